@@ -1,0 +1,7 @@
+#include "lib/base/HResult.h"
+
+#include "platform/os/LastError.h"
+
+HRESULT HResultFromLastError() {
+    return HResultFromWin32(static_cast<std::int32_t>(os::GetLastError()));
+}

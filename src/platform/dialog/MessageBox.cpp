@@ -1,0 +1,58 @@
+#include "platform/dialog/MessageBox.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+#include "platform/text/Cp932.h"
+
+namespace dialog {
+namespace {
+
+std::mutex g_lock;
+
+int HeadlessBackend(const MessageBoxRequest& r) {
+    const int answer = DefaultButton(r.flags);
+    std::fprintf(stderr, "[message box] %s: %s -> %d\n", text::Cp932ToUtf8(r.caption).c_str(),
+                 text::Cp932ToUtf8(r.text).c_str(), answer);
+    return answer;
+}
+
+MessageBoxBackend& Backend() {
+    static MessageBoxBackend backend = HeadlessBackend;
+    return backend;
+}
+
+}  // namespace
+
+int DefaultButton(std::uint32_t flags) {
+    static constexpr int kButtons[][3] = {
+        {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
+    };
+    const std::uint32_t type = flags & MB_TYPEMASK;
+    const std::uint32_t def = (flags & MB_DEFMASK) >> 8;
+    if (type >= std::size(kButtons))
+        return IDOK;
+    return kButtons[type][def < 3 ? def : 0];
+}
+
+int ShowMessageBox(platform::WindowHandle owner, const char* text, const char* caption,
+                   std::uint32_t flags) {
+    MessageBoxRequest r{owner, text ? text : "", caption ? caption : "", flags};
+    MessageBoxBackend backend;
+    {
+        std::lock_guard guard(g_lock);
+        backend = Backend();
+    }
+    return backend(r);
+}
+
+MessageBoxBackend SetMessageBoxBackend(MessageBoxBackend backend) {
+    std::lock_guard guard(g_lock);
+    MessageBoxBackend previous = std::move(Backend());
+    Backend() = backend ? std::move(backend) : MessageBoxBackend(HeadlessBackend);
+    return previous;
+}
+
+}  // namespace dialog

@@ -1,0 +1,350 @@
+#include "platform/os/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/os/LastError.h"
+#include "platform/os/Path.h"
+#include "platform/os/Win32Error.h"
+
+namespace os {
+namespace {
+
+// The open files of this process, for the sharing rules. A duplicate shares
+// the entry of its original (the same open description).
+struct OpenEntry {
+    dev_t dev;
+    ino_t ino;
+    std::uint32_t access;
+    std::uint32_t share;
+};
+
+struct ShareTable {
+    std::mutex lock;
+    std::map<int, OpenEntry> byFd;
+};
+
+ShareTable& Shares() {
+    static ShareTable table;
+    return table;
+}
+
+bool Conflicts(const OpenEntry& open, std::uint32_t access, std::uint32_t share) {
+    if ((access & kAccessRead) && !(open.share & kShareRead))
+        return true;
+    if ((access & kAccessWrite) && !(open.share & kShareWrite))
+        return true;
+    if ((open.access & kAccessRead) && !(share & kShareRead))
+        return true;
+    if ((open.access & kAccessWrite) && !(share & kShareWrite))
+        return true;
+    return false;
+}
+
+bool FileIsOpen(dev_t dev, ino_t ino) {
+    for (const auto& [fd, e] : Shares().byFd)
+        if (e.dev == dev && e.ino == ino)
+            return true;
+    return false;
+}
+
+bool Fail(std::uint32_t code) {
+    SetLastError(code);
+    return false;
+}
+
+bool FailErrno() {
+    return Fail(Win32ErrorFromErrno(errno));
+}
+
+}  // namespace
+
+FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t share,
+                      FileDisposition disposition) {
+    if (path == nullptr || (access & kAccessReadWrite) == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return kInvalidFile;
+    }
+    const std::string native = ResolvePathCase(path);
+    int flags = O_CLOEXEC;
+    switch (access & kAccessReadWrite) {
+        case kAccessRead:
+            flags |= O_RDONLY;
+            break;
+        case kAccessWrite:
+            flags |= O_WRONLY;
+            break;
+        default:
+            flags |= O_RDWR;
+            break;
+    }
+
+    std::lock_guard guard(Shares().lock);
+    struct stat st {};
+    const bool existed = ::stat(native.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return kInvalidFile;
+    }
+    if (existed) {
+        for (const auto& [fd, e] : Shares().byFd) {
+            if (e.dev == st.st_dev && e.ino == st.st_ino && Conflicts(e, access, share)) {
+                SetLastError(ERROR_SHARING_VIOLATION);
+                return kInvalidFile;
+            }
+        }
+    }
+    switch (disposition) {
+        case FileDisposition::CreateNew:
+            if (existed) {
+                SetLastError(ERROR_FILE_EXISTS);
+                return kInvalidFile;
+            }
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case FileDisposition::CreateAlways:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case FileDisposition::OpenExisting:
+            if (!existed) {
+                SetLastError(errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+                return kInvalidFile;
+            }
+            break;
+        case FileDisposition::OpenAlways:
+            flags |= O_CREAT;
+            break;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return kInvalidFile;
+    }
+    // A missing folder on the way is "path not found", as the system says it.
+    const int fd = ::open(native.c_str(), flags, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) {
+            const auto slash = native.find_last_of('/');
+            struct stat parent {};
+            const bool parentMissing = slash != std::string::npos && slash > 0 &&
+                                       ::stat(native.substr(0, slash).c_str(), &parent) != 0;
+            SetLastError(parentMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+        } else {
+            SetLastError(Win32ErrorFromErrno(err));
+        }
+        return kInvalidFile;
+    }
+    struct stat opened {};
+    ::fstat(fd, &opened);
+    Shares().byFd[fd] =
+        OpenEntry{opened.st_dev, opened.st_ino, access & kAccessReadWrite, share & kShareReadWrite};
+    const bool reportsExisting = existed && (disposition == FileDisposition::CreateAlways ||
+                                             disposition == FileDisposition::OpenAlways);
+    SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return fd;
+}
+
+bool ReadFile(FileHandle h, void* buffer, std::uint32_t count, std::uint32_t* done) {
+    if (done)
+        *done = 0;
+    if (h < 0)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (buffer == nullptr && count > 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::uint32_t total = 0;
+    auto* p = static_cast<unsigned char*>(buffer);
+    while (total < count) {
+        const ssize_t n = ::read(h, p + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (done)
+                *done = total;
+            return FailErrno();
+        }
+        if (n == 0)
+            break;
+        total += static_cast<std::uint32_t>(n);
+    }
+    if (done)
+        *done = total;
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
+bool WriteFile(FileHandle h, const void* bytes, std::uint32_t count, std::uint32_t* done) {
+    if (done)
+        *done = 0;
+    if (h < 0)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (bytes == nullptr && count > 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::uint32_t total = 0;
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    while (total < count) {
+        const ssize_t n = ::write(h, p + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (done)
+                *done = total;
+            return FailErrno();
+        }
+        total += static_cast<std::uint32_t>(n);
+    }
+    if (done)
+        *done = total;
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
+bool SetFilePointer(FileHandle h, std::int64_t distance, std::uint32_t origin,
+                    std::uint64_t* newPosition) {
+    if (h < 0)
+        return Fail(ERROR_INVALID_HANDLE);
+    std::int64_t base = 0;
+    switch (origin) {
+        case kSeekBegin:
+            break;
+        case kSeekCurrent: {
+            const off_t cur = ::lseek(h, 0, SEEK_CUR);
+            if (cur < 0)
+                return FailErrno();
+            base = cur;
+            break;
+        }
+        case kSeekEnd: {
+            struct stat st {};
+            if (::fstat(h, &st) != 0)
+                return FailErrno();
+            base = st.st_size;
+            break;
+        }
+        default:
+            return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if ((distance < 0 && base + distance < 0) || (distance > 0 && base > INT64_MAX - distance))
+        return Fail(ERROR_NEGATIVE_SEEK);
+    const off_t pos = ::lseek(h, static_cast<off_t>(base + distance), SEEK_SET);
+    if (pos < 0)
+        return FailErrno();
+    if (newPosition)
+        *newPosition = static_cast<std::uint64_t>(pos);
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
+bool GetFilePointer(FileHandle h, std::uint64_t* position) {
+    return SetFilePointer(h, 0, kSeekCurrent, position);
+}
+
+bool GetFileSize(FileHandle h, std::uint64_t* size) {
+    if (h < 0)
+        return Fail(ERROR_INVALID_HANDLE);
+    struct stat st {};
+    if (::fstat(h, &st) != 0)
+        return FailErrno();
+    if (size)
+        *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool SetEndOfFile(FileHandle h) {
+    if (h < 0)
+        return Fail(ERROR_INVALID_HANDLE);
+    const off_t cur = ::lseek(h, 0, SEEK_CUR);
+    if (cur < 0 || ::ftruncate(h, cur) != 0)
+        return FailErrno();
+    return true;
+}
+
+bool FlushFile(FileHandle h) {
+    if (h < 0)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (::fsync(h) != 0)
+        return FailErrno();
+    return true;
+}
+
+bool CloseFile(FileHandle h) {
+    if (h < 0)
+        return Fail(ERROR_INVALID_HANDLE);
+    std::lock_guard guard(Shares().lock);
+    Shares().byFd.erase(h);
+    if (::close(h) != 0)
+        return FailErrno();
+    return true;
+}
+
+FileHandle DuplicateFile(FileHandle h) {
+    if (h < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return kInvalidFile;
+    }
+    std::lock_guard guard(Shares().lock);
+    const int fd = ::fcntl(h, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        FailErrno();
+        return kInvalidFile;
+    }
+    auto it = Shares().byFd.find(h);
+    if (it != Shares().byFd.end())
+        Shares().byFd[fd] = it->second;
+    SetLastError(ERROR_SUCCESS);
+    return fd;
+}
+
+bool DeleteFile(const char* path) {
+    if (path == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const std::string native = ResolvePathCase(path);
+    std::lock_guard guard(Shares().lock);
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0)
+        return FailErrno();
+    if (S_ISDIR(st.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    if (FileIsOpen(st.st_dev, st.st_ino))
+        return Fail(ERROR_SHARING_VIOLATION);
+    if (::unlink(native.c_str()) != 0)
+        return FailErrno();
+    return true;
+}
+
+bool ReplaceFile(const char* source, const char* target) {
+    if (source == nullptr || target == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const std::string from = ResolvePathCase(source);
+    const std::string to = ResolvePathCase(target);
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return FailErrno();
+    return true;
+}
+
+PathKind GetPathKind(const char* path) {
+    if (path == nullptr)
+        return PathKind::Missing;
+    struct stat st {};
+    if (::stat(ResolvePathCase(path).c_str(), &st) != 0) {
+        SetLastError(Win32ErrorFromErrno(errno));
+        return PathKind::Missing;
+    }
+    return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
+}
+
+bool CreateFolder(const char* path) {
+    if (path == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (::mkdir(ResolvePathCase(path).c_str(), 0755) != 0)
+        return FailErrno();
+    return true;
+}
+
+}  // namespace os

@@ -1,0 +1,81 @@
+#pragma once
+// Files as handles, with the semantics the engine was designed against:
+// open modes with access, sharing and disposition; exact 64-bit positions; a
+// duplicate that shares the file position; and a per-thread last error in
+// Win32 numbering (see LastError.h).
+//
+// Sharing is enforced between the handles of this process: an open that
+// conflicts with the access or sharing of an open handle of the same file
+// fails with ERROR_SHARING_VIOLATION, and so does deleting a file that is open.
+//
+// Paths may use backslashes or slashes and any letter case: a component that
+// does not exist as written is looked up case-insensitively (see Path.h).
+#include <cstdint>
+
+namespace os {
+
+using FileHandle = int;
+constexpr FileHandle kInvalidFile = -1;
+
+enum FileAccess : std::uint32_t {
+    kAccessNone = 0,
+    kAccessRead = 1,
+    kAccessWrite = 2,
+    kAccessReadWrite = 3,
+};
+
+enum FileShare : std::uint32_t {
+    kShareNone = 0,
+    kShareRead = 1,
+    kShareWrite = 2,
+    kShareReadWrite = 3,
+};
+
+enum class FileDisposition : std::uint32_t {
+    CreateNew = 1,     // fails with ERROR_FILE_EXISTS when present
+    CreateAlways = 2,  // truncates; last error ERROR_ALREADY_EXISTS when it existed
+    OpenExisting = 3,  // fails with ERROR_FILE_NOT_FOUND when missing
+    OpenAlways = 4,    // creates when missing; last error ERROR_ALREADY_EXISTS when it existed
+};
+
+enum SeekOrigin : std::uint32_t {
+    kSeekBegin = 0,
+    kSeekCurrent = 1,
+    kSeekEnd = 2,
+};
+
+// Opens or creates a file. Access kAccessNone is refused with
+// ERROR_INVALID_PARAMETER. On success the last error is 0 or
+// ERROR_ALREADY_EXISTS as described above.
+FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t share,
+                      FileDisposition disposition);
+
+// Reads up to count bytes; *done receives the number read (fewer only at the
+// end of the file). False with the last error set on a system failure.
+bool ReadFile(FileHandle h, void* buffer, std::uint32_t count, std::uint32_t* done);
+bool WriteFile(FileHandle h, const void* bytes, std::uint32_t count, std::uint32_t* done);
+
+// Moves the file pointer. A target before the start fails with
+// ERROR_NEGATIVE_SEEK and leaves the pointer unchanged.
+bool SetFilePointer(FileHandle h, std::int64_t distance, std::uint32_t origin,
+                    std::uint64_t* newPosition);
+bool GetFilePointer(FileHandle h, std::uint64_t* position);
+bool GetFileSize(FileHandle h, std::uint64_t* size);
+bool SetEndOfFile(FileHandle h);
+bool FlushFile(FileHandle h);
+bool CloseFile(FileHandle h);
+
+// A second handle to the same open file with the same access; it shares the
+// file pointer with the original.
+FileHandle DuplicateFile(FileHandle h);
+
+bool DeleteFile(const char* path);
+// Replaces target by source in one step (crash-safe saving).
+bool ReplaceFile(const char* source, const char* target);
+
+enum class PathKind { Missing, File, Folder };
+PathKind GetPathKind(const char* path);
+// Creates one folder; ERROR_ALREADY_EXISTS when it exists.
+bool CreateFolder(const char* path);
+
+}  // namespace os

@@ -1,0 +1,22 @@
+#pragma once
+// The calling thread and process, and the per-user folders.
+#include <cstdint>
+#include <string>
+
+namespace os {
+
+// The system id of the calling thread (stable for the thread's life).
+std::uint32_t GetCurrentThreadId();
+
+// Reads an environment variable; empty when unset.
+std::string GetEnvironment(const char* name);
+
+// The folder that stands where the user's documents folder stood: the XDG
+// data folder ($XDG_DATA_HOME, else $HOME/.local/share). No final separator.
+// Empty when neither variable gives an absolute path.
+std::string GetDocumentsFolder();
+
+// Full path of the running executable; empty on failure.
+std::string GetExecutablePath();
+
+}  // namespace os

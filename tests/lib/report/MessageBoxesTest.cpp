@@ -1,0 +1,65 @@
+#include "lib/report/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "fixtures/ReportCapture.h"
+#include "platform/dialog/MessageBox.h"
+
+namespace {
+
+TEST(MessageBoxes, MsgBoxShowsWithTitleAndLogsInformation) {
+    fixtures::ReportCapture capture;
+    capture.QueueAnswer(dialog::IDNO);
+    EXPECT_EQ(MsgBox(nullptr, dialog::MB_YESNO, nullptr, "question %d", 3), dialog::IDNO);
+    const auto boxes = capture.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Talvenia");
+    EXPECT_EQ(boxes[0].text, "question 3");
+    EXPECT_EQ(boxes[0].flags, dialog::MB_YESNO | dialog::MB_SETFOREGROUND);
+    const auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, ReportLevel::Information);
+    EXPECT_NE(lines[0].text.find("MsgBox(0) : "), std::string::npos);
+}
+
+TEST(MessageBoxes, ShowErrorBoxUsesGivenOrDefaultCaption) {
+    fixtures::ReportCapture capture;
+    ShowErrorBox(SRCLOC, nullptr, dialog::MB_OK, "Own caption", "broken %s", "file");
+    ShowErrorBox(SRCLOC, nullptr, dialog::MB_OK, nullptr, "100%% sure");
+    const auto boxes = capture.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Own caption");
+    EXPECT_EQ(boxes[0].text, "broken file");
+    EXPECT_EQ(boxes[1].caption, "Talvenia");
+    EXPECT_EQ(boxes[1].text, "100% sure");
+    EXPECT_TRUE(capture.Contains("broken file"));
+}
+
+TEST(MessageBoxes, ShowErrorBoxGoesThroughThePresenter) {
+    fixtures::ReportCapture capture;
+    std::string seen;
+    SetErrorBoxPresenter([&](platform::WindowHandle, const ErrorBoxRequest& r) {
+        seen = std::string(r.caption) + "|" + r.text;
+        return dialog::IDOK;
+    });
+    std::thread([] {
+        ShowErrorBox(SRCLOC, nullptr, dialog::MB_OK, nullptr, "from worker");
+    }).join();
+    SetErrorBoxPresenter(nullptr);
+    EXPECT_EQ(seen, "Talvenia|from worker");
+    EXPECT_TRUE(capture.Boxes().empty());
+}
+
+TEST(MessageBoxes, ReportBoxShowsNothingAndAnswersOk) {
+    fixtures::ReportCapture capture;
+    EXPECT_EQ(ReportBox(SRCLOC, nullptr, dialog::MB_YESNO, nullptr, "text %s", "%d"), dialog::IDOK);
+    EXPECT_EQ(ReportFormatted(SRCLOC, dialog::MB_OK, "more"), dialog::IDOK);
+    EXPECT_TRUE(capture.Boxes().empty());
+    EXPECT_TRUE(capture.Contains("text %d"));
+    EXPECT_TRUE(capture.Contains("more"));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "platform/os/File.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "fixtures/Bytes.h"
+#include "fixtures/TempDir.h"
+#include "platform/os/LastError.h"
+#include "platform/os/Path.h"
+#include "platform/os/Win32Error.h"
+
+namespace {
+
+TEST(OsFile, ErrorsInWin32Numbering) {
+    fixtures::TempDir dir;
+    const std::string missing = dir.File("missing");
+    EXPECT_EQ(os::CreateFile(missing.c_str(), os::kAccessRead, os::kShareRead,
+                             os::FileDisposition::OpenExisting),
+              os::kInvalidFile);
+    EXPECT_EQ(os::GetLastError(), ERROR_FILE_NOT_FOUND);
+    const std::string noFolder = dir.File("nofolder/x");
+    EXPECT_EQ(os::CreateFile(noFolder.c_str(), os::kAccessWrite, os::kShareNone,
+                             os::FileDisposition::CreateAlways),
+              os::kInvalidFile);
+    EXPECT_EQ(os::GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(os::CreateFile(missing.c_str(), os::kAccessNone, os::kShareNone,
+                             os::FileDisposition::OpenAlways),
+              os::kInvalidFile);
+    EXPECT_EQ(os::GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(os::ReadFile(os::kInvalidFile, nullptr, 0, nullptr));
+    EXPECT_EQ(os::GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(os::CreateFolder(dir.path().c_str()));
+    EXPECT_EQ(os::GetLastError(), ERROR_ALREADY_EXISTS);
+}
+
+TEST(OsFile, DispositionsReportWhetherTheFileExisted) {
+    fixtures::TempDir dir;
+    const std::string p = dir.File("f");
+    os::FileHandle h = os::CreateFile(p.c_str(), os::kAccessWrite, os::kShareNone,
+                                      os::FileDisposition::OpenAlways);
+    ASSERT_NE(h, os::kInvalidFile);
+    EXPECT_EQ(os::GetLastError(), ERROR_SUCCESS);
+    os::CloseFile(h);
+    h = os::CreateFile(p.c_str(), os::kAccessWrite, os::kShareNone,
+                       os::FileDisposition::CreateAlways);
+    EXPECT_EQ(os::GetLastError(), ERROR_ALREADY_EXISTS);
+    os::CloseFile(h);
+    EXPECT_EQ(
+        os::CreateFile(p.c_str(), os::kAccessWrite, os::kShareNone, os::FileDisposition::CreateNew),
+        os::kInvalidFile);
+    EXPECT_EQ(os::GetLastError(), ERROR_FILE_EXISTS);
+}
+
+TEST(OsFile, SharingRulesBetweenHandles) {
+    fixtures::TempDir dir;
+    const std::string p = dir.File("shared");
+    fixtures::WriteFileText(p, "data");
+    const os::FileHandle reader = os::CreateFile(p.c_str(), os::kAccessRead, os::kShareRead,
+                                                 os::FileDisposition::OpenExisting);
+    ASSERT_NE(reader, os::kInvalidFile);
+    // Another shared reader is fine; a writer is not; deleting is not.
+    const os::FileHandle reader2 = os::CreateFile(p.c_str(), os::kAccessRead, os::kShareRead,
+                                                  os::FileDisposition::OpenExisting);
+    EXPECT_NE(reader2, os::kInvalidFile);
+    EXPECT_EQ(os::CreateFile(p.c_str(), os::kAccessReadWrite, os::kShareNone,
+                             os::FileDisposition::OpenAlways),
+              os::kInvalidFile);
+    EXPECT_EQ(os::GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(os::DeleteFile(p.c_str()));
+    EXPECT_EQ(os::GetLastError(), ERROR_SHARING_VIOLATION);
+    // A duplicate keeps the file held after the original is closed.
+    const os::FileHandle dup = os::DuplicateFile(reader);
+    os::CloseFile(reader);
+    os::CloseFile(reader2);
+    EXPECT_FALSE(os::DeleteFile(p.c_str()));
+    os::CloseFile(dup);
+    EXPECT_TRUE(os::DeleteFile(p.c_str()));
+}
+
+TEST(OsFile, SeekRules) {
+    fixtures::TempDir dir;
+    const std::string p = dir.File("s");
+    fixtures::WriteFileText(p, "0123456789");
+    const os::FileHandle h = os::CreateFile(p.c_str(), os::kAccessRead, os::kShareRead,
+                                            os::FileDisposition::OpenExisting);
+    std::uint64_t pos = 0;
+    ASSERT_TRUE(os::SetFilePointer(h, -3, os::kSeekEnd, &pos));
+    EXPECT_EQ(pos, 7u);
+    EXPECT_FALSE(os::SetFilePointer(h, -8, os::kSeekCurrent, &pos));
+    EXPECT_EQ(os::GetLastError(), ERROR_NEGATIVE_SEEK);
+    ASSERT_TRUE(os::GetFilePointer(h, &pos));
+    EXPECT_EQ(pos, 7u) << "a refused seek leaves the pointer";
+    ASSERT_TRUE(os::SetFilePointer(h, 20, os::kSeekBegin, &pos)) << "past the end is allowed";
+    char buf[4];
+    std::uint32_t done = 9;
+    EXPECT_TRUE(os::ReadFile(h, buf, 4, &done));
+    EXPECT_EQ(done, 0u);
+    os::CloseFile(h);
+}
+
+TEST(OsPath, DataNamesResolveInAnyCaseAndStayBelowTheirBase) {
+    fixtures::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "wnd");
+    fixtures::WriteFileText(dir.File("wnd/skin.def"), "skin");
+    const auto resolved = os::ResolveBelow(dir.path().string(), "WND\\Skin.DEF");
+    ASSERT_TRUE(resolved.has_value());
+    EXPECT_EQ(*resolved, dir.File("wnd/skin.def"));
+    const os::FileHandle h =
+        os::CreateFile((dir.path().string() + "/WND\\SKIN.def").c_str(), os::kAccessRead,
+                       os::kShareRead, os::FileDisposition::OpenExisting);
+    EXPECT_NE(h, os::kInvalidFile);
+    os::CloseFile(h);
+
+    for (const char* bad : {"..\\x", "wnd\\..\\..\\x", "/etc/passwd", "\\etc"}) {
+        EXPECT_FALSE(os::ResolveBelow(dir.path().string(), bad).has_value()) << bad;
+        EXPECT_EQ(os::GetLastError(), ERROR_BAD_PATHNAME);
+    }
+    // ".." that stays inside is fine; a missing name keeps its spelling.
+    EXPECT_EQ(*os::ResolveBelow(dir.path().string(), "wnd\\..\\WND\\skin.def"),
+              dir.File("wnd/skin.def"));
+    EXPECT_EQ(*os::ResolveBelow(dir.path().string(), "Wnd\\New.txt"), dir.File("wnd/New.txt"));
+}
+
+TEST(OsLastError, ErrnoMapping) {
+    const struct {
+        int err;
+        std::uint32_t code;
+    } cases[] = {{0, 0},      {ENOENT, 2},   {ENOTDIR, 3},  {EACCES, 5},  {EIO, 29},
+                 {EBUSY, 32}, {EEXIST, 183}, {ENOSPC, 112}, {EINVAL, 87}, {EBADF, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(os::Win32ErrorFromErrno(c.err), c.code) << c.err;
+}
+
+}  // namespace
