@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <unordered_map>
 
 namespace text {
 namespace {
@@ -80,6 +81,16 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 std::string Utf8ToCp932(std::string_view utf8) {
     static Converter conv("CP932", "UTF-8");
     return Convert(conv, utf8, "?");
+}
+
+const char* Cp932(const char* utf8Literal) {
+    static std::mutex lock;
+    static std::unordered_map<const char*, std::string> cache;
+    std::lock_guard guard(lock);
+    auto it = cache.find(utf8Literal);
+    if (it == cache.end())
+        it = cache.emplace(utf8Literal, Utf8ToCp932(utf8Literal)).first;
+    return it->second.c_str();
 }
 
 }  // namespace text

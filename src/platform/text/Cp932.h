@@ -25,4 +25,9 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // Converts UTF-8 to code page 932; characters without a mapping become '?'.
 std::string Utf8ToCp932(std::string_view utf8);
 
+// The system's own texts are written in the source as UTF-8 literals and
+// used as code page 932, like every other string of the engine. Returns the
+// converted text of a string literal, converted once and kept for the run.
+const char* Cp932(const char* utf8Literal);
+
 }  // namespace text

@@ -48,4 +48,11 @@ TEST(Cp932, ConvertsToUtf8AndBack) {
     EXPECT_EQ(text::Cp932ToUtf8("a\x90"), "a\xef\xbf\xbd");
 }
 
+TEST(Cp932, LiteralsConvertOnceAndStay) {
+    static const char kLiteral[] = "設定";
+    const char* a = text::Cp932(kLiteral);
+    EXPECT_STREQ(a, "\x90\xdd\x92\xe8");
+    EXPECT_EQ(text::Cp932(kLiteral), a) << "the same literal gives the same stored text";
+}
+
 }  // namespace
