@@ -50,7 +50,8 @@ TEST(HandleListTest, StaleAndForeignHandlesAreRefused) {
     ASSERT_TRUE(list.Remove(old));
     const std::uint32_t fresh = list.Add(2);
     EXPECT_NE(fresh, old);
-    for (const std::uint32_t h : {old, CHandleList::kInvalidHandle, 0u, fresh + 1, fresh | 0xFFFu}) {
+    for (const std::uint32_t h :
+         {old, CHandleList::kInvalidHandle, 0u, fresh + 1, fresh | 0xFFFu}) {
         EXPECT_EQ(list.Get(h), nullptr) << std::hex << h;
         capture.Clear();
         EXPECT_FALSE(list.Remove(h));
