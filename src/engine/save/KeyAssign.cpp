@@ -50,20 +50,20 @@ struct SDefault {
 
 // Row by row, each row's bindings left to right; pads are game pad 1.
 constexpr SDefault kDefaults[] = {
-    {0x8, false, 0x26},       {0x8, true, 3},           {0x8, true, 16},
-    {0x10, false, 0x28},      {0x10, true, 2},          {0x10, true, 24},
-    {0x20, false, 0x25},      {0x20, true, 1},          {0x20, true, 28},
-    {0x40, false, 0x27},      {0x40, true, 0},          {0x40, true, 20},
-    {0x80, false, 0x0D},      {0x80, true, 32},         {0x100, false, 0x1B},
-    {0x100, true, 33},        {0x200, false, 0x5D},     {0x200, false, 0x20},
-    {0x200, true, 35},        {0x400, false, 0x21},     {0x400, true, 36},
-    {0x800, false, 0x22},     {0x800, true, 37},        {0x10000, false, 0x10},
-    {0x1000, false, 0x11},    {0x1000, true, 34},       {0x4000, false, 0x41},
-    {0x2000, false, 0x53},    {0x8000, false, 0x08},    {0x8000, false, 0x44},
-    {0x100000, false, 0x58},  {0x200000, false, 0x43},  {0x80000, false, 0x4F},
-    {0x20000, false, 0x09},   {0x40000, false, 0x31},   {0x400000, true, 38},
-    {0x800000, true, 9},      {0x1000000, true, 8},     {0x2000000, true, 7},
-    {0x4000000, true, 6},     {0x8000000, true, 12},    {0x10000000, true, 13},
+    {0x8, false, 0x26},      {0x8, true, 3},          {0x8, true, 16},
+    {0x10, false, 0x28},     {0x10, true, 2},         {0x10, true, 24},
+    {0x20, false, 0x25},     {0x20, true, 1},         {0x20, true, 28},
+    {0x40, false, 0x27},     {0x40, true, 0},         {0x40, true, 20},
+    {0x80, false, 0x0D},     {0x80, true, 32},        {0x100, false, 0x1B},
+    {0x100, true, 33},       {0x200, false, 0x5D},    {0x200, false, 0x20},
+    {0x200, true, 35},       {0x400, false, 0x21},    {0x400, true, 36},
+    {0x800, false, 0x22},    {0x800, true, 37},       {0x10000, false, 0x10},
+    {0x1000, false, 0x11},   {0x1000, true, 34},      {0x4000, false, 0x41},
+    {0x2000, false, 0x53},   {0x8000, false, 0x08},   {0x8000, false, 0x44},
+    {0x100000, false, 0x58}, {0x200000, false, 0x43}, {0x80000, false, 0x4F},
+    {0x20000, false, 0x09},  {0x40000, false, 0x31},  {0x400000, true, 38},
+    {0x800000, true, 9},     {0x1000000, true, 8},    {0x2000000, true, 7},
+    {0x4000000, true, 6},    {0x8000000, true, 12},   {0x10000000, true, 13},
 };
 static_assert(std::size(kDefaults) == 42);
 
@@ -117,7 +117,8 @@ void CKeyAssignInfo::Clear() {
 
 const SKeyAssignEntry* CKeyAssignInfo::Add(std::uint32_t command, const SKeyBinding* binding) {
     if (command == kAnyCommand || binding == nullptr)
-        return ReportAndReturn<const SKeyAssignEntry*>(nullptr, SRCLOC, ReportLevel::Error, "error");
+        return ReportAndReturn<const SKeyAssignEntry*>(nullptr, SRCLOC, ReportLevel::Error,
+                                                       "error");
     const SKeyAssignEntry entry{command, *binding};
     const bool refused =
         binding->KeyValue() == kNoKey
@@ -126,7 +127,8 @@ const SKeyAssignEntry* CKeyAssignInfo::Add(std::uint32_t command, const SKeyBind
             : std::any_of(entries_.begin(), entries_.end(),
                           [&](const SKeyAssignEntry& e) { return e.binding == *binding; });
     if (refused || IndexOfKey(entry) >= 0)
-        return ReportAndReturn<const SKeyAssignEntry*>(nullptr, SRCLOC, ReportLevel::Error, "error");
+        return ReportAndReturn<const SKeyAssignEntry*>(nullptr, SRCLOC, ReportLevel::Error,
+                                                       "error");
     const auto at = std::upper_bound(entries_.begin(), entries_.end(), entry, Before);
     const auto stored = entries_.insert(at, entry);
     cursor_ = entries_.size();
@@ -243,8 +245,8 @@ HRESULT CKeyAssignInfo::Read(IRFile* file) {
         std::uint8_t record[kKeyChunkEntryBytes];
         if (const HRESULT hr = file->Read(record, sizeof record); Failed(hr))
             return Passed(SRCLOC, hr);
-        if (std::memcmp(record, "As@:", 4) != 0 || record[12] > 1 || record[13] > 1 || record[14] > 1 ||
-            Crc16Update(record, sizeof record, nullptr) != 0)
+        if (std::memcmp(record, "As@:", 4) != 0 || record[12] > 1 || record[13] > 1 ||
+            record[14] > 1 || Crc16Update(record, sizeof record, nullptr) != 0)
             return Fail(SRCLOC, kDamaged);
         SKeyBinding binding{};
         binding.SetKeyValue(static_cast<std::int32_t>(ReadU32LE(record + 8)));

@@ -16,7 +16,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
-static_assert(std::endian::native == std::endian::little, "fields are stored as they lie in memory");
+static_assert(std::endian::native == std::endian::little,
+              "fields are stored as they lie in memory");
 
 namespace {
 
@@ -25,7 +26,10 @@ constexpr char kTag[4] = {'S', 'Y', 'S', 'M'};
 constexpr std::uint32_t kItemsV1 = 86;
 constexpr std::uint32_t kItemsV0 = 85;
 
-#define TV_FIELD(f) SCrcField{const_cast<void*>(static_cast<const void*>(&(f))), sizeof(f)}
+#define TV_FIELD(f)                                                  \
+    SCrcField {                                                      \
+        const_cast<void*>(static_cast<const void*>(&(f))), sizeof(f) \
+    }
 
 // The body items in file order.
 std::array<SCrcField, kItemsV1> BodyFields(const CSystemInf& r) {
@@ -264,7 +268,8 @@ HRESULT SaveSystemInf() {
                                     "正しく構成モードを終了させてからゲームを終了してください。"));
         return HR_CONFIGURATION_MODE;
     }
-    const HRESULT hr = WriteSystemInfFile(SettingsFilePath().c_str(), &g_SystemInf, &g_KeyAssignInfo);
+    const HRESULT hr =
+        WriteSystemInfFile(SettingsFilePath().c_str(), &g_SystemInf, &g_KeyAssignInfo);
     return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
 }
 

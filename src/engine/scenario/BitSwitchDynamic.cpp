@@ -89,7 +89,8 @@ const std::vector<std::uint32_t>* CBitSwitchDynamic::Words(const char* name) con
 HRESULT CBitSwitchDynamic::Grow(std::vector<std::uint32_t>& words, std::uint32_t count) {
     if (words.size() >= kSwitchMaxWords)
         return Fail(SRCLOC, E_FAIL);
-    std::uint64_t target = (std::uint64_t{count} + kSwitchGrowStep - 1) / kSwitchGrowStep * kSwitchGrowStep;
+    std::uint64_t target =
+        (std::uint64_t{count} + kSwitchGrowStep - 1) / kSwitchGrowStep * kSwitchGrowStep;
     if (target > kSwitchMaxWords)
         target = kSwitchMaxWords;
     if (target <= words.size())

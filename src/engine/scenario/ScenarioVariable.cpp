@@ -66,8 +66,8 @@ int CScenarioVariable::FindIndex(const char* name) const {
     }
     const auto it = names_.find(name);
     if (it == names_.end()) {
-        Report(SRCLOC, ReportLevel::Error, text::Cp932("シナリオ変数 ix=\"%s\" は存在していません。"),
-               name);
+        Report(SRCLOC, ReportLevel::Error,
+               text::Cp932("シナリオ変数 ix=\"%s\" は存在していません。"), name);
         return -1;
     }
     return static_cast<int>(it->second);
@@ -172,13 +172,14 @@ HRESULT CScenarioVariable::ReadSave(IRFile* file, std::uint32_t* size) {
             return Passed(SRCLOC, hr);
         buffer[length] = '\0';
         for (std::uint32_t k = 0; k < length; ++k)
-            buffer[k] = static_cast<char>(static_cast<std::uint8_t>(buffer[k]) ^ format::kVariableNameXor);
+            buffer[k] =
+                static_cast<char>(static_cast<std::uint8_t>(buffer[k]) ^ format::kVariableNameXor);
         if (const HRESULT hr = file->ReadWithCrc(word, 4, &crc); Failed(hr))
             return Passed(SRCLOC, hr);
         std::int32_t* value = GetValuePtr(buffer);
         if (value == nullptr) {
-            Report(SRCLOC, ReportLevel::Error, text::Cp932("シナリオ変数 \"%s\" は無効な変数名です。"),
-                   buffer);
+            Report(SRCLOC, ReportLevel::Error,
+                   text::Cp932("シナリオ変数 \"%s\" は無効な変数名です。"), buffer);
             return Fail(SRCLOC, kDamaged);
         }
         *value = static_cast<std::int32_t>(ReadU32LE(word));

@@ -67,8 +67,9 @@ inline __m128i Output(__m128i src, __m128i raw, __m128i dstOr, __m128i thrMinus1
     if constexpr (M != Mode::Off) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i d = _mm_or_si128(raw, dstOr);
-        out = _mm_packus_epi16(BlendHalf<M>(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(d, zero)),
-                               BlendHalf<M>(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(d, zero)));
+        out = _mm_packus_epi16(
+            BlendHalf<M>(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(d, zero)),
+            BlendHalf<M>(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(d, zero)));
     }
     out = _mm_or_si128(out, dstOr);
     const __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24), thrMinus1);
@@ -99,10 +100,9 @@ inline __m128i LinearPair(const Pipeline& p, const Span& s, int i, std::uint32_t
     const LinearTaps b = LinearSetup(p, s.u + (i + 1) * s.du, s.v + (i + 1) * s.dv);
     const __m128i zero = _mm_setzero_si128();
     auto pair = [&](int ax, int ay, int bx, int by) {
-        return _mm_unpacklo_epi8(
-            _mm_set_epi32(0, 0, static_cast<int>(Fetch(t, bx, by, texOr)),
-                          static_cast<int>(Fetch(t, ax, ay, texOr))),
-            zero);
+        return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(Fetch(t, bx, by, texOr)),
+                                               static_cast<int>(Fetch(t, ax, ay, texOr))),
+                                 zero);
     };
     const __m128i t00 = pair(a.x0, a.y0, b.x0, b.y0), t10 = pair(a.x1, a.y0, b.x1, b.y0);
     const __m128i t01 = pair(a.x0, a.y1, b.x0, b.y1), t11 = pair(a.x1, a.y1, b.x1, b.y1);
@@ -122,7 +122,8 @@ inline __m128i LinearPair(const Pipeline& p, const Span& s, int i, std::uint32_t
 
 // Eight 16-bit lanes: 256 - f in the low four, f in the high four.
 inline __m128i TapWeights(std::uint32_t f) {
-    const __m128i v = _mm_shuffle_epi32(_mm_shufflelo_epi16(_mm_cvtsi32_si128(static_cast<int>(f)), 0), 0);
+    const __m128i v =
+        _mm_shuffle_epi32(_mm_shufflelo_epi16(_mm_cvtsi32_si128(static_cast<int>(f)), 0), 0);
     const __m128i flip = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
     const __m128i add = _mm_set_epi16(0, 0, 0, 0, 257, 257, 257, 257);
     return _mm_add_epi16(_mm_xor_si128(v, flip), add);
@@ -175,8 +176,7 @@ inline void Run(std::uint32_t* row, int begin, int end, __m128i dstOr, __m128i t
     int i = begin;
     for (; i + 4 <= end; i += 4) {
         auto* at = reinterpret_cast<__m128i*>(row + i);
-        _mm_storeu_si128(
-            at, Output<M>(shade(texels(i, 4)), _mm_loadu_si128(at), dstOr, thrMinus1));
+        _mm_storeu_si128(at, Output<M>(shade(texels(i, 4)), _mm_loadu_si128(at), dstOr, thrMinus1));
     }
     if (i < end) {
         const int n = end - i;
@@ -209,8 +209,9 @@ bool Kernel(const Pipeline& p, const Span& s) {
     const __m128i diff16 = _mm_unpacklo_epi8(diff, zero);
     auto shade = [diff16](__m128i tex) { return Shade<C>(tex, diff16); };
     if (!p.texture) {
-        Run<M>(row, 0, s.count, dstOr, thrMinus1, [diff](int, int) { return diff; },
-               [](__m128i x) { return x; });
+        Run<M>(
+            row, 0, s.count, dstOr, thrMinus1, [diff](int, int) { return diff; },
+            [](__m128i x) { return x; });
         return true;
     }
     const Surface& t = *p.texture;
@@ -259,14 +260,15 @@ bool Kernel(const Pipeline& p, const Span& s) {
         // One texel per pixel along a texture row.
         const std::uint8_t* texRow = Row(t, static_cast<int>(v0)) + u0 * 4;
         const __m128i texOr4 = _mm_set1_epi32(static_cast<int>(texOr));
-        Run<M>(row, 0, s.count, dstOr, thrMinus1,
-               [&](int i, int n) {
-                   if (n < 4)
-                       return scalarTexels(i, n);
-                   return _mm_or_si128(
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(texRow + i * 4)), texOr4);
-               },
-               shade);
+        Run<M>(
+            row, 0, s.count, dstOr, thrMinus1,
+            [&](int i, int n) {
+                if (n < 4)
+                    return scalarTexels(i, n);
+                return _mm_or_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(texRow + i * 4)), texOr4);
+            },
+            shade);
     } else {
         Run<M>(row, 0, s.count, dstOr, thrMinus1, scalarTexels, shade);
     }

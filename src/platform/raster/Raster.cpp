@@ -30,12 +30,8 @@ struct Vertex {
     double u, v;
 };
 
-bool ValidFormat(std::uint32_t f) {
-    return BytesPerPixel(f) != 0;
-}
-
 bool ValidSurface(const Surface& s) {
-    return ValidFormat(s.format) && s.width >= 0 && s.height >= 0 &&
+    return BytesPerPixel(s.format) != 0 && s.width >= 0 && s.height >= 0 &&
            (s.width == 0 || s.height == 0 ||
             (s.bits && s.pitch >= s.width * BytesPerPixel(s.format)));
 }
@@ -65,7 +61,7 @@ bool ValidFactor(std::uint32_t f) {
 }
 
 Result Resolve(const Surface& target, const DrawState& st, Pipeline* p) {
-    if (!ValidSurface(target))
+    if (!ValidSurface(target) || !IsTargetFormat(target.format))
         return kInvalidCall;
     p->target = target;
     const std::uint32_t* rs = st.renderState;
@@ -343,8 +339,7 @@ private:
         return true;
     }
 
-    bool RowSpan(const Setup& s, std::int64_t row, std::int64_t* outLo,
-                 std::int64_t* outHi) const {
+    bool RowSpan(const Setup& s, std::int64_t row, std::int64_t* outLo, std::int64_t* outHi) const {
         std::int64_t lo = p_.clipLeft, hi = p_.clipRight - 1;
         const std::int64_t py = row << kSubBits;
         for (const Edge& ed : s.e) {
@@ -389,8 +384,8 @@ private:
     detail::FastSpanFn fast_;
 };
 
-Result Draw(const Surface& target, const DrawState& state, std::uint32_t type,
-            std::uint32_t count, const void* vertices, std::uint32_t stride, std::uint32_t fvf,
+Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, std::uint32_t count,
+            const void* vertices, std::uint32_t stride, std::uint32_t fvf,
             const std::uint16_t* indices, std::uint32_t minIndex, std::uint64_t indexLimit) {
     const std::uint32_t size = FormatSize(fvf);
     if (size == 0 || stride < size || (count != 0 && !vertices) ||
@@ -418,8 +413,8 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type,
     auto vertex = [&](std::uint64_t i) {
         return FetchVertex(base + (indices ? indices[i] : i) * stride, fvf);
     };
-    TriangleDrawer drawer(p, cull,
-                          g_fastPaths.load(std::memory_order_relaxed) ? SelectFastSpan(p) : nullptr);
+    TriangleDrawer drawer(
+        p, cull, g_fastPaths.load(std::memory_order_relaxed) ? SelectFastSpan(p) : nullptr);
     // Triangle t's corners; odd strip triangles keep the winding of the first.
     auto corner = [&](std::uint64_t t, int k) {
         if (type == kTriangleList)
@@ -446,10 +441,17 @@ int BytesPerPixel(std::uint32_t format) {
             return 4;
         case kFormatR5G6B5:
         case kFormatX1R5G5B5:
+        case kFormatA1R5G5B5:
+        case kFormatA4R4G4B4:
+        case kFormatX4R4G4B4:
             return 2;
         default:
             return 0;
     }
+}
+
+bool IsTargetFormat(std::uint32_t format) {
+    return format >= kFormatA8R8G8B8 && format <= kFormatX1R5G5B5;
 }
 
 std::uint32_t ReadPixel(const Surface& s, int x, int y) {
@@ -491,8 +493,7 @@ DrawState::DrawState() {
 Result DrawPrimitiveUP(const Surface& target, const DrawState& state, std::uint32_t primitiveType,
                        std::uint32_t primitiveCount, const void* vertices, std::uint32_t stride,
                        std::uint32_t fvf) {
-    return Draw(target, state, primitiveType, primitiveCount, vertices, stride, fvf, nullptr, 0,
-                0);
+    return Draw(target, state, primitiveType, primitiveCount, vertices, stride, fvf, nullptr, 0, 0);
 }
 
 Result DrawIndexedPrimitiveUP(const Surface& target, const DrawState& state,

@@ -22,9 +22,15 @@ constexpr std::uint32_t kFormatA8R8G8B8 = 21;
 constexpr std::uint32_t kFormatX8R8G8B8 = 22;
 constexpr std::uint32_t kFormatR5G6B5 = 23;
 constexpr std::uint32_t kFormatX1R5G5B5 = 24;
+// Read as textures only.
+constexpr std::uint32_t kFormatA1R5G5B5 = 25;
+constexpr std::uint32_t kFormatA4R4G4B4 = 26;
+constexpr std::uint32_t kFormatX4R4G4B4 = 30;
 
 // Bytes per pixel of a supported format, 0 for any other.
 int BytesPerPixel(std::uint32_t format);
+// Whether draws may write into the format (the first four).
+bool IsTargetFormat(std::uint32_t format);
 
 // A view of pixels owned elsewhere. Rows are pitch bytes apart.
 struct Surface {
@@ -35,8 +41,9 @@ struct Surface {
     void* bits = nullptr;
 };
 
-// Pixel access in 0xAARRGGBB form; formats without alpha read 0xFF, 16-bit
-// channels widen by repeating their top bits and narrow by truncation.
+// Pixel access in 0xAARRGGBB form; formats without alpha read 0xFF, narrow
+// channels widen by repeating their top bits and narrow by truncation
+// (WritePixel takes the target formats only).
 std::uint32_t ReadPixel(const Surface& s, int x, int y);
 void WritePixel(const Surface& s, int x, int y, std::uint32_t argb);
 
@@ -90,9 +97,8 @@ constexpr std::uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlen
 constexpr std::uint32_t kBlendOpAdd = 1, kBlendOpRevSubtract = 3;
 constexpr std::uint32_t kCmpNever = 1, kCmpLess = 2, kCmpEqual = 3, kCmpLessEqual = 4,
                         kCmpGreater = 5, kCmpNotEqual = 6, kCmpGreaterEqual = 7, kCmpAlways = 8;
-constexpr std::uint32_t kTopDisable = 1, kTopSelectArg1 = 2, kTopSelectArg2 = 3,
-                        kTopModulate = 4, kTopAdd = 7, kTopSubtract = 10,
-                        kTopBlendTextureAlpha = 13;
+constexpr std::uint32_t kTopDisable = 1, kTopSelectArg1 = 2, kTopSelectArg2 = 3, kTopModulate = 4,
+                        kTopAdd = 7, kTopSubtract = 10, kTopBlendTextureAlpha = 13;
 constexpr std::uint32_t kArgDiffuse = 0, kArgCurrent = 1, kArgTexture = 2, kArgTFactor = 3;
 constexpr std::uint32_t kAddressWrap = 1, kAddressClamp = 3;
 constexpr std::uint32_t kFilterNone = 0, kFilterPoint = 1, kFilterLinear = 2,

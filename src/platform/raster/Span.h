@@ -66,10 +66,19 @@ inline std::uint32_t Load(const Surface& s, int x, int y) {
             return 0xFF000000u | (Expand5(w >> 11) << 16) | (Expand6((w >> 5) & 63) << 8) |
                    Expand5(w & 31);
         }
-        default: {
+        case kFormatA4R4G4B4:
+        case kFormatX4R4G4B4: {
             std::uint16_t w;
             std::memcpy(&w, p + x * 2, 2);
-            return 0xFF000000u | (Expand5((w >> 10) & 31) << 16) | (Expand5((w >> 5) & 31) << 8) |
+            const std::uint32_t a = s.format == kFormatA4R4G4B4 ? (w >> 12) * 17 : 255;
+            return (a << 24) | (((w >> 8) & 15) * 17 << 16) | (((w >> 4) & 15) * 17 << 8) |
+                   (w & 15) * 17;
+        }
+        default: {  // the 5-5-5 formats
+            std::uint16_t w;
+            std::memcpy(&w, p + x * 2, 2);
+            const std::uint32_t a = s.format == kFormatA1R5G5B5 && !(w & 0x8000) ? 0 : 255;
+            return (a << 24) | (Expand5((w >> 10) & 31) << 16) | (Expand5((w >> 5) & 31) << 8) |
                    Expand5(w & 31);
         }
     }

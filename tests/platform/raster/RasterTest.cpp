@@ -203,10 +203,10 @@ TEST(Raster, BlendModesGiveTheirDocumentedPixels) {
          kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract, 1, 0x00502000},
         {"multi by grey over white", 0xFFFFFFFF, 0xFF7F7F7F, 0xFFFFFFFF, true, kBlendDestColor,
          kBlendZero, kBlendOpAdd, 1, 0xFF7F7F7F},
-        {"alpha key writes full alpha", 0xFF336699, 0xFFFFFFFF, 0xFF000000, false,
-         kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 255, 0xFF336699},
-        {"alpha key drops partial alpha", 0xFE336699, 0xFFFFFFFF, 0xFF000000, false,
-         kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 255, 0xFF000000},
+        {"alpha key writes full alpha", 0xFF336699, 0xFFFFFFFF, 0xFF000000, false, kBlendSrcAlpha,
+         kBlendInvSrcAlpha, kBlendOpAdd, 255, 0xFF336699},
+        {"alpha key drops partial alpha", 0xFE336699, 0xFFFFFFFF, 0xFF000000, false, kBlendSrcAlpha,
+         kBlendInvSrcAlpha, kBlendOpAdd, 255, 0xFF000000},
         {"source colour factor", 0xFF80FF00, 0xFFFFFFFF, 0xFF000000, true, kBlendSrcColor,
          kBlendZero, kBlendOpAdd, 0, 0xFF40FF00},
     };
@@ -238,14 +238,14 @@ TEST(Raster, StageOperationsAndArguments) {
          kArgDiffuse, true, 0x80F04010},
         {"select diffuse as arg 2", kTopSelectArg2, kArgTexture, kArgCurrent, kTopSelectArg2,
          kArgTexture, kArgCurrent, true, 0x40204080},
-        {"modulate", kTopModulate, kArgTexture, kArgDiffuse, kTopModulate, kArgTexture,
-         kArgDiffuse, true, 0x201E1008},
+        {"modulate", kTopModulate, kArgTexture, kArgDiffuse, kTopModulate, kArgTexture, kArgDiffuse,
+         true, 0x201E1008},
         {"add", kTopAdd, kArgTexture, kArgDiffuse, kTopAdd, kArgTexture, kArgDiffuse, true,
          0xC0FF8090},
-        {"subtract", kTopSubtract, kArgTexture, kArgDiffuse, kTopSubtract, kArgDiffuse,
-         kArgTexture, true, 0x00D00000},
-        {"blend by texture alpha", kTopBlendTextureAlpha, kArgTexture, kArgTFactor,
-         kTopSelectArg1, kArgTFactor, kArgTexture, true, 0xC0803020},
+        {"subtract", kTopSubtract, kArgTexture, kArgDiffuse, kTopSubtract, kArgDiffuse, kArgTexture,
+         true, 0x00D00000},
+        {"blend by texture alpha", kTopBlendTextureAlpha, kArgTexture, kArgTFactor, kTopSelectArg1,
+         kArgTFactor, kArgTexture, true, 0xC0803020},
         {"no texture reads diffuse", kTopModulate, kArgTexture, kArgDiffuse, kTopModulate,
          kArgTexture, kArgDiffuse, false, 0x40204080},
     };
@@ -253,7 +253,7 @@ TEST(Raster, StageOperationsAndArguments) {
         Canvas tex(1, 1, kFormatA8R8G8B8, 0x80F04010);
         Canvas target(4, 4);
         DrawState st = Quad2D(k.textured ? &tex.surface : nullptr);
-        const std::uint32_t ops[6] = {k.colorOp,  k.colorArg1, k.colorArg2,
+        const std::uint32_t ops[6] = {k.colorOp, k.colorArg1, k.colorArg2,
                                       k.alphaOp, k.alphaArg1, k.alphaArg2};
         for (int i = 0; i < 6; ++i)
             st.stageState[TSS_COLOROP + i] = ops[i];
@@ -312,8 +312,8 @@ TEST(Raster, CullingFollowsScreenWinding) {
         std::uint32_t cull;
         bool cwDrawn, ccwDrawn;
     };
-    for (const Case& k : {Case{kCullNone, true, true}, Case{kCullCw, false, true},
-                          Case{kCullCcw, true, false}}) {
+    for (const Case& k :
+         {Case{kCullNone, true, true}, Case{kCullCw, false, true}, Case{kCullCcw, true, false}}) {
         for (int which = 0; which < 2; ++which) {
             Canvas target(8, 8);
             DrawState st = Quad2D(nullptr);
@@ -339,8 +339,8 @@ TEST(Raster, StripsIndexesAndVertexFormatsDrawTheSameQuad) {
               kOk);
     const std::uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
     Canvas viaIndex(16, 16);
-    ASSERT_EQ(DrawIndexedPrimitiveUP(viaIndex.surface, Quad2D(&tex.surface), kTriangleList, 0, 4,
-                                     2, idx, strip, sizeof(TV), kFvfXyzrhwDiffuseTex1),
+    ASSERT_EQ(DrawIndexedPrimitiveUP(viaIndex.surface, Quad2D(&tex.surface), kTriangleList, 0, 4, 2,
+                                     idx, strip, sizeof(TV), kFvfXyzrhwDiffuseTex1),
               kOk);
     // Without diffuse (reads white) and a 24-byte stride.
     struct UV {
@@ -387,14 +387,14 @@ TEST(Raster, RefusedCallsDrawNothing) {
         {"index beyond the vertices",
          [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t* bad,
             const std::uint16_t*) {
-             return DrawIndexedPrimitiveUP(c.surface, st, kTriangleList, 0, 6, 2, bad, v.data(),
-                                           28, kFvfXyzrhwDiffuseTex1);
+             return DrawIndexedPrimitiveUP(c.surface, st, kTriangleList, 0, 6, 2, bad, v.data(), 28,
+                                           kFvfXyzrhwDiffuseTex1);
          }},
         {"index below the lowest",
          [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t*,
             const std::uint16_t* low) {
-             return DrawIndexedPrimitiveUP(c.surface, st, kTriangleList, 1, 5, 2, low, v.data(),
-                                           28, kFvfXyzrhwDiffuseTex1);
+             return DrawIndexedPrimitiveUP(c.surface, st, kTriangleList, 1, 5, 2, low, v.data(), 28,
+                                           kFvfXyzrhwDiffuseTex1);
          }},
         {"unknown blend factor",
          [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t*,
@@ -420,8 +420,37 @@ TEST(Raster, RefusedCallsDrawNothing) {
     }
     Canvas target(8, 8);
     Surface unknown = target.surface;
-    unknown.format = 26;
+    unknown.format = 28;
     EXPECT_EQ(DrawList(Canvas(1, 1), Quad2D(&unknown), q), kInvalidCall);
+    Surface textureOnly = target.surface;
+    textureOnly.format = kFormatA4R4G4B4;
+    EXPECT_EQ(DrawList(Canvas(1, 1), Quad2D(&target.surface), q), kOk);
+    EXPECT_EQ(DrawPrimitiveUP(textureOnly, Quad2D(nullptr), kTriangleList, 2, q.data(), 28,
+                              kFvfXyzrhwDiffuseTex1),
+              kInvalidCall);
+}
+
+TEST(Raster, TextureOnlyFormatsWiden) {
+    struct Case {
+        std::uint32_t format;
+        std::uint16_t texel;
+        std::uint32_t argb;
+    };
+    const Case cases[] = {
+        {kFormatA4R4G4B4, 0x8F31, 0x88FF3311},
+        {kFormatX4R4G4B4, 0x0F31, 0xFFFF3311},
+        {kFormatA1R5G5B5, 0x7C00, 0x00FF0000},
+        {kFormatA1R5G5B5, 0x801F, 0xFF0000FF},
+    };
+    for (const Case& k : cases) {
+        std::uint16_t texel = k.texel;
+        const Surface tex{k.format, 1, 1, 2, &texel};
+        EXPECT_EQ(ReadPixel(tex, 0, 0), k.argb) << k.format;
+        Canvas target(2, 2);
+        DrawState st = Quad2D(&tex);
+        ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 1.5f, 1.5f)), kOk);
+        EXPECT_EQ(target.At(1, 1), k.argb) << k.format;
+    }
 }
 
 TEST(Raster, SixteenBitTargetsAndTextures) {
@@ -485,9 +514,8 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
                                {true, kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract},
                                {true, kBlendDestColor, kBlendZero, kBlendOpAdd}};
     const std::uint32_t funcs[] = {kCmpGreaterEqual, kCmpGreater, kCmpAlways, kCmpLess};
-    const std::uint32_t combines[][2] = {{kArgTexture, kArgDiffuse},
-                                         {kArgDiffuse, kArgTexture},
-                                         {kArgTexture, kArgCurrent}};
+    const std::uint32_t combines[][2] = {
+        {kArgTexture, kArgDiffuse}, {kArgDiffuse, kArgTexture}, {kArgTexture, kArgCurrent}};
     const std::uint32_t ops[] = {kTopModulate, kTopSelectArg1, kTopSelectArg2};
     auto coord = [&rng](float lo, float hi) {
         return lo + (hi - lo) * static_cast<float>(rng() % 100000) / 100000.0f;
@@ -517,8 +545,12 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
         st.samplerState[SAMP_ADDRESSU] = rng() % 2 ? kAddressWrap : kAddressClamp;
         st.samplerState[SAMP_ADDRESSV] = rng() % 2 ? kAddressWrap : kAddressClamp;
         if (rng() % 5 == 0)
-            st.viewport = {static_cast<std::uint32_t>(rng() % 20), static_cast<std::uint32_t>(rng() % 20),
-                           static_cast<std::uint32_t>(rng() % 40), static_cast<std::uint32_t>(rng() % 40), 0, 1};
+            st.viewport = {static_cast<std::uint32_t>(rng() % 20),
+                           static_cast<std::uint32_t>(rng() % 20),
+                           static_cast<std::uint32_t>(rng() % 40),
+                           static_cast<std::uint32_t>(rng() % 40),
+                           0,
+                           1};
 
         // A sprite quad: axis-aligned on the half-pixel grid at 1:1, or
         // scaled and turned about its corner.
@@ -576,12 +608,13 @@ TEST(Raster, GoldenScenes) {
             bool blend;
             std::uint32_t src, dst, op, ref, diffuse;
         };
-        const Mode modes[] = {{true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 1, 0xC0FFFFFF},
-                              {true, kBlendSrcAlpha, kBlendOne, kBlendOpAdd, 1, 0xC0FFFFFF},
-                              {true, kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract, 1, 0xC0FFFFFF},
-                              {true, kBlendDestColor, kBlendZero, kBlendOpAdd, 1, 0xFF9FBFDF},
-                              {false, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 200, 0xFFFFFFFF},
-                              {true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 1, 0x80FFFFFF}};
+        const Mode modes[] = {
+            {true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 1, 0xC0FFFFFF},
+            {true, kBlendSrcAlpha, kBlendOne, kBlendOpAdd, 1, 0xC0FFFFFF},
+            {true, kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract, 1, 0xC0FFFFFF},
+            {true, kBlendDestColor, kBlendZero, kBlendOpAdd, 1, 0xFF9FBFDF},
+            {false, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 200, 0xFFFFFFFF},
+            {true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 1, 0x80FFFFFF}};
         for (int m = 0; m < 6; ++m) {
             DrawState st = Quad2D(&sprite.surface);
             SetBlend(st, modes[m].blend, modes[m].src, modes[m].dst, modes[m].op);
