@@ -61,8 +61,8 @@ private:
             *texture = View(t->LevelSurface(0));
             out->texture = texture;
         }
-        out->viewport = {st.viewport.x, st.viewport.y, st.viewport.width, st.viewport.height,
-                         st.viewport.minZ, st.viewport.maxZ};
+        out->viewport = {st.viewport.x,      st.viewport.y,    st.viewport.width,
+                         st.viewport.height, st.viewport.minZ, st.viewport.maxZ};
         return true;
     }
 };

@@ -53,9 +53,9 @@ TEST_F(SoftwareRasteriserTest, DrawsWithTheDeviceStateIntoItsTarget) {
 
     // Render into a texture, then show that texture in the back buffer.
     TexturePtr target;
-    ASSERT_EQ(device_->CreateTexture(4, 4, 1, usage::RenderTarget, fmt::A8R8G8B8, Pool::Default,
-                                     &target),
-              kOk);
+    ASSERT_EQ(
+        device_->CreateTexture(4, 4, 1, usage::RenderTarget, fmt::A8R8G8B8, Pool::Default, &target),
+        kOk);
     SurfacePtr targetLevel, backBuffer;
     ASSERT_EQ(target->GetSurfaceLevel(0, &targetLevel), kOk);
     ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), kOk);
