@@ -8,8 +8,8 @@ namespace GsBlendFunc {
 namespace {
 
 constexpr std::uint32_t kTrue = 1, kFalse = 0;
-constexpr std::uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5,
-                        kBlendInvSrcAlpha = 6, kBlendDestColor = 9;
+constexpr std::uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6,
+                        kBlendDestColor = 9;
 constexpr std::uint32_t kOpAdd = 1, kOpRevSubtract = 3;
 constexpr std::uint32_t kCmpGreaterEqual = 7;
 constexpr std::uint32_t kTopSelectArg1 = 2, kTopModulate = 4, kTopSubtract = 10;
@@ -36,9 +36,9 @@ HRESULT SetBlendStates(IRenderStates* s, const RenderStates& r, std::uint32_t al
     return S_OK;
 }
 
-void SetStage(IRenderStates* s, std::uint32_t stage, std::uint32_t colorOp,
-              std::uint32_t colorArg1, std::uint32_t colorArg2, std::uint32_t alphaOp,
-              std::uint32_t alphaArg1, std::uint32_t alphaArg2) {
+void SetStage(IRenderStates* s, std::uint32_t stage, std::uint32_t colorOp, std::uint32_t colorArg1,
+              std::uint32_t colorArg2, std::uint32_t alphaOp, std::uint32_t alphaArg1,
+              std::uint32_t alphaArg2) {
     s->SetTextureStageState(stage, gpu::tss::ColorOp, colorOp);
     s->SetTextureStageState(stage, gpu::tss::ColorArg1, colorArg1);
     s->SetTextureStageState(stage, gpu::tss::ColorArg2, colorArg2);
@@ -163,8 +163,8 @@ HRESULT AlphaKey::ApplyTextureStage(IRenderStates* s, std::uint32_t stage) {
 HRESULT AlphaKey::ApplyTextureStageAlt(IRenderStates* s, std::uint32_t stage) {
     return DiffuseStage(s, stage, SRCLOC);
 }
-HRESULT AlphaKey::MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g,
-                              std::uint8_t b, std::uint16_t) {
+HRESULT AlphaKey::MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                              std::uint16_t) {
     return PlainDiffuse(out, r, g, b, 0xFF);
 }
 
@@ -180,8 +180,7 @@ void Negative::ApplyRenderStateInner(IRenderStates* s) {
 
 void Negative::ApplyTextureStageInner(IRenderStates* s, std::uint32_t stage,
                                       std::uint32_t colorArg2, std::uint32_t alphaArg2) {
-    SetStage(s, stage, kTopSubtract, kArgDiffuse, colorArg2, kTopModulate, kArgDiffuse,
-             alphaArg2);
+    SetStage(s, stage, kTopSubtract, kArgDiffuse, colorArg2, kTopModulate, kArgDiffuse, alphaArg2);
 }
 
 HRESULT Negative::ApplyRenderState(IRenderStates* s, std::uint8_t) {
@@ -215,8 +214,8 @@ CBlendFunc<Multi> g_multi;
 CBlendFunc<AlphaKey> g_alphaKey;
 }  // namespace
 
-IBlendFuncBase* const BlendFuncTable[kBlendIndexCount] = {
-    &g_normal, &g_add, &g_sub, &g_multi, nullptr, nullptr, &g_alphaKey};
+IBlendFuncBase* const BlendFuncTable[kBlendIndexCount] = {&g_normal, &g_add,  &g_sub,     &g_multi,
+                                                          nullptr,   nullptr, &g_alphaKey};
 
 IBlendFuncBase* GetBlendFunc(std::uint32_t blendIndex) {
     if (blendIndex >= kBlendIndexCount) {

@@ -43,18 +43,18 @@ private:
 
 // Mode classes: the textured operations (render states, stage states,
 // diffuse) and the untextured ones (Alt) of each mode.
-#define GS_BLEND_MODE_OPERATIONS                                                               \
-    static HRESULT ApplyRenderState(IRenderStates* states, std::uint8_t alphaRef);             \
-    static HRESULT ApplyTextureStage(IRenderStates* states, std::uint32_t stage);              \
-    static HRESULT MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g,             \
-                               std::uint8_t b, std::uint16_t alpha);                           \
-    static HRESULT ApplyRenderStateAlt(IRenderStates* states, std::uint8_t alphaRef) {         \
-        return ApplyRenderState(states, alphaRef);                                             \
-    }                                                                                          \
-    static HRESULT ApplyTextureStageAlt(IRenderStates* states, std::uint32_t stage);           \
-    static HRESULT MakeDiffuseAlt(std::uint32_t* out, std::uint8_t r, std::uint8_t g,          \
-                                  std::uint8_t b, std::uint16_t alpha) {                       \
-        return MakeDiffuse(out, r, g, b, alpha);                                               \
+#define GS_BLEND_MODE_OPERATIONS                                                                   \
+    static HRESULT ApplyRenderState(IRenderStates* states, std::uint8_t alphaRef);                 \
+    static HRESULT ApplyTextureStage(IRenderStates* states, std::uint32_t stage);                  \
+    static HRESULT MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b, \
+                               std::uint16_t alpha);                                               \
+    static HRESULT ApplyRenderStateAlt(IRenderStates* states, std::uint8_t alphaRef) {             \
+        return ApplyRenderState(states, alphaRef);                                                 \
+    }                                                                                              \
+    static HRESULT ApplyTextureStageAlt(IRenderStates* states, std::uint32_t stage);               \
+    static HRESULT MakeDiffuseAlt(std::uint32_t* out, std::uint8_t r, std::uint8_t g,              \
+                                  std::uint8_t b, std::uint16_t alpha) {                           \
+        return MakeDiffuse(out, r, g, b, alpha);                                                   \
     }
 
 struct Normal {
@@ -80,8 +80,8 @@ struct AlphaKey {
 struct Negative {
     static HRESULT ApplyRenderState(IRenderStates* states, std::uint8_t alphaRef);
     static HRESULT ApplyTextureStage(IRenderStates* states, std::uint32_t stage);
-    static HRESULT MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g,
-                               std::uint8_t b, std::uint16_t alpha);
+    static HRESULT MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                               std::uint16_t alpha);
     // Without the null test; colorArg2 and alphaArg2 are the second
     // arguments of the stage (the public operation passes the texture).
     static void ApplyRenderStateInner(IRenderStates* states);
@@ -94,8 +94,8 @@ class IBlendFuncBase {
 public:
     virtual HRESULT ApplyRenderState(gpu::Device* device, std::uint8_t alphaRef) = 0;
     virtual HRESULT ApplyTextureStage(gpu::Device* device, std::uint32_t stage) = 0;
-    virtual HRESULT MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g,
-                                std::uint8_t b, std::uint16_t alpha) = 0;
+    virtual HRESULT MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                std::uint16_t alpha) = 0;
     virtual HRESULT ApplyRenderStateAlt(gpu::Device* device, std::uint8_t alphaRef) = 0;
     virtual HRESULT ApplyTextureStageAlt(gpu::Device* device, std::uint32_t stage) = 0;
     virtual HRESULT MakeDiffuseAlt(std::uint32_t* out, std::uint8_t r, std::uint8_t g,

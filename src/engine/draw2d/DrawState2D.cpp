@@ -33,7 +33,9 @@ HRESULT SetClipViewport(gpu::Device* device, const gpu::Rect& clipped) {
     const gpu::Viewport vp{static_cast<std::uint32_t>(clipped.left),
                            static_cast<std::uint32_t>(clipped.top),
                            static_cast<std::uint32_t>(clipped.Width()),
-                           static_cast<std::uint32_t>(clipped.Height()), 0.0f, 1.0f};
+                           static_cast<std::uint32_t>(clipped.Height()),
+                           0.0f,
+                           1.0f};
     const HRESULT hr = device->SetViewport(vp);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);

@@ -17,9 +17,8 @@ using SpriteRoutine = HRESULT (*)(gpu::Device*, const gpu::Rect*, float, float,
                                   const gpu::TexturePtr&, const gpu::Rect*, std::uint32_t, float,
                                   float, float, float, float, std::uint32_t, std::uint16_t,
                                   std::uint32_t, bool);
-using FillRoutine = HRESULT (*)(gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t,
-                                float, float, float, std::uint32_t, std::uint16_t,
-                                std::uint32_t);
+using FillRoutine = HRESULT (*)(gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t, float,
+                                float, float, std::uint32_t, std::uint16_t, std::uint32_t);
 
 // Normal's colour rule serves Add and Sub as well.
 template <class Mode>
@@ -31,10 +30,9 @@ HRESULT Diffuse(std::uint32_t* out, std::uint32_t colour, std::uint8_t opacity) 
 
 template <class Mode>
 HRESULT DrawSpriteMode(gpu::Device* device, const gpu::Rect* clip, float x, float y,
-                       const gpu::TexturePtr& texture, const gpu::Rect* source,
-                       std::uint32_t size, float centreX, float centreY, float scaleX,
-                       float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
-                       std::uint32_t, bool snap) {
+                       const gpu::TexturePtr& texture, const gpu::Rect* source, std::uint32_t size,
+                       float centreX, float centreY, float scaleX, float scaleY, float angle,
+                       std::uint32_t colour, std::uint16_t opacity, std::uint32_t, bool snap) {
     if (device == nullptr || texture == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -43,8 +41,8 @@ HRESULT DrawSpriteMode(gpu::Device* device, const gpu::Rect* clip, float x, floa
     std::uint32_t diffuse = 0;
     Diffuse<Mode>(&diffuse, colour, alpha);
     CTransformVertex v[6];
-    const HRESULT built = BuildSpriteQuad(v, x, y, source, size, centreX, centreY, scaleX,
-                                          scaleY, angle, diffuse, snap);
+    const HRESULT built = BuildSpriteQuad(v, x, y, source, size, centreX, centreY, scaleX, scaleY,
+                                          angle, diffuse, snap);
     if (built != S_OK)
         return built;
     gpu::Rect clipped;
@@ -93,8 +91,8 @@ HRESULT FillRectangleMode(gpu::Device* device, const gpu::Rect* rect, std::int32
     const float ys[6] = {top, top, bottom, top, bottom, bottom};
     for (int i = 0; i < 6; ++i)
         v[i] = {xs[i], ys[i], 0.5f, 1.0f, diffuse};
-    TransformFillQuadVertices(v, static_cast<float>(centreX), static_cast<float>(centreY),
-                              scaleX, scaleY, angle);
+    TransformFillQuadVertices(v, static_cast<float>(centreX), static_cast<float>(centreY), scaleX,
+                              scaleY, angle);
     device->SetFVF(kColourVertexFvf);
     device->SetTexture(0, {});
     CDeviceStates states(device);
@@ -111,15 +109,21 @@ HRESULT FillRectangleMode(gpu::Device* device, const gpu::Rect* rect, std::int32
     return S_OK;
 }
 
-constexpr SpriteRoutine kSpriteRoutines[kBlendIndexCount] = {
-    &DrawSpriteMode<Normal>, &DrawSpriteMode<Add>,     &DrawSpriteMode<Sub>,
-    &DrawSpriteMode<Multi>,  nullptr,                  nullptr,
-    &DrawSpriteMode<AlphaKey>};
+constexpr SpriteRoutine kSpriteRoutines[kBlendIndexCount] = {&DrawSpriteMode<Normal>,
+                                                             &DrawSpriteMode<Add>,
+                                                             &DrawSpriteMode<Sub>,
+                                                             &DrawSpriteMode<Multi>,
+                                                             nullptr,
+                                                             nullptr,
+                                                             &DrawSpriteMode<AlphaKey>};
 
-constexpr FillRoutine kFillRoutines[kBlendIndexCount] = {
-    &FillRectangleMode<Normal>, &FillRectangleMode<Add>,     &FillRectangleMode<Sub>,
-    &FillRectangleMode<Multi>,  nullptr,                     nullptr,
-    &FillRectangleMode<AlphaKey>};
+constexpr FillRoutine kFillRoutines[kBlendIndexCount] = {&FillRectangleMode<Normal>,
+                                                         &FillRectangleMode<Add>,
+                                                         &FillRectangleMode<Sub>,
+                                                         &FillRectangleMode<Multi>,
+                                                         nullptr,
+                                                         nullptr,
+                                                         &FillRectangleMode<AlphaKey>};
 
 // 7 and above: E_INVALIDARG; an empty entry: E_NOTIMPL; both reported.
 template <class Routine>
@@ -138,15 +142,15 @@ HRESULT Pick(const Routine (&table)[kBlendIndexCount], std::uint32_t blendIndex,
 }
 
 HRESULT DispatchSprite(gpu::Device* device, const gpu::Rect* clip, float x, float y,
-                       const gpu::TexturePtr& texture, const gpu::Rect* source,
-                       std::uint32_t size, float centreX, float centreY, float scaleX,
-                       float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
-                       std::uint32_t blendIndex, bool snap, const CSourceLocation& where) {
+                       const gpu::TexturePtr& texture, const gpu::Rect* source, std::uint32_t size,
+                       float centreX, float centreY, float scaleX, float scaleY, float angle,
+                       std::uint32_t colour, std::uint16_t opacity, std::uint32_t blendIndex,
+                       bool snap, const CSourceLocation& where) {
     SpriteRoutine routine = nullptr;
     if (const HRESULT hr = Pick(kSpriteRoutines, blendIndex, &routine, where); Failed(hr))
         return hr;
-    const HRESULT hr = routine(device, clip, x, y, texture, source, size, centreX, centreY,
-                               scaleX, scaleY, angle, colour, opacity, blendIndex, snap);
+    const HRESULT hr = routine(device, clip, x, y, texture, source, size, centreX, centreY, scaleX,
+                               scaleY, angle, colour, opacity, blendIndex, snap);
     if (Failed(hr))
         ReportHResultError(where, hr);
     return hr;
@@ -155,10 +159,9 @@ HRESULT DispatchSprite(gpu::Device* device, const gpu::Rect* clip, float x, floa
 }  // namespace
 
 HRESULT DrawSpriteOnDevice(gpu::Device* device, const gpu::Rect* clip, std::int32_t x,
-                           std::int32_t y, const gpu::TexturePtr& texture,
-                           const gpu::Rect* source, std::uint32_t size, float centreX,
-                           float centreY, float scaleX, float scaleY, float angle,
-                           std::uint32_t colour, std::uint16_t opacity,
+                           std::int32_t y, const gpu::TexturePtr& texture, const gpu::Rect* source,
+                           std::uint32_t size, float centreX, float centreY, float scaleX,
+                           float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
                            std::uint32_t blendIndex) {
     return DispatchSprite(device, clip, static_cast<float>(x), static_cast<float>(y), texture,
                           source, size, centreX, centreY, scaleX, scaleY, angle, colour, opacity,
@@ -168,8 +171,8 @@ HRESULT DrawSpriteOnDevice(gpu::Device* device, const gpu::Rect* clip, std::int3
 HRESULT DrawSpriteOnDeviceF(gpu::Device* device, const gpu::Rect* clip, float x, float y,
                             const gpu::TexturePtr& texture, const gpu::Rect* source,
                             std::uint32_t size, float centreX, float centreY, float scaleX,
-                            float scaleY, float angle, std::uint32_t colour,
-                            std::uint16_t opacity, std::uint32_t blendIndex) {
+                            float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
+                            std::uint32_t blendIndex) {
     return DispatchSprite(device, clip, x, y, texture, source, size, centreX, centreY, scaleX,
                           scaleY, angle, colour, opacity, blendIndex, false, SRCLOC);
 }
@@ -181,8 +184,8 @@ HRESULT FillRectangleOnDevice(gpu::Device* device, const gpu::Rect* rect, std::i
     FillRoutine routine = nullptr;
     if (const HRESULT hr = Pick(kFillRoutines, blendIndex, &routine, SRCLOC); Failed(hr))
         return hr;
-    const HRESULT hr = routine(device, rect, centreX, centreY, scaleX, scaleY, angle, colour,
-                               opacity, blendIndex);
+    const HRESULT hr =
+        routine(device, rect, centreX, centreY, scaleX, scaleY, angle, colour, opacity, blendIndex);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
     return hr;

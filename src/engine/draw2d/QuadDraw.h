@@ -15,18 +15,17 @@
 namespace draw2d {
 
 HRESULT DrawSpriteOnDevice(gpu::Device* device, const gpu::Rect* clip, std::int32_t x,
-                           std::int32_t y, const gpu::TexturePtr& texture,
-                           const gpu::Rect* source, std::uint32_t size, float centreX,
-                           float centreY, float scaleX, float scaleY, float angle,
-                           std::uint32_t colour, std::uint16_t opacity,
+                           std::int32_t y, const gpu::TexturePtr& texture, const gpu::Rect* source,
+                           std::uint32_t size, float centreX, float centreY, float scaleX,
+                           float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
                            std::uint32_t blendIndex);
 
 // As DrawSpriteOnDevice with a fractional position, kept as it is.
 HRESULT DrawSpriteOnDeviceF(gpu::Device* device, const gpu::Rect* clip, float x, float y,
                             const gpu::TexturePtr& texture, const gpu::Rect* source,
                             std::uint32_t size, float centreX, float centreY, float scaleX,
-                            float scaleY, float angle, std::uint32_t colour,
-                            std::uint16_t opacity, std::uint32_t blendIndex);
+                            float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
+                            std::uint32_t blendIndex);
 
 // The rectangle's top-left corner plays the part of (x, y).
 HRESULT FillRectangleOnDevice(gpu::Device* device, const gpu::Rect* rect, std::int32_t centreX,

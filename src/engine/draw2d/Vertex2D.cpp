@@ -96,8 +96,8 @@ void SetStripQuadPositions(CTransformVertex* v, std::int32_t width, std::int32_t
     corner(v[3], R, T);
 }
 
-void SetStripQuadSource(CTransformVertex* v, std::int32_t textureWidth,
-                        std::int32_t textureHeight, const SStripSource* source) {
+void SetStripQuadSource(CTransformVertex* v, std::int32_t textureWidth, std::int32_t textureHeight,
+                        const SStripSource* source) {
     const float w = static_cast<float>(textureWidth), h = static_cast<float>(textureHeight);
     const float uL = source->x / w, uR = (source->x + source->width) / w;
     const float vT = source->y / h, vB = (source->y + source->height) / h;
@@ -114,8 +114,7 @@ void SetStripQuadSource(CTransformVertex* v, std::int32_t textureWidth,
 CVertex2D& CVertex2D::SetPositions(std::int32_t width, std::int32_t height, float x, float y,
                                    float z, float centreX, float centreY, float scaleX,
                                    float scaleY, float angle) {
-    SetStripQuadPositions(m_Quad, width, height, x, y, z, centreX, centreY, scaleX, scaleY,
-                          angle);
+    SetStripQuadPositions(m_Quad, width, height, x, y, z, centreX, centreY, scaleX, scaleY, angle);
     return *this;
 }
 
@@ -124,8 +123,7 @@ CVertex2D& CVertex2D::SetQuad(std::int32_t textureWidth, std::int32_t textureHei
                               float scaleY, float angle, const SStripRect* source) {
     if (source == nullptr)
         return *this;
-    SetPositions(source->width, source->height, x, y, z, centreX, centreY, scaleX, scaleY,
-                 angle);
+    SetPositions(source->width, source->height, x, y, z, centreX, centreY, scaleX, scaleY, angle);
     const SStripSource s{static_cast<float>(source->x), static_cast<float>(source->y),
                          static_cast<float>(source->width), static_cast<float>(source->height)};
     SetStripQuadSource(m_Quad, textureWidth, textureHeight, &s);

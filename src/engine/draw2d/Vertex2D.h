@@ -65,8 +65,8 @@ struct SStripRect {
 void SetStripQuadPositions(CTransformVertex* v, std::int32_t width, std::int32_t height, float x,
                            float y, float z, float centreX, float centreY, float scaleX,
                            float scaleY, float angle);
-void SetStripQuadSource(CTransformVertex* v, std::int32_t textureWidth,
-                        std::int32_t textureHeight, const SStripSource* source);
+void SetStripQuadSource(CTransformVertex* v, std::int32_t textureWidth, std::int32_t textureHeight,
+                        const SStripSource* source);
 
 // One strip quad, drawn by the boot selection screen.
 class IVertex2D {
@@ -83,8 +83,7 @@ protected:
 class CVertex2D : public IVertexX2D<CTransformVertex> {
 public:
     CVertex2D& SetPositions(std::int32_t width, std::int32_t height, float x, float y, float z,
-                            float centreX, float centreY, float scaleX, float scaleY,
-                            float angle);
+                            float centreX, float centreY, float scaleX, float scaleY, float angle);
     CVertex2D& SetQuad(std::int32_t textureWidth, std::int32_t textureHeight, float x, float y,
                        float z, float centreX, float centreY, float scaleX, float scaleY,
                        float angle, const SStripRect* source);

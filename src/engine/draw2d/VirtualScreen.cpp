@@ -109,9 +109,8 @@ HRESULT CVFS::EndRender() {
     return result;
 }
 
-HRESULT CVFS::DrawToWindow(std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height, std::uint32_t minFilter,
-                           std::uint32_t magFilter) {
+HRESULT CVFS::DrawToWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                           std::uint32_t minFilter, std::uint32_t magFilter) {
     if (!texture_)
         return S_OK;
     HRESULT hr = device_->BeginScene();

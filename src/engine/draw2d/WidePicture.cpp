@@ -103,8 +103,8 @@ HRESULT Diffuse(std::uint32_t* out, std::uint32_t colour, std::uint8_t opacity) 
 template <Layout L, class Mode>
 HRESULT DrawWideMode(gpu::Device* device, const gpu::Rect* clip, float x, float y,
                      const gpu::TexturePtr& texture, std::uint32_t size, float centreX,
-                     float centreY, float scaleX, float scaleY, float angle,
-                     std::uint32_t colour, std::uint16_t opacity, bool snap) {
+                     float centreY, float scaleX, float scaleY, float angle, std::uint32_t colour,
+                     std::uint16_t opacity, bool snap) {
     if (device == nullptr || texture == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     if (!IsNonZeroScale(scaleX) || !IsNonZeroScale(scaleY))
@@ -155,28 +155,31 @@ HRESULT DrawWideMode(gpu::Device* device, const gpu::Rect* clip, float x, float 
 }
 
 using WideRoutine = HRESULT (*)(gpu::Device*, const gpu::Rect*, float, float,
-                                const gpu::TexturePtr&, std::uint32_t, float, float, float,
-                                float, float, std::uint32_t, std::uint16_t, bool);
+                                const gpu::TexturePtr&, std::uint32_t, float, float, float, float,
+                                float, std::uint32_t, std::uint16_t, bool);
 
 template <Layout L>
-constexpr WideRoutine kRoutines[kBlendIndexCount] = {
-    &DrawWideMode<L, Normal>, &DrawWideMode<L, Add>,      &DrawWideMode<L, Sub>,
-    &DrawWideMode<L, Multi>,  nullptr,                    &DrawWideMode<L, Negative>,
-    &DrawWideMode<L, AlphaKey>};
+constexpr WideRoutine kRoutines[kBlendIndexCount] = {&DrawWideMode<L, Normal>,
+                                                     &DrawWideMode<L, Add>,
+                                                     &DrawWideMode<L, Sub>,
+                                                     &DrawWideMode<L, Multi>,
+                                                     nullptr,
+                                                     &DrawWideMode<L, Negative>,
+                                                     &DrawWideMode<L, AlphaKey>};
 
 template <Layout L>
 HRESULT Dispatch(gpu::Device* device, const gpu::Rect* clip, std::int32_t x, std::int32_t y,
-                 const gpu::TexturePtr& texture, std::uint32_t size, float centreX,
-                 float centreY, float scaleX, float scaleY, float angle, std::uint32_t colour,
+                 const gpu::TexturePtr& texture, std::uint32_t size, float centreX, float centreY,
+                 float scaleX, float scaleY, float angle, std::uint32_t colour,
                  std::uint16_t opacity, std::uint32_t blendIndex, const CSourceLocation& where) {
     if (blendIndex >= kBlendIndexCount)
         return ReportHr(E_INVALIDARG, where, ReportLevel::Error, "error");
     const WideRoutine routine = kRoutines<L>[blendIndex];
     if (routine == nullptr)
         return ReportHr(E_NOTIMPL, where, ReportLevel::Error, "error");
-    const HRESULT hr = routine(device, clip, static_cast<float>(x), static_cast<float>(y),
-                               texture, size, centreX, centreY, scaleX, scaleY, angle, colour,
-                               opacity, true);
+    const HRESULT hr =
+        routine(device, clip, static_cast<float>(x), static_cast<float>(y), texture, size, centreX,
+                centreY, scaleX, scaleY, angle, colour, opacity, true);
     if (Failed(hr))
         return ReportAndReturn(hr, where, ReportLevel::Error, "error");
     return hr;
@@ -187,28 +190,28 @@ HRESULT Dispatch(gpu::Device* device, const gpu::Rect* clip, std::int32_t x, std
 HRESULT DrawWidePairOnDevice(gpu::Device* device, const gpu::Rect* clip, std::int32_t x,
                              std::int32_t y, const gpu::TexturePtr& texture, const gpu::Rect*,
                              std::uint32_t size, float centreX, float centreY, float scaleX,
-                             float scaleY, float angle, std::uint32_t colour,
-                             std::uint16_t opacity, std::uint32_t blendIndex) {
-    return Dispatch<Layout::WidePair>(device, clip, x, y, texture, size, centreX, centreY,
-                                      scaleX, scaleY, angle, colour, opacity, blendIndex, SRCLOC);
+                             float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
+                             std::uint32_t blendIndex) {
+    return Dispatch<Layout::WidePair>(device, clip, x, y, texture, size, centreX, centreY, scaleX,
+                                      scaleY, angle, colour, opacity, blendIndex, SRCLOC);
 }
 
 HRESULT DrawTallPairOnDevice(gpu::Device* device, const gpu::Rect* clip, std::int32_t x,
                              std::int32_t y, const gpu::TexturePtr& texture, const gpu::Rect*,
                              std::uint32_t size, float centreX, float centreY, float scaleX,
-                             float scaleY, float angle, std::uint32_t colour,
-                             std::uint16_t opacity, std::uint32_t blendIndex) {
-    return Dispatch<Layout::TallPair>(device, clip, x, y, texture, size, centreX, centreY,
-                                      scaleX, scaleY, angle, colour, opacity, blendIndex, SRCLOC);
+                             float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
+                             std::uint32_t blendIndex) {
+    return Dispatch<Layout::TallPair>(device, clip, x, y, texture, size, centreX, centreY, scaleX,
+                                      scaleY, angle, colour, opacity, blendIndex, SRCLOC);
 }
 
 HRESULT DrawPanoramaOnDevice(gpu::Device* device, const gpu::Rect* clip, std::int32_t x,
                              std::int32_t y, const gpu::TexturePtr& texture, const gpu::Rect*,
                              std::uint32_t size, float centreX, float centreY, float scaleX,
-                             float scaleY, float angle, std::uint32_t colour,
-                             std::uint16_t opacity, std::uint32_t blendIndex) {
-    return Dispatch<Layout::Panorama>(device, clip, x, y, texture, size, centreX, centreY,
-                                      scaleX, scaleY, angle, colour, opacity, blendIndex, SRCLOC);
+                             float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
+                             std::uint32_t blendIndex) {
+    return Dispatch<Layout::Panorama>(device, clip, x, y, texture, size, centreX, centreY, scaleX,
+                                      scaleY, angle, colour, opacity, blendIndex, SRCLOC);
 }
 
 }  // namespace draw2d

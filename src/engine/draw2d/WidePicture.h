@@ -45,19 +45,16 @@ HRESULT DrawWidePairOnDevice(gpu::Device* device, const gpu::Rect* clip, std::in
                              std::int32_t y, const gpu::TexturePtr& texture,
                              const gpu::Rect* source, std::uint32_t size, float centreX,
                              float centreY, float scaleX, float scaleY, float angle,
-                             std::uint32_t colour, std::uint16_t opacity,
-                             std::uint32_t blendIndex);
+                             std::uint32_t colour, std::uint16_t opacity, std::uint32_t blendIndex);
 HRESULT DrawTallPairOnDevice(gpu::Device* device, const gpu::Rect* clip, std::int32_t x,
                              std::int32_t y, const gpu::TexturePtr& texture,
                              const gpu::Rect* source, std::uint32_t size, float centreX,
                              float centreY, float scaleX, float scaleY, float angle,
-                             std::uint32_t colour, std::uint16_t opacity,
-                             std::uint32_t blendIndex);
+                             std::uint32_t colour, std::uint16_t opacity, std::uint32_t blendIndex);
 HRESULT DrawPanoramaOnDevice(gpu::Device* device, const gpu::Rect* clip, std::int32_t x,
                              std::int32_t y, const gpu::TexturePtr& texture,
                              const gpu::Rect* source, std::uint32_t size, float centreX,
                              float centreY, float scaleX, float scaleY, float angle,
-                             std::uint32_t colour, std::uint16_t opacity,
-                             std::uint32_t blendIndex);
+                             std::uint32_t colour, std::uint16_t opacity, std::uint32_t blendIndex);
 
 }  // namespace draw2d

@@ -36,9 +36,8 @@ std::vector<Call> Render(std::uint32_t blend, std::uint32_t src, std::uint32_t d
             {'R', 0, 15, 1},     {'R', 0, 24, ref}, {'R', 0, 25, 7}};
 }
 
-std::vector<Call> Stage(std::uint32_t stage, std::uint32_t cop, std::uint32_t c1,
-                        std::uint32_t c2, std::uint32_t aop, std::uint32_t a1,
-                        std::uint32_t a2) {
+std::vector<Call> Stage(std::uint32_t stage, std::uint32_t cop, std::uint32_t c1, std::uint32_t c2,
+                        std::uint32_t aop, std::uint32_t a1, std::uint32_t a2) {
     return {{'T', stage, 1, cop}, {'T', stage, 2, c1}, {'T', stage, 3, c2},
             {'T', stage, 4, aop}, {'T', stage, 5, a1}, {'T', stage, 6, a2}};
 }
@@ -72,7 +71,9 @@ TEST(BlendFunc, StateSequencesOfEveryMode) {
         {"Sub", Ops<Sub>::Render, Ops<Sub>::RenderAlt, Render(1, 5, 2, 3, 1)},
         {"Multi", Ops<Multi>::Render, Ops<Multi>::RenderAlt, Render(1, 9, 1, 1, 1)},
         {"AlphaKey", Ops<AlphaKey>::Render, Ops<AlphaKey>::RenderAlt, Render(0, 5, 6, 1, 0x80)},
-        {"Negative", Ops<Negative>::Render, Ops<Negative>::Render,
+        {"Negative",
+         Ops<Negative>::Render,
+         Ops<Negative>::Render,
          {{'R', 0, 27, 1},
           {'R', 0, 171, 1},
           {'R', 0, 19, 5},
@@ -128,8 +129,8 @@ TEST(BlendFunc, NullSinkOrDeviceIsRefusedWithAReport) {
 }
 
 TEST(BlendFunc, DiffuseRules) {
-    using MakeFn = HRESULT (*)(std::uint32_t*, std::uint8_t, std::uint8_t, std::uint8_t,
-                               std::uint16_t);
+    using MakeFn =
+        HRESULT (*)(std::uint32_t*, std::uint8_t, std::uint8_t, std::uint8_t, std::uint16_t);
     struct Case {
         const char* name;
         MakeFn make;

@@ -40,9 +40,9 @@ protected:
     gpu::TexturePtr MakeTexture(std::uint32_t size,
                                 const std::function<std::uint32_t(int, int)>& texel) {
         gpu::TexturePtr t;
-        EXPECT_EQ(device_->CreateTexture(size, size, 1, 0, gpu::fmt::A8R8G8B8, gpu::Pool::Default,
-                                         &t),
-                  gpu::kOk);
+        EXPECT_EQ(
+            device_->CreateTexture(size, size, 1, 0, gpu::fmt::A8R8G8B8, gpu::Pool::Default, &t),
+            gpu::kOk);
         gpu::Surface& s = t->LevelSurface(0);
         for (std::uint32_t y = 0; y < size; ++y)
             for (std::uint32_t x = 0; x < size; ++x) {
