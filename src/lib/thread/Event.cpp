@@ -26,5 +26,6 @@ bool CManualResetEvent::Wait(std::uint32_t milliseconds) {
         changed_.wait(hold, [this] { return set_; });
         return true;
     }
-    return changed_.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return set_; });
+    return changed_.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                             [this] { return set_; });
 }

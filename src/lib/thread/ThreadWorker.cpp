@@ -208,16 +208,16 @@ std::uint32_t CThreadWorker::GetJobResult(std::uint32_t id, std::uint32_t* resul
     if (!entry)
         return WorkerResult::NotListed;
     switch (entry->state_) {
-    case CThreadJobHandlerInterface::Queued:
-    case CThreadJobHandlerInterface::Running:
-        *result = WorkerResult::Pending;
-        return WorkerResult::Done;
-    case CThreadJobHandlerInterface::Finished:
-        *result = entry->result_;
-        if (code)
-            *code = entry->code_;
-        DeleteEntryLocked(entry);
-        return WorkerResult::Done;
+        case CThreadJobHandlerInterface::Queued:
+        case CThreadJobHandlerInterface::Running:
+            *result = WorkerResult::Pending;
+            return WorkerResult::Done;
+        case CThreadJobHandlerInterface::Finished:
+            *result = entry->result_;
+            if (code)
+                *code = entry->code_;
+            DeleteEntryLocked(entry);
+            return WorkerResult::Done;
     }
     return Refuse(SRCLOC, WorkerResult::SystemError);
 }
@@ -388,8 +388,8 @@ void CThreadWorker::RunEntry(CThreadJobHandlerInterface* entry) {
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
         if (entry->state_ == CThreadJobHandlerInterface::Finished) {
-            Report(SRCLOC, ReportLevel::Warning, text::Cp932("既にキャンセルされています。: id=0x%08x"),
-                   entry->id_);
+            Report(SRCLOC, ReportLevel::Warning,
+                   text::Cp932("既にキャンセルされています。: id=0x%08x"), entry->id_);
             return;
         }
         entry->state_ = CThreadJobHandlerInterface::Running;
@@ -415,8 +415,8 @@ void CThreadWorker::FinishCurrent(CThreadJobHandlerInterface* entry, const std::
                "job error. : id=0x%08x, r1=%u(%s), r2=0x%08x, time=%u, addr=0x%08" PRIxPTR
                ", type=%s, info={ %s }\n",
                entry->id_, entry->result_, "", static_cast<unsigned>(entry->code_),
-               entry->runningMs_, reinterpret_cast<std::uintptr_t>(entry->job_.get()),
-               type.c_str(), info.c_str());
+               entry->runningMs_, reinterpret_cast<std::uintptr_t>(entry->job_.get()), type.c_str(),
+               info.c_str());
     }
     entry->state_ = CThreadJobHandlerInterface::Finished;
     entry->job_.reset();
@@ -428,8 +428,8 @@ void CThreadWorker::FinishCurrent(CThreadJobHandlerInterface* entry, const std::
 
 void CThreadWorker::ThreadMain() {
     threadId_ = os::GetCurrentThreadId();
-    Report(SRCLOC, ReportLevel::Information, text::Cp932("ワーカースレッドを開始します : ThreadID=0x%x"),
-           threadId_);
+    Report(SRCLOC, ReportLevel::Information,
+           text::Cp932("ワーカースレッドを開始します : ThreadID=0x%x"), threadId_);
     startResult_ = OnThreadStart();
     if (startResult_ != 0)
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -492,6 +492,6 @@ void CThreadWorker::ThreadMain() {
         FinishCurrent(entry, type, info);
     }
     OnThreadEnd();
-    Report(SRCLOC, ReportLevel::Information, text::Cp932("ワーカースレッドを終了します : ThreadID=0x%x"),
-           threadId_);
+    Report(SRCLOC, ReportLevel::Information,
+           text::Cp932("ワーカースレッドを終了します : ThreadID=0x%x"), threadId_);
 }
