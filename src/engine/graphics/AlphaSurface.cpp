@@ -6,7 +6,6 @@
 
 #include "lib/report/Report.h"
 
-
 CAlphaSurface::~CAlphaSurface() = default;
 
 bool CAlphaSurface::Create(std::uint32_t width, std::uint32_t height, std::uint32_t alignment,
@@ -62,4 +61,3 @@ std::uint8_t* CAlphaSurface::GetFirstRowAddress() const {
         return bits_.get();
     return bits_.get() + static_cast<std::size_t>(-pitch_) * (height_ - 1);
 }
-

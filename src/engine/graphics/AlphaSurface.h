@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-
 class CAlphaSurface {
 public:
     CAlphaSurface() = default;
@@ -15,8 +14,7 @@ public:
 
     // Rows are width rounded up to alignment (0 or a power of two) bytes;
     // a bottom-up buffer has a negative pitch. The contents start undefined.
-    bool Create(std::uint32_t width, std::uint32_t height, std::uint32_t alignment,
-                bool bottomUp);
+    bool Create(std::uint32_t width, std::uint32_t height, std::uint32_t alignment, bool bottomUp);
     void Free();
     bool Clear();
     // Sets the first width bytes of every row; padding stays as it was.
@@ -35,4 +33,3 @@ private:
     std::uint32_t height_ = 0;
     std::int32_t pitch_ = 0;
 };
-

@@ -13,12 +13,12 @@ constexpr gpu::DeviceType kTypes[] = {gpu::DeviceType::Hal, gpu::DeviceType::Ref
 void CheckTextureFormats(const gpu::Runtime& runtime, std::uint32_t adapter, gpu::DeviceType type,
                          gpu::Format display, CDeviceModeInfo& mode) {
     for (gpu::Format t : kTextureFormats) {
-        const bool texture = runtime.CheckDeviceFormat(adapter, type, display,
-                                                       gpu::usage::RenderTarget,
-                                                       gpu::ResourceType::Texture, t) == 0;
-        const bool surface = runtime.CheckDeviceFormat(adapter, type, display,
-                                                       gpu::usage::RenderTarget,
-                                                       gpu::ResourceType::Surface, t) == 0;
+        const bool texture =
+            runtime.CheckDeviceFormat(adapter, type, display, gpu::usage::RenderTarget,
+                                      gpu::ResourceType::Texture, t) == 0;
+        const bool surface =
+            runtime.CheckDeviceFormat(adapter, type, display, gpu::usage::RenderTarget,
+                                      gpu::ResourceType::Surface, t) == 0;
         if (texture && surface)
             mode.AddTextureFormat(t);
     }
@@ -33,8 +33,8 @@ void CollectModes(const gpu::Runtime& runtime, std::uint32_t adapter, std::uint3
             gpu::DisplayMode mode;
             if (runtime.EnumAdapterModes(adapter, f, m, &mode) != 0)
                 continue;
-            TraceLocation(SRCLOC, "adapter=%u, fomrt=%u(%s), width=%u, height=%u, hz=%u\n",
-                          adapter, fi, GetFormatName(mode.format), mode.width, mode.height,
+            TraceLocation(SRCLOC, "adapter=%u, fomrt=%u(%s), width=%u, height=%u, hz=%u\n", adapter,
+                          fi, GetFormatName(mode.format), mode.width, mode.height,
                           mode.refreshRate);
             if (mode.width != width || mode.height != height)
                 continue;

@@ -67,11 +67,11 @@ bool CGraphics::IsDeviceThread() {
 }
 
 HRESULT CGraphics::Create(gpu::Runtime* runtime, std::uint32_t adapter, gpu::DeviceType type,
-                          gpu::WindowId window, std::uint32_t behaviour,
-                          gpu::PresentParams* params, gpu::Format fullScreenFormat,
-                          gpu::Format defaultTextureFormat, std::uint32_t filterMode,
-                          std::uint32_t fullScreenWidth, std::uint32_t fullScreenHeight,
-                          std::uint32_t windowedWidth, std::uint32_t windowedHeight, bool mipmap) {
+                          gpu::WindowId window, std::uint32_t behaviour, gpu::PresentParams* params,
+                          gpu::Format fullScreenFormat, gpu::Format defaultTextureFormat,
+                          std::uint32_t filterMode, std::uint32_t fullScreenWidth,
+                          std::uint32_t fullScreenHeight, std::uint32_t windowedWidth,
+                          std::uint32_t windowedHeight, bool mipmap) {
     if (runtime == nullptr || window == nullptr || params == nullptr ||
         filterMode >= kFilterModeCount) {
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -377,8 +377,8 @@ void CGraphics::PaintWindowBackground() {
     COwnerScope scope(lock_);
     if (device_ == nullptr)
         return;
-    HRESULT hr = device_->Clear(0, nullptr, gpu::clearflag::Target, OpaqueFromRgb(background_),
-                                0.0f, 0);
+    HRESULT hr =
+        device_->Clear(0, nullptr, gpu::clearflag::Target, OpaqueFromRgb(background_), 0.0f, 0);
     if (Succeeded(hr))
         hr = device_->Present(nullptr, nullptr, nullptr);
     if (Failed(hr))

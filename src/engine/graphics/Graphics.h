@@ -118,8 +118,7 @@ public:
     HRESULT Reset(std::uint32_t mode, bool keepWindow);
     bool OnLostDevice();
     bool OnResetDevice();
-    bool SetResetCallbacks(GraphicsResetCallback before, GraphicsResetCallback after,
-                           void* user);
+    bool SetResetCallbacks(GraphicsResetCallback before, GraphicsResetCallback after, void* user);
     static bool DefaultResetCallback(CGraphics*, void*) { return true; }
     bool IsDeviceLost() const { return (flags_ & kDeviceLost) != 0; }
     void ClearResetNotice() { flags_ &= ~kResetCompleted; }
@@ -165,7 +164,8 @@ public:
 private:
     // Guards one operation: takes the lock, then checks the device thread
     // (and a device) when asked.
-    HRESULT Enter(COwnerScope& scope, bool deviceThread, bool needDevice, const CSourceLocation& at);
+    HRESULT Enter(COwnerScope& scope, bool deviceThread, bool needDevice,
+                  const CSourceLocation& at);
     void PlaceOnAdapterMonitor(std::uint32_t mode);
     HRESULT ResetDevice(std::uint32_t mode, bool keepWindow);
 

@@ -139,7 +139,8 @@ bool CGraphics::OnLostDevice() {
 bool CGraphics::OnResetDevice() {
     COwnerScope scope(lock_);
     if (defaultStateBlock_ != nullptr)
-        Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("ステートブロックが解放されていません。"));
+        Report(SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("ステートブロックが解放されていません。"));
     if (Failed(SetFullViewport())) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;

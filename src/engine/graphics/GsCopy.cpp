@@ -101,8 +101,8 @@ HRESULT GsCopySurface(gpu::Surface* dst, std::int32_t x, std::int32_t y, gpu::Su
     return hr;
 }
 
-HRESULT GsCopySurfaceToTexture(gpu::Texture* dst, std::int32_t x, std::int32_t y,
-                               gpu::Surface* src, const gpu::Rect* rect) {
+HRESULT GsCopySurfaceToTexture(gpu::Texture* dst, std::int32_t x, std::int32_t y, gpu::Surface* src,
+                               const gpu::Rect* rect) {
     if (dst == nullptr || src == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -145,7 +145,8 @@ HRESULT GsFillSurface(gpu::Surface* surface, std::uint32_t rgb, std::uint8_t alp
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
-    gpu::Rect r{0, 0, static_cast<std::int32_t>(desc.width), static_cast<std::int32_t>(desc.height)};
+    gpu::Rect r{0, 0, static_cast<std::int32_t>(desc.width),
+                static_cast<std::int32_t>(desc.height)};
     if (rect != nullptr) {
         r.left = std::max(rect->left, 0);
         r.top = std::max(rect->top, 0);
@@ -220,8 +221,8 @@ HRESULT GsCaptureScreen(gpu::Surface* dst, std::int32_t x, std::int32_t y, CGrap
     return hr;
 }
 
-HRESULT GsCaptureScreenToTexture(CTexture* dst, std::int32_t x, std::int32_t y,
-                                 CGraphics* graphics, const gpu::Rect* rect) {
+HRESULT GsCaptureScreenToTexture(CTexture* dst, std::int32_t x, std::int32_t y, CGraphics* graphics,
+                                 const gpu::Rect* rect) {
     if (dst == nullptr || graphics == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;

@@ -28,8 +28,8 @@ std::uint32_t ConvertRgbAlphaToPixel(gpu::Format format, std::uint32_t rgb, std:
 // with 0x80070057 and nothing is locked.
 HRESULT GsCopySurface(gpu::Surface* dst, std::int32_t x, std::int32_t y, gpu::Surface* src,
                       const gpu::Rect* rect);
-HRESULT GsCopySurfaceToTexture(gpu::Texture* dst, std::int32_t x, std::int32_t y,
-                               gpu::Surface* src, const gpu::Rect* rect);
+HRESULT GsCopySurfaceToTexture(gpu::Texture* dst, std::int32_t x, std::int32_t y, gpu::Surface* src,
+                               const gpu::Rect* rect);
 HRESULT GsCopyTexture(gpu::Texture* dst, std::int32_t x, std::int32_t y, gpu::Texture* src,
                       const gpu::Rect* rect);
 // Fills the surface (or rect clipped to it) with a 0x00BBGGRR colour and alpha.
@@ -41,5 +41,5 @@ HRESULT GsFillTexture(CTexture* texture, std::uint32_t rgb, std::uint8_t alpha,
 // system-memory surface in the back-buffer format.
 HRESULT GsCaptureScreen(gpu::Surface* dst, std::int32_t x, std::int32_t y, CGraphics* graphics,
                         const gpu::Rect* rect);
-HRESULT GsCaptureScreenToTexture(CTexture* dst, std::int32_t x, std::int32_t y,
-                                 CGraphics* graphics, const gpu::Rect* rect);
+HRESULT GsCaptureScreenToTexture(CTexture* dst, std::int32_t x, std::int32_t y, CGraphics* graphics,
+                                 const gpu::Rect* rect);

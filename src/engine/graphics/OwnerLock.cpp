@@ -2,7 +2,6 @@
 
 #include "platform/os/Process.h"
 
-
 void COwnerLock::ActivateHeld() {
     std::lock_guard<std::mutex> g(m_);
     active_ = true;
@@ -61,4 +60,3 @@ std::uint32_t COwnerLock::Holder() const {
     std::lock_guard<std::mutex> g(m_);
     return holder_;
 }
-

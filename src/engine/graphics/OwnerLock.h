@@ -10,7 +10,6 @@
 
 #include "lib/base/HResult.h"
 
-
 class COwnerLock {
 public:
     // Makes the lock active, held once by the calling thread.
@@ -49,4 +48,3 @@ private:
     COwnerLock& lock_;
     HRESULT hr_;
 };
-

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr gpu::Format kKnown[] = {gpu::fmt::Unknown,  gpu::fmt::A8R8G8B8, gpu::fmt::X8R8G8B8,
-                                  gpu::fmt::R5G6B5,   gpu::fmt::X1R5G5B5, gpu::fmt::A4R4G4B4,
+constexpr gpu::Format kKnown[] = {gpu::fmt::Unknown, gpu::fmt::A8R8G8B8, gpu::fmt::X8R8G8B8,
+                                  gpu::fmt::R5G6B5,  gpu::fmt::X1R5G5B5, gpu::fmt::A4R4G4B4,
                                   gpu::fmt::X4R4G4B4};
 
 struct FilterMode {
@@ -122,4 +122,3 @@ bool IsFilterSupported(std::uint32_t mode, std::uint32_t caps, std::uint32_t max
         return has(MagLinear | MinAnisotropic) && maxAnisotropy >= kFilters[mode].anisotropy;
     return false;
 }
-

@@ -8,7 +8,6 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Types.h"
 
-
 struct SPixelFormatMasks {
     std::uint32_t bytes = 0;
     std::uint32_t red = 0, green = 0, blue = 0, alpha = 0;
@@ -34,4 +33,3 @@ HRESULT GetFilterModeStates(std::uint32_t mode, std::uint32_t* mag, std::uint32_
                             std::uint32_t* maxAnisotropy);
 bool IsFilterSupported(std::uint32_t mode, std::uint32_t textureFilterCaps,
                        std::uint32_t maxAnisotropy);
-

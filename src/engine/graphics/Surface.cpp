@@ -33,9 +33,9 @@ HRESULT CSurface::CreateSystemSurface(CGraphics* graphics, std::uint32_t width,
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
-    const HRESULT hr = Create(graphics->GetDevicePointer(), width, height,
-                              ResolveSurfaceFormat(*graphics, formatCode), gpu::Pool::SystemMem,
-                              false, false);
+    const HRESULT hr =
+        Create(graphics->GetDevicePointer(), width, height,
+               ResolveSurfaceFormat(*graphics, formatCode), gpu::Pool::SystemMem, false, false);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
     return hr;
@@ -49,7 +49,8 @@ HRESULT CSurface::Create(gpu::Device* device, std::uint32_t width, std::uint32_t
     }
     Term();
     lock_.ActivateHeld();
-    const HRESULT hr = CreateD3DSurface(device, width, height, format, pool, renderTarget, lockable);
+    const HRESULT hr =
+        CreateD3DSurface(device, width, height, format, pool, renderTarget, lockable);
     lock_.Release(S_OK);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);

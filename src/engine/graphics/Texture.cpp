@@ -40,8 +40,7 @@ void CTexture::Term() {
     TermBase();
 }
 
-HRESULT CTexture::CreateSystemTexture(CGraphics* graphics, std::uint32_t size,
-                                      gpu::Format format) {
+HRESULT CTexture::CreateSystemTexture(CGraphics* graphics, std::uint32_t size, gpu::Format format) {
     if (graphics == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -77,8 +76,8 @@ HRESULT CTexture::CreateD3DTexture(gpu::Device* device, std::uint32_t size, std:
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         Report(SRCLOC, ReportLevel::Error, "w=%u, h=%u, lv=%u, us=0x%08x, f=%u(%s), p=%u(%s)", size,
-               size, levels, usage, format, GetFormatName(format),
-               static_cast<std::uint32_t>(pool), GetPoolName(static_cast<std::uint32_t>(pool)));
+               size, levels, usage, format, GetFormatName(format), static_cast<std::uint32_t>(pool),
+               GetPoolName(static_cast<std::uint32_t>(pool)));
         return hr;
     }
     gpu::SurfaceDesc desc;
@@ -153,7 +152,8 @@ bool CTexture::IsLocked() {
 HRESULT CTexture::FillColor(float r, float g, float b, float a) {
     COwnerScope scope(lock_);
     const gpu::ColorValue c{r, g, b, a};
-    const HRESULT hr = gpu::FillTexture(texture_.get(), [c](float, float, float, float) { return c; });
+    const HRESULT hr =
+        gpu::FillTexture(texture_.get(), [c](float, float, float, float) { return c; });
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
     return hr;

@@ -202,11 +202,10 @@ TEST_F(GraphicsTest, FiltersAndMipmapSettings) {
 
 TEST_F(GraphicsTest, WindowModesReachTheWindowPlacer) {
     std::vector<SWindowPlacement> placed;
-    graphics_.SetWindowPlacer(
-        [&](gpu::WindowId w, const SWindowPlacement& p) {
-            EXPECT_EQ(w, window_);
-            placed.push_back(p);
-        });
+    graphics_.SetWindowPlacer([&](gpu::WindowId w, const SWindowPlacement& p) {
+        EXPECT_EQ(w, window_);
+        placed.push_back(p);
+    });
     EXPECT_TRUE(graphics_.SetWindowStyles(0, {0x00CA0000, 0}));
     EXPECT_TRUE(graphics_.SetWindowStyles(1, {0x80000000, kWsExTopmost}));
     EXPECT_FALSE(graphics_.SetWindowStyles(2, {}));
@@ -250,9 +249,16 @@ TEST_F(GraphicsTest, LoadScreenConvertsIntoASystemSurface) {
 
 TEST(NextPowerOfTwo, Values) {
     const std::pair<std::uint32_t, std::uint32_t> cases[] = {
-        {0, 1},           {1, 1},           {2, 2},          {3, 4},
-        {100, 128},       {256, 256},       {257, 512},      {0x80000000u, 0x80000000u},
-        {0x80000001u, 0xFFFFFFFFu}, {0xFFFFFFFFu, 0xFFFFFFFFu},
+        {0, 1},
+        {1, 1},
+        {2, 2},
+        {3, 4},
+        {100, 128},
+        {256, 256},
+        {257, 512},
+        {0x80000000u, 0x80000000u},
+        {0x80000001u, 0xFFFFFFFFu},
+        {0xFFFFFFFFu, 0xFFFFFFFFu},
     };
     for (auto [n, want] : cases)
         EXPECT_EQ(NextPowerOfTwo(n), want) << n;
