@@ -16,7 +16,7 @@ TEST(AlphaSurface, PitchFollowsTheAlignment) {
         std::int32_t pitch;
     };
     const Case cases[] = {
-        {5, 3, 4, true, 8},  {5, 3, 0, true, 5},  {5, 3, 1, true, 5}, {5, 3, 2, true, 6},
+        {5, 3, 4, true, 8},  {5, 3, 0, true, 5},  {5, 3, 1, true, 5},  {5, 3, 2, true, 6},
         {5, 3, 8, true, 8},  {9, 1, 8, true, 16}, {5, 3, 3, false, 0}, {5, 3, 6, false, 0},
         {0, 3, 4, false, 0}, {5, 0, 4, false, 0},
     };

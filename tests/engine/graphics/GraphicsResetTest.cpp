@@ -160,8 +160,7 @@ TEST_F(GraphicsResetTest, TemporaryRelease) {
     EXPECT_EQ(t->GetD3DTexture(), nullptr);
 
     char want[128];
-    std::snprintf(want, sizeof want,
-                  text::Cp932("テクスチャ 0x%08x \"%s\" は一時開放中です。"),
+    std::snprintf(want, sizeof want, text::Cp932("テクスチャ 0x%08x \"%s\" は一時開放中です。"),
                   static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(t)), "bust-up");
     EXPECT_EQ(t->CheckDrawable(), HR_NOT_MAIN_THREAD);
     EXPECT_TRUE(capture_.Contains(want));

@@ -78,10 +78,14 @@ TEST(PixelMasks, FilterModes) {
         bool supported;
     };
     const Case cases[] = {
-        {0, MagPoint | MinPoint, 0, true},   {0, MagPoint, 0, false},
-        {1, MagLinear | MinLinear, 0, true}, {1, MagLinear | MinPoint, 0, false},
-        {6, aniso16, 16, false},             {6, aniso16, 32, true},
-        {2, aniso16, 2, true},               {2, MinAnisotropic, 16, false},
+        {0, MagPoint | MinPoint, 0, true},
+        {0, MagPoint, 0, false},
+        {1, MagLinear | MinLinear, 0, true},
+        {1, MagLinear | MinPoint, 0, false},
+        {6, aniso16, 16, false},
+        {6, aniso16, 32, true},
+        {2, aniso16, 2, true},
+        {2, MinAnisotropic, 16, false},
         {7, 0xFFFFFFFF, 64, false},
     };
     for (const Case& c : cases)

@@ -93,8 +93,9 @@ TEST_F(SurfaceTest, OutOfVideoMemoryReportsTheParameters) {
               gpu::kOutOfVideoMemory);
     EXPECT_EQ(v, nullptr);
     EXPECT_EQ(graphics_.SurfaceCount(), 0u);
-    EXPECT_TRUE(capture_.Contains("Param : left=100byte, width=64, height=64, format=4294967295, "
-                                  "render=yes, lockable=no, name=\"screen\""));
+    EXPECT_TRUE(
+        capture_.Contains("Param : left=100byte, width=64, height=64, format=4294967295, "
+                          "render=yes, lockable=no, name=\"screen\""));
     EXPECT_TRUE(capture_.Contains("w=64, h=64, f=22(32 bit (X8R8G8B8)), lock=no"));
 }
 

@@ -144,8 +144,9 @@ TEST_F(TextureTest, OutOfVideoMemoryLeavesNothingBehind) {
     EXPECT_EQ(graphics_.RegistrySize(), 0u);
     EXPECT_TRUE(capture_.Contains(
         "Param : left=1000byte, size=64, levels=1, format=0, render=yes, name=\"big\""));
-    EXPECT_TRUE(capture_.Contains("w=64, h=64, lv=1, us=0x00000001, f=21(32 bit (A8R8G8B8)), "
-                                  "p=0(Default)"));
+    EXPECT_TRUE(
+        capture_.Contains("w=64, h=64, lv=1, us=0x00000001, f=21(32 bit (A8R8G8B8)), "
+                          "p=0(Default)"));
 }
 
 TEST_F(TextureTest, FillColourWritesEveryLevel) {
