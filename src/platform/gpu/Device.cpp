@@ -64,7 +64,8 @@ void Blit(const Surface& src, const Rect& sr, Surface& dst, const Rect& dr,
     if (sr.Width() == dr.Width() && sr.Height() == dr.Height()) {
         ConvertRows(PixelAt(dst, dr.left, dr.top), dst.Pitch(), dst.GetFormat(),
                     PixelAt(src, sr.left, sr.top), src.Pitch(), src.GetFormat(),
-                    static_cast<std::uint32_t>(sr.Width()), static_cast<std::uint32_t>(sr.Height()));
+                    static_cast<std::uint32_t>(sr.Width()),
+                    static_cast<std::uint32_t>(sr.Height()));
         return;
     }
     const std::uint32_t bytes = dst.BytesPerPixel();
@@ -153,8 +154,8 @@ Result Device::Initialise(PresentParams& params) {
 }
 
 Result Device::CreateBackBuffers(PresentParams& params) {
-    if (params.backBufferWidth == 0 || params.backBufferHeight == 0 ||
-        params.backBufferCount > 3 || params.multiSampleType != 0)
+    if (params.backBufferWidth == 0 || params.backBufferHeight == 0 || params.backBufferCount > 3 ||
+        params.multiSampleType != 0)
         return kInvalidCall;
     if (params.windowed && params.backBufferFormat == fmt::Unknown)
         params.backBufferFormat = config_.desktop.format;
@@ -164,10 +165,10 @@ Result Device::CreateBackBuffers(PresentParams& params) {
         const bool offered = std::any_of(
             config_.fullScreenModes.begin(), config_.fullScreenModes.end(),
             [&](const DisplayMode& m) {
-                const Format display =
-                    params.backBufferFormat == fmt::A8R8G8B8 ? fmt::X8R8G8B8
-                    : params.backBufferFormat == fmt::A1R5G5B5 ? fmt::X1R5G5B5
-                                                               : params.backBufferFormat;
+                const Format display = params.backBufferFormat == fmt::A8R8G8B8 ? fmt::X8R8G8B8
+                                       : params.backBufferFormat == fmt::A1R5G5B5
+                                           ? fmt::X1R5G5B5
+                                           : params.backBufferFormat;
                 return m.width == params.backBufferWidth && m.height == params.backBufferHeight &&
                        m.format == display;
             });
@@ -288,11 +289,10 @@ Result Device::CreateRenderTarget(std::uint32_t width, std::uint32_t height, For
                                   std::uint32_t multiSample, std::uint32_t, bool lockable,
                                   SurfacePtr* out) {
     Guard g(mutex_);
-    if (out == nullptr || width == 0 || height == 0 || multiSample != 0 ||
-        !IsColorFormat(format))
+    if (out == nullptr || width == 0 || height == 0 || multiSample != 0 || !IsColorFormat(format))
         return kInvalidCall;
-    Surface::Params p{width, height, format, Pool::Default, usage::RenderTarget,
-                      ResourceType::Surface, lockable};
+    Surface::Params p{
+        width, height, format, Pool::Default, usage::RenderTarget, ResourceType::Surface, lockable};
     auto s = std::make_shared<Surface>(p, core_, nullptr, 0, true);
     if (!s->InBudget())
         return kOutOfVideoMemory;
@@ -300,13 +300,13 @@ Result Device::CreateRenderTarget(std::uint32_t width, std::uint32_t height, For
     return kOk;
 }
 
-Result Device::CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height,
-                                         Format format, SurfacePtr* out) {
+Result Device::CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
+                                         SurfacePtr* out) {
     Guard g(mutex_);
     if (out == nullptr || width == 0 || height == 0 || !IsDepthFormat(format))
         return kInvalidCall;
-    Surface::Params p{width, height, format, Pool::Default, usage::DepthStencil,
-                      ResourceType::Surface, false};
+    Surface::Params p{
+        width, height, format, Pool::Default, usage::DepthStencil, ResourceType::Surface, false};
     auto s = std::make_shared<Surface>(p, core_, nullptr, 0, true);
     if (!s->InBudget())
         return kOutOfVideoMemory;
@@ -314,15 +314,15 @@ Result Device::CreateDepthStencilSurface(std::uint32_t width, std::uint32_t heig
     return kOk;
 }
 
-Result Device::CreateOffscreenPlainSurface(std::uint32_t width, std::uint32_t height,
-                                           Format format, Pool pool, SurfacePtr* out) {
+Result Device::CreateOffscreenPlainSurface(std::uint32_t width, std::uint32_t height, Format format,
+                                           Pool pool, SurfacePtr* out) {
     Guard g(mutex_);
     if (out == nullptr || width == 0 || height == 0 || !IsColorFormat(format) ||
         pool == Pool::Managed)
         return kInvalidCall;
     Surface::Params p{width, height, format, pool, 0, ResourceType::Surface, true};
-    auto s = std::make_shared<Surface>(p, pool == Pool::Default ? core_ : nullptr, nullptr, 0,
-                                       true);
+    auto s =
+        std::make_shared<Surface>(p, pool == Pool::Default ? core_ : nullptr, nullptr, 0, true);
     if (!s->InBudget())
         return kOutOfVideoMemory;
     *out = std::move(s);
@@ -493,8 +493,7 @@ Result Device::GetRenderState(std::uint32_t state, std::uint32_t* out) {
     return kOk;
 }
 
-Result Device::SetTextureStageState(std::uint32_t stage, std::uint32_t type,
-                                    std::uint32_t value) {
+Result Device::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) {
     Guard g(mutex_);
     if (stage >= kStageCount || type == 0 || type >= tss::Count)
         return kInvalidCall;
@@ -532,9 +531,8 @@ Result Device::GetSamplerState(std::uint32_t sampler, std::uint32_t type, std::u
 
 Result Device::SetTexture(std::uint32_t stage, const TexturePtr& texture) {
     Guard g(mutex_);
-    if (stage >= kSamplerCount ||
-        (texture != nullptr && texture->GetPool() != Pool::Default &&
-         texture->GetPool() != Pool::Managed))
+    if (stage >= kSamplerCount || (texture != nullptr && texture->GetPool() != Pool::Default &&
+                                   texture->GetPool() != Pool::Managed))
         return kInvalidCall;
     Target().textures[stage] = texture;
     if (auto* m = RecordingMask())
@@ -830,13 +828,13 @@ Result Device::DrawPrimitiveUP(Primitive type, std::uint32_t count, const void* 
 
 Result Device::DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
                                       std::uint32_t vertexCount, std::uint32_t count,
-                                      const void* indices, Format indexFormat,
-                                      const void* vertices, std::uint32_t stride) {
+                                      const void* indices, Format indexFormat, const void* vertices,
+                                      std::uint32_t stride) {
     Guard g(mutex_);
     constexpr Format kIndex16 = 101, kIndex32 = 102;
-    if (!inScene_ || count == 0 || vertexCount == 0 || indices == nullptr ||
-        vertices == nullptr || stride == 0 || type < Primitive::PointList ||
-        type > Primitive::TriangleFan || (indexFormat != kIndex16 && indexFormat != kIndex32))
+    if (!inScene_ || count == 0 || vertexCount == 0 || indices == nullptr || vertices == nullptr ||
+        stride == 0 || type < Primitive::PointList || type > Primitive::TriangleFan ||
+        (indexFormat != kIndex16 && indexFormat != kIndex32))
         return kInvalidCall;
     if (rasteriser_ == nullptr)
         return kOk;

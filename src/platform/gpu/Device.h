@@ -52,11 +52,10 @@ public:
     virtual ~Rasteriser() = default;
     virtual Result DrawPrimitiveUP(Device& device, Primitive type, std::uint32_t count,
                                    const void* vertices, std::uint32_t stride) = 0;
-    virtual Result DrawIndexedPrimitiveUP(Device& device, Primitive type,
-                                          std::uint32_t minIndex, std::uint32_t vertexCount,
-                                          std::uint32_t count, const void* indices,
-                                          Format indexFormat, const void* vertices,
-                                          std::uint32_t stride) = 0;
+    virtual Result DrawIndexedPrimitiveUP(Device& device, Primitive type, std::uint32_t minIndex,
+                                          std::uint32_t vertexCount, std::uint32_t count,
+                                          const void* indices, Format indexFormat,
+                                          const void* vertices, std::uint32_t stride) = 0;
 };
 
 // A block holds a copy of the parts of the state its mask names. It keeps
@@ -80,7 +79,7 @@ using StateBlockPtr = std::shared_ptr<StateBlock>;
 struct DeviceConfig {
     std::uint32_t adapter = 0;
     Caps caps;
-    DisplayMode desktop;                    // adapter's current mode
+    DisplayMode desktop;  // adapter's current mode
     std::vector<DisplayMode> fullScreenModes;
     std::uint64_t videoMemory = 256ull << 20;
 };
@@ -170,10 +169,9 @@ public:
                  float z, std::uint32_t stencil);
     Result DrawPrimitiveUP(Primitive type, std::uint32_t count, const void* vertices,
                            std::uint32_t stride);
-    Result DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
-                                  std::uint32_t vertexCount, std::uint32_t count,
-                                  const void* indices, Format indexFormat, const void* vertices,
-                                  std::uint32_t stride);
+    Result DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex, std::uint32_t vertexCount,
+                                  std::uint32_t count, const void* indices, Format indexFormat,
+                                  const void* vertices, std::uint32_t stride);
     // Only sourceRect is honoured (the part of the back buffer shown); the
     // window scales the image itself.
     Result Present(const Rect* sourceRect, const Rect* destRect, WindowId window);

@@ -12,7 +12,7 @@ namespace gpu {
 struct FormatInfo {
     std::uint32_t bytes = 0;  // bytes per pixel; 0 for an unknown format
     std::uint32_t red = 0, green = 0, blue = 0, alpha = 0;
-    bool depth = false;       // a depth/stencil format (no colour channels)
+    bool depth = false;  // a depth/stencil format (no colour channels)
 };
 
 // The layout of a format the device stores; nullptr for any other.

@@ -55,7 +55,10 @@ std::uint32_t FullMipCount(std::uint32_t width, std::uint32_t height) {
 
 Surface::Surface(const Params& p, std::shared_ptr<DeviceCore> core, Texture* container,
                  std::uint32_t level, bool countsAsResource)
-    : p_(p), core_(std::move(core)), container_(container), level_(level),
+    : p_(p),
+      core_(std::move(core)),
+      container_(container),
+      level_(level),
       counted_(countsAsResource && core_ != nullptr && p.pool == Pool::Default) {
     const FormatInfo* info = FindFormat(p.format);
     bytes_ = info != nullptr ? info->bytes : 0;
@@ -133,8 +136,7 @@ Result Surface::UnlockRect() {
 }
 
 Texture::Texture(const Params& p, std::shared_ptr<DeviceCore> core)
-    : p_(p), core_(std::move(core)),
-      counted_(core_ != nullptr && p.pool == Pool::Default) {
+    : p_(p), core_(std::move(core)), counted_(core_ != nullptr && p.pool == Pool::Default) {
     const std::uint32_t full = FullMipCount(p.width, p.height);
     const bool chain = p.levels == 0 || (p.usage & usage::AutoGenMipmap) != 0;
     const std::uint32_t levels = chain ? full : std::min(p.levels, full);

@@ -167,8 +167,8 @@ Result Runtime::CheckDeviceFormat(std::uint32_t adapter, DeviceType type, Format
     return kOk;
 }
 
-Result Runtime::CheckDeviceFormatConversion(std::uint32_t adapter, DeviceType type,
-                                            Format source, Format target) const {
+Result Runtime::CheckDeviceFormatConversion(std::uint32_t adapter, DeviceType type, Format source,
+                                            Format target) const {
     if (adapter >= displays_.size())
         return kInvalidCall;
     if (type != DeviceType::Hal || !IsColorFormat(source) || !IsColorFormat(target))
@@ -177,8 +177,7 @@ Result Runtime::CheckDeviceFormatConversion(std::uint32_t adapter, DeviceType ty
 }
 
 Result Runtime::CreateDevice(std::uint32_t adapter, DeviceType type, WindowId focusWindow,
-                             std::uint32_t behaviour, PresentParams* params,
-                             DevicePtr* out) const {
+                             std::uint32_t behaviour, PresentParams* params, DevicePtr* out) const {
     if (out == nullptr || params == nullptr || adapter >= displays_.size())
         return kInvalidCall;
     *out = nullptr;

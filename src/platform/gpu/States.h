@@ -115,8 +115,8 @@ constexpr std::uint32_t FillSolid = 3;
 constexpr std::uint32_t ShadeGouraud = 2;
 constexpr std::uint32_t BlendZero = 1, BlendOne = 2, BlendSrcAlpha = 5, BlendInvSrcAlpha = 6;
 constexpr std::uint32_t CullNone = 1, CullCw = 2, CullCcw = 3;
-constexpr std::uint32_t CmpNever = 1, CmpLess = 2, CmpEqual = 3, CmpLessEqual = 4,
-                        CmpGreater = 5, CmpNotEqual = 6, CmpGreaterEqual = 7, CmpAlways = 8;
+constexpr std::uint32_t CmpNever = 1, CmpLess = 2, CmpEqual = 3, CmpLessEqual = 4, CmpGreater = 5,
+                        CmpNotEqual = 6, CmpGreaterEqual = 7, CmpAlways = 8;
 constexpr std::uint32_t StencilKeep = 1;
 constexpr std::uint32_t BlendOpAdd = 1;
 constexpr std::uint32_t McsMaterial = 0, McsColor1 = 1, McsColor2 = 2;
@@ -252,8 +252,7 @@ enum class StateBlockType : std::uint32_t { All = 1, PixelState = 2, VertexState
 
 // The state a device has right after creation or reset. Z testing follows
 // the automatic depth buffer; viewport and scissor cover the render target.
-void SetDefaultState(DeviceState& state, bool autoDepth, std::uint32_t width,
-                     std::uint32_t height);
+void SetDefaultState(DeviceState& state, bool autoDepth, std::uint32_t width, std::uint32_t height);
 
 // The mask a state block of the given type captures.
 StateMask MaskFor(StateBlockType type);

@@ -24,10 +24,9 @@ protected:
         params_.enableAutoDepthStencil = autoDepth;
         params_.autoDepthStencilFormat = fmt::D16;
         params_.flags = kPresentFlagLockableBackBuffer;
-        return runtime_.CreateDevice(0, DeviceType::Hal, nullptr,
-                                     createflag::SoftwareVertexProcessing |
-                                         createflag::Multithreaded,
-                                     &params_, &device_);
+        return runtime_.CreateDevice(
+            0, DeviceType::Hal, nullptr,
+            createflag::SoftwareVertexProcessing | createflag::Multithreaded, &params_, &device_);
     }
 
     TexturePtr MakeTexture(std::uint32_t size, Format format, Pool pool, std::uint32_t levels = 1,
@@ -65,8 +64,8 @@ TEST_F(DeviceTest, CreationRefusals) {
     const Case cases[] = {
         {"reference device", DeviceType::Ref, createflag::SoftwareVertexProcessing, true, 800,
          kNotAvailable},
-        {"hardware vertex processing", DeviceType::Hal, createflag::HardwareVertexProcessing,
-         true, 800, kInvalidCall},
+        {"hardware vertex processing", DeviceType::Hal, createflag::HardwareVertexProcessing, true,
+         800, kInvalidCall},
         {"no vertex processing kind", DeviceType::Hal, 0, true, 800, kInvalidCall},
         {"zero width", DeviceType::Hal, createflag::SoftwareVertexProcessing, true, 0,
          kInvalidCall},
@@ -103,8 +102,8 @@ TEST_F(DeviceTest, EveryFormatLocksWithAPitchOfAtLeastARow) {
             EXPECT_EQ(t->LockRect(0, &again, nullptr, 0), kInvalidCall);
             EXPECT_EQ(t->UnlockRect(0), kOk);
             EXPECT_EQ(t->UnlockRect(0), kInvalidCall);
-            const Rect outside[] = {{0, 0, 38, 1}, {-1, 0, 4, 4}, {5, 5, 5, 9}, {3, 4, 2, 8},
-                                    {0, 36, 1, 38}};
+            const Rect outside[] = {
+                {0, 0, 38, 1}, {-1, 0, 4, 4}, {5, 5, 5, 9}, {3, 4, 2, 8}, {0, 36, 1, 38}};
             for (const Rect& r : outside)
                 EXPECT_EQ(t->LockRect(0, &lr, &r, 0), kInvalidCall) << f;
             const Rect inside{36, 36, 37, 37};
@@ -227,24 +226,32 @@ TEST_F(DeviceTest, DefaultStatesAfterCreationAndReset) {
         std::uint32_t value;
     };
     const Case render[] = {
-        {rs::AlphaBlendEnable, 0},         {rs::SrcBlend, rsv::BlendOne},
-        {rs::DestBlend, rsv::BlendZero},   {rs::ZEnable, rsv::ZTrue},
-        {rs::ZWriteEnable, 1},             {rs::ZFunc, rsv::CmpLessEqual},
-        {rs::CullMode, rsv::CullCcw},      {rs::Lighting, 1},
-        {rs::AlphaTestEnable, 0},          {rs::AlphaFunc, rsv::CmpAlways},
-        {rs::FogEnable, 0},                {rs::FogEnd, FloatBits(1.0f)},
-        {rs::TextureFactor, 0xFFFFFFFF},   {rs::ColorWriteEnable, 0xF},
-        {rs::Clipping, 1},                 {rs::DiffuseMaterialSource, rsv::McsColor1},
+        {rs::AlphaBlendEnable, 0},
+        {rs::SrcBlend, rsv::BlendOne},
+        {rs::DestBlend, rsv::BlendZero},
+        {rs::ZEnable, rsv::ZTrue},
+        {rs::ZWriteEnable, 1},
+        {rs::ZFunc, rsv::CmpLessEqual},
+        {rs::CullMode, rsv::CullCcw},
+        {rs::Lighting, 1},
+        {rs::AlphaTestEnable, 0},
+        {rs::AlphaFunc, rsv::CmpAlways},
+        {rs::FogEnable, 0},
+        {rs::FogEnd, FloatBits(1.0f)},
+        {rs::TextureFactor, 0xFFFFFFFF},
+        {rs::ColorWriteEnable, 0xF},
+        {rs::Clipping, 1},
+        {rs::DiffuseMaterialSource, rsv::McsColor1},
         {rs::PointSizeMax, FloatBits(64.0f)},
     };
     const std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> stage[] = {
-        {0, tss::ColorOp, top::Modulate},    {0, tss::AlphaOp, top::SelectArg1},
-        {0, tss::ColorArg1, ta::Texture},    {0, tss::ColorArg2, ta::Current},
-        {1, tss::ColorOp, top::Disable},     {1, tss::AlphaOp, top::Disable},
-        {3, tss::TexCoordIndex, 3},          {0, tss::ResultArg, ta::Current},
+        {0, tss::ColorOp, top::Modulate}, {0, tss::AlphaOp, top::SelectArg1},
+        {0, tss::ColorArg1, ta::Texture}, {0, tss::ColorArg2, ta::Current},
+        {1, tss::ColorOp, top::Disable},  {1, tss::AlphaOp, top::Disable},
+        {3, tss::TexCoordIndex, 3},       {0, tss::ResultArg, ta::Current},
     };
     const std::tuple<std::uint32_t, std::uint32_t> sampler[] = {
-        {ss::AddressU, address::Wrap}, {ss::AddressV, address::Wrap},
+        {ss::AddressU, address::Wrap},  {ss::AddressV, address::Wrap},
         {ss::MagFilter, filter::Point}, {ss::MinFilter, filter::Point},
         {ss::MipFilter, filter::None},  {ss::MaxAnisotropy, 1},
     };
@@ -386,9 +393,9 @@ TEST_F(DeviceTest, VideoMemoryBudget) {
 TEST_F(DeviceTest, ClearThenPresentShowsTheColour) {
     ASSERT_EQ(device_->BeginScene(), kOk);
     EXPECT_EQ(device_->BeginScene(), kInvalidCall);
-    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target | clearflag::ZBuffer, 0x00336699,
-                             1.0f, 0),
-              kOk);
+    ASSERT_EQ(
+        device_->Clear(0, nullptr, clearflag::Target | clearflag::ZBuffer, 0x00336699, 1.0f, 0),
+        kOk);
     ASSERT_EQ(device_->EndScene(), kOk);
     EXPECT_EQ(device_->EndScene(), kInvalidCall);
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);

@@ -34,8 +34,8 @@ TEST(Math, LookAtMovesTheEyeToTheOrigin) {
 }
 
 TEST(Math, PerspectiveMapsNearAndFarToZeroAndOne) {
-    const Matrix p = MatrixPerspectiveFovLH(static_cast<float>(M_PI / 4), 800.0f / 600.0f, 1.0f,
-                                            1000.0f);
+    const Matrix p =
+        MatrixPerspectiveFovLH(static_cast<float>(M_PI / 4), 800.0f / 600.0f, 1.0f, 1000.0f);
     const float ys = 1.0f / std::tan(static_cast<float>(M_PI / 8));
     ExpectNear(p, {{ys * 0.75f, 0, 0, 0},
                    {0, ys, 0, 0},
