@@ -24,9 +24,10 @@ public:
         return S_OK;
     }
     HRESULT Seek(const std::int64_t* offset, std::uint32_t origin) override {
-        const std::int64_t base = origin == os::kSeekEnd       ? static_cast<std::int64_t>(size_)
-                                  : origin == os::kSeekCurrent ? static_cast<std::int64_t>(position_)
-                                                               : 0;
+        const std::int64_t base = origin == os::kSeekEnd ? static_cast<std::int64_t>(size_)
+                                  : origin == os::kSeekCurrent
+                                      ? static_cast<std::int64_t>(position_)
+                                      : 0;
         const std::int64_t target = base + *offset;
         if (target < 0)
             return HR_NEGATIVE_SEEK;

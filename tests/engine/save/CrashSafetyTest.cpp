@@ -99,7 +99,8 @@ TEST_P(CrashSafetyTest, AStoppedWriteLeavesTheOldOrTheNewFileWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Files, CrashSafetyTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 0 ? std::string("Settings") : std::string("GlobalSave");
+                             return info.param == 0 ? std::string("Settings")
+                                                    : std::string("GlobalSave");
                          });
 
 TEST(SafeFileWriterTest, AFailedWriteKeepsThePreviousFileAndRemovesTheTemporary) {

@@ -45,7 +45,10 @@ protected:
         fixtures::WriteFileBytes(path, bytes);
         return ReadGlobalSaveFile(path.c_str());
     }
-    fixtures::Bytes Fresh() { return fixtures::GlobalSaveFile(fixtures::FreshGlobalSave({{"album", 0}, {"clear", 0}}, kCreated)); }
+    fixtures::Bytes Fresh() {
+        return fixtures::GlobalSaveFile(
+            fixtures::FreshGlobalSave({{"album", 0}, {"clear", 0}}, kCreated));
+    }
 
     fixtures::ReportCapture capture;
     fixtures::TempDir dir;
@@ -66,7 +69,9 @@ TEST_F(GlobalSaveTest, FreshSaveMatchesTheGoldenBytes) {
     ASSERT_EQ(bytes, Fresh());
 
     // The offsets of the layout.
-    auto at = [&](std::size_t offset, std::size_t n) { return fixtures::Bytes(bytes.begin() + offset, bytes.begin() + offset + n); };
+    auto at = [&](std::size_t offset, std::size_t n) {
+        return fixtures::Bytes(bytes.begin() + offset, bytes.begin() + offset + n);
+    };
     EXPECT_EQ(at(18, 4), (fixtures::Bytes{'G', 'L', 'B', 'L'}));
     const fixtures::Bytes frame = at(18, 14);
     EXPECT_EQ(Crc16Update(frame.data(), frame.size(), nullptr), 0) << "the CRC runs from the tag";
@@ -133,11 +138,8 @@ TEST_F(GlobalSaveTest, NamesPadToThreeFullWidthCharacters) {
         const char* padded;
     };
     const Case cases[] = {
-        {"ア", "ア　　"},
-        {"--", "--　　"},
-        {"", "　　　"},
-        {"アイウ", "アイウ"},
-        {"abcde", "abcde　"},
+        {"ア", "ア　　"},     {"--", "--　　"},     {"", "　　　"},
+        {"アイウ", "アイウ"}, {"abcde", "abcde　"},
     };
     for (const Case& c : cases) {
         SetNameForCircles(text::Cp932(c.name));
@@ -154,7 +156,8 @@ TEST_F(GlobalSaveTest, DamagedFilesAreRefused) {
         b[at] ^= 0x01;
         return b;
     };
-    fixtures::GlobalSaveContent c = fixtures::FreshGlobalSave({{"album", 0}, {"clear", 0}}, kCreated);
+    fixtures::GlobalSaveContent c =
+        fixtures::FreshGlobalSave({{"album", 0}, {"clear", 0}}, kCreated);
     fixtures::GlobalSaveContent unknownVariable = c;
     unknownVariable.variables["stranger"] = 1;
     fixtures::Bytes size143 = good;
@@ -183,11 +186,13 @@ TEST_F(GlobalSaveTest, DamagedFilesAreRefused) {
         EXPECT_EQ(ReadBytes(k.bytes), k.expected) << k.what;
 
     c.secondVersion = 0x12345678;
-    EXPECT_EQ(ReadBytes(fixtures::GlobalSaveFile(c)), S_OK) << "the second version word is not tested";
+    EXPECT_EQ(ReadBytes(fixtures::GlobalSaveFile(c)), S_OK)
+        << "the second version word is not tested";
 }
 
 TEST_F(GlobalSaveTest, UnterminatedNamesAreTerminatedOnReading) {
-    fixtures::GlobalSaveContent c = fixtures::FreshGlobalSave({{"album", 0}, {"clear", 0}}, kCreated);
+    fixtures::GlobalSaveContent c =
+        fixtures::FreshGlobalSave({{"album", 0}, {"clear", 0}}, kCreated);
     c.nameForCircles = "ABCDEFG";
     c.nameForSquares = "1234567";
     ASSERT_EQ(ReadBytes(fixtures::GlobalSaveFile(c)), S_OK);

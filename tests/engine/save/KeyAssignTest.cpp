@@ -38,7 +38,8 @@ TEST_F(KeyAssignTest, DefaultsAreSortedAndMatchTheGoldenChunk) {
     ASSERT_EQ(keys.Count(), 42u);
     const auto& e = keys.Entries();
     for (std::size_t i = 1; i < e.size(); ++i)
-        EXPECT_LE(static_cast<std::int32_t>(e[i - 1].command), static_cast<std::int32_t>(e[i].command));
+        EXPECT_LE(static_cast<std::int32_t>(e[i - 1].command),
+                  static_cast<std::int32_t>(e[i].command));
     EXPECT_EQ(e[0].command, 0x8u);
     EXPECT_EQ(e[0].binding.device, 0) << "the keyboard before the pad";
     EXPECT_EQ(e[1].binding.device, 1);
@@ -123,11 +124,13 @@ TEST_F(KeyAssignTest, DamagedChunksAreRefused) {
         {"chunk tag", with(0, 'k', true), kDamaged},
         {"entry CRC", with(10 + 15, 0, false), kDamaged},
         {"count beyond the bytes", with(5, 0x10, true), kDamaged},
-        {"same key twice", [&] {
+        {"same key twice",
+         [&] {
              fixtures::Bytes b = with(4, 43, true);
              b.insert(b.end(), good.begin() + 10, good.begin() + 27);
              return b;
-         }(), E_FAIL},
+         }(),
+         E_FAIL},
         {"cut in an entry", fixtures::Bytes(good.begin(), good.end() - 3), kDamaged},
     };
     for (const Case& c : cases) {
@@ -206,7 +209,8 @@ TEST_F(KeyAssignTest, ApplyBindsMouseButtonsThenEveryKey) {
     EXPECT_EQ(input.bound[3], std::make_tuple(0x8u, 0u, 0x26u));
     EXPECT_EQ(input.bound[4], std::make_tuple(0x8u, 1u, 3u));
     EXPECT_NE(std::find(input.bound.begin(), input.bound.end(), std::make_tuple(0x100u, 0u, 0x5Au)),
-              input.bound.end()) << "modifiers are not passed on";
+              input.bound.end())
+        << "modifiers are not passed on";
     EXPECT_FALSE(ApplyKeyAssignToInput(nullptr, &keys));
     EXPECT_FALSE(ApplyKeyAssignToInput(&input, nullptr));
 }

@@ -18,12 +18,14 @@ class ScenarioVariableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(store.Create(20), S_OK);
-        for (const auto& [name, index] : {std::pair{"zeta", 0u}, {"alpha", 3u}, {"\x82\xa0", 4u}, {"beta", 19u}})
+        for (const auto& [name, index] :
+             {std::pair{"zeta", 0u}, {"alpha", 3u}, {"\x82\xa0", 4u}, {"beta", 19u}})
             ASSERT_EQ(store.Add(name, index), S_OK);
     }
     void TearDown() override { ShutdownScenarioVariables(); }
 
-    HRESULT ReadChunk(const fixtures::Bytes& bytes, CScenarioVariable* into, std::uint32_t* size = nullptr) {
+    HRESULT ReadChunk(const fixtures::Bytes& bytes, CScenarioVariable* into,
+                      std::uint32_t* size = nullptr) {
         CRWFile file;
         const HRESULT hr = fixtures::OpenBytes(path, bytes, &file);
         return Failed(hr) ? hr : into->ReadSave(&file, size);
@@ -61,13 +63,15 @@ TEST_F(ScenarioVariableTest, ChunkRoundTripsInByteOrderOfNames) {
         ASSERT_EQ(store.WriteSave(&file, &written), S_OK);
     }
     const fixtures::Bytes bytes = fixtures::ReadFileBytes(path);
-    EXPECT_EQ(bytes, fixtures::VariableChunk({{"alpha", 123456}, {"beta", 0x7FFFFFFF}, {"zeta", -7}, {"\x82\xa0", 1}}))
+    EXPECT_EQ(bytes, fixtures::VariableChunk(
+                         {{"alpha", 123456}, {"beta", 0x7FFFFFFF}, {"zeta", -7}, {"\x82\xa0", 1}}))
         << "a lead byte sorts after ASCII";
     EXPECT_EQ(written, bytes.size());
 
     CScenarioVariable back;
     ASSERT_EQ(back.Create(20), S_OK);
-    for (const auto& [name, index] : {std::pair{"zeta", 0u}, {"alpha", 3u}, {"\x82\xa0", 4u}, {"beta", 19u}})
+    for (const auto& [name, index] :
+         {std::pair{"zeta", 0u}, {"alpha", 3u}, {"\x82\xa0", 4u}, {"beta", 19u}})
         back.Add(name, index);
     std::uint32_t read = 0;
     ASSERT_EQ(ReadChunk(bytes, &back, &read), S_OK);

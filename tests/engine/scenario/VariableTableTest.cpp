@@ -38,7 +38,8 @@ protected:
 
 TEST_F(VariableTableTest, ReadsRecordsInNameOrder) {
     const std::string longest(64, 'x');
-    ASSERT_EQ(Read(fixtures::VariableTableFile({{0x8001, "rv"}, {3, "alpha"}, {0x8000, longest}})), S_OK);
+    ASSERT_EQ(Read(fixtures::VariableTableFile({{0x8001, "rv"}, {3, "alpha"}, {0x8000, longest}})),
+              S_OK);
     EXPECT_EQ(database.Count(), 3u);
     SVariableRecord r{};
     ASSERT_TRUE(database.First(&r));
@@ -75,7 +76,8 @@ TEST_F(VariableTableTest, DamagedTablesAreRefused) {
         {"identifier above 0xFFFF", fixtures::VariableTableFile({{0x10000, "a"}}), kDamaged},
         {"name of 65 bytes", fixtures::VariableTableFile({{1, std::string(65, 'n')}}), kDamaged},
         {"repeated name", fixtures::VariableTableFile({{1, "a"}, {2, "a"}}), HR_OBJECT_EXISTS},
-        {"171 records", fixtures::VariableTableFile(fixtures::NumberedVariables(20, 150), 171), kDamaged},
+        {"171 records", fixtures::VariableTableFile(fixtures::NumberedVariables(20, 150), 171),
+         kDamaged},
         {"cut short", fixtures::Bytes(good.begin(), good.end() - 4), HR_HANDLE_EOF},
     };
     for (const Case& c : cases)
@@ -100,9 +102,11 @@ TEST_F(VariableTableTest, LoadBuildsBothStoresWithinTheirCapacities) {
     };
     const Case cases[] = {
         {"21 globals", fixtures::NumberedVariables(21, 0),
-         "グローバルシナリオ変数の個数が規定値を超えています。\n規定値を増やすか、使用する変数を減らしてください。"},
+         "グローバルシナリオ変数の個数が規定値を超えています。\n規定値を増やすか、使用する変数を減"
+         "らしてください。"},
         {"151 locals", fixtures::NumberedVariables(0, 151),
-         "ローカルシナリオ変数の個数が規定値を超えています。\n規定値を増やすか、使用する変数を減らしてください。"},
+         "ローカルシナリオ変数の個数が規定値を超えています。\n規定値を増やすか、使用する変数を減ら"
+         "してください。"},
         {"global index 20", {{20, "late"}}, "error"},
     };
     for (const Case& c : cases) {
