@@ -86,6 +86,32 @@ TEST_F(GlobalSaveTest, FreshSaveMatchesTheGoldenBytes) {
     EXPECT_EQ(at(bytes.size() - 32, 4), (fixtures::Bytes{'O', 'T', 'H', 'R'}));
 }
 
+TEST_F(GlobalSaveTest, FilledSaveMatchesTheWriterOfTheLayout) {
+    SetGlobalFlag(33);
+    SetSceneViewed(40);
+    AddProgressFlags(0x40);
+    SetNameForSquares("ab");
+    *FindGlobalVariable("clear") = 9;
+    ReadTextFlags().SetRead("s002", 64);
+    ReadTextFlags().AddName("s001");
+    SpareReadTextFlags().SetRead("t", 0);
+    ASSERT_EQ(WriteGlobalSave(), S_OK);
+
+    fixtures::GlobalSaveContent c =
+        fixtures::FreshGlobalSave({{"album", 0}, {"clear", 0}}, kCreated);
+    c.picturesUnlocked[1] = 1u << 1;
+    c.scenesViewed[1] = 1u << 8;
+    c.progressFlags = 0x41;
+    c.nameForSquares = "ab";
+    c.variables["clear"] = 9;
+    c.readMarks["s001"] = {};
+    c.readMarks["s002"] = std::vector<std::uint32_t>(64);
+    c.readMarks["s002"][2] = 1;
+    c.spareMarks["t"] = std::vector<std::uint32_t>(64);
+    c.spareMarks["t"][0] = 1;
+    EXPECT_EQ(fixtures::ReadFileBytes(SaveSlotFilePath(0)), fixtures::GlobalSaveFile(c));
+}
+
 TEST_F(GlobalSaveTest, EveryFieldRoundTrips) {
     SetGlobalFlag(0);
     SetGlobalFlag(1151);

@@ -53,7 +53,9 @@ TEST_F(BitSwitchDynamicTest, ArraysGrowInStepsOf64Words) {
 TEST_F(BitSwitchDynamicTest, RefusesWhatTheStoredFormCannotCarry) {
     ASSERT_EQ(flags.SetRead("big", kSwitchMaxStoredBits - 1), S_OK);
     EXPECT_EQ(flags.Words("big")->size(), 160000u);
+    capture.Clear();
     EXPECT_EQ(flags.SetRead("big", 5120000), E_FAIL);
+    EXPECT_TRUE(capture.Contains("error")) << "refused with a report";
     EXPECT_EQ(flags.SetRead("new", 20480000), E_FAIL);
     EXPECT_EQ(flags.Words("new"), nullptr);
     EXPECT_EQ(flags.SetRead(nullptr, 1), E_INVALIDARG);
