@@ -17,7 +17,8 @@ std::int64_t DaysFrom1601(std::int64_t y, std::int64_t m, std::int64_t d) {
 
 std::uint64_t SystemTimeToFileTime(const os::SystemTime& t) {
     const std::int64_t days = DaysFrom1601(t.year, t.month, t.day);
-    const std::int64_t ms = ((days * 24 + t.hour) * 60 + t.minute) * 60000 + t.second * 1000 + t.milliseconds;
+    const std::int64_t ms =
+        ((days * 24 + t.hour) * 60 + t.minute) * 60000 + t.second * 1000 + t.milliseconds;
     return static_cast<std::uint64_t>(ms) * 10000;
 }
 

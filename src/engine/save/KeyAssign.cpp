@@ -32,16 +32,6 @@ bool SameEntry(const SKeyAssignEntry& a, const SKeyAssignEntry& b) {
     return a.command == b.command && a.binding == b.binding;
 }
 
-HRESULT Fail(const CSourceLocation& where, HRESULT hr) {
-    Report(where, ReportLevel::Error, "error");
-    return hr;
-}
-
-HRESULT Passed(const CSourceLocation& where, HRESULT hr) {
-    ReportHResultError(where, hr);
-    return hr;
-}
-
 struct SDefault {
     std::uint32_t command;
     bool pad;
@@ -50,20 +40,20 @@ struct SDefault {
 
 // Row by row, each row's bindings left to right; pads are game pad 1.
 constexpr SDefault kDefaults[] = {
-    {0x8, false, 0x26},       {0x8, true, 3},           {0x8, true, 16},
-    {0x10, false, 0x28},      {0x10, true, 2},          {0x10, true, 24},
-    {0x20, false, 0x25},      {0x20, true, 1},          {0x20, true, 28},
-    {0x40, false, 0x27},      {0x40, true, 0},          {0x40, true, 20},
-    {0x80, false, 0x0D},      {0x80, true, 32},         {0x100, false, 0x1B},
-    {0x100, true, 33},        {0x200, false, 0x5D},     {0x200, false, 0x20},
-    {0x200, true, 35},        {0x400, false, 0x21},     {0x400, true, 36},
-    {0x800, false, 0x22},     {0x800, true, 37},        {0x10000, false, 0x10},
-    {0x1000, false, 0x11},    {0x1000, true, 34},       {0x4000, false, 0x41},
-    {0x2000, false, 0x53},    {0x8000, false, 0x08},    {0x8000, false, 0x44},
-    {0x100000, false, 0x58},  {0x200000, false, 0x43},  {0x80000, false, 0x4F},
-    {0x20000, false, 0x09},   {0x40000, false, 0x31},   {0x400000, true, 38},
-    {0x800000, true, 9},      {0x1000000, true, 8},     {0x2000000, true, 7},
-    {0x4000000, true, 6},     {0x8000000, true, 12},    {0x10000000, true, 13},
+    {0x8, false, 0x26},      {0x8, true, 3},          {0x8, true, 16},
+    {0x10, false, 0x28},     {0x10, true, 2},         {0x10, true, 24},
+    {0x20, false, 0x25},     {0x20, true, 1},         {0x20, true, 28},
+    {0x40, false, 0x27},     {0x40, true, 0},         {0x40, true, 20},
+    {0x80, false, 0x0D},     {0x80, true, 32},        {0x100, false, 0x1B},
+    {0x100, true, 33},       {0x200, false, 0x5D},    {0x200, false, 0x20},
+    {0x200, true, 35},       {0x400, false, 0x21},    {0x400, true, 36},
+    {0x800, false, 0x22},    {0x800, true, 37},       {0x10000, false, 0x10},
+    {0x1000, false, 0x11},   {0x1000, true, 34},      {0x4000, false, 0x41},
+    {0x2000, false, 0x53},   {0x8000, false, 0x08},   {0x8000, false, 0x44},
+    {0x100000, false, 0x58}, {0x200000, false, 0x43}, {0x80000, false, 0x4F},
+    {0x20000, false, 0x09},  {0x40000, false, 0x31},  {0x400000, true, 38},
+    {0x800000, true, 9},     {0x1000000, true, 8},    {0x2000000, true, 7},
+    {0x4000000, true, 6},    {0x8000000, true, 12},   {0x10000000, true, 13},
 };
 static_assert(std::size(kDefaults) == 42);
 
@@ -117,7 +107,8 @@ void CKeyAssignInfo::Clear() {
 
 const SKeyAssignEntry* CKeyAssignInfo::Add(std::uint32_t command, const SKeyBinding* binding) {
     if (command == kAnyCommand || binding == nullptr)
-        return ReportAndReturn<const SKeyAssignEntry*>(nullptr, SRCLOC, ReportLevel::Error, "error");
+        return ReportAndReturn<const SKeyAssignEntry*>(nullptr, SRCLOC, ReportLevel::Error,
+                                                       "error");
     const SKeyAssignEntry entry{command, *binding};
     const bool refused =
         binding->KeyValue() == kNoKey
@@ -126,7 +117,8 @@ const SKeyAssignEntry* CKeyAssignInfo::Add(std::uint32_t command, const SKeyBind
             : std::any_of(entries_.begin(), entries_.end(),
                           [&](const SKeyAssignEntry& e) { return e.binding == *binding; });
     if (refused || IndexOfKey(entry) >= 0)
-        return ReportAndReturn<const SKeyAssignEntry*>(nullptr, SRCLOC, ReportLevel::Error, "error");
+        return ReportAndReturn<const SKeyAssignEntry*>(nullptr, SRCLOC, ReportLevel::Error,
+                                                       "error");
     const auto at = std::upper_bound(entries_.begin(), entries_.end(), entry, Before);
     const auto stored = entries_.insert(at, entry);
     cursor_ = entries_.size();
@@ -202,13 +194,13 @@ bool CKeyAssignInfo::Assign(const CKeyAssignInfo* other) {
 
 HRESULT CKeyAssignInfo::Write(IRWFile* file) const {
     if (file == nullptr)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     std::uint8_t head[kKeyChunkHeadBytes];
     std::memcpy(head, "KyAI", 4);
     WriteU32LE(head + 4, static_cast<std::uint32_t>(entries_.size()));
     StoreBigEndian16(head + 8, Crc16Update(head, 8, nullptr));
     if (const HRESULT hr = file->Write(head, sizeof head); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     for (const SKeyAssignEntry& e : entries_) {
         std::uint8_t record[kKeyChunkEntryBytes];
         std::memcpy(record, "As@:", 4);
@@ -219,40 +211,40 @@ HRESULT CKeyAssignInfo::Write(IRWFile* file) const {
         record[14] = e.binding.alt;
         StoreBigEndian16(record + 15, Crc16Update(record, 15, nullptr));
         if (const HRESULT hr = file->Write(record, sizeof record); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     return S_OK;
 }
 
 HRESULT CKeyAssignInfo::Read(IRFile* file) {
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     Clear();
     std::uint8_t head[kKeyChunkHeadBytes];
     if (const HRESULT hr = file->Read(head, sizeof head); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(head, "KyAI", 4) != 0 || Crc16Update(head, sizeof head, nullptr) != 0)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     const std::uint32_t count = ReadU32LE(head + 4);
     std::uint64_t remaining = 0;
     if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (std::uint64_t{count} * kKeyChunkEntryBytes > remaining)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t record[kKeyChunkEntryBytes];
         if (const HRESULT hr = file->Read(record, sizeof record); Failed(hr))
-            return Passed(SRCLOC, hr);
-        if (std::memcmp(record, "As@:", 4) != 0 || record[12] > 1 || record[13] > 1 || record[14] > 1 ||
-            Crc16Update(record, sizeof record, nullptr) != 0)
-            return Fail(SRCLOC, kDamaged);
+            return ReportFailedCall(SRCLOC, hr);
+        if (std::memcmp(record, "As@:", 4) != 0 || record[12] > 1 || record[13] > 1 ||
+            record[14] > 1 || Crc16Update(record, sizeof record, nullptr) != 0)
+            return ReportErrorHr(SRCLOC, kDamaged);
         SKeyBinding binding{};
         binding.SetKeyValue(static_cast<std::int32_t>(ReadU32LE(record + 8)));
         binding.ctrl = record[12];
         binding.shift = record[13];
         binding.alt = record[14];
         if (Add(ReadU32LE(record + 4), &binding) == nullptr)
-            return Fail(SRCLOC, E_FAIL);
+            return ReportErrorHr(SRCLOC, E_FAIL);
     }
     return S_OK;
 }

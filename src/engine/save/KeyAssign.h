@@ -40,7 +40,8 @@ struct SKeyBinding {
     // Equal when both are "no key", or key values and modifiers match.
     bool operator==(const SKeyBinding& other) const;
 
-    static SKeyBinding Key(std::uint8_t code, bool ctrl = false, bool shift = false, bool alt = false);
+    static SKeyBinding Key(std::uint8_t code, bool ctrl = false, bool shift = false,
+                           bool alt = false);
     static SKeyBinding Pad(std::uint8_t device, std::uint8_t code);
     static SKeyBinding None();
 };

@@ -18,21 +18,21 @@ struct SCodeName {
 };
 
 constexpr SCodeName kKeyNames[] = {
-    {0x08, "BackSpace"}, {0x09, "Tab"},        {0x0C, "Clear"},    {0x0D, "Enter"},
-    {0x10, "Shift"},     {0x11, "Ctrl"},       {0x12, "Alt"},      {0x13, "Pause"},
-    {0x1B, "Esc"},       {0x1C, "Convert"},    {0x1D, "NonConvert"}, {0x20, "Space"},
-    {0x21, "PageUp"},    {0x22, "PageDown"},   {0x23, "End"},      {0x24, "Home"},
-    {0x25, "Left"},      {0x26, "Up"},         {0x27, "Right"},    {0x28, "Down"},
-    {0x2D, "Insert"},    {0x2E, "Delete"},     {0x2F, "Help"},     {0x5D, "Apps"},
-    {0x6A, "NumPad *"},  {0x6B, "NumPad +"},   {0x6D, "NumPad -"}, {0x6E, "NumPad ."},
-    {0x6F, "NumPad /"},  {0x90, "NumLock"},    {0x91, "ScrollLock"}, {0xBA, ":"},
-    {0xBB, ";"},         {0xBC, ","},          {0xBD, "-"},        {0xBE, "."},
-    {0xBF, "/"},         {0xC0, "@"},          {0xDB, "["},        {0xDC, "\\"},
-    {0xDD, "]"},         {0xDE, "^"},          {0xE2, "BackSlash"},
+    {0x08, "BackSpace"}, {0x09, "Tab"},      {0x0C, "Clear"},      {0x0D, "Enter"},
+    {0x10, "Shift"},     {0x11, "Ctrl"},     {0x12, "Alt"},        {0x13, "Pause"},
+    {0x1B, "Esc"},       {0x1C, "Convert"},  {0x1D, "NonConvert"}, {0x20, "Space"},
+    {0x21, "PageUp"},    {0x22, "PageDown"}, {0x23, "End"},        {0x24, "Home"},
+    {0x25, "Left"},      {0x26, "Up"},       {0x27, "Right"},      {0x28, "Down"},
+    {0x2D, "Insert"},    {0x2E, "Delete"},   {0x2F, "Help"},       {0x5D, "Apps"},
+    {0x6A, "NumPad *"},  {0x6B, "NumPad +"}, {0x6D, "NumPad -"},   {0x6E, "NumPad ."},
+    {0x6F, "NumPad /"},  {0x90, "NumLock"},  {0x91, "ScrollLock"}, {0xBA, ":"},
+    {0xBB, ";"},         {0xBC, ","},        {0xBD, "-"},          {0xBE, "."},
+    {0xBF, "/"},         {0xC0, "@"},        {0xDB, "["},          {0xDC, "\\"},
+    {0xDD, "]"},         {0xDE, "^"},        {0xE2, "BackSlash"},
 };
 
 constexpr const char* kAxisNames[16] = {
-    "X(+)",  "X(-)",  "Y(+)",  "Y(-)",  "Z(+)",  "Z(-)",  "RX(+)",      "RX(-)",
+    "X(+)",  "X(-)",  "Y(+)",  "Y(-)",  "Z(+)",       "Z(-)",       "RX(+)",      "RX(-)",
     "RY(+)", "RY(-)", "RZ(+)", "RZ(-)", "Slider1(+)", "Slider2(+)", "Slider1(-)", "Slider2(-)",
 };
 constexpr const char* kHatDirections[4] = {"Up", "Right", "Down", "Left"};

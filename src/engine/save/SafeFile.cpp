@@ -83,7 +83,8 @@ HRESULT CSafeFileWriter::Begin(const char* path) {
     if (open_)
         Abandon();
     path_ = path;
-    if (const HRESULT hr = temp_.Open(TemporaryPathOf(path_).c_str(), true, true, true); Failed(hr)) {
+    if (const HRESULT hr = temp_.Open(TemporaryPathOf(path_).c_str(), true, true, true);
+        Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return hr;
     }

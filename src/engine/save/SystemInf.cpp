@@ -76,7 +76,8 @@ bool CSystemInf::IsUiAnimation() const {
 }
 
 void CSystemInf::SetUiAnimation(bool on) {
-    m_dwAnimationFlags = on ? m_dwAnimationFlags | kUiAnimationBits : m_dwAnimationFlags & ~kUiAnimationBits;
+    m_dwAnimationFlags =
+        on ? m_dwAnimationFlags | kUiAnimationBits : m_dwAnimationFlags & ~kUiAnimationBits;
 }
 
 bool CSystemInf::IsEffectFlag(std::uint32_t n, bool force) const {
@@ -173,7 +174,8 @@ bool CSystemInf::IsCharaColourOn(std::uint32_t i) const {
 bool CSystemInf::SetCharaColourOn(std::uint32_t i, bool on) {
     if (i >= kCharaCount)
         return false;
-    m_dwCharaColour[i] = on ? m_dwCharaColour[i] & ~kColourUnused : m_dwCharaColour[i] | kColourUnused;
+    m_dwCharaColour[i] =
+        on ? m_dwCharaColour[i] & ~kColourUnused : m_dwCharaColour[i] | kColourUnused;
     return true;
 }
 
@@ -208,7 +210,8 @@ void CSystemInf::SetWheelSensitivity(std::uint8_t v) {
 }
 
 void CSystemInf::SetCursorAutoHide(bool on) {
-    m_dwCursorAutoHide = on ? m_dwCursorAutoHide | kCursorAutoHideBit : m_dwCursorAutoHide & ~kCursorAutoHideBit;
+    m_dwCursorAutoHide =
+        on ? m_dwCursorAutoHide | kCursorAutoHideBit : m_dwCursorAutoHide & ~kCursorAutoHideBit;
 }
 
 std::uint32_t CSystemInf::GetCursorAutoHideDelay(bool force) const {
@@ -218,7 +221,8 @@ std::uint32_t CSystemInf::GetCursorAutoHideDelay(bool force) const {
 }
 
 bool CSystemInf::SetCursorAutoHideDelay(std::uint32_t ms) {
-    m_dwCursorAutoHide = (m_dwCursorAutoHide & kCursorAutoHideBit) | std::clamp(ms, kAutoHideMin, kAutoHideMax);
+    m_dwCursorAutoHide =
+        (m_dwCursorAutoHide & kCursorAutoHideBit) | std::clamp(ms, kAutoHideMin, kAutoHideMax);
     return true;
 }
 
@@ -273,7 +277,8 @@ void SetDefaults(CSystemInf* r) {
     r->m_dwSoundFlags = 31;
     std::fill(std::begin(r->m_nVolume), std::end(r->m_nVolume), 153u);
     r->m_dwCharaVoiceFlags = 0xFFFFFFFF;
-    std::fill(std::begin(r->m_wCharaVoiceVolume), std::end(r->m_wCharaVoiceVolume), std::uint16_t{255});
+    std::fill(std::begin(r->m_wCharaVoiceVolume), std::end(r->m_wCharaVoiceVolume),
+              std::uint16_t{255});
     r->m_nBgmFadeTime = 1000;
     r->m_bVoiceBleep = 1;
     r->m_nTextSpeed = 20;

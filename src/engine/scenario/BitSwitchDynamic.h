@@ -19,8 +19,8 @@ class IRFile;
 class IRWFile;
 
 constexpr std::uint32_t kSwitchNameMax = 128;
-constexpr std::uint32_t kSwitchGrowStep = 64;        // words
-constexpr std::uint32_t kSwitchMaxWords = 640000;    // in memory
+constexpr std::uint32_t kSwitchGrowStep = 64;      // words
+constexpr std::uint32_t kSwitchMaxWords = 640000;  // in memory
 constexpr std::uint32_t kSwitchMaxStoredBytes = 640000;
 // Text numbers from here on would not survive the global save.
 constexpr std::uint32_t kSwitchMaxStoredBits = kSwitchMaxStoredBytes * 8;

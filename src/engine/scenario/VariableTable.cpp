@@ -92,7 +92,8 @@ HRESULT ReadVariableTableFile(IRFile* file, CLumoVariableDataBase* database) {
         return Damaged(SRCLOC);
     const std::uint32_t count = ReadU32LE(header + 16);
     if (count > kVariableTableMaxRecords) {
-        Report(SRCLOC, ReportLevel::Information, "%s", text::Cp932("シナリオ変数の個数が多すぎます。"));
+        Report(SRCLOC, ReportLevel::Information, "%s",
+               text::Cp932("シナリオ変数の個数が多すぎます。"));
         return kDamaged;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -104,9 +105,11 @@ HRESULT ReadVariableTableFile(IRFile* file, CLumoVariableDataBase* database) {
         if (identifier > 0xFFFF)
             return Damaged(SRCLOC);
         if (length > kVariableNameMax) {
-            ReportFormatted(SRCLOC, dialog::MB_OK | dialog::MB_ICONERROR,
-                            text::Cp932("シナリオ変数 0x%08x の名前が長すぎます。%u バイト以内にしてください。"),
-                            identifier, kVariableNameMax);
+            ReportFormatted(
+                SRCLOC, dialog::MB_OK | dialog::MB_ICONERROR,
+                text::Cp932(
+                    "シナリオ変数 0x%08x の名前が長すぎます。%u バイト以内にしてください。"),
+                identifier, kVariableNameMax);
             return kDamaged;
         }
         SVariableRecord record{};

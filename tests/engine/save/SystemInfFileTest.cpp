@@ -65,7 +65,8 @@ TEST_F(SystemInfFileTest, DefaultFileMatchesTheGoldenBytes) {
     EXPECT_EQ(fixtures::ByteReader(changed, kBody + 53).U32(), 77u);
     EXPECT_EQ(fixtures::ByteReader(changed, kBody + 193).U32(), 0xFF0A0B0Cu);
     EXPECT_EQ(changed[kBody + 364], 2);
-    EXPECT_EQ(fixtures::ByteReader(changed, kBody + 367).Take(4), (fixtures::Bytes{'K', 'y', 'A', 'I'}));
+    EXPECT_EQ(fixtures::ByteReader(changed, kBody + 367).Take(4),
+              (fixtures::Bytes{'K', 'y', 'A', 'I'}));
 }
 
 TEST_F(SystemInfFileTest, RoundTripCountsBytesAndKeepsTheKeys) {
@@ -127,7 +128,7 @@ TEST_F(SystemInfFileTest, DamagedFilesAreRefusedAndLeaveDefaults) {
 TEST_F(SystemInfFileTest, VersionZeroReadsWithBattleModeZero) {
     fixtures::Bytes body = fixtures::DefaultSettingsBody({640, 480, 70});
     body[365 - 1] = 2;  // the mode byte a version-0 file lacks
-    body[57] = 3;        // a cursor shape of 3
+    body[57] = 3;       // a cursor shape of 3
     ASSERT_EQ(ReadBytes(fixtures::SettingsFileV0(body, fixtures::DefaultKeyChunk())), S_OK);
     EXPECT_EQ(record.GetBattleAnimationMode(), 0);
     EXPECT_EQ(record.GetCursorShape(), 3);
@@ -157,8 +158,9 @@ TEST_F(SystemInfFileTest, ConfigurationModeRefusesToSave) {
     BeginConfigurationMode();
     EXPECT_EQ(SaveSystemInf(), MakeHResult(0x80040202));
     EndConfigurationMode();
-    EXPECT_TRUE(capture.Contains(text::Cp932("現在、構成モードのためセーブできません。\n"
-                                             "正しく構成モードを終了させてからゲームを終了してください。")));
+    EXPECT_TRUE(capture.Contains(
+        text::Cp932("現在、構成モードのためセーブできません。\n"
+                    "正しく構成モードを終了させてからゲームを終了してください。")));
     EXPECT_TRUE(capture.Boxes().empty());
     EXPECT_EQ(fixtures::ReadFileBytes(SettingsFilePath()), before);
 }
@@ -170,8 +172,11 @@ TEST_F(SystemInfFileTest, LoadFallsBackToTheBackup) {
     ASSERT_EQ(SaveSystemInf(), S_OK);
     g_SystemInf.SetTextSpeed(32);
     ASSERT_EQ(SaveSystemInf(), S_OK);
-    EXPECT_EQ(fixtures::ByteReader(fixtures::ReadFileBytes(BackupPathOf(SettingsFilePath())), kBody + 176).U32(),
-              31u) << "the previous file is the backup";
+    EXPECT_EQ(
+        fixtures::ByteReader(fixtures::ReadFileBytes(BackupPathOf(SettingsFilePath())), kBody + 176)
+            .U32(),
+        31u)
+        << "the previous file is the backup";
 
     fixtures::Bytes damaged = fixtures::ReadFileBytes(SettingsFilePath());
     damaged[kBody + 5] ^= 0xFF;

@@ -78,10 +78,15 @@ TEST_F(SystemInfTest, ClampingSetters) {
          },
          [](const CSystemInf& s) { return s.m_dwCursorAutoHide; }, (1u << 24) | 1000},
         {"antialias answers 6", [](CSystemInf& s) { s.SetTextAntialias(0); },
-         [](const CSystemInf& s) -> std::uint32_t { return s.GetTextAntialias() * 100 + s.m_nAntialias; },
+         [](const CSystemInf& s) -> std::uint32_t {
+             return s.GetTextAntialias() * 100 + s.m_nAntialias;
+         },
          600},
         {"screen effects off without force", [](CSystemInf& s) { s.SetScreenEffects(2); },
-         [](const CSystemInf& s) { return s.GetScreenEffects(false) * 10 + s.GetScreenEffects(true); }, 2},
+         [](const CSystemInf& s) {
+             return s.GetScreenEffects(false) * 10 + s.GetScreenEffects(true);
+         },
+         2},
     };
     for (const Case& c : cases) {
         CSystemInf s = r;
