@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    CCdReader3Factor::EntryNameLength(entries[i]));
             // Every label lands on a unit of the code.
             const std::int32_t value = reader.FindLabel(table, name.c_str());
-            if (value >= 0 && (static_cast<std::uint32_t>(value) >= reader.GetCodeSize() ||
-                               value % 8 != 0))
+            if (value >= 0 &&
+                (static_cast<std::uint32_t>(value) >= reader.GetCodeSize() || value % 8 != 0))
                 __builtin_trap();
         }
     }

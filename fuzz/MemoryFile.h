@@ -23,10 +23,11 @@ public:
         return S_OK;
     }
     HRESULT Seek(const std::int64_t* offset, std::uint32_t origin) override {
-        const std::int64_t base = origin == os::kSeekBegin
-                                      ? 0
-                                      : (origin == os::kSeekEnd ? static_cast<std::int64_t>(size_)
-                                                                : static_cast<std::int64_t>(position_));
+        const std::int64_t base =
+            origin == os::kSeekBegin
+                ? 0
+                : (origin == os::kSeekEnd ? static_cast<std::int64_t>(size_)
+                                          : static_cast<std::int64_t>(position_));
         const std::int64_t to = base + *offset;
         if (to < 0 || to > static_cast<std::int64_t>(size_))
             return HR_HANDLE_EOF;

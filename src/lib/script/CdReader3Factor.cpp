@@ -329,8 +329,7 @@ HRESULT CCdReader31::SeekString(const std::uint8_t** out) {
 }
 
 std::uint32_t CCdReader31::GetStringPosition() const {
-    return reader_ != nullptr ? static_cast<std::uint32_t>(string_ - reader_->GetStringStart())
-                              : 0;
+    return reader_ != nullptr ? static_cast<std::uint32_t>(string_ - reader_->GetStringStart()) : 0;
 }
 
 HRESULT CCdReader31::ReadStringWord(std::uint32_t* out) {

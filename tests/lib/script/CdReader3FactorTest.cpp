@@ -152,8 +152,7 @@ TEST_F(CdReaderTest, DamagedFilesAreRefusedAndLeaveTheReaderEmpty) {
 TEST_F(CdReaderTest, LabelValuesMustNameAUnit) {
     for (const char* at : {"@4", "@16", "@-8"}) {  // not whole units, the code size, negative
         const std::string script = std::string(":j x ") + at + "\n0\n0\n";
-        EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(script)), HR_BAD_DATA)
-            << at;
+        EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(script)), HR_BAD_DATA) << at;
     }
     EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(":j x @8\n0\n0\n")), S_OK);
 }
@@ -176,9 +175,9 @@ TEST_F(CdReaderTest, MemberIsBoundedByItsWindow) {
 }
 
 TEST_F(CdReaderTest, CursorStepsWrapsAndReadsStrings) {
-    ASSERT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(
-                  "40 \"abc\" +2 u5,1,0x7fff\n103\n")),
-              S_OK);
+    ASSERT_EQ(
+        LoadBytes(fixtures::ScenarioAssembler::AssembleFile("40 \"abc\" +2 u5,1,0x7fff\n103\n")),
+        S_OK);
     CCdReader31 cursor;
     EXPECT_EQ(cursor.GetUnitHalf(0), 0) << "a new cursor reads no unit";
     cursor.Attach(&reader_);
