@@ -8,7 +8,7 @@
 #include "lib/script/CdReader3Factor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CFuzzMemoryFile file(data, size);
+    CMemoryFile file(data, size);
     CCdReader3Factor reader;
     if (reader.Load(&file, 0) != S_OK)
         return 0;

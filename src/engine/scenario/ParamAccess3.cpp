@@ -95,22 +95,12 @@ void CParamAccess3::SetVariables(std::int32_t* global, std::uint32_t globalCapac
     localCapacity_ = localCapacity;
 }
 
-int CParamAccess3::JumpToLabel(const char* name) {
+int CParamAccess3::JumpToTableLabel(int table, const char* name) {
     const CCdReader3Factor* reader = cursor_.GetReader();
     if (reader == nullptr)
         return 0;
-    const std::int32_t value = reader->FindLabel(CCdReader3Factor::kJumpLabels, name);
-    if (value < 0)
-        return 0;
-    cursor_.SetPosition(static_cast<std::uint32_t>(value));
-    return 1;
-}
-
-int CParamAccess3::JumpToCallLabel(const char* name) {
-    const CCdReader3Factor* reader = cursor_.GetReader();
-    if (reader == nullptr)
-        return 0;
-    const std::int32_t value = reader->FindLabel(CCdReader3Factor::kCallLabels, name);
+    const std::int32_t value =
+        reader->FindLabel(static_cast<CCdReader3Factor::Table>(table), name);
     if (value < 0)
         return 0;
     cursor_.SetPosition(static_cast<std::uint32_t>(value));

@@ -74,8 +74,10 @@ public:
 
     // Moves to a jump label (table 1) or a call label (table 2): 1 when
     // found, 0 (cursor unchanged) otherwise.
-    int JumpToLabel(const char* name);
-    int JumpToCallLabel(const char* name);
+    int JumpToLabel(const char* name) { return JumpToTableLabel(0, name); }
+    int JumpToCallLabel(const char* name) { return JumpToTableLabel(1, name); }
+    // The same on the return labels (table 3), for reopening at a return.
+    int JumpToReturnLabel(const char* name) { return JumpToTableLabel(2, name); }
 
     // Decodes the next n parameter units into *out (replaced). 0; on a
     // failure (reported) *out is empty: 0x8007000E for memory, 0x8007049C
@@ -105,6 +107,7 @@ public:
     HRESULT ReadSavedata(IRFile* file);
 
 private:
+    int JumpToTableLabel(int table, const char* name);
     HRESULT ParamSetup(SParamArray* out, std::uint32_t n);
     HRESULT ReadStacks(IRFile* file, std::uint64_t available);
     std::int32_t* Variable(std::uint32_t index);
