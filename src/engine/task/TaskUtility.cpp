@@ -115,7 +115,8 @@ void ReleaseTask(CTaskInfo* node, const CSourceLocation& caller) {
     }
     node->Release();
     if (node->GetWork())
-        Report(caller, ReportLevel::Error, "%s", text::Cp932("ワークメモリが開放されていないようです。"));
+        Report(caller, ReportLevel::Error, "%s",
+               text::Cp932("ワークメモリが開放されていないようです。"));
     delete node;
 }
 

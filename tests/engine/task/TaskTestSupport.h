@@ -210,8 +210,7 @@ public:
 
     // Creates and links a task; slot may be null.
     CTaskInfo* Add(CTaskInfo* parent, const std::string& name, std::uint32_t movePriority = 0,
-                   bool draws = false, std::uint32_t drawPriority = 0,
-                   CTaskInfo** slot = nullptr) {
+                   bool draws = false, std::uint32_t drawPriority = 0, CTaskInfo** slot = nullptr) {
         CTaskInfo* local = nullptr;
         CTaskInfo* t = MakeTask(slot ? slot : &local, name, movePriority, draws, drawPriority);
         if (!slot)
