@@ -29,16 +29,6 @@ constexpr std::uint32_t kNameTextMax = kMarkNameBytes - 1;
 // The full-width space of code page 932.
 constexpr char kFullWidthSpace[] = "\x81\x40";
 
-HRESULT Fail(const CSourceLocation& where, HRESULT hr) {
-    Report(where, ReportLevel::Error, "error");
-    return hr;
-}
-
-HRESULT Passed(const CSourceLocation& where, HRESULT hr) {
-    ReportHResultError(where, hr);
-    return hr;
-}
-
 void SetFlag(std::uint32_t* words, std::uint32_t count, std::uint32_t n) {
     if (n >= count) {
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -177,7 +167,7 @@ void ResetGlobalSave() {
 
 HRESULT WriteBlobChunk(IRWFile* file, const SBlobChunk& chunk) {
     if (file == nullptr || (chunk.data == nullptr && chunk.size > 0))
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint16_t crc = 0;
     std::uint8_t head[8];
     std::memcpy(head, chunk.tag, 4);
@@ -190,30 +180,30 @@ HRESULT WriteBlobChunk(IRWFile* file, const SBlobChunk& chunk) {
         StoreBigEndian16(stored, crc);
         hr = file->Write(stored, 2);
     }
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 HRESULT ReadBlobChunk(IRFile* file, const char tag[4], void* buffer, std::uint32_t size) {
     if (file == nullptr || tag == nullptr || (buffer == nullptr && size > 0))
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint16_t crc = 0;
     std::uint8_t head[8];
     if (const HRESULT hr = file->ReadWithCrc(head, sizeof head, &crc); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(head, tag, 4) != 0 || ReadU32LE(head + 4) != size)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     std::uint8_t stored[2];
     HRESULT hr = file->ReadWithCrc(buffer, size, &crc);
     if (Succeeded(hr))
         hr = file->ReadWithCrc(stored, 2, &crc);
     if (Failed(hr))
-        return Passed(SRCLOC, hr);
-    return crc == 0 ? S_OK : Fail(SRCLOC, kDamaged);
+        return ReportFailedCall(SRCLOC, hr);
+    return crc == 0 ? S_OK : ReportErrorHr(SRCLOC, kDamaged);
 }
 
 HRESULT WriteOtherChunk(IRWFile* file) {
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint8_t chunk[kOtherBytes + 2];
     std::memcpy(chunk, kOtherTag, 4);
     std::memcpy(chunk + 4, g_GlobalSave.m_szNameForCircles, kMarkNameBytes);
@@ -223,17 +213,17 @@ HRESULT WriteOtherChunk(IRWFile* file) {
     WriteU32LE(chunk + 26, static_cast<std::uint32_t>(g_GlobalSave.m_ftCreated >> 32));
     StoreBigEndian16(chunk + kOtherBytes, Crc16Update(chunk, kOtherBytes, nullptr));
     const HRESULT hr = file->Write(chunk, sizeof chunk);
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 HRESULT ReadOtherChunk(IRFile* file) {
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint8_t chunk[kOtherBytes + 2];
     if (const HRESULT hr = file->Read(chunk, sizeof chunk); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(chunk, kOtherTag, 4) != 0)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     std::memcpy(g_GlobalSave.m_szNameForCircles, chunk + 4, kMarkNameBytes);
     std::memcpy(g_GlobalSave.m_szNameForSquares, chunk + 11, kMarkNameBytes);
     // Seven raw bytes need not hold a terminator.
@@ -241,19 +231,19 @@ HRESULT ReadOtherChunk(IRFile* file) {
     g_GlobalSave.m_szNameForSquares[kNameTextMax] = '\0';
     g_GlobalSave.m_dwProgressFlags = ReadU32LE(chunk + 18);
     g_GlobalSave.m_ftCreated = ReadU32LE(chunk + 22) | (std::uint64_t{ReadU32LE(chunk + 26)} << 32);
-    return Crc16Update(chunk, sizeof chunk, nullptr) == 0 ? S_OK : Fail(SRCLOC, kDamaged);
+    return Crc16Update(chunk, sizeof chunk, nullptr) == 0 ? S_OK : ReportErrorHr(SRCLOC, kDamaged);
 }
 
 HRESULT WriteGlobalSaveStream(IRWFile* file) {
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     const std::uint32_t versions[2] = {kGlobalSaveVersion, kGlobalSaveVersion};
     if (const HRESULT hr = WriteSaveFrame(file, kTag, versions, 2, FrameCrc::FromTag); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     for (const SFlagChunk& c : FlagChunks()) {
         SBlobChunk chunk{{c.tag[0], c.tag[1], c.tag[2], c.tag[3]}, c.words, c.bytes};
         if (const HRESULT hr = WriteBlobChunk(file, chunk); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     HRESULT hr = ReadTextFlags().WriteSave(file);
     if (Succeeded(hr))
@@ -262,20 +252,20 @@ HRESULT WriteGlobalSaveStream(IRWFile* file) {
         hr = GlobalScenarioVariables().WriteSave(file, nullptr);
     if (Succeeded(hr))
         hr = WriteOtherChunk(file);
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 HRESULT ReadGlobalSaveStream(IRFile* file) {
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint32_t versions[2] = {};
     if (const HRESULT hr = ReadSaveFrame(file, kTag, versions, 2, FrameCrc::FromTag); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (versions[0] != kGlobalSaveVersion)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     for (const SFlagChunk& c : FlagChunks())
         if (const HRESULT hr = ReadBlobChunk(file, c.tag, c.words, c.bytes); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     HRESULT hr = ReadTextFlags().ReadSave(file);
     if (Succeeded(hr))
         hr = SpareReadTextFlags().ReadSave(file);
@@ -283,7 +273,7 @@ HRESULT ReadGlobalSaveStream(IRFile* file) {
         hr = GlobalScenarioVariables().ReadSave(file, nullptr);
     if (Succeeded(hr))
         hr = ReadOtherChunk(file);
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 HRESULT WriteGlobalSaveFile(const char* path) {
@@ -293,7 +283,7 @@ HRESULT WriteGlobalSaveFile(const char* path) {
         hr = WriteGlobalSaveStream(&file);
     if (Succeeded(hr))
         hr = file.Commit();
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 HRESULT ReadGlobalSaveFile(const char* path) {
@@ -301,7 +291,7 @@ HRESULT ReadGlobalSaveFile(const char* path) {
     HRESULT hr = file.Open(path, true, false, false);
     if (Succeeded(hr))
         hr = ReadGlobalSaveStream(&file);
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 HRESULT WriteGlobalSave() {
@@ -319,7 +309,7 @@ HRESULT ReadGlobalSave() {
         firstTry = false;
         return ReadGlobalSaveFile(path);
     });
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 bool GlobalSaveFileExists() {

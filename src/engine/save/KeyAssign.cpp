@@ -32,16 +32,6 @@ bool SameEntry(const SKeyAssignEntry& a, const SKeyAssignEntry& b) {
     return a.command == b.command && a.binding == b.binding;
 }
 
-HRESULT Fail(const CSourceLocation& where, HRESULT hr) {
-    Report(where, ReportLevel::Error, "error");
-    return hr;
-}
-
-HRESULT Passed(const CSourceLocation& where, HRESULT hr) {
-    ReportHResultError(where, hr);
-    return hr;
-}
-
 struct SDefault {
     std::uint32_t command;
     bool pad;
@@ -204,13 +194,13 @@ bool CKeyAssignInfo::Assign(const CKeyAssignInfo* other) {
 
 HRESULT CKeyAssignInfo::Write(IRWFile* file) const {
     if (file == nullptr)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     std::uint8_t head[kKeyChunkHeadBytes];
     std::memcpy(head, "KyAI", 4);
     WriteU32LE(head + 4, static_cast<std::uint32_t>(entries_.size()));
     StoreBigEndian16(head + 8, Crc16Update(head, 8, nullptr));
     if (const HRESULT hr = file->Write(head, sizeof head); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     for (const SKeyAssignEntry& e : entries_) {
         std::uint8_t record[kKeyChunkEntryBytes];
         std::memcpy(record, "As@:", 4);
@@ -221,40 +211,40 @@ HRESULT CKeyAssignInfo::Write(IRWFile* file) const {
         record[14] = e.binding.alt;
         StoreBigEndian16(record + 15, Crc16Update(record, 15, nullptr));
         if (const HRESULT hr = file->Write(record, sizeof record); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     return S_OK;
 }
 
 HRESULT CKeyAssignInfo::Read(IRFile* file) {
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     Clear();
     std::uint8_t head[kKeyChunkHeadBytes];
     if (const HRESULT hr = file->Read(head, sizeof head); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(head, "KyAI", 4) != 0 || Crc16Update(head, sizeof head, nullptr) != 0)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     const std::uint32_t count = ReadU32LE(head + 4);
     std::uint64_t remaining = 0;
     if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (std::uint64_t{count} * kKeyChunkEntryBytes > remaining)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t record[kKeyChunkEntryBytes];
         if (const HRESULT hr = file->Read(record, sizeof record); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         if (std::memcmp(record, "As@:", 4) != 0 || record[12] > 1 || record[13] > 1 ||
             record[14] > 1 || Crc16Update(record, sizeof record, nullptr) != 0)
-            return Fail(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, kDamaged);
         SKeyBinding binding{};
         binding.SetKeyValue(static_cast<std::int32_t>(ReadU32LE(record + 8)));
         binding.ctrl = record[12];
         binding.shift = record[13];
         binding.alt = record[14];
         if (Add(ReadU32LE(record + 4), &binding) == nullptr)
-            return Fail(SRCLOC, E_FAIL);
+            return ReportErrorHr(SRCLOC, E_FAIL);
     }
     return S_OK;
 }

@@ -14,15 +14,18 @@ constexpr std::uint32_t kNameBytes = 14;
 constexpr std::uint32_t kTagOffset = 4 + kNameBytes;
 static_assert(sizeof(product::kInternalName) - 1 == kNameBytes);
 
+bool ValidArguments(const void* file, const char* tag, const std::uint32_t* words,
+                    std::uint32_t count) {
+    return file != nullptr && tag != nullptr && (words != nullptr || count == 0) &&
+           count <= kSaveFrameMaxWords;
+}
+
 }  // namespace
 
 HRESULT WriteSaveFrame(IRWFile* file, const char tag[4], const std::uint32_t* words,
                        std::uint32_t wordCount, FrameCrc crcStart) {
-    if (file == nullptr || tag == nullptr || (words == nullptr && wordCount > 0) ||
-        wordCount > kSaveFrameMaxWords) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
+    if (!ValidArguments(file, tag, words, wordCount))
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint8_t frame[SaveFrameSize(kSaveFrameMaxWords)];
     std::memcpy(frame, "DORV", 4);
     std::memcpy(frame + 4, product::kInternalName, kNameBytes);
@@ -41,11 +44,8 @@ HRESULT WriteSaveFrame(IRWFile* file, const char tag[4], const std::uint32_t* wo
 
 HRESULT ReadSaveFrame(IRFile* file, const char tag[4], std::uint32_t* words,
                       std::uint32_t wordCount, FrameCrc crcStart) {
-    if (file == nullptr || tag == nullptr || (words == nullptr && wordCount > 0) ||
-        wordCount > kSaveFrameMaxWords) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
+    if (!ValidArguments(file, tag, words, wordCount))
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint8_t frame[SaveFrameSize(kSaveFrameMaxWords)];
     const std::uint32_t size = SaveFrameSize(wordCount);
     if (const HRESULT hr = file->Read(frame, size); Failed(hr)) {

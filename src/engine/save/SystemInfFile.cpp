@@ -126,19 +126,9 @@ std::array<SCrcField, kItemsV1> BodyFields(const CSystemInf& r) {
 
 #undef TV_FIELD
 
-HRESULT Fail(const CSourceLocation& where, HRESULT hr) {
-    Report(where, ReportLevel::Error, "error");
-    return hr;
-}
-
-HRESULT Passed(const CSourceLocation& where, HRESULT hr) {
-    ReportHResultError(where, hr);
-    return hr;
-}
-
 HRESULT Position(IRFile& file, std::uint64_t* at) {
     const HRESULT hr = file.GetPosition(at);
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 HRESULT CountSince(IRFile& file, std::uint64_t start, std::uint32_t* bytes) {
@@ -154,20 +144,20 @@ HRESULT CountSince(IRFile& file, std::uint64_t start, std::uint32_t* bytes) {
 HRESULT ReadBody(IRFile* file, CSystemInf* record, CKeyAssignInfo* keys, std::uint32_t items,
                  std::uint32_t bodyBytes) {
     if (file == nullptr || record == nullptr || keys == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint8_t body[kSystemInfBodyV1 + 2];
     if (const HRESULT hr = file->Read(body, bodyBytes + 2); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (Crc16Update(body, bodyBytes + 2, nullptr) != 0)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     // The body is taken only once it is known whole.
     const auto fields = BodyFields(*record);
     const std::uint8_t* cursor = body;
     std::uint32_t remaining = bodyBytes;
     if (!ReadFieldsFromBuffer(fields.data(), items, &cursor, &remaining, nullptr) || remaining != 0)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     if (const HRESULT hr = keys->Read(file); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 
@@ -184,38 +174,38 @@ HRESULT ReadSystemInfV1(IRFile* file, CSystemInf* record, CKeyAssignInfo* keys) 
 HRESULT WriteSystemInfStream(IRWFile* file, const CSystemInf* record, const CKeyAssignInfo* keys,
                              std::uint32_t* bytes) {
     if (file == nullptr || record == nullptr || keys == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint64_t start = 0;
     if (const HRESULT hr = Position(*file, &start); Failed(hr))
         return hr;
     const std::uint32_t version = kSystemInfVersion;
     if (const HRESULT hr = WriteSaveFrame(file, kTag, &version, 1, FrameCrc::FromMagic); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     std::uint8_t body[kSystemInfBodyV1 + 2];
     std::uint8_t* cursor = body;
     std::uint32_t remaining = kSystemInfBodyV1;
     const auto fields = BodyFields(*record);
     std::uint16_t crc = 0;
     if (!WriteFieldsToBuffer(fields.data(), kItemsV1, &cursor, &remaining, &crc) || remaining != 0)
-        return Fail(SRCLOC, E_FAIL);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     StoreBigEndian16(cursor, crc);
     if (const HRESULT hr = file->Write(body, sizeof body); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = keys->Write(file); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     return CountSince(*file, start, bytes);
 }
 
 HRESULT ReadSystemInfStream(IRFile* file, CSystemInf* record, CKeyAssignInfo* keys,
                             std::uint32_t* bytes) {
     if (file == nullptr || record == nullptr || keys == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint64_t start = 0;
     if (const HRESULT hr = Position(*file, &start); Failed(hr))
         return hr;
     std::uint32_t version = 0;
     if (const HRESULT hr = ReadSaveFrame(file, kTag, &version, 1, FrameCrc::FromMagic); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     SetDefaults(record);
     SetDefaultKeyAssign(keys);
     HRESULT hr = kDamaged;
@@ -226,7 +216,7 @@ HRESULT ReadSystemInfStream(IRFile* file, CSystemInf* record, CKeyAssignInfo* ke
     else
         Report(SRCLOC, ReportLevel::Error, "error");
     if (Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     record->ClampToAccessorRanges();
     return CountSince(*file, start, bytes);
 }
@@ -235,9 +225,9 @@ HRESULT ReadSystemInfFile(const char* path, CSystemInf* record, CKeyAssignInfo* 
                           std::uint32_t* bytes) {
     CRWFile file;
     if (const HRESULT hr = file.Open(path, true, false, false); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = ReadSystemInfStream(&file, record, keys, bytes); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 
@@ -250,7 +240,7 @@ HRESULT WriteSystemInfFile(const char* path, const CSystemInf* record, const CKe
     if (Succeeded(hr))
         hr = file.Commit();
     if (Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 
@@ -258,7 +248,7 @@ HRESULT LoadSystemInf() {
     const HRESULT hr = ReadWithBackup(SettingsFilePath(), [](const char* path) {
         return ReadSystemInfFile(path, &g_SystemInf, &g_KeyAssignInfo);
     });
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 HRESULT SaveSystemInf() {
@@ -270,7 +260,7 @@ HRESULT SaveSystemInf() {
     }
     const HRESULT hr =
         WriteSystemInfFile(SettingsFilePath().c_str(), &g_SystemInf, &g_KeyAssignInfo);
-    return Failed(hr) ? Passed(SRCLOC, hr) : S_OK;
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 bool ResetSystemInf() {

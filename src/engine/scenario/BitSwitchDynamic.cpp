@@ -13,16 +13,6 @@ constexpr char kTag[4] = {'S', 'W', 'T', 'C'};
 // Name, byte size and CRC: the smallest entry of a chunk.
 constexpr std::uint32_t kMinEntryBytes = kSwitchNameMax + 4 + 2;
 
-HRESULT Fail(const CSourceLocation& where, HRESULT hr) {
-    Report(where, ReportLevel::Error, "error");
-    return hr;
-}
-
-HRESULT Passed(const CSourceLocation& where, HRESULT hr) {
-    ReportHResultError(where, hr);
-    return hr;
-}
-
 HRESULT WriteCrc(IRWFile& file, std::uint16_t crc) {
     std::uint8_t stored[2];
     StoreBigEndian16(stored, crc);
@@ -33,8 +23,8 @@ HRESULT WriteCrc(IRWFile& file, std::uint16_t crc) {
 HRESULT CheckCrc(IRFile& file, std::uint16_t* crc) {
     std::uint8_t stored[2];
     if (const HRESULT hr = file.ReadWithCrc(stored, 2, crc); Failed(hr))
-        return Passed(SRCLOC, hr);
-    return *crc == 0 ? S_OK : Fail(SRCLOC, kDamaged);
+        return ReportFailedCall(SRCLOC, hr);
+    return *crc == 0 ? S_OK : ReportErrorHr(SRCLOC, kDamaged);
 }
 
 }  // namespace
@@ -52,26 +42,26 @@ bool CBitSwitchDynamic::IsRead(const char* name, std::uint32_t bit) const {
 
 HRESULT CBitSwitchDynamic::SetRead(const char* name, std::uint32_t bit) {
     if (name == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     if (bit >= kSwitchMaxStoredBits)
-        return Fail(SRCLOC, E_FAIL);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     auto it = names_.find(name);
     if (it == names_.end()) {
         if (const HRESULT hr = AddName(name); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         it = names_.find(name);
     }
     if (const HRESULT hr = Grow(it->second, bit / 32 + 1); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     it->second[bit / 32] |= 1u << (bit % 32);
     return S_OK;
 }
 
 HRESULT CBitSwitchDynamic::AddName(const char* name) {
     if (name == nullptr || std::strlen(name) > kSwitchNameMax)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     if (!names_.emplace(name, std::vector<std::uint32_t>{}).second)
-        return Fail(SRCLOC, E_FAIL);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     return S_OK;
 }
 
@@ -88,7 +78,7 @@ const std::vector<std::uint32_t>* CBitSwitchDynamic::Words(const char* name) con
 
 HRESULT CBitSwitchDynamic::Grow(std::vector<std::uint32_t>& words, std::uint32_t count) {
     if (words.size() >= kSwitchMaxWords)
-        return Fail(SRCLOC, E_FAIL);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     std::uint64_t target =
         (std::uint64_t{count} + kSwitchGrowStep - 1) / kSwitchGrowStep * kSwitchGrowStep;
     if (target > kSwitchMaxWords)
@@ -101,7 +91,7 @@ HRESULT CBitSwitchDynamic::Grow(std::vector<std::uint32_t>& words, std::uint32_t
 
 HRESULT CBitSwitchDynamic::WriteSave(IRWFile* file) const {
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint16_t crc = 0;
     std::uint8_t head[8];
     std::memcpy(head, kTag, 4);
@@ -110,7 +100,7 @@ HRESULT CBitSwitchDynamic::WriteSave(IRWFile* file) const {
     if (Succeeded(hr))
         hr = WriteCrc(*file, crc);
     if (Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     for (const auto& [name, words] : names_) {
         std::uint8_t entry[kSwitchNameMax + 4] = {};
         std::memcpy(entry, name.data(), name.size());
@@ -127,7 +117,7 @@ HRESULT CBitSwitchDynamic::WriteSave(IRWFile* file) const {
                 hr = WriteCrc(*file, crc);
         }
         if (Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     return S_OK;
 }
@@ -135,46 +125,46 @@ HRESULT CBitSwitchDynamic::WriteSave(IRWFile* file) const {
 HRESULT CBitSwitchDynamic::ReadSave(IRFile* file) {
     Clear();
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint16_t crc = 0;
     std::uint8_t head[8];
     if (const HRESULT hr = file->ReadWithCrc(head, sizeof head, &crc); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(head, kTag, 4) != 0)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     if (const HRESULT hr = CheckCrc(*file, &crc); Failed(hr))
         return hr;
     const std::uint32_t count = ReadU32LE(head + 4);
     std::uint64_t remaining = 0;
     if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (std::uint64_t{count} * kMinEntryBytes > remaining)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     for (std::uint32_t i = 0; i < count; ++i) {
         char entry[kSwitchNameMax + 4 + 1];
         crc = 0;
         if (const HRESULT hr = file->ReadWithCrc(entry, kSwitchNameMax + 4, &crc); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         const std::uint32_t bytes = ReadU32LE(entry + kSwitchNameMax);
         entry[kSwitchNameMax] = '\0';
         if (bytes > kSwitchMaxStoredBytes || bytes % 64 != 0)
-            return Fail(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, kDamaged);
         if (const HRESULT hr = CheckCrc(*file, &crc); Failed(hr))
             return hr;
         if (const HRESULT hr = AddName(entry); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         if (bytes == 0)
             continue;
         if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         if (std::uint64_t{bytes} + 2 > remaining)
-            return Fail(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, kDamaged);
         std::vector<std::uint32_t>& words = names_.find(entry)->second;
         if (const HRESULT hr = Grow(words, bytes / 4); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         crc = 0;
         if (const HRESULT hr = file->ReadWithCrc(words.data(), bytes, &crc); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         if (const HRESULT hr = CheckCrc(*file, &crc); Failed(hr))
             return hr;
     }

@@ -19,21 +19,22 @@ constexpr std::uint32_t kMaxSaveCount = 0x0FFFFFFF;
 // Length and value: the smallest entry of a chunk.
 constexpr std::uint32_t kMinEntryBytes = 8;
 
-HRESULT Fail(const CSourceLocation& where, HRESULT hr) {
-    Report(where, ReportLevel::Error, "error");
-    return hr;
-}
-
-HRESULT Passed(const CSourceLocation& where, HRESULT hr) {
-    ReportHResultError(where, hr);
-    return hr;
+// The bytes moved since start, when the caller asks for them.
+HRESULT BytesSince(IRFile& file, std::uint64_t start, std::uint32_t* size) {
+    if (size == nullptr)
+        return S_OK;
+    std::uint64_t end = 0;
+    if (const HRESULT hr = file.GetPosition(&end); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    *size = static_cast<std::uint32_t>(end - start);
+    return S_OK;
 }
 
 }  // namespace
 
 HRESULT CScenarioVariable::Create(std::uint32_t capacity) {
     if (capacity == 0 || capacity > kMaxCapacity)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     Clear();
     values_.assign(capacity, 0);
     hasMap_ = true;
@@ -49,9 +50,9 @@ void CScenarioVariable::Clear() {
 
 HRESULT CScenarioVariable::Add(const char* name, std::uint32_t index) {
     if (!hasMap_ || name == nullptr || index >= values_.size())
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     if (!names_.emplace(name, index).second)
-        return Fail(SRCLOC, E_FAIL);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     return S_OK;
 }
 
@@ -92,19 +93,19 @@ void CScenarioVariable::ZeroValues() {
 
 HRESULT CScenarioVariable::WriteSave(IRWFile* file, std::uint32_t* size) const {
     if (!hasMap_)
-        return Fail(SRCLOC, HR_NOT_READY);
+        return ReportErrorHr(SRCLOC, HR_NOT_READY);
     if (names_.empty())
-        return Fail(SRCLOC, kBadTableSize);
+        return ReportErrorHr(SRCLOC, kBadTableSize);
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint64_t start = 0;
     if (const HRESULT hr = file->GetPosition(&start); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     std::uint8_t head[8];
     std::memcpy(head, "SVAR", 4);
     WriteU32LE(head + 4, static_cast<std::uint32_t>(names_.size()));
     if (const HRESULT hr = file->Write(head, sizeof head); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     std::uint16_t crc = 0;
     std::string scrambled;
     for (const auto& [name, index] : names_) {
@@ -122,80 +123,68 @@ HRESULT CScenarioVariable::WriteSave(IRWFile* file, std::uint32_t* size) const {
             hr = file->WriteWithCrc(word, 4, &crc);
         }
         if (Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     std::uint8_t stored[2];
     StoreBigEndian16(stored, crc);
     if (const HRESULT hr = file->Write(stored, 2); Failed(hr))
-        return Passed(SRCLOC, hr);
-    if (size) {
-        std::uint64_t end = 0;
-        if (const HRESULT hr = file->GetPosition(&end); Failed(hr))
-            return Passed(SRCLOC, hr);
-        *size = static_cast<std::uint32_t>(end - start);
-    }
-    return S_OK;
+        return ReportFailedCall(SRCLOC, hr);
+    return BytesSince(*file, start, size);
 }
 
 HRESULT CScenarioVariable::ReadSave(IRFile* file, std::uint32_t* size) {
     if (!hasMap_)
-        return Fail(SRCLOC, HR_NOT_READY);
+        return ReportErrorHr(SRCLOC, HR_NOT_READY);
     if (file == nullptr)
-        return Fail(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint64_t start = 0;
     if (const HRESULT hr = file->GetPosition(&start); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     std::uint8_t head[8];
     if (const HRESULT hr = file->Read(head, sizeof head); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(head, "SVAR", 4) != 0)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     const std::uint32_t count = ReadU32LE(head + 4);
     std::uint64_t remaining = 0;
     if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (count > kMaxSaveCount || std::uint64_t{count} * kMinEntryBytes + 2 > remaining)
-        return Fail(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, kDamaged);
     std::uint16_t crc = 0;
     std::string name;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t word[4];
         if (const HRESULT hr = file->ReadWithCrc(word, 4, &crc); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         const std::uint32_t length = ReadU32LE(word);
         if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         if (length > kSaveNameMax || std::uint64_t{length} + 4 > remaining)
-            return Fail(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, kDamaged);
         char buffer[kSaveNameMax + 1];
         if (const HRESULT hr = file->ReadWithCrc(buffer, length, &crc); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         buffer[length] = '\0';
         for (std::uint32_t k = 0; k < length; ++k)
             buffer[k] =
                 static_cast<char>(static_cast<std::uint8_t>(buffer[k]) ^ format::kVariableNameXor);
         if (const HRESULT hr = file->ReadWithCrc(word, 4, &crc); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
         std::int32_t* value = GetValuePtr(buffer);
         if (value == nullptr) {
             Report(SRCLOC, ReportLevel::Error,
                    text::Cp932("シナリオ変数 \"%s\" は無効な変数名です。"), buffer);
-            return Fail(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, kDamaged);
         }
         *value = static_cast<std::int32_t>(ReadU32LE(word));
     }
     std::uint8_t stored[2];
     if (const HRESULT hr = file->ReadWithCrc(stored, 2, &crc); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (crc != 0)
-        return Fail(SRCLOC, kDamaged);
-    if (size) {
-        std::uint64_t end = 0;
-        if (const HRESULT hr = file->GetPosition(&end); Failed(hr))
-            return Passed(SRCLOC, hr);
-        *size = static_cast<std::uint32_t>(end - start);
-    }
-    return S_OK;
+        return ReportErrorHr(SRCLOC, kDamaged);
+    return BytesSince(*file, start, size);
 }
 
 CScenarioVariable& GlobalScenarioVariables() {
@@ -211,7 +200,7 @@ CScenarioVariable& LocalScenarioVariables() {
 HRESULT LoadScenarioVariableTable(IRFile* table) {
     CLumoVariableDataBase database;
     if (const HRESULT hr = ReadVariableTableFile(table, &database); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     std::vector<SVariableRecord> records;
     records.reserve(database.Count());
     SVariableRecord record{};
@@ -240,15 +229,15 @@ HRESULT LoadScenarioVariableTable(IRFile* table) {
     CScenarioVariable& global = GlobalScenarioVariables();
     CScenarioVariable& local = LocalScenarioVariables();
     if (const HRESULT hr = global.Create(kGlobalVariableCapacity); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = local.Create(kLocalVariableCapacity); Failed(hr))
-        return Passed(SRCLOC, hr);
+        return ReportFailedCall(SRCLOC, hr);
     for (const SVariableRecord& r : records) {
         const bool isLocal = (r.identifier & kLocalVariableBit) != 0;
         CScenarioVariable& store = isLocal ? local : global;
         const std::uint32_t index = r.identifier & ~std::uint32_t{kLocalVariableBit} & 0xFFFF;
         if (const HRESULT hr = store.Add(r.name, index); Failed(hr))
-            return Passed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     return S_OK;
 }

@@ -52,10 +52,6 @@ const SKeyCommandEntry* Find(std::uint32_t command) {
 
 }  // namespace
 
-std::uint32_t GetKeyCommand(std::uint32_t i) {
-    return i < kKeyCommandCount ? kCommands[i].command : kNoCommand;
-}
-
 const char* GetKeyLabel(std::uint32_t command) {
     const SKeyCommandEntry* e = Find(command);
     return e ? text::Cp932(e->label) : "unknown";

@@ -6,8 +6,6 @@
 constexpr std::uint32_t kKeyCommandCount = 30;
 constexpr std::uint32_t kNoCommand = 0xFFFFFFFF;
 
-// The command bit of entry i (i below kKeyCommandCount), in table order.
-std::uint32_t GetKeyCommand(std::uint32_t i);
 // Label and help of the first entry with that bit; "unknown" for none.
 // Entries without a help text give "".
 const char* GetKeyLabel(std::uint32_t command);

@@ -41,4 +41,13 @@ constexpr const char kGaf4IdentifierGuid[] = "{6F2A9C41-3B7E-4D18-A5C2-91E0D7B43
 constexpr const char kGaf4IdentifierTitle[] = "Talvenia";
 constexpr const char kGaf4IdentifierGeneral[] = "Picture";
 
+// Compiled scenarios (.cd3): label name lengths are XORed with the 32-bit
+// value, label name bytes and string-blob bytes with the byte. They must
+// match the script compiler that writes the files.
+constexpr std::uint32_t kCd3NameLengthXor = 0x3C5A96E1;
+constexpr std::uint8_t kCd3ByteXor = 0xA7;
+
+// Every byte of the saved parameter stacks (save chunk "SnrO").
+constexpr std::uint8_t kParamStackXor = 0x6D;
+
 }  // namespace format

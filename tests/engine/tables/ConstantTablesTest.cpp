@@ -42,8 +42,7 @@ TEST(KeyCommandTableTest, LabelsAndHelp) {
     EXPECT_STREQ(GetKeyLabel(0x1000), text::Cp932("早送り"));
     EXPECT_STREQ(GetKeyHelp(0x80), text::Cp932("決定します。"));
     EXPECT_STREQ(GetKeyHelp(0x1), "");
-    EXPECT_EQ(GetKeyCommand(kKeyCommandCount - 1), kNoCommand);
-    EXPECT_EQ(GetKeyCommand(28), 0x10000000u);
+    EXPECT_STREQ(GetKeyLabel(0x10000000), text::Cp932("カメラ ズームアウト"));
 }
 
 }  // namespace
