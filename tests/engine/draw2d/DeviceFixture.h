@@ -70,7 +70,7 @@ protected:
 
     Picture Capture() const {
         const gpu::Surface& s = *device_->RenderTarget();
-        Picture p{static_cast<int>(s.Width()), static_cast<int>(s.Height()), {}};
+        Picture p{s.Width(), s.Height(), {}};
         for (std::uint32_t y = 0; y < s.Height(); ++y)
             for (std::uint32_t x = 0; x < s.Width(); ++x)
                 p.pixels.push_back(At(s, static_cast<int>(x), static_cast<int>(y)));
