@@ -5,6 +5,8 @@
 #include "engine/draw2d/BlendFunc.h"
 #include "engine/draw2d/DrawState2D.h"
 #include "engine/draw2d/Vertex2D.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
 #include "lib/report/Report.h"
 
 namespace draw2d {
@@ -189,6 +191,56 @@ HRESULT FillRectangleOnDevice(gpu::Device* device, const gpu::Rect* rect, std::i
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
     return hr;
+}
+
+HRESULT DrawSprite(CGraphics* graphics, const gpu::Rect* clip, std::int32_t x, std::int32_t y,
+                   CTexture* texture, const gpu::Rect* source, float centreX, float centreY,
+                   float scaleX, float scaleY, float angle, std::uint32_t colour,
+                   std::uint16_t opacity, std::uint32_t blendIndex) {
+    if (graphics == nullptr || texture == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    const HRESULT hr = DrawSpriteOnDevice(
+        graphics->GetDevicePointer(), clip, x, y, texture->GetD3DTexturePtr(), source,
+        texture->GetSize(), centreX, centreY, scaleX, scaleY, angle, colour, opacity, blendIndex);
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    return hr;
+}
+
+HRESULT DrawSpriteF(CGraphics* graphics, const gpu::Rect* clip, float x, float y, CTexture* texture,
+                    const gpu::Rect* source, float centreX, float centreY, float scaleX,
+                    float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
+                    std::uint32_t blendIndex) {
+    if (graphics == nullptr || texture == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    const HRESULT hr = DrawSpriteOnDeviceF(
+        graphics->GetDevicePointer(), clip, x, y, texture->GetD3DTexturePtr(), source,
+        texture->GetSize(), centreX, centreY, scaleX, scaleY, angle, colour, opacity, blendIndex);
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    return hr;
+}
+
+HRESULT FillRectangle(CGraphics* graphics, const gpu::Rect* rect, std::int32_t centreX,
+                      std::int32_t centreY, float scaleX, float scaleY, float angle,
+                      std::uint32_t colour, std::uint16_t opacity, std::uint32_t blendIndex) {
+    if (graphics == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    const gpu::Rect screen{0, 0, kScreenWidth, kScreenHeight};
+    const HRESULT hr =
+        FillRectangleOnDevice(graphics->GetDevicePointer(), rect ? rect : &screen, centreX, centreY,
+                              scaleX, scaleY, angle, colour, opacity, blendIndex);
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    return S_OK;
 }
 
 }  // namespace draw2d

@@ -12,6 +12,9 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
 
+class CGraphics;
+class CTexture;
+
 namespace draw2d {
 
 HRESULT DrawSpriteOnDevice(gpu::Device* device, const gpu::Rect* clip, std::int32_t x,
@@ -32,5 +35,19 @@ HRESULT FillRectangleOnDevice(gpu::Device* device, const gpu::Rect* rect, std::i
                               std::int32_t centreY, float scaleX, float scaleY, float angle,
                               std::uint32_t colour, std::uint16_t opacity,
                               std::uint32_t blendIndex);
+
+// The entries: the graphics object's device (not locked) and the texture's
+// own texture and edge length. A null rectangle fills the 800x600 screen.
+HRESULT DrawSprite(CGraphics* graphics, const gpu::Rect* clip, std::int32_t x, std::int32_t y,
+                   CTexture* texture, const gpu::Rect* source, float centreX, float centreY,
+                   float scaleX, float scaleY, float angle, std::uint32_t colour,
+                   std::uint16_t opacity, std::uint32_t blendIndex);
+HRESULT DrawSpriteF(CGraphics* graphics, const gpu::Rect* clip, float x, float y, CTexture* texture,
+                    const gpu::Rect* source, float centreX, float centreY, float scaleX,
+                    float scaleY, float angle, std::uint32_t colour, std::uint16_t opacity,
+                    std::uint32_t blendIndex);
+HRESULT FillRectangle(CGraphics* graphics, const gpu::Rect* rect, std::int32_t centreX,
+                      std::int32_t centreY, float scaleX, float scaleY, float angle,
+                      std::uint32_t colour, std::uint16_t opacity, std::uint32_t blendIndex);
 
 }  // namespace draw2d

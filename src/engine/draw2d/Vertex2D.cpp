@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
+#include "lib/report/Report.h"
+
 bool IsNonZeroScale(float scale) {
     return scale >= 0.0001f || scale <= -0.0001f;
 }
@@ -128,4 +132,17 @@ CVertex2D& CVertex2D::SetQuad(std::int32_t textureWidth, std::int32_t textureHei
                          static_cast<float>(source->width), static_cast<float>(source->height)};
     SetStripQuadSource(m_Quad, textureWidth, textureHeight, &s);
     return *this;
+}
+
+HRESULT CVertex2D::Draw(CTexture* texture) {
+    gpu::Device* device = g_Graphics.GetDevicePointer();
+    if (device == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return HR_NOT_READY;
+    }
+    device->SetTexture(0, texture ? texture->GetD3DTexturePtr() : gpu::TexturePtr{});
+    const HRESULT hr =
+        device->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, m_Quad, sizeof(CTransformVertex));
+    device->SetTexture(0, {});
+    return hr;
 }

@@ -9,6 +9,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Types.h"
 
+class CTexture;
+
 // Position and rhw, diffuse colour, one texture coordinate (format 0x144).
 struct CTransformVertex {
     float x = 0, y = 0, z = 0, rhw = 1.0f;
@@ -87,5 +89,9 @@ public:
     CVertex2D& SetQuad(std::int32_t textureWidth, std::int32_t textureHeight, float x, float y,
                        float z, float centreX, float centreY, float scaleX, float scaleY,
                        float angle, const SStripRect* source);
+    // The strip on the program's graphics device with the texture (null:
+    // none) on stage 0; the caller sets the vertex format and the blend
+    // and 2D states first. The draw call's result.
+    HRESULT Draw(CTexture* texture);
     const CTransformVertex* Vertices() const { return m_Quad; }
 };

@@ -49,8 +49,8 @@ TEST_F(QuadDrawTest, BlendModesOnTheDevice) {
     for (const Case& c : cases) {
         FillScreen([&](int, int) { return c.dest; });
         const auto tex = MakeTexture(4, [&](int, int) { return c.texel; });
-        ASSERT_EQ(DrawSpriteOnDevice(device_.get(), nullptr, 10, 10, tex, nullptr, 4, 0, 0, 1, 1,
-                                     0, c.colour, c.opacity, c.blend),
+        ASSERT_EQ(DrawSpriteOnDevice(device_.get(), nullptr, 10, 10, tex, nullptr, 4, 0, 0, 1, 1, 0,
+                                     c.colour, c.opacity, c.blend),
                   S_OK)
             << c.name;
         EXPECT_EQ(Screen(11, 11) & 0xFFFFFF, c.expected) << c.name;
@@ -68,8 +68,8 @@ TEST_F(QuadDrawTest, RefusedBlendIndexesAndArguments) {
         EXPECT_EQ(DrawSpriteOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 4, 0, 0, 1, 1, 0,
                                      0, 255, c.blend),
                   c.expected);
-        EXPECT_EQ(DrawSpriteOnDeviceF(device_.get(), nullptr, 0, 0, tex, nullptr, 4, 0, 0, 1, 1,
-                                      0, 0, 255, c.blend),
+        EXPECT_EQ(DrawSpriteOnDeviceF(device_.get(), nullptr, 0, 0, tex, nullptr, 4, 0, 0, 1, 1, 0,
+                                      0, 255, c.blend),
                   c.expected);
         EXPECT_EQ(FillRectangleOnDevice(device_.get(), nullptr, 0, 0, 1, 1, 0, 0, 255, c.blend),
                   c.expected);
@@ -84,17 +84,16 @@ TEST_F(QuadDrawTest, RefusedBlendIndexesAndArguments) {
     EXPECT_TRUE(capture.Contains("hr=0x80070057"));
     // A zero scale draws nothing and is no failure.
     capture.Clear();
-    EXPECT_EQ(DrawSpriteOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 4, 0, 0, 0, 1, 0, 0,
-                                 255, 0),
-              S_FALSE);
+    EXPECT_EQ(
+        DrawSpriteOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 4, 0, 0, 0, 1, 0, 0, 255, 0),
+        S_FALSE);
     EXPECT_TRUE(capture.Lines().empty());
 }
 
 TEST_F(QuadDrawTest, FillRectangleCoversItsRectangleOrTheScreen) {
     FillScreen([](int, int) { return 0; });
     const gpu::Rect screen{0, 0, kScreenWidth, kScreenHeight};
-    ASSERT_EQ(FillRectangleOnDevice(device_.get(), &screen, 0, 0, 1, 1, 0, 0x0000FF, 255, 0),
-              S_OK);
+    ASSERT_EQ(FillRectangleOnDevice(device_.get(), &screen, 0, 0, 1, 1, 0, 0x0000FF, 255, 0), S_OK);
     EXPECT_EQ(Screen(0, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(Screen(799, 599) & 0xFFFFFF, 0xFF0000u);
 
@@ -155,8 +154,8 @@ TEST_F(QuadDrawTest, FloatPositionKeepsItsFraction) {
     // 10 is the first drawn; the integer entry floors centre 0.5 below.
     const auto tex = MakeTexture(8, [](int, int) { return 0xFFFFFFFF; });
     FillScreen([](int, int) { return 0; });
-    ASSERT_EQ(DrawSpriteOnDeviceF(device_.get(), nullptr, 10.25f, 0, tex, nullptr, 8, 0, 0, 1, 1,
-                                  0, 0xFFFFFF, 255, 0),
+    ASSERT_EQ(DrawSpriteOnDeviceF(device_.get(), nullptr, 10.25f, 0, tex, nullptr, 8, 0, 0, 1, 1, 0,
+                                  0xFFFFFF, 255, 0),
               S_OK);
     EXPECT_EQ(Screen(9, 1) & 0xFFFFFF, 0u);
     EXPECT_EQ(Screen(10, 1) & 0xFFFFFF, 0xFFFFFFu);

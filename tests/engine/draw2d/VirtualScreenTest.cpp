@@ -42,11 +42,9 @@ TEST(ScreenFit, WindowPointsMapIntoTheScreen) {
     const Case cases[] = {
         {100, 300, false, 0, 0},   // left bar
         {1200, 300, false, 0, 0},  // right bar
-        {159, 0, false, 0, 0},
-        {160, 0, true, 0, 0},
+        {159, 0, false, 0, 0},       {160, 0, true, 0, 0},
         {1119, 719, true, 799, 599},  // last picture pixel
-        {1120, 719, false, 0, 0},
-        {640, 360, true, 400, 300},
+        {1120, 719, false, 0, 0},    {640, 360, true, 400, 300},
         {640, -1, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -122,14 +120,12 @@ TEST_F(VirtualScreenTest, RedirectsTheFrameAndFitsItIntoTheWindow) {
                static_cast<std::uint32_t>(y) << 8 | 0x60;
     });
     const gpu::Rect whole{0, 0, 800, 600}, inner{8, 8, 792, 592};
-    ASSERT_EQ(draw2d::FillRectangleOnDevice(device_.get(), &whole, 0, 0, 1, 1, 0, 0x00C0FF, 255,
-                                            0),
+    ASSERT_EQ(draw2d::FillRectangleOnDevice(device_.get(), &whole, 0, 0, 1, 1, 0, 0x00C0FF, 255, 0),
               S_OK);
     ASSERT_EQ(draw2d::DrawSpriteOnDevice(device_.get(), nullptr, 400, 300, tex, nullptr, 256, 128,
                                          128, 2.75f, 2.0f, 0.3f, 0xFFFFFF, 255, 0),
               S_OK);
-    ASSERT_EQ(draw2d::FillRectangleOnDevice(device_.get(), &inner, 0, 0, 1, 1, 0, 0xFFFFFF, 64,
-                                            1),
+    ASSERT_EQ(draw2d::FillRectangleOnDevice(device_.get(), &inner, 0, 0, 1, 1, 0, 0xFFFFFF, 64, 1),
               S_OK);
     device_->EndScene();
     ASSERT_EQ(vfs.EndRender(), S_OK);

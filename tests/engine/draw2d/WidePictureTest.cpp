@@ -80,9 +80,10 @@ TEST_F(WidePictureTest, PairsShowEitherPicture) {
     const auto tex = PairTexture();
     struct Case {
         const char* name;
-        HRESULT (*draw)(gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t,
-                        const gpu::TexturePtr&, const gpu::Rect*, std::uint32_t, float, float,
-                        float, float, float, std::uint32_t, std::uint16_t, std::uint32_t);
+        HRESULT (*draw)
+        (gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t, const gpu::TexturePtr&,
+         const gpu::Rect*, std::uint32_t, float, float, float, float, float, std::uint32_t,
+         std::uint16_t, std::uint32_t);
         std::int32_t x, y;
         float scale, angle;
         int picture;
@@ -101,29 +102,29 @@ TEST_F(WidePictureTest, PairsShowEitherPicture) {
             << c.name;
         ExpectPicture(c.picture);
     }
-    EXPECT_EQ(DrawWidePairOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 1024, 0, 0, 0, 1,
-                                   0, 0xFFFFFF, 255, 0),
+    EXPECT_EQ(DrawWidePairOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 1024, 0, 0, 0, 1, 0,
+                                   0xFFFFFF, 255, 0),
               S_FALSE);
 }
 
 TEST_F(WidePictureTest, BlendIndexesOfTheWidePictures) {
     fixtures::ReportCapture capture;
     const auto tex = MakeTexture(1024, [](int, int) { return 0xFF204080; });
-    EXPECT_EQ(DrawPanoramaOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 1024, 0, 0, 1, 1,
-                                   0, 0, 255, 4),
+    EXPECT_EQ(DrawPanoramaOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 1024, 0, 0, 1, 1, 0,
+                                   0, 255, 4),
               E_NOTIMPL);
-    EXPECT_EQ(DrawTallPairOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 1024, 0, 0, 1, 1,
-                                   0, 0, 255, 7),
+    EXPECT_EQ(DrawTallPairOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 1024, 0, 0, 1, 1, 0,
+                                   0, 255, 7),
               E_INVALIDARG);
-    EXPECT_EQ(DrawWidePairOnDevice(device_.get(), nullptr, 0, 0, nullptr, nullptr, 1024, 0, 0, 1,
-                                   1, 0, 0, 255, 0),
+    EXPECT_EQ(DrawWidePairOnDevice(device_.get(), nullptr, 0, 0, nullptr, nullptr, 1024, 0, 0, 1, 1,
+                                   0, 0, 255, 0),
               E_INVALIDARG);
     EXPECT_TRUE(capture.Contains("hr=0x80004001"));
     EXPECT_TRUE(capture.Contains("hr=0x80070057"));
     // Negative inverts whatever the colour argument.
     FillScreen([](int, int) { return 0; });
-    ASSERT_EQ(DrawWidePairOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 1024, 0, 0, 1, 1,
-                                   0, 0x123456, 255, 5),
+    ASSERT_EQ(DrawWidePairOnDevice(device_.get(), nullptr, 0, 0, tex, nullptr, 1024, 0, 0, 1, 1, 0,
+                                   0x123456, 255, 5),
               S_OK);
     EXPECT_EQ(Screen(100, 100) & 0xFFFFFF, 0xDFBF7Fu);
 }
