@@ -64,6 +64,17 @@ inline __m128i BlendHalf(__m128i s, __m128i d) {
 template <Mode M>
 inline __m128i Output(__m128i src, __m128i raw, __m128i dstOr, __m128i thrMinus1) {
     __m128i out = src;
+    const __m128i alpha = _mm_srli_epi32(src, 24);
+    const __m128i pass = _mm_cmpgt_epi32(alpha, thrMinus1);
+    const int passing = _mm_movemask_epi8(pass);
+    // Texels the test drops keep the screen; under normal blending runs of
+    // opaque ones are copies. Both are common in sprites.
+    if (passing == 0)
+        return raw;
+    if constexpr (M == Mode::Normal)
+        if (passing == 0xFFFF &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
+            return _mm_or_si128(src, dstOr);
     if constexpr (M != Mode::Off) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i d = _mm_or_si128(raw, dstOr);
@@ -72,7 +83,6 @@ inline __m128i Output(__m128i src, __m128i raw, __m128i dstOr, __m128i thrMinus1
             BlendHalf<M>(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(d, zero)));
     }
     out = _mm_or_si128(out, dstOr);
-    const __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24), thrMinus1);
     return _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, raw));
 }
 
