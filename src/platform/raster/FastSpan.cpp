@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/raster/FastSpan.h"
 #include "platform/raster/Span.h"
 
 #if defined(__SSE2__)
@@ -19,25 +20,6 @@ namespace raster::detail {
 
 #if defined(__SSE2__)
 namespace {
-
-enum class Combine { Modulate, Texture };
-enum class Mode { Off, Normal, Add };
-
-// Pixels pass when their alpha is at least this (256: none pass).
-std::uint32_t Threshold(const Pipeline& p) {
-    if (!p.alphaTest)
-        return 0;
-    switch (p.alphaFunc) {
-        case kCmpGreaterEqual:
-            return p.alphaRef;
-        case kCmpGreater:
-            return p.alphaRef + 1;
-        case kCmpNever:
-            return 256;
-        default:  // always
-            return 0;
-    }
-}
 
 // Mul8 on 16-bit lanes; (t + (t >> 8)) >> 8 equals (t * 257) >> 16 for
 // every t below 65536.
@@ -296,16 +278,24 @@ bool IsTexture(std::uint32_t op, std::uint32_t a1, std::uint32_t a2) {
            (op == kTopSelectArg2 && a2 == kArgTexture);
 }
 
+// The eight-pixel loops where the processor has them, else (and for what
+// they decline) the four-pixel ones.
+template <Combine C, Mode M>
+bool Entry(const Pipeline& p, const Span& s) {
+    static const bool wide = HasWideSpans();
+    return (wide && WideSpan(C, M, p, s)) || Kernel<C, M>(p, s);
+}
+
 template <Combine C>
 FastSpanFn ForMode(const Pipeline& p) {
     if (!p.blend)
-        return &Kernel<C, Mode::Off>;
+        return &Entry<C, Mode::Off>;
     if (p.srcBlend != kBlendSrcAlpha || p.blendOp != kBlendOpAdd)
         return nullptr;
     if (p.destBlend == kBlendInvSrcAlpha)
-        return &Kernel<C, Mode::Normal>;
+        return &Entry<C, Mode::Normal>;
     if (p.destBlend == kBlendOne)
-        return &Kernel<C, Mode::Add>;
+        return &Entry<C, Mode::Add>;
     return nullptr;
 }
 
