@@ -25,8 +25,9 @@ inline std::uint32_t Threshold(const Pipeline& p) {
     }
 }
 
-// Eight pixels at a time (AVX2) for fills and one-texel-per-pixel rows;
-// false, before writing anything, for any other span. HasWideSpans tells
+// Eight pixels at a time (AVX2) for fills, one-texel-per-pixel rows and
+// bilinear rows whose v is constant; false, before writing anything, for
+// any other span. HasWideSpans tells
 // whether the processor runs them.
 bool HasWideSpans();
 bool WideSpan(Combine combine, Mode mode, const Pipeline& p, const Span& s);
