@@ -1,0 +1,99 @@
+#pragma once
+// The services the shell has today: the window system, the clock and the
+// screen saver. Steps that belong to subsystems not present yet do nothing
+// here (no settings to write, no tasks to run, nothing to release); those
+// subsystems fill them in.
+#include <atomic>
+#include <cstdint>
+
+#include "app/ShellServices.h"
+
+class CDefaultShell : public IShellServices {
+public:
+    // exitAfterFrames: ask for the window's destruction after that many
+    // frames (0: never). A test hook of headless runs.
+    explicit CDefaultShell(std::uint32_t exitAfterFrames = 0) : exitAfterFrames_(exitAfterFrames) {}
+
+    std::uint32_t FramesRun() const { return frames_; }
+
+    // IStartUpServices
+    HRESULT ProbeDesktop() override;
+    HRESULT InitApplication() override;
+    HRESULT BootAndCreateDevice(bool boot) override;
+    void InstallFirstTask() override {}
+    void ReleaseStartUpLeftovers() override {}
+    bool LoadSystemInf() override { return false; }
+    void ResetSystemInf() override {}
+    void StoreCentredWindowPosition() override {}
+    bool OpenSettingsSheet() override { return false; }
+    HRESULT SaveSystemInf() override { return S_OK; }
+    bool BringToFront() override;
+
+    // IFrameServices
+    std::uint32_t Now() override;
+    void Sleep(std::uint32_t ms) override;
+    bool HasDevice() override;
+    bool TestDeviceLost() override { return false; }
+    HRESULT RecoverDevice(bool* stillLost) override {
+        *stillLost = false;
+        return S_OK;
+    }
+    void ClearDeviceResetNotice() override {}
+    bool IsVSyncEnabled() override { return false; }
+    void AddPlayTime(std::uint32_t) override {}
+    void WorkerTick(std::uint32_t) override {}
+    bool IsWorkerBusy() override { return false; }
+    bool IsLoadingTaskBusy() override { return false; }
+    std::uint32_t SettingsFrameTime() override { return 33; }
+    bool PauseWhenInactive() override { return false; }
+    bool ReadCursorPosition(int* x, int* y) override;
+    std::uint32_t InputMousePosition() override { return mouse_; }
+    void SetInputMousePosition(std::uint32_t packed) override { mouse_ = packed; }
+    bool IsForeground() override;
+    void UpdateInput(bool, bool, std::uint32_t) override {}
+    std::uint32_t HeldCommands() override { return 0; }
+    std::uint32_t TriggeredCommands() override { return 0; }
+    void ClearInputTriggers() override {}
+    void KeepDisplayAwake(bool awake) override;
+    void UpdateVoiceBgmDucking(std::uint32_t) override {}
+    void BeginRender() override {}
+    bool RunTaskFrame() override;
+    void Compose() override {}
+    void PlayQueuedSystemSe() override {}
+    void DrawDebugOverlay() override {}
+    bool IsMoviePlaying() override { return false; }
+    HRESULT Present() override { return S_OK; }
+    void SetWindowTitle(const char* title) override;
+
+    // IShutdownServices
+    void KillWindowTimer() override;
+    bool HasTaskController() override { return false; }
+    void BroadcastTaskMessage(std::uint32_t) override {}
+    void PauseWorker() override {}
+    void StopSceneObjects() override {}
+    void StopSoundManager() override {}
+    void DeleteTaskController() override {}
+    void StopWorker() override {}
+    void StoreDisplayState(platform::WindowHandle) override {}
+    void SaveForceVictoryFlag() override {}
+    HRESULT SaveSettingsFile() override { return S_OK; }
+    HRESULT SaveGlobalSave() override { return S_OK; }
+    void ReleaseSubsystems() override {}
+    void SleepMs(std::uint32_t ms) override { Sleep(ms); }
+    void ReleaseGraphics() override {}
+    void ReleaseSoundAndFonts() override {}
+    void ReleaseInput() override {}
+    void AllowDisplaySleep() override;
+    void PostQuit(int code) override;
+
+    // IWindowMessageHandler
+    void OnSwitchScreenMode() override {}
+    void OnJobCompleted(std::uint64_t) override {}
+    void OnWindowTimer() override {}
+
+private:
+    std::uint32_t exitAfterFrames_;
+    std::uint32_t frames_ = 0;
+    std::uint32_t mouse_ = 0;
+    std::atomic<bool> windowOpen_{false};
+};
