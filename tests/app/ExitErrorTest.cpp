@@ -54,10 +54,11 @@ TEST_F(ExitErrorTest, ClassOfHr) {
 
 TEST_F(ExitErrorTest, BoxTextOfClassKindAndCode) {
     const std::string closing = text::Cp932("\n\nアプリケーションを終了します。");
-    EXPECT_EQ(FormatExitErrorText({3, 3, 0x8007049C}),
-              text::Cp932("インストールしたデータが破損している可能性があります。再インストールをしてく"
-                          "ださい。") +
-                  std::string(" [ hr8007049c ]") + closing);
+    EXPECT_EQ(
+        FormatExitErrorText({3, 3, 0x8007049C}),
+        text::Cp932("インストールしたデータが破損している可能性があります。再インストールをしてく"
+                    "ださい。") +
+            std::string(" [ hr8007049c ]") + closing);
     EXPECT_EQ(FormatExitErrorText({1, 0, 0}),
               text::Cp932("エラーが発生しました。") + std::string(" [ 00000000 ]") + closing);
     EXPECT_EQ(FormatExitErrorText({2, 5, 0x10}), std::string(" [ 5-00000010 ]") + closing)

@@ -98,7 +98,8 @@ TEST_F(FrameStepTest, DeviceLossAndFailures) {
     presentFails.presentHr = E_FAIL;
     FrameStep(presentFails);
     const auto& c = presentFails.calls;
-    EXPECT_EQ(std::count(c.begin(), c.end(), "TestDeviceLost"), 2) << "a failed present tests again";
+    EXPECT_EQ(std::count(c.begin(), c.end(), "TestDeviceLost"), 2)
+        << "a failed present tests again";
 }
 
 TEST_F(FrameStepTest, MouseActivity) {

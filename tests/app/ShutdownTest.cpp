@@ -31,24 +31,12 @@ protected:
 TEST_F(ShutdownTest, StepsInOrder) {
     Shutdown(nullptr, shell);
     const std::vector<std::string> expected = {
-        "KillWindowTimer",
-        "BroadcastTaskMessage 6",
-        "PauseWorker",
-        "StopSceneObjects",
-        "StopSoundManager",
-        "DeleteTaskController",
-        "StopWorker",
-        "StoreDisplayState",
-        "SaveForceVictoryFlag",
-        "SaveSettingsFile",
-        "SaveGlobalSave",
-        "ReleaseSubsystems",
-        "SleepMs 500",
-        "ReleaseGraphics",
-        "ReleaseSoundAndFonts",
-        "ReleaseInput",
-        "AllowDisplaySleep",
-        "PostQuit 0",
+        "KillWindowTimer",  "BroadcastTaskMessage 6", "PauseWorker",
+        "StopSceneObjects", "StopSoundManager",       "DeleteTaskController",
+        "StopWorker",       "StoreDisplayState",      "SaveForceVictoryFlag",
+        "SaveSettingsFile", "SaveGlobalSave",         "ReleaseSubsystems",
+        "SleepMs 500",      "ReleaseGraphics",        "ReleaseSoundAndFonts",
+        "ReleaseInput",     "AllowDisplaySleep",      "PostQuit 0",
     };
     EXPECT_EQ(shell.calls, expected);
     EXPECT_EQ(AppStateFlags, 0u);
@@ -79,7 +67,7 @@ TEST_F(ShutdownTest, FailingSavesAskUntilAnsweredNo) {
     shell.globalSaves = {E_FAIL};
     capture.QueueAnswer(dialog::IDYES);
     capture.QueueAnswer(dialog::IDYES);
-    capture.QueueAnswer(dialog::IDNO);  // gives up on the settings
+    capture.QueueAnswer(dialog::IDNO);   // gives up on the settings
     capture.QueueAnswer(dialog::IDYES);  // the global save then works
     Shutdown(nullptr, shell);
 
@@ -89,14 +77,16 @@ TEST_F(ShutdownTest, FailingSavesAskUntilAnsweredNo) {
     const auto boxes = capture.Boxes();
     ASSERT_EQ(boxes.size(), 4u);
     const std::string settings = text::Cp932(
-        "システム設定ファイルに書き込めませんでした。\n［はい］で再度、書き込み。［いいえ］で終了。");
+        "システム設定ファイルに書き込めませんでした。\n［はい］で再度、書き込み。［いいえ］で終了"
+        "。");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(boxes[i].text, settings);
         EXPECT_EQ(boxes[i].flags & dialog::MB_TYPEMASK, dialog::MB_YESNO);
         EXPECT_EQ(boxes[i].flags & dialog::MB_ICONMASK, dialog::MB_ICONQUESTION);
     }
-    EXPECT_EQ(boxes[3].text, text::Cp932("グローバルセーブファイルに書き込めませんでした。\n［はい］"
-                                         "で再度、書き込み。［いいえ］で終了。"));
+    EXPECT_EQ(boxes[3].text,
+              text::Cp932("グローバルセーブファイルに書き込めませんでした。\n［はい］"
+                          "で再度、書き込み。［いいえ］で終了。"));
     EXPECT_TRUE(capture.Contains("hr=0x80070005"));
     EXPECT_TRUE(shell.Called("PostQuit 0"));
 }

@@ -48,21 +48,9 @@ TEST(GridMoveTest, MovesWrapsAndShortLastRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "op " << c.op << " index " << c.index << " count "
                                         << c.count << " rows " << c.rows << " cols " << c.columns);
-        int got = 0;
-        switch (c.op) {
-            case Down:
-                got = GridMoveDown(c.count, c.rows, c.columns, c.index);
-                break;
-            case Up:
-                got = GridMoveUp(c.count, c.rows, c.columns, c.index);
-                break;
-            case Right:
-                got = GridMoveRight(c.count, c.rows, c.columns, c.index);
-                break;
-            case Left:
-                got = GridMoveLeft(c.count, c.rows, c.columns, c.index);
-                break;
-        }
+        using Move = int (*)(int, int, int, int);
+        static constexpr Move kMoves[] = {GridMoveDown, GridMoveUp, GridMoveRight, GridMoveLeft};
+        const int got = kMoves[c.op](c.count, c.rows, c.columns, c.index);
         EXPECT_EQ(got, c.expected);
     }
 }
@@ -91,15 +79,22 @@ TEST(FileVersionTest, ParsesFourBytes) {
         const char* text;
         std::uint32_t expected;
     } cases[] = {
-        {"1, 0, 10, 0", 0x01000A00},  {"1, 2, 300, 4", 0xFFFFFFFF}, {"255,255,255,255", 0xFFFFFFFF},
-        {"1, 2, 3", 0xFFFFFFFF},      {"1, 2, 3, 4, 5", 0xFFFFFFFF}, {"1, x, 3, 4", 0xFFFFFFFF},
-        {"", 0xFFFFFFFF},             {"1, -2, 3, 4", 0xFFFFFFFF},   {"4, 3, 2, 1", 0x04030201},
+        {"1, 0, 10, 0", 0x01000A00},
+        {"1, 2, 300, 4", 0xFFFFFFFF},
+        {"255,255,255,255", 0xFFFFFFFF},
+        {"1, 2, 3", 0xFFFFFFFF},
+        {"1, 2, 3, 4, 5", 0xFFFFFFFF},
+        {"1, x, 3, 4", 0xFFFFFFFF},
+        {"", 0xFFFFFFFF},
+        {"1, -2, 3, 4", 0xFFFFFFFF},
+        {"4, 3, 2, 1", 0x04030201},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseFileVersion(c.text), c.expected) << c.text;
     EXPECT_EQ(GetFileVersion(nullptr), 0xFFFFFFFFu);
     EXPECT_TRUE(capture.Contains("error"));
-    EXPECT_EQ(GetFileVersion(os::GetExecutablePath().c_str()), ParseFileVersion(ExeFileVersionText()));
+    EXPECT_EQ(GetFileVersion(os::GetExecutablePath().c_str()),
+              ParseFileVersion(ExeFileVersionText()));
     EXPECT_NE(ParseFileVersion(ExeFileVersionText()), 0xFFFFFFFFu);
 }
 
