@@ -1,0 +1,217 @@
+#include "lib/image/JpegLoader.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// libjpeg's headers need the standard I/O declarations first.
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "lib/image/PixelTarget.h"
+#include "lib/report/Report.h"
+
+namespace {
+
+constexpr std::uint32_t kInputBufferSize = 4096;
+
+struct SErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void OutputMessage(j_common_ptr cinfo) {
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    char line[201];
+    std::snprintf(line, sizeof line, "libjpeg : %.189s\n", message);
+    DebugOutput(line);
+}
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<SErrorManager*>(cinfo->err)->jump, 1);
+}
+
+struct SSourceManager {
+    jpeg_source_mgr pub;
+    JOCTET* buffer;
+    std::uint64_t delivered;
+    CJpegLoader* loader;
+};
+
+SSourceManager* SourceOf(j_decompress_ptr cinfo) {
+    return reinterpret_cast<SSourceManager*>(cinfo->src);
+}
+
+void InitSource(j_decompress_ptr cinfo) {
+    SSourceManager* src = SourceOf(cinfo);
+    src->delivered = 0;
+    if (src->loader->Rewind() != kGrOk) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        ERREXIT(cinfo, JERR_FILE_READ);
+    }
+}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+    SSourceManager* src = SourceOf(cinfo);
+    std::uint32_t count = kInputBufferSize;
+    if (src->loader->Read(src->buffer, &count) != kGrOk) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        ERREXIT(cinfo, JERR_FILE_READ);
+    }
+    if (count > kInputBufferSize)
+        count = kInputBufferSize;
+    if (count == 0) {
+        if (src->delivered == 0) {
+            Report(SRCLOC, ReportLevel::Error, "error");
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        }
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        // An end-of-image marker in place of the missing rest.
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = count;
+    src->delivered += count;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long n) {
+    if (n <= 0)
+        return;
+    SSourceManager* src = SourceOf(cinfo);
+    while (n > static_cast<long>(src->pub.bytes_in_buffer)) {
+        n -= static_cast<long>(src->pub.bytes_in_buffer);
+        FillInputBuffer(cinfo);
+    }
+    src->pub.next_input_byte += n;
+    src->pub.bytes_in_buffer -= static_cast<std::size_t>(n);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+void InstallSource(j_decompress_ptr cinfo, CJpegLoader* loader) {
+    auto* src = static_cast<SSourceManager*>((*cinfo->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(SSourceManager)));
+    src->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kInputBufferSize));
+    src->pub.init_source = InitSource;
+    src->pub.fill_input_buffer = FillInputBuffer;
+    src->pub.skip_input_data = SkipInputData;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = TermSource;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    src->delivered = 0;
+    src->loader = loader;
+    cinfo->src = &src->pub;
+}
+
+void SetUpErrors(SErrorManager* err) {
+    jpeg_std_error(&err->pub);
+    err->pub.error_exit = ErrorExit;
+    err->pub.output_message = OutputMessage;
+}
+
+// The error manager and the decompress object of one operation.
+struct SDecompress {
+    SErrorManager err;
+    jpeg_decompress_struct cinfo;
+
+    SDecompress() {
+        std::memset(&cinfo, 0, sizeof cinfo);
+        SetUpErrors(&err);
+        cinfo.err = &err.pub;
+    }
+    void Begin(CJpegLoader* loader) {
+        jpeg_create_decompress(&cinfo);
+        InstallSource(&cinfo, loader);
+    }
+    std::uint32_t Caught() {
+        jpeg_destroy_decompress(&cinfo);
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return kGrJpegError;
+    }
+};
+
+}  // namespace
+
+std::uint32_t CJpegLoader::SetReadCallbacks(JpegReadFn read, RewindFn rewind, void* reserved1,
+                                            void* reserved2, void* user) {
+    return source_.Set(read, rewind, reserved1, reserved2, user);
+}
+
+std::uint32_t CJpegLoader::ReadHeader() {
+    if (!source_.Ready())
+        return CodecFail(kGrNoCallbacks, SRCLOC);
+    SDecompress d;
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    if (setjmp(d.err.jump)) {
+        phase_ = kPhaseIdle;
+        return d.Caught();
+    }
+    d.Begin(this);
+    phase_ = kPhaseHeader;
+    jpeg_read_header(&cinfo, TRUE);
+    phase_ = kPhaseIdle;
+    width_ = cinfo.image_width;
+    height_ = cinfo.image_height;
+    colourSpace_ = static_cast<std::uint32_t>(cinfo.out_color_space);
+    jpeg_destroy_decompress(&cinfo);
+    return kGrOk;
+}
+
+std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t count,
+                                           CancelFn cancel, void* cancelUser) {
+    if (!cancel)
+        cancel = NeverCancel;
+    if (!source_.Ready())
+        return CodecFail(kGrNoCallbacks, SRCLOC);
+    if (!targets && count > 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return kGrInvalidArg;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (const std::uint32_t gr = PreparePixelTarget(&targets[i]); gr != kGrOk)
+            return gr;
+    SDecompress d;
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    if (setjmp(d.err.jump)) {
+        phase_ = kPhaseIdle;
+        return d.Caught();
+    }
+    d.Begin(this);
+    jpeg_read_header(&cinfo, TRUE);
+    std::uint32_t gr = AskCodecCancel(cancel, cancelUser);
+    if (gr == kGrOk) {
+        jpeg_start_decompress(&cinfo);
+        JSAMPARRAY row =
+            (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                       cinfo.output_width * cinfo.output_components, 1);
+        width_ = cinfo.image_width;
+        height_ = cinfo.image_height;
+        RowKind kind = RowKind::Rgb;
+        if (cinfo.out_color_space == JCS_GRAYSCALE) {
+            kind = RowKind::Grey;
+        } else if (cinfo.out_color_space != JCS_RGB) {
+            Report(SRCLOC, ReportLevel::Error, "error");
+            gr = kGrColourSpace;
+        }
+        while (gr == kGrOk && cinfo.output_scanline < cinfo.output_height) {
+            if ((gr = AskCodecCancel(cancel, cancelUser)) != kGrOk)
+                break;
+            const std::uint32_t y = cinfo.output_scanline;
+            jpeg_read_scanlines(&cinfo, row, 1);
+            for (std::uint32_t i = 0; i < count; ++i)
+                GetRowConverter(kind, targets[i])(&targets[i], row[0], y, cinfo.output_width,
+                                                  nullptr);
+        }
+        if (gr == kGrOk)
+            jpeg_finish_decompress(&cinfo);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return gr;
+}

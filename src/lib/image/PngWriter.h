@@ -1,0 +1,37 @@
+#pragma once
+// PNG encoding through libpng of a rectangle whose pixels a callback
+// supplies, one row at a time.
+#include <cstdint>
+
+#include "lib/image/ImageCodec.h"
+
+class CPngWriter : public IPngWriter {
+public:
+    CPngWriter() = default;
+    ~CPngWriter() override = default;
+    CPngWriter(const CPngWriter&) = delete;
+    CPngWriter& operator=(const CPngWriter&) = delete;
+
+    std::uint32_t SetWriteCallbacks(WriteFn write, FlushFn flush, void* reserved1, void* reserved2,
+                                    void* user) override;
+    // colourType: 0 grey, 2 RGB, 4 grey and alpha, 6 RGBA.
+    std::uint32_t Write(const SRect* rect, PixelFn pixel, void* user,
+                        std::uint32_t colourType) override;
+
+    // libpng's hooks.
+    std::uint32_t Put(const void* bytes, std::uint32_t count) {
+        return write_(bytes, count, phase_, user_);
+    }
+    void Flush() { flush_(user_); }
+
+private:
+    std::uint32_t WriteRows(void* png, void* info, const SRect& rect, PixelFn pixel, void* user,
+                            std::uint32_t colourType, std::uint32_t bytesPerPixel);
+
+    WriteFn write_ = nullptr;
+    FlushFn flush_ = nullptr;
+    void* user_ = nullptr;
+    void* reserved_[2] = {};
+    std::uint32_t phase_ = kPhaseIdle;
+    std::uint8_t* row_ = nullptr;
+};

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fixtures/Bytes.h"
+#include "fixtures/CodecStreams.h"
+#include "fixtures/PictureFiles.h"
+#include "fixtures/ReportCapture.h"
+#include "lib/image/JpegLoader.h"
+#include "lib/image/PixelTarget.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::MemoryStream;
+
+// Debug output goes to standard error only when tracing is on; it is read
+// once, so switch it on before any test runs.
+const bool kTracing = (setenv("TALVENIA_TRACE", "1", 1), true);
+
+struct Argb {
+    std::vector<std::uint32_t> pixels;
+    SPixelTarget target = {};
+    Argb(std::uint32_t w, std::uint32_t h) : pixels(static_cast<std::size_t>(w) * h, 0) {
+        target = {sizeof(SPixelTarget),
+                  pixels.data(),
+                  static_cast<std::int32_t>(w * 4),
+                  kPixelKindMasked,
+                  4,
+                  0xFF0000,
+                  0xFF00,
+                  0xFF,
+                  0xFF000000,
+                  kEveryChannel,
+                  {},
+                  {},
+                  0,
+                  0};
+    }
+};
+
+int MaxDifference(const Argb& got, const Bytes& samples, int components) {
+    int worst = 0;
+    for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+        const std::uint32_t v = got.pixels[i];
+        for (int c = 0; c < 3; ++c) {
+            const int want = samples[i * components + (components == 1 ? 0 : c)];
+            const int have = static_cast<int>((v >> (16 - 8 * c)) & 0xFF);
+            worst = std::max(worst, std::abs(want - have));
+        }
+        if ((v >> 24) != 255)
+            return 999;
+    }
+    return worst;
+}
+
+TEST(JpegLoader, DecodesGreyColourAndProgressive) {
+    const struct {
+        const char* name;
+        int components;
+        bool progressive;
+        std::uint32_t space;
+    } cases[] = {{"grey", 1, false, 1}, {"colour", 3, false, 2}, {"progressive", 3, true, 2}};
+    for (const auto& c : cases) {
+        Bytes samples = fixtures::GradientPixels(48, 32, c.components);
+        const Bytes jpeg = fixtures::EncodeJpeg({48, 32, c.components, 95, c.progressive, samples});
+        MemoryStream s{jpeg};
+        s.most = 1000;  // short deliveries work
+        CJpegLoader loader;
+        ASSERT_EQ(loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr,
+                                          nullptr, &s),
+                  0u);
+        ASSERT_EQ(loader.ReadHeader(), 0u) << c.name;
+        EXPECT_EQ(loader.GetWidth(), 48u);
+        EXPECT_EQ(loader.GetHeight(), 32u);
+        EXPECT_EQ(loader.GetColourSpace(), c.space) << c.name;
+        Argb target(48, 32);
+        ASSERT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 0u) << c.name;
+        EXPECT_LE(MaxDifference(target, samples, c.components), 8) << c.name;
+        EXPECT_EQ(s.askedMost, 4096u) << "always asks for the whole buffer";
+    }
+}
+
+TEST(JpegLoader, CmykReadsItsHeaderButDoesNotDecode) {
+    fixtures::ReportCapture capture;
+    const Bytes jpeg =
+        fixtures::EncodeJpeg({16, 16, 4, 90, false, fixtures::PatternBytes(16 * 16 * 4, 1)});
+    MemoryStream s{jpeg};
+    CJpegLoader loader;
+    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+    ASSERT_EQ(loader.ReadHeader(), 0u);
+    EXPECT_EQ(loader.GetColourSpace(), 4u) << "libjpeg's CMYK";
+    Argb target(16, 16);
+    EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 31u);
+}
+
+TEST(JpegLoader, CutInsideTheScanDecodesWithAWarning) {
+    const Bytes samples = fixtures::GradientPixels(64, 64, 3);
+    const Bytes full = fixtures::EncodeJpeg({64, 64, 3, 90, false, samples});
+    const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() * 2 / 3));
+    MemoryStream s{cut};
+    CJpegLoader loader;
+    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+    Argb target(64, 64);
+    testing::internal::CaptureStderr();
+    const std::uint32_t gr = loader.DecodeToTargets(&target.target, 1, nullptr, nullptr);
+    const std::string trace = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gr, 0u);
+    EXPECT_NE(trace.find("libjpeg : Premature end of JPEG file"), std::string::npos) << trace;
+    for (std::uint32_t v : target.pixels)
+        ASSERT_EQ(v >> 24, 255u) << "every row written";
+}
+
+TEST(JpegLoader, EmptyStreamAndFailingCallbacksGive33) {
+    fixtures::ReportCapture capture;
+    const Bytes jpeg = fixtures::EncodeJpeg({8, 8, 1, 90, false, Bytes(64, 100)});
+    const struct {
+        const char* name;
+        Bytes data;
+        int failAt;
+    } cases[] = {
+        {"empty", {}, -1}, {"first read fails", jpeg, 0}, {"not JPEG", Bytes(300, 0x41), -1}};
+    for (const auto& c : cases) {
+        MemoryStream s{c.data};
+        s.failAtRead = c.failAt;
+        CJpegLoader loader;
+        loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+        EXPECT_EQ(loader.ReadHeader(), 33u) << c.name;
+        s.readCalls = 0;
+        Argb target(8, 8);
+        EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 33u) << c.name;
+    }
+}
+
+TEST(JpegLoader, NoTargetsReadsTheWholeStream) {
+    const Bytes jpeg =
+        fixtures::EncodeJpeg({32, 8, 3, 90, false, fixtures::GradientPixels(32, 8, 3)});
+    MemoryStream s{jpeg};
+    CJpegLoader loader;
+    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+    EXPECT_EQ(loader.DecodeToTargets(nullptr, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(loader.GetWidth(), 32u);
+}
+
+TEST(JpegLoader, CallbacksCancelAndTargets) {
+    fixtures::ReportCapture capture;
+    CJpegLoader loader;
+    Argb target(8, 8);
+    EXPECT_EQ(loader.SetReadCallbacks(MemoryStream::Partial, nullptr, nullptr, nullptr, nullptr),
+              4u);
+    EXPECT_EQ(loader.ReadHeader(), 16u);
+    EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 16u);
+    MemoryStream s{fixtures::EncodeJpeg({8, 8, 3, 90, false, fixtures::GradientPixels(8, 8, 3)})};
+    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+    fixtures::CancelAt first{1};
+    EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, fixtures::CancelAt::Ask, &first), 20u);
+    EXPECT_EQ(target.pixels[0], 0u);
+    fixtures::CancelAt third{3};
+    EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, fixtures::CancelAt::Ask, &third), 20u);
+    EXPECT_NE(target.pixels[0], 0u) << "the first row came before the stop";
+    EXPECT_EQ(target.pixels[8 * 2], 0u);
+    target.target.kind = 3;
+    EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 5u);
+}
+
+}  // namespace

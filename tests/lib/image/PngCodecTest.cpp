@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fixtures/Bytes.h"
+#include "fixtures/CodecStreams.h"
+#include "fixtures/PictureFiles.h"
+#include "fixtures/ReportCapture.h"
+#include "lib/image/PixelTarget.h"
+#include "lib/image/PngLoader.h"
+#include "lib/image/PngWriter.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::MemoryStream;
+
+// A8R8G8B8 memory, read back as R, G, B, A bytes.
+struct RgbaTarget {
+    std::uint32_t width, height;
+    std::vector<std::uint32_t> pixels;
+    SPixelTarget target = {};
+
+    RgbaTarget(std::uint32_t w, std::uint32_t h, std::uint32_t fill = 0)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {
+        target.size = sizeof target;
+        target.bits = pixels.data();
+        target.pitch = static_cast<std::int32_t>(w * 4);
+        target.kind = kPixelKindMasked;
+        target.bytesPerPixel = 4;
+        target.redMask = 0x00FF0000;
+        target.greenMask = 0x0000FF00;
+        target.blueMask = 0x000000FF;
+        target.alphaMask = 0xFF000000;
+        target.channel = kEveryChannel;
+    }
+    Bytes Rgba() const {
+        Bytes out;
+        for (std::uint32_t v : pixels)
+            out.insert(out.end(),
+                       {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                        static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)});
+        return out;
+    }
+};
+
+std::uint32_t Decode(const Bytes& png, RgbaTarget* target, CPngLoader* loader = nullptr,
+                     CancelFn cancel = nullptr, void* cancelUser = nullptr,
+                     MemoryStream* stream = nullptr) {
+    MemoryStream own{png};
+    MemoryStream* s = stream ? stream : &own;
+    CPngLoader local;
+    CPngLoader* l = loader ? loader : &local;
+    EXPECT_EQ(l->SetReadCallbacks(MemoryStream::Exact, MemoryStream::Rewind, nullptr, nullptr, s),
+              0u);
+    return l->DecodeToTargets(&target->target, 1, cancel, cancelUser);
+}
+
+// The expected RGBA of every colour type at 8 bits.
+Bytes ExpandTo8(const fixtures::PngSpec& s) {
+    Bytes out;
+    const std::size_t n = static_cast<std::size_t>(s.width) * s.height;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto* p = s.samples.data();
+        switch (s.colourType) {
+            case 0:
+                out.insert(out.end(), {p[i], p[i], p[i], 255});
+                break;
+            case 4:
+                out.insert(out.end(), {p[2 * i], p[2 * i], p[2 * i], p[2 * i + 1]});
+                break;
+            case 2:
+                out.insert(out.end(), {p[3 * i], p[3 * i + 1], p[3 * i + 2], 255});
+                break;
+            case 6:
+                out.insert(out.end(), {p[4 * i], p[4 * i + 1], p[4 * i + 2], p[4 * i + 3]});
+                break;
+        }
+    }
+    return out;
+}
+
+TEST(PngLoader, EightBitColourTypesDecodeExactly) {
+    fixtures::ReportCapture capture;
+    for (int type : {0, 2, 4, 6}) {
+        const int channels = type == 0 ? 1 : type == 4 ? 2 : type == 2 ? 3 : 4;
+        fixtures::PngSpec spec{37,    11, type, 8,
+                               false, {}, {},   fixtures::PatternBytes(37 * 11 * channels, type)};
+        const Bytes png = fixtures::EncodePng(spec);
+        CPngLoader loader;
+        RgbaTarget target(37, 11);
+        ASSERT_EQ(Decode(png, &target, &loader), 0u) << type;
+        EXPECT_EQ(target.Rgba(), ExpandTo8(spec)) << type;
+        EXPECT_EQ(loader.GetWidth(), 37u);
+        EXPECT_EQ(loader.GetHeight(), 11u);
+        EXPECT_EQ(loader.GetColourType(), static_cast<std::uint32_t>(type));
+    }
+}
+
+TEST(PngLoader, SixteenBitSamplesKeepTheirHighBytes) {
+    // RGBA 16: big-endian samples; the high byte of each is what decodes.
+    const Bytes samples = fixtures::PatternBytes(5 * 3 * 8, 3);
+    fixtures::PngSpec spec{5, 3, 6, 16, false, {}, {}, samples};
+    RgbaTarget target(5, 3);
+    ASSERT_EQ(Decode(fixtures::EncodePng(spec), &target), 0u);
+    Bytes high;
+    for (std::size_t i = 0; i < samples.size(); i += 2)
+        high.push_back(samples[i]);
+    EXPECT_EQ(target.Rgba(), high);
+}
+
+TEST(PngLoader, LowBitDepthsExpandToEightBits) {
+    // 3 pixels a row; grey 1/2/4 scale to 0..255, palette 1/2/4 index the palette.
+    const struct {
+        int type, depth;
+        Bytes packed;                            // two rows
+        std::vector<std::uint8_t> expectedGrey;  // per pixel
+    } cases[] = {
+        {0, 1, {0b10100000, 0b01000000}, {255, 0, 255, 0, 255, 0}},
+        {0, 2, {0b11100100, 0b01100000}, {255, 170, 85, 85, 170, 0}},
+        {0, 4, {0xF8, 0x10, 0x0F, 0x30}, {255, 136, 17, 0, 255, 51}},
+        {3, 1, {0b10100000, 0b01000000}, {20, 10, 20, 10, 20, 10}},
+        {3, 2, {0b10010000, 0b00100000}, {30, 20, 10, 10, 30, 10}},
+        {3, 4, {0x21, 0x00, 0x12, 0x00}, {30, 20, 10, 20, 30, 10}},
+    };
+    const Bytes palette = {10, 10, 10, 20, 20, 20, 30, 30, 30};
+    for (const auto& c : cases) {
+        Bytes entries;  // a 1-bit palette holds two entries
+        if (c.type == 3)
+            entries.assign(palette.begin(), palette.begin() + (c.depth == 1 ? 6 : 9));
+        fixtures::PngSpec spec{3, 2, c.type, c.depth, false, entries, {}, c.packed};
+        RgbaTarget target(3, 2);
+        ASSERT_EQ(Decode(fixtures::EncodePng(spec), &target), 0u) << c.type << "/" << c.depth;
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(target.pixels[i], 0xFF000000u | c.expectedGrey[i] * 0x010101u)
+                << c.type << "/" << c.depth << " pixel " << i;
+    }
+}
+
+TEST(PngLoader, PaletteWithTransparencyDecodesOpaque) {
+    fixtures::PngSpec spec{2, 1, 3, 8, false, {1, 2, 3, 4, 5, 6}, {0, 128}, {0, 1}};
+    RgbaTarget target(2, 1);
+    ASSERT_EQ(Decode(fixtures::EncodePng(spec), &target), 0u);
+    EXPECT_EQ(target.pixels, (std::vector<std::uint32_t>{0xFF010203, 0xFF040506}));
+}
+
+TEST(PngLoader, InterlacedReadsHeaderButDoesNotDecode) {
+    fixtures::ReportCapture capture;
+    fixtures::PngSpec spec{8, 8, 2, 8, true, {}, {}, fixtures::PatternBytes(8 * 8 * 3, 1)};
+    const Bytes png = fixtures::EncodePng(spec);
+    MemoryStream s{png};
+    CPngLoader loader;
+    ASSERT_EQ(
+        loader.SetReadCallbacks(MemoryStream::Exact, MemoryStream::Rewind, nullptr, nullptr, &s),
+        0u);
+    ASSERT_EQ(loader.ReadHeader(), 0u);
+    EXPECT_EQ(loader.GetWidth(), 8u);
+    EXPECT_EQ(loader.GetInterlace(), 1u);
+    RgbaTarget target(8, 8);
+    EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 8u);
+}
+
+TEST(PngLoader, CancelAtSecondQuestionStopsAfterTheHeader) {
+    fixtures::ReportCapture capture;
+    fixtures::PngSpec spec{4, 3, 2, 8, false, {}, {}, fixtures::PatternBytes(4 * 3 * 3, 2)};
+    CPngLoader loader;
+    RgbaTarget target(4, 3, 0x12345678);
+    fixtures::CancelAt cancel{2};
+    EXPECT_EQ(Decode(fixtures::EncodePng(spec), &target, &loader, fixtures::CancelAt::Ask, &cancel),
+              20u);
+    EXPECT_EQ(loader.GetWidth(), 4u);
+    EXPECT_EQ(loader.GetHeight(), 3u);
+    EXPECT_EQ(target.pixels[0], 0x12345678u) << "no row written";
+    bool cancelLevel = false;
+    for (const auto& l : capture.Lines())
+        cancelLevel |= l.level == ReportLevel::Cancel && l.text.find("cancel") != std::string::npos;
+    EXPECT_TRUE(cancelLevel);
+}
+
+TEST(PngLoader, DamagedStreamsGiveTheirCodes) {
+    fixtures::ReportCapture capture;
+    fixtures::PngSpec spec{16, 16, 6, 8, false, {}, {}, fixtures::PatternBytes(16 * 16 * 4, 9)};
+    const Bytes png = fixtures::EncodePng(spec);
+    Bytes notPng = png;
+    notPng[1] = 'X';
+    Bytes badCrc = png;
+    badCrc[29] ^= 0xFF;  // the IHDR CRC
+    const Bytes cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    const struct {
+        const char* name;
+        const Bytes* data;
+        std::uint32_t header, decode;
+    } cases[] = {
+        {"not a PNG", &notPng, 9, 9},
+        {"IHDR CRC", &badCrc, 9, 9},
+        {"cut in the pixel data", &cut, 0, 10},
+    };
+    for (const auto& c : cases) {
+        MemoryStream s{*c.data};
+        CPngLoader loader;
+        loader.SetReadCallbacks(MemoryStream::Exact, MemoryStream::Rewind, nullptr, nullptr, &s);
+        EXPECT_EQ(loader.ReadHeader(), c.header) << c.name;
+        RgbaTarget target(16, 16);
+        EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), c.decode) << c.name;
+    }
+}
+
+TEST(PngLoader, ReadFailureMidDataKeepsEarlierRows) {
+    fixtures::ReportCapture capture;
+    // Many small IDAT reads: a stored (incompressible) picture of 64 rows.
+    fixtures::PngSpec spec{64, 64, 6, 8, false, {}, {}, fixtures::PatternBytes(64 * 64 * 4, 5)};
+    const Bytes png = fixtures::EncodePng(spec);
+    MemoryStream s{png};
+    s.failAtRead = 12;
+    RgbaTarget target(64, 64, 0xDEADBEEF);
+    EXPECT_EQ(Decode(png, &target, nullptr, nullptr, nullptr, &s), 10u);
+    EXPECT_EQ(target.Rgba()[0], spec.samples[0]) << "first row written";
+    EXPECT_EQ(target.pixels.back(), 0xDEADBEEFu) << "last row not reached";
+}
+
+TEST(PngLoader, ArgumentsAndCallbacks) {
+    fixtures::ReportCapture capture;
+    CPngLoader loader;
+    RgbaTarget target(1, 1);
+    EXPECT_EQ(loader.SetReadCallbacks(nullptr, MemoryStream::Rewind, nullptr, nullptr, nullptr),
+              4u);
+    EXPECT_EQ(loader.ReadHeader(), 16u);
+    EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 16u);
+    EXPECT_EQ(loader.DecodeToTargets(nullptr, 1, nullptr, nullptr), 4u);
+    EXPECT_EQ(loader.DecodeToTargets(&target.target, 0, nullptr, nullptr), 4u);
+    MemoryStream s{fixtures::EncodePng({1, 1, 0, 8, false, {}, {}, {7}})};
+    loader.SetReadCallbacks(MemoryStream::Exact, MemoryStream::Rewind, nullptr, nullptr, &s);
+    target.target.size = 56;
+    EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 22u);
+}
+
+void PatternPixel(SPixelRequest* r, void* user) {
+    const auto* rgba = static_cast<const Bytes*>(user);
+    // A 40-wide source picture; the rectangle's origin counts.
+    const std::size_t at = (static_cast<std::size_t>(r->top + r->y) * 40 + r->left + r->x) * 4;
+    for (int i = 0; i < 4; ++i)
+        r->pixel[i] = (*rgba)[at + i];
+}
+
+TEST(PngWriter, RectangleRoundTripsThroughTheLoader) {
+    const Bytes source = fixtures::PatternBytes(40 * 30 * 4, 4);
+    fixtures::MemorySink sink;
+    CPngWriter writer;
+    ASSERT_EQ(writer.SetWriteCallbacks(fixtures::MemorySink::Write, fixtures::MemorySink::Flush,
+                                       nullptr, nullptr, &sink),
+              0u);
+    const SRect rect = {5, 7, 29, 20};
+    ASSERT_EQ(writer.Write(&rect, PatternPixel, const_cast<Bytes*>(&source), 6), 0u);
+    RgbaTarget target(24, 13);
+    ASSERT_EQ(Decode(sink.data, &target), 0u);
+    Bytes expected;
+    for (int y = 7; y < 20; ++y)
+        for (int x = 5; x < 29; ++x)
+            for (int i = 0; i < 4; ++i)
+                expected.push_back(source[(static_cast<std::size_t>(y) * 40 + x) * 4 + i]);
+    EXPECT_EQ(target.Rgba(), expected);
+}
+
+TEST(PngWriter, Refusals) {
+    fixtures::ReportCapture capture;
+    const Bytes source = fixtures::PatternBytes(40 * 30 * 4, 4);
+    void* user = const_cast<Bytes*>(&source);
+    CPngWriter writer;
+    const SRect rect = {0, 0, 4, 4};
+    EXPECT_EQ(writer.Write(&rect, PatternPixel, user, 6), 16u);
+    EXPECT_EQ(
+        writer.SetWriteCallbacks(fixtures::MemorySink::Write, nullptr, nullptr, nullptr, nullptr),
+        4u);
+    fixtures::MemorySink sink;
+    writer.SetWriteCallbacks(fixtures::MemorySink::Write, fixtures::MemorySink::Flush, nullptr,
+                             nullptr, &sink);
+    const SRect empty = {10, 10, 10, 20};
+    EXPECT_EQ(writer.Write(&empty, PatternPixel, user, 6), 17u);
+    EXPECT_EQ(writer.Write(&rect, PatternPixel, user, 3), 8u);
+    EXPECT_EQ(writer.Write(&rect, nullptr, user, 6), 4u);
+    EXPECT_EQ(writer.Write(nullptr, PatternPixel, user, 6), 4u);
+    sink.failAtWrite = 0;
+    EXPECT_EQ(writer.Write(&rect, PatternPixel, user, 6), 18u);
+}
+
+}  // namespace
