@@ -2,6 +2,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainLoop.h"
+#include "engine/save/SystemInf.h"
+#include "engine/save/SystemInfFile.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/report/Report.h"
 #include "platform/os/Clock.h"
@@ -26,6 +28,9 @@ HRESULT CDefaultShell::ProbeDesktop() {
 }
 
 HRESULT CDefaultShell::InitApplication() {
+    // A missing or damaged settings file starts from the defaults.
+    if (!LoadSystemInf())
+        ResetSystemInf();
     if (UsableDepth(DesktopDisplayMode.bitsPerPixel))
         AppStateFlags |= kAppColourDepthUsable;
     MainWindow = window::CreateMainWindow(product::kTitle, kScreenWidth, kScreenHeight);
@@ -33,15 +38,48 @@ HRESULT CDefaultShell::InitApplication() {
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
     windowOpen_ = true;
     AppStateFlags |= kAppWindowShown;
-    Active = window::HasInputFocus(MainWindow);
+    // A headless window has nothing to lose the focus to.
+    Active = window::HasInputFocus(MainWindow) || window::IsHeadless();
     InstallBoxPresenter();
     return S_OK;
 }
 
 HRESULT CDefaultShell::BootAndCreateDevice(bool) {
+    worker_.Start(&sink_, kMsgJobCompleted);
     if (!window::SetTimer(kWindowTimerId, kWindowTimerMs))
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
     return S_OK;
+}
+
+bool CDefaultShell::LoadSystemInf() {
+    return Succeeded(::LoadSystemInf());
+}
+
+void CDefaultShell::ResetSystemInf() {
+    ::ResetSystemInf();
+}
+
+HRESULT CDefaultShell::SaveSystemInf() {
+    return ::SaveSystemInf();
+}
+
+std::uint32_t CDefaultShell::SettingsFrameTime() {
+    return g_SystemInf.GetFrameTime();
+}
+
+bool CDefaultShell::PauseWhenInactive() {
+    return g_SystemInf.GetPauseWhenInactive();
+}
+
+void CDefaultShell::StoreDisplayState(platform::WindowHandle window) {
+    int x = 0, y = 0;
+    if (g_SystemInf.IsWindowed() && window::GetWindowPosition(window, &x, &y))
+        g_SystemInf.SetWindowPosition(x, y);
+}
+
+void CDefaultShell::CCompletionSink::PostJobCompletion(std::uint32_t message, std::uint32_t,
+                                                       std::uint32_t jobId) {
+    window::PostMessage(message, jobId);
 }
 
 bool CDefaultShell::BringToFront() {
@@ -67,7 +105,7 @@ bool CDefaultShell::ReadCursorPosition(int* x, int* y) {
 }
 
 bool CDefaultShell::IsForeground() {
-    return window::HasInputFocus(MainWindow);
+    return window::HasInputFocus(MainWindow) || window::IsHeadless();
 }
 
 void CDefaultShell::KeepDisplayAwake(bool awake) {

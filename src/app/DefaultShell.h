@@ -1,12 +1,13 @@
 #pragma once
-// The services the shell has today: the window system, the clock and the
-// screen saver. Steps that belong to subsystems not present yet do nothing
-// here (no settings to write, no tasks to run, nothing to release); those
-// subsystems fill them in.
+// The services the shell has today: the window system, the clock, the
+// screen saver, the settings file and the thread worker. Steps that belong
+// to subsystems not wired in yet do nothing here (no tasks to run, no global
+// save to write, nothing to release); those subsystems fill them in.
 #include <atomic>
 #include <cstdint>
 
 #include "app/ShellServices.h"
+#include "lib/thread/ThreadWorker.h"
 
 class CDefaultShell : public IShellServices {
 public:
@@ -22,11 +23,11 @@ public:
     HRESULT BootAndCreateDevice(bool boot) override;
     void InstallFirstTask() override {}
     void ReleaseStartUpLeftovers() override {}
-    bool LoadSystemInf() override { return false; }
-    void ResetSystemInf() override {}
+    bool LoadSystemInf() override;
+    void ResetSystemInf() override;
     void StoreCentredWindowPosition() override {}
     bool OpenSettingsSheet() override { return false; }
-    HRESULT SaveSystemInf() override { return S_OK; }
+    HRESULT SaveSystemInf() override;
     bool BringToFront() override;
 
     // IFrameServices
@@ -41,11 +42,11 @@ public:
     void ClearDeviceResetNotice() override {}
     bool IsVSyncEnabled() override { return false; }
     void AddPlayTime(std::uint32_t) override {}
-    void WorkerTick(std::uint32_t) override {}
-    bool IsWorkerBusy() override { return false; }
+    void WorkerTick(std::uint32_t ms) override { worker_.Tick(ms); }
+    bool IsWorkerBusy() override { return worker_.IsBusy(); }
     bool IsLoadingTaskBusy() override { return false; }
-    std::uint32_t SettingsFrameTime() override { return 33; }
-    bool PauseWhenInactive() override { return false; }
+    std::uint32_t SettingsFrameTime() override;
+    bool PauseWhenInactive() override;
     bool ReadCursorPosition(int* x, int* y) override;
     std::uint32_t InputMousePosition() override { return mouse_; }
     void SetInputMousePosition(std::uint32_t packed) override { mouse_ = packed; }
@@ -69,14 +70,14 @@ public:
     void KillWindowTimer() override;
     bool HasTaskController() override { return false; }
     void BroadcastTaskMessage(std::uint32_t) override {}
-    void PauseWorker() override {}
+    void PauseWorker() override { worker_.Pause(); }
     void StopSceneObjects() override {}
     void StopSoundManager() override {}
     void DeleteTaskController() override {}
-    void StopWorker() override {}
-    void StoreDisplayState(platform::WindowHandle) override {}
+    void StopWorker() override { worker_.Stop(); }
+    void StoreDisplayState(platform::WindowHandle window) override;
     void SaveForceVictoryFlag() override {}
-    HRESULT SaveSettingsFile() override { return S_OK; }
+    HRESULT SaveSettingsFile() override { return SaveSystemInf(); }
     HRESULT SaveGlobalSave() override { return S_OK; }
     void ReleaseSubsystems() override {}
     void SleepMs(std::uint32_t ms) override { Sleep(ms); }
@@ -91,7 +92,18 @@ public:
     void OnJobCompleted(std::uint64_t) override {}
     void OnWindowTimer() override {}
 
+    CThreadWorker& Worker() { return worker_; }
+
 private:
+    // Worker completions reach the main window as message 0x8002.
+    class CCompletionSink : public IJobCompletionSink {
+    public:
+        void PostJobCompletion(std::uint32_t message, std::uint32_t wParam,
+                               std::uint32_t jobId) override;
+    };
+
+    CCompletionSink sink_;
+    CThreadWorker worker_;
     std::uint32_t exitAfterFrames_;
     std::uint32_t frames_ = 0;
     std::uint32_t mouse_ = 0;

@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "app/WinUtil.h"
+#include "engine/save/SaveFolder.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/report/Log.h"
 #include "lib/report/MessageBoxes.h"
@@ -146,6 +147,7 @@ bool BuildSaveFolderPath() {
         return false;
     }
     SaveFolder = path;
+    SetSaveFolderPath(SaveFolder);
     return true;
 }
 

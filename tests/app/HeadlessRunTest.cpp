@@ -1,4 +1,5 @@
 // The program itself, run headless on SDL's dummy video driver.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,19 +44,28 @@ protected:
              {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
             ::setenv(v, dir.File("install").c_str(), 1);
     }
-    pid_t Start(const char* exitAfterFrames) {
+    pid_t Start(const char* exitAfterFrames, const char* option = nullptr) {
         ::setenv("TALVENIA_EXIT_AFTER_FRAMES", exitAfterFrames, 1);
         const std::string path = ProgramPath();
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(option), nullptr};
         pid_t pid = -1;
         EXPECT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
         return pid;
     }
+    // The exit code; a run that hangs is ended after 20 s and gives -1.
     static int Wait(pid_t pid) {
         int status = 0;
-        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+        for (int i = 0; i < 2000; ++i) {
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (r < 0)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
     }
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
@@ -86,8 +96,18 @@ TEST_F(HeadlessRunTest, RunsFramesAndEndsOnTheDestroyMessage) {
           std::string("main massage loop - enter"), std::string("frames run : 5"),
           std::string("main massage loop - leave")})
         EXPECT_TRUE(Logged(line)) << line;
-    EXPECT_TRUE(fs::is_directory(dir.path() / "data/Dorv/Talvenia/Savedata"));
+    EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin"))
+        << "the settings are written at the end";
     EXPECT_FALSE(Logged("ExitErrorReprot")) << "a clean end records no exit error";
+}
+
+TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {
+    ASSERT_EQ(Wait(Start("5", "setting")), 0);
+    EXPECT_TRUE(Logged("command line option : setting"));
+    EXPECT_TRUE(Logged(text::Cp932("システム設定が見つかりませんでした。\n新規に作成します。")));
+    EXPECT_TRUE(Logged("system setting is newly created."));
+    EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin"));
+    EXPECT_FALSE(Logged("main massage loop - enter"));
 }
 
 TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
