@@ -6,6 +6,7 @@
 
 #include "app/DefaultShell.h"
 #include "app/StartUp.h"
+#include "app/TaskHooks.h"
 #include "lib/report/Log.h"
 #include "platform/dialog/SystemMessageBox.h"
 #include "platform/os/Process.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     dialog::UseSystemMessageBoxes();
+    InstallTaskAppHooks();
     // Test hooks of headless runs: scripted box answers, an end after N frames.
     dialog::SetHeadlessAnswers(
         dialog::ParseAnswerList(os::GetEnvironment("TALVENIA_BOX_ANSWERS").c_str()));
