@@ -46,10 +46,11 @@ TEST_F(GraphicsResetTest, ResetRestoresPairedTexturesFromTheirCopiesAndClearsThe
 
 TEST_F(GraphicsResetTest, RestoresRunInCreationOrderWhateverTheAddresses) {
     // Find two textures where the one made first sits higher in memory, so
-    // that address order and creation order differ.
+    // that address order and creation order differ. Deleting the oldest
+    // frees a low address for the next one.
     std::vector<CVTexture*> made;
     CVTexture *first = nullptr, *second = nullptr;
-    for (int i = 0; i < 64 && second == nullptr; ++i) {
+    for (int i = 0; i < 256 && second == nullptr; ++i) {
         CVTexture* t = nullptr;
         ASSERT_EQ(graphics_.CreateTexture(&t, 64, 1, gpu::fmt::A8R8G8B8, false, "t"), S_OK);
         for (CVTexture* earlier : made)
@@ -58,6 +59,10 @@ TEST_F(GraphicsResetTest, RestoresRunInCreationOrderWhateverTheAddresses) {
                 second = t;
             }
         made.push_back(t);
+        if (second == nullptr && made.size() > 1) {
+            graphics_.DeleteTexture(made.front());
+            made.erase(made.begin());
+        }
     }
     ASSERT_NE(second, nullptr);
     for (CVTexture* t : made)

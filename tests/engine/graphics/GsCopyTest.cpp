@@ -19,10 +19,10 @@ fixtures::ArgbImage ToImage(const gpu::Surface& s) {
     img.height = s.Height();
     for (std::uint32_t y = 0; y < s.Height(); ++y)
         for (std::uint32_t x = 0; x < s.Width(); ++x)
-            img.pixels.push_back(gpu::UnpackArgb(
-                s.GetFormat(),
-                gpu::LoadPixel(s.Bits() + y * s.Pitch() + x * s.BytesPerPixel(),
-                               s.BytesPerPixel())) |
+            img.pixels.push_back(
+                gpu::UnpackArgb(s.GetFormat(),
+                                gpu::LoadPixel(s.Bits() + y * s.Pitch() + x * s.BytesPerPixel(),
+                                               s.BytesPerPixel())) |
                 (gpu::FindFormat(s.GetFormat())->alpha == 0 ? 0xFF000000u : 0));
     return img;
 }
@@ -131,8 +131,8 @@ TEST_F(GsCopyTest, FillAndCopyPicture) {
     const gpu::Rect part{4, 4, 16, 16};
     ASSERT_EQ(GsCopySurface(canvas.GetD3DSurface(), 40, 20, gradient4444.GetD3DSurface(), &part),
               S_OK);
-    const std::string diff = fixtures::CompareWithGolden("gscopy_fill_copy",
-                                                         ToImage(*canvas.GetD3DSurface()));
+    const std::string diff =
+        fixtures::CompareWithGolden("gscopy_fill_copy", ToImage(*canvas.GetD3DSurface()));
     EXPECT_EQ(diff, "");
 }
 
