@@ -861,10 +861,6 @@ Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
         ConvertRows(presented_.pixels.data(), static_cast<std::int32_t>(presented_.width * 4),
                     fmt::A8R8G8B8, PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(),
                     presented_.width, presented_.height);
-        // A back buffer without alpha shows opaque.
-        if (FindFormat(bb.GetFormat())->alpha == 0)
-            for (auto& p : presented_.pixels)
-                p |= 0xFF000000u;
         ++presented_.frame;
         sink = sink_;
         if (sink != nullptr)
