@@ -50,9 +50,9 @@ Result SdlPresenter::Show(WindowId, const PresentedImage& image, bool vsync) {
     }
     if (m.texture == nullptr || m.width != image.width || m.height != image.height) {
         m.DropTexture();
-        m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, static_cast<int>(image.width),
-                                      static_cast<int>(image.height));
+        m.texture =
+            SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              static_cast<int>(image.width), static_cast<int>(image.height));
         if (m.texture == nullptr)
             return kFail;
         m.width = image.width;
