@@ -10,3 +10,17 @@ namespace format {
 constexpr std::uint8_t kLogStringXor = 0x5A;
 
 }  // namespace format
+
+namespace format {
+
+// Archive member names and the split index's volume names are XORed with this byte.
+constexpr std::uint8_t kVoskNameXor = 0xA7;
+
+// String fields of data tables are rotated left by this many bits when
+// written and right when read.
+constexpr unsigned kTableStringRotation = 3;
+
+// Token texts of binary definition files are XORed with this byte.
+constexpr std::uint8_t kDefTokenXor = 0x6C;
+
+}  // namespace format
