@@ -60,7 +60,9 @@ HRESULT BuildLooseMemberPath(char* out, std::size_t size, const char* folder, co
     else
         stem.clear();
     char relative[kMaxPath + 1];
-    if (CombinePath(relative, sizeof relative, stem.c_str(), member) != kCombineOk)
+    // A member with a drive or server root would replace the folder.
+    if (CombinePath(relative, sizeof relative, stem.c_str(), member) != kCombineOk ||
+        relative[0] == '\\' || (relative[0] != '\0' && relative[1] == ':'))
         return ReportHr(HResultFromWin32(ERROR_BAD_PATHNAME), SRCLOC, ReportLevel::Error,
                         "error : content=\"%s\"", member);
     const auto path = os::ResolveBelow(folder, relative);
@@ -159,17 +161,15 @@ HRESULT OpenArchiveMember(CArchiveReader* reader, const char* archive, const cha
     return S_OK;
 }
 
-HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive,
-                                 std::uint32_t number, int* fromArchive) {
+HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, std::uint32_t number,
+                                 int* fromArchive) {
     if (reader == nullptr || archive == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     reader->Close();
     char loose[kMaxPath * 2];
-    HRESULT hr =
-        BuildLooseMemberPathByNumber(loose, sizeof loose, HdDataFolder(), archive, number);
+    HRESULT hr = BuildLooseMemberPathByNumber(loose, sizeof loose, HdDataFolder(), archive, number);
     if (Failed(hr))
-        return ReportHr(hr, SRCLOC, ReportLevel::Error, "file=\"%s\", content=%u", archive,
-                        number);
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "file=\"%s\", content=%u", archive, number);
     const bool tryLoose = IsFile(loose);
     if (tryLoose) {
         hr = OpenLooseFile(reader, loose);
@@ -222,8 +222,7 @@ HRESULT ArchiveMemberExists(const char* archive, const char* member, int* fromAr
             *fromArchive = 1;
         return hr;
     }
-    return ReportHr(hr, SRCLOC, ReportLevel::Error, "file=\"%s\", content=\"%s\"", archive,
-                    member);
+    return ReportHr(hr, SRCLOC, ReportLevel::Error, "file=\"%s\", content=\"%s\"", archive, member);
 }
 
 HRESULT GetArchiveMemberNumber(std::uint32_t* number, const char* archive, const char* member) {

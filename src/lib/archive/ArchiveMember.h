@@ -26,8 +26,8 @@ const char* HdDataFolder();
 // fromArchive: 1 when the data came from the archive, 0 from the loose file.
 HRESULT OpenArchiveMember(CArchiveReader* reader, const char* archive, const char* member,
                           int* fromArchive);
-HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive,
-                                 std::uint32_t number, int* fromArchive);
+HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, std::uint32_t number,
+                                 int* fromArchive);
 // 0 when the loose file or the member exists, HR_NOT_FOUND when neither does.
 HRESULT ArchiveMemberExists(const char* archive, const char* member, int* fromArchive);
 

@@ -91,26 +91,25 @@ void Unscramble(char* out, const std::uint8_t* stored, std::size_t n) {
 }
 
 std::uint32_t OpenFile(ScopedHandle& out, const char* path) {
-    const os::FileHandle h =
-        std::strlen(path) > kMaxPath
-            ? (os::SetLastError(ERROR_FILENAME_EXCED_RANGE), os::kInvalidFile)
-            : os::CreateFile(path, os::kAccessRead, os::kShareRead,
-                             os::FileDisposition::OpenExisting);
+    const os::FileHandle h = std::strlen(path) > kMaxPath
+                                 ? (os::SetLastError(ERROR_FILENAME_EXCED_RANGE), os::kInvalidFile)
+                                 : os::CreateFile(path, os::kAccessRead, os::kShareRead,
+                                                  os::FileDisposition::OpenExisting);
     if (h == os::kInvalidFile) {
         const std::uint32_t err = os::GetLastError();
         Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\"",
                static_cast<unsigned>(HResultFromWin32(err)), path);
         switch (err) {
-        case ERROR_ACCESS_DENIED:
-            return kVoskAccessDenied;
-        case ERROR_SHARING_VIOLATION:
-            return kVoskSharingViolation;
-        case ERROR_FILE_NOT_FOUND:
-            return kVoskFileNotFound;
-        case ERROR_PATH_NOT_FOUND:
-            return kVoskPathNotFound;
-        default:
-            return kVoskOpenFailed;
+            case ERROR_ACCESS_DENIED:
+                return kVoskAccessDenied;
+            case ERROR_SHARING_VIOLATION:
+                return kVoskSharingViolation;
+            case ERROR_FILE_NOT_FOUND:
+                return kVoskFileNotFound;
+            case ERROR_PATH_NOT_FOUND:
+                return kVoskPathNotFound;
+            default:
+                return kVoskOpenFailed;
         }
     }
     out.Reset(h);
@@ -303,8 +302,8 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, b
     bool found = false;
     while (lo <= hi) {
         const std::int64_t mid = (lo + hi) / 2;
-        if (const auto r = ReadIndexedEntry(h, f, base + kSlotSize * static_cast<std::uint64_t>(mid),
-                                            e, &foundOffset))
+        if (const auto r = ReadIndexedEntry(
+                h, f, base + kSlotSize * static_cast<std::uint64_t>(mid), e, &foundOffset))
             return r;
         const int order = CompareNamesNoCase(wanted, e.name);
         if (order < 0) {
@@ -334,16 +333,14 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, b
     return kVoskOk;
 }
 
-std::uint32_t FindByNumber(os::FileHandle h, const Front& f, std::uint32_t number,
-                           SVoskEntry& e) {
+std::uint32_t FindByNumber(os::FileHandle h, const Front& f, std::uint32_t number, SVoskEntry& e) {
     if (number >= f.count)
         return Fail(SRCLOC, kVoskBadNumber);
     if (const auto r = ReadTag(h, NumberIndex(f), "EDIX"))
         return r;
     std::uint32_t offset = 0;
-    if (const auto r =
-            ReadIndexedEntry(h, f, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * number, e,
-                             &offset))
+    if (const auto r = ReadIndexedEntry(
+            h, f, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * number, e, &offset))
         return r;
     e.number = number;
     return kVoskOk;
@@ -535,38 +532,38 @@ std::uint32_t VoskReadArchiveInfo(const char* archivePath, std::uint32_t* versio
 
 HRESULT ArchiveErrorToHr(std::uint32_t number) {
     switch (number) {
-    case kVoskOk:
-        return S_OK;
-    case kVoskCancelled:
-        return MakeHResult(0x800704C7);
-    case kVoskReadFailed:
-        return MakeHResult(0x8007001E);
-    case kVoskWriteFault:
-        return MakeHResult(0x8007001D);
-    case kVoskOpenFailed:
-        return MakeHResult(0x8007006E);
-    case kVoskOutOfMemory:
-        return E_OUTOFMEMORY;
-    case kVoskNoOutput:
-        return E_INVALIDARG;
-    case kVoskWrongFile:
-    case kVoskCrc:
-    case kVoskNotFound:
-    case kVoskVersion:
-        return MakeHResult(0x8007049C);
-    case kVoskSeekFailed:
-        return MakeHResult(0x80070019);
-    case kVoskMalformed:
-        return MakeHResult(0x8007000D);
-    case kVoskAccessDenied:
-        return E_ACCESSDENIED;
-    case kVoskSharingViolation:
-        return MakeHResult(0x80070020);
-    case kVoskFileNotFound:
-        return MakeHResult(0x80070002);
-    case kVoskPathNotFound:
-        return MakeHResult(0x80070003);
-    default:
-        return E_FAIL;
+        case kVoskOk:
+            return S_OK;
+        case kVoskCancelled:
+            return MakeHResult(0x800704C7);
+        case kVoskReadFailed:
+            return MakeHResult(0x8007001E);
+        case kVoskWriteFault:
+            return MakeHResult(0x8007001D);
+        case kVoskOpenFailed:
+            return MakeHResult(0x8007006E);
+        case kVoskOutOfMemory:
+            return E_OUTOFMEMORY;
+        case kVoskNoOutput:
+            return E_INVALIDARG;
+        case kVoskWrongFile:
+        case kVoskCrc:
+        case kVoskNotFound:
+        case kVoskVersion:
+            return MakeHResult(0x8007049C);
+        case kVoskSeekFailed:
+            return MakeHResult(0x80070019);
+        case kVoskMalformed:
+            return MakeHResult(0x8007000D);
+        case kVoskAccessDenied:
+            return E_ACCESSDENIED;
+        case kVoskSharingViolation:
+            return MakeHResult(0x80070020);
+        case kVoskFileNotFound:
+            return MakeHResult(0x80070002);
+        case kVoskPathNotFound:
+            return MakeHResult(0x80070003);
+        default:
+            return E_FAIL;
     }
 }

@@ -229,9 +229,8 @@ HRESULT Parser::ReadTextStatement(Statement& st) {
             } else if (IsNumberText(t.c_str())) {
                 token.kind = kDefNumber;
             } else {
-                Message(SRCLOC,
-                        text::Cp932("%u 行目 : \"%s\" は使用できない文字を含んでいます。"), line_,
-                        t.c_str());
+                Message(SRCLOC, text::Cp932("%u 行目 : \"%s\" は使用できない文字を含んでいます。"),
+                        line_, t.c_str());
                 return kDamaged;
             }
         }
@@ -328,39 +327,41 @@ HRESULT Parser::CheckArguments(const SDefKeyword& k, const Statement& st) {
         const std::int32_t kind = st.tokens[i].kind;
         const auto number = static_cast<unsigned>(i);
         switch (*f) {
-        case 'i':
-        case 's':
-        case 'n': {
-            const std::int32_t want =
-                *f == 'i' ? kDefIdentifier : *f == 's' ? kDefString : kDefNumber;
-            if (kind != want) {
-                const char* message =
-                    *f == 'i'
-                        ? text::Cp932("%u 行目 : %s : 第 %u 引数は識別子でなければなりません。")
-                    : *f == 's'
-                        ? text::Cp932("%u 行目 : %s : 第 %u 引数は文字列でなければなりません。")
-                        : text::Cp932("%u 行目 : %s : 第 %u 引数は数値でなければなりません。");
+            case 'i':
+            case 's':
+            case 'n': {
+                const std::int32_t want = *f == 'i'   ? kDefIdentifier
+                                          : *f == 's' ? kDefString
+                                                      : kDefNumber;
+                if (kind != want) {
+                    const char* message =
+                        *f == 'i'
+                            ? text::Cp932("%u 行目 : %s : 第 %u 引数は識別子でなければなりません。")
+                        : *f == 's'
+                            ? text::Cp932("%u 行目 : %s : 第 %u 引数は文字列でなければなりません。")
+                            : text::Cp932("%u 行目 : %s : 第 %u 引数は数値でなければなりません。");
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-                Message(SRCLOC, message, line_, keyword, number);
+                    Message(SRCLOC, message, line_, keyword, number);
 #pragma GCC diagnostic pop
-                return kDamaged;
+                    return kDamaged;
+                }
+                ++f;
+                break;
             }
-            ++f;
-            break;
-        }
-        case '?':
-            ++f;
-            break;
-        case '*':
-            break;
-        case '\0':
-            Message(SRCLOC, text::Cp932("%u 行目 : %s の引数が多すぎます。"), line_, keyword);
-            break;
-        default:
-            Message(SRCLOC, text::Cp932("%s : フォーマット定義に無効な文字 %c が含まれています。"),
-                    keyword, *f);
-            return kDamaged;
+            case '?':
+                ++f;
+                break;
+            case '*':
+                break;
+            case '\0':
+                Message(SRCLOC, text::Cp932("%u 行目 : %s の引数が多すぎます。"), line_, keyword);
+                break;
+            default:
+                Message(SRCLOC,
+                        text::Cp932("%s : フォーマット定義に無効な文字 %c が含まれています。"),
+                        keyword, *f);
+                return kDamaged;
         }
     }
     if (*f != '\0' && *f != '*') {
@@ -473,22 +474,22 @@ std::uint32_t DefFileNumberValue(const char* text) {
     }
     std::uint32_t base = 0;
     switch (text[1]) {
-    case 'b':
-    case 'B':
-        base = 2;
-        break;
-    case 'o':
-    case 'O':
-        base = 8;
-        break;
-    case 'x':
-    case 'X':
-    case 'r':
-    case 'R':
-        base = 16;
-        break;
-    default:
-        return 0;
+        case 'b':
+        case 'B':
+            base = 2;
+            break;
+        case 'o':
+        case 'O':
+            base = 8;
+            break;
+        case 'x':
+        case 'X':
+        case 'r':
+        case 'R':
+            base = 16;
+            break;
+        default:
+            return 0;
     }
     const bool bytes = text[1] == 'r' || text[1] == 'R';
     for (std::size_t i = 2; i < n; ++i) {

@@ -18,9 +18,9 @@ constexpr std::int32_t kDefString = 1;
 constexpr std::int32_t kDefNumber = 2;
 
 // How a statement ended.
-constexpr std::uint32_t kDefEndStatement = 0;   // ";"
-constexpr std::uint32_t kDefOpenBlock = 1;      // "{"
-constexpr std::uint32_t kDefCloseBlock = 2;     // "}"
+constexpr std::uint32_t kDefEndStatement = 0;  // ";"
+constexpr std::uint32_t kDefOpenBlock = 1;     // "{"
+constexpr std::uint32_t kDefCloseBlock = 2;    // "}"
 constexpr std::uint32_t kDefEndOfFile = 3;
 
 constexpr std::uint32_t kDefMaxToken = 259;
@@ -34,8 +34,7 @@ struct SDefToken {
 // The keyword first, then its arguments. A result below 0 stops the parse.
 using DefHandler = HRESULT (*)(const std::vector<SDefToken>& tokens, std::uint32_t endKind,
                                void* user);
-using DefMessageCallback = void (*)(const CSourceLocation& where, const char* message,
-                                    void* user);
+using DefMessageCallback = void (*)(const CSourceLocation& where, const char* message, void* user);
 
 // A table ends with an entry whose name is null. Format letters: "i"
 // identifier, "s" string, "n" number, "?" any, "*" any number of any. A

@@ -108,14 +108,16 @@ HRESULT CEudcDatabase::OnChar(const char* placeholder, const char* first, const 
             return Reject(SRCLOC, "char",
                           text::Cp932("テキストプレースホルダが２バイトの範囲を超えています。"));
         if (code >= 256)
-            return Reject(SRCLOC, "char", text::Cp932("文字コードが１バイトの範囲を超えています。"));
+            return Reject(SRCLOC, "char",
+                          text::Cp932("文字コードが１バイトの範囲を超えています。"));
         parsing_.textPlaceholder[0] = static_cast<char>(a >> 8);
         parsing_.textPlaceholder[1] = static_cast<char>(a);
         parsing_.textPlaceholder[2] = '\0';
         parsing_.code = code;
     } else {
         if (a >= 0x10000)
-            return Reject(SRCLOC, "char", text::Cp932("文字コードが２バイトの範囲を超えています。"));
+            return Reject(SRCLOC, "char",
+                          text::Cp932("文字コードが２バイトの範囲を超えています。"));
         parsing_.code = a;
     }
     if (chars_.find(std::string(placeholder)) != chars_.end())

@@ -22,9 +22,8 @@ Bytes Content(std::string_view s) {
 }
 
 std::vector<VoskMember> ThreeMembers() {
-    return {{"zeta.bin", Content("last"), 7},
-            {"Alpha.def", Content("first")},
-            {"mid\\empty.dat", {}}};
+    return {
+        {"zeta.bin", Content("last"), 7}, {"Alpha.def", Content("first")}, {"mid\\empty.dat", {}}};
 }
 
 // Opens a member and reads its whole content through the handed-over handle.
@@ -123,8 +122,8 @@ TEST_F(VoskTest, AbsentMembersAndNumbers) {
 TEST_F(VoskTest, ManyMembersAreAllFoundByBisection) {
     std::vector<VoskMember> members;
     for (int i = 0; i < 300; ++i)
-        members.push_back({"File" + std::to_string(i * 7919 % 1000) + ".bin",
-                           Content(std::to_string(i))});
+        members.push_back(
+            {"File" + std::to_string(i * 7919 % 1000) + ".bin", Content(std::to_string(i))});
     const std::string path = Write(fixtures::BuildVoskArchive(members));
     for (std::size_t i = 0; i < members.size(); ++i) {
         const Opened o = ReadMember(path, members[i].name.c_str(), true);
@@ -151,10 +150,8 @@ TEST_F(VoskTest, DamagedUnitsGiveTheirResultNumbers) {
         {"record crc", [](VoskImage& i) { i.FlipByte("record", 3); }, kVoskCrc, kVoskCrc},
         {"record tag", [](VoskImage& i) { i.SetU16("record", 0, 0x1002); }, kVoskMalformed,
          kVoskMalformed},
-        {"count 0", [](VoskImage& i) { i.SetU32("record", 6, 0); }, kVoskMalformed,
-         kVoskMalformed},
-        {"kind 3", [](VoskImage& i) { i.SetU32("record", 2, 3); }, kVoskMalformed,
-         kVoskMalformed},
+        {"count 0", [](VoskImage& i) { i.SetU32("record", 6, 0); }, kVoskMalformed, kVoskMalformed},
+        {"kind 3", [](VoskImage& i) { i.SetU32("record", 2, 3); }, kVoskMalformed, kVoskMalformed},
         {"data volume", [](VoskImage& i) { i.SetU32("record", 2, 2); }, kVoskWrongFile,
          kVoskWrongFile},
         {"dfnm crc", [](VoskImage& i) { i.FlipByte("dfnm", 5); }, kVoskCrc, kVoskCrc},
@@ -162,15 +159,14 @@ TEST_F(VoskTest, DamagedUnitsGiveTheirResultNumbers) {
          kVoskMalformed},
         {"negative cadr", [](VoskImage& i) { i.SetU64("dfnm", 4, ~0ull); }, kVoskMalformed,
          kVoskMalformed},
-        {"cadr beyond file", [](VoskImage& i) { i.SetU64("dfnm", 4, 1u << 20); },
-         kVoskReadFailed, kVoskReadFailed},
+        {"cadr beyond file", [](VoskImage& i) { i.SetU64("dfnm", 4, 1u << 20); }, kVoskReadFailed,
+         kVoskReadFailed},
         {"ndix tag", [](VoskImage& i) { i.FlipByte("ndix", 1); }, kVoskMalformed, kVoskOk},
         {"ndix slot crc", [](VoskImage& i) { i.FlipByte("ndix[0]", 3); }, kVoskCrc, kVoskOk},
-        {"ndix slot tag", [](VoskImage& i) { i.SetU16("ndix[0]", 0, 7); }, kVoskMalformed,
-         kVoskOk},
+        {"ndix slot tag", [](VoskImage& i) { i.SetU16("ndix[0]", 0, 7); }, kVoskMalformed, kVoskOk},
         {"entry offset beyond file", [](VoskImage& i) { i.SetU32("ndix[0]", 2, 100000); },
          kVoskReadFailed, kVoskOk},
-                // The name search reads the number index only for the member number.
+        // The name search reads the number index only for the member number.
         {"edix tag", [](VoskImage& i) { i.FlipByte("edix", 2); }, kVoskMalformed, kVoskMalformed},
         {"edix slot crc", [](VoskImage& i) { i.FlipByte("edix[0]", 4); }, kVoskCrc, kVoskCrc},
         {"entry crc", [](VoskImage& i) { i.FlipByte("entry[0]", 2); }, kVoskCrc, kVoskCrc},
@@ -178,20 +174,19 @@ TEST_F(VoskTest, DamagedUnitsGiveTheirResultNumbers) {
          kVoskCrc},
         {"name length 261", [](VoskImage& i) { i.SetU16("entry[0]", 6, 261); }, kVoskMalformed,
          kVoskMalformed},
-        {"cadr slot out of range", [](VoskImage& i) { i.SetU16("entry[0]", 4, 1); },
-         kVoskMalformed, kVoskMalformed},
-        {"cadr tag", [](VoskImage& i) { i.FlipByte("cadr", 0); }, kVoskMalformed,
+        {"cadr slot out of range", [](VoskImage& i) { i.SetU16("entry[0]", 4, 1); }, kVoskMalformed,
          kVoskMalformed},
+        {"cadr tag", [](VoskImage& i) { i.FlipByte("cadr", 0); }, kVoskMalformed, kVoskMalformed},
         {"cadr slot crc", [](VoskImage& i) { i.FlipByte("cadr[0]", 5); }, kVoskCrc, kVoskCrc},
         {"data offset beyond file", [](VoskImage& i) { i.SetU64("cadr[0]", 2, 5000); },
          kVoskReadFailed, kVoskReadFailed},
         {"data crc", [](VoskImage& i) { i.FlipByte("data[0]", 10); }, kVoskCrc, kVoskCrc},
-        {"data tag", [](VoskImage& i) { i.SetU32("data[0]", 0, 0x41544144 + 1); },
-         kVoskMalformed, kVoskMalformed},
+        {"data tag", [](VoskImage& i) { i.SetU32("data[0]", 0, 0x41544144 + 1); }, kVoskMalformed,
+         kVoskMalformed},
         {"size too large", [](VoskImage& i) { i.SetU32("data[0]", 24, 0x80000001); },
          kVoskMalformed, kVoskMalformed},
-        {"content past the end", [](VoskImage& i) { i.SetU32("data[0]", 24, 4); },
-         kVoskReadFailed, kVoskReadFailed},
+        {"content past the end", [](VoskImage& i) { i.SetU32("data[0]", 24, 4); }, kVoskReadFailed,
+         kVoskReadFailed},
         {"truncated in the data header", [](VoskImage& i) { i.Truncate(100); }, kVoskReadFailed,
          kVoskReadFailed},
         {"truncated in the header", [](VoskImage& i) { i.Truncate(7); }, kVoskReadFailed,
@@ -229,11 +224,10 @@ TEST_F(VoskTest, ArchiveInfoReadsOnlyTheFront) {
 
 TEST_F(VoskTest, ResultNumbersMapToHResults) {
     const std::pair<std::uint32_t, std::uint32_t> table[] = {
-        {0, 0},           {1, 0x80004005},  {2, 0x800704C7},  {3, 0x80004005},
-        {4, 0x8007001E},  {5, 0x8007001D},  {6, 0x8007006E},  {7, 0x8007000E},
-        {8, 0x80070057},  {9, 0x80004005},  {10, 0x8007049C}, {11, 0x8007049C},
-        {12, 0x8007049C}, {13, 0x80004005}, {16, 0x80070019}, {17, 0x80004005},
-        {18, 0x8007049C}, {19, 0x8007000D}, {20, 0x80070005}, {21, 0x80070020},
+        {0, 0},           {1, 0x80004005},  {2, 0x800704C7},  {3, 0x80004005},  {4, 0x8007001E},
+        {5, 0x8007001D},  {6, 0x8007006E},  {7, 0x8007000E},  {8, 0x80070057},  {9, 0x80004005},
+        {10, 0x8007049C}, {11, 0x8007049C}, {12, 0x8007049C}, {13, 0x80004005}, {16, 0x80070019},
+        {17, 0x80004005}, {18, 0x8007049C}, {19, 0x8007000D}, {20, 0x80070005}, {21, 0x80070020},
         {22, 0x80070002}, {23, 0x80070003}, {24, 0x80004005}, {999, 0x80004005}};
     for (const auto& [number, hr] : table)
         EXPECT_EQ(ArchiveErrorToHr(number), MakeHResult(hr)) << number;
@@ -242,9 +236,8 @@ TEST_F(VoskTest, ResultNumbersMapToHResults) {
 class SplitVoskTest : public VoskTest {
 protected:
     std::vector<VoskMember> Members() {
-        return {{"one.bin", Content("1")},
-                {"two.bin", Content("22")},
-                {"three.bin", Content("333")}};
+        return {
+            {"one.bin", Content("1")}, {"two.bin", Content("22")}, {"three.bin", Content("333")}};
     }
 };
 
@@ -254,12 +247,12 @@ TEST_F(SplitVoskTest, MembersComeFromTheirVolumes) {
         std::uint16_t digits;
         const char* volume7;
     };
-    for (const Case& c : {Case{"dat", 3, "base007.dat"}, Case{"", 3, "base007"},
-                          Case{"vol", 0, "base7.vol"}}) {
+    for (const Case& c :
+         {Case{"dat", 3, "base007.dat"}, Case{"", 3, "base007"}, Case{"vol", 0, "base7.vol"}}) {
         SCOPED_TRACE(c.volume7);
         fixtures::TempDir dir;
-        const auto split = fixtures::BuildSplitVoskArchive(Members(), "base", c.extension,
-                                                           c.digits, {7, 12});
+        const auto split =
+            fixtures::BuildSplitVoskArchive(Members(), "base", c.extension, c.digits, {7, 12});
         EXPECT_EQ(split.volumeNames[0], c.volume7);
         fixtures::WriteSplitVoskArchive(dir.path().string(), "base.idx", split);
         const std::string index = dir.File("base.idx");
@@ -285,8 +278,8 @@ TEST_F(SplitVoskTest, DamagedSplitArchives) {
         {"names crc", [](VoskImage& i) { i.FlipByte("dfnm.names", 1); }, kVoskCrc, kVoskCrc},
         {"base length 261", [](VoskImage& i) { i.SetU16("dfnm", 4, 261); }, kVoskMalformed,
          kVoskMalformed},
-        {"extension length 261", [](VoskImage& i) { i.SetU16("dfnm", 6, 261); },
-         kVoskMalformed, kVoskMalformed},
+        {"extension length 261", [](VoskImage& i) { i.SetU16("dfnm", 6, 261); }, kVoskMalformed,
+         kVoskMalformed},
         {"digits 11", [](VoskImage& i) { i.SetU16("dfnm", 8, 11); }, kVoskMalformed,
          kVoskMalformed},
         {"volume that is missing", [](VoskImage& i) { i.SetU16("entry[0]", 2, 9); },
@@ -308,22 +301,21 @@ TEST_F(SplitVoskTest, DamagedSplitArchives) {
         {"volume data crc", [](VoskImage& i) { i.FlipByte("data[0]", 1); }, kVoskCrc, kVoskCrc},
         {"volume slot count 0 slots", [](VoskImage& i) { i.SetU32("record", 6, 0); },
          kVoskMalformed, kVoskMalformed},
-        {"volume truncated", [](VoskImage& i) { i.Truncate(i.bytes.size() - 1); },
-         kVoskReadFailed, kVoskReadFailed},
+        {"volume truncated", [](VoskImage& i) { i.Truncate(i.bytes.size() - 1); }, kVoskReadFailed,
+         kVoskReadFailed},
         {"volume cut before its slots", [](VoskImage& i) { i.Truncate(30); }, kVoskReadFailed,
          kVoskReadFailed},
     };
     auto run = [&](const Damage& d, bool damageVolume) {
         SCOPED_TRACE(d.what);
         fixtures::TempDir dir;
-        auto split = fixtures::BuildSplitVoskArchive({{"a.bin", Content("abc")}}, "v",
-                                                     "dat", 2, {1});
+        auto split =
+            fixtures::BuildSplitVoskArchive({{"a.bin", Content("abc")}}, "v", "dat", 2, {1});
         d.apply(damageVolume ? split.volumes[0] : split.index);
         fixtures::WriteSplitVoskArchive(dir.path().string(), "v.idx", split);
         EXPECT_EQ(ReadMember(dir.File("v.idx"), "a.bin").result, d.byName);
         os::FileHandle h = os::kInvalidFile;
-        EXPECT_EQ(VoskOpenByNumber(&h, dir.File("v.idx").c_str(), 0, nullptr, nullptr),
-                  d.byNumber);
+        EXPECT_EQ(VoskOpenByNumber(&h, dir.File("v.idx").c_str(), 0, nullptr, nullptr), d.byNumber);
         if (h != os::kInvalidFile)
             os::CloseFile(h);
     };
