@@ -147,8 +147,8 @@ TEST_F(ArchiveMemberTest, LoosePaths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
         char out[600];
-        const HRESULT hr = BuildLooseMemberPath(out, sizeof out, folder_.c_str(), c.archive,
-                                                c.member);
+        const HRESULT hr =
+            BuildLooseMemberPath(out, sizeof out, folder_.c_str(), c.archive, c.member);
         if (c.expected == nullptr) {
             EXPECT_TRUE(Failed(hr));
         } else {

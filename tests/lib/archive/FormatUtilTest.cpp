@@ -8,10 +8,13 @@
 namespace {
 
 TEST(FormatUtilTest, Durations) {
-    const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0:00:00"},           {999, "0:00:00"},           {3599999, "0:59:59"},
-        {3600000, "1:00:00"},     {3599999999, "999:59:59"},  {3600000000, "1000:00:00"},
-        {5000000000, "1000:00:00"}};
+    const std::pair<std::uint64_t, const char*> cases[] = {{0, "0:00:00"},
+                                                           {999, "0:00:00"},
+                                                           {3599999, "0:59:59"},
+                                                           {3600000, "1:00:00"},
+                                                           {3599999999, "999:59:59"},
+                                                           {3600000000, "1000:00:00"},
+                                                           {5000000000, "1000:00:00"}};
     for (const auto& [ms, text] : cases) {
         char out[32];
         FormatDuration(out, sizeof out, ms);

@@ -25,11 +25,11 @@ struct Recorder {
 };
 
 HRESULT Record(const std::vector<SDefToken>& tokens, std::uint32_t end, void* user) {
-    std::string call = std::string(tokens.empty() ? "}" : tokens[0].text) + "/" +
-                       std::to_string(end) + "/";
+    std::string call =
+        std::string(tokens.empty() ? "}" : tokens[0].text) + "/" + std::to_string(end) + "/";
     for (std::size_t i = 1; i < tokens.size(); ++i)
-        call += std::string(i > 1 ? "," : "") + std::to_string(tokens[i].kind) + ":" +
-                tokens[i].text;
+        call +=
+            std::string(i > 1 ? "," : "") + std::to_string(tokens[i].kind) + ":" + tokens[i].text;
     static_cast<Recorder*>(user)->calls.push_back(call);
     return S_OK;
 }
@@ -49,12 +49,9 @@ const SDefKeyword kBlock[] = {
 };
 
 const SDefKeyword kRoot[] = {
-    {"item", "sn", Record, nullptr},
-    {"group", "i", Record, kBlock},
-    {"any", "*", Record, nullptr},
-    {"opt", "?n", Record, nullptr},
-    {"weird", "x", Record, nullptr},
-    {"stop", "", Stop, nullptr},
+    {"item", "sn", Record, nullptr},      {"group", "i", Record, kBlock},
+    {"any", "*", Record, nullptr},        {"opt", "?n", Record, nullptr},
+    {"weird", "x", Record, nullptr},      {"stop", "", Stop, nullptr},
     {nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -66,12 +63,14 @@ protected:
         fixtures::WriteFileBytes(path, bytes);
         const os::FileHandle h = os::CreateFile(path.c_str(), os::kAccessRead, os::kShareRead,
                                                 os::FileDisposition::OpenExisting);
-        const HRESULT hr = DefFileParseStatements(
-            h, static_cast<std::uint32_t>(bytes.size()), binary, kRoot, Collect, &rec_);
+        const HRESULT hr = DefFileParseStatements(h, static_cast<std::uint32_t>(bytes.size()),
+                                                  binary, kRoot, Collect, &rec_);
         os::CloseFile(h);
         return hr;
     }
-    HRESULT ParseText(std::string_view text) { return Parse(Bytes(text.begin(), text.end()), false); }
+    HRESULT ParseText(std::string_view text) {
+        return Parse(Bytes(text.begin(), text.end()), false);
+    }
     std::string OnlyMessage() const {
         return rec_.messages.size() == 1 ? text::Cp932ToUtf8(rec_.messages[0]) : "<none or many>";
     }
@@ -120,7 +119,10 @@ TEST_F(DefFileTest, TextForms) {
         {"  # only a comment\r\n\t\n", S_OK, "", {}},
         {"item \"a\" 1; # tail", S_OK, "", {"item/0/1:a,2:1"}},
         {"item \"a\"1;", S_OK, "", {"item/0/1:a,2:1"}},
-        {"item \"x\ny\" 1;\nunknown;", E_FAIL, "2 行目 : unknown は無効な識別子です。", {"item/0/1:x\ny,2:1"}},
+        {"item \"x\ny\" 1;\nunknown;",
+         E_FAIL,
+         "2 行目 : unknown は無効な識別子です。",
+         {"item/0/1:x\ny,2:1"}},
         {"}", damaged, "対応するブロック開始がありません。", {}},
         {"item \"a\" 1 2;", S_OK, "1 行目 : item の引数が多すぎます。", {"item/0/1:a,2:1,2:2"}},
         {"item \"a\";", E_FAIL, "1 行目 : item の引数が足りません。", {}},
@@ -128,11 +130,16 @@ TEST_F(DefFileTest, TextForms) {
         {"item \"a\" b;", damaged, "1 行目 : item : 第 2 引数は数値でなければなりません。", {}},
         {"group 1 {", damaged, "1 行目 : group : 第 1 引数は識別子でなければなりません。", {}},
         {"\n\n# c\nunknown;", E_FAIL, "4 行目 : unknown は無効な識別子です。", {}},
-        {"group g { inner 1; }\ninner 2;", E_FAIL, "2 行目 : inner は無効な識別子です。",
+        {"group g { inner 1; }\ninner 2;",
+         E_FAIL,
+         "2 行目 : inner は無効な識別子です。",
          {"group/1/0:g", "inner/0/2:1", "}/2/"}},
-        {"item \"a\" 1\n\n", damaged,
-         "3 行目 : ステートメント終端 ';' がありません。予期しないファイル終端です。", {}},
-        {"group g {\ninner 1;", damaged,
+        {"item \"a\" 1\n\n",
+         damaged,
+         "3 行目 : ステートメント終端 ';' がありません。予期しないファイル終端です。",
+         {}},
+        {"group g {\ninner 1;",
+         damaged,
          "2 行目 : ブロック終端がありません。予期しないファイル終端です。",
          {"group/1/0:g", "inner/0/2:1"}},
         {"item \"a\" 1 {", damaged, "1 行目 : 無効なブロック開始 '{' です。", {}},
@@ -207,19 +214,40 @@ TEST_F(DefFileTest, DamagedBinaryForms) {
         {"magic", [](Bytes& b) { b[0] = 'X'; }, damaged,
          "異なるファイル形式か、ファイルが壊れています。"},
         {"header crc", [](Bytes& b) { b[9] ^= 1; }, damaged, "ファイルが壊れています。"},
-        {"version", [](Bytes& b) { b[6] = 3; Renew(b, 0, 8); }, damaged,
-         "未対応のファイルバージョンです。"},
+        {"version",
+         [](Bytes& b) {
+             b[6] = 3;
+             Renew(b, 0, 8);
+         },
+         damaged, "未対応のファイルバージョンです。"},
         {"statement crc", [](Bytes& b) { b[14] ^= 1; }, damaged, "ファイルが壊れています。"},
-        {"end kind 4", [](Bytes& b) { b[14] = 4; Renew(b, 10, 10); }, damaged,
-         "ファイルが壊れています。"},
-        {"keyword missing", [](Bytes& b) { b[18] = 0; Renew(b, 10, 10); }, damaged,
-         "1 行目 : キーワードのないステートメントです。"},
+        {"end kind 4",
+         [](Bytes& b) {
+             b[14] = 4;
+             Renew(b, 10, 10);
+         },
+         damaged, "ファイルが壊れています。"},
+        {"keyword missing",
+         [](Bytes& b) {
+             b[18] = 0;
+             Renew(b, 10, 10);
+         },
+         damaged, "1 行目 : キーワードのないステートメントです。"},
         {"token crc", [](Bytes& b) { b[23] ^= 1; }, damaged, "ファイルが壊れています。"},
-        {"text length 260", [](Bytes& b) { b[24] = 4; b[25] = 1; Renew(b, 22, 8); }, damaged,
-         "ファイルが壊れています。"},
+        {"text length 260",
+         [](Bytes& b) {
+             b[24] = 4;
+             b[25] = 1;
+             Renew(b, 22, 8);
+         },
+         damaged, "ファイルが壊れています。"},
         {"text crc", [](Bytes& b) { b[33] ^= 1; }, damaged, "ファイルが壊れています。"},
-        {"token count too high", [](Bytes& b) { b[18] = 9; Renew(b, 10, 10); }, damaged,
-         "ファイルが壊れています。"},
+        {"token count too high",
+         [](Bytes& b) {
+             b[18] = 9;
+             Renew(b, 10, 10);
+         },
+         damaged, "ファイルが壊れています。"},
         {"cut in the header", [](Bytes& b) { b.resize(6); }, MakeHResult(0x80070026),
          "ファイル読み込みに失敗しました。"},
         {"no end record", [](Bytes& b) { b.resize(38); }, MakeHResult(0x80070026),
