@@ -41,8 +41,7 @@ TEST_F(ExternalMd5ListTest, EntriesAreFoundInAnyCase) {
     for (bool binary : {false, true}) {
         CExternalMD5List fresh;
         std::swap(list_, fresh);
-        ASSERT_EQ(Load({File("cur\\Arrow.ani", kDigest), File("wait.ani", kDigest)}, binary),
-                  S_OK);
+        ASSERT_EQ(Load({File("cur\\Arrow.ani", kDigest), File("wait.ani", kDigest)}, binary), S_OK);
         const SExternalMD5Entry* e = list_.Find("CUR\\ARROW.ANI");
         ASSERT_NE(e, nullptr);
         EXPECT_STREQ(e->fileName, "cur\\Arrow.ani");
@@ -61,7 +60,8 @@ TEST_F(ExternalMd5ListTest, RefusedStatements) {
     const Case cases[] = {
         {"digest of 31", {File("a", kDigest.substr(1))}, "MD5 の指定が不正です。"},
         {"digest not hex", {File("a", std::string(31, '0') + "g")}, "MD5 の指定が不正です。"},
-        {"same name in other case", {File("a.ani", kDigest), File("A.ANI", kDigest)},
+        {"same name in other case",
+         {File("a.ani", kDigest), File("A.ANI", kDigest)},
          "既に同じファイルが定義されています。"},
     };
     for (const Case& c : cases) {

@@ -212,8 +212,7 @@ TEST_F(BinaryLoaderTest, StringsRoundTripThroughSaveData) {
     small.capacity = 200;
     EXPECT_EQ(readBack(stored, small), kDamaged) << "201 bytes do not fit 200";
     CNamed cut;
-    EXPECT_EQ(readBack(Bytes(stored.begin(), stored.begin() + 100), cut),
-              MakeHResult(0x80070026));
+    EXPECT_EQ(readBack(Bytes(stored.begin(), stored.begin() + 100), cut), MakeHResult(0x80070026));
     Bytes flipped = stored;
     flipped[20] ^= 0x08;
     CNamed wrong;
