@@ -38,6 +38,24 @@ HRESULT AttachMember(CArchiveReader* reader, os::FileHandle h, const SVoskMember
     return S_OK;
 }
 
+// By name, or by number when member is null.
+HRESULT OpenMember(CArchiveReader* reader, const char* folder, const char* archive,
+                   const char* member, std::uint32_t number) {
+    if (reader == nullptr || folder == nullptr || archive == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    std::string path;
+    if (const HRESULT hr = ArchivePath(path, folder, archive); Failed(hr))
+        return hr;
+    os::FileHandle h = os::kInvalidFile;
+    SVoskMemberInfo info{};
+    const std::uint32_t r = member != nullptr
+                                ? VoskOpenByName(&h, path.c_str(), member, nullptr, &info, false)
+                                : VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
+    if (r != kVoskOk)
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+    return AttachMember(reader, h, info);
+}
+
 }  // namespace
 
 void SetHdDataFolder(const char* folder) {
@@ -94,28 +112,12 @@ HRESULT BuildLooseMemberPathByNumber(char* out, std::size_t size, const char* fo
 
 HRESULT OpenMemberFromArchive(CArchiveReader* reader, const char* folder, const char* archive,
                               const char* member) {
-    std::string path;
-    if (const HRESULT hr = ArchivePath(path, folder, archive); Failed(hr))
-        return hr;
-    os::FileHandle h = os::kInvalidFile;
-    SVoskMemberInfo info{};
-    const std::uint32_t r = VoskOpenByName(&h, path.c_str(), member, nullptr, &info, false);
-    if (r != kVoskOk)
-        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
-    return AttachMember(reader, h, info);
+    return OpenMember(reader, folder, archive, member, 0);
 }
 
 HRESULT OpenMemberFromArchiveByNumber(CArchiveReader* reader, const char* folder,
                                       const char* archive, std::uint32_t number) {
-    std::string path;
-    if (const HRESULT hr = ArchivePath(path, folder, archive); Failed(hr))
-        return hr;
-    os::FileHandle h = os::kInvalidFile;
-    SVoskMemberInfo info{};
-    const std::uint32_t r = VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
-    if (r != kVoskOk)
-        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
-    return AttachMember(reader, h, info);
+    return OpenMember(reader, folder, archive, nullptr, number);
 }
 
 HRESULT OpenLooseFile(CArchiveReader* reader, const char* path) {

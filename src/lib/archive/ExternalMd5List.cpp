@@ -37,32 +37,18 @@ const SDefKeyword kKeywords[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-void ToDebugOutput(const CSourceLocation&, const char* message, void*) {
-    DebugOutput(message);
-    DebugOutput("\n");
-}
-
 }  // namespace
 
 HRESULT CExternalMD5List::LoadFromFile(const char* path, bool binary) {
-    const os::FileHandle h =
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
-    if (h == os::kInvalidFile)
-        return ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
-    std::uint64_t size = 0;
-    HRESULT hr = S_OK;
-    if (!os::GetFileSize(h, &size))
-        hr = ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
-    else if (size > 0xFFFFFFFFull)
-        hr = ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
-    else
-        hr = Parse(h, static_cast<std::uint32_t>(size), binary);
-    os::CloseFile(h);
+    const HRESULT hr = DefFileParseFile(path, binary, kKeywords, DefFileMessageToDebugOutput, this);
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
     return hr;
 }
 
 HRESULT CExternalMD5List::Parse(os::FileHandle file, std::uint32_t size, bool binary) {
-    const HRESULT hr = DefFileParseStatements(file, size, binary, kKeywords, ToDebugOutput, this);
+    const HRESULT hr =
+        DefFileParseStatements(file, size, binary, kKeywords, DefFileMessageToDebugOutput, this);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
     return hr;

@@ -455,6 +455,30 @@ HRESULT DefFileParseStatements(os::FileHandle file, std::uint32_t length, bool b
     return parser.Run(binary, table);
 }
 
+HRESULT DefFileParseFile(const char* path, bool binary, const SDefKeyword* table,
+                         DefMessageCallback callback, void* user) {
+    const os::FileHandle h =
+        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
+    if (h == os::kInvalidFile)
+        return ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
+    std::uint64_t size = 0;
+    HRESULT hr = S_OK;
+    if (!os::GetFileSize(h, &size))
+        hr = ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
+    else if (size > 0xFFFFFFFFull)
+        hr = ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+    else
+        hr = DefFileParseStatements(h, static_cast<std::uint32_t>(size), binary, table, callback,
+                                    user);
+    os::CloseFile(h);
+    return hr;
+}
+
+void DefFileMessageToDebugOutput(const CSourceLocation&, const char* message, void*) {
+    DebugOutput(message);
+    DebugOutput("\n");
+}
+
 std::uint32_t DefFileNumberValue(const char* text) {
     if (text == nullptr)
         return 0;

@@ -50,6 +50,15 @@ struct SDefKeyword {
 HRESULT DefFileParseStatements(os::FileHandle file, std::uint32_t length, bool binary,
                                const SDefKeyword* table, DefMessageCallback callback, void* user);
 
+// Opens path (shared reading), parses the whole file and closes it. A
+// failure to open or to take the size is reported and returned as the
+// system's code.
+HRESULT DefFileParseFile(const char* path, bool binary, const SDefKeyword* table,
+                         DefMessageCallback callback, void* user);
+// A message callback that writes each message and a line break to the
+// debug output.
+void DefFileMessageToDebugOutput(const CSourceLocation& where, const char* message, void* user);
+
 // The value of a number token: decimal, or "0b", "0o", "0x", and "0r" for
 // hexadecimal bytes in memory order. Anything malformed gives 0.
 std::uint32_t DefFileNumberValue(const char* text);

@@ -5,7 +5,6 @@
 #include "lib/deffile/DefFile.h"
 #include "lib/hash/Md5.h"
 #include "lib/report/Report.h"
-#include "platform/os/File.h"
 #include "platform/text/Cp932.h"
 
 namespace {
@@ -46,29 +45,10 @@ const SDefKeyword kRoot[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-void ToDebugOutput(const CSourceLocation&, const char* message, void*) {
-    DebugOutput(message);
-    DebugOutput("\n");
-}
-
 }  // namespace
 
 HRESULT CEudcDatabase::LoadFile(const char* path, bool binary) {
-    const os::FileHandle h =
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
-    if (h == os::kInvalidFile)
-        return ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
-    std::uint64_t size = 0;
-    if (!os::GetFileSize(h, &size)) {
-        const HRESULT hr = HResultFromLastError();
-        os::CloseFile(h);
-        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    }
-    const HRESULT hr = size > 0xFFFFFFFFull
-                           ? ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error")
-                           : DefFileParseStatements(h, static_cast<std::uint32_t>(size), binary,
-                                                    kRoot, ToDebugOutput, this);
-    os::CloseFile(h);
+    const HRESULT hr = DefFileParseFile(path, binary, kRoot, DefFileMessageToDebugOutput, this);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
     return hr;

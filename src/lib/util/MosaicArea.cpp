@@ -59,6 +59,15 @@ bool Outside(const SMosaicRect& r, const SMosaicRect* clip) {
 
 }  // namespace
 
+int CEsMosaicArea::ClipAndAdd(const SMosaicRecord& area, const SMosaicRect* clip) {
+    if (Outside(MosaicRectOf(area), clip))
+        return mosaic::kOk;
+    const int code = Add(&area);
+    if (code != mosaic::kOk)
+        Report(SRCLOC, ReportLevel::Error, "error");
+    return code;
+}
+
 int CMosaicArea::LoadFromMemory(const void* stream, std::uint32_t size) {
     if (stream == nullptr)
         return mosaic::kBadArgument;
@@ -233,14 +242,9 @@ int CEsMosaicArea::AddFrom(const CEsMosaicArea* source, const SMosaicRect* clip)
         Report(SRCLOC, ReportLevel::Error, "error");
         return mosaic::kNotCreated;
     }
-    for (const SMosaicRecord& a : source->areas_) {
-        if (Outside(MosaicRectOf(a), clip))
-            continue;
-        if (const int code = Add(&a); code != mosaic::kOk) {
-            Report(SRCLOC, ReportLevel::Error, "error");
+    for (const SMosaicRecord& a : source->areas_)
+        if (const int code = ClipAndAdd(a, clip); code != mosaic::kOk)
             return code;
-        }
-    }
     return mosaic::kOk;
 }
 
@@ -264,12 +268,8 @@ bool CEsMosaicArea::AddTranslated(const CEsMosaicArea* source, const SMosaicRect
             continue;
         a.x = AddWrap(a.x, dx);
         a.y = AddWrap(a.y, dy);
-        if (Outside(MosaicRectOf(a), clip))
-            continue;
-        if (Add(&a) != mosaic::kOk) {
-            Report(SRCLOC, ReportLevel::Error, "error");
+        if (ClipAndAdd(a, clip) != mosaic::kOk)
             return false;
-        }
     }
     return true;
 }
@@ -296,12 +296,8 @@ bool CEsMosaicArea::AddTransformed(const CEsMosaicArea* source, const SMosaicRec
         a.w = Truncate(static_cast<float>(a.w) * m);
         a.h = Truncate(static_cast<float>(a.h) * m);
         a.angle += angle;
-        if (Outside(MosaicRectOf(a), clip))
-            continue;
-        if (Add(&a) != mosaic::kOk) {
-            Report(SRCLOC, ReportLevel::Error, "error");
+        if (ClipAndAdd(a, clip) != mosaic::kOk)
             return false;
-        }
     }
     return true;
 }
@@ -317,12 +313,8 @@ int CEsMosaicArea::AddFromMosaicArea(const CMosaicArea* source, const SMosaicRec
     }
     for (const CMosaicArea::Entry& e : source->Entries()) {
         const SMosaicRecord a{e.kind, e.data[0], e.data[1], e.data[2], e.data[3], 0.0f};
-        if (Outside(MosaicRectOf(a), clip))
-            continue;
-        if (const int code = Add(&a); code != mosaic::kOk) {
-            Report(SRCLOC, ReportLevel::Error, "error");
+        if (const int code = ClipAndAdd(a, clip); code != mosaic::kOk)
             return code;
-        }
     }
     return mosaic::kOk;
 }

@@ -91,6 +91,9 @@ public:
     const std::vector<SMosaicRecord>& Areas() const { return areas_; }
 
 private:
+    // Adds the area unless it lies outside clip; a failing add is reported.
+    int ClipAndAdd(const SMosaicRecord& area, const SMosaicRect* clip);
+
     bool created_ = false;
     // Reserved to the capacity, so refilling every frame does not allocate.
     std::vector<SMosaicRecord> areas_;

@@ -21,8 +21,7 @@ TEST(MosaicAreaTest, StreamsRoundTrip) {
     CMosaicArea m;
     ASSERT_EQ(Load(m, fixtures::BuildMoz0({})), mosaic::kOk);
     EXPECT_TRUE(m.Entries().empty());
-    ASSERT_EQ(Load(m, fixtures::BuildMoz0({{0, {10, 20, 3, 4}}, {1, {-5, 6, 7, 8}}})),
-              mosaic::kOk);
+    ASSERT_EQ(Load(m, fixtures::BuildMoz0({{0, {10, 20, 3, 4}}, {1, {-5, 6, 7, 8}}})), mosaic::kOk);
     ASSERT_EQ(m.Entries().size(), 2u);
     EXPECT_EQ(m.Entries()[1].kind, 1);
     EXPECT_EQ(m.Entries()[1].data[0], -5);
@@ -41,13 +40,20 @@ TEST(MosaicAreaTest, DamagedStreams) {
         {"header crc", [](Bytes& b) { b[16] ^= 1; }, mosaic::kBadData},
         {"kind 2", [](Bytes& b) { b[8] = 2; }, mosaic::kBadData},
         {"data byte", [](Bytes& b) { b[20] ^= 1; }, mosaic::kBadData},
-        {"offset beyond", [](Bytes& b) {
+        {"offset beyond",
+         [](Bytes& b) {
              b[9] = 0xFF;
              fixtures::ByteWriter w;
              w.Append(Bytes(b.begin(), b.begin() + 15)).Crc16From(0);
              std::copy(w.bytes().begin(), w.bytes().end(), b.begin());
-         }, mosaic::kSeekError},
-        {"count 1025", [](Bytes& b) { b[4] = 0x01; b[5] = 0x04; }, mosaic::kBadData},
+         },
+         mosaic::kSeekError},
+        {"count 1025",
+         [](Bytes& b) {
+             b[4] = 0x01;
+             b[5] = 0x04;
+         },
+         mosaic::kBadData},
         {"cut in the directory", [](Bytes& b) { b.resize(12); }, mosaic::kReadError},
         {"cut in the data", [](Bytes& b) { b.resize(30); }, mosaic::kReadError},
         {"cut in the magic", [](Bytes& b) { b.resize(3); }, mosaic::kReadError},

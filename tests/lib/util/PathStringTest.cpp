@@ -11,10 +11,14 @@ namespace {
 
 TEST(PathStringTest, ExtensionAndFileName) {
     const std::pair<const char*, const char*> extensions[] = {
-        {"a\\b.png", ".png"}, {"a.b\\c", "\\c"}, {".cd3", ""}, {"abc", ""},
+        {"a\\b.png", ".png"},
+        {"a.b\\c", "\\c"},
+        {".cd3", ""},
+        {"abc", ""},
         {"dir\\x.tar.gz", ".gz"},
         // The trail byte 0x5C of this double-byte character is no separator.
-        {"\x95\x5C.txt", ".txt"}, {"a\\\x95\x5C", "\\\x95\x5C"}};
+        {"\x95\x5C.txt", ".txt"},
+        {"a\\\x95\x5C", "\\\x95\x5C"}};
     for (const auto& [path, rest] : extensions)
         EXPECT_STREQ(FindExtension(path), rest) << path;
     EXPECT_STREQ(FindFileName("dir/sub\\file"), "file");
