@@ -9,6 +9,16 @@ namespace format {
 // Every string field of the binary log is XORed with this byte.
 constexpr std::uint8_t kLogStringXor = 0x5A;
 
+// The scenario variable table: every stored byte of its records is
+// unscrambled by rotating it left by kVariableTableRotation bits and then
+// XORing kVariableTableXor (the table's writer does the reverse).
+constexpr unsigned kVariableTableRotation = 3;
+constexpr std::uint8_t kVariableTableXor = 0xA7;
+
+// Every name byte of a scenario variable chunk of the save files is XORed
+// with this byte.
+constexpr std::uint8_t kVariableNameXor = 0x3C;
+
 // GAF4 picture containers (.4ag). Key building: a running value over the
 // text starts from the seed; the key is the minimum length plus the value's
 // low byte long; its first bytes mix in the two fixed bytes.
@@ -30,5 +40,14 @@ constexpr std::uint32_t kGaf4FillerBound = 61;
 constexpr const char kGaf4IdentifierGuid[] = "{6F2A9C41-3B7E-4D18-A5C2-91E0D7B43F6A}";
 constexpr const char kGaf4IdentifierTitle[] = "Talvenia";
 constexpr const char kGaf4IdentifierGeneral[] = "Picture";
+
+// Compiled scenarios (.cd3): label name lengths are XORed with the 32-bit
+// value, label name bytes and string-blob bytes with the byte. They must
+// match the script compiler that writes the files.
+constexpr std::uint32_t kCd3NameLengthXor = 0x3C5A96E1;
+constexpr std::uint8_t kCd3ByteXor = 0xA7;
+
+// Every byte of the saved parameter stacks (save chunk "SnrO").
+constexpr std::uint8_t kParamStackXor = 0x6D;
 
 }  // namespace format

@@ -185,6 +185,22 @@ HRESULT GetFileSize64(os::FileHandle h, std::uint64_t* size) {
     return S_OK;
 }
 
+HRESULT GetRemainingSize(IRFile& file, std::uint64_t* remaining) {
+    if (remaining == nullptr)
+        return Fail(SRCLOC, E_INVALIDARG);
+    std::uint64_t size = 0;
+    std::uint64_t position = 0;
+    HRESULT hr = file.GetSize(&size);
+    if (Succeeded(hr))
+        hr = file.GetPosition(&position);
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    *remaining = position < size ? size - position : 0;
+    return S_OK;
+}
+
 // ---- CRWFile ---------------------------------------------------------------
 
 CRWFile::CRWFile(os::FileHandle h) {

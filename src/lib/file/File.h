@@ -127,3 +127,7 @@ HRESULT OpenFileHandle(os::FileHandle* out, const char* path, bool read, bool wr
 HRESULT SeekFileHandle(os::FileHandle h, const std::int64_t* offset, std::uint32_t origin);
 HRESULT GetFilePosition64(os::FileHandle h, std::uint64_t* position);
 HRESULT GetFileSize64(os::FileHandle h, std::uint64_t* size);
+
+// Size minus position: the bytes a reader can still take from file, which
+// bounds the counts and lengths it reads.
+HRESULT GetRemainingSize(IRFile& file, std::uint64_t* remaining);

@@ -64,6 +64,16 @@ void SetReportSink2(ReportSink sink);
 
 // "error : hr=0x%08x [NAME]" at the error level, after a failed call.
 void ReportHResultError(const CSourceLocation& where, HRESULT hr);
+// "error" at the error level, then hands hr back: for refusing where found.
+inline HRESULT ReportErrorHr(const CSourceLocation& where, HRESULT hr) {
+    Report(where, ReportLevel::Error, "error");
+    return hr;
+}
+// ReportHResultError, then hands hr back: for passing a callee's failure up.
+inline HRESULT ReportFailedCall(const CSourceLocation& where, HRESULT hr) {
+    ReportHResultError(where, hr);
+    return hr;
+}
 // The symbolic name of a code, "Unknown" when it has none.
 const char* HResultName(HRESULT hr);
 

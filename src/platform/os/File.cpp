@@ -328,6 +328,20 @@ bool ReplaceFile(const char* source, const char* target) {
     return true;
 }
 
+bool FlushFolder(const char* path) {
+    if (path == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const int fd = ::open(ResolvePathCase(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FailErrno();
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        return Fail(Win32ErrorFromErrno(err));
+    return true;
+}
+
 PathKind GetPathKind(const char* path) {
     if (path == nullptr)
         return PathKind::Missing;

@@ -72,6 +72,8 @@ FileHandle DuplicateFile(FileHandle h);
 bool DeleteFile(const char* path);
 // Replaces target by source in one step (crash-safe saving).
 bool ReplaceFile(const char* source, const char* target);
+// Makes the folder's entries (a rename or a new file in it) durable.
+bool FlushFolder(const char* path);
 
 enum class PathKind { Missing, File, Folder };
 PathKind GetPathKind(const char* path);

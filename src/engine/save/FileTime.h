@@ -1,0 +1,9 @@
+#pragma once
+// Times as the save files store them: 100 ns units since 1601-01-01.
+#include <cstdint>
+
+#include "platform/os/Clock.h"
+
+std::uint64_t SystemTimeToFileTime(const os::SystemTime& t);
+// The current local time (no conversion to UTC), as the saves record it.
+std::uint64_t LocalFileTimeNow();

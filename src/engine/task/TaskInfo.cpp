@@ -1,0 +1,180 @@
+#include "engine/task/TaskInfo.h"
+
+#include "engine/task/TaskServices.h"
+#include "lib/report/Report.h"
+
+namespace {
+
+HRESULT DefaultNotify(CTaskInfo*, std::uint32_t, void*) {
+    return S_OK;
+}
+bool DefaultDeviceFunc(CTaskInfo*) {
+    return true;
+}
+void* StateArgument(std::uintptr_t on) {
+    return reinterpret_cast<void*>(on);
+}
+
+}  // namespace
+
+bool ITaskWorkAlloc::IsValid(ITaskWork* work) {
+    if (work)
+        return true;
+    Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x", static_cast<unsigned>(E_POINTER));
+    return false;
+}
+
+CTaskInfo::CTaskInfo()
+    : drawLink_(reinterpret_cast<std::uintptr_t>(this)),
+      lostDevice_(DefaultDeviceFunc),
+      resetDevice_(DefaultDeviceFunc),
+      notify_(DefaultNotify) {}
+
+CTaskInfo::~CTaskInfo() {
+    ClearOwnerSlot();
+}
+
+void CTaskInfo::SetName(const char* name) {
+    if (name) {
+        if (!name_)
+            name_ = std::make_unique<std::string>();
+        *name_ = name;
+    } else {
+        name_.reset();
+    }
+    SetDebugName(GetName());
+}
+
+void CTaskInfo::SetMoveFunc(TaskFunc func, TaskFunc next) {
+    function = func ? func : nextFunction;
+    nextFunction = next;
+}
+
+void CTaskInfo::SetDrawFunc(TaskFunc func, TaskFunc next) {
+    drawLink_.function = func ? func : drawLink_.nextFunction;
+    drawLink_.nextFunction = next;
+}
+
+void CTaskInfo::SetNotifyFunc(TaskNotifyFunc func) {
+    notify_ = func ? func : DefaultNotify;
+}
+
+void CTaskInfo::SetLostDeviceFunc(TaskDeviceFunc func) {
+    lostDevice_ = func ? func : DefaultDeviceFunc;
+}
+
+void CTaskInfo::SetResetDeviceFunc(TaskDeviceFunc func) {
+    resetDevice_ = func ? func : DefaultDeviceFunc;
+}
+
+void CTaskInfo::SetJustLinked(bool on) {
+    if (on)
+        flags_ |= kJustLinked;
+    else
+        flags_ &= ~kJustLinked;
+}
+
+HRESULT CTaskInfo::Enable() {
+    flags_ |= kMoveEnabled | kDrawEnabled;
+    Notify(TaskMessage::DrawState, StateArgument(1));
+    return NotifyParent(TaskMessage::ChildDrawState, this);
+}
+
+HRESULT CTaskInfo::EnableMove() {
+    flags_ |= kMoveEnabled;
+    Notify(TaskMessage::MoveState, StateArgument(1));
+    return NotifyParent(TaskMessage::ChildMoveState, this);
+}
+
+HRESULT CTaskInfo::DisableDraw() {
+    flags_ &= ~kDrawEnabled;
+    Notify(TaskMessage::DrawState, StateArgument(0));
+    return NotifyParent(TaskMessage::ChildDrawState, this);
+}
+
+HRESULT CTaskInfo::Disable() {
+    flags_ = 0;
+    Notify(TaskMessage::MoveState, StateArgument(0));
+    return NotifyParent(TaskMessage::ChildMoveState, this);
+}
+
+HRESULT CTaskInfo::Notify(std::uint32_t code, void* argument) {
+    return notify_(this, code, argument);
+}
+
+HRESULT CTaskInfo::NotifyParent(std::uint32_t code, void* argument) {
+    return parent_ ? parent_->Notify(code, argument) : S_OK;
+}
+
+TaskResult CTaskInfo::CallMove() {
+    if (function)
+        return Call(this);
+    ReportNullTask(SRCLOC, this);
+    TaskAppHooks().ReportFatalHr(SRCLOC, E_FAIL);
+    return TaskResult::Error;
+}
+
+TaskResult CTaskInfo::CallDraw() {
+    if (drawLink_.function)
+        return drawLink_.Call(this);
+    ReportNullTask(SRCLOC, this);
+    TaskAppHooks().ReportFatalHr(SRCLOC, E_FAIL);
+    return TaskResult::Error;
+}
+
+void CTaskInfo::Release() {
+    if (parent_)
+        NotifyParent(TaskMessage::ChildReleased, this);
+    if (!release_) {
+        ReportNullTask(SRCLOC, this);
+        return;
+    }
+    // Cleared before the call, so a callback may install a successor.
+    const TaskFunc callback = release_;
+    release_ = nullptr;
+    callback(this);
+}
+
+void CTaskInfo::ClearOwnerSlot() {
+    if (ownerSlot_) {
+        *ownerSlot_ = nullptr;
+        ownerSlot_ = nullptr;
+    }
+}
+
+bool CTaskInfo::AddChild(CTaskInfo* child) {
+    if (!child || child->parent_ || child == this || HasDescendant(child, true) ||
+        HasAncestor(child))
+        return false;
+    children_.InsertRingNode(child, true);
+    child->parent_ = this;
+    return true;
+}
+
+bool CTaskInfo::HasDescendant(const CTaskInfo* node, bool deep) const {
+    for (const CChain* c = children_.NextInRing(); c != &children_; c = c->NextInRing()) {
+        const CTaskInfo* child = FromMoveLink(const_cast<CChain*>(c));
+        if (child == node || (deep && child->HasDescendant(node, true)))
+            return true;
+    }
+    return false;
+}
+
+bool CTaskInfo::HasAncestor(const CTaskInfo* node) const {
+    if (!parent_ || node == this)
+        return false;
+    if (parent_ == node)
+        return true;
+    return parent_->HasAncestor(node);
+}
+
+void CTaskInfo::Detach() {
+    drawLink_.Unlink();
+    Unlink();
+    parent_ = nullptr;
+}
+
+void CTaskInfo::ReportNullTask(const CSourceLocation& where, const CTaskInfo* node) {
+    Report(where, ReportLevel::Error, "null ptr : Name=\"%s\", MvPrio=%u, DrPrio=%u",
+           node->GetName(), node->GetMovePriority(), node->GetDrawPriority());
+}

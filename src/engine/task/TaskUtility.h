@@ -1,0 +1,110 @@
+#pragma once
+// The free functions through which the program creates, links, shows, hides,
+// ends and frees tasks, and the ready-made task functions.
+//
+// A creator builds a child task in one sequence: CreateTask with the slot in
+// its own work that will hold the node, AttachWork with the release callback
+// (normally DeleteWork) and CTaskWorkAlloc<T>, the functions and priorities,
+// Enable, then LinkTask under the parent. The functions that reach the
+// controller refuse other threads than the main thread: they report "error"
+// and return null, false or 0x80040202.
+#include <cstdint>
+#include <typeinfo>
+
+#include "engine/task/TaskController.h"
+#include "engine/task/TaskInfo.h"
+#include "engine/task/TaskWork.h"
+#include "lib/report/Report.h"
+
+// The one controller of the program; null before device creation.
+void SetTaskController(CTaskController* controller);
+CTaskController* GetTaskController();
+
+// The main thread, recorded at start-up (by default the thread that
+// initialised the program).
+void SetMainThreadId(std::uint32_t threadId);
+bool IsMainThread();
+
+// Main thread only.
+CTaskInfo* CreateTaskAt(CTaskInfo** slots, std::int32_t index, const char* name);
+CTaskInfo* CreateTask(CTaskInfo** slot, const char* name);
+void LinkTask(CTaskInfo* parent, CTaskInfo* child);
+bool ChangeDrawPriority(CTaskInfo* node, std::uint32_t priority);
+CTaskInfo* RequestRootTask(CTaskInfo* node);
+HRESULT AddCaptureTarget(CVTexture* texture);
+HRESULT RemoveCaptureTarget(CVTexture* texture);
+CEsMosaicArea* GetMosaicAreas();
+// Frees a node that was never linked or was unlinked. A linked node is only
+// ended (reported as misuse at the caller's location) and released by the
+// controller at the end of the frame.
+void ReleaseTask(CTaskInfo* node, const CSourceLocation& caller);
+
+// The node's work, made by alloc unless it has one already.
+ITaskWork* AttachWork(CTaskInfo* node, TaskFunc release, ITaskWorkAlloc& alloc);
+
+void SetTaskVisible(CTaskInfo* node, bool visible);
+HRESULT SetTaskRunning(CTaskInfo* node, bool running);
+void EnableTask(CTaskInfo* node);
+void DisableTask(CTaskInfo* node);
+void DisableTaskDraw(CTaskInfo* node);
+// The normal end of a task: disabled now, released at the end of the frame.
+void EndTask(CTaskInfo* node);
+// Ends the task and runs its release callback now; the node stays linked
+// with harmless functions until the controller releases it.
+void FinishTask(CTaskInfo* node);
+bool ReleaseTaskWork(CTaskInfo* node);
+bool IsTaskAlive(const CTaskInfo* node);
+// Levels 0 to 7.
+bool SetTaskLevel(std::int32_t level);
+std::int32_t GetTaskLevel();
+void MarkFrame(bool on);
+std::uint32_t GetDrawMode();
+std::uint32_t GetRootStackDepth();
+CTaskInfo* GetPendingRootTask();
+CTaskInfo* GetRootTask();
+
+// Ready-made functions.
+TaskResult NullMove(CTaskInfo* task);
+TaskResult NullDraw(CTaskInfo* task);
+TaskResult NullRelease(CTaskInfo* task);
+// Hands over to the queued next move function.
+TaskResult AdvanceStep(CTaskInfo* task);
+// Forgets the work without freeing it.
+TaskResult ForgetWork(CTaskInfo* task);
+TaskResult DeleteWork(CTaskInfo* task);
+TaskResult DeleteWorkAndEnd(CTaskInfo* task);
+
+// The node's work as T: E_INVALIDARG for null arguments, 0x80040203 without
+// a work, 0x80040204 when the work is no T.
+constexpr HRESULT HR_BAD_TASK_WORK = MakeHResult(0x80040204);
+
+template <class T>
+HRESULT GetTaskWork(CTaskInfo* task, T** out) {
+    if (!task || !out) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    ITaskWork* work = task->GetWork();
+    if (!work) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return HR_NOT_READY;
+    }
+    T* typed = dynamic_cast<T*>(work);
+    if (!typed) {
+        Report(SRCLOC, ReportLevel::Error, "bad cast : from \"%s\"", work->GetClassName());
+        return HR_BAD_TASK_WORK;
+    }
+    *out = typed;
+    return S_OK;
+}
+
+// Any work, or none.
+template <>
+inline HRESULT GetTaskWork<ITaskWork>(CTaskInfo* task, ITaskWork** out) {
+    if (!task || !out) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    *out = task->GetWork();
+    return S_OK;
+}

@@ -1,0 +1,911 @@
+#include "platform/gpu/Device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gpu/PixelFormat.h"
+
+namespace gpu {
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+bool IsBackBufferFormat(Format f) {
+    return f == fmt::A8R8G8B8 || f == fmt::X8R8G8B8 || f == fmt::R5G6B5 || f == fmt::X1R5G5B5 ||
+           f == fmt::A1R5G5B5;
+}
+
+bool IsDepthFormat(Format f) {
+    const FormatInfo* info = FindFormat(f);
+    return info != nullptr && info->depth;
+}
+
+bool HasStencil(Format f) {
+    return f == fmt::D24S8;
+}
+
+Rect Whole(const Surface& s) {
+    return {0, 0, static_cast<std::int32_t>(s.Width()), static_cast<std::int32_t>(s.Height())};
+}
+
+bool Intersect(const Rect& a, const Rect& b, Rect& out) {
+    out = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return !out.Empty();
+}
+
+std::uint8_t* PixelAt(Surface& s, std::int32_t x, std::int32_t y) {
+    return s.Bits() + static_cast<std::ptrdiff_t>(y) * s.Pitch() +
+           static_cast<std::ptrdiff_t>(x) * s.BytesPerPixel();
+}
+const std::uint8_t* PixelAt(const Surface& s, std::int32_t x, std::int32_t y) {
+    return s.Bits() + static_cast<std::ptrdiff_t>(y) * s.Pitch() +
+           static_cast<std::ptrdiff_t>(x) * s.BytesPerPixel();
+}
+
+std::uint32_t ReadArgb(const Surface& s, std::int32_t x, std::int32_t y) {
+    return UnpackArgb(s.GetFormat(), LoadPixel(PixelAt(s, x, y), s.BytesPerPixel()));
+}
+
+std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t t /* 0..256 */) {
+    std::uint32_t r = 0;
+    for (int c = 0; c < 32; c += 8) {
+        const std::uint32_t ca = (a >> c) & 0xFF, cb = (b >> c) & 0xFF;
+        r |= ((ca * (256 - t) + cb * t + 128) >> 8) << c;
+    }
+    return r;
+}
+
+// Copies a rectangle between two surfaces of any colour formats, stretching
+// with nearest or bilinear sampling.
+void Blit(const Surface& src, const Rect& sr, Surface& dst, const Rect& dr,
+          std::uint32_t filterMode) {
+    if (sr.Width() == dr.Width() && sr.Height() == dr.Height()) {
+        ConvertRows(PixelAt(dst, dr.left, dr.top), dst.Pitch(), dst.GetFormat(),
+                    PixelAt(src, sr.left, sr.top), src.Pitch(), src.GetFormat(),
+                    static_cast<std::uint32_t>(sr.Width()),
+                    static_cast<std::uint32_t>(sr.Height()));
+        return;
+    }
+    const std::uint32_t bytes = dst.BytesPerPixel();
+    const double sx = static_cast<double>(sr.Width()) / dr.Width();
+    const double sy = static_cast<double>(sr.Height()) / dr.Height();
+    for (std::int32_t y = 0; y < dr.Height(); ++y) {
+        for (std::int32_t x = 0; x < dr.Width(); ++x) {
+            std::uint32_t argb;
+            if (filterMode == filter::Linear) {
+                const double fx = std::max(0.0, (x + 0.5) * sx - 0.5);
+                const double fy = std::max(0.0, (y + 0.5) * sy - 0.5);
+                const auto x0 = std::min(static_cast<std::int32_t>(fx), sr.Width() - 1);
+                const auto y0 = std::min(static_cast<std::int32_t>(fy), sr.Height() - 1);
+                const auto x1 = std::min(x0 + 1, sr.Width() - 1);
+                const auto y1 = std::min(y0 + 1, sr.Height() - 1);
+                const auto tx = static_cast<std::uint32_t>((fx - x0) * 256);
+                const auto ty = static_cast<std::uint32_t>((fy - y0) * 256);
+                const std::uint32_t top =
+                    Lerp(ReadArgb(src, sr.left + x0, sr.top + y0),
+                         ReadArgb(src, sr.left + x1, sr.top + y0), std::min(tx, 256u));
+                const std::uint32_t bottom =
+                    Lerp(ReadArgb(src, sr.left + x0, sr.top + y1),
+                         ReadArgb(src, sr.left + x1, sr.top + y1), std::min(tx, 256u));
+                argb = Lerp(top, bottom, std::min(ty, 256u));
+            } else {
+                const auto px = std::min(static_cast<std::int32_t>((x + 0.5) * sx), sr.Width() - 1);
+                const auto py =
+                    std::min(static_cast<std::int32_t>((y + 0.5) * sy), sr.Height() - 1);
+                argb = ReadArgb(src, sr.left + px, sr.top + py);
+            }
+            StorePixel(PixelAt(dst, dr.left + x, dr.top + y), bytes,
+                       PackArgb(dst.GetFormat(), argb));
+        }
+    }
+}
+
+void CopySameFormat(const Surface& src, const Rect& r, Surface& dst, std::int32_t x,
+                    std::int32_t y) {
+    const std::size_t rowBytes = static_cast<std::size_t>(r.Width()) * src.BytesPerPixel();
+    for (std::int32_t row = 0; row < r.Height(); ++row)
+        std::memcpy(PixelAt(dst, x, y + row), PixelAt(src, r.left, r.top + row), rowBytes);
+}
+
+Rect ScaleToLevel(const Rect& r, std::uint32_t level, const Surface& s) {
+    const std::int32_t add = (1 << level) - 1;
+    Rect out{r.left >> level, r.top >> level, (r.right + add) >> level, (r.bottom + add) >> level};
+    out.right = std::min(out.right, static_cast<std::int32_t>(s.Width()));
+    out.bottom = std::min(out.bottom, static_cast<std::int32_t>(s.Height()));
+    return out;
+}
+
+}  // namespace
+
+StateBlock::StateBlock(std::weak_ptr<Device> device, const StateMask& mask)
+    : device_(std::move(device)), mask_(mask) {}
+
+Result StateBlock::Capture() {
+    const auto device = device_.lock();
+    if (device == nullptr)
+        return kInvalidCall;
+    Guard g(device->mutex_);
+    CopyState(state_, device->state_, mask_);
+    return kOk;
+}
+
+Result StateBlock::Apply() {
+    const auto device = device_.lock();
+    if (device == nullptr)
+        return kInvalidCall;
+    Guard g(device->mutex_);
+    CopyState(device->state_, state_, mask_);
+    return kOk;
+}
+
+Device::Device(const DeviceConfig& config, std::uint32_t behaviour)
+    : config_(config), behaviour_(behaviour), core_(std::make_shared<DeviceCore>()) {
+    core_->videoMemoryBudget = config.videoMemory;
+    softwareVertexProcessing_ = (behaviour & createflag::SoftwareVertexProcessing) != 0;
+}
+
+Device::~Device() = default;
+
+Result Device::Initialise(PresentParams& params) {
+    Guard g(mutex_);
+    return CreateBackBuffers(params);
+}
+
+Result Device::CreateBackBuffers(PresentParams& params) {
+    if (params.backBufferWidth == 0 || params.backBufferHeight == 0 || params.backBufferCount > 3 ||
+        params.multiSampleType != 0)
+        return kInvalidCall;
+    if (params.windowed && params.backBufferFormat == fmt::Unknown)
+        params.backBufferFormat = config_.desktop.format;
+    if (!IsBackBufferFormat(params.backBufferFormat))
+        return kNotAvailable;
+    if (!params.windowed) {
+        const bool offered = std::any_of(
+            config_.fullScreenModes.begin(), config_.fullScreenModes.end(),
+            [&](const DisplayMode& m) {
+                const Format display = params.backBufferFormat == fmt::A8R8G8B8 ? fmt::X8R8G8B8
+                                       : params.backBufferFormat == fmt::A1R5G5B5
+                                           ? fmt::X1R5G5B5
+                                           : params.backBufferFormat;
+                return m.width == params.backBufferWidth && m.height == params.backBufferHeight &&
+                       m.format == display;
+            });
+        if (!offered)
+            return kNotAvailable;
+    }
+    if (params.enableAutoDepthStencil && !IsDepthFormat(params.autoDepthStencilFormat))
+        return kInvalidCall;
+    if (params.backBufferCount == 0)
+        params.backBufferCount = 1;
+
+    Surface::Params bp;
+    bp.width = params.backBufferWidth;
+    bp.height = params.backBufferHeight;
+    bp.format = params.backBufferFormat;
+    bp.pool = Pool::Default;
+    bp.usage = usage::RenderTarget;
+    bp.lockable = (params.flags & kPresentFlagLockableBackBuffer) != 0;
+    backBuffer_ = std::make_shared<Surface>(bp, nullptr, nullptr, 0, false);
+    autoDepth_.reset();
+    if (params.enableAutoDepthStencil) {
+        Surface::Params dp = bp;
+        dp.format = params.autoDepthStencilFormat;
+        dp.usage = usage::DepthStencil;
+        autoDepth_ = std::make_shared<Surface>(dp, nullptr, nullptr, 0, false);
+    }
+    renderTarget_ = backBuffer_;
+    depthStencil_ = autoDepth_;
+    params_ = params;
+    SetDefaultState(state_, params.enableAutoDepthStencil, bp.width, bp.height);
+    return kOk;
+}
+
+Result Device::TestCooperativeLevel() {
+    Guard g(mutex_);
+    if (!lost_)
+        return kOk;
+    if (lostAnswers_ > 0) {
+        --lostAnswers_;
+        return kDeviceLost;
+    }
+    return kDeviceNotReset;
+}
+
+Result Device::Reset(PresentParams& params) {
+    Guard g(mutex_);
+    ++resetAttempts_;
+    if (!resetScript_.empty()) {
+        const Result r = resetScript_.front();
+        resetScript_.pop_front();
+        if (r != kOk)
+            return r;
+    }
+    if (lost_ && lostAnswers_ > 0)
+        return kDeviceLost;
+    if (recording_ != nullptr)
+        return kInvalidCall;
+    // Everything the device itself holds lets go first; what stays alive
+    // then belongs to the caller.
+    renderTarget_.reset();
+    depthStencil_.reset();
+    for (auto& t : state_.textures)
+        t.reset();
+    std::uint32_t live;
+    {
+        std::lock_guard<std::mutex> c(core_->mutex);
+        live = core_->liveDefaultResources;
+    }
+    if (live != 0) {
+        renderTarget_ = backBuffer_;
+        depthStencil_ = autoDepth_;
+        lost_ = true;
+        lostAnswers_ = 0;
+        return kInvalidCall;
+    }
+    const Result r = CreateBackBuffers(params);
+    inScene_ = false;
+    lost_ = r < 0;
+    lostAnswers_ = 0;
+    if (r < 0) {
+        renderTarget_ = backBuffer_;
+        depthStencil_ = autoDepth_;
+    }
+    return r;
+}
+
+std::uint32_t Device::GetAvailableTextureMem() const {
+    std::lock_guard<std::mutex> c(core_->mutex);
+    const std::uint64_t left = core_->videoMemoryBudget > core_->videoMemoryUsed
+                                   ? core_->videoMemoryBudget - core_->videoMemoryUsed
+                                   : 0;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 0xFFFFFFFFu));
+}
+
+Result Device::CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                             std::uint32_t use, Format format, Pool pool, TexturePtr* out) {
+    Guard g(mutex_);
+    if (out == nullptr || width == 0 || height == 0 || width > config_.caps.maxTextureWidth ||
+        height > config_.caps.maxTextureHeight)
+        return kInvalidCall;
+    *out = nullptr;
+    if (!IsColorFormat(format))
+        return kInvalidCall;
+    const bool defaultOnly = (use & (usage::RenderTarget | usage::DepthStencil)) != 0;
+    if ((defaultOnly && pool != Pool::Default) ||
+        ((use & usage::AutoGenMipmap) != 0 && pool == Pool::SystemMem) ||
+        (use & usage::DepthStencil) != 0)
+        return kInvalidCall;
+    Texture::Params p{width, height, levels, use, format, pool};
+    auto texture = std::make_shared<Texture>(p, pool == Pool::Default ? core_ : nullptr);
+    if (!texture->InBudget())
+        return kOutOfVideoMemory;
+    *out = std::move(texture);
+    return kOk;
+}
+
+Result Device::CreateRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
+                                  std::uint32_t multiSample, std::uint32_t, bool lockable,
+                                  SurfacePtr* out) {
+    Guard g(mutex_);
+    if (out == nullptr || width == 0 || height == 0 || multiSample != 0 || !IsColorFormat(format))
+        return kInvalidCall;
+    Surface::Params p{
+        width, height, format, Pool::Default, usage::RenderTarget, ResourceType::Surface, lockable};
+    auto s = std::make_shared<Surface>(p, core_, nullptr, 0, true);
+    if (!s->InBudget())
+        return kOutOfVideoMemory;
+    *out = std::move(s);
+    return kOk;
+}
+
+Result Device::CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
+                                         SurfacePtr* out) {
+    Guard g(mutex_);
+    if (out == nullptr || width == 0 || height == 0 || !IsDepthFormat(format))
+        return kInvalidCall;
+    Surface::Params p{
+        width, height, format, Pool::Default, usage::DepthStencil, ResourceType::Surface, false};
+    auto s = std::make_shared<Surface>(p, core_, nullptr, 0, true);
+    if (!s->InBudget())
+        return kOutOfVideoMemory;
+    *out = std::move(s);
+    return kOk;
+}
+
+Result Device::CreateOffscreenPlainSurface(std::uint32_t width, std::uint32_t height, Format format,
+                                           Pool pool, SurfacePtr* out) {
+    Guard g(mutex_);
+    if (out == nullptr || width == 0 || height == 0 || !IsColorFormat(format) ||
+        pool == Pool::Managed)
+        return kInvalidCall;
+    Surface::Params p{width, height, format, pool, 0, ResourceType::Surface, true};
+    auto s =
+        std::make_shared<Surface>(p, pool == Pool::Default ? core_ : nullptr, nullptr, 0, true);
+    if (!s->InBudget())
+        return kOutOfVideoMemory;
+    *out = std::move(s);
+    return kOk;
+}
+
+Result Device::GetBackBuffer(std::uint32_t index, SurfacePtr* out) {
+    Guard g(mutex_);
+    if (out == nullptr || index != 0 || backBuffer_ == nullptr)
+        return kInvalidCall;
+    *out = backBuffer_;
+    return kOk;
+}
+
+Result Device::UpdateTexture(Texture* source, Texture* destination) {
+    Guard g(mutex_);
+    if (source == nullptr || destination == nullptr || source->GetPool() != Pool::SystemMem ||
+        destination->GetPool() != Pool::Default ||
+        source->GetFormat() != destination->GetFormat() ||
+        source->Width() != destination->Width() ||
+        source->LevelSurface(0).Height() != destination->LevelSurface(0).Height())
+        return kInvalidCall;
+    const bool autoMip = (destination->Usage() & usage::AutoGenMipmap) != 0;
+    if (!autoMip && source->GetLevelCount() < destination->GetLevelCount())
+        return kInvalidCall;
+    if (source->IsLocked() || destination->IsLocked())
+        return kInvalidCall;
+    const std::vector<Rect> dirty = source->TakeDirty();
+    if (dirty.empty())
+        return kOk;
+    const std::uint32_t levels = autoMip ? 1 : destination->GetLevelCount();
+    for (std::uint32_t level = 0; level < levels; ++level) {
+        const Surface& src = source->LevelSurface(level);
+        Surface& dst = destination->LevelSurface(level);
+        for (const Rect& r : dirty) {
+            const Rect lr = ScaleToLevel(r, level, src);
+            if (!lr.Empty())
+                CopySameFormat(src, lr, dst, lr.left, lr.top);
+        }
+    }
+    if (autoMip)
+        destination->GenerateMipSubLevels();
+    return kOk;
+}
+
+Result Device::UpdateSurface(Surface* source, const Rect* sourceRect, Surface* destination,
+                             std::int32_t x, std::int32_t y) {
+    Guard g(mutex_);
+    if (source == nullptr || destination == nullptr || source->GetPool() != Pool::SystemMem ||
+        destination->GetPool() != Pool::Default ||
+        source->GetFormat() != destination->GetFormat() || IsDepthFormat(source->GetFormat()))
+        return kInvalidCall;
+    const Rect r = sourceRect != nullptr ? *sourceRect : Whole(*source);
+    const Rect d{x, y, x + r.Width(), y + r.Height()};
+    if (!RectInside(r, source->Width(), source->Height()) ||
+        !RectInside(d, destination->Width(), destination->Height()))
+        return kInvalidCall;
+    CopySameFormat(*source, r, *destination, x, y);
+    return kOk;
+}
+
+Result Device::StretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
+                           const Rect* destRect, std::uint32_t filterMode) {
+    Guard g(mutex_);
+    if (source == nullptr || destination == nullptr || source == destination ||
+        source->GetPool() != Pool::Default || destination->GetPool() != Pool::Default ||
+        !IsColorFormat(source->GetFormat()) || !IsColorFormat(destination->GetFormat()) ||
+        filterMode > filter::Linear)
+        return kInvalidCall;
+    // A texture level can be a destination only when it is a render target.
+    if (destination->Container() != nullptr && (destination->Usage() & usage::RenderTarget) == 0)
+        return kInvalidCall;
+    const Rect sr = sourceRect != nullptr ? *sourceRect : Whole(*source);
+    const Rect dr = destRect != nullptr ? *destRect : Whole(*destination);
+    if (!RectInside(sr, source->Width(), source->Height()) ||
+        !RectInside(dr, destination->Width(), destination->Height()))
+        return kInvalidCall;
+    Blit(*source, sr, *destination, dr, filterMode);
+    return kOk;
+}
+
+Result Device::ColorFill(Surface* surface, const Rect* rect, std::uint32_t argb) {
+    Guard g(mutex_);
+    if (surface == nullptr || surface->GetPool() != Pool::Default ||
+        !IsColorFormat(surface->GetFormat()))
+        return kInvalidCall;
+    const Rect r = rect != nullptr ? *rect : Whole(*surface);
+    if (!RectInside(r, surface->Width(), surface->Height()))
+        return kInvalidCall;
+    FillRows(PixelAt(*surface, r.left, r.top), surface->Pitch(), surface->BytesPerPixel(),
+             PackArgb(surface->GetFormat(), argb), static_cast<std::uint32_t>(r.Width()),
+             static_cast<std::uint32_t>(r.Height()));
+    return kOk;
+}
+
+Result Device::GetRenderTargetData(Surface* renderTarget, Surface* destination) {
+    Guard g(mutex_);
+    if (renderTarget == nullptr || destination == nullptr ||
+        renderTarget->GetPool() != Pool::Default ||
+        (renderTarget->Usage() & usage::RenderTarget) == 0 ||
+        destination->GetPool() != Pool::SystemMem ||
+        renderTarget->GetFormat() != destination->GetFormat() ||
+        renderTarget->Width() != destination->Width() ||
+        renderTarget->Height() != destination->Height())
+        return kInvalidCall;
+    CopySameFormat(*renderTarget, Whole(*renderTarget), *destination, 0, 0);
+    return kOk;
+}
+
+Result Device::SetRenderTarget(std::uint32_t index, const SurfacePtr& surface) {
+    Guard g(mutex_);
+    if (index != 0 || surface == nullptr || (surface->Usage() & usage::RenderTarget) == 0 ||
+        surface->GetPool() != Pool::Default)
+        return kInvalidCall;
+    renderTarget_ = surface;
+    state_.viewport = Viewport{0, 0, surface->Width(), surface->Height(), 0.0f, 1.0f};
+    state_.scissor = Whole(*surface);
+    return kOk;
+}
+
+Result Device::GetRenderTarget(std::uint32_t index, SurfacePtr* out) {
+    Guard g(mutex_);
+    if (index != 0 || out == nullptr || renderTarget_ == nullptr)
+        return index != 0 ? kNotAvailable : kInvalidCall;
+    *out = renderTarget_;
+    return kOk;
+}
+
+Result Device::SetDepthStencilSurface(const SurfacePtr& surface) {
+    Guard g(mutex_);
+    if (surface != nullptr && (surface->Usage() & usage::DepthStencil) == 0)
+        return kInvalidCall;
+    depthStencil_ = surface;
+    return kOk;
+}
+
+Result Device::GetDepthStencilSurface(SurfacePtr* out) {
+    Guard g(mutex_);
+    if (out == nullptr)
+        return kInvalidCall;
+    *out = depthStencil_;
+    return depthStencil_ != nullptr ? kOk : kNotAvailable;
+}
+
+DeviceState& Device::Target() {
+    return recording_ != nullptr ? recording_->state_ : state_;
+}
+
+StateMask* Device::RecordingMask() {
+    return recording_ != nullptr ? &recording_->mask_ : nullptr;
+}
+
+Result Device::SetRenderState(std::uint32_t state, std::uint32_t value) {
+    Guard g(mutex_);
+    if (state >= rs::Count)
+        return kInvalidCall;
+    Target().render[state] = value;
+    if (auto* m = RecordingMask())
+        m->render.set(state);
+    return kOk;
+}
+
+Result Device::GetRenderState(std::uint32_t state, std::uint32_t* out) {
+    Guard g(mutex_);
+    if (state >= rs::Count || out == nullptr)
+        return kInvalidCall;
+    *out = state_.render[state];
+    return kOk;
+}
+
+Result Device::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) {
+    Guard g(mutex_);
+    if (stage >= kStageCount || type == 0 || type >= tss::Count)
+        return kInvalidCall;
+    Target().stage[stage][type] = value;
+    if (auto* m = RecordingMask())
+        m->stage.set(stage * tss::Count + type);
+    return kOk;
+}
+
+Result Device::GetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t* out) {
+    Guard g(mutex_);
+    if (stage >= kStageCount || type == 0 || type >= tss::Count || out == nullptr)
+        return kInvalidCall;
+    *out = state_.stage[stage][type];
+    return kOk;
+}
+
+Result Device::SetSamplerState(std::uint32_t sampler, std::uint32_t type, std::uint32_t value) {
+    Guard g(mutex_);
+    if (sampler >= kSamplerCount || type == 0 || type >= ss::Count)
+        return kInvalidCall;
+    Target().sampler[sampler][type] = value;
+    if (auto* m = RecordingMask())
+        m->sampler.set(sampler * ss::Count + type);
+    return kOk;
+}
+
+Result Device::GetSamplerState(std::uint32_t sampler, std::uint32_t type, std::uint32_t* out) {
+    Guard g(mutex_);
+    if (sampler >= kSamplerCount || type == 0 || type >= ss::Count || out == nullptr)
+        return kInvalidCall;
+    *out = state_.sampler[sampler][type];
+    return kOk;
+}
+
+Result Device::SetTexture(std::uint32_t stage, const TexturePtr& texture) {
+    Guard g(mutex_);
+    if (stage >= kSamplerCount || (texture != nullptr && texture->GetPool() != Pool::Default &&
+                                   texture->GetPool() != Pool::Managed))
+        return kInvalidCall;
+    Target().textures[stage] = texture;
+    if (auto* m = RecordingMask())
+        m->textures.set(stage);
+    return kOk;
+}
+
+Result Device::GetTexture(std::uint32_t stage, TexturePtr* out) {
+    Guard g(mutex_);
+    if (stage >= kSamplerCount || out == nullptr)
+        return kInvalidCall;
+    *out = state_.textures[stage];
+    return kOk;
+}
+
+Result Device::SetTransform(std::uint32_t transform, const Matrix& m) {
+    Guard g(mutex_);
+    const int slot = TransformSlot(transform);
+    if (slot < 0)
+        return kInvalidCall;
+    Target().transforms[slot] = m;
+    if (auto* mask = RecordingMask())
+        mask->transforms.set(static_cast<std::size_t>(slot));
+    return kOk;
+}
+
+Result Device::GetTransform(std::uint32_t transform, Matrix* out) {
+    Guard g(mutex_);
+    const int slot = TransformSlot(transform);
+    if (slot < 0 || out == nullptr)
+        return kInvalidCall;
+    *out = state_.transforms[slot];
+    return kOk;
+}
+
+Result Device::MultiplyTransform(std::uint32_t transform, const Matrix& m) {
+    Guard g(mutex_);
+    const int slot = TransformSlot(transform);
+    if (slot < 0)
+        return kInvalidCall;
+    return SetTransform(transform, MatrixMultiply(m, state_.transforms[slot]));
+}
+
+Result Device::SetViewport(const Viewport& v) {
+    Guard g(mutex_);
+    if (renderTarget_ == nullptr || v.width == 0 || v.height == 0 ||
+        static_cast<std::uint64_t>(v.x) + v.width > renderTarget_->Width() ||
+        static_cast<std::uint64_t>(v.y) + v.height > renderTarget_->Height() ||
+        !(v.minZ >= 0.0f && v.maxZ <= 1.0f && v.minZ <= v.maxZ))
+        return kInvalidCall;
+    Target().viewport = v;
+    if (auto* m = RecordingMask())
+        m->viewport = true;
+    return kOk;
+}
+
+Result Device::GetViewport(Viewport* out) {
+    Guard g(mutex_);
+    if (out == nullptr)
+        return kInvalidCall;
+    *out = state_.viewport;
+    return kOk;
+}
+
+Result Device::SetMaterial(const Material& material) {
+    Guard g(mutex_);
+    Target().material = material;
+    if (auto* m = RecordingMask())
+        m->material = true;
+    return kOk;
+}
+
+Result Device::GetMaterial(Material* out) {
+    Guard g(mutex_);
+    if (out == nullptr)
+        return kInvalidCall;
+    *out = state_.material;
+    return kOk;
+}
+
+Result Device::SetLight(std::uint32_t index, const Light& light) {
+    Guard g(mutex_);
+    if (light.type < LightType::Point || light.type > LightType::Directional)
+        return kInvalidCall;
+    Target().lights[index].light = light;
+    if (auto* m = RecordingMask())
+        m->lights = true;
+    return kOk;
+}
+
+Result Device::GetLight(std::uint32_t index, Light* out) {
+    Guard g(mutex_);
+    const auto it = state_.lights.find(index);
+    if (out == nullptr || it == state_.lights.end())
+        return kInvalidCall;
+    *out = it->second.light;
+    return kOk;
+}
+
+Result Device::LightEnable(std::uint32_t index, bool enable) {
+    Guard g(mutex_);
+    // Enabling a light never set gives it the default light.
+    Target().lights[index].enabled = enable;
+    if (auto* m = RecordingMask())
+        m->lights = true;
+    return kOk;
+}
+
+Result Device::GetLightEnable(std::uint32_t index, bool* out) {
+    Guard g(mutex_);
+    const auto it = state_.lights.find(index);
+    if (out == nullptr || it == state_.lights.end())
+        return kInvalidCall;
+    *out = it->second.enabled;
+    return kOk;
+}
+
+Result Device::SetFVF(std::uint32_t code) {
+    Guard g(mutex_);
+    Target().fvf = code;
+    if (auto* m = RecordingMask())
+        m->fvf = true;
+    return kOk;
+}
+
+Result Device::GetFVF(std::uint32_t* out) {
+    Guard g(mutex_);
+    if (out == nullptr)
+        return kInvalidCall;
+    *out = state_.fvf;
+    return kOk;
+}
+
+Result Device::SetScissorRect(const Rect& rect) {
+    Guard g(mutex_);
+    if (rect.left < 0 || rect.top < 0 || rect.right < rect.left || rect.bottom < rect.top)
+        return kInvalidCall;
+    Target().scissor = rect;
+    if (auto* m = RecordingMask())
+        m->scissor = true;
+    return kOk;
+}
+
+Result Device::GetScissorRect(Rect* out) {
+    Guard g(mutex_);
+    if (out == nullptr)
+        return kInvalidCall;
+    *out = state_.scissor;
+    return kOk;
+}
+
+Result Device::SetSoftwareVertexProcessing(bool enable) {
+    Guard g(mutex_);
+    if ((behaviour_ & createflag::MixedVertexProcessing) != 0) {
+        softwareVertexProcessing_ = enable;
+        return kOk;
+    }
+    const bool software = (behaviour_ & createflag::SoftwareVertexProcessing) != 0;
+    return enable == software ? kOk : kInvalidCall;
+}
+
+bool Device::GetSoftwareVertexProcessing() const {
+    Guard g(mutex_);
+    return softwareVertexProcessing_;
+}
+
+Result Device::CreateStateBlock(StateBlockType type, StateBlockPtr* out) {
+    Guard g(mutex_);
+    if (out == nullptr || type < StateBlockType::All || type > StateBlockType::VertexState ||
+        recording_ != nullptr)
+        return kInvalidCall;
+    auto block = std::make_shared<StateBlock>(weak_from_this(), MaskFor(type));
+    CopyState(block->state_, state_, block->mask_);
+    *out = std::move(block);
+    return kOk;
+}
+
+Result Device::BeginStateBlock() {
+    Guard g(mutex_);
+    if (recording_ != nullptr)
+        return kInvalidCall;
+    recording_ = std::make_unique<StateBlock>(weak_from_this(), StateMask{});
+    return kOk;
+}
+
+Result Device::EndStateBlock(StateBlockPtr* out) {
+    Guard g(mutex_);
+    if (out == nullptr || recording_ == nullptr)
+        return kInvalidCall;
+    *out = std::make_shared<StateBlock>(std::move(*recording_));
+    recording_.reset();
+    return kOk;
+}
+
+Result Device::BeginScene() {
+    Guard g(mutex_);
+    if (inScene_)
+        return kInvalidCall;
+    inScene_ = true;
+    return kOk;
+}
+
+Result Device::EndScene() {
+    Guard g(mutex_);
+    if (!inScene_)
+        return kInvalidCall;
+    inScene_ = false;
+    return kOk;
+}
+
+bool Device::InScene() const {
+    Guard g(mutex_);
+    return inScene_;
+}
+
+Result Device::Clear(std::uint32_t count, const Rect* rects, std::uint32_t flags,
+                     std::uint32_t argb, float z, std::uint32_t stencil) {
+    Guard g(mutex_);
+    constexpr std::uint32_t kAll = clearflag::Target | clearflag::ZBuffer | clearflag::Stencil;
+    if ((count != 0 && rects == nullptr) || flags == 0 || (flags & ~kAll) != 0 ||
+        renderTarget_ == nullptr)
+        return kInvalidCall;
+    const bool depthWanted = (flags & (clearflag::ZBuffer | clearflag::Stencil)) != 0;
+    if (depthWanted && depthStencil_ == nullptr)
+        return kInvalidCall;
+    if ((flags & clearflag::Stencil) != 0 && !HasStencil(depthStencil_->GetFormat()))
+        return kInvalidCall;
+    const Viewport& v = state_.viewport;
+    const Rect view{static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y),
+                    static_cast<std::int32_t>(v.x + v.width),
+                    static_cast<std::int32_t>(v.y + v.height)};
+    const float zc = std::clamp(z, 0.0f, 1.0f);
+    std::vector<Rect> areas;
+    if (count == 0)
+        areas.push_back(view);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Rect r;
+        if (Intersect(rects[i], view, r))
+            areas.push_back(r);
+    }
+    for (const Rect& area : areas) {
+        if ((flags & clearflag::Target) != 0) {
+            Surface& rt = *renderTarget_;
+            Rect r;
+            if (Intersect(area, Whole(rt), r))
+                FillRows(PixelAt(rt, r.left, r.top), rt.Pitch(), rt.BytesPerPixel(),
+                         PackArgb(rt.GetFormat(), argb), static_cast<std::uint32_t>(r.Width()),
+                         static_cast<std::uint32_t>(r.Height()));
+        }
+        if (depthWanted) {
+            Surface& ds = *depthStencil_;
+            Rect r;
+            if (!Intersect(area, Whole(ds), r))
+                continue;
+            for (std::int32_t y = r.top; y < r.bottom; ++y) {
+                for (std::int32_t x = r.left; x < r.right; ++x) {
+                    std::uint8_t* p = PixelAt(ds, x, y);
+                    if (ds.BytesPerPixel() == 2) {
+                        if ((flags & clearflag::ZBuffer) != 0)
+                            StorePixel(p, 2, static_cast<std::uint32_t>(zc * 65535.0f + 0.5f));
+                        continue;
+                    }
+                    std::uint32_t old = LoadPixel(p, 4);
+                    if (ds.GetFormat() == fmt::D32) {
+                        if ((flags & clearflag::ZBuffer) != 0)
+                            old = static_cast<std::uint32_t>(
+                                static_cast<double>(zc) * 4294967295.0 + 0.5);
+                    } else {
+                        if ((flags & clearflag::ZBuffer) != 0)
+                            old = (old & 0xFF) |
+                                  (static_cast<std::uint32_t>(zc * 16777215.0f + 0.5f) << 8);
+                        if ((flags & clearflag::Stencil) != 0)
+                            old = (old & 0xFFFFFF00u) | (stencil & 0xFF);
+                    }
+                    StorePixel(p, 4, old);
+                }
+            }
+        }
+    }
+    return kOk;
+}
+
+Result Device::DrawPrimitiveUP(Primitive type, std::uint32_t count, const void* vertices,
+                               std::uint32_t stride) {
+    Guard g(mutex_);
+    if (!inScene_ || count == 0 || vertices == nullptr || stride == 0 ||
+        type < Primitive::PointList || type > Primitive::TriangleFan)
+        return kInvalidCall;
+    if (rasteriser_ == nullptr)
+        return kOk;
+    return rasteriser_->DrawPrimitiveUP(*this, type, count, vertices, stride);
+}
+
+Result Device::DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
+                                      std::uint32_t vertexCount, std::uint32_t count,
+                                      const void* indices, Format indexFormat, const void* vertices,
+                                      std::uint32_t stride) {
+    Guard g(mutex_);
+    constexpr Format kIndex16 = 101, kIndex32 = 102;
+    if (!inScene_ || count == 0 || vertexCount == 0 || indices == nullptr || vertices == nullptr ||
+        stride == 0 || type < Primitive::PointList || type > Primitive::TriangleFan ||
+        (indexFormat != kIndex16 && indexFormat != kIndex32))
+        return kInvalidCall;
+    if (rasteriser_ == nullptr)
+        return kOk;
+    return rasteriser_->DrawIndexedPrimitiveUP(*this, type, minIndex, vertexCount, count, indices,
+                                               indexFormat, vertices, stride);
+}
+
+Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
+    std::shared_ptr<PresentSink> sink;
+    PresentedImage image;
+    {
+        Guard g(mutex_);
+        if (lost_)
+            return kDeviceLost;
+        if (backBuffer_ == nullptr)
+            return kInvalidCall;
+        const Surface& bb = *backBuffer_;
+        const Rect r = sourceRect != nullptr ? *sourceRect : Whole(bb);
+        if (!RectInside(r, bb.Width(), bb.Height()))
+            return kInvalidCall;
+        presented_.width = static_cast<std::uint32_t>(r.Width());
+        presented_.height = static_cast<std::uint32_t>(r.Height());
+        presented_.pixels.resize(static_cast<std::size_t>(presented_.width) * presented_.height);
+        ConvertRows(presented_.pixels.data(), static_cast<std::int32_t>(presented_.width * 4),
+                    fmt::A8R8G8B8, PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(),
+                    presented_.width, presented_.height);
+        ++presented_.frame;
+        sink = sink_;
+        if (sink != nullptr)
+            image = presented_;
+    }
+    if (sink == nullptr)
+        return kOk;
+    return sink->Show(window != nullptr ? window : params_.deviceWindow, image,
+                      params_.presentationInterval != kPresentIntervalImmediate);
+}
+
+void Device::SetRasteriser(std::unique_ptr<Rasteriser> rasteriser) {
+    Guard g(mutex_);
+    rasteriser_ = std::move(rasteriser);
+}
+
+void Device::SetPresentSink(std::shared_ptr<PresentSink> sink) {
+    Guard g(mutex_);
+    sink_ = std::move(sink);
+}
+
+PresentedImage Device::LastPresented() const {
+    Guard g(mutex_);
+    return presented_;
+}
+
+void Device::LoseDevice(std::uint32_t lostAnswers) {
+    Guard g(mutex_);
+    lost_ = true;
+    lostAnswers_ = lostAnswers;
+}
+
+void Device::QueueResetResults(std::vector<Result> results) {
+    Guard g(mutex_);
+    resetScript_.assign(results.begin(), results.end());
+}
+
+void Device::SetVideoMemory(std::uint64_t bytes) {
+    std::lock_guard<std::mutex> c(core_->mutex);
+    core_->videoMemoryBudget = bytes;
+}
+
+std::uint32_t Device::ResetAttempts() const {
+    Guard g(mutex_);
+    return resetAttempts_;
+}
+
+}  // namespace gpu

@@ -1,0 +1,36 @@
+#pragma once
+// Row-vector 4x4 matrices (a point is a row multiplied from the left, so
+// translation sits in the last row) and the few builders the engine's
+// transforms need. Results match the left-handed conventions the engine's
+// cameras were tuned against.
+#include <array>
+
+#include "platform/gpu/Types.h"
+
+namespace gpu {
+
+struct Matrix {
+    std::array<std::array<float, 4>, 4> m{};
+    float& operator()(int r, int c) { return m[r][c]; }
+    float operator()(int r, int c) const { return m[r][c]; }
+    bool operator==(const Matrix&) const = default;
+};
+
+Matrix MatrixIdentity();
+// a then b: MatrixMultiply(a, b) = a * b.
+Matrix MatrixMultiply(const Matrix& a, const Matrix& b);
+Matrix MatrixScaling(float sx, float sy, float sz);
+Matrix MatrixTranslation(float x, float y, float z);
+Matrix MatrixRotationX(float angle);
+Matrix MatrixRotationY(float angle);
+Matrix MatrixRotationZ(float angle);
+// View matrix looking from eye at target.
+Matrix MatrixLookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up);
+// Projection with depth 0 at zn and 1 at zf.
+Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zn, float zf);
+
+Vector3 Vec3Normalize(const Vector3& v);
+Vector3 Vec3Cross(const Vector3& a, const Vector3& b);
+float Vec3Dot(const Vector3& a, const Vector3& b);
+
+}  // namespace gpu

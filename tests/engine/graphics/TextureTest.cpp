@@ -1,0 +1,165 @@
+#include "engine/graphics/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "GraphicsFixture.h"
+
+namespace {
+
+using TextureTest = GraphicsFixture;
+
+TEST_F(TextureTest, SizeLevelsAndUsage) {
+    CVTexture* t = nullptr;
+    ASSERT_EQ(graphics_.CreateTexture(&t, 100, 1, 0, false, "odd"), S_OK);
+    EXPECT_EQ(t->GetSize(), 100u);
+    EXPECT_EQ(t->GetFormat(), gpu::fmt::A8R8G8B8) << "code 0 is the default texture format";
+    ASSERT_EQ(graphics_.CreateTexture(&t, 64, 0, gpu::fmt::A4R4G4B4, true, "mip"), S_OK);
+    EXPECT_EQ(t->GetUsage(), gpu::usage::RenderTarget | gpu::usage::AutoGenMipmap);
+    EXPECT_EQ(t->GetLevels(), 0u);
+
+    CGraphics flat;
+    ASSERT_EQ(CreateGraphics(flat, false), S_OK);
+    ASSERT_EQ(flat.CreateTexture(&t, 64, 0, 0, false, "flat"), S_OK);
+    EXPECT_EQ(t->GetUsage(), 0u);
+    EXPECT_EQ(t->GetLevels(), 1u);
+    EXPECT_EQ(t->GetD3DTexture()->GetLevelCount(), 1u);
+    EXPECT_EQ(flat.IsMipmapDisabled(), 1u);
+}
+
+TEST_F(TextureTest, PairingRules) {
+    CVTexture* v = nullptr;
+    ASSERT_EQ(graphics_.CreateTexture(&v, 16, 1, gpu::fmt::A8R8G8B8, false, "v"), S_OK);
+    CSTexture other, small, good, empty;
+    ASSERT_EQ(other.CreateSystemTexture(&graphics_, 16, gpu::fmt::A4R4G4B4), S_OK);
+    ASSERT_EQ(small.CreateSystemTexture(&graphics_, 8, gpu::fmt::A8R8G8B8), S_OK);
+    ASSERT_EQ(good.CreateSystemTexture(&graphics_, 16, gpu::fmt::A8R8G8B8), S_OK);
+    struct Case {
+        CSTexture* system;
+        HRESULT expected;
+    };
+    const Case cases[] = {{nullptr, E_INVALIDARG},
+                          {&empty, E_INVALIDARG},
+                          {&other, MakeHResult(0x8007000D)},
+                          {&small, MakeHResult(0x8007000D)},
+                          {&good, S_OK}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(v->AttachSystemTexture(c.system), c.expected);
+        if (c.system != nullptr) {
+            EXPECT_EQ(c.system->GetPaired() != nullptr, c.expected == S_OK);
+        }
+    }
+    EXPECT_EQ(v->GetPaired(), &good);
+    // Destroying the system copy breaks the pairing on both sides.
+    good.Term();
+    EXPECT_EQ(v->GetPaired(), nullptr);
+    EXPECT_EQ(v->UpdateFromSystemTexture(true), S_FALSE);
+}
+
+TEST_F(TextureTest, SkippedUploadSendsEverythingNextTime) {
+    CSTexture sys;
+    ASSERT_EQ(sys.CreateSystemTexture(&graphics_, 8, gpu::fmt::A8R8G8B8), S_OK);
+    CVTexture* v = nullptr;
+    ASSERT_EQ(graphics_.CreateTexture(&v, 8, 1, gpu::fmt::A8R8G8B8, false, "v"), S_OK);
+    ASSERT_EQ(v->AttachSystemTexture(&sys), S_OK);
+    ASSERT_EQ(v->UpdateFromSystemTexture(false), S_OK);
+
+    // Write without marking anything dirty, then upload while locked.
+    void* bits = nullptr;
+    std::int32_t pitch = 0;
+    ASSERT_EQ(sys.Lock(0, nullptr, gpu::lockflag::NoDirtyUpdate, &bits, &pitch), S_OK);
+    const std::uint32_t value = 0xFF010203;
+    std::memcpy(static_cast<std::uint8_t*>(bits) + 5 * pitch + 20, &value, 4);
+    capture_.Clear();
+    EXPECT_EQ(v->UpdateFromSystemTexture(false), S_FALSE);
+    EXPECT_TRUE(capture_.Contains("error"));
+    EXPECT_EQ(Texel(*v, 5, 5), 0u);
+    sys.Unlock(0);
+    ASSERT_EQ(v->UpdateFromSystemTexture(false), S_OK);
+    EXPECT_EQ(Texel(*v, 5, 5), value);
+
+    // Off the device thread the same holds.
+    ASSERT_EQ(sys.GetD3DTexture()->LockRect(0, nullptr, nullptr, 0), gpu::kInvalidCall);
+    gpu::LockedRect lr;
+    ASSERT_EQ(sys.GetD3DTexture()->LockRect(0, &lr, nullptr, gpu::lockflag::NoDirtyUpdate),
+              gpu::kOk);
+    const std::uint32_t later = 0xFF0A0B0C;
+    std::memcpy(static_cast<std::uint8_t*>(lr.bits), &later, 4);
+    sys.GetD3DTexture()->UnlockRect(0);
+    HRESULT hr = S_OK;
+    std::thread([&] { hr = v->UpdateFromSystemTexture(false); }).join();
+    EXPECT_EQ(hr, S_FALSE);
+    ASSERT_EQ(v->UpdateFromSystemTexture(false), S_OK);
+    EXPECT_EQ(Texel(*v, 0, 0), later);
+}
+
+TEST_F(TextureTest, PairedSystemTextureLocksOnlyOnTheDeviceThread) {
+    CSTexture sys;
+    ASSERT_EQ(sys.CreateSystemTexture(&graphics_, 8, gpu::fmt::A8R8G8B8), S_OK);
+    void* bits = nullptr;
+    std::int32_t pitch = 0;
+    HRESULT hr = E_FAIL;
+    std::thread([&] {
+        hr = sys.Lock(0, nullptr, 0, &bits, &pitch);
+        sys.Unlock(0);
+    }).join();
+    EXPECT_EQ(hr, S_OK) << "an unpaired system texture locks anywhere";
+    CVTexture* v = nullptr;
+    ASSERT_EQ(graphics_.CreateTexture(&v, 8, 1, gpu::fmt::A8R8G8B8, false, "v"), S_OK);
+    ASSERT_EQ(v->AttachSystemTexture(&sys), S_OK);
+    std::thread([&] { hr = sys.Lock(0, nullptr, 0, &bits, &pitch); }).join();
+    EXPECT_EQ(hr, gpu::kInvalidCall);
+}
+
+TEST_F(TextureTest, ArgumentFailures) {
+    CSTexture orphan;
+    EXPECT_EQ(orphan.CreateSystemTexture(nullptr, 8, 0), E_INVALIDARG);
+    EXPECT_EQ(orphan.GetD3DTexture(), nullptr);
+    void* bits = nullptr;
+    std::int32_t pitch = 0;
+    EXPECT_EQ(orphan.LockRect(0, nullptr, 0, &bits, &pitch), E_FAIL);
+    EXPECT_EQ(orphan.Unlock(0), E_FAIL);
+    gpu::SurfaceDesc desc;
+    EXPECT_EQ(orphan.GetLevelDesc(&desc), MakeHResult(0x8007000D));
+
+    CSTexture sys;
+    ASSERT_EQ(sys.CreateSystemTexture(&graphics_, 8, 0), S_OK);
+    EXPECT_EQ(sys.LockRect(0, nullptr, 0, nullptr, &pitch), E_INVALIDARG);
+    EXPECT_EQ(sys.LockRect(0, nullptr, 0, &bits, nullptr), E_INVALIDARG);
+    EXPECT_FALSE(sys.IsLocked());
+    EXPECT_EQ(sys.GetLevelDesc(nullptr), E_INVALIDARG);
+    EXPECT_EQ(graphics_.DeleteTexture(nullptr), false);
+    CVTexture stranger;
+    EXPECT_FALSE(graphics_.DeleteTexture(&stranger));
+}
+
+TEST_F(TextureTest, OutOfVideoMemoryLeavesNothingBehind) {
+    Device().SetVideoMemory(1000);
+    CVTexture* t = nullptr;
+    EXPECT_EQ(graphics_.CreateTexture(&t, 64, 1, 0, true, "big"), gpu::kOutOfVideoMemory);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_EQ(graphics_.TextureCount(), 0u);
+    EXPECT_EQ(graphics_.RegistrySize(), 0u);
+    EXPECT_TRUE(capture_.Contains(
+        "Param : left=1000byte, size=64, levels=1, format=0, render=yes, name=\"big\""));
+    EXPECT_TRUE(
+        capture_.Contains("w=64, h=64, lv=1, us=0x00000001, f=21(32 bit (A8R8G8B8)), "
+                          "p=0(Default)"));
+}
+
+TEST_F(TextureTest, FillColourWritesEveryLevel) {
+    CVTexture* t = nullptr;
+    ASSERT_EQ(graphics_.CreateTexture(&t, 8, 0, gpu::fmt::A4R4G4B4, false, "mip"), S_OK);
+    ASSERT_EQ(t->FillColorRGB(0x0000FF, 0x80), S_OK);
+    gpu::Texture* d = t->GetD3DTexture();
+    for (std::uint32_t l = 0; l < d->StoredLevels(); ++l) {
+        gpu::Surface& s = d->LevelSurface(l);
+        std::uint16_t p;
+        std::memcpy(&p, s.Bits() + (s.Height() - 1) * s.Pitch(), 2);
+        EXPECT_EQ(p, 0x8F00u) << "level " << l;
+    }
+}
+
+}  // namespace

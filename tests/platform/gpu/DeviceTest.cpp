@@ -1,0 +1,497 @@
+#include "platform/gpu/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <tuple>
+
+#include "platform/gpu/PixelFormat.h"
+#include "platform/gpu/Runtime.h"
+
+namespace gpu {
+namespace {
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(Create(true), kOk); }
+
+    Result Create(bool autoDepth) {
+        params_ = PresentParams{};
+        params_.backBufferWidth = 800;
+        params_.backBufferHeight = 600;
+        params_.windowed = true;
+        params_.enableAutoDepthStencil = autoDepth;
+        params_.autoDepthStencilFormat = fmt::D16;
+        params_.flags = kPresentFlagLockableBackBuffer;
+        return runtime_.CreateDevice(
+            0, DeviceType::Hal, nullptr,
+            createflag::SoftwareVertexProcessing | createflag::Multithreaded, &params_, &device_);
+    }
+
+    TexturePtr MakeTexture(std::uint32_t size, Format format, Pool pool, std::uint32_t levels = 1,
+                           std::uint32_t use = 0) {
+        TexturePtr t;
+        EXPECT_EQ(device_->CreateTexture(size, size, levels, use, format, pool, &t), kOk);
+        return t;
+    }
+
+    Runtime runtime_{{MakeTestDisplay("Test")}};
+    PresentParams params_;
+    DevicePtr device_;
+};
+
+TEST_F(DeviceTest, WindowedUnknownFormatTakesTheDesktopFormat) {
+    EXPECT_EQ(params_.backBufferFormat, fmt::X8R8G8B8);
+    SurfacePtr bb;
+    ASSERT_EQ(device_->GetBackBuffer(0, &bb), kOk);
+    EXPECT_EQ(bb->Width(), 800u);
+    EXPECT_EQ(bb->Height(), 600u);
+    SurfacePtr ds;
+    ASSERT_EQ(device_->GetDepthStencilSurface(&ds), kOk);
+    EXPECT_EQ(ds->GetFormat(), fmt::D16);
+}
+
+TEST_F(DeviceTest, CreationRefusals) {
+    struct Case {
+        const char* what;
+        DeviceType type;
+        std::uint32_t behaviour;
+        bool windowed;
+        std::uint32_t width;
+        Result expected;
+    };
+    const Case cases[] = {
+        {"reference device", DeviceType::Ref, createflag::SoftwareVertexProcessing, true, 800,
+         kNotAvailable},
+        {"hardware vertex processing", DeviceType::Hal, createflag::HardwareVertexProcessing, true,
+         800, kInvalidCall},
+        {"no vertex processing kind", DeviceType::Hal, 0, true, 800, kInvalidCall},
+        {"zero width", DeviceType::Hal, createflag::SoftwareVertexProcessing, true, 0,
+         kInvalidCall},
+        {"full screen size not offered", DeviceType::Hal, createflag::SoftwareVertexProcessing,
+         false, 801, kNotAvailable},
+        {"full screen 800x600", DeviceType::Hal, createflag::SoftwareVertexProcessing, false, 800,
+         kOk},
+    };
+    for (const Case& c : cases) {
+        PresentParams p;
+        p.backBufferWidth = c.width;
+        p.backBufferHeight = 600;
+        p.windowed = c.windowed;
+        p.backBufferFormat = c.windowed ? fmt::Unknown : fmt::R5G6B5;
+        DevicePtr d;
+        EXPECT_EQ(runtime_.CreateDevice(0, c.type, nullptr, c.behaviour, &p, &d), c.expected)
+            << c.what;
+        EXPECT_EQ(d != nullptr, c.expected == kOk) << c.what;
+    }
+}
+
+TEST_F(DeviceTest, EveryFormatLocksWithAPitchOfAtLeastARow) {
+    const Format formats[] = {fmt::A8R8G8B8, fmt::X8R8G8B8, fmt::R5G6B5,
+                              fmt::X1R5G5B5, fmt::A4R4G4B4, fmt::X4R4G4B4};
+    for (Format f : formats) {
+        for (Pool pool : {Pool::Default, Pool::SystemMem}) {
+            TexturePtr t = MakeTexture(37, f, pool);
+            ASSERT_NE(t, nullptr);
+            LockedRect lr;
+            ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), kOk) << f;
+            EXPECT_GE(static_cast<std::uint32_t>(lr.pitch), 37 * FindFormat(f)->bytes) << f;
+            // A second lock of the same level is refused until unlocked.
+            LockedRect again;
+            EXPECT_EQ(t->LockRect(0, &again, nullptr, 0), kInvalidCall);
+            EXPECT_EQ(t->UnlockRect(0), kOk);
+            EXPECT_EQ(t->UnlockRect(0), kInvalidCall);
+            const Rect outside[] = {
+                {0, 0, 38, 1}, {-1, 0, 4, 4}, {5, 5, 5, 9}, {3, 4, 2, 8}, {0, 36, 1, 38}};
+            for (const Rect& r : outside)
+                EXPECT_EQ(t->LockRect(0, &lr, &r, 0), kInvalidCall) << f;
+            const Rect inside{36, 36, 37, 37};
+            ASSERT_EQ(t->LockRect(0, &lr, &inside, 0), kOk);
+            EXPECT_EQ(t->UnlockRect(0), kOk);
+        }
+    }
+}
+
+TEST_F(DeviceTest, NewResourcesStartCleared) {
+    TexturePtr t = MakeTexture(8, fmt::A8R8G8B8, Pool::Default);
+    LockedRect lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, lockflag::ReadOnly), kOk);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x)
+            EXPECT_EQ(static_cast<std::uint8_t*>(lr.bits)[y * lr.pitch + x], 0);
+    t->UnlockRect(0);
+}
+
+TEST_F(DeviceTest, LockRulesOfRenderTargetsAndDepth) {
+    SurfacePtr locked, closed, depth;
+    ASSERT_EQ(device_->CreateRenderTarget(16, 16, fmt::X8R8G8B8, 0, 0, true, &locked), kOk);
+    ASSERT_EQ(device_->CreateRenderTarget(16, 16, fmt::X8R8G8B8, 0, 0, false, &closed), kOk);
+    ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, fmt::D16, &depth), kOk);
+    LockedRect lr;
+    EXPECT_EQ(locked->LockRect(&lr, nullptr, 0), kOk);
+    EXPECT_EQ(closed->LockRect(&lr, nullptr, 0), kInvalidCall);
+    EXPECT_EQ(depth->LockRect(&lr, nullptr, 0), kInvalidCall);
+}
+
+// Writes a distinct value into every pixel of a 32-bit system texture.
+void Paint(Texture& t, std::uint32_t base) {
+    LockedRect lr;
+    ASSERT_EQ(t.LockRect(0, &lr, nullptr, lockflag::NoDirtyUpdate), kOk);
+    for (std::uint32_t y = 0; y < t.Width(); ++y)
+        for (std::uint32_t x = 0; x < t.Width(); ++x) {
+            const std::uint32_t v = base + y * 256 + x;
+            std::memcpy(static_cast<std::uint8_t*>(lr.bits) + y * lr.pitch + 4 * x, &v, 4);
+        }
+    t.UnlockRect(0);
+}
+
+std::uint32_t Texel(Texture& t, std::uint32_t x, std::uint32_t y) {
+    LockedRect lr;
+    const Rect r{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                 static_cast<std::int32_t>(x + 1), static_cast<std::int32_t>(y + 1)};
+    EXPECT_EQ(t.LockRect(0, &lr, &r, lockflag::ReadOnly), kOk);
+    std::uint32_t v = 0;
+    std::memcpy(&v, lr.bits, 4);
+    t.UnlockRect(0);
+    return v;
+}
+
+TEST_F(DeviceTest, UploadCopiesExactlyTheDirtyPart) {
+    TexturePtr sys = MakeTexture(16, fmt::A8R8G8B8, Pool::SystemMem);
+    TexturePtr vid = MakeTexture(16, fmt::A8R8G8B8, Pool::Default);
+    Paint(*sys, 0x10000000);
+    // Nothing dirty yet (the paint asked for no dirty update).
+    ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
+    EXPECT_EQ(Texel(*vid, 3, 3), 0u);
+
+    const Rect a{2, 3, 5, 4};
+    LockedRect lr;
+    ASSERT_EQ(sys->LockRect(0, &lr, &a, 0), kOk);  // a lock for writing marks its rectangle
+    sys->UnlockRect(0);
+    const Rect b{10, 10, 12, 16};
+    ASSERT_EQ(sys->AddDirtyRect(&b), kOk);
+    ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
+    for (std::uint32_t y = 0; y < 16; ++y)
+        for (std::uint32_t x = 0; x < 16; ++x) {
+            const bool inA = x >= 2 && x < 5 && y == 3;
+            const bool inB = x >= 10 && x < 12 && y >= 10;
+            EXPECT_EQ(Texel(*vid, x, y), inA || inB ? 0x10000000 + y * 256 + x : 0u)
+                << x << "," << y;
+        }
+    // An upload clears the dirty set; a read-only lock adds nothing.
+    Paint(*sys, 0x20000000);
+    ASSERT_EQ(sys->LockRect(0, &lr, nullptr, lockflag::ReadOnly), kOk);
+    sys->UnlockRect(0);
+    ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
+    EXPECT_EQ(Texel(*vid, 2, 3), 0x10000000u + 3 * 256 + 2);
+}
+
+TEST_F(DeviceTest, UploadRefusals) {
+    TexturePtr sys = MakeTexture(16, fmt::A8R8G8B8, Pool::SystemMem);
+    TexturePtr vid = MakeTexture(16, fmt::A8R8G8B8, Pool::Default);
+    TexturePtr other = MakeTexture(16, fmt::R5G6B5, Pool::Default);
+    TexturePtr small = MakeTexture(8, fmt::A8R8G8B8, Pool::Default);
+    EXPECT_EQ(device_->UpdateTexture(vid.get(), sys.get()), kInvalidCall);
+    EXPECT_EQ(device_->UpdateTexture(sys.get(), other.get()), kInvalidCall);
+    EXPECT_EQ(device_->UpdateTexture(sys.get(), small.get()), kInvalidCall);
+    LockedRect lr;
+    ASSERT_EQ(sys->LockRect(0, &lr, nullptr, 0), kOk);
+    EXPECT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kInvalidCall);
+    sys->UnlockRect(0);
+}
+
+TEST_F(DeviceTest, AutoMipmapRebuildsTheChainOnUpload) {
+    TexturePtr sys = MakeTexture(4, fmt::A8R8G8B8, Pool::SystemMem);
+    TexturePtr vid = MakeTexture(4, fmt::A8R8G8B8, Pool::Default, 0, usage::AutoGenMipmap);
+    EXPECT_EQ(vid->GetLevelCount(), 1u);
+    ASSERT_EQ(vid->StoredLevels(), 3u);
+    LockedRect lr;
+    ASSERT_EQ(sys->LockRect(0, &lr, nullptr, 0), kOk);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const std::uint32_t v = (x + y) % 2 == 0 ? 0xFFFFFFFF : 0xFF000000;
+            std::memcpy(static_cast<std::uint8_t*>(lr.bits) + y * lr.pitch + 4 * x, &v, 4);
+        }
+    sys->UnlockRect(0);
+    ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
+    std::uint32_t last;
+    std::memcpy(&last, vid->LevelSurface(2).Bits(), 4);
+    EXPECT_EQ(last, 0xFF808080u);
+}
+
+TEST_F(DeviceTest, DefaultStatesAfterCreationAndReset) {
+    struct Case {
+        std::uint32_t state;
+        std::uint32_t value;
+    };
+    const Case render[] = {
+        {rs::AlphaBlendEnable, 0},
+        {rs::SrcBlend, rsv::BlendOne},
+        {rs::DestBlend, rsv::BlendZero},
+        {rs::ZEnable, rsv::ZTrue},
+        {rs::ZWriteEnable, 1},
+        {rs::ZFunc, rsv::CmpLessEqual},
+        {rs::CullMode, rsv::CullCcw},
+        {rs::Lighting, 1},
+        {rs::AlphaTestEnable, 0},
+        {rs::AlphaFunc, rsv::CmpAlways},
+        {rs::FogEnable, 0},
+        {rs::FogEnd, FloatBits(1.0f)},
+        {rs::TextureFactor, 0xFFFFFFFF},
+        {rs::ColorWriteEnable, 0xF},
+        {rs::Clipping, 1},
+        {rs::DiffuseMaterialSource, rsv::McsColor1},
+        {rs::PointSizeMax, FloatBits(64.0f)},
+    };
+    const std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> stage[] = {
+        {0, tss::ColorOp, top::Modulate}, {0, tss::AlphaOp, top::SelectArg1},
+        {0, tss::ColorArg1, ta::Texture}, {0, tss::ColorArg2, ta::Current},
+        {1, tss::ColorOp, top::Disable},  {1, tss::AlphaOp, top::Disable},
+        {3, tss::TexCoordIndex, 3},       {0, tss::ResultArg, ta::Current},
+    };
+    const std::tuple<std::uint32_t, std::uint32_t> sampler[] = {
+        {ss::AddressU, address::Wrap},  {ss::AddressV, address::Wrap},
+        {ss::MagFilter, filter::Point}, {ss::MinFilter, filter::Point},
+        {ss::MipFilter, filter::None},  {ss::MaxAnisotropy, 1},
+    };
+    auto check = [&](const char* when) {
+        std::uint32_t v = 0;
+        for (const Case& c : render) {
+            ASSERT_EQ(device_->GetRenderState(c.state, &v), kOk);
+            EXPECT_EQ(v, c.value) << when << " render state " << c.state;
+        }
+        for (auto [s, t, want] : stage) {
+            ASSERT_EQ(device_->GetTextureStageState(s, t, &v), kOk);
+            EXPECT_EQ(v, want) << when << " stage " << s << " state " << t;
+        }
+        for (auto [t, want] : sampler) {
+            ASSERT_EQ(device_->GetSamplerState(5, t, &v), kOk);
+            EXPECT_EQ(v, want) << when << " sampler state " << t;
+        }
+        Viewport vp;
+        device_->GetViewport(&vp);
+        EXPECT_EQ(vp, (Viewport{0, 0, 800, 600, 0.0f, 1.0f})) << when;
+    };
+    check("after creation");
+    device_->SetRenderState(rs::AlphaBlendEnable, 1);
+    device_->SetTextureStageState(0, tss::ColorOp, top::SelectArg2);
+    device_->SetSamplerState(5, ss::MinFilter, filter::Linear);
+    ASSERT_EQ(device_->Reset(params_), kOk);
+    check("after reset");
+}
+
+TEST_F(DeviceTest, ZIsOffWithoutAutoDepth) {
+    ASSERT_EQ(Create(false), kOk);
+    std::uint32_t z = 1;
+    device_->GetRenderState(rs::ZEnable, &z);
+    EXPECT_EQ(z, rsv::ZFalse);
+    EXPECT_EQ(device_->Clear(0, nullptr, clearflag::ZBuffer, 0, 1.0f, 0), kInvalidCall);
+}
+
+TEST_F(DeviceTest, StateBlockRoundTripsStatesViewportAndTransforms) {
+    const Matrix view = MatrixTranslation(1, 2, 3);
+    const Viewport vp{10, 20, 100, 200, 0.25f, 0.75f};
+    device_->SetRenderState(rs::AlphaBlendEnable, 1);
+    device_->SetTextureStageState(1, tss::ColorOp, top::Modulate);
+    device_->SetSamplerState(0, ss::MagFilter, filter::Linear);
+    device_->SetTransform(ts::View, view);
+    device_->SetViewport(vp);
+    StateBlockPtr block;
+    ASSERT_EQ(device_->CreateStateBlock(StateBlockType::All, &block), kOk);
+
+    device_->SetRenderState(rs::AlphaBlendEnable, 0);
+    device_->SetTextureStageState(1, tss::ColorOp, top::Disable);
+    device_->SetSamplerState(0, ss::MagFilter, filter::Point);
+    device_->SetTransform(ts::View, MatrixIdentity());
+    device_->SetViewport({0, 0, 800, 600, 0, 1});
+    ASSERT_EQ(block->Apply(), kOk);
+
+    std::uint32_t v;
+    device_->GetRenderState(rs::AlphaBlendEnable, &v);
+    EXPECT_EQ(v, 1u);
+    device_->GetTextureStageState(1, tss::ColorOp, &v);
+    EXPECT_EQ(v, top::Modulate);
+    device_->GetSamplerState(0, ss::MagFilter, &v);
+    EXPECT_EQ(v, filter::Linear);
+    Matrix m;
+    device_->GetTransform(ts::View, &m);
+    EXPECT_EQ(m, view);
+    Viewport got;
+    device_->GetViewport(&got);
+    EXPECT_EQ(got, vp);
+
+    // Capture takes the device's current values into the block.
+    device_->SetRenderState(rs::AlphaBlendEnable, 0);
+    ASSERT_EQ(block->Capture(), kOk);
+    device_->SetRenderState(rs::AlphaBlendEnable, 1);
+    block->Apply();
+    device_->GetRenderState(rs::AlphaBlendEnable, &v);
+    EXPECT_EQ(v, 0u);
+}
+
+TEST_F(DeviceTest, RecordedBlockHoldsOnlyWhatWasSet) {
+    ASSERT_EQ(device_->BeginStateBlock(), kOk);
+    device_->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha);
+    std::uint32_t v;
+    device_->GetRenderState(rs::SrcBlend, &v);
+    EXPECT_EQ(v, rsv::BlendOne) << "recording does not change the device";
+    StateBlockPtr block;
+    ASSERT_EQ(device_->EndStateBlock(&block), kOk);
+    device_->SetRenderState(rs::DestBlend, rsv::BlendInvSrcAlpha);
+    block->Apply();
+    device_->GetRenderState(rs::SrcBlend, &v);
+    EXPECT_EQ(v, rsv::BlendSrcAlpha);
+    device_->GetRenderState(rs::DestBlend, &v);
+    EXPECT_EQ(v, rsv::BlendInvSrcAlpha);
+}
+
+TEST_F(DeviceTest, ScriptedLossAndResetRefusedWhileDefaultPoolLives) {
+    EXPECT_EQ(device_->TestCooperativeLevel(), kOk);
+    device_->LoseDevice(2);
+    EXPECT_EQ(device_->TestCooperativeLevel(), kDeviceLost);
+    EXPECT_EQ(device_->Reset(params_), kDeviceLost) << "cannot reset while still lost";
+    EXPECT_EQ(device_->TestCooperativeLevel(), kDeviceLost);
+    EXPECT_EQ(device_->TestCooperativeLevel(), kDeviceNotReset);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr), kDeviceLost);
+
+    TexturePtr vid = MakeTexture(16, fmt::A8R8G8B8, Pool::Default);
+    TexturePtr sys = MakeTexture(16, fmt::A8R8G8B8, Pool::SystemMem);
+    device_->SetTexture(0, vid);
+    EXPECT_EQ(device_->Reset(params_), kInvalidCall);
+    EXPECT_EQ(device_->TestCooperativeLevel(), kDeviceNotReset);
+    vid.reset();
+    EXPECT_EQ(device_->Reset(params_), kOk) << "system-memory textures may stay";
+    EXPECT_EQ(device_->TestCooperativeLevel(), kOk);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+}
+
+TEST_F(DeviceTest, QueuedResetResultsAreReturnedInOrder) {
+    device_->QueueResetResults({kDeviceLost, kDeviceLost});
+    EXPECT_EQ(device_->Reset(params_), kDeviceLost);
+    EXPECT_EQ(device_->Reset(params_), kDeviceLost);
+    EXPECT_EQ(device_->Reset(params_), kOk);
+    EXPECT_EQ(device_->ResetAttempts(), 3u);
+}
+
+TEST_F(DeviceTest, VideoMemoryBudget) {
+    device_->SetVideoMemory(64 * 64 * 4 + 100);
+    TexturePtr a;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, 0, fmt::A8R8G8B8, Pool::Default, &a), kOk);
+    TexturePtr b;
+    EXPECT_EQ(device_->CreateTexture(64, 64, 1, 0, fmt::A8R8G8B8, Pool::Default, &b),
+              kOutOfVideoMemory);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(device_->GetAvailableTextureMem(), 100u);
+    a.reset();
+    EXPECT_EQ(device_->CreateTexture(64, 64, 1, 0, fmt::A8R8G8B8, Pool::Default, &b), kOk);
+    TexturePtr sys;
+    EXPECT_EQ(device_->CreateTexture(64, 64, 1, 0, fmt::A8R8G8B8, Pool::SystemMem, &sys), kOk)
+        << "system memory is not budgeted";
+}
+
+TEST_F(DeviceTest, ClearThenPresentShowsTheColour) {
+    ASSERT_EQ(device_->BeginScene(), kOk);
+    EXPECT_EQ(device_->BeginScene(), kInvalidCall);
+    ASSERT_EQ(
+        device_->Clear(0, nullptr, clearflag::Target | clearflag::ZBuffer, 0x00336699, 1.0f, 0),
+        kOk);
+    ASSERT_EQ(device_->EndScene(), kOk);
+    EXPECT_EQ(device_->EndScene(), kInvalidCall);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+    const PresentedImage img = device_->LastPresented();
+    ASSERT_EQ(img.width, 800u);
+    ASSERT_EQ(img.height, 600u);
+    EXPECT_EQ(img.frame, 1u);
+    for (std::uint32_t p : img.pixels)
+        ASSERT_EQ(p, 0xFF336699u);
+    SurfacePtr ds;
+    device_->GetDepthStencilSurface(&ds);
+    EXPECT_EQ(LoadPixel(ds->Bits(), 2), 0xFFFFu);
+}
+
+TEST_F(DeviceTest, ClearHonoursRectanglesAndTheViewport) {
+    device_->SetViewport({100, 100, 50, 50, 0, 1});
+    const Rect rects[] = {{0, 0, 120, 120}, {140, 140, 400, 400}};
+    ASSERT_EQ(device_->Clear(2, rects, clearflag::Target, 0xFFFFFFFF, 1.0f, 0), kOk);
+    SurfacePtr bb;
+    device_->GetBackBuffer(0, &bb);
+    auto at = [&](int x, int y) { return LoadPixel(bb->Bits() + y * bb->Pitch() + 4 * x, 4); };
+    // X8R8G8B8 stores no alpha.
+    EXPECT_EQ(at(100, 100), 0xFFFFFFu);
+    EXPECT_EQ(at(119, 119), 0xFFFFFFu);
+    EXPECT_EQ(at(120, 120), 0u);
+    EXPECT_EQ(at(149, 149), 0xFFFFFFu);
+    EXPECT_EQ(at(150, 150), 0u);
+    EXPECT_EQ(at(99, 99), 0u);
+    EXPECT_EQ(device_->Clear(1, nullptr, clearflag::Target, 0, 1.0f, 0), kInvalidCall);
+}
+
+TEST_F(DeviceTest, StretchRectAndColorFillRules) {
+    SurfacePtr rt, plainSys;
+    ASSERT_EQ(device_->CreateRenderTarget(4, 4, fmt::R5G6B5, 0, 0, true, &rt), kOk);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, fmt::X8R8G8B8, Pool::SystemMem, &plainSys),
+              kOk);
+    SurfacePtr bb;
+    device_->GetBackBuffer(0, &bb);
+    ASSERT_EQ(device_->ColorFill(bb.get(), nullptr, 0xFFFF0000), kOk);
+    EXPECT_EQ(device_->ColorFill(plainSys.get(), nullptr, 0), kInvalidCall);
+    const Rect outside{0, 0, 801, 1};
+    EXPECT_EQ(device_->ColorFill(bb.get(), &outside, 0), kInvalidCall);
+    // 800x600 red into 4x4 R5G6B5.
+    ASSERT_EQ(device_->StretchRect(bb.get(), nullptr, rt.get(), nullptr, filter::Linear), kOk);
+    EXPECT_EQ(LoadPixel(rt->Bits() + 3 * rt->Pitch() + 6, 2), 0xF800u);
+    EXPECT_EQ(device_->StretchRect(bb.get(), nullptr, plainSys.get(), nullptr, filter::None),
+              kInvalidCall);
+    EXPECT_EQ(device_->StretchRect(rt.get(), nullptr, rt.get(), nullptr, filter::None),
+              kInvalidCall);
+    TexturePtr notTarget = MakeTexture(4, fmt::R5G6B5, Pool::Default);
+    SurfacePtr level;
+    ASSERT_EQ(notTarget->GetSurfaceLevel(0, &level), kOk);
+    EXPECT_EQ(device_->StretchRect(rt.get(), nullptr, level.get(), nullptr, filter::None),
+              kInvalidCall);
+}
+
+TEST_F(DeviceTest, SurfaceLevelKeepsItsTextureAlive) {
+    SurfacePtr level;
+    {
+        TexturePtr t = MakeTexture(8, fmt::A8R8G8B8, Pool::SystemMem);
+        ASSERT_EQ(t->GetSurfaceLevel(0, &level), kOk);
+    }
+    ASSERT_NE(level->Container(), nullptr);
+    EXPECT_EQ(level->Container()->Width(), 8u);
+}
+
+TEST_F(DeviceTest, SystemMemoryLocksFromAnotherThreadWhileTheDeviceWorks) {
+    TexturePtr sys = MakeTexture(64, fmt::A8R8G8B8, Pool::SystemMem);
+    TexturePtr vid = MakeTexture(64, fmt::A8R8G8B8, Pool::Default);
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i) {
+            TexturePtr t;
+            ASSERT_EQ(device_->CreateTexture(32, 32, 1, 0, fmt::A4R4G4B4, Pool::SystemMem, &t),
+                      kOk);
+            LockedRect lr;
+            ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), kOk);
+            std::memset(lr.bits, i, 32 * 2);
+            t->UnlockRect(0);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        device_->Clear(0, nullptr, clearflag::Target, static_cast<std::uint32_t>(i), 1.0f, 0);
+        sys->AddDirtyRect(nullptr);
+        EXPECT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
+    }
+    worker.join();
+}
+
+TEST_F(DeviceTest, DrawCallsNeedAScene) {
+    const float v[4] = {};
+    EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleList, 1, v, 16), kInvalidCall);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleList, 1, v, 16), kOk);
+    EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleList, 1, nullptr, 16), kInvalidCall);
+    device_->EndScene();
+}
+
+}  // namespace
+}  // namespace gpu

@@ -1,0 +1,72 @@
+#include "platform/gpu/PixelFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace gpu {
+namespace {
+
+TEST(PixelFormat, PackAndUnpack) {
+    struct Case {
+        Format format;
+        std::uint32_t argb;
+        std::uint32_t pixel;
+        std::uint32_t back;  // the pixel widened again
+    };
+    const Case cases[] = {
+        {fmt::A8R8G8B8, 0x80FF8040, 0x80FF8040, 0x80FF8040},
+        {fmt::X8R8G8B8, 0x80FF8040, 0x00FF8040, 0xFFFF8040},
+        {fmt::R5G6B5, 0x80FF8040, 0xFC08, 0xFFFF8141},
+        {fmt::X1R5G5B5, 0xFFFF0000, 0x7C00, 0xFFFF0000},
+        {fmt::A1R5G5B5, 0x80000000, 0x8000, 0xFF000000},
+        {fmt::A4R4G4B4, 0xFF808080, 0xF888, 0xFF888888},
+        {fmt::X4R4G4B4, 0xFF808080, 0x0888, 0xFF888888},
+        {fmt::A8, 0x7F123456, 0x7F, 0x7F000000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PackArgb(c.format, c.argb), c.pixel) << c.format;
+        EXPECT_EQ(UnpackArgb(c.format, c.pixel), c.back) << c.format;
+    }
+    EXPECT_EQ(PackArgb(fmt::R8G8B8, 0xFFFFFFFF), 0u);
+    EXPECT_EQ(FindFormat(fmt::R8G8B8), nullptr);
+}
+
+// The fast 32-to-16 path must give exactly what the generic path gives.
+TEST(PixelFormat, FastPathMatchesGenericPacking) {
+    std::vector<std::uint32_t> src(4096);
+    std::uint32_t x = 1;
+    for (auto& p : src) {
+        x = x * 1664525 + 1013904223;
+        p = x;
+    }
+    std::vector<std::uint16_t> dst(4096);
+    ASSERT_TRUE(ConvertRows(dst.data(), 128, fmt::R5G6B5, src.data(), 256, fmt::A8R8G8B8, 64, 64));
+    for (std::size_t i = 0; i < src.size(); ++i)
+        ASSERT_EQ(dst[i], PackArgb(fmt::R5G6B5, src[i])) << i;
+}
+
+TEST(PixelFormat, ConvertRowsHonoursPitchesAndRefusesUnknownFormats) {
+    // Two rows of three 16-bit pixels, pitch 8: the padding must stay as it is.
+    std::uint8_t dst[16];
+    std::memset(dst, 0xEE, sizeof dst);
+    const std::uint32_t src[2][4] = {{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x12345678},
+                                     {0, 0xFFFFFFFF, 0xFF808080, 0x12345678}};
+    ASSERT_TRUE(ConvertRows(dst, 8, fmt::R5G6B5, src, 16, fmt::X8R8G8B8, 3, 2));
+    const std::uint16_t want[2][3] = {{0xF800, 0x07E0, 0x001F}, {0, 0xFFFF, 0x8410}};
+    for (int y = 0; y < 2; ++y) {
+        for (int i = 0; i < 3; ++i) {
+            std::uint16_t v;
+            std::memcpy(&v, dst + 8 * y + 2 * i, 2);
+            EXPECT_EQ(v, want[y][i]);
+        }
+        EXPECT_EQ(dst[8 * y + 6], 0xEE);
+        EXPECT_EQ(dst[8 * y + 7], 0xEE);
+    }
+    EXPECT_FALSE(ConvertRows(dst, 8, fmt::R8G8B8, src, 16, fmt::X8R8G8B8, 1, 1));
+    EXPECT_FALSE(ConvertRows(dst, 8, fmt::R5G6B5, src, 16, fmt::D16, 1, 1));
+}
+
+}  // namespace
+}  // namespace gpu
