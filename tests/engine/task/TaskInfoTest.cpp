@@ -155,10 +155,8 @@ TEST(TaskInfoTest, AddChildRefusesLoopsAndSecondParents) {
         CTaskInfo* newChild;
     };
     const Case refused[] = {
-        {"null", &child, nullptr},
-        {"itself", &child, &child},
-        {"own grandparent", &child, &grand},
-        {"already has a parent", &grand, &child},
+        {"null", &child, nullptr},           {"itself", &child, &child},
+        {"own grandparent", &child, &grand}, {"already has a parent", &grand, &child},
         {"descendant", &grand, &other},
     };
     for (const Case& c : refused) {

@@ -66,7 +66,8 @@ TEST_F(TaskUtilityTest, ReleaseTaskRefusesLinkedNodes) {
     CTaskInfo* slot = nullptr;
     CTaskInfo* linked = Add(nullptr, "linked", 0, false, 0, &slot);
     ReleaseTask(linked, SRCLOC);
-    EXPECT_TRUE(capture.Contains(text::Cp932("動作登録済みのタスク \"linked\" を不正に開放しようとしています。")));
+    EXPECT_TRUE(capture.Contains(
+        text::Cp932("動作登録済みのタスク \"linked\" を不正に開放しようとしています。")));
     EXPECT_FALSE(linked->IsMoveEnabled());
     EXPECT_EQ(slot, nullptr);
     ASSERT_TRUE(Frame());

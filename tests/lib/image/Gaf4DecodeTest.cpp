@@ -32,7 +32,13 @@ Bytes GreyPng() {
     return fixtures::EncodePng({kW, kH, 0, 8, false, {}, {}, kGrey});
 }
 
-// Entry 0: PICT + EXAL; entry 1: PICT only; entry 2: a codec the loader lacks.
+Bytes WiderGreyPng() {
+    return fixtures::EncodePng(
+        {kW + 1, kH, 0, 8, false, {}, {}, fixtures::PatternBytes((kW + 1) * kH, 1)});
+}
+
+// Entry 0: PICT + EXAL; 1: PICT only; 2: a codec the loader lacks; 3: no PICT;
+// 4: an EXAL wider than its PICT.
 class DecodeFixture : public testing::Test {
 protected:
     void SetUp() override {
@@ -41,7 +47,9 @@ protected:
                                 fixtures::Gaf4Picture("EXAL", 0, GreyPng())}},
                      Gaf4Entry{{fixtures::Gaf4Picture("PICT", 0, RgbPng())}},
                      Gaf4Entry{{fixtures::Gaf4Picture("PICT", 3, RgbPng())}},
-                     Gaf4Entry{{fixtures::Gaf4Text("FTAG", "no picture")}}};
+                     Gaf4Entry{{fixtures::Gaf4Text("FTAG", "no picture")}},
+                     Gaf4Entry{{fixtures::Gaf4Picture("PICT", 0, RgbPng()),
+                                fixtures::Gaf4Picture("EXAL", 0, WiderGreyPng())}}};
         fixtures::WriteFileBytes(dir_.File("test.4ag"), c.Build());
         handle_ = os::CreateFile(dir_.File("test.4ag").c_str(), os::kAccessRead, os::kShareRead,
                                  os::FileDisposition::OpenExisting);
@@ -133,6 +141,10 @@ TEST_F(DecodeFixture, RefusalsAndCancel) {
     EXPECT_EQ(loader_.Decode(2, targets, 1, nullptr, nullptr), 31u);
     EXPECT_EQ(loader_.Decode(3, targets, 1, nullptr, nullptr), 34u) << "no PICT to decode";
     EXPECT_EQ(loader_.Decode(9, targets, 1, nullptr, nullptr), 24u);
+    // Memory sized by the picture: an alpha picture wider than it would overrun it.
+    SGaf4Target alpha = m.Target(0, 0, 0, 0xFF000000);
+    EXPECT_EQ(loader_.Decode(4, &alpha, 1, nullptr, nullptr), 9u);
+    EXPECT_EQ(m.pixels[0], 0x5A5A5A5Au);
 
     // Stops before the chunk map: without a key building it would give 28.
     loader_.ClearKey();
@@ -169,20 +181,7 @@ TEST(Gaf4Decode, JpegPictureWithPngAlpha) {
     direct.SetReadCallbacks(fixtures::MemoryStream::Partial, fixtures::MemoryStream::Rewind,
                             nullptr, nullptr, &plain);
     std::vector<std::uint32_t> expected(40 * 24);
-    SPixelTarget p = {sizeof(SPixelTarget),
-                      expected.data(),
-                      160,
-                      kPixelKindMasked,
-                      4,
-                      0xFF0000,
-                      0xFF00,
-                      0xFF,
-                      0,
-                      kEveryChannel,
-                      {},
-                      {},
-                      0,
-                      0};
+    SPixelTarget p = MakePixelTarget(expected.data(), 160, 4, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_EQ(direct.DecodeToTargets(&p, 1, nullptr, nullptr), 0u);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         ASSERT_EQ(pixels[i] >> 24, grey[i]) << i;

@@ -32,7 +32,9 @@ struct Canvas {
     }
     std::uint32_t At(int x, int y) const { return ReadPixel(surface, x, y); }
     fixtures::Picture Picture() const {
-        fixtures::Picture p{static_cast<std::uint32_t>(surface.width), static_cast<std::uint32_t>(surface.height), {}};
+        fixtures::Picture p{static_cast<std::uint32_t>(surface.width),
+                            static_cast<std::uint32_t>(surface.height),
+                            {}};
         for (int y = 0; y < surface.height; ++y)
             for (int x = 0; x < surface.width; ++x)
                 p.pixels.push_back(At(x, y));
