@@ -26,7 +26,8 @@ struct SFuzzStream {
     static std::uint32_t Partial(void* buffer, std::uint32_t* count, std::uint32_t, void* user) {
         auto* s = static_cast<SFuzzStream*>(user);
         const std::size_t n = std::min<std::size_t>(*count, s->size - s->pos);
-        std::memcpy(buffer, s->data + s->pos, n);
+        if (n)
+            std::memcpy(buffer, s->data + s->pos, n);
         s->pos += n;
         *count = static_cast<std::uint32_t>(n);
         return kGrOk;
