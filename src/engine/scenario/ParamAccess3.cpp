@@ -99,8 +99,7 @@ int CParamAccess3::JumpToTableLabel(int table, const char* name) {
     const CCdReader3Factor* reader = cursor_.GetReader();
     if (reader == nullptr)
         return 0;
-    const std::int32_t value =
-        reader->FindLabel(static_cast<CCdReader3Factor::Table>(table), name);
+    const std::int32_t value = reader->FindLabel(static_cast<CCdReader3Factor::Table>(table), name);
     if (value < 0)
         return 0;
     cursor_.SetPosition(static_cast<std::uint32_t>(value));
@@ -129,57 +128,58 @@ HRESULT CParamAccess3::ParamSetup(SParamArray* out, std::uint32_t n) {
             const std::uint16_t type = cursor_.GetUnitHalf(0);
             const std::int32_t operand = cursor_.GetUnitOperand();
             switch (type) {
-            case 2:
-                record.kind = kParamCodeRef;
-                record.address = cursor_.GetUnitOperandAddress();
-                break;
-            case 3:
-                record.kind = kParamStringRef;
-                if (const HRESULT hr = cursor_.SeekString(&record.address); Failed(hr))
-                    return hr;
-                break;
-            case 4:
-                record.kind = kParamInteger;
-                record.value = operand;
-                break;
-            case 5: {
-                record.kind = kParamString;
-                if (const HRESULT hr = cursor_.SetStringCursor(); Failed(hr))
-                    return hr;
-                const std::uint16_t length = cursor_.GetUnitHalf(1);
-                record.text.resize(length + 1u);
-                if (const HRESULT hr =
-                        cursor_.ReadScrambledString(record.text.data(), length, format::kCd3ByteXor);
-                    Failed(hr))
-                    return hr;
-                record.text.resize(length);
-                break;
-            }
-            case 6:
-                record.kind = kParamVariable;
-                record.value = cursor_.GetUnitHalf(1);
-                break;
-            case 7:
-                record.kind = kParamArgumentRef;
-                record.value = operand;
-                break;
-            case 8: {
-                const SParamArray* top = GetTopStack();
-                const auto index = static_cast<std::uint32_t>(operand);
-                if (top == nullptr || index >= top->size() || (*top)[index].kind != kParamString)
-                    return Damaged(SRCLOC);
-                record = (*top)[index];
-                break;
-            }
-            case 9:
-                record.kind = kParamIntegerArgument;
-                record.value = operand;
-                break;
-            default:
-                // A unit without a decoded form: refuse the code instead of
-                // keeping an empty slot.
-                Report(SRCLOC, ReportLevel::Error, "error : type=%u", type);
-                return HR_BAD_DATA;
+                case 2:
+                    record.kind = kParamCodeRef;
+                    record.address = cursor_.GetUnitOperandAddress();
+                    break;
+                case 3:
+                    record.kind = kParamStringRef;
+                    if (const HRESULT hr = cursor_.SeekString(&record.address); Failed(hr))
+                        return hr;
+                    break;
+                case 4:
+                    record.kind = kParamInteger;
+                    record.value = operand;
+                    break;
+                case 5: {
+                    record.kind = kParamString;
+                    if (const HRESULT hr = cursor_.SetStringCursor(); Failed(hr))
+                        return hr;
+                    const std::uint16_t length = cursor_.GetUnitHalf(1);
+                    record.text.resize(length + 1u);
+                    if (const HRESULT hr = cursor_.ReadScrambledString(record.text.data(), length,
+                                                                       format::kCd3ByteXor);
+                        Failed(hr))
+                        return hr;
+                    record.text.resize(length);
+                    break;
+                }
+                case 6:
+                    record.kind = kParamVariable;
+                    record.value = cursor_.GetUnitHalf(1);
+                    break;
+                case 7:
+                    record.kind = kParamArgumentRef;
+                    record.value = operand;
+                    break;
+                case 8: {
+                    const SParamArray* top = GetTopStack();
+                    const auto index = static_cast<std::uint32_t>(operand);
+                    if (top == nullptr || index >= top->size() ||
+                        (*top)[index].kind != kParamString)
+                        return Damaged(SRCLOC);
+                    record = (*top)[index];
+                    break;
+                }
+                case 9:
+                    record.kind = kParamIntegerArgument;
+                    record.value = operand;
+                    break;
+                default:
+                    // A unit without a decoded form: refuse the code instead of
+                    // keeping an empty slot.
+                    Report(SRCLOC, ReportLevel::Error, "error : type=%u", type);
+                    return HR_BAD_DATA;
             }
             out->push_back(std::move(record));
         }
@@ -204,26 +204,27 @@ std::int32_t* CParamAccess3::Variable(std::uint32_t index) {
     return nullptr;
 }
 
-std::int32_t* CParamAccess3::ResolveParamRef(std::size_t position, const SParamStackFactor& record) {
+std::int32_t* CParamAccess3::ResolveParamRef(std::size_t position,
+                                             const SParamStackFactor& record) {
     const SParamStackFactor* r = &record;
     for (;;) {
         switch (r->kind) {
-        case kParamVariable:
-            return Variable(static_cast<std::uint32_t>(r->value));
-        case kParamIntegerArgument:
-            return const_cast<std::int32_t*>(&r->value);
-        case kParamArgumentRef: {
-            const auto index = static_cast<std::uint32_t>(r->value);
-            if (position >= stacks_.size() || index >= stacks_[position].size()) {
-                Report(SRCLOC, ReportLevel::Error, "error : argument=%u", index);
-                return nullptr;
+            case kParamVariable:
+                return Variable(static_cast<std::uint32_t>(r->value));
+            case kParamIntegerArgument:
+                return const_cast<std::int32_t*>(&r->value);
+            case kParamArgumentRef: {
+                const auto index = static_cast<std::uint32_t>(r->value);
+                if (position >= stacks_.size() || index >= stacks_[position].size()) {
+                    Report(SRCLOC, ReportLevel::Error, "error : argument=%u", index);
+                    return nullptr;
+                }
+                r = &stacks_[position][index];
+                ++position;
+                break;
             }
-            r = &stacks_[position][index];
-            ++position;
-            break;
-        }
-        default:
-            return nullptr;
+            default:
+                return nullptr;
         }
     }
 }
@@ -235,16 +236,16 @@ std::int32_t CParamAccess3::GetParamValue(std::uint32_t i, const SParamArray& ar
     }
     const SParamStackFactor& record = array[i];
     switch (record.kind) {
-    case kParamInteger:
-    case kParamIntegerArgument:
-        return record.value;
-    case kParamVariable:
-    case kParamArgumentRef: {
-        const std::int32_t* p = ResolveParamRef(0, record);
-        return p != nullptr ? *p : 0;
-    }
-    default:
-        return 0;
+        case kParamInteger:
+        case kParamIntegerArgument:
+            return record.value;
+        case kParamVariable:
+        case kParamArgumentRef: {
+            const std::int32_t* p = ResolveParamRef(0, record);
+            return p != nullptr ? *p : 0;
+        }
+        default:
+            return 0;
     }
 }
 

@@ -36,9 +36,9 @@ enum ParamKind : std::int32_t {
 // One decoded parameter.
 struct SParamStackFactor {
     std::int32_t kind = 0;
-    std::int32_t value = 0;                  // kinds 3, 5, 6, 7
-    const std::uint8_t* address = nullptr;   // kinds 1, 2: inside the loaded file
-    std::string text;                        // kind 4
+    std::int32_t value = 0;                 // kinds 3, 5, 6, 7
+    const std::uint8_t* address = nullptr;  // kinds 1, 2: inside the loaded file
+    std::string text;                       // kind 4
 };
 
 // A decoded parameter list; also what one script call pushes.

@@ -29,8 +29,9 @@ protected:
 };
 
 TEST_F(ParamAccessTest, TypeCodesDecodeToTheirKinds) {
-    Load("12 \"caller\"\n"
-         "0 c r\"xy\" 5 \"abc\" v3 a1 s0 i7\n");
+    Load(
+        "12 \"caller\"\n"
+        "0 c r\"xy\" 5 \"abc\" v3 a1 s0 i7\n");
     ASSERT_EQ(access_.PushCallParams(), S_OK);
     access_.Advance();
     CParamCtrl3 params(&access_);
@@ -67,9 +68,10 @@ TEST_F(ParamAccessTest, VariablesSplitIntoGlobalAndLocal) {
 }
 
 TEST_F(ParamAccessTest, ArgumentReferencesFollowTheChainOfCalls) {
-    Load("12 \"f\" 0 v0x8005 i40 \"ret\"\n"  // the caller passes a variable and an integer
-         "12 \"g\" 0 a2 a3 \"ret\"\n"        // f passes both of its arguments on
-         "33 a2 a3\n");                      // g uses them
+    Load(
+        "12 \"f\" 0 v0x8005 i40 \"ret\"\n"  // the caller passes a variable and an integer
+        "12 \"g\" 0 a2 a3 \"ret\"\n"        // f passes both of its arguments on
+        "33 a2 a3\n");                      // g uses them
     local_[5] = 9;
     ASSERT_EQ(access_.PushCallParams(), S_OK);
     access_.Advance();
@@ -114,10 +116,10 @@ TEST_F(ParamAccessTest, StringsContinueAndEmptyCountsStay) {
 
 TEST_F(ParamAccessTest, UndecodableUnitsAreRefusedWithNothingKept) {
     const char* cases[] = {
-        "0 u10,0,0",     // type code above 9
-        "0 5 u1,0,0",    // type code below 2
-        "0 s0",          // a caller's string without any call
-        "0 +4",          // a string past the blob
+        "0 u10,0,0",        // type code above 9
+        "0 5 u1,0,0",       // type code below 2
+        "0 s0",             // a caller's string without any call
+        "0 +4",             // a string past the blob
         "0 r\"x\" u3,0,9",  // a string reference past the blob
     };
     for (const char* script : cases) {
@@ -186,10 +188,8 @@ TEST_F(SavedStacksTest, DamagedFormsLeaveNothingBehind) {
         std::uint8_t xorWith;
     };
     const Case cases[] = {
-        {"last byte", good.size() - 1, 0x01},
-        {"stack count implausible", 3, 0x40},
-        {"record count implausible", 6, 0x10},
-        {"kind outside 3..7", 8, 0x0F},
+        {"last byte", good.size() - 1, 0x01},     {"stack count implausible", 3, 0x40},
+        {"record count implausible", 6, 0x10},    {"kind outside 3..7", 8, 0x0F},
         {"string length past the end", 13, 0x20},
     };
     for (const Case& c : cases) {
