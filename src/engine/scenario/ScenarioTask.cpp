@@ -197,10 +197,11 @@ void CTWork_Scenario::SetCommandWork(IScriptCommandWork* work) {
 
 ScriptCommandHandler CTWork_Scenario::LookupHandler(std::uint16_t id) const {
     if (table_ == nullptr || id >= count_) {
-        ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, product::kTitle,
-                  text::Cp932("スクリプトのコマンドＩＤが不正です。スクリプトハンドラが存在しません。"
-                              "\nID=%u"),
-                  id);
+        ReportBox(
+            SRCLOC, nullptr, dialog::MB_ICONERROR, product::kTitle,
+            text::Cp932("スクリプトのコマンドＩＤが不正です。スクリプトハンドラが存在しません。"
+                        "\nID=%u"),
+            id);
         Report(SRCLOC, ReportLevel::Error, "error");
         return &InvalidCommandHandler;
     }
@@ -241,9 +242,9 @@ HRESULT GetScenarioWork(CTaskInfo* node, CTWork_Scenario** out) {
 }
 
 HRESULT CreateScenarioTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
-                           CScenarioVariable* global, CScenarioVariable* local,
-                           std::uint32_t split, const ScriptCommandHandler* table,
-                           std::uint32_t count, std::uintptr_t owner) {
+                           CScenarioVariable* global, CScenarioVariable* local, std::uint32_t split,
+                           const ScriptCommandHandler* table, std::uint32_t count,
+                           std::uintptr_t owner) {
     if (slot == nullptr || table == nullptr || count == 0)
         return InvalidArgument(SRCLOC);
     CTaskInfo* node = CreateTask(slot, "");
@@ -353,8 +354,8 @@ HRESULT AdvanceToNextCommand(CTaskInfo* node, std::uint8_t* wrapped, std::uint32
     return S_OK;
 }
 
-HRESULT OpenScenarioAt(CTaskInfo* node, const char* file, const char* label,
-                       std::uint32_t position, bool useLabel, bool returnTable) {
+HRESULT OpenScenarioAt(CTaskInfo* node, const char* file, const char* label, std::uint32_t position,
+                       bool useLabel, bool returnTable) {
     if (node == nullptr || file == nullptr || (useLabel && label == nullptr))
         return InvalidArgument(SRCLOC);
     CTWork_Scenario* work = nullptr;

@@ -144,9 +144,9 @@ private:
 
 HRESULT GetScenarioWork(CTaskInfo* node, CTWork_Scenario** out);
 HRESULT CreateScenarioTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
-                           CScenarioVariable* global, CScenarioVariable* local,
-                           std::uint32_t split, const ScriptCommandHandler* table,
-                           std::uint32_t count, std::uintptr_t owner);
+                           CScenarioVariable* global, CScenarioVariable* local, std::uint32_t split,
+                           const ScriptCommandHandler* table, std::uint32_t count,
+                           std::uintptr_t owner);
 // The task's move function.
 TaskResult RunScenarioFrame(CTaskInfo* node);
 
@@ -158,8 +158,8 @@ HRESULT FetchFirstHandler(CTaskInfo* node);
 // handler and drops the command work.
 HRESULT AdvanceToNextCommand(CTaskInfo* node, std::uint8_t* wrapped, std::uint32_t n);
 HRESULT RestoreCodePosition(CTaskInfo* node);
-HRESULT OpenScenarioAt(CTaskInfo* node, const char* file, const char* label,
-                       std::uint32_t position, bool useLabel, bool returnTable);
+HRESULT OpenScenarioAt(CTaskInfo* node, const char* file, const char* label, std::uint32_t position,
+                       bool useLabel, bool returnTable);
 HRESULT OpenScenarioAtNamedLabel(CTaskInfo* node, const char* file, const char* label,
                                  bool returnTable);
 HRESULT OpenScenarioAtPosition(CTaskInfo* node, const char* file, std::uint32_t position);

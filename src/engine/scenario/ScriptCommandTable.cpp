@@ -89,8 +89,8 @@ const ScriptCommandHandler* GetScriptCommandTable() {
 }
 
 bool IsBuiltInScriptCommand(std::uint32_t id) {
-    return id <= 54 ? !IsOneOf(id, kTextCommandIds) : (id == 102 || id == 103 ||
-                                                       IsOneOf(id, kUnsupportedIds));
+    return id <= 54 ? !IsOneOf(id, kTextCommandIds)
+                    : (id == 102 || id == 103 || IsOneOf(id, kUnsupportedIds));
 }
 
 HRESULT RegisterScriptCommand(std::uint32_t id, ScriptCommandHandler handler) {

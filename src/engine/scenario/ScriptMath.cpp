@@ -21,34 +21,34 @@ bool ApplyMathOp(MathOp op, std::int32_t* d, std::int32_t v) {
     const auto a = static_cast<std::uint32_t>(*d);
     const auto b = static_cast<std::uint32_t>(v);
     switch (op) {
-    case MathOp::Set:
-        *d = v;
-        break;
-    case MathOp::Add:
-        *d = static_cast<std::int32_t>(a + b);
-        break;
-    case MathOp::Subtract:
-        *d = static_cast<std::int32_t>(a - b);
-        break;
-    case MathOp::Multiply:
-        *d = static_cast<std::int32_t>(a * b);
-        break;
-    case MathOp::Divide:
-        if (v == 0 || (*d == INT_MIN && v == -1)) {
-            Report(SRCLOC, ReportLevel::Error, "error : %d / %d", *d, v);
-            return false;
-        }
-        *d /= v;
-        break;
-    case MathOp::And:
-        *d = static_cast<std::int32_t>(a & b);
-        break;
-    case MathOp::Or:
-        *d = static_cast<std::int32_t>(a | b);
-        break;
-    case MathOp::Xor:
-        *d = static_cast<std::int32_t>(a ^ b);
-        break;
+        case MathOp::Set:
+            *d = v;
+            break;
+        case MathOp::Add:
+            *d = static_cast<std::int32_t>(a + b);
+            break;
+        case MathOp::Subtract:
+            *d = static_cast<std::int32_t>(a - b);
+            break;
+        case MathOp::Multiply:
+            *d = static_cast<std::int32_t>(a * b);
+            break;
+        case MathOp::Divide:
+            if (v == 0 || (*d == INT_MIN && v == -1)) {
+                Report(SRCLOC, ReportLevel::Error, "error : %d / %d", *d, v);
+                return false;
+            }
+            *d /= v;
+            break;
+        case MathOp::And:
+            *d = static_cast<std::int32_t>(a & b);
+            break;
+        case MathOp::Or:
+            *d = static_cast<std::int32_t>(a | b);
+            break;
+        case MathOp::Xor:
+            *d = static_cast<std::int32_t>(a ^ b);
+            break;
     }
     return true;
 }
@@ -143,7 +143,7 @@ HRESULT CmdRandom(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed)
     return AdvanceAndContinue(node, proceed);
 }
 
-#define TV_MATH_INSTANCES(Op)                                                                     \
+#define TV_MATH_INSTANCES(Op)                                                                    \
     template HRESULT MathAssignCommand<MathOp::Op>(CTaskInfo*, CTWork_Scenario*, std::uint8_t*); \
     template HRESULT MathSelectCommand<MathOp::Op>(CTaskInfo*, CTWork_Scenario*, std::uint8_t*);
 TV_MATH_INSTANCES(Set)

@@ -276,8 +276,7 @@ HRESULT CmdReturn(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
     IScenarioSceneParams* params = GetScenarioSceneParams();
     if (params == nullptr || params->IsCallStackEmpty()) {
         Box(SRCLOC,
-            text::Cp932(
-                "コールスタックが空です。これ以上 return/ret を実行することはできません。"),
+            text::Cp932("コールスタックが空です。これ以上 return/ret を実行することはできません。"),
             "");
         return E_FAIL;
     }
@@ -327,7 +326,8 @@ HRESULT CmdCallEx(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed)
     if (work->Params().GetUnitHalf(2) != kActionCall)
         return Fail(SRCLOC);
     CParamCtrl3 params(&work->Params());
-    if (const HRESULT hr = DecodeParams(work, params, 3, work->Params().GetParamCount()); Failed(hr))
+    if (const HRESULT hr = DecodeParams(work, params, 3, work->Params().GetParamCount());
+        Failed(hr))
         return hr;
     const char* label = nullptr;
     const char* returnLabel = nullptr;
@@ -378,8 +378,7 @@ template HRESULT CmdCompareBranch<CompareNotEqual>(CTaskInfo*, CTWork_Scenario*,
 template HRESULT CmdCompareBranch<CompareLess>(CTaskInfo*, CTWork_Scenario*, std::uint8_t*);
 template HRESULT CmdCompareBranch<CompareGreater>(CTaskInfo*, CTWork_Scenario*, std::uint8_t*);
 template HRESULT CmdCompareBranch<CompareLessEqual>(CTaskInfo*, CTWork_Scenario*, std::uint8_t*);
-template HRESULT CmdCompareBranch<CompareGreaterEqual>(CTaskInfo*, CTWork_Scenario*,
-                                                        std::uint8_t*);
+template HRESULT CmdCompareBranch<CompareGreaterEqual>(CTaskInfo*, CTWork_Scenario*, std::uint8_t*);
 
 HRESULT CmdNotImplemented(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return NotImplementedCommand(node, work, proceed, "");

@@ -15,9 +15,8 @@ HRESULT JumpToScenarioLabel(CTaskInfo* node, const char* file, const char* label
 HRESULT CallScenarioLabel(CTaskInfo* node, const char* file, const char* label,
                           const char* returnLabel);
 HRESULT ReturnFromCall(CTaskInfo* node);
-HRESULT BranchAction(CTaskInfo* node, CTWork_Scenario* work, std::uint32_t action,
-                     const char* file, const char* label, const char* returnLabel,
-                     bool condition);
+HRESULT BranchAction(CTaskInfo* node, CTWork_Scenario* work, std::uint32_t action, const char* file,
+                     const char* label, const char* returnLabel, bool condition);
 
 bool CompareEqual(std::int32_t a, std::int32_t b);
 bool CompareNotEqual(std::int32_t a, std::int32_t b);

@@ -57,9 +57,10 @@ TEST_F(ScenarioTaskTest, BadCommandIdsReportAtFetchAndFailOnTheirFrame) {
         EXPECT_TRUE(capture_.Contains(text::Cp932(c.message))) << c.script;
         ASSERT_FALSE(capture_.Boxes().empty()) << c.script;
         const std::string box = capture_.Boxes().back().text;
-        EXPECT_NE(box.find(text::Cp932("無効な、または利用禁止されているコマンドが使用されました。\n"
-                                       "アプリケーションを強制終了します。\ninfo : unknown, 0x")),
-                  std::string::npos)
+        EXPECT_NE(
+            box.find(text::Cp932("無効な、または利用禁止されているコマンドが使用されました。\n"
+                                 "アプリケーションを強制終了します。\ninfo : unknown, 0x")),
+            std::string::npos)
             << c.script;
         EXPECT_EQ(hooks_.fatal, std::vector<HRESULT>{E_FAIL});
     }
@@ -92,7 +93,8 @@ TEST_F(ScenarioTaskTest, CacheKeepsOneFileAndSurvivesAFailedLoad) {
     EXPECT_EQ(scene_.file, "A");
 
     EXPECT_LT(OpenScenarioAtPosition(&node_, "missing", 0), 0);
-    EXPECT_TRUE(capture_.Contains(text::Cp932("シナリオファイル \"missing\" が存在していません。")));
+    EXPECT_TRUE(
+        capture_.Contains(text::Cp932("シナリオファイル \"missing\" が存在していません。")));
     EXPECT_STREQ(work_->GetFileName(), "A");
     EXPECT_EQ(Frame(), TaskResult::Continue) << "the loaded code is still there";
     EXPECT_EQ(Position(), 16u);
@@ -142,9 +144,9 @@ TEST_F(ScenarioTaskTest, NotImplementedCommandShowsItsBoxAndGoesOn) {
     Start("21\n0\n");
     EXPECT_EQ(Frame(), TaskResult::Continue);
     ASSERT_EQ(capture_.Boxes().size(), 1u);
-    EXPECT_NE(capture_.Boxes()[0].text.find(
-                  text::Cp932("このコマンドはまだ実装されていません。\n"
-                              "強制的に次のコマンドへ処理を移行します。\ninfo : unknown, 0x00000000")),
+    EXPECT_NE(capture_.Boxes()[0].text.find(text::Cp932(
+                  "このコマンドはまだ実装されていません。\n"
+                  "強制的に次のコマンドへ処理を移行します。\ninfo : unknown, 0x00000000")),
               std::string::npos);
     EXPECT_EQ(Position(), 8u);
 }
