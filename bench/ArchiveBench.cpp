@@ -74,9 +74,8 @@ void Lookup_VoskBisection(benchmark::State& state) {
     for (auto _ : state) {
         os::FileHandle h = os::kInvalidFile;
         SVoskMemberInfo info;
-        const auto r =
-            VoskOpenByName(&h, s.archive.c_str(), s.names[i++ % s.names.size()].c_str(), nullptr,
-                           &info, false);
+        const auto r = VoskOpenByName(&h, s.archive.c_str(), s.names[i++ % s.names.size()].c_str(),
+                                      nullptr, &info, false);
         if (r != kVoskOk)
             state.SkipWithError("lookup failed");
         os::CloseFile(h);

@@ -22,11 +22,8 @@ const SDefKeyword kBlock[] = {
 };
 
 const SDefKeyword kRoot[] = {
-    {"a", "*", Accept, kBlock},
-    {"b", "sn?", Accept, kBlock},
-    {"c", "i", Accept, nullptr},
-    {"d", "z", Accept, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+    {"a", "*", Accept, kBlock},  {"b", "sn?", Accept, kBlock},         {"c", "i", Accept, nullptr},
+    {"d", "z", Accept, nullptr}, {nullptr, nullptr, nullptr, nullptr},
 };
 
 void Ignore(const CSourceLocation&, const char*, void*) {}

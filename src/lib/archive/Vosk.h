@@ -5,6 +5,10 @@
 // Every structural unit carries a CRC-16. An archive may be split into an
 // index file and numbered data volumes ("<base><number>.<ext>" beside it).
 //
+// In a split archive the index holds the names and the volume names; an
+// entry's data offset comes from the CADR slot of its own data volume (at
+// offset 22 of the volume) and is relative to that volume's data area.
+//
 // Opening a member hands over a raw handle positioned at the member's first
 // content byte; the caller owns it. No state is kept between calls, so any
 // thread may open members.

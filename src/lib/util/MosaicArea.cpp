@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
@@ -183,7 +184,7 @@ int CEsMosaicArea::Create(std::uint32_t capacity, std::int32_t width, std::int32
     Destroy();
     try {
         areas_.reserve(capacity);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return mosaic::kOutOfMemory;
     }

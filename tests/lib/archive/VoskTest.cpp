@@ -151,6 +151,11 @@ TEST_F(VoskTest, DamagedUnitsGiveTheirResultNumbers) {
         {"record tag", [](VoskImage& i) { i.SetU16("record", 0, 0x1002); }, kVoskMalformed,
          kVoskMalformed},
         {"count 0", [](VoskImage& i) { i.SetU32("record", 6, 0); }, kVoskMalformed, kVoskMalformed},
+        // Slots past the real index land in other units and fail their checks.
+        {"count above the members", [](VoskImage& i) { i.SetU32("record", 6, 5); }, kVoskCrc,
+         kVoskMalformed},
+        {"count of 2^32 - 1", [](VoskImage& i) { i.SetU32("record", 6, 0xFFFFFFFF); },
+         kVoskReadFailed, kVoskReadFailed},
         {"kind 3", [](VoskImage& i) { i.SetU32("record", 2, 3); }, kVoskMalformed, kVoskMalformed},
         {"data volume", [](VoskImage& i) { i.SetU32("record", 2, 2); }, kVoskWrongFile,
          kVoskWrongFile},
