@@ -5,6 +5,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "lib/base/ProductInfo.h"
+#include "lib/thread/WorkerCalls.h"
 #include "lib/report/Report.h"
 #include "platform/os/Clock.h"
 #include "platform/window/Window.h"
@@ -46,6 +47,7 @@ HRESULT CDefaultShell::InitApplication() {
 
 HRESULT CDefaultShell::BootAndCreateDevice(bool) {
     worker_.Start(&sink_, kMsgJobCompleted);
+    SetAppWorker(&worker_);
     if (!window::SetTimer(kWindowTimerId, kWindowTimerMs))
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
     return S_OK;
@@ -69,6 +71,11 @@ std::uint32_t CDefaultShell::SettingsFrameTime() {
 
 bool CDefaultShell::PauseWhenInactive() {
     return g_SystemInf.GetPauseWhenInactive();
+}
+
+void CDefaultShell::StopWorker() {
+    worker_.Stop();
+    SetAppWorker(nullptr);
 }
 
 void CDefaultShell::StoreDisplayState(platform::WindowHandle window) {

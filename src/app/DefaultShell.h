@@ -74,7 +74,7 @@ public:
     void StopSceneObjects() override {}
     void StopSoundManager() override {}
     void DeleteTaskController() override {}
-    void StopWorker() override { worker_.Stop(); }
+    void StopWorker() override;
     void StoreDisplayState(platform::WindowHandle window) override;
     void SaveForceVictoryFlag() override {}
     HRESULT SaveSettingsFile() override { return SaveSystemInf(); }

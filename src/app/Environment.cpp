@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "app/DataFolders.h"
 #include "app/ExitError.h"
 #include "app/WinUtil.h"
 #include "engine/save/SaveFolder.h"
@@ -120,6 +121,7 @@ bool ReadInstallFolders() {
         TooLong(HdDataFolder, "HD"))
         return false;
     MultiUser = true;
+    PublishHdDataFolder(HdDataFolder);
     return true;
 }
 

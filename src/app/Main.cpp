@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DefaultShell.h"
+#include "app/SkipHost.h"
 #include "app/StartUp.h"
 #include "app/TaskHooks.h"
 #include "lib/report/Log.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     }
     dialog::UseSystemMessageBoxes();
     InstallTaskAppHooks();
+    InstallSkipStateHost();
     // Test hooks of headless runs: scripted box answers, an end after N frames.
     dialog::SetHeadlessAnswers(
         dialog::ParseAnswerList(os::GetEnvironment("TALVENIA_BOX_ANSWERS").c_str()));

@@ -235,17 +235,3 @@ const char* YesNoText(bool flag) {
 HRESULT FailIfTrue(int value) {
     return value != 0 ? E_FAIL : S_OK;
 }
-
-bool SetSkipFlag(bool value) {
-    ForceSkip = value;
-    return value;
-}
-
-bool GetSkipFlag() {
-    return ForceSkip;
-}
-
-void ClearSkipFlags() {
-    SkipMode = false;
-    AutoMode = false;
-}

@@ -1,7 +1,7 @@
 #pragma once
 // Small shared helpers of the shell: grid-cursor moves, the executable's
 // version, the display list for the log, the shortcut-menu anchor and a few
-// flags and log texts.
+// log texts. The skip flags live in SkipHost.h.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +46,3 @@ bool FileExists(const char* path);
 const char* EnableText(bool flag);
 const char* YesNoText(bool flag);
 HRESULT FailIfTrue(int value);
-bool SetSkipFlag(bool value);
-bool GetSkipFlag();
-void ClearSkipFlags();
