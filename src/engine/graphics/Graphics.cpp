@@ -6,6 +6,7 @@
 #include "lib/report/Report.h"
 #include "platform/gpu/Helpers.h"
 #include "platform/gpu/Math.h"
+#include "platform/gpudraw/SoftwareRasteriser.h"
 #include "platform/os/Process.h"
 
 CGraphics g_Graphics;
@@ -107,6 +108,7 @@ HRESULT CGraphics::Create(gpu::Runtime* runtime, std::uint32_t adapter, gpu::Dev
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
     } else {
+        device->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
         device_ = std::move(device);
         runtime_ = runtime;
         window_ = window;
