@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PixelMasks.h"
 #include "engine/picture/PictureFill.h"
+#include "engine/task/TaskUtility.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/file/File.h"
+#include "lib/thread/WorkerCalls.h"
 #include "lib/image/Gaf4Format.h"
 #include "lib/image/PixelTarget.h"
 #include "lib/report/Report.h"
@@ -126,6 +131,84 @@ HRESULT Load4agImage(CSTexture* texture, SPictureSize* size, os::FileHandle h, s
     if (Failed(hr) && created)
         texture->Term();
     return hr;
+}
+
+namespace {
+
+std::string InDataFolder(const char* name) {
+    return std::string(HdDataFolder()) + name;
+}
+
+}  // namespace
+
+HRESULT Load4agImageFromFile(CSTexture* texture, SPictureSize* size, const char* name,
+                             std::uint32_t entry, bool create, std::int32_t x, std::int32_t y,
+                             gpu::Format format, const std::uint8_t* tableKey,
+                             std::uint32_t tableKeyLength) {
+    if (!texture || !name)
+        return Fail(E_INVALIDARG, SRCLOC);
+    CRWFile file;
+    if (const HRESULT hr = file.Open(InDataFolder(name).c_str(), true, false, false); Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    return Load4agImage(texture, size, file.GetHandle(), entry, create, x, y, format, name,
+                        tableKey, tableKeyLength);
+}
+
+namespace {
+
+// Queues a job that owns h; a refusal destroys the job, which closes h.
+HRESULT QueueJob(CSTexture* texture, SPictureSize* size, os::FileHandle h, std::uint32_t entry,
+                 bool create, std::int32_t x, std::int32_t y, gpu::Format format, const char* name,
+                 const std::uint8_t* tableKey, std::uint32_t tableKeyLength, std::uint32_t* jobId,
+                 std::uint32_t workerValue) {
+    auto* job = new (std::nothrow) CThreadJob_Load4agForSTexture(
+        texture, size, h, entry, create, x, y, format, name, tableKey, tableKeyLength);
+    if (!job) {
+        os::CloseFile(h);
+        return Fail(E_OUTOFMEMORY, SRCLOC);
+    }
+    if (Failed(AddJobChecked(jobId, job, workerValue))) {
+        delete job;
+        return Fail(E_FAIL, SRCLOC);
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT Load4agAsync(CSTexture* texture, SPictureSize* size, os::FileHandle h, std::uint32_t entry,
+                     bool create, std::int32_t x, std::int32_t y, gpu::Format format,
+                     const char* name, const std::uint8_t* tableKey, std::uint32_t tableKeyLength,
+                     std::uint32_t* jobId, std::uint32_t workerValue) {
+    if (!texture || !name || !jobId || h == os::kInvalidFile)
+        return Fail(E_INVALIDARG, SRCLOC);
+    if (!IsMainThread())
+        return Fail(HR_NOT_MAIN_THREAD, SRCLOC);
+    // Close-on-exec, like every descriptor of the program.
+    const os::FileHandle duplicate = os::DuplicateFile(h);
+    if (duplicate == os::kInvalidFile)
+        return Fail(HResultFromLastError(), SRCLOC);
+    return QueueJob(texture, size, duplicate, entry, create, x, y, format, name, tableKey,
+                    tableKeyLength, jobId, workerValue);
+}
+
+HRESULT Load4agAsyncFromFile(CSTexture* texture, SPictureSize* size, const char* name,
+                             std::uint32_t entry, bool create, std::int32_t x, std::int32_t y,
+                             gpu::Format format, const std::uint8_t* tableKey,
+                             std::uint32_t tableKeyLength, std::uint32_t* jobId,
+                             std::uint32_t workerValue) {
+    if (!texture || !name || !jobId)
+        return Fail(E_INVALIDARG, SRCLOC);
+    if (!IsMainThread())
+        return Fail(HR_NOT_MAIN_THREAD, SRCLOC);
+    const std::string path = InDataFolder(name);
+    os::FileHandle h = os::kInvalidFile;
+    if (const HRESULT hr = OpenFileHandle(&h, path.c_str(), true, false, false); Failed(hr))
+        return hr;
+    return QueueJob(texture, size, h, entry, create, x, y, format, path.c_str(), tableKey,
+                    tableKeyLength, jobId, workerValue);
 }
 
 CThreadJob_Load4agForSTexture::CThreadJob_Load4agForSTexture(

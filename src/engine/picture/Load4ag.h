@@ -30,6 +30,27 @@ HRESULT Load4agImage(CSTexture* texture, SPictureSize* size, os::FileHandle h, s
                      bool create, std::int32_t x, std::int32_t y, gpu::Format format,
                      const char* name, const std::uint8_t* tableKey, std::uint32_t tableKeyLength);
 
+// The same for the container "<data folder><name>".
+HRESULT Load4agImageFromFile(CSTexture* texture, SPictureSize* size, const char* name,
+                             std::uint32_t entry, bool create, std::int32_t x, std::int32_t y,
+                             gpu::Format format, const std::uint8_t* tableKey,
+                             std::uint32_t tableKeyLength);
+
+// Queues the load as a job on the application's worker (main thread only,
+// else 0x80040202). The job reads through a duplicate of h that shares its
+// position: the caller leaves h alone until the job has finished. From here
+// until its result is collected the texture and size belong to the job.
+HRESULT Load4agAsync(CSTexture* texture, SPictureSize* size, os::FileHandle h, std::uint32_t entry,
+                     bool create, std::int32_t x, std::int32_t y, gpu::Format format,
+                     const char* name, const std::uint8_t* tableKey, std::uint32_t tableKeyLength,
+                     std::uint32_t* jobId, std::uint32_t workerValue);
+// The same for "<data folder><name>", opened by the call and owned by the job.
+HRESULT Load4agAsyncFromFile(CSTexture* texture, SPictureSize* size, const char* name,
+                             std::uint32_t entry, bool create, std::int32_t x, std::int32_t y,
+                             gpu::Format format, const std::uint8_t* tableKey,
+                             std::uint32_t tableKeyLength, std::uint32_t* jobId,
+                             std::uint32_t workerValue);
+
 // The background job: loads one entry into a texture it creates, on a
 // handle of its own, and stops at the decoder's next question once cancelled.
 class CThreadJob_Load4agForSTexture : public IThreadJob {
