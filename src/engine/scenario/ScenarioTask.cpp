@@ -48,11 +48,6 @@ bool SameScenarioName(const char* a, const char* b) {
     return *a == *b;
 }
 
-void CopyName(char (&to)[kScenarioNameMax + 1], const char* from) {
-    std::strncpy(to, from, kScenarioNameMax);
-    to[kScenarioNameMax] = '\0';
-}
-
 void RecordPosition(CTWork_Scenario* work) {
     if (g_sceneParams != nullptr) {
         g_sceneParams->SetCodePosition(work->Params().GetCodePosition());
@@ -61,6 +56,13 @@ void RecordPosition(CTWork_Scenario* work) {
 }
 
 }  // namespace
+
+void CopyScenarioName(char (&to)[kScenarioNameMax + 1], const char* from) {
+    const std::size_t n = from != nullptr ? strnlen(from, kScenarioNameMax) : 0;
+    if (n != 0)
+        std::memcpy(to, from, n);
+    to[n] = '\0';
+}
 
 void SetScenarioSceneParams(IScenarioSceneParams* params) {
     g_sceneParams = params;
@@ -147,7 +149,7 @@ HRESULT CScenarioFile::LoadEntry(const char* name, SScenarioFileEntry* entry) {
         entry->reader.Clear();
         return hr;
     }
-    CopyName(entry->name, name);
+    CopyScenarioName(entry->name, name);
     return S_OK;
 }
 
@@ -231,7 +233,7 @@ HRESULT CTWork_Scenario::LoadFile(const char* name) {
     params_.AttachCode(&entry->reader);
     params_.SetCodePosition(0);
     FetchHandler();
-    CopyName(fileName_, name);
+    CopyScenarioName(fileName_, name);
     return S_OK;
 }
 

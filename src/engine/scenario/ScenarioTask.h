@@ -44,6 +44,9 @@ struct SCallStackRecord {
     std::uint8_t paramsPushed = 0;
 };
 
+// Copies at most 128 characters and the terminator.
+void CopyScenarioName(char (&to)[kScenarioNameMax + 1], const char* from);
+
 // What the task records of itself in the local scene parameters.
 class IScenarioSceneParams {
 public:
