@@ -28,16 +28,7 @@ fixtures::TempDir& Dir() {
 }
 
 HRESULT OpenFromDir(const char*, const char* member, CArchiveReader* out) {
-    const std::string path = Dir().File(member);
-    os::FileHandle h = os::kInvalidFile;
-    if (const HRESULT hr = OpenFileHandle(&h, path.c_str(), true, false, false); Failed(hr))
-        return hr;
-    std::uint64_t size = 0;
-    HRESULT hr = GetFileSize64(h, &size);
-    if (Succeeded(hr))
-        hr = out->Attach(h, static_cast<std::uint32_t>(size));
-    os::CloseFile(h);
-    return hr;
+    return fixtures::OpenLooseMember(Dir().path().string(), member, out);
 }
 
 // 9,998 additions, a stop that ends the frame, and the jump back.

@@ -64,16 +64,7 @@ inline std::string& MemberRoot() {
 }
 
 inline HRESULT OpenMemberFromRoot(const char*, const char* member, CArchiveReader* out) {
-    const std::string path = MemberRoot() + "/" + member;
-    os::FileHandle h = os::kInvalidFile;
-    if (const HRESULT hr = OpenFileHandle(&h, path.c_str(), true, false, false); Failed(hr))
-        return hr;
-    std::uint64_t size = 0;
-    HRESULT hr = GetFileSize64(h, &size);
-    if (Succeeded(hr))
-        hr = out->Attach(h, static_cast<std::uint32_t>(size));
-    os::CloseFile(h);
-    return hr;
+    return fixtures::OpenLooseMember(MemberRoot(), member, out);
 }
 
 class ScenarioTaskTest : public ::testing::Test {
