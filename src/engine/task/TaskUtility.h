@@ -9,7 +9,6 @@
 // controller refuse other threads than the main thread: they report "error"
 // and return null, false or 0x80040202.
 #include <cstdint>
-#include <typeinfo>
 
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskInfo.h"

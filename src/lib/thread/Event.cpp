@@ -3,10 +3,10 @@
 #include <chrono>
 
 void CManualResetEvent::Set() {
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        set_ = true;
-    }
+    // Notified under the lock: a waiter that then destroys the event cannot
+    // do so before this call is done with it.
+    std::lock_guard<std::mutex> hold(lock_);
+    set_ = true;
     changed_.notify_all();
 }
 

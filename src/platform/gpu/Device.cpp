@@ -845,6 +845,8 @@ Result Device::DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
 Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
     std::shared_ptr<PresentSink> sink;
     PresentedImage image;
+    WindowId target = window;
+    bool vsync = true;
     {
         Guard g(mutex_);
         if (lost_)
@@ -861,19 +863,18 @@ Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
         ConvertRows(presented_.pixels.data(), static_cast<std::int32_t>(presented_.width * 4),
                     fmt::A8R8G8B8, PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(),
                     presented_.width, presented_.height);
-        // A back buffer without alpha shows opaque.
-        if (FindFormat(bb.GetFormat())->alpha == 0)
-            for (auto& p : presented_.pixels)
-                p |= 0xFF000000u;
         ++presented_.frame;
         sink = sink_;
         if (sink != nullptr)
             image = presented_;
+        if (target == nullptr)
+            target = params_.deviceWindow;
+        vsync = params_.presentationInterval != kPresentIntervalImmediate;
     }
+    // The sink may wait for the display: the device stays usable meanwhile.
     if (sink == nullptr)
         return kOk;
-    return sink->Show(window != nullptr ? window : params_.deviceWindow, image,
-                      params_.presentationInterval != kPresentIntervalImmediate);
+    return sink->Show(target, image, vsync);
 }
 
 void Device::SetRasteriser(std::unique_ptr<Rasteriser> rasteriser) {

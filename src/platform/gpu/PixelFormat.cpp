@@ -1,8 +1,13 @@
 #include "platform/gpu/PixelFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace gpu {
 namespace {
@@ -109,18 +114,81 @@ void ConvertTyped(std::uint8_t* dst, std::int32_t dstPitch, const Layout& dl,
     }
 }
 
-// A8R8G8B8 / X8R8G8B8 to R5G6B5, the conversion of every 16-bit screen.
-void Argb32To565(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
-                 std::int32_t srcPitch, std::uint32_t width, std::uint32_t height) {
+// Rows of 32-bit pixels read as words when aligned (the device's surfaces
+// always are), so that the loops vectorise.
+template <class Dst, class Op>
+void Rows32(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
+            std::int32_t srcPitch, std::uint32_t width, std::uint32_t height, Op op) {
+    const bool aligned = reinterpret_cast<std::uintptr_t>(dst) % alignof(Dst) == 0 &&
+                         reinterpret_cast<std::uintptr_t>(src) % 4 == 0 && dstPitch % 4 == 0 &&
+                         srcPitch % 4 == 0;
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
         std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        if (aligned) {
+            const auto* __restrict s32 = reinterpret_cast<const std::uint32_t*>(s);
+            auto* __restrict dd = reinterpret_cast<Dst*>(d);
+            for (std::uint32_t x = 0; x < width; ++x)
+                dd[x] = op(s32[x]);
+            continue;
+        }
         for (std::uint32_t x = 0; x < width; ++x) {
             std::uint32_t p;
             std::memcpy(&p, s + 4 * x, 4);
-            const auto v = static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x7E0) |
-                                                      ((p >> 3) & 0x1F));
-            std::memcpy(d + 2 * x, &v, 2);
+            const Dst v = op(p);
+            std::memcpy(d + sizeof(Dst) * x, &v, sizeof(Dst));
+        }
+    }
+}
+
+// A8R8G8B8 / X8R8G8B8 to R5G6B5, the conversion of every 16-bit screen.
+void Argb32To565(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
+                 std::int32_t srcPitch, std::uint32_t width, std::uint32_t height) {
+    Rows32<std::uint16_t>(dst, dstPitch, src, srcPitch, width, height, [](std::uint32_t p) {
+        return static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x7E0) |
+                                          ((p >> 3) & 0x1F));
+    });
+}
+
+// Between A8R8G8B8 and X8R8G8B8: alpha forced to 255 or dropped.
+void Argb32To32(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
+                std::int32_t srcPitch, std::uint32_t width, std::uint32_t height,
+                std::uint32_t andMask, std::uint32_t orMask) {
+    Rows32<std::uint32_t>(dst, dstPitch, src, srcPitch, width, height,
+                          [=](std::uint32_t p) { return (p & andMask) | orMask; });
+}
+
+// Every 16-bit pixel of a format widened to 0xAARRGGBB, built once per
+// format on first use.
+const std::uint32_t* Widen16Table(Format format, const Layout& l) {
+    static std::mutex lock;
+    static std::vector<std::pair<Format, std::unique_ptr<std::uint32_t[]>>> tables;
+    std::lock_guard<std::mutex> g(lock);
+    for (const auto& [f, t] : tables)
+        if (f == format)
+            return t.get();
+    auto t = std::make_unique<std::uint32_t[]>(65536);
+    for (std::uint32_t p = 0; p < 65536; ++p)
+        t[p] = Unpack(l, p);
+    tables.emplace_back(format, std::move(t));
+    return tables.back().second.get();
+}
+
+void From16(std::uint8_t* __restrict dst, std::int32_t dstPitch, const Layout& dl,
+            const std::uint8_t* __restrict src, std::int32_t srcPitch,
+            const std::uint32_t* __restrict table, std::uint32_t width, std::uint32_t height,
+            bool direct32) {
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* __restrict s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+        std::uint8_t* __restrict d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::uint16_t p;
+            std::memcpy(&p, s + 2 * x, 2);
+            const std::uint32_t argb = table[p];
+            if (direct32)
+                std::memcpy(d + 4 * x, &argb, 4);
+            else
+                StorePixel(d + x * dl.bytes, dl.bytes, Pack(dl, argb));
         }
     }
 }
@@ -207,8 +275,20 @@ bool ConvertRows(void* dstBits, std::int32_t dstPitch, Format dstFormat, const v
                          src + static_cast<std::ptrdiff_t>(y) * srcPitch, rowBytes);
         return true;
     }
-    if (dstFormat == fmt::R5G6B5 && (srcFormat == fmt::A8R8G8B8 || srcFormat == fmt::X8R8G8B8)) {
+    const bool src32 = srcFormat == fmt::A8R8G8B8 || srcFormat == fmt::X8R8G8B8;
+    if (dstFormat == fmt::R5G6B5 && src32) {
         Argb32To565(dst, dstPitch, src, srcPitch, width, height);
+        return true;
+    }
+    if (src32 && (dstFormat == fmt::A8R8G8B8 || dstFormat == fmt::X8R8G8B8)) {
+        const bool toX = dstFormat == fmt::X8R8G8B8;
+        Argb32To32(dst, dstPitch, src, srcPitch, width, height, toX ? 0x00FFFFFFu : 0xFFFFFFFFu,
+                   toX ? 0u : 0xFF000000u);
+        return true;
+    }
+    if (sl.bytes == 2) {
+        const std::uint32_t* table = Widen16Table(srcFormat, sl);
+        From16(dst, dstPitch, dl, src, srcPitch, table, width, height, dstFormat == fmt::A8R8G8B8);
         return true;
     }
     const auto key = sl.bytes * 8 + dl.bytes;
@@ -253,10 +333,18 @@ void FillRows(void* dstBits, std::int32_t pitch, std::uint32_t bytes, std::uint3
                     std::memcpy(d + 2 * x, &v, 2);
                 break;
             }
-            case 4:
-                for (std::uint32_t x = 0; x < width; ++x)
-                    std::memcpy(d + 4 * x, &value, 4);
+            case 4: {
+                std::uint32_t* __restrict p;
+                if (reinterpret_cast<std::uintptr_t>(d) % alignof(std::uint32_t) == 0) {
+                    // Rows of the device's surfaces are aligned: fill as words.
+                    p = reinterpret_cast<std::uint32_t*>(d);
+                    std::fill_n(p, width, value);
+                } else {
+                    for (std::uint32_t x = 0; x < width; ++x)
+                        std::memcpy(d + 4 * x, &value, 4);
+                }
                 break;
+            }
             default:
                 for (std::uint32_t x = 0; x < width; ++x)
                     StorePixel(d + x * bytes, bytes, value);

@@ -199,7 +199,7 @@ TEST_F(TaskControllerTest, RootPushAndPopKeepResidentsAndRestoreSuspendedTasks) 
 }
 
 TEST_F(TaskControllerTest, TaskEndedWhileSuspendedIsReleasedAtThePop) {
-    CTaskInfo* kept = Add(nullptr, "kept", 0);
+    Add(nullptr, "kept", 0);
     CTaskInfo* ended = Add(nullptr, "ended", 0);
     ASSERT_TRUE(Frame());
     CTaskInfo* newRoot = MakeTask(nullptr, "menu", 0);
@@ -212,7 +212,21 @@ TEST_F(TaskControllerTest, TaskEndedWhileSuspendedIsReleasedAtThePop) {
     EXPECT_EQ(Lines("release "), (Strings{"menu", "ended"}));
     ASSERT_TRUE(Frame());
     EXPECT_EQ(Lines("move "), Strings{"kept"});
-    (void)kept;
+}
+
+TEST_F(TaskControllerTest, TopLevelTaskRequestedAsRootIsNotAlsoSuspended) {
+    Add(nullptr, "other", 0);
+    CTaskInfo* promoted = Add(nullptr, "promoted", 0);
+    ASSERT_TRUE(Frame());
+    RequestRootTask(promoted);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(GetRootTask(), promoted);
+    EXPECT_EQ(promoted->NextInRing(), promoted);
+    promoted->Disable();
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Lines("release "), Strings{"promoted"});
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Lines("move "), Strings{"other"});
 }
 
 TEST_F(TaskControllerTest, DeviceLossIsRecoveredInsideTheDraw) {

@@ -390,3 +390,22 @@ TEST_F(ThreadWorkerTest, JobCancelledBeforeItStartsIsNotRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ThreadJobTest, DefaultInfoIsNoData) {
+    fixtures::ReportCapture capture;
+    Journal journal;
+    GateJob job(journal, "j");
+    char buffer[16];
+    EXPECT_EQ(job.GetInfo(buffer, sizeof buffer), S_OK);
+    EXPECT_STREQ(buffer, "no data");
+    EXPECT_EQ(job.GetInfo(nullptr, 16), E_INVALIDARG);
+    EXPECT_EQ(job.GetInfo(buffer, 0), E_INVALIDARG);
+    // Cut to fit and reported.
+    EXPECT_EQ(job.GetInfo(buffer, 4), MakeHResult(0x8007007A));
+    EXPECT_STREQ(buffer, "no ");
+    EXPECT_TRUE(capture.Contains("error : hr=0x8007007a"));
+}
+
+}  // namespace

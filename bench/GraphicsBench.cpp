@@ -1,0 +1,168 @@
+// The software device's hot paths beside pixman doing the same work in the
+// same run: surface fill, 32/16-bit pixel conversion over an 800x600
+// screen, a 1024x1024 texture upload, and presenting an 800x600 frame.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/GsCopy.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/PixelFormat.h"
+#include "platform/gpu/Runtime.h"
+
+namespace {
+
+constexpr int kW = 800;
+constexpr int kH = 600;
+
+std::vector<std::uint32_t> Noise(std::size_t n) {
+    std::vector<std::uint32_t> v(n);
+    std::uint32_t x = 12345;
+    for (auto& p : v) {
+        x = x * 1103515245 + 12345;
+        p = x;
+    }
+    return v;
+}
+
+gpu::DevicePtr MakeDevice() {
+    static gpu::Runtime runtime({gpu::MakeTestDisplay("Bench")});
+    gpu::PresentParams p;
+    p.backBufferWidth = kW;
+    p.backBufferHeight = kH;
+    gpu::DevicePtr d;
+    runtime.CreateDevice(0, gpu::DeviceType::Hal, nullptr,
+                         gpu::createflag::SoftwareVertexProcessing, &p, &d);
+    return d;
+}
+
+void Fill_Project(benchmark::State& state) {
+    std::vector<std::uint32_t> dst(kW * kH);
+    for (auto _ : state) {
+        gpu::FillRows(dst.data(), kW * 4, 4, 0xFF336699, kW, kH);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kW * kH * 4);
+}
+BENCHMARK(Fill_Project);
+
+void Fill_Pixman(benchmark::State& state) {
+    std::vector<std::uint32_t> dst(kW * kH);
+    for (auto _ : state) {
+        pixman_fill(dst.data(), kW, 32, 0, 0, kW, kH, 0xFF336699);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kW * kH * 4);
+}
+BENCHMARK(Fill_Pixman);
+
+void Convert32To16_Project(benchmark::State& state) {
+    const auto src = Noise(kW * kH);
+    std::vector<std::uint16_t> dst(kW * kH);
+    for (auto _ : state) {
+        ConvertPixelRows(dst.data(), kW * 2, gpu::fmt::R5G6B5, src.data(), kW * 4,
+                         gpu::fmt::A8R8G8B8, kW, kH);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(Convert32To16_Project);
+
+void Convert16To32_Project(benchmark::State& state) {
+    const auto noise = Noise(kW * kH);
+    std::vector<std::uint16_t> src(noise.begin(), noise.end());
+    std::vector<std::uint32_t> dst(kW * kH);
+    for (auto _ : state) {
+        ConvertPixelRows(dst.data(), kW * 4, gpu::fmt::A8R8G8B8, src.data(), kW * 2,
+                         gpu::fmt::R5G6B5, kW, kH);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+BENCHMARK(Convert16To32_Project);
+
+// pixman's SRC composite between the same two formats.
+void PixmanConvert(benchmark::State& state, pixman_format_code_t from, int fromBpp,
+                   pixman_format_code_t to, int toBpp) {
+    auto src = Noise(kW * kH);
+    std::vector<std::uint32_t> dst(kW * kH);
+    pixman_image_t* s = pixman_image_create_bits(from, kW, kH, src.data(), kW * fromBpp / 8);
+    pixman_image_t* d = pixman_image_create_bits(to, kW, kH, dst.data(), kW * toBpp / 8);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, kW, kH);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+void Convert32To16_Pixman(benchmark::State& state) {
+    PixmanConvert(state, PIXMAN_a8r8g8b8, 32, PIXMAN_r5g6b5, 16);
+}
+BENCHMARK(Convert32To16_Pixman);
+void Convert16To32_Pixman(benchmark::State& state) {
+    PixmanConvert(state, PIXMAN_r5g6b5, 16, PIXMAN_a8r8g8b8, 32);
+}
+BENCHMARK(Convert16To32_Pixman);
+
+// A system texture uploaded whole into its video pair, as after loading.
+void Upload1024_Project(benchmark::State& state) {
+    static gpu::Runtime runtime({gpu::MakeTestDisplay("Bench")});
+    int window = 0;
+    CGraphics graphics;
+    gpu::PresentParams p;
+    graphics.Create(&runtime, 0, gpu::DeviceType::Hal, &window,
+                    gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::X8R8G8B8,
+                    gpu::fmt::A8R8G8B8, 0, 800, 600, 800, 600, false);
+    CSTexture sys;
+    sys.CreateSystemTexture(&graphics, 1024, gpu::fmt::A8R8G8B8);
+    CVTexture* vid = nullptr;
+    graphics.CreateTexture(&vid, 1024, 1, gpu::fmt::A8R8G8B8, false, "bench");
+    if (vid == nullptr || vid->AttachSystemTexture(&sys) != S_OK) {
+        state.SkipWithError("no texture pair");
+        return;
+    }
+    for (auto _ : state)
+        vid->UpdateFromSystemTexture(true);
+    state.SetBytesProcessed(state.iterations() * 1024 * 1024 * 4);
+}
+BENCHMARK(Upload1024_Project);
+
+void Upload1024_Pixman(benchmark::State& state) {
+    std::vector<std::uint32_t> src(1024 * 1024), dst(1024 * 1024);
+    for (auto _ : state) {
+        pixman_blt(src.data(), dst.data(), 1024, 1024, 32, 32, 0, 0, 0, 0, 1024, 1024);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetBytesProcessed(state.iterations() * 1024 * 1024 * 4);
+}
+BENCHMARK(Upload1024_Pixman);
+
+void Present800x600_Project(benchmark::State& state) {
+    const auto device = MakeDevice();
+    for (auto _ : state)
+        device->Present(nullptr, nullptr, nullptr);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Present800x600_Project);
+
+// What presenting does to the pixels: X8R8G8B8 into an opaque A8R8G8B8 copy.
+void Present800x600_Pixman(benchmark::State& state) {
+    auto src = Noise(kW * kH);
+    std::vector<std::uint32_t> dst(kW * kH);
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, src.data(), kW * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dst.data(), kW * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, kW, kH);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Present800x600_Pixman);
+
+}  // namespace

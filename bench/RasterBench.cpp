@@ -1,0 +1,213 @@
+// The rasteriser's hot draws beside pixman doing the same work in the same
+// run: a full-screen alpha-blended quad (pixman OVER), the 800x600 screen
+// scaled bilinearly to 1440x1080 (pixman SRC with a bilinear filter), and
+// 200 blended 64x64 sprites (200 pixman composites). The ratios ours /
+// pixman are printed at the end.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/raster/Raster.h"
+
+namespace {
+
+using namespace raster;
+
+struct Buffer {
+    Buffer(int w, int h) : pixels(static_cast<std::size_t>(w) * h) {
+        surface = {kFormatA8R8G8B8, w, h, w * 4, pixels.data()};
+        std::uint32_t x = 99;
+        for (auto& p : pixels) {
+            x = x * 1103515245 + 12345;
+            p = x;
+        }
+    }
+    pixman_image_t* Image() const {
+        return pixman_image_create_bits(PIXMAN_a8r8g8b8, surface.width, surface.height,
+                                        const_cast<std::uint32_t*>(pixels.data()), surface.pitch);
+    }
+    std::vector<std::uint32_t> pixels;
+    Surface surface;
+};
+
+struct TV {
+    float x, y, z, rhw;
+    std::uint32_t diffuse;
+    float u, v;
+};
+
+void AddQuad(std::vector<TV>& v, float l, float t, float r, float b, float u0, float v0, float u1,
+             float v1) {
+    const std::uint32_t d = 0xFFFFFFFF;
+    const TV q[6] = {{l, t, 0, 1, d, u0, v0}, {r, t, 0, 1, d, u1, v0}, {l, b, 0, 1, d, u0, v1},
+                     {r, t, 0, 1, d, u1, v0}, {r, b, 0, 1, d, u1, v1}, {l, b, 0, 1, d, u0, v1}};
+    v.insert(v.end(), q, q + 6);
+}
+
+DrawState NormalBlend(const Surface* texture) {
+    DrawState st;
+    st.renderState[RS_CULLMODE] = kCullNone;
+    st.renderState[RS_ALPHABLENDENABLE] = 1;
+    st.renderState[RS_SRCBLEND] = kBlendSrcAlpha;
+    st.renderState[RS_DESTBLEND] = kBlendInvSrcAlpha;
+    st.renderState[RS_ALPHATESTENABLE] = 1;
+    st.renderState[RS_ALPHAREF] = 1;
+    st.renderState[RS_ALPHAFUNC] = kCmpGreaterEqual;
+    st.stageState[TSS_COLORARG2] = kArgDiffuse;
+    st.stageState[TSS_ALPHAOP] = kTopModulate;
+    st.stageState[TSS_ALPHAARG2] = kArgDiffuse;
+    st.texture = texture;
+    return st;
+}
+
+void Draw(const Buffer& target, const DrawState& st, const std::vector<TV>& v) {
+    DrawPrimitiveUP(target.surface, st, kTriangleList, static_cast<std::uint32_t>(v.size() / 3),
+                    v.data(), sizeof(TV), kFvfXyzrhwDiffuseTex1);
+}
+
+void FullScreenOver_Raster(benchmark::State& state) {
+    Buffer tex(800, 600), target(800, 600);
+    std::vector<TV> v;
+    AddQuad(v, -0.5f, -0.5f, 799.5f, 599.5f, 0, 0, 1, 1);
+    const DrawState st = NormalBlend(&tex.surface);
+    for (auto _ : state) {
+        Draw(target, st, v);
+        benchmark::ClobberMemory();
+    }
+}
+
+void FullScreenOver_Pixman(benchmark::State& state) {
+    Buffer tex(800, 600), target(800, 600);
+    pixman_image_t* src = tex.Image();
+    pixman_image_t* dst = target.Image();
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 800, 600);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+
+void ScreenScale_Raster(benchmark::State& state) {
+    Buffer screen(800, 600), window(1440, 1080);
+    std::vector<TV> v;
+    AddQuad(v, -0.5f, -0.5f, 1439.5f, 1079.5f, 0, 0, 1, 1);
+    DrawState st;
+    st.renderState[RS_CULLMODE] = kCullNone;
+    st.stageState[TSS_COLOROP] = kTopSelectArg1;
+    st.stageState[TSS_ALPHAOP] = kTopSelectArg1;
+    st.samplerState[SAMP_MAGFILTER] = kFilterLinear;
+    st.samplerState[SAMP_MINFILTER] = kFilterLinear;
+    st.samplerState[SAMP_ADDRESSU] = kAddressClamp;
+    st.samplerState[SAMP_ADDRESSV] = kAddressClamp;
+    st.texture = &screen.surface;
+    for (auto _ : state) {
+        Draw(window, st, v);
+        benchmark::ClobberMemory();
+    }
+}
+
+void ScreenScale_Pixman(benchmark::State& state) {
+    Buffer screen(800, 600), window(1440, 1080);
+    pixman_image_t* src = screen.Image();
+    pixman_image_t* dst = window.Image();
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(800.0 / 1440.0),
+                                pixman_double_to_fixed(600.0 / 1080.0));
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 1440, 1080);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+
+constexpr int kSprites = 200;
+
+int SpriteX(int i) {
+    return (i * 37) % 736;
+}
+int SpriteY(int i) {
+    return (i * 53) % 536;
+}
+
+void Sprites_Raster(benchmark::State& state) {
+    Buffer tex(256, 256), target(800, 600);
+    std::vector<TV> v;
+    for (int i = 0; i < kSprites; ++i) {
+        const float x = SpriteX(i) - 0.5f, y = SpriteY(i) - 0.5f;
+        const float u = (i % 4) * 0.25f, w = (i / 4 % 4) * 0.25f;
+        AddQuad(v, x, y, x + 64, y + 64, u, w, u + 0.25f, w + 0.25f);
+    }
+    const DrawState st = NormalBlend(&tex.surface);
+    for (auto _ : state) {
+        Draw(target, st, v);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Sprites_Pixman(benchmark::State& state) {
+    Buffer tex(256, 256), target(800, 600);
+    pixman_image_t* src = tex.Image();
+    pixman_image_t* dst = target.Image();
+    for (auto _ : state) {
+        for (int i = 0; i < kSprites; ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, (i % 4) * 64,
+                                     (i / 4 % 4) * 64, 0, 0, SpriteX(i), SpriteY(i), 64, 64);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+
+// Console output plus the ratio of each _Raster run to its _Pixman pair.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, time] : times_) {
+            const auto cut = name.find("_Raster");
+            if (cut == std::string::npos)
+                continue;
+            std::string pair = name;
+            pair.replace(cut, 7, "_Pixman");
+            const auto it = times_.find(pair);
+            if (it != times_.end() && it->second > 0)
+                std::printf("ratio %-24s ours/pixman = %.2f\n", name.substr(0, cut).c_str(),
+                            time / it->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+BENCHMARK(FullScreenOver_Raster)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullScreenOver_Pixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScreenScale_Raster)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScreenScale_Pixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sprites_Raster)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sprites_Pixman)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,514 @@
+#include "platform/raster/Raster.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "platform/raster/Span.h"
+
+namespace raster {
+
+using detail::Pipeline;
+using detail::Span;
+
+namespace {
+
+std::atomic<bool> g_fastPaths{true};
+
+// Sub-pixel precision of vertex positions.
+constexpr int kSubBits = 8;
+constexpr double kSub = 1 << kSubBits;
+// Positions beyond this many pixels from the origin are held there, which
+// keeps every edge product inside 64 bits.
+constexpr double kMaxCoord = 1 << 20;
+constexpr double kMaxFixed = 1099511627776.0;  // 2^40
+
+struct Vertex {
+    double x, y;
+    std::uint32_t diffuse;
+    double u, v;
+};
+
+bool ValidSurface(const Surface& s) {
+    return BytesPerPixel(s.format) != 0 && s.width >= 0 && s.height >= 0 &&
+           (s.width == 0 || s.height == 0 ||
+            (s.bits && s.pitch >= s.width * BytesPerPixel(s.format)));
+}
+
+bool ValidArg(std::uint32_t a) {
+    return a == kArgDiffuse || a == kArgCurrent || a == kArgTexture || a == kArgTFactor;
+}
+
+bool ValidOp(std::uint32_t op) {
+    switch (op) {
+        case kTopDisable:
+        case kTopSelectArg1:
+        case kTopSelectArg2:
+        case kTopModulate:
+        case kTopAdd:
+        case kTopSubtract:
+        case kTopBlendTextureAlpha:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ValidFactor(std::uint32_t f) {
+    return f == kBlendZero || f == kBlendOne || f == kBlendSrcColor || f == kBlendSrcAlpha ||
+           f == kBlendInvSrcAlpha || f == kBlendDestColor;
+}
+
+Result Resolve(const Surface& target, const DrawState& st, Pipeline* p) {
+    if (!ValidSurface(target) || !IsTargetFormat(target.format))
+        return kInvalidCall;
+    p->target = target;
+    const std::uint32_t* rs = st.renderState;
+    if (st.texture && st.texture->width > 0 && st.texture->height > 0) {
+        if (!ValidSurface(*st.texture))
+            return kInvalidCall;
+        p->texture = st.texture;
+        const std::uint32_t* ss = st.samplerState;
+        p->addressU = ss[SAMP_ADDRESSU];
+        p->addressV = ss[SAMP_ADDRESSV];
+        p->magFilter = ss[SAMP_MAGFILTER];
+        p->minFilter = ss[SAMP_MINFILTER];
+        for (std::uint32_t a : {p->addressU, p->addressV})
+            if (a != kAddressWrap && a != kAddressClamp)
+                return kInvalidCall;
+        for (std::uint32_t f : {p->magFilter, p->minFilter})
+            if (f > kFilterAnisotropic)
+                return kInvalidCall;
+        const std::uint32_t* ts = st.stageState;
+        p->colorOp = ts[TSS_COLOROP];
+        p->colorArg1 = ts[TSS_COLORARG1];
+        p->colorArg2 = ts[TSS_COLORARG2];
+        p->alphaOp = ts[TSS_ALPHAOP];
+        p->alphaArg1 = ts[TSS_ALPHAARG1];
+        p->alphaArg2 = ts[TSS_ALPHAARG2];
+        if (!ValidOp(p->colorOp) || !ValidOp(p->alphaOp) || !ValidArg(p->colorArg1) ||
+            !ValidArg(p->colorArg2) || !ValidArg(p->alphaArg1) || !ValidArg(p->alphaArg2))
+            return kInvalidCall;
+        p->textureFactor = rs[RS_TEXTUREFACTOR];
+    }
+    p->alphaTest = rs[RS_ALPHATESTENABLE] != 0;
+    if (p->alphaTest) {
+        p->alphaFunc = rs[RS_ALPHAFUNC];
+        p->alphaRef = rs[RS_ALPHAREF] & 255;
+        if (p->alphaFunc < kCmpNever || p->alphaFunc > kCmpAlways)
+            return kInvalidCall;
+    }
+    p->blend = rs[RS_ALPHABLENDENABLE] != 0;
+    if (p->blend) {
+        p->srcBlend = rs[RS_SRCBLEND];
+        p->destBlend = rs[RS_DESTBLEND];
+        p->blendOp = rs[RS_BLENDOP];
+        if (!ValidFactor(p->srcBlend) || !ValidFactor(p->destBlend) ||
+            (p->blendOp != kBlendOpAdd && p->blendOp != kBlendOpRevSubtract))
+            return kInvalidCall;
+    }
+    const Viewport& vp = st.viewport;
+    p->clipLeft = static_cast<int>(std::min<std::uint32_t>(vp.x, target.width));
+    p->clipTop = static_cast<int>(std::min<std::uint32_t>(vp.y, target.height));
+    p->clipRight = static_cast<int>(
+        std::min<std::uint64_t>(std::uint64_t{vp.x} + vp.width, std::uint64_t(target.width)));
+    p->clipBottom = static_cast<int>(
+        std::min<std::uint64_t>(std::uint64_t{vp.y} + vp.height, std::uint64_t(target.height)));
+    return kOk;
+}
+
+std::uint32_t FormatSize(std::uint32_t fvf) {
+    switch (fvf) {
+        case kFvfXyzrhwDiffuseTex1:
+            return 28;
+        case kFvfXyzrhwDiffuse:
+            return 20;
+        case kFvfXyzrhwTex1:
+            return 24;
+        default:
+            return 0;
+    }
+}
+
+float ReadFloat(const std::uint8_t* p) {
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+double Coord(float f) {
+    return std::isnan(f) ? 0.0 : std::clamp<double>(f, -kMaxCoord, kMaxCoord);
+}
+
+Vertex FetchVertex(const std::uint8_t* p, std::uint32_t fvf) {
+    Vertex v;
+    v.x = Coord(ReadFloat(p));
+    v.y = Coord(ReadFloat(p + 4));
+    v.diffuse = 0xFFFFFFFF;
+    v.u = v.v = 0.0;
+    const std::uint8_t* q = p + 16;
+    if (fvf & 0x40) {
+        std::memcpy(&v.diffuse, q, 4);
+        q += 4;
+    }
+    if (fvf & 0x100) {
+        v.u = ReadFloat(q);
+        v.v = ReadFloat(q + 4);
+        if (!std::isfinite(v.u))
+            v.u = 0.0;
+        if (!std::isfinite(v.v))
+            v.v = 0.0;
+    }
+    return v;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+    std::int64_t q = a / b;
+    if ((a % b != 0) && (a < 0))
+        --q;
+    return q;
+}
+
+// Nearest, halves away from zero.
+std::int64_t ToFixed(double v) {
+    if (std::isnan(v))
+        return 0;
+    const double c = std::clamp(v, -kMaxFixed, kMaxFixed);
+    return static_cast<std::int64_t>(c + (c >= 0 ? 0.5 : -0.5));
+}
+
+// One attribute as a plane over the triangle: value at (x, y) =
+// base + dx * (x - x0) + dy * (y - y0).
+struct Plane {
+    double base = 0, dx = 0, dy = 0;
+    double At(double x, double y, double x0, double y0) const {
+        return base + dx * (x - x0) + dy * (y - y0);
+    }
+};
+
+struct Edge {
+    std::int64_t xa, ya, dxe, dye;  // start and direction in sub-pixels
+    std::int64_t bias;              // 1 on top and left edges
+};
+
+// A triangle ready to be cut into rows.
+struct Setup {
+    Edge e[3];
+    Plane pu, pv, pc[4];
+    double x0 = 0, y0 = 0;
+    bool linear = false;
+    std::int64_t rowFirst = 0, rowLast = -1;
+    std::int64_t du = 0, dv = 0, dc[4] = {};
+    double vx[3] = {}, vy[3] = {};  // snapped corners in pixels
+    double attr[3][6] = {};         // u, v, a, r, g, b at the corners in fixed units
+};
+
+class TriangleDrawer {
+public:
+    TriangleDrawer(const Pipeline& p, std::uint32_t cull, detail::FastSpanFn fast)
+        : p_(p), cull_(cull), fast_(fast) {}
+
+    void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
+        Setup s;
+        if (!Prepare(a, b, c, &s))
+            return;
+        for (std::int64_t row = s.rowFirst; row <= s.rowLast; ++row) {
+            std::int64_t lo, hi;
+            if (RowSpan(s, row, &lo, &hi))
+                Emit(s, row, lo, hi);
+        }
+    }
+
+    // Two triangles in order. When they form one quad with one mapping (the
+    // way every sprite is sent), each row becomes one run instead of two;
+    // pixels keep their order otherwise.
+    void DrawPair(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+                  const Vertex& e, const Vertex& f) {
+        Setup s, t;
+        const bool hasS = Prepare(a, b, c, &s), hasT = Prepare(d, e, f, &t);
+        if (!hasS || !hasT || !SameMapping(s, t)) {
+            if (hasS)
+                Draw(a, b, c);
+            if (hasT)
+                Draw(d, e, f);
+            return;
+        }
+        const std::int64_t first = std::min(s.rowFirst, t.rowFirst);
+        const std::int64_t last = std::max(s.rowLast, t.rowLast);
+        for (std::int64_t row = first; row <= last; ++row) {
+            std::int64_t lo1 = 0, hi1 = -1, lo2 = 0, hi2 = -1;
+            const bool in1 = row >= s.rowFirst && row <= s.rowLast && RowSpan(s, row, &lo1, &hi1);
+            const bool in2 = row >= t.rowFirst && row <= t.rowLast && RowSpan(t, row, &lo2, &hi2);
+            if (in1 && in2 && (hi1 + 1 == lo2 || hi2 + 1 == lo1)) {
+                Emit(s, row, std::min(lo1, lo2), std::max(hi1, hi2));
+                continue;
+            }
+            if (in1)
+                Emit(s, row, lo1, hi1);
+            if (in2)
+                Emit(t, row, lo2, hi2);
+        }
+    }
+
+private:
+    static std::int64_t Snap(double v) { return std::llround(v * kSub); }
+
+    bool Prepare(Vertex a, Vertex b, Vertex c, Setup* s) const {
+        std::int64_t X[3] = {Snap(a.x), Snap(b.x), Snap(c.x)};
+        std::int64_t Y[3] = {Snap(a.y), Snap(b.y), Snap(c.y)};
+        const std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        if (area == 0)
+            return false;
+        // Positive area is clockwise on the screen (y runs downwards).
+        if ((cull_ == kCullCcw && area < 0) || (cull_ == kCullCw && area > 0))
+            return false;
+        if (area < 0) {
+            std::swap(b, c);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+        }
+        const Vertex* v[3] = {&a, &b, &c};
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            s->e[i] = {X[i], Y[i], X[j] - X[i], Y[j] - Y[i], 0};
+            s->e[i].bias = (s->e[i].dye < 0 || (s->e[i].dye == 0 && s->e[i].dxe > 0)) ? 1 : 0;
+        }
+        const double tw = p_.texture ? p_.texture->width : 0.0;
+        const double th = p_.texture ? p_.texture->height : 0.0;
+        for (int i = 0; i < 3; ++i) {
+            s->vx[i] = X[i] / kSub;
+            s->vy[i] = Y[i] / kSub;
+            s->attr[i][0] = v[i]->u * tw * 65536;
+            s->attr[i][1] = v[i]->v * th * 65536;
+            for (int ch = 0; ch < 4; ++ch)
+                s->attr[i][2 + ch] = ((v[i]->diffuse >> (24 - 8 * ch)) & 255) * 65536.0;
+        }
+
+        // Attribute planes in pixel units.
+        s->x0 = s->vx[0];
+        s->y0 = s->vy[0];
+        const double x1 = s->vx[1] - s->x0, y1 = s->vy[1] - s->y0;
+        const double x2 = s->vx[2] - s->x0, y2 = s->vy[2] - s->y0;
+        const double det = x1 * y2 - x2 * y1;
+        auto plane = [&](int k) {
+            const double a0 = s->attr[0][k], a1 = s->attr[1][k], a2 = s->attr[2][k];
+            Plane pl;
+            pl.base = a0;
+            pl.dx = ((a1 - a0) * y2 - (a2 - a0) * y1) / det;
+            pl.dy = ((a2 - a0) * x1 - (a1 - a0) * x2) / det;
+            return pl;
+        };
+        if (p_.texture) {
+            s->pu = plane(0);
+            s->pv = plane(1);
+            // Texels per pixel decides between the two filters.
+            const double k = 1.0 / 65536.0;
+            const double rx = (s->pu.dx * s->pu.dx + s->pv.dx * s->pv.dx) * k * k;
+            const double ry = (s->pu.dy * s->pu.dy + s->pv.dy * s->pv.dy) * k * k;
+            const bool minifying = std::max(rx, ry) > 1.0 + 1.0 / 512;
+            s->linear = (minifying ? p_.minFilter : p_.magFilter) >= kFilterLinear;
+        }
+        for (int ch = 0; ch < 4; ++ch)
+            s->pc[ch] = plane(2 + ch);
+
+        const std::int64_t minY = std::min({Y[0], Y[1], Y[2]});
+        const std::int64_t maxY = std::max({Y[0], Y[1], Y[2]});
+        s->rowFirst = std::max<std::int64_t>(p_.clipTop, -FloorDiv(-minY, 1 << kSubBits));
+        s->rowLast = std::min<std::int64_t>(p_.clipBottom - 1, FloorDiv(maxY, 1 << kSubBits));
+        s->du = ToFixed(s->pu.dx);
+        s->dv = ToFixed(s->pv.dx);
+        for (int ch = 0; ch < 4; ++ch)
+            s->dc[ch] = ToFixed(s->pc[ch].dx);
+        return s->rowFirst <= s->rowLast;
+    }
+
+    // True when t's corners lie on s's attribute planes and both step alike,
+    // so that s's planes can serve t's pixels.
+    static bool SameMapping(const Setup& s, const Setup& t) {
+        if (s.linear != t.linear || s.du != t.du || s.dv != t.dv)
+            return false;
+        for (int ch = 0; ch < 4; ++ch)
+            if (s.dc[ch] != t.dc[ch])
+                return false;
+        const Plane* planes[6] = {&s.pu, &s.pv, &s.pc[0], &s.pc[1], &s.pc[2], &s.pc[3]};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 6; ++k)
+                if (std::abs(planes[k]->At(t.vx[i], t.vy[i], s.x0, s.y0) - t.attr[i][k]) > 16.0)
+                    return false;
+        return true;
+    }
+
+    bool RowSpan(const Setup& s, std::int64_t row, std::int64_t* outLo, std::int64_t* outHi) const {
+        std::int64_t lo = p_.clipLeft, hi = p_.clipRight - 1;
+        const std::int64_t py = row << kSubBits;
+        for (const Edge& ed : s.e) {
+            // Inside when (py - ya) * dxe - (px * S - xa) * dye + bias > 0.
+            const std::int64_t a = -(ed.dye << kSubBits);
+            const std::int64_t m = -((py - ed.ya) * ed.dxe + ed.xa * ed.dye + ed.bias);
+            if (a > 0)
+                lo = std::max(lo, FloorDiv(m, a) + 1);
+            else if (a < 0)
+                hi = std::min(hi, -FloorDiv(m, -a) - 1);
+            else if (m >= 0)
+                return false;
+            if (lo > hi)
+                return false;
+        }
+        *outLo = lo;
+        *outHi = hi;
+        return true;
+    }
+
+    void Emit(const Setup& s, std::int64_t row, std::int64_t lo, std::int64_t hi) const {
+        Span sp;
+        sp.linear = s.linear;
+        sp.du = s.du;
+        sp.dv = s.dv;
+        for (int ch = 0; ch < 4; ++ch)
+            sp.dc[ch] = s.dc[ch];
+        const double fx = static_cast<double>(lo), fy = static_cast<double>(row);
+        sp.x = static_cast<int>(lo);
+        sp.y = static_cast<int>(row);
+        sp.count = static_cast<int>(hi - lo + 1);
+        sp.u = ToFixed(s.pu.At(fx, fy, s.x0, s.y0));
+        sp.v = ToFixed(s.pv.At(fx, fy, s.x0, s.y0));
+        for (int ch = 0; ch < 4; ++ch)
+            sp.c[ch] = ToFixed(s.pc[ch].At(fx, fy, s.x0, s.y0));
+        if (!fast_ || !fast_(p_, sp))
+            detail::GeneralSpan(p_, sp, 0);
+    }
+
+    const Pipeline& p_;
+    std::uint32_t cull_;
+    detail::FastSpanFn fast_;
+};
+
+Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, std::uint32_t count,
+            const void* vertices, std::uint32_t stride, std::uint32_t fvf,
+            const std::uint16_t* indices, std::uint32_t minIndex, std::uint64_t indexLimit) {
+    const std::uint32_t size = FormatSize(fvf);
+    if (size == 0 || stride < size || (count != 0 && !vertices) ||
+        (type != kTriangleList && type != kTriangleStrip))
+        return kInvalidCall;
+    const std::uint32_t cull = state.renderState[RS_CULLMODE];
+    if (cull < kCullNone || cull > kCullCcw)
+        return kInvalidCall;
+    Pipeline p;
+    if (const Result r = Resolve(target, state, &p); r != kOk)
+        return r;
+    if (count == 0)
+        return kOk;
+    const std::uint64_t needed =
+        type == kTriangleList ? std::uint64_t{count} * 3 : std::uint64_t{count} + 2;
+    if (indices) {
+        for (std::uint64_t i = 0; i < needed; ++i)
+            if (indices[i] < minIndex || indices[i] >= indexLimit)
+                return kInvalidCall;
+    }
+    if (p.clipLeft >= p.clipRight || p.clipTop >= p.clipBottom)
+        return kOk;
+
+    const auto* base = static_cast<const std::uint8_t*>(vertices);
+    auto vertex = [&](std::uint64_t i) {
+        return FetchVertex(base + (indices ? indices[i] : i) * stride, fvf);
+    };
+    TriangleDrawer drawer(
+        p, cull, g_fastPaths.load(std::memory_order_relaxed) ? SelectFastSpan(p) : nullptr);
+    // Triangle t's corners; odd strip triangles keep the winding of the first.
+    auto corner = [&](std::uint64_t t, int k) {
+        if (type == kTriangleList)
+            return vertex(3 * t + k);
+        if (t % 2 == 1 && k < 2)
+            return vertex(t + 1 - k);
+        return vertex(t + k);
+    };
+    std::uint64_t t = 0;
+    for (; t + 1 < count; t += 2)
+        drawer.DrawPair(corner(t, 0), corner(t, 1), corner(t, 2), corner(t + 1, 0),
+                        corner(t + 1, 1), corner(t + 1, 2));
+    if (t < count)
+        drawer.Draw(corner(t, 0), corner(t, 1), corner(t, 2));
+    return kOk;
+}
+
+}  // namespace
+
+int BytesPerPixel(std::uint32_t format) {
+    switch (format) {
+        case kFormatA8R8G8B8:
+        case kFormatX8R8G8B8:
+            return 4;
+        case kFormatR5G6B5:
+        case kFormatX1R5G5B5:
+        case kFormatA1R5G5B5:
+        case kFormatA4R4G4B4:
+        case kFormatX4R4G4B4:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+bool IsTargetFormat(std::uint32_t format) {
+    return format >= kFormatA8R8G8B8 && format <= kFormatX1R5G5B5;
+}
+
+std::uint32_t ReadPixel(const Surface& s, int x, int y) {
+    return detail::Load(s, x, y);
+}
+
+void WritePixel(const Surface& s, int x, int y, std::uint32_t argb) {
+    detail::Store(s, x, y, argb);
+}
+
+DrawState::DrawState() {
+    std::fill(std::begin(renderState), std::end(renderState), 0u);
+    std::fill(std::begin(stageState), std::end(stageState), 0u);
+    std::fill(std::begin(samplerState), std::end(samplerState), 0u);
+    renderState[RS_ZENABLE] = 1;
+    renderState[RS_ZWRITEENABLE] = 1;
+    renderState[RS_SRCBLEND] = kBlendOne;
+    renderState[RS_DESTBLEND] = kBlendZero;
+    renderState[RS_CULLMODE] = kCullCcw;
+    renderState[RS_ALPHAFUNC] = kCmpAlways;
+    renderState[RS_TEXTUREFACTOR] = 0xFFFFFFFF;
+    renderState[RS_CLIPPING] = 1;
+    renderState[RS_LIGHTING] = 1;
+    renderState[RS_BLENDOP] = kBlendOpAdd;
+    stageState[TSS_COLOROP] = kTopModulate;
+    stageState[TSS_COLORARG1] = kArgTexture;
+    stageState[TSS_COLORARG2] = kArgCurrent;
+    stageState[TSS_ALPHAOP] = kTopSelectArg1;
+    stageState[TSS_ALPHAARG1] = kArgTexture;
+    stageState[TSS_ALPHAARG2] = kArgCurrent;
+    samplerState[SAMP_ADDRESSU] = kAddressWrap;
+    samplerState[SAMP_ADDRESSV] = kAddressWrap;
+    samplerState[SAMP_MAGFILTER] = kFilterPoint;
+    samplerState[SAMP_MINFILTER] = kFilterPoint;
+    viewport.width = 0xFFFFFFFF;
+    viewport.height = 0xFFFFFFFF;
+}
+
+Result DrawPrimitiveUP(const Surface& target, const DrawState& state, std::uint32_t primitiveType,
+                       std::uint32_t primitiveCount, const void* vertices, std::uint32_t stride,
+                       std::uint32_t fvf) {
+    return Draw(target, state, primitiveType, primitiveCount, vertices, stride, fvf, nullptr, 0, 0);
+}
+
+Result DrawIndexedPrimitiveUP(const Surface& target, const DrawState& state,
+                              std::uint32_t primitiveType, std::uint32_t minVertexIndex,
+                              std::uint32_t numVertices, std::uint32_t primitiveCount,
+                              const std::uint16_t* indices, const void* vertices,
+                              std::uint32_t stride, std::uint32_t fvf) {
+    if (!indices && primitiveCount != 0)
+        return kInvalidCall;
+    return Draw(target, state, primitiveType, primitiveCount, vertices, stride, fvf, indices,
+                minVertexIndex, std::uint64_t{minVertexIndex} + numVertices);
+}
+
+bool EnableFastPaths(bool on) {
+    return g_fastPaths.exchange(on);
+}
+
+}  // namespace raster

@@ -1,0 +1,161 @@
+#include "engine/draw2d/VirtualScreen.h"
+
+#include <gtest/gtest.h>
+
+#include "DeviceFixture.h"
+#include "engine/draw2d/QuadDraw.h"
+#include "fixtures/ReportCapture.h"
+
+namespace {
+
+TEST(ScreenFit, LargestCentredFourByThree) {
+    struct Case {
+        std::int32_t w, h;
+        SScreenFit expected;
+    };
+    const Case cases[] = {
+        {1024, 768, {0, 0, 1024, 768, 1.28, 1.28}},
+        {1280, 720, {160, 0, 960, 720, 1.2, 1.2}},
+        {1280, 1024, {0, 32, 1280, 960, 1.6, 1.6}},
+        {800, 600, {0, 0, 800, 600, 1.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        SScreenFit fit;
+        CVFS::FitToWindow(&fit, &fit.scaleX, &fit.scaleY, c.w, c.h);
+        EXPECT_EQ(fit.x, c.expected.x) << c.w << "x" << c.h;
+        EXPECT_EQ(fit.y, c.expected.y) << c.w << "x" << c.h;
+        EXPECT_EQ(fit.width, c.expected.width) << c.w << "x" << c.h;
+        EXPECT_EQ(fit.height, c.expected.height) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(fit.scaleX, c.expected.scaleX) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(fit.scaleY, c.expected.scaleY) << c.w << "x" << c.h;
+    }
+}
+
+TEST(ScreenFit, WindowPointsMapIntoTheScreen) {
+    SScreenFit fit;
+    CVFS::FitToWindow(&fit, &fit.scaleX, &fit.scaleY, 1280, 720);
+    struct Case {
+        std::int32_t x, y;
+        bool on;
+        std::int32_t vx, vy;
+    };
+    const Case cases[] = {
+        {100, 300, false, 0, 0},   // left bar
+        {1200, 300, false, 0, 0},  // right bar
+        {159, 0, false, 0, 0},       {160, 0, true, 0, 0},
+        {1119, 719, true, 799, 599},  // last picture pixel
+        {1120, 719, false, 0, 0},    {640, 360, true, 400, 300},
+        {640, -1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::int32_t x = c.x, y = c.y;
+        EXPECT_EQ(CVFS::WindowToVirtual(fit, &x, &y, 800, 600), c.on) << c.x << "," << c.y;
+        if (c.on) {
+            EXPECT_EQ(x, c.vx) << c.x << "," << c.y;
+            EXPECT_EQ(y, c.vy) << c.x << "," << c.y;
+        } else {
+            EXPECT_EQ(x, c.x);
+            EXPECT_EQ(y, c.y);
+        }
+        EXPECT_EQ(CVFS::HitTest(fit, c.x, c.y, 0, 0, 800, 600), c.on) << c.x << "," << c.y;
+    }
+    // Against a rectangle of the screen: (400, 300) lies in (390, 290, 20, 20), not left of it.
+    EXPECT_TRUE(CVFS::HitTest(fit, 640, 360, 390, 290, 20, 20));
+    EXPECT_FALSE(CVFS::HitTest(fit, 640, 360, 401, 290, 20, 20));
+    EXPECT_FALSE(CVFS::HitTest(fit, 640, 360, 390, 301, 20, 20));
+    EXPECT_FALSE(CVFS::HitTest(fit, 640, 360, 380, 290, 20, 20));
+}
+
+class VirtualScreenTest : public fixtures::DeviceFixture {};
+
+TEST_F(VirtualScreenTest, NothingBeforeCreate) {
+    fixtures::ReportCapture capture;
+    CVFS vfs;
+    gpu::SurfacePtr level;
+    EXPECT_EQ(vfs.GetRenderTexture(&level), MakeHResult(0x80070490));
+    EXPECT_TRUE(capture.Contains("hr=0x80070490"));
+    EXPECT_EQ(vfs.BeginRender(), S_OK);
+    EXPECT_EQ(vfs.EndRender(), S_OK);
+    EXPECT_EQ(vfs.DrawToWindow(0, 0, 800, 600, 2, 2), S_OK);
+    EXPECT_EQ(vfs.Release(), S_OK);
+}
+
+TEST_F(VirtualScreenTest, FailedCreateGivesEverythingBack) {
+    device_->EndScene();
+    CreateDevice(1280, 720, true);
+    fixtures::ReportCapture capture;
+    // Room for the texture but not for its depth surface.
+    const std::uint64_t budget = 1ull << 30;
+    device_->SetVideoMemory(budget);
+    const std::uint64_t used = budget - device_->GetAvailableTextureMem();
+    device_->SetVideoMemory(used + 800 * 600 * 4 + 1000);
+    CVFS vfs;
+    EXPECT_LT(vfs.Create(device_.get(), 800, 600), 0);
+    EXPECT_EQ(vfs.Texture(), nullptr);
+    gpu::SurfacePtr level;
+    EXPECT_LT(vfs.GetRenderTexture(&level), 0);
+    EXPECT_EQ(device_->GetAvailableTextureMem(), 800u * 600 * 4 + 1000);
+    EXPECT_TRUE(capture.Contains("hr=0x8876017C"));
+}
+
+TEST_F(VirtualScreenTest, RedirectsTheFrameAndFitsItIntoTheWindow) {
+    device_->EndScene();
+    CreateDevice(1280, 720, true);
+    device_->EndScene();
+    CVFS vfs;
+    ASSERT_EQ(vfs.Create(device_.get(), 800, 600), S_OK);
+    gpu::SurfacePtr level, backBuffer, depth;
+    ASSERT_EQ(vfs.GetRenderTexture(&level), S_OK);
+    EXPECT_EQ(level->Width(), 800u);
+    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), gpu::kOk);
+    ASSERT_EQ(device_->GetDepthStencilSurface(&depth), gpu::kOk);
+
+    ASSERT_EQ(vfs.BeginRender(), S_OK);
+    EXPECT_EQ(device_->RenderTarget(), level.get());
+    EXPECT_NE(device_->DepthStencil(), depth.get());
+    ASSERT_EQ(device_->BeginScene(), gpu::kOk);
+    // A frame of the game in 800x600 coordinates: a gradient and a frame.
+    auto tex = MakeTexture(256, [](int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>(x) << 16 |
+               static_cast<std::uint32_t>(y) << 8 | 0x60;
+    });
+    const gpu::Rect whole{0, 0, 800, 600}, inner{8, 8, 792, 592};
+    ASSERT_EQ(draw2d::FillRectangleOnDevice(device_.get(), &whole, 0, 0, 1, 1, 0, 0x00C0FF, 255, 0),
+              S_OK);
+    ASSERT_EQ(draw2d::DrawSpriteOnDevice(device_.get(), nullptr, 400, 300, tex, nullptr, 256, 128,
+                                         128, 2.75f, 2.0f, 0.3f, 0xFFFFFF, 255, 0),
+              S_OK);
+    ASSERT_EQ(draw2d::FillRectangleOnDevice(device_.get(), &inner, 0, 0, 1, 1, 0, 0xFFFFFF, 64, 1),
+              S_OK);
+    device_->EndScene();
+    ASSERT_EQ(vfs.EndRender(), S_OK);
+    EXPECT_EQ(device_->RenderTarget(), backBuffer.get());
+    EXPECT_EQ(device_->DepthStencil(), depth.get());
+
+    ASSERT_EQ(device_->Clear(0, nullptr, gpu::clearflag::Target, 0xFF000000, 1.0f, 0), gpu::kOk);
+    SScreenFit fit;
+    CVFS::FitToWindow(&fit, &fit.scaleX, &fit.scaleY, 1280, 720);
+    ASSERT_EQ(vfs.DrawToWindow(fit.x, fit.y, fit.width, fit.height, gpu::filter::Linear,
+                               gpu::filter::Linear),
+              S_OK);
+    // Bars stay black; the picture's corners show the frame's orange border.
+    EXPECT_EQ(Screen(159, 360) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Screen(1120, 360) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Screen(160, 0) & 0xFFFFFF, 0xFFC000u);
+    EXPECT_EQ(Screen(1119, 719) & 0xFFFFFF, 0xFFC000u);
+    EXPECT_TRUE(fixtures::MatchesGolden("draw2d-virtual-screen-1280x720", Capture()));
+    EXPECT_EQ(vfs.Release(), S_OK);
+    EXPECT_EQ(vfs.Texture(), nullptr);
+}
+
+TEST_F(VirtualScreenTest, WithoutDeviceDepthTheScreenHasNone) {
+    device_->EndScene();
+    CVFS vfs;
+    ASSERT_EQ(vfs.Create(device_.get(), 800, 600), S_OK);
+    ASSERT_EQ(vfs.BeginRender(), S_OK);
+    EXPECT_EQ(device_->DepthStencil(), nullptr);
+    ASSERT_EQ(vfs.EndRender(), S_OK);
+    EXPECT_EQ(device_->DepthStencil(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "platform/gpudraw/SoftwareRasteriser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gpu/Runtime.h"
+
+namespace {
+
+using namespace gpu;
+
+struct TV {
+    float x, y, z, rhw;
+    std::uint32_t diffuse;
+    float u, v;
+};
+
+class SoftwareRasteriserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PresentParams p;
+        p.backBufferWidth = 64;
+        p.backBufferHeight = 32;
+        p.backBufferFormat = fmt::X8R8G8B8;
+        p.flags = kPresentFlagLockableBackBuffer;
+        ASSERT_EQ(runtime_.CreateDevice(0, DeviceType::Hal, nullptr,
+                                        createflag::SoftwareVertexProcessing, &p, &device_),
+                  kOk);
+        device_->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
+        device_->SetRenderState(rs::CullMode, rsv::CullNone);
+        device_->SetRenderState(rs::Lighting, 0);
+        device_->SetFVF(0x144);
+    }
+
+    static std::uint32_t Pixel(Surface& s, int x, int y) {
+        std::uint32_t v;
+        std::memcpy(&v, s.Bits() + y * s.Pitch() + x * 4, 4);
+        return v;
+    }
+
+    Runtime runtime_{{MakeTestDisplay("Test")}};
+    DevicePtr device_;
+};
+
+TEST_F(SoftwareRasteriserTest, DrawsWithTheDeviceStateIntoItsTarget) {
+    TexturePtr tex;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, fmt::A8R8G8B8, Pool::Default, &tex), kOk);
+    const std::uint32_t texels[4] = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC};
+    Surface& level = tex->LevelSurface(0);
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(level.Bits() + y * level.Pitch(), texels + 2 * y, 8);
+
+    // Render into a texture, then show that texture in the back buffer.
+    TexturePtr target;
+    ASSERT_EQ(
+        device_->CreateTexture(4, 4, 1, usage::RenderTarget, fmt::A8R8G8B8, Pool::Default, &target),
+        kOk);
+    SurfacePtr targetLevel, backBuffer;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &targetLevel), kOk);
+    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), kOk);
+    ASSERT_EQ(device_->BeginScene(), kOk);
+    ASSERT_EQ(device_->SetRenderTarget(0, targetLevel), kOk);
+    device_->SetTexture(0, tex);
+    const TV quad[4] = {{-0.5f, 3.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                        {-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                        {3.5f, 3.5f, 0, 1, 0xFFFFFFFF, 1, 1},
+                        {3.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0}};
+    ASSERT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, quad, sizeof(TV)), kOk);
+    EXPECT_EQ(Pixel(*targetLevel, 0, 0), 0xFF112233u);
+    EXPECT_EQ(Pixel(*targetLevel, 3, 3), 0xFFAABBCCu);
+
+    ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), kOk);
+    device_->SetTexture(0, target);
+    device_->SetViewport({8, 0, 8, 32, 0, 1});
+    const std::uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+    const TV wide[4] = {{-0.5f, 31.5f, 0, 1, 0x80FFFFFF, 0, 1},
+                        {-0.5f, -0.5f, 0, 1, 0x80FFFFFF, 0, 0},
+                        {63.5f, 31.5f, 0, 1, 0x80FFFFFF, 1, 1},
+                        {63.5f, -0.5f, 0, 1, 0x80FFFFFF, 1, 0}};
+    ASSERT_EQ(device_->DrawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4, 2, idx, 101, wide,
+                                              sizeof(TV)),
+              kOk);
+    // Clipped to the viewport (the X8 byte of the back buffer is not compared).
+    EXPECT_EQ(Pixel(*backBuffer, 7, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Pixel(*backBuffer, 8, 0) & 0xFFFFFF, 0x112233u);
+    EXPECT_EQ(Pixel(*backBuffer, 16, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(device_->DrawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4, 2, idx, 102, wide,
+                                              sizeof(TV)),
+              kInvalidCall);
+    EXPECT_EQ(device_->EndScene(), kOk);
+}
+
+}  // namespace

@@ -1,0 +1,649 @@
+#include "platform/raster/Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "fixtures/GoldenImage.h"
+
+namespace {
+
+using namespace raster;
+
+// Pixels and their view.
+struct Canvas {
+    Canvas(int w, int h, std::uint32_t format = kFormatA8R8G8B8, std::uint32_t fill = 0)
+        : bytes(static_cast<std::size_t>(w) * h * 4) {
+        surface.format = format;
+        surface.width = w;
+        surface.height = h;
+        surface.pitch = w * BytesPerPixel(format);
+        surface.bits = bytes.data();
+        Fill(fill);
+    }
+    void Fill(std::uint32_t argb) {
+        for (int y = 0; y < surface.height; ++y)
+            for (int x = 0; x < surface.width; ++x)
+                WritePixel(surface, x, y, argb);
+    }
+    std::uint32_t At(int x, int y) const { return ReadPixel(surface, x, y); }
+    fixtures::Picture Picture() const {
+        fixtures::Picture p{static_cast<std::uint32_t>(surface.width),
+                            static_cast<std::uint32_t>(surface.height),
+                            {}};
+        for (int y = 0; y < surface.height; ++y)
+            for (int x = 0; x < surface.width; ++x)
+                p.pixels.push_back(At(x, y));
+        return p;
+    }
+    std::vector<std::uint8_t> bytes;
+    Surface surface;
+};
+
+struct TV {  // position+rhw, diffuse, one texture coordinate
+    float x, y, z, rhw;
+    std::uint32_t diffuse;
+    float u, v;
+};
+
+// Two triangles of a list, as the 2D quads of the program are built.
+std::vector<TV> Quad(float l, float t, float r, float b, std::uint32_t diffuse = 0xFFFFFFFF,
+                     float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+    return {{l, t, 0, 1, diffuse, u0, v0}, {r, t, 0, 1, diffuse, u1, v0},
+            {l, b, 0, 1, diffuse, u0, v1}, {r, t, 0, 1, diffuse, u1, v0},
+            {r, b, 0, 1, diffuse, u1, v1}, {l, b, 0, 1, diffuse, u0, v1}};
+}
+
+Result DrawList(const Canvas& c, const DrawState& st, const std::vector<TV>& v) {
+    return DrawPrimitiveUP(c.surface, st, kTriangleList, static_cast<std::uint32_t>(v.size() / 3),
+                           v.data(), sizeof(TV), kFvfXyzrhwDiffuseTex1);
+}
+
+// The states of the program's 2D quads: no culling, modulate texture by
+// diffuse.
+DrawState Quad2D(const Surface* texture) {
+    DrawState st;
+    st.renderState[RS_CULLMODE] = kCullNone;
+    st.renderState[RS_ZENABLE] = 0;
+    st.stageState[TSS_COLORARG2] = kArgDiffuse;
+    st.stageState[TSS_ALPHAOP] = kTopModulate;
+    st.stageState[TSS_ALPHAARG2] = kArgDiffuse;
+    st.texture = texture;
+    return st;
+}
+
+void SetBlend(DrawState& st, bool enable, std::uint32_t src, std::uint32_t dst,
+              std::uint32_t op = kBlendOpAdd) {
+    st.renderState[RS_ALPHABLENDENABLE] = enable;
+    st.renderState[RS_SRCBLEND] = src;
+    st.renderState[RS_DESTBLEND] = dst;
+    st.renderState[RS_BLENDOP] = op;
+}
+
+void SetAlphaTest(DrawState& st, std::uint32_t func, std::uint32_t ref) {
+    st.renderState[RS_ALPHATESTENABLE] = 1;
+    st.renderState[RS_ALPHAFUNC] = func;
+    st.renderState[RS_ALPHAREF] = ref;
+}
+
+Canvas RandomTexture(int size, std::uint32_t seed, std::uint32_t format = kFormatA8R8G8B8) {
+    Canvas t(size, size, format);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            WritePixel(t.surface, x, y, rng());
+    return t;
+}
+
+TEST(Raster, ByteProductRuleIsRoundedDivisionBy255) {
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t b = 0; b < 256; ++b)
+            ASSERT_EQ(Mul8(a, b), static_cast<std::uint32_t>(std::lround(a * b / 255.0)))
+                << a << " " << b;
+    EXPECT_EQ(Mul8(255, 255), 255u);
+    EXPECT_EQ(Mul8(200, 0), 0u);
+}
+
+// Corners half a pixel before the pixel grid put texel centres on pixel
+// centres, so both filters give back the texture unchanged.
+TEST(Raster, HalfPixelQuadReproducesTextureExactly) {
+    const Canvas tex = RandomTexture(32, 7);
+    for (std::uint32_t filter : {kFilterPoint, kFilterLinear}) {
+        for (bool fast : {true, false}) {
+            const bool was = EnableFastPaths(fast);
+            Canvas target(64, 64, kFormatA8R8G8B8, 0x12345678);
+            DrawState st = Quad2D(&tex.surface);
+            st.samplerState[SAMP_MAGFILTER] = filter;
+            st.samplerState[SAMP_MINFILTER] = filter;
+            ASSERT_EQ(DrawList(target, st, Quad(9.5f, 4.5f, 41.5f, 36.5f)), kOk);
+            EnableFastPaths(was);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const bool inside = x >= 10 && x < 42 && y >= 5 && y < 37;
+                    ASSERT_EQ(target.At(x, y), inside ? tex.At(x - 10, y - 5) : 0x12345678u)
+                        << "filter " << filter << " fast " << fast << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(Raster, QuadCoversColumnsAfterItsHalfPixelEdges) {
+    // A quad of 20 x 12 whose corner is (84 - 0.5, 84 - 0.5) fills columns 84
+    // to 103 and rows 84 to 95.
+    Canvas target(128, 128);
+    DrawState st = Quad2D(nullptr);
+    ASSERT_EQ(DrawList(target, st, Quad(83.5f, 83.5f, 103.5f, 95.5f, 0xFF00FF00)), kOk);
+    for (int y = 80; y < 100; ++y)
+        for (int x = 80; x < 108; ++x) {
+            const bool inside = x >= 84 && x <= 103 && y >= 84 && y <= 95;
+            ASSERT_EQ(target.At(x, y), inside ? 0xFF00FF00u : 0u) << x << "," << y;
+        }
+}
+
+// Triangles sharing an edge through pixel centres touch each pixel once:
+// with additive blending a doubly drawn pixel would show.
+TEST(Raster, SharedEdgesDrawEachPixelOnce) {
+    struct Case {
+        const char* name;
+        std::vector<TV> v;
+    };
+    std::vector<TV> fan;
+    auto add = [&fan](float x, float y) { fan.push_back({x, y, 0, 1, 0x10101010, 0, 0}); };
+    // Four triangles around (8, 8) with corners on pixel centres.
+    const float c[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+    for (int i = 0; i < 4; ++i) {
+        add(8, 8);
+        add(c[i][0], c[i][1]);
+        add(c[(i + 1) % 4][0], c[(i + 1) % 4][1]);
+    }
+    std::vector<TV> grid;
+    for (int q = 0; q < 4; ++q) {
+        const float x = static_cast<float>(q % 2) * 8, y = static_cast<float>(q / 2) * 8;
+        for (const TV& v : Quad(x, y, x + 8, y + 8, 0x10101010))
+            grid.push_back(v);
+    }
+    const Case cases[] = {{"fan", fan}, {"grid of quads", grid}};
+    for (const Case& k : cases) {
+        Canvas target(20, 20);
+        DrawState st = Quad2D(nullptr);
+        SetBlend(st, true, kBlendOne, kBlendOne);
+        ASSERT_EQ(DrawList(target, st, k.v), kOk);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                // Left and top edges belong to the area, right and bottom ones not.
+                const bool inside = x < 16 && y < 16;
+                ASSERT_EQ(target.At(x, y), inside ? 0x10101010u : 0u)
+                    << k.name << " " << x << "," << y;
+            }
+    }
+}
+
+// The blend modes of the program, one pixel each, by the byte rule.
+TEST(Raster, BlendModesGiveTheirDocumentedPixels) {
+    struct Case {
+        const char* name;
+        std::uint32_t texel, diffuse, dest;
+        bool blend;
+        std::uint32_t src, dst, op;
+        std::uint32_t ref;  // alpha test GREATEREQUAL against it
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"normal half over black", 0xFFFFFFFF, 0x80FFFFFF, 0xFF000000, true, kBlendSrcAlpha,
+         kBlendInvSrcAlpha, kBlendOpAdd, 1, 0xBF808080},
+        {"normal opaque", 0xFF204060, 0xFFFFFFFF, 0xFF000000, true, kBlendSrcAlpha,
+         kBlendInvSrcAlpha, kBlendOpAdd, 1, 0xFF204060},
+        {"normal zero opacity drops", 0xFFFFFFFF, 0x00FFFFFF, 0xFF112233, true, kBlendSrcAlpha,
+         kBlendInvSrcAlpha, kBlendOpAdd, 1, 0xFF112233},
+        {"add saturates", 0xFF808080, 0xFFFFFFFF, 0xFFA01020, true, kBlendSrcAlpha, kBlendOne,
+         kBlendOpAdd, 1, 0xFFFF90A0},
+        {"sub is destination minus source", 0xFF304050, 0xFFFFFFFF, 0xFF806020, true,
+         kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract, 1, 0x00502000},
+        {"multi by grey over white", 0xFFFFFFFF, 0xFF7F7F7F, 0xFFFFFFFF, true, kBlendDestColor,
+         kBlendZero, kBlendOpAdd, 1, 0xFF7F7F7F},
+        {"alpha key writes full alpha", 0xFF336699, 0xFFFFFFFF, 0xFF000000, false, kBlendSrcAlpha,
+         kBlendInvSrcAlpha, kBlendOpAdd, 255, 0xFF336699},
+        {"alpha key drops partial alpha", 0xFE336699, 0xFFFFFFFF, 0xFF000000, false, kBlendSrcAlpha,
+         kBlendInvSrcAlpha, kBlendOpAdd, 255, 0xFF000000},
+        {"source colour factor", 0xFF80FF00, 0xFFFFFFFF, 0xFF000000, true, kBlendSrcColor,
+         kBlendZero, kBlendOpAdd, 0, 0xFF40FF00},
+    };
+    for (const Case& k : cases) {
+        for (bool fast : {true, false}) {
+            Canvas tex(1, 1, kFormatA8R8G8B8, k.texel);
+            Canvas target(8, 8, kFormatA8R8G8B8, k.dest);
+            DrawState st = Quad2D(&tex.surface);
+            SetBlend(st, k.blend, k.src, k.dst, k.op);
+            SetAlphaTest(st, kCmpGreaterEqual, k.ref);
+            const bool was = EnableFastPaths(fast);
+            ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 7.5f, 7.5f, k.diffuse)), kOk);
+            EnableFastPaths(was);
+            EXPECT_EQ(target.At(3, 3), k.expected) << k.name << (fast ? " fast" : " general");
+        }
+    }
+}
+
+TEST(Raster, StageOperationsAndArguments) {
+    struct Case {
+        const char* name;
+        std::uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+        bool textured;
+        std::uint32_t expected;
+    };
+    // texel 0x80F04010, diffuse 0x40204080, factor 0xC0102030
+    const Case cases[] = {
+        {"select texture", kTopSelectArg1, kArgTexture, kArgDiffuse, kTopSelectArg1, kArgTexture,
+         kArgDiffuse, true, 0x80F04010},
+        {"select diffuse as arg 2", kTopSelectArg2, kArgTexture, kArgCurrent, kTopSelectArg2,
+         kArgTexture, kArgCurrent, true, 0x40204080},
+        {"modulate", kTopModulate, kArgTexture, kArgDiffuse, kTopModulate, kArgTexture, kArgDiffuse,
+         true, 0x201E1008},
+        {"add", kTopAdd, kArgTexture, kArgDiffuse, kTopAdd, kArgTexture, kArgDiffuse, true,
+         0xC0FF8090},
+        {"subtract", kTopSubtract, kArgTexture, kArgDiffuse, kTopSubtract, kArgDiffuse, kArgTexture,
+         true, 0x00D00000},
+        {"blend by texture alpha", kTopBlendTextureAlpha, kArgTexture, kArgTFactor, kTopSelectArg1,
+         kArgTFactor, kArgTexture, true, 0xC0803020},
+        {"no texture reads diffuse", kTopModulate, kArgTexture, kArgDiffuse, kTopModulate,
+         kArgTexture, kArgDiffuse, false, 0x40204080},
+    };
+    for (const Case& k : cases) {
+        Canvas tex(1, 1, kFormatA8R8G8B8, 0x80F04010);
+        Canvas target(4, 4);
+        DrawState st = Quad2D(k.textured ? &tex.surface : nullptr);
+        const std::uint32_t ops[6] = {k.colorOp, k.colorArg1, k.colorArg2,
+                                      k.alphaOp, k.alphaArg1, k.alphaArg2};
+        for (int i = 0; i < 6; ++i)
+            st.stageState[TSS_COLOROP + i] = ops[i];
+        st.renderState[RS_TEXTUREFACTOR] = 0xC0102030;
+        ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0x40204080)), kOk);
+        EXPECT_EQ(target.At(1, 1), k.expected) << k.name;
+    }
+}
+
+TEST(Raster, ViewportClipsAndDoesNotMovePositions) {
+    Canvas target(32, 32, kFormatA8R8G8B8, 0xFF000000);
+    DrawState st = Quad2D(nullptr);
+    st.viewport = {10, 10, 10, 10, 0.0f, 1.0f};
+    ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 31.5f, 31.5f, 0xFFFFFFFF)), kOk);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
+            ASSERT_EQ(target.At(x, y), inside ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+        }
+}
+
+TEST(Raster, OutsideAndDegenerateGeometryDrawNothing) {
+    struct Case {
+        const char* name;
+        std::vector<TV> v;
+    };
+    const float huge = 1e30f, nan = std::nanf("");
+    const Case cases[] = {
+        {"left of the target", Quad(-100, 0, -1, 8)},
+        {"below the target", Quad(0, 40, 8, 90)},
+        {"zero width", Quad(4, 0, 4, 8)},
+        {"far outside", Quad(huge, huge, huge * 2, huge * 2)},
+        {"not a number", Quad(nan, nan, nan, nan)},
+    };
+    for (const Case& k : cases) {
+        Canvas target(16, 16, kFormatA8R8G8B8, 0xFF0000FF);
+        EXPECT_EQ(DrawList(target, Quad2D(nullptr), k.v), kOk) << k.name;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(target.At(x, y), 0xFF0000FFu) << k.name;
+    }
+    // A huge quad covering the target is held in range and fills it.
+    Canvas target(16, 16);
+    ASSERT_EQ(DrawList(target, Quad2D(nullptr), Quad(-huge, -huge, huge, huge, 0xFF00FF00)), kOk);
+    EXPECT_EQ(target.At(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(target.At(15, 15), 0xFF00FF00u);
+}
+
+TEST(Raster, CullingFollowsScreenWinding) {
+    // (0,0) (8,0) (0,8) runs clockwise on a screen whose y grows downwards.
+    const std::vector<TV> cw = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                {8, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                {-0.5f, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
+    const std::vector<TV> ccw = {cw[0], cw[2], cw[1]};
+    struct Case {
+        std::uint32_t cull;
+        bool cwDrawn, ccwDrawn;
+    };
+    for (const Case& k :
+         {Case{kCullNone, true, true}, Case{kCullCw, false, true}, Case{kCullCcw, true, false}}) {
+        for (int which = 0; which < 2; ++which) {
+            Canvas target(8, 8);
+            DrawState st = Quad2D(nullptr);
+            st.renderState[RS_CULLMODE] = k.cull;
+            ASSERT_EQ(DrawList(target, st, which == 0 ? cw : ccw), kOk);
+            EXPECT_EQ(target.At(1, 1) != 0, which == 0 ? k.cwDrawn : k.ccwDrawn)
+                << "cull " << k.cull << " triangle " << which;
+        }
+    }
+}
+
+TEST(Raster, StripsIndexesAndVertexFormatsDrawTheSameQuad) {
+    const Canvas tex = RandomTexture(16, 3);
+    const std::vector<TV> list = Quad(1.5f, 2.5f, 13.5f, 11.5f, 0xFFFFFFFF, 0.1f, 0.2f, 0.9f, 0.7f);
+    Canvas expected(16, 16);
+    ASSERT_EQ(DrawList(expected, Quad2D(&tex.surface), list), kOk);
+
+    // Strip order: bottom-left, top-left, bottom-right, top-right.
+    const TV strip[4] = {list[2], list[0], list[4], list[1]};
+    Canvas viaStrip(16, 16);
+    ASSERT_EQ(DrawPrimitiveUP(viaStrip.surface, Quad2D(&tex.surface), kTriangleStrip, 2, strip,
+                              sizeof(TV), kFvfXyzrhwDiffuseTex1),
+              kOk);
+    const std::uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+    Canvas viaIndex(16, 16);
+    ASSERT_EQ(DrawIndexedPrimitiveUP(viaIndex.surface, Quad2D(&tex.surface), kTriangleList, 0, 4, 2,
+                                     idx, strip, sizeof(TV), kFvfXyzrhwDiffuseTex1),
+              kOk);
+    // Without diffuse (reads white) and a 24-byte stride.
+    struct UV {
+        float x, y, z, rhw, u, v;
+    };
+    UV noDiffuse[4];
+    for (int i = 0; i < 4; ++i)
+        noDiffuse[i] = {strip[i].x, strip[i].y, 0, 1, strip[i].u, strip[i].v};
+    Canvas viaTex1(16, 16);
+    ASSERT_EQ(DrawPrimitiveUP(viaTex1.surface, Quad2D(&tex.surface), kTriangleStrip, 2, noDiffuse,
+                              sizeof(UV), kFvfXyzrhwTex1),
+              kOk);
+    EXPECT_EQ(viaStrip.bytes, expected.bytes);
+    EXPECT_EQ(viaIndex.bytes, expected.bytes);
+    EXPECT_EQ(viaTex1.bytes, expected.bytes);
+}
+
+TEST(Raster, RefusedCallsDrawNothing) {
+    const std::vector<TV> q = Quad(0, 0, 8, 8);
+    const std::uint16_t badIndex[6] = {0, 1, 2, 1, 2, 9};
+    const std::uint16_t lowIndex[6] = {0, 1, 2, 1, 2, 3};
+    struct Case {
+        const char* name;
+        Result (*call)(const Canvas&, DrawState&, const std::vector<TV>&, const std::uint16_t*,
+                       const std::uint16_t*);
+    };
+    const Case cases[] = {
+        {"short stride",
+         [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t*,
+            const std::uint16_t*) {
+             return DrawPrimitiveUP(c.surface, st, kTriangleList, 2, v.data(), 24,
+                                    kFvfXyzrhwDiffuseTex1);
+         }},
+        {"unknown vertex format",
+         [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t*,
+            const std::uint16_t*) {
+             return DrawPrimitiveUP(c.surface, st, kTriangleList, 2, v.data(), 28, 0x142);
+         }},
+        {"line list",
+         [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t*,
+            const std::uint16_t*) {
+             return DrawPrimitiveUP(c.surface, st, 2, 2, v.data(), 28, kFvfXyzrhwDiffuseTex1);
+         }},
+        {"index beyond the vertices",
+         [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t* bad,
+            const std::uint16_t*) {
+             return DrawIndexedPrimitiveUP(c.surface, st, kTriangleList, 0, 6, 2, bad, v.data(), 28,
+                                           kFvfXyzrhwDiffuseTex1);
+         }},
+        {"index below the lowest",
+         [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t*,
+            const std::uint16_t* low) {
+             return DrawIndexedPrimitiveUP(c.surface, st, kTriangleList, 1, 5, 2, low, v.data(), 28,
+                                           kFvfXyzrhwDiffuseTex1);
+         }},
+        {"unknown blend factor",
+         [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t*,
+            const std::uint16_t*) {
+             SetBlend(st, true, 11, kBlendZero);
+             return DrawList(c, st, v);
+         }},
+        {"mirror addressing",
+         [](const Canvas& c, DrawState& st, const std::vector<TV>& v, const std::uint16_t*,
+            const std::uint16_t*) {
+             st.samplerState[SAMP_ADDRESSU] = 2;
+             return DrawList(c, st, v);
+         }},
+    };
+    const Canvas tex = RandomTexture(4, 1);
+    for (const Case& k : cases) {
+        Canvas target(8, 8, kFormatA8R8G8B8, 0xFF000000);
+        DrawState st = Quad2D(&tex.surface);
+        EXPECT_EQ(k.call(target, st, q, badIndex, lowIndex), kInvalidCall) << k.name;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(target.At(x, y), 0xFF000000u) << k.name;
+    }
+    Canvas target(8, 8);
+    Surface unknown = target.surface;
+    unknown.format = 28;
+    EXPECT_EQ(DrawList(Canvas(1, 1), Quad2D(&unknown), q), kInvalidCall);
+    Surface textureOnly = target.surface;
+    textureOnly.format = kFormatA4R4G4B4;
+    EXPECT_EQ(DrawList(Canvas(1, 1), Quad2D(&target.surface), q), kOk);
+    EXPECT_EQ(DrawPrimitiveUP(textureOnly, Quad2D(nullptr), kTriangleList, 2, q.data(), 28,
+                              kFvfXyzrhwDiffuseTex1),
+              kInvalidCall);
+}
+
+TEST(Raster, TextureOnlyFormatsWiden) {
+    struct Case {
+        std::uint32_t format;
+        std::uint16_t texel;
+        std::uint32_t argb;
+    };
+    const Case cases[] = {
+        {kFormatA4R4G4B4, 0x8F31, 0x88FF3311},
+        {kFormatX4R4G4B4, 0x0F31, 0xFFFF3311},
+        {kFormatA1R5G5B5, 0x7C00, 0x00FF0000},
+        {kFormatA1R5G5B5, 0x801F, 0xFF0000FF},
+    };
+    for (const Case& k : cases) {
+        std::uint16_t texel = k.texel;
+        const Surface tex{k.format, 1, 1, 2, &texel};
+        EXPECT_EQ(ReadPixel(tex, 0, 0), k.argb) << k.format;
+        Canvas target(2, 2);
+        DrawState st = Quad2D(&tex);
+        ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 1.5f, 1.5f)), kOk);
+        EXPECT_EQ(target.At(1, 1), k.argb) << k.format;
+    }
+}
+
+TEST(Raster, SixteenBitTargetsAndTextures) {
+    struct Case {
+        std::uint32_t format;
+        std::uint32_t in, out;
+    };
+    const Case cases[] = {
+        {kFormatR5G6B5, 0x80FF8421, 0xFFFF8621},
+        {kFormatX1R5G5B5, 0x80FF8421, 0xFFFF8421},
+        {kFormatX8R8G8B8, 0x00123456, 0xFF123456},
+    };
+    for (const Case& k : cases) {
+        Canvas tex(1, 1, k.format, k.in);
+        EXPECT_EQ(tex.At(0, 0), k.out) << k.format;
+        Canvas target(4, 4, k.format);
+        DrawState st = Quad2D(&tex.surface);
+        ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 3.5f, 3.5f)), kOk);
+        EXPECT_EQ(target.At(2, 2), k.out) << k.format;
+    }
+}
+
+TEST(Raster, AddressingWrapsOrClamps) {
+    Canvas tex(2, 1);
+    WritePixel(tex.surface, 0, 0, 0xFF0000FF);
+    WritePixel(tex.surface, 1, 0, 0xFFFF0000);
+    struct Case {
+        std::uint32_t address;
+        std::uint32_t at4, at5;
+    };
+    for (const Case& k : {Case{kAddressWrap, 0xFF0000FF, 0xFFFF0000},
+                          Case{kAddressClamp, 0xFFFF0000, 0xFFFF0000}}) {
+        Canvas target(6, 1);
+        DrawState st = Quad2D(&tex.surface);
+        st.samplerState[SAMP_ADDRESSU] = k.address;
+        st.samplerState[SAMP_ADDRESSV] = k.address;
+        // u runs 0..3, two texels per 2 pixels: pixels 4 and 5 read u 2 to 3.
+        ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 5.5f, 0.5f, 0xFFFFFFFF, 0, 0, 3, 1)),
+                  kOk);
+        EXPECT_EQ(target.At(0, 0), 0xFF0000FFu);
+        EXPECT_EQ(target.At(4, 0), k.at4) << k.address;
+        EXPECT_EQ(target.At(5, 0), k.at5) << k.address;
+    }
+}
+
+// The specialised loops must give the general loop's pixels exactly, over
+// every state they take and any geometry.
+TEST(Raster, FastPathsMatchTheGeneralPath) {
+    std::mt19937 rng(2024);
+    auto pick = [&rng](auto const& list) { return list[rng() % std::size(list)]; };
+    const Canvas textures[] = {RandomTexture(64, 11), RandomTexture(32, 12, kFormatX8R8G8B8),
+                               RandomTexture(16, 13)};
+    const std::uint32_t targets[] = {kFormatA8R8G8B8, kFormatX8R8G8B8};
+    struct BlendSet {
+        bool on;
+        std::uint32_t src, dst, op;
+    };
+    const BlendSet blends[] = {{false, kBlendOne, kBlendZero, kBlendOpAdd},
+                               {true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd},
+                               {true, kBlendSrcAlpha, kBlendOne, kBlendOpAdd},
+                               {true, kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract},
+                               {true, kBlendDestColor, kBlendZero, kBlendOpAdd}};
+    const std::uint32_t funcs[] = {kCmpGreaterEqual, kCmpGreater, kCmpAlways, kCmpLess};
+    const std::uint32_t combines[][2] = {
+        {kArgTexture, kArgDiffuse}, {kArgDiffuse, kArgTexture}, {kArgTexture, kArgCurrent}};
+    const std::uint32_t ops[] = {kTopModulate, kTopSelectArg1, kTopSelectArg2};
+    auto coord = [&rng](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(rng() % 100000) / 100000.0f;
+    };
+    for (int n = 0; n < 10000; ++n) {
+        const std::uint32_t targetFormat = pick(targets);
+        Canvas general(48, 40, targetFormat), fast(48, 40, targetFormat);
+        std::mt19937 fill(n);
+        for (int i = 0; i < 48 * 40; ++i) {
+            const std::uint32_t c = fill();
+            WritePixel(general.surface, i % 48, i / 48, c);
+            WritePixel(fast.surface, i % 48, i / 48, c);
+        }
+        const int t = static_cast<int>(rng() % 4);
+        DrawState st = Quad2D(t < 3 ? &textures[t].surface : nullptr);
+        const BlendSet b = pick(blends);
+        SetBlend(st, b.on, b.src, b.dst, b.op);
+        if (rng() % 4 != 0)
+            SetAlphaTest(st, pick(funcs), rng() % 256);
+        const auto arg = combines[rng() % 3];
+        const std::uint32_t op = pick(ops);
+        st.stageState[TSS_COLOROP] = st.stageState[TSS_ALPHAOP] = op;
+        st.stageState[TSS_COLORARG1] = st.stageState[TSS_ALPHAARG1] = arg[0];
+        st.stageState[TSS_COLORARG2] = st.stageState[TSS_ALPHAARG2] = arg[1];
+        const std::uint32_t filter = rng() % 2 ? kFilterLinear : kFilterPoint;
+        st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] = filter;
+        st.samplerState[SAMP_ADDRESSU] = rng() % 2 ? kAddressWrap : kAddressClamp;
+        st.samplerState[SAMP_ADDRESSV] = rng() % 2 ? kAddressWrap : kAddressClamp;
+        if (rng() % 5 == 0)
+            st.viewport = {static_cast<std::uint32_t>(rng() % 20),
+                           static_cast<std::uint32_t>(rng() % 20),
+                           static_cast<std::uint32_t>(rng() % 40),
+                           static_cast<std::uint32_t>(rng() % 40),
+                           0,
+                           1};
+
+        // A sprite quad: axis-aligned on the half-pixel grid at 1:1, or
+        // scaled and turned about its corner.
+        const std::uint32_t diffuse = rng() % 3 == 0 ? 0xFFFFFFFF : rng();
+        std::vector<TV> v;
+        const float w = coord(1, 50), h = coord(1, 44);
+        const float x = std::floor(coord(-10, 40)) - 0.5f, y = std::floor(coord(-10, 36)) - 0.5f;
+        const float u0 = coord(-1, 1), v0 = coord(-1, 1);
+        const int kind = static_cast<int>(rng() % 3);
+        if (kind == 0) {
+            const float iw = std::floor(w), ih = std::floor(h), size = 64;
+            v = Quad(x, y, x + iw, y + ih, diffuse, std::floor(u0 * size) / size,
+                     std::floor(v0 * size) / size, std::floor(u0 * size) / size + iw / size,
+                     std::floor(v0 * size) / size + ih / size);
+        } else {
+            v = Quad(0, 0, w, h, diffuse, u0, v0, u0 + coord(-2, 2), v0 + coord(-2, 2));
+            const float a = coord(-4, 4), sx = coord(-2, 2), sy = coord(-2, 2);
+            for (TV& p : v) {
+                const float px = p.x * sx, py = p.y * sy;
+                p.x = x + px * std::cos(a) - py * std::sin(a);
+                p.y = y + px * std::sin(a) + py * std::cos(a);
+            }
+            if (kind == 2)  // per-vertex colours
+                for (TV& p : v)
+                    p.diffuse = rng();
+        }
+        EnableFastPaths(false);
+        const Result rg = DrawList(general, st, v);
+        EnableFastPaths(true);
+        const Result rf = DrawList(fast, st, v);
+        ASSERT_EQ(rg, rf);
+        ASSERT_EQ(general.bytes, fast.bytes) << "quad " << n;
+    }
+}
+
+// Pictures: every blend mode over a gradient, and turned and scaled
+// sprites with both filters.
+TEST(Raster, GoldenScenes) {
+    Canvas sprite(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int dx = x - 16, dy = y - 16;
+            const std::uint32_t a = dx * dx + dy * dy < 196 ? 255 - (dx * dx + dy * dy) : 0;
+            WritePixel(sprite.surface, x, y,
+                       (a << 24) | ((x * 8) << 16) | ((y * 8) << 8) | ((x ^ y) & 1 ? 0xFF : 0x40));
+        }
+    {
+        Canvas target(6 * 40, 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 240; ++x)
+                WritePixel(target.surface, x, y,
+                           0xFF000000u | (static_cast<std::uint32_t>(x) << 16) |
+                               (static_cast<std::uint32_t>(y * 5) << 8) | 0x80);
+        struct Mode {
+            bool blend;
+            std::uint32_t src, dst, op, ref, diffuse;
+        };
+        const Mode modes[] = {
+            {true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 1, 0xC0FFFFFF},
+            {true, kBlendSrcAlpha, kBlendOne, kBlendOpAdd, 1, 0xC0FFFFFF},
+            {true, kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract, 1, 0xC0FFFFFF},
+            {true, kBlendDestColor, kBlendZero, kBlendOpAdd, 1, 0xFF9FBFDF},
+            {false, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 200, 0xFFFFFFFF},
+            {true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 1, 0x80FFFFFF}};
+        for (int m = 0; m < 6; ++m) {
+            DrawState st = Quad2D(&sprite.surface);
+            SetBlend(st, modes[m].blend, modes[m].src, modes[m].dst, modes[m].op);
+            SetAlphaTest(st, kCmpGreaterEqual, modes[m].ref);
+            const float x = m * 40 + 3.5f;
+            ASSERT_EQ(DrawList(target, st, Quad(x, 7.5f, x + 32, 39.5f, modes[m].diffuse)), kOk);
+        }
+        EXPECT_TRUE(fixtures::MatchesGolden("raster-blend-modes", target.Picture()));
+    }
+    {
+        Canvas target(160, 80, kFormatX8R8G8B8, 0xFF203040);
+        for (int f = 0; f < 2; ++f) {
+            DrawState st = Quad2D(&sprite.surface);
+            SetBlend(st, true, kBlendSrcAlpha, kBlendInvSrcAlpha);
+            st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] =
+                f ? kFilterLinear : kFilterPoint;
+            const float cx = 40.0f + f * 80, cy = 40.0f, a = 0.6f, s = 1.7f;
+            std::vector<TV> v = Quad(-16, -16, 16, 16, 0xFFFFFFFF);
+            for (TV& p : v) {
+                const float px = p.x * s, py = p.y * s * 0.8f;
+                p.x = cx + px * std::cos(a) - py * std::sin(a) - 0.5f;
+                p.y = cy + px * std::sin(a) + py * std::cos(a) - 0.5f;
+            }
+            ASSERT_EQ(DrawList(target, st, v), kOk);
+        }
+        EXPECT_TRUE(fixtures::MatchesGolden("raster-turned-sprites", target.Picture()));
+    }
+}
+
+}  // namespace
