@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/scenario/ScriptCommandTable.h"
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/TempDir.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
 
 namespace {
@@ -27,8 +29,15 @@ fixtures::TempDir& Dir() {
     return dir;
 }
 
-HRESULT OpenFromDir(const char*, const char* member, CArchiveReader* out) {
-    return fixtures::OpenLooseMember(Dir().path().string(), member, out);
+// The compiled files are loose members "CDFiles/<name>.cd3" of the data folder.
+std::string MemberPath(const std::string& name) {
+    static const bool made = [] {
+        std::filesystem::create_directories(Dir().path() / "CDFiles");
+        SetHdDataFolder((Dir().path().string() + "/").c_str());
+        return true;
+    }();
+    (void)made;
+    return Dir().File("CDFiles/" + name + ".cd3");
 }
 
 // 9,998 additions, a stop that ends the frame, and the jump back.
@@ -40,9 +49,8 @@ std::string LoopScript() {
 }
 
 void Dispatch_ScenarioTask(benchmark::State& state) {
-    fixtures::WriteFileBytes(Dir().File("loop.cd3"),
+    fixtures::WriteFileBytes(MemberPath("loop"),
                              fixtures::ScenarioAssembler::AssembleFile(LoopScript()));
-    SetScenarioMemberOpener(&OpenFromDir);
     LocalScenarioVariables().Create(kLocalVariableCapacity);
     GlobalScenarioVariables().Create(kGlobalVariableCapacity);
     CTWork_Scenario work;
@@ -60,7 +68,6 @@ void Dispatch_ScenarioTask(benchmark::State& state) {
     benchmark::DoNotOptimize(LocalScenarioVariables().Values()[1]);
     state.SetItemsProcessed(state.iterations() * kLoopCommands);
     node.SetWork(nullptr);
-    SetScenarioMemberOpener(nullptr);
 }
 
 void Dispatch_StdFunctionVector(benchmark::State& state) {
@@ -91,7 +98,7 @@ const std::string& BigScenarioPath() {
             s += "33 v0x8001 \"a line of story text number " + std::to_string(i) + "\"\n";
         }
         fixtures::Bytes bytes = fixtures::ScenarioAssembler::AssembleFile(s);
-        const std::string p = Dir().File("big.cd3");
+        const std::string p = MemberPath("big");
         fixtures::WriteFileBytes(p, bytes);
         return p;
     }();
@@ -100,7 +107,6 @@ const std::string& BigScenarioPath() {
 
 void Load1MB_ScenarioFile(benchmark::State& state) {
     const std::string& path = BigScenarioPath();
-    SetScenarioMemberOpener(&OpenFromDir);
     SScenarioFileEntry entry;
     std::uint64_t size = 0;
     for (auto _ : state) {
@@ -112,7 +118,6 @@ void Load1MB_ScenarioFile(benchmark::State& state) {
     f.Open(path.c_str(), true, false, false);
     f.GetSize(&size);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-    SetScenarioMemberOpener(nullptr);
 }
 
 void Load1MB_IfstreamOpenSsl(benchmark::State& state) {

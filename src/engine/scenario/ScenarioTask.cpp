@@ -1,6 +1,5 @@
 #include "engine/scenario/ScenarioTask.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,44 +7,22 @@
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/file/File.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
+#include "lib/util/NameCompare.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
 namespace {
 
 IScenarioSceneParams* g_sceneParams = nullptr;
-ScenarioMemberOpener g_opener = nullptr;
 
 HRESULT InvalidArgument(const CSourceLocation& where) {
     Report(where, ReportLevel::Error, "error");
     return E_INVALIDARG;
-}
-
-// Case-insensitive for ASCII letters; double-byte characters compare as
-// they are, so a trail byte is never folded.
-bool SameScenarioName(const char* a, const char* b) {
-    while (*a != '\0' && *b != '\0') {
-        const auto ca = static_cast<unsigned char>(*a);
-        const auto cb = static_cast<unsigned char>(*b);
-        if (text::IsLeadByte(ca)) {
-            if (ca != cb || a[1] != b[1])
-                return false;
-            if (a[1] == '\0')
-                return true;
-            a += 2;
-            b += 2;
-            continue;
-        }
-        if (std::tolower(ca) != std::tolower(cb))
-            return false;
-        ++a;
-        ++b;
-    }
-    return *a == *b;
 }
 
 void RecordPosition(CTWork_Scenario* work) {
@@ -72,10 +49,6 @@ IScenarioSceneParams* GetScenarioSceneParams() {
     return g_sceneParams;
 }
 
-void SetScenarioMemberOpener(ScenarioMemberOpener opener) {
-    g_opener = opener;
-}
-
 // ---- file cache -------------------------------------------------------------
 
 SScenarioFileEntry* CScenarioFile::Find(const char* name) {
@@ -84,7 +57,7 @@ SScenarioFileEntry* CScenarioFile::Find(const char* name) {
         return nullptr;
     }
     for (auto& entry : entries_)
-        if (entry->name[0] != '\0' && SameScenarioName(entry->name, name))
+        if (entry->name[0] != '\0' && CompareNamesNoCase(entry->name, name) == 0)
             return entry.get();
     return nullptr;
 }
@@ -121,12 +94,9 @@ HRESULT CScenarioFile::LoadEntry(const char* name, SScenarioFileEntry* entry) {
     std::memset(entry->digest, 0, sizeof entry->digest);
     char member[kScenarioNameMax + 8];
     std::snprintf(member, sizeof member, "%s.cd3", name);
-    if (g_opener == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return HR_NOT_READY;
-    }
     CArchiveReader file;
-    HRESULT hr = g_opener(kScenarioArchive, member, &file);
+    int fromArchive = 0;
+    HRESULT hr = OpenArchiveMember(&file, kScenarioArchive, member, &fromArchive);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return hr;
