@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/GsCopy.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/PixelFormat.h"
@@ -107,15 +108,25 @@ void Convert16To32_Pixman(benchmark::State& state) {
 }
 BENCHMARK(Convert16To32_Pixman);
 
+// A system texture uploaded whole into its video pair, as after loading.
 void Upload1024_Project(benchmark::State& state) {
-    const auto device = MakeDevice();
-    gpu::TexturePtr sys, vid;
-    device->CreateTexture(1024, 1024, 1, 0, gpu::fmt::A8R8G8B8, gpu::Pool::SystemMem, &sys);
-    device->CreateTexture(1024, 1024, 1, 0, gpu::fmt::A8R8G8B8, gpu::Pool::Default, &vid);
-    for (auto _ : state) {
-        sys->AddDirtyRect(nullptr);
-        device->UpdateTexture(sys.get(), vid.get());
+    static gpu::Runtime runtime({gpu::MakeTestDisplay("Bench")});
+    int window = 0;
+    CGraphics graphics;
+    gpu::PresentParams p;
+    graphics.Create(&runtime, 0, gpu::DeviceType::Hal, &window,
+                    gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::X8R8G8B8,
+                    gpu::fmt::A8R8G8B8, 0, 800, 600, 800, 600, false);
+    CSTexture sys;
+    sys.CreateSystemTexture(&graphics, 1024, gpu::fmt::A8R8G8B8);
+    CVTexture* vid = nullptr;
+    graphics.CreateTexture(&vid, 1024, 1, gpu::fmt::A8R8G8B8, false, "bench");
+    if (vid == nullptr || vid->AttachSystemTexture(&sys) != S_OK) {
+        state.SkipWithError("no texture pair");
+        return;
     }
+    for (auto _ : state)
+        vid->UpdateFromSystemTexture(true);
     state.SetBytesProcessed(state.iterations() * 1024 * 1024 * 4);
 }
 BENCHMARK(Upload1024_Project);

@@ -506,19 +506,25 @@ HRESULT CGraphics::GetAvailableTextureMem(std::uint32_t* out) const {
     return S_OK;
 }
 
-HRESULT CGraphics::CreateTexture(CVTexture** out, std::uint32_t size, std::uint32_t levels,
-                                 std::int32_t formatCode, bool renderTarget, const char* name) {
-    COwnerScope scope(lock_);
-    if (const HRESULT hr = Enter(scope, false, false, SRCLOC); Failed(hr))
+HRESULT CGraphics::CanCreate(COwnerScope& scope, bool haveOut, const CSourceLocation& at) {
+    if (const HRESULT hr = Enter(scope, false, false, at); Failed(hr))
         return hr;
-    if (out == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
+    if (!haveOut) {
+        Report(at, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
     if (device_ == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
+        Report(at, ReportLevel::Error, "error");
         return E_FAIL;
     }
+    return S_OK;
+}
+
+HRESULT CGraphics::CreateTexture(CVTexture** out, std::uint32_t size, std::uint32_t levels,
+                                 std::int32_t formatCode, bool renderTarget, const char* name) {
+    COwnerScope scope(lock_);
+    if (const HRESULT hr = CanCreate(scope, out != nullptr, SRCLOC); Failed(hr))
+        return hr;
     auto* texture = new CVTexture;
     textures_.insert(texture);
     registry_.push_back(texture);
@@ -557,16 +563,8 @@ HRESULT CGraphics::CreateSurface(CVSurface** out, std::uint32_t width, std::uint
                                  std::int32_t formatCode, bool renderTarget, bool lockable,
                                  const char* name) {
     COwnerScope scope(lock_);
-    if (const HRESULT hr = Enter(scope, false, false, SRCLOC); Failed(hr))
+    if (const HRESULT hr = CanCreate(scope, out != nullptr, SRCLOC); Failed(hr))
         return hr;
-    if (out == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    if (device_ == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_FAIL;
-    }
     auto* surface = new CVSurface;
     surfaces_.insert(surface);
     registry_.push_back(surface);

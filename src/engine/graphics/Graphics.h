@@ -166,6 +166,8 @@ private:
     // (and a device) when asked.
     HRESULT Enter(COwnerScope& scope, bool deviceThread, bool needDevice,
                   const CSourceLocation& at);
+    // The common refusals of CreateTexture and CreateSurface.
+    HRESULT CanCreate(COwnerScope& scope, bool haveOut, const CSourceLocation& at);
     void PlaceOnAdapterMonitor(std::uint32_t mode);
     HRESULT ResetDevice(std::uint32_t mode, bool keepWindow);
 

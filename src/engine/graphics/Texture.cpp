@@ -329,7 +329,9 @@ HRESULT CVTexture::UpdateFromSystemTexture(bool markAllDirty) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return HR_NOT_READY;
     }
-    if (!IsDeviceThread() || IsLocked() || paired_->IsLocked()) {
+    // The locks are asked of the device's textures: taking the system
+    // texture's own lock here would reverse the lock order.
+    if (!IsDeviceThread() || texture_->IsLocked() || source->IsLocked()) {
         Report(SRCLOC, ReportLevel::Error, "error");
         // The skipped upload must not be lost: everything goes next time.
         source->AddDirtyRect(nullptr);

@@ -229,6 +229,14 @@ std::int32_t* CParamAccess3::ResolveParamRef(std::size_t position,
     }
 }
 
+std::uint32_t CParamAccess3::WordsAvailableAt(const std::int32_t* p) const {
+    if (global_ != nullptr && p >= global_ && p < global_ + globalCapacity_)
+        return static_cast<std::uint32_t>(global_ + globalCapacity_ - p);
+    if (local_ != nullptr && p >= local_ && p < local_ + localCapacity_)
+        return static_cast<std::uint32_t>(local_ + localCapacity_ - p);
+    return p != nullptr ? 1 : 0;
+}
+
 std::int32_t CParamAccess3::GetParamValue(std::uint32_t i, const SParamArray& array) {
     if (i >= array.size()) {
         Report(SRCLOC, ReportLevel::Error, "error : param=%u", i);

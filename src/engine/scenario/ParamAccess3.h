@@ -92,6 +92,10 @@ public:
     // immediates, strings and references that lead nowhere (reported).
     std::int32_t* ResolveParamRef(std::size_t position, const SParamStackFactor& record);
 
+    // How many consecutive values a bit array may use from p: the rest of
+    // the variable store p lies in, or 1 for an argument's own value.
+    std::uint32_t WordsAvailableAt(const std::int32_t* p) const;
+
     // Decodes the command at the cursor and pushes its parameters as the
     // newest stack; nothing is pushed on a failure.
     HRESULT PushCallParams();

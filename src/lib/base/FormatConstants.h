@@ -51,3 +51,17 @@ constexpr std::uint8_t kCd3ByteXor = 0xA7;
 constexpr std::uint8_t kParamStackXor = 0x6D;
 
 }  // namespace format
+
+namespace format {
+
+// Archive member names and the split index's volume names are XORed with this byte.
+constexpr std::uint8_t kVoskNameXor = 0xA7;
+
+// String fields of data tables are rotated left by this many bits when
+// written and right when read.
+constexpr unsigned kTableStringRotation = 3;
+
+// Token texts of binary definition files are XORed with this byte.
+constexpr std::uint8_t kDefTokenXor = 0x6C;
+
+}  // namespace format

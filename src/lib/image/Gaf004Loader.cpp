@@ -459,18 +459,9 @@ void ReportCodecFailure(std::uint32_t gr, const CSourceLocation& where) {
 }
 
 SPixelTarget CodecTarget(const SGaf4Target& t, bool alphaPass) {
-    SPixelTarget p = {};
-    p.size = sizeof(SPixelTarget);
-    p.bits = t.pixels;
-    p.pitch = t.pitch;
-    p.kind = kPixelKindMasked;
-    p.bytesPerPixel = t.bytesPerPixel;
-    p.redMask = alphaPass ? 0 : t.redMask;
-    p.greenMask = alphaPass ? 0 : t.greenMask;
-    p.blueMask = alphaPass ? 0 : t.blueMask;
-    p.alphaMask = t.alphaMask;
-    p.channel = alphaPass ? 0 : kEveryChannel;
-    return p;
+    return alphaPass ? MakePixelTarget(t.pixels, t.pitch, t.bytesPerPixel, 0, 0, 0, t.alphaMask, 0)
+                     : MakePixelTarget(t.pixels, t.pitch, t.bytesPerPixel, t.redMask, t.greenMask,
+                                       t.blueMask, t.alphaMask);
 }
 
 }  // namespace
@@ -536,6 +527,14 @@ std::uint32_t CGaf004Loader::Decode(std::uint32_t index, const SGaf4Target* targ
         return gr;
     if ((gr = AskCodecCancel(cancel, cancelUser)) != kGrOk)
         return gr;
+    // Callers size the pixel memory by the picture: a larger alpha picture
+    // would write past it.
+    SGaf4PictureInfo picture, alpha;
+    if ((gr = ReadPictureInfo(map.pict, &picture)) != kGrOk ||
+        (gr = ReadPictureInfo(map.exal, &alpha)) != kGrOk)
+        return gr;
+    if (alpha.width > picture.width || alpha.height > picture.height)
+        return Fail(kGrDamaged, SRCLOC);
     n = 0;
     for (std::uint32_t i = 0; i < count; ++i)
         if (!(targets[i].flags & kGaf4TargetNoExtraAlpha) && targets[i].alphaMask != 0)

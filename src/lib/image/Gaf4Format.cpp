@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::uint32_t Rotl(std::uint32_t v, int n) {
-    return (v << n) | (v >> (32 - n));
+    return (v << (n & 31)) | (v >> ((32 - n) & 31));
 }
 
 constexpr std::uint8_t Rotl8(std::uint8_t v, int n) {

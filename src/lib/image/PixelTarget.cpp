@@ -3,6 +3,23 @@
 #include "lib/image/ImageCodec.h"
 #include "lib/report/Report.h"
 
+SPixelTarget MakePixelTarget(void* bits, std::int32_t pitch, std::uint32_t bytesPerPixel,
+                             std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                             std::uint32_t alpha, std::int32_t channel) {
+    SPixelTarget t = {};
+    t.size = sizeof t;
+    t.bits = bits;
+    t.pitch = pitch;
+    t.kind = kPixelKindMasked;
+    t.bytesPerPixel = bytesPerPixel;
+    t.redMask = red;
+    t.greenMask = green;
+    t.blueMask = blue;
+    t.alphaMask = alpha;
+    t.channel = channel;
+    return t;
+}
+
 void AnalyseTargetMask(std::uint32_t mask, std::uint32_t bytesPerPixel, std::uint8_t* right,
                        std::uint8_t* left) {
     const int bits = static_cast<int>(8 * bytesPerPixel);

@@ -41,6 +41,11 @@ using RowConverter = std::uint32_t (*)(const SPixelTarget* target, const std::ui
                                        std::uint32_t rowNumber, std::uint32_t count,
                                        const SPalette* palette);
 
+// A record of kind kPixelKindMasked with the fields callers set.
+SPixelTarget MakePixelTarget(void* bits, std::int32_t pitch, std::uint32_t bytesPerPixel,
+                             std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                             std::uint32_t alpha, std::int32_t channel = kEveryChannel);
+
 // Right and left shift that put an 8-bit value under mask in a pixel of
 // bytesPerPixel bytes; both 0 for a channel wider than 8 bits or an empty one.
 void AnalyseTargetMask(std::uint32_t mask, std::uint32_t bytesPerPixel, std::uint8_t* right,

@@ -4,6 +4,10 @@
 
 CFrameTimer::CFrameTimer(Clock clock) : clock_(clock != nullptr ? clock : &os::GetTickCount) {}
 
+void CFrameTimer::SetClock(Clock clock) {
+    clock_ = clock != nullptr ? clock : &os::GetTickCount;
+}
+
 void CFrameTimer::Update() {
     const std::uint32_t now = clock_();
     if (firstUpdate_ != 0) {

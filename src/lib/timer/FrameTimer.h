@@ -19,6 +19,10 @@ public:
     // The millisecond clock of the system by default; tests pass their own.
     explicit CFrameTimer(Clock clock = nullptr);
 
+    // Replaces the clock (null: the system's); for tests of code that reads
+    // the process-wide timer.
+    void SetClock(Clock clock);
+
     void Update();
     void MarkFrameEnd();
     // The clamped delta: at most 100, 0 after a skip request.

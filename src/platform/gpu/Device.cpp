@@ -845,6 +845,8 @@ Result Device::DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
 Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
     std::shared_ptr<PresentSink> sink;
     PresentedImage image;
+    WindowId target = window;
+    bool vsync = true;
     {
         Guard g(mutex_);
         if (lost_)
@@ -865,11 +867,14 @@ Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
         sink = sink_;
         if (sink != nullptr)
             image = presented_;
+        if (target == nullptr)
+            target = params_.deviceWindow;
+        vsync = params_.presentationInterval != kPresentIntervalImmediate;
     }
+    // The sink may wait for the display: the device stays usable meanwhile.
     if (sink == nullptr)
         return kOk;
-    return sink->Show(window != nullptr ? window : params_.deviceWindow, image,
-                      params_.presentationInterval != kPresentIntervalImmediate);
+    return sink->Show(target, image, vsync);
 }
 
 void Device::SetRasteriser(std::unique_ptr<Rasteriser> rasteriser) {

@@ -20,26 +20,7 @@ using fixtures::MemoryStream;
 // once, so switch it on before any test runs.
 const bool kTracing = (setenv("TALVENIA_TRACE", "1", 1), true);
 
-struct Argb {
-    std::vector<std::uint32_t> pixels;
-    SPixelTarget target = {};
-    Argb(std::uint32_t w, std::uint32_t h) : pixels(static_cast<std::size_t>(w) * h, 0) {
-        target = {sizeof(SPixelTarget),
-                  pixels.data(),
-                  static_cast<std::int32_t>(w * 4),
-                  kPixelKindMasked,
-                  4,
-                  0xFF0000,
-                  0xFF00,
-                  0xFF,
-                  0xFF000000,
-                  kEveryChannel,
-                  {},
-                  {},
-                  0,
-                  0};
-    }
-};
+using Argb = fixtures::ArgbPixels;
 
 int MaxDifference(const Argb& got, const Bytes& samples, int components) {
     int worst = 0;

@@ -31,18 +31,7 @@ TEST(AnalyseTargetMask, ShiftsByPlaceAndWidth) {
 SPixelTarget Target(void* bits, std::int32_t pitch, std::uint32_t bpp, std::uint32_t r,
                     std::uint32_t g, std::uint32_t b, std::uint32_t a,
                     std::int32_t channel = kEveryChannel) {
-    SPixelTarget t = {};
-    t.size = sizeof t;
-    t.bits = bits;
-    t.pitch = pitch;
-    t.kind = kPixelKindMasked;
-    t.bytesPerPixel = bpp;
-    t.redMask = r;
-    t.greenMask = g;
-    t.blueMask = b;
-    t.alphaMask = a;
-    t.channel = channel;
-    return t;
+    return MakePixelTarget(bits, pitch, bpp, r, g, b, a, channel);
 }
 
 TEST(PreparePixelTarget, RefusesInOrder) {

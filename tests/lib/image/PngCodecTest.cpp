@@ -15,34 +15,7 @@ namespace {
 using fixtures::Bytes;
 using fixtures::MemoryStream;
 
-// A8R8G8B8 memory, read back as R, G, B, A bytes.
-struct RgbaTarget {
-    std::uint32_t width, height;
-    std::vector<std::uint32_t> pixels;
-    SPixelTarget target = {};
-
-    RgbaTarget(std::uint32_t w, std::uint32_t h, std::uint32_t fill = 0)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {
-        target.size = sizeof target;
-        target.bits = pixels.data();
-        target.pitch = static_cast<std::int32_t>(w * 4);
-        target.kind = kPixelKindMasked;
-        target.bytesPerPixel = 4;
-        target.redMask = 0x00FF0000;
-        target.greenMask = 0x0000FF00;
-        target.blueMask = 0x000000FF;
-        target.alphaMask = 0xFF000000;
-        target.channel = kEveryChannel;
-    }
-    Bytes Rgba() const {
-        Bytes out;
-        for (std::uint32_t v : pixels)
-            out.insert(out.end(),
-                       {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-                        static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)});
-        return out;
-    }
-};
+using RgbaTarget = fixtures::ArgbPixels;
 
 std::uint32_t Decode(const Bytes& png, RgbaTarget* target, CPngLoader* loader = nullptr,
                      CancelFn cancel = nullptr, void* cancelUser = nullptr,

@@ -452,6 +452,28 @@ TEST_F(DeviceTest, StretchRectAndColorFillRules) {
               kInvalidCall);
 }
 
+TEST_F(DeviceTest, StretchRectFilters) {
+    SurfacePtr src, dst;
+    ASSERT_EQ(device_->CreateRenderTarget(2, 1, fmt::X8R8G8B8, 0, 0, true, &src), kOk);
+    ASSERT_EQ(device_->CreateRenderTarget(4, 1, fmt::X8R8G8B8, 0, 0, true, &dst), kOk);
+    StorePixel(src->Bits() + 4, 4, 0xFFFFFF);
+    struct Case {
+        std::uint32_t filter;
+        std::uint32_t want[4];
+    };
+    const Case cases[] = {
+        {filter::Point, {0, 0, 0xFFFFFF, 0xFFFFFF}},
+        {filter::Linear, {0, 0x404040, 0xBFBFBF, 0xFFFFFF}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(device_->StretchRect(src.get(), nullptr, dst.get(), nullptr, c.filter), kOk);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(LoadPixel(dst->Bits() + 4 * x, 4), c.want[x]) << c.filter << " " << x;
+    }
+    EXPECT_EQ(device_->StretchRect(src.get(), nullptr, dst.get(), nullptr, filter::Anisotropic),
+              kInvalidCall);
+}
+
 TEST_F(DeviceTest, SurfaceLevelKeepsItsTextureAlive) {
     SurfacePtr level;
     {

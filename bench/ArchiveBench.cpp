@@ -1,0 +1,162 @@
+// Member look-up by name in a 20000-member archive (bisection over the name
+// index on disk, a fresh open each time, as the reader is stateless) beside
+// std::map and std::unordered_map look-ups of the same names in memory; and
+// definition-file parsing beside plain whitespace tokenising with
+// std::istringstream over the same text.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fixtures/Bytes.h"
+#include "fixtures/VoskWriter.h"
+#include "lib/archive/Vosk.h"
+#include "lib/deffile/DefFile.h"
+#include "lib/util/NameCompare.h"
+
+namespace {
+
+constexpr int kMembers = 20000;
+
+struct Setup {
+    std::filesystem::path folder;
+    std::string archive;
+    std::string definition;
+    std::string definitionText;
+    std::vector<std::string> names;   // in look-up order, mixed case
+    std::vector<std::string> stored;  // as stored
+
+    Setup() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("talvenia-bench-" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(folder);
+        std::vector<fixtures::VoskMember> members;
+        for (int i = 0; i < kMembers; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "data\\Chara%05d.bin", (i * 7919) % kMembers);
+            members.push_back({name, fixtures::Bytes(16, static_cast<std::uint8_t>(i))});
+            stored.push_back(name);
+        }
+        archive = (folder / "bench.arc").string();
+        fixtures::WriteFileBytes(archive, fixtures::BuildVoskArchive(members).bytes);
+        names = stored;
+        std::mt19937 rng(7);
+        std::shuffle(names.begin(), names.end(), rng);
+        for (std::string& n : names)
+            for (char& c : n)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+        for (int i = 0; i < 2000; ++i)
+            definitionText += "skin s" + std::to_string(i) + " {\n  image \"wnd\\\\f" +
+                              std::to_string(i) + ".png\" 0x1F -3;  # part\n}\n";
+        definition = (folder / "bench.def").string();
+        fixtures::WriteFileText(definition, definitionText);
+    }
+    ~Setup() { std::filesystem::remove_all(folder); }
+};
+
+const Setup& Data() {
+    static const Setup setup;
+    return setup;
+}
+
+void Lookup_VoskBisection(benchmark::State& state) {
+    const Setup& s = Data();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        os::FileHandle h = os::kInvalidFile;
+        SVoskMemberInfo info;
+        const auto r = VoskOpenByName(&h, s.archive.c_str(), s.names[i++ % s.names.size()].c_str(),
+                                      nullptr, &info, false);
+        if (r != kVoskOk)
+            state.SkipWithError("lookup failed");
+        os::CloseFile(h);
+        benchmark::DoNotOptimize(info.contentOffset);
+    }
+}
+
+void Lookup_StdMap(benchmark::State& state) {
+    const Setup& s = Data();
+    std::map<std::string, std::size_t, NameLessNoCase> map;
+    for (std::size_t k = 0; k < s.stored.size(); ++k)
+        map.emplace(s.stored[k], k);
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.find(s.names[i++ % s.names.size()]));
+}
+
+void Lookup_StdUnorderedMap(benchmark::State& state) {
+    const Setup& s = Data();
+    auto lower = [](std::string t) {
+        for (char& c : t)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    std::unordered_map<std::string, std::size_t> map;
+    for (std::size_t k = 0; k < s.stored.size(); ++k)
+        map.emplace(lower(s.stored[k]), k);
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.find(lower(s.names[i++ % s.names.size()])));
+}
+
+HRESULT Count(const std::vector<SDefToken>& tokens, std::uint32_t, void* user) {
+    *static_cast<std::size_t*>(user) += tokens.size();
+    return S_OK;
+}
+
+const SDefKeyword kSkinBlock[] = {
+    {"image", "snn", Count, nullptr},
+    {"$EndBlock", "", Count, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+const SDefKeyword kRoot[] = {
+    {"skin", "i", Count, kSkinBlock},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+void Parse_DefFile(benchmark::State& state) {
+    const Setup& s = Data();
+    for (auto _ : state) {
+        const os::FileHandle h = os::CreateFile(s.definition.c_str(), os::kAccessRead,
+                                                os::kShareRead, os::FileDisposition::OpenExisting);
+        std::size_t tokens = 0;
+        if (DefFileParseStatements(h, static_cast<std::uint32_t>(s.definitionText.size()), false,
+                                   kRoot, nullptr, &tokens) != S_OK)
+            state.SkipWithError("parse failed");
+        os::CloseFile(h);
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * s.definitionText.size()));
+}
+
+void Parse_IStringStreamWords(benchmark::State& state) {
+    const Setup& s = Data();
+    for (auto _ : state) {
+        std::istringstream in(s.definitionText);
+        std::string word;
+        std::size_t words = 0;
+        while (in >> word)
+            ++words;
+        benchmark::DoNotOptimize(words);
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * s.definitionText.size()));
+}
+
+}  // namespace
+
+BENCHMARK(Lookup_VoskBisection);
+BENCHMARK(Lookup_StdMap);
+BENCHMARK(Lookup_StdUnorderedMap);
+BENCHMARK(Parse_DefFile);
+BENCHMARK(Parse_IStringStreamWords);

@@ -1,0 +1,11 @@
+// PNG files come from the data folder, archives and GAF4 containers.
+#include <cstddef>
+#include <cstdint>
+
+#include "ImageFuzz.h"
+#include "lib/image/PngLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzCodec<CPngLoader>(data, size, SFuzzStream::Exact);
+    return 0;
+}

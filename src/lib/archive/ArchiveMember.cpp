@@ -1,0 +1,261 @@
+#include "lib/archive/ArchiveMember.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "lib/archive/Vosk.h"
+#include "lib/report/Report.h"
+#include "lib/util/PathString.h"
+#include "platform/os/Path.h"
+#include "platform/os/Win32Error.h"
+
+namespace {
+
+constexpr std::size_t kMaxPath = 260;
+
+std::string& DataFolder() {
+    static std::string folder;
+    return folder;
+}
+
+bool IsFile(const char* path) {
+    return os::GetPathKind(path) == os::PathKind::File;
+}
+
+HRESULT ArchivePath(std::string& out, const char* folder, const char* archive) {
+    out = std::string(folder) + archive;
+    if (out.size() >= kMaxPath)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    return S_OK;
+}
+
+HRESULT AttachMember(CArchiveReader* reader, os::FileHandle h, const SVoskMemberInfo& info) {
+    const HRESULT hr = reader->Attach(h, info.size);
+    os::CloseFile(h);
+    if (Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    return S_OK;
+}
+
+// By name, or by number when member is null.
+HRESULT OpenMember(CArchiveReader* reader, const char* folder, const char* archive,
+                   const char* member, std::uint32_t number) {
+    if (reader == nullptr || folder == nullptr || archive == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    std::string path;
+    if (const HRESULT hr = ArchivePath(path, folder, archive); Failed(hr))
+        return hr;
+    os::FileHandle h = os::kInvalidFile;
+    SVoskMemberInfo info{};
+    const std::uint32_t r = member != nullptr
+                                ? VoskOpenByName(&h, path.c_str(), member, nullptr, &info, false)
+                                : VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
+    if (r != kVoskOk)
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+    return AttachMember(reader, h, info);
+}
+
+}  // namespace
+
+void SetHdDataFolder(const char* folder) {
+    DataFolder() = folder != nullptr ? folder : "";
+}
+
+const char* HdDataFolder() {
+    return DataFolder().c_str();
+}
+
+HRESULT BuildLooseMemberPath(char* out, std::size_t size, const char* folder, const char* archive,
+                             const char* member) {
+    if (out == nullptr || folder == nullptr || archive == nullptr || member == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    // The folder named after the archive, or the data folder itself when the
+    // archive name has no extension.
+    std::string stem(archive, static_cast<std::size_t>(FindExtension(archive) - archive));
+    if (*FindExtension(archive) != '\0')
+        stem += '\\';
+    else
+        stem.clear();
+    char relative[kMaxPath + 1];
+    // A member with a drive or server root would replace the folder.
+    if (CombinePath(relative, sizeof relative, stem.c_str(), member) != kCombineOk ||
+        relative[0] == '\\' || (relative[0] != '\0' && relative[1] == ':'))
+        return ReportHr(HResultFromWin32(ERROR_BAD_PATHNAME), SRCLOC, ReportLevel::Error,
+                        "error : content=\"%s\"", member);
+    const auto path = os::ResolveBelow(folder, relative);
+    if (!path)
+        return ReportHr(HResultFromWin32(ERROR_BAD_PATHNAME), SRCLOC, ReportLevel::Error,
+                        "error : content=\"%s\"", member);
+    if (path->size() + 1 > size)
+        return ReportHr(HResultFromWin32(ERROR_INSUFFICIENT_BUFFER), SRCLOC, ReportLevel::Error,
+                        "error");
+    std::memcpy(out, path->c_str(), path->size() + 1);
+    return S_OK;
+}
+
+HRESULT BuildLooseMemberPathByNumber(char* out, std::size_t size, const char* folder,
+                                     const char* archive, std::uint32_t number) {
+    if (out == nullptr || folder == nullptr || archive == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    std::string path;
+    if (const HRESULT hr = ArchivePath(path, folder, archive); Failed(hr))
+        return hr;
+    os::FileHandle h = os::kInvalidFile;
+    SVoskMemberInfo info{};
+    const std::uint32_t r = VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
+    if (r != kVoskOk)
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+    os::CloseFile(h);
+    return BuildLooseMemberPath(out, size, folder, archive, info.name);
+}
+
+HRESULT OpenMemberFromArchive(CArchiveReader* reader, const char* folder, const char* archive,
+                              const char* member) {
+    return OpenMember(reader, folder, archive, member, 0);
+}
+
+HRESULT OpenMemberFromArchiveByNumber(CArchiveReader* reader, const char* folder,
+                                      const char* archive, std::uint32_t number) {
+    return OpenMember(reader, folder, archive, nullptr, number);
+}
+
+HRESULT OpenLooseFile(CArchiveReader* reader, const char* path) {
+    os::FileHandle h = os::kInvalidFile;
+    HRESULT hr = OpenFileHandle(&h, path, true, false, false);
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    std::uint64_t size = 0;
+    hr = GetFileSize64(h, &size);
+    if (Succeeded(hr) && size > kMaxLooseFileSize)
+        hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
+    if (Succeeded(hr))
+        hr = reader->Attach(h, static_cast<std::uint32_t>(size));
+    os::CloseFile(h);
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    return hr;
+}
+
+HRESULT OpenArchiveMember(CArchiveReader* reader, const char* archive, const char* member,
+                          int* fromArchive) {
+    if (reader == nullptr || archive == nullptr || member == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    reader->Close();
+    char loose[kMaxPath * 2];
+    HRESULT hr = BuildLooseMemberPath(loose, sizeof loose, HdDataFolder(), archive, member);
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    const bool tryLoose = IsFile(loose);
+    hr = tryLoose ? OpenLooseFile(reader, loose)
+                  : OpenMemberFromArchive(reader, HdDataFolder(), archive, member);
+    if (Failed(hr)) {
+        Report(SRCLOC, ReportLevel::Error, "file=\"%s\", content=\"%s\", %d", archive, member,
+               tryLoose ? 1 : 0);
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    }
+    if (fromArchive != nullptr)
+        *fromArchive = tryLoose ? 0 : 1;
+    return S_OK;
+}
+
+HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, std::uint32_t number,
+                                 int* fromArchive) {
+    if (reader == nullptr || archive == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    reader->Close();
+    char loose[kMaxPath * 2];
+    HRESULT hr = BuildLooseMemberPathByNumber(loose, sizeof loose, HdDataFolder(), archive, number);
+    if (Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "file=\"%s\", content=%u", archive, number);
+    const bool tryLoose = IsFile(loose);
+    if (tryLoose) {
+        hr = OpenLooseFile(reader, loose);
+        if (Failed(hr))
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "file=\"%s\"", loose);
+    } else {
+        hr = OpenMemberFromArchiveByNumber(reader, HdDataFolder(), archive, number);
+        if (Failed(hr))
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "file=\"%s\", content=%u", archive,
+                            number);
+    }
+    if (fromArchive != nullptr)
+        *fromArchive = tryLoose ? 0 : 1;
+    return S_OK;
+}
+
+HRESULT MemberExistsInArchive(const char* folder, const char* archive, const char* member) {
+    if (folder == nullptr || archive == nullptr || member == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    std::string path;
+    if (const HRESULT hr = ArchivePath(path, folder, archive); Failed(hr))
+        return hr;
+    if (!IsFile(path.c_str()))
+        return HR_NOT_FOUND;
+    const std::uint32_t r = VoskFindName(path.c_str(), member);
+    if (r == kVoskOk)
+        return S_OK;
+    if (r == kVoskNotFound)
+        return HR_NOT_FOUND;
+    return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+}
+
+HRESULT ArchiveMemberExists(const char* archive, const char* member, int* fromArchive) {
+    if (archive == nullptr || member == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    char loose[kMaxPath * 2];
+    HRESULT hr = BuildLooseMemberPath(loose, sizeof loose, HdDataFolder(), archive, member);
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    if (IsFile(loose)) {
+        if (fromArchive != nullptr)
+            *fromArchive = 0;
+        return S_OK;
+    }
+    hr = MemberExistsInArchive(HdDataFolder(), archive, member);
+    if (hr == S_OK || hr == HR_NOT_FOUND) {
+        if (fromArchive != nullptr)
+            *fromArchive = 1;
+        return hr;
+    }
+    return ReportHr(hr, SRCLOC, ReportLevel::Error, "file=\"%s\", content=\"%s\"", archive, member);
+}
+
+HRESULT GetArchiveMemberNumber(std::uint32_t* number, const char* archive, const char* member) {
+    if (number == nullptr || archive == nullptr || member == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    std::string path;
+    if (const HRESULT hr = ArchivePath(path, HdDataFolder(), archive); Failed(hr))
+        return hr;
+    os::FileHandle h = os::kInvalidFile;
+    SVoskMemberInfo info{};
+    const std::uint32_t r = VoskOpenByName(&h, path.c_str(), member, nullptr, &info, true);
+    if (r != kVoskOk)
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+    os::CloseFile(h);
+    *number = info.number;
+    return S_OK;
+}
+
+HRESULT FindDefOrBin(char* out, std::size_t capacity, const char* base, int* binary) {
+    if (out == nullptr || base == nullptr || binary == nullptr || std::strlen(base) >= 261)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    static const char* const kExtensions[] = {".def", ".bin"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = std::string(base) + kExtensions[i];
+        if (!IsFile(path.c_str()))
+            continue;
+        if (path.size() + 1 > capacity)
+            return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+        std::memcpy(out, path.c_str(), path.size() + 1);
+        *binary = i;
+        return S_OK;
+    }
+    return MakeHResult(0x80070002);
+}

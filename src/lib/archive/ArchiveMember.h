@@ -1,0 +1,51 @@
+#pragma once
+// How the program opens its data: a data file is named by an archive name
+// and a member name (or number) below the data folder. A loose file
+// "<data folder><archive name without extension>\<member>" takes precedence
+// over the member, so single files can be replaced without rebuilding the
+// archive. Member names that climb out of the data folder are refused.
+//
+// All functions return HRESULTs (archive numbers converted with
+// ArchiveErrorToHr) and report their failures; they keep no state.
+#include <cstddef>
+#include <cstdint>
+
+#include "lib/base/HResult.h"
+#include "lib/file/File.h"
+
+constexpr HRESULT HR_NOT_FOUND = MakeHResult(0x80070490);
+constexpr HRESULT HR_DAMAGED_DATA = MakeHResult(0x8007049C);
+// The largest loose file accepted as a member.
+constexpr std::uint64_t kMaxLooseFileSize = 0x0FFFFFFF;
+
+// The data folder (the application's HdDataFolder), ending with a
+// separator; empty until set at start-up.
+void SetHdDataFolder(const char* folder);
+const char* HdDataFolder();
+
+// fromArchive: 1 when the data came from the archive, 0 from the loose file.
+HRESULT OpenArchiveMember(CArchiveReader* reader, const char* archive, const char* member,
+                          int* fromArchive);
+HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, std::uint32_t number,
+                                 int* fromArchive);
+// 0 when the loose file or the member exists, HR_NOT_FOUND when neither does.
+HRESULT ArchiveMemberExists(const char* archive, const char* member, int* fromArchive);
+
+HRESULT OpenMemberFromArchive(CArchiveReader* reader, const char* folder, const char* archive,
+                              const char* member);
+HRESULT OpenMemberFromArchiveByNumber(CArchiveReader* reader, const char* folder,
+                                      const char* archive, std::uint32_t number);
+HRESULT OpenLooseFile(CArchiveReader* reader, const char* path);
+// 0, or HR_NOT_FOUND when the archive file or the member is missing.
+HRESULT MemberExistsInArchive(const char* folder, const char* archive, const char* member);
+HRESULT GetArchiveMemberNumber(std::uint32_t* number, const char* archive, const char* member);
+
+HRESULT BuildLooseMemberPath(char* out, std::size_t size, const char* folder, const char* archive,
+                             const char* member);
+HRESULT BuildLooseMemberPathByNumber(char* out, std::size_t size, const char* folder,
+                                     const char* archive, std::uint32_t number);
+
+// base + ".def" when it exists (binary 0), else base + ".bin" (binary 1),
+// else 0x80070002 without a report. E_INVALIDARG for a null argument or a
+// base of 261 characters or more.
+HRESULT FindDefOrBin(char* out, std::size_t capacity, const char* base, int* binary);

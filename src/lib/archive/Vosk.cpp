@@ -1,0 +1,569 @@
+#include "lib/archive/Vosk.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "lib/base/FormatConstants.h"
+#include "lib/hash/Crc16.h"
+#include "lib/report/Report.h"
+#include "lib/util/NameCompare.h"
+#include "lib/util/PathString.h"
+#include "platform/os/LastError.h"
+#include "platform/os/Path.h"
+#include "platform/os/Win32Error.h"
+
+namespace {
+
+constexpr std::uint16_t kRecordTag = 0x1001;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint64_t kChunkOffset = 22;
+constexpr std::uint32_t kSlotSize = 8;
+constexpr std::uint32_t kCadrSlotSize = 12;
+constexpr std::uint32_t kDataHeaderSize = 30;
+constexpr std::size_t kMaxPath = 260;
+
+// Closes the handle unless it was handed over.
+class ScopedHandle {
+public:
+    ScopedHandle() = default;
+    ~ScopedHandle() { Reset(); }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    void Reset(os::FileHandle h = os::kInvalidFile) {
+        if (h_ != os::kInvalidFile)
+            os::CloseFile(h_);
+        h_ = h;
+    }
+    os::FileHandle Get() const { return h_; }
+    os::FileHandle Release() {
+        const os::FileHandle h = h_;
+        h_ = os::kInvalidFile;
+        return h;
+    }
+
+private:
+    os::FileHandle h_ = os::kInvalidFile;
+};
+
+std::uint32_t Fail(const CSourceLocation& where, std::uint32_t code) {
+    Report(where, ReportLevel::Error, "error");
+    return code;
+}
+
+std::uint32_t Pass(const CSourceLocation& where, std::uint32_t code) {
+    Report(where, ReportLevel::Error, "xr=%u", code);
+    return code;
+}
+
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint64_t U64(const std::uint8_t* p) {
+    return ReadU32LE(p) | (static_cast<std::uint64_t>(ReadU32LE(p + 4)) << 32);
+}
+
+// A unit followed by its stored CRC gives 0.
+bool CrcOk(const std::uint8_t* unit, std::size_t sizeWithCrc) {
+    return Crc16Update(unit, sizeWithCrc, nullptr) == 0;
+}
+
+std::uint32_t ReadExact(os::FileHandle h, void* buffer, std::uint32_t count) {
+    std::uint32_t done = 0;
+    if (!os::ReadFile(h, buffer, count, &done) || done != count)
+        return Fail(SRCLOC, kVoskReadFailed);
+    return kVoskOk;
+}
+
+std::uint32_t SeekTo(os::FileHandle h, std::uint64_t position) {
+    if (position > static_cast<std::uint64_t>(INT64_MAX) ||
+        !os::SetFilePointer(h, static_cast<std::int64_t>(position), os::kSeekBegin, nullptr))
+        return Fail(SRCLOC, kVoskSeekFailed);
+    return kVoskOk;
+}
+
+void Unscramble(char* out, const std::uint8_t* stored, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>(stored[i] ^ format::kVoskNameXor);
+    out[n] = '\0';
+}
+
+std::uint32_t OpenFile(ScopedHandle& out, const char* path) {
+    const os::FileHandle h = std::strlen(path) > kMaxPath
+                                 ? (os::SetLastError(ERROR_FILENAME_EXCED_RANGE), os::kInvalidFile)
+                                 : os::CreateFile(path, os::kAccessRead, os::kShareRead,
+                                                  os::FileDisposition::OpenExisting);
+    if (h == os::kInvalidFile) {
+        const std::uint32_t err = os::GetLastError();
+        Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\"",
+               static_cast<unsigned>(HResultFromWin32(err)), path);
+        switch (err) {
+            case ERROR_ACCESS_DENIED:
+                return kVoskAccessDenied;
+            case ERROR_SHARING_VIOLATION:
+                return kVoskSharingViolation;
+            case ERROR_FILE_NOT_FOUND:
+                return kVoskFileNotFound;
+            case ERROR_PATH_NOT_FOUND:
+                return kVoskPathNotFound;
+            default:
+                return kVoskOpenFailed;
+        }
+    }
+    out.Reset(h);
+    return kVoskOk;
+}
+
+// What the fixed front of an archive or volume says.
+struct Front {
+    std::uint32_t version = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t count = 0;
+    std::uint64_t cadrOffset = 0;
+    std::string base;
+    std::string extension;
+    std::uint16_t digits = 0;
+    std::uint64_t nameIndex = 0;  // position of the "NDIX" tag
+    std::uint32_t Kind() const { return flags & 0xF; }
+};
+
+std::uint32_t ReadHeaderAndRecord(os::FileHandle h, Front& f) {
+    std::uint8_t header[10];
+    if (const auto r = ReadExact(h, header, sizeof header))
+        return r;
+    if (std::memcmp(header, "VOSK", 4) != 0)
+        return Fail(SRCLOC, kVoskWrongFile);
+    if (!CrcOk(header, sizeof header))
+        return Fail(SRCLOC, kVoskCrc);
+    f.version = ReadU32LE(header + 4);
+    if (f.version != kVersion)
+        return Fail(SRCLOC, kVoskVersion);
+    std::uint8_t record[12];
+    if (const auto r = ReadExact(h, record, sizeof record))
+        return r;
+    if (!CrcOk(record, sizeof record))
+        return Fail(SRCLOC, kVoskCrc);
+    if (U16(record) != kRecordTag)
+        return Fail(SRCLOC, kVoskMalformed);
+    f.flags = ReadU32LE(record + 2);
+    f.count = ReadU32LE(record + 6);
+    if (f.count == 0)
+        return Fail(SRCLOC, kVoskMalformed);
+    if (f.Kind() > kVoskDataVolume)
+        return Fail(SRCLOC, kVoskMalformed);
+    return kVoskOk;
+}
+
+std::uint32_t ReadChunk(os::FileHandle h, Front& f) {
+    if (f.Kind() == kVoskSingle) {
+        std::uint8_t chunk[14];
+        if (const auto r = ReadExact(h, chunk, sizeof chunk))
+            return r;
+        if (!CrcOk(chunk, sizeof chunk))
+            return Fail(SRCLOC, kVoskCrc);
+        f.cadrOffset = U64(chunk + 4);
+        if (std::memcmp(chunk, "DFNM", 4) != 0 ||
+            f.cadrOffset > static_cast<std::uint64_t>(INT64_MAX))
+            return Fail(SRCLOC, kVoskMalformed);
+        f.nameIndex = kChunkOffset + sizeof chunk;
+        return kVoskOk;
+    }
+    if (f.Kind() == kVoskSplitIndex) {
+        std::uint8_t chunk[12];
+        if (const auto r = ReadExact(h, chunk, sizeof chunk))
+            return r;
+        if (!CrcOk(chunk, sizeof chunk))
+            return Fail(SRCLOC, kVoskCrc);
+        const std::uint16_t baseLength = U16(chunk + 4);
+        const std::uint16_t extLength = U16(chunk + 6);
+        f.digits = U16(chunk + 8);
+        if (std::memcmp(chunk, "DFNM", 4) != 0 || baseLength >= 261 || extLength >= 261 ||
+            f.digits >= 11)
+            return Fail(SRCLOC, kVoskMalformed);
+        std::uint8_t strings[261 + 261 + 2];
+        const std::uint32_t n = baseLength + extLength + 2u;
+        if (const auto r = ReadExact(h, strings, n))
+            return r;
+        if (!CrcOk(strings, n))
+            return Fail(SRCLOC, kVoskCrc);
+        char plain[261];
+        Unscramble(plain, strings, baseLength);
+        f.base = plain;
+        Unscramble(plain, strings + baseLength, extLength);
+        f.extension = plain;
+        f.nameIndex = kChunkOffset + sizeof chunk + n;
+        return kVoskOk;
+    }
+    f.cadrOffset = kChunkOffset;
+    return kVoskOk;
+}
+
+std::uint32_t ReadSlot(os::FileHandle h, std::uint64_t position, std::uint32_t* entryOffset) {
+    if (const auto r = SeekTo(h, position))
+        return r;
+    std::uint8_t slot[kSlotSize];
+    if (const auto r = ReadExact(h, slot, sizeof slot))
+        return r;
+    if (!CrcOk(slot, sizeof slot))
+        return Fail(SRCLOC, kVoskCrc);
+    if (U16(slot) != kRecordTag)
+        return Fail(SRCLOC, kVoskMalformed);
+    *entryOffset = ReadU32LE(slot + 2);
+    return kVoskOk;
+}
+
+std::uint32_t ReadEntry(os::FileHandle h, std::uint32_t offset, SVoskEntry& e) {
+    if (const auto r = SeekTo(h, offset))
+        return r;
+    std::uint8_t fixed[10];
+    if (const auto r = ReadExact(h, fixed, sizeof fixed))
+        return r;
+    if (!CrcOk(fixed, sizeof fixed))
+        return Fail(SRCLOC, kVoskCrc);
+    const std::uint16_t length = U16(fixed + 6);
+    if (U16(fixed) != kRecordTag || length > kVoskMaxName)
+        return Fail(SRCLOC, kVoskMalformed);
+    e.volume = U16(fixed + 2);
+    e.slot = U16(fixed + 4);
+    std::uint8_t name[kVoskMaxName + 2];
+    if (const auto r = ReadExact(h, name, length + 2u))
+        return r;
+    if (!CrcOk(name, length + 2u))
+        return Fail(SRCLOC, kVoskCrc);
+    Unscramble(e.name, name, length);
+    return kVoskOk;
+}
+
+// The data offset of one CADR slot of a table with slotCount slots.
+std::uint32_t ReadCadrSlot(os::FileHandle h, std::uint64_t table, std::uint32_t slotCount,
+                           SVoskEntry& e) {
+    if (const auto r = SeekTo(h, table))
+        return r;
+    std::uint8_t tag[4];
+    if (const auto r = ReadExact(h, tag, sizeof tag))
+        return r;
+    if (std::memcmp(tag, "CADR", 4) != 0 || e.slot >= slotCount)
+        return Fail(SRCLOC, kVoskMalformed);
+    if (const auto r = SeekTo(h, table + 4 + std::uint64_t{kCadrSlotSize} * e.slot))
+        return r;
+    std::uint8_t slot[kCadrSlotSize];
+    if (const auto r = ReadExact(h, slot, sizeof slot))
+        return r;
+    if (!CrcOk(slot, sizeof slot))
+        return Fail(SRCLOC, kVoskCrc);
+    if (U16(slot) != kRecordTag)
+        return Fail(SRCLOC, kVoskMalformed);
+    e.dataOffset = U64(slot + 2);
+    return kVoskOk;
+}
+
+std::uint32_t ReadTag(os::FileHandle h, std::uint64_t position, const char* expected) {
+    if (const auto r = SeekTo(h, position))
+        return r;
+    std::uint8_t tag[4];
+    if (const auto r = ReadExact(h, tag, sizeof tag))
+        return r;
+    if (std::memcmp(tag, expected, 4) != 0)
+        return Fail(SRCLOC, kVoskMalformed);
+    return kVoskOk;
+}
+
+// Reads the entry an index slot points at and, in a single-file archive, its
+// data offset. *entryOffset receives the slot's value.
+std::uint32_t ReadIndexedEntry(os::FileHandle h, const Front& f, std::uint64_t slotPosition,
+                               SVoskEntry& e, std::uint32_t* entryOffset) {
+    if (const auto r = ReadSlot(h, slotPosition, entryOffset))
+        return r;
+    if (const auto r = ReadEntry(h, *entryOffset, e))
+        return r;
+    if (f.Kind() == kVoskSingle)
+        return ReadCadrSlot(h, f.cadrOffset, f.count, e);
+    return kVoskOk;
+}
+
+std::uint64_t NumberIndex(const Front& f) {
+    return f.nameIndex + 4 + std::uint64_t{kSlotSize} * f.count;
+}
+
+// Bisection over the name index. kVoskNotFound is returned unreported.
+std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, bool wantNumber,
+                         SVoskEntry& e) {
+    e.number = kVoskNoNumber;
+    if (std::strlen(wanted) > kVoskMaxName)
+        return kVoskNotFound;
+    if (const auto r = ReadTag(h, f.nameIndex, "NDIX"))
+        return r;
+    const std::uint64_t base = f.nameIndex + 4;
+    std::int64_t lo = 0;
+    std::int64_t hi = static_cast<std::int64_t>(f.count) - 1;
+    std::uint32_t foundOffset = 0;
+    bool found = false;
+    while (lo <= hi) {
+        const std::int64_t mid = (lo + hi) / 2;
+        if (const auto r = ReadIndexedEntry(
+                h, f, base + kSlotSize * static_cast<std::uint64_t>(mid), e, &foundOffset))
+            return r;
+        const int order = CompareNamesNoCase(wanted, e.name);
+        if (order < 0) {
+            hi = mid - 1;
+        } else if (order > 0) {
+            lo = mid + 1;
+        } else {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return kVoskNotFound;
+    if (!wantNumber)
+        return kVoskOk;
+    if (const auto r = ReadTag(h, NumberIndex(f), "EDIX"))
+        return r;
+    for (std::uint32_t i = 0; i < f.count; ++i) {
+        std::uint32_t offset = 0;
+        if (const auto r = ReadSlot(h, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * i, &offset))
+            return r;
+        if (offset == foundOffset) {
+            e.number = i;
+            break;
+        }
+    }
+    return kVoskOk;
+}
+
+std::uint32_t FindByNumber(os::FileHandle h, const Front& f, std::uint32_t number, SVoskEntry& e) {
+    if (number >= f.count)
+        return Fail(SRCLOC, kVoskBadNumber);
+    if (const auto r = ReadTag(h, NumberIndex(f), "EDIX"))
+        return r;
+    std::uint32_t offset = 0;
+    if (const auto r = ReadIndexedEntry(
+            h, f, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * number, e, &offset))
+        return r;
+    e.number = number;
+    return kVoskOk;
+}
+
+std::uint32_t OpenFront(ScopedHandle& h, const char* path, Front& f) {
+    if (const auto r = OpenFile(h, path))
+        return r;
+    if (const auto r = ReadHeaderAndRecord(h.Get(), f))
+        return Pass(SRCLOC, r);
+    if (const auto r = ReadChunk(h.Get(), f))
+        return Pass(SRCLOC, r);
+    return kVoskOk;
+}
+
+// "<folder of the index><base><number, at least digits wide>[.<ext>]",
+// looked up case-insensitively below the index's folder.
+std::uint32_t VolumePath(std::string& out, const char* indexPath, const Front& f,
+                         std::uint16_t volume) {
+    const std::string_view folder(indexPath,
+                                  static_cast<std::size_t>(FindFileName(indexPath) - indexPath));
+    const int width = f.digits < 11 ? f.digits : 10;
+    char name[600];
+    if (f.extension.empty())
+        std::snprintf(name, sizeof name, "%s%0*u", f.base.c_str(), width, volume);
+    else
+        std::snprintf(name, sizeof name, "%s%0*u.%s", f.base.c_str(), width, volume,
+                      f.extension.c_str());
+    if (folder.size() + std::strlen(name) > kMaxPath)
+        return Fail(SRCLOC, kVoskMalformed);
+    const auto resolved = os::ResolveBelow(folder.empty() ? std::string_view(".") : folder, name);
+    if (!resolved || resolved->size() > kMaxPath)
+        return Fail(SRCLOC, kVoskMalformed);
+    out = *resolved;
+    return kVoskOk;
+}
+
+// Reads the data header at position and fills the member information.
+std::uint32_t ReadDataHeader(os::FileHandle h, std::uint64_t position, const char* path,
+                             const SVoskEntry& e, SVoskMemberInfo* info) {
+    if (position > static_cast<std::uint64_t>(INT64_MAX) - kDataHeaderSize)
+        return Fail(SRCLOC, kVoskMalformed);
+    if (const auto r = SeekTo(h, position))
+        return r;
+    std::uint8_t header[kDataHeaderSize];
+    if (const auto r = ReadExact(h, header, sizeof header))
+        return r;
+    if (!CrcOk(header, sizeof header))
+        return Fail(SRCLOC, kVoskCrc);
+    const std::uint32_t size = ReadU32LE(header + 24);
+    if (std::memcmp(header, "DATA", 4) != 0 || size > kVoskMaxContent)
+        return Fail(SRCLOC, kVoskMalformed);
+    // A content cut short by a truncated file is a read that ended early.
+    std::uint64_t fileSize = 0;
+    if (!os::GetFileSize(h, &fileSize))
+        return Fail(SRCLOC, kVoskSeekFailed);
+    if (fileSize < position + kDataHeaderSize || fileSize - position - kDataHeaderSize < size)
+        return Fail(SRCLOC, kVoskReadFailed);
+    if (info != nullptr) {
+        std::snprintf(info->path, sizeof info->path, "%s", path);
+        info->number = e.number;
+        std::snprintf(info->name, sizeof info->name, "%s", e.name);
+        info->contentOffset = position + kDataHeaderSize;
+        info->size = size;
+        info->attribute = ReadU32LE(header + 4);
+        std::uint16_t t[8];
+        for (int i = 0; i < 8; ++i)
+            t[i] = U16(header + 8 + 2 * i);
+        info->time = {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]};
+    }
+    return kVoskOk;
+}
+
+std::uint32_t OpenVolumeMember(ScopedHandle& h, const char* indexPath, const Front& index,
+                               SVoskEntry& e, SVoskMemberInfo* info) {
+    std::string path;
+    if (const auto r = VolumePath(path, indexPath, index, e.volume))
+        return r;
+    h.Reset();
+    if (const auto r = OpenFile(h, path.c_str()))
+        return r;
+    Front volume;
+    if (const auto r = ReadHeaderAndRecord(h.Get(), volume))
+        return Pass(SRCLOC, r);
+    if (volume.Kind() != kVoskDataVolume)
+        return Fail(SRCLOC, kVoskWrongFile);
+    if (const auto r = ReadCadrSlot(h.Get(), kChunkOffset, volume.count, e))
+        return Pass(SRCLOC, r);
+    const std::uint64_t dataArea = kChunkOffset + 4 + std::uint64_t{kCadrSlotSize} * volume.count;
+    if (e.dataOffset > static_cast<std::uint64_t>(INT64_MAX) - dataArea)
+        return Fail(SRCLOC, kVoskMalformed);
+    return ReadDataHeader(h.Get(), dataArea + e.dataOffset, path.c_str(), e, info);
+}
+
+std::uint32_t OpenBody(os::FileHandle* out, const char* archivePath, const char* member,
+                       std::uint32_t number, std::uint32_t* count, SVoskMemberInfo* info,
+                       bool wantNumber) {
+    if (out == nullptr || archivePath == nullptr)
+        return Fail(SRCLOC, kVoskNoOutput);
+    *out = os::kInvalidFile;
+    ScopedHandle h;
+    Front f;
+    if (const auto r = OpenFront(h, archivePath, f))
+        return r;
+    if (f.Kind() == kVoskDataVolume)
+        return Fail(SRCLOC, kVoskWrongFile);
+    SVoskEntry e{};
+    if (member != nullptr) {
+        const auto r = FindByName(h.Get(), f, member, wantNumber, e);
+        if (r == kVoskNotFound)
+            return Fail(SRCLOC, r);
+        if (r != kVoskOk)
+            return Pass(SRCLOC, r);
+    } else if (const auto r = FindByNumber(h.Get(), f, number, e)) {
+        return Pass(SRCLOC, r);
+    }
+    std::uint32_t r = kVoskOk;
+    if (f.Kind() == kVoskSingle)
+        r = ReadDataHeader(h.Get(), e.dataOffset, archivePath, e, info);
+    else
+        r = OpenVolumeMember(h, archivePath, f, e, info);
+    if (r != kVoskOk)
+        return Pass(SRCLOC, r);
+    if (count != nullptr)
+        *count = f.count;
+    *out = h.Release();
+    return kVoskOk;
+}
+
+}  // namespace
+
+std::uint32_t VoskOpenByName(os::FileHandle* out, const char* archivePath, const char* member,
+                             std::uint32_t* count, SVoskMemberInfo* info, bool wantNumber) {
+    if (member == nullptr)
+        return Fail(SRCLOC, kVoskNoOutput);
+    return OpenBody(out, archivePath, member, 0, count, info, wantNumber);
+}
+
+std::uint32_t VoskOpenByNumber(os::FileHandle* out, const char* archivePath, std::uint32_t number,
+                               std::uint32_t* count, SVoskMemberInfo* info) {
+    return OpenBody(out, archivePath, nullptr, number, count, info, false);
+}
+
+std::uint32_t VoskFindName(const char* archivePath, const char* member) {
+    if (archivePath == nullptr || member == nullptr)
+        return Fail(SRCLOC, kVoskNoOutput);
+    ScopedHandle h;
+    Front f;
+    if (const auto r = OpenFront(h, archivePath, f))
+        return Pass(SRCLOC, r);
+    if (f.Kind() == kVoskDataVolume)
+        return Fail(SRCLOC, kVoskWrongFile);
+    SVoskEntry e{};
+    const auto r = FindByName(h.Get(), f, member, false, e);
+    if (r != kVoskOk && r != kVoskNotFound)
+        return Pass(SRCLOC, r);
+    return r;
+}
+
+std::uint32_t VoskReadArchiveInfo(const char* archivePath, std::uint32_t* version,
+                                  SVoskArchiveInfo* info) {
+    if (archivePath == nullptr)
+        return Fail(SRCLOC, kVoskNoOutput);
+    ScopedHandle h;
+    Front f;
+    if (const auto r = OpenFile(h, archivePath))
+        return r;
+    if (const auto r = ReadHeaderAndRecord(h.Get(), f))
+        return Pass(SRCLOC, r);
+    if (f.Kind() != kVoskDataVolume) {
+        if (const auto r = ReadChunk(h.Get(), f))
+            return Pass(SRCLOC, r);
+    } else {
+        f.cadrOffset = kChunkOffset;
+    }
+    if (version != nullptr)
+        *version = f.version;
+    if (info != nullptr) {
+        *info = {};
+        info->flags = f.flags;
+        info->count = f.count;
+        info->cadrOffset = f.cadrOffset;
+        std::snprintf(info->baseName, sizeof info->baseName, "%s", f.base.c_str());
+        std::snprintf(info->extension, sizeof info->extension, "%s", f.extension.c_str());
+        info->digits = f.digits;
+    }
+    return kVoskOk;
+}
+
+HRESULT ArchiveErrorToHr(std::uint32_t number) {
+    switch (number) {
+        case kVoskOk:
+            return S_OK;
+        case kVoskCancelled:
+            return MakeHResult(0x800704C7);
+        case kVoskReadFailed:
+            return MakeHResult(0x8007001E);
+        case kVoskWriteFault:
+            return MakeHResult(0x8007001D);
+        case kVoskOpenFailed:
+            return MakeHResult(0x8007006E);
+        case kVoskOutOfMemory:
+            return E_OUTOFMEMORY;
+        case kVoskNoOutput:
+            return E_INVALIDARG;
+        case kVoskWrongFile:
+        case kVoskCrc:
+        case kVoskNotFound:
+        case kVoskVersion:
+            return MakeHResult(0x8007049C);
+        case kVoskSeekFailed:
+            return MakeHResult(0x80070019);
+        case kVoskMalformed:
+            return MakeHResult(0x8007000D);
+        case kVoskAccessDenied:
+            return E_ACCESSDENIED;
+        case kVoskSharingViolation:
+            return MakeHResult(0x80070020);
+        case kVoskFileNotFound:
+            return MakeHResult(0x80070002);
+        case kVoskPathNotFound:
+            return MakeHResult(0x80070003);
+        default:
+            return E_FAIL;
+    }
+}

@@ -1,0 +1,78 @@
+#include "platform/gpu/SdlPresenter.h"
+
+#include <SDL.h>
+
+namespace gpu {
+
+struct SdlPresenter::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::uint32_t width = 0, height = 0;
+    bool vsync = false;
+
+    void DropTexture() {
+        if (texture != nullptr)
+            SDL_DestroyTexture(texture);
+        texture = nullptr;
+        width = height = 0;
+    }
+    void DropRenderer() {
+        DropTexture();
+        if (renderer != nullptr)
+            SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+};
+
+SdlPresenter::SdlPresenter(SDL_Window* window) : impl_(std::make_unique<Impl>()) {
+    impl_->window = window;
+}
+
+SdlPresenter::~SdlPresenter() {
+    impl_->DropRenderer();
+}
+
+Result SdlPresenter::Show(WindowId, const PresentedImage& image, bool vsync) {
+    Impl& m = *impl_;
+    if (m.window == nullptr || image.width == 0 || image.height == 0)
+        return kInvalidCall;
+    if (m.renderer != nullptr && m.vsync != vsync)
+        m.DropRenderer();
+    if (m.renderer == nullptr) {
+        const Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        m.renderer = SDL_CreateRenderer(m.window, -1, flags);
+        if (m.renderer == nullptr)
+            m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+        if (m.renderer == nullptr)
+            return kFail;
+        m.vsync = vsync;
+    }
+    if (m.texture == nullptr || m.width != image.width || m.height != image.height) {
+        m.DropTexture();
+        m.texture =
+            SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              static_cast<int>(image.width), static_cast<int>(image.height));
+        if (m.texture == nullptr)
+            return kFail;
+        m.width = image.width;
+        m.height = image.height;
+    }
+    if (SDL_UpdateTexture(m.texture, nullptr, image.pixels.data(),
+                          static_cast<int>(image.width * 4)) != 0 ||
+        SDL_RenderClear(m.renderer) != 0 ||
+        SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr) != 0)
+        return kFail;
+    SDL_RenderPresent(m.renderer);
+    return kOk;
+}
+
+bool SdlPresenter::ReadBack(std::uint32_t width, std::uint32_t height, std::uint32_t* out) {
+    if (impl_->renderer == nullptr || out == nullptr)
+        return false;
+    const SDL_Rect r{0, 0, static_cast<int>(width), static_cast<int>(height)};
+    return SDL_RenderReadPixels(impl_->renderer, &r, SDL_PIXELFORMAT_ARGB8888, out,
+                                static_cast<int>(width * 4)) == 0;
+}
+
+}  // namespace gpu

@@ -1,0 +1,353 @@
+#include "lib/archive/Vosk.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixtures/Bytes.h"
+#include "fixtures/ReportCapture.h"
+#include "fixtures/TempDir.h"
+#include "fixtures/VoskWriter.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::VoskImage;
+using fixtures::VoskMember;
+
+Bytes Content(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
+
+std::vector<VoskMember> ThreeMembers() {
+    return {
+        {"zeta.bin", Content("last"), 7}, {"Alpha.def", Content("first")}, {"mid\\empty.dat", {}}};
+}
+
+// Opens a member and reads its whole content through the handed-over handle.
+struct Opened {
+    std::uint32_t result = 0;
+    SVoskMemberInfo info{};
+    std::uint32_t count = 0;
+    std::string content;
+};
+
+Opened ReadMember(const std::string& path, const char* name, bool wantNumber = false) {
+    Opened o;
+    os::FileHandle h = os::kInvalidFile;
+    o.result = VoskOpenByName(&h, path.c_str(), name, &o.count, &o.info, wantNumber);
+    if (o.result == kVoskOk) {
+        o.content.resize(o.info.size);
+        std::uint32_t done = 0;
+        os::ReadFile(h, o.content.data(), o.info.size, &done);
+        os::CloseFile(h);
+    }
+    return o;
+}
+
+class VoskTest : public ::testing::Test {
+protected:
+    std::string Write(const VoskImage& image, const std::string& name = "test.arc") {
+        fixtures::WriteFileBytes(dir_.File(name), image.bytes);
+        return dir_.File(name);
+    }
+
+    fixtures::ReportCapture capture_;
+    fixtures::TempDir dir_;
+};
+
+TEST_F(VoskTest, LayoutOfOneMemberIsTheDocumentedOne) {
+    const VoskImage image = fixtures::BuildVoskArchive({{"a.bin", Content("xyz")}});
+    EXPECT_EQ(image.Unit("dfnm").offset, 22u);
+    EXPECT_EQ(image.Unit("ndix").offset, 36u);
+    EXPECT_EQ(image.Unit("edix").offset, 48u);
+    EXPECT_EQ(image.Unit("entry[0]").offset, 60u);
+    EXPECT_EQ(image.Unit("cadr").offset, 77u);
+    EXPECT_EQ(image.Unit("data[0]").offset, 93u);
+    EXPECT_EQ(image.bytes.size(), 126u);
+}
+
+TEST_F(VoskTest, MembersAreFoundByNameInAnyCaseAndByNumber) {
+    const std::string path = Write(fixtures::BuildVoskArchive(ThreeMembers()));
+    struct Case {
+        const char* name;
+        std::uint32_t number;
+        const char* content;
+    };
+    for (const Case& c : {Case{"ALPHA.DEF", 1, "first"}, Case{"zEtA.bin", 0, "last"},
+                          Case{"MID\\Empty.dat", 2, ""}}) {
+        SCOPED_TRACE(c.name);
+        const Opened o = ReadMember(path, c.name, true);
+        ASSERT_EQ(o.result, kVoskOk);
+        EXPECT_EQ(o.content, c.content);
+        EXPECT_EQ(o.info.number, c.number);
+        EXPECT_EQ(o.count, 3u);
+        EXPECT_EQ(std::string(o.info.path), path);
+        EXPECT_EQ(ReadMember(path, c.name).info.number, kVoskNoNumber);
+        EXPECT_EQ(VoskFindName(path.c_str(), c.name), kVoskOk);
+
+        os::FileHandle h = os::kInvalidFile;
+        SVoskMemberInfo info{};
+        ASSERT_EQ(VoskOpenByNumber(&h, path.c_str(), c.number, nullptr, &info), kVoskOk);
+        os::CloseFile(h);
+        EXPECT_EQ(info.number, c.number);
+        EXPECT_EQ(info.size, std::string(c.content).size());
+    }
+    const Opened z = ReadMember(path, "zeta.bin");
+    EXPECT_EQ(z.info.attribute, 7u);
+    EXPECT_EQ(z.info.time.year, 2024);
+    EXPECT_EQ(z.info.time.milliseconds, 789);
+}
+
+TEST_F(VoskTest, AbsentMembersAndNumbers) {
+    const std::string path = Write(fixtures::BuildVoskArchive(ThreeMembers()));
+    EXPECT_EQ(ReadMember(path, "b.bin").result, kVoskNotFound);
+    EXPECT_EQ(ArchiveErrorToHr(kVoskNotFound), MakeHResult(0x8007049C));
+    capture_.Clear();
+    EXPECT_EQ(VoskFindName(path.c_str(), "b.bin"), kVoskNotFound);
+    EXPECT_TRUE(capture_.Lines().empty()) << "an existence test reports nothing";
+    EXPECT_EQ(VoskFindName(path.c_str(), std::string(261, 'a').c_str()), kVoskNotFound);
+
+    os::FileHandle h = os::kInvalidFile;
+    EXPECT_EQ(VoskOpenByNumber(&h, path.c_str(), 3, nullptr, nullptr), kVoskBadNumber);
+    EXPECT_EQ(h, os::kInvalidFile);
+    EXPECT_EQ(VoskOpenByNumber(nullptr, path.c_str(), 0, nullptr, nullptr), kVoskNoOutput);
+    EXPECT_EQ(VoskOpenByName(&h, dir_.File("missing.arc").c_str(), "a", nullptr, nullptr, false),
+              kVoskFileNotFound);
+    EXPECT_EQ(ArchiveErrorToHr(kVoskFileNotFound), MakeHResult(0x80070002));
+}
+
+TEST_F(VoskTest, ManyMembersAreAllFoundByBisection) {
+    std::vector<VoskMember> members;
+    for (int i = 0; i < 300; ++i)
+        members.push_back(
+            {"File" + std::to_string(i * 7919 % 1000) + ".bin", Content(std::to_string(i))});
+    const std::string path = Write(fixtures::BuildVoskArchive(members));
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Opened o = ReadMember(path, members[i].name.c_str(), true);
+        ASSERT_EQ(o.result, kVoskOk) << members[i].name;
+        EXPECT_EQ(o.content, std::to_string(i));
+        EXPECT_EQ(o.info.number, i);
+    }
+}
+
+struct Damage {
+    const char* what;
+    std::function<void(VoskImage&)> apply;
+    std::uint32_t byName;
+    std::uint32_t byNumber;
+};
+
+TEST_F(VoskTest, DamagedUnitsGiveTheirResultNumbers) {
+    // Member number 0 ("a.bin") sits at name-index slot 0, so every probe
+    // of a one-member archive reads exactly the damaged units.
+    const std::vector<Damage> cases = {
+        {"magic", [](VoskImage& i) { i.FlipByte("header", 0); }, kVoskWrongFile, kVoskWrongFile},
+        {"header crc", [](VoskImage& i) { i.FlipByte("header", 9); }, kVoskCrc, kVoskCrc},
+        {"version 3", [](VoskImage& i) { i.SetU32("header", 4, 3); }, kVoskVersion, kVoskVersion},
+        {"record crc", [](VoskImage& i) { i.FlipByte("record", 3); }, kVoskCrc, kVoskCrc},
+        {"record tag", [](VoskImage& i) { i.SetU16("record", 0, 0x1002); }, kVoskMalformed,
+         kVoskMalformed},
+        {"count 0", [](VoskImage& i) { i.SetU32("record", 6, 0); }, kVoskMalformed, kVoskMalformed},
+        // Slots past the real index land in other units and fail their checks.
+        {"count above the members", [](VoskImage& i) { i.SetU32("record", 6, 5); }, kVoskCrc,
+         kVoskMalformed},
+        {"count of 2^32 - 1", [](VoskImage& i) { i.SetU32("record", 6, 0xFFFFFFFF); },
+         kVoskReadFailed, kVoskReadFailed},
+        {"kind 3", [](VoskImage& i) { i.SetU32("record", 2, 3); }, kVoskMalformed, kVoskMalformed},
+        {"data volume", [](VoskImage& i) { i.SetU32("record", 2, 2); }, kVoskWrongFile,
+         kVoskWrongFile},
+        {"dfnm crc", [](VoskImage& i) { i.FlipByte("dfnm", 5); }, kVoskCrc, kVoskCrc},
+        {"dfnm tag", [](VoskImage& i) { i.SetU32("dfnm", 0, 0x4D4E4645); }, kVoskMalformed,
+         kVoskMalformed},
+        {"negative cadr", [](VoskImage& i) { i.SetU64("dfnm", 4, ~0ull); }, kVoskMalformed,
+         kVoskMalformed},
+        {"cadr beyond file", [](VoskImage& i) { i.SetU64("dfnm", 4, 1u << 20); }, kVoskReadFailed,
+         kVoskReadFailed},
+        {"ndix tag", [](VoskImage& i) { i.FlipByte("ndix", 1); }, kVoskMalformed, kVoskOk},
+        {"ndix slot crc", [](VoskImage& i) { i.FlipByte("ndix[0]", 3); }, kVoskCrc, kVoskOk},
+        {"ndix slot tag", [](VoskImage& i) { i.SetU16("ndix[0]", 0, 7); }, kVoskMalformed, kVoskOk},
+        {"entry offset beyond file", [](VoskImage& i) { i.SetU32("ndix[0]", 2, 100000); },
+         kVoskReadFailed, kVoskOk},
+        // The name search reads the number index only for the member number.
+        {"edix tag", [](VoskImage& i) { i.FlipByte("edix", 2); }, kVoskMalformed, kVoskMalformed},
+        {"edix slot crc", [](VoskImage& i) { i.FlipByte("edix[0]", 4); }, kVoskCrc, kVoskCrc},
+        {"entry crc", [](VoskImage& i) { i.FlipByte("entry[0]", 2); }, kVoskCrc, kVoskCrc},
+        {"entry name crc", [](VoskImage& i) { i.FlipByte("entry[0].name", 0); }, kVoskCrc,
+         kVoskCrc},
+        {"name length 261", [](VoskImage& i) { i.SetU16("entry[0]", 6, 261); }, kVoskMalformed,
+         kVoskMalformed},
+        {"cadr slot out of range", [](VoskImage& i) { i.SetU16("entry[0]", 4, 1); }, kVoskMalformed,
+         kVoskMalformed},
+        {"cadr tag", [](VoskImage& i) { i.FlipByte("cadr", 0); }, kVoskMalformed, kVoskMalformed},
+        {"cadr slot crc", [](VoskImage& i) { i.FlipByte("cadr[0]", 5); }, kVoskCrc, kVoskCrc},
+        {"data offset beyond file", [](VoskImage& i) { i.SetU64("cadr[0]", 2, 5000); },
+         kVoskReadFailed, kVoskReadFailed},
+        {"data crc", [](VoskImage& i) { i.FlipByte("data[0]", 10); }, kVoskCrc, kVoskCrc},
+        {"data tag", [](VoskImage& i) { i.SetU32("data[0]", 0, 0x41544144 + 1); }, kVoskMalformed,
+         kVoskMalformed},
+        {"size too large", [](VoskImage& i) { i.SetU32("data[0]", 24, 0x80000001); },
+         kVoskMalformed, kVoskMalformed},
+        {"content past the end", [](VoskImage& i) { i.SetU32("data[0]", 24, 4); }, kVoskReadFailed,
+         kVoskReadFailed},
+        {"truncated in the data header", [](VoskImage& i) { i.Truncate(100); }, kVoskReadFailed,
+         kVoskReadFailed},
+        {"truncated in the header", [](VoskImage& i) { i.Truncate(7); }, kVoskReadFailed,
+         kVoskReadFailed},
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        VoskImage image = fixtures::BuildVoskArchive({{"a.bin", Content("xyz")}});
+        d.apply(image);
+        const std::string path = Write(image);
+        EXPECT_EQ(ReadMember(path, "a.bin", true).result, d.byName);
+        if (std::string_view(d.what).substr(0, 4) == "edix") {
+            EXPECT_EQ(ReadMember(path, "a.bin", false).result, kVoskOk);
+        }
+        os::FileHandle h = os::kInvalidFile;
+        EXPECT_EQ(VoskOpenByNumber(&h, path.c_str(), 0, nullptr, nullptr), d.byNumber);
+        EXPECT_EQ(h != os::kInvalidFile, d.byNumber == kVoskOk) << "no handle on failure";
+        if (h != os::kInvalidFile)
+            os::CloseFile(h);
+    }
+}
+
+TEST_F(VoskTest, ArchiveInfoReadsOnlyTheFront) {
+    VoskImage image = fixtures::BuildVoskArchive(ThreeMembers(), 0x120);
+    image.FlipByte("ndix");
+    const std::string path = Write(image);
+    std::uint32_t version = 0;
+    SVoskArchiveInfo info{};
+    ASSERT_EQ(VoskReadArchiveInfo(path.c_str(), &version, &info), kVoskOk);
+    EXPECT_EQ(version, 2u);
+    EXPECT_EQ(info.count, 3u);
+    EXPECT_EQ(info.flags, 0x120u) << "upper flag bits are carried along";
+    EXPECT_EQ(info.cadrOffset, image.Unit("cadr").offset);
+}
+
+TEST_F(VoskTest, ResultNumbersMapToHResults) {
+    const std::pair<std::uint32_t, std::uint32_t> table[] = {
+        {0, 0},           {1, 0x80004005},  {2, 0x800704C7},  {3, 0x80004005},  {4, 0x8007001E},
+        {5, 0x8007001D},  {6, 0x8007006E},  {7, 0x8007000E},  {8, 0x80070057},  {9, 0x80004005},
+        {10, 0x8007049C}, {11, 0x8007049C}, {12, 0x8007049C}, {13, 0x80004005}, {16, 0x80070019},
+        {17, 0x80004005}, {18, 0x8007049C}, {19, 0x8007000D}, {20, 0x80070005}, {21, 0x80070020},
+        {22, 0x80070002}, {23, 0x80070003}, {24, 0x80004005}, {999, 0x80004005}};
+    for (const auto& [number, hr] : table)
+        EXPECT_EQ(ArchiveErrorToHr(number), MakeHResult(hr)) << number;
+}
+
+class SplitVoskTest : public VoskTest {
+protected:
+    std::vector<VoskMember> Members() {
+        return {
+            {"one.bin", Content("1")}, {"two.bin", Content("22")}, {"three.bin", Content("333")}};
+    }
+};
+
+TEST_F(SplitVoskTest, MembersComeFromTheirVolumes) {
+    struct Case {
+        const char* extension;
+        std::uint16_t digits;
+        const char* volume7;
+    };
+    for (const Case& c :
+         {Case{"dat", 3, "base007.dat"}, Case{"", 3, "base007"}, Case{"vol", 0, "base7.vol"}}) {
+        SCOPED_TRACE(c.volume7);
+        fixtures::TempDir dir;
+        const auto split =
+            fixtures::BuildSplitVoskArchive(Members(), "base", c.extension, c.digits, {7, 12});
+        EXPECT_EQ(split.volumeNames[0], c.volume7);
+        fixtures::WriteSplitVoskArchive(dir.path().string(), "base.idx", split);
+        const std::string index = dir.File("base.idx");
+        for (const char* name : {"ONE.BIN", "two.bin", "Three.bin"}) {
+            const Opened o = ReadMember(index, name, true);
+            ASSERT_EQ(o.result, kVoskOk) << name;
+            EXPECT_EQ(o.content.size(), o.info.number + 1);
+        }
+        EXPECT_NE(std::string(ReadMember(index, "one.bin").info.path).find(c.volume7),
+                  std::string::npos);
+    }
+}
+
+TEST_F(SplitVoskTest, VolumeNamesAreFoundInAnyCase) {
+    const auto split = fixtures::BuildSplitVoskArchive(Members(), "Base", "Dat", 2, {3});
+    fixtures::WriteFileBytes(dir_.File("base.idx"), split.index.bytes);
+    fixtures::WriteFileBytes(dir_.File("BASE03.DAT"), split.volumes[0].bytes);
+    EXPECT_EQ(ReadMember(dir_.File("base.idx"), "two.bin").content, "22");
+}
+
+TEST_F(SplitVoskTest, DamagedSplitArchives) {
+    const std::vector<Damage> index = {
+        {"names crc", [](VoskImage& i) { i.FlipByte("dfnm.names", 1); }, kVoskCrc, kVoskCrc},
+        {"base length 261", [](VoskImage& i) { i.SetU16("dfnm", 4, 261); }, kVoskMalformed,
+         kVoskMalformed},
+        {"extension length 261", [](VoskImage& i) { i.SetU16("dfnm", 6, 261); }, kVoskMalformed,
+         kVoskMalformed},
+        {"digits 11", [](VoskImage& i) { i.SetU16("dfnm", 8, 11); }, kVoskMalformed,
+         kVoskMalformed},
+        {"volume that is missing", [](VoskImage& i) { i.SetU16("entry[0]", 2, 9); },
+         kVoskFileNotFound, kVoskFileNotFound},
+    };
+    const std::vector<Damage> volume = {
+        {"volume of kind 0", [](VoskImage& i) { i.SetU32("record", 2, 0); }, kVoskWrongFile,
+         kVoskWrongFile},
+        {"volume of kind 1", [](VoskImage& i) { i.SetU32("record", 2, 1); }, kVoskWrongFile,
+         kVoskWrongFile},
+        {"volume of kind 4", [](VoskImage& i) { i.SetU32("record", 2, 4); }, kVoskMalformed,
+         kVoskMalformed},
+        {"volume version", [](VoskImage& i) { i.SetU32("header", 4, 1); }, kVoskVersion,
+         kVoskVersion},
+        {"volume cadr tag", [](VoskImage& i) { i.FlipByte("cadr", 3); }, kVoskMalformed,
+         kVoskMalformed},
+        {"volume cadr slot crc", [](VoskImage& i) { i.FlipByte("cadr[0]", 1); }, kVoskCrc,
+         kVoskCrc},
+        {"volume data crc", [](VoskImage& i) { i.FlipByte("data[0]", 1); }, kVoskCrc, kVoskCrc},
+        {"volume slot count 0 slots", [](VoskImage& i) { i.SetU32("record", 6, 0); },
+         kVoskMalformed, kVoskMalformed},
+        {"volume truncated", [](VoskImage& i) { i.Truncate(i.bytes.size() - 1); }, kVoskReadFailed,
+         kVoskReadFailed},
+        {"volume cut before its slots", [](VoskImage& i) { i.Truncate(30); }, kVoskReadFailed,
+         kVoskReadFailed},
+    };
+    auto run = [&](const Damage& d, bool damageVolume) {
+        SCOPED_TRACE(d.what);
+        fixtures::TempDir dir;
+        auto split =
+            fixtures::BuildSplitVoskArchive({{"a.bin", Content("abc")}}, "v", "dat", 2, {1});
+        d.apply(damageVolume ? split.volumes[0] : split.index);
+        fixtures::WriteSplitVoskArchive(dir.path().string(), "v.idx", split);
+        EXPECT_EQ(ReadMember(dir.File("v.idx"), "a.bin").result, d.byName);
+        os::FileHandle h = os::kInvalidFile;
+        EXPECT_EQ(VoskOpenByNumber(&h, dir.File("v.idx").c_str(), 0, nullptr, nullptr), d.byNumber);
+        if (h != os::kInvalidFile)
+            os::CloseFile(h);
+    };
+    for (const Damage& d : index)
+        run(d, false);
+    for (const Damage& d : volume)
+        run(d, true);
+
+    fixtures::TempDir dir;
+    const auto split = fixtures::BuildSplitVoskArchive(Members(), "v", "dat", 2, {1, 2});
+    fixtures::WriteFileBytes(dir.File("v.idx"), split.index.bytes);
+    fixtures::WriteFileBytes(dir.File(split.volumeNames[0]), split.volumes[0].bytes);
+    EXPECT_EQ(ReadMember(dir.File("v.idx"), "one.bin").result, kVoskOk);
+    EXPECT_EQ(ReadMember(dir.File("v.idx"), "two.bin").result, kVoskFileNotFound)
+        << "the second volume is missing";
+    EXPECT_EQ(ReadMember(dir.File(split.volumeNames[0]), "one.bin").result, kVoskWrongFile)
+        << "a data volume is not an archive";
+}
+
+TEST_F(SplitVoskTest, VolumeNamesDoNotLeaveTheIndexFolder) {
+    fixtures::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "inner");
+    const auto split =
+        fixtures::BuildSplitVoskArchive({{"a.bin", Content("abc")}}, "../v", "dat", 1, {1});
+    fixtures::WriteFileBytes(dir.File("inner/v.idx"), split.index.bytes);
+    fixtures::WriteFileBytes(dir.File("v1.dat"), split.volumes[0].bytes);
+    EXPECT_EQ(ReadMember(dir.File("inner/v.idx"), "a.bin").result, kVoskMalformed);
+}
+
+}  // namespace

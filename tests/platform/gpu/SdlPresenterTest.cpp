@@ -1,0 +1,57 @@
+#include "platform/gpu/SdlPresenter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gpu/Runtime.h"
+
+namespace gpu {
+namespace {
+
+class SdlPresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("test", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        presenter_.reset();
+        if (window_ != nullptr)
+            SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Window* window_ = nullptr;
+    std::shared_ptr<SdlPresenter> presenter_;
+};
+
+TEST_F(SdlPresenterTest, PresentedFrameReachesTheWindow) {
+    Runtime runtime(QuerySystemDisplays());
+    ASSERT_GE(runtime.GetAdapterCount(), 1u) << "the dummy driver still reports a display";
+    PresentParams p;
+    p.backBufferWidth = 320;
+    p.backBufferHeight = 240;
+    p.presentationInterval = kPresentIntervalImmediate;
+    p.deviceWindow = window_;
+    DevicePtr device;
+    ASSERT_EQ(runtime.CreateDevice(0, DeviceType::Hal, window_,
+                                   createflag::SoftwareVertexProcessing, &p, &device),
+              kOk);
+    presenter_ = std::make_shared<SdlPresenter>(window_);
+    device->SetPresentSink(presenter_);
+    const Rect half{0, 0, 160, 240};
+    ASSERT_EQ(device->Clear(0, nullptr, clearflag::Target, 0xFF2040C0, 1.0f, 0), kOk);
+    ASSERT_EQ(device->Clear(1, &half, clearflag::Target, 0xFFFFFF00, 1.0f, 0), kOk);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
+    std::vector<std::uint32_t> shown(320 * 240);
+    ASSERT_TRUE(presenter_->ReadBack(320, 240, shown.data()));
+    EXPECT_EQ(shown[10 * 320 + 10] | 0xFF000000u, 0xFFFFFF00u);
+    EXPECT_EQ(shown[10 * 320 + 300] | 0xFF000000u, 0xFF2040C0u);
+    EXPECT_EQ(device->LastPresented().pixels[300], 0xFF2040C0u);
+}
+
+}  // namespace
+}  // namespace gpu
