@@ -211,6 +211,8 @@ struct Setup {
     std::int64_t du = 0, dv = 0, dc[4] = {};
     double vx[3] = {}, vy[3] = {};  // snapped corners in pixels
     double attr[3][6] = {};         // u, v, a, r, g, b at the corners in fixed units
+    bool flatColour = false;        // one diffuse colour at every corner: its planes are flat
+    std::int64_t colour[4] = {};
 };
 
 class TriangleDrawer {
@@ -320,6 +322,9 @@ private:
         }
         for (int ch = 0; ch < 4; ++ch)
             s->pc[ch] = plane(2 + ch);
+        s->flatColour = v[0]->diffuse == v[1]->diffuse && v[0]->diffuse == v[2]->diffuse;
+        for (int ch = 0; ch < 4; ++ch)
+            s->colour[ch] = static_cast<std::int64_t>(s->attr[0][2 + ch]);
 
         const std::int64_t minY = std::min({Y[0], Y[1], Y[2]});
         const std::int64_t maxY = std::max({Y[0], Y[1], Y[2]});
@@ -406,7 +411,7 @@ private:
         sp.u = ToFixed(s.pu.At(fx, fy, s.x0, s.y0));
         sp.v = ToFixed(s.pv.At(fx, fy, s.x0, s.y0));
         for (int ch = 0; ch < 4; ++ch)
-            sp.c[ch] = ToFixed(s.pc[ch].At(fx, fy, s.x0, s.y0));
+            sp.c[ch] = s.flatColour ? s.colour[ch] : ToFixed(s.pc[ch].At(fx, fy, s.x0, s.y0));
         if (!fast_ || !fast_(p_, sp))
             detail::GeneralSpan(p_, sp, 0);
     }
