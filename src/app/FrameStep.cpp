@@ -6,34 +6,12 @@
 #include "app/ExitError.h"
 #include "app/FrameTimer.h"
 #include "lib/base/ProductInfo.h"
+#include "lib/util/FrameRateCounter.h"
 
 namespace {
 
-// Frames per second, for the title refresh.
-struct FrameRateCounter {
-    std::uint32_t start = 0;
-    std::uint32_t frames = 0;
-    std::uint32_t value = 0;
-    bool started = false;
-
-    // True when the rate changed.
-    bool Tick(std::uint32_t now) {
-        if (!started) {
-            started = true;
-            start = now;
-        }
-        ++frames;
-        if (now - start < 1000)
-            return false;
-        const bool changed = frames != value;
-        value = frames;
-        frames = 0;
-        start = now;
-        return changed;
-    }
-};
-
-FrameRateCounter g_frameRate;
+// Frames per second; the title is set again whenever the value changes.
+CFrameRateCounter g_frameRate;
 
 void KeepAwake(IFrameServices& s, bool foreground) {
     KeepAwakeCountdown -= static_cast<std::int32_t>(FrameTimer.RawDelta());
@@ -124,7 +102,9 @@ bool FrameStep(IFrameServices& s) {
     s.DrawDebugOverlay();
     if (!s.IsMoviePlaying() && Failed(s.Present()))
         s.TestDeviceLost();
-    if (g_frameRate.Tick(s.Now()))
+    const std::uint32_t rate = g_frameRate.ReturnFirstMember();
+    g_frameRate.TickAt(s.Now());
+    if (g_frameRate.ReturnFirstMember() != rate)
         s.SetWindowTitle(product::kTitle);
 
     FramePacing pacing;
