@@ -225,7 +225,8 @@ HRESULT RunBootConfiguration(IBootLibrary& library, bool bootOption, bool fullSc
     const HRESULT hr = library.BootCfgDlg(&outcome, &params);
     if (Failed(hr)) {
         ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
-                 text::Cp932("エラーが発生したため終了します。\n詳しくはサポートへお問い合わせ下さい。"));
+                 text::Cp932(
+                     "エラーが発生したため終了します。\n詳しくはサポートへお問い合わせ下さい。"));
         return hr;
     }
     if (outcome == kBootOutcomeCancel)

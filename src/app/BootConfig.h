@@ -42,8 +42,7 @@ struct SBootDisplayMode {
     std::uint32_t width = 0, height = 0, refreshRate = 0, format = 0;
 };
 
-using BootReportCallback = int (*)(const char* file, int line, HRESULT hr, const char* format,
-                                   ...);
+using BootReportCallback = int (*)(const char* file, int line, HRESULT hr, const char* format, ...);
 // Code 2 opens the settings sheet over the chooser's window; returns 0.
 using BootEventCallback = int (*)(std::uint32_t code, void* dialogWindow);
 
@@ -61,20 +60,20 @@ constexpr std::uint32_t kBootLibraryVersion = 0x10000;
 
 // The parameter block, word by word.
 struct SBootCfgParams {
-    BootReportCallback report = nullptr;  // 0
-    BootEventCallback event = nullptr;    // 1
-    void* instance = nullptr;             // 2
-    const char* caption = nullptr;        // 3
-    std::uint32_t word4 = 0x10000004;     // 4
-    std::uint32_t options = 0;            // 5
-    const void* bitmap = nullptr;         // 6: the chooser's picture
-    std::uint32_t word7 = 0, word8 = 0;   // 7, 8
-    std::uint32_t adapterId = 0;          // 9
-    std::uint32_t deviceType = 0;         // 10
-    std::uint32_t windowed = 0;           // 11
-    SBootDisplayMode* mode = nullptr;     // 12
-    std::uint32_t textureFormat = 0;      // 13
-    std::uint32_t word14 = 2;             // 14
+    BootReportCallback report = nullptr;                      // 0
+    BootEventCallback event = nullptr;                        // 1
+    void* instance = nullptr;                                 // 2
+    const char* caption = nullptr;                            // 3
+    std::uint32_t word4 = 0x10000004;                         // 4
+    std::uint32_t options = 0;                                // 5
+    const void* bitmap = nullptr;                             // 6: the chooser's picture
+    std::uint32_t word7 = 0, word8 = 0;                       // 7, 8
+    std::uint32_t adapterId = 0;                              // 9
+    std::uint32_t deviceType = 0;                             // 10
+    std::uint32_t windowed = 0;                               // 11
+    SBootDisplayMode* mode = nullptr;                         // 12
+    std::uint32_t textureFormat = 0;                          // 13
+    std::uint32_t word14 = 2;                                 // 14
     std::uint32_t sizes[6] = {800, 600, 800, 600, 800, 600};  // 15..20
     std::uint32_t word21 = 0, word22 = 0;                     // 21, 22: the library's
 };
@@ -100,8 +99,8 @@ void FillBootParams(const SBootConfig& block, bool showDialog, SBootDisplayMode*
                     SBootCfgParams* params);
 // Results into the block; *displayFormat is the chosen mode's format;
 // *dontShowLater when the player asked not to see the chooser again.
-void TakeBootResults(const SBootCfgParams& params, SBootConfig* block,
-                     std::uint32_t* displayFormat, bool* dontShowLater);
+void TakeBootResults(const SBootCfgParams& params, SBootConfig* block, std::uint32_t* displayFormat,
+                     bool* dontShowLater);
 void LogBootSetting(const SBootConfig& block);
 
 // Start-up's boot configuration: S_OK with the block and display format to

@@ -44,8 +44,9 @@ HRESULT CreateDevice(IDeviceSteps& s, const SBootConfig& b, std::uint32_t displa
         g_SystemInf.SetWindowed(false);
     }
 
-    Report(SRCLOC, ReportLevel::Information, "BootMode : adapter=%u, type=%u, screen=%u, texture=%u",
-           b.adapterId, b.deviceType, b.screenFormat, b.textureFormat);
+    Report(SRCLOC, ReportLevel::Information,
+           "BootMode : adapter=%u, type=%u, screen=%u, texture=%u", b.adapterId, b.deviceType,
+           b.screenFormat, b.textureFormat);
     s.LogAdapterIdentifier();
 
     SDeviceRequest request;
@@ -58,7 +59,8 @@ HRESULT CreateDevice(IDeviceSteps& s, const SBootConfig& b, std::uint32_t displa
     s.PrepareReset(!request.windowed, g_SystemInf.GetWindowX(), g_SystemInf.GetWindowY());
     hr = s.CreateGraphics(b, request);
     if (Failed(hr)) {
-        SetExitError(SRCLOC, hr == kDeviceNotAvailable ? 13 : 12, 3, static_cast<std::uint32_t>(hr));
+        SetExitError(SRCLOC, hr == kDeviceNotAvailable ? 13 : 12, 3,
+                     static_cast<std::uint32_t>(hr));
         return hr;
     }
 

@@ -34,8 +34,7 @@ public:
     virtual ~IDeviceSteps() = default;
     virtual void SetWindowStyles(const SWindowStyles& styles) = 0;
     // mode 0 window, 1 full screen, at width x height.
-    virtual void ApplyWindowMode(std::uint32_t mode, std::uint32_t width,
-                                 std::uint32_t height) = 0;
+    virtual void ApplyWindowMode(std::uint32_t mode, std::uint32_t width, std::uint32_t height) = 0;
     // At the settings' position, topmost, shown, focused.
     virtual void ShowMainWindow(std::int32_t x, std::int32_t y) = 0;
     virtual HRESULT InitInput(bool useGamePad) = 0;

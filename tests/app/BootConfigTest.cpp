@@ -119,8 +119,8 @@ TEST_F(BootConfigTest, ParameterBlockWordsAndOptionBits) {
     EXPECT_EQ(p.report, &ReportFromBootLibrary);
     EXPECT_STREQ(p.caption, "Talvenia");
     EXPECT_EQ(p.word4, 0x10000004u);
-    EXPECT_EQ(p.options, kBootOptHardwareTnL | kBootOptVertexShader | kBootOptPixelShader |
-                             kBootOptNoDialog)
+    EXPECT_EQ(p.options,
+              kBootOptHardwareTnL | kBootOptVertexShader | kBootOptPixelShader | kBootOptNoDialog)
         << "bit 31 when the chooser is not to be shown";
     EXPECT_EQ(p.options, 0x80000034u);
     EXPECT_EQ(p.word7 | p.word8, 0u);

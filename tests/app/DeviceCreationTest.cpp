@@ -91,22 +91,14 @@ TEST_F(DeviceCreationTest, WindowModeStepsInOrder) {
     block.screenFormat = 0;
     ASSERT_EQ(CreateDevice(steps, block, 23), S_OK);
     const std::vector<std::string> expected = {
-        "SetWindowStyles 1",
-        "ApplyWindowMode 0 800x600",
-        "ShowMainWindow 40,50",
-        "InitInput",
-        "GetAdapterDisplayMode",
-        "LogAdapterIdentifier",
-        "PrepareReset window",
-        "CreateGraphics",
-        "FitScreen 800x600",
-        "CreateVirtualScreen",
-        "LogTextureMemory",
-        "CreateWidgetRoot",
-        "StartWorker",
-        "CreateTaskController",
-        "ResetAutoSave",
-        "InitSound",
+        "SetWindowStyles 1",     "ApplyWindowMode 0 800x600",
+        "ShowMainWindow 40,50",  "InitInput",
+        "GetAdapterDisplayMode", "LogAdapterIdentifier",
+        "PrepareReset window",   "CreateGraphics",
+        "FitScreen 800x600",     "CreateVirtualScreen",
+        "LogTextureMemory",      "CreateWidgetRoot",
+        "StartWorker",           "CreateTaskController",
+        "ResetAutoSave",         "InitSound",
         "StartWindowTimer",
     };
     EXPECT_EQ(steps.calls, expected);
