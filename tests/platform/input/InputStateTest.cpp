@@ -36,7 +36,7 @@ TEST(KeyboardState, KeysTogglesAndFocusLoss) {
     k.Read(s);
     EXPECT_EQ(s[vk::kControl], 0);
     EXPECT_EQ(s[vk::kRControl], 0);
-    EXPECT_EQ(s[vk::kCapital], 0x01);  // the light stays
+    EXPECT_EQ(s[vk::kCapital], 0x01);      // the light stays
     k.Apply(Ev(EventType::KeyDown, 300));  // out of range: ignored
     k.Apply(Ev(EventType::KeyUp, 0));
 }
