@@ -1,0 +1,108 @@
+#include "platform/dialog/SystemMessageBox.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/dialog/MessageBox.h"
+#include "platform/text/Cp932.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowInternal.h"
+
+namespace dialog {
+namespace {
+
+struct ButtonSet {
+    std::vector<int> ids;
+    int escape;  // the id Escape answers with
+};
+
+const char* ButtonLabel(int id) {
+    static const char* const kLabels[] = {"",      "OK",     "Cancel", "Abort",
+                                          "Retry", "Ignore", "Yes",    "No"};
+    return id > 0 && id < static_cast<int>(std::size(kLabels)) ? kLabels[id] : "";
+}
+
+}  // namespace
+
+BoxLayout DescribeBox(std::uint32_t flags) {
+    // Indexed by the button type of the flags.
+    static const ButtonSet kButtonSets[] = {
+        {{IDOK}, IDOK},
+        {{IDOK, IDCANCEL}, IDCANCEL},
+        {{IDABORT, IDRETRY, IDIGNORE}, IDABORT},
+        {{IDYES, IDNO, IDCANCEL}, IDCANCEL},
+        {{IDYES, IDNO}, IDNO},
+        {{IDRETRY, IDCANCEL}, IDCANCEL},
+    };
+    const std::uint32_t type = flags & MB_TYPEMASK;
+    const ButtonSet& set = kButtonSets[type < std::size(kButtonSets) ? type : 0];
+    BoxIcon icon = BoxIcon::Information;
+    if ((flags & MB_ICONMASK) == MB_ICONERROR)
+        icon = BoxIcon::Error;
+    else if ((flags & MB_ICONMASK) == MB_ICONWARNING)
+        icon = BoxIcon::Warning;
+    return {set.ids, DefaultButton(flags), set.escape, icon};
+}
+
+namespace {
+
+int SdlBackend(const MessageBoxRequest& r) {
+    const BoxLayout layout = DescribeBox(r.flags);
+    SDL_MessageBoxButtonData buttons[3] = {};
+    const int count = static_cast<int>(layout.buttons.size());
+    for (int i = 0; i < count; ++i) {
+        const int id = layout.buttons[i];
+        buttons[i].buttonid = id;
+        buttons[i].text = ButtonLabel(id);
+        if (id == layout.returnButton)
+            buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (id == layout.escapeButton)
+            buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    }
+    static constexpr Uint32 kIcons[] = {SDL_MESSAGEBOX_INFORMATION, SDL_MESSAGEBOX_WARNING,
+                                        SDL_MESSAGEBOX_ERROR};
+    const std::string text = text::Cp932ToUtf8(r.text);
+    const std::string caption = text::Cp932ToUtf8(r.caption);
+    SDL_MessageBoxData data{};
+    data.flags = kIcons[static_cast<int>(layout.icon)];
+    data.window = r.owner ? r.owner->sdl : nullptr;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = count;
+    data.buttons = buttons;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0)
+        return layout.returnButton;
+    return pressed;
+}
+
+}  // namespace
+
+std::vector<int> ParseAnswerList(const char* text) {
+    std::vector<int> answers;
+    if (text == nullptr)
+        return answers;
+    const char* p = text;
+    while (*p) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end != p) {
+            answers.push_back(static_cast<int>(v));
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return answers;
+}
+
+bool UseSystemMessageBoxes() {
+    if (window::IsHeadless())
+        return false;
+    SetMessageBoxBackend(SdlBackend);
+    return true;
+}
+
+}  // namespace dialog
