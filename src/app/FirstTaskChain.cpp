@@ -53,8 +53,8 @@ CTWork_Initial* Work(const CSourceLocation& where, CTaskInfo* task) {
 
 TaskResult EnterPart(CTaskInfo* task, TaskFunc entry, const char* part) {
     if (entry == nullptr) {
-        Report(SRCLOC, ReportLevel::Information, "The %s part is not linked in; the program ends here.",
-               part);
+        Report(SRCLOC, ReportLevel::Information,
+               "The %s part is not linked in; the program ends here.", part);
         return TaskResult::Exit;
     }
     task->SetMoveFunc(entry, nullptr);

@@ -49,8 +49,8 @@ enum class StartUpStep : std::uint32_t {
 };
 
 struct SStartUpStepContext {
-    std::uint32_t* jobId = nullptr;               // for steps that queue a job
-    const std::atomic<bool>* cancel = nullptr;    // the initial job's own flag
+    std::uint32_t* jobId = nullptr;             // for steps that queue a job
+    const std::atomic<bool>* cancel = nullptr;  // the initial job's own flag
     std::int32_t storySlot = 0;
 };
 

@@ -118,10 +118,17 @@ TEST_F(FirstTaskChainTest, RunsTheStagesInOrderAndWaitsOneSecondOfFrameTime) {
     GetRootTask()->SetMoveFunc(FirstTaskStep, nullptr);
     ASSERT_GT(RunUntilEnd(), 0);
     const std::vector<std::string> expected = {
-        N(S::ScreenCopyTexture), N(S::WaitScreen),       N(S::SoundStack),
-        N(S::WindowSkinJob),     N(S::SaveLoadImages),   N(S::TextHistory),
-        N(S::FilterIndexTable),  N(S::ChargeManaTable),  N(S::SorvaneTable),
-        N(S::LocalSaveDefault),  "logo",
+        N(S::ScreenCopyTexture),
+        N(S::WaitScreen),
+        N(S::SoundStack),
+        N(S::WindowSkinJob),
+        N(S::SaveLoadImages),
+        N(S::TextHistory),
+        N(S::FilterIndexTable),
+        N(S::ChargeManaTable),
+        N(S::SorvaneTable),
+        N(S::LocalSaveDefault),
+        "logo",
     };
     EXPECT_EQ(g_calls, expected);
     // The chain began in the first frame, at total raw time 0; everything

@@ -27,7 +27,9 @@ protected:
             SDL_JoystickDetachVirtual(index_);
         system_.reset();
     }
-    SDL_Joystick* Virtual() { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index_)); }
+    SDL_Joystick* Virtual() {
+        return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index_));
+    }
     void Pump() {
         SDL_JoystickUpdate();
         SDL_PumpEvents();

@@ -1,0 +1,121 @@
+#include "app/InitApplication.h"
+
+#include <algorithm>
+
+#include "app/AppGlobals.h"
+#include "app/ExitError.h"
+#include "engine/save/SystemInf.h"
+#include "lib/report/MessageBoxes.h"
+#include "lib/report/Report.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/text/Cp932.h"
+
+HRESULT LoadOrRecreate(IInitSteps& s, SavedRecord record, bool* created) {
+    const bool settings = record == SavedRecord::Settings;
+    *created = false;
+    if (s.RecordExists(record)) {
+        const HRESULT hr = s.LoadRecord(record);
+        if (Succeeded(hr))
+            return S_OK;
+        ReportHResultError(SRCLOC, hr);
+        const char* question =
+            settings ? text::Cp932("システム設定が壊れています。\n初期化しますか？\n\n"
+                                   "「いいえ」を選択するとゲームを終了します。")
+                     : text::Cp932("グローバルセーブが壊れています。\n初期化しますか？\n\n"
+                                   "「いいえ」を選択するとゲームを終了します。");
+        if (MsgBox(nullptr, dialog::MB_YESNO | dialog::MB_ICONINFORMATION, nullptr, "%s",
+                   question) != dialog::IDYES) {
+            Report(SRCLOC, ReportLevel::Cancel, "cancel");
+            return HR_CANCELLED;
+        }
+    }
+    Report(SRCLOC, ReportLevel::Information, "%s",
+           settings ? text::Cp932("システム設定を新規作成")
+                    : text::Cp932("グローバルセーブを新規作成"));
+    s.ResetRecord(record);
+    const HRESULT hr = s.SaveRecord(record);
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    *created = true;
+    return S_OK;
+}
+
+void PlaceMainWindow(bool newSettings, const SWorkArea& a, const SFrameMetrics& f) {
+    std::int32_t x, y;
+    if (newSettings) {
+        x = (a.right - (800 + 2 * f.cxFixedFrame)) >> 1;
+        y = (a.bottom - (600 + f.cyCaption + 2 * f.cyFixedFrame)) >> 1;
+    } else {
+        x = std::clamp(g_SystemInf.GetWindowX(), a.left, std::max(a.left, a.right - 1));
+        y = std::clamp(g_SystemInf.GetWindowY(), a.top, std::max(a.top, a.bottom - 1));
+    }
+    g_SystemInf.SetWindowPosition(x, y);
+}
+
+HRESULT InitApplication(IInitSteps& s) {
+    Report(SRCLOC, ReportLevel::Information, "app initialization start.");
+    s.SeedRandom();
+    HRESULT hr = s.LoadVariableTable();
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+
+    bool newSettings = false;
+    hr = LoadOrRecreate(s, SavedRecord::Settings, &newSettings);
+    if (Failed(hr))
+        return hr;
+    bool newGlobal = false;
+    hr = LoadOrRecreate(s, SavedRecord::GlobalSave, &newGlobal);
+    if (Failed(hr))
+        return hr;
+    s.LoadForceVictoryFlag();
+
+    if (!s.CheckDesktop()) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return HR_CANCELLED;
+    }
+    AppStateFlags |= kAppColourDepthUsable;
+    if (s.FullScreenOnly())
+        g_SystemInf.SetWindowed(false);
+
+    PlaceMainWindow(newSettings, s.WorkArea(), s.FrameMetrics());
+    s.SetupWheel(1, 1000);
+
+    hr = s.LoadCursors();
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    if (hr == S_FALSE) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        MsgBox(nullptr, dialog::MB_OK | dialog::MB_ICONWARNING, nullptr, "%s",
+               text::Cp932("カーソルを読み込めませんでした。\n"
+                           "一部のカーソルは代替カーソルが使用されます。"));
+    }
+
+    if (!s.CreateMainWindow())
+        return E_FAIL;
+    s.FitScreen();
+    s.KeepSystemAwake(g_SystemInf.IsKeepDisplayOn());
+    Report(SRCLOC, ReportLevel::Information, "window was created.\n");
+
+    hr = s.LoadExternalCharacters();
+    if (Failed(hr)) {
+        ReportFatalHr(SRCLOC, hr);
+        return hr;
+    }
+    hr = s.BuildFontTable();
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        if (hr != MakeHResult(0x80040202)) {
+            ReportFatalHr(SRCLOC, hr);
+            return hr;
+        }
+        MsgBox(nullptr, dialog::MB_OK | dialog::MB_ICONWARNING, nullptr, "%s",
+               text::Cp932("フォントテーブルの構築に失敗しました。\n"
+                           "一部の文字は正常に表示できません。"));
+    }
+    s.LoadAccelerators();
+    if (!s.CreateDeviceFactory()) {
+        SetExitError(SRCLOC, 11, 0, 0);
+        return E_FAIL;
+    }
+    return S_OK;
+}

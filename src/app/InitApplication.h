@@ -1,0 +1,61 @@
+#pragma once
+// Application initialisation before the boot choice: the variable table,
+// the settings and the global save (recreated after a question when
+// damaged), the desktop check, the window position, wheel and cursors, the
+// main window, the character and font tables, the accelerators and the
+// device factory, in that order. Each step is a call on IInitSteps, so the
+// order and the questions are the same for the real subsystems and fakes.
+#include <cstdint>
+
+#include "lib/base/HResult.h"
+
+enum class SavedRecord { Settings, GlobalSave };
+
+struct SWorkArea {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The fixed window frame and caption sizes of the window style.
+struct SFrameMetrics {
+    std::int32_t cxFixedFrame = 3, cyFixedFrame = 3, cyCaption = 19;
+};
+
+class IInitSteps {
+public:
+    virtual ~IInitSteps() = default;
+    virtual void SeedRandom() = 0;
+    virtual HRESULT LoadVariableTable() = 0;
+    virtual bool RecordExists(SavedRecord record) = 0;
+    virtual HRESULT LoadRecord(SavedRecord record) = 0;
+    virtual void ResetRecord(SavedRecord record) = 0;
+    virtual HRESULT SaveRecord(SavedRecord record) = 0;
+    virtual void LoadForceVictoryFlag() = 0;
+    // False: the player declined full-screen-only play, or no monitor data.
+    virtual bool CheckDesktop() = 0;
+    virtual bool FullScreenOnly() = 0;
+    virtual SWorkArea WorkArea() = 0;
+    virtual SFrameMetrics FrameMetrics() = 0;
+    virtual void SetupWheel(std::int32_t sensitivity, std::uint32_t resetMs) = 0;
+    // 0 all loaded, 1 some replaced by the arrow, negative: damaged folder.
+    virtual HRESULT LoadCursors() = 0;
+    virtual bool CreateMainWindow() = 0;
+    virtual void FitScreen() = 0;
+    virtual void KeepSystemAwake(bool display) = 0;
+    virtual HRESULT LoadExternalCharacters() = 0;
+    // 0x80040202: some fonts were not registered (start-up goes on).
+    virtual HRESULT BuildFontTable() = 0;
+    virtual void LoadAccelerators() = 0;
+    virtual bool CreateDeviceFactory() = 0;
+};
+
+constexpr HRESULT HR_CANCELLED = MakeHResult(0x800704C7);
+
+// Loads one record, or after the question recreates it; *created when it
+// was made from the defaults. HR_CANCELLED when the player declined.
+HRESULT LoadOrRecreate(IInitSteps& steps, SavedRecord record, bool* created);
+
+// The window position: centred on the work area for new settings, else the
+// stored one clamped onto it; stored into the settings.
+void PlaceMainWindow(bool newSettings, const SWorkArea& area, const SFrameMetrics& frame);
+
+HRESULT InitApplication(IInitSteps& steps);
