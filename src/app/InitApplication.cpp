@@ -18,11 +18,13 @@ HRESULT LoadOrRecreate(IInitSteps& s, SavedRecord record, bool* created) {
         if (Succeeded(hr))
             return S_OK;
         ReportHResultError(SRCLOC, hr);
-        const char* question =
-            settings ? text::Cp932("システム設定が壊れています。\n初期化しますか？\n\n"
-                                   "「いいえ」を選択するとゲームを終了します。")
-                     : text::Cp932("グローバルセーブが壊れています。\n初期化しますか？\n\n"
-                                   "「いいえ」を選択するとゲームを終了します。");
+        const char* question = settings
+                                   ? text::Cp932(
+                                         "システム設定が壊れています。\n初期化しますか？\n\n"
+                                         "「いいえ」を選択するとゲームを終了します。")
+                                   : text::Cp932(
+                                         "グローバルセーブが壊れています。\n初期化しますか？\n\n"
+                                         "「いいえ」を選択するとゲームを終了します。");
         if (MsgBox(nullptr, dialog::MB_YESNO | dialog::MB_ICONINFORMATION, nullptr, "%s",
                    question) != dialog::IDYES) {
             Report(SRCLOC, ReportLevel::Cancel, "cancel");

@@ -106,11 +106,11 @@ TEST_F(InitApplicationTest, StepsRunInOrder) {
     g_SystemInf.SetWindowPosition(100, 80);
     ASSERT_EQ(InitApplication(steps), S_OK);
     const std::vector<std::string> expected = {
-        "SeedRandom",      "LoadVariableTable",  "Load settings",
-        "Load global",     "LoadForceVictoryFlag", "CheckDesktop",
-        "SetupWheel 1 1000", "LoadCursors",      "CreateMainWindow",
-        "FitScreen",       "KeepSystemAwake",    "LoadExternalCharacters",
-        "BuildFontTable",  "LoadAccelerators",   "CreateDeviceFactory",
+        "SeedRandom",        "LoadVariableTable",    "Load settings",
+        "Load global",       "LoadForceVictoryFlag", "CheckDesktop",
+        "SetupWheel 1 1000", "LoadCursors",          "CreateMainWindow",
+        "FitScreen",         "KeepSystemAwake",      "LoadExternalCharacters",
+        "BuildFontTable",    "LoadAccelerators",     "CreateDeviceFactory",
     };
     EXPECT_EQ(steps.calls, expected);
     EXPECT_TRUE(capture.Contains("app initialization start."));
@@ -138,8 +138,7 @@ TEST_F(InitApplicationTest, DamagedRecordsAskBeforeRecreating) {
          "グローバルセーブが壊れています。\n初期化しますか？", "グローバルセーブを新規作成"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(CFakeInitSteps::Name(c.record)) + " " +
-                     std::to_string(c.answer));
+        SCOPED_TRACE(std::string(CFakeInitSteps::Name(c.record)) + " " + std::to_string(c.answer));
         capture.Clear();
         ClearExitError();
         CFakeInitSteps s;
@@ -150,8 +149,8 @@ TEST_F(InitApplicationTest, DamagedRecordsAskBeforeRecreating) {
         ASSERT_FALSE(boxes.empty());
         EXPECT_NE(boxes.back().text.find(text::Cp932(c.question)), std::string::npos);
         const std::string name = CFakeInitSteps::Name(c.record);
-        const bool saved = std::find(s.calls.begin(), s.calls.end(), "Save " + name) !=
-                           s.calls.end();
+        const bool saved =
+            std::find(s.calls.begin(), s.calls.end(), "Save " + name) != s.calls.end();
         if (c.answer == dialog::IDNO) {
             EXPECT_EQ(hr, HR_CANCELLED);
             EXPECT_EQ(s.calls.back(), "Load " + name) << "nothing runs after the refusal";
@@ -159,7 +158,8 @@ TEST_F(InitApplicationTest, DamagedRecordsAskBeforeRecreating) {
             EXPECT_EQ(GetExitError().errorClass, 0u) << "a refusal records no exit error";
             bool cancelLine = false;
             for (const auto& l : capture.Lines())
-                cancelLine |= l.level == ReportLevel::Cancel && l.text.find("cancel") != std::string::npos;
+                cancelLine |=
+                    l.level == ReportLevel::Cancel && l.text.find("cancel") != std::string::npos;
             EXPECT_TRUE(cancelLine);
         } else {
             EXPECT_EQ(hr, S_OK);
