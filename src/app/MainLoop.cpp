@@ -7,6 +7,7 @@
 #include "app/FrameStep.h"
 #include "app/MouseWheel.h"
 #include "app/Shutdown.h"
+#include "app/WindowCommands.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
@@ -59,7 +60,8 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
             *exitCode = static_cast<int>(e.lparam);
             return true;
         case window::EventType::CloseRequest:
-            DestroyMainWindow(s);
+            if (ConfirmClose())
+                DestroyMainWindow(s);
             break;
         case window::EventType::Message:
             HandleMessage(e, s);
