@@ -79,10 +79,9 @@ HRESULT CGsSprite::AddTransformedQuad(std::int32_t x, std::int32_t y, const gpu:
     if (m_nCount >= m_nCapacity)
         return E_FAIL;
     std::uint32_t diffuse = 0;
-    m_pBlendFunc->MakeDiffuse(&diffuse, static_cast<std::uint8_t>(colour),
-                              static_cast<std::uint8_t>(colour >> 8),
-                              static_cast<std::uint8_t>(colour >> 16),
-                              draw2d::ClampOpacity(opacity));
+    m_pBlendFunc->MakeDiffuse(
+        &diffuse, static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+        static_cast<std::uint8_t>(colour >> 16), draw2d::ClampOpacity(opacity));
     const HRESULT hr = BuildSpriteQuad(m_pVertices + m_nCount * 6, static_cast<float>(x),
                                        static_cast<float>(y), source, m_nTextureSize, centreX,
                                        centreY, scaleX, scaleY, angle, diffuse, true);
@@ -163,8 +162,7 @@ HRESULT DrawNumber(CGsSprite* sprite, std::int32_t x, std::int32_t y, std::uint3
 HRESULT DrawNumberTransformed(CGsSprite* sprite, std::int32_t x, std::int32_t y, float centreX,
                               float centreY, float scaleX, float scaleY, float angle,
                               std::uint32_t colour, std::uint16_t opacity,
-                              const SNumberGlyph* glyphs, std::uint32_t flags,
-                              std::int64_t value) {
+                              const SNumberGlyph* glyphs, std::uint32_t flags, std::int64_t value) {
     if (sprite == nullptr || glyphs == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -205,8 +203,9 @@ HRESULT DrawNumberTransformed(CGsSprite* sprite, std::int32_t x, std::int32_t y,
         const SNumberGlyph& g = glyphs[order[i]];
         const gpu::Rect source{g.srcX, g.srcY, g.srcX + g.width, g.srcY + g.height};
         const HRESULT hr = sprite->AddTransformedQuad(
-            x, y, &source, centreX - static_cast<float>(pen) - static_cast<float>(start) -
-                               static_cast<float>(g.offsetX),
+            x, y, &source,
+            centreX - static_cast<float>(pen) - static_cast<float>(start) -
+                static_cast<float>(g.offsetX),
             centreY - static_cast<float>(g.offsetY), scaleX, scaleY, angle, colour, opacity);
         if (Failed(hr)) {
             ReportHResultError(SRCLOC, hr);

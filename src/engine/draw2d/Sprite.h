@@ -38,8 +38,7 @@ public:
     std::uint32_t GetBlendIndex() const { return m_nBlendIndex; }
     const CTransformVertex* Vertices() const { return m_pVertices; }
 
-    HRESULT AddQuad(std::int32_t x, std::int32_t y, const gpu::Rect* source,
-                    std::uint16_t opacity);
+    HRESULT AddQuad(std::int32_t x, std::int32_t y, const gpu::Rect* source, std::uint16_t opacity);
     // S_FALSE for a zero scale (nothing added), E_FAIL when full (no
     // report), 0x80040203 before Create, SetTexture or SetBlendMode.
     HRESULT AddTransformedQuad(std::int32_t x, std::int32_t y, const gpu::Rect* source,
@@ -88,5 +87,4 @@ HRESULT DrawNumber(CGsSprite* sprite, std::int32_t x, std::int32_t y, std::uint3
 HRESULT DrawNumberTransformed(CGsSprite* sprite, std::int32_t x, std::int32_t y, float centreX,
                               float centreY, float scaleX, float scaleY, float angle,
                               std::uint32_t colour, std::uint16_t opacity,
-                              const SNumberGlyph* glyphs, std::uint32_t flags,
-                              std::int64_t value);
+                              const SNumberGlyph* glyphs, std::uint32_t flags, std::int64_t value);

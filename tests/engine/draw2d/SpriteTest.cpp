@@ -64,8 +64,7 @@ TEST_F(SpriteTest, CapacityAndReadiness) {
     EXPECT_EQ(sprite.AddQuad(0, 0, nullptr, 255), HR_NOT_READY);
     ASSERT_EQ(sprite.Create(1000), S_OK);
     EXPECT_EQ(sprite.GetCapacity(), 1000u);
-    EXPECT_EQ(sprite.AddTransformedQuad(0, 0, nullptr, 0, 0, 1, 1, 0, 0xFFFFFF, 255),
-              HR_NOT_READY);
+    EXPECT_EQ(sprite.AddTransformedQuad(0, 0, nullptr, 0, 0, 1, 1, 0, 0xFFFFFF, 255), HR_NOT_READY);
     EXPECT_EQ(sprite.DrawOnDevice(&Device(), nullptr), HR_NOT_READY);
     EXPECT_EQ(sprite.Draw(nullptr, nullptr), E_INVALIDARG);
 
@@ -127,9 +126,8 @@ TEST_F(SpriteTest, NumbersLayOutTheirGlyphs) {
         {-5, 0x10, {kGlyphMinus, 5}},
         {5, 0x110, {kGlyphPlus, 5, kGlyphSuffix}},
         {1234, 0, {1, 2, 3, 4}},
-        {std::numeric_limits<std::int64_t>::min(),
-         0,
-         {kGlyphMinus, 9, 2, 2, 3, 3, 7, 2, 0, 3, 6, 8, 5, 4, 7, 7, 5, 8, 0, 8}},
+        {std::numeric_limits<std::int64_t>::min(), 0, {kGlyphMinus, 9, 2, 2, 3, 3, 7, 2, 0, 3,
+                                                       6,           8, 5, 4, 7, 7, 5, 8, 0, 8}},
     };
     for (const Case& c : cases) {
         CGsSprite sprite;
@@ -143,8 +141,8 @@ TEST_F(SpriteTest, NumbersLayOutTheirGlyphs) {
         std::uint32_t flags;
         float first, second;
     };
-    for (const Align& a : {Align{0, 100, 114}, Align{1, 73, 87}, Align{2, 86, 100},
-                           Align{3, 100, 114}}) {
+    for (const Align& a :
+         {Align{0, 100, 114}, Align{1, 73, 87}, Align{2, 86, 100}, Align{3, 100, 114}}) {
         CGsSprite sprite;
         ASSERT_EQ(sprite.Create(4), S_OK);
         ASSERT_EQ(sprite.SetTexture(texture_), S_OK);
@@ -181,12 +179,12 @@ TEST_F(SpriteTest, GoldenNumber) {
 }
 
 TEST_F(SpriteTest, EntriesTakeTheGraphicsDevice) {
-    EXPECT_EQ(draw2d::DrawSprite(nullptr, nullptr, 0, 0, texture_, nullptr, 0, 0, 1, 1, 0, 0, 255,
-                                 0),
-              E_INVALIDARG);
-    EXPECT_EQ(draw2d::DrawSpriteF(&graphics_, nullptr, 0, 0, nullptr, nullptr, 0, 0, 1, 1, 0, 0,
-                                  255, 0),
-              E_INVALIDARG);
+    EXPECT_EQ(
+        draw2d::DrawSprite(nullptr, nullptr, 0, 0, texture_, nullptr, 0, 0, 1, 1, 0, 0, 255, 0),
+        E_INVALIDARG);
+    EXPECT_EQ(
+        draw2d::DrawSpriteF(&graphics_, nullptr, 0, 0, nullptr, nullptr, 0, 0, 1, 1, 0, 0, 255, 0),
+        E_INVALIDARG);
     EXPECT_EQ(draw2d::FillRectangle(nullptr, nullptr, 0, 0, 1, 1, 0, 0, 255, 0), E_INVALIDARG);
     ASSERT_EQ(draw2d::FillRectangle(&graphics_, nullptr, 0, 0, 1, 1, 0, 0x0000FF, 255, 0), S_OK);
     EXPECT_EQ(Screen(0, 0), 0xFF0000u);

@@ -80,7 +80,7 @@ TEST_F(WidePictureTest, PairsShowEitherPicture) {
     const auto tex = PairTexture();
     struct Case {
         const char* name;
-        HRESULT (*draw)
+        HRESULT(*draw)
         (gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t, const gpu::TexturePtr&,
          const gpu::Rect*, std::uint32_t, float, float, float, float, float, std::uint32_t,
          std::uint16_t, std::uint32_t);

@@ -42,8 +42,8 @@ TEST_F(ScriptMathTest, AssignmentOperatorsWrapAndRefuseWhatHasNoResult) {
         {"39 v0x8001 6", 0b1100, 0b1110, true},
         {"40 v0x8001 6", 0b1100, 0b1010, true},
         {"34 v0x8001 v0x8002", 1, 8, true},  // local 2 holds 7
-        {"33 5 5", 1, 1, false},              // an immediate has no address
-        {"33:1 v0x8001", 1, 1, false},        // too few parameters
+        {"33 5 5", 1, 1, false},             // an immediate has no address
+        {"33:1 v0x8001", 1, 1, false},       // too few parameters
     };
     for (const Case& c : cases) {
         Local(1) = c.before;
@@ -95,8 +95,8 @@ TEST_F(ScriptMathTest, BitArraysSpanConsecutiveVariables) {
         {"52:1 2 7 v0x8001 30", -1, true},
         {"51:0 1 7 v0x8001", 7, true},  // nothing contradicts
         {"52:0 1 7 v0x8001", -1, true},
-        {"49:1 2 v0x8001 64", -1, false},   // past the array
-        {"49:1 0 v0x8001 0", -1, false},    // size 0
+        {"49:1 2 v0x8001 64", -1, false},  // past the array
+        {"49:1 0 v0x8001 0", -1, false},   // size 0
         {"49:1 1001 v0x8001 0", -1, false},
         {"49:1 2 v0x8095 32", -1, false},  // the array runs past the store
         {"49:1 1 5 0", -1, false},         // no address

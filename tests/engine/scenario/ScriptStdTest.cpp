@@ -147,10 +147,11 @@ TEST_F(ScriptStdTest, CallIntoAnotherFileReturnsBehindItsArguments) {
                   "33 v0x8001 a4\n"  // the third argument
                   "103\n"
                   "10\n");
-    Start(":r back\n"
-          "12 \"entry\" \"sub\" i1 i2 i3 i4 i5 \"back\"\n"
-          "33 v0x8002 99\n"
-          "103\n");
+    Start(
+        ":r back\n"
+        "12 \"entry\" \"sub\" i1 i2 i3 i4 i5 \"back\"\n"
+        "33 v0x8002 99\n"
+        "103\n");
     std::uint8_t mainDigest[16];
     std::memcpy(mainDigest, GetScenarioDigest(&node_), 16);
     EXPECT_EQ(Frame(), TaskResult::Continue);
