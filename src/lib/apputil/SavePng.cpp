@@ -45,26 +45,26 @@ int SavePng(const char* path, const void* pixels, std::uint32_t outputBits, std:
     int colourType;
     std::uint32_t outBytes;
     switch (outputBits) {
-    case 8:
-        colourType = PNG_COLOR_TYPE_PALETTE;
-        outBytes = 1;
-        if (!palette || sourceBits != 8)
+        case 8:
+            colourType = PNG_COLOR_TYPE_PALETTE;
+            outBytes = 1;
+            if (!palette || sourceBits != 8)
+                return -1;
+            break;
+        case 24:
+            colourType = PNG_COLOR_TYPE_RGB;
+            outBytes = 3;
+            if (sourceBits < 24)
+                return -1;
+            break;
+        case 32:
+            colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+            outBytes = 4;
+            if (sourceBits < 32)
+                return -1;
+            break;
+        default:
             return -1;
-        break;
-    case 24:
-        colourType = PNG_COLOR_TYPE_RGB;
-        outBytes = 3;
-        if (sourceBits < 24)
-            return -1;
-        break;
-    case 32:
-        colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-        outBytes = 4;
-        if (sourceBits < 32)
-            return -1;
-        break;
-    default:
-        return -1;
     }
     if (!path || !pixels || width == 0 || height == 0 || sourceBits % 8 != 0)
         return -1;

@@ -17,14 +17,14 @@ int TestFileAttributes(const char* path, std::uint32_t mask, std::uint32_t value
         return -1;
     std::uint32_t attributes = 0;
     switch (os::GetPathKind(path)) {
-    case os::PathKind::Missing:
-        return -1;
-    case os::PathKind::Folder:
-        attributes = fileattr::Directory;
-        break;
-    case os::PathKind::File:
-        attributes = fileattr::Normal;
-        break;
+        case os::PathKind::Missing:
+            return -1;
+        case os::PathKind::Folder:
+            attributes = fileattr::Directory;
+            break;
+        case os::PathKind::File:
+            attributes = fileattr::Normal;
+            break;
     }
     return (attributes & mask) == value ? 1 : 0;
 }

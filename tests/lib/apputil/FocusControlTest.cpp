@@ -28,43 +28,43 @@ struct Tree {
             return 0;
         };
         switch (op) {
-        case focusop::Activate:
-            t.journal.push_back("activate " + std::to_string(node));
-            return 0;
-        case focusop::Cancel:
-            t.journal.push_back("cancel");
-            return 0;
-        case focusop::LoseFocus:
-            t.journal.push_back("lose " + std::to_string(node));
-            return 0;
-        case focusop::GetFocus:
-            t.journal.push_back("get " + std::to_string(node));
-            return 0;
-        case focusop::FirstKeyTarget:
-        case focusop::NextKeyTarget:
-            return t.keyNext.count(node) ? static_cast<int>(t.keyNext[node]) : 0;
-        case focusop::MouseActive:
-            return t.mouse;
-        case focusop::DecidePressed:
-            return t.decide;
-        case focusop::CancelPressed:
-            return t.cancel;
-        case focusop::SkipInHitTest:
-            return t.skipped.count(node) != 0;
-        case focusop::IsItem:
-            return t.items.count(node) != 0;
-        case focusop::ContainsMouse:
-            return t.underMouse.count(node) != 0;
-        case focusop::FirstChild:
-            return t.children.count(node) && !t.children[node].empty()
-                       ? static_cast<int>(t.children[node][0])
-                       : 0;
-        case focusop::NextSibling:
-            return static_cast<int>(sibling(node));
-        case focusop::MayDropFocus:
-            return t.mayDrop;
-        case focusop::DropFocus:
-            return t.dropAgrees;
+            case focusop::Activate:
+                t.journal.push_back("activate " + std::to_string(node));
+                return 0;
+            case focusop::Cancel:
+                t.journal.push_back("cancel");
+                return 0;
+            case focusop::LoseFocus:
+                t.journal.push_back("lose " + std::to_string(node));
+                return 0;
+            case focusop::GetFocus:
+                t.journal.push_back("get " + std::to_string(node));
+                return 0;
+            case focusop::FirstKeyTarget:
+            case focusop::NextKeyTarget:
+                return t.keyNext.count(node) ? static_cast<int>(t.keyNext[node]) : 0;
+            case focusop::MouseActive:
+                return t.mouse;
+            case focusop::DecidePressed:
+                return t.decide;
+            case focusop::CancelPressed:
+                return t.cancel;
+            case focusop::SkipInHitTest:
+                return t.skipped.count(node) != 0;
+            case focusop::IsItem:
+                return t.items.count(node) != 0;
+            case focusop::ContainsMouse:
+                return t.underMouse.count(node) != 0;
+            case focusop::FirstChild:
+                return t.children.count(node) && !t.children[node].empty()
+                           ? static_cast<int>(t.children[node][0])
+                           : 0;
+            case focusop::NextSibling:
+                return static_cast<int>(sibling(node));
+            case focusop::MayDropFocus:
+                return t.mayDrop;
+            case focusop::DropFocus:
+                return t.dropAgrees;
         }
         return 0;
     }
@@ -111,7 +111,14 @@ TEST(UpdateFocus, MouseMovesAndDropsTheFocus) {
     } cases[] = {
         {"onto a new item", 2, {3}, false, false, false, 3, {"lose 2", "get 3"}},
         {"off every item loses at once", 2, {}, false, false, false, 0, {"lose 2"}},
-        {"click on a new item activates it", 0, {4}, true, false, false, 4, {"get 4", "activate 4"}},
+        {"click on a new item activates it",
+         0,
+         {4},
+         true,
+         false,
+         false,
+         4,
+         {"get 4", "activate 4"}},
         {"resting on the item keeps it", 3, {3}, false, false, false, 3, {}},
         {"dropped when both allow", 3, {3}, false, true, true, 0, {"lose 3"}},
         {"the node may refuse", 3, {3}, false, true, false, 3, {}},

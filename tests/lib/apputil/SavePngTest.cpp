@@ -22,8 +22,8 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
 // The bytes of the first chunk of the given type.
 std::vector<std::uint8_t> Chunk(const std::vector<std::uint8_t>& file, const char* type) {
     for (std::size_t at = 8; at + 12 <= file.size();) {
-        const std::uint32_t n = (file[at] << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) |
-                                file[at + 3];
+        const std::uint32_t n =
+            (file[at] << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) | file[at + 3];
         if (std::memcmp(&file[at + 4], type, 4) == 0 && at + 12 + n <= file.size())
             return {file.begin() + at + 8, file.begin() + at + 8 + n};
         at += 12 + n;
