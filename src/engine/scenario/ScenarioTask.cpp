@@ -1,6 +1,5 @@
 #include "engine/scenario/ScenarioTask.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,49 +7,22 @@
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/file/File.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
+#include "lib/util/NameCompare.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
 namespace {
 
 IScenarioSceneParams* g_sceneParams = nullptr;
-ScenarioMemberOpener g_opener = nullptr;
 
 HRESULT InvalidArgument(const CSourceLocation& where) {
     Report(where, ReportLevel::Error, "error");
     return E_INVALIDARG;
-}
-
-// Case-insensitive for ASCII letters; double-byte characters compare as
-// they are, so a trail byte is never folded.
-bool SameScenarioName(const char* a, const char* b) {
-    while (*a != '\0' && *b != '\0') {
-        const auto ca = static_cast<unsigned char>(*a);
-        const auto cb = static_cast<unsigned char>(*b);
-        if (text::IsLeadByte(ca)) {
-            if (ca != cb || a[1] != b[1])
-                return false;
-            if (a[1] == '\0')
-                return true;
-            a += 2;
-            b += 2;
-            continue;
-        }
-        if (std::tolower(ca) != std::tolower(cb))
-            return false;
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
-void CopyName(char (&to)[kScenarioNameMax + 1], const char* from) {
-    std::strncpy(to, from, kScenarioNameMax);
-    to[kScenarioNameMax] = '\0';
 }
 
 void RecordPosition(CTWork_Scenario* work) {
@@ -62,16 +34,19 @@ void RecordPosition(CTWork_Scenario* work) {
 
 }  // namespace
 
+void CopyScenarioName(char (&to)[kScenarioNameMax + 1], const char* from) {
+    const std::size_t n = from != nullptr ? strnlen(from, kScenarioNameMax) : 0;
+    if (n != 0)
+        std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+
 void SetScenarioSceneParams(IScenarioSceneParams* params) {
     g_sceneParams = params;
 }
 
 IScenarioSceneParams* GetScenarioSceneParams() {
     return g_sceneParams;
-}
-
-void SetScenarioMemberOpener(ScenarioMemberOpener opener) {
-    g_opener = opener;
 }
 
 // ---- file cache -------------------------------------------------------------
@@ -82,7 +57,7 @@ SScenarioFileEntry* CScenarioFile::Find(const char* name) {
         return nullptr;
     }
     for (auto& entry : entries_)
-        if (entry->name[0] != '\0' && SameScenarioName(entry->name, name))
+        if (entry->name[0] != '\0' && CompareNamesNoCase(entry->name, name) == 0)
             return entry.get();
     return nullptr;
 }
@@ -119,12 +94,9 @@ HRESULT CScenarioFile::LoadEntry(const char* name, SScenarioFileEntry* entry) {
     std::memset(entry->digest, 0, sizeof entry->digest);
     char member[kScenarioNameMax + 8];
     std::snprintf(member, sizeof member, "%s.cd3", name);
-    if (g_opener == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return HR_NOT_READY;
-    }
     CArchiveReader file;
-    HRESULT hr = g_opener(kScenarioArchive, member, &file);
+    int fromArchive = 0;
+    HRESULT hr = OpenArchiveMember(&file, kScenarioArchive, member, &fromArchive);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return hr;
@@ -147,7 +119,7 @@ HRESULT CScenarioFile::LoadEntry(const char* name, SScenarioFileEntry* entry) {
         entry->reader.Clear();
         return hr;
     }
-    CopyName(entry->name, name);
+    CopyScenarioName(entry->name, name);
     return S_OK;
 }
 
@@ -231,7 +203,7 @@ HRESULT CTWork_Scenario::LoadFile(const char* name) {
     params_.AttachCode(&entry->reader);
     params_.SetCodePosition(0);
     FetchHandler();
-    CopyName(fileName_, name);
+    CopyScenarioName(fileName_, name);
     return S_OK;
 }
 

@@ -9,7 +9,7 @@
 // The current file, code position, line and call stack are recorded in the
 // local scene parameters, which belong to the save data; the task reaches
 // them through IScenarioSceneParams. Compiled files are members of
-// "CDFiles.arc", opened through the installed member opener.
+// "CDFiles.arc" (a loose file in the data folder's "CDFiles" first).
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -20,7 +20,6 @@
 #include "lib/base/HResult.h"
 #include "lib/script/CdReader3Factor.h"
 
-class CArchiveReader;
 class CScenarioVariable;
 class CTWork_Scenario;
 class IRFile;
@@ -44,6 +43,9 @@ struct SCallStackRecord {
     std::uint8_t paramsPushed = 0;
 };
 
+// Copies at most 128 characters and the terminator.
+void CopyScenarioName(char (&to)[kScenarioNameMax + 1], const char* from);
+
 // What the task records of itself in the local scene parameters.
 class IScenarioSceneParams {
 public:
@@ -62,11 +64,6 @@ public:
 void SetScenarioSceneParams(IScenarioSceneParams* params);
 IScenarioSceneParams* GetScenarioSceneParams();
 
-// Opens the member `member` of the archive `archive` (a loose file in the
-// folder named after the archive first); installed by the archive layer.
-using ScenarioMemberOpener = HRESULT (*)(const char* archive, const char* member,
-                                         CArchiveReader* out);
-void SetScenarioMemberOpener(ScenarioMemberOpener opener);
 constexpr const char kScenarioArchive[] = "CDFiles.arc";
 
 // The state object of a multi-frame command; the task owns at most one.

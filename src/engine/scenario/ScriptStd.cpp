@@ -47,8 +47,8 @@ HRESULT PushCallRecord(CTWork_Scenario* work, const char* returnLabel, bool para
     if (params == nullptr || returnLabel == nullptr)
         return Fail(SRCLOC);
     SCallStackRecord record;
-    std::strncpy(record.file, work->GetFileName(), kScenarioNameMax);
-    std::strncpy(record.returnLabel, returnLabel, kScenarioNameMax);
+    CopyScenarioName(record.file, work->GetFileName());
+    CopyScenarioName(record.returnLabel, returnLabel);
     record.line = work->GetLine();
     record.paramsPushed = paramsPushed ? 1 : 0;
     if (const HRESULT hr = params->PushCall(record); Failed(hr)) {

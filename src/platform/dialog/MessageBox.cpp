@@ -1,18 +1,29 @@
 #include "platform/dialog/MessageBox.h"
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <utility>
 
+#include "platform/dialog/SystemMessageBox.h"
 #include "platform/text/Cp932.h"
 
 namespace dialog {
 namespace {
 
 std::mutex g_lock;
+std::mutex g_answersLock;
+std::deque<int> g_answers;
 
 int HeadlessBackend(const MessageBoxRequest& r) {
-    const int answer = DefaultButton(r.flags);
+    int answer = DefaultButton(r.flags);
+    {
+        std::lock_guard guard(g_answersLock);
+        if (!g_answers.empty()) {
+            answer = g_answers.front();
+            g_answers.pop_front();
+        }
+    }
     std::fprintf(stderr, "[message box] %s: %s -> %d\n", text::Cp932ToUtf8(r.caption).c_str(),
                  text::Cp932ToUtf8(r.text).c_str(), answer);
     return answer;
@@ -46,6 +57,11 @@ int ShowMessageBox(platform::WindowHandle owner, const char* text, const char* c
         backend = Backend();
     }
     return backend(r);
+}
+
+void SetHeadlessAnswers(std::vector<int> answers) {
+    std::lock_guard guard(g_answersLock);
+    g_answers.assign(answers.begin(), answers.end());
 }
 
 MessageBoxBackend SetMessageBoxBackend(MessageBoxBackend backend) {

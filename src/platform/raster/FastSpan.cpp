@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/raster/FastSpan.h"
 #include "platform/raster/Span.h"
 
 #if defined(__SSE2__)
@@ -19,25 +20,6 @@ namespace raster::detail {
 
 #if defined(__SSE2__)
 namespace {
-
-enum class Combine { Modulate, Texture };
-enum class Mode { Off, Normal, Add };
-
-// Pixels pass when their alpha is at least this (256: none pass).
-std::uint32_t Threshold(const Pipeline& p) {
-    if (!p.alphaTest)
-        return 0;
-    switch (p.alphaFunc) {
-        case kCmpGreaterEqual:
-            return p.alphaRef;
-        case kCmpGreater:
-            return p.alphaRef + 1;
-        case kCmpNever:
-            return 256;
-        default:  // always
-            return 0;
-    }
-}
 
 // Mul8 on 16-bit lanes; (t + (t >> 8)) >> 8 equals (t * 257) >> 16 for
 // every t below 65536.
@@ -64,6 +46,17 @@ inline __m128i BlendHalf(__m128i s, __m128i d) {
 template <Mode M>
 inline __m128i Output(__m128i src, __m128i raw, __m128i dstOr, __m128i thrMinus1) {
     __m128i out = src;
+    const __m128i alpha = _mm_srli_epi32(src, 24);
+    const __m128i pass = _mm_cmpgt_epi32(alpha, thrMinus1);
+    const int passing = _mm_movemask_epi8(pass);
+    // Texels the test drops keep the screen; under normal blending runs of
+    // opaque ones are copies. Both are common in sprites.
+    if (passing == 0)
+        return raw;
+    if constexpr (M == Mode::Normal)
+        if (passing == 0xFFFF &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
+            return _mm_or_si128(src, dstOr);
     if constexpr (M != Mode::Off) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i d = _mm_or_si128(raw, dstOr);
@@ -72,7 +65,6 @@ inline __m128i Output(__m128i src, __m128i raw, __m128i dstOr, __m128i thrMinus1
             BlendHalf<M>(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(d, zero)));
     }
     out = _mm_or_si128(out, dstOr);
-    const __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24), thrMinus1);
     return _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, raw));
 }
 
@@ -286,16 +278,24 @@ bool IsTexture(std::uint32_t op, std::uint32_t a1, std::uint32_t a2) {
            (op == kTopSelectArg2 && a2 == kArgTexture);
 }
 
+// The eight-pixel loops where the processor has them, else (and for what
+// they decline) the four-pixel ones.
+template <Combine C, Mode M>
+bool Entry(const Pipeline& p, const Span& s) {
+    static const bool wide = HasWideSpans();
+    return (wide && WideSpan(C, M, p, s)) || Kernel<C, M>(p, s);
+}
+
 template <Combine C>
 FastSpanFn ForMode(const Pipeline& p) {
     if (!p.blend)
-        return &Kernel<C, Mode::Off>;
+        return &Entry<C, Mode::Off>;
     if (p.srcBlend != kBlendSrcAlpha || p.blendOp != kBlendOpAdd)
         return nullptr;
     if (p.destBlend == kBlendInvSrcAlpha)
-        return &Kernel<C, Mode::Normal>;
+        return &Entry<C, Mode::Normal>;
     if (p.destBlend == kBlendOne)
-        return &Kernel<C, Mode::Add>;
+        return &Entry<C, Mode::Add>;
     return nullptr;
 }
 

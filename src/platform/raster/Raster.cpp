@@ -192,9 +192,18 @@ struct Edge {
     std::int64_t bias;              // 1 on top and left edges
 };
 
+// Where an edge bounds successive rows: floor(m / b) and its remainder,
+// stepped by the row-to-row change of m without a division.
+struct EdgeWalk {
+    std::int64_t b = 0;
+    std::int64_t q = 0, r = 0, qs = 0, rs = 0;
+    std::int64_t row = INT64_MIN;
+};
+
 // A triangle ready to be cut into rows.
 struct Setup {
     Edge e[3];
+    EdgeWalk walk[3];
     Plane pu, pv, pc[4];
     double x0 = 0, y0 = 0;
     bool linear = false;
@@ -202,6 +211,8 @@ struct Setup {
     std::int64_t du = 0, dv = 0, dc[4] = {};
     double vx[3] = {}, vy[3] = {};  // snapped corners in pixels
     double attr[3][6] = {};         // u, v, a, r, g, b at the corners in fixed units
+    bool flatColour = false;        // one diffuse colour at every corner: its planes are flat
+    std::int64_t colour[4] = {};
 };
 
 class TriangleDrawer {
@@ -311,6 +322,9 @@ private:
         }
         for (int ch = 0; ch < 4; ++ch)
             s->pc[ch] = plane(2 + ch);
+        s->flatColour = v[0]->diffuse == v[1]->diffuse && v[0]->diffuse == v[2]->diffuse;
+        for (int ch = 0; ch < 4; ++ch)
+            s->colour[ch] = static_cast<std::int64_t>(s->attr[0][2 + ch]);
 
         const std::int64_t minY = std::min({Y[0], Y[1], Y[2]});
         const std::int64_t maxY = std::max({Y[0], Y[1], Y[2]});
@@ -339,22 +353,45 @@ private:
         return true;
     }
 
-    bool RowSpan(const Setup& s, std::int64_t row, std::int64_t* outLo, std::int64_t* outHi) const {
+    bool RowSpan(Setup& s, std::int64_t row, std::int64_t* outLo, std::int64_t* outHi) const {
         std::int64_t lo = p_.clipLeft, hi = p_.clipRight - 1;
         const std::int64_t py = row << kSubBits;
-        for (const Edge& ed : s.e) {
-            // Inside when (py - ya) * dxe - (px * S - xa) * dye + bias > 0.
+        bool empty = false;
+        for (int i = 0; i < 3; ++i) {
+            const Edge& ed = s.e[i];
+            // Inside when (py - ya) * dxe - (px * S - xa) * dye + bias > 0,
+            // that is a * px > m.
             const std::int64_t a = -(ed.dye << kSubBits);
-            const std::int64_t m = -((py - ed.ya) * ed.dxe + ed.xa * ed.dye + ed.bias);
+            if (a == 0) {
+                const std::int64_t m = -((py - ed.ya) * ed.dxe + ed.xa * ed.dye + ed.bias);
+                empty |= m >= 0;
+                continue;
+            }
+            EdgeWalk& w = s.walk[i];
+            if (w.row != INT64_MIN && w.row + 1 == row) {
+                w.q += w.qs;
+                w.r += w.rs;
+                if (w.r >= w.b) {
+                    w.r -= w.b;
+                    ++w.q;
+                }
+            } else if (w.row != row) {
+                const std::int64_t m = -((py - ed.ya) * ed.dxe + ed.xa * ed.dye + ed.bias);
+                const std::int64_t dm = -(ed.dxe << kSubBits);
+                w.b = a > 0 ? a : -a;
+                w.q = FloorDiv(m, w.b);
+                w.r = m - w.q * w.b;
+                w.qs = FloorDiv(dm, w.b);
+                w.rs = dm - w.qs * w.b;
+            }
+            w.row = row;
             if (a > 0)
-                lo = std::max(lo, FloorDiv(m, a) + 1);
-            else if (a < 0)
-                hi = std::min(hi, -FloorDiv(m, -a) - 1);
-            else if (m >= 0)
-                return false;
-            if (lo > hi)
-                return false;
+                lo = std::max(lo, w.q + 1);
+            else
+                hi = std::min(hi, -w.q - 1);
         }
+        if (empty || lo > hi)
+            return false;
         *outLo = lo;
         *outHi = hi;
         return true;
@@ -374,7 +411,7 @@ private:
         sp.u = ToFixed(s.pu.At(fx, fy, s.x0, s.y0));
         sp.v = ToFixed(s.pv.At(fx, fy, s.x0, s.y0));
         for (int ch = 0; ch < 4; ++ch)
-            sp.c[ch] = ToFixed(s.pc[ch].At(fx, fy, s.x0, s.y0));
+            sp.c[ch] = s.flatColour ? s.colour[ch] : ToFixed(s.pc[ch].At(fx, fy, s.x0, s.y0));
         if (!fast_ || !fast_(p_, sp))
             detail::GeneralSpan(p_, sp, 0);
     }

@@ -7,6 +7,7 @@
 
 #include "ScenarioTestSupport.h"
 #include "engine/scenario/ScriptStd.h"
+#include "engine/task/TaskTestSupport.h"
 #include "platform/text/Cp932.h"
 
 namespace {
@@ -192,6 +193,42 @@ TEST_F(ScenarioStateTest, SnrOChunkRoundTripsAndRefusesOthers) {
         node.SetWork(nullptr);
     }
     EXPECT_EQ(ReadScenarioState(&node_, nullptr), E_INVALIDARG);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioTaskTest, CreatedTaskRunsInTheControllersFrame) {
+    tasktest::ControllerFixture tasks;
+    CTaskInfo* slot = nullptr;
+    CScenarioVariable& global = GlobalScenarioVariables();
+    CScenarioVariable& local = LocalScenarioVariables();
+    EXPECT_EQ(CreateScenarioTask(&slot, GetRootTask(), 100, &global, &local, kVariableSplit,
+                                 nullptr, 335, 0),
+              E_INVALIDARG);
+    ASSERT_EQ(CreateScenarioTask(&slot, GetRootTask(), 100, &global, &local, kVariableSplit,
+                                 GetScriptCommandTable(), GetScriptCommandCount(), 42),
+              S_OK);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->GetMovePriority(), 100u);
+    CTWork_Scenario* work = nullptr;
+    ASSERT_EQ(GetScenarioWork(slot, &work), S_OK);
+    EXPECT_EQ(work->GetOwner(), 42u);
+    WriteScenario("created", "33 v0x8001 5\n103\n");
+    ASSERT_EQ(OpenScenarioAtPosition(slot, "created", 0), S_OK);
+    ASSERT_EQ(FetchFirstHandler(slot), S_OK);
+    tasks.controller.RunFrame();  // a newly linked task is skipped once
+    tasks.controller.RunFrame();
+    EXPECT_EQ(Local(1), 5);
+
+    // A split below the global store's capacity is refused; the node is disabled.
+    CTaskInfo* refused = nullptr;
+    EXPECT_EQ(CreateScenarioTask(&refused, GetRootTask(), 100, &global, &local, 5,
+                                 GetScriptCommandTable(), GetScriptCommandCount(), 0),
+              E_INVALIDARG);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_FALSE(refused->IsMoveEnabled());
 }
 
 }  // namespace

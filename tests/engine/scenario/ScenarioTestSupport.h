@@ -1,10 +1,11 @@
 #pragma once
 // A scenario task without a task controller: a node with a CTWork_Scenario,
-// compiled files assembled into a temporary "CDFiles" folder, recording scene
+// compiled files assembled as loose members in a temporary data folder, recording scene
 // parameters and exit record, and a fake frame clock.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/TempDir.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
 
 namespace scenariotest {
@@ -58,29 +60,11 @@ public:
     std::vector<HRESULT> fatal;
 };
 
-inline std::string& MemberRoot() {
-    static std::string root;
-    return root;
-}
-
-inline HRESULT OpenMemberFromRoot(const char*, const char* member, CArchiveReader* out) {
-    const std::string path = MemberRoot() + "/" + member;
-    os::FileHandle h = os::kInvalidFile;
-    if (const HRESULT hr = OpenFileHandle(&h, path.c_str(), true, false, false); Failed(hr))
-        return hr;
-    std::uint64_t size = 0;
-    HRESULT hr = GetFileSize64(h, &size);
-    if (Succeeded(hr))
-        hr = out->Attach(h, static_cast<std::uint32_t>(size));
-    os::CloseFile(h);
-    return hr;
-}
-
 class ScenarioTaskTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MemberRoot() = dir_.path().string();
-        SetScenarioMemberOpener(&OpenMemberFromRoot);
+        std::filesystem::create_directories(dir_.path() / "CDFiles");
+        SetHdDataFolder((dir_.path().string() + "/").c_str());
         SetScenarioSceneParams(&scene_);
         SetTaskAppHooks(&hooks_);
         ASSERT_EQ(GlobalScenarioVariables().Create(kGlobalVariableCapacity), S_OK);
@@ -97,14 +81,14 @@ protected:
         node_.SetWork(nullptr);
         delete work_;
         SetScenarioSceneParams(nullptr);
-        SetScenarioMemberOpener(nullptr);
+        SetHdDataFolder("");
         SetTaskAppHooks(nullptr);
         SetSkipStateHost(nullptr);
         ShutdownScenarioVariables();
     }
 
     void WriteScenario(const std::string& name, const std::string& script) {
-        fixtures::WriteFileBytes(dir_.File(name + ".cd3"),
+        fixtures::WriteFileBytes(dir_.File("CDFiles/" + name + ".cd3"),
                                  fixtures::ScenarioAssembler::AssembleFile(script));
     }
     // Writes, opens at the start and fetches the first handler.

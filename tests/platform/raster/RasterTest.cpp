@@ -503,8 +503,14 @@ TEST(Raster, AddressingWrapsOrClamps) {
 TEST(Raster, FastPathsMatchTheGeneralPath) {
     std::mt19937 rng(2024);
     auto pick = [&rng](auto const& list) { return list[rng() % std::size(list)]; };
+    // Random texels, then texels that are wholly opaque or clear in runs.
+    Canvas keyed = RandomTexture(16, 13);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            WritePixel(keyed.surface, x, y,
+                       (keyed.At(x, y) & 0xFFFFFF) | ((x / 4 + y) % 3 ? 0xFF000000u : 0));
     const Canvas textures[] = {RandomTexture(64, 11), RandomTexture(32, 12, kFormatX8R8G8B8),
-                               RandomTexture(16, 13)};
+                               std::move(keyed)};
     const std::uint32_t targets[] = {kFormatA8R8G8B8, kFormatX8R8G8B8};
     struct BlendSet {
         bool on;
@@ -515,7 +521,7 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
                                {true, kBlendSrcAlpha, kBlendOne, kBlendOpAdd},
                                {true, kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract},
                                {true, kBlendDestColor, kBlendZero, kBlendOpAdd}};
-    const std::uint32_t funcs[] = {kCmpGreaterEqual, kCmpGreater, kCmpAlways, kCmpLess};
+    const std::uint32_t funcs[] = {kCmpGreaterEqual, kCmpGreater, kCmpAlways, kCmpLess, kCmpNever};
     const std::uint32_t combines[][2] = {
         {kArgTexture, kArgDiffuse}, {kArgDiffuse, kArgTexture}, {kArgTexture, kArgCurrent}};
     const std::uint32_t ops[] = {kTopModulate, kTopSelectArg1, kTopSelectArg2};
@@ -536,7 +542,7 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
         const BlendSet b = pick(blends);
         SetBlend(st, b.on, b.src, b.dst, b.op);
         if (rng() % 4 != 0)
-            SetAlphaTest(st, pick(funcs), rng() % 256);
+            SetAlphaTest(st, pick(funcs), rng() % 8 == 0 ? 255 : rng() % 256);
         const auto arg = combines[rng() % 3];
         const std::uint32_t op = pick(ops);
         st.stageState[TSS_COLOROP] = st.stageState[TSS_ALPHAOP] = op;

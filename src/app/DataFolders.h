@@ -1,0 +1,6 @@
+#pragma once
+// Hands the folders read at start-up to the libraries that build paths from
+// them (kept apart from AppGlobals.h, whose globals share their names).
+#include <string>
+
+void PublishHdDataFolder(const std::string& folder);

@@ -1,0 +1,30 @@
+#pragma once
+// The environment of a run, prepared before the main window exists: the
+// per-user folder and the log in it, the executable's folder and version,
+// the machine information in the log, the installation folders, the
+// desktop's display mode and the save folder.
+//
+// Folders here are native paths ('/'); each global folder ends with '/'.
+#include <cstdint>
+#include <string>
+
+#include "app/ShellServices.h"
+
+// The key of the installation-folder file below the config folder.
+constexpr char kInstallKey[] = "Dorv/TalveniaKR4417";
+// Environment variables that override the file's values.
+constexpr char kInstallEnv[] = "TALVENIA_INSTALL_FOLDER";
+constexpr char kHdEnv[] = "TALVENIA_HD_FOLDER";
+constexpr char kCdEnv[] = "TALVENIA_CD_FOLDER";
+
+bool PrepareEnvironment(IStartUpServices& s);
+// Install, HD and CD into InstallFolder, HdDataFolder, CdDataFolder.
+bool ReadInstallFolders();
+bool GetExeFolder();
+bool BuildSaveFolderPath();
+bool PrepareSaveFolder();
+// Creates every missing folder of path; a component that is a file fails.
+bool CreateFolderPath(const char* path);
+void LogMachineInfo();
+void LogFolders();
+bool DetectCpuFeatures(std::uint32_t* word);

@@ -1,0 +1,139 @@
+#include "app/MainLoop.h"
+
+#include <future>
+
+#include "app/AppGlobals.h"
+#include "app/ExitError.h"
+#include "app/FrameStep.h"
+#include "app/FrameTimer.h"
+#include "app/Shutdown.h"
+#include "lib/report/MessageBoxes.h"
+#include "lib/report/Report.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/os/Process.h"
+
+namespace {
+
+// A box asked for by another thread, answered on the main thread.
+struct BoxRequest {
+    platform::WindowHandle owner;
+    ErrorBoxRequest request;
+    std::promise<int> answer;
+};
+
+void ShowRequestedBox(std::uint64_t wparam) {
+    auto* r = reinterpret_cast<BoxRequest*>(static_cast<std::uintptr_t>(wparam));
+    if (r == nullptr)
+        return;
+    r->answer.set_value(
+        dialog::ShowMessageBox(r->owner, r->request.text, r->request.caption, r->request.flags));
+}
+
+void HandleMessage(const window::Event& e, IShellServices& s) {
+    switch (e.message) {
+        case kMsgSwitchScreenMode:
+            s.OnSwitchScreenMode();
+            break;
+        case kMsgDestroy:
+            DestroyMainWindow(s);
+            break;
+        case kMsgJobCompleted:
+            s.OnJobCompleted(e.wparam);
+            break;
+        case kMsgShowBox:
+            ShowRequestedBox(e.wparam);
+            break;
+        case kMsgBringToFront:
+            window::BringToFront(MainWindow);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
+    switch (e.type) {
+        case window::EventType::Quit:
+            *exitCode = static_cast<int>(e.lparam);
+            return true;
+        case window::EventType::CloseRequest:
+            DestroyMainWindow(s);
+            break;
+        case window::EventType::Message:
+            HandleMessage(e, s);
+            break;
+        case window::EventType::Timer:
+            if (e.timerId == kWindowTimerId)
+                s.OnWindowTimer();
+            break;
+        case window::EventType::FocusGained:
+            Active = true;
+            JustActivated = true;
+            break;
+        case window::EventType::FocusLost:
+            Active = false;
+            break;
+        case window::EventType::Minimised:
+            AppStateFlags &= ~kAppWindowShown;
+            break;
+        case window::EventType::Restored:
+            if (MainWindow)
+                AppStateFlags |= kAppWindowShown;
+            break;
+        case window::EventType::MouseWheel:
+            MouseWheel.AddWheelDelta(e.wheelDelta);
+            break;
+        case window::EventType::Other:
+            break;
+    }
+    return false;
+}
+
+void DestroyMainWindow(IShellServices& s) {
+    platform::WindowHandle window = MainWindow;
+    if (window == nullptr)
+        return;
+    Shutdown(window, s);
+    window::DestroyWindow(window);
+}
+
+int RunMainLoop(IShellServices& s) {
+    Report(SRCLOC, ReportLevel::Information, "main massage loop - enter");
+    int code = 0;
+    window::Event e;
+    for (;;) {
+        if (window::PeekEvent(&e)) {
+            if (HandleEvent(e, s, &code))
+                break;
+            continue;
+        }
+        if (!MayRunFrame(s, window::IsMinimised(MainWindow))) {
+            if (window::WaitEvent(&e) && HandleEvent(e, s, &code))
+                break;
+            continue;
+        }
+        if (!FrameStep(s))
+            EndOnFrameFailure();
+    }
+    Report(SRCLOC, ReportLevel::Information, "main massage loop - leave");
+    return code;
+}
+
+void EndOnFrameFailure() {
+    ShowExitError(MainWindow);
+    window::PostMessage(kMsgDestroy);
+}
+
+void InstallBoxPresenter() {
+    SetErrorBoxPresenter([](platform::WindowHandle owner, const ErrorBoxRequest& r) {
+        if (os::GetCurrentThreadId() == MainThreadId)
+            return dialog::ShowMessageBox(owner, r.text, r.caption, r.flags);
+        BoxRequest request{owner, r, {}};
+        std::future<int> answer = request.answer.get_future();
+        if (!window::PostMessage(kMsgShowBox, reinterpret_cast<std::uintptr_t>(&request)))
+            return dialog::ShowMessageBox(owner, r.text, r.caption, r.flags);
+        return answer.get();
+    });
+}

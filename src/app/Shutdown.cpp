@@ -1,0 +1,63 @@
+#include "app/Shutdown.h"
+
+#include "app/AppGlobals.h"
+#include "app/ExitError.h"
+#include "lib/report/MessageBoxes.h"
+#include "lib/report/Report.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+constexpr std::uint32_t kTaskMessageDestroy = 6;
+constexpr std::uint32_t kReleasePause = 500;
+
+// Writes until it works or the player gives up.
+template <class Save>
+void SaveWithRetry(platform::WindowHandle window, Save save, const char* question) {
+    for (;;) {
+        const HRESULT hr = save();
+        if (Succeeded(hr))
+            return;
+        ReportHResultError(SRCLOC, hr);
+        if (MsgBox(window, dialog::MB_YESNO | dialog::MB_ICONQUESTION, nullptr, "%s", question) !=
+            dialog::IDYES)
+            return;
+    }
+}
+
+}  // namespace
+
+void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
+    s.KillWindowTimer();
+    if (s.HasTaskController())
+        s.BroadcastTaskMessage(kTaskMessageDestroy);
+    AppStateFlags = 0;
+    s.PauseWorker();
+    s.StopSceneObjects();
+    s.StopSoundManager();
+    s.DeleteTaskController();
+    s.StopWorker();
+
+    if (!HasExitError()) {
+        s.StoreDisplayState(window);
+        s.SaveForceVictoryFlag();
+        SaveWithRetry(
+            window, [&] { return s.SaveSettingsFile(); },
+            text::Cp932("システム設定ファイルに書き込めませんでした。\n［はい］で再度、書き込み。［"
+                        "いいえ］で終了。"));
+        SaveWithRetry(
+            window, [&] { return s.SaveGlobalSave(); },
+            text::Cp932("グローバルセーブファイルに書き込めませんでした。\n［はい］で再度、書き込み"
+                        "。［いいえ］で終了。"));
+    }
+
+    s.ReleaseSubsystems();
+    s.SleepMs(kReleasePause);
+    s.ReleaseGraphics();
+    s.ReleaseSoundAndFonts();
+    s.ReleaseInput();
+    MainWindow = nullptr;
+    s.AllowDisplaySleep();
+    s.PostQuit(0);
+}

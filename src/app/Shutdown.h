@@ -1,0 +1,9 @@
+#pragma once
+// The orderly end of a run, when the main window is destroyed: stop the
+// tasks and the worker, write the settings and the global save (each retried
+// while the player answers yes), release every subsystem and post the quit
+// message. With an exit error pending nothing is written.
+#include "app/ShellServices.h"
+#include "platform/window/WindowHandle.h"
+
+void Shutdown(platform::WindowHandle window, IShutdownServices& s);

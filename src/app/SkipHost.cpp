@@ -1,0 +1,32 @@
+#include "app/SkipHost.h"
+
+#include "app/AppGlobals.h"
+#include "app/FrameTimer.h"
+#include "engine/save/SystemInf.h"
+#include "engine/scenario/SkipState.h"
+
+namespace {
+
+class CAppSkipStateHost final : public ISkipStateHost {
+public:
+    bool IsHeld(std::uint32_t) const override { return false; }
+    bool IsPressed(std::uint32_t) const override { return false; }
+    std::int32_t GetWheelNotches() const override { return ::GetWheelNotches(); }
+    bool GetWheelAdvancesText() const override { return g_SystemInf.GetWheelAdvancesText(); }
+    bool GetClickCancelsSkip() const override { return g_SystemInf.GetClickCancelsSkip(); }
+    bool GetClickCancelsAuto() const override { return g_SystemInf.GetClickCancelsAuto(); }
+    bool GetSkipFlag() const override { return ForceSkip; }
+    void SetSkipFlag(bool on) override { ForceSkip = on; }
+    bool GetSkipMode() const override { return SkipMode; }
+    void SetSkipMode(bool on) override { SkipMode = on; }
+    bool GetAutoMode() const override { return AutoMode; }
+    void SetAutoMode(bool on) override { AutoMode = on; }
+};
+
+CAppSkipStateHost g_host;
+
+}  // namespace
+
+void InstallSkipStateHost() {
+    SetSkipStateHost(&g_host);
+}

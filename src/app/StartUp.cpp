@@ -1,0 +1,141 @@
+#include "app/StartUp.h"
+
+#include "app/AppGlobals.h"
+#include "app/Environment.h"
+#include "app/ExitError.h"
+#include "app/MainLoop.h"
+#include "lib/report/Log.h"
+#include "lib/report/MessageBoxes.h"
+#include "lib/report/Report.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/os/Clock.h"
+#include "platform/os/InstanceLock.h"
+#include "platform/os/Process.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+constexpr HRESULT kCancelled = MakeHResult(0x800704C7);
+constexpr int kActivateAttempts = 7;
+constexpr std::uint32_t kActivateInterval = 500;
+
+}  // namespace
+
+CommandOption ReadCommandOption(const std::vector<std::string>& args) {
+    if (args.empty())
+        return CommandOption::None;
+    static constexpr struct {
+        const char* text;
+        CommandOption option;
+    } kOptions[] = {
+        {"setting", CommandOption::Setting},
+        {"boot", CommandOption::Boot},
+        {"cheat", CommandOption::Cheat},
+    };
+    for (const auto& o : kOptions) {
+        if (args[0] == o.text) {
+            Report(SRCLOC, ReportLevel::Information, "command line option : %s", o.text);
+            return o.option;
+        }
+    }
+    return CommandOption::None;
+}
+
+bool ActivateRunningInstance(const char* name) {
+    for (int attempt = 0; attempt < kActivateAttempts; ++attempt) {
+        if (attempt > 0)
+            os::Sleep(kActivateInterval);
+        if (os::AskRunningInstance(name))
+            return true;
+    }
+    return false;
+}
+
+bool RunSettingsOnly(IStartUpServices& s) {
+    if (!s.LoadSystemInf()) {
+        MsgBox(nullptr, dialog::MB_ICONINFORMATION, nullptr, "%s",
+               text::Cp932("システム設定が見つかりませんでした。\n新規に作成します。"));
+        Report(SRCLOC, ReportLevel::Information, "system setting is newly created.\n");
+        s.ResetSystemInf();
+        s.StoreCentredWindowPosition();
+    }
+    s.OpenSettingsSheet();
+    s.SaveSystemInf();
+    return true;
+}
+
+namespace {
+
+// Steps 2 to 5 of start-up; false takes the failure path.
+bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s) {
+    if (!PrepareEnvironment(s)) {
+        SetExitError(SRCLOC, 1, 0, 0);
+        return false;
+    }
+    switch (ReadCommandOption(args)) {
+        case CommandOption::Setting:
+            RunSettingsOnly(s);
+            return false;
+        case CommandOption::Boot:
+            BootFlag = true;
+            break;
+        case CommandOption::Cheat:
+            CheatMode = true;
+            break;
+        case CommandOption::None:
+            break;
+    }
+    const HRESULT init = s.InitApplication();
+    if (init == kCancelled) {
+        Report(SRCLOC, ReportLevel::Cancel, "cancel");
+        return false;
+    }
+    if (Failed(init)) {
+        ReportFatalHr(SRCLOC, init);
+        return false;
+    }
+    const HRESULT boot = s.BootAndCreateDevice(BootFlag);
+    if (Failed(boot))
+        ReportFatalHr(SRCLOC, boot);
+    return boot == S_OK;
+}
+
+}  // namespace
+
+bool StartUp(const std::vector<std::string>& args, IShellServices& s) {
+    BootFlag = false;
+    LogInit();
+    MainThreadId = os::GetCurrentThreadId();
+    const bool ok = RunStartUpSteps(args, s);
+    BootFlag = false;
+    if (ok)
+        return true;
+    ShowExitError(MainWindow);
+    if (MainWindow)
+        DestroyMainWindow(s);
+    else
+        s.ReleaseStartUpLeftovers();
+    return false;
+}
+
+int WinMain(const std::vector<std::string>& args, IShellServices& s) {
+    os::InstanceLock lock = os::kNoInstanceLock;
+    if (os::CreateInstanceLock(kInstanceName, &lock) != 0) {
+        ActivateRunningInstance(kInstanceName);
+        return 0;
+    }
+    // Without the channel a second start finds no answer and simply ends.
+    os::CInstanceChannel channel;
+    channel.Listen(kInstanceName, [&s] { return s.BringToFront(); });
+
+    int code = 0;
+    if (StartUp(args, s)) {
+        s.InstallFirstTask();
+        AppStateFlags |= kAppStarted | kAppDeviceUsable;
+        code = RunMainLoop(s);
+    }
+    ShowExitError(MainWindow);
+    channel.Stop();
+    os::CloseInstanceLock(&lock);
+    return code;
+}

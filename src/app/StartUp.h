@@ -1,0 +1,30 @@
+#pragma once
+// The program's life from its entry to its exit: one instance only, start-up,
+// the command-line option, the main loop and the exit error.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ShellServices.h"
+
+// The single-instance name (lock and socket) and the main window's class.
+constexpr char kInstanceName[] = "DorvCorp|TalveniaKR4417|{6B1E0C52-93A4-4F7D-B2C8-5D0A7E13F964}";
+
+enum class CommandOption { None, Setting, Boot, Cheat };
+
+// Only the first argument counts, compared with its letter case; an
+// accepted option logs "command line option : <opt>".
+CommandOption ReadCommandOption(const std::vector<std::string>& args);
+
+// Asks the running instance, up to 7 times 500 ms apart, to show its window.
+bool ActivateRunningInstance(const char* name);
+
+// The settings-only run (option "setting"): no main window.
+bool RunSettingsOnly(IStartUpServices& s);
+
+// True when the main loop may run. args are the arguments after the program.
+bool StartUp(const std::vector<std::string>& args, IShellServices& s);
+
+// The entry: returns the exit code (0 when start-up failed or another copy
+// runs).
+int WinMain(const std::vector<std::string>& args, IShellServices& s);

@@ -1,0 +1,237 @@
+#include "app/WinUtil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/AppGlobals.h"
+#include "lib/report/Report.h"
+#include "platform/os/File.h"
+#include "platform/os/Process.h"
+#include "platform/text/Cp932.h"
+#include "platform/window/Window.h"
+
+#ifndef TALVENIA_FILE_VERSION
+#define TALVENIA_FILE_VERSION "1, 0, 0, 0"
+#endif
+
+namespace {
+
+constexpr std::size_t kDisplayListLimit = 1024;
+
+struct Grid {
+    int rows;
+    int lastRowLength;
+    int row;
+    int column;
+};
+
+// False for a grid that cannot be moved in.
+bool MakeGrid(int count, int rows, int columns, int index, Grid* g) {
+    if (count <= 0 || rows <= 0 || columns <= 0 || index < 0 || index >= count)
+        return false;
+    *g = {rows, (count - 1) % columns + 1, index / columns, index % columns};
+    return g->row < rows;
+}
+
+bool InLastRow(const Grid& g, int row) {
+    return row == g.rows - 1;
+}
+
+int RowLength(const Grid& g, int row, int columns) {
+    return InLastRow(g, row) ? g.lastRowLength : columns;
+}
+
+// A short wrap skips the last row, which lacks this column.
+bool ColumnInLastRow(const Grid& g) {
+    return g.column < g.lastRowLength;
+}
+
+// Rows given larger than the items need would lead past the last item.
+int Within(int count, int next, int index) {
+    return next < count ? next : index;
+}
+
+int RowsOf(int count, int columns) {
+    return columns > 0 && count > 0 ? (count + columns - 1) / columns : 0;
+}
+
+}  // namespace
+
+int GridMoveDown(int count, int rows, int columns, int index) {
+    Grid g;
+    if (!MakeGrid(count, rows, columns, index, &g))
+        return index;
+    int row;
+    if (ColumnInLastRow(g)) {
+        row = (g.row + 1) % g.rows;
+    } else {
+        if (g.rows <= 1)
+            return index;
+        row = (g.row + 1) % (g.rows - 1);
+    }
+    return Within(count, row * columns + g.column, index);
+}
+
+int GridMoveUp(int count, int rows, int columns, int index) {
+    Grid g;
+    if (!MakeGrid(count, rows, columns, index, &g))
+        return index;
+    int row;
+    if (ColumnInLastRow(g)) {
+        row = (g.row + g.rows - 1) % g.rows;
+    } else {
+        if (g.rows <= 1)
+            return index;
+        row = (g.row + g.rows - 2) % (g.rows - 1);
+    }
+    return Within(count, row * columns + g.column, index);
+}
+
+int GridMoveRight(int count, int rows, int columns, int index) {
+    Grid g;
+    if (!MakeGrid(count, rows, columns, index, &g))
+        return index;
+    const int length = RowLength(g, g.row, columns);
+    return g.row * columns + (g.column + 1) % length;
+}
+
+int GridMoveLeft(int count, int rows, int columns, int index) {
+    Grid g;
+    if (!MakeGrid(count, rows, columns, index, &g))
+        return index;
+    const int length = RowLength(g, g.row, columns);
+    return g.row * columns + (g.column + length - 1) % length;
+}
+
+int GridMoveDownEx(int count, int columns, int, int index, bool* wrapped) {
+    const int next = GridMoveDown(count, RowsOf(count, columns), columns, index);
+    if (wrapped)
+        *wrapped = columns > 0 && next / columns == 0;
+    return next;
+}
+
+int GridMoveUpEx(int count, int columns, int, int index, bool* wrapped) {
+    const int next = GridMoveUp(count, RowsOf(count, columns), columns, index);
+    if (wrapped)
+        *wrapped = columns > 0 && next / columns >= index / columns;
+    return next;
+}
+
+int GridMoveRightEx(int count, int columns, int, int index, bool* wrapped) {
+    const int next = GridMoveRight(count, RowsOf(count, columns), columns, index);
+    if (wrapped)
+        *wrapped = columns > 0 && next % columns == 0;
+    return next;
+}
+
+int GridMoveLeftEx(int count, int columns, int, int index, bool* wrapped) {
+    const int next = GridMoveLeft(count, RowsOf(count, columns), columns, index);
+    if (wrapped)
+        *wrapped = columns > 0 && next % columns >= index % columns;
+    return next;
+}
+
+std::uint32_t ParseFileVersion(const char* text) {
+    if (text == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return 0xFFFFFFFFu;
+    }
+    std::uint32_t version = 0;
+    const char* p = text;
+    for (int i = 0; i < 4; ++i) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p < '0' || *p > '9') {
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return 0xFFFFFFFFu;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long n = std::strtoul(p, &end, 10);
+        if (errno != 0 || n > 255) {
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return 0xFFFFFFFFu;
+        }
+        version = version << 8 | static_cast<std::uint32_t>(n);
+        p = end;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (i < 3 && *p++ != ',') {
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return 0xFFFFFFFFu;
+        }
+    }
+    if (*p != '\0') {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return 0xFFFFFFFFu;
+    }
+    return version;
+}
+
+const char* ExeFileVersionText() {
+    return TALVENIA_FILE_VERSION;
+}
+
+std::uint32_t GetFileVersion(const char* path) {
+    if (path == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return 0xFFFFFFFFu;
+    }
+    // Files here carry no version record; the executable's is built in.
+    if (os::GetExecutablePath() != path)
+        return 0xFFFFFFFFu;
+    return ParseFileVersion(ExeFileVersionText());
+}
+
+HRESULT QueryDisplayDevices(std::string* text) {
+    text->clear();
+    for (const auto& d : window::ListDisplays()) {
+        char line[600];
+        std::snprintf(line, sizeof line, "%s\t%dx%d %dHz %dbpp\n", d.name.c_str(), d.mode.width,
+                      d.mode.height, d.mode.refreshRate, d.mode.bitsPerPixel);
+        if (text->size() + std::strlen(line) >= kDisplayListLimit)
+            break;
+        *text += line;
+    }
+    if (text->empty())
+        *text = text::Cp932("取得できませんでした");
+    return S_OK;
+}
+
+void GetShortcutMenuAnchor(int menuPosition, const std::function<void(int*, int*)>& mouseInScreen,
+                           int* x, int* y) {
+    switch (menuPosition) {
+        case 0:
+            *x = 800;
+            *y = 600;
+            break;
+        case 1:
+            *x = 0;
+            *y = 0;
+            break;
+        case 2:
+            if (mouseInScreen)
+                mouseInScreen(x, y);
+            break;
+        default:
+            break;
+    }
+}
+
+bool FileExists(const char* path) {
+    return path && os::GetPathKind(path) == os::PathKind::File;
+}
+
+const char* EnableText(bool flag) {
+    return flag ? "enable" : "disable";
+}
+
+const char* YesNoText(bool flag) {
+    return flag ? "yes" : "no";
+}
+
+HRESULT FailIfTrue(int value) {
+    return value != 0 ? E_FAIL : S_OK;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The step every texture load shares: the texture format's masks, the size
+// out, a lock of level 0, the decode and the unlock.
+#include <cstdint>
+
+#include "engine/graphics/Texture.h"
+#include "lib/base/HResult.h"
+#include "lib/image/Gaf004Loader.h"
+#include "lib/image/Gaf4Contents.h"
+
+// rect null: the whole level. unknownFormat: the result for a format
+// without masks.
+HRESULT DecodeIntoTexture(CGaf004Loader& loader, std::uint32_t entry, CSTexture* texture,
+                          const gpu::Rect* rect, const SPictureSize& picture, SPictureSize* size,
+                          CancelFn cancel, void* cancelUser, HRESULT unknownFormat);
+// Reports a library code ("cancel" for a cancellation) and translates it.
+HRESULT ReportGr(std::uint32_t gr, const CSourceLocation& where);

@@ -1,0 +1,284 @@
+// The eight-pixel form of the four-pixel loops of FastSpan.cpp for fills,
+// one-texel-per-pixel rows and bilinear rows along a texture row; the same
+// arithmetic in 256-bit registers (every step works within 128-bit halves,
+// so pixel order is kept).
+//
+// Only the functions of this file are built for AVX2 (by the target pragma
+// below, after every shared header), so no inline function that other
+// files share is ever emitted with AVX2 instructions.
+#include <cstdint>
+#include <cstring>
+
+#include "platform/raster/FastSpan.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TALVENIA_WIDE_SPANS 1
+#include <immintrin.h>
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+#endif
+
+namespace raster::detail {
+
+#if defined(TALVENIA_WIDE_SPANS)
+
+namespace {
+
+inline __m256i Mul8(__m256i a, __m256i b) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+template <Mode M>
+inline __m256i BlendHalf(__m256i s, __m256i d) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m256i sc = Mul8(s, a);
+    if constexpr (M == Mode::Normal)
+        return _mm256_add_epi16(sc, Mul8(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    else
+        return _mm256_add_epi16(sc, d);
+}
+
+template <Mode M>
+inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1) {
+    const __m256i alpha = _mm256_srli_epi32(src, 24);
+    const __m256i pass = _mm256_cmpgt_epi32(alpha, thrMinus1);
+    const int passing = _mm256_movemask_epi8(pass);
+    if (passing == 0)
+        return raw;
+    if constexpr (M == Mode::Normal)
+        if (passing == -1 &&
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
+            return _mm256_or_si256(src, dstOr);
+    __m256i out = src;
+    if constexpr (M != Mode::Off) {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i d = _mm256_or_si256(raw, dstOr);
+        out = _mm256_packus_epi16(
+            BlendHalf<M>(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero)),
+            BlendHalf<M>(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero)));
+    }
+    out = _mm256_or_si256(out, dstOr);
+    return _mm256_or_si256(_mm256_and_si256(pass, out), _mm256_andnot_si256(pass, raw));
+}
+
+template <Combine C>
+inline __m256i Shade(__m256i t, __m256i diff16) {
+    if constexpr (C == Combine::Texture) {
+        return t;
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        return _mm256_packus_epi16(Mul8(_mm256_unpacklo_epi8(t, zero), diff16),
+                                   Mul8(_mm256_unpackhi_epi8(t, zero), diff16));
+    }
+}
+
+// Texels of one texture row, one per pixel.
+struct RowTexels {
+    const std::uint32_t* texels;
+    __m256i orMask;
+    __m256i operator()(int i, int n) const {
+        if (n == 8)
+            return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)),
+                                   orMask);
+        alignas(32) std::uint32_t t[8] = {};
+        std::memcpy(t, texels + i, static_cast<std::size_t>(n) * 4);
+        return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(t)), orMask);
+    }
+};
+
+// Lanes 0-7: 256 - fa four times, fa four times; lanes 8-15 the same of fb.
+inline __m256i TapWeights(std::uint32_t fa, std::uint32_t fb) {
+    const auto a = static_cast<short>(fa), b = static_cast<short>(fb);
+    const auto ia = static_cast<short>(256 - fa), ib = static_cast<short>(256 - fb);
+    return _mm256_set_epi16(b, b, b, b, ib, ib, ib, ib, a, a, a, a, ia, ia, ia, ia);
+}
+
+// Bilinear texels along one texture row pair (v constant over the span).
+struct RowPairTexels {
+    const Pipeline* p;
+    const Span* s;
+    const std::uint8_t* row0;
+    std::int32_t pitch;
+    int first, last;  // pixels whose taps lie inside the texture
+    __m256i orMask, inv, w;
+
+    // Four samples, lanes in pixel order.
+    __m128i Four(int i) const {
+        std::int64_t x[4];
+        std::uint32_t f[4];
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t pu = s->u + (i + k) * s->du - 32768;
+            x[k] = (pu >> 16) * 4;
+            f[k] = static_cast<std::uint32_t>((pu >> 8) & 255);
+        }
+        const __m256i k128 = _mm256_set1_epi16(128), zero = _mm256_setzero_si256();
+        const __m256i wLo = TapWeights(f[0], f[2]), wHi = TapWeights(f[1], f[3]);
+        auto load = [](const std::uint8_t* at) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+        };
+        const std::uint8_t* rows[2] = {row0, row0 + pitch};
+        __m256i lerped[2];
+        for (int r = 0; r < 2; ++r) {
+            const std::uint8_t* base = rows[r];
+            const __m256i t = _mm256_or_si256(
+                _mm256_set_m128i(_mm_unpacklo_epi64(load(base + x[2]), load(base + x[3])),
+                                 _mm_unpacklo_epi64(load(base + x[0]), load(base + x[1]))),
+                orMask);
+            const __m256i pa = _mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wLo);
+            const __m256i pb = _mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wHi);
+            const __m256i sum =
+                _mm256_add_epi16(_mm256_unpacklo_epi64(pa, pb), _mm256_unpackhi_epi64(pa, pb));
+            lerped[r] = _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
+        }
+        const __m256i sum =
+            _mm256_add_epi16(_mm256_mullo_epi16(lerped[0], inv), _mm256_mullo_epi16(lerped[1], w));
+        const __m256i out = _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
+        const __m256i packed = _mm256_packus_epi16(out, out);
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+    }
+
+    __m256i operator()(int i, int n) const {
+        if (n == 8 && i >= first && i + 7 <= last)
+            return _mm256_set_m128i(Four(i + 4), Four(i));
+        alignas(32) std::uint32_t t[8] = {};
+        for (int k = 0; k < n; ++k)
+            t[k] = SampleLinear(*p, s->u + (i + k) * s->du, s->v + (i + k) * s->dv);
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
+    }
+};
+
+template <Combine C, Mode M, class Texels>
+void Loop(std::uint32_t* row, int count, const Texels* texels, std::uint32_t diffuse, __m256i dstOr,
+          __m256i thrMinus1) {
+    const __m256i diff = _mm256_set1_epi32(static_cast<int>(diffuse));
+    const __m256i diff16 = _mm256_unpacklo_epi8(diff, _mm256_setzero_si256());
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(row + i);
+        const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
+        _mm256_storeu_si256(at, Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1));
+    }
+    if (i < count) {
+        const int n = count - i;
+        alignas(32) std::uint32_t d[8] = {};
+        std::memcpy(d, row + i, static_cast<std::size_t>(n) * 4);
+        const __m256i src = texels ? Shade<C>((*texels)(i, n), diff16) : diff;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d),
+                           Output<M>(src, _mm256_load_si256(reinterpret_cast<const __m256i*>(d)),
+                                     dstOr, thrMinus1));
+        std::memcpy(row + i, d, static_cast<std::size_t>(n) * 4);
+    }
+}
+
+template <Mode M, class Texels>
+void Shaded(bool modulate, std::uint32_t* row, int count, const Texels* texels,
+            std::uint32_t diffuse, __m256i dstOr, __m256i thrMinus1) {
+    if (modulate)
+        Loop<Combine::Modulate, M>(row, count, texels, diffuse, dstOr, thrMinus1);
+    else
+        Loop<Combine::Texture, M>(row, count, texels, diffuse, dstOr, thrMinus1);
+}
+
+inline bool TapsInside(const Surface& t, const Span& s, int i) {
+    const std::int64_t x0 = (s.u + i * s.du - 32768) >> 16;
+    const std::int64_t y0 = (s.v + i * s.dv - 32768) >> 16;
+    return x0 >= 0 && x0 + 1 < t.width && y0 >= 0 && y0 + 1 < t.height;
+}
+
+template <Combine C, Mode M>
+bool Run(const Pipeline& p, const Span& s) {
+    for (std::int64_t dc : s.dc)
+        if (dc != 0)
+            return false;
+    const std::uint32_t diffuse = DiffuseAt(s, 0);
+    // Multiplying by 255 keeps every byte.
+    const bool modulate = C == Combine::Modulate && diffuse != 0xFFFFFFFFu;
+    auto* row = reinterpret_cast<std::uint32_t*>(Row(p.target, s.y)) + s.x;
+    const __m256i dstOr = _mm256_set1_epi32(p.target.format == kFormatX8R8G8B8 ? -0x1000000 : 0);
+    const __m256i thrMinus1 = _mm256_set1_epi32(static_cast<int>(Threshold(p)) - 1);
+    if (!p.texture) {
+        Loop<Combine::Texture, M, RowTexels>(row, s.count, nullptr, diffuse, dstOr, thrMinus1);
+        return true;
+    }
+    const Surface& t = *p.texture;
+    const __m256i orMask = _mm256_set1_epi32(t.format == kFormatX8R8G8B8 ? -0x1000000 : 0);
+    if (s.linear) {
+        if (s.dv != 0)
+            return false;
+        int first = 0, last = s.count - 1;
+        while (first < s.count && !TapsInside(t, s, first))
+            ++first;
+        while (last > first && !TapsInside(t, s, last))
+            --last;
+        const std::int64_t pv = s.v - 32768;
+        const std::uint32_t fy = static_cast<std::uint32_t>((pv >> 8) & 255);
+        const std::uint8_t* row0 =
+            first < s.count ? Row(t, static_cast<int>(pv >> 16)) + 0 : nullptr;
+        const RowPairTexels texels{&p,
+                                   &s,
+                                   row0,
+                                   t.pitch,
+                                   first < s.count ? first : s.count,
+                                   first < s.count ? last : -1,
+                                   orMask,
+                                   _mm256_set1_epi16(static_cast<short>(256 - fy)),
+                                   _mm256_set1_epi16(static_cast<short>(fy))};
+        Shaded<M>(modulate, row, s.count, &texels, diffuse, dstOr, thrMinus1);
+        return true;
+    }
+    const std::int64_t u0 = s.u >> 16, v0 = s.v >> 16;
+    if (s.du != 65536 || s.dv != 0 || u0 < 0 || u0 + s.count > t.width || v0 < 0 || v0 >= t.height)
+        return false;
+    const RowTexels texels{
+        reinterpret_cast<const std::uint32_t*>(Row(t, static_cast<int>(v0))) + u0, orMask};
+    Shaded<M>(modulate, row, s.count, &texels, diffuse, dstOr, thrMinus1);
+    return true;
+}
+
+}  // namespace
+
+bool HasWideSpans() {
+    return __builtin_cpu_supports("avx2");
+}
+
+bool WideSpan(Combine combine, Mode mode, const Pipeline& p, const Span& s) {
+    const bool tex = combine == Combine::Texture;
+    switch (mode) {
+        case Mode::Off:
+            return tex ? Run<Combine::Texture, Mode::Off>(p, s)
+                       : Run<Combine::Modulate, Mode::Off>(p, s);
+        case Mode::Normal:
+            return tex ? Run<Combine::Texture, Mode::Normal>(p, s)
+                       : Run<Combine::Modulate, Mode::Normal>(p, s);
+        default:
+            return tex ? Run<Combine::Texture, Mode::Add>(p, s)
+                       : Run<Combine::Modulate, Mode::Add>(p, s);
+    }
+}
+
+#else
+
+bool HasWideSpans() {
+    return false;
+}
+
+bool WideSpan(Combine, Mode, const Pipeline&, const Span&) {
+    return false;
+}
+
+#endif
+
+}  // namespace raster::detail
+
+#if defined(TALVENIA_WIDE_SPANS)
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif

@@ -1,0 +1,272 @@
+#include "platform/window/Window.h"
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include <SDL.h>
+
+#include "platform/window/WindowInternal.h"
+
+namespace window {
+namespace {
+
+std::atomic<Uint32> g_messageEvent{0};
+std::atomic<Uint32> g_timerEvent{0};
+std::atomic<Uint32> g_quitEvent{0};
+std::atomic<bool> g_inhibited{false};
+std::mutex g_timerLock;
+std::map<std::uint32_t, SDL_TimerID> g_timers;
+
+Uint32 TimerCallback(Uint32 interval, void* param) {
+    SDL_Event e{};
+    e.type = g_timerEvent;
+    e.user.code = static_cast<Sint32>(reinterpret_cast<std::uintptr_t>(param));
+    SDL_PushEvent(&e);
+    return interval;
+}
+
+bool Translate(const SDL_Event& e, Event* out) {
+    *out = Event{};
+    if (e.type != 0 && e.type == g_quitEvent) {
+        out->type = EventType::Quit;
+        out->lparam = e.user.code;
+        return true;
+    }
+    if (e.type != 0 && e.type == g_messageEvent) {
+        out->type = EventType::Message;
+        out->message = static_cast<std::uint32_t>(e.user.code);
+        out->wparam = reinterpret_cast<std::uintptr_t>(e.user.data1);
+        out->lparam = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(e.user.data2));
+        return true;
+    }
+    if (e.type != 0 && e.type == g_timerEvent) {
+        out->type = EventType::Timer;
+        out->timerId = static_cast<std::uint32_t>(e.user.code);
+        return true;
+    }
+    switch (e.type) {
+        case SDL_QUIT:
+            out->type = EventType::CloseRequest;
+            return true;
+        case SDL_MOUSEWHEEL:
+            out->type = EventType::MouseWheel;
+            out->wheelDelta =
+                (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    out->type = EventType::CloseRequest;
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out->type = EventType::FocusGained;
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out->type = EventType::FocusLost;
+                    return true;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    out->type = EventType::Minimised;
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    out->type = EventType::Restored;
+                    return true;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    out->type = EventType::Other;
+    return true;
+}
+
+}  // namespace
+
+bool Initialise() {
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+            return false;
+    }
+    const Uint32 first = SDL_RegisterEvents(3);
+    if (first == static_cast<Uint32>(-1)) {
+        SDL_Quit();
+        return false;
+    }
+    g_messageEvent = first;
+    g_timerEvent = first + 1;
+    g_quitEvent = first + 2;
+    SetScreenSaverInhibited(false);
+    return true;
+}
+
+void Terminate() {
+    {
+        std::lock_guard guard(g_timerLock);
+        for (const auto& [id, timer] : g_timers)
+            SDL_RemoveTimer(timer);
+        g_timers.clear();
+    }
+    g_messageEvent = 0;
+    g_timerEvent = 0;
+    g_quitEvent = 0;
+    SDL_Quit();
+}
+
+bool IsHeadless() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "offscreen") == 0;
+}
+
+platform::WindowHandle CreateMainWindow(const char* title, int width, int height) {
+    SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                       height, SDL_WINDOW_SHOWN);
+    if (sdl == nullptr)
+        return nullptr;
+    return new platform::Window{sdl};
+}
+
+void DestroyWindow(platform::WindowHandle window) {
+    if (window == nullptr)
+        return;
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+std::string LastErrorText() {
+    return SDL_GetError();
+}
+
+bool PeekEvent(Event* event) {
+    SDL_Event e;
+    return SDL_PollEvent(&e) == 1 && Translate(e, event);
+}
+
+bool WaitEvent(Event* event) {
+    SDL_Event e;
+    return SDL_WaitEvent(&e) == 1 && Translate(e, event);
+}
+
+bool PostMessage(std::uint32_t message, std::uint64_t wparam, std::int64_t lparam) {
+    const Uint32 type = g_messageEvent;
+    if (type == 0)
+        return false;
+    SDL_Event e{};
+    e.type = type;
+    e.user.code = static_cast<Sint32>(message);
+    e.user.data1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(wparam));
+    e.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(lparam));
+    return SDL_PushEvent(&e) == 1;
+}
+
+void PostQuit(int code) {
+    // Our own event type: the window system's SDL_QUIT is a close request.
+    SDL_Event e{};
+    e.type = g_quitEvent;
+    e.user.code = code;
+    SDL_PushEvent(&e);
+}
+
+bool SetTimer(std::uint32_t id, std::uint32_t intervalMs) {
+    KillTimer(id);
+    const SDL_TimerID timer =
+        SDL_AddTimer(intervalMs, TimerCallback, reinterpret_cast<void*>(std::uintptr_t{id}));
+    if (timer == 0)
+        return false;
+    std::lock_guard guard(g_timerLock);
+    g_timers[id] = timer;
+    return true;
+}
+
+void KillTimer(std::uint32_t id) {
+    std::lock_guard guard(g_timerLock);
+    const auto it = g_timers.find(id);
+    if (it == g_timers.end())
+        return;
+    SDL_RemoveTimer(it->second);
+    g_timers.erase(it);
+}
+
+void SetScreenSaverInhibited(bool inhibited) {
+    if (inhibited == g_inhibited && SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    if (inhibited)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+    g_inhibited = inhibited;
+}
+
+bool IsScreenSaverInhibited() {
+    return g_inhibited;
+}
+
+bool IsMinimised(platform::WindowHandle window) {
+    return window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool HasInputFocus(platform::WindowHandle window) {
+    return window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void SetTitle(platform::WindowHandle window, const char* title) {
+    if (window)
+        SDL_SetWindowTitle(window->sdl, title);
+}
+
+void BringToFront(platform::WindowHandle window) {
+    if (window == nullptr)
+        return;
+    if (IsMinimised(window))
+        SDL_RestoreWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);
+}
+
+bool GetWindowPosition(platform::WindowHandle window, int* x, int* y) {
+    if (window == nullptr)
+        return false;
+    SDL_GetWindowPosition(window->sdl, x, y);
+    return true;
+}
+
+bool GetMousePosition(platform::WindowHandle window, int* x, int* y) {
+    if (window == nullptr)
+        return false;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window->sdl, &wx, &wy);
+    *x = gx - wx;
+    *y = gy - wy;
+    return true;
+}
+
+std::vector<DisplayInfo> ListDisplays() {
+    std::vector<DisplayInfo> list;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        DisplayInfo d;
+        const char* name = SDL_GetDisplayName(i);
+        d.name = name ? name : "";
+        SDL_DisplayMode m{};
+        if (SDL_GetCurrentDisplayMode(i, &m) == 0)
+            d.mode = {m.w, m.h, m.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(m.format))};
+        list.push_back(std::move(d));
+    }
+    return list;
+}
+
+bool GetDesktopMode(DisplayMode* mode) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDesktopDisplayMode(0, &m) != 0)
+        return false;
+    *mode = {m.w, m.h, m.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(m.format))};
+    return true;
+}
+
+}  // namespace window

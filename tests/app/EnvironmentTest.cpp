@@ -1,0 +1,193 @@
+#include "app/Environment.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/AppGlobals.h"
+#include "app/ExitError.h"
+#include "fixtures/Bytes.h"
+#include "fixtures/ReportCapture.h"
+#include "fixtures/TempDir.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder name of exactly n characters, ending with its separator.
+std::string FolderOfLength(std::size_t n) {
+    return "/" + std::string(n - 2, 'a') + "/";
+}
+
+class EnvironmentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAppGlobals();
+        ClearExitError();
+        for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
+            ::unsetenv(v);
+        ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+    }
+    void TearDown() override {
+        ResetAppGlobals();
+        ClearExitError();
+        for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
+            ::unsetenv(v);
+    }
+    void WriteInstallFile(const std::string& text) {
+        fs::create_directories(dir.path() / "config" / kInstallKey);
+        fixtures::WriteFileText((dir.path() / "config" / kInstallKey / "install.conf").string(),
+                                text);
+    }
+    bool BoxShown(const std::string& text) const {
+        for (const auto& b : capture.Boxes())
+            if (b.text == text)
+                return true;
+        return false;
+    }
+    fixtures::TempDir dir;
+    fixtures::ReportCapture capture;
+};
+
+TEST_F(EnvironmentTest, FolderPathLimits) {
+    struct Case {
+        std::size_t install, hd, cd;
+        const char* refused;  // the bracketed name, or null when accepted
+    };
+    const Case cases[] = {
+        {210, 210, 210, nullptr},
+        {211, 10, 10, "Install"},
+        {10, 10, 211, "CD"},
+        {10, 211, 10, "HD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused ? c.refused : "accepted");
+        ResetAppGlobals();
+        capture.Clear();
+        ::setenv(kInstallEnv, FolderOfLength(c.install).c_str(), 1);
+        ::setenv(kHdEnv, FolderOfLength(c.hd).c_str(), 1);
+        ::setenv(kCdEnv, FolderOfLength(c.cd).c_str(), 1);
+        EXPECT_EQ(ReadInstallFolders(), c.refused == nullptr);
+        EXPECT_EQ(MultiUser, c.refused == nullptr);
+        if (c.refused) {
+            EXPECT_TRUE(BoxShown(text::Cp932("インストール先のパスが長すぎます。(") +
+                                 std::string(c.refused) + ")"));
+        } else {
+            EXPECT_TRUE(capture.Boxes().empty());
+            EXPECT_EQ(HdDataFolder.size(), 210u);
+        }
+    }
+    EXPECT_FALSE(HasExitError()) << "a length refusal leaves the exit error to start-up";
+}
+
+TEST_F(EnvironmentTest, MissingFileOrValueFailsLikeAMissingKey) {
+    EXPECT_FALSE(ReadInstallFolders());
+    EXPECT_TRUE(capture.Contains("Reg key read failed."));
+    EXPECT_TRUE(capture.Contains(text::Cp932("レジストリをオープン出来ません。")));
+    EXPECT_TRUE(capture.Boxes().empty()) << "the player sees only the exit error";
+    const ExitErrorRecord r = GetExitError();
+    EXPECT_EQ(r.errorClass, 2u);
+    EXPECT_EQ(r.kind, 3u);
+    EXPECT_EQ(r.code, 0x80070002u);
+
+    ClearExitError();
+    capture.Clear();
+    WriteInstallFile("# folders\nInstall=/opt/game\nCD=/media/cd/\n");
+    EXPECT_FALSE(ReadInstallFolders());
+    EXPECT_TRUE(capture.Contains("Reg \"HD\" read failed."));
+    EXPECT_TRUE(capture.Contains(text::Cp932("レジストリの値名 HD が壊れています。")));
+    EXPECT_EQ(GetExitError().errorClass, 2u);
+    EXPECT_EQ(GetExitError().code, 0x80070002u);
+
+    ClearExitError();
+    WriteInstallFile("install=\nHD=/x/\nCD=/y/\n");
+    EXPECT_FALSE(ReadInstallFolders());
+    EXPECT_TRUE(capture.Contains("Reg \"Install\" read failed."));
+    EXPECT_EQ(GetExitError().code, 0x8007000Du) << "an empty value is damaged";
+}
+
+TEST_F(EnvironmentTest, FileValuesGainSeparatorsAndYieldToTheEnvironment) {
+    WriteInstallFile("Install=/opt/game\r\nhd=/opt/game/data/\r\nCD=/media/cd\r\n");
+    ::setenv(kCdEnv, "/elsewhere", 1);
+    ASSERT_TRUE(ReadInstallFolders());
+    EXPECT_EQ(InstallFolder, "/opt/game/");
+    EXPECT_EQ(HdDataFolder, "/opt/game/data/");
+    EXPECT_EQ(CdDataFolder, "/elsewhere/");
+
+    ::setenv(kInstallEnv, "/i", 1);
+    ::setenv(kHdEnv, "/h", 1);
+    fs::remove_all(dir.path() / "config");
+    ASSERT_TRUE(ReadInstallFolders()) << "the overrides stand without the file";
+    EXPECT_EQ(InstallFolder, "/i/");
+}
+
+TEST_F(EnvironmentTest, CreateFolderPathStopsAtAFile) {
+    const std::string deep = dir.File("a/b/c");
+    EXPECT_TRUE(CreateFolderPath(deep.c_str()));
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_TRUE(CreateFolderPath((deep + "/").c_str())) << "existing folders are fine";
+    EXPECT_FALSE(CreateFolderPath(nullptr));
+
+    fixtures::WriteFileText(dir.File("a/file"), "x");
+    EXPECT_FALSE(CreateFolderPath(dir.File("a/file/d").c_str()));
+    const auto boxes = capture.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(
+        boxes[0].text,
+        text::Cp932("フォルダの作成に失敗しました。\nフォルダと同名のファイルが既に存在していま"
+                    "す。\nファイルの名前を変更するか、他のフォルダへ移動、または削除してくださ"
+                    "い。\n\npath=\"") +
+            dir.File("a/file") + "\"");
+    EXPECT_FALSE(fs::exists(dir.File("a/file/d")));
+}
+
+TEST_F(EnvironmentTest, PrepareSaveFolder) {
+    InstallFolder = dir.File("missing") + "/";
+    SaveFolder = dir.File("save") + "/";
+    EXPECT_FALSE(PrepareSaveFolder());
+    EXPECT_TRUE(BoxShown(text::Cp932("インストール先のフォルダ \"") + InstallFolder +
+                         text::Cp932("\" が存在していません。\n正しくインストールされていないか、構"
+                                     "成が破壊されている可能性があります。\n")));
+
+    InstallFolder = dir.path().string() + "/";
+    capture.Clear();
+    EXPECT_TRUE(PrepareSaveFolder());
+    EXPECT_TRUE(fs::is_directory(dir.File("save")));
+    EXPECT_TRUE(capture.Contains(text::Cp932("セーブフォルダ作成完了。")));
+    EXPECT_TRUE(PrepareSaveFolder());
+    EXPECT_TRUE(capture.Contains(text::Cp932("セーブフォルダは存在。")));
+
+    fixtures::WriteFileText(dir.File("savefile"), "x");
+    SaveFolder = dir.File("savefile") + "/";
+    capture.Clear();
+    EXPECT_FALSE(PrepareSaveFolder());
+    EXPECT_TRUE(BoxShown(
+        text::Cp932("セーブフォルダの作成に失敗しました。\nセーブフォルダと同名のファイルが既に存在"
+                    "しています。\nファイルの名前を変更するか、他のフォルダへ移動、または削除してく"
+                    "ださい。\n\npath=\"") +
+        dir.File("savefile") + "\""));
+}
+
+TEST_F(EnvironmentTest, SaveFolderPathAndItsLimit) {
+    MultiUser = true;
+    ASSERT_TRUE(BuildSaveFolderPath());
+    EXPECT_EQ(SaveFolder, dir.File("data") + "/Dorv/Talvenia/Savedata/");
+
+    ::setenv("XDG_DATA_HOME", ("/" + std::string(190, 'd')).c_str(), 1);
+    EXPECT_FALSE(BuildSaveFolderPath());
+    EXPECT_TRUE(BoxShown(text::Cp932("セーブフォルダのパスが長すぎます。")));
+}
+
+TEST_F(EnvironmentTest, CpuFeatureWordDropsUnprobedBits) {
+    std::uint32_t word = 0xDEADBEEF;
+    if (!DetectCpuFeatures(&word)) {
+        EXPECT_EQ(word, 0xDEADBEEFu) << "untouched without a feature word";
+        return;
+    }
+    EXPECT_EQ(word & ((1u << 25) | (1u << 26) | (1u << 30) | (1u << 31)), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "app/ExitError.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures/ReportCapture.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+class ExitErrorTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearExitError(); }
+    void TearDown() override { ClearExitError(); }
+    fixtures::ReportCapture capture;
+};
+
+TEST_F(ExitErrorTest, FirstRecordWinsAndEveryCallIsLogged) {
+    EXPECT_FALSE(SetExitError(SRCLOC, 3, 3, 0x8007049C));
+    EXPECT_TRUE(SetExitError(SRCLOC, 7, 0, 5));
+    const ExitErrorRecord r = GetExitError();
+    EXPECT_EQ(r.errorClass, 3u);
+    EXPECT_EQ(r.kind, 3u);
+    EXPECT_EQ(r.code, 0x8007049Cu);
+    EXPECT_TRUE(capture.Contains("ExitErrorReprot entry : error=3, type=3, code=0x8007049c"));
+    EXPECT_TRUE(capture.Contains("ExitErrorReprot entry : error=7, type=0, code=0x00000005"));
+
+    ShowExitError(nullptr);
+    ASSERT_EQ(capture.Boxes().size(), 1u);
+    ShowExitError(nullptr);
+    EXPECT_EQ(capture.Boxes().size(), 1u) << "an exit error is shown once";
+    EXPECT_FALSE(HasExitError());
+}
+
+TEST_F(ExitErrorTest, ClassOfHr) {
+    struct Case {
+        std::uint32_t hr;
+        std::uint32_t reading;
+        std::uint32_t writing;
+    };
+    const Case cases[] = {
+        {0x00000000, 0, 0},   {0x00000001, 0, 0},   {0x80040205, 4, 4},   {0x80040206, 9, 9},
+        {0x80040207, 10, 10}, {0x80040208, 6, 6},   {0x80040209, 7, 7},   {0x80070002, 3, 3},
+        {0x80070003, 3, 3},   {0x80070026, 3, 3},   {0x8007049C, 3, 3},   {0x80070005, 6, 7},
+        {0x80070020, 9, 10},  {0x8876017C, 14, 14}, {0x8876086A, 13, 13}, {0x80004005, 1, 1},
+        {0x8007000E, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hr);
+        EXPECT_EQ(ExitErrorClassOfHr(MakeHResult(c.hr), false), c.reading);
+        EXPECT_EQ(ExitErrorClassOfHr(MakeHResult(c.hr), true), c.writing);
+    }
+}
+
+TEST_F(ExitErrorTest, BoxTextOfClassKindAndCode) {
+    const std::string closing = text::Cp932("\n\nアプリケーションを終了します。");
+    EXPECT_EQ(
+        FormatExitErrorText({3, 3, 0x8007049C}),
+        text::Cp932("インストールしたデータが破損している可能性があります。再インストールをしてく"
+                    "ださい。") +
+            std::string(" [ hr8007049c ]") + closing);
+    EXPECT_EQ(FormatExitErrorText({1, 0, 0}),
+              text::Cp932("エラーが発生しました。") + std::string(" [ 00000000 ]") + closing);
+    EXPECT_EQ(FormatExitErrorText({2, 5, 0x10}), std::string(" [ 5-00000010 ]") + closing)
+        << "a kind of 4 or more has no class text";
+
+    SetExitError(SRCLOC, 3, 3, 0x8007049C);
+    ShowExitError(nullptr);
+    const auto boxes = capture.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, FormatExitErrorText({3, 3, 0x8007049C}));
+    EXPECT_EQ(boxes[0].flags & dialog::MB_ICONMASK, dialog::MB_ICONERROR);
+    EXPECT_EQ(boxes[0].caption, "Talvenia");
+}
+
+TEST_F(ExitErrorTest, FatalHrRecordsClassKindThreeAndCode) {
+    EXPECT_FALSE(ReportFatalHr(SRCLOC, S_OK));
+    EXPECT_FALSE(HasExitError()) << "a success code records nothing";
+    EXPECT_FALSE(ReportFatalHr(SRCLOC, MakeHResult(0x80070020)));
+    EXPECT_EQ(GetExitError().errorClass, 9u);
+    EXPECT_EQ(GetExitError().kind, 3u);
+    EXPECT_TRUE(capture.Contains("hr=0x80070020"));
+
+    ClearExitError();
+    ReportFatalSaveHr(SRCLOC, MakeHResult(0x80070026));
+    EXPECT_EQ(GetExitError().errorClass, 4u) << "damaged data in a save is damaged save data";
+    ClearExitError();
+    ReportFatalSaveHr(SRCLOC, MakeHResult(0x80070005));
+    EXPECT_EQ(GetExitError().errorClass, 6u);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The program itself, run headless on SDL's dummy video driver.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/LogReader.h"
+#include "fixtures/TempDir.h"
+#include "platform/os/Process.h"
+#include "platform/text/Cp932.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ProgramPath() {
+    // tests/app/<test> -> src/app/talvenia in the same build tree.
+    return (fs::path(os::GetExecutablePath()).parent_path().parent_path().parent_path() / "src" /
+            "app" / "talvenia")
+        .string();
+}
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(ProgramPath())) << ProgramPath();
+        fs::create_directories(dir.path() / "install");
+        fs::create_directories(dir.path() / "run");
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir.File("run").c_str(), 1);
+        for (const char* v :
+             {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
+            ::setenv(v, dir.File("install").c_str(), 1);
+    }
+    pid_t Start(const char* exitAfterFrames, const char* option = nullptr) {
+        ::setenv("TALVENIA_EXIT_AFTER_FRAMES", exitAfterFrames, 1);
+        const std::string path = ProgramPath();
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(option), nullptr};
+        pid_t pid = -1;
+        EXPECT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+        return pid;
+    }
+    // The exit code; a run that hangs is ended after 20 s and gives -1.
+    static int Wait(pid_t pid) {
+        int status = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (r < 0)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    std::vector<std::string> LogMessages() const {
+        std::vector<std::string> messages;
+        const std::string log = dir.File("data/Dorv/Talvenia/TalveniaKR4417.log");
+        if (!fs::exists(log))
+            return messages;
+        for (const auto& r : fixtures::ReadLog(log).records)
+            messages.push_back(r.message);
+        return messages;
+    }
+    bool Logged(const std::string& part) const {
+        for (const auto& m : LogMessages())
+            if (m.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    fixtures::TempDir dir;
+};
+
+TEST_F(HeadlessRunTest, RunsFramesAndEndsOnTheDestroyMessage) {
+    ASSERT_EQ(Wait(Start("5")), 0);
+    for (const std::string& line :
+         {std::string("exe : \""), std::string("\"TalveniaKR4417\" boot."),
+          std::string("TalveniaKR4417 : release build"), std::string("ExeEdition:Package:"),
+          std::string("exe ver. 1.0.0.0"), std::string("Main Thread ID : 0x"),
+          std::string("video spec.\n"), std::string("pc spec.\n  active processor mask = 0x"),
+          text::Cp932("マルチユーザー環境 : 有効\r\nインストール先 : ") + dir.File("install") + "/",
+          std::string("main massage loop - enter"), std::string("frames run : 5"),
+          std::string("main massage loop - leave")})
+        EXPECT_TRUE(Logged(line)) << line;
+    EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin"))
+        << "the settings are written at the end";
+    EXPECT_FALSE(Logged("ExitErrorReprot")) << "a clean end records no exit error";
+}
+
+TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {
+    ASSERT_EQ(Wait(Start("5", "setting")), 0);
+    EXPECT_TRUE(Logged("command line option : setting"));
+    EXPECT_TRUE(Logged(text::Cp932("システム設定が見つかりませんでした。\n新規に作成します。")));
+    EXPECT_TRUE(Logged("system setting is newly created."));
+    EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin"));
+    EXPECT_FALSE(Logged("main massage loop - enter"));
+}
+
+TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
+    const pid_t first = Start("90");
+    const fs::path socket =
+        dir.path() / "run" / "DorvCorp|TalveniaKR4417|{6B1E0C52-93A4-4F7D-B2C8-5D0A7E13F964}.sock";
+    for (int i = 0; i < 200 && !Logged("main massage loop - enter"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(socket));
+    const auto before = LogMessages().size();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Wait(Start("1")), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500))
+        << "the first answered at once";
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
+    EXPECT_TRUE(Logged("frames run : 90"));
+}
+
+TEST_F(HeadlessRunTest, MissingInstallFoldersEndWithTheExitError) {
+    ::unsetenv("TALVENIA_CD_FOLDER");
+    ASSERT_EQ(Wait(Start("5")), 0);
+    EXPECT_TRUE(Logged("Reg \"CD\" read failed."));
+    EXPECT_TRUE(Logged("ExitErrorReprot entry : error=2, type=3, code=0x80070002"));
+    EXPECT_TRUE(Logged(text::Cp932("正しくインストールが完了していない可能性があります。")))
+        << "the box's text reaches the log";
+    EXPECT_FALSE(Logged("main massage loop - enter"));
+}
+
+}  // namespace

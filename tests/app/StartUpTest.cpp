@@ -1,0 +1,166 @@
+#include "app/StartUp.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "FakeShell.h"
+#include "app/AppGlobals.h"
+#include "app/Environment.h"
+#include "app/ExitError.h"
+#include "fixtures/ReportCapture.h"
+#include "fixtures/TempDir.h"
+#include "lib/report/Log.h"
+#include "platform/os/InstanceLock.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A complete environment below a temporary folder.
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAppGlobals();
+        ClearExitError();
+        fs::create_directories(dir.path() / "install");
+        fs::create_directories(dir.path() / "run");
+        ::setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir.File("run").c_str(), 1);
+        for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
+            ::setenv(v, dir.File("install").c_str(), 1);
+    }
+    void TearDown() override {
+        LogTerm();
+        ResetAppGlobals();
+        ClearExitError();
+        for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
+            ::unsetenv(v);
+    }
+    fixtures::TempDir dir;
+    fixtures::ReportCapture capture;
+    CFakeShell shell;
+};
+
+TEST_F(StartUpTest, FirstArgumentOnly) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* logged;  // the accepted option, or null
+        bool settingsOnly, boot, cheat;
+    };
+    const Case cases[] = {
+        {{"setting"}, "setting", true, false, false},
+        {{"boot"}, "boot", false, true, false},
+        {{"cheat"}, "cheat", false, false, true},
+        {{"Boot"}, nullptr, false, false, false},
+        {{"SETTING"}, nullptr, false, false, false},
+        {{"x", "cheat"}, nullptr, false, false, false},
+        {{"cheat", "boot"}, "cheat", false, false, true},
+        {{}, nullptr, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        ResetAppGlobals();
+        capture.Clear();
+        CFakeShell s;
+        EXPECT_EQ(StartUp(c.args, s), !c.settingsOnly);
+        EXPECT_EQ(s.Called("InitApplication"), !c.settingsOnly)
+            << "the settings-only run opens no main window";
+        EXPECT_EQ(s.Called("OpenSettingsSheet"), c.settingsOnly);
+        EXPECT_EQ(s.bootFlagSeen, c.boot);
+        EXPECT_EQ(CheatMode, c.cheat);
+        EXPECT_EQ(capture.Contains("command line option : "), c.logged != nullptr);
+        if (c.logged) {
+            EXPECT_TRUE(capture.Contains(std::string("command line option : ") + c.logged));
+        }
+    }
+}
+
+TEST_F(StartUpTest, SettingsOnlyRunCreatesMissingSettings) {
+    shell.settingsFound = false;
+    EXPECT_FALSE(StartUp({"setting"}, shell));
+    const std::vector<std::string> expected = {
+        "ProbeDesktop",
+        "LoadSystemInf",
+        "ResetSystemInf",
+        "StoreCentredWindowPosition",
+        "OpenSettingsSheet",
+        "SaveSystemInf",
+        "ReleaseStartUpLeftovers",
+    };
+    EXPECT_EQ(shell.calls, expected);
+    const auto boxes = capture.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              text::Cp932("システム設定が見つかりませんでした。\n新規に作成します。"));
+    EXPECT_TRUE(capture.Contains("system setting is newly created."));
+    EXPECT_FALSE(HasExitError());
+}
+
+TEST_F(StartUpTest, FailurePaths) {
+    // An environment failure after the install folders recorded class 2
+    // keeps that first cause.
+    ::unsetenv(kHdEnv);
+    EXPECT_FALSE(StartUp({}, shell));
+    EXPECT_TRUE(shell.Called("ReleaseStartUpLeftovers"));
+    EXPECT_FALSE(shell.Called("InitApplication"));
+    ASSERT_EQ(capture.Boxes().size(), 1u) << "the exit error is shown on the failure path";
+    EXPECT_NE(capture.Boxes()[0].text.find(text::Cp932("正しくインストールが完了していない")),
+              std::string::npos);
+    EXPECT_TRUE(capture.Contains("read registry failed."));
+    EXPECT_TRUE(capture.Contains("ExitErrorReprot entry : error=1, type=0, code=0x00000000"));
+
+    ::setenv(kHdEnv, dir.File("install").c_str(), 1);
+    const struct {
+        HRESULT init, boot;
+        bool boxShown;
+    } cases[] = {
+        {MakeHResult(0x800704C7), S_OK, false},  // cancelled: quiet
+        {MakeHResult(0x80070005), S_OK, true},
+        {S_OK, S_FALSE, false},  // boot dialog cancelled: quiet
+        {S_OK, MakeHResult(0x8876086A), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.init);
+        capture.Clear();
+        ClearExitError();
+        CFakeShell s;
+        s.initHr = c.init;
+        s.bootHr = c.boot;
+        EXPECT_FALSE(StartUp({}, s));
+        EXPECT_EQ(s.Called("BootAndCreateDevice"), Succeeded(c.init));
+        EXPECT_EQ(!capture.Boxes().empty(), c.boxShown);
+    }
+}
+
+TEST_F(StartUpTest, SecondInstanceAsksTheFirstAndTouchesNothing) {
+    os::InstanceLock first = os::kNoInstanceLock;
+    ASSERT_EQ(os::CreateInstanceLock(kInstanceName, &first), 0);
+    std::atomic<int> asked{0};
+    os::CInstanceChannel channel;
+    ASSERT_TRUE(channel.Listen(kInstanceName, [&] { return ++asked, true; }));
+
+    EXPECT_EQ(WinMain({"cheat"}, shell), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "data")) << "no per-user folder, no log";
+    EXPECT_FALSE(CheatMode);
+
+    channel.Stop();
+    os::CloseInstanceLock(&first);
+}
+
+TEST_F(StartUpTest, FirstInstanceHoldsTheLockForItsRun) {
+    shell.bootHr = S_FALSE;
+    EXPECT_EQ(WinMain({}, shell), 0);
+    EXPECT_FALSE(shell.Called("InstallFirstTask"));
+    os::InstanceLock again = os::kNoInstanceLock;
+    EXPECT_EQ(os::CreateInstanceLock(kInstanceName, &again), 0) << "released at the end";
+    os::CloseInstanceLock(&again);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#include "app/TaskHooks.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ExitError.h"
+#include "app/FrameTimer.h"
+#include "engine/task/TaskServices.h"
+#include "fixtures/ReportCapture.h"
+
+namespace {
+
+TEST(TaskHooksTest, TaskFailuresReachTheExitErrorAndTheClock) {
+    fixtures::ReportCapture capture;
+    ClearExitError();
+    InstallTaskAppHooks();
+    TaskAppHooks().SetExitError(SRCLOC, 15);
+    TaskAppHooks().ReportFatalHr(SRCLOC, E_FAIL);
+    const ExitErrorRecord r = GetExitError();
+    EXPECT_EQ(r.errorClass, 15u) << "the first cause stays";
+    EXPECT_EQ(r.kind, 0u);
+    EXPECT_TRUE(capture.Contains("ExitErrorReprot entry : error=1, type=3, code=0x80004005"));
+
+    FrameTimer = CFrameTimer();
+    TaskAppHooks().SkipNextFrameDelta();
+    EXPECT_TRUE(FrameTimer.SkipNextPending());
+    SetTaskAppHooks(nullptr);
+    ClearExitError();
+}
+
+}  // namespace
