@@ -18,8 +18,8 @@ std::uint32_t KindOf(std::uint32_t id) {
     return id >> 24;
 }
 
-SFontTableEntry MakeRow(std::uint32_t id, const char* face, const char* file,
-                        std::uint32_t charSet, std::uint32_t pitch) {
+SFontTableEntry MakeRow(std::uint32_t id, const char* face, const char* file, std::uint32_t charSet,
+                        std::uint32_t pitch) {
     SFontTableEntry row{};
     row.id = id;
     std::snprintf(row.face, sizeof row.face, "%s", face);
@@ -46,9 +46,9 @@ HRESULT DigestFile(const char* path, std::uint8_t digest[16]) {
             std::uint32_t done = 0;
             const auto want = static_cast<std::uint32_t>(size < kReadPiece ? size : kReadPiece);
             if (!os::ReadFile(h, buffer, want, &done) || done != want) {
-                hr = ReportHr(done != want && os::GetLastError() == 0 ? E_FAIL
-                                                                       : HResultFromLastError(),
-                              SRCLOC, ReportLevel::Error, "error");
+                hr = ReportHr(
+                    done != want && os::GetLastError() == 0 ? E_FAIL : HResultFromLastError(),
+                    SRCLOC, ReportLevel::Error, "error");
                 break;
             }
             md5.Update(buffer, done);
@@ -115,8 +115,8 @@ HRESULT CFontTable::Register(const SFontTableEntry* row, const std::uint8_t* exp
     request.pitchAndFamily = row->pitchAndFamily;
     const font::FontPtr probe = font::CreateFont(request);
     if (!probe)
-        return fail(ReportHr(HResultFromWin32(os::GetLastError()), SRCLOC, ReportLevel::Error,
-                             "error"));
+        return fail(
+            ReportHr(HResultFromWin32(os::GetLastError()), SRCLOC, ReportLevel::Error, "error"));
     char chosen[32];
     std::snprintf(chosen, sizeof chosen, "%s", probe->GetTextFace().c_str());
     if (std::strcmp(chosen, row->face) != 0) {

@@ -45,9 +45,11 @@ protected:
         std::vector<fixtures::EudcFontDef> fonts = {
             {false, "0", HexMd5(dir_.File("eudc1.bin")), {}}};
         if (withStoryFont)
-            fonts.push_back({true, "0", digestOfStory_.empty() ? HexMd5(dir_.File("eudc2.bin"))
-                                                                : digestOfStory_,
-                             {}});
+            fonts.push_back(
+                {true,
+                 "0",
+                 digestOfStory_.empty() ? HexMd5(dir_.File("eudc2.bin")) : digestOfStory_,
+                 {}});
         const std::string path = dir_.File("eudd.def");
         fixtures::WriteFileText(path, fixtures::WriteDefText(fixtures::EudcStatements(fonts)));
         eudc_.Clear();
