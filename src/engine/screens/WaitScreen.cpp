@@ -103,41 +103,41 @@ void CTaskWork_WaitScreen::Close(bool immediate) {
 
 HRESULT CTaskWork_WaitScreen::RunState(std::uint32_t ms) {
     switch (state_) {
-    case kIdle:
-        return S_OK;
-    case kStartFadeIn:
-        fade_ = 0.0f;
-        state_ = kFadeIn;
-        return S_OK;
-    case kFadeIn:
-        fade_ += static_cast<float>(ms) / kFadeMs;
-        if (fade_ >= 1.0f) {
-            fade_ = 1.0f;
-            state_ = kShown;
-        }
-        return S_OK;
-    case kShown:
-        shownTime_ += ms;
-        if (shownTime_ >= kShownMs) {
-            shownTime_ = kShownMs;
-            if (closeRequested_)
-                state_ = kStartFadeOut;
-        }
-        return S_OK;
-    case kStartFadeOut:
-        state_ = kFadeOut;
-        return S_OK;
-    case kFadeOut:
-        fade_ -= static_cast<float>(ms) / kFadeMs;
-        if (fade_ <= 0.0f) {
+        case kIdle:
+            return S_OK;
+        case kStartFadeIn:
             fade_ = 0.0f;
-            DisableTaskDraw(node_);
-            state_ = kIdle;
-        }
-        return S_OK;
-    default:
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_FAIL;
+            state_ = kFadeIn;
+            return S_OK;
+        case kFadeIn:
+            fade_ += static_cast<float>(ms) / kFadeMs;
+            if (fade_ >= 1.0f) {
+                fade_ = 1.0f;
+                state_ = kShown;
+            }
+            return S_OK;
+        case kShown:
+            shownTime_ += ms;
+            if (shownTime_ >= kShownMs) {
+                shownTime_ = kShownMs;
+                if (closeRequested_)
+                    state_ = kStartFadeOut;
+            }
+            return S_OK;
+        case kStartFadeOut:
+            state_ = kFadeOut;
+            return S_OK;
+        case kFadeOut:
+            fade_ -= static_cast<float>(ms) / kFadeMs;
+            if (fade_ <= 0.0f) {
+                fade_ = 0.0f;
+                DisableTaskDraw(node_);
+                state_ = kIdle;
+            }
+            return S_OK;
+        default:
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return E_FAIL;
     }
 }
 
@@ -174,16 +174,16 @@ HRESULT CTaskWork_WaitScreen::Render() {
     const auto pulse = static_cast<std::uint16_t>(
         static_cast<int>(128.0f + 128.0f * std::sin(caption_)) * static_cast<int>(alpha) / 255);
     const gpu::Rect screen{0, 0, 800, 600};
-    HRESULT hr = draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1.0f, 1.0f, 0.0f, 0x000000,
-                                       255, kBlendNormal);
+    HRESULT hr = draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1.0f, 1.0f, 0.0f, 0x000000, 255,
+                                       kBlendNormal);
     auto sprite = [&](float x, float y, const gpu::Rect& source, std::uint16_t opacity,
                       std::uint32_t blend, bool point) {
         if (Failed(hr))
             return;
         hr = point ? g_Graphics.SetPointFilter(0) : g_Graphics.ApplyTextureFilter(0);
         if (Succeeded(hr))
-            hr = draw2d::DrawSpriteF(&g_Graphics, nullptr, x, y, video_, &source, 0.0f, 0.0f,
-                                     1.0f, 1.0f, 0.0f, kWhite, opacity, blend);
+            hr = draw2d::DrawSpriteF(&g_Graphics, nullptr, x, y, video_, &source, 0.0f, 0.0f, 1.0f,
+                                     1.0f, 0.0f, kWhite, opacity, blend);
     };
     sprite(band_, kBandY, kBand, alpha, kBlendNormal, false);
     sprite(band_ - kScreenW, kBandY, kBand, alpha, kBlendNormal, false);

@@ -48,7 +48,7 @@ TEST_F(WaitScreenTest, CloseRightAfterShowStillRunsTheWholeTable) {
         State state;
         int frames;
     } steps[] = {
-        {State::kFadeIn, 1}, {State::kShown, 5},   {State::kStartFadeOut, 10},
+        {State::kFadeIn, 1},  {State::kShown, 5}, {State::kStartFadeOut, 10},
         {State::kFadeOut, 1}, {State::kIdle, 6},
     };
     for (const Step& s : steps) {
