@@ -70,61 +70,61 @@ HRESULT CTWrok_Logo::SetState(std::uint32_t state) {
 
 HRESULT CTWrok_Logo::RunState(std::uint32_t ms) {
     switch (state_) {
-    case kIdle:
-        return S_OK;
-    case kCloseWaitScreen:
-        CloseWaitScreen(false);
-        alpha_ = 0;
-        timer_ = 0;
-        DisableTaskDraw(node_);
-        return SetState(kWaitForWaitScreen);
-    case kWaitForWaitScreen:
-        if (IsLoadingTaskBusy())
+        case kIdle:
             return S_OK;
-        skippable_ = true;
-        EnableTask(node_);
-        return SetState(kFadeIn);
-    case kFadeIn:
-        timer_ += ms;
-        alpha_ = timer_ * 255 / kFadeMs;
-        if (timer_ > kFadeMs - 1) {
-            timer_ = kFadeMs;
-            return SetState(kStartHold);
-        }
-        return S_OK;
-    case kStartHold:
-        timer_ = 0;
-        alpha_ = 255;
-        return SetState(kHold);
-    case kHold:
-        timer_ += ms;
-        if (timer_ > kHoldMs - 1) {
-            timer_ = kHoldMs;
-            return SetState(kStartFadeOut);
-        }
-        return S_OK;
-    case kStartFadeOut:
-        timer_ = 0;
-        return SetState(kFadeOut);
-    case kFadeOut:
-        timer_ += ms;
-        if (timer_ > kFadeMs - 1) {
-            timer_ = kFadeMs;
-            DisableTask(node_);
-            SetState(kIdle);
-        }
-        alpha_ = 255 - timer_ * 255 / kFadeMs;
-        return S_OK;
-    default:
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_FAIL;
+        case kCloseWaitScreen:
+            CloseWaitScreen(false);
+            alpha_ = 0;
+            timer_ = 0;
+            DisableTaskDraw(node_);
+            return SetState(kWaitForWaitScreen);
+        case kWaitForWaitScreen:
+            if (IsLoadingTaskBusy())
+                return S_OK;
+            skippable_ = true;
+            EnableTask(node_);
+            return SetState(kFadeIn);
+        case kFadeIn:
+            timer_ += ms;
+            alpha_ = timer_ * 255 / kFadeMs;
+            if (timer_ > kFadeMs - 1) {
+                timer_ = kFadeMs;
+                return SetState(kStartHold);
+            }
+            return S_OK;
+        case kStartHold:
+            timer_ = 0;
+            alpha_ = 255;
+            return SetState(kHold);
+        case kHold:
+            timer_ += ms;
+            if (timer_ > kHoldMs - 1) {
+                timer_ = kHoldMs;
+                return SetState(kStartFadeOut);
+            }
+            return S_OK;
+        case kStartFadeOut:
+            timer_ = 0;
+            return SetState(kFadeOut);
+        case kFadeOut:
+            timer_ += ms;
+            if (timer_ > kFadeMs - 1) {
+                timer_ = kFadeMs;
+                DisableTask(node_);
+                SetState(kIdle);
+            }
+            alpha_ = 255 - timer_ * 255 / kFadeMs;
+            return S_OK;
+        default:
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return E_FAIL;
     }
 }
 
 HRESULT CTWrok_Logo::Render() {
     const gpu::Rect source{0, 0, 800, 600};
-    return draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, texture_, &source, 0.0f, 0.0f, 1.0f,
-                              1.0f, 0.0f, 0xFFFFFF, static_cast<std::uint16_t>(alpha_), 0);
+    return draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, texture_, &source, 0.0f, 0.0f, 1.0f, 1.0f,
+                              0.0f, 0xFFFFFF, static_cast<std::uint16_t>(alpha_), 0);
 }
 
 HRESULT TMakeLogo(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,

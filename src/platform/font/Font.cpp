@@ -202,6 +202,30 @@ FontPtr CreateFont(const FontRequest& request) {
     return font;
 }
 
+std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_t x,
+                           std::int32_t baseline, const CoveragePlot& plot) {
+    auto* face = static_cast<FT_Face>(font.NativeFace());
+    const std::int32_t start = x;
+    for (std::size_t i = 0; face && i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot g = face->glyph;
+        for (unsigned row = 0; row < g->bitmap.rows; ++row)
+            for (unsigned col = 0; col < g->bitmap.width; ++col)
+                if (const std::uint8_t v = g->bitmap.buffer[row * g->bitmap.pitch + col])
+                    plot(x + g->bitmap_left + static_cast<std::int32_t>(col),
+                         baseline - g->bitmap_top + static_cast<std::int32_t>(row), v);
+        x += static_cast<std::int32_t>(g->advance.x >> 6);
+    }
+    return x - start;
+}
+
 int AddPrivateFont(const char* path) {
     if (!path) {
         os::SetLastError(ERROR_INVALID_PARAMETER);

@@ -11,8 +11,10 @@
 // height (ascent plus descent), a negative one the character height (the
 // em), 0 a 16-pixel cell. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace font {
 
@@ -65,6 +67,13 @@ using FontPtr = std::unique_ptr<CFont>;
 
 // Null on failure, with the last error set.
 FontPtr CreateFont(const FontRequest& request);
+
+// Draws a run of UTF-8 text with its pen starting at (x, baseline): plot
+// receives every covered pixel with its coverage (1-255). The advance of the
+// run is returned.
+using CoveragePlot = std::function<void(std::int32_t x, std::int32_t y, std::uint8_t coverage)>;
+std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_t x,
+                           std::int32_t baseline, const CoveragePlot& plot);
 
 // Registers a font file for this process: the number of faces it added, or
 // 0 with the last error set (missing file, not a font). Registering a file

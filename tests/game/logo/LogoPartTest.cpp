@@ -109,7 +109,8 @@ TEST_F(LogoPartTest, SkipRules) {
                 sawWaiting = true;
             if (CTWrok_Logo* after = Logo()) {
                 maxAlpha = std::max(maxAlpha, after->GetAlpha());
-                EXPECT_LT(after->GetState(), LogoState::kStartFadeOut) << "no fade-out after a skip";
+                EXPECT_LT(after->GetState(), LogoState::kStartFadeOut)
+                    << "no fade-out after a skip";
             }
         }
         EXPECT_TRUE(ended);
