@@ -89,8 +89,7 @@ HRESULT BootCfgDlg(std::uint32_t* outcome, BootCfgParams* params) {
     return 0;
 }
 
-HRESULT BootCfgDlg_GetAdapterDisplayMode(DisplayMode* out, ReportCallback report,
-                                         std::uint32_t) {
+HRESULT BootCfgDlg_GetAdapterDisplayMode(DisplayMode* out, ReportCallback report, std::uint32_t) {
     if (!out)
         return kPointer;
     gpu::DisplayMode mode;

@@ -49,24 +49,24 @@ using EventCallback = int (*)(std::uint32_t code, void* dialog);
 
 // The block, word by word; pointer words are pointer-sized here.
 struct BootCfgParams {
-    ReportCallback report;         // 0
-    EventCallback event;           // 1
-    void* instance;                // 2
-    const char* caption;           // 3
-    std::uint32_t tag;             // 4: kParamsTag
-    std::uint32_t options;         // 5
-    void* picture;                 // 6
-    std::uintptr_t reserved7;      // 7
-    std::uintptr_t reserved8;      // 8
-    std::uint32_t adapter;         // 9
-    std::uint32_t deviceType;      // 10
-    std::uint32_t windowed;        // 11
-    DisplayMode* mode;             // 12
-    std::uint32_t textureFormat;   // 13
-    std::uint32_t sizeListTag;     // 14: kSizeListTag
-    std::uint32_t sizes[6];        // 15-20: three width/height pairs
-    std::uintptr_t unused21;       // 21
-    std::uintptr_t unused22;       // 22
+    ReportCallback report;        // 0
+    EventCallback event;          // 1
+    void* instance;               // 2
+    const char* caption;          // 3
+    std::uint32_t tag;            // 4: kParamsTag
+    std::uint32_t options;        // 5
+    void* picture;                // 6
+    std::uintptr_t reserved7;     // 7
+    std::uintptr_t reserved8;     // 8
+    std::uint32_t adapter;        // 9
+    std::uint32_t deviceType;     // 10
+    std::uint32_t windowed;       // 11
+    DisplayMode* mode;            // 12
+    std::uint32_t textureFormat;  // 13
+    std::uint32_t sizeListTag;    // 14: kSizeListTag
+    std::uint32_t sizes[6];       // 15-20: three width/height pairs
+    std::uintptr_t unused21;      // 21
+    std::uintptr_t unused22;      // 22
 };
 
 // What the chooser works on.

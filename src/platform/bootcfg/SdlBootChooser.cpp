@@ -18,8 +18,17 @@ constexpr std::uint32_t kOptionBits[] = {option::VSync, option::HardwareTnL, opt
 constexpr const char* kOptionNames[] = {"VSync", "Hardware T&L", "Mip-map", "Vertex shader",
                                         "Pixel shader"};
 
-enum Row { kDisplay, kScreen, kResolution, kOption0, kDontShow = kOption0 + 5, kSettings, kOk,
-           kCancel, kRows };
+enum Row {
+    kDisplay,
+    kScreen,
+    kResolution,
+    kOption0,
+    kDontShow = kOption0 + 5,
+    kSettings,
+    kOk,
+    kCancel,
+    kRows
+};
 
 std::vector<DisplayMode> ModesOf(const gpu::Runtime& runtime, std::uint32_t adapter) {
     std::vector<DisplayMode> modes;
@@ -35,70 +44,70 @@ std::vector<DisplayMode> ModesOf(const gpu::Runtime& runtime, std::uint32_t adap
 std::string RowText(const gpu::Runtime& runtime, int row, const Choice& c) {
     char buf[128];
     switch (row) {
-    case kDisplay: {
-        gpu::AdapterIdentifier id{};
-        runtime.GetAdapterIdentifier(c.adapter, 0, &id);
-        std::snprintf(buf, sizeof buf, "Display %u: %s", c.adapter + 1, id.description.data());
-        return buf;
-    }
-    case kScreen:
-        return c.windowed ? "Screen: window" : "Screen: full screen";
-    case kResolution:
-        if (c.windowed)
-            return "Resolution: 800 x 600 (window)";
-        std::snprintf(buf, sizeof buf, "Resolution: %u x %u  %u Hz", c.mode.width, c.mode.height,
-                      c.mode.refreshRate);
-        return buf;
-    case kDontShow:
-        return std::string("Do not show this again: ") + (c.dontShowAgain ? "yes" : "no");
-    case kSettings:
-        return "Settings...";
-    case kOk:
-        return "Start";
-    case kCancel:
-        return "Cancel";
-    default:
-        std::snprintf(buf, sizeof buf, "%s: %s", kOptionNames[row - kOption0],
-                      (c.options & kOptionBits[row - kOption0]) ? "on" : "off");
-        return buf;
+        case kDisplay: {
+            gpu::AdapterIdentifier id{};
+            runtime.GetAdapterIdentifier(c.adapter, 0, &id);
+            std::snprintf(buf, sizeof buf, "Display %u: %s", c.adapter + 1, id.description.data());
+            return buf;
+        }
+        case kScreen:
+            return c.windowed ? "Screen: window" : "Screen: full screen";
+        case kResolution:
+            if (c.windowed)
+                return "Resolution: 800 x 600 (window)";
+            std::snprintf(buf, sizeof buf, "Resolution: %u x %u  %u Hz", c.mode.width,
+                          c.mode.height, c.mode.refreshRate);
+            return buf;
+        case kDontShow:
+            return std::string("Do not show this again: ") + (c.dontShowAgain ? "yes" : "no");
+        case kSettings:
+            return "Settings...";
+        case kOk:
+            return "Start";
+        case kCancel:
+            return "Cancel";
+        default:
+            std::snprintf(buf, sizeof buf, "%s: %s", kOptionNames[row - kOption0],
+                          (c.options & kOptionBits[row - kOption0]) ? "on" : "off");
+            return buf;
     }
 }
 
 void Change(const gpu::Runtime& runtime, int row, int step, Choice* c, EventCallback event,
             SDL_Window* window) {
     switch (row) {
-    case kDisplay:
-        if (runtime.GetAdapterCount() > 0)
-            c->adapter = (c->adapter + runtime.GetAdapterCount() + step) %
-                         runtime.GetAdapterCount();
-        break;
-    case kScreen:
-        c->windowed = !c->windowed;
-        break;
-    case kResolution: {
-        const auto modes = ModesOf(runtime, c->adapter);
-        if (modes.empty())
+        case kDisplay:
+            if (runtime.GetAdapterCount() > 0)
+                c->adapter =
+                    (c->adapter + runtime.GetAdapterCount() + step) % runtime.GetAdapterCount();
             break;
-        auto it = std::find_if(modes.begin(), modes.end(), [&](const DisplayMode& m) {
-            return m.width == c->mode.width && m.height == c->mode.height &&
-                   m.refreshRate == c->mode.refreshRate;
-        });
-        const long at = it == modes.end() ? 0 : (it - modes.begin());
-        const long n = static_cast<long>(modes.size());
-        c->mode = modes[static_cast<std::size_t>((at + step + n) % n)];
-        break;
-    }
-    case kDontShow:
-        c->dontShowAgain = !c->dontShowAgain;
-        break;
-    case kSettings:
-        if (event)
-            event(kEventSettings, window);
-        break;
-    default:
-        if (row >= kOption0 && row < kDontShow)
-            c->options ^= kOptionBits[row - kOption0];
-        break;
+        case kScreen:
+            c->windowed = !c->windowed;
+            break;
+        case kResolution: {
+            const auto modes = ModesOf(runtime, c->adapter);
+            if (modes.empty())
+                break;
+            auto it = std::find_if(modes.begin(), modes.end(), [&](const DisplayMode& m) {
+                return m.width == c->mode.width && m.height == c->mode.height &&
+                       m.refreshRate == c->mode.refreshRate;
+            });
+            const long at = it == modes.end() ? 0 : (it - modes.begin());
+            const long n = static_cast<long>(modes.size());
+            c->mode = modes[static_cast<std::size_t>((at + step + n) % n)];
+            break;
+        }
+        case kDontShow:
+            c->dontShowAgain = !c->dontShowAgain;
+            break;
+        case kSettings:
+            if (event)
+                event(kEventSettings, window);
+            break;
+        default:
+            if (row >= kOption0 && row < kDontShow)
+                c->options ^= kOptionBits[row - kOption0];
+            break;
     }
 }
 
@@ -152,8 +161,8 @@ std::uint32_t CSdlChooser::Choose(const gpu::Runtime& runtime, const char* capti
                         std::max(*reinterpret_cast<std::uint32_t*>(p), colour);
             };
             SDL_LockSurface(s);
-            font::RenderTextRun(*text, RowText(runtime, row, *c), kLeft,
-                                band.y + kRowHeight - 8, put);
+            font::RenderTextRun(*text, RowText(runtime, row, *c), kLeft, band.y + kRowHeight - 8,
+                                put);
             SDL_UnlockSurface(s);
         }
         SDL_UpdateWindowSurface(window);
@@ -165,33 +174,33 @@ std::uint32_t CSdlChooser::Choose(const gpu::Runtime& runtime, const char* capti
             outcome = kOutcomeCancel;
         } else if (e.type == SDL_KEYDOWN) {
             switch (e.key.keysym.sym) {
-            case SDLK_UP:
-                selected = (selected + kRows - 1) % kRows;
-                break;
-            case SDLK_DOWN:
-            case SDLK_TAB:
-                selected = (selected + 1) % kRows;
-                break;
-            case SDLK_LEFT:
-                Change(runtime, selected, -1, c, event, window);
-                break;
-            case SDLK_RIGHT:
-            case SDLK_SPACE:
-                Change(runtime, selected, 1, c, event, window);
-                break;
-            case SDLK_RETURN:
-                if (selected == kOk)
-                    outcome = kOutcomeOk;
-                else if (selected == kCancel)
-                    outcome = kOutcomeCancel;
-                else
+                case SDLK_UP:
+                    selected = (selected + kRows - 1) % kRows;
+                    break;
+                case SDLK_DOWN:
+                case SDLK_TAB:
+                    selected = (selected + 1) % kRows;
+                    break;
+                case SDLK_LEFT:
+                    Change(runtime, selected, -1, c, event, window);
+                    break;
+                case SDLK_RIGHT:
+                case SDLK_SPACE:
                     Change(runtime, selected, 1, c, event, window);
-                break;
-            case SDLK_ESCAPE:
-                outcome = kOutcomeCancel;
-                break;
-            default:
-                break;
+                    break;
+                case SDLK_RETURN:
+                    if (selected == kOk)
+                        outcome = kOutcomeOk;
+                    else if (selected == kCancel)
+                        outcome = kOutcomeCancel;
+                    else
+                        Change(runtime, selected, 1, c, event, window);
+                    break;
+                case SDLK_ESCAPE:
+                    outcome = kOutcomeCancel;
+                    break;
+                default:
+                    break;
             }
         }
     }

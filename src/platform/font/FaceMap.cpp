@@ -1,6 +1,7 @@
 #include "platform/font/FaceMap.h"
 
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/os/Process.h"
@@ -60,13 +61,11 @@ void ResetFaceMap() {
         t[r.face] = r.family;
 }
 
-bool LoadFaceMapFile(const char* path) {
-    std::ifstream in(path);
-    if (!in)
-        return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::string_view s = line;
+void LoadFaceMapText(std::string_view text) {
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view s = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (const auto hash = s.find('#'); hash != std::string_view::npos)
             s = s.substr(0, hash);
         const auto eq = s.find('=');
@@ -77,6 +76,14 @@ bool LoadFaceMapFile(const char* path) {
         if (!face.empty() && !family.empty())
             SetFaceMapping(face, family);
     }
+}
+
+bool LoadFaceMapFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    LoadFaceMapText(text);
     return true;
 }
 

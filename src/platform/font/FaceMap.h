@@ -18,6 +18,8 @@ std::optional<std::string> MappedFamily(std::string_view face);
 void ResetFaceMap();
 // False when the file cannot be read; malformed lines are skipped.
 bool LoadFaceMapFile(const char* path);
+// The same for the text of a map file.
+void LoadFaceMapText(std::string_view text);
 // Reads $TALVENIA_FONT_MAP the first time it is called.
 void LoadFaceMapFromEnvironmentOnce();
 

@@ -135,3 +135,28 @@ TEST(FaceMap, MapFileAddsAndReplacesRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Font, TextRunCoversItsCellAndAdvances) {
+    const font::FontPtr f = Make(text::Cp932("ＭＳ ゴシック"), 24);
+    ASSERT_NE(f, nullptr);
+    const auto& m = f->GetMetrics();
+    std::int32_t minY = 1000, maxY = -1000, maxX = -1000;
+    int covered = 0;
+    const std::int32_t advance =
+        font::RenderTextRun(*f, "Aあ", 10, 50, [&](std::int32_t x, std::int32_t y, std::uint8_t) {
+            ++covered;
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            maxX = std::max(maxX, x);
+        });
+    EXPECT_GT(covered, 20);
+    EXPECT_GE(minY, 50 - m.ascent);
+    EXPECT_LE(maxY, 50 + m.descent);
+    // A fixed-pitch face: half width for the Latin letter, full for the kana.
+    EXPECT_EQ(advance, 24 - m.internalLeading + (24 - m.internalLeading) / 2);
+    EXPECT_LT(maxX, 10 + advance);
+}
+
+}  // namespace
