@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "../picture/PictureFixture.h"
 #include "../task/TaskTestSupport.h"
 #include "engine/graphics/Graphics.h"
 #include "fixtures/Bytes.h"
@@ -46,16 +47,10 @@ inline fixtures::Bytes PatternRgb(std::uint32_t w, std::uint32_t h) {
     return rgb;
 }
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public PictureFixture {
 protected:
     void SetUp() override {
-        gpu::PresentParams p;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(g_Graphics.Create(
-                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
-                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
-                      &p, gpu::fmt::X8R8G8B8, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false),
-                  S_OK);
+        PictureFixture::SetUp();
         g_Graphics.GetDevicePointer()->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
         folder_ = dir_.path().string() + "/";
         SetHdDataFolder(folder_.c_str());
@@ -65,9 +60,9 @@ protected:
     }
     void TearDown() override {
         tasks_.reset();
-        g_Graphics.Release();
         TheFrameTimer().SetClock(nullptr);
         SetHdDataFolder("");
+        PictureFixture::TearDown();
     }
 
     // A loose member "<data folder><archive stem>/<member>".
@@ -111,11 +106,7 @@ protected:
         return p;
     }
 
-    fixtures::ReportCapture capture_;
-    fixtures::TempDir dir_;
     std::string folder_;
-    gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
-    int window_ = 0;
     std::optional<tasktest::ControllerFixture> tasks_;
 };
 
