@@ -35,15 +35,13 @@ struct Library {
             ft = nullptr;
         FcInit();
     }
-    ~Library() {
-        if (ft)
-            FT_Done_FreeType(ft);
-    }
 };
 
+// Never destroyed: font tables held in statics release their private
+// fonts during exit, after function-local statics made later are gone.
 Library& Lib() {
-    static Library lib;
-    return lib;
+    static Library* lib = new Library();
+    return *lib;
 }
 
 PrivateFont* FindPrivate(const char* path) {
