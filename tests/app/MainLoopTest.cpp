@@ -10,7 +10,7 @@
 #include "FakeShell.h"
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
-#include "app/FrameTimer.h"
+#include "app/MouseWheel.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/report/MessageBoxes.h"
 #include "platform/dialog/MessageBox.h"
