@@ -1,0 +1,290 @@
+#include "engine/screens/WaitScreen.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/draw2d/QuadDraw.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/picture/Load4ag.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/random/Random15.h"
+#include "lib/report/Report.h"
+#include "lib/timer/FrameTimer.h"
+
+CTaskInfo* g_pWaitScreenTask = nullptr;
+
+namespace {
+
+constexpr float kScreenW = 800.0f;
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr std::int32_t kBandY = (600 - 380) / 2;
+constexpr float kStripWidth = 402.0f;
+constexpr float kItemWidth = 285.0f;
+
+constexpr gpu::Rect kBand{0, 644, 801, 1024};
+constexpr gpu::Rect kFigure{688, 0, 1024, 597};
+constexpr gpu::Rect kCaption{0, 0, 433, 41};
+constexpr gpu::Rect kStrip{1, 264, 403, 644};
+constexpr gpu::Rect kItem{403, 337, 688, 644};
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlendNormal = 0, kBlendAdd = 1;
+
+}  // namespace
+
+CTaskWork_WaitScreen::~CTaskWork_WaitScreen() {
+    if (video_) {
+        if (CGraphics* g = video_->GetGraphics())
+            g->DeleteTexture(video_);
+        video_ = nullptr;
+    }
+}
+
+HRESULT CTaskWork_WaitScreen::Init(CTaskInfo* node) {
+    if (!node) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    HRESULT hr = system_.CreateSystemTexture(&g_Graphics, kTextureSize, 0);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = g_Graphics.CreateTexture(&video_, kTextureSize, 1, 0, false, "");
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = video_->AttachSystemTexture(&system_);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    CArchiveReader file;
+    hr = OpenArchiveMember(&file, "gd.arc", "WaitScreen.4ag", nullptr);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = Load4agImage(&system_, nullptr, file.GetHandle(), 0, false, 0, 0, 0, "WaitScreen.4ag",
+                      nullptr, 0);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = video_->UpdateFromSystemTexture(true);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    node_ = node;
+    active_ = 0;
+    fade_ = 0.0f;
+    state_ = kIdle;
+    return S_OK;
+}
+
+float CTaskWork_WaitScreen::RandomItemHeight() {
+    return static_cast<float>(TheRandom().Next() % 100 + (600 - 307) / 2 - 50);
+}
+
+void CTaskWork_WaitScreen::Show() {
+    active_ = 1;
+    closeRequested_ = 0;
+    shownTime_ = 0;
+    band_ = 0.0f;
+    caption_ = 0.0f;
+    strip_ = -100.0f;
+    for (int i = 0; i < 3; ++i) {
+        items_[i].x = static_cast<float>(i * (800 + 285) / 3);
+        items_[i].y = RandomItemHeight();
+    }
+    EnableTask(node_);
+    state_ = kStartFadeIn;
+    fade_ = 0.0f;
+}
+
+void CTaskWork_WaitScreen::Close(bool immediate) {
+    closeRequested_ = 1;
+    if (immediate) {
+        DisableTaskDraw(node_);
+        active_ = 0;
+        state_ = kIdle;
+    }
+}
+
+HRESULT CTaskWork_WaitScreen::RunState(std::uint32_t ms) {
+    switch (state_) {
+        case kIdle:
+            return S_OK;
+        case kStartFadeIn:
+            fade_ = 0.0f;
+            state_ = kFadeIn;
+            return S_OK;
+        case kFadeIn:
+            fade_ += static_cast<float>(ms) / kFadeMs;
+            if (fade_ >= 1.0f) {
+                fade_ = 1.0f;
+                state_ = kShown;
+            }
+            return S_OK;
+        case kShown:
+            shownTime_ += ms;
+            if (shownTime_ >= kShownMs) {
+                shownTime_ = kShownMs;
+                if (closeRequested_)
+                    state_ = kStartFadeOut;
+            }
+            return S_OK;
+        case kStartFadeOut:
+            state_ = kFadeOut;
+            return S_OK;
+        case kFadeOut:
+            fade_ -= static_cast<float>(ms) / kFadeMs;
+            if (fade_ <= 0.0f) {
+                fade_ = 0.0f;
+                DisableTaskDraw(node_);
+                state_ = kIdle;
+            }
+            return S_OK;
+        default:
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return E_FAIL;
+    }
+}
+
+HRESULT CTaskWork_WaitScreen::Update(std::uint32_t ms) {
+    if (!active_)
+        return S_OK;
+    const float seconds = static_cast<float>(ms) * 0.001f;
+    band_ += seconds * 5.0f;
+    if (band_ > kScreenW)
+        band_ -= kScreenW;
+    caption_ += seconds * kTwoPi / 3.0f;
+    if (caption_ > kTwoPi)
+        caption_ -= kTwoPi;
+    strip_ += seconds * 15.0f;
+    if (strip_ > kScreenW)
+        strip_ -= kScreenW + kStripWidth;
+    for (Item& item : items_) {
+        item.x += seconds * 20.0f;
+        if (item.x > kScreenW) {
+            item.x -= kScreenW + kItemWidth;
+            item.y = RandomItemHeight();
+        }
+    }
+    const HRESULT hr = RunState(ms);
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CTaskWork_WaitScreen::Render() {
+    const auto alpha = static_cast<std::uint16_t>(static_cast<int>(fade_ * 255.0f));
+    const auto pulse = static_cast<std::uint16_t>(
+        static_cast<int>(128.0f + 128.0f * std::sin(caption_)) * static_cast<int>(alpha) / 255);
+    const gpu::Rect screen{0, 0, 800, 600};
+    HRESULT hr = draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1.0f, 1.0f, 0.0f, 0x000000, 255,
+                                       kBlendNormal);
+    auto sprite = [&](float x, float y, const gpu::Rect& source, std::uint16_t opacity,
+                      std::uint32_t blend, bool point) {
+        if (Failed(hr))
+            return;
+        hr = point ? g_Graphics.SetPointFilter(0) : g_Graphics.ApplyTextureFilter(0);
+        if (Succeeded(hr))
+            hr = draw2d::DrawSpriteF(&g_Graphics, nullptr, x, y, video_, &source, 0.0f, 0.0f, 1.0f,
+                                     1.0f, 0.0f, kWhite, opacity, blend);
+    };
+    sprite(band_, kBandY, kBand, alpha, kBlendNormal, false);
+    sprite(band_ - kScreenW, kBandY, kBand, alpha, kBlendNormal, false);
+    sprite((800 - 336) / 2, (600 - 597) / 2, kFigure, alpha, kBlendAdd, true);
+    sprite((800 - 433) / 2, (600 - 41) / 2, kCaption, pulse, kBlendAdd, true);
+    sprite(strip_, kBandY, kStrip, alpha, kBlendAdd, false);
+    for (const Item& item : items_)
+        sprite(item.x, item.y, kItem, alpha, kBlendAdd, false);
+    return hr;
+}
+
+HRESULT CreateWaitScreenTask(CTaskInfo* parent, CTaskInfo** slot, std::uint32_t reserved,
+                             std::uint32_t movePriority, std::uint32_t drawPriority) {
+    if (reserved != 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    CTaskInfo* node = CreateTask(slot, "");
+    CTaskWorkAlloc<CTaskWork_WaitScreen> alloc;
+    auto* work =
+        node ? dynamic_cast<CTaskWork_WaitScreen*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+    if (!node || !work) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        ReleaseTask(node, SRCLOC);
+        return E_FAIL;
+    }
+    const HRESULT hr = work->Init(node);
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        ReleaseTask(node, SRCLOC);
+        return hr;
+    }
+    node->SetMoveFunc(&WaitScreenMove, nullptr);
+    node->SetDrawFunc(&WaitScreenDraw, nullptr);
+    node->SetMovePriority(movePriority);
+    node->SetDrawPriority(drawPriority);
+    LinkTask(parent, node);
+    return S_OK;
+}
+
+HRESULT InitWaitScreen() {
+    const HRESULT hr = CreateWaitScreenTask(nullptr, &g_pWaitScreenTask, 0, 10, 0xFE00C350);
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    return hr;
+}
+
+HRESULT ShowWaitScreen(std::uint32_t reserved) {
+    if (reserved != 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    if (!IsTaskAlive(g_pWaitScreenTask))
+        return HR_NOT_READY;
+    CTaskWork_WaitScreen* work = nullptr;
+    const HRESULT hr = GetTaskWork(g_pWaitScreenTask, &work);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    work->Show();
+    return S_OK;
+}
+
+HRESULT CloseWaitScreen(bool immediate) {
+    if (!IsTaskAlive(g_pWaitScreenTask))
+        return HR_NOT_READY;
+    CTaskWork_WaitScreen* work = nullptr;
+    const HRESULT hr = GetTaskWork(g_pWaitScreenTask, &work);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    work->Close(immediate);
+    if (immediate)
+        DisableTaskDraw(g_pWaitScreenTask);
+    return S_OK;
+}
+
+bool IsLoadingTaskBusy() {
+    return IsTaskAlive(g_pWaitScreenTask) && g_pWaitScreenTask->IsMoveEnabled() &&
+           g_pWaitScreenTask->IsDrawEnabled();
+}
+
+TaskResult WaitScreenMove(CTaskInfo* task) {
+    CTaskWork_WaitScreen* work = nullptr;
+    if (Failed(GetTaskWork(task, &work)) || Failed(work->Update(TheFrameTimer().GetFrameDelta()))) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return TaskResult::Error;
+    }
+    return TaskResult::Continue;
+}
+
+TaskResult WaitScreenDraw(CTaskInfo* task) {
+    CTaskWork_WaitScreen* work = nullptr;
+    if (Failed(GetTaskWork(task, &work)))
+        return TaskResult::Error;
+    g_Graphics.ApplyDefaultStateBlock();
+    g_Graphics.ResetViewport();
+    if (Failed(g_Graphics.BeginScene()))
+        return TaskResult::Continue;
+    if (Failed(work->Render())) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return TaskResult::Error;
+    }
+    g_Graphics.EndScene();
+    return TaskResult::Continue;
+}

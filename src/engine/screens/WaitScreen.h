@@ -1,0 +1,75 @@
+#pragma once
+// The wait screen: while data loads, a picture fades in over black with a
+// slowly scrolling band, a faster strip, three drifting items and a pulsing
+// caption, all cut from "WaitScreen.4ag" in "gd.arc". One top-level task
+// for the whole run, hidden until shown; once shown it stays at full
+// strength for at least a second before a requested close fades it out.
+#include <cstdint>
+
+#include "engine/graphics/Texture.h"
+#include "engine/task/TaskUtility.h"
+
+class CTaskWork_WaitScreen : public ITaskWork {
+public:
+    // The states of the animation.
+    enum State : std::int32_t {
+        kIdle = 0,
+        kStartFadeIn = 1,
+        kFadeIn = 2,
+        kShown = 3,
+        kStartFadeOut = 4,
+        kFadeOut = 5,
+        kStateCount = 6,
+    };
+    static constexpr std::uint32_t kFadeMs = 500;
+    static constexpr std::uint32_t kShownMs = 1000;
+    static constexpr std::uint32_t kTextureSize = 1024;
+
+    CTaskWork_WaitScreen() = default;
+    ~CTaskWork_WaitScreen() override;
+    const char* GetClassName() const override { return "CTaskWork_WaitScreen"; }
+
+    HRESULT Init(CTaskInfo* node);
+    void Show();
+    void Close(bool immediate);
+    HRESULT Update(std::uint32_t milliseconds);
+    HRESULT Render();
+
+    std::int32_t GetState() const { return state_; }
+    float GetFade() const { return fade_; }
+    std::uint32_t GetShownTime() const { return shownTime_; }
+    bool IsActive() const { return active_ != 0; }
+    bool IsCloseRequested() const { return closeRequested_ != 0; }
+
+private:
+    HRESULT RunState(std::uint32_t milliseconds);
+    static float RandomItemHeight();
+
+    CTaskInfo* node_ = nullptr;
+    CSTexture system_;
+    CVTexture* video_ = nullptr;
+    std::uint8_t active_ = 0;
+    std::uint8_t closeRequested_ = 0;
+    std::uint32_t shownTime_ = 0;
+    float band_ = 0.0f;
+    float caption_ = 0.0f;
+    float strip_ = 0.0f;
+    struct Item {
+        float x, y;
+    } items_[3] = {};
+    float fade_ = 0.0f;
+    std::int32_t state_ = kIdle;
+};
+
+// The task's owner slot; null until created.
+extern CTaskInfo* g_pWaitScreenTask;
+
+HRESULT CreateWaitScreenTask(CTaskInfo* parent, CTaskInfo** slot, std::uint32_t reserved,
+                             std::uint32_t movePriority, std::uint32_t drawPriority);
+HRESULT InitWaitScreen();
+HRESULT ShowWaitScreen(std::uint32_t reserved);
+HRESULT CloseWaitScreen(bool immediate);
+bool IsLoadingTaskBusy();
+
+TaskResult WaitScreenMove(CTaskInfo* task);
+TaskResult WaitScreenDraw(CTaskInfo* task);

@@ -1,0 +1,186 @@
+#include "game/logo/LogoPartWork.h"
+
+#include "engine/draw2d/QuadDraw.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/picture/PngPicture.h"
+#include "engine/screens/WaitScreen.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/report/Report.h"
+#include "lib/timer/FrameTimer.h"
+
+namespace {
+
+LogoSkipInput g_skipInput = nullptr;
+
+bool SkipPressed() {
+    return g_skipInput != nullptr && g_skipInput();
+}
+
+}  // namespace
+
+void SetLogoSkipInput(LogoSkipInput input) {
+    g_skipInput = input;
+}
+
+CTWrok_Logo::~CTWrok_Logo() {
+    if (texture_)
+        g_Graphics.DeleteTexture(texture_);
+    texture_ = nullptr;
+}
+
+HRESULT CTWrok_Logo::SetUp(CTaskInfo* node) {
+    node_ = node;
+    node->SetMoveFunc(&LogoMove, nullptr);
+    node->SetDrawFunc(&LogoDraw, nullptr);
+    if (texture_) {
+        g_Graphics.DeleteTexture(texture_);
+        texture_ = nullptr;
+    }
+    CArchiveReader file;
+    HRESULT hr = OpenArchiveMember(&file, "gd.arc", "logo.png", nullptr);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = LoadPngFromHandle(&picture_, nullptr, file.GetHandle(), 0, true, &NeverCancel, nullptr);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = g_Graphics.CreateTexture(&texture_, picture_.GetSize(), 1,
+                                  static_cast<std::int32_t>(picture_.GetFormat()), false, "");
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = texture_->AttachSystemTexture(&picture_);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = texture_->UpdateFromSystemTexture(true);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    alpha_ = 0;
+    skippable_ = false;
+    state_ = kCloseWaitScreen;
+    return S_OK;
+}
+
+HRESULT CTWrok_Logo::SetState(std::uint32_t state) {
+    if (state >= kStateCount) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    state_ = state;
+    return S_OK;
+}
+
+HRESULT CTWrok_Logo::RunState(std::uint32_t ms) {
+    switch (state_) {
+        case kIdle:
+            return S_OK;
+        case kCloseWaitScreen:
+            CloseWaitScreen(false);
+            alpha_ = 0;
+            timer_ = 0;
+            DisableTaskDraw(node_);
+            return SetState(kWaitForWaitScreen);
+        case kWaitForWaitScreen:
+            if (IsLoadingTaskBusy())
+                return S_OK;
+            skippable_ = true;
+            EnableTask(node_);
+            return SetState(kFadeIn);
+        case kFadeIn:
+            timer_ += ms;
+            alpha_ = timer_ * 255 / kFadeMs;
+            if (timer_ > kFadeMs - 1) {
+                timer_ = kFadeMs;
+                return SetState(kStartHold);
+            }
+            return S_OK;
+        case kStartHold:
+            timer_ = 0;
+            alpha_ = 255;
+            return SetState(kHold);
+        case kHold:
+            timer_ += ms;
+            if (timer_ > kHoldMs - 1) {
+                timer_ = kHoldMs;
+                return SetState(kStartFadeOut);
+            }
+            return S_OK;
+        case kStartFadeOut:
+            timer_ = 0;
+            return SetState(kFadeOut);
+        case kFadeOut:
+            timer_ += ms;
+            if (timer_ > kFadeMs - 1) {
+                timer_ = kFadeMs;
+                DisableTask(node_);
+                SetState(kIdle);
+            }
+            alpha_ = 255 - timer_ * 255 / kFadeMs;
+            return S_OK;
+        default:
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return E_FAIL;
+    }
+}
+
+HRESULT CTWrok_Logo::Render() {
+    const gpu::Rect source{0, 0, 800, 600};
+    return draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, texture_, &source, 0.0f, 0.0f, 1.0f, 1.0f,
+                              0.0f, 0xFFFFFF, static_cast<std::uint16_t>(alpha_), 0);
+}
+
+HRESULT TMakeLogo(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
+                  std::uint32_t drawPriority) {
+    CTaskInfo* node = CreateTask(slot, "");
+    CTaskWorkAlloc<CTWrok_Logo> alloc;
+    auto* work = node ? dynamic_cast<CTWrok_Logo*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+    if (!node || !work) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        ReleaseTask(node, SRCLOC);
+        return E_FAIL;
+    }
+    node->SetMoveFunc(&NullMove, nullptr);
+    node->SetDrawFunc(&NullDraw, nullptr);
+    node->SetMovePriority(movePriority);
+    node->SetDrawPriority(drawPriority);
+    LinkTask(parent, node);
+    const HRESULT hr = work->SetUp(node);
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        DisableTask(node);
+        return hr;
+    }
+    return S_OK;
+}
+
+TaskResult LogoMove(CTaskInfo* task) {
+    CTWrok_Logo* work = nullptr;
+    HRESULT hr = GetTaskWork(task, &work);
+    if (Succeeded(hr))
+        hr = work->RunState(TheFrameTimer().GetFrameDelta());
+    if (Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    if (work->IsSkippable() && SkipPressed())
+        DisableTask(task);
+    return TaskResult::Continue;
+}
+
+TaskResult LogoDraw(CTaskInfo* task) {
+    CTWrok_Logo* work = nullptr;
+    HRESULT hr = GetTaskWork(task, &work);
+    if (Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    g_Graphics.ApplyDefaultStateBlock();
+    g_Graphics.ResetViewport();
+    if (Succeeded(g_Graphics.BeginScene())) {
+        hr = work->Render();
+        g_Graphics.EndScene();
+        if (Failed(hr)) {
+            TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+            return TaskResult::Error;
+        }
+    }
+    return TaskResult::Continue;
+}

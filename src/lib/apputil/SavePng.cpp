@@ -1,0 +1,176 @@
+#include "lib/apputil/SavePng.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "lib/report/Report.h"
+#include "platform/gpu/Helpers.h"
+
+namespace {
+
+constexpr HRESULT kBadFormat = MakeHResult(0x8007000D);
+constexpr std::uint32_t kSurfaceReadLock = 0x5010;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+void RowBgrToRgb(std::uint8_t* out, const std::uint8_t* in, std::uint32_t width,
+                 std::uint32_t sourceBytes) {
+    for (std::uint32_t x = 0; x < width; ++x, in += sourceBytes, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
+}
+
+void RowBgraToRgba(std::uint8_t* out, const std::uint8_t* in, std::uint32_t width,
+                   std::uint32_t sourceBytes) {
+    for (std::uint32_t x = 0; x < width; ++x, in += sourceBytes, out += 4) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        out[3] = in[3];
+    }
+}
+
+int SavePng(const char* path, const void* pixels, std::uint32_t outputBits, std::uint32_t width,
+            std::uint32_t height, std::int32_t pitch, const std::uint8_t* palette,
+            std::uint32_t sourceBits) {
+    int colourType;
+    std::uint32_t outBytes;
+    switch (outputBits) {
+        case 8:
+            colourType = PNG_COLOR_TYPE_PALETTE;
+            outBytes = 1;
+            if (!palette || sourceBits != 8)
+                return -1;
+            break;
+        case 24:
+            colourType = PNG_COLOR_TYPE_RGB;
+            outBytes = 3;
+            if (sourceBits < 24)
+                return -1;
+            break;
+        case 32:
+            colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+            outBytes = 4;
+            if (sourceBits < 32)
+                return -1;
+            break;
+        default:
+            return -1;
+    }
+    if (!path || !pixels || width == 0 || height == 0 || sourceBits % 8 != 0)
+        return -1;
+    const std::uint32_t sourceBytes = sourceBits / 8;
+    if (static_cast<std::uint64_t>(pitch < 0 ? -static_cast<std::int64_t>(pitch) : pitch) <
+        static_cast<std::uint64_t>(width) * sourceBytes)
+        return -1;
+
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
+    if (!file)
+        return -1;
+    // Sized for the output row: an RGB row of a narrow-pitch source can be
+    // longer than the source's pitch.
+    std::vector<std::uint8_t> row;
+    try {
+        row.resize(static_cast<std::size_t>(width) * outBytes);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return -1;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return -1;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return -1;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (outputBits == 8) {
+        // Source entries are B, G, R, x; PNG wants R, G, B.
+        png_color colours[256];
+        for (int i = 0; i < 256; ++i) {
+            colours[i].red = palette[i * 4 + 2];
+            colours[i].green = palette[i * 4 + 1];
+            colours[i].blue = palette[i * 4 + 0];
+        }
+        png_set_PLTE(png, info, colours, 256);
+    }
+    png_write_info(png, info);
+    const auto* base = static_cast<const std::uint8_t*>(pixels);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = base + static_cast<std::ptrdiff_t>(y) * pitch;
+        if (outputBits == 8)
+            std::copy(in, in + width, row.begin());
+        else if (outputBits == 24)
+            RowBgrToRgb(row.data(), in, width, sourceBytes);
+        else
+            RowBgraToRgba(row.data(), in, width, sourceBytes);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file.get()) != 0)
+        return -1;
+    return 0;
+}
+
+HRESULT SaveLockedSurfacePng(const char* path, gpu::Surface* surface) {
+    if (!surface)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    gpu::SurfaceDesc desc;
+    HRESULT hr = surface->GetDesc(&desc);
+    if (Failed(hr))
+        return ReportErrorHr(SRCLOC, hr);
+    if (desc.format != gpu::fmt::A8R8G8B8 && desc.format != gpu::fmt::X8R8G8B8)
+        return ReportErrorHr(SRCLOC, kBadFormat);
+    gpu::LockedRect locked;
+    hr = surface->LockRect(&locked, nullptr, kSurfaceReadLock);
+    if (Failed(hr))
+        return ReportErrorHr(SRCLOC, hr);
+    const int saved =
+        SavePng(path, locked.bits, 24, desc.width, desc.height, locked.pitch, nullptr, 32);
+    surface->UnlockRect();
+    if (saved != 0)
+        return ReportErrorHr(SRCLOC, E_FAIL);
+    return S_OK;
+}
+
+HRESULT SaveSurfacePng(const char* path, gpu::Surface* surface) {
+    if (!surface)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    gpu::SurfaceDesc desc;
+    HRESULT hr = surface->GetDesc(&desc);
+    if (Failed(hr))
+        return ReportErrorHr(SRCLOC, hr);
+    gpu::Surface::Params p;
+    p.width = desc.width;
+    p.height = desc.height;
+    p.format = desc.format;
+    p.pool = gpu::Pool::SystemMem;
+    std::shared_ptr<gpu::Surface> copy;
+    try {
+        copy = std::make_shared<gpu::Surface>(p, nullptr, nullptr, 0, false);
+    } catch (const std::bad_alloc&) {
+        return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
+    }
+    hr = gpu::LoadSurfaceFromSurface(copy.get(), nullptr, surface, nullptr, gpu::loadfilter::None,
+                                     0);
+    if (Failed(hr))
+        return ReportErrorHr(SRCLOC, hr);
+    return SaveLockedSurfacePng(path, copy.get());
+}

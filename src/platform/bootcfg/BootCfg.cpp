@@ -1,0 +1,106 @@
+#include "platform/bootcfg/BootCfg.h"
+
+#include <memory>
+
+#include "platform/bootcfg/BootScript.h"
+#include "platform/os/Process.h"
+
+namespace bootcfg {
+namespace {
+
+constexpr HRESULT kInvalidArg = static_cast<HRESULT>(0x80070057);
+constexpr HRESULT kPointer = static_cast<HRESULT>(0x80004003);
+
+const gpu::Runtime* g_runtime = nullptr;
+IChooser* g_chooser = nullptr;
+std::uint32_t g_lastAdapter = 0;
+
+const gpu::Runtime& Runtime() {
+    if (g_runtime)
+        return *g_runtime;
+    static const gpu::Runtime system(gpu::QuerySystemDisplays());
+    return system;
+}
+
+IChooser& Chooser() {
+    if (g_chooser)
+        return *g_chooser;
+    static CSdlChooser drawn;
+    static CScriptedChooser scripted(os::GetEnvironment("TALVENIA_BOOT_SCRIPT"));
+    if (HasDisplay())
+        return drawn;
+    return scripted;
+}
+
+// Window mode runs at the desktop's format.
+void FillWindowFormat(const gpu::Runtime& runtime, Choice* c) {
+    gpu::DisplayMode desktop;
+    if (c->windowed && runtime.GetAdapterDisplayMode(c->adapter, &desktop) == gpu::kOk)
+        c->mode.format = desktop.format;
+}
+
+}  // namespace
+
+void SetRuntime(const gpu::Runtime* runtime) {
+    g_runtime = runtime;
+}
+
+void SetChooser(IChooser* chooser) {
+    g_chooser = chooser;
+}
+
+std::uint32_t DllVersion() {
+    return kVersion;
+}
+
+HRESULT BootCfgDlg(std::uint32_t* outcome, BootCfgParams* params) {
+    if (!outcome || !params || !params->mode)
+        return kPointer;
+    if (params->tag != kParamsTag) {
+        if (params->report)
+            params->report(__FILE__, __LINE__, kInvalidArg, "bad parameter block : tag=0x%08x",
+                           params->tag);
+        return kInvalidArg;
+    }
+    const gpu::Runtime& runtime = Runtime();
+    Choice c;
+    c.adapter = params->adapter < runtime.GetAdapterCount() ? params->adapter : 0;
+    c.windowed = params->windowed != 0;
+    c.mode = *params->mode;
+    c.deviceType = params->deviceType;
+    c.textureFormat = params->textureFormat;
+    c.options = params->options & option::Five;
+
+    std::uint32_t result = kOutcomeOk;
+    if (!(params->options & option::NoDialog))
+        result = Chooser().Choose(runtime, params->caption, &c, params->event);
+    *outcome = result;
+    if (result == kOutcomeCancel)
+        return 0;
+
+    FillWindowFormat(runtime, &c);
+    g_lastAdapter = c.adapter;
+    params->adapter = c.adapter;
+    params->deviceType = c.deviceType;
+    params->windowed = c.windowed ? 1 : 0;
+    *params->mode = c.mode;
+    params->textureFormat = c.textureFormat;
+    params->options = (c.options & option::Five) | (c.dontShowAgain ? option::DontShowAgain : 0);
+    return 0;
+}
+
+HRESULT BootCfgDlg_GetAdapterDisplayMode(DisplayMode* out, ReportCallback report, std::uint32_t) {
+    if (!out)
+        return kPointer;
+    gpu::DisplayMode mode;
+    const gpu::Result r = Runtime().GetAdapterDisplayMode(g_lastAdapter, &mode);
+    if (r != gpu::kOk) {
+        if (report)
+            report(__FILE__, __LINE__, r, "GetAdapterDisplayMode : adapter=%u", g_lastAdapter);
+        return r;
+    }
+    *out = {mode.width, mode.height, mode.refreshRate, mode.format};
+    return 0;
+}
+
+}  // namespace bootcfg

@@ -1,0 +1,100 @@
+#include "platform/font/FaceMap.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "platform/os/Process.h"
+
+namespace font {
+namespace {
+
+struct Row {
+    const char* face;
+    const char* family;
+};
+
+// The system faces the program names, and the Debian fonts that draw them.
+constexpr Row kBuiltIn[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},
+};
+
+std::map<std::string, std::string, std::less<>>& Table() {
+    static std::map<std::string, std::string, std::less<>> table = [] {
+        std::map<std::string, std::string, std::less<>> t;
+        for (const Row& r : kBuiltIn)
+            t[r.face] = r.family;
+        return t;
+    }();
+    return table;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+void SetFaceMapping(std::string_view face, std::string_view family) {
+    Table()[std::string(face)] = std::string(family);
+}
+
+std::optional<std::string> MappedFamily(std::string_view face) {
+    auto& t = Table();
+    const auto it = t.find(face);
+    if (it == t.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void ResetFaceMap() {
+    auto& t = Table();
+    t.clear();
+    for (const Row& r : kBuiltIn)
+        t[r.face] = r.family;
+}
+
+void LoadFaceMapText(std::string_view text) {
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view s = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (const auto hash = s.find('#'); hash != std::string_view::npos)
+            s = s.substr(0, hash);
+        const auto eq = s.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        const std::string_view face = Trim(s.substr(0, eq));
+        const std::string_view family = Trim(s.substr(eq + 1));
+        if (!face.empty() && !family.empty())
+            SetFaceMapping(face, family);
+    }
+}
+
+bool LoadFaceMapFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    LoadFaceMapText(text);
+    return true;
+}
+
+void LoadFaceMapFromEnvironmentOnce() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const std::string path = os::GetEnvironment("TALVENIA_FONT_MAP");
+    if (!path.empty())
+        LoadFaceMapFile(path.c_str());
+}
+
+}  // namespace font

@@ -1,0 +1,270 @@
+#include "platform/font/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include "platform/font/FaceMap.h"
+#include "platform/os/File.h"
+#include "platform/os/LastError.h"
+#include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
+
+namespace font {
+namespace {
+
+constexpr std::int32_t kDefaultCellHeight = 16;
+constexpr std::int32_t kMaxHeight = 4096;
+
+struct PrivateFont {
+    std::string path;
+    std::vector<std::string> families;  // UTF-8
+    int registrations = 0;
+};
+
+struct Library {
+    FT_Library ft = nullptr;
+    std::vector<PrivateFont> privates;
+    Library() {
+        if (FT_Init_FreeType(&ft) != 0)
+            ft = nullptr;
+        FcInit();
+    }
+};
+
+// Never destroyed: font tables held in statics release their private
+// fonts during exit, after function-local statics made later are gone.
+Library& Lib() {
+    static Library* lib = new Library();
+    return *lib;
+}
+
+PrivateFont* FindPrivate(const char* path) {
+    for (PrivateFont& p : Lib().privates)
+        if (p.path == path)
+            return &p;
+    return nullptr;
+}
+
+std::vector<std::string> FamiliesOf(FcPattern* pattern) {
+    std::vector<std::string> out;
+    FcChar8* s = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &s) == FcResultMatch; ++i)
+        out.emplace_back(reinterpret_cast<const char*>(s));
+    for (int i = 0; FcPatternGetString(pattern, FC_FULLNAME, i, &s) == FcResultMatch; ++i)
+        out.emplace_back(reinterpret_cast<const char*>(s));
+    return out;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names)
+        if (n == name)
+            return true;
+    return false;
+}
+
+int FcWeightOf(std::int32_t weight) {
+    if (weight <= 0)
+        weight = 400;
+    return FcWeightFromOpenType(std::min(weight, 1000));
+}
+
+// fontconfig's best installed match for a family: its file, face index and
+// family names; false when there is none.
+bool MatchInstalled(const std::string& family, std::int32_t weight, std::string* file, int* index,
+                    std::vector<std::string>* families) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return false;
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return false;
+    FcChar8* path = nullptr;
+    const bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+    if (ok) {
+        *file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
+            *index = 0;
+        *families = FamiliesOf(match);
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+// Scales the face to the requested height and reads the metrics the way the
+// system does: the cell is the Windows ascent plus descent of the OS/2
+// table (the face's own ascender and descender without one).
+bool ScaleFace(FT_Face face, std::int32_t height, std::int32_t weight, TextMetrics* m) {
+    double up = face->ascender, down = -face->descender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        up = os2->usWinAscent;
+        down = os2->usWinDescent;
+    }
+    const double em = face->units_per_EM > 0 ? face->units_per_EM : up + down;
+    if (up + down <= 0 || em <= 0)
+        return false;
+    if (height == 0)
+        height = kDefaultCellHeight;
+    height = std::max(-kMaxHeight, std::min(kMaxHeight, height));
+    std::int32_t emPixels;
+    if (height > 0) {
+        const double scale = height / (up + down);
+        m->ascent = static_cast<std::int32_t>(std::lround(up * scale));
+        m->descent = height - m->ascent;
+        m->height = height;
+        emPixels = static_cast<std::int32_t>(std::lround(em * scale));
+    } else {
+        emPixels = -height;
+        const double scale = emPixels / em;
+        m->ascent = static_cast<std::int32_t>(std::lround(up * scale));
+        m->descent = static_cast<std::int32_t>(std::lround(down * scale));
+        m->height = m->ascent + m->descent;
+    }
+    m->internalLeading = m->height - emPixels;
+    m->weight = weight <= 0 ? 400 : std::min(weight, 1000);
+    return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1, emPixels))) == 0;
+}
+
+}  // namespace
+
+CFont::~CFont() {
+    if (face_)
+        FT_Done_Face(static_cast<FT_Face>(face_));
+}
+
+FontPtr CreateFont(const FontRequest& request) {
+    Library& lib = Lib();
+    if (!lib.ft) {
+        os::SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    LoadFaceMapFromEnvironmentOnce();
+    const std::string face = text::Cp932ToUtf8(request.face);
+    std::string file;
+    int index = 0;
+    std::string chosen;
+    std::string chosenFamily;
+    for (const PrivateFont& p : lib.privates)
+        if (p.registrations > 0 && Contains(p.families, face)) {
+            file = p.path;
+            chosen = request.face;
+            chosenFamily = face;
+            break;
+        }
+    if (file.empty()) {
+        const std::optional<std::string> mapped = MappedFamily(face);
+        const std::string& family = mapped ? *mapped : face;
+        std::vector<std::string> families;
+        if (!MatchInstalled(family, request.weight, &file, &index, &families)) {
+            os::SetLastError(ERROR_FILE_NOT_FOUND);
+            return nullptr;
+        }
+        if (Contains(families, family)) {
+            chosen = request.face;
+            chosenFamily = family;
+        } else if (!families.empty()) {
+            chosen = text::Utf8ToCp932(families.front());
+            chosenFamily = families.front();
+        }
+    }
+
+    FT_Face ftFace = nullptr;
+    if (FT_New_Face(lib.ft, file.c_str(), index, &ftFace) != 0) {
+        os::SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    FontPtr font(new CFont());
+    font->face_ = ftFace;
+    font->request_ = request;
+    font->file_ = file;
+    font->family_ = chosenFamily;
+    font->chosenFace_ = chosen;
+    if (!ScaleFace(ftFace, request.height, request.weight, &font->metrics_)) {
+        os::SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    return font;
+}
+
+std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_t x,
+                           std::int32_t baseline, const CoveragePlot& plot) {
+    auto* face = static_cast<FT_Face>(font.NativeFace());
+    const std::int32_t start = x;
+    for (std::size_t i = 0; face && i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot g = face->glyph;
+        for (unsigned row = 0; row < g->bitmap.rows; ++row)
+            for (unsigned col = 0; col < g->bitmap.width; ++col)
+                if (const std::uint8_t v = g->bitmap.buffer[row * g->bitmap.pitch + col])
+                    plot(x + g->bitmap_left + static_cast<std::int32_t>(col),
+                         baseline - g->bitmap_top + static_cast<std::int32_t>(row), v);
+        x += static_cast<std::int32_t>(g->advance.x >> 6);
+    }
+    return x - start;
+}
+
+int AddPrivateFont(const char* path) {
+    if (!path) {
+        os::SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (PrivateFont* known = FindPrivate(path)) {
+        ++known->registrations;
+        return 1;
+    }
+    int count = 0;
+    FcPattern* pattern =
+        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path), 0, nullptr, &count);
+    if (!pattern) {
+        os::SetLastError(os::GetPathKind(path) == os::PathKind::File ? ERROR_INVALID_DATA
+                                                                     : ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    PrivateFont p;
+    p.path = path;
+    p.families = FamiliesOf(pattern);
+    p.registrations = 1;
+    FcPatternDestroy(pattern);
+    Lib().privates.push_back(std::move(p));
+    return 1;
+}
+
+bool RemovePrivateFont(const char* path) {
+    auto& privates = Lib().privates;
+    for (auto it = privates.begin(); it != privates.end(); ++it)
+        if (path && it->path == path) {
+            if (--it->registrations <= 0)
+                privates.erase(it);
+            return true;
+        }
+    os::SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+}
+
+int PrivateFontRegistrations(const char* path) {
+    const PrivateFont* p = path ? FindPrivate(path) : nullptr;
+    return p ? p->registrations : 0;
+}
+
+}  // namespace font

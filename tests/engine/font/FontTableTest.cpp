@@ -1,0 +1,149 @@
+#include "engine/font/FontTable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fixtures/EudcWriter.h"
+#include "fixtures/FontFiles.h"
+#include "fixtures/ReportCapture.h"
+#include "fixtures/TempDir.h"
+#include "lib/deffile/EudcDatabase.h"
+#include "lib/hash/Md5.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+constexpr std::uint32_t kGlyphFont = 0x01000000, kStoryFont = 0x02000000;
+
+std::string HexMd5(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    CMD5 md5;
+    md5.Init();
+    md5.Update(bytes.data(), bytes.size());
+    return md5.GetHexDigest();
+}
+
+// A data folder with both private font files, and an external-character
+// database that knows their digests.
+class FontTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = dir_.path().string() + "/";
+        ASSERT_TRUE(fixtures::WriteRenamedFont(fixtures::kGothicFontPath, dir_.File("eudc1.bin"),
+                                               "x-glyph [dorv-a68s]"));
+        ASSERT_TRUE(fixtures::WriteRenamedFont(fixtures::kMinchoFontPath, dir_.File("eudc2.bin"),
+                                               "Talvenia文字"));
+    }
+    void TearDown() override { ReleaseFonts(); }
+
+    void LoadDigests(bool withStoryFont = true) {
+        std::vector<fixtures::EudcFontDef> fonts = {
+            {false, "0", HexMd5(dir_.File("eudc1.bin")), {}}};
+        if (withStoryFont)
+            fonts.push_back(
+                {true,
+                 "0",
+                 digestOfStory_.empty() ? HexMd5(dir_.File("eudc2.bin")) : digestOfStory_,
+                 {}});
+        const std::string path = dir_.File("eudd.def");
+        fixtures::WriteFileText(path, fixtures::WriteDefText(fixtures::EudcStatements(fonts)));
+        eudc_.Clear();
+        ASSERT_EQ(eudc_.LoadFile(path.c_str(), false), S_OK);
+    }
+
+    std::size_t Rows() const { return TheFontTable().Count(); }
+
+    fixtures::ReportCapture capture_;
+    fixtures::TempDir dir_;
+    std::string folder_;
+    std::string digestOfStory_;
+    CEudcDatabase eudc_;
+};
+
+TEST_F(FontTableTest, BuildRegistersTheSixRowsOnceEvenWhenBuiltTwice) {
+    LoadDigests();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(BuildFontTable(folder_.c_str(), &eudc_), S_OK);
+        EXPECT_EQ(Rows(), 6u);
+        EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc1.bin").c_str()), 1);
+        EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc2.bin").c_str()), 1);
+    }
+    for (const SFontTableEntry* row = BuiltInFontRows(); row->id != kFontTableEnd; ++row) {
+        SCOPED_TRACE(row->id);
+        const font::FontPtr f = CreateTableFont(row->id, 20, false, 400);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->GetTextFace(), row->face);
+        EXPECT_EQ(f->GetMetrics().height, 20);
+    }
+    EXPECT_EQ(CreateTableFont(kStoryFont, 20, false, 0)->FilePath(), dir_.File("eudc2.bin"));
+    EXPECT_STREQ(FindFont(kGlyphFont)->file, dir_.File("eudc1.bin").c_str());
+
+    ReleaseFonts();
+    EXPECT_EQ(Rows(), 0u);
+    EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc2.bin").c_str()), 0);
+}
+
+TEST_F(FontTableTest, ChangedPrivateFileStopsTheBuild) {
+    LoadDigests();
+    {
+        std::fstream f(dir_.File("eudc2.bin"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(5000);
+        f.put('\x5A');
+    }
+    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HR_FONT_DAMAGED);
+    EXPECT_EQ(Rows(), 5u);
+    EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc2.bin").c_str()), 0);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("フォントの登録に失敗 : id=0x02000000")));
+    capture_.Clear();
+    EXPECT_EQ(CreateTableFont(kStoryFont, 16, true, 0), nullptr);
+    EXPECT_TRUE(capture_.Contains("not found : face=0x02000000"));
+}
+
+TEST_F(FontTableTest, PrivateFaceNotFoundIsAPartialFailure) {
+    ASSERT_TRUE(fixtures::WriteRenamedFont(fixtures::kGothicFontPath, dir_.File("eudc1.bin"),
+                                           "Some Other Name"));
+    LoadDigests();
+    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HR_FONT_PARTIAL);
+    EXPECT_EQ(Rows(), 5u);
+    EXPECT_EQ(FindFont(kGlyphFont), nullptr);
+    EXPECT_NE(FindFont(kStoryFont), nullptr);
+    EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc1.bin").c_str()), 0);
+    EXPECT_TRUE(capture_.Contains("request=\"x-glyph [dorv-a68s]\""));
+}
+
+TEST_F(FontTableTest, MissingDigestOrFileEndsTheBuild) {
+    LoadDigests(false);
+    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), S_OK);
+    EXPECT_EQ(Rows(), 5u);
+    EXPECT_EQ(FindFont(kStoryFont), nullptr);
+
+    LoadDigests();
+    std::remove(dir_.File("eudc1.bin").c_str());
+    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HResultFromWin32(2));
+    EXPECT_EQ(Rows(), 4u);
+}
+
+TEST_F(FontTableTest, RegisterRefusals) {
+    CFontTable table;
+    const SFontTableEntry bad{0x03000000, "x", "", 1, 0};
+    EXPECT_EQ(table.Register(nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(table.Register(&bad, nullptr), E_INVALIDARG);
+
+    // A face that is not installed is accepted with the substitute.
+    const SFontTableEntry missing{7, "No Such Face", "", 128, 1};
+    ASSERT_EQ(table.Register(&missing, nullptr), S_OK);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("標準フォントは代替フォントを使用します。")));
+    EXPECT_TRUE(capture_.Contains("request=\"No Such Face\""));
+    const SFontTableEntry again{7, "ＭＳ", "", 128, 1};
+    EXPECT_EQ(table.Register(&again, nullptr), HR_FONT_DUPLICATE);
+    EXPECT_EQ(table.Count(), 1u);
+    EXPECT_STREQ(table.Find(7)->face, "No Such Face");
+}
+
+}  // namespace

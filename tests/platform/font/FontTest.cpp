@@ -1,0 +1,162 @@
+#include "platform/font/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "fixtures/FontFiles.h"
+#include "fixtures/TempDir.h"
+#include "platform/font/FaceMap.h"
+#include "platform/os/LastError.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+font::FontPtr Make(const char* faceCp932, std::int32_t height, std::int32_t weight = 0) {
+    font::FontRequest r;
+    r.face = faceCp932;
+    r.height = height;
+    r.weight = weight;
+    r.charSet = 128;
+    return font::CreateFont(r);
+}
+
+TEST(Font, SystemFacesComeFromTheMappedFonts) {
+    struct Case {
+        const char* face;
+        const char* family;
+    } cases[] = {
+        {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"ＭＳ 明朝", "IPAMincho"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const font::FontPtr f = Make(text::Cp932(c.face), 10);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Family(), c.family) << f->FilePath();
+        EXPECT_EQ(f->GetTextFace(), text::Cp932(c.face));
+    }
+}
+
+TEST(Font, UnknownFaceReportsTheSubstituteChosen) {
+    const font::FontPtr f = Make("No Such Face 42", 12);
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(f->GetTextFace(), "No Such Face 42");
+    EXPECT_FALSE(f->GetTextFace().empty());
+}
+
+TEST(Font, MetricsFollowTheHeightConvention) {
+    // Positive: the cell height; negative: the em, the cell adding the
+    // internal leading on top.
+    const std::int32_t heights[] = {10, 16, 24, -16, -24};
+    for (const std::int32_t h : heights) {
+        SCOPED_TRACE(h);
+        const font::FontPtr f = Make(text::Cp932("ＭＳ ゴシック"), h, 700);
+        ASSERT_NE(f, nullptr);
+        const font::TextMetrics& m = f->GetMetrics();
+        EXPECT_EQ(m.ascent + m.descent, m.height);
+        EXPECT_GT(m.ascent, m.descent);
+        EXPECT_GE(m.internalLeading, 0);
+        if (h > 0)
+            EXPECT_EQ(m.height, h);
+        else
+            EXPECT_EQ(m.height - m.internalLeading, -h);
+        EXPECT_EQ(m.weight, 700);
+    }
+    // One face scales linearly: the 24-pixel cell keeps the 16-pixel shape.
+    const auto a = Make(text::Cp932("ＭＳ ゴシック"), 16)->GetMetrics();
+    const auto b = Make(text::Cp932("ＭＳ ゴシック"), 32)->GetMetrics();
+    EXPECT_NEAR(b.ascent, 2 * a.ascent, 1);
+    EXPECT_NEAR(b.internalLeading, 2 * a.internalLeading, 1);
+}
+
+TEST(Font, PrivateFontIsFoundByItsExactFaceWhileRegistered) {
+    fixtures::TempDir dir;
+    const std::string path = dir.File("eudc2.bin");
+    ASSERT_TRUE(fixtures::WriteRenamedFont(fixtures::kMinchoFontPath, path, "Talvenia文字"));
+    const char* face = text::Cp932("Talvenia文字");
+    EXPECT_NE(Make(face, 10)->FilePath(), path);
+
+    ASSERT_EQ(font::AddPrivateFont(path.c_str()), 1);
+    ASSERT_EQ(font::AddPrivateFont(path.c_str()), 1);
+    EXPECT_EQ(font::PrivateFontRegistrations(path.c_str()), 2);
+    font::FontPtr f = Make(face, 10);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FilePath(), path);
+    EXPECT_EQ(f->GetTextFace(), face);
+    EXPECT_NE(Make("Talvenia", 10)->FilePath(), path) << "exact names only";
+
+    EXPECT_TRUE(font::RemovePrivateFont(path.c_str()));
+    EXPECT_EQ(Make(face, 10)->FilePath(), path);
+    EXPECT_TRUE(font::RemovePrivateFont(path.c_str()));
+    f = Make(face, 10);
+    EXPECT_NE(f->FilePath(), path);
+    EXPECT_NE(f->GetTextFace(), face);
+    EXPECT_FALSE(font::RemovePrivateFont(path.c_str()));
+}
+
+TEST(Font, PrivateFontRefusals) {
+    fixtures::TempDir dir;
+    std::ofstream(dir.File("junk.bin")) << "not a font at all";
+    struct Case {
+        std::string path;
+        std::uint32_t error;
+    } cases[] = {{dir.File("missing.bin"), 2}, {dir.File("junk.bin"), 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        os::SetLastError(0);
+        EXPECT_EQ(font::AddPrivateFont(c.path.c_str()), 0);
+        EXPECT_EQ(os::GetLastError(), c.error);
+        EXPECT_EQ(font::PrivateFontRegistrations(c.path.c_str()), 0);
+    }
+}
+
+TEST(FaceMap, MapFileAddsAndReplacesRows) {
+    fixtures::TempDir dir;
+    const std::string map = dir.File("fonts.map");
+    std::ofstream(map) << "# test map\n"
+                          "Story Face = IPAMincho   # a comment\n"
+                          "ＭＳ ゴシック=IPAPMincho\n"
+                          "no equals sign here\n";
+    ASSERT_TRUE(font::LoadFaceMapFile(map.c_str()));
+    font::FontPtr f = Make("Story Face", 10);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Family(), "IPAMincho");
+    EXPECT_EQ(f->GetTextFace(), "Story Face");
+    EXPECT_EQ(Make(text::Cp932("ＭＳ ゴシック"), 10)->Family(), "IPAPMincho");
+
+    font::ResetFaceMap();
+    EXPECT_EQ(Make(text::Cp932("ＭＳ ゴシック"), 10)->Family(), "IPAGothic");
+    EXPECT_FALSE(font::MappedFamily("Story Face"));
+    EXPECT_FALSE(font::LoadFaceMapFile(dir.File("none.map").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Font, TextRunCoversItsCellAndAdvances) {
+    const font::FontPtr f = Make(text::Cp932("ＭＳ ゴシック"), 24);
+    ASSERT_NE(f, nullptr);
+    const auto& m = f->GetMetrics();
+    std::int32_t minY = 1000, maxY = -1000, maxX = -1000;
+    int covered = 0;
+    const std::int32_t advance =
+        font::RenderTextRun(*f, "Aあ", 10, 50, [&](std::int32_t x, std::int32_t y, std::uint8_t) {
+            ++covered;
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            maxX = std::max(maxX, x);
+        });
+    EXPECT_GT(covered, 20);
+    EXPECT_GE(minY, 50 - m.ascent);
+    EXPECT_LE(maxY, 50 + m.descent);
+    // A fixed-pitch face: half width for the Latin letter, full for the kana.
+    EXPECT_EQ(advance, 24 - m.internalLeading + (24 - m.internalLeading) / 2);
+    EXPECT_LT(maxX, 10 + advance);
+}
+
+}  // namespace
