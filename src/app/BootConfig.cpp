@@ -9,6 +9,7 @@
 #include "engine/save/SystemInf.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/report/Report.h"
+#include "platform/bootcfg/BootCfg.h"
 #include "platform/text/Cp932.h"
 
 namespace {
@@ -28,22 +29,47 @@ std::uint8_t Flag(std::uint8_t b) {
     return b != 0 ? 1 : 0;
 }
 
-// Without a linked library: the stored choice, shown to nobody.
-class CStoredChoiceLibrary : public IBootLibrary {
+// The boot module linked into the program.
+class CLinkedBootLibrary : public IBootLibrary {
 public:
-    std::uint32_t DllVersion() override { return kBootLibraryVersion; }
-    HRESULT BootCfgDlg(std::uint32_t* outcome, SBootCfgParams*) override {
-        *outcome = 0;
-        return S_OK;
+    std::uint32_t DllVersion() override { return bootcfg::DllVersion(); }
+    HRESULT BootCfgDlg(std::uint32_t* outcome, SBootCfgParams* p) override {
+        bootcfg::DisplayMode mode{p->mode->width, p->mode->height, p->mode->refreshRate,
+                                  p->mode->format};
+        bootcfg::BootCfgParams b{};
+        b.report = p->report;
+        b.event = p->event;
+        b.instance = p->instance;
+        b.caption = p->caption;
+        b.tag = p->word4;
+        b.options = p->options;
+        b.picture = const_cast<void*>(p->bitmap);
+        b.adapter = p->adapterId;
+        b.deviceType = p->deviceType;
+        b.windowed = p->windowed;
+        b.mode = &mode;
+        b.textureFormat = p->textureFormat;
+        b.sizeListTag = p->word14;
+        std::memcpy(b.sizes, p->sizes, sizeof b.sizes);
+        const HRESULT hr = bootcfg::BootCfgDlg(outcome, &b);
+        p->options = b.options;
+        p->adapterId = b.adapter;
+        p->deviceType = b.deviceType;
+        p->windowed = b.windowed;
+        p->textureFormat = b.textureFormat;
+        *p->mode = {mode.width, mode.height, mode.refreshRate, mode.format};
+        return hr;
     }
-    HRESULT GetAdapterDisplayMode(SBootDisplayMode* mode, BootReportCallback, void*) override {
-        const SDisplayMode& desktop = ProbedDisplayMode();
-        *mode = {desktop.width, desktop.height, desktop.refreshRate, desktop.format};
-        return S_OK;
+    HRESULT GetAdapterDisplayMode(SBootDisplayMode* mode, BootReportCallback report,
+                                  void*) override {
+        bootcfg::DisplayMode m{};
+        const HRESULT hr = bootcfg::BootCfgDlg_GetAdapterDisplayMode(&m, report, 0);
+        *mode = {m.width, m.height, m.refreshRate, m.format};
+        return hr;
     }
 };
 
-CStoredChoiceLibrary g_storedChoice;
+CLinkedBootLibrary g_linked;
 IBootLibrary* g_library = nullptr;
 
 }  // namespace
@@ -132,7 +158,7 @@ void SetBootLibrary(IBootLibrary* library) {
 }
 
 IBootLibrary& BootLibrary() {
-    return g_library != nullptr ? *g_library : g_storedChoice;
+    return g_library != nullptr ? *g_library : g_linked;
 }
 
 int ReportFromBootLibrary(const char* file, int line, HRESULT hr, const char* format, ...) {

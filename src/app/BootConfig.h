@@ -87,8 +87,8 @@ public:
                                           void* reserved) = 0;
 };
 
-// The linked boot library registers itself here; without one the stored
-// choice is taken as it is and the desktop mode serves as the adapter's.
+// The boot module linked into the program by default; tests put a
+// scripted one here (null: the linked one again).
 void SetBootLibrary(IBootLibrary* library);
 IBootLibrary& BootLibrary();
 

@@ -2,6 +2,7 @@
 
 #include "app/ExitError.h"
 #include "app/StartUpSteps.h"
+#include "game/logo/LogoPart.h"
 #include "lib/report/Report.h"
 #include "lib/thread/WorkerCalls.h"
 #include "lib/timer/FrameTimer.h"
@@ -11,7 +12,7 @@ std::int32_t StorySlot = 0;
 
 namespace {
 
-TaskFunc g_logoEntry = nullptr;
+TaskFunc g_logoEntry = &LogoPartEntry;
 TaskFunc g_storyEntry = nullptr;
 
 TaskResult Fail(const CSourceLocation& where, HRESULT hr) {

@@ -44,8 +44,9 @@ TaskResult InitialStepGameData(CTaskInfo* task);
 TaskResult InitialStepLocalSaveDefault(CTaskInfo* task);
 TaskResult HandOverToLogo(CTaskInfo* task);
 
-// Where the chains hand the root over; the parts register themselves. Until
-// one does, the program ends cleanly at that point.
+// Where the chains hand the root over: the logo part's entry by default;
+// the story part registers itself. Without an entry the program ends
+// cleanly at that point.
 void SetLogoPartEntry(TaskFunc entry);
 void SetStoryPartEntry(TaskFunc entry);
 

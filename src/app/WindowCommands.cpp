@@ -14,8 +14,8 @@ bool ConfirmClose() {
     if (!g_SystemInf.IsConfirm(kConfirmQuit))
         return true;
     return MsgBox(MainWindow, dialog::MB_YESNO | dialog::MB_ICONQUESTION | dialog::MB_DEFBUTTON2,
-                  nullptr, "%s", text::Cp932("ゲームを終了します。\nよろしいですか？")) ==
-           dialog::IDYES;
+                  nullptr, "%s",
+                  text::Cp932("ゲームを終了します。\nよろしいですか？")) == dialog::IDYES;
 }
 
 bool OnWindowCommand(std::uint32_t command) {

@@ -9,6 +9,8 @@
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "fixtures/ReportCapture.h"
+#include "platform/bootcfg/BootCfg.h"
+#include "platform/bootcfg/BootScript.h"
 #include "platform/text/Cp932.h"
 
 namespace {
@@ -188,6 +190,37 @@ TEST_F(BootConfigTest, RefusalsEndStartUp) {
     library.result = E_FAIL;
     EXPECT_EQ(RunBootConfiguration(library, false, false, &block, &displayFormat), E_FAIL);
     EXPECT_TRUE(capture.Contains(text::Cp932("エラーが発生したため終了します。")));
+}
+
+TEST_F(BootConfigTest, TheLinkedModuleAnswersThroughTheSameContract) {
+    gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
+    bootcfg::SetRuntime(&runtime);
+    struct Case {
+        const char* script;
+        HRESULT hr;
+        std::uint32_t width, screenFormat;
+        bool showLater;
+    };
+    const Case cases[] = {
+        {"mode=800x600; dontshow", S_OK, 800, 1, false},
+        {"window", S_OK, 1024, 0, true},
+        {"cancel", S_FALSE, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SetUp();
+        g_SystemInf.m_Boot.m_nScreenMode = 22;  // full screen stored
+        bootcfg::CScriptedChooser chooser(c.script);
+        bootcfg::SetChooser(&chooser);
+        ASSERT_EQ(RunBootConfiguration(BootLibrary(), true, false, &block, &displayFormat), c.hr);
+        if (c.hr == S_OK) {
+            EXPECT_EQ(block.width, c.width);
+            EXPECT_EQ(block.screenFormat != 0, c.screenFormat != 0);
+        }
+        EXPECT_EQ(g_SystemInf.GetShowBootDialog(), c.showLater);
+        bootcfg::SetChooser(nullptr);
+    }
+    bootcfg::SetRuntime(nullptr);
 }
 
 }  // namespace
