@@ -1,0 +1,60 @@
+#pragma once
+// Device creation over the real subsystems: the graphics device object on
+// the software runtime, the virtual screen, the thread worker and the task
+// controller. Input, the widget root, the automatic save and sound belong
+// to their own subsystems and succeed here without work until linked in.
+#include <memory>
+
+#include "app/DeviceCreation.h"
+#include "app/TaskDevice.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/task/TaskController.h"
+#include "lib/thread/ThreadWorker.h"
+#include "platform/gpu/Runtime.h"
+
+class CDeviceSteps : public IDeviceSteps {
+public:
+    // window: the main window (may be null headless); sink: where worker
+    // completions go.
+    CDeviceSteps(gpu::Runtime* runtime, gpu::WindowId window, IJobCompletionSink* sink);
+    ~CDeviceSteps() override;
+
+    void SetWindowStyles(const SWindowStyles& styles) override;
+    void ApplyWindowMode(std::uint32_t mode, std::uint32_t width, std::uint32_t height) override;
+    void ShowMainWindow(std::int32_t, std::int32_t) override {}
+    HRESULT InitInput(bool) override { return S_OK; }
+    HRESULT GetAdapterDisplayMode(SBootDisplayMode* mode) override;
+    void LogAdapterIdentifier() override;
+    void PrepareReset(bool fullScreen, std::int32_t x, std::int32_t y) override;
+    HRESULT CreateGraphics(const SBootConfig& block, const SDeviceRequest& request) override;
+    void FitScreen(std::int32_t width, std::int32_t height) override;
+    HRESULT CreateVirtualScreen() override;
+    void LogTextureMemoryAndDialogMode() override;
+    bool CreateWidgetRoot() override { return true; }
+    std::uint32_t StartWorker() override;
+    HRESULT CreateTaskController() override;
+    void ResetAutoSave() override {}
+    HRESULT InitSound() override { return S_OK; }
+    HRESULT StartWindowTimer() override { return S_OK; }
+
+    CGraphics& Graphics() { return graphics_; }
+    CTaskController* Controller() { return controller_.get(); }
+    CThreadWorker& Worker() { return worker_; }
+
+private:
+    gpu::Runtime* runtime_;
+    gpu::WindowId window_;
+    IJobCompletionSink* sink_;
+    CGraphics graphics_;
+    CTaskDevice taskDevice_{&graphics_};
+    // Until the widget tree exists, its input feed has nothing to do.
+    class CNoWidgets : public ITaskInput {
+    public:
+        void FeedInput() override {}
+        void RaiseInputLayer() override {}
+        void LowerInputLayer() override {}
+    } widgets_;
+    std::unique_ptr<CTaskController> controller_;
+    CThreadWorker worker_;
+    std::uint32_t adapter_ = 0;
+};
