@@ -70,6 +70,13 @@ public:
 };
 
 CLinkedBootLibrary g_linked;
+BootSettingsOpener g_settingsOpener = nullptr;
+
+int OnBootEvent(std::uint32_t code, void* dialogWindow) {
+    if (code == kBootEventSettings && g_settingsOpener != nullptr)
+        g_settingsOpener(dialogWindow);
+    return 0;
+}
 IBootLibrary* g_library = nullptr;
 
 }  // namespace
@@ -153,6 +160,10 @@ bool StoreBootBlock(const SBootConfig* b) {
     return true;
 }
 
+void SetBootSettingsOpener(BootSettingsOpener opener) {
+    g_settingsOpener = opener;
+}
+
 void SetBootLibrary(IBootLibrary* library) {
     g_library = library;
 }
@@ -176,7 +187,7 @@ void FillBootParams(const SBootConfig& b, bool showDialog, SBootDisplayMode* mod
                     SBootCfgParams* p) {
     *p = SBootCfgParams{};
     p->report = &ReportFromBootLibrary;
-    p->event = nullptr;
+    p->event = &OnBootEvent;
     p->caption = product::kTitle;
     p->options = (b.vsync ? kBootOptVSync : 0) | (b.hardwareTnL ? kBootOptHardwareTnL : 0) |
                  (b.mipMap ? kBootOptMipMap : 0) | (b.vertexShader ? kBootOptVertexShader : 0) |

@@ -46,6 +46,12 @@ using BootReportCallback = int (*)(const char* file, int line, HRESULT hr, const
 // Code 2 opens the settings sheet over the chooser's window; returns 0.
 using BootEventCallback = int (*)(std::uint32_t code, void* dialogWindow);
 
+constexpr std::uint32_t kBootEventSettings = 2;
+// The settings sheet, opened over the chooser's window on event 2 (none
+// until the sheet exists).
+using BootSettingsOpener = void (*)(void* dialogWindow);
+void SetBootSettingsOpener(BootSettingsOpener opener);
+
 // Option bits of word 5.
 constexpr std::uint32_t kBootOptVSync = 1u << 1;
 constexpr std::uint32_t kBootOptHardwareTnL = 1u << 2;

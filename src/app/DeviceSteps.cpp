@@ -53,8 +53,7 @@ void CDeviceSteps::SetWindowStyles(const SWindowStyles& s) {
     graphics_.SetWindowStyles(1, {s.fullStyle, s.fullExStyle});
 }
 
-void CDeviceSteps::ApplyWindowMode(std::uint32_t mode, std::uint32_t width,
-                                   std::uint32_t height) {
+void CDeviceSteps::ApplyWindowMode(std::uint32_t mode, std::uint32_t width, std::uint32_t height) {
     graphics_.ApplyWindowMode(window_, mode, width, height, false);
 }
 
@@ -78,9 +77,8 @@ void CDeviceSteps::LogAdapterIdentifier() {
            static_cast<unsigned>(v >> 48 & 0xFFFF), static_cast<unsigned>(v >> 32 & 0xFFFF),
            static_cast<unsigned>(v >> 16 & 0xFFFF), static_cast<unsigned>(v & 0xFFFF), id.vendorId,
            id.deviceId, id.subSysId, id.revision,
-           g[0] | g[1] << 8 | g[2] << 16 | static_cast<std::uint32_t>(g[3]) << 24,
-           g[4] | g[5] << 8, g[6] | g[7] << 8, g[8], g[9], g[10], g[11], g[12], g[13], g[14],
-           g[15], id.whqlLevel);
+           g[0] | g[1] << 8 | g[2] << 16 | static_cast<std::uint32_t>(g[3]) << 24, g[4] | g[5] << 8,
+           g[6] | g[7] << 8, g[8], g[9], g[10], g[11], g[12], g[13], g[14], g[15], id.whqlLevel);
 }
 
 void CDeviceSteps::PrepareReset(bool fullScreen, std::int32_t x, std::int32_t y) {
@@ -104,9 +102,9 @@ HRESULT CDeviceSteps::CreateGraphics(const SBootConfig& b, const SDeviceRequest&
     p.flags = r.lockableBackBuffer ? gpu::kPresentFlagLockableBackBuffer : 0;
     p.presentationInterval = r.vsync ? gpu::kPresentIntervalOne : gpu::kPresentIntervalImmediate;
     const std::uint32_t behaviour =
-        gpu::createflag::Multithreaded | (r.hardwareVertexProcessing
-                                              ? gpu::createflag::MixedVertexProcessing
-                                              : gpu::createflag::SoftwareVertexProcessing);
+        gpu::createflag::Multithreaded |
+        (r.hardwareVertexProcessing ? gpu::createflag::MixedVertexProcessing
+                                    : gpu::createflag::SoftwareVertexProcessing);
     return graphics_.Create(runtime_, b.adapterId, static_cast<gpu::DeviceType>(b.deviceType),
                             window_, behaviour, &p, static_cast<gpu::Format>(r.displayFormat),
                             static_cast<gpu::Format>(b.textureFormat), b.textureFilter, b.width,

@@ -119,6 +119,13 @@ TEST_F(BootConfigTest, ParameterBlockWordsAndOptionBits) {
     SBootCfgParams p;
     FillBootParams(block, false, &mode, &p);
     EXPECT_EQ(p.report, &ReportFromBootLibrary);
+    static int opened = 0;
+    SetBootSettingsOpener([](void*) { ++opened; });
+    ASSERT_NE(p.event, nullptr);
+    EXPECT_EQ(p.event(1, nullptr), 0);
+    EXPECT_EQ(p.event(kBootEventSettings, nullptr), 0);
+    EXPECT_EQ(opened, 1) << "event 2 opens the settings sheet";
+    SetBootSettingsOpener(nullptr);
     EXPECT_STREQ(p.caption, "Talvenia");
     EXPECT_EQ(p.word4, 0x10000004u);
     EXPECT_EQ(p.options,
