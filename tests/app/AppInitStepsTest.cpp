@@ -8,6 +8,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/SampleData.h"
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
 #include "platform/dialog/MessageBox.h"
@@ -49,8 +50,10 @@ TEST_F(AppInitStepsTest, DamagedSettingsFileIsRecreatedAfterYes) {
     EXPECT_NE(g_SystemInf.GetWindowX(), 1234);
 }
 
-TEST_F(AppInitStepsTest, MissingVariableTableFails) {
-    EXPECT_TRUE(Failed(steps.LoadVariableTable()));
+TEST_F(AppInitStepsTest, VariableTableComesFromTheDataArchive) {
+    EXPECT_TRUE(Failed(steps.LoadVariableTable())) << "missing";
+    fixtures::WriteSampleData(dir.path().string());
+    EXPECT_EQ(steps.LoadVariableTable(), S_OK) << "the sample data's table";
 }
 
 }  // namespace
