@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
+#include "app/WindowCommands.h"
 #include "engine/save/SystemInf.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
@@ -76,7 +77,8 @@ HRESULT InitApplication(IInitSteps& s) {
         return HR_CANCELLED;
     }
     AppStateFlags |= kAppColourDepthUsable;
-    if (s.FullScreenOnly())
+    FullScreenOnly = s.FullScreenOnly();
+    if (FullScreenOnly)
         g_SystemInf.SetWindowed(false);
 
     PlaceMainWindow(newSettings, s.WorkArea(), s.FrameMetrics());

@@ -7,6 +7,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
+#include "app/WindowCommands.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "fixtures/ReportCapture.h"
@@ -230,6 +231,8 @@ TEST_F(InitApplicationTest, LaterFailuresAndWarnings) {
         g_SystemInf.SetWindowed(true);
         EXPECT_EQ(InitApplication(s), S_OK);
         EXPECT_FALSE(g_SystemInf.IsWindowed());
+        EXPECT_TRUE(FullScreenOnly) << "the window commands no longer switch the mode";
+        FullScreenOnly = false;
     }
     {
         ClearExitError();
