@@ -16,8 +16,9 @@ public:
     void ResetRecord(SavedRecord record) override;
     HRESULT SaveRecord(SavedRecord record) override;
     void LoadForceVictoryFlag() override {}
-    bool CheckDesktop() override { return true; }
-    bool FullScreenOnly() override { return false; }
+    // The desktop mode probed at start-up.
+    bool CheckDesktop() override;
+    bool FullScreenOnly() override { return fullScreenOnly_; }
     SWorkArea WorkArea() override;
     SFrameMetrics FrameMetrics() override { return {}; }
     void SetupWheel(std::int32_t sensitivity, std::uint32_t resetMs) override;
@@ -29,4 +30,7 @@ public:
     HRESULT BuildFontTable() override { return S_OK; }
     void LoadAccelerators() override {}
     bool CreateDeviceFactory() override { return true; }
+
+private:
+    bool fullScreenOnly_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AppGlobals.h"
+#include "app/AppInitSteps.h"
 #include "app/ExitError.h"
 #include "app/WindowCommands.h"
 #include "engine/save/SystemInf.h"
@@ -53,6 +54,53 @@ void PlaceMainWindow(bool newSettings, const SWorkArea& a, const SFrameMetrics& 
         y = std::clamp(g_SystemInf.GetWindowY(), a.top, std::max(a.top, a.bottom - 1));
     }
     g_SystemInf.SetWindowPosition(x, y);
+}
+
+namespace {
+
+bool AskFullScreenOnly(const char* question) {
+    if (MsgBox(nullptr, dialog::MB_YESNO | dialog::MB_ICONQUESTION, nullptr, "%s", question) ==
+        dialog::IDYES)
+        return true;
+    Report(SRCLOC, ReportLevel::Information, "%s",
+           text::Cp932("ユーザーはフルスクリーン起動をキャンセルしました。"));
+    return false;
+}
+
+}  // namespace
+
+bool CheckDesktopFor(const SDesktopInfo& d, const SFrameMetrics& f, bool* fullScreenOnly) {
+    *fullScreenOnly = false;
+    if (!d.valid) {
+        MsgBox(nullptr, dialog::MB_OK | dialog::MB_ICONERROR, nullptr, "%s",
+               text::Cp932("モニタの情報を取得できませんでした。\n終了します"));
+        Report(SRCLOC, ReportLevel::Error, "CreateCompatibleDC failed.");
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    Report(SRCLOC, ReportLevel::Information, "desktop resolution : %ux%u pixel %u bit colors",
+           d.width, d.height, d.bitsPerPixel);
+    if (d.bitsPerPixel < 16) {
+        *fullScreenOnly = true;
+        g_SystemInf.SetWindowed(false);
+        return AskFullScreenOnly(
+            text::Cp932("現在のカラーモードがハイカラー（16 bit）以上ではない為、ウィンドウモードが"
+                        "使用できません。\nフルスクリーンのみでゲームを実行しますか？"));
+    }
+    const std::int64_t outerWidth = 800 + 2 * f.cxFixedFrame;
+    const std::int64_t outerHeight = 600 + f.cyCaption + 2 * f.cyFixedFrame;
+    if (outerWidth > d.width || outerHeight > d.height) {
+        const char* text = text::Cp932(
+            "現在の画面解像度がウインドウモードで起動できるサイズを満たしていないため、"
+            "\nウィンドウモードが使用できません。\nフルスクリーンのみでゲームを実行"
+            "しますか？");
+        Report(SRCLOC, ReportLevel::Information, "%s", text);
+        if (g_SystemInf.IsWindowed() && !AskFullScreenOnly(text))
+            return false;
+        *fullScreenOnly = true;
+        g_SystemInf.SetWindowed(false);
+    }
+    return true;
 }
 
 HRESULT InitApplication(IInitSteps& s) {
@@ -122,4 +170,15 @@ HRESULT InitApplication(IInitSteps& s) {
         return E_FAIL;
     }
     return S_OK;
+}
+
+// Here rather than beside the other steps: the application globals and the
+// archive library both name HdDataFolder.
+bool CAppInitSteps::CheckDesktop() {
+    SDesktopInfo desktop;
+    desktop.valid = DesktopDisplayMode.width > 0 && DesktopDisplayMode.height > 0;
+    desktop.width = static_cast<std::uint32_t>(DesktopDisplayMode.width);
+    desktop.height = static_cast<std::uint32_t>(DesktopDisplayMode.height);
+    desktop.bitsPerPixel = static_cast<std::uint32_t>(DesktopDisplayMode.bitsPerPixel);
+    return CheckDesktopFor(desktop, FrameMetrics(), &fullScreenOnly_);
 }

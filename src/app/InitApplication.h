@@ -58,4 +58,14 @@ HRESULT LoadOrRecreate(IInitSteps& steps, SavedRecord record, bool* created);
 // stored one clamped onto it; stored into the settings.
 void PlaceMainWindow(bool newSettings, const SWorkArea& area, const SFrameMetrics& frame);
 
+// The desktop check: a desktop under 16 bits per pixel, or smaller than
+// the window's outer size, allows full screen only (after a question).
+// valid: the desktop could be read. False: no data, or the player
+// declined full-screen-only play. *fullScreenOnly when window mode is out.
+struct SDesktopInfo {
+    bool valid = true;
+    std::uint32_t width = 0, height = 0, bitsPerPixel = 0;
+};
+bool CheckDesktopFor(const SDesktopInfo& desktop, const SFrameMetrics& frame, bool* fullScreenOnly);
+
 HRESULT InitApplication(IInitSteps& steps);

@@ -203,6 +203,45 @@ TEST_F(InitApplicationTest, WindowPositionCentresNewSettingsAndClampsStoredOnes)
     EXPECT_EQ(g_SystemInf.GetWindowY(), 207);
 }
 
+TEST_F(InitApplicationTest, DesktopCheck) {
+    struct Case {
+        SDesktopInfo desktop;
+        bool windowed;
+        int answer;  // 0: no question expected
+        bool result, fullScreenOnly;
+    };
+    const Case cases[] = {
+        {{true, 1920, 1080, 16}, true, 0, true, false},  // 16 bits pass
+        {{true, 1920, 1080, 32}, true, 0, true, false},
+        {{true, 1920, 1080, 15}, true, dialog::IDYES, true, true},
+        {{true, 1920, 1080, 8}, true, dialog::IDNO, false, true},
+        {{true, 800, 600, 32}, true, dialog::IDYES, true, true},  // smaller than the outer window
+        {{true, 800, 600, 32}, true, dialog::IDNO, false, false},
+        {{true, 800, 600, 32}, false, 0, true, true},  // asked only when window mode was chosen
+        {{false, 0, 0, 0}, true, -1, false, false},    // no monitor data: an error box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktop.width) + "x" + std::to_string(c.desktop.height) +
+                     " " + std::to_string(c.desktop.bitsPerPixel));
+        capture.Clear();
+        const std::size_t before = capture.Boxes().size();
+        g_SystemInf.SetWindowed(c.windowed);
+        if (c.answer > 0)
+            capture.QueueAnswer(c.answer);
+        bool fullScreenOnly = false;
+        EXPECT_EQ(CheckDesktopFor(c.desktop, SFrameMetrics{}, &fullScreenOnly), c.result);
+        EXPECT_EQ(fullScreenOnly, c.fullScreenOnly);
+        EXPECT_EQ(capture.Boxes().size() - before, c.answer != 0 ? 1u : 0u);
+        if (c.fullScreenOnly) {
+            EXPECT_FALSE(g_SystemInf.IsWindowed());
+        }
+        if (c.answer == dialog::IDNO) {
+            EXPECT_TRUE(capture.Contains(
+                text::Cp932("ユーザーはフルスクリーン起動をキャンセルしました。")));
+        }
+    }
+}
+
 TEST_F(InitApplicationTest, LaterFailuresAndWarnings) {
     {
         CFakeInitSteps s;
