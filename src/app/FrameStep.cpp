@@ -4,39 +4,18 @@
 
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
-#include "app/FrameTimer.h"
+#include "app/MouseWheel.h"
 #include "lib/base/ProductInfo.h"
+#include "lib/timer/FrameTimer.h"
+#include "lib/util/FrameRateCounter.h"
 
 namespace {
 
-// Frames per second, for the title refresh.
-struct FrameRateCounter {
-    std::uint32_t start = 0;
-    std::uint32_t frames = 0;
-    std::uint32_t value = 0;
-    bool started = false;
-
-    // True when the rate changed.
-    bool Tick(std::uint32_t now) {
-        if (!started) {
-            started = true;
-            start = now;
-        }
-        ++frames;
-        if (now - start < 1000)
-            return false;
-        const bool changed = frames != value;
-        value = frames;
-        frames = 0;
-        start = now;
-        return changed;
-    }
-};
-
-FrameRateCounter g_frameRate;
+// Frames per second; the title is set again whenever the value changes.
+CFrameRateCounter g_frameRate;
 
 void KeepAwake(IFrameServices& s, bool foreground) {
-    KeepAwakeCountdown -= static_cast<std::int32_t>(FrameTimer.RawDelta());
+    KeepAwakeCountdown -= static_cast<std::int32_t>(TheFrameTimer().GetRawFrameDelta());
     const std::uint32_t held = s.HeldCommands();
     const std::uint32_t triggered = s.TriggeredCommands();
     if (foreground && (held != 0 || triggered != 0)) {
@@ -84,12 +63,13 @@ bool FrameStep(IFrameServices& s) {
         if (stillLost)
             return true;
         s.ClearDeviceResetNotice();
-        FrameTimer.SetStarted();
+        TheFrameTimer().SetStarted();
     }
 
-    FrameTimer.Update(s.Now());
-    const std::uint32_t raw = FrameTimer.RawDelta();
-    const std::uint32_t clamped = FrameTimer.ClampedDelta();
+    CFrameTimer& timer = TheFrameTimer();
+    timer.Update();
+    const std::uint32_t raw = timer.GetRawFrameDelta();
+    const std::uint32_t clamped = timer.GetFrameDelta();
     if (PlayTimeCounting)
         s.AddPlayTime(raw);
     s.WorkerTick(raw);
@@ -124,23 +104,25 @@ bool FrameStep(IFrameServices& s) {
     s.DrawDebugOverlay();
     if (!s.IsMoviePlaying() && Failed(s.Present()))
         s.TestDeviceLost();
-    if (g_frameRate.Tick(s.Now()))
+    const std::uint32_t rate = g_frameRate.ReturnFirstMember();
+    g_frameRate.TickAt(s.Now());
+    if (g_frameRate.ReturnFirstMember() != rate)
         s.SetWindowTitle(product::kTitle);
 
     FramePacing pacing;
-    pacing.elapsed = FrameTimer.Elapsed(s.Now());
+    pacing.elapsed = timer.GetElapsedSinceUpdate();
     pacing.frameTime = s.SettingsFrameTime();
     pacing.override = FrameTimeOverride;
     pacing.skipMode = SkipMode;
     pacing.skipKeyHeld = (held & kSkipKeyBit) != 0;
     pacing.vsync = s.IsVSyncEnabled();
-    pacing.skipNextPending = FrameTimer.SkipNextPending();
+    pacing.skipNextPending = timer.IsSkipPending();
     pacing.loading = s.IsLoadingTaskBusy() || s.IsWorkerBusy();
     s.Sleep(FrameSleepTime(pacing));
 
     MouseWheel.EndFrame(clamped);
     s.ClearInputTriggers();
-    FrameTimer.EndFrame(s.Now());
+    timer.MarkFrameEnd();
     JustActivated = false;
     return true;
 }

@@ -5,7 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "app/FrameStep.h"
-#include "app/FrameTimer.h"
+#include "app/MouseWheel.h"
 #include "app/Shutdown.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"

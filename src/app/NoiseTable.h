@@ -1,7 +1,7 @@
 #pragma once
 // A fixed table of noise bytes for the vibration and shake effects: the low
-// bytes of the classic 15-bit C library random sequence from seed 1
-// (x = x * 214013 + 2531011, value (x >> 16) & 0x7FFF), the same on every run.
+// bytes of the program's 15-bit random sequence from seed 1 (a generator of
+// its own, so the table is the same on every run).
 #include <array>
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "app/SkipHost.h"
 
 #include "app/AppGlobals.h"
-#include "app/FrameTimer.h"
+#include "app/MouseWheel.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
 

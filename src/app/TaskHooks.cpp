@@ -1,7 +1,7 @@
 #include "app/TaskHooks.h"
 
 #include "app/ExitError.h"
-#include "app/FrameTimer.h"
+#include "lib/timer/FrameTimer.h"
 #include "engine/task/TaskServices.h"
 
 namespace {
@@ -14,7 +14,7 @@ public:
     void SetExitError(const CSourceLocation& where, std::uint32_t errorClass) override {
         ::SetExitError(where, errorClass, 0, 0);
     }
-    void SkipNextFrameDelta() override { FrameTimer.SetStarted(); }
+    void SkipNextFrameDelta() override { TheFrameTimer().SetStarted(); }
 };
 
 CAppTaskHooks g_hooks;

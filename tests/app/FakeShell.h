@@ -7,9 +7,27 @@
 #include <vector>
 
 #include "app/ShellServices.h"
+#include "lib/timer/FrameTimer.h"
 
 class CFakeShell : public IShellServices {
 public:
+    // The frame clock reads this shell's time while it lives.
+    CFakeShell() {
+        Current() = this;
+        TheFrameTimer() = CFrameTimer(&FakeNow);
+    }
+    ~CFakeShell() override {
+        TheFrameTimer() = CFrameTimer();
+        Current() = nullptr;
+    }
+    CFakeShell(const CFakeShell&) = delete;
+    CFakeShell& operator=(const CFakeShell&) = delete;
+    static CFakeShell*& Current() {
+        static CFakeShell* current = nullptr;
+        return current;
+    }
+    static std::uint32_t FakeNow() { return Current()->now; }
+
     std::vector<std::string> calls;
 
     // Answers.

@@ -7,8 +7,9 @@
 #include "FakeShell.h"
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
-#include "app/FrameTimer.h"
+#include "app/MouseWheel.h"
 #include "fixtures/ReportCapture.h"
+#include "lib/timer/FrameTimer.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ protected:
     void SetUp() override {
         ResetAppGlobals();
         ClearExitError();
-        FrameTimer = CFrameTimer();
         MouseWheel = CMouseWheel();
         AppStateFlags = kAppRunnable;
         Active = true;
@@ -71,7 +71,8 @@ TEST_F(FrameStepTest, DeviceLossAndFailures) {
     const auto calls = Frame();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[2], "ClearDeviceResetNotice");
-    EXPECT_EQ(FrameTimer.ClampedDelta(), 0u) << "the first frame after recovery counts no time";
+    EXPECT_EQ(TheFrameTimer().GetFrameDelta(), 0u)
+        << "the first frame after recovery counts no time";
 
     shell.recoverHr = E_OUTOFMEMORY;
     EXPECT_FALSE(FrameStep(shell));

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/ExitError.h"
-#include "app/FrameTimer.h"
 #include "engine/task/TaskServices.h"
 #include "fixtures/ReportCapture.h"
+#include "lib/timer/FrameTimer.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ TEST(TaskHooksTest, TaskFailuresReachTheExitErrorAndTheClock) {
     EXPECT_EQ(r.kind, 0u);
     EXPECT_TRUE(capture.Contains("ExitErrorReprot entry : error=1, type=3, code=0x80004005"));
 
-    FrameTimer = CFrameTimer();
+    TheFrameTimer() = CFrameTimer();
     TaskAppHooks().SkipNextFrameDelta();
-    EXPECT_TRUE(FrameTimer.SkipNextPending());
+    EXPECT_TRUE(TheFrameTimer().IsSkipPending());
     SetTaskAppHooks(nullptr);
     ClearExitError();
 }

@@ -5,14 +5,15 @@
 #include <memory>
 
 #include "engine/graphics/Texture.h"
+#include "engine/task/TaskWork.h"
 #include "lib/base/HResult.h"
 #include "lib/file/File.h"
 #include "lib/image/ImageCodec.h"
 
-class CSTextureArray {
+class CSTextureArray : public virtual CDebugHierarchy {
 public:
     CSTextureArray() = default;
-    virtual ~CSTextureArray();
+    ~CSTextureArray() override;
     CSTextureArray(const CSTextureArray&) = delete;
     CSTextureArray& operator=(const CSTextureArray&) = delete;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lib/base/HResult.h"
+#include "lib/input/InputBinder.h"
 
 class IRFile;
 class IRWFile;
@@ -95,16 +96,6 @@ extern CKeyAssignInfo g_KeyAssignInfo;
 
 // Clears the table and adds the 42 default bindings.
 bool SetDefaultKeyAssign(CKeyAssignInfo* table);
-
-// What the input object offers for its command bindings; the input object
-// implements it.
-class IInputBinder {
-public:
-    virtual ~IInputBinder() = default;
-    virtual void ClearInputBindings() = 0;
-    // Refuses (false) a device of 33 or more.
-    virtual bool BindInputCode(std::uint32_t command, std::uint32_t device, std::uint32_t code) = 0;
-};
 
 // Clears the input's bindings, binds the three mouse buttons (commands 1, 2
 // and 4 to the keyboard codes 1, 2 and 4) and then every entry with a key.

@@ -124,7 +124,7 @@ HRESULT CParamAccess3::ParamSetup(SParamArray* out, std::uint32_t n) {
         out->reserve(n);
         for (number = 1; number <= n; ++number) {
             cursor_.Advance();
-            SParamStackFactor record;
+            SParamStackFactor& record = out->emplace_back();
             const std::uint16_t type = cursor_.GetUnitHalf(0);
             const std::int32_t operand = cursor_.GetUnitOperand();
             switch (type) {
@@ -181,7 +181,6 @@ HRESULT CParamAccess3::ParamSetup(SParamArray* out, std::uint32_t n) {
                     Report(SRCLOC, ReportLevel::Error, "error : type=%u", type);
                     return HR_BAD_DATA;
             }
-            out->push_back(std::move(record));
         }
     } catch (const std::bad_alloc&) {
         Report(SRCLOC, ReportLevel::Error,

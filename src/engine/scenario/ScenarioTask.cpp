@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/task/TaskServices.h"
@@ -210,6 +211,14 @@ HRESULT CTWork_Scenario::LoadFile(const char* name) {
 // ---- task -----------------------------------------------------------------
 
 HRESULT GetScenarioWork(CTaskInfo* node, CTWork_Scenario** out) {
+    // Every command asks for it: the exact class needs no general cast.
+    if (node != nullptr && out != nullptr) {
+        ITaskWork* work = node->GetWork();
+        if (work != nullptr && typeid(*work) == typeid(CTWork_Scenario)) {
+            *out = static_cast<CTWork_Scenario*>(work);
+            return S_OK;
+        }
+    }
     return GetTaskWork<CTWork_Scenario>(node, out);
 }
 

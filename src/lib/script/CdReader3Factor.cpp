@@ -253,14 +253,8 @@ void CCdReader31::Attach(const CCdReader3Factor* reader) {
     reader_ = reader;
     code_ = reader != nullptr ? reader->GetCodeStart() : nullptr;
     string_ = reader != nullptr ? reader->GetStringStart() : nullptr;
+    codeEnd_ = reader != nullptr ? reader->GetCodeStart() + reader->GetCodeSize() : nullptr;
     lastCode_ = 0;
-}
-
-const std::uint8_t* CCdReader31::Unit() const {
-    if (reader_ == nullptr || code_ == nullptr)
-        return nullptr;
-    const std::uint8_t* end = reader_->GetCodeStart() + reader_->GetCodeSize();
-    return code_ + CCdReader3Factor::kUnitSize <= end ? code_ : nullptr;
 }
 
 int CCdReader31::Advance() {
@@ -269,7 +263,7 @@ int CCdReader31::Advance() {
     const std::uint8_t* unit = Unit();
     lastCode_ = unit != nullptr ? static_cast<std::uint16_t>(unit[0] | (unit[1] << 8)) : 0;
     code_ += CCdReader3Factor::kUnitSize;
-    if (code_ >= reader_->GetCodeStart() + reader_->GetCodeSize()) {
+    if (code_ >= codeEnd_) {
         code_ = reader_->GetCodeStart();
         lastCode_ = 0;
         return 1;
@@ -290,18 +284,6 @@ void CCdReader31::SetPosition(std::uint32_t offset) {
 bool CCdReader31::IsUnitPosition(std::uint32_t offset) const {
     return reader_ != nullptr && offset < reader_->GetCodeSize() &&
            offset % CCdReader3Factor::kUnitSize == 0;
-}
-
-std::uint16_t CCdReader31::GetUnitHalf(int i) const {
-    const std::uint8_t* unit = Unit();
-    if (unit == nullptr || i < 0 || i > 3)
-        return 0;
-    return static_cast<std::uint16_t>(unit[2 * i] | (unit[2 * i + 1] << 8));
-}
-
-std::int32_t CCdReader31::GetUnitOperand() const {
-    const std::uint8_t* unit = Unit();
-    return unit != nullptr ? static_cast<std::int32_t>(ReadU32LE(unit + 4)) : 0;
 }
 
 const std::uint8_t* CCdReader31::GetUnitOperandAddress() const {

@@ -104,8 +104,20 @@ public:
 
     // The i-th 16-bit half (0..3) and the 32-bit operand of the unit at the
     // cursor; 0 when the cursor stands on no unit (empty code, no reader).
-    std::uint16_t GetUnitHalf(int i) const;
-    std::int32_t GetUnitOperand() const;
+    std::uint16_t GetUnitHalf(int i) const {
+        const std::uint8_t* unit = Unit();
+        if (unit == nullptr || i < 0 || i > 3)
+            return 0;
+        return static_cast<std::uint16_t>(unit[2 * i] | (unit[2 * i + 1] << 8));
+    }
+    std::int32_t GetUnitOperand() const {
+        const std::uint8_t* unit = Unit();
+        return unit != nullptr
+                   ? static_cast<std::int32_t>(static_cast<std::uint32_t>(unit[4]) |
+                                               (unit[5] << 8) | (unit[6] << 16) |
+                                               (static_cast<std::uint32_t>(unit[7]) << 24))
+                   : 0;
+    }
     // Address of the current unit's 16-bit operand, inside the loaded code,
     // or null without a unit.
     const std::uint8_t* GetUnitOperandAddress() const;
@@ -125,9 +137,14 @@ public:
     std::uint32_t GetStringPosition() const;
 
 private:
-    const std::uint8_t* Unit() const;
+    // The unit at the cursor, or null when a whole unit is not there.
+    const std::uint8_t* Unit() const {
+        return code_ != nullptr && code_ + CCdReader3Factor::kUnitSize <= codeEnd_ ? code_
+                                                                                   : nullptr;
+    }
 
     const CCdReader3Factor* reader_ = nullptr;
+    const std::uint8_t* codeEnd_ = nullptr;
     const std::uint8_t* code_ = nullptr;
     const std::uint8_t* string_ = nullptr;
     std::uint16_t lastCode_ = 0;

@@ -14,58 +14,67 @@ namespace dialog {
 namespace {
 
 struct ButtonSet {
-    int ids[3];
-    const char* labels[3];
-    int count;
+    std::vector<int> ids;
     int escape;  // the id Escape answers with
 };
 
-// Indexed by the button type of the flags.
-constexpr ButtonSet kButtonSets[] = {
-    {{IDOK}, {"OK"}, 1, IDOK},
-    {{IDOK, IDCANCEL}, {"OK", "Cancel"}, 2, IDCANCEL},
-    {{IDABORT, IDRETRY, IDIGNORE}, {"Abort", "Retry", "Ignore"}, 3, IDABORT},
-    {{IDYES, IDNO, IDCANCEL}, {"Yes", "No", "Cancel"}, 3, IDCANCEL},
-    {{IDYES, IDNO}, {"Yes", "No"}, 2, IDNO},
-    {{IDRETRY, IDCANCEL}, {"Retry", "Cancel"}, 2, IDCANCEL},
-};
-
-Uint32 IconFlags(std::uint32_t flags) {
-    switch (flags & MB_ICONMASK) {
-        case MB_ICONERROR:
-            return SDL_MESSAGEBOX_ERROR;
-        case MB_ICONWARNING:
-            return SDL_MESSAGEBOX_WARNING;
-        default:
-            return SDL_MESSAGEBOX_INFORMATION;
-    }
+const char* ButtonLabel(int id) {
+    static const char* const kLabels[] = {"",      "OK",     "Cancel", "Abort",
+                                          "Retry", "Ignore", "Yes",    "No"};
+    return id > 0 && id < static_cast<int>(std::size(kLabels)) ? kLabels[id] : "";
 }
 
-int SdlBackend(const MessageBoxRequest& r) {
-    const std::uint32_t type = r.flags & MB_TYPEMASK;
+}  // namespace
+
+BoxLayout DescribeBox(std::uint32_t flags) {
+    // Indexed by the button type of the flags.
+    static const ButtonSet kButtonSets[] = {
+        {{IDOK}, IDOK},
+        {{IDOK, IDCANCEL}, IDCANCEL},
+        {{IDABORT, IDRETRY, IDIGNORE}, IDABORT},
+        {{IDYES, IDNO, IDCANCEL}, IDCANCEL},
+        {{IDYES, IDNO}, IDNO},
+        {{IDRETRY, IDCANCEL}, IDCANCEL},
+    };
+    const std::uint32_t type = flags & MB_TYPEMASK;
     const ButtonSet& set = kButtonSets[type < std::size(kButtonSets) ? type : 0];
-    const int def = DefaultButton(r.flags);
+    BoxIcon icon = BoxIcon::Information;
+    if ((flags & MB_ICONMASK) == MB_ICONERROR)
+        icon = BoxIcon::Error;
+    else if ((flags & MB_ICONMASK) == MB_ICONWARNING)
+        icon = BoxIcon::Warning;
+    return {set.ids, DefaultButton(flags), set.escape, icon};
+}
+
+namespace {
+
+int SdlBackend(const MessageBoxRequest& r) {
+    const BoxLayout layout = DescribeBox(r.flags);
     SDL_MessageBoxButtonData buttons[3] = {};
-    for (int i = 0; i < set.count; ++i) {
-        buttons[i].buttonid = set.ids[i];
-        buttons[i].text = set.labels[i];
-        if (set.ids[i] == def)
+    const int count = static_cast<int>(layout.buttons.size());
+    for (int i = 0; i < count; ++i) {
+        const int id = layout.buttons[i];
+        buttons[i].buttonid = id;
+        buttons[i].text = ButtonLabel(id);
+        if (id == layout.returnButton)
             buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (set.ids[i] == set.escape)
+        if (id == layout.escapeButton)
             buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     }
+    static constexpr Uint32 kIcons[] = {SDL_MESSAGEBOX_INFORMATION, SDL_MESSAGEBOX_WARNING,
+                                        SDL_MESSAGEBOX_ERROR};
     const std::string text = text::Cp932ToUtf8(r.text);
     const std::string caption = text::Cp932ToUtf8(r.caption);
     SDL_MessageBoxData data{};
-    data.flags = IconFlags(r.flags);
+    data.flags = kIcons[static_cast<int>(layout.icon)];
     data.window = r.owner ? r.owner->sdl : nullptr;
     data.title = caption.c_str();
     data.message = text.c_str();
-    data.numbuttons = set.count;
+    data.numbuttons = count;
     data.buttons = buttons;
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0)
-        return def;
+        return layout.returnButton;
     return pressed;
 }
 

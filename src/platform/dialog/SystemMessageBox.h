@@ -2,9 +2,22 @@
 // Choosing the message-box backend at run time: SDL's own boxes on a real
 // display, the headless backend otherwise. Headless runs may be given a
 // script of answers; each box takes the next one (then the default button).
+#include <cstdint>
 #include <vector>
 
 namespace dialog {
+
+enum class BoxIcon { Information, Warning, Error };
+
+// What the system box shows for a set of flags: its buttons left to right
+// (as results), the one Return presses, the one Escape presses, the icon.
+struct BoxLayout {
+    std::vector<int> buttons;
+    int returnButton;
+    int escapeButton;
+    BoxIcon icon;
+};
+BoxLayout DescribeBox(std::uint32_t flags);
 
 // Installs the SDL backend unless the window system is headless; returns
 // true when it did.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/os/LastError.h"
 #include "platform/os/Process.h"
@@ -57,7 +58,13 @@ int CreateInstanceLock(const char* name, InstanceLock* lock) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return -1;
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ENOENT) {
+        // The fallback folder may not exist yet on a fresh account.
+        std::error_code ec;
+        std::filesystem::create_directories(GetRuntimeFolder(), ec);
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
     if (fd < 0) {
         SetLastError(Win32ErrorFromErrno(errno));
         return -1;

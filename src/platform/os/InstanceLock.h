@@ -10,8 +10,9 @@
 
 namespace os {
 
-// $XDG_RUNTIME_DIR, else the per-user data folder (GetDocumentsFolder). No
-// final separator; empty when neither exists.
+// $XDG_RUNTIME_DIR, else the per-user data folder (GetDocumentsFolder; the
+// lock creates it when missing). No final separator; empty when neither
+// variable gives a folder.
 std::string GetRuntimeFolder();
 
 // The held lock; kNoInstanceLock when none.

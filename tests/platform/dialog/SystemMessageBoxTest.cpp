@@ -26,3 +26,38 @@ TEST(SystemMessageBoxTest, HeadlessAnswersByScriptThenDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SystemMessageBoxTest, LayoutOfFlags) {
+    using namespace dialog;
+    struct Case {
+        std::uint32_t flags;
+        std::vector<int> buttons;
+        int returnButton, escapeButton;
+        BoxIcon icon;
+    };
+    const Case cases[] = {
+        {MB_OK | MB_ICONERROR, {IDOK}, IDOK, IDOK, BoxIcon::Error},
+        {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, IDYES, IDNO, BoxIcon::Information},
+        {MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING, {IDYES, IDNO}, IDNO, IDNO, BoxIcon::Warning},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3,
+         {IDYES, IDNO, IDCANCEL},
+         IDCANCEL,
+         IDCANCEL,
+         BoxIcon::Information},
+        {MB_OKCANCEL | MB_ICONINFORMATION, {IDOK, IDCANCEL}, IDOK, IDCANCEL, BoxIcon::Information},
+        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL, BoxIcon::Information},
+        {0xF, {IDOK}, IDOK, IDOK, BoxIcon::Information},  // an unknown type shows OK
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const BoxLayout l = DescribeBox(c.flags);
+        EXPECT_EQ(l.buttons, c.buttons);
+        EXPECT_EQ(l.returnButton, c.returnButton);
+        EXPECT_EQ(l.escapeButton, c.escapeButton);
+        EXPECT_EQ(l.icon, c.icon);
+    }
+}
+
+}  // namespace

@@ -32,6 +32,15 @@ TEST_F(InstanceLockTest, OneHolderAtATime) {
     os::CloseInstanceLock(&second);
 }
 
+TEST_F(InstanceLockTest, FallbackFolderIsCreatedWhenMissing) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("XDG_DATA_HOME", (dir.path() / "fresh" / "share").c_str(), 1);
+    os::InstanceLock lock = os::kNoInstanceLock;
+    EXPECT_EQ(os::CreateInstanceLock("Fresh", &lock), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "fresh" / "share" / "Fresh.lock"));
+    os::CloseInstanceLock(&lock);
+}
+
 TEST_F(InstanceLockTest, ChannelCarriesTheAnswer) {
     EXPECT_FALSE(os::AskRunningInstance("Chan")) << "nobody listens";
 

@@ -1,28 +1,8 @@
-#include "app/FrameTimer.h"
+#include "app/MouseWheel.h"
 
 #include <algorithm>
 
-CFrameTimer FrameTimer;
 CMouseWheel MouseWheel;
-
-void CFrameTimer::Update(std::uint32_t now) {
-    if (firstUpdate_) {
-        firstUpdate_ = 0;
-        lastUpdate_ = now;
-        endTime_ = now;
-    }
-    rawDelta_ = endTime_ - lastUpdate_;
-    clampedDelta_ = std::min(rawDelta_, kDeltaLimit);
-    if (skipNext_) {
-        clampedDelta_ = 0;
-        skipNext_ = 0;
-    }
-    if (rawDelta_ != 0) {
-        totalRaw_ += rawDelta_;
-        totalClamped_ += clampedDelta_;
-        lastUpdate_ = now;
-    }
-}
 
 void CMouseWheel::AddWheelDelta(std::int32_t delta) {
     remainder_ += delta;

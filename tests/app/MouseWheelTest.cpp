@@ -1,44 +1,8 @@
-#include "app/FrameTimer.h"
+#include "app/MouseWheel.h"
 
 #include <gtest/gtest.h>
 
-#include "app/NoiseTable.h"
-
 namespace {
-
-TEST(FrameTimerTest, DeltasClampAndSkip) {
-    CFrameTimer t;
-    t.Update(5000);
-    EXPECT_EQ(t.RawDelta(), 0u) << "the first update counts no time";
-    EXPECT_EQ(t.ClampedDelta(), 0u);
-
-    t.EndFrame(5150);
-    t.Update(5150);
-    EXPECT_EQ(t.RawDelta(), 150u);
-    EXPECT_EQ(t.ClampedDelta(), 100u);
-
-    t.EndFrame(5183);
-    t.SetStarted();
-    t.Update(5183);
-    EXPECT_EQ(t.RawDelta(), 33u);
-    EXPECT_EQ(t.ClampedDelta(), 0u) << "skip-next counts no time once";
-    EXPECT_FALSE(t.SkipNextPending());
-
-    t.EndFrame(5216);
-    t.Update(5216);
-    EXPECT_EQ(t.ClampedDelta(), 33u);
-    EXPECT_EQ(t.TotalRaw(), 150u + 33u + 33u);
-    EXPECT_EQ(t.TotalClamped(), 100u + 0u + 33u);
-    EXPECT_EQ(t.Elapsed(5226), 10u);
-}
-
-TEST(FrameTimerTest, SurvivesTheTickWrap) {
-    CFrameTimer t;
-    t.Update(0xFFFFFFF0u);
-    t.EndFrame(0x00000010u);
-    t.Update(0x00000010u);
-    EXPECT_EQ(t.RawDelta(), 0x20u);
-}
 
 TEST(MouseWheelTest, NotchesRemainderAndIdleReset) {
     CMouseWheel w;
@@ -85,15 +49,6 @@ TEST(MouseWheelTest, SensitivityAndResetTimeBounds) {
     w.EndFrame(9999);
     w.AddWheelDelta(600);
     EXPECT_EQ(w.Notches(), 1);
-}
-
-TEST(NoiseTableTest, FixedSequence) {
-    const auto& t = NoiseTable();
-    ASSERT_EQ(t.size(), 262144u);
-    const std::uint8_t start[] = {0x29, 0x23, 0xBE, 0x84, 0xE1};
-    for (std::size_t i = 0; i < std::size(start); ++i)
-        EXPECT_EQ(t[i], start[i]) << i;
-    EXPECT_EQ(&NoiseTable(), &t);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "lib/cursor/CursorTable.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "lib/archive/ArchiveMember.h"
+#include "lib/archive/ExternalMd5List.h"
+#include "lib/file/File.h"
+#include "lib/report/Report.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+HRESULT FileDigest(const char* path, std::uint8_t digest[16]) {
+    CRWFile file;
+    HRESULT hr = file.Open(path, true, false, false);
+    if (Succeeded(hr))
+        hr = file.ComputeMD5(digest);
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    return hr;
+}
+
+}  // namespace
+
+CCursorTable::~CCursorTable() {
+    Release();
+}
+
+void CCursorTable::Release() {
+    for (auto& a : animated_)
+        a.reset();
+    system_ = nullptr;
+    arrow_ = 0;
+}
+
+HRESULT CCursorTable::Load(const char* dataFolder, input::ICursorSystem* system) {
+    Release();
+    if (!dataFolder || !system)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    system_ = system;
+    arrow_ = system->System(input::SystemCursor::Arrow);
+
+    const std::string folder = std::string(dataFolder) + "cur\\";
+    char listPath[300];
+    int binary = 0;
+    HRESULT hr = FindDefOrBin(listPath, sizeof listPath, (folder + "cur").c_str(), &binary);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    CExternalMD5List list;
+    if (Failed(hr = list.LoadFromFile(listPath, binary != 0)))
+        return ReportFailedCall(SRCLOC, hr);
+
+    bool fellBack = false;
+    for (std::uint32_t n = 1; n <= kAnimated; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "cur%02u.ani", n);
+        const SExternalMD5Entry* entry = list.Find(name);
+        if (!entry)
+            return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
+        const std::string path = folder + name;
+        std::uint8_t digest[16];
+        if (Failed(hr = FileDigest(path.c_str(), digest)))
+            return hr;
+        if (std::memcmp(digest, entry->digest, sizeof digest) != 0)
+            return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
+
+        CAniCursor file;
+        auto cursor = std::make_unique<CAnimatedCursor>();
+        hr = file.LoadFromFile(path.c_str());
+        if (Succeeded(hr))
+            hr = cursor->Create(system, file);
+        if (Failed(hr)) {
+            ReportHResultError(SRCLOC, hr);
+            Report(SRCLOC, ReportLevel::Error,
+                   text::Cp932("カーソルをロードできませんでした。:file=%s"), path.c_str());
+            fellBack = true;
+            continue;
+        }
+        animated_[n - 1] = std::move(cursor);
+    }
+    return fellBack ? S_FALSE : S_OK;
+}
+
+input::CursorId CCursorTable::Get(std::uint32_t shape) const {
+    if (shape >= 2 && shape < kEntries && animated_[shape - 2])
+        return animated_[shape - 2]->Current();
+    return arrow_;
+}
+
+bool CCursorTable::Advance(std::uint32_t shape, std::uint32_t elapsed) {
+    if (shape < 2 || shape >= kEntries || !animated_[shape - 2])
+        return false;
+    return animated_[shape - 2]->Advance(elapsed);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The five cursors the settings' cursor shape chooses from: 0 the system
+// arrow, 1 the program's own cursor (the arrow here), 2-4 the animated
+// "cur01.ani" ... "cur03.ani" of the data folder's "cur" folder, each
+// checked against the folder's MD5 list ("cur\cur.def" or "cur\cur.bin")
+// before it is loaded.
+#include <cstdint>
+#include <memory>
+
+#include "lib/base/HResult.h"
+#include "lib/cursor/AnimatedCursor.h"
+#include "platform/input/Cursor.h"
+
+class CCursorTable {
+public:
+    static constexpr std::uint32_t kEntries = 5;
+    static constexpr std::uint32_t kAnimated = 3;
+
+    CCursorTable() = default;
+    ~CCursorTable();
+    CCursorTable(const CCursorTable&) = delete;
+    CCursorTable& operator=(const CCursorTable&) = delete;
+
+    // dataFolder ends with a separator. 0 all loaded; 1 some cursor could
+    // not be loaded and holds the arrow (each such one is reported); a
+    // missing or unreadable list is returned with its code; a cursor the
+    // list does not name, or whose digest differs, gives 0x8007049C.
+    HRESULT Load(const char* dataFolder, input::ICursorSystem* system);
+    void Release();
+
+    // The cursor of a shape; the arrow for a shape out of range.
+    input::CursorId Get(std::uint32_t shape) const;
+    // Steps the animated cursor of shape; true when its cursor changed.
+    bool Advance(std::uint32_t shape, std::uint32_t elapsed);
+
+private:
+    input::ICursorSystem* system_ = nullptr;
+    input::CursorId arrow_ = 0;
+    std::unique_ptr<CAnimatedCursor> animated_[kAnimated];
+};

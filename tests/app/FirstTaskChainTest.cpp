@@ -1,0 +1,211 @@
+#include "app/FirstTaskChain.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../engine/task/TaskTestSupport.h"
+#include "app/ExitError.h"
+#include "app/StartUpSteps.h"
+#include "fixtures/ReportCapture.h"
+#include "lib/thread/WorkerCalls.h"
+#include "lib/timer/FrameTimer.h"
+#include "platform/os/Clock.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+
+std::uint32_t g_now = 0;
+std::uint32_t FakeClock() {
+    return g_now;
+}
+
+std::mutex g_lock;
+std::vector<std::string> g_calls;
+HRESULT g_failHr = S_OK;
+StartUpStep g_failAt = StartUpStep::Count;
+std::int32_t g_slotSeen = 0;
+std::uint32_t g_enteredAt = 0;
+
+void Record(const std::string& call) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_calls.push_back(call);
+}
+
+// One recording step per slot: a template gives each its own function.
+template <StartUpStep S>
+HRESULT Step(SStartUpStepContext& context) {
+    Record(std::to_string(static_cast<int>(S)));
+    g_slotSeen = context.storySlot;
+    return S == g_failAt ? g_failHr : S_OK;
+}
+
+template <StartUpStep... S>
+void FillSlots() {
+    (SetStartUpStep(S, &Step<S>), ...);
+}
+
+TaskResult LogoEntry(CTaskInfo*) {
+    if (g_enteredAt == 0)
+        g_enteredAt = TheFrameTimer().GetTotalRawTime();
+    Record("logo");
+    return TaskResult::Exit;
+}
+
+TaskResult StoryEntry(CTaskInfo*) {
+    Record("story");
+    return TaskResult::Exit;
+}
+
+std::string N(StartUpStep s) {
+    return std::to_string(static_cast<int>(s));
+}
+
+class FirstTaskChainTest : public ::testing::Test, public tasktest::ControllerFixture {
+protected:
+    void SetUp() override {
+        g_now = 10000;
+        TheFrameTimer() = CFrameTimer(&FakeClock);
+        g_calls.clear();
+        g_failAt = StartUpStep::Count;
+        g_enteredAt = 0;
+        ClearExitError();
+        ClearStartUpSteps();
+        worker.Start(nullptr, 0);
+        SetAppWorker(&worker);
+        SetLogoPartEntry(&LogoEntry);
+        SetStoryPartEntry(&StoryEntry);
+    }
+    void TearDown() override {
+        controller.Clear();
+        worker.Stop();
+        SetAppWorker(nullptr);
+        SetLogoPartEntry(nullptr);
+        SetStoryPartEntry(nullptr);
+        ClearStartUpSteps();
+        ClearExitError();
+        StorySlot = 0;
+        TheFrameTimer() = CFrameTimer();
+    }
+    // Frames of 33 ms until the controller ends the program (or a bound).
+    int RunUntilEnd(int limit = 500) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            TheFrameTimer().Update();
+            const bool go = controller.RunFrame();
+            if (installedAt == 0 && GetRootTask() != nullptr &&
+                GetRootTask()->GetMoveFunc() == &LogoEntry)
+                installedAt = TheFrameTimer().GetTotalRawTime();
+            g_now += 33;
+            TheFrameTimer().MarkFrameEnd();
+            if (!go)
+                return frame;
+            os::Sleep(1);  // lets the worker finish the job in a few frames
+        }
+        return -1;
+    }
+    fixtures::ReportCapture capture;
+    CThreadWorker worker;
+    std::uint32_t installedAt = 0;  // total raw time of the frame that installed the logo
+};
+
+TEST_F(FirstTaskChainTest, RunsTheStagesInOrderAndWaitsOneSecondOfFrameTime) {
+    using S = StartUpStep;
+    FillSlots<S::ScreenCopyTexture, S::WaitScreen, S::SoundStack, S::WindowSkinJob,
+              S::SaveLoadImages, S::TextHistory, S::FilterIndexTable, S::ChargeManaTable,
+              S::SorvaneTable, S::LocalSaveDefault>();
+    GetRootTask()->SetMoveFunc(FirstTaskStep, nullptr);
+    ASSERT_GT(RunUntilEnd(), 0);
+    const std::vector<std::string> expected = {
+        N(S::ScreenCopyTexture), N(S::WaitScreen),       N(S::SoundStack),
+        N(S::WindowSkinJob),     N(S::SaveLoadImages),   N(S::TextHistory),
+        N(S::FilterIndexTable),  N(S::ChargeManaTable),  N(S::SorvaneTable),
+        N(S::LocalSaveDefault),  "logo",
+    };
+    EXPECT_EQ(g_calls, expected);
+    // The chain began in the first frame, at total raw time 0; everything
+    // loaded within a few frames, yet the logo waited for the second to pass.
+    EXPECT_GT(installedAt, kMinimumStartUpTime);
+    EXPECT_LE(installedAt, kMinimumStartUpTime + 33);
+    EXPECT_GT(g_enteredAt, installedAt);
+    EXPECT_EQ(GetRootTask()->GetWork(), nullptr) << "the start-up work is released";
+    EXPECT_EQ(GetTaskLevel(), 0);
+    EXPECT_EQ(GetExitError().errorClass, 0u);
+}
+
+TEST_F(FirstTaskChainTest, AFailingStepEndsWithItsExitError) {
+    using S = StartUpStep;
+    struct Case {
+        StartUpStep step;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {S::ChargeManaTable, HResultFromWin32(2)},  // a missing table
+        {S::SceneObjects, E_OUTOFMEMORY},           // inside the initial job
+        {S::WaitScreen, E_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(N(c.step));
+        controller.Clear();
+        controller.Init(&input, &device);
+        ClearExitError();
+        g_calls.clear();
+        FillSlots<S::WaitScreen, S::SceneObjects, S::ChargeManaTable, S::SorvaneTable>();
+        g_failAt = c.step;
+        g_failHr = c.hr;
+        GetRootTask()->SetMoveFunc(FirstTaskStep, nullptr);
+        ASSERT_GT(RunUntilEnd(), 0);
+        ASSERT_FALSE(g_calls.empty());
+        EXPECT_EQ(g_calls.back(), N(c.step)) << "nothing runs after the failure";
+        EXPECT_EQ(GetExitError().code, static_cast<std::uint32_t>(c.hr));
+        EXPECT_NE(GetExitError().errorClass, 0u);
+    }
+}
+
+TEST_F(FirstTaskChainTest, WithoutALogoPartTheProgramEndsCleanly) {
+    SetLogoPartEntry(nullptr);
+    GetRootTask()->SetMoveFunc(FirstTaskStep, nullptr);
+    ASSERT_GT(RunUntilEnd(), 0);
+    EXPECT_TRUE(capture.Contains("The logo part is not linked in; the program ends here."));
+    EXPECT_EQ(GetExitError().errorClass, 0u);
+}
+
+TEST_F(FirstTaskChainTest, LeftOverWorkIsRefused) {
+    CTaskWorkAlloc<CTWork_Initial> alloc;
+    AttachWork(GetRootTask(), DeleteWork, alloc);
+    for (TaskFunc chain : {&FirstTaskStep, &StartStory}) {
+        GetRootTask()->SetMoveFunc(chain, nullptr);
+        ASSERT_GT(RunUntilEnd(), 0);
+        EXPECT_TRUE(capture.Contains(text::Cp932("タスクのワークが設定されたままです。")));
+    }
+}
+
+TEST_F(FirstTaskChainTest, StoryStartBranchesOnTheSlot) {
+    using S = StartUpStep;
+    struct Case {
+        std::int32_t slot;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {0, {N(S::SceneReset), N(S::LocalSaveDefault), N(S::DeleteWorkingSlot), "story"}},
+        {-1,
+         {N(S::SceneReset), N(S::LocalSaveDefault), N(S::NewGameTitle), N(S::DeleteWorkingSlot),
+          "story"}},
+        {5, {N(S::SceneReset), N(S::LocalSaveDefault), N(S::RestoreSlot), "story"}},
+    };
+    FillSlots<S::SceneReset, S::LocalSaveDefault, S::NewGameTitle, S::DeleteWorkingSlot,
+              S::RestoreSlot>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        g_calls.clear();
+        StorySlot = c.slot;
+        GetRootTask()->SetMoveFunc(StartStory, nullptr);
+        ASSERT_GT(RunUntilEnd(), 0);
+        EXPECT_EQ(g_calls, c.calls);
+        EXPECT_EQ(g_slotSeen, c.slot);
+        EXPECT_EQ(GetTaskLevel(), 0);
+    }
+}
+
+}  // namespace
