@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include <fontconfig/fontconfig.h>
@@ -34,6 +35,8 @@ struct Library {
         if (FT_Init_FreeType(&ft) != 0)
             ft = nullptr;
         FcInit();
+        // Gives fontconfig's configuration back at exit.
+        std::atexit([] { FcFini(); });
     }
 };
 

@@ -1,4 +1,4 @@
-// The drawn chooser on SDL's off-screen video driver, fed key presses.
+// The drawn chooser on SDL's dummy video driver, fed key presses.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -22,9 +22,9 @@ int OnEvent(std::uint32_t code, void* dialog) {
 class SdlChooserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            GTEST_SKIP() << "no off-screen video driver: " << SDL_GetError();
+            GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
         g_events = 0;
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
