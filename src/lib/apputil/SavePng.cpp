@@ -42,24 +42,21 @@ void RowBgraToRgba(std::uint8_t* out, const std::uint8_t* in, std::uint32_t widt
 int SavePng(const char* path, const void* pixels, std::uint32_t outputBits, std::uint32_t width,
             std::uint32_t height, std::int32_t pitch, const std::uint8_t* palette,
             std::uint32_t sourceBits) {
-    int colourType;
-    std::uint32_t outBytes;
+    // Fixed before libpng's error jump is set, so they are const.
+    const int colourType = outputBits == 8    ? PNG_COLOR_TYPE_PALETTE
+                           : outputBits == 24 ? PNG_COLOR_TYPE_RGB
+                                              : PNG_COLOR_TYPE_RGB_ALPHA;
+    const std::uint32_t outBytes = outputBits / 8;
     switch (outputBits) {
         case 8:
-            colourType = PNG_COLOR_TYPE_PALETTE;
-            outBytes = 1;
             if (!palette || sourceBits != 8)
                 return -1;
             break;
         case 24:
-            colourType = PNG_COLOR_TYPE_RGB;
-            outBytes = 3;
             if (sourceBits < 24)
                 return -1;
             break;
         case 32:
-            colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-            outBytes = 4;
             if (sourceBits < 32)
                 return -1;
             break;

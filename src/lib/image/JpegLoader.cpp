@@ -164,10 +164,14 @@ std::uint32_t CJpegLoader::ReadHeader() {
     return kGrOk;
 }
 
+// cancelIn is read only before the error jump is set; GCC warns about every
+// argument of a function that sets one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wclobbered"
 std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t count,
-                                           CancelFn cancel, void* cancelUser) {
-    if (!cancel)
-        cancel = NeverCancel;
+                                           CancelFn cancelIn, void* cancelUser) {
+    // Fixed before the error jump is set, so it cannot be clobbered.
+    const CancelFn cancel = cancelIn ? cancelIn : NeverCancel;
     if (!source_.Ready())
         return CodecFail(kGrNoCallbacks, SRCLOC);
     if (!targets && count > 0) {
@@ -215,3 +219,4 @@ std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t 
     jpeg_destroy_decompress(&cinfo);
     return gr;
 }
+#pragma GCC diagnostic pop

@@ -42,7 +42,7 @@ std::vector<DisplayMode> ModesOf(const gpu::Runtime& runtime, std::uint32_t adap
 }
 
 std::string RowText(const gpu::Runtime& runtime, int row, const Choice& c) {
-    char buf[128];
+    char buf[640];  // room for the longest adapter description
     switch (row) {
         case kDisplay: {
             gpu::AdapterIdentifier id{};
