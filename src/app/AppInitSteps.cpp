@@ -1,5 +1,7 @@
 #include "app/AppInitSteps.h"
 
+#include <new>
+
 #include "app/DeviceCreation.h"
 #include "app/MouseWheel.h"
 #include "engine/draw2d/VirtualScreen.h"
@@ -8,13 +10,16 @@
 #include "engine/save/SystemInfFile.h"
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/scenario/VariableTable.h"
+#include "engine/font/ExternalChars.h"
+#include "engine/font/FontTable.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/random/Random15.h"
 #include "lib/report/Report.h"
 #include "platform/os/Clock.h"
+#include "platform/window/Window.h"
 
 void CAppInitSteps::SeedRandom() {
-    TheRandom().Seed(os::GetTickCount());
+    TheRandom().Seed(seedClock_ != nullptr ? seedClock_() : os::GetTickCount());
 }
 
 HRESULT CAppInitSteps::LoadVariableTable() {
@@ -46,6 +51,9 @@ HRESULT CAppInitSteps::SaveRecord(SavedRecord record) {
 }
 
 SWorkArea CAppInitSteps::WorkArea() {
+    window::Rect r;
+    if (window::GetWorkArea(&r))
+        return {r.left, r.top, r.right, r.bottom};
     const SDisplayMode& desktop = ProbedDisplayMode();
     return {0, 0, static_cast<std::int32_t>(desktop.width),
             static_cast<std::int32_t>(desktop.height)};
@@ -58,4 +66,34 @@ void CAppInitSteps::SetupWheel(std::int32_t sensitivity, std::uint32_t resetMs) 
 
 void CAppInitSteps::FitScreen() {
     FitVirtualScreen(&g_ScreenFit, 800, 600);
+}
+
+HRESULT CAppInitSteps::LoadCursors() {
+    if (cursorSystem_ == nullptr)
+        cursorSystem_ = window::CreateCursorSystem();
+    return cursors_.Load(HdDataFolder(), cursorSystem_.get());
+}
+
+void CAppInitSteps::KeepSystemAwake(bool display) {
+    window::SetScreenSaverInhibited(display);
+}
+
+HRESULT CAppInitSteps::LoadExternalCharacters() {
+    return LoadExternalChars(HdDataFolder());
+}
+
+HRESULT CAppInitSteps::BuildFontTable() {
+    return ::BuildFontTable(HdDataFolder(), &ExternalChars());
+}
+
+bool CAppInitSteps::CreateDeviceFactory() {
+    runtime_.reset(new (std::nothrow) gpu::Runtime(gpu::QuerySystemDisplays()));
+    return runtime_ != nullptr && runtime_->GetAdapterCount() != 0;
+}
+
+void CAppInitSteps::Release() {
+    runtime_.reset();
+    ReleaseFonts();
+    ReleaseExternalChars();
+    cursors_.Release();
 }

@@ -1,26 +1,127 @@
 #include "app/DefaultShell.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
 #include "app/AppGlobals.h"
+#include "app/BootConfig.h"
+#include "app/DeviceCreation.h"
+#include "app/FirstTaskChain.h"
 #include "app/MainLoop.h"
+#include "app/StartUpSteps.h"
+#include "app/WindowCommands.h"
+#include "app/WindowProc.h"
+#include "engine/draw2d/VirtualScreen.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "engine/screens/WaitScreen.h"
+#include "engine/task/TaskUtility.h"
+#include "game/logo/LogoPartWork.h"
+#include "lib/apputil/SavePng.h"
 #include "lib/base/ProductInfo.h"
-#include "lib/thread/WorkerCalls.h"
+#include "lib/input/Input.h"
 #include "lib/report/Report.h"
+#include "lib/thread/WorkerCalls.h"
+#include "lib/timer/FrameTimer.h"
+#include "platform/input/InputScript.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Process.h"
 #include "platform/window/Window.h"
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+// The virtual clock of runs with a fixed frame time.
+std::atomic<std::uint32_t> g_virtualNow{0};
+std::uint32_t VirtualClock() {
+    return g_virtualNow;
+}
 
-bool UsableDepth(int bits) {
-    // Unknown (0) is taken as usable: headless drivers may not say.
-    return bits == 0 || bits == 16 || bits == 24 || bits == 32;
+// A worker job of a repeatable run finishes before the next frame.
+constexpr std::uint32_t kWorkerWaitLimitMs = 30000;
+
+HRESULT StartWaitScreen(SStartUpStepContext&) {
+    const HRESULT hr = InitWaitScreen();
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    return ShowWaitScreen(0);
+}
+
+bool ParseCaptures(const std::string& text, std::map<std::uint32_t, std::string>* out) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(';', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(at, end - at);
+        const std::size_t eq = item.find('=');
+        char* stop = nullptr;
+        const unsigned long frame =
+            eq == std::string::npos ? 0 : std::strtoul(item.c_str(), &stop, 10);
+        if (frame == 0 || stop != item.c_str() + eq || eq + 1 >= item.size())
+            return false;
+        (*out)[static_cast<std::uint32_t>(frame)] = item.substr(eq + 1);
+        at = end + 1;
+    }
+    return true;
 }
 
 }  // namespace
+
+bool ReadRunOptions(SRunOptions* options) {
+    *options = SRunOptions{};
+    options->exitAfterFrames = static_cast<std::uint32_t>(
+        std::strtoul(os::GetEnvironment("TALVENIA_EXIT_AFTER_FRAMES").c_str(), nullptr, 10));
+    options->fixedFrameMs = static_cast<std::uint32_t>(
+        std::strtoul(os::GetEnvironment("TALVENIA_FRAME_MS").c_str(), nullptr, 10));
+    const std::string captures = os::GetEnvironment("TALVENIA_CAPTURE");
+    if (!ParseCaptures(captures, &options->captures)) {
+        Report(SRCLOC, ReportLevel::Error, "TALVENIA_CAPTURE: bad list \"%s\"", captures.c_str());
+        return false;
+    }
+    const std::string script = os::GetEnvironment("TALVENIA_INPUT_SCRIPT");
+    if (script.empty())
+        return true;
+    std::ifstream in(script, std::ios::binary);
+    if (!in) {
+        Report(SRCLOC, ReportLevel::Error, "input script \"%s\" cannot be read", script.c_str());
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t badLine = 0;
+    if (input::ParseInputScript(text.data(), text.size(), &options->events, &badLine) !=
+        input::kScriptOk) {
+        Report(SRCLOC, ReportLevel::Error, "input script \"%s\": bad line %zu", script.c_str(),
+               badLine);
+        return false;
+    }
+    options->replay = true;
+    return true;
+}
+
+CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options)) {
+    if (options_.fixedFrameMs != 0) {
+        g_virtualNow = 0;
+        TheFrameTimer().SetClock(&VirtualClock);
+        initSteps_.SetSeedClock(&VirtualClock);
+    }
+    if (options_.replay)
+        input_.SetReplay(std::move(options_.events));
+}
+
+CDefaultShell::~CDefaultShell() {
+    SetLogoSkipInput(nullptr);
+    device_.reset();
+    initSteps_.Release();
+    if (options_.fixedFrameMs != 0)
+        TheFrameTimer().SetClock(nullptr);
+}
+
+CThreadWorker* CDefaultShell::Worker() {
+    return device_ != nullptr ? &device_->Worker() : nullptr;
+}
 
 HRESULT CDefaultShell::ProbeDesktop() {
     if (!window::GetDesktopMode(&DesktopDisplayMode))
@@ -29,28 +130,32 @@ HRESULT CDefaultShell::ProbeDesktop() {
 }
 
 HRESULT CDefaultShell::InitApplication() {
-    // A missing or damaged settings file starts from the defaults.
-    if (!LoadSystemInf())
-        ResetSystemInf();
-    if (UsableDepth(DesktopDisplayMode.bitsPerPixel))
-        AppStateFlags |= kAppColourDepthUsable;
-    MainWindow = window::CreateMainWindow(product::kTitle, kScreenWidth, kScreenHeight);
-    if (MainWindow == nullptr)
-        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
-    windowOpen_ = true;
-    AppStateFlags |= kAppWindowShown;
-    // A headless window has nothing to lose the focus to.
-    Active = window::HasInputFocus(MainWindow) || window::IsHeadless();
-    InstallBoxPresenter();
-    return S_OK;
+    const HRESULT hr = ::InitApplication(initSteps_);
+    windowOpen_ = MainWindow != nullptr;
+    return hr;
 }
 
-HRESULT CDefaultShell::BootAndCreateDevice(bool) {
-    worker_.Start(&sink_, kMsgJobCompleted);
-    SetAppWorker(&worker_);
-    if (!window::SetTimer(kWindowTimerId, kWindowTimerMs))
-        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
-    return S_OK;
+HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
+    SBootConfig block;
+    std::uint32_t displayFormat = 0;
+    const HRESULT hr =
+        RunBootConfiguration(BootLibrary(), boot, FullScreenOnly, &block, &displayFormat);
+    if (hr != S_OK)
+        return hr;
+    device_ = std::make_unique<CDeviceSteps>(initSteps_.Runtime(), MainWindow, &sink_, &input_);
+    return CreateDevice(*device_, block, displayFormat);
+}
+
+void CDefaultShell::InstallFirstTask() {
+    SetStartUpStep(StartUpStep::WaitScreen, &StartWaitScreen);
+    SetLogoSkipInput(&LogoSkipRequested);
+    if (CTaskInfo* root = GetRootTask())
+        root->SetMoveFunc(FirstTaskStep, nullptr);
+}
+
+void CDefaultShell::ReleaseStartUpLeftovers() {
+    device_.reset();
+    initSteps_.Release();
 }
 
 bool CDefaultShell::LoadSystemInf() {
@@ -65,6 +170,67 @@ HRESULT CDefaultShell::SaveSystemInf() {
     return ::SaveSystemInf();
 }
 
+bool CDefaultShell::BringToFront() {
+    if (!windowOpen_)
+        return false;
+    return window::PostMessage(kMsgBringToFront);
+}
+
+std::uint32_t CDefaultShell::Now() {
+    return options_.fixedFrameMs != 0 ? VirtualClock() : os::GetTickCount();
+}
+
+void CDefaultShell::Sleep(std::uint32_t ms) {
+    // The frame's pacing: a repeatable run moves its clock on instead.
+    if (options_.fixedFrameMs != 0)
+        g_virtualNow += options_.fixedFrameMs;
+    else
+        os::Sleep(ms);
+}
+
+void CDefaultShell::SleepMs(std::uint32_t ms) {
+    os::Sleep(ms);
+}
+
+bool CDefaultShell::HasDevice() {
+    return g_Graphics.GetDevicePointer() != nullptr;
+}
+
+bool CDefaultShell::TestDeviceLost() {
+    if (!HasDevice())
+        return false;
+    g_Graphics.TestDeviceLost();
+    return g_Graphics.IsDeviceLost();
+}
+
+HRESULT CDefaultShell::RecoverDevice(bool* stillLost) {
+    const HRESULT hr = g_Graphics.RecoverDevice(false);
+    *stillLost = g_Graphics.IsDeviceLost();
+    return *stillLost ? S_OK : hr;
+}
+
+void CDefaultShell::ClearDeviceResetNotice() {
+    g_Graphics.ClearResetNotice();
+}
+
+bool CDefaultShell::IsVSyncEnabled() {
+    return HasDevice() && g_Graphics.IsVSyncEnabled();
+}
+
+void CDefaultShell::WorkerTick(std::uint32_t ms) {
+    if (CThreadWorker* worker = Worker())
+        worker->Tick(ms);
+}
+
+bool CDefaultShell::IsWorkerBusy() {
+    CThreadWorker* worker = Worker();
+    return worker != nullptr && worker->IsBusy();
+}
+
+bool CDefaultShell::IsLoadingTaskBusy() {
+    return ::IsLoadingTaskBusy();
+}
+
 std::uint32_t CDefaultShell::SettingsFrameTime() {
     return g_SystemInf.GetFrameTime();
 }
@@ -73,57 +239,96 @@ bool CDefaultShell::PauseWhenInactive() {
     return g_SystemInf.GetPauseWhenInactive();
 }
 
-void CDefaultShell::StopWorker() {
-    worker_.Stop();
-    SetAppWorker(nullptr);
-}
-
-void CDefaultShell::StoreDisplayState(platform::WindowHandle window) {
-    int x = 0, y = 0;
-    if (g_SystemInf.IsWindowed() && window::GetWindowPosition(window, &x, &y))
-        g_SystemInf.SetWindowPosition(x, y);
-}
-
-void CDefaultShell::CCompletionSink::PostJobCompletion(std::uint32_t message, std::uint32_t,
-                                                       std::uint32_t jobId) {
-    window::PostMessage(message, jobId);
-}
-
-bool CDefaultShell::BringToFront() {
-    if (!windowOpen_)
-        return false;
-    return window::PostMessage(kMsgBringToFront);
-}
-
-std::uint32_t CDefaultShell::Now() {
-    return os::GetTickCount();
-}
-
-void CDefaultShell::Sleep(std::uint32_t ms) {
-    os::Sleep(ms);
-}
-
-bool CDefaultShell::HasDevice() {
-    return MainWindow != nullptr;
+void CDefaultShell::PumpInput() {
+    input_.BeginFrame(frames_ + 1);
 }
 
 bool CDefaultShell::ReadCursorPosition(int* x, int* y) {
+    if (input_.Replaying()) {
+        const std::uint32_t packed = input_.PackedMouse();
+        *x = static_cast<std::int16_t>(packed & 0xFFFF);
+        *y = static_cast<std::int16_t>(packed >> 16);
+        return true;
+    }
     return window::GetMousePosition(MainWindow, x, y);
+}
+
+void CDefaultShell::SetInputMousePosition(std::uint32_t packed) {
+    mouse_ = packed;
+    GlobalInput().SetMousePos(packed);
 }
 
 bool CDefaultShell::IsForeground() {
     return window::HasInputFocus(MainWindow) || window::IsHeadless();
 }
 
+void CDefaultShell::UpdateInput(bool active, bool justActivated, std::uint32_t delta) {
+    input_.Update(active, justActivated, delta);
+}
+
+std::uint32_t CDefaultShell::HeldCommands() {
+    return GlobalInput().CurrentKeys();
+}
+
+std::uint32_t CDefaultShell::TriggeredCommands() {
+    return GlobalInput().TriggeredKeys();
+}
+
+void CDefaultShell::ClearInputTriggers() {
+    GlobalInput().ClearTriggers();
+}
+
 void CDefaultShell::KeepDisplayAwake(bool awake) {
     window::SetScreenSaverInhibited(awake);
 }
 
+void CDefaultShell::BeginRender() {
+    g_VFS.BeginRender();
+}
+
 bool CDefaultShell::RunTaskFrame() {
     ++frames_;
-    if (exitAfterFrames_ != 0 && frames_ == exitAfterFrames_)
+    if (options_.fixedFrameMs != 0) {
+        for (std::uint32_t waited = 0; IsWorkerBusy() && waited < kWorkerWaitLimitMs; ++waited)
+            os::Sleep(1);
+    }
+    CTaskController* tasks = GetTaskController();
+    if (tasks == nullptr)
+        return false;
+    const bool go = tasks->RunFrame();
+    if (options_.exitAfterFrames != 0 && frames_ == options_.exitAfterFrames)
         window::PostMessage(kMsgDestroy);
-    return true;
+    return go;
+}
+
+void CDefaultShell::Compose() {
+    g_VFS.EndRender();
+    g_Graphics.Clear();
+    g_Graphics.BeginScene();
+    g_Graphics.ApplyDefaultStateBlock();
+    g_Graphics.EndScene();
+    g_VFS.DrawToWindow(g_ScreenFit.x, g_ScreenFit.y, g_ScreenFit.width, g_ScreenFit.height,
+                       g_Graphics.GetMinFilter(), g_Graphics.GetMagFilter());
+}
+
+HRESULT CDefaultShell::Present() {
+    const HRESULT hr = g_Graphics.Present(nullptr, nullptr, nullptr, nullptr);
+    const auto capture = options_.captures.find(frames_);
+    if (capture != options_.captures.end())
+        CaptureFrame(capture->second);
+    return hr;
+}
+
+void CDefaultShell::CaptureFrame(const std::string& path) {
+    const gpu::PresentedImage image = g_Graphics.GetDevicePointer()->LastPresented();
+    if (image.pixels.empty() ||
+        SavePng(path.c_str(), image.pixels.data(), 24, image.width, image.height,
+                static_cast<std::int32_t>(image.width * 4), nullptr, 32) != 0) {
+        Report(SRCLOC, ReportLevel::Error, "frame %u could not be captured to \"%s\"", frames_,
+               path.c_str());
+        return;
+    }
+    Report(SRCLOC, ReportLevel::Information, "frame %u captured : %s", frames_, path.c_str());
 }
 
 void CDefaultShell::SetWindowTitle(const char* title) {
@@ -134,6 +339,53 @@ void CDefaultShell::KillWindowTimer() {
     window::KillTimer(kWindowTimerId);
 }
 
+bool CDefaultShell::HasTaskController() {
+    return GetTaskController() != nullptr;
+}
+
+void CDefaultShell::BroadcastTaskMessage(std::uint32_t message) {
+    if (CTaskController* tasks = GetTaskController())
+        tasks->Broadcast(message, nullptr);
+}
+
+void CDefaultShell::PauseWorker() {
+    if (CThreadWorker* worker = Worker())
+        worker->Pause();
+}
+
+void CDefaultShell::DeleteTaskController() {
+    if (device_ != nullptr)
+        device_->DeleteTaskController();
+}
+
+void CDefaultShell::StopWorker() {
+    if (CThreadWorker* worker = Worker())
+        worker->Stop();
+    SetAppWorker(nullptr);
+}
+
+void CDefaultShell::StoreDisplayState(platform::WindowHandle window) {
+    int x = 0, y = 0;
+    if (g_SystemInf.IsWindowed() && window::GetWindowPosition(window, &x, &y))
+        g_SystemInf.SetWindowPosition(x, y);
+}
+
+HRESULT CDefaultShell::SaveGlobalSave() {
+    return initSteps_.SaveRecord(SavedRecord::GlobalSave);
+}
+
+void CDefaultShell::ReleaseGraphics() {
+    device_.reset();
+}
+
+void CDefaultShell::ReleaseSoundAndFonts() {
+    initSteps_.Release();
+}
+
+void CDefaultShell::ReleaseInput() {
+    input_.Release();
+}
+
 void CDefaultShell::AllowDisplaySleep() {
     windowOpen_ = false;
     window::SetScreenSaverInhibited(false);
@@ -142,4 +394,40 @@ void CDefaultShell::AllowDisplaySleep() {
 void CDefaultShell::PostQuit(int code) {
     Report(SRCLOC, ReportLevel::Information, "frames run : %u", frames_);
     window::PostQuit(code);
+}
+
+void CDefaultShell::OnSwitchScreenMode() {
+    OnToggleWindowMode();
+}
+
+void CDefaultShell::OnWindowTimer() {
+    if (!Active)
+        return;
+    GlobalInput().TickIdleClock();
+    const std::uint32_t shape = g_SystemInf.GetCursorShape();
+    // Animated cursors step with the timer; the refresh shows the new frame.
+    initSteps_.Cursors().Advance(shape, kWindowTimerMs);
+    RefreshCursor(*this);
+}
+
+void CDefaultShell::OnInput(const input::InputEvent& event) {
+    input_.Apply(event);
+}
+
+void CDefaultShell::TestDevice() {
+    if (HasDevice())
+        g_Graphics.TestDeviceLost();
+}
+
+bool CDefaultShell::ShowClassCursor(bool visible) {
+    input::ICursorSystem* cursors = initSteps_.CursorSystem();
+    if (cursors == nullptr)
+        return false;
+    cursors->Set(visible ? initSteps_.Cursors().Get(g_SystemInf.GetCursorShape()) : 0);
+    return true;
+}
+
+void CDefaultShell::CCompletionSink::PostJobCompletion(std::uint32_t message, std::uint32_t,
+                                                       std::uint32_t jobId) {
+    window::PostMessage(message, jobId);
 }

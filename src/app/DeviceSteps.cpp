@@ -2,11 +2,16 @@
 
 #include <new>
 
+#include "app/AppInput.h"
+#include "app/MainLoop.h"
+
 #include "engine/draw2d/VirtualScreen.h"
+#include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/archive/FormatUtil.h"
 #include "lib/report/Report.h"
 #include "lib/thread/WorkerCalls.h"
+#include "platform/window/Window.h"
 
 namespace {
 
@@ -34,18 +39,74 @@ bool AfterReset(CGraphics* graphics, void*) {
 
 }  // namespace
 
-CDeviceSteps::CDeviceSteps(gpu::Runtime* runtime, gpu::WindowId window, IJobCompletionSink* sink)
-    : runtime_(runtime), window_(window), sink_(sink) {}
+CDeviceSteps::CDeviceSteps(gpu::Runtime* runtime, platform::WindowHandle window,
+                           IJobCompletionSink* sink, CAppInput* input)
+    : runtime_(runtime),
+      window_(window),
+      windowId_(window != nullptr ? static_cast<gpu::WindowId>(window) : &noWindow_),
+      sink_(sink),
+      input_(input),
+      graphics_(g_Graphics) {
+    if (window_ != nullptr) {
+        graphics_.SetWindowPlacer([window](gpu::WindowId, const SWindowPlacement& p) {
+            window::Placement to;
+            to.fullScreen = p.mode != 0;
+            to.x = p.x;
+            to.y = p.y;
+            to.width = p.width != 0 ? static_cast<int>(p.width) : 800;
+            to.height = p.height != 0 ? static_cast<int>(p.height) : 600;
+            to.show = p.show;
+            to.topmost = p.topmost;
+            window::PlaceWindow(window, to);
+        });
+    }
+}
 
-CDeviceSteps::~CDeviceSteps() {
+void CDeviceSteps::DeleteTaskController() {
     if (controller_ != nullptr && GetTaskController() == controller_.get())
         SetTaskController(nullptr);
     controller_.reset();
+}
+
+CDeviceSteps::~CDeviceSteps() {
+    DeleteTaskController();
     if (GetAppWorker() == &worker_)
         SetAppWorker(nullptr);
     worker_.Stop();
+    if (timerStarted_)
+        window::KillTimer(kWindowTimerId);
+    if (input_ != nullptr)
+        input_->Release();
     g_VFS.Release();
     graphics_.Release();
+    graphics_.SetWindowPlacer(nullptr);
+}
+
+void CDeviceSteps::ShowMainWindow(std::int32_t x, std::int32_t y) {
+    if (window_ == nullptr)
+        return;
+    window::Placement p;
+    p.fullScreen = !g_SystemInf.IsWindowed();
+    p.x = x;
+    p.y = y;
+    p.topmost = true;
+    window::PlaceWindow(window_, p);
+    // Topmost only while it comes to the front.
+    p.topmost = false;
+    window::PlaceWindow(window_, p);
+}
+
+HRESULT CDeviceSteps::InitInput(bool useGamePad) {
+    return input_ != nullptr ? input_->Init(useGamePad) : S_OK;
+}
+
+HRESULT CDeviceSteps::StartWindowTimer() {
+    if (window_ == nullptr)
+        return S_OK;
+    if (!window::SetTimer(kWindowTimerId, kWindowTimerMs))
+        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
+    timerStarted_ = true;
+    return S_OK;
 }
 
 void CDeviceSteps::SetWindowStyles(const SWindowStyles& s) {
@@ -54,7 +115,7 @@ void CDeviceSteps::SetWindowStyles(const SWindowStyles& s) {
 }
 
 void CDeviceSteps::ApplyWindowMode(std::uint32_t mode, std::uint32_t width, std::uint32_t height) {
-    graphics_.ApplyWindowMode(window_, mode, width, height, false);
+    graphics_.ApplyWindowMode(windowId_, mode, width, height, false);
 }
 
 HRESULT CDeviceSteps::GetAdapterDisplayMode(SBootDisplayMode* mode) {
@@ -95,7 +156,7 @@ HRESULT CDeviceSteps::CreateGraphics(const SBootConfig& b, const SDeviceRequest&
     p.backBufferFormat = static_cast<gpu::Format>(r.backBufferFormat);
     p.backBufferCount = 0;
     p.swapEffect = gpu::SwapEffect::Discard;
-    p.deviceWindow = window_;
+    p.deviceWindow = windowId_;
     p.windowed = r.windowed;
     p.enableAutoDepthStencil = r.depthStencil;
     p.autoDepthStencilFormat = gpu::fmt::D16;
@@ -105,10 +166,16 @@ HRESULT CDeviceSteps::CreateGraphics(const SBootConfig& b, const SDeviceRequest&
         gpu::createflag::Multithreaded |
         (r.hardwareVertexProcessing ? gpu::createflag::MixedVertexProcessing
                                     : gpu::createflag::SoftwareVertexProcessing);
-    return graphics_.Create(runtime_, b.adapterId, static_cast<gpu::DeviceType>(b.deviceType),
-                            window_, behaviour, &p, static_cast<gpu::Format>(r.displayFormat),
-                            static_cast<gpu::Format>(b.textureFormat), b.textureFilter, b.width,
-                            b.height, 800, 600, b.mipMap != 0);
+    HRESULT hr = graphics_.Create(
+        runtime_, b.adapterId, static_cast<gpu::DeviceType>(b.deviceType), windowId_, behaviour, &p,
+        static_cast<gpu::Format>(r.displayFormat), static_cast<gpu::Format>(b.textureFormat),
+        b.textureFilter, b.width, b.height, 800, 600, b.mipMap != 0);
+    if (Succeeded(hr) && window_ != nullptr) {
+        // Headless, frames are still kept by the device for captures.
+        if (auto sink = window::CreatePresentSink(window_))
+            graphics_.GetDevicePointer()->SetPresentSink(std::move(sink));
+    }
+    return hr;
 }
 
 void CDeviceSteps::FitScreen(std::int32_t width, std::int32_t height) {

@@ -1,8 +1,10 @@
 #pragma once
-// Device creation over the real subsystems: the graphics device object on
-// the software runtime, the virtual screen, the thread worker and the task
-// controller. Input, the widget root, the automatic save and sound belong
-// to their own subsystems and succeed here without work until linked in.
+// Device creation over the real subsystems: the program's graphics device
+// object on the software runtime, the main window placed and shown for the
+// mode, the presenter, input, the virtual screen, the thread worker, the
+// task controller and the window timer. The widget root, the automatic save
+// and sound belong to their own subsystems and succeed here without work
+// until linked in.
 #include <memory>
 
 #include "app/DeviceCreation.h"
@@ -11,18 +13,22 @@
 #include "engine/task/TaskController.h"
 #include "lib/thread/ThreadWorker.h"
 #include "platform/gpu/Runtime.h"
+#include "platform/window/WindowHandle.h"
+
+class CAppInput;
 
 class CDeviceSteps : public IDeviceSteps {
 public:
-    // window: the main window (may be null headless); sink: where worker
-    // completions go.
-    CDeviceSteps(gpu::Runtime* runtime, gpu::WindowId window, IJobCompletionSink* sink);
+    // window: the main window (null in tests: nothing is placed or shown);
+    // sink: where worker completions go; input: null leaves input alone.
+    CDeviceSteps(gpu::Runtime* runtime, platform::WindowHandle window, IJobCompletionSink* sink,
+                 CAppInput* input = nullptr);
     ~CDeviceSteps() override;
 
     void SetWindowStyles(const SWindowStyles& styles) override;
     void ApplyWindowMode(std::uint32_t mode, std::uint32_t width, std::uint32_t height) override;
-    void ShowMainWindow(std::int32_t, std::int32_t) override {}
-    HRESULT InitInput(bool) override { return S_OK; }
+    void ShowMainWindow(std::int32_t x, std::int32_t y) override;
+    HRESULT InitInput(bool useGamePad) override;
     HRESULT GetAdapterDisplayMode(SBootDisplayMode* mode) override;
     void LogAdapterIdentifier() override;
     void PrepareReset(bool fullScreen, std::int32_t x, std::int32_t y) override;
@@ -35,7 +41,9 @@ public:
     HRESULT CreateTaskController() override;
     void ResetAutoSave() override {}
     HRESULT InitSound() override { return S_OK; }
-    HRESULT StartWindowTimer() override { return S_OK; }
+    HRESULT StartWindowTimer() override;
+
+    void DeleteTaskController();
 
     CGraphics& Graphics() { return graphics_; }
     CTaskController* Controller() { return controller_.get(); }
@@ -43,9 +51,11 @@ public:
 
 private:
     gpu::Runtime* runtime_;
-    gpu::WindowId window_;
+    platform::WindowHandle window_;
+    gpu::WindowId windowId_;
     IJobCompletionSink* sink_;
-    CGraphics graphics_;
+    CAppInput* input_;
+    CGraphics& graphics_;
     CTaskDevice taskDevice_{&graphics_};
     // Until the widget tree exists, its input feed has nothing to do.
     class CNoWidgets : public ITaskInput {
@@ -57,4 +67,6 @@ private:
     std::unique_ptr<CTaskController> controller_;
     CThreadWorker worker_;
     std::uint32_t adapter_ = 0;
+    bool timerStarted_ = false;
+    int noWindow_ = 0;  // the device window's id in tests
 };

@@ -76,6 +76,7 @@ bool FrameStep(IFrameServices& s) {
     if (!s.HasDevice())
         return false;
 
+    s.PumpInput();
     const std::uint32_t previous = s.InputMousePosition();
     int x = 0, y = 0;
     if (s.ReadCursorPosition(&x, &y)) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DefaultShell.h"
@@ -9,6 +10,7 @@
 #include "app/StartUp.h"
 #include "app/TaskHooks.h"
 #include "lib/report/Log.h"
+#include "lib/report/Report.h"
 #include "platform/dialog/SystemMessageBox.h"
 #include "platform/os/Process.h"
 #include "platform/window/Window.h"
@@ -20,13 +22,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     dialog::UseSystemMessageBoxes();
+    // With TALVENIA_TRACE, every report line also goes to standard error.
+    if (!os::GetEnvironment("TALVENIA_TRACE").empty())
+        SetReportSink([](ReportLevel, const char* line) {
+            DebugOutput(line);
+            return 0;
+        });
     InstallTaskAppHooks();
     InstallSkipStateHost();
-    // Test hooks of headless runs: scripted box answers, an end after N frames.
+    // Test hooks of headless runs: scripted box answers, and the run options
+    // (fixed frame clock, replayed input, frame captures, an end after N frames).
     dialog::SetHeadlessAnswers(
         dialog::ParseAnswerList(os::GetEnvironment("TALVENIA_BOX_ANSWERS").c_str()));
-    const std::string exitAfter = os::GetEnvironment("TALVENIA_EXIT_AFTER_FRAMES");
-    CDefaultShell shell(static_cast<std::uint32_t>(std::strtoul(exitAfter.c_str(), nullptr, 10)));
+    SRunOptions options;
+    if (!ReadRunOptions(&options)) {
+        std::fprintf(stderr, "talvenia: the run options could not be read\n");
+        window::Terminate();
+        return 1;
+    }
+    CDefaultShell shell(std::move(options));
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const int code = WinMain(args, shell);

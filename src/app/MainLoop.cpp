@@ -8,6 +8,7 @@
 #include "app/MouseWheel.h"
 #include "app/Shutdown.h"
 #include "app/WindowCommands.h"
+#include "app/WindowProc.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
@@ -55,6 +56,8 @@ void HandleMessage(const window::Event& e, IShellServices& s) {
 }  // namespace
 
 bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
+    if (e.hasInput)
+        s.OnInput(e.input);
     switch (e.type) {
         case window::EventType::Quit:
             *exitCode = static_cast<int>(e.lparam);
@@ -82,10 +85,38 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
             break;
         case window::EventType::Restored:
             if (MainWindow)
-                AppStateFlags |= kAppWindowShown;
+                OnSizeRestored(s);
+            break;
+        case window::EventType::Maximise:
+            // The window keeps its size: maximising means the mode switch.
+            window::RestoreWindow(MainWindow);
+            OnSysCommand(SysCommand::Maximise, window::IsMinimised(MainWindow));
             break;
         case window::EventType::MouseWheel:
             MouseWheel.AddWheelDelta(e.wheelDelta);
+            WheelScrollLines = window::GetWheelScrollLines();
+            break;
+        case window::EventType::Input:
+            if (e.input.type == input::EventType::ButtonDown)
+                RefreshCursor(s);
+            break;
+        case window::EventType::Command:
+            OnWindowCommand(e.command);
+            break;
+        case window::EventType::DisplayChanged:
+            OnDisplayChanged(e.bitsPerPixel, s);
+            break;
+        case window::EventType::SetCursor:
+            MouseTracking = true;
+            LastHitTest = e.hitTest;
+            OnSetCursor(e.hitTest, s);
+            break;
+        case window::EventType::MouseLeave:
+            LastHitTest = 0;
+            MouseTracking = false;
+            break;
+        case window::EventType::Power:
+            OnPowerBroadcast(e.power);
             break;
         case window::EventType::Other:
             break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "lib/base/HResult.h"
+#include "platform/input/InputEvent.h"
 #include "platform/window/WindowHandle.h"
 
 class IStartUpServices {
@@ -63,6 +64,8 @@ public:
     virtual bool PauseWhenInactive() = 0;
 
     // Input.
+    // Hands the frame's replayed events (if any) to the input object.
+    virtual void PumpInput() = 0;
     virtual bool ReadCursorPosition(int* x, int* y) = 0;  // window client coordinates
     virtual std::uint32_t InputMousePosition() = 0;       // packed y << 16 | x
     virtual void SetInputMousePosition(std::uint32_t packed) = 0;
@@ -128,6 +131,13 @@ public:
     virtual void OnSwitchScreenMode() = 0;
     virtual void OnJobCompleted(std::uint64_t jobId) = 0;
     virtual void OnWindowTimer() = 0;
+    // Keys, buttons, motion, wheel, leave, focus and pad events.
+    virtual void OnInput(const input::InputEvent& event) = 0;
+    // Tests the device (a lost one is handled by the next frame).
+    virtual void TestDevice() = 0;
+    // The window class's cursor (visible) or none; false when there is no
+    // class cursor to show.
+    virtual bool ShowClassCursor(bool visible) = 0;
 };
 
 // Every service the whole run needs.

@@ -27,8 +27,7 @@ TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
     for (const Case& c : {Case{1, S_OK, 0}, Case{2, kDeviceNotAvailable, 13}}) {
         SCOPED_TRACE(c.deviceType);
         ClearExitError();
-        int windowObject = 0;  // stands for the main window
-        CDeviceSteps steps(&runtime, &windowObject, nullptr);
+        CDeviceSteps steps(&runtime, nullptr, nullptr);
         SBootConfig block;
         block.deviceType = c.deviceType;
         block.screenFormat = 0;

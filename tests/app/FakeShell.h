@@ -102,6 +102,7 @@ public:
     bool IsLoadingTaskBusy() override { return loadingBusy; }
     std::uint32_t SettingsFrameTime() override { return frameTime; }
     bool PauseWhenInactive() override { return pauseWhenInactive; }
+    void PumpInput() override { Call("PumpInput"); }
     bool ReadCursorPosition(int* x, int* y) override {
         *x = cursorX;
         *y = cursorY;
@@ -161,6 +162,14 @@ public:
     void OnSwitchScreenMode() override { Call("OnSwitchScreenMode"); }
     void OnJobCompleted(std::uint64_t id) override { Call("OnJobCompleted " + std::to_string(id)); }
     void OnWindowTimer() override { Call("OnWindowTimer"); }
+    void OnInput(const input::InputEvent& e) override { inputs.push_back(e); }
+    void TestDevice() override { Call("TestDevice"); }
+    bool ShowClassCursor(bool visible) override {
+        Call(visible ? "ShowClassCursor 1" : "ShowClassCursor 0");
+        return hasClassCursor;
+    }
+    std::vector<input::InputEvent> inputs;
+    bool hasClassCursor = true;
 
 private:
     static HRESULT Next(std::deque<HRESULT>& q) {

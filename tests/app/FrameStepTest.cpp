@@ -45,6 +45,7 @@ TEST_F(FrameStepTest, StepsRunInOrder) {
         "AddPlayTime 33",
         "WorkerTick 33",
         "HasDevice",
+        "PumpInput",
         "ReadCursorPosition",
         "SetInputMousePosition",
         "UpdateInput active 33",

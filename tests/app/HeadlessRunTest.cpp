@@ -1,4 +1,5 @@
-// The program itself, run headless on SDL's dummy video driver.
+// The program itself, run headless on SDL's dummy video driver, on the
+// sample data.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/Bytes.h"
+#include "fixtures/GoldenImage.h"
 #include "fixtures/LogReader.h"
+#include "fixtures/SampleData.h"
 #include "fixtures/TempDir.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
@@ -43,19 +47,26 @@ protected:
         for (const char* v :
              {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
             ::setenv(v, dir.File("install").c_str(), 1);
+        for (const char* v : {"TALVENIA_FRAME_MS", "TALVENIA_CAPTURE", "TALVENIA_INPUT_SCRIPT",
+                              "TALVENIA_BOOT_SCRIPT", "TALVENIA_BOX_ANSWERS"})
+            ::unsetenv(v);
+        fixtures::WriteSampleData(dir.File("install"));
     }
     pid_t Start(const char* exitAfterFrames, const char* option = nullptr) {
-        ::setenv("TALVENIA_EXIT_AFTER_FRAMES", exitAfterFrames, 1);
+        if (exitAfterFrames != nullptr)
+            ::setenv("TALVENIA_EXIT_AFTER_FRAMES", exitAfterFrames, 1);
+        else
+            ::unsetenv("TALVENIA_EXIT_AFTER_FRAMES");
         const std::string path = ProgramPath();
         char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(option), nullptr};
         pid_t pid = -1;
         EXPECT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
         return pid;
     }
-    // The exit code; a run that hangs is ended after 20 s and gives -1.
+    // The exit code; a run that hangs is ended after 120 s and gives -1.
     static int Wait(pid_t pid) {
         int status = 0;
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 12000; ++i) {
             const pid_t r = ::waitpid(pid, &status, WNOHANG);
             if (r == pid)
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -82,6 +93,16 @@ protected:
                 return true;
         return false;
     }
+    // The count of the log's "frames run" line; -1 without one.
+    int FramesRun() const {
+        for (const auto& m : LogMessages())
+            if (m.rfind("frames run : ", 0) == 0)
+                return std::atoi(m.c_str() + 13);
+        return -1;
+    }
+    void WriteText(const char* name, const std::string& text) const {
+        fixtures::WriteFileBytes(dir.File(name), fixtures::Bytes(text.begin(), text.end()));
+    }
     fixtures::TempDir dir;
 };
 
@@ -99,6 +120,80 @@ TEST_F(HeadlessRunTest, RunsFramesAndEndsOnTheDestroyMessage) {
     EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin"))
         << "the settings are written at the end";
     EXPECT_FALSE(Logged("ExitErrorReprot")) << "a clean end records no exit error";
+}
+
+// A repeatable run: 50 ms a frame, so the wait screen's one second is
+// 20 frames and the logo's five seconds 100.
+constexpr char kFrameMs[] = "50";
+
+TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoAndEnds) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string waitFrame = dir.File("wait.png"), logoFrame = dir.File("logo.png");
+    ::setenv("TALVENIA_CAPTURE", ("15=" + waitFrame + ";70=" + logoFrame).c_str(), 1);
+    ASSERT_EQ(Wait(Start(nullptr)), 0);
+    for (const std::string& line :
+         {std::string("BootSetting :\n  Width=0\n  Height=0\n"),
+          std::string("BootMode : adapter=0, type=1, screen=0, texture=21"),
+          std::string("window was created."), std::string("main massage loop - enter"),
+          std::string("logo done; no title part yet: the program ends"),
+          std::string("main massage loop - leave")})
+        EXPECT_TRUE(Logged(line)) << line;
+    EXPECT_FALSE(Logged("ExitErrorReprot")) << "the end of the logo is a clean end";
+    const int run = FramesRun();
+    EXPECT_GT(run, 125) << "at least one second of wait screen and five of logo";
+    EXPECT_LT(run, 160);
+
+    // The captures are what the device presented: the wait screen at full
+    // strength, then the logo held.
+    for (const auto& [name, path] :
+         {std::pair{"app/run_wait_screen", waitFrame}, std::pair{"app/run_logo_held", logoFrame}}) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+}
+
+TEST_F(HeadlessRunTest, AClickReplayedAtAFrameSkipsTheLogo) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    // Frame 60 is well into the logo's hold; a click there ends it at once.
+    WriteText("session.txt",
+              "# a click in the middle of the window\n"
+              "60 mousemove 0 0 400 300\n60 buttondown 0 1 400 300\n61 buttonup 0 1 400 300\n");
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(nullptr)), 0);
+    EXPECT_TRUE(Logged("logo done; no title part yet: the program ends"));
+    const int run = FramesRun();
+    EXPECT_GE(run, 60);
+    EXPECT_LE(run, 62) << "the logo ends in the frame of the click";
+
+    // A script that cannot be parsed stops the run before anything starts.
+    WriteText("bad.txt", "60 press 0 1 0 0\n");
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("bad.txt").c_str(), 1);
+    EXPECT_EQ(Wait(Start(nullptr)), 1);
+}
+
+TEST_F(HeadlessRunTest, DamagedInstalledDataEndsStartUpWithItsExitError) {
+    struct Case {
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        // A changed cursor no longer matches its listed digest.
+        {"cur/cur02.ani", "ExitErrorReprot entry : error=3, type=0, code=0x8007049c"},
+        // A changed private font no longer matches the external-character table.
+        {"eudc1.bin", "0x8007049c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fixtures::WriteSampleData(dir.File("install"));
+        fixtures::Bytes bytes = fixtures::ReadFileBytes(dir.File("install/") + c.file);
+        ASSERT_GT(bytes.size(), 64u);
+        bytes[bytes.size() / 2] ^= 0x5A;
+        fixtures::WriteFileBytes(dir.File("install/") + c.file, bytes);
+        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
+        ASSERT_EQ(Wait(Start("5")), 0);
+        EXPECT_TRUE(Logged(c.expected));
+    }
 }
 
 TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {

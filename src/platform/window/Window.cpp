@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include "platform/gpu/SdlPresenter.h"
+#include "platform/input/SdlInput.h"
 #include "platform/window/WindowInternal.h"
 
 namespace window {
@@ -25,6 +27,18 @@ Uint32 TimerCallback(Uint32 interval, void* param) {
     e.user.code = static_cast<Sint32>(reinterpret_cast<std::uintptr_t>(param));
     SDL_PushEvent(&e);
     return interval;
+}
+
+std::uint32_t AcceleratorCommand(const SDL_KeyboardEvent& key) {
+    const Uint16 mod = key.keysym.mod;
+    const bool alt = (mod & KMOD_ALT) != 0;
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    const SDL_Scancode code = key.keysym.scancode;
+    if (alt && !ctrl && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))
+        return key.repeat ? 0 : kCommandToggleScreen;
+    if (alt && ctrl && code == SDL_SCANCODE_F4)
+        return kCommandQuit;
+    return 0;
 }
 
 bool Translate(const SDL_Event& e, Event* out) {
@@ -46,9 +60,28 @@ bool Translate(const SDL_Event& e, Event* out) {
         out->timerId = static_cast<std::uint32_t>(e.user.code);
         return true;
     }
+    input::InputEvent in;
+    if (input::TranslateSdlEvent(e, &in)) {
+        out->hasInput = true;
+        out->input = in;
+    }
     switch (e.type) {
         case SDL_QUIT:
+            out->hasInput = false;
             out->type = EventType::CloseRequest;
+            return true;
+        case SDL_KEYDOWN:
+            // The accelerators take their keys: the input object never sees them.
+            if (const std::uint32_t command = AcceleratorCommand(e.key)) {
+                out->hasInput = false;
+                out->type = EventType::Command;
+                out->command = command;
+                return true;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            out->type = EventType::SetCursor;
+            out->hitTest = kHitClient;
             return true;
         case SDL_MOUSEWHEEL:
             out->type = EventType::MouseWheel;
@@ -70,17 +103,36 @@ bool Translate(const SDL_Event& e, Event* out) {
                     out->type = EventType::Minimised;
                     return true;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
                     out->type = EventType::Restored;
                     return true;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    out->type = EventType::Maximise;
+                    return true;
+                case SDL_WINDOWEVENT_LEAVE:
+                    out->type = EventType::MouseLeave;
+                    return true;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+                    out->type = EventType::DisplayChanged;
+                    SDL_DisplayMode m{};
+                    if (SDL_GetDesktopDisplayMode(e.window.data1, &m) == 0)
+                        out->bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(m.format));
+                    return true;
+                }
                 default:
                     break;
             }
             break;
+        case SDL_DISPLAYEVENT: {
+            out->type = EventType::DisplayChanged;
+            SDL_DisplayMode m{};
+            if (SDL_GetDesktopDisplayMode(static_cast<int>(e.display.display), &m) == 0)
+                out->bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(m.format));
+            return true;
+        }
         default:
             break;
     }
-    out->type = EventType::Other;
+    out->type = out->hasInput ? EventType::Input : EventType::Other;
     return true;
 }
 
@@ -125,11 +177,14 @@ bool IsHeadless() {
 }
 
 platform::WindowHandle CreateMainWindow(const char* title, int width, int height) {
+    // Hidden until the device places it for the chosen mode.
     SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                       height, SDL_WINDOW_SHOWN);
+                                       height, SDL_WINDOW_HIDDEN);
     if (sdl == nullptr)
         return nullptr;
-    return new platform::Window{sdl};
+    // The input method stays off: keys arrive as keys, never as composition.
+    SDL_StopTextInput();
+    return new platform::Window{sdl, {}};
 }
 
 void DestroyWindow(platform::WindowHandle window) {
@@ -267,6 +322,90 @@ bool GetDesktopMode(DisplayMode* mode) {
         return false;
     *mode = {m.w, m.h, m.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(m.format))};
     return true;
+}
+
+bool PlaceWindow(platform::WindowHandle window, const Placement& p) {
+    if (window == nullptr)
+        return false;
+    SDL_Window* w = window->sdl;
+    bool ok = true;
+    if (p.fullScreen) {
+        // The desktop's own mode, scaled: no mode switch of the display.
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        ok = SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    } else {
+        ok = SDL_SetWindowFullscreen(w, 0) == 0;
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowSize(w, p.width, p.height);
+        SDL_SetWindowPosition(w, p.x, p.y);
+    }
+    SDL_SetWindowAlwaysOnTop(w, p.topmost ? SDL_TRUE : SDL_FALSE);
+    if (p.show) {
+        SDL_ShowWindow(w);
+        SDL_RaiseWindow(w);
+    }
+    return ok;
+}
+
+void RestoreWindow(platform::WindowHandle window) {
+    if (window)
+        SDL_RestoreWindow(window->sdl);
+}
+
+void MinimiseWindow(platform::WindowHandle window) {
+    if (window)
+        SDL_MinimizeWindow(window->sdl);
+}
+
+std::shared_ptr<gpu::PresentSink> CreatePresentSink(platform::WindowHandle window) {
+    if (window == nullptr)
+        return nullptr;
+    auto sink = std::make_shared<gpu::SdlPresenter>(window->sdl);
+    window->presenter = sink;
+    return sink;
+}
+
+bool ReadWindowPicture(platform::WindowHandle window, std::uint32_t width, std::uint32_t height,
+                       std::uint32_t* out) {
+    if (window == nullptr)
+        return false;
+    const std::shared_ptr<gpu::SdlPresenter> presenter = window->presenter.lock();
+    return presenter != nullptr && presenter->ReadBack(width, height, out);
+}
+
+std::unique_ptr<input::ICursorSystem> CreateCursorSystem() {
+    if (IsHeadless())
+        return std::make_unique<input::CNullCursorSystem>();
+    return input::CreateSdlCursorSystem();
+}
+
+std::unique_ptr<input::IGamePadSystem> CreateGamePadSystem() {
+    return std::make_unique<input::CSdlGamePadSystem>();
+}
+
+std::uint32_t GetWheelScrollLines() {
+    return 1;
+}
+
+bool GetWorkArea(Rect* area) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0)
+        return false;
+    *area = {r.x, r.y, r.x + r.w, r.y + r.h};
+    return true;
+}
+
+FrameMetrics GetFrameMetrics(platform::WindowHandle window) {
+    FrameMetrics m;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // Known only once a window manager has decorated the window.
+    if (window != nullptr &&
+        SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0 && top > 0) {
+        m.cxFixedFrame = left;
+        m.cyFixedFrame = bottom;
+        m.cyCaption = top - bottom;
+    }
+    return m;
 }
 
 }  // namespace window

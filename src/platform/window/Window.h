@@ -7,10 +7,18 @@
 // Headless first: without a display, or with SDL's dummy or offscreen video
 // driver, everything works the same with an invisible window.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/input/Cursor.h"
+#include "platform/input/GamePad.h"
+#include "platform/input/InputEvent.h"
 #include "platform/window/WindowHandle.h"
+
+namespace gpu {
+class PresentSink;
+}
 
 namespace window {
 
@@ -23,8 +31,32 @@ enum class EventType {
     FocusLost,
     Minimised,
     Restored,
-    MouseWheel,  // wheelDelta in 120ths of a notch, away from the player positive
-    Other,       // anything else the window system sent
+    MouseWheel,      // wheelDelta in 120ths of a notch, away from the player positive
+    Input,           // a key, button, motion, leave or pad event: see input
+    Command,         // an accelerator: command is kCommandToggleScreen or kCommandQuit
+    Maximise,        // the maximise button (the window is not left maximised)
+    DisplayChanged,  // the desktop mode changed: bitsPerPixel
+    SetCursor,       // the pointer moved over the window: hitTest
+    MouseLeave,      // the pointer left the window
+    Power,           // a power broadcast: power (none are raised on this platform yet)
+    Other,           // anything else the window system sent
+};
+
+// Accelerator commands: Alt+Enter and Ctrl+Alt+F4.
+constexpr std::uint32_t kCommandToggleScreen = 40001;
+constexpr std::uint32_t kCommandQuit = 41485;
+
+// Hit-test codes of SetCursor events.
+constexpr std::uint32_t kHitNowhere = 0;
+constexpr std::uint32_t kHitClient = 1;
+constexpr std::uint32_t kHitCaption = 2;
+
+enum class PowerKind : std::uint8_t {
+    None,
+    QuerySuspend,    // may be denied
+    Suspend,         //
+    ResumeCritical,  //
+    ResumeSuspend,   //
 };
 
 struct Event {
@@ -34,6 +66,16 @@ struct Event {
     std::int64_t lparam = 0;    // Message
     std::uint32_t timerId = 0;  // Timer
     std::int32_t wheelDelta = 0;
+    std::uint32_t command = 0;  // Command
+    int bitsPerPixel = 0;       // DisplayChanged
+    std::uint32_t hitTest = 0;  // SetCursor
+    PowerKind power = PowerKind::None;
+    // Keys (virtual-key numbers, accelerators excluded), mouse buttons,
+    // motion, wheel, leave, focus and pad events as the input layer sees
+    // them; set for Input and also for MouseWheel, FocusGained, FocusLost
+    // and MouseLeave events.
+    bool hasInput = false;
+    input::InputEvent input;
 };
 
 // Starts the window system. Falls back to the dummy video driver when no
@@ -72,6 +114,48 @@ void BringToFront(platform::WindowHandle window);
 bool GetWindowPosition(platform::WindowHandle window, int* x, int* y);
 // The mouse position in the window's client coordinates.
 bool GetMousePosition(platform::WindowHandle window, int* x, int* y);
+
+// How the device wants the window: a captioned window of client size
+// width x height at x, y, or full screen covering the display (width x
+// height is then the mode, kept by scaling when the display differs).
+struct Placement {
+    bool fullScreen = false;
+    int x = 0, y = 0;
+    int width = 800, height = 600;
+    bool show = true;
+    bool topmost = false;
+};
+bool PlaceWindow(platform::WindowHandle window, const Placement& placement);
+void RestoreWindow(platform::WindowHandle window);
+void MinimiseWindow(platform::WindowHandle window);
+
+// The presenter that shows the device's frames in the window; null when
+// no renderer can be made for it.
+std::shared_ptr<gpu::PresentSink> CreatePresentSink(platform::WindowHandle window);
+// The window's current picture as 0xAARRGGBB, width x height; false when no
+// frame was shown yet.
+bool ReadWindowPicture(platform::WindowHandle window, std::uint32_t width, std::uint32_t height,
+                       std::uint32_t* out);
+
+// The cursors of this window system (the headless one without a display).
+std::unique_ptr<input::ICursorSystem> CreateCursorSystem();
+
+// The game pads of this window system (SDL joysticks).
+std::unique_ptr<input::IGamePadSystem> CreateGamePadSystem();
+
+// Lines per wheel notch of the desktop (1 when it has no such setting).
+std::uint32_t GetWheelScrollLines();
+
+// The usable area of the first display (without panels), screen coordinates.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+bool GetWorkArea(Rect* area);
+// The decoration around a captioned window's client area.
+struct FrameMetrics {
+    int cxFixedFrame = 3, cyFixedFrame = 3, cyCaption = 19;
+};
+FrameMetrics GetFrameMetrics(platform::WindowHandle window);
 
 struct DisplayMode {
     int width = 0;

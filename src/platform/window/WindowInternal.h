@@ -1,10 +1,17 @@
 #pragma once
 // What stands behind a window handle, for the platform areas that draw into
 // or own dialogs over the window. Never included above the platform layer.
+#include <memory>
+
 #include <SDL.h>
+
+namespace gpu {
+class SdlPresenter;
+}
 
 namespace platform {
 struct Window {
     SDL_Window* sdl = nullptr;
+    std::weak_ptr<gpu::SdlPresenter> presenter;  // the device's, for screen reads
 };
 }  // namespace platform

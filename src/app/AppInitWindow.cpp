@@ -1,0 +1,29 @@
+// The steps that touch the application's globals (apart from the others:
+// the globals and the archive library both name HdDataFolder).
+#include "app/AppGlobals.h"
+#include "app/AppInitSteps.h"
+#include "app/MainLoop.h"
+#include "engine/save/SystemInf.h"
+#include "lib/base/ProductInfo.h"
+#include "lib/report/Report.h"
+#include "platform/window/Window.h"
+
+SFrameMetrics CAppInitSteps::FrameMetrics() {
+    const window::FrameMetrics m = window::GetFrameMetrics(MainWindow);
+    return {m.cxFixedFrame, m.cyFixedFrame, m.cyCaption};
+}
+
+bool CAppInitSteps::CreateMainWindow() {
+    MainWindow = window::CreateMainWindow(product::kTitle, 800, 600);
+    if (MainWindow == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
+        return false;
+    }
+    AppStateFlags |= kAppWindowShown;
+    // A headless window has nothing to lose the focus to.
+    Active = window::HasInputFocus(MainWindow) || window::IsHeadless();
+    InstallBoxPresenter();
+    if (cursorSystem_ != nullptr)
+        cursorSystem_->Set(cursors_.Get(g_SystemInf.GetCursorShape()));
+    return true;
+}

@@ -1,0 +1,133 @@
+#include "app/WindowProc.h"
+
+#include "app/AppGlobals.h"
+#include "app/DeviceCreation.h"
+#include "app/ExitError.h"
+#include "app/MainLoop.h"
+#include "app/ShellServices.h"
+#include "app/WindowCommands.h"
+#include "engine/draw2d/VirtualScreen.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/save/SystemInf.h"
+#include "lib/input/Input.h"
+#include "lib/report/MessageBoxes.h"
+#include "lib/report/Report.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/text/Cp932.h"
+
+bool MouseTracking = false;
+std::uint32_t LastHitTest = 0;
+std::uint32_t WheelScrollLines = 1;
+
+namespace {
+
+constexpr HRESULT kDeviceLost = static_cast<HRESULT>(0x88760868);
+constexpr std::uint32_t kBitsPerPixelFlag = kAppColourDepthUsable;
+
+bool UsableDepth(int bits) {
+    return bits == 16 || bits == 24 || bits == 32;
+}
+
+}  // namespace
+
+std::uint32_t GetWheelScrollLines() {
+    return WheelScrollLines;
+}
+
+void OnSizeRestored(IWindowMessageHandler& h) {
+    if (!FullScreenOnly) {
+        if (AppStateFlags & kBitsPerPixelFlag) {
+            h.TestDevice();
+        } else {
+            ShowErrorBox(SRCLOC, MainWindow, dialog::MB_ICONINFORMATION, text::Cp932("情報"),
+                         "%s", text::Cp932("１６ビットカラー以上にしてから実行して下さい。"));
+            window::MinimiseWindow(MainWindow);
+        }
+    }
+    AppStateFlags |= kAppWindowShown;
+}
+
+void OnDisplayChanged(int bitsPerPixel, IWindowMessageHandler& h) {
+    if (!g_SystemInf.IsWindowed())
+        return;
+    if (UsableDepth(bitsPerPixel)) {
+        AppStateFlags |= kBitsPerPixelFlag;
+        h.TestDevice();
+    } else {
+        AppStateFlags &= ~kBitsPerPixelFlag;
+        window::MinimiseWindow(MainWindow);
+    }
+}
+
+bool OnPowerBroadcast(window::PowerKind kind) {
+    switch (kind) {
+        case window::PowerKind::QuerySuspend:
+            return g_SystemInf.IsRefuseSuspend();
+        case window::PowerKind::Suspend:
+            Report(SRCLOC, ReportLevel::Information, "APM suspend.");
+            break;
+        case window::PowerKind::ResumeCritical:
+            Report(SRCLOC, ReportLevel::Information, "APM resume critical.");
+            break;
+        case window::PowerKind::ResumeSuspend:
+            Report(SRCLOC, ReportLevel::Information, "APM resume suspend.");
+            break;
+        case window::PowerKind::None:
+            break;
+    }
+    return false;
+}
+
+bool OnSetCursor(std::uint32_t hitTest, IWindowMessageHandler& h) {
+    if (!Active || hitTest != window::kHitClient)
+        return false;
+    const bool visible = GetMouseIdleTime() < g_SystemInf.GetCursorAutoHideDelay(false);
+    if (!h.ShowClassCursor(visible)) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    return true;
+}
+
+void RefreshCursor(IWindowMessageHandler& h) {
+    int x = 0, y = 0;
+    if (!window::GetMousePosition(MainWindow, &x, &y))
+        return;
+    if (x >= 0 && x < 800 && y >= 0 && y < 600)
+        OnSetCursor(LastHitTest, h);
+}
+
+void OnToggleWindowMode() {
+    if (window::IsMinimised(MainWindow))
+        return;
+    AppStateFlags &= ~kAppDeviceUsable;
+    if (SwitchWindowMode()) {
+        AppStateFlags |= kAppDeviceUsable;
+        return;
+    }
+    Report(SRCLOC, ReportLevel::Error, "error");
+    window::PostMessage(kMsgDestroy);
+}
+
+bool SwitchWindowMode() {
+    const bool windowed = !g_SystemInf.IsWindowed();
+    g_SystemInf.SetWindowed(windowed);
+    if (windowed) {
+        g_Graphics.SetWindowPosition(g_SystemInf.GetWindowX(), g_SystemInf.GetWindowY());
+    } else {
+        int x = 0, y = 0;
+        if (window::GetWindowPosition(MainWindow, &x, &y))
+            g_SystemInf.SetWindowPosition(x, y);
+    }
+    if (g_Graphics.TestDeviceLost() == kDeviceLost)
+        return true;
+    const HRESULT hr = g_Graphics.Reset(windowed ? 0 : 1, false);
+    if (Failed(hr)) {
+        SetExitError(SRCLOC, 1, 3, static_cast<std::uint32_t>(hr));
+        return false;
+    }
+    const gpu::PresentParams& p = g_Graphics.GetPresentParams();
+    FitVirtualScreen(&g_ScreenFit, static_cast<std::int32_t>(p.backBufferWidth),
+                     static_cast<std::int32_t>(p.backBufferHeight));
+    return true;
+}
