@@ -1,0 +1,196 @@
+// The sample data as the program reads it: every file goes through the
+// program's own readers.
+#include "fixtures/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Environment.h"
+#include "engine/font/FontTable.h"
+#include "fixtures/Bytes.h"
+#include "fixtures/Gaf4Writer.h"
+#include "fixtures/ReportCapture.h"
+#include "fixtures/SampleArt.h"
+#include "fixtures/TempDir.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/cursor/CursorTable.h"
+#include "lib/deffile/EudcDatabase.h"
+#include "lib/image/Gaf004Loader.h"
+#include "lib/image/PixelTarget.h"
+#include "platform/input/Cursor.h"
+#include "platform/os/InstallConfig.h"
+#include "platform/os/Win32Error.h"
+
+namespace {
+
+using fixtures::SheetRegion;
+
+// One sample data folder for the suite: the font copies make it slow to write.
+class SampleDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new fixtures::TempDir;
+        folder_ = dir_->File("data") + "/";
+        std::filesystem::create_directories(folder_);
+        fixtures::WriteSampleData(folder_);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { SetHdDataFolder(folder_.c_str()); }
+    void TearDown() override {
+        ReleaseFonts();
+        SetHdDataFolder("");
+    }
+
+    fixtures::ReportCapture capture_;
+    static inline fixtures::TempDir* dir_ = nullptr;
+    static inline std::string folder_;
+};
+
+TEST_F(SampleDataTest, ArchivesHoldTheirMembers) {
+    const struct {
+        const char* archive;
+        const char* member;
+    } members[] = {
+        {"CDFiles.arc", "Talvenia.vr3"}, {"gd.arc", "logo.png"}, {"gd.arc", "WaitScreen.4ag"}};
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.member);
+        int fromArchive = 0;
+        EXPECT_EQ(ArchiveMemberExists(m.archive, m.member, &fromArchive), S_OK);
+        EXPECT_EQ(fromArchive, 1);
+    }
+}
+
+// The sheet decodes at its full size, every part the wait screen cuts has
+// something in it, the parts added onto the band fade to black at their
+// edges, the band wraps without a seam and nothing lies between the parts.
+TEST_F(SampleDataTest, WaitScreenSheetFitsTheScreensCuts) {
+    CArchiveReader file;
+    ASSERT_EQ(OpenArchiveMember(&file, "gd.arc", "WaitScreen.4ag", nullptr), S_OK);
+    CGaf004Loader loader;
+    ASSERT_EQ(fixtures::OpenGaf4(loader, file.GetHandle(), "WaitScreen.4ag"), 0u);
+    SGaf4EntryInfo info = {};
+    info.size = sizeof info;
+    ASSERT_EQ(loader.GetEntryInfo(0, &info), 0u);
+    constexpr std::uint32_t side = fixtures::kWaitSheetSide;
+    ASSERT_EQ(info.picture.width, side);
+    ASSERT_EQ(info.picture.height, side);
+    std::vector<std::uint32_t> px(side * side);
+    SGaf4Target t = {};
+    t.size = sizeof t;
+    t.kind = kPixelKindMasked;
+    t.pitch = side * 4;
+    t.redMask = 0xFF0000;
+    t.greenMask = 0xFF00;
+    t.blueMask = 0xFF;
+    t.bytesPerPixel = 4;
+    t.pixels = px.data();
+    ASSERT_EQ(loader.Decode(0, &t, 1, nullptr, nullptr), 0u);
+
+    auto at = [&](std::uint32_t x, std::uint32_t y) { return px[y * side + x] & 0xFFFFFF; };
+    auto brightest = [](std::uint32_t c) {
+        return std::max({c >> 16, (c >> 8) & 0xFF, c & 0xFF});
+    };
+    auto inside = [](const SheetRegion& r, std::uint32_t x, std::uint32_t y) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+    const SheetRegion& band = fixtures::kWaitSheetBand;
+    const SheetRegion added[] = {fixtures::kWaitSheetPicture, fixtures::kWaitSheetCaption,
+                                 fixtures::kWaitSheetStrip, fixtures::kWaitSheetItem};
+    for (const SheetRegion& r : added) {
+        SCOPED_TRACE(r.name);
+        std::uint32_t peak = 0, edge = 0;
+        for (std::uint32_t y = r.top; y < r.bottom; ++y)
+            for (std::uint32_t x = r.left; x < r.right; ++x) {
+                peak = std::max(peak, brightest(at(x, y)));
+                if (x == r.left || y == r.top || x + 1 == r.right || y + 1 == r.bottom)
+                    edge = std::max(edge, brightest(at(x, y)));
+            }
+        EXPECT_GE(peak, 0xA0u);
+        EXPECT_LE(edge, 2u);
+    }
+    for (std::uint32_t y = band.top; y < band.bottom; ++y)
+        ASSERT_EQ(at(0, y), at(800, y)) << "band row " << y;
+    for (std::uint32_t y = 0; y < side; ++y)
+        for (std::uint32_t x = 0; x < side; ++x) {
+            bool used = inside(band, x, y);
+            for (const SheetRegion& r : added)
+                used = used || inside(r, x, y);
+            if (!used) {
+                ASSERT_EQ(at(x, y), 0u) << x << "," << y;
+            }
+        }
+}
+
+TEST_F(SampleDataTest, CursorsPassTheirDigestsAndLoad) {
+    input::CNullCursorSystem system;
+    CCursorTable table;
+    ASSERT_EQ(table.Load(folder_.c_str(), &system), S_OK);
+    const input::CursorId arrow = table.Get(0);
+    const struct {
+        std::uint32_t shape;
+        std::uint32_t stepMs;  // 0: a still cursor
+    } cursors[] = {{2, 0}, {3, 510}, {4, 140}};
+    for (const auto& c : cursors) {
+        SCOPED_TRACE(c.shape);
+        const input::CursorImage* image = system.Image(table.Get(c.shape));
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(table.Get(c.shape), arrow);
+        EXPECT_EQ(image->width, 32u);
+        EXPECT_EQ(image->hotX, 0u);
+        EXPECT_EQ(image->hotY, 0u);
+        EXPECT_EQ(image->argb.front() >> 24, 0xFFu) << "the tip is drawn";
+        EXPECT_EQ(image->argb.back() >> 24, 0u) << "the corner is clear";
+        EXPECT_EQ(table.Advance(c.shape, c.stepMs ? c.stepMs : 5000), c.stepMs != 0);
+    }
+}
+
+TEST_F(SampleDataTest, FontTableRegistersBothPrivateFonts) {
+    char path[300];
+    int binary = 1;
+    ASSERT_EQ(FindDefOrBin(path, sizeof path, (folder_ + "eudd").c_str(), &binary), S_OK);
+    EXPECT_EQ(binary, 0);
+    CEudcDatabase eudc;
+    ASSERT_EQ(eudc.LoadFile(path, false), S_OK);
+    ASSERT_EQ(BuildFontTable(folder_.c_str(), &eudc), S_OK);
+    EXPECT_EQ(TheFontTable().Count(), 6u);
+    for (const char* file : {"eudc1.bin", "eudc2.bin"})
+        EXPECT_EQ(font::PrivateFontRegistrations((folder_ + file).c_str()), 1) << file;
+}
+
+TEST_F(SampleDataTest, InstallConfigNamesTheDataFolderForEveryValue) {
+    const std::string config = dir_->File("config");
+    // Without its final separator: the file still holds the folder with one.
+    fixtures::WriteSampleInstallConfig(config, dir_->File("data"));
+    for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
+        ::unsetenv(v);
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    os::CInstallConfig install;
+    const std::uint32_t opened = install.Open(kInstallKey, {});
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(opened, ERROR_SUCCESS);
+    for (const char* name : {"Install", "HD", "CD"}) {
+        SCOPED_TRACE(name);
+        std::string value;
+        EXPECT_EQ(install.QueryFolder(name, nullptr, 260, &value), ERROR_SUCCESS);
+        EXPECT_EQ(value, folder_);
+    }
+    const fixtures::Bytes bytes =
+        fixtures::ReadFileBytes(config + "/" + kInstallKey + "/install.conf");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("HD=" + folder_ + "\n"), std::string::npos);
+}
+
+}  // namespace
