@@ -39,8 +39,8 @@ void OnSizeRestored(IWindowMessageHandler& h) {
         if (AppStateFlags & kBitsPerPixelFlag) {
             h.TestDevice();
         } else {
-            ShowErrorBox(SRCLOC, MainWindow, dialog::MB_ICONINFORMATION, text::Cp932("情報"),
-                         "%s", text::Cp932("１６ビットカラー以上にしてから実行して下さい。"));
+            ShowErrorBox(SRCLOC, MainWindow, dialog::MB_ICONINFORMATION, text::Cp932("情報"), "%s",
+                         text::Cp932("１６ビットカラー以上にしてから実行して下さい。"));
             window::MinimiseWindow(MainWindow);
         }
     }

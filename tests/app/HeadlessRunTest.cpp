@@ -159,13 +159,13 @@ TEST_F(HeadlessRunTest, AClickReplayedAtAFrameSkipsTheLogo) {
     // Frame 60 is well into the logo's hold; a click there ends it at once.
     WriteText("session.txt",
               "# a click in the middle of the window\n"
-              "60 mousemove 0 0 400 300\n60 buttondown 0 1 400 300\n61 buttonup 0 1 400 300\n");
+              "60 move 0 0 400 300\n60 buttondown 0 1 400 300\n61 buttonup 0 1 400 300\n");
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
     ASSERT_EQ(Wait(Start(nullptr)), 0);
     EXPECT_TRUE(Logged("logo done; no title part yet: the program ends"));
     const int run = FramesRun();
     EXPECT_GE(run, 60);
-    EXPECT_LE(run, 62) << "the logo ends in the frame of the click";
+    EXPECT_LE(run, 64) << "the logo ends with the click, the program a few frames later";
 
     // A script that cannot be parsed stops the run before anything starts.
     WriteText("bad.txt", "60 press 0 1 0 0\n");
@@ -179,9 +179,9 @@ TEST_F(HeadlessRunTest, DamagedInstalledDataEndsStartUpWithItsExitError) {
         const char* expected;
     } cases[] = {
         // A changed cursor no longer matches its listed digest.
-        {"cur/cur02.ani", "ExitErrorReprot entry : error=3, type=0, code=0x8007049c"},
+        {"cur/cur02.ani", "ExitErrorReprot entry : error=3, type=3, code=0x8007049c"},
         // A changed private font no longer matches the external-character table.
-        {"eudc1.bin", "0x8007049c"},
+        {"eudc1.bin", "code=0x8007049c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

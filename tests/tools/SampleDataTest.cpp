@@ -95,9 +95,7 @@ TEST_F(SampleDataTest, WaitScreenSheetFitsTheScreensCuts) {
     ASSERT_EQ(loader.Decode(0, &t, 1, nullptr, nullptr), 0u);
 
     auto at = [&](std::uint32_t x, std::uint32_t y) { return px[y * side + x] & 0xFFFFFF; };
-    auto brightest = [](std::uint32_t c) {
-        return std::max({c >> 16, (c >> 8) & 0xFF, c & 0xFF});
-    };
+    auto brightest = [](std::uint32_t c) { return std::max({c >> 16, (c >> 8) & 0xFF, c & 0xFF}); };
     auto inside = [](const SheetRegion& r, std::uint32_t x, std::uint32_t y) {
         return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
     };
