@@ -15,6 +15,7 @@
 #include "app/WindowProc.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/ScreenCopy.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/screens/WaitScreen.h"
@@ -41,6 +42,10 @@ std::uint32_t VirtualClock() {
 
 // A worker job of a repeatable run finishes before the next frame.
 constexpr std::uint32_t kWorkerWaitLimitMs = 30000;
+
+HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
+    return CreateScreenCopyTexture();
+}
 
 HRESULT StartWaitScreen(SStartUpStepContext&) {
     const HRESULT hr = InitWaitScreen();
@@ -113,6 +118,7 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
 
 CDefaultShell::~CDefaultShell() {
     SetLogoSkipInput(nullptr);
+    DeleteScreenCopyTexture();
     device_.reset();
     initSteps_.Release();
     if (options_.fixedFrameMs != 0)
@@ -147,6 +153,7 @@ HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
 }
 
 void CDefaultShell::InstallFirstTask() {
+    SetStartUpStep(StartUpStep::ScreenCopyTexture, &MakeScreenCopyTexture);
     SetStartUpStep(StartUpStep::WaitScreen, &StartWaitScreen);
     SetLogoSkipInput(&LogoSkipRequested);
     if (CTaskInfo* root = GetRootTask())
@@ -375,6 +382,7 @@ HRESULT CDefaultShell::SaveGlobalSave() {
 }
 
 void CDefaultShell::ReleaseGraphics() {
+    DeleteScreenCopyTexture();
     device_.reset();
 }
 

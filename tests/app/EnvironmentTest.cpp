@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // A folder name of exactly n characters, ending with its separator.
 std::string FolderOfLength(std::size_t n) {
-    return "/" + std::string(n - 2, 'a') + "/";
+    return std::string("/") + std::string(n - 2, 'a') + "/";
 }
 
 class EnvironmentTest : public ::testing::Test {

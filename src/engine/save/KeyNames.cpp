@@ -56,11 +56,11 @@ bool KeyCodeName(std::uint32_t code, std::string* out) {
         return true;
     }
     if (code >= 0x60 && code <= 0x69) {
-        *out = "NumPad " + std::to_string(code - 0x60);
+        *out = std::string("NumPad ") + std::to_string(code - 0x60);
         return true;
     }
     if (code >= 0x70 && code <= 0x87) {
-        *out = "F" + std::to_string(code - 0x6F);
+        *out = std::string("F") + std::to_string(code - 0x6F);
         return true;
     }
     for (const SCodeName& n : kKeyNames) {

@@ -44,8 +44,8 @@ TEST(InputFeed, ReplayedSessionReachesTheCommandWords) {
         feed.Feed(&replay, frame);
         in.SetMousePos(feed.PackedMouse());
         in.Update(true, false, 16);
-        seen += std::to_string(frame) + ":" + std::to_string(in.TriggeredKeys()) + "/" +
-                std::to_string(in.CurrentKeys()) + " ";
+        seen.append(std::to_string(frame)).append(":").append(std::to_string(in.TriggeredKeys()));
+        seen.append("/").append(std::to_string(in.CurrentKeys())).append(" ");
         if (frame == 2) {
             EXPECT_EQ(in.MouseX(), 410);
             EXPECT_EQ(in.MouseY(), 305);

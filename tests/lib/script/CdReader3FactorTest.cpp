@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -160,9 +161,9 @@ TEST_F(CdReaderTest, LabelValuesMustNameAUnit) {
 TEST_F(CdReaderTest, MemberIsBoundedByItsWindow) {
     Bytes file = fixtures::ScenarioAssembler::AssembleFile(kScript);
     const auto memberSize = static_cast<std::uint32_t>(file.size());
-    Bytes container(100, 0xEE);
-    container.insert(container.end(), file.begin(), file.end());
-    container.insert(container.end(), 64, 0);  // bytes after the member
+    Bytes container(100 + file.size() + 64, 0);  // 64 bytes after the member
+    std::fill_n(container.begin(), 100, 0xEE);
+    std::copy(file.begin(), file.end(), container.begin() + 100);
     fixtures::WriteFileBytes(path_, container);
     for (const std::uint32_t size : {memberSize, memberSize - 1}) {
         CRWFile whole;
