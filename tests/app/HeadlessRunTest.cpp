@@ -206,10 +206,12 @@ TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {
 }
 
 TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
+    // The fixed clock keeps the logo going past frame 90 however slow the build.
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const pid_t first = Start("90");
     const fs::path socket =
         dir.path() / "run" / "DorvCorp|TalveniaKR4417|{6B1E0C52-93A4-4F7D-B2C8-5D0A7E13F964}.sock";
-    for (int i = 0; i < 200 && !Logged("main massage loop - enter"); ++i)
+    for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(socket));
     const auto before = LogMessages().size();
