@@ -92,7 +92,7 @@ bool Translate(const SDL_Event& e, Event* out) {
                 out->hasInput = false;
                 // A held Alt+Enter switches once; its repeats are swallowed too.
                 out->type = e.key.repeat && command == kCommandToggleScreen ? EventType::Other
-                                                                             : EventType::Command;
+                                                                            : EventType::Command;
                 out->command = out->type == EventType::Command ? command : 0;
                 return true;
             }
@@ -150,6 +150,10 @@ bool Translate(const SDL_Event& e, Event* out) {
 
 bool Initialise() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The close button arrives once, as the window's close event; SDL would
+    // add a quit event for the last window, and the quit question would be
+    // asked twice.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)

@@ -37,6 +37,8 @@ protected:
 
 TEST_F(WindowTest, HeadlessWindowAndItsState) {
     EXPECT_TRUE(window::IsHeadless());
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, SDL_TRUE))
+        << "closing the window must not also raise a quit request";
     platform::WindowHandle w = window::CreateMainWindow("Talvenia", 800, 600);
     ASSERT_NE(w, nullptr) << window::LastErrorText();
     EXPECT_FALSE(window::IsMinimised(w));
