@@ -32,6 +32,9 @@ CAppInput::~CAppInput() {
 }
 
 void CAppInput::SetPadSystem(std::unique_ptr<input::IGamePadSystem> system) {
+    // The joysticks let go of the old system's pads before those are closed.
+    for (CJoyStick& j : joysticks_)
+        j.Detach();
     di_.Release();
     padSystem_ = std::move(system);
 }

@@ -8,6 +8,17 @@
 
 #include "app/ShellServices.h"
 #include "lib/timer/FrameTimer.h"
+#include "platform/window/Window.h"
+
+// Takes the window queue's events and gives the private messages among them.
+inline std::vector<std::uint32_t> TakePostedMessages() {
+    std::vector<std::uint32_t> posted;
+    window::Event e;
+    while (window::PeekEvent(&e))
+        if (e.type == window::EventType::Message)
+            posted.push_back(e.message);
+    return posted;
+}
 
 class CFakeShell : public IShellServices {
 public:

@@ -11,6 +11,10 @@
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "app/MouseWheel.h"
+#include "app/WindowCommands.h"
+#include "app/WindowProc.h"
+#include "engine/save/SystemInf.h"
+#include "engine/save/SystemInfFile.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/report/MessageBoxes.h"
 #include "platform/dialog/MessageBox.h"
@@ -89,6 +93,126 @@ TEST_F(MainLoopTest, EventsReachTheirHandlers) {
     quit.lparam = 7;
     EXPECT_TRUE(HandleEvent(quit, shell, &code));
     EXPECT_EQ(code, 7);
+}
+
+TEST_F(MainLoopTest, AcceleratorsAndMaximiseSwitchTheModeUnlessFullScreenOnly) {
+    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(MainWindow, nullptr);
+    window::Event toggle = Of(window::EventType::Command);
+    toggle.command = window::kCommandToggleScreen;
+    window::Event quit = Of(window::EventType::Command);
+    quit.command = window::kCommandQuit;
+    struct Case {
+        const char* name;
+        window::Event event;
+        bool fullScreenOnly;
+        std::vector<std::uint32_t> posted;
+    } cases[] = {
+        {"Alt+Enter", toggle, false, {kMsgSwitchScreenMode}},
+        {"Alt+Enter, full screen only", toggle, true, {}},
+        {"maximise", Of(window::EventType::Maximise), false, {kMsgSwitchScreenMode}},
+        {"maximise, full screen only", Of(window::EventType::Maximise), true, {}},
+        {"Ctrl+Alt+F4", quit, false, {kMsgDestroy}},
+        {"Ctrl+Alt+F4, full screen only", quit, true, {kMsgDestroy}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakePostedMessages();
+        FullScreenOnly = c.fullScreenOnly;
+        EXPECT_FALSE(HandleEvent(c.event, shell, &code));
+        EXPECT_EQ(TakePostedMessages(), c.posted);
+    }
+    FullScreenOnly = false;
+    EXPECT_EQ(capture.Boxes().size(), 0u) << "Ctrl+Alt+F4 asks no question";
+    window::DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+}
+
+TEST_F(MainLoopTest, InputReachesTheInputObjectAndClicksRefreshTheCursor) {
+    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(MainWindow, nullptr);
+    // The window under the mouse, so that the mouse lies on its client area.
+    int mx = 0, my = 0;
+    ASSERT_TRUE(window::PlaceWindow(MainWindow, {}));
+    ASSERT_TRUE(window::GetMousePosition(MainWindow, &mx, &my));
+    window::Placement p;
+    p.x = mx - 5;
+    p.y = my - 5;
+    ASSERT_TRUE(window::PlaceWindow(MainWindow, p));
+    Active = true;
+    LastHitTest = window::kHitClient;
+
+    window::Event key = Of(window::EventType::Input);
+    key.hasInput = true;
+    key.input.type = input::EventType::KeyDown;
+    key.input.code = 0x0D;
+    window::Event click = key;
+    click.input.type = input::EventType::ButtonDown;
+    click.input.code = 1;
+    window::Event wheel = Of(window::EventType::MouseWheel);
+    wheel.wheelDelta = -120;
+    wheel.hasInput = true;
+    wheel.input.type = input::EventType::Wheel;
+    wheel.input.x = -120;
+
+    HandleEvent(key, shell, &code);
+    EXPECT_FALSE(shell.Called("ShowClassCursor 1")) << "keys leave the cursor alone";
+    HandleEvent(click, shell, &code);
+    EXPECT_TRUE(shell.Called("ShowClassCursor 1"));
+    WheelScrollLines = 9;
+    HandleEvent(wheel, shell, &code);
+    EXPECT_EQ(GetWheelNotches(), -1);
+    EXPECT_EQ(GetWheelScrollLines(), 1u) << "read again at the wheel event";
+    ASSERT_EQ(shell.inputs.size(), 3u);
+    EXPECT_EQ(shell.inputs[0], key.input);
+    EXPECT_EQ(shell.inputs[1], click.input);
+    EXPECT_EQ(shell.inputs[2], wheel.input);
+    window::DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+}
+
+TEST_F(MainLoopTest, PointerTrackingFollowsSetCursorAndLeave) {
+    Active = true;
+    MouseTracking = false;
+    LastHitTest = 0;
+    window::Event over = Of(window::EventType::SetCursor);
+    over.hitTest = window::kHitClient;
+    HandleEvent(over, shell, &code);
+    EXPECT_TRUE(MouseTracking);
+    EXPECT_EQ(LastHitTest, window::kHitClient);
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"ShowClassCursor 1"});
+    over.hitTest = window::kHitCaption;
+    HandleEvent(over, shell, &code);
+    EXPECT_EQ(LastHitTest, window::kHitCaption);
+    EXPECT_EQ(shell.calls.size(), 1u) << "the caption keeps the system's cursor";
+
+    window::Event leave = Of(window::EventType::MouseLeave);
+    leave.hasInput = true;
+    leave.input.type = input::EventType::MouseLeave;
+    HandleEvent(leave, shell, &code);
+    EXPECT_FALSE(MouseTracking);
+    EXPECT_EQ(LastHitTest, 0u);
+    ASSERT_EQ(shell.inputs.size(), 1u);
+    EXPECT_EQ(shell.inputs[0].type, input::EventType::MouseLeave);
+}
+
+TEST_F(MainLoopTest, DisplayAndPowerEventsReachTheirHandlers) {
+    ResetSystemInf();
+    g_SystemInf.SetWindowed(true);
+    AppStateFlags = kAppRunnable;
+    window::Event display = Of(window::EventType::DisplayChanged);
+    display.bitsPerPixel = 32;
+    HandleEvent(display, shell, &code);
+    EXPECT_TRUE(shell.Called("TestDevice"));
+    display.bitsPerPixel = 8;
+    HandleEvent(display, shell, &code);
+    EXPECT_FALSE(AppStateFlags & kAppColourDepthUsable);
+
+    window::Event power = Of(window::EventType::Power);
+    power.power = window::PowerKind::ResumeSuspend;
+    HandleEvent(power, shell, &code);
+    EXPECT_TRUE(capture.Contains("APM resume suspend."));
+    ResetSystemInf();
 }
 
 TEST_F(MainLoopTest, DestroyRunsShutdownOnceAndTheLoopEndsOnItsQuit) {

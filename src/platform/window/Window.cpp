@@ -33,12 +33,28 @@ std::uint32_t AcceleratorCommand(const SDL_KeyboardEvent& key) {
     const Uint16 mod = key.keysym.mod;
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
+    // An accelerator's modifiers match exactly: Shift makes it another key.
+    if ((mod & KMOD_SHIFT) != 0)
+        return 0;
     const SDL_Scancode code = key.keysym.scancode;
     if (alt && !ctrl && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))
-        return key.repeat ? 0 : kCommandToggleScreen;
+        return kCommandToggleScreen;
     if (alt && ctrl && code == SDL_SCANCODE_F4)
         return kCommandQuit;
     return 0;
+}
+
+// The desktop depth of a display that changed. A display whose mode cannot
+// be read (one just disconnected) says nothing about the depth: reporting 0
+// would minimise the window as if the desktop had gone to 256 colours.
+void DisplayDepth(int display, Event* out) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDesktopDisplayMode(display, &m) != 0) {
+        out->type = EventType::Other;
+        return;
+    }
+    out->type = EventType::DisplayChanged;
+    out->bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(m.format));
 }
 
 bool Translate(const SDL_Event& e, Event* out) {
@@ -74,8 +90,10 @@ bool Translate(const SDL_Event& e, Event* out) {
             // The accelerators take their keys: the input object never sees them.
             if (const std::uint32_t command = AcceleratorCommand(e.key)) {
                 out->hasInput = false;
-                out->type = EventType::Command;
-                out->command = command;
+                // A held Alt+Enter switches once; its repeats are swallowed too.
+                out->type = e.key.repeat && command == kCommandToggleScreen ? EventType::Other
+                                                                            : EventType::Command;
+                out->command = out->type == EventType::Command ? command : 0;
                 return true;
             }
             break;
@@ -111,24 +129,16 @@ bool Translate(const SDL_Event& e, Event* out) {
                 case SDL_WINDOWEVENT_LEAVE:
                     out->type = EventType::MouseLeave;
                     return true;
-                case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
-                    out->type = EventType::DisplayChanged;
-                    SDL_DisplayMode m{};
-                    if (SDL_GetDesktopDisplayMode(e.window.data1, &m) == 0)
-                        out->bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(m.format));
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    DisplayDepth(e.window.data1, out);
                     return true;
-                }
                 default:
                     break;
             }
             break;
-        case SDL_DISPLAYEVENT: {
-            out->type = EventType::DisplayChanged;
-            SDL_DisplayMode m{};
-            if (SDL_GetDesktopDisplayMode(static_cast<int>(e.display.display), &m) == 0)
-                out->bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(m.format));
+        case SDL_DISPLAYEVENT:
+            DisplayDepth(static_cast<int>(e.display.display), out);
             return true;
-        }
         default:
             break;
     }
@@ -140,6 +150,10 @@ bool Translate(const SDL_Event& e, Event* out) {
 
 bool Initialise() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The close button arrives once, as the window's close event; SDL would
+    // add a quit event for the last window, and the quit question would be
+    // asked twice.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)

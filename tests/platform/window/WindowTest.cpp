@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "platform/gpu/Device.h"
 #include "platform/os/Clock.h"
 
 namespace {
@@ -34,6 +37,8 @@ protected:
 
 TEST_F(WindowTest, HeadlessWindowAndItsState) {
     EXPECT_TRUE(window::IsHeadless());
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, SDL_TRUE))
+        << "closing the window must not also raise a quit request";
     platform::WindowHandle w = window::CreateMainWindow("Talvenia", 800, 600);
     ASSERT_NE(w, nullptr) << window::LastErrorText();
     EXPECT_FALSE(window::IsMinimised(w));
@@ -85,6 +90,218 @@ TEST_F(WindowTest, ScreenSaverInhibition) {
     EXPECT_TRUE(window::IsScreenSaverInhibited());
     window::SetScreenSaverInhibited(false);
     EXPECT_FALSE(window::IsScreenSaverInhibited());
+}
+
+SDL_Event Key(SDL_Scancode code, Uint16 mod, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event OfWindow(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    return e;
+}
+
+// The first event the window layer makes of e.
+window::Event Translated(SDL_Event e) {
+    window::Event out;
+    while (window::PeekEvent(&out)) {
+    }
+    EXPECT_EQ(SDL_PushEvent(&e), 1);
+    out = window::Event{};
+    EXPECT_TRUE(window::PeekEvent(&out));
+    return out;
+}
+
+TEST_F(WindowTest, AcceleratorsTakeTheirKeysFromTheInput) {
+    using window::EventType;
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        EventType type;
+        std::uint32_t command;
+        bool hasInput;
+    } cases[] = {
+        {"Alt+Enter", Key(SDL_SCANCODE_RETURN, KMOD_LALT), EventType::Command,
+         window::kCommandToggleScreen, false},
+        {"AltGr+keypad Enter", Key(SDL_SCANCODE_KP_ENTER, KMOD_RALT), EventType::Command,
+         window::kCommandToggleScreen, false},
+        {"held Alt+Enter", Key(SDL_SCANCODE_RETURN, KMOD_LALT, 1), EventType::Other, 0, false},
+        {"Ctrl+Alt+F4", Key(SDL_SCANCODE_F4, KMOD_LCTRL | KMOD_LALT), EventType::Command,
+         window::kCommandQuit, false},
+        {"Ctrl+Alt+Enter", Key(SDL_SCANCODE_RETURN, KMOD_LCTRL | KMOD_LALT), EventType::Input, 0,
+         true},
+        {"Shift+Alt+Enter", Key(SDL_SCANCODE_RETURN, KMOD_LSHIFT | KMOD_LALT), EventType::Input, 0,
+         true},
+        {"Alt+F4", Key(SDL_SCANCODE_F4, KMOD_LALT), EventType::Input, 0, true},
+        {"Enter", Key(SDL_SCANCODE_RETURN, KMOD_NONE), EventType::Input, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const window::Event e = Translated(c.event);
+        EXPECT_EQ(e.type, c.type);
+        EXPECT_EQ(e.command, c.command);
+        EXPECT_EQ(e.hasInput, c.hasInput);
+        if (c.hasInput) {
+            EXPECT_EQ(e.input.type, input::EventType::KeyDown);
+            EXPECT_EQ(e.input.code, c.event.key.keysym.scancode == SDL_SCANCODE_F4 ? 0x73 : 0x0D);
+        }
+    }
+}
+
+TEST_F(WindowTest, MouseAndWindowEventsCarryTheirInput) {
+    using window::EventType;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 15;
+    motion.motion.y = 25;
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_RIGHT;
+    button.button.x = 7;
+    button.button.y = 8;
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    SDL_Event flipped = wheel;
+    flipped.wheel.y = 1;
+    flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        EventType type;
+        bool hasInput;
+        input::EventType inputType;
+    } cases[] = {
+        {"motion", motion, EventType::SetCursor, true, input::EventType::MouseMove},
+        {"button", button, EventType::Input, true, input::EventType::ButtonDown},
+        {"wheel", wheel, EventType::MouseWheel, true, input::EventType::Wheel},
+        {"flipped wheel", flipped, EventType::MouseWheel, true, input::EventType::Wheel},
+        {"leave", OfWindow(SDL_WINDOWEVENT_LEAVE), EventType::MouseLeave, true,
+         input::EventType::MouseLeave},
+        {"focus gained", OfWindow(SDL_WINDOWEVENT_FOCUS_GAINED), EventType::FocusGained, true,
+         input::EventType::FocusGained},
+        {"focus lost", OfWindow(SDL_WINDOWEVENT_FOCUS_LOST), EventType::FocusLost, true,
+         input::EventType::FocusLost},
+        {"maximised", OfWindow(SDL_WINDOWEVENT_MAXIMIZED), EventType::Maximise, false, {}},
+        {"minimised", OfWindow(SDL_WINDOWEVENT_MINIMIZED), EventType::Minimised, false, {}},
+        {"restored", OfWindow(SDL_WINDOWEVENT_RESTORED), EventType::Restored, false, {}},
+        {"close button", OfWindow(SDL_WINDOWEVENT_CLOSE), EventType::CloseRequest, false, {}},
+        {"quit request", quit, EventType::CloseRequest, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const window::Event e = Translated(c.event);
+        EXPECT_EQ(e.type, c.type);
+        ASSERT_EQ(e.hasInput, c.hasInput);
+        if (c.hasInput) {
+            EXPECT_EQ(e.input.type, c.inputType);
+        }
+    }
+
+    const window::Event moved = Translated(motion);
+    EXPECT_EQ(moved.hitTest, window::kHitClient);
+    EXPECT_EQ(moved.input.x, 15);
+    EXPECT_EQ(moved.input.y, 25);
+    const window::Event clicked = Translated(button);
+    EXPECT_EQ(clicked.input.code, 2u);
+    EXPECT_EQ(clicked.input.x, 7);
+    EXPECT_EQ(Translated(wheel).wheelDelta, 240);
+    EXPECT_EQ(Translated(flipped).wheelDelta, -120);
+}
+
+TEST_F(WindowTest, DisplayChangesReportTheDesktopDepth) {
+    window::DisplayMode desktop;
+    ASSERT_TRUE(window::GetDesktopMode(&desktop));
+    SDL_Event display{};
+    display.type = SDL_DISPLAYEVENT;
+    display.display.display = 0;
+    display.display.event = SDL_DISPLAYEVENT_ORIENTATION;
+    window::Event e = Translated(display);
+    EXPECT_EQ(e.type, window::EventType::DisplayChanged);
+    EXPECT_EQ(e.bitsPerPixel, desktop.bitsPerPixel);
+    SDL_Event moved = OfWindow(SDL_WINDOWEVENT_DISPLAY_CHANGED);
+    moved.window.data1 = 0;
+    e = Translated(moved);
+    EXPECT_EQ(e.type, window::EventType::DisplayChanged);
+    EXPECT_EQ(e.bitsPerPixel, desktop.bitsPerPixel);
+
+    // A display that is gone has no depth to report: no change, rather
+    // than a depth of 0 that would minimise the window.
+    display.display.display = 9;
+    display.display.event = SDL_DISPLAYEVENT_DISCONNECTED;
+    EXPECT_EQ(Translated(display).type, window::EventType::Other);
+}
+
+TEST_F(WindowTest, PlacementShowsTheWindowInItsMode) {
+    platform::WindowHandle w = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(window::PlaceWindow(nullptr, {}));
+    window::Placement p;
+    p.x = 30;
+    p.y = 40;
+    EXPECT_TRUE(window::PlaceWindow(w, p));
+    int x = 0, y = 0;
+    ASSERT_TRUE(window::GetWindowPosition(w, &x, &y));
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    window::MinimiseWindow(w);
+    window::RestoreWindow(w);
+
+    p.fullScreen = true;
+    EXPECT_TRUE(window::PlaceWindow(w, p));
+    p.fullScreen = false;
+    p.x = 50;
+    EXPECT_TRUE(window::PlaceWindow(w, p)) << "back from full screen to the window";
+    ASSERT_TRUE(window::GetWindowPosition(w, &x, &y));
+    EXPECT_EQ(x, 50);
+
+    window::Rect area;
+    ASSERT_TRUE(window::GetWorkArea(&area));
+    EXPECT_GT(area.right, area.left);
+    EXPECT_GT(area.bottom, area.top);
+    // Without a window manager the frame keeps its default measures.
+    const window::FrameMetrics m = window::GetFrameMetrics(w);
+    EXPECT_EQ(m.cxFixedFrame, 3);
+    EXPECT_EQ(m.cyCaption, 19);
+    window::DestroyWindow(w);
+}
+
+TEST_F(WindowTest, WindowPictureIsTheLastShownFrameWhileTheSinkLives) {
+    platform::WindowHandle w = window::CreateMainWindow("Talvenia", 4, 2);
+    ASSERT_NE(w, nullptr);
+    std::uint32_t picture[8] = {};
+    EXPECT_EQ(window::CreatePresentSink(nullptr), nullptr);
+    EXPECT_FALSE(window::ReadWindowPicture(w, 4, 2, picture)) << "no sink yet";
+    {
+        std::shared_ptr<gpu::PresentSink> sink = window::CreatePresentSink(w);
+        ASSERT_NE(sink, nullptr);
+        gpu::PresentedImage image;
+        image.width = 4;
+        image.height = 2;
+        image.pixels = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0,
+                        0xFF000000, 0xFFFFFFFF, 0xFF00FF00, 0xFF0000FF};
+        ASSERT_EQ(sink->Show(w, image, false), gpu::kOk);
+        ASSERT_TRUE(window::ReadWindowPicture(w, 4, 2, picture));
+        EXPECT_EQ(picture[0], 0xFF102030u);
+        EXPECT_EQ(picture[7], 0xFF0000FFu);
+    }
+    EXPECT_FALSE(window::ReadWindowPicture(w, 4, 2, picture)) << "the sink is gone";
+    window::DestroyWindow(w);
+
+    const std::unique_ptr<input::ICursorSystem> cursors = window::CreateCursorSystem();
+    ASSERT_NE(cursors, nullptr);
+    cursors->Set(0);
 }
 
 }  // namespace
