@@ -93,8 +93,11 @@ void CAppInput::Apply(const input::InputEvent& event) {
 }
 
 void CAppInput::BeginFrame(std::uint32_t frame) {
-    if (!replaying_)
+    if (!replaying_) {
+        // The window's wheel reaches the wheel by its own event.
+        feed_.TakeWheel();
         return;
+    }
     feed_.Feed(&replay_, frame);
     if (const std::int32_t wheel = feed_.TakeWheel())
         MouseWheel.AddWheelDelta(wheel);

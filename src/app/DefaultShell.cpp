@@ -10,6 +10,7 @@
 #include "app/DeviceCreation.h"
 #include "app/FirstTaskChain.h"
 #include "app/MainLoop.h"
+#include "app/MouseWheel.h"
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
@@ -420,6 +421,12 @@ void CDefaultShell::OnWindowTimer() {
 
 void CDefaultShell::OnInput(const input::InputEvent& event) {
     input_.Apply(event);
+}
+
+void CDefaultShell::OnWheel(std::int32_t delta) {
+    // A replayed session brings its own wheel.
+    if (!input_.Replaying())
+        MouseWheel.AddWheelDelta(delta);
 }
 
 void CDefaultShell::TestDevice() {

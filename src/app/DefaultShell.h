@@ -117,6 +117,7 @@ public:
     void OnJobCompleted(std::uint64_t) override {}
     void OnWindowTimer() override;
     void OnInput(const input::InputEvent& event) override;
+    void OnWheel(std::int32_t delta) override;
     void TestDevice() override;
     bool ShowClassCursor(bool visible) override;
 

@@ -6,6 +6,7 @@
 #include "app/ExitError.h"
 #include "app/FrameStep.h"
 #include "app/MouseWheel.h"
+#include "engine/save/SystemInf.h"
 #include "app/Shutdown.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
@@ -88,12 +89,15 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
                 OnSizeRestored(s);
             break;
         case window::EventType::Maximise:
-            // The window keeps its size: maximising means the mode switch.
+            // The window keeps its size: maximising means the mode switch. A
+            // window manager that calls full screen maximised is not obeyed.
+            if (!g_SystemInf.IsWindowed())
+                break;
             window::RestoreWindow(MainWindow);
             OnSysCommand(SysCommand::Maximise, window::IsMinimised(MainWindow));
             break;
         case window::EventType::MouseWheel:
-            MouseWheel.AddWheelDelta(e.wheelDelta);
+            s.OnWheel(e.wheelDelta);
             WheelScrollLines = window::GetWheelScrollLines();
             break;
         case window::EventType::Input:

@@ -133,6 +133,8 @@ public:
     virtual void OnWindowTimer() = 0;
     // Keys, buttons, motion, wheel, leave, focus and pad events.
     virtual void OnInput(const input::InputEvent& event) = 0;
+    // The window's wheel, in 120ths of a notch.
+    virtual void OnWheel(std::int32_t delta) = 0;
     // Tests the device (a lost one is handled by the next frame).
     virtual void TestDevice() = 0;
     // The window class's cursor (visible) or none; false when there is no

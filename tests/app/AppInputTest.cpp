@@ -93,8 +93,8 @@ TEST_F(AppInputTest, KeysRepeatAfter400MsEvery33Ms) {
     in.Apply(Event(EventType::KeyDown, kVkReturn));
     // Elapsed time of each update and whether the decide command repeats.
     const std::pair<std::uint32_t, bool> frames[] = {
-        {16, true}, {200, false}, {199, false}, {1, true},  // first delay 400
-        {32, false}, {1, true}, {33, true}, {100, true},    // then every 33, once per frame
+        {16, true},  {200, false}, {199, false}, {1, true},    // first delay 400
+        {32, false}, {1, true},    {33, true},   {100, true},  // then every 33, once per frame
         {16, false},
     };
     for (const auto& [elapsed, repeats] : frames) {
@@ -175,12 +175,9 @@ TEST_F(AppInputTest, LogoSkipsOnClicksDecideCancelOrHeldFastForward) {
 
 TEST_F(AppInputTest, ReplayDrivesTheInputFrameByFrameAndShutsOutTheWindow) {
     std::vector<InputEvent> script = {
-        Event(EventType::KeyDown, kVkReturn, 2),
-        Event(EventType::Wheel, 0, 2, 0, 240),
-        Event(EventType::PadButton, 0, 3, 0, 1),
-        Event(EventType::PadButton, 0, 3, 1, 1),
-        Event(EventType::KeyUp, kVkReturn, 4),
-        Event(EventType::PadButton, 0, 5, 0, 0),
+        Event(EventType::KeyDown, kVkReturn, 2), Event(EventType::Wheel, 0, 2, 0, 240),
+        Event(EventType::PadButton, 0, 3, 0, 1), Event(EventType::PadButton, 0, 3, 1, 1),
+        Event(EventType::KeyUp, kVkReturn, 4),   Event(EventType::PadButton, 0, 5, 0, 0),
         Event(EventType::PadButton, 0, 5, 1, 0),
     };
     int opened = 0;

@@ -107,11 +107,14 @@ TEST_F(MainLoopTest, AcceleratorsAndMaximiseSwitchTheModeUnlessFullScreenOnly) {
         window::Event event;
         bool fullScreenOnly;
         std::vector<std::uint32_t> posted;
+        bool windowed = true;
     } cases[] = {
         {"Alt+Enter", toggle, false, {kMsgSwitchScreenMode}},
         {"Alt+Enter, full screen only", toggle, true, {}},
         {"maximise", Of(window::EventType::Maximise), false, {kMsgSwitchScreenMode}},
         {"maximise, full screen only", Of(window::EventType::Maximise), true, {}},
+        // A window manager may call the full-screen window maximised.
+        {"maximise in full screen", Of(window::EventType::Maximise), false, {}, false},
         {"Ctrl+Alt+F4", quit, false, {kMsgDestroy}},
         {"Ctrl+Alt+F4, full screen only", quit, true, {kMsgDestroy}},
     };
@@ -119,10 +122,12 @@ TEST_F(MainLoopTest, AcceleratorsAndMaximiseSwitchTheModeUnlessFullScreenOnly) {
         SCOPED_TRACE(c.name);
         TakePostedMessages();
         FullScreenOnly = c.fullScreenOnly;
+        g_SystemInf.SetWindowed(c.windowed);
         EXPECT_FALSE(HandleEvent(c.event, shell, &code));
         EXPECT_EQ(TakePostedMessages(), c.posted);
     }
     FullScreenOnly = false;
+    ResetSystemInf();
     EXPECT_EQ(capture.Boxes().size(), 0u) << "Ctrl+Alt+F4 asks no question";
     window::DestroyWindow(MainWindow);
     MainWindow = nullptr;

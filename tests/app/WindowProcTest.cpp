@@ -106,12 +106,12 @@ TEST_F(WindowProcTest, DisplayDepthChangesOnlyMatterInWindowMode) {
     struct Case {
         bool windowed;
         int bits;
-        bool usable;      // the colour-depth flag afterwards
+        bool usable;  // the colour-depth flag afterwards
         bool testsDevice;
     } cases[] = {
-        {true, 16, true, true},   {true, 24, true, true},    {true, 32, true, true},
-        {true, 8, false, false},  {true, 15, false, false},  {true, 0, false, false},
-        {false, 8, true, false},  {false, 32, true, false},
+        {true, 16, true, true},  {true, 24, true, true},   {true, 32, true, true},
+        {true, 8, false, false}, {true, 15, false, false}, {true, 0, false, false},
+        {false, 8, true, false}, {false, 32, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.windowed << " " << c.bits);
@@ -167,10 +167,8 @@ TEST_F(WindowProcTest, CursorShowsOverTheActiveClientAreaAndHidesAfterTheRest) {
         {"no auto-hide", true, window::kHitClient, false, 0x10000000, true, true,
          "ShowClassCursor 1"},
         {"moved lately", true, window::kHitClient, true, 1999, true, true, "ShowClassCursor 1"},
-        {"rested the delay", true, window::kHitClient, true, 2000, true, true,
-         "ShowClassCursor 0"},
-        {"no class cursor", true, window::kHitClient, false, 0, false, false,
-         "ShowClassCursor 1"},
+        {"rested the delay", true, window::kHitClient, true, 2000, true, true, "ShowClassCursor 0"},
+        {"no class cursor", true, window::kHitClient, false, 0, false, false, "ShowClassCursor 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +195,8 @@ TEST_F(WindowProcTest, RefreshCursorOnlyWithTheMouseOverTheClientArea) {
     struct Case {
         int dx, dy;  // the window's origin relative to the mouse
         bool refreshed;
-    } cases[] = {{0, 0, true}, {-799, -599, true}, {1, 0, false}, {0, 1, false}, {-800, 0, false},
-                 {0, -600, false}};
+    } cases[] = {{0, 0, true},  {-799, -599, true}, {1, 0, false},
+                 {0, 1, false}, {-800, 0, false},   {0, -600, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
         window::Placement p;
