@@ -29,6 +29,7 @@ CAppInput::CAppInput() : feed_(&GlobalInput()) {}
 
 CAppInput::~CAppInput() {
     Release();
+    GlobalInput().SetKeyboard(nullptr);
 }
 
 void CAppInput::SetPadSystem(std::unique_ptr<input::IGamePadSystem> system) {
@@ -82,6 +83,7 @@ HRESULT CAppInput::Init(bool useGamePad) {
 
 void CAppInput::Release() {
     GlobalInput().ClearBindings();
+    GlobalInput().ClearJoysticks();
     for (CJoyStick& j : joysticks_)
         j.Detach();
     di_.Release();

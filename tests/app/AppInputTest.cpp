@@ -139,6 +139,18 @@ TEST_F(AppInputTest, PadsOfThePadSystemFillTheJoystickSlots) {
     EXPECT_EQ(GlobalInput().JoyState(0, kPadButton0), 0u);
     EXPECT_EQ(GlobalInput().KeyPressed(kDecide), 0u);
     in.Release();
+
+    // Once the input is gone the input object reads neither its pads nor
+    // its keyboard (the sanitizer build catches a read of either).
+    {
+        auto more = std::make_unique<input::CScriptedGamePadSystem>();
+        more->Add(&first);
+        CAppInput gone;
+        gone.SetPadSystem(std::move(more));
+        ASSERT_EQ(gone.Init(true), S_OK);
+    }
+    GlobalInput().Update(true, false, 16);
+    EXPECT_EQ(GlobalInput().JoyState(0, kPadButton0), 0u);
 }
 
 TEST_F(AppInputTest, LogoSkipsOnClicksDecideCancelOrHeldFastForward) {

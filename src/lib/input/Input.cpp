@@ -78,6 +78,10 @@ bool CInputPlus::SetJoystick(std::uint32_t slot, IJoyStick* joystick) {
     return true;
 }
 
+void CInputPlus::ClearJoysticks() {
+    joysticks_.fill(nullptr);
+}
+
 bool CInputPlus::Bind(std::uint32_t mask, std::uint8_t device, std::uint8_t code) {
     const std::uint8_t pair[2] = {device, code};
     return BindCode(mask, pair);

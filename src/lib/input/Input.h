@@ -63,6 +63,8 @@ public:
     void SetRepeatTimes(std::uint32_t firstDelay, std::uint32_t interval);
     // A slot of 32 or more or a null device is refused with a report.
     bool SetJoystick(std::uint32_t slot, IJoyStick* joystick);
+    // Empties every slot (the pads' owner goes away).
+    void ClearJoysticks();
     // Device 0 keyboard (code = virtual key), 1-32 joystick slot device - 1
     // (code = input 0-63); a device of 33 or more is refused.
     bool Bind(std::uint32_t mask, std::uint8_t device, std::uint8_t code);
