@@ -154,6 +154,20 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoAndEnds) {
     }
 }
 
+TEST_F(HeadlessRunTest, AFullScreenChoiceScalesThePictureToTheMode) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    ::setenv("TALVENIA_BOOT_SCRIPT", "fullscreen; mode=1024x768", 1);
+    const std::string logoFrame = dir.File("logo.png");
+    ::setenv("TALVENIA_CAPTURE", ("70=" + logoFrame).c_str(), 1);
+    ASSERT_EQ(Wait(Start(nullptr, "boot")), 0);
+    EXPECT_TRUE(Logged("BootMode : adapter=0, type=1, screen=22, texture=21"));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(logoFrame, &picture));
+    EXPECT_EQ(picture.width, 1024u);
+    EXPECT_EQ(picture.height, 768u);
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_logo_full_screen", picture));
+}
+
 TEST_F(HeadlessRunTest, AClickReplayedAtAFrameSkipsTheLogo) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     // Frame 60 is well into the logo's hold; a click there ends it at once.
