@@ -34,9 +34,9 @@ inline void PrepareRun(const std::filesystem::path& root, const char* videoDrive
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     for (const char* v : {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
         ::setenv(v, (root / "install").c_str(), 1);
-    for (const char* v : {"TALVENIA_FRAME_MS", "TALVENIA_CAPTURE", "TALVENIA_INPUT_SCRIPT",
-                          "TALVENIA_BOOT_SCRIPT", "TALVENIA_BOX_ANSWERS",
-                          "TALVENIA_EXIT_AFTER_FRAMES"})
+    for (const char* v :
+         {"TALVENIA_FRAME_MS", "TALVENIA_CAPTURE", "TALVENIA_INPUT_SCRIPT", "TALVENIA_BOOT_SCRIPT",
+          "TALVENIA_BOX_ANSWERS", "TALVENIA_EXIT_AFTER_FRAMES"})
         ::unsetenv(v);
     fixtures::WriteSampleData((root / "install").string());
 }
