@@ -18,6 +18,7 @@
 #include "fixtures/LogReader.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/TempDir.h"
+#include "ProgramRun.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
@@ -27,30 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ProgramPath() {
-    // tests/app/<test> -> src/app/talvenia in the same build tree.
-    return (fs::path(os::GetExecutablePath()).parent_path().parent_path().parent_path() / "src" /
-            "app" / "talvenia")
-        .string();
-}
+using apptest::ProgramPath;
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(ProgramPath())) << ProgramPath();
-        fs::create_directories(dir.path() / "install");
-        fs::create_directories(dir.path() / "run");
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", dir.File("run").c_str(), 1);
-        for (const char* v :
-             {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
-            ::setenv(v, dir.File("install").c_str(), 1);
-        for (const char* v : {"TALVENIA_FRAME_MS", "TALVENIA_CAPTURE", "TALVENIA_INPUT_SCRIPT",
-                              "TALVENIA_BOOT_SCRIPT", "TALVENIA_BOX_ANSWERS"})
-            ::unsetenv(v);
-        fixtures::WriteSampleData(dir.File("install"));
+        apptest::PrepareRun(dir.path(), "dummy");
     }
     pid_t Start(const char* exitAfterFrames, const char* option = nullptr) {
         if (exitAfterFrames != nullptr)
@@ -64,20 +48,7 @@ protected:
         return pid;
     }
     // The exit code; a run that hangs is ended after 120 s and gives -1.
-    static int Wait(pid_t pid) {
-        int status = 0;
-        for (int i = 0; i < 12000; ++i) {
-            const pid_t r = ::waitpid(pid, &status, WNOHANG);
-            if (r == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            if (r < 0)
-                return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-    }
+    static int Wait(pid_t pid) { return apptest::WaitFor(pid, std::chrono::seconds(120)); }
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
         const std::string log = dir.File("data/Dorv/Talvenia/TalveniaKR4417.log");

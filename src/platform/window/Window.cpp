@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -343,9 +344,17 @@ bool PlaceWindow(platform::WindowHandle window, const Placement& p) {
         return false;
     SDL_Window* w = window->sdl;
     bool ok = true;
+    // Without a window manager nobody acts on the full-screen request: the
+    // window covers the display itself as well.
+    SDL_Rect screen{};
+    const bool cover =
+        p.fullScreen && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) == 0 &&
+        SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w), 0), &screen) == 0;
     if (p.fullScreen) {
         // The desktop's own mode, scaled: no mode switch of the display.
         SDL_SetWindowBordered(w, SDL_FALSE);
+        if (cover)
+            SDL_SetWindowSize(w, screen.w, screen.h);
         ok = SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     } else {
         ok = SDL_SetWindowFullscreen(w, 0) == 0;
@@ -358,6 +367,9 @@ bool PlaceWindow(platform::WindowHandle window, const Placement& p) {
         SDL_ShowWindow(w);
         SDL_RaiseWindow(w);
     }
+    // A move before the window is shown is lost on the way.
+    if (cover)
+        SDL_SetWindowPosition(w, screen.x, screen.y);
     return ok;
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+// Running the built program from its tests.
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "fixtures/SampleData.h"
+
+#include "platform/os/Process.h"
+
+namespace apptest {
+
+inline std::string ProgramPath() {
+    // tests/app/<test> -> src/app/talvenia in the same build tree.
+    namespace fs = std::filesystem;
+    return (fs::path(os::GetExecutablePath()).parent_path().parent_path().parent_path() / "src" /
+            "app" / "talvenia")
+        .string();
+}
+
+// Folders below root for one run on the sample data (nothing touches the
+// real home) and none of the run options set: each test sets its own.
+inline void PrepareRun(const std::filesystem::path& root, const char* videoDriver) {
+    std::filesystem::create_directories(root / "install");
+    std::filesystem::create_directories(root / "run");
+    ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    for (const char* v : {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
+        ::setenv(v, (root / "install").c_str(), 1);
+    for (const char* v :
+         {"TALVENIA_FRAME_MS", "TALVENIA_CAPTURE", "TALVENIA_INPUT_SCRIPT", "TALVENIA_BOOT_SCRIPT",
+          "TALVENIA_BOX_ANSWERS", "TALVENIA_EXIT_AFTER_FRAMES"})
+        ::unsetenv(v);
+    fixtures::WriteSampleData((root / "install").string());
+}
+
+// The exit code; -1 when it did not end within timeout (it is killed then).
+inline int WaitFor(pid_t pid, std::chrono::steady_clock::duration timeout) {
+    if (pid <= 0)
+        return -1;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (r < 0)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+}  // namespace apptest

@@ -1,0 +1,304 @@
+// The program on a real X server (Xvfb) with SDL's x11 driver: its window is
+// photographed while the logo is held, as a player would see it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/Bytes.h"
+#include "fixtures/GoldenImage.h"
+#include "fixtures/LogReader.h"
+#include "fixtures/SampleData.h"
+#include "fixtures/TempDir.h"
+#include "ProgramRun.h"
+#include "platform/os/Process.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::ProgramPath;
+using apptest::WaitFor;
+using Clock = std::chrono::steady_clock;
+
+// Generous: the sanitizer build loads the sample data several times slower.
+constexpr auto kStartTimeout = std::chrono::seconds(60);
+constexpr auto kToolTimeout = std::chrono::seconds(20);
+
+bool OnPath(const std::string& tool) {
+    std::stringstream path(os::GetEnvironment("PATH"));
+    for (std::string dir; std::getline(path, dir, ':');)
+        if (!dir.empty() && ::access((fs::path(dir) / tool).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// Starts argv[0] (looked up on PATH) with its output going to outPath.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& outPath) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// A private X server on a free display it picks itself (-displayfd).
+class CXvfb {
+public:
+    bool Start(const std::string& logPath) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                      "-nolisten", "tcp", "-noreset"},
+                     logPath);
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (pid_ > 0 && ::poll(&p, 1, 20000) == 1) {
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty())
+            return false;
+        display_ = ":" + number;
+        return true;
+    }
+    ~CXvfb() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            WaitFor(pid_, std::chrono::seconds(5));
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A photograph against the logo the device presents while it is held,
+// sampled at the logo's pixel centres when the screen scales it; empty when
+// they agree within the colour depth's rounding.
+std::string DifferenceFromHeldLogo(const fixtures::Picture& shot, const fixtures::Picture& logo,
+                                   std::uint32_t width, std::uint32_t height) {
+    if (shot.width != width || shot.height != height)
+        return "size " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+    std::size_t off = 0;
+    for (std::uint32_t y = 0; y < logo.height; ++y)
+        for (std::uint32_t x = 0; x < logo.width; ++x) {
+            const std::uint32_t a = shot.pixels[(2 * y + 1) * height / (2 * logo.height) * width +
+                                                (2 * x + 1) * width / (2 * logo.width)];
+            const std::uint32_t b = logo.pixels[y * logo.width + x];
+            for (int s = 0; s < 24; s += 8)
+                if (std::abs(static_cast<int>(a >> s & 0xFF) - static_cast<int>(b >> s & 0xFF)) >
+                    8) {
+                    ++off;
+                    break;
+                }
+        }
+    // Scaling blends the band's edges.
+    if (off > logo.pixels.size() / 100)
+        return std::to_string(off) + " pixels differ";
+    return {};
+}
+
+class X11WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"},
+                                            {"import", "imagemagick"},
+                                            {"xwininfo", "x11-utils"},
+                                            {"xdotool", "xdotool"}})
+            ASSERT_TRUE(OnPath(tool)) << tool << " is missing: install the Debian package "
+                                      << package << " (scripts/packages.txt)";
+        ASSERT_TRUE(fs::exists(ProgramPath())) << ProgramPath();
+        ASSERT_TRUE(xvfb.Start(dir.File("xvfb.txt")))
+            << "Xvfb did not start: " << ReadText(dir.File("xvfb.txt"));
+        ::setenv("DISPLAY", xvfb.Display().c_str(), 1);
+        // The real clock: the logo is held for three seconds.
+        apptest::PrepareRun(dir.path(), "x11");
+        // The desktop's session bus library, which SDL's x11 driver opens,
+        // keeps blocks to the end through frames the sanitizer cannot
+        // unwind, so they cannot be singled out: leaks go unchecked in this
+        // run only (the headless runs check the program's own).
+        const std::string asan = os::GetEnvironment("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", ((asan.empty() ? "" : asan + ":") + "detect_leaks=0").c_str(), 1);
+        const std::string golden =
+            os::GetEnvironment("TALVENIA_SOURCE_DIR") + "/tests/golden/app/run_logo_held.png";
+        ASSERT_TRUE(fixtures::ReadPng(golden, &logo)) << golden;
+    }
+    void TearDown() override {
+        if (program > 0)
+            WaitFor(program, std::chrono::seconds(0));
+    }
+
+    static std::string ReadText(const std::string& path) {
+        if (!fs::exists(path))
+            return {};
+        const fixtures::Bytes b = fixtures::ReadFileBytes(path);
+        return std::string(b.begin(), b.end());
+    }
+    // Runs a tool to its end; false when it fails. Its output goes to *out.
+    bool Tool(const std::vector<std::string>& args, std::string* out = nullptr) {
+        const std::string path = dir.File("tool.txt");
+        const bool ok = WaitFor(Spawn(args, path), kToolTimeout) == 0;
+        if (out != nullptr)
+            *out = ReadText(path);
+        return ok;
+    }
+    bool Photograph(const std::string& window, fixtures::Picture* shot) {
+        const std::string path = dir.File("shot.png");
+        fs::remove(path);
+        return Tool({"import", "-window", window, "png24:" + path}) &&
+               fixtures::ReadPng(path, shot);
+    }
+    void StartProgram(const char* option = nullptr) {
+        std::vector<std::string> args{ProgramPath()};
+        if (option != nullptr)
+            args.emplace_back(option);
+        program = Spawn(args, dir.File("program.txt"));
+        ASSERT_GT(program, 0);
+    }
+    // The program's visible top-level windows.
+    std::vector<std::string> VisibleWindows() {
+        std::vector<std::string> ids;
+        std::string text;
+        Tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program)}, &text);
+        std::stringstream out(text);
+        for (std::string id; out >> id;)
+            ids.push_back(id);
+        return ids;
+    }
+    // Photographs (root window when id is "root") until accept says yes, the
+    // program ends or the time is up; the last refusal otherwise.
+    std::string PhotographUntil(const std::function<std::string()>& window,
+                                const std::function<std::string(const fixtures::Picture&)>& accept,
+                                fixtures::Picture* shot) {
+        std::string last = "no visible window";
+        const auto end = Clock::now() + kStartTimeout;
+        while (Clock::now() < end && !Ended()) {
+            const std::string id = window();
+            if (!id.empty() && Photograph(id, shot)) {
+                last = accept(*shot);
+                if (last.empty())
+                    return {};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+    // True once the program has ended; its exit code is kept.
+    bool Ended() {
+        int status = 0;
+        if (program > 0 && ::waitpid(program, &status, WNOHANG) == program) {
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            program = -1;
+        }
+        return program <= 0;
+    }
+    bool Logged(const std::string& part) const {
+        const std::string log = dir.File("data/Dorv/Talvenia/TalveniaKR4417.log");
+        if (!fs::exists(log))
+            return false;
+        for (const auto& r : fixtures::ReadLog(log).records)
+            if (r.message.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string LogText() const {
+        std::string text;
+        const std::string log = dir.File("data/Dorv/Talvenia/TalveniaKR4417.log");
+        if (fs::exists(log))
+            for (const auto& r : fixtures::ReadLog(log).records)
+                text += r.message + "\n";
+        return text;
+    }
+    void ExpectCleanEnd() {
+        if (program > 0) {
+            exitCode = WaitFor(program, kStartTimeout);
+            program = -1;
+        }
+        EXPECT_EQ(exitCode, 0) << ReadText(dir.File("program.txt"));
+        EXPECT_TRUE(Logged("logo done; no title part yet: the program ends")) << LogText();
+        EXPECT_FALSE(Logged("ExitErrorReprot")) << LogText();
+    }
+
+    fixtures::TempDir dir;
+    CXvfb xvfb;
+    fixtures::Picture logo;
+    pid_t program = -1;
+    int exitCode = -1;
+};
+
+TEST_F(X11WindowTest, WindowShowsTheHeldLogoThenTheProgramEnds) {
+    StartProgram();
+    std::string window;
+    fixtures::Picture shot;
+    const std::string refusal = PhotographUntil(
+        [&] {
+            const auto ids = VisibleWindows();
+            window = ids.size() == 1 ? ids[0] : std::string();
+            return window;
+        },
+        [&](const fixtures::Picture& p) { return DifferenceFromHeldLogo(p, logo, 800, 600); },
+        &shot);
+    EXPECT_EQ(refusal, "") << "the window never showed the held logo";
+    ASSERT_FALSE(window.empty());
+    std::string info;
+    ASSERT_TRUE(Tool({"xwininfo", "-id", window}, &info));
+    EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+    ExpectCleanEnd();
+}
+
+}  // namespace
+
+TEST_F(X11WindowTest, FullScreenChosenInTheBootDialogCoversTheScreen) {
+    StartProgram("boot");
+    std::string dialog;
+    for (const auto end = Clock::now() + kStartTimeout; dialog.empty() && Clock::now() < end;) {
+        const auto ids = VisibleWindows();
+        if (ids.size() == 1)
+            dialog = ids[0];
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(dialog.empty()) << "the boot dialog never showed";
+    // "Start" is selected; three rows down (wrapping) is the screen kind,
+    // one more the resolution.
+    ASSERT_TRUE(Tool({"xdotool", "windowfocus", "--sync", dialog, "key", "--delay", "50", "Down",
+                      "Down", "Down", "space", "Down", "space", "Up", "Up", "Up", "Up", "Return"}));
+    // The desktop's own mode: the whole 1024x768 screen shows the logo.
+    fixtures::Picture shot;
+    const std::string refusal = PhotographUntil(
+        [] { return std::string("root"); },
+        [&](const fixtures::Picture& p) { return DifferenceFromHeldLogo(p, logo, 1024, 768); },
+        &shot);
+    EXPECT_EQ(refusal, "") << "the screen never showed the held logo";
+    ExpectCleanEnd();
+    EXPECT_TRUE(Logged("BootMode : adapter=0, type=1, screen=22, texture=21")) << LogText();
+}
