@@ -288,10 +288,10 @@ TEST_F(X11WindowTest, FullScreenChosenInTheBootDialogCoversTheScreen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_FALSE(dialog.empty()) << "the boot dialog never showed";
-    // "Start" is selected; three rows down (wrapping) is the screen kind,
-    // one more the resolution.
+    // "Start" is selected; three rows down (wrapping) is the screen kind.
+    // Fresh settings hold no mode: full screen alone must take the desktop's.
     ASSERT_TRUE(Tool({"xdotool", "windowfocus", "--sync", dialog, "key", "--delay", "50", "Down",
-                      "Down", "Down", "space", "Down", "space", "Up", "Up", "Up", "Up", "Return"}));
+                      "Down", "Down", "space", "Up", "Up", "Up", "Return"}));
     // The desktop's own mode: the whole 1024x768 screen shows the logo.
     fixtures::Picture shot;
     const std::string refusal = PhotographUntil(

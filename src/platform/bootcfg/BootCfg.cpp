@@ -26,8 +26,10 @@ IChooser& Chooser() {
     if (g_chooser)
         return *g_chooser;
     static CSdlChooser drawn;
-    static CScriptedChooser scripted(os::GetEnvironment("TALVENIA_BOOT_SCRIPT"));
-    if (HasDisplay())
+    static const std::string script = os::GetEnvironment("TALVENIA_BOOT_SCRIPT");
+    static CScriptedChooser scripted(script);
+    // A script, when given, answers even where a display exists.
+    if (script.empty() && HasDisplay())
         return drawn;
     return scripted;
 }
@@ -40,6 +42,16 @@ void FillWindowFormat(const gpu::Runtime& runtime, Choice* c) {
 }
 
 }  // namespace
+
+void FillFullScreenMode(const gpu::Runtime& runtime, Choice* c) {
+    gpu::DisplayMode desktop;
+    if (c->windowed || runtime.GetAdapterDisplayMode(c->adapter, &desktop) != gpu::kOk)
+        return;
+    if (c->mode.width == 0 || c->mode.height == 0)
+        c->mode = {desktop.width, desktop.height, desktop.refreshRate, desktop.format};
+    else if (c->mode.format == 0)
+        c->mode.format = desktop.format;
+}
 
 void SetRuntime(const gpu::Runtime* runtime) {
     g_runtime = runtime;
@@ -79,6 +91,7 @@ HRESULT BootCfgDlg(std::uint32_t* outcome, BootCfgParams* params) {
         return 0;
 
     FillWindowFormat(runtime, &c);
+    FillFullScreenMode(runtime, &c);
     g_lastAdapter = c.adapter;
     params->adapter = c.adapter;
     params->deviceType = c.deviceType;

@@ -80,6 +80,10 @@ struct Choice {
     bool dontShowAgain = false;
 };
 
+// A full-screen choice without a mode (settings that never chose one)
+// takes the adapter's current mode.
+void FillFullScreenMode(const gpu::Runtime& runtime, Choice* choice);
+
 class IChooser {
 public:
     virtual ~IChooser() = default;

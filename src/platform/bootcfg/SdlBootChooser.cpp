@@ -83,6 +83,7 @@ void Change(const gpu::Runtime& runtime, int row, int step, Choice* c, EventCall
             break;
         case kScreen:
             c->windowed = !c->windowed;
+            FillFullScreenMode(runtime, c);
             break;
         case kResolution: {
             const auto modes = ModesOf(runtime, c->adapter);

@@ -110,6 +110,28 @@ TEST_F(BootCfgTest, WindowModeTakesTheDesktopFormat) {
     EXPECT_EQ(current.format, desktop.format);
 }
 
+TEST_F(BootCfgTest, FullScreenWithoutAModeTakesTheDesktopMode) {
+    gpu::DisplayMode desktop;
+    ASSERT_EQ(runtime_.GetAdapterDisplayMode(0, &desktop), gpu::kOk);
+    // Fresh settings store no mode; full screen must still get one, whether
+    // stored or chosen now.
+    const struct {
+        std::uint32_t windowed;
+        const char* script;
+    } cases[] = {{0, ""}, {1, "fullscreen"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        SetUp();
+        mode_ = {};
+        params_.windowed = c.windowed;
+        Run(c.script);
+        EXPECT_EQ(params_.windowed, 0u);
+        EXPECT_EQ(mode_.width, desktop.width);
+        EXPECT_EQ(mode_.height, desktop.height);
+        EXPECT_EQ(mode_.format, desktop.format);
+    }
+}
+
 TEST_F(BootCfgTest, CancelLeavesTheBlockAlone) {
     EXPECT_EQ(Run("window; mode=800x600; cancel"), kOutcomeCancel);
     EXPECT_EQ(params_.windowed, 0u);
