@@ -212,7 +212,7 @@ bool CDefaultShell::TestDeviceLost() {
 }
 
 HRESULT CDefaultShell::RecoverDevice(bool* stillLost) {
-    const HRESULT hr = g_Graphics.RecoverDevice(false);
+    const HRESULT hr = g_Graphics.RecoverDevice(true);
     *stillLost = g_Graphics.IsDeviceLost();
     return *stillLost ? S_OK : hr;
 }
