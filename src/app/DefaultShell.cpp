@@ -149,6 +149,10 @@ HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
         RunBootConfiguration(BootLibrary(), boot, FullScreenOnly, &block, &displayFormat);
     if (hr != S_OK)
         return hr;
+    // The wait cursor while the device is made; the window's cursor returns
+    // with the first set-cursor event.
+    if (input::ICursorSystem* cursors = initSteps_.CursorSystem())
+        cursors->Set(cursors->System(input::SystemCursor::Wait));
     device_ = std::make_unique<CDeviceSteps>(initSteps_.Runtime(), MainWindow, &sink_, &input_);
     return CreateDevice(*device_, block, displayFormat);
 }
