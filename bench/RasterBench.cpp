@@ -7,11 +7,9 @@
 #include <pixman.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "Ratios.h"
 #include "platform/raster/Raster.h"
 
 namespace {
@@ -168,33 +166,6 @@ void Sprites_Pixman(benchmark::State& state) {
     pixman_image_unref(dst);
 }
 
-// Console output plus the ratio of each _Raster run to its _Pixman pair.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, time] : times_) {
-            const auto cut = name.find("_Raster");
-            if (cut == std::string::npos)
-                continue;
-            std::string pair = name;
-            pair.replace(cut, 7, "_Pixman");
-            const auto it = times_.find(pair);
-            if (it != times_.end() && it->second > 0)
-                std::printf("ratio %-24s ours/pixman = %.2f\n", name.substr(0, cut).c_str(),
-                            time / it->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 BENCHMARK(FullScreenOver_Raster)->Unit(benchmark::kMicrosecond);
@@ -205,9 +176,5 @@ BENCHMARK(Sprites_Raster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprites_Pixman)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunPaired(argc, argv);
 }
