@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the rasteriser: what the specialised span loops share.
 #include <cstdint>
+#include <vector>
 
 #include "platform/raster/Span.h"
 
@@ -24,6 +25,25 @@ inline std::uint32_t Threshold(const Pipeline& p) {
             return 0;
     }
 }
+
+// Texture rows filtered horizontally for one run of texel positions (the
+// same u, du and length on every row, as in a scaled axis-aligned quad),
+// kept for the draw: bilinear sampling is the vertical lerp of two such
+// rows, and each row serves every target row that samples it. Rounding is
+// the sampler's: each row pixel is the horizontal lerp rounded to a byte.
+struct LinearRows {
+    // The run the rows belong to; a run seen twice in a row gets a plan.
+    std::int64_t u = 0, du = 0;
+    int count = -1;
+    bool planned = false;
+    // Pixels [first, first + 4 * groups) have both taps inside the texture:
+    // their left tap's byte offset and, per group of four, the tap weights.
+    int first = 0, groups = 0;
+    std::vector<std::int32_t> offsets;
+    std::vector<std::uint16_t> weights;  // 32 a group
+    int texRow[2] = {-1, -1};            // texture row held in each slot, -1 none
+    std::vector<std::uint32_t> rows[2];
+};
 
 // Eight pixels at a time (AVX2) for fills, one-texel-per-pixel rows and
 // bilinear rows whose v is constant; false, before writing anything, for
