@@ -387,17 +387,26 @@ bool HasWideSpans() {
 
 bool WideSpan(Combine combine, Mode mode, const Pipeline& p, const Span& s) {
     const bool tex = combine == Combine::Texture;
+    bool done;
     switch (mode) {
         case Mode::Off:
-            return tex ? Run<Combine::Texture, Mode::Off>(p, s)
+            done = tex ? Run<Combine::Texture, Mode::Off>(p, s)
                        : Run<Combine::Modulate, Mode::Off>(p, s);
+            break;
         case Mode::Normal:
-            return tex ? Run<Combine::Texture, Mode::Normal>(p, s)
+            done = tex ? Run<Combine::Texture, Mode::Normal>(p, s)
                        : Run<Combine::Modulate, Mode::Normal>(p, s);
+            break;
         default:
-            return tex ? Run<Combine::Texture, Mode::Add>(p, s)
+            done = tex ? Run<Combine::Texture, Mode::Add>(p, s)
                        : Run<Combine::Modulate, Mode::Add>(p, s);
+            break;
     }
+    // The compiler leaves the upper register halves in use on some exits
+    // (tail calls): SSE code run afterwards, ours or a library's, would pay
+    // for the state switch on every instruction.
+    _mm256_zeroupper();
+    return done;
 }
 
 #else
