@@ -45,6 +45,41 @@ struct LinearRows {
     std::vector<std::uint32_t> rows[2];
 };
 
+// The draw's rows for span s (linear, v constant) when s repeats the last
+// run, planned now if need be; else null, and s is the run to look for.
+LinearRows* RepeatedRun(const Pipeline& p, const Span& s);
+// Filters the pixels of texture row ty outside the planned groups.
+void FilterEdges(const Pipeline& p, const Span& s, const LinearRows& c, int ty, std::uint32_t* out);
+
+// The two slots span s lerps between, and its vertical weight.
+struct LinearPick {
+    int top, bottom;
+    std::uint32_t fy;
+};
+
+// Filters texture rows that no slot holds: the edges here, the planned
+// groups by groups(texture row, out).
+template <class Groups>
+LinearPick PickRows(const Pipeline& p, const Span& s, LinearRows& c, Groups groups) {
+    const Surface& t = *p.texture;
+    const std::int64_t pv = s.v - 32768;
+    const int y0 = Address(pv >> 16, t.height, p.addressV);
+    const int y1 = Address((pv >> 16) + 1, t.height, p.addressV);
+    // The slot replaced is the one not holding the other row.
+    auto slot = [&](int ty, int keep) {
+        for (int k = 0; k < 2; ++k)
+            if (c.texRow[k] == ty)
+                return k;
+        const int k = c.texRow[0] == keep ? 1 : 0;
+        FilterEdges(p, s, c, ty, c.rows[k].data());
+        groups(Row(t, ty), c.rows[k].data());
+        c.texRow[k] = ty;
+        return k;
+    };
+    const int top = slot(y0, y1);
+    return {top, slot(y1, y0), static_cast<std::uint32_t>((pv >> 8) & 255)};
+}
+
 // Eight pixels at a time (AVX2) for fills, one-texel-per-pixel rows and
 // bilinear rows whose v is constant; false, before writing anything, for
 // any other span. HasWideSpans tells

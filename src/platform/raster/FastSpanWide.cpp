@@ -152,56 +152,9 @@ struct RowPairTexels {
     }
 };
 
-// Plans the run's pixels whose taps lie inside the texture horizontally
-// (one interval, u being linear in the pixel), in groups of four.
-void Plan(const Surface& t, const Span& s, LinearRows& c) {
-    auto inside = [&](int i) {
-        const std::int64_t x0 = (s.u + i * s.du - 32768) >> 16;
-        return x0 >= 0 && x0 + 1 < t.width;
-    };
-    int first = 0, last = s.count - 1;
-    while (first < s.count && !inside(first))
-        ++first;
-    while (last >= first && !inside(last))
-        --last;
-    c.first = first;
-    c.groups = (last - first + 1) / 4;
-    c.offsets.resize(static_cast<std::size_t>(c.groups) * 4);
-    c.weights.resize(static_cast<std::size_t>(c.groups) * 32);
-    for (int g = 0; g < c.groups; ++g) {
-        std::uint32_t f[4];
-        for (int k = 0; k < 4; ++k) {
-            const std::int64_t pu = s.u + (first + 4 * g + k) * s.du - 32768;
-            c.offsets[4 * g + k] = static_cast<std::int32_t>((pu >> 16) * 4);
-            f[k] = static_cast<std::uint32_t>((pu >> 8) & 255);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&c.weights[32 * g]), TapWeights(f[0], f[2]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&c.weights[32 * g + 16]),
-                            TapWeights(f[1], f[3]));
-    }
-    for (auto& r : c.rows)
-        r.resize(static_cast<std::size_t>(s.count));
-    c.texRow[0] = c.texRow[1] = -1;
-    c.planned = true;
-}
-
-// Texture row ty filtered horizontally along the planned run.
-void FilterRow(const Pipeline& p, const Span& s, const LinearRows& c, int ty, __m256i orMask,
-               std::uint32_t* out) {
-    const Surface& t = *p.texture;
-    // Pixels outside the groups take addressed taps.
-    auto addressed = [&](int from, int to) {
-        for (int i = from; i < to; ++i) {
-            const std::int64_t pu = s.u + i * s.du - 32768;
-            const int x0 = Address(pu >> 16, t.width, p.addressU);
-            const int x1 = Address((pu >> 16) + 1, t.width, p.addressU);
-            out[i] = Lerp8(Load(t, x0, ty), Load(t, x1, ty),
-                           static_cast<std::uint32_t>((pu >> 8) & 255));
-        }
-    };
-    addressed(0, c.first);
-    addressed(c.first + 4 * c.groups, s.count);
-    const std::uint8_t* base = Row(t, ty);
+// The planned groups of four of a filtered texture row.
+void FilterGroups(const LinearRows& c, const std::uint8_t* base, __m256i orMask,
+                  std::uint32_t* out) {
     const __m256i k128 = _mm256_set1_epi16(128), zero = _mm256_setzero_si256();
     for (int g = 0; g < c.groups; ++g) {
         const std::int32_t* x = &c.offsets[4 * g];
@@ -224,18 +177,6 @@ void FilterRow(const Pipeline& p, const Span& s, const LinearRows& c, int ty, __
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c.first + 4 * g),
                          _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
     }
-}
-
-// The slot holding texture row ty, filtered now if neither does; the slot
-// replaced is the one not holding keep.
-int FilteredRow(const Pipeline& p, const Span& s, LinearRows& c, int ty, int keep, __m256i orMask) {
-    for (int k = 0; k < 2; ++k)
-        if (c.texRow[k] == ty)
-            return k;
-    const int k = c.texRow[0] == keep ? 1 : 0;
-    FilterRow(p, s, c, ty, orMask, c.rows[k].data());
-    c.texRow[k] = ty;
-    return k;
 }
 
 // Bilinear texels as the vertical lerp of two filtered rows.
@@ -328,26 +269,16 @@ bool Run(const Pipeline& p, const Span& s) {
             return false;
         // A run like the last one (the rows of a scaled quad) samples
         // filtered rows, each filtered once for the draw.
-        if (LinearRows* c = p.linearRows) {
-            if (c->count == s.count && c->u == s.u && c->du == s.du) {
-                if (!c->planned)
-                    Plan(t, s, *c);
-                const std::int64_t pv = s.v - 32768;
-                const int y0 = Address(pv >> 16, t.height, p.addressV);
-                const int y1 = Address((pv >> 16) + 1, t.height, p.addressV);
-                const auto fy = static_cast<std::uint32_t>((pv >> 8) & 255);
-                const int a = FilteredRow(p, s, *c, y0, y1, orMask);
-                const int b = FilteredRow(p, s, *c, y1, y0, orMask);
-                const FilteredTexels texels{c->rows[a].data(), c->rows[b].data(),
-                                            _mm256_set1_epi16(static_cast<short>(256 - fy)),
-                                            _mm256_set1_epi16(static_cast<short>(fy))};
-                Shaded<M>(modulate, row, s.count, &texels, diffuse, dstOr, thrMinus1);
-                return true;
-            }
-            c->u = s.u;
-            c->du = s.du;
-            c->count = s.count;
-            c->planned = false;
+        if (LinearRows* c = RepeatedRun(p, s)) {
+            const LinearPick pick =
+                PickRows(p, s, *c, [&](const std::uint8_t* base, std::uint32_t* out) {
+                    FilterGroups(*c, base, orMask, out);
+                });
+            const FilteredTexels texels{c->rows[pick.top].data(), c->rows[pick.bottom].data(),
+                                        _mm256_set1_epi16(static_cast<short>(256 - pick.fy)),
+                                        _mm256_set1_epi16(static_cast<short>(pick.fy))};
+            Shaded<M>(modulate, row, s.count, &texels, diffuse, dstOr, thrMinus1);
+            return true;
         }
         int first = 0, last = s.count - 1;
         while (first < s.count && !TapsInside(t, s, first))

@@ -591,7 +591,10 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
         EnableFastPaths(false);
         const Result rg = DrawList(general, st, v);
         EnableFastPaths(true);
+        // Every other quad with the four-pixel loops alone.
+        const bool wide = EnableWideSpans(n % 2 == 0);
         const Result rf = DrawList(fast, st, v);
+        EnableWideSpans(wide);
         ASSERT_EQ(rg, rf);
         ASSERT_EQ(general.bytes, fast.bytes) << "quad " << n;
     }
