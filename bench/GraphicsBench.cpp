@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Ratios.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GsCopy.h"
 #include "platform/gpu/Device.h"
@@ -166,3 +167,7 @@ void Present800x600_Pixman(benchmark::State& state) {
 BENCHMARK(Present800x600_Pixman);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunPaired(argc, argv);
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Ratios.h"
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/PictureFiles.h"
 #include "fixtures/TempDir.h"
@@ -240,28 +241,6 @@ BENCHMARK(RgbaToR5G6B5_Pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RgbToX8R8G8B8_Project)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RgbToX8R8G8B8_Pixman)->Unit(benchmark::kMicrosecond);
 
-// Prints each pairing's ratio after the runs.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct SRatios : benchmark::ConsoleReporter {
-        std::vector<std::pair<std::string, double>> times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const auto& r : runs)
-                times.emplace_back(r.benchmark_name(), r.GetAdjustedRealTime());
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // "X_Project" against the "X_..." run that follows it.
-    for (std::size_t i = 0; i + 1 < reporter.times.size(); ++i) {
-        const std::string& ours = reporter.times[i].first;
-        const std::string& theirs = reporter.times[i + 1].first;
-        const std::size_t cut = ours.rfind("_Project");
-        if (cut == std::string::npos || theirs.compare(0, cut + 1, ours, 0, cut + 1) != 0)
-            continue;
-        std::printf("%-28s %.2fx the time of %s\n", ours.c_str(),
-                    reporter.times[i].second / reporter.times[i + 1].second, theirs.c_str());
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunPaired(argc, argv);
 }

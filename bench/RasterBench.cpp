@@ -1,17 +1,16 @@
 // The rasteriser's hot draws beside pixman doing the same work in the same
-// run: a full-screen alpha-blended quad (pixman OVER), the 800x600 screen
-// scaled bilinearly to 1440x1080 (pixman SRC with a bilinear filter), and
-// 200 blended 64x64 sprites (200 pixman composites). The ratios ours /
-// pixman are printed at the end.
+// run: a full-screen alpha-blended quad (pixman OVER, plain and masked, see
+// AlphaMask), the 800x600 screen scaled bilinearly to 1440x1080 (pixman SRC
+// with a bilinear filter; pixman's weights have 7 bits and it rounds once,
+// ours 8 bits rounding each lerp), and 200 blended 64x64 sprites (200
+// pixman composites). The ratios ours / pixman are printed at the end.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "Ratios.h"
 #include "platform/raster/Raster.h"
 
 namespace {
@@ -93,6 +92,31 @@ void FullScreenOver_Pixman(benchmark::State& state) {
     pixman_image_unref(dst);
 }
 
+// pixman's OVER takes premultiplied colour: dst = src + dst * (1 - a). Our
+// normal blend multiplies the colour by its alpha first:
+// dst = src * a + dst * (1 - a). The masked pairing gives pixman that
+// multiply too, with the texture's alpha as an 8-bit mask (its result
+// weighs the destination by 1 - a * a, but the work per pixel is ours).
+pixman_image_t* AlphaMask(pixman_image_t* src, int w, int h) {
+    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, mask, 0, 0, 0, 0, 0, 0, w, h);
+    return mask;
+}
+
+void FullScreenOver_PixmanMasked(benchmark::State& state) {
+    Buffer tex(800, 600), target(800, 600);
+    pixman_image_t* src = tex.Image();
+    pixman_image_t* mask = AlphaMask(src, 800, 600);
+    pixman_image_t* dst = target.Image();
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, 800, 600);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(mask);
+    pixman_image_unref(dst);
+}
+
 void ScreenScale_Raster(benchmark::State& state) {
     Buffer screen(800, 600), window(1440, 1080);
     std::vector<TV> v;
@@ -168,46 +192,34 @@ void Sprites_Pixman(benchmark::State& state) {
     pixman_image_unref(dst);
 }
 
-// Console output plus the ratio of each _Raster run to its _Pixman pair.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+void Sprites_PixmanMasked(benchmark::State& state) {
+    Buffer tex(256, 256), target(800, 600);
+    pixman_image_t* src = tex.Image();
+    pixman_image_t* mask = AlphaMask(src, 256, 256);
+    pixman_image_t* dst = target.Image();
+    for (auto _ : state) {
+        for (int i = 0; i < kSprites; ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, (i % 4) * 64, (i / 4 % 4) * 64,
+                                     (i % 4) * 64, (i / 4 % 4) * 64, SpriteX(i), SpriteY(i), 64,
+                                     64);
+        benchmark::ClobberMemory();
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, time] : times_) {
-            const auto cut = name.find("_Raster");
-            if (cut == std::string::npos)
-                continue;
-            std::string pair = name;
-            pair.replace(cut, 7, "_Pixman");
-            const auto it = times_.find(pair);
-            if (it != times_.end() && it->second > 0)
-                std::printf("ratio %-24s ours/pixman = %.2f\n", name.substr(0, cut).c_str(),
-                            time / it->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+    pixman_image_unref(src);
+    pixman_image_unref(mask);
+    pixman_image_unref(dst);
+}
 
 }  // namespace
 
 BENCHMARK(FullScreenOver_Raster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullScreenOver_Pixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullScreenOver_PixmanMasked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScreenScale_Raster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScreenScale_Pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprites_Raster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprites_Pixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sprites_PixmanMasked)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunPaired(argc, argv);
 }

@@ -1,5 +1,11 @@
 #include "lib/image/PixelTarget.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/image/ImageCodec.h"
 #include "lib/report/Report.h"
 
@@ -113,6 +119,99 @@ std::uint32_t Modulo(std::int32_t v, std::int32_t n) {
     return static_cast<std::uint32_t>(((v % n) + n) % n);
 }
 
+#if defined(__SSE2__)
+// RGB(A) rows four pixels a lane group. Where every channel's mask lies in
+// the bits its source byte can fill (at most 8, inside the pixel), the
+// packed channel c of the source pixel p (byte c of a lane) is
+//     ((p >> (8c + right)) << left) & mask,
+// the same bits as Pack gives: what other bytes bring in falls outside the
+// mask. Other targets keep the per-pixel loop.
+template <RowKind K>
+class CPlacer {
+public:
+    static constexpr int kChannels = K == RowKind::Rgba ? 4 : 3;
+
+    // False for a target the lanes cannot do.
+    bool Prepare(const SPixelTarget& t, const SPacker& pk) {
+        for (int c = 0; c < 4; ++c) {
+            const std::uint32_t window = (0xFFu >> pk.right[c]) << pk.left[c];
+            if (pk.mask[c] & ~window)
+                return false;
+        }
+        for (int c = 0; c < kChannels; ++c) {
+            down_[c] = _mm_cvtsi32_si128(8 * c + pk.right[c]);
+            up_[c] = _mm_cvtsi32_si128(pk.left[c]);
+            mask_[c] = _mm_set1_epi32(static_cast<int>(pk.mask[c]));
+        }
+        // RGB rows are opaque: their alpha is one constant.
+        constant_ = _mm_set1_epi32(K == RowKind::Rgb ? static_cast<int>(pk.Channel(3, 255)) : 0);
+        keep_ = pk.keep & (t.bytesPerPixel == 4 ? 0xFFFFFFFFu : 0xFFFFu);
+        return true;
+    }
+
+    // Pixels [0, result) of the row, the rest left to the caller.
+    template <int Bpp>
+    std::uint32_t Row(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t count) const {
+        const __m128i keep = _mm_set1_epi32(static_cast<int>(keep_));
+        std::uint32_t x = 0;
+        if constexpr (Bpp == 4) {
+            for (; Fits(x, 4, count); x += 4, src += 4 * kStep, dst += 16) {
+                __m128i v = Place(Load(src));
+                if (keep_ != 0)
+                    v = _mm_or_si128(v, _mm_and_si128(Old(dst), keep));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+            }
+        } else {
+            // Lanes hold values below 2^16: to the top half and back
+            // arithmetically, so the signed pack keeps them.
+            auto narrow = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
+            const __m128i keep16 = _mm_packs_epi32(narrow(keep), narrow(keep));
+            for (; Fits(x, 8, count); x += 8, src += 8 * kStep, dst += 16) {
+                __m128i v =
+                    _mm_packs_epi32(narrow(Place(Load(src))), narrow(Place(Load(src + 4 * kStep))));
+                if (keep_ != 0)
+                    v = _mm_or_si128(v, _mm_and_si128(Old(dst), keep16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+            }
+        }
+        return x;
+    }
+
+private:
+    static constexpr std::uint32_t kStep = kSourceBytes<K>;
+
+    // Whether n more pixels from x can be read with 16-byte loads inside
+    // the row (RGB groups read 4 bytes past their 12).
+    static bool Fits(std::uint32_t x, std::uint32_t n, std::uint32_t count) {
+        return std::uint64_t{x} * kStep + (n - 4) * kStep + 16 <= std::uint64_t{count} * kStep;
+    }
+
+    static __m128i Old(const std::uint8_t* dst) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    }
+
+    // Four source pixels, one a 32-bit lane, byte c channel c.
+    static __m128i Load(const std::uint8_t* src) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        if constexpr (K == RowKind::Rgba)
+            return v;
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(v, _mm_srli_si128(v, 3)),
+                                  _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9)));
+    }
+
+    __m128i Place(__m128i p) const {
+        __m128i out = constant_;
+        for (int c = 0; c < kChannels; ++c)
+            out = _mm_or_si128(
+                out, _mm_and_si128(_mm_sll_epi32(_mm_srl_epi32(p, down_[c]), up_[c]), mask_[c]));
+        return out;
+    }
+
+    __m128i down_[kChannels], up_[kChannels], mask_[kChannels], constant_;
+    std::uint32_t keep_ = 0;
+};
+#endif
+
 template <RowKind K, int Bpp>
 std::uint32_t ConvertRow(const SPixelTarget* t, const std::uint8_t* src, std::uint32_t rowNumber,
                          std::uint32_t count, const SPalette* palette) {
@@ -125,7 +224,18 @@ std::uint32_t ConvertRow(const SPixelTarget* t, const std::uint8_t* src, std::ui
     auto entry = [&](std::uint8_t i) { return i < entryCount ? entries + 3 * i : kBlack; };
     constexpr std::uint32_t kStep = kSourceBytes<K>;
     if (t->channel == kEveryChannel) {
-        for (std::uint32_t x = 0; x < count; ++x, src += kStep, dst += Bpp) {
+        std::uint32_t x = 0;
+#if defined(__SSE2__)
+        if constexpr ((K == RowKind::Rgba || K == RowKind::Rgb) && (Bpp == 4 || Bpp == 2)) {
+            CPlacer<K> placer;
+            if (placer.Prepare(*t, pk)) {
+                x = placer.template Row<Bpp>(src, dst, count);
+                src += x * kStep;
+                dst += x * Bpp;
+            }
+        }
+#endif
+        for (; x < count; ++x, src += kStep, dst += Bpp) {
             std::uint32_t r, g, b, a = 255;
             if constexpr (K == RowKind::Grey) {
                 r = g = b = src[0];

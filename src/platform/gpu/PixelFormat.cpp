@@ -9,6 +9,16 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+// Rows that the processor may run eight or sixteen pixels at a time, chosen
+// at run time; only functions marked for AVX2 use its instructions.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TALVENIA_AVX2_ROWS 1
+#include <immintrin.h>
+#endif
+
 namespace gpu {
 namespace {
 
@@ -141,13 +151,74 @@ void Rows32(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
     }
 }
 
+inline std::uint16_t To565(std::uint32_t p) {
+    return static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x7E0) | ((p >> 3) & 0x1F));
+}
+
 // A8R8G8B8 / X8R8G8B8 to R5G6B5, the conversion of every 16-bit screen.
+// The vector steps: one multiply-add moves red and blue into place (blue x4
+// in the low halves, red x2^13 in the high ones) and green is already there,
+// so the 16-bit pixel sits at bits 5-20 of each lane; moving it to the top
+// half and shifting back arithmetically lets the signed pack keep it.
+void Argb32To565Portable(std::uint8_t* d, const std::uint8_t* s, std::uint32_t width) {
+    std::uint32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i rbMask = _mm_set1_epi32(0x00F800F8), gMask = _mm_set1_epi32(0xFC00);
+    const __m128i place = _mm_set1_epi32(0x20000004);
+    auto pack = [&](const std::uint8_t* at) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i t =
+            _mm_or_si128(_mm_madd_epi16(_mm_and_si128(p, rbMask), place), _mm_and_si128(p, gMask));
+        return _mm_srai_epi32(_mm_slli_epi32(t, 11), 16);
+    };
+    for (; x + 8 <= width; x += 8, s += 32, d += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packs_epi32(pack(s), pack(s + 16)));
+#endif
+    for (; x < width; ++x, s += 4, d += 2) {
+        std::uint32_t p;
+        std::memcpy(&p, s, 4);
+        const std::uint16_t v = To565(p);
+        std::memcpy(d, &v, 2);
+    }
+}
+
+#if defined(TALVENIA_AVX2_ROWS)
+// The same steps sixteen pixels at a time; the pack works within 128-bit
+// halves, so a permute puts the pixels back in order.
+__attribute__((target("avx2"))) void Argb32To565Wide(std::uint8_t* d, const std::uint8_t* s,
+                                                     std::uint32_t width) {
+    const __m256i rbMask = _mm256_set1_epi32(0x00F800F8), gMask = _mm256_set1_epi32(0xFC00);
+    const __m256i place = _mm256_set1_epi32(0x20000004);
+    std::uint32_t x = 0;
+    for (; x + 16 <= width; x += 16, s += 64, d += 32) {
+        __m256i t[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * k));
+            const __m256i v = _mm256_or_si256(_mm256_madd_epi16(_mm256_and_si256(p, rbMask), place),
+                                              _mm256_and_si256(p, gMask));
+            t[k] = _mm256_srai_epi32(_mm256_slli_epi32(v, 11), 16);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            _mm256_permute4x64_epi64(_mm256_packs_epi32(t[0], t[1]), 0xD8));
+    }
+    // The tail runs SSE code: leave no upper halves in use (the compiler
+    // does not for a tail call).
+    _mm256_zeroupper();
+    Argb32To565Portable(d, s, width - x);
+}
+#endif
+
 void Argb32To565(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
                  std::int32_t srcPitch, std::uint32_t width, std::uint32_t height) {
-    Rows32<std::uint16_t>(dst, dstPitch, src, srcPitch, width, height, [](std::uint32_t p) {
-        return static_cast<std::uint16_t>(((p >> 8) & 0xF800) | ((p >> 5) & 0x7E0) |
-                                          ((p >> 3) & 0x1F));
-    });
+    auto row = &Argb32To565Portable;
+#if defined(TALVENIA_AVX2_ROWS)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        row = &Argb32To565Wide;
+#endif
+    for (std::uint32_t y = 0; y < height; ++y)
+        row(dst + static_cast<std::ptrdiff_t>(y) * dstPitch,
+            src + static_cast<std::ptrdiff_t>(y) * srcPitch, width);
 }
 
 // Between A8R8G8B8 and X8R8G8B8: alpha forced to 255 or dropped.
@@ -192,6 +263,115 @@ void From16(std::uint8_t* __restrict dst, std::int32_t dstPitch, const Layout& d
         }
     }
 }
+
+#if defined(__SSE2__)
+// v * 255 / (2^w - 1) for a channel of w bits as (v * mul + add) >> shift,
+// which 16-bit lanes can do.
+struct WidenStep {
+    std::uint32_t mul = 0, add = 0, shift = 0;
+};
+constexpr WidenStep kWidenSteps[9] = {{},          {255, 0, 0}, {85, 0, 0},
+                                      {583, 0, 4}, {17, 0, 0},  {1053, 0, 7},
+                                      {259, 3, 6}, {257, 1, 7}, {1, 0, 0}};
+
+constexpr bool WidenStepsExact() {
+    for (std::uint32_t w = 1; w <= 8; ++w) {
+        const std::uint32_t max = (1u << w) - 1;
+        const WidenStep& k = kWidenSteps[w];
+        for (std::uint32_t v = 0; v <= max; ++v)
+            if (v * k.mul + k.add > 0xFFFF || (v * k.mul + k.add) >> k.shift != v * 255 / max)
+                return false;
+    }
+    return true;
+}
+static_assert(WidenStepsExact());
+
+constexpr FormatInfo InfoOf(Format format) {
+    for (const Entry& e : kFormats)
+        if (e.format == format)
+            return e.info;
+    return {};
+}
+
+// One channel of eight 16-bit pixels widened to 0..255 in 16-bit lanes.
+template <std::uint32_t Mask>
+inline __m128i WidenLanes(__m128i p) {
+    constexpr Channel ch = MakeChannel(Mask);
+    static_assert(ch.width <= 8);
+    if constexpr (ch.width == 0) {
+        return _mm_setzero_si128();
+    } else {
+        constexpr WidenStep k = kWidenSteps[ch.width];
+        __m128i v = _mm_srli_epi16(p, ch.shift);
+        if constexpr (ch.shift + ch.width < 16)
+            v = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>((1u << ch.width) - 1)));
+        v = _mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(k.mul)));
+        if constexpr (k.add != 0)
+            v = _mm_add_epi16(v, _mm_set1_epi16(static_cast<short>(k.add)));
+        return _mm_srli_epi16(v, k.shift);
+    }
+}
+
+// 16-bit pixels of format F to A8R8G8B8 (KeepAlpha) or X8R8G8B8, eight a
+// step; the last few go through Unpack, as every pixel of the other paths.
+template <Format F, bool KeepAlpha>
+void Widen16Rows(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
+                 std::int32_t srcPitch, const Layout& sl, std::uint32_t width,
+                 std::uint32_t height) {
+    constexpr FormatInfo info = InfoOf(F);
+    static_assert(info.bytes == 2);
+    const std::uint32_t keep = KeepAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+        std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        std::uint32_t x = 0;
+        for (; x + 8 <= width; x += 8) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
+            const __m128i gb = _mm_or_si128(_mm_slli_epi16(WidenLanes<info.green>(p), 8),
+                                            WidenLanes<info.blue>(p));
+            __m128i ar = WidenLanes<info.red>(p);
+            if constexpr (KeepAlpha && info.alpha != 0)
+                ar = _mm_or_si128(ar, _mm_slli_epi16(WidenLanes<info.alpha>(p), 8));
+            else if constexpr (KeepAlpha)
+                ar = _mm_or_si128(ar, _mm_set1_epi16(static_cast<short>(0xFF00)));
+            auto* out = reinterpret_cast<__m128i*>(d + 4 * x);
+            _mm_storeu_si128(out, _mm_unpacklo_epi16(gb, ar));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(gb, ar));
+        }
+        for (; x < width; ++x) {
+            std::uint16_t p;
+            std::memcpy(&p, s + 2 * x, 2);
+            const std::uint32_t argb = Unpack(sl, p) & keep;
+            std::memcpy(d + 4 * x, &argb, 4);
+        }
+    }
+}
+
+using WidenRowsFn = void (*)(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t,
+                             const Layout&, std::uint32_t, std::uint32_t);
+
+struct WidenRows {
+    Format format;
+    WidenRowsFn rows[2];  // to X8R8G8B8, to A8R8G8B8
+};
+
+template <Format F>
+constexpr WidenRows kWidenRows = {F, {&Widen16Rows<F, false>, &Widen16Rows<F, true>}};
+
+// The 16-bit formats to A8R8G8B8 (keepAlpha) or X8R8G8B8; false for others.
+bool Widen16(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
+             std::int32_t srcPitch, Format srcFormat, const Layout& sl, bool keepAlpha,
+             std::uint32_t width, std::uint32_t height) {
+    for (const auto* rows :
+         {&kWidenRows<fmt::R5G6B5>, &kWidenRows<fmt::X1R5G5B5>, &kWidenRows<fmt::A1R5G5B5>,
+          &kWidenRows<fmt::A4R4G4B4>, &kWidenRows<fmt::X4R4G4B4>})
+        if (rows->format == srcFormat) {
+            rows->rows[keepAlpha](dst, dstPitch, src, srcPitch, sl, width, height);
+            return true;
+        }
+    return false;
+}
+#endif
 
 }  // namespace
 
@@ -286,6 +466,12 @@ bool ConvertRows(void* dstBits, std::int32_t dstPitch, Format dstFormat, const v
                    toX ? 0u : 0xFF000000u);
         return true;
     }
+#if defined(__SSE2__)
+    if ((dstFormat == fmt::A8R8G8B8 || dstFormat == fmt::X8R8G8B8) &&
+        Widen16(dst, dstPitch, src, srcPitch, srcFormat, sl, dstFormat == fmt::A8R8G8B8, width,
+                height))
+        return true;
+#endif
     if (sl.bytes == 2) {
         const std::uint32_t* table = Widen16Table(srcFormat, sl);
         From16(dst, dstPitch, dl, src, srcPitch, table, width, height, dstFormat == fmt::A8R8G8B8);

@@ -5,8 +5,9 @@
 // against a reference. Four pixels at a time with SSE2; whatever they do not
 // cover (the last pixels of a row, a colour gradient) goes to the general
 // loop, and their arithmetic is the general loop's to the bit.
-#include <cstdint>
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/raster/FastSpan.h"
@@ -17,6 +18,70 @@
 #endif
 
 namespace raster::detail {
+
+LinearRows* RepeatedRun(const Pipeline& p, const Span& s) {
+    LinearRows* c = p.linearRows;
+    if (c == nullptr)
+        return nullptr;
+    if (c->count != s.count || c->u != s.u || c->du != s.du) {
+        c->u = s.u;
+        c->du = s.du;
+        c->count = s.count;
+        c->planned = false;
+        return nullptr;
+    }
+    if (c->planned)
+        return c;
+    // The pixels whose taps lie inside the texture horizontally form one
+    // interval (u is linear in the pixel), taken in groups of four.
+    const Surface& t = *p.texture;
+    auto inside = [&](int i) {
+        const std::int64_t x0 = (s.u + i * s.du - 32768) >> 16;
+        return x0 >= 0 && x0 + 1 < t.width;
+    };
+    int first = 0, last = s.count - 1;
+    while (first < s.count && !inside(first))
+        ++first;
+    while (last >= first && !inside(last))
+        --last;
+    c->first = first;
+    c->groups = (last - first + 1) / 4;
+    c->offsets.resize(static_cast<std::size_t>(c->groups) * 4);
+    c->weights.resize(static_cast<std::size_t>(c->groups) * 32);
+    // Weights of a group: for pixels 0, 2, 1, 3 in turn, 256 - f four
+    // times and f four times.
+    constexpr int kOrder[4] = {0, 2, 1, 3};
+    for (int g = 0; g < c->groups; ++g)
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t pu = s.u + (first + 4 * g + kOrder[k]) * s.du - 32768;
+            c->offsets[4 * g + kOrder[k]] = static_cast<std::int32_t>((pu >> 16) * 4);
+            const auto f = static_cast<std::uint16_t>((pu >> 8) & 255);
+            std::uint16_t* w = &c->weights[32 * g + 8 * k];
+            std::fill(w, w + 4, static_cast<std::uint16_t>(256 - f));
+            std::fill(w + 4, w + 8, f);
+        }
+    for (auto& r : c->rows)
+        r.resize(static_cast<std::size_t>(s.count));
+    c->texRow[0] = c->texRow[1] = -1;
+    c->planned = true;
+    return c;
+}
+
+void FilterEdges(const Pipeline& p, const Span& s, const LinearRows& c, int ty,
+                 std::uint32_t* out) {
+    const Surface& t = *p.texture;
+    auto addressed = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const std::int64_t pu = s.u + i * s.du - 32768;
+            const int x0 = Address(pu >> 16, t.width, p.addressU);
+            const int x1 = Address((pu >> 16) + 1, t.width, p.addressU);
+            out[i] = Lerp8(Load(t, x0, ty), Load(t, x1, ty),
+                           static_cast<std::uint32_t>((pu >> 8) & 255));
+        }
+    };
+    addressed(0, c.first);
+    addressed(c.first + 4 * c.groups, s.count);
+}
 
 #if defined(__SSE2__)
 namespace {
@@ -152,6 +217,35 @@ inline __m128i InteriorPair(const Surface& t, const Span& s, int i, __m128i orMa
     return _mm_srli_epi16(_mm_add_epi16(sum, k128), 8);
 }
 
+// The planned groups of four of a filtered texture row, two pixels a step.
+void FilterGroups(const LinearRows& c, const std::uint8_t* base, __m128i orMask,
+                  std::uint32_t* out) {
+    const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128);
+    constexpr int kChunk[4] = {0, 2, 1, 3};  // where each pixel's weights lie
+    for (int g = 0; g < c.groups; ++g) {
+        __m128i lerped[2];
+        for (int h = 0; h < 2; ++h) {
+            const int a = 2 * h, b = 2 * h + 1;
+            auto load = [&](int k) {
+                return _mm_loadl_epi64(
+                    reinterpret_cast<const __m128i*>(base + c.offsets[4 * g + k]));
+            };
+            auto weights = [&](int k) {
+                return _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(&c.weights[32 * g + 8 * kChunk[k]]));
+            };
+            const __m128i x = _mm_or_si128(_mm_unpacklo_epi64(load(a), load(b)), orMask);
+            const __m128i pa = _mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), weights(a));
+            const __m128i pb = _mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), weights(b));
+            const __m128i sum =
+                _mm_add_epi16(_mm_unpacklo_epi64(pa, pb), _mm_unpackhi_epi64(pa, pb));
+            lerped[h] = _mm_srli_epi16(_mm_add_epi16(sum, k128), 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c.first + 4 * g),
+                         _mm_packus_epi16(lerped[0], lerped[1]));
+    }
+}
+
 // Whether both bilinear taps of pixel i on each axis lie inside the
 // texture, so that addressing cannot change them.
 inline bool TapsInside(const Surface& t, const Span& s, int i) {
@@ -217,6 +311,38 @@ bool Kernel(const Pipeline& p, const Span& s) {
         }
         return _mm_load_si128(reinterpret_cast<const __m128i*>(px));
     };
+    if (s.linear && s.dv == 0) {
+        // A run like the last one (the rows of a scaled quad) samples
+        // filtered rows, each filtered once for the draw.
+        if (LinearRows* c = RepeatedRun(p, s)) {
+            const __m128i orMask = _mm_set1_epi32(static_cast<int>(texOr));
+            const LinearPick pick =
+                PickRows(p, s, *c, [&](const std::uint8_t* base, std::uint32_t* out) {
+                    FilterGroups(*c, base, orMask, out);
+                });
+            const std::uint32_t* top = c->rows[pick.top].data();
+            const std::uint32_t* bottom = c->rows[pick.bottom].data();
+            const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - pick.fy));
+            const __m128i w = _mm_set1_epi16(static_cast<short>(pick.fy));
+            auto filtered = [&](int i, int n) {
+                alignas(16) std::uint32_t ta[4] = {}, tb[4] = {};
+                std::memcpy(ta, top + i, n * 4u);
+                std::memcpy(tb, bottom + i, n * 4u);
+                const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ta));
+                const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(tb));
+                auto lerp = [&](__m128i x, __m128i y) {
+                    const __m128i sum =
+                        _mm_add_epi16(_mm_mullo_epi16(x, inv), _mm_mullo_epi16(y, w));
+                    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+                };
+                return _mm_packus_epi16(
+                    lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                    lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
+            };
+            Run<M>(row, 0, s.count, dstOr, thrMinus1, filtered, shade);
+            return true;
+        }
+    }
     if (s.linear) {
         // Taps inside the texture form one run of the span (coordinates are
         // linear in the pixel): those take the direct loads.
@@ -280,10 +406,15 @@ bool IsTexture(std::uint32_t op, std::uint32_t a1, std::uint32_t a2) {
 
 // The eight-pixel loops where the processor has them, else (and for what
 // they decline) the four-pixel ones.
+std::atomic<bool>& WideSpansOn() {
+    static std::atomic<bool> on{HasWideSpans()};
+    return on;
+}
+
 template <Combine C, Mode M>
 bool Entry(const Pipeline& p, const Span& s) {
-    static const bool wide = HasWideSpans();
-    return (wide && WideSpan(C, M, p, s)) || Kernel<C, M>(p, s);
+    return (WideSpansOn().load(std::memory_order_relaxed) && WideSpan(C, M, p, s)) ||
+           Kernel<C, M>(p, s);
 }
 
 template <Combine C>
@@ -330,3 +461,16 @@ FastSpanFn SelectFastSpan(const Pipeline&) {
 #endif
 
 }  // namespace raster::detail
+
+namespace raster {
+
+bool EnableWideSpans(bool on) {
+#if defined(__SSE2__)
+    return detail::WideSpansOn().exchange(on && detail::HasWideSpans());
+#else
+    (void)on;
+    return false;
+#endif
+}
+
+}  // namespace raster

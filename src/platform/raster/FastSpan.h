@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the rasteriser: what the specialised span loops share.
 #include <cstdint>
+#include <vector>
 
 #include "platform/raster/Span.h"
 
@@ -23,6 +24,60 @@ inline std::uint32_t Threshold(const Pipeline& p) {
         default:  // always
             return 0;
     }
+}
+
+// Texture rows filtered horizontally for one run of texel positions (the
+// same u, du and length on every row, as in a scaled axis-aligned quad),
+// kept for the draw: bilinear sampling is the vertical lerp of two such
+// rows, and each row serves every target row that samples it. Rounding is
+// the sampler's: each row pixel is the horizontal lerp rounded to a byte.
+struct LinearRows {
+    // The run the rows belong to; a run seen twice in a row gets a plan.
+    std::int64_t u = 0, du = 0;
+    int count = -1;
+    bool planned = false;
+    // Pixels [first, first + 4 * groups) have both taps inside the texture:
+    // their left tap's byte offset and, per group of four, the tap weights.
+    int first = 0, groups = 0;
+    std::vector<std::int32_t> offsets;
+    std::vector<std::uint16_t> weights;  // 32 a group
+    int texRow[2] = {-1, -1};            // texture row held in each slot, -1 none
+    std::vector<std::uint32_t> rows[2];
+};
+
+// The draw's rows for span s (linear, v constant) when s repeats the last
+// run, planned now if need be; else null, and s is the run to look for.
+LinearRows* RepeatedRun(const Pipeline& p, const Span& s);
+// Filters the pixels of texture row ty outside the planned groups.
+void FilterEdges(const Pipeline& p, const Span& s, const LinearRows& c, int ty, std::uint32_t* out);
+
+// The two slots span s lerps between, and its vertical weight.
+struct LinearPick {
+    int top, bottom;
+    std::uint32_t fy;
+};
+
+// Filters texture rows that no slot holds: the edges here, the planned
+// groups by groups(texture row, out).
+template <class Groups>
+LinearPick PickRows(const Pipeline& p, const Span& s, LinearRows& c, Groups groups) {
+    const Surface& t = *p.texture;
+    const std::int64_t pv = s.v - 32768;
+    const int y0 = Address(pv >> 16, t.height, p.addressV);
+    const int y1 = Address((pv >> 16) + 1, t.height, p.addressV);
+    // The slot replaced is the one not holding the other row.
+    auto slot = [&](int ty, int keep) {
+        for (int k = 0; k < 2; ++k)
+            if (c.texRow[k] == ty)
+                return k;
+        const int k = c.texRow[0] == keep ? 1 : 0;
+        FilterEdges(p, s, c, ty, c.rows[k].data());
+        groups(Row(t, ty), c.rows[k].data());
+        c.texRow[k] = ty;
+        return k;
+    };
+    const int top = slot(y0, y1);
+    return {top, slot(y1, y0), static_cast<std::uint32_t>((pv >> 8) & 255)};
 }
 
 // Eight pixels at a time (AVX2) for fills, one-texel-per-pixel rows and

@@ -152,6 +152,63 @@ struct RowPairTexels {
     }
 };
 
+// The planned groups of four of a filtered texture row.
+void FilterGroups(const LinearRows& c, const std::uint8_t* base, __m256i orMask,
+                  std::uint32_t* out) {
+    const __m256i k128 = _mm256_set1_epi16(128), zero = _mm256_setzero_si256();
+    for (int g = 0; g < c.groups; ++g) {
+        const std::int32_t* x = &c.offsets[4 * g];
+        auto load = [base](std::int32_t at) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at));
+        };
+        const __m256i taps =
+            _mm256_or_si256(_mm256_set_m128i(_mm_unpacklo_epi64(load(x[2]), load(x[3])),
+                                             _mm_unpacklo_epi64(load(x[0]), load(x[1]))),
+                            orMask);
+        const auto* w = reinterpret_cast<const __m256i*>(&c.weights[32 * g]);
+        const __m256i pa =
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(taps, zero), _mm256_loadu_si256(w));
+        const __m256i pb =
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(taps, zero), _mm256_loadu_si256(w + 1));
+        const __m256i sum =
+            _mm256_add_epi16(_mm256_unpacklo_epi64(pa, pb), _mm256_unpackhi_epi64(pa, pb));
+        const __m256i lerped = _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
+        const __m256i packed = _mm256_packus_epi16(lerped, lerped);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c.first + 4 * g),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    }
+}
+
+// Bilinear texels as the vertical lerp of two filtered rows.
+struct FilteredTexels {
+    const std::uint32_t* top;
+    const std::uint32_t* bottom;
+    __m256i inv, w;
+
+    __m256i operator()(int i, int n) const {
+        __m256i a, b;
+        if (n == 8) {
+            a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
+            b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
+        } else {
+            alignas(32) std::uint32_t ta[8] = {}, tb[8] = {};
+            std::memcpy(ta, top + i, static_cast<std::size_t>(n) * 4);
+            std::memcpy(tb, bottom + i, static_cast<std::size_t>(n) * 4);
+            a = _mm256_load_si256(reinterpret_cast<const __m256i*>(ta));
+            b = _mm256_load_si256(reinterpret_cast<const __m256i*>(tb));
+        }
+        const __m256i zero = _mm256_setzero_si256(), k128 = _mm256_set1_epi16(128);
+        auto lerp = [&](__m256i x, __m256i y) {
+            const __m256i sum =
+                _mm256_add_epi16(_mm256_mullo_epi16(x, inv), _mm256_mullo_epi16(y, w));
+            return _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
+        };
+        return _mm256_packus_epi16(
+            lerp(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero)),
+            lerp(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero)));
+    }
+};
+
 template <Combine C, Mode M, class Texels>
 void Loop(std::uint32_t* row, int count, const Texels* texels, std::uint32_t diffuse, __m256i dstOr,
           __m256i thrMinus1) {
@@ -210,6 +267,19 @@ bool Run(const Pipeline& p, const Span& s) {
     if (s.linear) {
         if (s.dv != 0)
             return false;
+        // A run like the last one (the rows of a scaled quad) samples
+        // filtered rows, each filtered once for the draw.
+        if (LinearRows* c = RepeatedRun(p, s)) {
+            const LinearPick pick =
+                PickRows(p, s, *c, [&](const std::uint8_t* base, std::uint32_t* out) {
+                    FilterGroups(*c, base, orMask, out);
+                });
+            const FilteredTexels texels{c->rows[pick.top].data(), c->rows[pick.bottom].data(),
+                                        _mm256_set1_epi16(static_cast<short>(256 - pick.fy)),
+                                        _mm256_set1_epi16(static_cast<short>(pick.fy))};
+            Shaded<M>(modulate, row, s.count, &texels, diffuse, dstOr, thrMinus1);
+            return true;
+        }
         int first = 0, last = s.count - 1;
         while (first < s.count && !TapsInside(t, s, first))
             ++first;
@@ -248,17 +318,26 @@ bool HasWideSpans() {
 
 bool WideSpan(Combine combine, Mode mode, const Pipeline& p, const Span& s) {
     const bool tex = combine == Combine::Texture;
+    bool done;
     switch (mode) {
         case Mode::Off:
-            return tex ? Run<Combine::Texture, Mode::Off>(p, s)
+            done = tex ? Run<Combine::Texture, Mode::Off>(p, s)
                        : Run<Combine::Modulate, Mode::Off>(p, s);
+            break;
         case Mode::Normal:
-            return tex ? Run<Combine::Texture, Mode::Normal>(p, s)
+            done = tex ? Run<Combine::Texture, Mode::Normal>(p, s)
                        : Run<Combine::Modulate, Mode::Normal>(p, s);
+            break;
         default:
-            return tex ? Run<Combine::Texture, Mode::Add>(p, s)
+            done = tex ? Run<Combine::Texture, Mode::Add>(p, s)
                        : Run<Combine::Modulate, Mode::Add>(p, s);
+            break;
     }
+    // The compiler leaves the upper register halves in use on some exits
+    // (tail calls): SSE code run afterwards, ours or a library's, would pay
+    // for the state switch on every instruction.
+    _mm256_zeroupper();
+    return done;
 }
 
 #else

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/raster/FastSpan.h"
 #include "platform/raster/Span.h"
 
 namespace raster {
@@ -450,6 +451,8 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
     auto vertex = [&](std::uint64_t i) {
         return FetchVertex(base + (indices ? indices[i] : i) * stride, fvf);
     };
+    detail::LinearRows linearRows;
+    p.linearRows = &linearRows;
     TriangleDrawer drawer(
         p, cull, g_fastPaths.load(std::memory_order_relaxed) ? SelectFastSpan(p) : nullptr);
     // Triangle t's corners; odd strip triangles keep the winding of the first.

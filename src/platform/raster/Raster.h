@@ -148,5 +148,8 @@ Result DrawIndexedPrimitiveUP(const Surface& target, const DrawState& state,
 // Turns the specialised span loops off (for tests that compare them with the
 // general loop, and for benchmarks); returns the previous setting.
 bool EnableFastPaths(bool on);
+// Turns the eight-pixel loops off where the processor has them, so that the
+// four-pixel ones serve alone (for tests); returns the previous setting.
+bool EnableWideSpans(bool on);
 
 }  // namespace raster

@@ -10,6 +10,8 @@
 
 namespace raster::detail {
 
+struct LinearRows;
+
 // Per-draw state, resolved and validated once.
 struct Pipeline {
     Surface target;
@@ -24,6 +26,7 @@ struct Pipeline {
     bool blend = false;
     std::uint32_t srcBlend = kBlendOne, destBlend = kBlendZero, blendOp = kBlendOpAdd;
     int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // right, bottom exclusive
+    LinearRows* linearRows = nullptr;  // the draw's filtered texture rows, for the fast loops
 };
 
 // Attributes at the first pixel and their steps per pixel. Texture

@@ -192,4 +192,55 @@ TEST(RowConverters, PaletteBeyondItsEntriesIsOpaqueBlack) {
     EXPECT_EQ(blue, (std::vector<std::uint32_t>{0x3C000000, 0}));
 }
 
+// Whole rows (which go through the vector steps where a layout allows)
+// give what converting them one pixel at a time gives, for row lengths that
+// end in every part step, unaligned rows, and destinations whose kept bits
+// differ pixel by pixel.
+TEST(RowConverters, LongRowsMatchPixelByPixel) {
+    const struct {
+        std::uint32_t bpp, r, g, b, a;
+    } layouts[] = {
+        {4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},  // A8R8G8B8
+        {4, 0xFF0000, 0xFF00, 0xFF, 0},           // X8R8G8B8 keeps its top byte
+        {4, 0xFF, 0xFF00, 0xFF0000, 0xFF000000},  // A8B8G8R8
+        {4, 0x3FF00000, 0xFFC00, 0x3FF, 0},       // 10-bit channels: per pixel
+        {4, 0xA5, 0x0100, 0xF0000000, 0x00F00000},
+        {2, 0xF800, 0x07E0, 0x001F, 0},           // R5G6B5
+        {2, 0x7C00, 0x03E0, 0x001F, 0x8000},      // A1R5G5B5
+        {2, 0x7C00, 0x03E0, 0x001F, 0},           // X1R5G5B5 keeps bit 15
+        {2, 0x0F00, 0x00F0, 0x000F, 0xF000},      // A4R4G4B4
+        {2, 0x001F, 0x07E0, 0xF800, 0xFF000000},  // alpha outside the pixel
+    };
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525 + 1013904223;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    for (const auto& l : layouts) {
+        for (const RowKind kind : {RowKind::Rgba, RowKind::Rgb}) {
+            const std::uint32_t step = kind == RowKind::Rgba ? 4 : 3;
+            for (std::uint32_t count : {1u, 3u, 4u, 5u, 7u, 8u, 9u, 11u, 15u, 16u, 17u, 67u}) {
+                std::vector<std::uint8_t> src(count * step + 1), whole(count * l.bpp + 1);
+                for (auto& v : src)
+                    v = next();
+                for (auto& v : whole)
+                    v = next();
+                std::vector<std::uint8_t> single = whole;
+                SPixelTarget t = Target(&whole[1], static_cast<std::int32_t>(count * l.bpp), l.bpp,
+                                        l.r, l.g, l.b, l.a);
+                ASSERT_EQ(PreparePixelTarget(&t), 0u);
+                const RowConverter convert = GetRowConverter(kind, t);
+                ASSERT_EQ(convert(&t, &src[1], 0, count, nullptr), 0u);
+                for (std::uint32_t x = 0; x < count; ++x) {
+                    t.bits = &single[1 + x * l.bpp];
+                    ASSERT_EQ(convert(&t, &src[1 + x * step], 0, 1, nullptr), 0u);
+                }
+                EXPECT_EQ(whole, single)
+                    << std::hex << "masks " << l.r << " " << l.g << " " << l.b << " " << l.a
+                    << std::dec << ", " << step << "-byte source, " << count << " pixels";
+            }
+        }
+    }
+}
+
 }  // namespace

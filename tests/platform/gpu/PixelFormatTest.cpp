@@ -33,18 +33,42 @@ TEST(PixelFormat, PackAndUnpack) {
     EXPECT_EQ(FindFormat(fmt::R8G8B8), nullptr);
 }
 
-// The fast 32-to-16 path must give exactly what the generic path gives.
-TEST(PixelFormat, FastPathMatchesGenericPacking) {
-    std::vector<std::uint32_t> src(4096);
+// Every conversion the fast paths take gives what packing each pixel gives,
+// over every 16-bit value or random 32-bit ones, with rows that end in a
+// part step and rows that are not aligned.
+TEST(PixelFormat, FastPathsMatchPerPixelConversion) {
+    struct Case {
+        Format from, to;
+    };
+    const Case cases[] = {
+        {fmt::A8R8G8B8, fmt::R5G6B5},   {fmt::X8R8G8B8, fmt::R5G6B5},
+        {fmt::R5G6B5, fmt::A8R8G8B8},   {fmt::R5G6B5, fmt::X8R8G8B8},
+        {fmt::X1R5G5B5, fmt::A8R8G8B8}, {fmt::A1R5G5B5, fmt::A8R8G8B8},
+        {fmt::A1R5G5B5, fmt::X8R8G8B8}, {fmt::A4R4G4B4, fmt::A8R8G8B8},
+        {fmt::X4R4G4B4, fmt::X8R8G8B8}, {fmt::A4R4G4B4, fmt::X8R8G8B8},
+    };
+    constexpr std::uint32_t kWidth = 509, kRows = 131;  // 65536 pixels and more
+    std::vector<std::uint8_t> src(kWidth * 4 * kRows + 1), dst(kWidth * 4 * kRows + 1);
     std::uint32_t x = 1;
-    for (auto& p : src) {
-        x = x * 1664525 + 1013904223;
-        p = x;
+    for (const Case& c : cases) {
+        const std::uint32_t sb = FindFormat(c.from)->bytes, db = FindFormat(c.to)->bytes;
+        for (std::size_t i = 0; i < kWidth * kRows; ++i) {
+            x = x * 1664525 + 1013904223;
+            const std::uint32_t p = sb == 2 ? static_cast<std::uint32_t>(i) & 0xFFFF : x;
+            StorePixel(&src[1 + i * sb], sb, p);
+        }
+        for (const std::size_t offset : {0, 1}) {
+            ASSERT_TRUE(ConvertRows(&dst[offset], static_cast<std::int32_t>(kWidth * db), c.to,
+                                    &src[1], static_cast<std::int32_t>(kWidth * sb), c.from, kWidth,
+                                    kRows));
+            for (std::size_t i = 0; i < kWidth * kRows; ++i) {
+                const std::uint32_t p = LoadPixel(&src[1 + i * sb], sb);
+                ASSERT_EQ(LoadPixel(&dst[offset + i * db], db),
+                          PackArgb(c.to, UnpackArgb(c.from, p)))
+                    << c.from << " to " << c.to << " pixel " << i << " offset " << offset;
+            }
+        }
     }
-    std::vector<std::uint16_t> dst(4096);
-    ASSERT_TRUE(ConvertRows(dst.data(), 128, fmt::R5G6B5, src.data(), 256, fmt::A8R8G8B8, 64, 64));
-    for (std::size_t i = 0; i < src.size(); ++i)
-        ASSERT_EQ(dst[i], PackArgb(fmt::R5G6B5, src[i])) << i;
 }
 
 TEST(PixelFormat, ConvertRowsHonoursPitchesAndRefusesUnknownFormats) {

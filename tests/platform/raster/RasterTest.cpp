@@ -560,15 +560,18 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
                            0,
                            1};
 
-        // A sprite quad: axis-aligned on the half-pixel grid at 1:1, or
+        // A sprite quad: axis-aligned on the half-pixel grid at 1:1, scaled
+        // and axis-aligned (rows sharing one run of texel positions), or
         // scaled and turned about its corner.
         const std::uint32_t diffuse = rng() % 3 == 0 ? 0xFFFFFFFF : rng();
         std::vector<TV> v;
         const float w = coord(1, 50), h = coord(1, 44);
         const float x = std::floor(coord(-10, 40)) - 0.5f, y = std::floor(coord(-10, 36)) - 0.5f;
         const float u0 = coord(-1, 1), v0 = coord(-1, 1);
-        const int kind = static_cast<int>(rng() % 3);
-        if (kind == 0) {
+        const int kind = static_cast<int>(rng() % 4);
+        if (kind == 3) {
+            v = Quad(x, y, x + w, y + h, diffuse, u0, v0, u0 + coord(-2, 2), v0 + coord(-2, 2));
+        } else if (kind == 0) {
             const float iw = std::floor(w), ih = std::floor(h), size = 64;
             v = Quad(x, y, x + iw, y + ih, diffuse, std::floor(u0 * size) / size,
                      std::floor(v0 * size) / size, std::floor(u0 * size) / size + iw / size,
@@ -588,7 +591,10 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
         EnableFastPaths(false);
         const Result rg = DrawList(general, st, v);
         EnableFastPaths(true);
+        // Every other quad with the four-pixel loops alone.
+        const bool wide = EnableWideSpans(n % 2 == 0);
         const Result rf = DrawList(fast, st, v);
+        EnableWideSpans(wide);
         ASSERT_EQ(rg, rf);
         ASSERT_EQ(general.bytes, fast.bytes) << "quad " << n;
     }
