@@ -48,8 +48,6 @@ public:
     // The mouse in client coordinates as the events left it (replays).
     std::uint32_t PackedMouse() const { return feed_.PackedMouse(); }
 
-    CInputFeed& feed() { return feed_; }
-
 private:
     CInputFeed feed_;
     std::unique_ptr<input::IGamePadSystem> padSystem_;

@@ -42,8 +42,6 @@ public:
     explicit CDefaultShell(SRunOptions options = {});
     ~CDefaultShell() override;
 
-    std::uint32_t FramesRun() const { return frames_; }
-
     // IStartUpServices
     HRESULT ProbeDesktop() override;
     HRESULT InitApplication() override;

@@ -89,10 +89,8 @@ void CDeviceSteps::ShowMainWindow(std::int32_t x, std::int32_t y) {
     p.fullScreen = !g_SystemInf.IsWindowed();
     p.x = x;
     p.y = y;
-    p.topmost = true;
-    window::PlaceWindow(window_, p);
-    // Topmost only while it comes to the front.
-    p.topmost = false;
+    // Brought to the front; only full screen stays on top (its style pair).
+    p.topmost = p.fullScreen;
     window::PlaceWindow(window_, p);
 }
 

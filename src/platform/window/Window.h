@@ -47,7 +47,6 @@ constexpr std::uint32_t kCommandToggleScreen = 40001;
 constexpr std::uint32_t kCommandQuit = 41485;
 
 // Hit-test codes of SetCursor events.
-constexpr std::uint32_t kHitNowhere = 0;
 constexpr std::uint32_t kHitClient = 1;
 constexpr std::uint32_t kHitCaption = 2;
 
