@@ -35,8 +35,9 @@ gpu::DevicePtr MakeDevice() {
     p.backBufferWidth = kW;
     p.backBufferHeight = kH;
     gpu::DevicePtr d;
-    runtime.CreateDevice(0, gpu::DeviceType::Hal, nullptr,
-                         gpu::createflag::SoftwareVertexProcessing, &p, &d);
+    if (os::Failed(runtime.CreateDevice(0, gpu::DeviceType::Hal, nullptr,
+                                        gpu::createflag::SoftwareVertexProcessing, &p, &d)))
+        return nullptr;
     return d;
 }
 
@@ -115,19 +116,23 @@ void Upload1024_Project(benchmark::State& state) {
     int window = 0;
     CGraphics graphics;
     gpu::PresentParams p;
-    graphics.Create(&runtime, 0, gpu::DeviceType::Hal, &window,
-                    gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::X8R8G8B8,
-                    gpu::fmt::A8R8G8B8, 0, 800, 600, 800, 600, false);
     CSTexture sys;
-    sys.CreateSystemTexture(&graphics, 1024, gpu::fmt::A8R8G8B8);
     CVTexture* vid = nullptr;
-    graphics.CreateTexture(&vid, 1024, 1, gpu::fmt::A8R8G8B8, false, "bench");
-    if (vid == nullptr || vid->AttachSystemTexture(&sys) != S_OK) {
+    if (Failed(graphics.Create(&runtime, 0, gpu::DeviceType::Hal, &window,
+                               gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::X8R8G8B8,
+                               gpu::fmt::A8R8G8B8, 0, 800, 600, 800, 600, false)) ||
+        Failed(sys.CreateSystemTexture(&graphics, 1024, gpu::fmt::A8R8G8B8)) ||
+        Failed(graphics.CreateTexture(&vid, 1024, 1, gpu::fmt::A8R8G8B8, false, "bench")) ||
+        vid == nullptr || vid->AttachSystemTexture(&sys) != S_OK) {
         state.SkipWithError("no texture pair");
         return;
     }
-    for (auto _ : state)
-        vid->UpdateFromSystemTexture(true);
+    for (auto _ : state) {
+        if (Failed(vid->UpdateFromSystemTexture(true))) {
+            state.SkipWithError("upload failed");
+            break;
+        }
+    }
     state.SetBytesProcessed(state.iterations() * 1024 * 1024 * 4);
 }
 BENCHMARK(Upload1024_Project);
@@ -144,8 +149,16 @@ BENCHMARK(Upload1024_Pixman);
 
 void Present800x600_Project(benchmark::State& state) {
     const auto device = MakeDevice();
-    for (auto _ : state)
-        device->Present(nullptr, nullptr, nullptr);
+    if (device == nullptr) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state) {
+        if (os::Failed(device->Present(nullptr, nullptr, nullptr))) {
+            state.SkipWithError("present failed");
+            break;
+        }
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(Present800x600_Project);

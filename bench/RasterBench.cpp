@@ -64,9 +64,15 @@ DrawState NormalBlend(const Surface* texture) {
     return st;
 }
 
-void Draw(const Buffer& target, const DrawState& st, const std::vector<TV>& v) {
-    DrawPrimitiveUP(target.surface, st, kTriangleList, static_cast<std::uint32_t>(v.size() / 3),
-                    v.data(), sizeof(TV), kFvfXyzrhwDiffuseTex1);
+// Draws the list; a refused draw ends the benchmark with an error.
+bool Draw(benchmark::State& state, const Buffer& target, const DrawState& st,
+          const std::vector<TV>& v) {
+    const Result r =
+        DrawPrimitiveUP(target.surface, st, kTriangleList, static_cast<std::uint32_t>(v.size() / 3),
+                        v.data(), sizeof(TV), kFvfXyzrhwDiffuseTex1);
+    if (os::Failed(r))
+        state.SkipWithError("draw refused");
+    return os::Succeeded(r);
 }
 
 void FullScreenOver_Raster(benchmark::State& state) {
@@ -75,7 +81,8 @@ void FullScreenOver_Raster(benchmark::State& state) {
     AddQuad(v, -0.5f, -0.5f, 799.5f, 599.5f, 0, 0, 1, 1);
     const DrawState st = NormalBlend(&tex.surface);
     for (auto _ : state) {
-        Draw(target, st, v);
+        if (!Draw(state, target, st, v))
+            break;
         benchmark::ClobberMemory();
     }
 }
@@ -131,7 +138,8 @@ void ScreenScale_Raster(benchmark::State& state) {
     st.samplerState[SAMP_ADDRESSV] = kAddressClamp;
     st.texture = &screen.surface;
     for (auto _ : state) {
-        Draw(window, st, v);
+        if (!Draw(state, window, st, v))
+            break;
         benchmark::ClobberMemory();
     }
 }
@@ -173,7 +181,8 @@ void Sprites_Raster(benchmark::State& state) {
     }
     const DrawState st = NormalBlend(&tex.surface);
     for (auto _ : state) {
-        Draw(target, st, v);
+        if (!Draw(state, target, st, v))
+            break;
         benchmark::ClobberMemory();
     }
 }

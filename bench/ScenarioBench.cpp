@@ -51,12 +51,16 @@ std::string LoopScript() {
 void Dispatch_ScenarioTask(benchmark::State& state) {
     fixtures::WriteFileBytes(MemberPath("loop"),
                              fixtures::ScenarioAssembler::AssembleFile(LoopScript()));
-    LocalScenarioVariables().Create(kLocalVariableCapacity);
-    GlobalScenarioVariables().Create(kGlobalVariableCapacity);
     CTWork_Scenario work;
     CTaskInfo node;
     node.SetWork(&work);
-    work.AttachVariables(&GlobalScenarioVariables(), &LocalScenarioVariables(), kVariableSplit);
+    if (Failed(LocalScenarioVariables().Create(kLocalVariableCapacity)) ||
+        Failed(GlobalScenarioVariables().Create(kGlobalVariableCapacity)) ||
+        Failed(work.AttachVariables(&GlobalScenarioVariables(), &LocalScenarioVariables(),
+                                    kVariableSplit))) {
+        state.SkipWithError("no variables");
+        return;
+    }
     work.SetCommandTable(GetScriptCommandTable(), GetScriptCommandCount());
     if (Failed(OpenScenarioAtPosition(&node, "loop", 0)) || Failed(FetchFirstHandler(&node))) {
         state.SkipWithError("scenario did not open");
@@ -115,8 +119,8 @@ void Load1MB_ScenarioFile(benchmark::State& state) {
         benchmark::DoNotOptimize(entry.digest);
     }
     CRWFile f;
-    f.Open(path.c_str(), true, false, false);
-    f.GetSize(&size);
+    if (Failed(f.Open(path.c_str(), true, false, false)) || Failed(f.GetSize(&size)))
+        state.SkipWithError("no size");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 

@@ -75,7 +75,7 @@ void TaskFrame_Project(benchmark::State& state) {
         t->SetReleaseCallback(NullRelease);
         t->SetMovePriority(Priority(rng));
         t->SetMoveFunc(CountMove, nullptr);
-        t->Enable();
+        (void)t->Enable();  // no parent yet: nothing can refuse
         t->SetDrawPriority(Priority(rng));
         t->SetDrawFunc(CountDraw, nullptr);
         controller.LinkTask(parent, t);

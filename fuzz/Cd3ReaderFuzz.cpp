@@ -32,10 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (cursor.GetUnitHalf(0) == 5 && Succeeded(cursor.SetStringCursor())) {
             const std::uint16_t length = cursor.GetUnitHalf(1);
             buffer.resize(length + 1u);
-            cursor.ReadScrambledString(buffer.data(), length, format::kCd3ByteXor);
+            (void)cursor.ReadScrambledString(
+                buffer.data(), length,
+                format::kCd3ByteXor);  // a fuzzer looks for crashes, not answers
         }
         std::uint32_t word;
-        cursor.ReadStringWord(&word);
+        (void)cursor.ReadStringWord(&word);  // a fuzzer looks for crashes, not answers
     } while (cursor.Advance() == 0);
     return 0;
 }

@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             os::FileDisposition::OpenExisting);
     if (h == os::kInvalidFile)
         return 0;
-    DefFileParseStatements(h, static_cast<std::uint32_t>(size - 1), (data[0] & 1) != 0, kRoot,
-                           Ignore, nullptr);
+    // A fuzzer looks for crashes, not answers.
+    (void)DefFileParseStatements(h, static_cast<std::uint32_t>(size - 1), (data[0] & 1) != 0, kRoot,
+                                 Ignore, nullptr);
     os::CloseFile(h);
     return 0;
 }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string path = WriteFuzzFile("eudd", data + 1, size - 1);
     CEudcDatabase db;
-    db.LoadFile(path.c_str(), (data[0] & 1) != 0);
+    (void)db.LoadFile(path.c_str(), (data[0] & 1) != 0);  // a fuzzer looks for crashes, not answers
     db.FindChar("a");
     db.FindFont(0, 0);
     return 0;

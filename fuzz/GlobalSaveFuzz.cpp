@@ -1,6 +1,7 @@
 // The global save is player data outside the program's control.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "MemoryFile.h"
 #include "engine/save/GlobalSave.h"
@@ -9,14 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
-        CreateGlobalVariables(20);
-        RegisterGlobalVariable("clear", 0);
-        RegisterGlobalVariable("album", 7);
-        return true;
+        return Succeeded(CreateGlobalVariables(20)) &&
+               Succeeded(RegisterGlobalVariable("clear", 0)) &&
+               Succeeded(RegisterGlobalVariable("album", 7));
     }();
-    (void)ready;
+    if (!ready)
+        std::abort();
     CMemoryFile file(data, size);
-    ReadGlobalSaveStream(&file);
+    (void)ReadGlobalSaveStream(&file);  // a fuzzer looks for crashes, not answers
     char name[16];
     GetNameForCircles(name, sizeof name, true);
     GetNameForSquares(name, sizeof name, true);

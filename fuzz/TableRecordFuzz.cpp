@@ -21,7 +21,7 @@ public:
             ReadString(h, name_, sizeof name_);
             if (!CheckCrc(h))
                 return E_FAIL;
-        } catch (std::int32_t hr) {
+        } catch (HRESULT hr) {
             return hr;
         }
         return S_OK;
@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CArchiveReader reader;
         CFuzzRecord record;
         if (OpenLooseFile(&reader, path.c_str()) == S_OK)
-            record.Load(reader, index);
+            (void)record.Load(reader, index);  // a fuzzer looks for crashes, not answers
     }
     CArchiveReader reader;
     CFuzzArray array;
     if (OpenLooseFile(&reader, path.c_str()) == S_OK)
-        array.Load(reader, 0);
+        (void)array.Load(reader, 0);  // a fuzzer looks for crashes, not answers
     return 0;
 }

@@ -178,8 +178,8 @@ int ReportFromBootLibrary(const char* file, int line, HRESULT hr, const char* fo
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    ReportHr(hr, CSourceLocation{file, static_cast<std::uint32_t>(line)}, ReportLevel::Error, "%s",
-             text);
+    Report(hr, CSourceLocation{file, static_cast<std::uint32_t>(line)}, ReportLevel::Error, "%s",
+           text);
     return 0;
 }
 
@@ -260,12 +260,11 @@ HRESULT RunBootConfiguration(IBootLibrary& library, bool bootOption, bool fullSc
     FillBootParams(*block, g_SystemInf.GetShowBootDialog(), &mode, &params);
     std::uint32_t outcome = 0;
     const HRESULT hr = library.BootCfgDlg(&outcome, &params);
-    if (Failed(hr)) {
-        ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
-                 text::Cp932(
-                     "エラーが発生したため終了します。\n詳しくはサポートへお問い合わせ下さい。"));
-        return hr;
-    }
+    if (Failed(hr))
+        return ReportHr(
+            hr, SRCLOC, ReportLevel::Error, "%s",
+            text::Cp932(
+                "エラーが発生したため終了します。\n詳しくはサポートへお問い合わせ下さい。"));
     if (outcome == kBootOutcomeCancel)
         return S_FALSE;
 

@@ -211,7 +211,7 @@ bool CDefaultShell::HasDevice() {
 bool CDefaultShell::TestDeviceLost() {
     if (!HasDevice())
         return false;
-    g_Graphics.TestDeviceLost();
+    (void)g_Graphics.TestDeviceLost();  // sets the lost flag read next
     return g_Graphics.IsDeviceLost();
 }
 
@@ -295,7 +295,9 @@ void CDefaultShell::KeepDisplayAwake(bool awake) {
 }
 
 void CDefaultShell::BeginRender() {
-    g_VFS.BeginRender();
+    // A screen that cannot become the target has reported itself; the frame
+    // then draws straight into the back buffer.
+    (void)g_VFS.BeginRender();
 }
 
 bool CDefaultShell::RunTaskFrame() {
@@ -314,13 +316,22 @@ bool CDefaultShell::RunTaskFrame() {
 }
 
 void CDefaultShell::Compose() {
-    g_VFS.EndRender();
-    g_Graphics.Clear();
-    g_Graphics.BeginScene();
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.EndScene();
-    g_VFS.DrawToWindow(g_ScreenFit.x, g_ScreenFit.y, g_ScreenFit.width, g_ScreenFit.height,
-                       g_Graphics.GetMinFilter(), g_Graphics.GetMagFilter());
+    // The first failure ends the composition: the device is lost or not
+    // usable, and Present (or the next loss test) finds out which.
+    HRESULT hr = g_VFS.EndRender();
+    if (Succeeded(hr))
+        hr = g_Graphics.Clear();
+    if (Succeeded(hr))
+        hr = g_Graphics.BeginScene();
+    if (Succeeded(hr)) {
+        g_Graphics.ApplyDefaultStateBlock();
+        hr = g_Graphics.EndScene();
+    }
+    if (Succeeded(hr))
+        hr = g_VFS.DrawToWindow(g_ScreenFit.x, g_ScreenFit.y, g_ScreenFit.width, g_ScreenFit.height,
+                                g_Graphics.GetMinFilter(), g_Graphics.GetMagFilter());
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
 }
 
 HRESULT CDefaultShell::Present() {
@@ -356,8 +367,9 @@ bool CDefaultShell::HasTaskController() {
 }
 
 void CDefaultShell::BroadcastTaskMessage(std::uint32_t message) {
+    // Broadcast reports its own failure, and the callers go on regardless.
     if (CTaskController* tasks = GetTaskController())
-        tasks->Broadcast(message, nullptr);
+        (void)tasks->Broadcast(message, nullptr);
 }
 
 void CDefaultShell::PauseWorker() {
@@ -435,7 +447,7 @@ void CDefaultShell::OnWheel(std::int32_t delta) {
 
 void CDefaultShell::TestDevice() {
     if (HasDevice())
-        g_Graphics.TestDeviceLost();
+        (void)g_Graphics.TestDeviceLost();  // sets the lost flag the frame step reads
 }
 
 bool CDefaultShell::ShowClassCursor(bool visible) {

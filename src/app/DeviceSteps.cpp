@@ -23,7 +23,7 @@ bool BeforeReset(CGraphics*, void*) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
-    g_VFS.Release();
+    (void)g_VFS.Release();  // never fails
     return true;
 }
 
@@ -33,8 +33,9 @@ bool AfterReset(CGraphics* graphics, void*) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
-    g_VFS.Create(graphics->GetDevicePointer(), 800, 600);
-    return true;
+    // Without the virtual screen nothing would show: the reset fails and is
+    // tried again. Create reports its own failure.
+    return Succeeded(g_VFS.Create(graphics->GetDevicePointer(), 800, 600));
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ CDeviceSteps::~CDeviceSteps() {
         window::KillTimer(kWindowTimerId);
     if (input_ != nullptr)
         input_->Release();
-    g_VFS.Release();
+    (void)g_VFS.Release();  // never fails
     graphics_.Release();
     graphics_.SetWindowPlacer(nullptr);
 }
@@ -122,7 +123,7 @@ HRESULT CDeviceSteps::GetAdapterDisplayMode(SBootDisplayMode* mode) {
 
 void CDeviceSteps::LogAdapterIdentifier() {
     gpu::AdapterIdentifier id;
-    if (runtime_->GetAdapterIdentifier(adapter_, 0, &id) < 0)
+    if (Failed(runtime_->GetAdapterIdentifier(adapter_, 0, &id)))
         return;
     const auto v = static_cast<std::uint64_t>(id.driverVersion);
     const std::uint8_t* g = id.deviceIdentifier.data();
@@ -141,7 +142,9 @@ void CDeviceSteps::LogAdapterIdentifier() {
 }
 
 void CDeviceSteps::PrepareReset(bool fullScreen, std::int32_t x, std::int32_t y) {
-    graphics_.Reset(fullScreen ? 1 : 0, true);
+    // Before the device exists Reset only records the display mode and
+    // answers HR_NOT_READY.
+    (void)graphics_.Reset(fullScreen ? 1 : 0, true);
     graphics_.SetWindowPosition(x, y);
     graphics_.SetResetCallbacks(&BeforeReset, &AfterReset, nullptr);
 }
@@ -188,7 +191,8 @@ HRESULT CDeviceSteps::CreateVirtualScreen() {
 
 void CDeviceSteps::LogTextureMemoryAndDialogMode() {
     std::uint32_t bytes = 0;
-    graphics_.GetAvailableTextureMem(&bytes);
+    // Without a device it reports itself and 0 is logged.
+    (void)graphics_.GetAvailableTextureMem(&bytes);
     char size[64];
     FormatByteSize(size, sizeof size, bytes);
     Report(SRCLOC, ReportLevel::Information, "AvailableTextureMem : %sB ( %u byte )", size, bytes);

@@ -201,7 +201,7 @@ void LogMachineInfo() {
            ExeVersion >> 16 & 0xFF, ExeVersion >> 8 & 0xFF, ExeVersion & 0xFF);
     Report(SRCLOC, ReportLevel::Information, "Main Thread ID : 0x%x", MainThreadId);
     std::string displays;
-    QueryDisplayDevices(&displays);
+    (void)QueryDisplayDevices(&displays);  // never fails: an empty list has a text of its own
     Report(SRCLOC, ReportLevel::Information, "video spec.\n%s", displays.c_str());
     const os::SystemInfo si = os::GetSystemInfo();
     Report(SRCLOC, ReportLevel::Information,

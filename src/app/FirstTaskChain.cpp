@@ -159,7 +159,7 @@ TaskResult WaitInitialJob(CTaskInfo* task) {
         return AdvanceStep(task);
     CThreadWorker* worker = GetAppWorker();
     std::uint32_t state = 0;
-    std::int32_t code = 0;
+    HRESULT code = S_OK;
     if (worker == nullptr || worker->GetJobResult(work->jobId, &state, &code) != 0)
         return Fail(SRCLOC, E_FAIL);
     if (state == WorkerResult::Pending)

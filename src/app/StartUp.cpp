@@ -60,8 +60,8 @@ bool RunSettingsOnly(IStartUpServices& s) {
         s.StoreCentredWindowPosition();
     }
     s.OpenSettingsSheet();
-    s.SaveSystemInf();
-    return true;
+    // A failed save has reported itself; false tells the caller.
+    return Succeeded(s.SaveSystemInf());
 }
 
 namespace {

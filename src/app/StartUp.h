@@ -19,7 +19,8 @@ CommandOption ReadCommandOption(const std::vector<std::string>& args);
 // Asks the running instance, up to 7 times 500 ms apart, to show its window.
 bool ActivateRunningInstance(const char* name);
 
-// The settings-only run (option "setting"): no main window.
+// The settings-only run (option "setting"): no main window. False when the
+// settings could not be saved.
 bool RunSettingsOnly(IStartUpServices& s);
 
 // True when the main loop may run. args are the arguments after the program.

@@ -143,4 +143,15 @@ extern IBlendFuncBase* const BlendFuncTable[kBlendIndexCount];
 // and above.
 IBlendFuncBase* GetBlendFunc(std::uint32_t blendIndex);
 
+// A mode's vertex colour for a 0xBBGGRR colour and an opacity.
+template <class Mode>
+std::uint32_t Diffuse(std::uint32_t colour, std::uint8_t opacity) {
+    std::uint32_t out = 0;
+    // A colour rule cannot fail.
+    (void)Mode::MakeDiffuse(&out, static_cast<std::uint8_t>(colour),
+                            static_cast<std::uint8_t>(colour >> 8),
+                            static_cast<std::uint8_t>(colour >> 16), opacity);
+    return out;
+}
+
 }  // namespace GsBlendFunc

@@ -22,14 +22,6 @@ using SpriteRoutine = HRESULT (*)(gpu::Device*, const gpu::Rect*, float, float,
 using FillRoutine = HRESULT (*)(gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t, float,
                                 float, float, std::uint32_t, std::uint16_t, std::uint32_t);
 
-// Normal's colour rule serves Add and Sub as well.
-template <class Mode>
-HRESULT Diffuse(std::uint32_t* out, std::uint32_t colour, std::uint8_t opacity) {
-    return Mode::MakeDiffuse(out, static_cast<std::uint8_t>(colour),
-                             static_cast<std::uint8_t>(colour >> 8),
-                             static_cast<std::uint8_t>(colour >> 16), opacity);
-}
-
 template <class Mode>
 HRESULT DrawSpriteMode(gpu::Device* device, const gpu::Rect* clip, float x, float y,
                        const gpu::TexturePtr& texture, const gpu::Rect* source, std::uint32_t size,
@@ -40,8 +32,7 @@ HRESULT DrawSpriteMode(gpu::Device* device, const gpu::Rect* clip, float x, floa
         return E_INVALIDARG;
     }
     const std::uint8_t alpha = ClampOpacity(opacity);
-    std::uint32_t diffuse = 0;
-    Diffuse<Mode>(&diffuse, colour, alpha);
+    const std::uint32_t diffuse = Diffuse<Mode>(colour, alpha);
     CTransformVertex v[6];
     const HRESULT built = BuildSpriteQuad(v, x, y, source, size, centreX, centreY, scaleX, scaleY,
                                           angle, diffuse, snap);
@@ -52,22 +43,24 @@ HRESULT DrawSpriteMode(gpu::Device* device, const gpu::Rect* clip, float x, floa
     ClipToTarget(device, clip, &clipped, &visible);
     if (!visible)
         return S_OK;
-    device->SetFVF(kTransformVertexFvf);
-    device->SetTexture(0, texture);
+    HRESULT hr = device->SetTexture(0, texture);
+    if (Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    // Fixed, valid states into a present sink: none is refused.
+    (void)device->SetFVF(kTransformVertexFvf);
     CDeviceStates states(device);
-    Mode::ApplyRenderState(&states, alpha);
-    Mode::ApplyTextureStage(&states, 0);
+    (void)Mode::ApplyRenderState(&states, alpha);
+    (void)Mode::ApplyTextureStage(&states, 0);
     ApplyFixed2DState(device);
-    if (clip) {
-        const HRESULT hr = SetClipViewport(device, clipped);
-        if (Failed(hr)) {
-            device->SetTexture(0, {});
-            ReportHResultError(SRCLOC, hr);
-            return hr;
-        }
+    if (clip)
+        hr = SetClipViewport(device, clipped);
+    if (Succeeded(hr))
+        hr = device->DrawPrimitiveUP(gpu::Primitive::TriangleList, 2, v, sizeof(CTransformVertex));
+    (void)device->SetTexture(0, {});  // unbinding cannot fail
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
     }
-    device->DrawPrimitiveUP(gpu::Primitive::TriangleList, 2, v, sizeof(CTransformVertex));
-    device->SetTexture(0, {});
     return S_OK;
 }
 
@@ -80,8 +73,7 @@ HRESULT FillRectangleMode(gpu::Device* device, const gpu::Rect* rect, std::int32
         return E_INVALIDARG;
     }
     const std::uint8_t alpha = ClampOpacity(opacity);
-    std::uint32_t diffuse = 0;
-    Diffuse<Mode>(&diffuse, colour, alpha);
+    const std::uint32_t diffuse = Diffuse<Mode>(colour, alpha);
     auto f = [](std::int32_t v) { return static_cast<float>(v); };
     const float l = std::floor(f(rect->left) - f(centreX));
     const float t = std::floor(f(rect->top) - f(centreY));
@@ -95,12 +87,13 @@ HRESULT FillRectangleMode(gpu::Device* device, const gpu::Rect* rect, std::int32
         v[i] = {xs[i], ys[i], 0.5f, 1.0f, diffuse};
     TransformFillQuadVertices(v, static_cast<float>(centreX), static_cast<float>(centreY), scaleX,
                               scaleY, angle);
-    device->SetFVF(kColourVertexFvf);
-    device->SetTexture(0, {});
+    // Fixed, valid states into a present sink: none is refused.
+    (void)device->SetFVF(kColourVertexFvf);
+    (void)device->SetTexture(0, {});
     CDeviceStates states(device);
-    Mode::ApplyRenderStateAlt(&states, alpha);
+    (void)Mode::ApplyRenderStateAlt(&states, alpha);
     // The diffuse-only stage: the fill shows its colour without a texture.
-    Mode::ApplyTextureStageAlt(&states, 0);
+    (void)Mode::ApplyTextureStageAlt(&states, 0);
     ApplyFixed2DState(device);
     const HRESULT hr =
         device->DrawPrimitiveUP(gpu::Primitive::TriangleList, 2, v, sizeof(CColourVertex));

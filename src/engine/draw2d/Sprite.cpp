@@ -24,14 +24,15 @@ HRESULT CGsSprite::Create(std::uint32_t capacity) {
     }
     m_nCapacity = capacity;
     m_nCount = 0;
-    SetTexture(nullptr);
-    SetBlendMode(0);
+    // Neither can fail: no texture, and mode 0 always exists.
+    (void)SetTexture(nullptr);
+    (void)SetBlendMode(0);
     m_bAutoRelease = true;
     return S_OK;
 }
 
 void CGsSprite::Destroy() {
-    SetTexture(nullptr);
+    (void)SetTexture(nullptr);  // dropping the texture cannot fail
     delete[] m_pVertices;
     m_pVertices = nullptr;
     m_nCapacity = 0;
@@ -79,7 +80,8 @@ HRESULT CGsSprite::AddTransformedQuad(std::int32_t x, std::int32_t y, const gpu:
     if (m_nCount >= m_nCapacity)
         return E_FAIL;
     std::uint32_t diffuse = 0;
-    m_pBlendFunc->MakeDiffuse(
+    // A colour rule cannot fail.
+    (void)m_pBlendFunc->MakeDiffuse(
         &diffuse, static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
         static_cast<std::uint8_t>(colour >> 16), draw2d::ClampOpacity(opacity));
     const HRESULT hr = BuildSpriteQuad(m_pVertices + m_nCount * 6, static_cast<float>(x),
@@ -93,7 +95,7 @@ HRESULT CGsSprite::AddTransformedQuad(std::int32_t x, std::int32_t y, const gpu:
 
 void CGsSprite::AutoRelease() {
     if (m_bAutoRelease) {
-        SetTexture(nullptr);
+        (void)SetTexture(nullptr);  // dropping the texture cannot fail
         Clear();
     }
 }
@@ -134,19 +136,25 @@ HRESULT CGsSprite::DrawOnDevice(gpu::Device* device, const gpu::Rect* clip) {
     bool visible = true;
     draw2d::ClipToTarget(device, clip, &clipped, &visible);
     if (visible) {
-        device->SetFVF(kTransformVertexFvf);
-        m_pBlendFunc->ApplyRenderState(device, 255);
-        m_pBlendFunc->ApplyTextureStage(device, 0);
+        // Fixed, valid states on a present device: none is refused.
+        (void)device->SetFVF(kTransformVertexFvf);
+        (void)m_pBlendFunc->ApplyRenderState(device, 255);
+        (void)m_pBlendFunc->ApplyTextureStage(device, 0);
         draw2d::ApplyFixed2DState(device);
         if (clip) {
             const HRESULT hr = draw2d::SetClipViewport(device, clipped);
             if (Failed(hr))
                 return hr;
         }
-        device->SetTexture(0, m_pTexture->GetD3DTexturePtr());
-        device->DrawPrimitiveUP(gpu::Primitive::TriangleList, m_nCount * 2, m_pVertices,
-                                sizeof(CTransformVertex));
-        device->SetTexture(0, {});
+        HRESULT hr = device->SetTexture(0, m_pTexture->GetD3DTexturePtr());
+        if (Succeeded(hr))
+            hr = device->DrawPrimitiveUP(gpu::Primitive::TriangleList, m_nCount * 2, m_pVertices,
+                                         sizeof(CTransformVertex));
+        (void)device->SetTexture(0, {});  // unbinding cannot fail
+        if (Failed(hr)) {
+            ReportHResultError(SRCLOC, hr);
+            return hr;
+        }
     }
     AutoRelease();
     return S_OK;

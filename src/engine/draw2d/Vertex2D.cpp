@@ -140,9 +140,10 @@ HRESULT CVertex2D::Draw(CTexture* texture) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return HR_NOT_READY;
     }
-    device->SetTexture(0, texture ? texture->GetD3DTexturePtr() : gpu::TexturePtr{});
-    const HRESULT hr =
-        device->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, m_Quad, sizeof(CTransformVertex));
-    device->SetTexture(0, {});
+    HRESULT hr = device->SetTexture(0, texture ? texture->GetD3DTexturePtr() : gpu::TexturePtr{});
+    if (Succeeded(hr))
+        hr = device->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, m_Quad,
+                                     sizeof(CTransformVertex));
+    (void)device->SetTexture(0, {});  // unbinding cannot fail
     return hr;
 }

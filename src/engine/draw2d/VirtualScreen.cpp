@@ -24,7 +24,7 @@ CVFS::CVFS() {
 }
 
 CVFS::~CVFS() {
-    Release();
+    (void)Release();  // never fails
 }
 
 HRESULT CVFS::Create(gpu::Device* device, std::uint32_t width, std::uint32_t height) {
@@ -58,7 +58,7 @@ HRESULT CVFS::Create(gpu::Device* device, std::uint32_t width, std::uint32_t hei
     // Without its level the screen cannot be a target: give everything back.
     hr = texture_->GetSurfaceLevel(0, &level_);
     if (Failed(hr)) {
-        Release();
+        (void)Release();  // never fails
         return Fail(hr, SRCLOC);
     }
     return S_OK;
@@ -79,11 +79,17 @@ HRESULT CVFS::BeginRender() {
     HRESULT hr = device_->GetRenderTarget(0, &savedTarget_);
     if (Failed(hr))
         return Fail(hr, SRCLOC);
-    device_->SetRenderTarget(0, level_);
+    hr = device_->SetRenderTarget(0, level_);
+    if (Failed(hr)) {
+        savedTarget_.reset();
+        return Fail(hr, SRCLOC);
+    }
     gpu::SurfacePtr depth;
     if (Succeeded(device_->GetDepthStencilSurface(&depth)) && depth && depth_) {
         savedDepth_ = std::move(depth);
-        device_->SetDepthStencilSurface(depth_);
+        hr = device_->SetDepthStencilSurface(depth_);
+        if (Failed(hr))
+            return Fail(hr, SRCLOC);
     }
     return S_OK;
 }
@@ -116,21 +122,24 @@ HRESULT CVFS::DrawToWindow(std::int32_t x, std::int32_t y, std::int32_t width, s
     HRESULT hr = device_->BeginScene();
     if (Failed(hr))
         return Fail(hr, SRCLOC);
-    device_->SetViewport(viewport_);
+    // Before EndRender has measured the back buffer the viewport is empty and
+    // refused, and the whole target (set with it) stays the viewport. The
+    // states below are fixed and valid: the device refuses none of them.
+    (void)device_->SetViewport(viewport_);
     const gpu::Matrix identity = gpu::MatrixIdentity();
-    device_->SetTransform(gpu::ts::World, identity);
-    device_->SetTransform(gpu::ts::View, identity);
-    device_->SetTransform(gpu::ts::Projection, identity);
-    device_->SetRenderState(gpu::rs::Lighting, 0);
-    device_->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
-    device_->SetRenderState(gpu::rs::ZEnable, 0);
-    device_->SetRenderState(gpu::rs::ZWriteEnable, 0);
-    device_->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
-    device_->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
-    device_->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
-    device_->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
-    device_->SetSamplerState(0, gpu::ss::MagFilter, magFilter);
-    device_->SetSamplerState(0, gpu::ss::MinFilter, minFilter);
+    (void)device_->SetTransform(gpu::ts::World, identity);
+    (void)device_->SetTransform(gpu::ts::View, identity);
+    (void)device_->SetTransform(gpu::ts::Projection, identity);
+    (void)device_->SetRenderState(gpu::rs::Lighting, 0);
+    (void)device_->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
+    (void)device_->SetRenderState(gpu::rs::ZEnable, 0);
+    (void)device_->SetRenderState(gpu::rs::ZWriteEnable, 0);
+    (void)device_->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
+    (void)device_->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
+    (void)device_->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
+    (void)device_->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
+    (void)device_->SetSamplerState(0, gpu::ss::MagFilter, magFilter);
+    (void)device_->SetSamplerState(0, gpu::ss::MinFilter, minFilter);
     // Half a pixel puts texel centres on pixel centres.
     const float left = static_cast<float>(x) - 0.5f, top = static_cast<float>(y) - 0.5f;
     const float right = static_cast<float>(x + width) - 0.5f;
@@ -140,11 +149,16 @@ HRESULT CVFS::DrawToWindow(std::int32_t x, std::int32_t y, std::int32_t width, s
         quad_[i].x = corners[i][0];
         quad_[i].y = corners[i][1];
     }
-    device_->SetFVF(0x104);
-    device_->SetTexture(0, texture_);
-    device_->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, quad_, sizeof(QuadVertex));
-    device_->SetTexture(0, {});
-    device_->EndScene();
+    (void)device_->SetFVF(0x104);  // cannot fail
+    hr = device_->SetTexture(0, texture_);
+    if (Succeeded(hr))
+        hr = device_->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, quad_, sizeof(QuadVertex));
+    (void)device_->SetTexture(0, {});  // unbinding cannot fail
+    const HRESULT ended = device_->EndScene();
+    if (Failed(hr))
+        return Fail(hr, SRCLOC);
+    if (Failed(ended))
+        return Fail(ended, SRCLOC);
     return S_OK;
 }
 

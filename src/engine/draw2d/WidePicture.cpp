@@ -93,13 +93,6 @@ using namespace GsBlendFunc;
 
 enum class Layout { WidePair, TallPair, Panorama };
 
-template <class Mode>
-HRESULT Diffuse(std::uint32_t* out, std::uint32_t colour, std::uint8_t opacity) {
-    return Mode::MakeDiffuse(out, static_cast<std::uint8_t>(colour),
-                             static_cast<std::uint8_t>(colour >> 8),
-                             static_cast<std::uint8_t>(colour >> 16), opacity);
-}
-
 template <Layout L, class Mode>
 HRESULT DrawWideMode(gpu::Device* device, const gpu::Rect* clip, float x, float y,
                      const gpu::TexturePtr& texture, std::uint32_t size, float centreX,
@@ -110,8 +103,7 @@ HRESULT DrawWideMode(gpu::Device* device, const gpu::Rect* clip, float x, float 
     if (!IsNonZeroScale(scaleX) || !IsNonZeroScale(scaleY))
         return S_FALSE;
     const std::uint8_t alpha = ClampOpacity(opacity);
-    std::uint32_t diffuse = 0;
-    Diffuse<Mode>(&diffuse, colour, alpha);
+    const std::uint32_t diffuse = Diffuse<Mode>(colour, alpha);
     CTransformVertex v[32];
     std::uint32_t vertices = 32, triangles = 16;
     const std::uint16_t* indices = kPairIndices;
@@ -134,23 +126,25 @@ HRESULT DrawWideMode(gpu::Device* device, const gpu::Rect* clip, float x, float 
     ClipToTarget(device, clip, &clipped, &visible);
     if (!visible)
         return S_OK;
-    device->SetFVF(kTransformVertexFvf);
-    device->SetTexture(0, texture);
+    HRESULT hr = device->SetTexture(0, texture);
+    if (Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    // Fixed, valid states into a present sink: none is refused.
+    (void)device->SetFVF(kTransformVertexFvf);
     CDeviceStates states(device);
-    Mode::ApplyRenderState(&states, alpha);
-    Mode::ApplyTextureStage(&states, 0);
+    (void)Mode::ApplyRenderState(&states, alpha);
+    (void)Mode::ApplyTextureStage(&states, 0);
     ApplyFixed2DState(device);
-    if (clip) {
-        const HRESULT hr = SetClipViewport(device, clipped);
-        if (Failed(hr)) {
-            device->SetTexture(0, {});
-            ReportHResultError(SRCLOC, hr);
-            return hr;
-        }
+    if (clip)
+        hr = SetClipViewport(device, clipped);
+    if (Succeeded(hr))
+        hr = device->DrawIndexedPrimitiveUP(gpu::Primitive::TriangleList, 0, vertices, triangles,
+                                            indices, 101, v, sizeof(CTransformVertex));
+    (void)device->SetTexture(0, {});  // unbinding cannot fail
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
     }
-    device->DrawIndexedPrimitiveUP(gpu::Primitive::TriangleList, 0, vertices, triangles, indices,
-                                   101, v, sizeof(CTransformVertex));
-    device->SetTexture(0, {});
     return S_OK;
 }
 

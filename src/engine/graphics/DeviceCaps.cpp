@@ -15,10 +15,10 @@ void CheckTextureFormats(const gpu::Runtime& runtime, std::uint32_t adapter, gpu
     for (gpu::Format t : kTextureFormats) {
         const bool texture =
             runtime.CheckDeviceFormat(adapter, type, display, gpu::usage::RenderTarget,
-                                      gpu::ResourceType::Texture, t) == 0;
+                                      gpu::ResourceType::Texture, t) == S_OK;
         const bool surface =
             runtime.CheckDeviceFormat(adapter, type, display, gpu::usage::RenderTarget,
-                                      gpu::ResourceType::Surface, t) == 0;
+                                      gpu::ResourceType::Surface, t) == S_OK;
         if (texture && surface)
             mode.AddTextureFormat(t);
     }
@@ -31,14 +31,14 @@ void CollectModes(const gpu::Runtime& runtime, std::uint32_t adapter, std::uint3
         const std::uint32_t count = runtime.GetAdapterModeCount(adapter, f);
         for (std::uint32_t m = 0; m < count; ++m) {
             gpu::DisplayMode mode;
-            if (runtime.EnumAdapterModes(adapter, f, m, &mode) != 0)
+            if (runtime.EnumAdapterModes(adapter, f, m, &mode) != S_OK)
                 continue;
             TraceLocation(SRCLOC, "adapter=%u, fomrt=%u(%s), width=%u, height=%u, hz=%u\n", adapter,
                           fi, GetFormatName(mode.format), mode.width, mode.height,
                           mode.refreshRate);
             if (mode.width != width || mode.height != height)
                 continue;
-            if (runtime.CheckDeviceFormatConversion(adapter, gpu::DeviceType::Hal, f, f) != 0) {
+            if (runtime.CheckDeviceFormatConversion(adapter, gpu::DeviceType::Hal, f, f) != S_OK) {
                 Report(SRCLOC, ReportLevel::Information,
                        "adapter=%u, fomrt=%u(%s) : StretchRect not available.\n", adapter, fi,
                        GetFormatName(mode.format));
@@ -75,19 +75,19 @@ HRESULT CDeviceInfoList::Enumerate(const gpu::Runtime* runtime, std::uint32_t wi
     for (std::uint32_t adapter = 0; adapter < runtime->GetAdapterCount(); ++adapter) {
         CDeviceInfo record;
         gpu::AdapterIdentifier id;
-        if (runtime->GetAdapterIdentifier(adapter, 0, &id) != 0) {
+        if (runtime->GetAdapterIdentifier(adapter, 0, &id) != S_OK) {
             Report(SRCLOC, ReportLevel::Error, "error");
             continue;
         }
         gpu::DisplayMode desktop;
-        if (runtime->GetAdapterDisplayMode(adapter, &desktop) != 0)
+        if (runtime->GetAdapterDisplayMode(adapter, &desktop) != S_OK)
             desktop.format = 0;
         record.SetDesktopFormat(desktop.format);
         CollectModes(*runtime, adapter, width, height, record);
         record.SetAdapter(adapter, &id);
         for (gpu::DeviceType type : kTypes) {
             gpu::Caps caps;
-            if (runtime->GetDeviceCaps(adapter, type, &caps) != 0)
+            if (runtime->GetDeviceCaps(adapter, type, &caps) != S_OK)
                 continue;
             const auto t = static_cast<std::uint32_t>(type);
             const bool usable = test(caps, user);

@@ -120,7 +120,8 @@ HRESULT CGraphics::Create(gpu::Runtime* runtime, std::uint32_t adapter, gpu::Dev
         softwareVpAllowed_ = (behaviour & (gpu::createflag::HardwareVertexProcessing |
                                            gpu::createflag::MixedVertexProcessing)) != 0;
         mipmap_ = mipmap;
-        runtime->GetAdapterIdentifier(adapter, 0, &identifier_);
+        // The adapter has just made the device: it is known to the runtime.
+        (void)runtime->GetAdapterIdentifier(adapter, 0, &identifier_);
         caps_ = device_->GetDeviceCaps();
 
         PlaceOnAdapterMonitor(displayMode_);
@@ -160,7 +161,7 @@ HRESULT CGraphics::BeginScene() {
         return E_FAIL;
     const HRESULT hr = device_->BeginScene();
     if (Failed(hr) && !IsDeviceLost())
-        TestDeviceLost();
+        (void)TestDeviceLost();  // for the lost flag; hr says what failed
     return hr;
 }
 
@@ -181,7 +182,7 @@ HRESULT CGraphics::Present(const gpu::Rect* source, const gpu::Rect* dest, gpu::
     const HRESULT hr = device_->Present(source, dest, window);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
-        TestDeviceLost();
+        (void)TestDeviceLost();  // for the lost flag; hr says what failed
         return hr;
     }
     return S_OK;
@@ -206,8 +207,11 @@ void CGraphics::ApplyDefaultStateBlock() {
     COwnerScope scope(lock_);
     if (Failed(Enter(scope, true, false, SRCLOC)))
         return;
-    if (defaultStateBlock_ != nullptr)
-        defaultStateBlock_->Apply();
+    if (defaultStateBlock_ != nullptr) {
+        const HRESULT hr = defaultStateBlock_->Apply();
+        if (Failed(hr))
+            ReportHResultError(SRCLOC, hr);
+    }
 }
 
 bool CGraphics::ResetViewport() {
@@ -243,14 +247,15 @@ void CGraphics::SetDefaultTransforms() {
     static const gpu::Vector3 kEye{0.0f, 0.0f, -10.0f};
     static const gpu::Vector3 kAt{0.0f, 0.0f, 0.0f};
     static const gpu::Vector3 kUp{0.0f, 1.0f, 0.0f};
-    device_->SetTransform(gpu::ts::View, gpu::MatrixLookAtLH(kEye, kAt, kUp));
+    // Fixed, valid transform slots: the device refuses none of them.
+    (void)device_->SetTransform(gpu::ts::View, gpu::MatrixLookAtLH(kEye, kAt, kUp));
     const float fov = std::bit_cast<float>(0x3F490FDBu);
-    device_->SetTransform(gpu::ts::Projection,
-                          gpu::MatrixPerspectiveFovLH(fov, 800.0f / 600.0f, 1.0f, 1000.0f));
+    (void)device_->SetTransform(gpu::ts::Projection,
+                                gpu::MatrixPerspectiveFovLH(fov, 800.0f / 600.0f, 1.0f, 1000.0f));
     const gpu::Matrix identity = gpu::MatrixIdentity();
     for (std::uint32_t i = 0; i < 4; ++i)
-        device_->SetTransform(gpu::ts::Texture0 + i, identity);
-    device_->SetTransform(gpu::ts::World, identity);
+        (void)device_->SetTransform(gpu::ts::Texture0 + i, identity);
+    (void)device_->SetTransform(gpu::ts::World, identity);
 }
 
 HRESULT CGraphics::ApplyTextureFilter(std::uint32_t stage) {
@@ -293,13 +298,16 @@ HRESULT CGraphics::SetMipmapEnable(std::uint32_t stage, bool enable) {
     COwnerScope scope(lock_);
     if (const HRESULT hr = Enter(scope, true, true, SRCLOC); Failed(hr))
         return hr;
+    HRESULT hr;
     if (enable && mipmap_) {
-        device_->SetSamplerState(stage, gpu::ss::MipFilter, gpu::filter::Linear);
-        if ((caps_.rasterCaps & gpu::rastercaps::MipmapLodBias) != 0)
-            device_->SetSamplerState(stage, gpu::ss::MipMapLodBias, 0xBF000000u);
+        hr = device_->SetSamplerState(stage, gpu::ss::MipFilter, gpu::filter::Linear);
+        if (Succeeded(hr) && (caps_.rasterCaps & gpu::rastercaps::MipmapLodBias) != 0)
+            hr = device_->SetSamplerState(stage, gpu::ss::MipMapLodBias, 0xBF000000u);
     } else {
-        device_->SetSamplerState(stage, gpu::ss::MipFilter, gpu::filter::None);
+        hr = device_->SetSamplerState(stage, gpu::ss::MipFilter, gpu::filter::None);
     }
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 

@@ -117,7 +117,7 @@ bool CGraphics::OnLostDevice() {
     COwnerScope scope(lock_);
     if (device_ != nullptr)
         for (std::uint32_t i = 0; i < caps_.maxSimultaneousTextures; ++i)
-            device_->SetTexture(i, nullptr);
+            (void)device_->SetTexture(i, nullptr);  // unbinding cannot fail
     for (CVTexture* t : textures_)
         if (!t->ReleaseVideoMemory()) {
             Report(SRCLOC, ReportLevel::Error, "error");

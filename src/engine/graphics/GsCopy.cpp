@@ -87,7 +87,7 @@ HRESULT GsCopySurface(gpu::Surface* dst, std::int32_t x, std::int32_t y, gpu::Su
     hr = src->LockRect(&sl, &sr, gpu::lockflag::ReadOnly);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
-        dst->UnlockRect();
+        (void)dst->UnlockRect();  // locked above: cannot fail
         return hr;
     }
     if (!ConvertPixelRows(dl.bits, dl.pitch, dd.format, sl.bits, sl.pitch, sd.format,
@@ -96,8 +96,9 @@ HRESULT GsCopySurface(gpu::Surface* dst, std::int32_t x, std::int32_t y, gpu::Su
         Report(SRCLOC, ReportLevel::Error, "error");
         hr = E_FAIL;
     }
-    src->UnlockRect();
-    dst->UnlockRect();
+    // Both locked above: unlocking cannot fail.
+    (void)src->UnlockRect();
+    (void)dst->UnlockRect();
     return hr;
 }
 
@@ -171,7 +172,7 @@ HRESULT GsFillSurface(gpu::Surface* surface, std::uint32_t rgb, std::uint8_t alp
     }
     gpu::FillRows(lr.bits, lr.pitch, masks.bytes, pixel, static_cast<std::uint32_t>(r.Width()),
                   static_cast<std::uint32_t>(r.Height()));
-    surface->UnlockRect();
+    (void)surface->UnlockRect();  // locked above: cannot fail
     return S_OK;
 }
 

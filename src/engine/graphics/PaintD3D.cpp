@@ -4,8 +4,11 @@
 #include "lib/report/Report.h"
 
 CPaintD3D::~CPaintD3D() {
-    if (begun_)
-        graphics_->EndScene();
+    if (begun_) {
+        const HRESULT hr = graphics_->EndScene();
+        if (Failed(hr))
+            ReportHResultError(SRCLOC, hr);
+    }
 }
 
 HRESULT CPaintD3D::Begin() {
@@ -19,12 +22,13 @@ HRESULT CPaintD3D::Begin() {
     begun_ = true;
     graphics_->ApplyDefaultStateBlock();
     if (gpu::Device* device = graphics_->GetDevicePointer()) {
-        device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
-        device->SetRenderState(gpu::rs::Lighting, 0);
-        device->SetRenderState(gpu::rs::ZEnable, gpu::rsv::ZFalse);
-        device->SetRenderState(gpu::rs::ZWriteEnable, 0);
-        device->SetRenderState(gpu::rs::AlphaTestEnable, 1);
-        device->SetRenderState(gpu::rs::AlphaFunc, gpu::rsv::CmpGreater);
+        // Fixed, valid states: the device refuses none of them.
+        (void)device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
+        (void)device->SetRenderState(gpu::rs::Lighting, 0);
+        (void)device->SetRenderState(gpu::rs::ZEnable, gpu::rsv::ZFalse);
+        (void)device->SetRenderState(gpu::rs::ZWriteEnable, 0);
+        (void)device->SetRenderState(gpu::rs::AlphaTestEnable, 1);
+        (void)device->SetRenderState(gpu::rs::AlphaFunc, gpu::rsv::CmpGreater);
     }
     return S_OK;
 }

@@ -173,7 +173,7 @@ HRESULT CSurface::Fill(std::uint32_t argb) {
         return hr;
     }
     gpu::FillRows(lr.bits, lr.pitch, masks.bytes, pixel, width_, height_);
-    surface_->UnlockRect();
+    (void)surface_->UnlockRect();  // locked above: cannot fail
     return S_OK;
 }
 

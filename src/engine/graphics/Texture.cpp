@@ -305,7 +305,7 @@ HRESULT CVTexture::AttachSystemTexture(CSTexture* system) {
     BreakPairing();
     if (system->paired_ != nullptr)
         system->paired_->BreakPairing();
-    system->GetD3DTexture()->AddDirtyRect(nullptr);
+    (void)system->GetD3DTexture()->AddDirtyRect(nullptr);  // the whole texture: cannot fail
     paired_ = system;
     system->paired_ = this;
     return S_OK;
@@ -333,12 +333,13 @@ HRESULT CVTexture::UpdateFromSystemTexture(bool markAllDirty) {
     // texture's own lock here would reverse the lock order.
     if (!IsDeviceThread() || texture_->IsLocked() || source->IsLocked()) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        // The skipped upload must not be lost: everything goes next time.
-        source->AddDirtyRect(nullptr);
+        // The skipped upload must not be lost: everything goes next time
+        // (marking the whole texture cannot fail).
+        (void)source->AddDirtyRect(nullptr);
         return S_FALSE;
     }
     if (markAllDirty)
-        source->AddDirtyRect(nullptr);
+        (void)source->AddDirtyRect(nullptr);  // the whole texture: cannot fail
     const HRESULT hr = graphics_->GetDevicePointer()->UpdateTexture(source, texture_.get());
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);

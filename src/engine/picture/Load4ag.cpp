@@ -20,10 +20,9 @@ namespace {
 constexpr HRESULT kHrInvalidData = MakeHResult(0x8007000D);
 
 HRESULT Fail(HRESULT hr, const CSourceLocation& where) {
-    ReportHr(hr, where,
-             hr == GrCodeToHResult(kGrCancelled) ? ReportLevel::Cancel : ReportLevel::Error,
-             hr == GrCodeToHResult(kGrCancelled) ? "cancel" : "error");
-    return hr;
+    return ReportHr(hr, where,
+                    hr == GrCodeToHResult(kGrCancelled) ? ReportLevel::Cancel : ReportLevel::Error,
+                    hr == GrCodeToHResult(kGrCancelled) ? "cancel" : "error");
 }
 
 int StopRequested(void* user) {
@@ -37,7 +36,7 @@ HRESULT ReportGr(std::uint32_t gr, const CSourceLocation& where) {
     if (gr == kGrCancelled)
         Report(where, ReportLevel::Cancel, "cancel");
     else
-        ReportHr(hr, where, ReportLevel::Error, "gr=%u", gr);
+        Report(hr, where, ReportLevel::Error, "gr=%u", gr);
     return hr;
 }
 
@@ -59,7 +58,7 @@ HRESULT DecodeIntoTexture(CGaf004Loader& loader, std::uint32_t entry, CSTexture*
         sizeof(SGaf4Target), kPixelKindMasked, 0,    pitch,   masks.red, masks.green, masks.blue,
         masks.alpha,         masks.bytes,      bits, nullptr, {},        {}};
     const std::uint32_t gr = loader.Decode(entry, &target, 1, cancel, cancelUser);
-    texture->Unlock(0);
+    (void)texture->Unlock(0);  // locked above: cannot fail
     return gr == kGrOk ? S_OK : ReportGr(gr, SRCLOC);
 }
 
@@ -279,8 +278,8 @@ std::uint32_t CThreadJob_Load4agForSTexture::Run(IThreadJobHandlerInterface* han
     const HRESULT hr = Load(handler, &created);
     const bool cancelled = hr == GrCodeToHResult(kGrCancelled);
     if (Failed(hr))
-        ReportHr(hr, SRCLOC, cancelled ? ReportLevel::Cancel : ReportLevel::Error,
-                 cancelled ? "cancel" : "error");
+        Report(hr, SRCLOC, cancelled ? ReportLevel::Cancel : ReportLevel::Error,
+               cancelled ? "cancel" : "error");
     os::CloseFile(handle_);
     handle_ = os::kInvalidFile;
     handler->SetResultCode(hr);

@@ -42,8 +42,8 @@ HRESULT DecodePng(CPngLoader& loader, void* bits, std::int32_t pitch,
 
 void ReportLoadFailure(HRESULT hr, const CSourceLocation& where) {
     const bool cancelled = hr == GrCodeToHResult(kGrCancelled);
-    ReportHr(hr, where, cancelled ? ReportLevel::Cancel : ReportLevel::Error,
-             cancelled ? "cancel" : "error");
+    Report(hr, where, cancelled ? ReportLevel::Cancel : ReportLevel::Error,
+           cancelled ? "cancel" : "error");
 }
 
 }  // namespace
@@ -68,7 +68,8 @@ struct STextureDestination {
     HRESULT Lock(void** bits, std::int32_t* pitch) {
         return texture->Lock(0, nullptr, 0, bits, pitch);
     }
-    void Unlock() { texture->Unlock(0); }
+    // Only after a successful Lock, so it cannot fail.
+    void Unlock() { (void)texture->Unlock(0); }
     void Term() { texture->Term(); }
 };
 
@@ -88,7 +89,8 @@ struct SSurfaceDestination {
     HRESULT Lock(void** bits, std::int32_t* pitch) {
         return surface->LockRect(nullptr, 0, bits, pitch);
     }
-    void Unlock() { surface->UnlockRect(); }
+    // Only after a successful Lock, so it cannot fail.
+    void Unlock() { (void)surface->UnlockRect(); }
     void Term() { surface->Term(); }
 };
 
@@ -164,7 +166,7 @@ std::uint32_t WriteToHandle(const void* bytes, std::uint32_t count, std::uint32_
     const auto* r = static_cast<const SSurfaceReader*>(user);
     std::uint32_t done = 0;
     if (!os::WriteFile(r->handle, bytes, count, &done) || done != count) {
-        ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
+        Report(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
         return kGrWriteFailed;
     }
     return kGrOk;
@@ -223,7 +225,7 @@ HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect
         if (const std::uint32_t gr = writer->Write(&area, ReadSurfacePixel, &reader, 6);
             gr != kGrOk)
             hr = ReportGr(gr, SRCLOC);
-        surface->UnlockRect();
+        (void)surface->UnlockRect();  // locked above: cannot fail
     }
     ReleasePngWriter(writer);
     return hr;

@@ -93,7 +93,7 @@ HRESULT CSafeFileWriter::Begin(const char* path) {
 }
 
 void CSafeFileWriter::Abandon() {
-    temp_.Close();
+    (void)temp_.Close();  // never fails
     // A stopped writer leaves its files as a killed program would.
     if (open_ && !StopPoint().stopped)
         os::DeleteFile(TemporaryPathOf(path_).c_str());
@@ -111,7 +111,7 @@ HRESULT CSafeFileWriter::Commit() {
         Abandon();
         return hr;
     }
-    temp_.Close();
+    (void)temp_.Close();  // never fails
     if (IsFile(path_)) {
         const std::string backup = BackupPathOf(path_);
         if (!Step() || !os::ReplaceFile(path_.c_str(), backup.c_str())) {

@@ -114,7 +114,7 @@ HRESULT CScenarioFile::LoadEntry(const char* name, SScenarioFileEntry* entry) {
         hr = copy.Attach(file.GetHandle(), size);
     if (Succeeded(hr))
         hr = entry->reader.Load(&copy, size);
-    file.Close();
+    (void)file.Close();  // never fails
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         entry->reader.Clear();
@@ -241,10 +241,10 @@ HRESULT CreateScenarioTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t mo
     node->SetMoveFunc(&RunScenarioFrame, nullptr);
     node->SetMovePriority(movePriority);
     node->SetDrawPriority(0);
-    node->Enable();
+    (void)node->Enable();  // the state changes either way
     LinkTask(parent, node);
     if (const HRESULT hr = work->AttachVariables(global, local, split); Failed(hr)) {
-        node->Disable();
+        (void)node->Disable();  // the state changes either way
         return hr;
     }
     work->SetCommandTable(table, count);

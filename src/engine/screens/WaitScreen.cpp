@@ -281,10 +281,14 @@ TaskResult WaitScreenDraw(CTaskInfo* task) {
     g_Graphics.ResetViewport();
     if (Failed(g_Graphics.BeginScene()))
         return TaskResult::Continue;
-    if (Failed(work->Render())) {
+    // The scene is ended also after a failed render, so that the next one
+    // can begin.
+    const HRESULT rendered = work->Render();
+    if (const HRESULT ended = g_Graphics.EndScene(); Failed(ended))
+        ReportHResultError(SRCLOC, ended);
+    if (Failed(rendered)) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return TaskResult::Error;
     }
-    g_Graphics.EndScene();
     return TaskResult::Continue;
 }

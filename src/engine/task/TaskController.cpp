@@ -57,7 +57,7 @@ bool CTaskController::Init(ITaskInput* input, ITaskDevice* device) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
-    root->EnableMove();
+    (void)root->EnableMove();  // the state changes either way
     root->SetMovePriority(0);
     root->SetReleaseCallback(ForgetWork);
     root_ = root;
@@ -170,7 +170,7 @@ bool CTaskController::MoveNode(CTaskInfo* node, std::uint32_t number) {
     }
     return ForEachChild(node, [&](CTaskInfo* child) {
         if (ended && child->IsMoveEnabled())
-            child->Disable();
+            (void)child->Disable();  // the state changes either way
         return MoveNode(child, number);
     });
 }
@@ -332,7 +332,7 @@ bool CTaskController::LinkTask(CTaskInfo* parent, CTaskInfo* child) {
         return false;
     }
     child->Detach();
-    child->EnableMove();
+    (void)child->EnableMove();  // the state changes either way
     child->SetJustLinked(true);
     if (parent) {
         if (!parent->AddChild(child)) {
@@ -447,7 +447,7 @@ void CTaskController::RootPush() {
     stack_.push_back(root_);
     root_->Detach();
     root_ = next;
-    next->EnableMove();
+    (void)next->EnableMove();  // the state changes either way
     LinkResidents(residents);
     ++depth_;
     input_->RaiseInputLayer();
@@ -499,7 +499,9 @@ HRESULT CTaskController::Broadcast(std::uint32_t code, void* argument) {
             ReportHResultError(SRCLOC, hr);
             return hr;
         }
-        t->Notify(code, argument);
+        // Only the descendants' answers stop a broadcast; a top-level or
+        // stacked task's own answer is not examined.
+        (void)t->Notify(code, argument);
         return S_OK;
     };
     CChain* c = root_;

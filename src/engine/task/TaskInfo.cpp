@@ -76,25 +76,27 @@ void CTaskInfo::SetJustLinked(bool on) {
 
 HRESULT CTaskInfo::Enable() {
     flags_ |= kMoveEnabled | kDrawEnabled;
-    Notify(TaskMessage::DrawState, StateArgument(1));
+    // The node's own answer to a state message is not examined: only the
+    // parent's is handed back.
+    (void)Notify(TaskMessage::DrawState, StateArgument(1));
     return NotifyParent(TaskMessage::ChildDrawState, this);
 }
 
 HRESULT CTaskInfo::EnableMove() {
     flags_ |= kMoveEnabled;
-    Notify(TaskMessage::MoveState, StateArgument(1));
+    (void)Notify(TaskMessage::MoveState, StateArgument(1));  // not examined, as above
     return NotifyParent(TaskMessage::ChildMoveState, this);
 }
 
 HRESULT CTaskInfo::DisableDraw() {
     flags_ &= ~kDrawEnabled;
-    Notify(TaskMessage::DrawState, StateArgument(0));
+    (void)Notify(TaskMessage::DrawState, StateArgument(0));  // not examined, as above
     return NotifyParent(TaskMessage::ChildDrawState, this);
 }
 
 HRESULT CTaskInfo::Disable() {
     flags_ = 0;
-    Notify(TaskMessage::MoveState, StateArgument(0));
+    (void)Notify(TaskMessage::MoveState, StateArgument(0));  // not examined, as above
     return NotifyParent(TaskMessage::ChildMoveState, this);
 }
 
@@ -124,7 +126,7 @@ TaskResult CTaskInfo::CallDraw() {
 
 void CTaskInfo::Release() {
     if (parent_)
-        NotifyParent(TaskMessage::ChildReleased, this);
+        (void)NotifyParent(TaskMessage::ChildReleased, this);  // a release cannot be refused
     if (!release_) {
         ReportNullTask(SRCLOC, this);
         return;

@@ -7,7 +7,7 @@ namespace {
 class ReportingHooks final : public ITaskAppHooks {
 public:
     void ReportFatalHr(const CSourceLocation& where, HRESULT hr) override {
-        ReportHr(hr, where, ReportLevel::Error, "fatal");
+        Report(hr, where, ReportLevel::Error, "fatal");
     }
     void SetExitError(const CSourceLocation& where, std::uint32_t errorClass) override {
         Report(where, ReportLevel::Error, "exit error : class=%u", errorClass);

@@ -145,9 +145,9 @@ void SetTaskVisible(CTaskInfo* node, bool visible) {
     if (!node)
         return;
     if (visible)
-        node->Enable();
+        (void)node->Enable();  // the state changes either way
     else
-        node->DisableDraw();
+        (void)node->DisableDraw();  // the state changes either way
 }
 
 HRESULT SetTaskRunning(CTaskInfo* node, bool running) {
@@ -158,30 +158,30 @@ HRESULT SetTaskRunning(CTaskInfo* node, bool running) {
 
 void EnableTask(CTaskInfo* node) {
     if (node)
-        node->Enable();
+        (void)node->Enable();  // the state changes either way
 }
 
 void DisableTask(CTaskInfo* node) {
     if (node)
-        node->Disable();
+        (void)node->Disable();  // the state changes either way
 }
 
 void DisableTaskDraw(CTaskInfo* node) {
     if (node)
-        node->DisableDraw();
+        (void)node->DisableDraw();  // the state changes either way
 }
 
 void EndTask(CTaskInfo* node) {
     if (!node)
         return;
-    node->Disable();
+    (void)node->Disable();  // the state changes either way
     node->ClearOwnerSlot();
 }
 
 void FinishTask(CTaskInfo* node) {
     if (!node)
         return;
-    node->Disable();
+    (void)node->Disable();  // the state changes either way
     node->ClearOwnerSlot();
     node->Release();
     node->SetReleaseCallback(ForgetWork);

@@ -73,7 +73,8 @@ HRESULT CTWrok_Logo::RunState(std::uint32_t ms) {
         case kIdle:
             return S_OK;
         case kCloseWaitScreen:
-            CloseWaitScreen(false);
+            // Without an open wait screen there is nothing to close.
+            (void)CloseWaitScreen(false);
             alpha_ = 0;
             timer_ = 0;
             DisableTaskDraw(node_);
@@ -111,7 +112,7 @@ HRESULT CTWrok_Logo::RunState(std::uint32_t ms) {
             if (timer_ > kFadeMs - 1) {
                 timer_ = kFadeMs;
                 DisableTask(node_);
-                SetState(kIdle);
+                (void)SetState(kIdle);  // a valid state: cannot fail
             }
             alpha_ = 255 - timer_ * 255 / kFadeMs;
             return S_OK;
@@ -176,7 +177,8 @@ TaskResult LogoDraw(CTaskInfo* task) {
     g_Graphics.ResetViewport();
     if (Succeeded(g_Graphics.BeginScene())) {
         hr = work->Render();
-        g_Graphics.EndScene();
+        if (const HRESULT ended = g_Graphics.EndScene(); Failed(ended))
+            ReportHResultError(SRCLOC, ended);
         if (Failed(hr)) {
             TaskAppHooks().ReportFatalHr(SRCLOC, hr);
             return TaskResult::Error;

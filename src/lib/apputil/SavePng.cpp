@@ -141,7 +141,7 @@ HRESULT SaveLockedSurfacePng(const char* path, gpu::Surface* surface) {
         return ReportErrorHr(SRCLOC, hr);
     const int saved =
         SavePng(path, locked.bits, 24, desc.width, desc.height, locked.pitch, nullptr, 32);
-    surface->UnlockRect();
+    (void)surface->UnlockRect();  // locked above: cannot fail
     if (saved != 0)
         return ReportErrorHr(SRCLOC, E_FAIL);
     return S_OK;

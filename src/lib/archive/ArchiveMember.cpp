@@ -143,7 +143,7 @@ HRESULT OpenArchiveMember(CArchiveReader* reader, const char* archive, const cha
                           int* fromArchive) {
     if (reader == nullptr || archive == nullptr || member == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
-    reader->Close();
+    (void)reader->Close();  // never fails
     char loose[kMaxPath * 2];
     HRESULT hr = BuildLooseMemberPath(loose, sizeof loose, HdDataFolder(), archive, member);
     if (Failed(hr)) {
@@ -167,7 +167,7 @@ HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, st
                                  int* fromArchive) {
     if (reader == nullptr || archive == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
-    reader->Close();
+    (void)reader->Close();  // never fails
     char loose[kMaxPath * 2];
     HRESULT hr = BuildLooseMemberPathByNumber(loose, sizeof loose, HdDataFolder(), archive, number);
     if (Failed(hr))

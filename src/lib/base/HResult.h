@@ -1,24 +1,24 @@
 #pragma once
-// HRESULT-style result codes: 32-bit signed, negative means failure. The
-// values are those of the original design, since they reach the log, the
-// exit-error box and stored diagnostics unchanged.
+// HRESULT result codes: 32-bit signed, negative means failure. The values
+// reach the log, the exit-error box and stored diagnostics unchanged. The
+// type is the platform's checked result type (platform/os/Result.h): a
+// dropped HRESULT does not compile, and an HRESULT is never an integer
+// without a cast.
 #include <cstdint>
 
-using HRESULT = std::int32_t;
+#include "platform/os/Result.h"
+
+using HRESULT = os::Result;
 
 constexpr HRESULT MakeHResult(std::uint32_t bits) {
-    return static_cast<HRESULT>(bits);
+    return os::MakeResult(bits);
 }
 
-constexpr bool Succeeded(HRESULT hr) {
-    return hr >= 0;
-}
-constexpr bool Failed(HRESULT hr) {
-    return hr < 0;
-}
+using os::Failed;
+using os::Succeeded;
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT S_OK = MakeHResult(0);
+constexpr HRESULT S_FALSE = MakeHResult(1);
 constexpr HRESULT E_NOTIMPL = MakeHResult(0x80004001);
 constexpr HRESULT E_NOINTERFACE = MakeHResult(0x80004002);
 constexpr HRESULT E_POINTER = MakeHResult(0x80004003);
@@ -41,7 +41,7 @@ constexpr HRESULT kNoHResult = MakeHResult(0xFFFFFFFF);
 // values pass unchanged.
 constexpr HRESULT HResultFromWin32(std::int64_t code) {
     if (code <= 0)
-        return static_cast<HRESULT>(code);
+        return static_cast<HRESULT>(static_cast<std::int32_t>(code));
     return MakeHResult(0x80070000u | (static_cast<std::uint32_t>(code) & 0xFFFFu));
 }
 

@@ -209,11 +209,11 @@ CRWFile::CRWFile(os::FileHandle h) {
 }
 
 CRWFile::~CRWFile() {
-    Close();
+    (void)Close();  // never fails
 }
 
 HRESULT CRWFile::Open(const char* path, bool read, bool write, bool create) {
-    Close();
+    (void)Close();  // never fails
     if (!read && !write)
         return Fail(SRCLOC, E_INVALIDARG);
     os::FileHandle h = os::kInvalidFile;
@@ -225,7 +225,7 @@ HRESULT CRWFile::Open(const char* path, bool read, bool write, bool create) {
 }
 
 HRESULT CRWFile::AttachHandle(os::FileHandle h) {
-    Close();
+    (void)Close();  // never fails
     if (h == os::kInvalidFile)
         return Fail(SRCLOC, E_INVALIDARG);
     const os::FileHandle dup = os::DuplicateFile(h);
@@ -298,13 +298,13 @@ HRESULT CRWFile::Write(const void* bytes, std::uint32_t count) {
 // ---- CPartialFile ----------------------------------------------------------
 
 CPartialFile::~CPartialFile() {
-    Close();
+    (void)Close();  // never fails
 }
 
 HRESULT CPartialFile::Attach(os::FileHandle h, std::uint32_t size) {
     if (h == os::kInvalidFile)
         return Fail(SRCLOC, E_INVALIDARG);
-    Close();
+    (void)Close();  // never fails
     std::uint64_t fileSize = 0;
     std::uint64_t position = 0;
     HRESULT hr = GetFileSize64(h, &fileSize);

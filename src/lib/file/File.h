@@ -26,6 +26,7 @@ class IRFile {
 public:
     virtual ~IRFile() = default;
 
+    // Never fails: S_OK, also when nothing is open.
     virtual HRESULT Close() = 0;
     virtual HRESULT GetSize(std::uint64_t* size) = 0;
     // The 64-bit value when it is below 2^31, else E_OUTOFMEMORY.

@@ -63,7 +63,7 @@ void CGaf004Loader::UnscramblePayload(std::uint8_t* bytes, std::uint32_t count,
 std::uint32_t CGaf004Loader::SeekTo(std::uint64_t position) {
     if (!os::SetFilePointer(handle_, static_cast<std::int64_t>(position), os::kSeekBegin,
                             nullptr)) {
-        ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
+        Report(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
         return kGrSeekFailed;
     }
     return kGrOk;
@@ -85,7 +85,7 @@ std::uint32_t CGaf004Loader::OpenHandle(os::FileHandle handle, const std::uint8_
         return Fail(kGrInvalidTarget, SRCLOC);
     std::uint64_t start = 0;
     if (!os::GetFilePointer(handle, &start)) {
-        ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
+        Report(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
         return kGrSeekFailed;
     }
     handle_ = handle;
@@ -401,7 +401,7 @@ std::uint32_t CGaf004Loader::ReadTag(std::uint32_t index, std::uint32_t tag, cha
 
 std::uint32_t CGaf004Loader::QueryPosition(std::uint64_t* position) const {
     if (!os::GetFilePointer(handle_, position)) {
-        ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
+        Report(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
         return kGrSeekFailed;
     }
     return kGrOk;

@@ -19,14 +19,12 @@ constexpr HRESULT kHrNotFound = HResultFromWin32(ERROR_NOT_FOUND);
 constexpr std::uint32_t kNameBufferSize = 260;
 
 HRESULT FromGr(std::uint32_t gr, const CSourceLocation& where) {
-    const HRESULT hr = GrCodeToHResult(gr);
-    ReportHr(hr, where, gr == kGrCancelled ? ReportLevel::Cancel : ReportLevel::Error, "gr=%u", gr);
-    return hr;
+    return ReportHr(GrCodeToHResult(gr), where,
+                    gr == kGrCancelled ? ReportLevel::Cancel : ReportLevel::Error, "gr=%u", gr);
 }
 
 HRESULT Refuse(HRESULT hr, const CSourceLocation& where) {
-    ReportHr(hr, where, ReportLevel::Error, "error");
-    return hr;
+    return ReportHr(hr, where, ReportLevel::Error, "error");
 }
 
 // The text after the last path separator, lead-byte aware.

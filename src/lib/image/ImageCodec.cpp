@@ -75,7 +75,7 @@ std::uint32_t FileWindowRead(void* buffer, std::uint32_t count, std::uint32_t, v
 std::uint32_t FileWindowRewind(void* user) {
     const auto* w = static_cast<const SFileWindow*>(user);
     if (!w || !os::SetFilePointer(w->handle, w->start, os::kSeekBegin, nullptr)) {
-        ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
+        Report(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
         return kGrSeekFailed;
     }
     return kGrOk;

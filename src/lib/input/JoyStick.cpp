@@ -100,17 +100,18 @@ bool CJoyStick::Attach(input::IGamePad* device, bool owns) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
-    std::int32_t hr = device->SetAxisRange(-kAxisRange, kAxisRange);
-    if (hr >= 0)
+    HRESULT hr = device->SetAxisRange(-kAxisRange, kAxisRange);
+    if (Succeeded(hr))
         hr = device->SetBufferSize(32);
-    if (hr < 0) {
+    if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         if (owns)
             delete device;
         return false;
     }
     Detach();
-    device->Acquire();
+    // A pad not acquired yet is acquired again by the first read.
+    (void)device->Acquire();
     device_ = device;
     owns_ = owns;
     return true;
@@ -132,7 +133,8 @@ bool CJoyStick::Create(input::IGamePadSystem* system, std::uint32_t index) {
 void CJoyStick::Detach() {
     if (!device_)
         return;
-    device_->Unacquire();
+    // Released either way; a failure leaves nothing to undo.
+    (void)device_->Unacquire();
     if (owns_)
         delete device_;
     device_ = nullptr;
@@ -146,10 +148,10 @@ bool CJoyStick::Reacquire(int* attemptsLeft) {
             return false;
         }
         --*attemptsLeft;
-        const std::int32_t hr = device_->Acquire();
+        const HRESULT hr = device_->Acquire();
         if (hr == input::kPadInputLost)
             continue;
-        if (hr < 0) {
+        if (Failed(hr)) {
             ReportHResultError(SRCLOC, hr);
             return false;
         }
@@ -162,8 +164,8 @@ bool CJoyStick::ReadState(input::PadState* state) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
-    std::int32_t hr = device_->Acquire();
-    if (hr < 0 && hr != input::kPadInputLost) {
+    HRESULT hr = device_->Acquire();
+    if (Failed(hr) && hr != input::kPadInputLost) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
@@ -175,12 +177,12 @@ bool CJoyStick::ReadState(input::PadState* state) {
         if (!Reacquire(&attempts))
             return false;
     }
-    if (hr < 0) {
+    if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return false;
     }
     hr = device_->GetState(state);
-    if (hr < 0) {
+    if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return false;
     }
@@ -196,14 +198,14 @@ bool CJoyStick::ReadBuffered(input::PadEvent* events, std::uint32_t* count) {
     const std::uint32_t wanted = *count;
     for (;;) {
         std::uint32_t n = wanted;
-        const std::int32_t hr = device_->GetEvents(events, &n);
+        const HRESULT hr = device_->GetEvents(events, &n);
         if (hr == input::kPadInputLost) {
             if (!Reacquire(&attempts))
                 return false;
             continue;
         }
         *count = n;
-        return hr >= 0;
+        return Succeeded(hr);
     }
 }
 

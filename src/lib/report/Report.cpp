@@ -45,8 +45,8 @@ void FormatInto(char* buffer, std::size_t size, const char* format, va_list args
 
 }  // namespace
 
-HRESULT FormatReportLine(HRESULT hr, const CSourceLocation& where, ReportLevel level,
-                         const char* format, va_list args) {
+void FormatReportLine(HRESULT hr, const CSourceLocation& where, ReportLevel level,
+                      const char* format, va_list args) {
     const os::LastErrorKeeper keepLastError;
     char line[kReportLineLimit];
     const char* file = where.file ? where.file : "";
@@ -70,7 +70,6 @@ HRESULT FormatReportLine(HRESULT hr, const CSourceLocation& where, ReportLevel l
 
     std::snprintf(line + prefix, sizeof line - static_cast<std::size_t>(prefix), "%s\n", message);
     CopySink (&Sinks::report)(level, line);
-    return hr;
 }
 
 void Report(const CSourceLocation& where, ReportLevel level, const char* format, ...) {
@@ -87,6 +86,13 @@ HRESULT ReportHr(HRESULT hr, const CSourceLocation& where, ReportLevel level, co
     FormatReportLine(hr, where, level, format, args);
     va_end(args);
     return hr;
+}
+
+void Report(HRESULT hr, const CSourceLocation& where, ReportLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    FormatReportLine(hr, where, level, format, args);
+    va_end(args);
 }
 
 int ReportAndTrace(const CSourceLocation& where, const char* format, ...) {

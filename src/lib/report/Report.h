@@ -33,10 +33,14 @@ constexpr std::size_t kReportLineLimit = 2048;
 
 void Report(const CSourceLocation& where, ReportLevel level, const char* format, ...)
     TV_PRINTF(3, 4);
+// A report with the code: ReportHr hands it back, for "return ReportHr(...)";
+// Report(hr, ...) is for a site that goes on, or answers with something else.
 HRESULT ReportHr(HRESULT hr, const CSourceLocation& where, ReportLevel level, const char* format,
                  ...) TV_PRINTF(4, 5);
-HRESULT FormatReportLine(HRESULT hr, const CSourceLocation& where, ReportLevel level,
-                         const char* format, va_list args) TV_PRINTF(4, 0);
+void Report(HRESULT hr, const CSourceLocation& where, ReportLevel level, const char* format, ...)
+    TV_PRINTF(4, 5);
+void FormatReportLine(HRESULT hr, const CSourceLocation& where, ReportLevel level,
+                      const char* format, va_list args) TV_PRINTF(4, 0);
 
 // Reports and hands back value unchanged, for sites that report and return
 // a pointer or handle in one expression.

@@ -75,7 +75,7 @@ HRESULT CCdReader3Factor::Load(IRFile* file, std::uint32_t) {
         return E_INVALIDARG;
     }
     const HRESULT hr = LoadSections(file);
-    file->Close();
+    (void)file->Close();  // never fails
     if (Failed(hr))
         Clear();
     return hr;
@@ -293,9 +293,9 @@ const std::uint8_t* CCdReader31::GetUnitOperandAddress() const {
 
 HRESULT CCdReader31::SetStringCursor() {
     if (GetUnitOperand() == -1)
-        return 0;
+        return S_OK;
     const HRESULT hr = SeekString(nullptr);
-    return Failed(hr) ? hr : 1;
+    return Failed(hr) ? hr : S_FALSE;
 }
 
 HRESULT CCdReader31::SeekString(const std::uint8_t** out) {

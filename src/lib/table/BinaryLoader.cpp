@@ -26,7 +26,7 @@ std::uint8_t RotateRight(std::uint8_t b) {
 [[noreturn]] void ThrowLastError(const CSourceLocation& where) {
     const HRESULT hr = HResultFromLastError();
     Report(where, ReportLevel::Error, "error");
-    throw static_cast<std::int32_t>(Failed(hr) ? hr : E_FAIL);
+    throw Failed(hr) ? hr : E_FAIL;
 }
 
 bool ReadRaw(os::FileHandle h, void* buffer, std::uint32_t count) {
@@ -97,7 +97,7 @@ HRESULT ILsBinaryLoader::Load(CArchiveReader& file, std::uint32_t index) {
                             nullptr))
         return ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
     hr = ReadRecords(h);
-    file.Close();
+    (void)file.Close();  // never fails
     return hr;
 }
 
@@ -131,7 +131,7 @@ void ILsBinaryLoader::ReadString(os::FileHandle h, char* destination, std::uint3
     ReadThroughCrc(h, &length, sizeof length);
     if (capacity == 0 || length > capacity - 1) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        throw static_cast<std::int32_t>(kDamaged);
+        throw kDamaged;
     }
     auto* bytes = reinterpret_cast<std::uint8_t*>(destination);
     if (!ReadRaw(h, bytes, length + 1))

@@ -6,7 +6,7 @@
 // field list that reads or writes a record through the primitives below;
 // the same list puts the record into save data and reads it back.
 //
-// Inside a record the primitives fail by throwing a 32-bit HRESULT (after a
+// Inside a record the primitives fail by throwing an HRESULT (after a
 // report); the record routine catches it, reports it and returns it.
 #include <cstdint>
 #include <memory>

@@ -30,8 +30,8 @@ public:
     // it, the last Unlock leaves it. For data shared with the main thread.
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
-    // A second value beside the result, typically an HRESULT.
-    virtual void SetResultCode(std::int32_t code) = 0;
+    // A second value beside the result: the HRESULT of a failed job.
+    virtual void SetResultCode(HRESULT code) = 0;
 };
 
 class IThreadJob {

@@ -50,7 +50,7 @@ void CThreadJobHandlerInterface::Unlock() {
         worker_->lock_.unlock();
 }
 
-void CThreadJobHandlerInterface::SetResultCode(std::int32_t code) {
+void CThreadJobHandlerInterface::SetResultCode(HRESULT code) {
     std::lock_guard<std::recursive_mutex> hold(worker_->lock_);
     code_ = code;
 }
@@ -195,8 +195,7 @@ void CThreadWorker::DeleteAllLocked() {
     ids_.RemoveAll();
 }
 
-std::uint32_t CThreadWorker::GetJobResult(std::uint32_t id, std::uint32_t* result,
-                                          std::int32_t* code) {
+std::uint32_t CThreadWorker::GetJobResult(std::uint32_t id, std::uint32_t* result, HRESULT* code) {
     if (!result)
         return Refuse(SRCLOC, WorkerResult::NullResult);
     if (!IsStarted())

@@ -32,7 +32,7 @@ public:
     bool IsCancelRequested() override;
     void Lock() override;
     void Unlock() override;
-    void SetResultCode(std::int32_t code) override;
+    void SetResultCode(HRESULT code) override;
 
 private:
     friend class CThreadWorker;
@@ -46,7 +46,7 @@ private:
     State state_ = Queued;
     std::uint32_t flags_ = 0;  // bit 0 cancel requested
     std::uint32_t result_ = 0;
-    std::int32_t code_ = 0;
+    HRESULT code_ = S_OK;
     CManualResetEvent done_;
     std::string typeName_;
 };
@@ -71,8 +71,7 @@ public:
     std::uint32_t AddJob(std::uint32_t* id, IThreadJob* job, std::uint32_t boostMs);
     // Stores 1 for a queued or running job; for a finished one stores its
     // result (and code) and forgets the job: a result is fetched once.
-    std::uint32_t GetJobResult(std::uint32_t id, std::uint32_t* result,
-                               std::int32_t* code = nullptr);
+    std::uint32_t GetJobResult(std::uint32_t id, std::uint32_t* result, HRESULT* code = nullptr);
     // Waits without limit for the job (kAllJobs: every listed job).
     std::uint32_t WaitJob(std::uint32_t id);
     // Removes a job, cancelling and awaiting it when it is running. An id that

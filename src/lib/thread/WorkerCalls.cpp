@@ -52,7 +52,7 @@ HRESULT WaitJobResult(std::uint32_t id) {
     if (w == nullptr)
         return E_FAIL;
     std::uint32_t result = 0;
-    std::int32_t code = 0;
+    HRESULT code = S_OK;
     const std::uint32_t r = w->GetJobResult(id, &result, &code);
     if (r != WorkerResult::Done) {
         Report(SRCLOC, ReportLevel::Error, "error : twr=%u", r);
@@ -67,7 +67,7 @@ HRESULT WaitJobResult(std::uint32_t id) {
                 ReportHResultError(SRCLOC, code);
                 return code;
             }
-            if (code > 0) {
+            if (code != S_OK) {
                 Report(SRCLOC, ReportLevel::Error, "error");
                 return S_OK;
             }

@@ -8,8 +8,8 @@
 namespace bootcfg {
 namespace {
 
-constexpr HRESULT kInvalidArg = static_cast<HRESULT>(0x80070057);
-constexpr HRESULT kPointer = static_cast<HRESULT>(0x80004003);
+constexpr HRESULT kInvalidArg = os::MakeResult(0x80070057);
+constexpr HRESULT kPointer = os::MakeResult(0x80004003);
 
 const gpu::Runtime* g_runtime = nullptr;
 IChooser* g_chooser = nullptr;
@@ -88,7 +88,7 @@ HRESULT BootCfgDlg(std::uint32_t* outcome, BootCfgParams* params) {
         result = Chooser().Choose(runtime, params->caption, &c, params->event);
     *outcome = result;
     if (result == kOutcomeCancel)
-        return 0;
+        return gpu::kOk;
 
     FillWindowFormat(runtime, &c);
     FillFullScreenMode(runtime, &c);
@@ -99,7 +99,7 @@ HRESULT BootCfgDlg(std::uint32_t* outcome, BootCfgParams* params) {
     *params->mode = c.mode;
     params->textureFormat = c.textureFormat;
     params->options = (c.options & option::Five) | (c.dontShowAgain ? option::DontShowAgain : 0);
-    return 0;
+    return gpu::kOk;
 }
 
 HRESULT BootCfgDlg_GetAdapterDisplayMode(DisplayMode* out, ReportCallback report, std::uint32_t) {
@@ -113,7 +113,7 @@ HRESULT BootCfgDlg_GetAdapterDisplayMode(DisplayMode* out, ReportCallback report
         return r;
     }
     *out = {mode.width, mode.height, mode.refreshRate, mode.format};
-    return 0;
+    return gpu::kOk;
 }
 
 }  // namespace bootcfg

@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "platform/gpu/Runtime.h"
+#include "platform/os/Result.h"
 
 namespace bootcfg {
 
-using HRESULT = std::int32_t;
+using HRESULT = os::Result;
 
 constexpr std::uint32_t kVersion = 0x10000;
 constexpr std::uint32_t kParamsTag = 0x10000004;  // word 4 of the block

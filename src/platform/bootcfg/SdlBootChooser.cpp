@@ -46,7 +46,8 @@ std::string RowText(const gpu::Runtime& runtime, int row, const Choice& c) {
     switch (row) {
         case kDisplay: {
             gpu::AdapterIdentifier id{};
-            runtime.GetAdapterIdentifier(c.adapter, 0, &id);
+            // An adapter the runtime does not know shows an empty name.
+            (void)runtime.GetAdapterIdentifier(c.adapter, 0, &id);
             std::snprintf(buf, sizeof buf, "Display %u: %s", c.adapter + 1, id.description.data());
             return buf;
         }

@@ -246,9 +246,9 @@ Result Device::Reset(PresentParams& params) {
     }
     const Result r = CreateBackBuffers(params);
     inScene_ = false;
-    lost_ = r < 0;
+    lost_ = os::Failed(r);
     lostAnswers_ = 0;
-    if (r < 0) {
+    if (os::Failed(r)) {
         renderTarget_ = backBuffer_;
         depthStencil_ = autoDepth_;
     }

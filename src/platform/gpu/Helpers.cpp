@@ -36,7 +36,7 @@ Result FillTexture(Texture* texture, const TexelFunction& fn) {
             }
         }
     }
-    texture->AddDirtyRect(nullptr);
+    (void)texture->AddDirtyRect(nullptr);  // the whole texture: cannot fail
     return kOk;
 }
 
@@ -69,7 +69,7 @@ Result LoadSurfaceFromSurface(Surface* dst, const Rect* dstRect, const Surface* 
                     src->GetFormat(), static_cast<std::uint32_t>(sr.Width()),
                     static_cast<std::uint32_t>(sr.Height()));
         if (Texture* t = dst->Container(); t != nullptr && dst->Level() == 0)
-            t->AddDirtyRect(&dr);
+            (void)t->AddDirtyRect(&dr);  // inside level 0, checked above
         return kOk;
     }
     for (std::int32_t y = 0; y < dr.Height(); ++y) {
@@ -88,7 +88,7 @@ Result LoadSurfaceFromSurface(Surface* dst, const Rect* dstRect, const Surface* 
         }
     }
     if (Texture* t = dst->Container(); t != nullptr && dst->Level() == 0)
-        t->AddDirtyRect(&dr);
+        (void)t->AddDirtyRect(&dr);  // inside level 0, checked above
     return kOk;
 }
 

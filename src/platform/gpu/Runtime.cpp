@@ -192,7 +192,7 @@ Result Runtime::CreateDevice(std::uint32_t adapter, DeviceType type, WindowId fo
     DeviceConfig config;
     config.adapter = adapter;
     config.caps = SoftwareCaps(adapter);
-    GetAdapterDisplayMode(adapter, &config.desktop);
+    (void)GetAdapterDisplayMode(adapter, &config.desktop);  // adapter checked above
     for (Format f : kDisplayFormats) {
         const auto modes = ModesOf(adapter, f);
         config.fullScreenModes.insert(config.fullScreenModes.end(), modes.begin(), modes.end());
@@ -202,7 +202,7 @@ Result Runtime::CreateDevice(std::uint32_t adapter, DeviceType type, WindowId fo
         params->deviceWindow = focusWindow;
     auto device = std::make_shared<Device>(config, behaviour);
     const Result r = device->Initialise(*params);
-    if (r < 0)
+    if (os::Failed(r))
         return r;
     *out = std::move(device);
     return kOk;

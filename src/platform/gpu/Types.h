@@ -6,14 +6,16 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/os/Result.h"
+
 namespace gpu {
 
-// Result codes: 32-bit signed, negative is failure (the engine's HRESULT).
-using Result = std::int32_t;
+// Result codes: the program's checked result type (the engine's HRESULT).
+using Result = os::Result;
 constexpr Result Code(std::uint32_t bits) {
-    return static_cast<Result>(bits);
+    return os::MakeResult(bits);
 }
-constexpr Result kOk = 0;
+constexpr Result kOk = Code(0);
 constexpr Result kFail = Code(0x80004005);
 constexpr Result kInvalidArg = Code(0x80070057);
 constexpr Result kOutOfMemory = Code(0x8007000E);

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/os/Result.h"
+
 namespace input {
 
-constexpr std::int32_t kPadOk = 0;
-constexpr std::int32_t kPadInputLost = static_cast<std::int32_t>(0x8007001E);
-constexpr std::int32_t kPadNotAcquired = static_cast<std::int32_t>(0x8007000C);
-constexpr std::int32_t kPadFail = static_cast<std::int32_t>(0x80004005);
-constexpr std::int32_t kPadInvalidArg = static_cast<std::int32_t>(0x80070057);
+using PadResult = os::Result;
+constexpr PadResult kPadOk = os::MakeResult(0);
+constexpr PadResult kPadInputLost = os::MakeResult(0x8007001E);
+constexpr PadResult kPadNotAcquired = os::MakeResult(0x8007000C);
+constexpr PadResult kPadFail = os::MakeResult(0x80004005);
+constexpr PadResult kPadInvalidArg = os::MakeResult(0x80070057);
 
 constexpr std::uint32_t kPadAxes = 6;
 constexpr std::uint32_t kPadSliders = 2;
@@ -50,18 +53,18 @@ public:
     virtual const char* ProductName() const = 0;
     virtual std::uint32_t DeviceType() const = 0;
     // Axis and slider range of the state record and the events.
-    virtual std::int32_t SetAxisRange(std::int32_t min, std::int32_t max) = 0;
+    virtual PadResult SetAxisRange(std::int32_t min, std::int32_t max) = 0;
     // Events kept between two drains; older ones are dropped past it.
-    virtual std::int32_t SetBufferSize(std::uint32_t events) = 0;
+    virtual PadResult SetBufferSize(std::uint32_t events) = 0;
     // kPadInputLost while the device is gone.
-    virtual std::int32_t Acquire() = 0;
-    virtual std::int32_t Unacquire() = 0;
+    virtual PadResult Acquire() = 0;
+    virtual PadResult Unacquire() = 0;
     // kPadInputLost once the device was lost since it was acquired;
     // kPadNotAcquired before Acquire.
-    virtual std::int32_t Poll() = 0;
-    virtual std::int32_t GetState(PadState* state) = 0;
+    virtual PadResult Poll() = 0;
+    virtual PadResult GetState(PadState* state) = 0;
     // Takes up to *count events, oldest first; *count becomes the number taken.
-    virtual std::int32_t GetEvents(PadEvent* events, std::uint32_t* count) = 0;
+    virtual PadResult GetEvents(PadEvent* events, std::uint32_t* count) = 0;
 };
 
 // The pads attached to the machine.

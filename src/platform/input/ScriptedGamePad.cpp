@@ -13,15 +13,15 @@ public:
     const char* InstanceName() const override { return pad_->InstanceName(); }
     const char* ProductName() const override { return pad_->ProductName(); }
     std::uint32_t DeviceType() const override { return pad_->DeviceType(); }
-    std::int32_t SetAxisRange(std::int32_t min, std::int32_t max) override {
+    PadResult SetAxisRange(std::int32_t min, std::int32_t max) override {
         return pad_->SetAxisRange(min, max);
     }
-    std::int32_t SetBufferSize(std::uint32_t n) override { return pad_->SetBufferSize(n); }
-    std::int32_t Acquire() override { return pad_->Acquire(); }
-    std::int32_t Unacquire() override { return pad_->Unacquire(); }
-    std::int32_t Poll() override { return pad_->Poll(); }
-    std::int32_t GetState(PadState* s) override { return pad_->GetState(s); }
-    std::int32_t GetEvents(PadEvent* e, std::uint32_t* n) override { return pad_->GetEvents(e, n); }
+    PadResult SetBufferSize(std::uint32_t n) override { return pad_->SetBufferSize(n); }
+    PadResult Acquire() override { return pad_->Acquire(); }
+    PadResult Unacquire() override { return pad_->Unacquire(); }
+    PadResult Poll() override { return pad_->Poll(); }
+    PadResult GetState(PadState* s) override { return pad_->GetState(s); }
+    PadResult GetEvents(PadEvent* e, std::uint32_t* n) override { return pad_->GetEvents(e, n); }
 
 private:
     IGamePad* pad_;
@@ -78,16 +78,16 @@ void CScriptedGamePad::Apply(const InputEvent& event) {
         events_.pop_front();
 }
 
-std::int32_t CScriptedGamePad::SetAxisRange(std::int32_t min, std::int32_t max) {
+PadResult CScriptedGamePad::SetAxisRange(std::int32_t min, std::int32_t max) {
     return min < max ? kPadOk : kPadInvalidArg;
 }
 
-std::int32_t CScriptedGamePad::SetBufferSize(std::uint32_t events) {
+PadResult CScriptedGamePad::SetBufferSize(std::uint32_t events) {
     bufferSize_ = events;
     return kPadOk;
 }
 
-std::int32_t CScriptedGamePad::Acquire() {
+PadResult CScriptedGamePad::Acquire() {
     ++acquireCalls_;
     if (lost_)
         return kPadInputLost;
@@ -95,18 +95,18 @@ std::int32_t CScriptedGamePad::Acquire() {
     return kPadOk;
 }
 
-std::int32_t CScriptedGamePad::Unacquire() {
+PadResult CScriptedGamePad::Unacquire() {
     acquired_ = false;
     return kPadOk;
 }
 
-std::int32_t CScriptedGamePad::Poll() {
+PadResult CScriptedGamePad::Poll() {
     if (lost_)
         return kPadInputLost;
     return acquired_ ? kPadOk : kPadNotAcquired;
 }
 
-std::int32_t CScriptedGamePad::GetState(PadState* state) {
+PadResult CScriptedGamePad::GetState(PadState* state) {
     if (!state)
         return kPadInvalidArg;
     if (lost_)
@@ -117,7 +117,7 @@ std::int32_t CScriptedGamePad::GetState(PadState* state) {
     return kPadOk;
 }
 
-std::int32_t CScriptedGamePad::GetEvents(PadEvent* events, std::uint32_t* count) {
+PadResult CScriptedGamePad::GetEvents(PadEvent* events, std::uint32_t* count) {
     if (!events || !count)
         return kPadInvalidArg;
     if (lost_)

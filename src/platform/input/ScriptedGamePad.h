@@ -26,13 +26,13 @@ public:
     const char* InstanceName() const override { return name_.c_str(); }
     const char* ProductName() const override { return name_.c_str(); }
     std::uint32_t DeviceType() const override { return 0x00010114; }
-    std::int32_t SetAxisRange(std::int32_t min, std::int32_t max) override;
-    std::int32_t SetBufferSize(std::uint32_t events) override;
-    std::int32_t Acquire() override;
-    std::int32_t Unacquire() override;
-    std::int32_t Poll() override;
-    std::int32_t GetState(PadState* state) override;
-    std::int32_t GetEvents(PadEvent* events, std::uint32_t* count) override;
+    PadResult SetAxisRange(std::int32_t min, std::int32_t max) override;
+    PadResult SetBufferSize(std::uint32_t events) override;
+    PadResult Acquire() override;
+    PadResult Unacquire() override;
+    PadResult Poll() override;
+    PadResult GetState(PadState* state) override;
+    PadResult GetEvents(PadEvent* events, std::uint32_t* count) override;
 
 private:
     std::string name_;

@@ -161,19 +161,19 @@ public:
     const char* ProductName() const override { return name_.c_str(); }
     std::uint32_t DeviceType() const override { return 0x00010114; }  // game pad, HID
 
-    std::int32_t SetAxisRange(std::int32_t min, std::int32_t max) override {
+    PadResult SetAxisRange(std::int32_t min, std::int32_t max) override {
         if (min >= max)
             return kPadInvalidArg;
         min_ = min;
         max_ = max;
         return kPadOk;
     }
-    std::int32_t SetBufferSize(std::uint32_t events) override {
+    PadResult SetBufferSize(std::uint32_t events) override {
         std::lock_guard<std::mutex> hold(lock_);
         bufferSize_ = events;
         return kPadOk;
     }
-    std::int32_t Acquire() override {
+    PadResult Acquire() override {
         if (!SDL_JoystickGetAttached(joystick_))
             return kPadInputLost;
         std::lock_guard<std::mutex> hold(lock_);
@@ -181,12 +181,12 @@ public:
         lost_ = false;
         return kPadOk;
     }
-    std::int32_t Unacquire() override {
+    PadResult Unacquire() override {
         std::lock_guard<std::mutex> hold(lock_);
         acquired_ = false;
         return kPadOk;
     }
-    std::int32_t Poll() override {
+    PadResult Poll() override {
         std::lock_guard<std::mutex> hold(lock_);
         if (!acquired_)
             return kPadNotAcquired;
@@ -197,7 +197,7 @@ public:
         }
         return kPadOk;
     }
-    std::int32_t GetState(PadState* state) override {
+    PadResult GetState(PadState* state) override {
         if (!state)
             return kPadInvalidArg;
         if (!SDL_JoystickGetAttached(joystick_))
@@ -220,7 +220,7 @@ public:
             state->button[i] = SDL_JoystickGetButton(joystick_, i) ? 0x80 : 0;
         return kPadOk;
     }
-    std::int32_t GetEvents(PadEvent* events, std::uint32_t* count) override {
+    PadResult GetEvents(PadEvent* events, std::uint32_t* count) override {
         if (!events || !count)
             return kPadInvalidArg;
         std::lock_guard<std::mutex> hold(lock_);

@@ -11,11 +11,13 @@
 // All 8-bit products follow one rule, Mul8 below, in every path.
 #include <cstdint>
 
+#include "platform/os/Result.h"
+
 namespace raster {
 
-using Result = std::int32_t;
-constexpr Result kOk = 0;
-constexpr Result kInvalidCall = static_cast<Result>(0x8876086Cu);
+using Result = os::Result;
+constexpr Result kOk = os::MakeResult(0);
+constexpr Result kInvalidCall = os::MakeResult(0x8876086Cu);
 
 // Pixel formats.
 constexpr std::uint32_t kFormatA8R8G8B8 = 21;

@@ -181,11 +181,11 @@ TEST(BlendFunc, TableAndLookup) {
     ASSERT_EQ(GetBlendFunc(6)->ApplyRenderState(device.get(), 0x40), S_OK);
     ASSERT_EQ(GetBlendFunc(6)->ApplyTextureStageAlt(device.get(), 0), S_OK);
     std::uint32_t v = 0;
-    device->GetRenderState(gpu::rs::AlphaRef, &v);
+    ASSERT_EQ(device->GetRenderState(gpu::rs::AlphaRef, &v), S_OK);
     EXPECT_EQ(v, 0x40u);
-    device->GetRenderState(gpu::rs::AlphaBlendEnable, &v);
+    ASSERT_EQ(device->GetRenderState(gpu::rs::AlphaBlendEnable, &v), S_OK);
     EXPECT_EQ(v, 0u);
-    device->GetTextureStageState(0, gpu::tss::ColorArg1, &v);
+    ASSERT_EQ(device->GetTextureStageState(0, gpu::tss::ColorArg1, &v), S_OK);
     EXPECT_EQ(v, gpu::ta::Diffuse);
 }
 

@@ -32,8 +32,9 @@ protected:
     }
     void SetUp() override { CreateDevice(); }
     void TearDown() override {
-        if (device_ && device_->InScene())
-            device_->EndScene();
+        if (device_ && device_->InScene()) {
+            EXPECT_EQ(device_->EndScene(), S_OK);
+        }
     }
 
     // A square texture filled by texel(x, y) in 0xAARRGGBB.

@@ -120,14 +120,14 @@ TEST_F(QuadDrawTest, ClipRectanglesBecomeTheViewportClippedToTheTarget) {
     };
     for (const Case& c : cases) {
         FillScreen([](int, int) { return 0; });
-        device_->SetViewport({0, 0, 800, 600, 0, 1});
+        ASSERT_EQ(device_->SetViewport({0, 0, 800, 600, 0, 1}), S_OK);
         const gpu::TexturePtr big = MakeTexture(1024, [](int, int) { return 0xFFFFFFFF; });
         ASSERT_EQ(DrawSpriteOnDevice(device_.get(), &c.clip, 0, 0, big, nullptr, 1024, 0, 0, 1, 1,
                                      0, 0xFFFFFF, 255, 0),
                   S_OK)
             << c.name;
         gpu::Viewport vp;
-        device_->GetViewport(&vp);
+        ASSERT_EQ(device_->GetViewport(&vp), S_OK);
         EXPECT_EQ(vp, c.viewport) << c.name;
         int changed = 0;
         for (int y = 0; y < 600; ++y)

@@ -33,7 +33,7 @@ protected:
         ASSERT_EQ(graphics_.BeginScene(), S_OK);
     }
     void TearDown() override {
-        graphics_.EndScene();
+        ASSERT_EQ(graphics_.EndScene(), S_OK);
         graphics_.DeleteTexture(texture_);
     }
 

@@ -81,7 +81,7 @@ TEST_F(VirtualScreenTest, NothingBeforeCreate) {
 }
 
 TEST_F(VirtualScreenTest, FailedCreateGivesEverythingBack) {
-    device_->EndScene();
+    ASSERT_EQ(device_->EndScene(), S_OK);
     CreateDevice(1280, 720, true);
     fixtures::ReportCapture capture;
     // Room for the texture but not for its depth surface.
@@ -90,18 +90,18 @@ TEST_F(VirtualScreenTest, FailedCreateGivesEverythingBack) {
     const std::uint64_t used = budget - device_->GetAvailableTextureMem();
     device_->SetVideoMemory(used + 800 * 600 * 4 + 1000);
     CVFS vfs;
-    EXPECT_LT(vfs.Create(device_.get(), 800, 600), 0);
+    EXPECT_TRUE(Failed(vfs.Create(device_.get(), 800, 600)));
     EXPECT_EQ(vfs.Texture(), nullptr);
     gpu::SurfacePtr level;
-    EXPECT_LT(vfs.GetRenderTexture(&level), 0);
+    EXPECT_TRUE(Failed(vfs.GetRenderTexture(&level)));
     EXPECT_EQ(device_->GetAvailableTextureMem(), 800u * 600 * 4 + 1000);
     EXPECT_TRUE(capture.Contains("hr=0x8876017C"));
 }
 
 TEST_F(VirtualScreenTest, RedirectsTheFrameAndFitsItIntoTheWindow) {
-    device_->EndScene();
+    ASSERT_EQ(device_->EndScene(), S_OK);
     CreateDevice(1280, 720, true);
-    device_->EndScene();
+    ASSERT_EQ(device_->EndScene(), S_OK);
     CVFS vfs;
     ASSERT_EQ(vfs.Create(device_.get(), 800, 600), S_OK);
     gpu::SurfacePtr level, backBuffer, depth;
@@ -127,7 +127,7 @@ TEST_F(VirtualScreenTest, RedirectsTheFrameAndFitsItIntoTheWindow) {
               S_OK);
     ASSERT_EQ(draw2d::FillRectangleOnDevice(device_.get(), &inner, 0, 0, 1, 1, 0, 0xFFFFFF, 64, 1),
               S_OK);
-    device_->EndScene();
+    ASSERT_EQ(device_->EndScene(), S_OK);
     ASSERT_EQ(vfs.EndRender(), S_OK);
     EXPECT_EQ(device_->RenderTarget(), backBuffer.get());
     EXPECT_EQ(device_->DepthStencil(), depth.get());
@@ -149,7 +149,7 @@ TEST_F(VirtualScreenTest, RedirectsTheFrameAndFitsItIntoTheWindow) {
 }
 
 TEST_F(VirtualScreenTest, WithoutDeviceDepthTheScreenHasNone) {
-    device_->EndScene();
+    ASSERT_EQ(device_->EndScene(), S_OK);
     CVFS vfs;
     ASSERT_EQ(vfs.Create(device_.get(), 800, 600), S_OK);
     ASSERT_EQ(vfs.BeginRender(), S_OK);

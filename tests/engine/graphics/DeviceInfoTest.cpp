@@ -55,7 +55,7 @@ TEST(DeviceInfo, EnumerationOfTheSoftwareAdapters) {
     EXPECT_EQ(wide->GetModeCount(1), 0u) << "no 800x600 mode, still a record";
 
     gpu::AdapterIdentifier id;
-    runtime.GetAdapterIdentifier(1, 0, &id);
+    ASSERT_EQ(runtime.GetAdapterIdentifier(1, 0, &id), S_OK);
     EXPECT_EQ(list.FindByDeviceIdentifier(id.deviceIdentifier), wide);
     id.deviceIdentifier[0] ^= 1;
     EXPECT_EQ(list.FindByDeviceIdentifier(id.deviceIdentifier), nullptr);
@@ -67,9 +67,9 @@ TEST(DeviceInfo, IdentifiersAreStableAndDistinct) {
     const gpu::Runtime a({gpu::MakeTestDisplay("Main"), gpu::MakeTestDisplay("Main")});
     const gpu::Runtime b({gpu::MakeTestDisplay("Main")});
     gpu::AdapterIdentifier a0, a1, b0;
-    a.GetAdapterIdentifier(0, 0, &a0);
-    a.GetAdapterIdentifier(1, 0, &a1);
-    b.GetAdapterIdentifier(0, 0, &b0);
+    ASSERT_EQ(a.GetAdapterIdentifier(0, 0, &a0), S_OK);
+    ASSERT_EQ(a.GetAdapterIdentifier(1, 0, &a1), S_OK);
+    ASSERT_EQ(b.GetAdapterIdentifier(0, 0, &b0), S_OK);
     EXPECT_EQ(a0.deviceIdentifier, b0.deviceIdentifier);
     EXPECT_NE(a0.deviceIdentifier, a1.deviceIdentifier);
 }

@@ -20,7 +20,7 @@ void FillSystem(CSTexture& sys, CGraphics& g, std::uint32_t value) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             std::memcpy(static_cast<std::uint8_t*>(bits) + y * pitch + 4 * x, &value, 4);
-    sys.Unlock(0);
+    ASSERT_EQ(sys.Unlock(0), S_OK);
 }
 
 TEST_F(GraphicsResetTest, ResetRestoresPairedTexturesFromTheirCopiesAndClearsTheRest) {
@@ -32,7 +32,7 @@ TEST_F(GraphicsResetTest, ResetRestoresPairedTexturesFromTheirCopiesAndClearsThe
     ASSERT_EQ(paired->AttachSystemTexture(&sys), S_OK);
     ASSERT_EQ(paired->UpdateFromSystemTexture(false), S_OK);
     ASSERT_EQ(single->FillColorARGB(0xFFFFFFFF), S_OK);
-    Device().SetTexture(0, paired->GetD3DTexturePtr());
+    ASSERT_EQ(Device().SetTexture(0, paired->GetD3DTexturePtr()), S_OK);
 
     ASSERT_EQ(graphics_.Reset(0, true), S_OK);
     EXPECT_TRUE(graphics_.IsResetCompleted());

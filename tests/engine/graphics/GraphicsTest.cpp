@@ -52,7 +52,7 @@ TEST_F(GraphicsTest, CreationState) {
     EXPECT_NE(graphics_.GetDefaultStateBlock(), nullptr);
     EXPECT_EQ(graphics_.GetCaps().deviceType, gpu::DeviceType::Hal);
     gpu::Viewport vp;
-    Device().GetViewport(&vp);
+    ASSERT_EQ(Device().GetViewport(&vp), S_OK);
     EXPECT_EQ(vp, (gpu::Viewport{0, 0, 800, 600, 0.0f, 1.0f}));
     EXPECT_FALSE(graphics_.IsSoftwareVertexProcessingAllowed());
 }
@@ -88,7 +88,7 @@ TEST_F(GraphicsTest, DeviceThreadOperationsAreRefusedElsewhere) {
     EXPECT_EQ(Device().LastPresented().frame, frames);
     EXPECT_EQ(graphics_.GetDisplayMode(), 0u);
     std::uint32_t v = 0;
-    Device().GetSamplerState(0, gpu::ss::MagFilter, &v);
+    ASSERT_EQ(Device().GetSamplerState(0, gpu::ss::MagFilter, &v), S_OK);
     EXPECT_EQ(v, gpu::filter::Point);
 }
 
@@ -163,10 +163,10 @@ TEST_F(GraphicsTest, PresentParametersForEachMode) {
 
 TEST_F(GraphicsTest, DefaultTransforms) {
     gpu::Matrix view, projection, world, tex3;
-    Device().GetTransform(gpu::ts::View, &view);
-    Device().GetTransform(gpu::ts::Projection, &projection);
-    Device().GetTransform(gpu::ts::World, &world);
-    Device().GetTransform(gpu::ts::Texture0 + 3, &tex3);
+    ASSERT_EQ(Device().GetTransform(gpu::ts::View, &view), S_OK);
+    ASSERT_EQ(Device().GetTransform(gpu::ts::Projection, &projection), S_OK);
+    ASSERT_EQ(Device().GetTransform(gpu::ts::World, &world), S_OK);
+    ASSERT_EQ(Device().GetTransform(gpu::ts::Texture0 + 3, &tex3), S_OK);
     const float wantView[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 10, 1}};
     const float ys = 1.0f / std::tan(static_cast<float>(M_PI) / 8.0f);
     const float wantProjection[4][4] = {{ys / (800.0f / 600.0f), 0, 0, 0},
@@ -185,18 +185,18 @@ TEST_F(GraphicsTest, DefaultTransforms) {
 TEST_F(GraphicsTest, FiltersAndMipmapSettings) {
     ASSERT_EQ(graphics_.ApplyTextureFilter(2), S_OK);
     std::uint32_t v = 0;
-    Device().GetSamplerState(2, gpu::ss::MinFilter, &v);
+    ASSERT_EQ(Device().GetSamplerState(2, gpu::ss::MinFilter, &v), S_OK);
     EXPECT_EQ(v, gpu::filter::Linear);
     ASSERT_EQ(graphics_.SetPointFilter(2), S_OK);
-    Device().GetSamplerState(2, gpu::ss::MagFilter, &v);
+    ASSERT_EQ(Device().GetSamplerState(2, gpu::ss::MagFilter, &v), S_OK);
     EXPECT_EQ(v, gpu::filter::Point);
     ASSERT_EQ(graphics_.SetMipmapEnable(2, true), S_OK);
-    Device().GetSamplerState(2, gpu::ss::MipFilter, &v);
+    ASSERT_EQ(Device().GetSamplerState(2, gpu::ss::MipFilter, &v), S_OK);
     EXPECT_EQ(v, gpu::filter::Linear);
-    Device().GetSamplerState(2, gpu::ss::MipMapLodBias, &v);
+    ASSERT_EQ(Device().GetSamplerState(2, gpu::ss::MipMapLodBias, &v), S_OK);
     EXPECT_EQ(v, 0xBF000000u);
     ASSERT_EQ(graphics_.SetMipmapEnable(2, false), S_OK);
-    Device().GetSamplerState(2, gpu::ss::MipFilter, &v);
+    ASSERT_EQ(Device().GetSamplerState(2, gpu::ss::MipFilter, &v), S_OK);
     EXPECT_EQ(v, gpu::filter::None);
 }
 
@@ -230,7 +230,7 @@ TEST_F(GraphicsTest, CopyScreenChecksTheDestinationFormat) {
     EXPECT_EQ(graphics_.CopyScreenToSurface(wrong.get()), MakeHResult(0x8007000D));
     EXPECT_EQ(graphics_.CopyScreenToSurface(nullptr), E_INVALIDARG);
     graphics_.SetClearColor(0x0000FF00);
-    graphics_.Clear();
+    ASSERT_EQ(graphics_.Clear(), S_OK);
     ASSERT_EQ(graphics_.CopyScreenToSurface(right.get()), S_OK);
     EXPECT_EQ(gpu::LoadPixel(right->Bits() + 599 * right->Pitch() + 4 * 799, 4), 0x0000FF00u);
     EXPECT_EQ(graphics_.CopyScreenToTexture(nullptr), E_INVALIDARG);
@@ -238,7 +238,7 @@ TEST_F(GraphicsTest, CopyScreenChecksTheDestinationFormat) {
 
 TEST_F(GraphicsTest, LoadScreenConvertsIntoASystemSurface) {
     graphics_.SetClearColor(0x000000FF);
-    graphics_.Clear();
+    ASSERT_EQ(graphics_.Clear(), S_OK);
     gpu::SurfacePtr sys;
     ASSERT_EQ(Device().CreateOffscreenPlainSurface(800, 600, gpu::fmt::R5G6B5, gpu::Pool::SystemMem,
                                                    &sys),

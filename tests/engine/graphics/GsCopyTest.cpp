@@ -169,11 +169,11 @@ TEST_F(GsCopyTest, PaintScopeBeginsAndEndsTheScene) {
         ASSERT_EQ(paint.Begin(), S_OK);
         EXPECT_TRUE(Device().InScene());
         std::uint32_t v = 0;
-        Device().GetRenderState(gpu::rs::AlphaFunc, &v);
+        ASSERT_EQ(Device().GetRenderState(gpu::rs::AlphaFunc, &v), S_OK);
         EXPECT_EQ(v, gpu::rsv::CmpGreater);
-        Device().GetRenderState(gpu::rs::ZEnable, &v);
+        ASSERT_EQ(Device().GetRenderState(gpu::rs::ZEnable, &v), S_OK);
         EXPECT_EQ(v, gpu::rsv::ZFalse);
-        Device().GetRenderState(gpu::rs::CullMode, &v);
+        ASSERT_EQ(Device().GetRenderState(gpu::rs::CullMode, &v), S_OK);
         EXPECT_EQ(v, gpu::rsv::CullNone);
     }
     EXPECT_FALSE(Device().InScene());

@@ -76,7 +76,7 @@ TEST_F(TextureTest, SkippedUploadSendsEverythingNextTime) {
     EXPECT_EQ(v->UpdateFromSystemTexture(false), S_FALSE);
     EXPECT_TRUE(capture_.Contains("error"));
     EXPECT_EQ(Texel(*v, 5, 5), 0u);
-    sys.Unlock(0);
+    ASSERT_EQ(sys.Unlock(0), S_OK);
     ASSERT_EQ(v->UpdateFromSystemTexture(false), S_OK);
     EXPECT_EQ(Texel(*v, 5, 5), value);
 
@@ -87,7 +87,7 @@ TEST_F(TextureTest, SkippedUploadSendsEverythingNextTime) {
               gpu::kOk);
     const std::uint32_t later = 0xFF0A0B0C;
     std::memcpy(static_cast<std::uint8_t*>(lr.bits), &later, 4);
-    sys.GetD3DTexture()->UnlockRect(0);
+    ASSERT_EQ(sys.GetD3DTexture()->UnlockRect(0), S_OK);
     HRESULT hr = S_OK;
     std::thread([&] { hr = v->UpdateFromSystemTexture(false); }).join();
     EXPECT_EQ(hr, S_FALSE);
@@ -103,7 +103,7 @@ TEST_F(TextureTest, PairedSystemTextureLocksOnlyOnTheDeviceThread) {
     HRESULT hr = E_FAIL;
     std::thread([&] {
         hr = sys.Lock(0, nullptr, 0, &bits, &pitch);
-        sys.Unlock(0);
+        ASSERT_EQ(sys.Unlock(0), S_OK);
     }).join();
     EXPECT_EQ(hr, S_OK) << "an unpaired system texture locks anywhere";
     CVTexture* v = nullptr;

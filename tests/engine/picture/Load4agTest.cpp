@@ -97,7 +97,7 @@ TEST_F(Load4agTest, BackgroundJobLoadsAndStops) {
     ASSERT_EQ(worker.AddJob(&id, job, 1000), WorkerResult::Done);
     ASSERT_EQ(worker.WaitJob(id), WorkerResult::Done);
     std::uint32_t result = 99;
-    std::int32_t code = 1;
+    HRESULT code = S_FALSE;
     ASSERT_EQ(worker.GetJobResult(id, &result, &code), WorkerResult::Done);
     EXPECT_EQ(result, WorkerResult::Done);
     EXPECT_EQ(code, S_OK);
@@ -129,7 +129,7 @@ TEST_F(Load4agTest, JobRefusesAnUnknownIdentifierAsInvalidData) {
     ASSERT_EQ(worker.Start(nullptr, 0), WorkerResult::Done);
     CSTexture texture;
     std::uint32_t id = 0, result = 0;
-    std::int32_t code = 0;
+    HRESULT code = S_OK;
     ASSERT_EQ(worker.AddJob(&id,
                             new CThreadJob_Load4agForSTexture(
                                 &texture, nullptr, os::DuplicateFile(Open("odd.4ag", c.Build())), 0,

@@ -109,7 +109,7 @@ TEST_F(PngPictureTest, SaveSurfaceClipsAndWritesTopBits) {
                 static_cast<std::uint16_t>((x % 32) << 11 | (y % 64) << 5 | ((x + y) % 32));
             std::memcpy(static_cast<std::uint8_t*>(bits) + y * pitch + 2 * x, &v, 2);
         }
-    surface.UnlockRect();
+    ASSERT_EQ(surface.UnlockRect(), S_OK);
 
     const std::string path = dir_.File("thumb.png");
     const os::FileHandle out = os::CreateFile(path.c_str(), os::kAccessWrite, os::kShareNone,

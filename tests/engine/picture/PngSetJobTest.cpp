@@ -24,9 +24,9 @@ protected:
         PictureFixture::TearDown();
     }
     // Runs the job to its end: the worker result and the job's code.
-    std::pair<std::uint32_t, std::int32_t> RunJob(IThreadJob* job) {
+    std::pair<std::uint32_t, HRESULT> RunJob(IThreadJob* job) {
         std::uint32_t id = 0, result = 99;
-        std::int32_t code = 1;
+        HRESULT code = S_FALSE;
         EXPECT_EQ(worker_.AddJob(&id, job, 1000), WorkerResult::Done);
         EXPECT_EQ(worker_.WaitJob(id), WorkerResult::Done);
         EXPECT_EQ(worker_.GetJobResult(id, &result, &code), WorkerResult::Done);

@@ -35,8 +35,8 @@ protected:
     void SetUp() override {
         SetSaveFolderPath(dir.path().string() + "/");
         ResetSystemInf();
-        CreateGlobalVariables(20);
-        RegisterGlobalVariable("v", 0);
+        ASSERT_EQ(CreateGlobalVariables(20), S_OK);
+        ASSERT_EQ(RegisterGlobalVariable("v", 0), S_OK);
         ResetGlobalSave();
     }
     void TearDown() override {
@@ -56,7 +56,7 @@ const Subject kSubjects[] = {
     {"global save",
      [](std::uint32_t v) {
          g_GlobalSave.m_dwProgressFlags = v;
-         ReadTextFlags().SetRead("s", v * 40);  // grows the file with each mark
+         ASSERT_EQ(ReadTextFlags().SetRead("s", v * 40), S_OK);  // grows the file with each mark
      },
      WriteGlobalSave, ReadGlobalSave, [] { return GetProgressFlags(); },
      [] { return SaveSlotFilePath(0); }},

@@ -92,9 +92,9 @@ TEST_F(GlobalSaveTest, FilledSaveMatchesTheWriterOfTheLayout) {
     AddProgressFlags(0x40);
     SetNameForSquares("ab");
     *FindGlobalVariable("clear") = 9;
-    ReadTextFlags().SetRead("s002", 64);
-    ReadTextFlags().AddName("s001");
-    SpareReadTextFlags().SetRead("t", 0);
+    ASSERT_EQ(ReadTextFlags().SetRead("s002", 64), S_OK);
+    ASSERT_EQ(ReadTextFlags().AddName("s001"), S_OK);
+    ASSERT_EQ(SpareReadTextFlags().SetRead("t", 0), S_OK);
     ASSERT_EQ(WriteGlobalSave(), S_OK);
 
     fixtures::GlobalSaveContent c =
@@ -123,8 +123,8 @@ TEST_F(GlobalSaveTest, EveryFieldRoundTrips) {
     SetNameForCircles(text::Cp932("ミナト"));
     SetNameForSquares("abcdefgh");
     *FindGlobalVariable("album") = -3;
-    ReadTextFlags().SetRead("s001", 70);
-    SpareReadTextFlags().SetRead("x", 1);
+    ASSERT_EQ(ReadTextFlags().SetRead("s001", 70), S_OK);
+    ASSERT_EQ(SpareReadTextFlags().SetRead("x", 1), S_OK);
     ASSERT_EQ(WriteGlobalSave(), S_OK);
     const SGlobalSaveData written = g_GlobalSave;
 

@@ -120,7 +120,7 @@ TEST_F(SystemInfFileTest, DamagedFilesAreRefusedAndLeaveDefaults) {
         EXPECT_EQ(ReadBytes(c.bytes), c.expected) << c.what;
     }
     // A version word of 2 leaves defaults in both.
-    ReadBytes(cases[6].bytes);
+    ASSERT_EQ(ReadBytes(cases[6].bytes), kDamaged);
     EXPECT_EQ(record.GetTextSpeed(), 20u);
     EXPECT_EQ(keys.Count(), 42u);
 }

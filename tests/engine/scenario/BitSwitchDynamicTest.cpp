@@ -73,9 +73,9 @@ TEST_F(BitSwitchDynamicTest, ChunkLayoutAndRoundTrip) {
     EXPECT_EQ(WriteChunk(flags).size(), 10u);
 
     const std::string longest(128, 'L');
-    flags.AddName("never");
-    flags.SetRead(longest.c_str(), 100);
-    flags.SetRead("ab", 3);
+    ASSERT_EQ(flags.AddName("never"), S_OK);
+    ASSERT_EQ(flags.SetRead(longest.c_str(), 100), S_OK);
+    ASSERT_EQ(flags.SetRead("ab", 3), S_OK);
     const fixtures::Bytes bytes = WriteChunk(flags);
     std::vector<std::uint32_t> ab(64), l(64);
     ab[0] = 1u << 3;

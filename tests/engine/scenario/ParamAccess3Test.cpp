@@ -215,7 +215,7 @@ TEST_F(SavedStacksTest, CodeAddressesAndWriteFailuresFailTheSave) {
     fixtures::WriteFileBytes(path_, {});
     CRWFile readOnly;
     ASSERT_EQ(readOnly.Open(path_.c_str(), true, false, false), S_OK);
-    EXPECT_LT(access_.WriteSavedata(&readOnly), 0) << "a failing write is returned";
+    EXPECT_TRUE(Failed(access_.WriteSavedata(&readOnly))) << "a failing write is returned";
 }
 
 }  // namespace

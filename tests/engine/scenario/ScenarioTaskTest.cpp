@@ -93,7 +93,7 @@ TEST_F(ScenarioTaskTest, CacheKeepsOneFileAndSurvivesAFailedLoad) {
     EXPECT_EQ(files.GetLoadCount(), 3u) << "the same file in any case is not loaded again";
     EXPECT_EQ(scene_.file, "A");
 
-    EXPECT_LT(OpenScenarioAtPosition(&node_, "missing", 0), 0);
+    EXPECT_TRUE(Failed(OpenScenarioAtPosition(&node_, "missing", 0)));
     EXPECT_TRUE(
         capture_.Contains(text::Cp932("シナリオファイル \"missing\" が存在していません。")));
     EXPECT_STREQ(work_->GetFileName(), "A");

@@ -72,7 +72,7 @@ TEST_F(ScenarioVariableTest, ChunkRoundTripsInByteOrderOfNames) {
     ASSERT_EQ(back.Create(20), S_OK);
     for (const auto& [name, index] :
          {std::pair{"zeta", 0u}, {"alpha", 3u}, {"\x82\xa0", 4u}, {"beta", 19u}})
-        back.Add(name, index);
+        ASSERT_EQ(back.Add(name, index), S_OK);
     std::uint32_t read = 0;
     ASSERT_EQ(ReadChunk(bytes, &back, &read), S_OK);
     EXPECT_EQ(read, written);
@@ -122,8 +122,8 @@ TEST_F(ScenarioVariableTest, DamagedChunksAreRefused) {
 TEST_F(ScenarioVariableTest, LookUpByNameAsksTheLocalStoreQuietly) {
     ASSERT_EQ(GlobalScenarioVariables().Create(20), S_OK);
     ASSERT_EQ(LocalScenarioVariables().Create(150), S_OK);
-    GlobalScenarioVariables().Add("gflag", 2);
-    LocalScenarioVariables().Add("rv", 0);
+    ASSERT_EQ(GlobalScenarioVariables().Add("gflag", 2), S_OK);
+    ASSERT_EQ(LocalScenarioVariables().Add("rv", 0), S_OK);
     capture.Clear();
     ASSERT_NE(GetScenarioVariableByName("rv"), nullptr);
     int32_t* g = GetScenarioVariableByName("gflag");

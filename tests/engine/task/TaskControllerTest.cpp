@@ -78,8 +78,9 @@ TEST_F(TaskControllerTest, RepeatRunsAgainUpToTheLimit) {
         CTaskInfo* t = Add(nullptr, "rep");
         ASSERT_TRUE(Frame());
         Work(t)->move = [c](CTaskInfo* self) {
-            if (c.disableOnRepeat)
-                self->Disable();
+            if (c.disableOnRepeat) {
+                EXPECT_EQ(self->Disable(), S_OK);
+            }
             const int n = Work(self)->moves;
             return c.repeatsBeforeContinue >= 0 && n > c.repeatsBeforeContinue
                        ? TaskResult::Continue
@@ -137,7 +138,7 @@ TEST_F(TaskControllerTest, EndedSubtreeIsDisabledInTheSamePassAndReleasedChildre
     ASSERT_TRUE(Frame());
 
     Work(ender)->move = [node](CTaskInfo*) {
-        node->Disable();
+        EXPECT_EQ(node->Disable(), S_OK);
         return TaskResult::Continue;
     };
     Messages().clear();
@@ -167,7 +168,7 @@ TEST_F(TaskControllerTest, RootPushAndPopKeepResidentsAndRestoreSuspendedTasks) 
 
     CTaskInfo* rootSlot = nullptr;
     CTaskInfo* newRoot = MakeTask(&rootSlot, "menu", 77);
-    newRoot->DisableDraw();
+    ASSERT_EQ(newRoot->DisableDraw(), S_OK);
     EXPECT_EQ(RequestRootTask(newRoot), nullptr);
     ASSERT_TRUE(Frame());
     EXPECT_EQ(GetRootTask(), newRoot);
@@ -179,7 +180,7 @@ TEST_F(TaskControllerTest, RootPushAndPopKeepResidentsAndRestoreSuspendedTasks) 
     EXPECT_EQ(Lines("move "), (Strings{"menu", "sound", "soundChild"}));
     EXPECT_EQ(Lines("draw "), Strings{"soundChild"});
 
-    newRoot->Disable();
+    ASSERT_EQ(newRoot->Disable(), S_OK);
     ASSERT_TRUE(Frame());
     EXPECT_EQ(GetRootTask(), oldRoot);
     EXPECT_EQ(GetRootStackDepth(), 0u);
@@ -192,7 +193,7 @@ TEST_F(TaskControllerTest, RootPushAndPopKeepResidentsAndRestoreSuspendedTasks) 
     EXPECT_EQ(Lines("draw "), (Strings{"soundChild", "t1"}));
 
     // The default root ending with nothing suspended ends the program.
-    oldRoot->Disable();
+    ASSERT_EQ(oldRoot->Disable(), S_OK);
     EXPECT_FALSE(Frame());
     EXPECT_TRUE(hooks.fatal.empty());
     EXPECT_TRUE(hooks.exitClasses.empty());
@@ -206,8 +207,8 @@ TEST_F(TaskControllerTest, TaskEndedWhileSuspendedIsReleasedAtThePop) {
     newRoot->SetOwnerSlot(nullptr);
     RequestRootTask(newRoot);
     ASSERT_TRUE(Frame());
-    ended->Disable();
-    newRoot->Disable();
+    ASSERT_EQ(ended->Disable(), S_OK);
+    ASSERT_EQ(newRoot->Disable(), S_OK);
     ASSERT_TRUE(Frame());
     EXPECT_EQ(Lines("release "), (Strings{"menu", "ended"}));
     ASSERT_TRUE(Frame());
@@ -222,7 +223,7 @@ TEST_F(TaskControllerTest, TopLevelTaskRequestedAsRootIsNotAlsoSuspended) {
     ASSERT_TRUE(Frame());
     EXPECT_EQ(GetRootTask(), promoted);
     EXPECT_EQ(promoted->NextInRing(), promoted);
-    promoted->Disable();
+    ASSERT_EQ(promoted->Disable(), S_OK);
     ASSERT_TRUE(Frame());
     EXPECT_EQ(Lines("release "), Strings{"promoted"});
     ASSERT_TRUE(Frame());
@@ -292,11 +293,11 @@ TEST_F(TaskControllerTest, CaptureRequestsServeOneFrame) {
     ASSERT_TRUE(Frame());
     EXPECT_EQ(device.captured.size(), 2u);
 
-    AddCaptureTarget(texture);
+    ASSERT_EQ(AddCaptureTarget(texture), S_OK);
     EXPECT_EQ(RemoveCaptureTarget(texture), S_OK);
     EXPECT_EQ(RemoveCaptureTarget(texture), S_FALSE);
     // A failing copy is reported; the frame goes on.
-    AddCaptureTarget(texture);
+    ASSERT_EQ(AddCaptureTarget(texture), S_OK);
     device.captureResult = E_FAIL;
     EXPECT_TRUE(Frame());
     EXPECT_EQ(controller.SetDrawMode(4), E_INVALIDARG);
@@ -357,7 +358,7 @@ TEST_F(TaskControllerTest, DeviceWalksVisitEveryNodeAndStopAtAFailure) {
     };
     CTaskInfo* a = Add(nullptr, "a", 1);
     CTaskInfo* a1 = Add(a, "a1");
-    a1->Disable();  // enable flags are not consulted
+    ASSERT_EQ(a1->Disable(), S_OK);  // enable flags are not consulted
     for (CTaskInfo* t : {GetRootTask(), a, a1})
         t->SetLostDeviceFunc(lost);
     EXPECT_TRUE(controller.OnDeviceLost());
@@ -380,7 +381,7 @@ TEST_F(TaskControllerTest, ChangeDrawPriorityResortsLinkedTasksOnly) {
     EXPECT_EQ(Lines("draw "), (Strings{"b", "a"}));
     EXPECT_FALSE(ChangeDrawPriority(hidden, 0));
     EXPECT_FALSE(ChangeDrawPriority(nullptr, 0));
-    a->Disable();
+    ASSERT_EQ(a->Disable(), S_OK);
     EXPECT_FALSE(ChangeDrawPriority(a, 0));
 }
 

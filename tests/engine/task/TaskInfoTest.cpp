@@ -104,7 +104,7 @@ TEST(TaskInfoTest, StateChangesSendTheirMessagesToSelfAndParent) {
         child.SetResident();
         child.Suspend();
         Messages().clear();
-        (child.*c.change)();
+        ASSERT_EQ((child.*c.change)(), S_OK);
         ASSERT_EQ(Messages().size(), 2u);
         EXPECT_EQ(Messages()[0].to, "child");
         EXPECT_EQ(Messages()[0].code, c.selfCode);
@@ -118,8 +118,8 @@ TEST(TaskInfoTest, StateChangesSendTheirMessagesToSelfAndParent) {
     // After Disable, Enable sets only move and draw.
     CTaskInfo node;
     node.SetResident();
-    node.Disable();
-    node.Enable();
+    ASSERT_EQ(node.Disable(), S_OK);
+    ASSERT_EQ(node.Enable(), S_OK);
     EXPECT_EQ(node.Flags(), 3u);
 }
 

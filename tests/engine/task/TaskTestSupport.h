@@ -184,7 +184,7 @@ inline CTaskInfo* MakeTask(CTaskInfo** slot, const std::string& name, std::uint3
     t->SetNotifyFunc(ScriptNotify);
     t->SetMovePriority(movePriority);
     t->SetMoveFunc(ScriptMove, nullptr);
-    t->Enable();
+    EXPECT_EQ(t->Enable(), S_OK);
     if (draws) {
         t->SetDrawPriority(drawPriority);
         t->SetDrawFunc(ScriptDraw, nullptr);

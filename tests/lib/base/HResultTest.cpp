@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <type_traits>
+
 #include "platform/os/LastError.h"
 
 namespace {
@@ -22,6 +25,24 @@ TEST(HResult, FromLastError) {
     EXPECT_EQ(HResultFromLastError(), MakeHResult(0x80070002));
     os::SetLastError(0);
     EXPECT_EQ(HResultFromLastError(), S_OK);
+}
+
+// A code is not an integer: it is neither made from one nor taken for one
+// without a cast, and keeps its 32 bits through the casts.
+static_assert(!std::is_convertible_v<int, HRESULT>);
+static_assert(!std::is_convertible_v<HRESULT, int>);
+static_assert(sizeof(HRESULT) == 4);
+static_assert(static_cast<std::uint32_t>(MakeHResult(0x8007049C)) == 0x8007049Cu);
+
+TEST(HResult, SignDecidesAndStreamsShowTheBits) {
+    EXPECT_TRUE(Succeeded(S_OK));
+    EXPECT_TRUE(Succeeded(S_FALSE));
+    EXPECT_TRUE(Failed(E_FAIL));
+    EXPECT_TRUE(Failed(kNoHResult));
+    EXPECT_LT(E_FAIL, S_OK);
+    std::ostringstream text;
+    text << E_INVALIDARG << " " << S_FALSE;
+    EXPECT_EQ(text.str(), "0x80070057 0x00000001");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
         ASSERT_EQ(source_.Open(path_.c_str(), true, false, false), S_OK);
         ASSERT_EQ(source_.Seek(std::int64_t{5000}, os::kSeekBegin), S_OK);
         ASSERT_EQ(window_.Attach(source_.GetHandle(), 100), S_OK);
-        source_.Close();
+        ASSERT_EQ(source_.Close(), S_OK);
     }
 
     fixtures::ReportCapture capture_;
@@ -58,7 +58,7 @@ TEST_F(PartialFileTest, ReadsWithinTheWindowOnly) {
     std::uint8_t buf[11] = {};
     EXPECT_EQ(window_.Read(buf, 11), HR_HANDLE_EOF);
     std::uint64_t pos = 0;
-    window_.GetPosition(&pos);
+    ASSERT_EQ(window_.GetPosition(&pos), S_OK);
     EXPECT_EQ(pos, 90u) << "a refused read reads nothing";
     EXPECT_EQ(window_.Read(buf, 10), S_OK);
     EXPECT_EQ(buf[0], data_[5090]);
@@ -129,14 +129,14 @@ TEST(RWFile, OpenModes) {
     EXPECT_EQ(size, 0u);
     ASSERT_EQ(f.Write("abcdef", 6), S_OK);
     // Read and write without create keeps the content.
-    f.Close();
+    ASSERT_EQ(f.Close(), S_OK);
     ASSERT_EQ(f.Open(missing.c_str(), true, true, false), S_OK);
     EXPECT_EQ(f.GetSize(&size), S_OK);
     EXPECT_EQ(size, 6u);
     // A second writer is refused while the first holds the file unshared.
     CRWFile other;
     EXPECT_EQ(other.Open(missing.c_str(), true, false, false), MakeHResult(0x80070020));
-    f.Close();
+    ASSERT_EQ(f.Close(), S_OK);
     EXPECT_EQ(other.Open(missing.c_str(), true, false, false), S_OK);
 }
 

@@ -68,7 +68,7 @@ TEST(JoyStick, AxesAndSlidersUseTheirOwnInputs) {
         SCOPED_TRACE(c.axis);
         for (std::int32_t sign : {1, -1}) {
             Pad p;
-            p.pad.SetBufferSize(0);  // state record only
+            ASSERT_EQ(p.pad.SetBufferSize(0), S_OK);  // state record only
             p.pad.Apply(PadEvent(EventType::PadAxis, c.axis, 4096 * sign));
             p.Read();
             const std::uint32_t in = sign > 0 ? c.positive : c.negative;

@@ -43,7 +43,8 @@ TEST_F(LogTest, HeaderIs26BytesWithCrcOverTheFirst24) {
 
 TEST_F(LogTest, RecordHoldsEveryFieldAndItsCrcChecks) {
     Report(CSourceLocation{".\\Lib\\app\\File.cpp", 123}, ReportLevel::Warning, "value %d", 42);
-    ReportHr(E_FAIL, CSourceLocation{"b.cpp", 7}, ReportLevel::Information, "info");
+    ASSERT_EQ(ReportHr(E_FAIL, CSourceLocation{"b.cpp", 7}, ReportLevel::Information, "info"),
+              E_FAIL);
     const auto log = Read();
     ASSERT_EQ(log.records.size(), 2u);
     const auto& r = log.records[0];

@@ -73,7 +73,7 @@ TEST_F(CdReaderTest, RoundTripKeepsLabelsCodeAndStrings) {
     cursor.Attach(&reader_);
     cursor.SetPosition(48);  // the string parameter of command 33
     EXPECT_EQ(cursor.GetUnitHalf(0), 5);
-    ASSERT_EQ(cursor.SetStringCursor(), 1);
+    ASSERT_EQ(cursor.SetStringCursor(), S_FALSE);
     char text[8];
     ASSERT_EQ(cursor.ReadScrambledString(text, 5, format::kCd3ByteXor), S_OK);
     EXPECT_STREQ(text, "hello");
@@ -188,10 +188,10 @@ TEST_F(CdReaderTest, CursorStepsWrapsAndReadsStrings) {
     EXPECT_EQ(cursor.GetLastCode(), 40);
 
     char text[8];
-    ASSERT_EQ(cursor.SetStringCursor(), 1);
+    ASSERT_EQ(cursor.SetStringCursor(), S_FALSE);
     ASSERT_EQ(cursor.ReadScrambledString(text, 3, format::kCd3ByteXor), S_OK);
     cursor.Advance();
-    EXPECT_EQ(cursor.SetStringCursor(), 0) << "-1 keeps the string cursor";
+    EXPECT_EQ(cursor.SetStringCursor(), S_OK) << "-1 keeps the string cursor";
     EXPECT_EQ(cursor.GetStringPosition(), 3u);
     EXPECT_EQ(cursor.ReadScrambledString(text, 1, format::kCd3ByteXor), HR_BAD_DATA)
         << "past the string blob";

@@ -34,7 +34,7 @@ public:
             ReadThroughCrc(h, &b, 2);
             if (!CheckCrc(h))
                 return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
-        } catch (std::int32_t hr) {
+        } catch (HRESULT hr) {
             return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
         }
         return S_OK;
@@ -69,7 +69,7 @@ public:
             WriteThroughCrc(h, &id, 4);
             WriteString(h, name);
             PutCrc(h);
-        } catch (std::int32_t hr) {
+        } catch (HRESULT hr) {
             return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
         }
         return S_OK;
@@ -81,7 +81,7 @@ public:
             ReadString(h, name, capacity);
             if (!CheckCrc(h))
                 return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
-        } catch (std::int32_t hr) {
+        } catch (HRESULT hr) {
             return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
         }
         return S_OK;
@@ -188,7 +188,7 @@ TEST_F(BinaryLoaderTest, StringsRoundTripThroughSaveData) {
     const std::string name(200, 'x');
     std::snprintf(out.name, sizeof out.name, "%s", name.c_str());
     ASSERT_EQ(out.WriteToSave(file.GetHandle()), S_OK);
-    file.Close();
+    ASSERT_EQ(file.Close(), S_OK);
 
     const Bytes stored = fixtures::ReadFileBytes(path);
     ASSERT_EQ(stored.size(), 4u + 4 + 201 + 2);

@@ -57,7 +57,7 @@ public:
         --journal_.running;
         if (cancelled_ && handler->IsCancelRequested())
             return WorkerResult::Cancelled;
-        handler->SetResultCode(static_cast<std::int32_t>(0x80004005u));
+        handler->SetResultCode(E_FAIL);
         return result_;
     }
     void OnCancel() override {
@@ -161,10 +161,10 @@ TEST_F(ThreadWorkerTest, RunsJobsOneAtATimeInQueueOrderAndNotifies) {
     EXPECT_EQ(journal.Events(), (std::vector<std::string>{"a run", "a deleted", "b run",
                                                           "b deleted", "c run", "c deleted"}));
     // Waiting leaves the results in place; each is fetched once.
-    std::int32_t code = 0;
+    HRESULT code = S_OK;
     ASSERT_EQ(worker.GetJobResult(b, &result, &code), WorkerResult::Done);
     EXPECT_EQ(result, WorkerResult::Failed);
-    EXPECT_EQ(code, static_cast<std::int32_t>(0x80004005u));
+    EXPECT_EQ(code, E_FAIL);
     EXPECT_EQ(worker.GetJobResult(b, &result), WorkerResult::NotListed);
     EXPECT_TRUE(capture.Contains("job error. : id=0x"));
     EXPECT_TRUE(capture.Contains("type=GateJob, info={ no data }"));

@@ -11,7 +11,7 @@ namespace {
 // Ends with the given worker result and code once released.
 class FixedJob : public IThreadJob {
 public:
-    FixedJob(std::uint32_t result, std::int32_t code, std::atomic<bool>* gate = nullptr)
+    FixedJob(std::uint32_t result, HRESULT code, std::atomic<bool>* gate = nullptr)
         : result_(result), code_(code), gate_(gate) {}
     const char* GetTypeName() override { return "FixedJob"; }
     std::uint32_t Run(IThreadJobHandlerInterface* handler) override {
@@ -23,7 +23,7 @@ public:
 
 private:
     std::uint32_t result_;
-    std::int32_t code_;
+    HRESULT code_;
     std::atomic<bool>* gate_;
 };
 
@@ -37,7 +37,7 @@ protected:
         SetAppWorker(nullptr);
         worker_.Stop();
     }
-    HRESULT RunToEnd(std::uint32_t result, std::int32_t code) {
+    HRESULT RunToEnd(std::uint32_t result, HRESULT code) {
         std::uint32_t id = 0;
         EXPECT_EQ(AddJobChecked(&id, new FixedJob(result, code), 0), S_OK);
         EXPECT_EQ(WaitJobChecked(id), S_OK);
@@ -51,13 +51,14 @@ protected:
 TEST_F(WorkerCallsTest, FinishedJobsGiveTheirOwnCode) {
     const struct {
         std::uint32_t result;
-        std::int32_t code;
+        HRESULT code;
         HRESULT expected;
         const char* reported;
     } cases[] = {
         {WorkerResult::Done, S_OK, S_OK, nullptr},
         {WorkerResult::Failed, E_INVALIDARG, E_INVALIDARG, "[E_INVALIDARG]"},
-        {WorkerResult::Done, 5, S_OK, "error"},  // a positive code is reported and becomes 0
+        {WorkerResult::Done, MakeHResult(5), S_OK,
+         "error"},  // a positive code is reported and becomes 0
         {WorkerResult::Cancelled, S_OK, MakeHResult(0x800704C7), "cancel"},
         {9, S_OK, E_FAIL, "error"},  // any other end
     };

@@ -43,7 +43,7 @@ protected:
         CScriptedChooser chooser(script);
         SetChooser(&chooser);
         std::uint32_t outcome = 0;
-        EXPECT_EQ(BootCfgDlg(&outcome, &params_), 0);
+        EXPECT_EQ(BootCfgDlg(&outcome, &params_), gpu::kOk);
         return outcome;
     }
 
@@ -105,7 +105,7 @@ TEST_F(BootCfgTest, WindowModeTakesTheDesktopFormat) {
     ASSERT_EQ(runtime_.GetAdapterDisplayMode(1, &desktop), gpu::kOk);
     EXPECT_EQ(mode_.format, desktop.format);
     DisplayMode current{};
-    EXPECT_EQ(BootCfgDlg_GetAdapterDisplayMode(&current, nullptr, 0), 0);
+    EXPECT_EQ(BootCfgDlg_GetAdapterDisplayMode(&current, nullptr, 0), gpu::kOk);
     EXPECT_EQ(current.width, desktop.width);
     EXPECT_EQ(current.format, desktop.format);
 }
@@ -155,9 +155,9 @@ TEST_F(BootCfgTest, SettingsEventAndRefusals) {
     EXPECT_EQ(BootCfgDlg(&outcome, &params_), static_cast<HRESULT>(0x80070057));
     params_.tag = kParamsTag;
     params_.mode = nullptr;
-    EXPECT_LT(BootCfgDlg(&outcome, &params_), 0);
-    EXPECT_LT(BootCfgDlg(nullptr, &params_), 0);
-    EXPECT_LT(BootCfgDlg_GetAdapterDisplayMode(nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(os::Failed(BootCfgDlg(&outcome, &params_)));
+    EXPECT_TRUE(os::Failed(BootCfgDlg(nullptr, &params_)));
+    EXPECT_TRUE(os::Failed(BootCfgDlg_GetAdapterDisplayMode(nullptr, nullptr, 0)));
 }
 
 }  // namespace

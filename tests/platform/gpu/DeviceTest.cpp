@@ -120,7 +120,7 @@ TEST_F(DeviceTest, NewResourcesStartCleared) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 32; ++x)
             EXPECT_EQ(static_cast<std::uint8_t*>(lr.bits)[y * lr.pitch + x], 0);
-    t->UnlockRect(0);
+    ASSERT_EQ(t->UnlockRect(0), gpu::kOk);
 }
 
 TEST_F(DeviceTest, LockRulesOfRenderTargetsAndDepth) {
@@ -143,7 +143,7 @@ void Paint(Texture& t, std::uint32_t base) {
             const std::uint32_t v = base + y * 256 + x;
             std::memcpy(static_cast<std::uint8_t*>(lr.bits) + y * lr.pitch + 4 * x, &v, 4);
         }
-    t.UnlockRect(0);
+    ASSERT_EQ(t.UnlockRect(0), gpu::kOk);
 }
 
 std::uint32_t Texel(Texture& t, std::uint32_t x, std::uint32_t y) {
@@ -153,7 +153,7 @@ std::uint32_t Texel(Texture& t, std::uint32_t x, std::uint32_t y) {
     EXPECT_EQ(t.LockRect(0, &lr, &r, lockflag::ReadOnly), kOk);
     std::uint32_t v = 0;
     std::memcpy(&v, lr.bits, 4);
-    t.UnlockRect(0);
+    EXPECT_EQ(t.UnlockRect(0), gpu::kOk);
     return v;
 }
 
@@ -168,7 +168,7 @@ TEST_F(DeviceTest, UploadCopiesExactlyTheDirtyPart) {
     const Rect a{2, 3, 5, 4};
     LockedRect lr;
     ASSERT_EQ(sys->LockRect(0, &lr, &a, 0), kOk);  // a lock for writing marks its rectangle
-    sys->UnlockRect(0);
+    ASSERT_EQ(sys->UnlockRect(0), gpu::kOk);
     const Rect b{10, 10, 12, 16};
     ASSERT_EQ(sys->AddDirtyRect(&b), kOk);
     ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
@@ -182,7 +182,7 @@ TEST_F(DeviceTest, UploadCopiesExactlyTheDirtyPart) {
     // An upload clears the dirty set; a read-only lock adds nothing.
     Paint(*sys, 0x20000000);
     ASSERT_EQ(sys->LockRect(0, &lr, nullptr, lockflag::ReadOnly), kOk);
-    sys->UnlockRect(0);
+    ASSERT_EQ(sys->UnlockRect(0), gpu::kOk);
     ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
     EXPECT_EQ(Texel(*vid, 2, 3), 0x10000000u + 3 * 256 + 2);
 }
@@ -198,7 +198,7 @@ TEST_F(DeviceTest, UploadRefusals) {
     LockedRect lr;
     ASSERT_EQ(sys->LockRect(0, &lr, nullptr, 0), kOk);
     EXPECT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kInvalidCall);
-    sys->UnlockRect(0);
+    ASSERT_EQ(sys->UnlockRect(0), gpu::kOk);
 }
 
 TEST_F(DeviceTest, AutoMipmapRebuildsTheChainOnUpload) {
@@ -213,7 +213,7 @@ TEST_F(DeviceTest, AutoMipmapRebuildsTheChainOnUpload) {
             const std::uint32_t v = (x + y) % 2 == 0 ? 0xFFFFFFFF : 0xFF000000;
             std::memcpy(static_cast<std::uint8_t*>(lr.bits) + y * lr.pitch + 4 * x, &v, 4);
         }
-    sys->UnlockRect(0);
+    ASSERT_EQ(sys->UnlockRect(0), gpu::kOk);
     ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
     std::uint32_t last;
     std::memcpy(&last, vid->LevelSurface(2).Bits(), 4);
@@ -270,13 +270,13 @@ TEST_F(DeviceTest, DefaultStatesAfterCreationAndReset) {
             EXPECT_EQ(v, want) << when << " sampler state " << t;
         }
         Viewport vp;
-        device_->GetViewport(&vp);
+        ASSERT_EQ(device_->GetViewport(&vp), gpu::kOk);
         EXPECT_EQ(vp, (Viewport{0, 0, 800, 600, 0.0f, 1.0f})) << when;
     };
     check("after creation");
-    device_->SetRenderState(rs::AlphaBlendEnable, 1);
-    device_->SetTextureStageState(0, tss::ColorOp, top::SelectArg2);
-    device_->SetSamplerState(5, ss::MinFilter, filter::Linear);
+    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 1), gpu::kOk);
+    ASSERT_EQ(device_->SetTextureStageState(0, tss::ColorOp, top::SelectArg2), gpu::kOk);
+    ASSERT_EQ(device_->SetSamplerState(5, ss::MinFilter, filter::Linear), gpu::kOk);
     ASSERT_EQ(device_->Reset(params_), kOk);
     check("after reset");
 }
@@ -284,7 +284,7 @@ TEST_F(DeviceTest, DefaultStatesAfterCreationAndReset) {
 TEST_F(DeviceTest, ZIsOffWithoutAutoDepth) {
     ASSERT_EQ(Create(false), kOk);
     std::uint32_t z = 1;
-    device_->GetRenderState(rs::ZEnable, &z);
+    ASSERT_EQ(device_->GetRenderState(rs::ZEnable, &z), gpu::kOk);
     EXPECT_EQ(z, rsv::ZFalse);
     EXPECT_EQ(device_->Clear(0, nullptr, clearflag::ZBuffer, 0, 1.0f, 0), kInvalidCall);
 }
@@ -292,57 +292,57 @@ TEST_F(DeviceTest, ZIsOffWithoutAutoDepth) {
 TEST_F(DeviceTest, StateBlockRoundTripsStatesViewportAndTransforms) {
     const Matrix view = MatrixTranslation(1, 2, 3);
     const Viewport vp{10, 20, 100, 200, 0.25f, 0.75f};
-    device_->SetRenderState(rs::AlphaBlendEnable, 1);
-    device_->SetTextureStageState(1, tss::ColorOp, top::Modulate);
-    device_->SetSamplerState(0, ss::MagFilter, filter::Linear);
-    device_->SetTransform(ts::View, view);
-    device_->SetViewport(vp);
+    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 1), gpu::kOk);
+    ASSERT_EQ(device_->SetTextureStageState(1, tss::ColorOp, top::Modulate), gpu::kOk);
+    ASSERT_EQ(device_->SetSamplerState(0, ss::MagFilter, filter::Linear), gpu::kOk);
+    ASSERT_EQ(device_->SetTransform(ts::View, view), gpu::kOk);
+    ASSERT_EQ(device_->SetViewport(vp), gpu::kOk);
     StateBlockPtr block;
     ASSERT_EQ(device_->CreateStateBlock(StateBlockType::All, &block), kOk);
 
-    device_->SetRenderState(rs::AlphaBlendEnable, 0);
-    device_->SetTextureStageState(1, tss::ColorOp, top::Disable);
-    device_->SetSamplerState(0, ss::MagFilter, filter::Point);
-    device_->SetTransform(ts::View, MatrixIdentity());
-    device_->SetViewport({0, 0, 800, 600, 0, 1});
+    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 0), gpu::kOk);
+    ASSERT_EQ(device_->SetTextureStageState(1, tss::ColorOp, top::Disable), gpu::kOk);
+    ASSERT_EQ(device_->SetSamplerState(0, ss::MagFilter, filter::Point), gpu::kOk);
+    ASSERT_EQ(device_->SetTransform(ts::View, MatrixIdentity()), gpu::kOk);
+    ASSERT_EQ(device_->SetViewport({0, 0, 800, 600, 0, 1}), gpu::kOk);
     ASSERT_EQ(block->Apply(), kOk);
 
     std::uint32_t v;
-    device_->GetRenderState(rs::AlphaBlendEnable, &v);
+    ASSERT_EQ(device_->GetRenderState(rs::AlphaBlendEnable, &v), gpu::kOk);
     EXPECT_EQ(v, 1u);
-    device_->GetTextureStageState(1, tss::ColorOp, &v);
+    ASSERT_EQ(device_->GetTextureStageState(1, tss::ColorOp, &v), gpu::kOk);
     EXPECT_EQ(v, top::Modulate);
-    device_->GetSamplerState(0, ss::MagFilter, &v);
+    ASSERT_EQ(device_->GetSamplerState(0, ss::MagFilter, &v), gpu::kOk);
     EXPECT_EQ(v, filter::Linear);
     Matrix m;
-    device_->GetTransform(ts::View, &m);
+    ASSERT_EQ(device_->GetTransform(ts::View, &m), gpu::kOk);
     EXPECT_EQ(m, view);
     Viewport got;
-    device_->GetViewport(&got);
+    ASSERT_EQ(device_->GetViewport(&got), gpu::kOk);
     EXPECT_EQ(got, vp);
 
     // Capture takes the device's current values into the block.
-    device_->SetRenderState(rs::AlphaBlendEnable, 0);
+    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 0), gpu::kOk);
     ASSERT_EQ(block->Capture(), kOk);
-    device_->SetRenderState(rs::AlphaBlendEnable, 1);
-    block->Apply();
-    device_->GetRenderState(rs::AlphaBlendEnable, &v);
+    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 1), gpu::kOk);
+    ASSERT_EQ(block->Apply(), gpu::kOk);
+    ASSERT_EQ(device_->GetRenderState(rs::AlphaBlendEnable, &v), gpu::kOk);
     EXPECT_EQ(v, 0u);
 }
 
 TEST_F(DeviceTest, RecordedBlockHoldsOnlyWhatWasSet) {
     ASSERT_EQ(device_->BeginStateBlock(), kOk);
-    device_->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha);
+    ASSERT_EQ(device_->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha), gpu::kOk);
     std::uint32_t v;
-    device_->GetRenderState(rs::SrcBlend, &v);
+    ASSERT_EQ(device_->GetRenderState(rs::SrcBlend, &v), gpu::kOk);
     EXPECT_EQ(v, rsv::BlendOne) << "recording does not change the device";
     StateBlockPtr block;
     ASSERT_EQ(device_->EndStateBlock(&block), kOk);
-    device_->SetRenderState(rs::DestBlend, rsv::BlendInvSrcAlpha);
-    block->Apply();
-    device_->GetRenderState(rs::SrcBlend, &v);
+    ASSERT_EQ(device_->SetRenderState(rs::DestBlend, rsv::BlendInvSrcAlpha), gpu::kOk);
+    ASSERT_EQ(block->Apply(), gpu::kOk);
+    ASSERT_EQ(device_->GetRenderState(rs::SrcBlend, &v), gpu::kOk);
     EXPECT_EQ(v, rsv::BlendSrcAlpha);
-    device_->GetRenderState(rs::DestBlend, &v);
+    ASSERT_EQ(device_->GetRenderState(rs::DestBlend, &v), gpu::kOk);
     EXPECT_EQ(v, rsv::BlendInvSrcAlpha);
 }
 
@@ -357,7 +357,7 @@ TEST_F(DeviceTest, ScriptedLossAndResetRefusedWhileDefaultPoolLives) {
 
     TexturePtr vid = MakeTexture(16, fmt::A8R8G8B8, Pool::Default);
     TexturePtr sys = MakeTexture(16, fmt::A8R8G8B8, Pool::SystemMem);
-    device_->SetTexture(0, vid);
+    ASSERT_EQ(device_->SetTexture(0, vid), gpu::kOk);
     EXPECT_EQ(device_->Reset(params_), kInvalidCall);
     EXPECT_EQ(device_->TestCooperativeLevel(), kDeviceNotReset);
     vid.reset();
@@ -406,16 +406,16 @@ TEST_F(DeviceTest, ClearThenPresentShowsTheColour) {
     for (std::uint32_t p : img.pixels)
         ASSERT_EQ(p, 0xFF336699u);
     SurfacePtr ds;
-    device_->GetDepthStencilSurface(&ds);
+    ASSERT_EQ(device_->GetDepthStencilSurface(&ds), gpu::kOk);
     EXPECT_EQ(LoadPixel(ds->Bits(), 2), 0xFFFFu);
 }
 
 TEST_F(DeviceTest, ClearHonoursRectanglesAndTheViewport) {
-    device_->SetViewport({100, 100, 50, 50, 0, 1});
+    ASSERT_EQ(device_->SetViewport({100, 100, 50, 50, 0, 1}), gpu::kOk);
     const Rect rects[] = {{0, 0, 120, 120}, {140, 140, 400, 400}};
     ASSERT_EQ(device_->Clear(2, rects, clearflag::Target, 0xFFFFFFFF, 1.0f, 0), kOk);
     SurfacePtr bb;
-    device_->GetBackBuffer(0, &bb);
+    ASSERT_EQ(device_->GetBackBuffer(0, &bb), gpu::kOk);
     auto at = [&](int x, int y) { return LoadPixel(bb->Bits() + y * bb->Pitch() + 4 * x, 4); };
     // X8R8G8B8 stores no alpha.
     EXPECT_EQ(at(100, 100), 0xFFFFFFu);
@@ -433,7 +433,7 @@ TEST_F(DeviceTest, StretchRectAndColorFillRules) {
     ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, fmt::X8R8G8B8, Pool::SystemMem, &plainSys),
               kOk);
     SurfacePtr bb;
-    device_->GetBackBuffer(0, &bb);
+    ASSERT_EQ(device_->GetBackBuffer(0, &bb), gpu::kOk);
     ASSERT_EQ(device_->ColorFill(bb.get(), nullptr, 0xFFFF0000), kOk);
     EXPECT_EQ(device_->ColorFill(plainSys.get(), nullptr, 0), kInvalidCall);
     const Rect outside{0, 0, 801, 1};
@@ -495,12 +495,14 @@ TEST_F(DeviceTest, SystemMemoryLocksFromAnotherThreadWhileTheDeviceWorks) {
             LockedRect lr;
             ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), kOk);
             std::memset(lr.bits, i, 32 * 2);
-            t->UnlockRect(0);
+            ASSERT_EQ(t->UnlockRect(0), gpu::kOk);
         }
     });
     for (int i = 0; i < 200; ++i) {
-        device_->Clear(0, nullptr, clearflag::Target, static_cast<std::uint32_t>(i), 1.0f, 0);
-        sys->AddDirtyRect(nullptr);
+        ASSERT_EQ(
+            device_->Clear(0, nullptr, clearflag::Target, static_cast<std::uint32_t>(i), 1.0f, 0),
+            gpu::kOk);
+        ASSERT_EQ(sys->AddDirtyRect(nullptr), gpu::kOk);
         EXPECT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
     }
     worker.join();
@@ -509,10 +511,10 @@ TEST_F(DeviceTest, SystemMemoryLocksFromAnotherThreadWhileTheDeviceWorks) {
 TEST_F(DeviceTest, DrawCallsNeedAScene) {
     const float v[4] = {};
     EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleList, 1, v, 16), kInvalidCall);
-    device_->BeginScene();
+    ASSERT_EQ(device_->BeginScene(), gpu::kOk);
     EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleList, 1, v, 16), kOk);
     EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleList, 1, nullptr, 16), kInvalidCall);
-    device_->EndScene();
+    ASSERT_EQ(device_->EndScene(), gpu::kOk);
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ protected:
                                         createflag::SoftwareVertexProcessing, &p, &device_),
                   kOk);
         device_->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
-        device_->SetRenderState(rs::CullMode, rsv::CullNone);
-        device_->SetRenderState(rs::Lighting, 0);
-        device_->SetFVF(0x144);
+        ASSERT_EQ(device_->SetRenderState(rs::CullMode, rsv::CullNone), gpu::kOk);
+        ASSERT_EQ(device_->SetRenderState(rs::Lighting, 0), gpu::kOk);
+        ASSERT_EQ(device_->SetFVF(0x144), gpu::kOk);
     }
 
     static std::uint32_t Pixel(Surface& s, int x, int y) {
@@ -61,7 +61,7 @@ TEST_F(SoftwareRasteriserTest, DrawsWithTheDeviceStateIntoItsTarget) {
     ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), kOk);
     ASSERT_EQ(device_->BeginScene(), kOk);
     ASSERT_EQ(device_->SetRenderTarget(0, targetLevel), kOk);
-    device_->SetTexture(0, tex);
+    ASSERT_EQ(device_->SetTexture(0, tex), gpu::kOk);
     const TV quad[4] = {{-0.5f, 3.5f, 0, 1, 0xFFFFFFFF, 0, 1},
                         {-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
                         {3.5f, 3.5f, 0, 1, 0xFFFFFFFF, 1, 1},
@@ -71,8 +71,8 @@ TEST_F(SoftwareRasteriserTest, DrawsWithTheDeviceStateIntoItsTarget) {
     EXPECT_EQ(Pixel(*targetLevel, 3, 3), 0xFFAABBCCu);
 
     ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), kOk);
-    device_->SetTexture(0, target);
-    device_->SetViewport({8, 0, 8, 32, 0, 1});
+    ASSERT_EQ(device_->SetTexture(0, target), gpu::kOk);
+    ASSERT_EQ(device_->SetViewport({8, 0, 8, 32, 0, 1}), gpu::kOk);
     const std::uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
     const TV wide[4] = {{-0.5f, 31.5f, 0, 1, 0x80FFFFFF, 0, 1},
                         {-0.5f, -0.5f, 0, 1, 0x80FFFFFF, 0, 0},

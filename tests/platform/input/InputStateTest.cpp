@@ -117,7 +117,7 @@ TEST(InputScript, RefusedLines) {
 
 TEST(ScriptedGamePad, BuffersChangesUpToItsSizeAndReportsLoss) {
     input::CScriptedGamePad pad;
-    pad.SetBufferSize(2);
+    ASSERT_EQ(pad.SetBufferSize(2), input::kPadOk);
     ASSERT_EQ(pad.Acquire(), input::kPadOk);
     pad.Apply(Ev(EventType::PadButton, 1, 1));
     pad.Apply(Ev(EventType::PadAxis, 6, 9999));  // slider 0, clamped
