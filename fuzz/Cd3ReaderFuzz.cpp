@@ -32,12 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (cursor.GetUnitHalf(0) == 5 && Succeeded(cursor.SetStringCursor())) {
             const std::uint16_t length = cursor.GetUnitHalf(1);
             buffer.resize(length + 1u);
-            (void)cursor.ReadScrambledString(
-                buffer.data(), length,
-                format::kCd3ByteXor);  // a fuzzer looks for crashes, not answers
+            // A fuzzer looks for crashes, not answers.
+            (void)cursor.ReadScrambledString(buffer.data(), length, format::kCd3ByteXor);
         }
         std::uint32_t word;
-        (void)cursor.ReadStringWord(&word);  // a fuzzer looks for crashes, not answers
+        (void)cursor.ReadStringWord(&word);  // as above
     } while (cursor.Advance() == 0);
     return 0;
 }

@@ -97,8 +97,7 @@ bool ReadRunOptions(SRunOptions* options) {
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::size_t badLine = 0;
-    if (input::ParseInputScript(text.data(), text.size(), &options->events, &badLine) !=
-        input::kScriptOk) {
+    if (input::ParseInputScript(text.data(), text.size(), &options->events, &badLine) != S_OK) {
         Report(SRCLOC, ReportLevel::Error, "input script \"%s\": bad line %zu", script.c_str(),
                badLine);
         return false;

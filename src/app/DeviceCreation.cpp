@@ -59,8 +59,7 @@ HRESULT CreateDevice(IDeviceSteps& s, const SBootConfig& b, std::uint32_t displa
     s.PrepareReset(!request.windowed, g_SystemInf.GetWindowX(), g_SystemInf.GetWindowY());
     hr = s.CreateGraphics(b, request);
     if (Failed(hr)) {
-        SetExitError(SRCLOC, hr == kDeviceNotAvailable ? 13 : 12, 3,
-                     static_cast<std::uint32_t>(hr));
+        SetExitError(SRCLOC, hr == HR_NOT_AVAILABLE ? 13 : 12, 3, static_cast<std::uint32_t>(hr));
         return hr;
     }
 

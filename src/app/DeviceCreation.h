@@ -55,8 +55,6 @@ public:
     virtual HRESULT StartWindowTimer() = 0;
 };
 
-constexpr HRESULT kDeviceNotAvailable = static_cast<HRESULT>(0x8876086A);
-
 HRESULT CreateDevice(IDeviceSteps& steps, const SBootConfig& block, std::uint32_t displayFormat);
 
 // The picture of the 800x600 screen in a window of width x height.

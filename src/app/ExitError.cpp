@@ -67,29 +67,29 @@ void ClearExitError() {
 std::uint32_t ExitErrorClassOfHr(HRESULT hr, bool writing) {
     if (Succeeded(hr))
         return 0;
-    switch (static_cast<std::uint32_t>(hr)) {
-        case 0x80040205:
+    switch (hr) {
+        case HR_WRONG_SAVE_FORMAT:
             return 4;
-        case 0x80040206:
+        case HR_SHARING_READ:
             return 9;
-        case 0x80040207:
+        case HR_SHARING_WRITE:
             return 10;
-        case 0x80040208:
+        case HR_ACCESS_READ:
             return 6;
-        case 0x80040209:
+        case HR_ACCESS_WRITE:
             return 7;
-        case 0x80070002:
-        case 0x80070003:
-        case 0x80070026:
-        case 0x8007049C:
+        case HR_FILE_NOT_FOUND:
+        case HR_PATH_NOT_FOUND:
+        case HR_HANDLE_EOF:
+        case HR_DAMAGED_DATA:
             return 3;
-        case 0x80070005:
+        case E_ACCESSDENIED:
             return writing ? 7 : 6;
-        case 0x80070020:
+        case HR_SHARING_VIOLATION:
             return writing ? 10 : 9;
-        case 0x8876017C:
+        case HR_OUT_OF_VIDEO_MEMORY:
             return 14;
-        case 0x8876086A:
+        case HR_NOT_AVAILABLE:
             return 13;
         default:
             return 1;

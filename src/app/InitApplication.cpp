@@ -156,7 +156,7 @@ HRESULT InitApplication(IInitSteps& s) {
     hr = s.BuildFontTable();
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
-        if (hr != MakeHResult(0x80040202)) {
+        if (hr != HR_REFUSED) {
             ReportFatalHr(SRCLOC, hr);
             return hr;
         }

@@ -42,13 +42,11 @@ public:
     virtual void FitScreen() = 0;
     virtual void KeepSystemAwake(bool display) = 0;
     virtual HRESULT LoadExternalCharacters() = 0;
-    // 0x80040202: some fonts were not registered (start-up goes on).
+    // HR_REFUSED: some fonts were not registered (start-up goes on).
     virtual HRESULT BuildFontTable() = 0;
     virtual void LoadAccelerators() = 0;
     virtual bool CreateDeviceFactory() = 0;
 };
-
-constexpr HRESULT HR_CANCELLED = MakeHResult(0x800704C7);
 
 // Loads one record, or after the question recreates it; *created when it
 // was made from the defaults. HR_CANCELLED when the player declined.

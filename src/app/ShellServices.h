@@ -18,7 +18,7 @@ public:
     // The desktop's current display mode into DesktopDisplayMode.
     virtual HRESULT ProbeDesktop() = 0;
     // Application initialisation up to the main window (MainWindow is set
-    // when it exists). 0x800704C7 means the player cancelled.
+    // when it exists). HR_CANCELLED means the player cancelled.
     virtual HRESULT InitApplication() = 0;
     // The boot-configuration dialog (always shown when boot is set) and the
     // device. S_FALSE: cancelled, the program ends quietly.

@@ -14,8 +14,6 @@
 #include "platform/text/Cp932.h"
 
 namespace {
-
-constexpr HRESULT kCancelled = MakeHResult(0x800704C7);
 constexpr int kActivateAttempts = 7;
 constexpr std::uint32_t kActivateInterval = 500;
 
@@ -86,7 +84,7 @@ bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s) {
             break;
     }
     const HRESULT init = s.InitApplication();
-    if (init == kCancelled) {
+    if (init == HR_CANCELLED) {
         Report(SRCLOC, ReportLevel::Cancel, "cancel");
         return false;
     }

@@ -20,8 +20,6 @@ std::uint32_t LastHitTest = 0;
 std::uint32_t WheelScrollLines = 1;
 
 namespace {
-
-constexpr HRESULT kDeviceLost = static_cast<HRESULT>(0x88760868);
 constexpr std::uint32_t kBitsPerPixelFlag = kAppColourDepthUsable;
 
 bool UsableDepth(int bits) {
@@ -119,7 +117,7 @@ bool SwitchWindowMode() {
         if (window::GetWindowPosition(MainWindow, &x, &y))
             g_SystemInf.SetWindowPosition(x, y);
     }
-    if (g_Graphics.TestDeviceLost() == kDeviceLost)
+    if (g_Graphics.TestDeviceLost() == HR_DEVICE_LOST)
         return true;
     const HRESULT hr = g_Graphics.Reset(windowed ? 0 : 1, false);
     if (Failed(hr)) {

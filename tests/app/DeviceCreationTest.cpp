@@ -146,7 +146,7 @@ TEST_F(DeviceCreationTest, FailuresStopAtOnce) {
     const Case cases[] = {
         {"InitInput", E_FAIL, E_FAIL, 0},
         {"GetAdapterDisplayMode", E_FAIL, E_FAIL, 0},
-        {"CreateGraphics", kDeviceNotAvailable, kDeviceNotAvailable, 13},
+        {"CreateGraphics", HR_NOT_AVAILABLE, HR_NOT_AVAILABLE, 13},
         {"CreateGraphics", E_OUTOFMEMORY, E_OUTOFMEMORY, 12},
         {"CreateVirtualScreen", E_FAIL, E_FAIL, 0},
         {"CreateWidgetRoot", E_OUTOFMEMORY, E_FAIL, 0},

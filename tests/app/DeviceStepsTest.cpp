@@ -24,7 +24,7 @@ TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
         HRESULT hr;
         std::uint32_t exitClass;
     };
-    for (const Case& c : {Case{1, S_OK, 0}, Case{2, kDeviceNotAvailable, 13}}) {
+    for (const Case& c : {Case{1, S_OK, 0}, Case{2, HR_NOT_AVAILABLE, 13}}) {
         SCOPED_TRACE(c.deviceType);
         ClearExitError();
         CDeviceSteps steps(&runtime, nullptr, nullptr);

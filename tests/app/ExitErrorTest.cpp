@@ -34,21 +34,33 @@ TEST_F(ExitErrorTest, FirstRecordWinsAndEveryCallIsLogged) {
 
 TEST_F(ExitErrorTest, ClassOfHr) {
     struct Case {
-        std::uint32_t hr;
+        HRESULT hr;
         std::uint32_t reading;
         std::uint32_t writing;
     };
     const Case cases[] = {
-        {0x00000000, 0, 0},   {0x00000001, 0, 0},   {0x80040205, 4, 4},   {0x80040206, 9, 9},
-        {0x80040207, 10, 10}, {0x80040208, 6, 6},   {0x80040209, 7, 7},   {0x80070002, 3, 3},
-        {0x80070003, 3, 3},   {0x80070026, 3, 3},   {0x8007049C, 3, 3},   {0x80070005, 6, 7},
-        {0x80070020, 9, 10},  {0x8876017C, 14, 14}, {0x8876086A, 13, 13}, {0x80004005, 1, 1},
-        {0x8007000E, 1, 1},
+        {S_OK, 0, 0},
+        {S_FALSE, 0, 0},
+        {HR_WRONG_SAVE_FORMAT, 4, 4},
+        {HR_SHARING_READ, 9, 9},
+        {HR_SHARING_WRITE, 10, 10},
+        {HR_ACCESS_READ, 6, 6},
+        {HR_ACCESS_WRITE, 7, 7},
+        {HR_FILE_NOT_FOUND, 3, 3},
+        {HR_PATH_NOT_FOUND, 3, 3},
+        {HR_HANDLE_EOF, 3, 3},
+        {HR_DAMAGED_DATA, 3, 3},
+        {E_ACCESSDENIED, 6, 7},
+        {HR_SHARING_VIOLATION, 9, 10},
+        {HR_OUT_OF_VIDEO_MEMORY, 14, 14},
+        {HR_NOT_AVAILABLE, 13, 13},
+        {E_FAIL, 1, 1},
+        {E_OUTOFMEMORY, 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.hr);
-        EXPECT_EQ(ExitErrorClassOfHr(MakeHResult(c.hr), false), c.reading);
-        EXPECT_EQ(ExitErrorClassOfHr(MakeHResult(c.hr), true), c.writing);
+        SCOPED_TRACE(static_cast<std::uint32_t>(c.hr));
+        EXPECT_EQ(ExitErrorClassOfHr(c.hr, false), c.reading);
+        EXPECT_EQ(ExitErrorClassOfHr(c.hr, true), c.writing);
     }
 }
 
@@ -76,16 +88,16 @@ TEST_F(ExitErrorTest, BoxTextOfClassKindAndCode) {
 TEST_F(ExitErrorTest, FatalHrRecordsClassKindThreeAndCode) {
     EXPECT_FALSE(ReportFatalHr(SRCLOC, S_OK));
     EXPECT_FALSE(HasExitError()) << "a success code records nothing";
-    EXPECT_FALSE(ReportFatalHr(SRCLOC, MakeHResult(0x80070020)));
+    EXPECT_FALSE(ReportFatalHr(SRCLOC, HR_SHARING_VIOLATION));
     EXPECT_EQ(GetExitError().errorClass, 9u);
     EXPECT_EQ(GetExitError().kind, 3u);
     EXPECT_TRUE(capture.Contains("hr=0x80070020"));
 
     ClearExitError();
-    ReportFatalSaveHr(SRCLOC, MakeHResult(0x80070026));
+    ReportFatalSaveHr(SRCLOC, HR_HANDLE_EOF);
     EXPECT_EQ(GetExitError().errorClass, 4u) << "damaged data in a save is damaged save data";
     ClearExitError();
-    ReportFatalSaveHr(SRCLOC, MakeHResult(0x80070005));
+    ReportFatalSaveHr(SRCLOC, E_ACCESSDENIED);
     EXPECT_EQ(GetExitError().errorClass, 6u);
 }
 

@@ -148,8 +148,8 @@ TEST_F(FirstTaskChainTest, AFailingStepEndsWithItsExitError) {
         HRESULT hr;
     };
     const Case cases[] = {
-        {S::ChargeManaTable, HResultFromWin32(2)},  // a missing table
-        {S::SceneObjects, E_OUTOFMEMORY},           // inside the initial job
+        {S::ChargeManaTable, HR_FILE_NOT_FOUND},  // a missing table
+        {S::SceneObjects, E_OUTOFMEMORY},         // inside the initial job
         {S::WaitScreen, E_FAIL},
     };
     for (const Case& c : cases) {

@@ -85,7 +85,7 @@ public:
     }
 };
 
-const HRESULT kDamaged = MakeHResult(0x8007049C);
+const HRESULT kDamaged = HR_DAMAGED_DATA;
 
 class InitApplicationTest : public ::testing::Test {
 protected:
@@ -258,7 +258,7 @@ TEST_F(InitApplicationTest, LaterFailuresAndWarnings) {
     {
         CFakeInitSteps s;
         s.cursorsHr = S_FALSE;  // one cursor replaced by the arrow: a warning
-        s.fontHr = MakeHResult(0x80040202);
+        s.fontHr = HR_REFUSED;
         capture.Clear();
         EXPECT_EQ(InitApplication(s), S_OK);
         EXPECT_TRUE(capture.Contains(text::Cp932("カーソルを読み込めませんでした。")));

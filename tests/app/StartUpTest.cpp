@@ -119,10 +119,10 @@ TEST_F(StartUpTest, FailurePaths) {
         HRESULT init, boot;
         bool boxShown;
     } cases[] = {
-        {MakeHResult(0x800704C7), S_OK, false},  // cancelled: quiet
-        {MakeHResult(0x80070005), S_OK, true},
+        {HR_CANCELLED, S_OK, false},  // cancelled: quiet
+        {E_ACCESSDENIED, S_OK, true},
         {S_OK, S_FALSE, false},  // boot dialog cancelled: quiet
-        {S_OK, MakeHResult(0x8876086A), true},
+        {S_OK, HR_NOT_AVAILABLE, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.init);

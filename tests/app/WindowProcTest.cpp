@@ -287,7 +287,7 @@ TEST_F(WindowModeSwitchTest, LostDeviceIsNotResetNow) {
 }
 
 TEST_F(WindowModeSwitchTest, FailedResetEndsTheProgram) {
-    device().QueueResetResults({static_cast<gpu::Result>(0x8876086C)});
+    device().QueueResetResults({HR_INVALID_CALL});
     Drain();
     OnToggleWindowMode();
     const ExitErrorRecord error = GetExitError();

@@ -126,7 +126,7 @@ HRESULT CGsSprite::DrawOnDevice(gpu::Device* device, const gpu::Rect* clip) {
         // Only a video texture can be released; it reports itself.
         if (auto* video = dynamic_cast<CVTexture*>(m_pTexture))
             return video->CheckDrawable();
-        return HR_NOT_MAIN_THREAD;
+        return HR_REFUSED;
     }
     if (m_nCount == 0) {
         AutoRelease();

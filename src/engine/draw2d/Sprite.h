@@ -40,13 +40,13 @@ public:
 
     HRESULT AddQuad(std::int32_t x, std::int32_t y, const gpu::Rect* source, std::uint16_t opacity);
     // S_FALSE for a zero scale (nothing added), E_FAIL when full (no
-    // report), 0x80040203 before Create, SetTexture or SetBlendMode.
+    // report), HR_NOT_READY before Create, SetTexture or SetBlendMode.
     HRESULT AddTransformedQuad(std::int32_t x, std::int32_t y, const gpu::Rect* source,
                                float centreX, float centreY, float scaleX, float scaleY,
                                float angle, std::uint32_t colour, std::uint16_t opacity);
 
     HRESULT Draw(CGraphics* graphics, const gpu::Rect* clip);
-    // S_FALSE for an empty batch; 0x80040202 while the texture is
+    // S_FALSE for an empty batch; HR_REFUSED while the texture is
     // temporarily released (the batch stays).
     HRESULT DrawOnDevice(gpu::Device* device, const gpu::Rect* clip);
 

@@ -8,8 +8,6 @@ CVFS g_VFS;
 
 namespace {
 
-constexpr HRESULT kNotFound = MakeHResult(0x80070490);
-
 HRESULT Fail(HRESULT hr, const CSourceLocation& where) {
     return ReportHr(hr, where, ReportLevel::Error, "error");
 }
@@ -164,7 +162,7 @@ HRESULT CVFS::DrawToWindow(std::int32_t x, std::int32_t y, std::int32_t width, s
 
 HRESULT CVFS::GetRenderTexture(gpu::SurfacePtr* out) {
     if (!level_)
-        return Fail(kNotFound, SRCLOC);
+        return Fail(HR_NOT_FOUND, SRCLOC);
     *out = level_;
     return S_OK;
 }

@@ -35,7 +35,7 @@ public:
     HRESULT EndRender();
     HRESULT DrawToWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                          std::uint32_t minFilter, std::uint32_t magFilter);
-    // The level-0 surface; 0x80070490 with "error" before Create.
+    // The level-0 surface; HR_NOT_FOUND with "error" before Create.
     HRESULT GetRenderTexture(gpu::SurfacePtr* out);
     const gpu::TexturePtr& Texture() const { return texture_; }
 

@@ -85,7 +85,7 @@ HRESULT CFontTable::Register(const SFontTableEntry* row, const std::uint8_t* exp
         return E_INVALIDARG;
     if (rows_.count(row->id)) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        return HR_FONT_DUPLICATE;
+        return HR_OBJECT_ALREADY_EXISTS;
     }
     const bool isPrivate = KindOf(row->id) != 0;
     if (isPrivate) {
@@ -96,10 +96,10 @@ HRESULT CFontTable::Register(const SFontTableEntry* row, const std::uint8_t* exp
         if (Failed(hr))
             return hr;
         if (std::memcmp(digest, expectedDigest, sizeof digest) != 0)
-            return HR_FONT_DAMAGED;
+            return HR_DAMAGED_DATA;
         if (font::AddPrivateFont(row->file) < 1) {
             Report(SRCLOC, ReportLevel::Error, "error : code=%u", os::GetLastError());
-            return HR_FONT_PARTIAL;
+            return HR_REFUSED;
         }
     }
     auto fail = [&](HRESULT hr) {
@@ -126,7 +126,7 @@ HRESULT CFontTable::Register(const SFontTableEntry* row, const std::uint8_t* exp
                row->id, row->face, chosen);
         if (isPrivate) {
             Report(SRCLOC, ReportLevel::Error, "error");
-            return fail(HR_FONT_PARTIAL);
+            return fail(HR_REFUSED);
         }
         Report(SRCLOC, ReportLevel::Warning, "%s",
                text::Cp932("標準フォントは代替フォントを使用します。"));
@@ -180,19 +180,19 @@ HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc) {
             const int n = std::snprintf(row.file, sizeof row.file, "%s%s",
                                         dataFolder ? dataFolder : "", built->file);
             if (n < 0 || static_cast<std::size_t>(n) >= sizeof row.file)
-                return ReportErrorHr(SRCLOC, HResultFromWin32(206));
+                return ReportErrorHr(SRCLOC, HR_FILENAME_EXCED_RANGE);
         }
         const HRESULT hr = table.Register(&row, digest);
         if (Failed(hr)) {
             Report(hr, SRCLOC, ReportLevel::Error,
                    text::Cp932("フォントの登録に失敗 : id=0x%08x, face=\"%s\", code=0x%08x"),
                    row.id, row.face, static_cast<std::uint32_t>(hr));
-            if (hr != HR_FONT_PARTIAL)
+            if (hr != HR_REFUSED)
                 return hr;
             partial = true;
         }
     }
-    return partial ? HR_FONT_PARTIAL : S_OK;
+    return partial ? HR_REFUSED : S_OK;
 }
 
 const SFontTableEntry* FindFont(std::uint32_t id) {

@@ -12,10 +12,6 @@
 #include "platform/font/Font.h"
 
 class CEudcDatabase;
-
-constexpr HRESULT HR_FONT_PARTIAL = MakeHResult(0x80040202);
-constexpr HRESULT HR_FONT_DUPLICATE = MakeHResult(0x80071392);
-constexpr HRESULT HR_FONT_DAMAGED = MakeHResult(0x8007049C);
 constexpr std::uint32_t kFontTableEnd = 0xFFFFFFFF;
 
 struct SFontTableEntry {
@@ -50,7 +46,7 @@ const SFontTableEntry* BuiltInFontRows();
 CFontTable& TheFontTable();
 // Releases the table and registers every built-in row, private files
 // below dataFolder (which ends with a separator) with their digests from
-// the database. 0, HR_FONT_PARTIAL when some rows failed that way, or the
+// the database. 0, HR_REFUSED when some rows failed that way, or the
 // first other failure.
 HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc);
 const SFontTableEntry* FindFont(std::uint32_t id);

@@ -51,7 +51,7 @@ HRESULT CGraphics::Enter(COwnerScope& scope, bool deviceThread, bool needDevice,
         return ReportHr(scope.Result(), at, ReportLevel::Error, "error");
     if (deviceThread && !IsDeviceThread()) {
         Report(at, ReportLevel::Error, "error");
-        return HR_NOT_MAIN_THREAD;
+        return HR_REFUSED;
     }
     if (needDevice && device_ == nullptr) {
         Report(at, ReportLevel::Error, "error");
@@ -464,7 +464,7 @@ HRESULT CGraphics::CopyScreenToSurface(gpu::Surface* destination) {
         }
         if (desc.format != GetBackBufferFormat()) {
             Report(SRCLOC, ReportLevel::Error, "error");
-            return MakeHResult(0x8007000D);
+            return HR_INVALID_DATA;
         }
         gpu::SurfacePtr screen;
         hr = GetScreenSurface(&screen);
@@ -539,7 +539,7 @@ HRESULT CGraphics::CreateTexture(CVTexture** out, std::uint32_t size, std::uint3
     const HRESULT hr = texture->Create(this, size, levels, formatCode, renderTarget, name);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
-        if (hr == gpu::kOutOfVideoMemory)
+        if (hr == HR_OUT_OF_VIDEO_MEMORY)
             Report(SRCLOC, ReportLevel::Error,
                    "Param : left=%ubyte, size=%u, levels=%u, format=%u, render=%s, name=\"%s\"",
                    device_->GetAvailableTextureMem(), size, levels,
@@ -579,7 +579,7 @@ HRESULT CGraphics::CreateSurface(CVSurface** out, std::uint32_t width, std::uint
     const HRESULT hr = surface->Create(this, width, height, formatCode, renderTarget, lockable);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
-        if (hr == gpu::kOutOfVideoMemory)
+        if (hr == HR_OUT_OF_VIDEO_MEMORY)
             Report(SRCLOC, ReportLevel::Error,
                    "Param : left=%ubyte, width=%u, height=%u, format=%u, render=%s, "
                    "lockable=%s, name=\"%s\"",

@@ -7,7 +7,7 @@
 //
 // Every operation takes the object's recursive owner lock. Drawing-side
 // operations are refused off the device thread (the thread that called
-// Create) with 0x80040202, touching nothing; creation and deletion of
+// Create) with HR_REFUSED, touching nothing; creation and deletion of
 // textures and surfaces may come from any thread.
 #include <cstdint>
 #include <functional>

@@ -30,7 +30,7 @@ HRESULT CGraphics::RecoverDevice(bool force) {
     if (!force && displayMode_ == 0)
         return S_OK;
     const HRESULT test = TestDeviceLost();
-    if (test == gpu::kDeviceLost)
+    if (test == HR_DEVICE_LOST)
         return S_OK;
     if (IsDeviceLost()) {
         const HRESULT hr = Reset(displayMode_, true);
@@ -79,7 +79,7 @@ HRESULT CGraphics::ResetDevice(std::uint32_t mode, bool keepWindow) {
             return E_FAIL;
         }
         hr = device_->Reset(present_);
-        if (hr == gpu::kDeviceLost && attempt < kAttempts)
+        if (hr == HR_DEVICE_LOST && attempt < kAttempts)
             continue;
         if (Failed(hr)) {
             ReportHResultError(SRCLOC, hr);

@@ -25,7 +25,7 @@ std::uint32_t ConvertRgbAlphaToPixel(gpu::Format format, std::uint32_t rgb, std:
 
 // Copies src (or its rectangle) to dst at x, y. A source rectangle that is
 // empty or leaves its surface, or a destination that leaves dst, is refused
-// with 0x80070057 and nothing is locked.
+// with E_INVALIDARG and nothing is locked.
 HRESULT GsCopySurface(gpu::Surface* dst, std::int32_t x, std::int32_t y, gpu::Surface* src,
                       const gpu::Rect* rect);
 HRESULT GsCopySurfaceToTexture(gpu::Texture* dst, std::int32_t x, std::int32_t y, gpu::Surface* src,

@@ -27,7 +27,7 @@ constexpr std::uint32_t kFilterModeCount = 7;
 const char* GetFilterName(std::uint32_t mode);
 // The settings dialog's names (code page 932).
 const char* GetFilterDisplayName(std::uint32_t mode);
-// The sampler values of a mode; 0x80070057 (reported) for a mode of 7 or
+// The sampler values of a mode; E_INVALIDARG (reported) for a mode of 7 or
 // more or a null output, the outputs untouched.
 HRESULT GetFilterModeStates(std::uint32_t mode, std::uint32_t* mag, std::uint32_t* min,
                             std::uint32_t* maxAnisotropy);

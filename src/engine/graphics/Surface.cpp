@@ -143,7 +143,7 @@ HRESULT CSurface::GetDesc(gpu::SurfaceDesc* out) {
     }
     if (surface_ == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        return MakeHResult(0x8007000D);
+        return HR_INVALID_DATA;
     }
     return surface_->GetDesc(out);
 }
@@ -163,7 +163,7 @@ HRESULT CSurface::Fill(std::uint32_t argb) {
     SPixelFormatMasks masks;
     if (!GetFormatPixelMasks(format_, &masks) || masks.bytes == 0 || masks.bytes > 8) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        return HR_NOT_MAIN_THREAD;
+        return HR_REFUSED;
     }
     const std::uint32_t pixel = ConvertColorToPixel(format_, argb);
     gpu::LockedRect lr;

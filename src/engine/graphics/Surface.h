@@ -20,13 +20,13 @@ public:
     CSurface& operator=(const CSurface&) = delete;
 
     // Format codes 0 and -1 become the back-buffer format; a null graphics
-    // object is refused with 0x80070057.
+    // object is refused with E_INVALIDARG.
     HRESULT CreateSystemSurface(CGraphics* graphics, std::uint32_t width, std::uint32_t height,
                                 std::int32_t formatCode);
     HRESULT Create(gpu::Device* device, std::uint32_t width, std::uint32_t height,
                    gpu::Format format, gpu::Pool pool, bool renderTarget, bool lockable);
 
-    // Null outputs are refused with 0x80070057. Surface locks are not counted.
+    // Null outputs are refused with E_INVALIDARG. Surface locks are not counted.
     HRESULT LockRect(const gpu::Rect* rect, std::uint32_t flags, void** bits, std::int32_t* pitch);
     HRESULT UnlockRect();
     HRESULT GetDesc(gpu::SurfaceDesc* out);

@@ -139,7 +139,7 @@ HRESULT CTexture::GetLevelDesc(gpu::SurfaceDesc* out) {
     }
     if (texture_ == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        return MakeHResult(0x8007000D);
+        return HR_INVALID_DATA;
     }
     return texture_->GetLevelDesc(0, out);
 }
@@ -215,7 +215,7 @@ HRESULT CSTexture::Lock(std::uint32_t level, const gpu::Rect* rect, std::uint32_
         (graphics == nullptr || (graphics->GetDeviceThread() != 0xFFFFFFFF &&
                                  graphics->GetDeviceThread() != os::GetCurrentThreadId()))) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        return gpu::kInvalidCall;
+        return HR_INVALID_CALL;
     }
     const HRESULT hr = LockRect(level, rect, flags, bits, pitch);
     if (Failed(hr))
@@ -300,7 +300,7 @@ HRESULT CVTexture::AttachSystemTexture(CSTexture* system) {
     }
     if (system->GetSize() != size_ || system->GetFormat() != format_) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        return MakeHResult(0x8007000D);
+        return HR_INVALID_DATA;
     }
     BreakPairing();
     if (system->paired_ != nullptr)
@@ -389,7 +389,7 @@ HRESULT CVTexture::CheckDrawable() {
     // The log keeps 32-bit addresses.
     Report(SRCLOC, ReportLevel::Error, text::Cp932("テクスチャ 0x%08x \"%s\" は一時開放中です。"),
            static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this)), name_.c_str());
-    return HR_NOT_MAIN_THREAD;
+    return HR_REFUSED;
 }
 
 bool CVTexture::ReleaseVideoMemory() {

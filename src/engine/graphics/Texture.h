@@ -27,12 +27,12 @@ public:
 
     // Creates a system-memory texture of one level; format 0 becomes the
     // graphics object's default texture format. A null graphics object is
-    // refused with 0x80070057.
+    // refused with E_INVALIDARG.
     HRESULT CreateSystemTexture(CGraphics* graphics, std::uint32_t size, gpu::Format format);
     HRESULT Create(gpu::Device* device, std::uint32_t size, std::uint32_t levels,
                    std::uint32_t usage, gpu::Format format, gpu::Pool pool);
 
-    // Null outputs are refused with 0x80070057.
+    // Null outputs are refused with E_INVALIDARG.
     HRESULT LockRect(std::uint32_t level, const gpu::Rect* rect, std::uint32_t flags, void** bits,
                      std::int32_t* pitch);
     HRESULT Unlock(std::uint32_t level);
@@ -106,7 +106,7 @@ public:
     bool IsTemporarilyReleased() const override { return released_; }
     bool IsReleaseRequested() const { return releaseRequested_; }
     // S_OK when the texture can be drawn; a released texture is reported
-    // with its address and name and refused with 0x80040202.
+    // with its address and name and refused with HR_REFUSED.
     HRESULT CheckDrawable();
 
     CSTexture* GetPaired() const { return paired_; }

@@ -13,8 +13,6 @@
 #include "platform/text/Cp932.h"
 
 namespace {
-
-constexpr HRESULT kHrBadData = MakeHResult(0x8007049C);
 constexpr std::uint32_t kPicturesPerFile = 512;
 constexpr std::uint32_t kWorkerValue = 1000;
 
@@ -128,7 +126,7 @@ HRESULT ReadMosaicAreas(os::FileHandle h, std::uint32_t entry, const std::uint8_
     }
     // ReadMosaicData refuses sizes no mosaic stream reaches before this allocates.
     if (info.map.moz.size > kGaf4MaxMosaicSize)
-        return Refuse(kHrBadData, SRCLOC);
+        return Refuse(HR_DAMAGED_DATA, SRCLOC);
     std::vector<std::uint8_t> data(info.map.moz.size);
     if (const std::uint32_t gr =
             loader.ReadMosaicData(entry, data.data(), static_cast<std::uint32_t>(data.size()));
@@ -139,7 +137,7 @@ HRESULT ReadMosaicAreas(os::FileHandle h, std::uint32_t entry, const std::uint8_
             areas.LoadFromMemory(data.data(), static_cast<std::uint32_t>(data.size()));
         status != mosaic::kOk)
         // A stream that does not parse (bad counts, CRCs, positions outside it) is damaged data.
-        return ReportHr(status == mosaic::kOutOfMemory ? E_OUTOFMEMORY : kHrBadData, SRCLOC,
+        return ReportHr(status == mosaic::kOutOfMemory ? E_OUTOFMEMORY : HR_DAMAGED_DATA, SRCLOC,
                         ReportLevel::Error, "mosaic=%d", status);
     for (const auto& area : areas.Entries())
         if (area.kind != kMosaicCentred) {
@@ -148,7 +146,7 @@ HRESULT ReadMosaicAreas(os::FileHandle h, std::uint32_t entry, const std::uint8_
                 text::Cp932(
                     "モザイク情報にサポートしない形状が含まれています。: index=%u  size=%u\n"),
                 entry, info.map.moz.size);
-            return kHrBadData;
+            return HR_DAMAGED_DATA;
         }
     if (mosaic->CopyFromMosaicArea(&areas, nullptr) != mosaic::kOk)
         return Refuse(E_FAIL, SRCLOC);

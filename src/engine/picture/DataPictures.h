@@ -22,7 +22,7 @@ bool GetBackgroundSize(std::uint32_t number, SPictureSize* size);
 bool GetBustupSize(std::uint32_t number, bool checkOrigin, SPictureSize* size);
 
 // The entry's mosaic areas: S_FALSE, with the areas emptied, when it has
-// none; an area of any shape but 0 is refused with 0x8007049C.
+// none; an area of any shape but 0 is refused with HR_DAMAGED_DATA.
 HRESULT ReadMosaicAreas(os::FileHandle h, std::uint32_t entry, const std::uint8_t* tableKey,
                         std::uint32_t tableKeyLength, CEsMosaicArea* mosaic);
 // The same for the file at path (as given); 0 also when there are none.

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr HRESULT kHrInvalidData = MakeHResult(0x8007000D);
-
 HRESULT Fail(HRESULT hr, const CSourceLocation& where) {
     return ReportHr(hr, where,
                     hr == GrCodeToHResult(kGrCancelled) ? ReportLevel::Cancel : ReportLevel::Error,
@@ -67,7 +65,7 @@ HRESULT PictureTextureEdge(std::uint32_t width, std::uint32_t height, std::uint3
     const std::uint32_t largest = std::min(caps.maxTextureWidth, caps.maxTextureHeight);
     *edge = NextPowerOfTwo(std::max(width, height));
     if (*edge > largest)
-        return Fail(kHrInvalidData, SRCLOC);
+        return Fail(HR_INVALID_DATA, SRCLOC);
     return S_OK;
 }
 
@@ -184,7 +182,7 @@ HRESULT Load4agAsync(CSTexture* texture, SPictureSize* size, os::FileHandle h, s
     if (!texture || !name || !jobId || h == os::kInvalidFile)
         return Fail(E_INVALIDARG, SRCLOC);
     if (!IsMainThread())
-        return Fail(HR_NOT_MAIN_THREAD, SRCLOC);
+        return Fail(HR_REFUSED, SRCLOC);
     // Close-on-exec, like every descriptor of the program.
     const os::FileHandle duplicate = os::DuplicateFile(h);
     if (duplicate == os::kInvalidFile)
@@ -201,7 +199,7 @@ HRESULT Load4agAsyncFromFile(CSTexture* texture, SPictureSize* size, const char*
     if (!texture || !name || !jobId)
         return Fail(E_INVALIDARG, SRCLOC);
     if (!IsMainThread())
-        return Fail(HR_NOT_MAIN_THREAD, SRCLOC);
+        return Fail(HR_REFUSED, SRCLOC);
     const std::string path = InDataFolder(name);
     os::FileHandle h = os::kInvalidFile;
     if (const HRESULT hr = OpenFileHandle(&h, path.c_str(), true, false, false); Failed(hr))
@@ -250,7 +248,7 @@ HRESULT CThreadJob_Load4agForSTexture::Load(IThreadJobHandlerInterface* handler,
         return Fail(E_INVALIDARG, SRCLOC);
     CGaf004Loader loader;
     HRESULT hr = Open4agContainer(loader, handle_, name_.c_str(), tableKey_.data(),
-                                  static_cast<std::uint32_t>(tableKey_.size()), kHrInvalidData);
+                                  static_cast<std::uint32_t>(tableKey_.size()), HR_INVALID_DATA);
     if (Failed(hr))
         return hr;
     SGaf4EntryInfo info = {};
@@ -270,7 +268,7 @@ HRESULT CThreadJob_Load4agForSTexture::Load(IThreadJobHandlerInterface* handler,
     const gpu::Rect rect = {x, y, x + static_cast<std::int32_t>(picture.width),
                             y + static_cast<std::int32_t>(picture.height)};
     return DecodeIntoTexture(loader, entry_, texture_, &rect, picture, size_, StopRequested, &stop_,
-                             kHrInvalidData);
+                             HR_INVALID_DATA);
 }
 
 std::uint32_t CThreadJob_Load4agForSTexture::Run(IThreadJobHandlerInterface* handler) {

@@ -18,7 +18,7 @@
 // Lock flag of the picture loads: no system-wide lock.
 constexpr std::uint32_t kLockNoSysLock = 0x800;
 
-// The edge a picture needs, refused (0x8007000D) above the device's
+// The edge a picture needs, refused (HR_INVALID_DATA) above the device's
 // largest texture before anything is created.
 HRESULT PictureTextureEdge(std::uint32_t width, std::uint32_t height, std::uint32_t* edge);
 
@@ -37,7 +37,7 @@ HRESULT Load4agImageFromFile(CSTexture* texture, SPictureSize* size, const char*
                              std::uint32_t tableKeyLength);
 
 // Queues the load as a job on the application's worker (main thread only,
-// else 0x80040202). The job reads through a duplicate of h that shares its
+// else HR_REFUSED). The job reads through a duplicate of h that shares its
 // position: the caller leaves h alone until the job has finished. From here
 // until its result is collected the texture and size belong to the job.
 HRESULT Load4agAsync(CSTexture* texture, SPictureSize* size, os::FileHandle h, std::uint32_t entry,

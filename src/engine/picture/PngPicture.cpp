@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr HRESULT kHrInvalidData = MakeHResult(0x8007000D);
-
 HRESULT Refuse(HRESULT hr, const CSourceLocation& where) {
     return ReportHr(hr, where, ReportLevel::Error, "error");
 }
@@ -82,7 +80,7 @@ struct SSurfaceDestination {
     HRESULT Create(const SPictureSize& p) {
         const gpu::Caps& caps = g_Graphics.GetCaps();
         if (p.width > caps.maxTextureWidth || p.height > caps.maxTextureHeight)
-            return Refuse(kHrInvalidData, SRCLOC);
+            return Refuse(HR_INVALID_DATA, SRCLOC);
         return surface->CreateSystemSurface(&g_Graphics, p.width, p.height, format);
     }
     gpu::Format Format() const { return surface->GetFormat(); }
@@ -103,7 +101,7 @@ HRESULT LoadPng(Destination destination, SPictureSize* size, os::FileHandle h, b
     const SPictureSize picture = {loader.GetWidth(), loader.GetHeight()};
     bool created = false;
     if (Succeeded(hr) && !create && !destination.Fits(picture))
-        hr = Refuse(kHrInvalidData, SRCLOC);
+        hr = Refuse(HR_INVALID_DATA, SRCLOC);
     if (Succeeded(hr) && create) {
         if (Failed(hr = destination.Create(picture)))
             ReportHResultError(SRCLOC, hr);
@@ -201,10 +199,10 @@ HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect
                           static_cast<std::int32_t>(surface->GetHeight())};
     SRect area = rect ? *rect : bounds;
     if (!ClipRectToBounds(nullptr, bounds, &area))
-        return Refuse(kHrInvalidData, SRCLOC);
+        return Refuse(HR_INVALID_DATA, SRCLOC);
     SPixelFormatMasks masks;
     if (!GetFormatPixelMasks(surface->GetFormat(), &masks))
-        return Refuse(kHrInvalidData, SRCLOC);
+        return Refuse(HR_INVALID_DATA, SRCLOC);
     SSurfaceReader reader = {h,  nullptr, 0,      masks.bytes, {masks.red, masks.green, masks.blue},
                              {}, {},      nullptr};
     for (int c = 0; c < 3; ++c)

@@ -14,7 +14,7 @@
 
 // With create the texture is made square at the picture's power-of-two edge
 // (format 0: the default texture format); without it the picture must fit
-// (else 0x8007000D). A cancellation is reported as "cancel".
+// (else HR_INVALID_DATA). A cancellation is reported as "cancel".
 HRESULT LoadPngFromHandle(CSTexture* texture, SPictureSize* size, os::FileHandle h,
                           gpu::Format format, bool create, CancelFn cancel, void* cancelUser);
 // The same into a surface, created at exactly the picture's size.
@@ -22,5 +22,5 @@ HRESULT LoadPngSurfaceFromHandle(CSSurface* surface, SPictureSize* size, os::Fil
                                  std::int32_t format, bool create, CancelFn cancel,
                                  void* cancelUser);
 // Writes the rectangle (clipped to the surface; null: the whole surface) as
-// an RGBA PNG with opaque alpha; nothing left after clipping: 0x8007000D.
+// an RGBA PNG with opaque alpha; nothing left after clipping: HR_INVALID_DATA.
 HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect);

@@ -53,8 +53,7 @@ HRESULT CThreadJob_LoadPngSetForSTexture::AddArchiveMember(const char* archive, 
     if (!archive || !member || !texture || !*archive || !*member)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     if (std::strlen(archive) >= kMaxName || std::strlen(member) >= kMaxName)
-        return ReportHr(HResultFromWin32(ERROR_INSUFFICIENT_BUFFER), SRCLOC, ReportLevel::Error,
-                        "error");
+        return ReportHr(HR_INSUFFICIENT_BUFFER, SRCLOC, ReportLevel::Error, "error");
     try {
         requests_.push_back({archive, member, os::kInvalidFile, texture, size, create, 0});
     } catch (const std::exception& e) {
@@ -106,7 +105,7 @@ HRESULT CThreadJob_LoadPngSetForSTexture::LoadAll() {
         }
     }
     if (anyFailed)
-        return ReportHr(MakeHResult(0x8007049C), SRCLOC, ReportLevel::Error, "error");
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     return S_OK;
 }
 

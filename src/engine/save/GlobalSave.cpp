@@ -18,8 +18,6 @@
 SGlobalSaveData g_GlobalSave{};
 
 namespace {
-
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
 constexpr char kTag[4] = {'G', 'L', 'B', 'L'};
 constexpr char kPictureTag[4] = {'C', 'G', '\0', '\0'};
 constexpr char kSceneTag[4] = {'R', 'M', 'S', 'N'};
@@ -191,14 +189,14 @@ HRESULT ReadBlobChunk(IRFile* file, const char tag[4], void* buffer, std::uint32
     if (const HRESULT hr = file->ReadWithCrc(head, sizeof head, &crc); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(head, tag, 4) != 0 || ReadU32LE(head + 4) != size)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     std::uint8_t stored[2];
     HRESULT hr = file->ReadWithCrc(buffer, size, &crc);
     if (Succeeded(hr))
         hr = file->ReadWithCrc(stored, 2, &crc);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    return crc == 0 ? S_OK : ReportErrorHr(SRCLOC, kDamaged);
+    return crc == 0 ? S_OK : ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
 }
 
 HRESULT WriteOtherChunk(IRWFile* file) {
@@ -223,7 +221,7 @@ HRESULT ReadOtherChunk(IRFile* file) {
     if (const HRESULT hr = file->Read(chunk, sizeof chunk); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(chunk, kOtherTag, 4) != 0)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     std::memcpy(g_GlobalSave.m_szNameForCircles, chunk + 4, kMarkNameBytes);
     std::memcpy(g_GlobalSave.m_szNameForSquares, chunk + 11, kMarkNameBytes);
     // Seven raw bytes need not hold a terminator.
@@ -231,7 +229,8 @@ HRESULT ReadOtherChunk(IRFile* file) {
     g_GlobalSave.m_szNameForSquares[kNameTextMax] = '\0';
     g_GlobalSave.m_dwProgressFlags = ReadU32LE(chunk + 18);
     g_GlobalSave.m_ftCreated = ReadU32LE(chunk + 22) | (std::uint64_t{ReadU32LE(chunk + 26)} << 32);
-    return Crc16Update(chunk, sizeof chunk, nullptr) == 0 ? S_OK : ReportErrorHr(SRCLOC, kDamaged);
+    return Crc16Update(chunk, sizeof chunk, nullptr) == 0 ? S_OK
+                                                          : ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
 }
 
 HRESULT WriteGlobalSaveStream(IRWFile* file) {
@@ -262,7 +261,7 @@ HRESULT ReadGlobalSaveStream(IRFile* file) {
     if (const HRESULT hr = ReadSaveFrame(file, kTag, versions, 2, FrameCrc::FromTag); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (versions[0] != kGlobalSaveVersion)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     for (const SFlagChunk& c : FlagChunks())
         if (const HRESULT hr = ReadBlobChunk(file, c.tag, c.words, c.bytes); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);

@@ -86,7 +86,7 @@ bool GlobalSaveFileExists();
 HRESULT WriteGlobalSaveFile(const char* path);
 HRESULT ReadGlobalSaveFile(const char* path);
 HRESULT WriteGlobalSaveStream(IRWFile* file);
-// Straight into the live record and stores; 0x8007049C for any mismatch.
+// Straight into the live record and stores; HR_DAMAGED_DATA for any mismatch.
 HRESULT ReadGlobalSaveStream(IRFile* file);
 
 struct SBlobChunk {

@@ -10,8 +10,6 @@
 CKeyAssignInfo g_KeyAssignInfo;
 
 namespace {
-
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
 constexpr std::uint32_t kAnyCommand = 0xFFFFFFFF;
 
 int ModifierRank(const SKeyBinding& b) {
@@ -194,7 +192,7 @@ bool CKeyAssignInfo::Assign(const CKeyAssignInfo* other) {
 
 HRESULT CKeyAssignInfo::Write(IRWFile* file) const {
     if (file == nullptr)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     std::uint8_t head[kKeyChunkHeadBytes];
     std::memcpy(head, "KyAI", 4);
     WriteU32LE(head + 4, static_cast<std::uint32_t>(entries_.size()));
@@ -224,20 +222,20 @@ HRESULT CKeyAssignInfo::Read(IRFile* file) {
     if (const HRESULT hr = file->Read(head, sizeof head); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(head, "KyAI", 4) != 0 || Crc16Update(head, sizeof head, nullptr) != 0)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     const std::uint32_t count = ReadU32LE(head + 4);
     std::uint64_t remaining = 0;
     if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (std::uint64_t{count} * kKeyChunkEntryBytes > remaining)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t record[kKeyChunkEntryBytes];
         if (const HRESULT hr = file->Read(record, sizeof record); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         if (std::memcmp(record, "As@:", 4) != 0 || record[12] > 1 || record[13] > 1 ||
             record[14] > 1 || Crc16Update(record, sizeof record, nullptr) != 0)
-            return ReportErrorHr(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
         SKeyBinding binding{};
         binding.SetKeyValue(static_cast<std::int32_t>(ReadU32LE(record + 8)));
         binding.ctrl = record[12];

@@ -75,11 +75,11 @@ public:
     bool RemoveCommand(std::uint32_t command);
     bool Assign(const CKeyAssignInfo* other);
 
-    // Null file: 0x8007049C.
+    // Null file: HR_DAMAGED_DATA.
     HRESULT Write(IRWFile* file) const;
     // Clears the table and reads one chunk. Null file: E_INVALIDARG; a wrong
     // tag, a modifier other than 0 or 1, a bad CRC or a count beyond the
-    // bytes there: 0x8007049C; an entry that cannot be added: E_FAIL. The
+    // bytes there: HR_DAMAGED_DATA; an entry that cannot be added: E_FAIL. The
     // entries read before a failure stay.
     HRESULT Read(IRFile* file);
 

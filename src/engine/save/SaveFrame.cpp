@@ -8,8 +8,6 @@
 #include "lib/report/Report.h"
 
 namespace {
-
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
 constexpr std::uint32_t kNameBytes = 14;
 constexpr std::uint32_t kTagOffset = 4 + kNameBytes;
 static_assert(sizeof(product::kInternalName) - 1 == kNameBytes);
@@ -58,7 +56,7 @@ HRESULT ReadSaveFrame(IRFile* file, const char tag[4], std::uint32_t* words,
         std::memcmp(frame + kTagOffset, tag, 4) != 0 ||
         Crc16Update(frame + crcFrom, size - crcFrom, nullptr) != 0) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        return kDamaged;
+        return HR_DAMAGED_DATA;
     }
     for (std::uint32_t i = 0; i < wordCount; ++i)
         words[i] = ReadU32LE(frame + kTagOffset + 4 + 4 * i);

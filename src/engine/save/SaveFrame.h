@@ -22,7 +22,7 @@ constexpr std::uint32_t SaveFrameSize(std::uint32_t words) {
 // Writes the frame at the file's position.
 HRESULT WriteSaveFrame(IRWFile* file, const char tag[4], const std::uint32_t* words,
                        std::uint32_t wordCount, FrameCrc crcStart);
-// Reads and checks magic, name, tag and CRC (0x8007049C on a mismatch) and
+// Reads and checks magic, name, tag and CRC (HR_DAMAGED_DATA on a mismatch) and
 // hands out the version words, which the caller checks.
 HRESULT ReadSaveFrame(IRFile* file, const char tag[4], std::uint32_t* words,
                       std::uint32_t wordCount, FrameCrc crcStart);

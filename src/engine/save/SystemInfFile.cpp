@@ -20,8 +20,6 @@ static_assert(std::endian::native == std::endian::little,
               "fields are stored as they lie in memory");
 
 namespace {
-
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
 constexpr char kTag[4] = {'S', 'Y', 'S', 'M'};
 constexpr std::uint32_t kItemsV1 = 86;
 constexpr std::uint32_t kItemsV0 = 85;
@@ -149,13 +147,13 @@ HRESULT ReadBody(IRFile* file, CSystemInf* record, CKeyAssignInfo* keys, std::ui
     if (const HRESULT hr = file->Read(body, bodyBytes + 2); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (Crc16Update(body, bodyBytes + 2, nullptr) != 0)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     // The body is taken only once it is known whole.
     const auto fields = BodyFields(*record);
     const std::uint8_t* cursor = body;
     std::uint32_t remaining = bodyBytes;
     if (!ReadFieldsFromBuffer(fields.data(), items, &cursor, &remaining, nullptr) || remaining != 0)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     if (const HRESULT hr = keys->Read(file); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return S_OK;
@@ -208,7 +206,7 @@ HRESULT ReadSystemInfStream(IRFile* file, CSystemInf* record, CKeyAssignInfo* ke
         return ReportFailedCall(SRCLOC, hr);
     SetDefaults(record);
     SetDefaultKeyAssign(keys);
-    HRESULT hr = kDamaged;
+    HRESULT hr = HR_DAMAGED_DATA;
     if (version == 0)
         hr = ReadSystemInfV0(file, record, keys);
     else if (version == 1)
@@ -256,7 +254,7 @@ HRESULT SaveSystemInf() {
         ReportFormatted(SRCLOC, dialog::MB_OK | dialog::MB_ICONERROR, "%s",
                         text::Cp932("現在、構成モードのためセーブできません。\n"
                                     "正しく構成モードを終了させてからゲームを終了してください。"));
-        return HR_CONFIGURATION_MODE;
+        return HR_REFUSED;
     }
     const HRESULT hr =
         WriteSystemInfFile(SettingsFilePath().c_str(), &g_SystemInf, &g_KeyAssignInfo);

@@ -38,12 +38,11 @@ class CKeyAssignInfo;
 constexpr std::uint32_t kSystemInfVersion = 1;
 constexpr std::uint32_t kSystemInfBodyV1 = 365;
 constexpr std::uint32_t kSystemInfBodyV0 = 364;
-constexpr HRESULT HR_CONFIGURATION_MODE = MakeHResult(0x80040202);
 
 // The global record and key assignment from the settings file of the save
 // folder, or from its backup when that file is missing or damaged.
 HRESULT LoadSystemInf();
-// Refused in configuration mode (HR_CONFIGURATION_MODE, logged message);
+// Refused in configuration mode (HR_REFUSED, logged message);
 // else writes the globals crash-safe.
 HRESULT SaveSystemInf();
 // Defaults on both globals; writes nothing.
@@ -57,7 +56,7 @@ HRESULT WriteSystemInfFile(const char* path, const CSystemInf* record, const CKe
                            std::uint32_t* bytes = nullptr);
 // At the file's position. Reading resets both to their defaults first; a
 // wrong frame, a version other than 0 and 1 or a bad body CRC give
-// 0x8007049C; the key chunk's failure is returned.
+// HR_DAMAGED_DATA; the key chunk's failure is returned.
 HRESULT ReadSystemInfStream(IRFile* file, CSystemInf* record, CKeyAssignInfo* keys,
                             std::uint32_t* bytes = nullptr);
 HRESULT WriteSystemInfStream(IRWFile* file, const CSystemInf* record, const CKeyAssignInfo* keys,

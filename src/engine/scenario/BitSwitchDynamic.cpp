@@ -7,8 +7,6 @@
 #include "lib/report/Report.h"
 
 namespace {
-
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
 constexpr char kTag[4] = {'S', 'W', 'T', 'C'};
 // Name, byte size and CRC: the smallest entry of a chunk.
 constexpr std::uint32_t kMinEntryBytes = kSwitchNameMax + 4 + 2;
@@ -24,7 +22,7 @@ HRESULT CheckCrc(IRFile& file, std::uint16_t* crc) {
     std::uint8_t stored[2];
     if (const HRESULT hr = file.ReadWithCrc(stored, 2, crc); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    return *crc == 0 ? S_OK : ReportErrorHr(SRCLOC, kDamaged);
+    return *crc == 0 ? S_OK : ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
 }
 
 }  // namespace
@@ -131,7 +129,7 @@ HRESULT CBitSwitchDynamic::ReadSave(IRFile* file) {
     if (const HRESULT hr = file->ReadWithCrc(head, sizeof head, &crc); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(head, kTag, 4) != 0)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     if (const HRESULT hr = CheckCrc(*file, &crc); Failed(hr))
         return hr;
     const std::uint32_t count = ReadU32LE(head + 4);
@@ -139,7 +137,7 @@ HRESULT CBitSwitchDynamic::ReadSave(IRFile* file) {
     if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (std::uint64_t{count} * kMinEntryBytes > remaining)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     for (std::uint32_t i = 0; i < count; ++i) {
         char entry[kSwitchNameMax + 4 + 1];
         crc = 0;
@@ -148,7 +146,7 @@ HRESULT CBitSwitchDynamic::ReadSave(IRFile* file) {
         const std::uint32_t bytes = ReadU32LE(entry + kSwitchNameMax);
         entry[kSwitchNameMax] = '\0';
         if (bytes > kSwitchMaxStoredBytes || bytes % 64 != 0)
-            return ReportErrorHr(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
         if (const HRESULT hr = CheckCrc(*file, &crc); Failed(hr))
             return hr;
         if (const HRESULT hr = AddName(entry); Failed(hr))
@@ -158,7 +156,7 @@ HRESULT CBitSwitchDynamic::ReadSave(IRFile* file) {
         if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         if (std::uint64_t{bytes} + 2 > remaining)
-            return ReportErrorHr(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
         std::vector<std::uint32_t>& words = names_.find(entry)->second;
         if (const HRESULT hr = Grow(words, bytes / 4); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);

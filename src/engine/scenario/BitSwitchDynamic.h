@@ -41,7 +41,7 @@ public:
     void Clear();
 
     HRESULT WriteSave(IRWFile* file) const;
-    // Clears the set and reads one chunk; 0x8007049C for a wrong tag, a bad
+    // Clears the set and reads one chunk; HR_DAMAGED_DATA for a wrong tag, a bad
     // CRC, a count beyond the bytes there or a byte size above 640,000, not a
     // multiple of 64 or beyond the bytes there. Names read before a failure stay.
     HRESULT ReadSave(IRFile* file);

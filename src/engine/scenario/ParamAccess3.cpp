@@ -15,7 +15,7 @@ constexpr std::uint32_t kScrambleChunk = 1024;
 
 HRESULT Damaged(const CSourceLocation& where) {
     Report(where, ReportLevel::Error, "error");
-    return HR_BAD_DATA;
+    return HR_DAMAGED_DATA;
 }
 
 // Fields of the saved form are scrambled a chunk at a time; the CRC runs
@@ -53,7 +53,7 @@ public:
         if (count > left_)
             return Damaged(SRCLOC);
         if (const HRESULT hr = file_->ReadWithCrc(out, count, &crc_); Failed(hr))
-            return hr == HR_HANDLE_EOF ? HR_BAD_DATA : hr;
+            return hr == HR_HANDLE_EOF ? HR_DAMAGED_DATA : hr;
         left_ -= count;
         auto* p = static_cast<std::uint8_t*>(out);
         for (std::uint32_t i = 0; i < count; ++i)
@@ -71,7 +71,7 @@ public:
         if (left_ < 2)
             return Damaged(SRCLOC);
         if (const HRESULT hr = file_->ReadWithCrc(stored, 2, &crc_); Failed(hr))
-            return hr == HR_HANDLE_EOF ? HR_BAD_DATA : hr;
+            return hr == HR_HANDLE_EOF ? HR_DAMAGED_DATA : hr;
         return crc_ == 0 ? S_OK : Damaged(SRCLOC);
     }
     std::uint64_t Left() const { return left_; }
@@ -179,7 +179,7 @@ HRESULT CParamAccess3::ParamSetup(SParamArray* out, std::uint32_t n) {
                     // A unit without a decoded form: refuse the code instead of
                     // keeping an empty slot.
                     Report(SRCLOC, ReportLevel::Error, "error : type=%u", type);
-                    return HR_BAD_DATA;
+                    return HR_DAMAGED_DATA;
             }
         }
     } catch (const std::bad_alloc&) {

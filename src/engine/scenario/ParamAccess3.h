@@ -80,7 +80,7 @@ public:
     int JumpToReturnLabel(const char* name) { return JumpToTableLabel(2, name); }
 
     // Decodes the next n parameter units into *out (replaced). 0; on a
-    // failure (reported) *out is empty: 0x8007000E for memory, 0x8007049C
+    // failure (reported) *out is empty: E_OUTOFMEMORY for memory, HR_DAMAGED_DATA
     // for a type code outside 2..9, a string past its blob, or a caller's
     // string argument that does not exist.
     HRESULT ParamSetupCall(SParamArray* out, std::uint32_t n);
@@ -105,7 +105,7 @@ public:
     const SParamArray* GetTopStack() const { return stacks_.empty() ? nullptr : &stacks_.front(); }
 
     // The saved form of the stacks (scrambled, one CRC-16). Reading appends
-    // to the present stacks; a damaged form (0x8007049C) leaves nothing of
+    // to the present stacks; a damaged form (HR_DAMAGED_DATA) leaves nothing of
     // it behind.
     HRESULT WriteSavedata(IRWFile* file) const;
     HRESULT ReadSavedata(IRFile* file);

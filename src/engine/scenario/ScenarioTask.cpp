@@ -157,7 +157,7 @@ void CTWork_Scenario::SetHandler(ScriptCommandHandler handler, ScriptCommandHand
 HRESULT CTWork_Scenario::RestoreHandler() {
     if (saved_ == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        return HR_NO_SAVED_HANDLER;
+        return HR_NO_MORE_ITEMS;
     }
     handler_ = saved_;
     saved_ = nullptr;
@@ -431,7 +431,7 @@ HRESULT ReadScenarioState(CTaskInfo* node, IRFile* file) {
     }
     if (const HRESULT hr = work->Params().ReadSavedata(file); Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
-        return hr == HR_BAD_DATA ? HR_WRONG_SAVE_FORMAT : hr;
+        return hr == HR_DAMAGED_DATA ? HR_WRONG_SAVE_FORMAT : hr;
     }
     return S_OK;
 }

@@ -29,8 +29,6 @@ using ScriptCommandHandler = HRESULT (*)(CTaskInfo* node, CTWork_Scenario* work,
                                          std::uint8_t* proceed);
 
 constexpr std::uint32_t kScenarioNameMax = 128;
-constexpr HRESULT HR_NO_SAVED_HANDLER = MakeHResult(0x80070103);
-constexpr HRESULT HR_WRONG_SAVE_FORMAT = MakeHResult(0x80040205);
 // Handler calls one frame may make before it is ended (a label that jumps
 // to itself would otherwise never end its frame).
 constexpr std::uint32_t kMaxCommandCallsPerFrame = 100000;

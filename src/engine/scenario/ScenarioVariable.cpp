@@ -11,9 +11,6 @@
 #include "platform/text/Cp932.h"
 
 namespace {
-
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-constexpr HRESULT kBadTableSize = MakeHResult(0x8007000D);
 constexpr std::uint32_t kMaxCapacity = 0x10000000;
 constexpr std::uint32_t kMaxSaveCount = 0x0FFFFFFF;
 // Length and value: the smallest entry of a chunk.
@@ -95,7 +92,7 @@ HRESULT CScenarioVariable::WriteSave(IRWFile* file, std::uint32_t* size) const {
     if (!hasMap_)
         return ReportErrorHr(SRCLOC, HR_NOT_READY);
     if (names_.empty())
-        return ReportErrorHr(SRCLOC, kBadTableSize);
+        return ReportErrorHr(SRCLOC, HR_INVALID_DATA);
     if (file == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint64_t start = 0;
@@ -144,13 +141,13 @@ HRESULT CScenarioVariable::ReadSave(IRFile* file, std::uint32_t* size) {
     if (const HRESULT hr = file->Read(head, sizeof head); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(head, "SVAR", 4) != 0)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     const std::uint32_t count = ReadU32LE(head + 4);
     std::uint64_t remaining = 0;
     if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (count > kMaxSaveCount || std::uint64_t{count} * kMinEntryBytes + 2 > remaining)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     std::uint16_t crc = 0;
     std::string name;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -161,7 +158,7 @@ HRESULT CScenarioVariable::ReadSave(IRFile* file, std::uint32_t* size) {
         if (const HRESULT hr = GetRemainingSize(*file, &remaining); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         if (length > kSaveNameMax || std::uint64_t{length} + 4 > remaining)
-            return ReportErrorHr(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
         char buffer[kSaveNameMax + 1];
         if (const HRESULT hr = file->ReadWithCrc(buffer, length, &crc); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
@@ -175,7 +172,7 @@ HRESULT CScenarioVariable::ReadSave(IRFile* file, std::uint32_t* size) {
         if (value == nullptr) {
             Report(SRCLOC, ReportLevel::Error,
                    text::Cp932("シナリオ変数 \"%s\" は無効な変数名です。"), buffer);
-            return ReportErrorHr(SRCLOC, kDamaged);
+            return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
         }
         *value = static_cast<std::int32_t>(ReadU32LE(word));
     }
@@ -183,7 +180,7 @@ HRESULT CScenarioVariable::ReadSave(IRFile* file, std::uint32_t* size) {
     if (const HRESULT hr = file->ReadWithCrc(stored, 2, &crc); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (crc != 0)
-        return ReportErrorHr(SRCLOC, kDamaged);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     return BytesSince(*file, start, size);
 }
 

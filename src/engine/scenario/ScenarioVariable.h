@@ -47,8 +47,8 @@ public:
 
     // One "SVAR" chunk at the file's position; *size (when given) receives
     // the bytes written or read. Writing: no map HR_NOT_READY, no variables
-    // 0x8007000D. Reading: no map HR_NOT_READY; a wrong tag, a count or name
-    // length beyond the bytes there, an unknown name or a bad CRC 0x8007049C.
+    // HR_INVALID_DATA. Reading: no map HR_NOT_READY; a wrong tag, a count or name
+    // length beyond the bytes there, an unknown name or a bad CRC HR_DAMAGED_DATA.
     // Variables the chunk does not name keep their values.
     HRESULT WriteSave(IRWFile* file, std::uint32_t* size) const;
     HRESULT ReadSave(IRFile* file, std::uint32_t* size);

@@ -225,7 +225,7 @@ HRESULT ReturnFromCall(CTaskInfo* node) {
     SCallStackRecord record;
     if (params == nullptr || !params->PopCall(&record)) {
         Box(SRCLOC, text::Cp932("コールスタックが空です。これ以上戻ることはできません。"), "");
-        return HR_NO_SAVED_HANDLER;
+        return HR_NO_MORE_ITEMS;
     }
     if (record.paramsPushed != 0)
         work->Params().PopCallParams();

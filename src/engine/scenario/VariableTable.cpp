@@ -12,11 +12,9 @@
 
 namespace {
 
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-
 HRESULT Damaged(const CSourceLocation& where) {
     Report(where, ReportLevel::Error, "error");
-    return kDamaged;
+    return HR_DAMAGED_DATA;
 }
 
 std::uint8_t Unscramble(std::uint8_t b) {
@@ -45,7 +43,7 @@ HRESULT CLumoVariableDataBase::Insert(const SVariableRecord* record) {
         return E_INVALIDARG;
     std::string key(record->name, strnlen(record->name, kVariableNameMax));
     if (records_.count(key) != 0)
-        return HR_OBJECT_EXISTS;
+        return HR_OBJECT_ALREADY_EXISTS;
     records_.emplace(std::move(key), *record);
     cursor_ = records_.end();
     return S_OK;
@@ -94,7 +92,7 @@ HRESULT ReadVariableTableFile(IRFile* file, CLumoVariableDataBase* database) {
     if (count > kVariableTableMaxRecords) {
         Report(SRCLOC, ReportLevel::Information, "%s",
                text::Cp932("シナリオ変数の個数が多すぎます。"));
-        return kDamaged;
+        return HR_DAMAGED_DATA;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t words[8];
@@ -110,7 +108,7 @@ HRESULT ReadVariableTableFile(IRFile* file, CLumoVariableDataBase* database) {
                 text::Cp932(
                     "シナリオ変数 0x%08x の名前が長すぎます。%u バイト以内にしてください。"),
                 identifier, kVariableNameMax);
-            return kDamaged;
+            return HR_DAMAGED_DATA;
         }
         SVariableRecord record{};
         record.identifier = static_cast<std::uint16_t>(identifier);

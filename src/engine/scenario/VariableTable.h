@@ -32,7 +32,6 @@ constexpr std::uint32_t kVariableNameMax = 64;
 constexpr std::uint16_t kLocalVariableBit = 0x8000;
 
 // Insert of a name that is present: the Win32 error 5010 (object exists).
-constexpr HRESULT HR_OBJECT_EXISTS = MakeHResult(0x80071392);
 
 struct SVariableRecord {
     std::uint16_t identifier;
@@ -43,7 +42,7 @@ class CLumoVariableDataBase {
 public:
     virtual ~CLumoVariableDataBase() = default;
 
-    // Null: E_INVALIDARG; a name already present: HR_OBJECT_EXISTS.
+    // Null: E_INVALIDARG; a name already present: HR_OBJECT_ALREADY_EXISTS.
     HRESULT Insert(const SVariableRecord* record);
     // The record of that name (compared over at most 64 characters) or null.
     const SVariableRecord* Find(const char* name) const;
@@ -62,5 +61,5 @@ private:
 // position. Failures are reported: a failed read gives its code; a wrong tag
 // or version, a record count above 170 (reported as information), an
 // identifier above 0xFFFF, a name longer than 64 bytes or a CRC that is not 0
-// give 0x8007049C; a repeated name HR_OBJECT_EXISTS.
+// give HR_DAMAGED_DATA; a repeated name HR_OBJECT_ALREADY_EXISTS.
 HRESULT ReadVariableTableFile(IRFile* file, CLumoVariableDataBase* database);

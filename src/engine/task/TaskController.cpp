@@ -463,7 +463,7 @@ HRESULT CTaskController::SendRootMessage(std::uintptr_t value) {
     }
     if (!messageTarget_) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        return HR_NOT_MAIN_THREAD;
+        return HR_REFUSED;
     }
     TaskReport report{nullptr, 0, value};
     const HRESULT hr = messageTarget_->Notify(TaskMessage::ChildReport, &report);

@@ -82,13 +82,13 @@ CTaskInfo* RequestRootTask(CTaskInfo* node) {
 
 HRESULT AddCaptureTarget(CVTexture* texture) {
     if (!ControllerReady(SRCLOC))
-        return HR_NOT_MAIN_THREAD;
+        return HR_REFUSED;
     return g_controller->AddCaptureTarget(texture, nullptr);
 }
 
 HRESULT RemoveCaptureTarget(CVTexture* texture) {
     if (!ControllerReady(SRCLOC))
-        return HR_NOT_MAIN_THREAD;
+        return HR_REFUSED;
     return g_controller->RemoveCaptureTarget(texture);
 }
 

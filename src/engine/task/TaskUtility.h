@@ -7,7 +7,7 @@
 // (normally DeleteWork) and CTaskWorkAlloc<T>, the functions and priorities,
 // Enable, then LinkTask under the parent. The functions that reach the
 // controller refuse other threads than the main thread: they report "error"
-// and return null, false or 0x80040202.
+// and return null, false or HR_REFUSED.
 #include <cstdint>
 
 #include "engine/task/TaskController.h"
@@ -73,9 +73,8 @@ TaskResult ForgetWork(CTaskInfo* task);
 TaskResult DeleteWork(CTaskInfo* task);
 TaskResult DeleteWorkAndEnd(CTaskInfo* task);
 
-// The node's work as T: E_INVALIDARG for null arguments, 0x80040203 without
-// a work, 0x80040204 when the work is no T.
-constexpr HRESULT HR_BAD_TASK_WORK = MakeHResult(0x80040204);
+// The node's work as T: E_INVALIDARG for null arguments, HR_NOT_READY without
+// a work, HR_BAD_TASK_WORK when the work is no T.
 
 template <class T>
 HRESULT GetTaskWork(CTaskInfo* task, T** out) {

@@ -10,8 +10,6 @@
 #include "platform/gpu/Helpers.h"
 
 namespace {
-
-constexpr HRESULT kBadFormat = MakeHResult(0x8007000D);
 constexpr std::uint32_t kSurfaceReadLock = 0x5010;
 
 struct FileCloser {
@@ -134,7 +132,7 @@ HRESULT SaveLockedSurfacePng(const char* path, gpu::Surface* surface) {
     if (Failed(hr))
         return ReportErrorHr(SRCLOC, hr);
     if (desc.format != gpu::fmt::A8R8G8B8 && desc.format != gpu::fmt::X8R8G8B8)
-        return ReportErrorHr(SRCLOC, kBadFormat);
+        return ReportErrorHr(SRCLOC, HR_INVALID_DATA);
     gpu::LockedRect locked;
     hr = surface->LockRect(&locked, nullptr, kSurfaceReadLock);
     if (Failed(hr))

@@ -18,7 +18,7 @@ void RowBgrToRgb(std::uint8_t* out, const std::uint8_t* in, std::uint32_t width,
 void RowBgraToRgba(std::uint8_t* out, const std::uint8_t* in, std::uint32_t width,
                    std::uint32_t sourceBytes);
 
-// A lockable 32-bit surface (A8R8G8B8 or X8R8G8B8, else 0x8007000D) as an
+// A lockable 32-bit surface (A8R8G8B8 or X8R8G8B8, else HR_INVALID_DATA) as an
 // RGB PNG: the alpha is dropped.
 HRESULT SaveLockedSurfacePng(const char* path, gpu::Surface* surface);
 // Any surface: copied unfiltered into a system-memory twin first.

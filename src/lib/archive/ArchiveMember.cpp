@@ -81,15 +81,14 @@ HRESULT BuildLooseMemberPath(char* out, std::size_t size, const char* folder, co
     // A member with a drive or server root would replace the folder.
     if (CombinePath(relative, sizeof relative, stem.c_str(), member) != kCombineOk ||
         relative[0] == '\\' || (relative[0] != '\0' && relative[1] == ':'))
-        return ReportHr(HResultFromWin32(ERROR_BAD_PATHNAME), SRCLOC, ReportLevel::Error,
-                        "error : content=\"%s\"", member);
+        return ReportHr(HR_BAD_PATHNAME, SRCLOC, ReportLevel::Error, "error : content=\"%s\"",
+                        member);
     const auto path = os::ResolveBelow(folder, relative);
     if (!path)
-        return ReportHr(HResultFromWin32(ERROR_BAD_PATHNAME), SRCLOC, ReportLevel::Error,
-                        "error : content=\"%s\"", member);
+        return ReportHr(HR_BAD_PATHNAME, SRCLOC, ReportLevel::Error, "error : content=\"%s\"",
+                        member);
     if (path->size() + 1 > size)
-        return ReportHr(HResultFromWin32(ERROR_INSUFFICIENT_BUFFER), SRCLOC, ReportLevel::Error,
-                        "error");
+        return ReportHr(HR_INSUFFICIENT_BUFFER, SRCLOC, ReportLevel::Error, "error");
     std::memcpy(out, path->c_str(), path->size() + 1);
     return S_OK;
 }
@@ -257,5 +256,5 @@ HRESULT FindDefOrBin(char* out, std::size_t capacity, const char* base, int* bin
         *binary = i;
         return S_OK;
     }
-    return MakeHResult(0x80070002);
+    return HR_FILE_NOT_FOUND;
 }

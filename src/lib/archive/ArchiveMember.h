@@ -12,9 +12,6 @@
 
 #include "lib/base/HResult.h"
 #include "lib/file/File.h"
-
-constexpr HRESULT HR_NOT_FOUND = MakeHResult(0x80070490);
-constexpr HRESULT HR_DAMAGED_DATA = MakeHResult(0x8007049C);
 // The largest loose file accepted as a member.
 constexpr std::uint64_t kMaxLooseFileSize = 0x0FFFFFFF;
 
@@ -46,6 +43,6 @@ HRESULT BuildLooseMemberPathByNumber(char* out, std::size_t size, const char* fo
                                      const char* archive, std::uint32_t number);
 
 // base + ".def" when it exists (binary 0), else base + ".bin" (binary 1),
-// else 0x80070002 without a report. E_INVALIDARG for a null argument or a
+// else HR_FILE_NOT_FOUND without a report. E_INVALIDARG for a null argument or a
 // base of 261 characters or more.
 HRESULT FindDefOrBin(char* out, std::size_t capacity, const char* base, int* binary);

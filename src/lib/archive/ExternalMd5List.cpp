@@ -11,19 +11,17 @@
 
 namespace {
 
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-
 HRESULT OnFile(const std::vector<SDefToken>& t, std::uint32_t, void* user) {
     auto* list = static_cast<CExternalMD5List*>(user);
     SExternalMD5Entry entry{};
     if (std::strlen(t[1].text) >= sizeof entry.fileName)
-        return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "%s",
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("ファイル名の指定が不正です。"));
     if (std::strlen(t[2].text) != 32 || Md5HexToDigest(entry.digest, t[2].text) != S_OK)
-        return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "%s",
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("MD5 の指定が不正です。"));
     if (list->Find(t[1].text) != nullptr)
-        return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "%s",
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("既に同じファイルが定義されています。"));
     std::memcpy(entry.fileName, t[1].text, std::strlen(t[1].text) + 1);
     const HRESULT hr = list->Add(&entry);

@@ -10,8 +10,6 @@
 #include "lib/util/NameCompare.h"
 #include "platform/os/File.h"
 
-constexpr HRESULT HR_OBJECT_ALREADY_EXISTS = MakeHResult(0x80071392);
-
 struct SExternalMD5Entry {
     char fileName[260];
     std::uint8_t digest[16];

@@ -535,13 +535,13 @@ HRESULT ArchiveErrorToHr(std::uint32_t number) {
         case kVoskOk:
             return S_OK;
         case kVoskCancelled:
-            return MakeHResult(0x800704C7);
+            return HR_CANCELLED;
         case kVoskReadFailed:
-            return MakeHResult(0x8007001E);
+            return HR_READ_FAULT;
         case kVoskWriteFault:
-            return MakeHResult(0x8007001D);
+            return HR_WRITE_FAULT;
         case kVoskOpenFailed:
-            return MakeHResult(0x8007006E);
+            return HR_OPEN_FAILED;
         case kVoskOutOfMemory:
             return E_OUTOFMEMORY;
         case kVoskNoOutput:
@@ -550,19 +550,19 @@ HRESULT ArchiveErrorToHr(std::uint32_t number) {
         case kVoskCrc:
         case kVoskNotFound:
         case kVoskVersion:
-            return MakeHResult(0x8007049C);
+            return HR_DAMAGED_DATA;
         case kVoskSeekFailed:
-            return MakeHResult(0x80070019);
+            return HR_SEEK;
         case kVoskMalformed:
-            return MakeHResult(0x8007000D);
+            return HR_INVALID_DATA;
         case kVoskAccessDenied:
             return E_ACCESSDENIED;
         case kVoskSharingViolation:
-            return MakeHResult(0x80070020);
+            return HR_SHARING_VIOLATION;
         case kVoskFileNotFound:
-            return MakeHResult(0x80070002);
+            return HR_FILE_NOT_FOUND;
         case kVoskPathNotFound:
-            return MakeHResult(0x80070003);
+            return HR_PATH_NOT_FOUND;
         default:
             return E_FAIL;
     }

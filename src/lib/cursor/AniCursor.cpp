@@ -19,7 +19,7 @@ bool Is(const std::uint8_t* p, const char* id) {
 }
 
 HRESULT Bad(const CSourceLocation& where) {
-    return ReportErrorHr(where, HR_BAD_CURSOR_FILE);
+    return ReportErrorHr(where, HR_INVALID_DATA);
 }
 
 constexpr std::uint32_t kAnihSize = 36;

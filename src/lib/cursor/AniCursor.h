@@ -14,15 +14,13 @@
 // cursor files carry the hot spot.
 //
 // Every size, count and index is checked against the data; anything that
-// does not fit is refused with HR_BAD_CURSOR_FILE and nothing is kept.
+// does not fit is refused with HR_INVALID_DATA and nothing is kept.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "lib/base/HResult.h"
 #include "platform/input/Cursor.h"
-
-constexpr HRESULT HR_BAD_CURSOR_FILE = MakeHResult(0x8007000D);
 
 struct SAniStep {
     std::uint32_t frame;

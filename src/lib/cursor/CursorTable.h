@@ -24,7 +24,7 @@ public:
     // dataFolder ends with a separator. 0 all loaded; 1 some cursor could
     // not be loaded and holds the arrow (each such one is reported); a
     // missing or unreadable list is returned with its code; a cursor the
-    // list does not name, or whose digest differs, gives 0x8007049C.
+    // list does not name, or whose digest differs, gives HR_DAMAGED_DATA.
     HRESULT Load(const char* dataFolder, input::ICursorSystem* system);
     void Release();
 

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-constexpr HRESULT kHandleEof = MakeHResult(0x80070026);
-
 // The bytes of the definition, read from the handle in blocks as needed.
 class Source {
 public:
@@ -37,7 +34,7 @@ public:
 
     HRESULT ReadExact(void* out, std::uint32_t count) {
         if (count > Remaining())
-            return kHandleEof;
+            return HR_HANDLE_EOF;
         auto* o = static_cast<unsigned char*>(out);
         for (std::uint32_t i = 0; i < count; ++i)
             if (const HRESULT hr = Get(o + i); Failed(hr))
@@ -56,7 +53,7 @@ private:
         if (!os::ReadFile(h_, buffer_.data() + 1, want, &done))
             return HResultFromLastError();
         if (done != want)
-            return kHandleEof;
+            return HR_HANDLE_EOF;
         left_ -= want;
         pos_ = 1;
         return S_OK;
@@ -180,7 +177,7 @@ HRESULT Parser::ReadTextStatement(Statement& st) {
                     text::Cp932("%u 行目 : ステートメント終端 ';' "
                                 "がありません。予期しないファイル終端です。"),
                     line_);
-            return kDamaged;
+            return HR_DAMAGED_DATA;
         }
         SDefToken token{};
         std::string t;
@@ -202,7 +199,7 @@ HRESULT Parser::ReadTextStatement(Statement& st) {
             }
             token.kind = kDefString;
         } else if (text::IsLeadByte(c)) {
-            return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+            return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
         } else {
             t += static_cast<char>(c);
             while (!src_.AtEnd()) {
@@ -219,7 +216,7 @@ HRESULT Parser::ReadTextStatement(Statement& st) {
                 if (st.tokens.empty() && st.end != kDefCloseBlock) {
                     Message(SRCLOC, text::Cp932("%u 行目 : キーワードのないステートメントです。"),
                             line_);
-                    return kDamaged;
+                    return HR_DAMAGED_DATA;
                 }
                 return S_OK;
             }
@@ -231,12 +228,12 @@ HRESULT Parser::ReadTextStatement(Statement& st) {
             } else {
                 Message(SRCLOC, text::Cp932("%u 行目 : \"%s\" は使用できない文字を含んでいます。"),
                         line_, t.c_str());
-                return kDamaged;
+                return HR_DAMAGED_DATA;
             }
         }
         if (t.size() > kDefMaxToken) {
             Message(SRCLOC, text::Cp932("%u 行目 : トークンが長すぎます。"), line_);
-            return kDamaged;
+            return HR_DAMAGED_DATA;
         }
         std::memcpy(token.text, t.c_str(), t.size() + 1);
         st.tokens.push_back(token);
@@ -248,7 +245,7 @@ HRESULT Parser::ReadBinaryHeader() {
     HRESULT hr = src_.ReadExact(header, 4);
     if (Succeeded(hr) && std::memcmp(header, "DTFA", 4) != 0) {
         Message(SRCLOC, "%s", text::Cp932("異なるファイル形式か、ファイルが壊れています。"));
-        return kDamaged;
+        return HR_DAMAGED_DATA;
     }
     if (Succeeded(hr))
         hr = src_.ReadExact(header + 4, 6);
@@ -258,11 +255,11 @@ HRESULT Parser::ReadBinaryHeader() {
     }
     if (Crc16Update(header, sizeof header, nullptr) != 0) {
         Message(SRCLOC, "%s", text::Cp932("ファイルが壊れています。"));
-        return kDamaged;
+        return HR_DAMAGED_DATA;
     }
     if (ReadU32LE(header + 4) != kDefBinaryVersion) {
         Message(SRCLOC, "%s", text::Cp932("未対応のファイルバージョンです。"));
-        return kDamaged;
+        return HR_DAMAGED_DATA;
     }
     return S_OK;
 }
@@ -275,7 +272,7 @@ HRESULT Parser::ReadBinaryStatement(Statement& st) {
     };
     auto damaged = [&]() {
         Message(SRCLOC, "%s", text::Cp932("ファイルが壊れています。"));
-        return kDamaged;
+        return HR_DAMAGED_DATA;
     };
     std::uint8_t record[12];
     if (const HRESULT hr = src_.ReadExact(record, sizeof record); Failed(hr))
@@ -308,7 +305,7 @@ HRESULT Parser::ReadBinaryStatement(Statement& st) {
     }
     if (st.tokens.empty() && (st.end == kDefEndStatement || st.end == kDefOpenBlock)) {
         Message(SRCLOC, text::Cp932("%u 行目 : キーワードのないステートメントです。"), line_);
-        return kDamaged;
+        return HR_DAMAGED_DATA;
     }
     return S_OK;
 }
@@ -344,7 +341,7 @@ HRESULT Parser::CheckArguments(const SDefKeyword& k, const Statement& st) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
                     Message(SRCLOC, message, line_, keyword, number);
 #pragma GCC diagnostic pop
-                    return kDamaged;
+                    return HR_DAMAGED_DATA;
                 }
                 ++f;
                 break;
@@ -361,7 +358,7 @@ HRESULT Parser::CheckArguments(const SDefKeyword& k, const Statement& st) {
                 Message(SRCLOC,
                         text::Cp932("%s : フォーマット定義に無効な文字 %c が含まれています。"),
                         keyword, *f);
-                return kDamaged;
+                return HR_DAMAGED_DATA;
         }
     }
     if (*f != '\0' && *f != '*') {
@@ -376,7 +373,7 @@ HRESULT Parser::Execute(const Statement& st) {
     if (st.end == kDefCloseBlock) {
         if (blocks_.empty()) {
             Message(SRCLOC, "%s", text::Cp932("対応するブロック開始がありません。"));
-            return kDamaged;
+            return HR_DAMAGED_DATA;
         }
         k = FindKeyword(table_, "$EndBlock");
         if (k == nullptr) {
@@ -392,7 +389,7 @@ HRESULT Parser::Execute(const Statement& st) {
         }
         if (st.end == kDefOpenBlock && k->subTable == nullptr) {
             Message(SRCLOC, text::Cp932("%u 行目 : 無効なブロック開始 '{' です。"), line_);
-            return kDamaged;
+            return HR_DAMAGED_DATA;
         }
     }
     if (const HRESULT hr = CheckArguments(*k, st); Failed(hr))
@@ -427,7 +424,7 @@ HRESULT Parser::Run(bool binary, const SDefKeyword* root) {
                     text::Cp932("%u 行目 : ブロック終端がありません。"
                                 "予期しないファイル終端です。"),
                     line_);
-            return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+            return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
         }
         if (const HRESULT ex = Execute(st); Failed(ex))
             return ReportHr(ex, SRCLOC, ReportLevel::Error, "error");
@@ -466,7 +463,7 @@ HRESULT DefFileParseFile(const char* path, bool binary, const SDefKeyword* table
     if (!os::GetFileSize(h, &size))
         hr = ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
     else if (size > 0xFFFFFFFFull)
-        hr = ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+        hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     else
         hr = DefFileParseStatements(h, static_cast<std::uint32_t>(size), binary, table, callback,
                                     user);

@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-
 HRESULT Reject(const CSourceLocation& where, const char* keyword, const char* message) {
-    return ReportHr(kDamaged, where, ReportLevel::Error, "%s : %s", keyword, message);
+    return ReportHr(HR_DAMAGED_DATA, where, ReportLevel::Error, "%s : %s", keyword, message);
 }
 
 HRESULT OnSingleFont(const std::vector<SDefToken>& t, std::uint32_t, void* user) {

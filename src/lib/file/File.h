@@ -6,21 +6,18 @@
 // so a reader cannot tell a loose file from a member.
 //
 // Every operation returns an HRESULT and reports its own failure:
-//   E_INVALIDARG  null argument, bad origin
-//   E_HANDLE      the object is closed
-//   E_OUTOFMEMORY a size or position that does not fit the 32-bit form
-//   0x80070026    reading or seeking past the end
-//   0x80070083    a position before a window's start
-//   E_FAIL        a short read of a window, a short write, a refused MD5
-//   other         HResultFromWin32 of the system error
+//   E_INVALIDARG      null argument, bad origin
+//   E_HANDLE          the object is closed
+//   E_OUTOFMEMORY     a size or position that does not fit the 32-bit form
+//   HR_HANDLE_EOF     reading or seeking past the end
+//   HR_NEGATIVE_SEEK  a position before a window's start
+//   E_FAIL            a short read of a window, a short write, a refused MD5
+//   other             HResultFromWin32 of the system error
 #include <cstdint>
 
 #include "lib/base/HResult.h"
 #include "lib/hash/Md5.h"
 #include "platform/os/File.h"
-
-constexpr HRESULT HR_HANDLE_EOF = MakeHResult(0x80070026);
-constexpr HRESULT HR_NEGATIVE_SEEK = MakeHResult(0x80070083);
 
 class IRFile {
 public:

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr HRESULT kInvalidData = MakeHResult(0x8007000D);
-
 inline std::uint32_t Rotl(std::uint32_t x, int s) {
     return (x << s) | (x >> (32 - s));
 }
@@ -209,7 +207,7 @@ HRESULT Md5HexToDigest(std::uint8_t out[16], const char* text) {
     for (int i = 0; i < 32; ++i) {
         const int v = HexValue(text[i]);
         if (v < 0)
-            return kInvalidData;
+            return HR_INVALID_DATA;
         if (i % 2 == 0)
             parsed[i / 2] = static_cast<std::uint8_t>(v << 4);
         else

@@ -34,5 +34,5 @@ private:
 // Each byte as two lower-case digits, first byte first. False on null.
 bool Md5DigestToHex(char out[33], const std::uint8_t digest[16]);
 // Parses exactly 32 hexadecimal digits (either case). E_INVALIDARG for null,
-// 0x8007000D for any other character.
+// HR_INVALID_DATA for any other character.
 HRESULT Md5HexToDigest(std::uint8_t out[16], const char* text);

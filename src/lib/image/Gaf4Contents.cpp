@@ -12,9 +12,6 @@
 #include "platform/text/Cp932.h"
 
 namespace {
-
-constexpr HRESULT kHrBadData = MakeHResult(0x8007049C);
-constexpr HRESULT kHrNotFound = HResultFromWin32(ERROR_NOT_FOUND);
 // Names are read into a cleared buffer one byte longer than the size given.
 constexpr std::uint32_t kNameBufferSize = 260;
 
@@ -144,7 +141,7 @@ HRESULT C4agContentsInfo::Load(os::FileHandle h, const char* name, const std::ui
         return hr;
     const std::uint32_t n = loader.GetEntryCount();
     if (n == 0)
-        return Refuse(kHrBadData, SRCLOC);
+        return Refuse(HR_DAMAGED_DATA, SRCLOC);
     try {
         entries_.reserve(n);
     } catch (const std::bad_alloc&) {
@@ -197,7 +194,7 @@ HRESULT Find4agEntryByName(std::uint32_t* index, os::FileHandle h, const char* n
             return S_OK;
         }
     }
-    return kHrNotFound;
+    return HR_NOT_FOUND;
 }
 
 HRESULT Get4agPictureSize(os::FileHandle h, const char* name, std::uint32_t entry,
@@ -233,7 +230,7 @@ HRESULT Read4agOrigin(SPictureOrigin* origin, os::FileHandle h, const char* name
     // The record needs a picture chunk that can hold it after the format word.
     const SGaf4Chunk& pict = info.map.pict;
     if (pict.position == 0 || pict.size < 6 + kGaf4OriginSize)
-        return Refuse(kHrBadData, SRCLOC);
+        return Refuse(HR_DAMAGED_DATA, SRCLOC);
     const std::uint64_t at = pict.position + pict.size - kGaf4OriginSize;
     std::uint8_t record[kGaf4OriginSize];
     std::uint32_t done = 0;
@@ -242,7 +239,7 @@ HRESULT Read4agOrigin(SPictureOrigin* origin, os::FileHandle h, const char* name
         return Refuse(GrCodeToHResult(kGrReadFailed), SRCLOC);
     loader.UnscramblePayload(record, sizeof record, at);
     if (std::memcmp(record, "ORGN", 4) != 0 || Crc16Update(record, sizeof record, nullptr) != 0)
-        return Refuse(kHrBadData, SRCLOC);
+        return Refuse(HR_DAMAGED_DATA, SRCLOC);
     *origin = {static_cast<std::int32_t>(ReadU32LE(record + 4)),
                static_cast<std::int32_t>(ReadU32LE(record + 8))};
     return S_OK;

@@ -49,7 +49,7 @@ public:
     std::uint32_t GetCount() const { return static_cast<std::uint32_t>(entries_.size()); }
     // Null, reported, for i not below the count.
     const SEntry* GetEntry(std::uint32_t i) const;
-    // An empty container is refused with 0x8007049C; a failure keeps the
+    // An empty container is refused with HR_DAMAGED_DATA; a failure keeps the
     // entries read before it.
     HRESULT Load(os::FileHandle h, const char* name, const std::uint8_t* tableKey,
                  std::uint32_t tableKeyLength);
@@ -62,14 +62,14 @@ private:
 };
 
 // The first entry whose name matches, ignoring case: with fullName the
-// whole tag, else its file-name part. 0x80070490 when none does.
+// whole tag, else its file-name part. HR_NOT_FOUND when none does.
 HRESULT Find4agEntryByName(std::uint32_t* index, os::FileHandle h, const char* name,
                            const char* wanted, bool fullName, const std::uint8_t* tableKey,
                            std::uint32_t tableKeyLength);
 // Leaves the handle where it was on success.
 HRESULT Get4agPictureSize(os::FileHandle h, const char* name, std::uint32_t entry,
                           SPictureSize* size);
-// The origin record at the end of the entry's picture chunk; 0x8007049C
+// The origin record at the end of the entry's picture chunk; HR_DAMAGED_DATA
 // when there is none.
 HRESULT Read4agOrigin(SPictureOrigin* origin, os::FileHandle h, const char* name,
                       std::uint32_t entry, const std::uint8_t* tableKey,

@@ -16,16 +16,52 @@ std::uint32_t CheckCodecApiVersion(std::uint32_t version) {
 }
 
 HRESULT GrCodeToHResult(std::uint32_t code) {
-    static constexpr std::uint32_t kTable[kGrLastCode + 1] = {
-        0x00000000, 0x80004005, 0x8007000E, 0x80004005, 0x80070057, 0x8007000D, 0x8007006E,
-        0x8007049C, 0x8007049C, 0x8007049C, 0x8007001E, 0x8007001D, 0x80004005, 0x80004005,
-        0x80004005, 0x80004005, 0x80040203, 0x8007049C, 0x80004005, 0x8007049C, 0x800704C7,
-        0x80070019, 0x80004005, 0x80004005, 0x8007049C, 0x80004005, 0x8007049C, 0x80004005,
-        0x80004005, 0x80004005, 0x8007049C, 0x8007049C, 0x8007049C, 0x80004005, 0x8007049C,
-        0x8007049C, 0x8007049C, 0x80004005, 0x80004001, 0x80070005, 0x80070020, 0x80070002,
-        0x80070003,
+    static constexpr HRESULT kTable[kGrLastCode + 1] = {
+        S_OK,                  // 0 kGrOk
+        E_FAIL,                // 1
+        E_OUTOFMEMORY,         // 2 kGrOutOfMemory
+        E_FAIL,                // 3 kGrBadApiVersion
+        E_INVALIDARG,          // 4 kGrInvalidArg
+        HR_INVALID_DATA,       // 5 kGrInvalidTarget
+        HR_OPEN_FAILED,        // 6
+        HR_DAMAGED_DATA,       // 7 kGrNotGaf4
+        HR_DAMAGED_DATA,       // 8 kGrUnsupported
+        HR_DAMAGED_DATA,       // 9 kGrDamaged
+        HR_READ_FAULT,         // 10 kGrReadFailed
+        HR_WRITE_FAULT,        // 11 kGrWriteFailed
+        E_FAIL,                // 12 kGrBufferTooSmall
+        E_FAIL,                // 13 kGrPngReadStruct
+        E_FAIL,                // 14 kGrPngWriteStruct
+        E_FAIL,                // 15 kGrPngInfoStruct
+        HR_NOT_READY,          // 16 kGrNoCallbacks
+        HR_DAMAGED_DATA,       // 17 kGrEmptyRect
+        E_FAIL,                // 18 kGrPngError
+        HR_DAMAGED_DATA,       // 19
+        HR_CANCELLED,          // 20 kGrCancelled
+        HR_SEEK,               // 21 kGrSeekFailed
+        E_FAIL,                // 22 kGrBadRecordSize
+        E_FAIL,                // 23 kGrNotOpen
+        HR_DAMAGED_DATA,       // 24 kGrIndexRange
+        E_FAIL,                // 25 kGrApiVersionLowBits
+        HR_DAMAGED_DATA,       // 26 kGrGaf4Version
+        E_FAIL,                // 27
+        E_FAIL,                // 28 kGrNoKey
+        E_FAIL,                // 29
+        HR_DAMAGED_DATA,       // 30
+        HR_DAMAGED_DATA,       // 31 kGrColourSpace
+        HR_DAMAGED_DATA,       // 32
+        E_FAIL,                // 33 kGrJpegError
+        HR_DAMAGED_DATA,       // 34 kGrAbsent
+        HR_DAMAGED_DATA,       // 35
+        HR_DAMAGED_DATA,       // 36
+        E_FAIL,                // 37
+        E_NOTIMPL,             // 38
+        E_ACCESSDENIED,        // 39
+        HR_SHARING_VIOLATION,  // 40
+        HR_FILE_NOT_FOUND,     // 41
+        HR_PATH_NOT_FOUND,     // 42 kGrLastCode
     };
-    return code <= kGrLastCode ? MakeHResult(kTable[code]) : E_FAIL;
+    return code <= kGrLastCode ? kTable[code] : E_FAIL;
 }
 
 int NeverCancel(void*) {

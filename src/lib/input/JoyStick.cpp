@@ -149,7 +149,7 @@ bool CJoyStick::Reacquire(int* attemptsLeft) {
         }
         --*attemptsLeft;
         const HRESULT hr = device_->Acquire();
-        if (hr == input::kPadInputLost)
+        if (hr == HR_READ_FAULT)
             continue;
         if (Failed(hr)) {
             ReportHResultError(SRCLOC, hr);
@@ -165,14 +165,14 @@ bool CJoyStick::ReadState(input::PadState* state) {
         return false;
     }
     HRESULT hr = device_->Acquire();
-    if (Failed(hr) && hr != input::kPadInputLost) {
+    if (Failed(hr) && hr != HR_READ_FAULT) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
     int attempts = kReacquireAttempts;
     for (;;) {
         hr = device_->Poll();
-        if (hr != input::kPadInputLost)
+        if (hr != HR_READ_FAULT)
             break;
         if (!Reacquire(&attempts))
             return false;
@@ -199,7 +199,7 @@ bool CJoyStick::ReadBuffered(input::PadEvent* events, std::uint32_t* count) {
     for (;;) {
         std::uint32_t n = wanted;
         const HRESULT hr = device_->GetEvents(events, &n);
-        if (hr == input::kPadInputLost) {
+        if (hr == HR_READ_FAULT) {
             if (!Reacquire(&attempts))
                 return false;
             continue;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr HRESULT kInsufficientBuffer = MakeHResult(0x8007007A);
-
 int ShowDirectly(platform::WindowHandle owner, const ErrorBoxRequest& r) {
     return dialog::ShowMessageBox(owner, r.text, r.caption, r.flags);
 }
@@ -45,7 +43,7 @@ int MsgBox(platform::WindowHandle owner, std::uint32_t flags, const char* captio
     if (n < 0)
         text[0] = '\0';
     if (n >= static_cast<int>(sizeof text))
-        ReportHResultError(SRCLOC, kInsufficientBuffer);
+        ReportHResultError(SRCLOC, HR_INSUFFICIENT_BUFFER);
     Report(CSourceLocation{"MsgBox", 0}, ReportLevel::Information, "%s", text);
     return dialog::ShowMessageBox(owner, text, caption, flags | dialog::MB_SETFOREGROUND);
 }

@@ -35,7 +35,7 @@ int CompareMultibyte(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t
 
 HRESULT Damaged(const CSourceLocation& where) {
     Report(where, ReportLevel::Error, "error");
-    return HR_BAD_DATA;
+    return HR_DAMAGED_DATA;
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ HRESULT CCdReader3Factor::LoadSections(IRFile* file) {
         return hr;
     if (Crc16Update(header, sizeof header, nullptr) != 0 || std::memcmp(header, "SMK ", 4) != 0 ||
         ReadU32LE(header + 4) != kVersion)
-        return HR_BAD_DATA;
+        return HR_DAMAGED_DATA;
 
     std::uint32_t counts[3];
     std::uint32_t tableSizes[3];

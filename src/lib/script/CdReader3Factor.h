@@ -7,16 +7,14 @@
 //
 // Everything the file says about sizes, counts, label values and string
 // offsets is checked against the member and its sections: a file that
-// breaks them is refused as damaged (0x8007049C), a short one with the
-// end-of-file code (0x80070026).
+// breaks them is refused as damaged (HR_DAMAGED_DATA), a short one with the
+// end-of-file code (HR_HANDLE_EOF).
 #include <cstdint>
 #include <memory>
 
 #include "lib/base/HResult.h"
 
 class IRFile;
-
-constexpr HRESULT HR_BAD_DATA = MakeHResult(0x8007049C);
 
 // Compares two code page 932 names as the label tables are sorted: over the
 // shorter length, a double-byte character counting as its 16-bit value,
@@ -124,14 +122,14 @@ public:
 
     // From the 32-bit operand: -1 gives 0 and leaves the string cursor;
     // otherwise the string cursor moves there and the result is 1. An
-    // offset past the string blob: 0x8007049C, cursor unchanged.
+    // offset past the string blob: HR_DAMAGED_DATA, cursor unchanged.
     HRESULT SetStringCursor();
     // The same without the test for -1; *out (when given) is the new cursor.
     HRESULT SeekString(const std::uint8_t** out);
     // The 32-bit value at the string cursor, as stored; the cursor moves 4.
     HRESULT ReadStringWord(std::uint32_t* out);
     // length bytes from the string cursor, each XORed with key, then a
-    // terminator (the buffer holds length + 1). Refused (0x8007049C,
+    // terminator (the buffer holds length + 1). Refused (HR_DAMAGED_DATA,
     // nothing read) when they run past the string blob.
     HRESULT ReadScrambledString(char* buffer, std::uint32_t length, std::uint8_t key);
     std::uint32_t GetStringPosition() const;

@@ -11,8 +11,6 @@
 #include "platform/os/Win32Error.h"
 
 namespace {
-
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
 constexpr unsigned kRotation = format::kTableStringRotation;
 
 std::uint8_t RotateLeft(std::uint8_t b) {
@@ -54,19 +52,19 @@ bool WriteRaw(os::FileHandle h, const void* bytes, std::uint32_t count) {
 }  // namespace
 
 HRESULT ReportBadTableSize(std::uint32_t dataSize, std::uint32_t elementSize) {
-    return ReportHr(HR_BAD_TABLE_SIZE, SRCLOC, ReportLevel::Error, "error : size=%u, record=%u",
+    return ReportHr(HR_INVALID_DATA, SRCLOC, ReportLevel::Error, "error : size=%u, record=%u",
                     dataSize, elementSize);
 }
 
 HRESULT ILsBinaryLoader::ReadHeader(os::FileHandle h) {
     std::uint8_t field[4];
     if (!ReadRaw(h, field, 4) || !CheckTag(ReadU32LE(field)))
-        return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     if (!ReadRaw(h, field, 4) || !CheckVersion(ReadU32LE(field)))
-        return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     std::uint8_t reserved[8];
     if (!ReadRaw(h, reserved, 8))
-        return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     return S_OK;
 }
 
@@ -92,7 +90,7 @@ HRESULT ILsBinaryLoader::Load(CArchiveReader& file, std::uint32_t index) {
     // bound: a record cut short by the end of the table is damage, not
     // bytes of whatever follows.
     if (size - target < record)
-        return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     if (!os::SetFilePointer(h, static_cast<std::int64_t>(record * index), os::kSeekCurrent,
                             nullptr))
         return ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
@@ -131,7 +129,7 @@ void ILsBinaryLoader::ReadString(os::FileHandle h, char* destination, std::uint3
     ReadThroughCrc(h, &length, sizeof length);
     if (capacity == 0 || length > capacity - 1) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        throw kDamaged;
+        throw HR_DAMAGED_DATA;
     }
     auto* bytes = reinterpret_cast<std::uint8_t*>(destination);
     if (!ReadRaw(h, bytes, length + 1))

@@ -16,8 +16,6 @@
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
 
-constexpr HRESULT HR_BAD_TABLE_SIZE = MakeHResult(0x8007000D);
-
 constexpr std::uint32_t MakeTag(char a, char b, char c, char d) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(a)) |
            (static_cast<std::uint32_t>(static_cast<std::uint8_t>(b)) << 8) |

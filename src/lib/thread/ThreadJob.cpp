@@ -14,7 +14,7 @@ HRESULT IThreadJob::GetInfo(char* buffer, std::size_t size) {
         // Cut to fit, as a bounded copy does, and say so.
         std::memcpy(buffer, kNoData, size - 1);
         buffer[size - 1] = '\0';
-        const HRESULT hr = HResultFromWin32(122);  // insufficient buffer
+        const HRESULT hr = HR_INSUFFICIENT_BUFFER;  // insufficient buffer
         Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x", static_cast<unsigned>(hr));
         return hr;
     }

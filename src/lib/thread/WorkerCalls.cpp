@@ -8,8 +8,6 @@ namespace {
 
 std::atomic<CThreadWorker*> g_appWorker{nullptr};
 
-constexpr HRESULT kCancelled = MakeHResult(0x800704C7);
-
 HRESULT Checked(const CSourceLocation& where, std::uint32_t code) {
     if (code == WorkerResult::Done)
         return S_OK;
@@ -74,7 +72,7 @@ HRESULT WaitJobResult(std::uint32_t id) {
             return S_OK;
         case WorkerResult::Cancelled:
             Report(SRCLOC, ReportLevel::Cancel, "cancel");
-            return kCancelled;
+            return HR_CANCELLED;
         default:
             Report(SRCLOC, ReportLevel::Error, "error");
             return E_FAIL;

@@ -17,6 +17,6 @@ HRESULT AddJobChecked(std::uint32_t* id, IThreadJob* job, std::uint32_t boostMs)
 HRESULT WaitJobChecked(std::uint32_t id);
 // One poll: 1 (S_FALSE) while queued or running; the job's own HRESULT once
 // finished (a failure reported, a positive value reported and turned into
-// S_OK); 0x800704C7 when it was cancelled; E_FAIL for a refused query or any
+// S_OK); HR_CANCELLED when it was cancelled; E_FAIL for a refused query or any
 // other end.
 HRESULT WaitJobResult(std::uint32_t id);

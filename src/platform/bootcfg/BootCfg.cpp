@@ -8,9 +8,6 @@
 namespace bootcfg {
 namespace {
 
-constexpr HRESULT kInvalidArg = os::MakeResult(0x80070057);
-constexpr HRESULT kPointer = os::MakeResult(0x80004003);
-
 const gpu::Runtime* g_runtime = nullptr;
 IChooser* g_chooser = nullptr;
 std::uint32_t g_lastAdapter = 0;
@@ -67,12 +64,12 @@ std::uint32_t DllVersion() {
 
 HRESULT BootCfgDlg(std::uint32_t* outcome, BootCfgParams* params) {
     if (!outcome || !params || !params->mode)
-        return kPointer;
+        return os::E_POINTER;
     if (params->tag != kParamsTag) {
         if (params->report)
-            params->report(__FILE__, __LINE__, kInvalidArg, "bad parameter block : tag=0x%08x",
+            params->report(__FILE__, __LINE__, os::E_INVALIDARG, "bad parameter block : tag=0x%08x",
                            params->tag);
-        return kInvalidArg;
+        return os::E_INVALIDARG;
     }
     const gpu::Runtime& runtime = Runtime();
     Choice c;
@@ -104,7 +101,7 @@ HRESULT BootCfgDlg(std::uint32_t* outcome, BootCfgParams* params) {
 
 HRESULT BootCfgDlg_GetAdapterDisplayMode(DisplayMode* out, ReportCallback report, std::uint32_t) {
     if (!out)
-        return kPointer;
+        return os::E_POINTER;
     gpu::DisplayMode mode;
     const gpu::Result r = Runtime().GetAdapterDisplayMode(g_lastAdapter, &mode);
     if (r != gpu::kOk) {

@@ -12,19 +12,17 @@ namespace gpu {
 
 // Result codes: the program's checked result type (the engine's HRESULT).
 using Result = os::Result;
-constexpr Result Code(std::uint32_t bits) {
-    return os::MakeResult(bits);
-}
-constexpr Result kOk = Code(0);
-constexpr Result kFail = Code(0x80004005);
-constexpr Result kInvalidArg = Code(0x80070057);
-constexpr Result kOutOfMemory = Code(0x8007000E);
-constexpr Result kDeviceLost = Code(0x88760868);
-constexpr Result kDeviceNotReset = Code(0x88760869);
-constexpr Result kNotAvailable = Code(0x8876086A);
-constexpr Result kInvalidCall = Code(0x8876086C);
-constexpr Result kOutOfVideoMemory = Code(0x8876017C);
-constexpr Result kWasStillDrawing = Code(0x8876021C);
+// The device's short names of the platform's codes (platform/os/Result.h).
+constexpr Result kOk = os::S_OK;
+constexpr Result kFail = os::E_FAIL;
+constexpr Result kInvalidArg = os::E_INVALIDARG;
+constexpr Result kOutOfMemory = os::E_OUTOFMEMORY;
+constexpr Result kInvalidCall = os::HR_INVALID_CALL;
+constexpr Result kDeviceLost = os::HR_DEVICE_LOST;
+constexpr Result kDeviceNotReset = os::HR_DEVICE_NOT_RESET;
+constexpr Result kNotAvailable = os::HR_NOT_AVAILABLE;
+constexpr Result kOutOfVideoMemory = os::HR_OUT_OF_VIDEO_MEMORY;
+constexpr Result kWasStillDrawing = os::HR_WAS_STILL_DRAWING;
 
 using Format = std::uint32_t;
 namespace fmt {

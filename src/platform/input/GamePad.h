@@ -11,11 +11,11 @@
 namespace input {
 
 using PadResult = os::Result;
-constexpr PadResult kPadOk = os::MakeResult(0);
-constexpr PadResult kPadInputLost = os::MakeResult(0x8007001E);
-constexpr PadResult kPadNotAcquired = os::MakeResult(0x8007000C);
-constexpr PadResult kPadFail = os::MakeResult(0x80004005);
-constexpr PadResult kPadInvalidArg = os::MakeResult(0x80070057);
+constexpr PadResult kPadOk = os::S_OK;
+constexpr PadResult kPadInputLost = os::HR_READ_FAULT;
+constexpr PadResult kPadNotAcquired = os::HR_INVALID_ACCESS;
+constexpr PadResult kPadFail = os::E_FAIL;
+constexpr PadResult kPadInvalidArg = os::E_INVALIDARG;
 
 constexpr std::uint32_t kPadAxes = 6;
 constexpr std::uint32_t kPadSliders = 2;

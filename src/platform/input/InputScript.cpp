@@ -81,8 +81,8 @@ bool EventTypeFromName(const char* name, EventType* type) {
     return false;
 }
 
-std::int32_t ParseInputScript(const char* text, std::size_t size, std::vector<InputEvent>* out,
-                              std::size_t* badLine) {
+os::Result ParseInputScript(const char* text, std::size_t size, std::vector<InputEvent>* out,
+                            std::size_t* badLine) {
     out->clear();
     std::size_t lineNo = 0;
     std::size_t pos = 0;

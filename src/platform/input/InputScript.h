@@ -11,18 +11,19 @@
 #include <vector>
 
 #include "platform/input/InputEvent.h"
+#include "platform/os/Result.h"
 
 namespace input {
 
-constexpr std::int32_t kScriptOk = 0;
-constexpr std::int32_t kScriptInvalid = static_cast<std::int32_t>(0x8007000D);
+constexpr os::Result kScriptOk = os::S_OK;
+constexpr os::Result kScriptInvalid = os::HR_INVALID_DATA;
 constexpr std::size_t kScriptLineLimit = 256;
 
 // Parses a whole script. kScriptInvalid, with the 1-based line in *badLine,
 // for an unknown type, a number out of its field's range, a missing or extra
 // field, a line over kScriptLineLimit characters or a frame that goes back.
-std::int32_t ParseInputScript(const char* text, std::size_t size, std::vector<InputEvent>* out,
-                              std::size_t* badLine);
+os::Result ParseInputScript(const char* text, std::size_t size, std::vector<InputEvent>* out,
+                            std::size_t* badLine);
 // One event as a line with its "\n"; ParseInputScript reads it back.
 std::string FormatInputEvent(const InputEvent& event);
 

@@ -16,8 +16,8 @@
 namespace raster {
 
 using Result = os::Result;
-constexpr Result kOk = os::MakeResult(0);
-constexpr Result kInvalidCall = os::MakeResult(0x8876086Cu);
+constexpr Result kOk = os::S_OK;
+constexpr Result kInvalidCall = os::HR_INVALID_CALL;
 
 // Pixel formats.
 constexpr std::uint32_t kFormatA8R8G8B8 = 21;

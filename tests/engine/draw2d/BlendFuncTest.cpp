@@ -177,7 +177,7 @@ TEST(BlendFunc, TableAndLookup) {
     gpu::DevicePtr device;
     ASSERT_EQ(runtime.CreateDevice(0, gpu::DeviceType::Hal, nullptr,
                                    gpu::createflag::SoftwareVertexProcessing, &p, &device),
-              gpu::kOk);
+              S_OK);
     ASSERT_EQ(GetBlendFunc(6)->ApplyRenderState(device.get(), 0x40), S_OK);
     ASSERT_EQ(GetBlendFunc(6)->ApplyTextureStageAlt(device.get(), 0), S_OK);
     std::uint32_t v = 0;

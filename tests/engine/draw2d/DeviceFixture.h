@@ -26,9 +26,9 @@ protected:
         p.flags = gpu::kPresentFlagLockableBackBuffer;
         ASSERT_EQ(runtime_.CreateDevice(0, gpu::DeviceType::Hal, nullptr,
                                         gpu::createflag::SoftwareVertexProcessing, &p, &device_),
-                  gpu::kOk);
+                  S_OK);
         device_->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
-        ASSERT_EQ(device_->BeginScene(), gpu::kOk);
+        ASSERT_EQ(device_->BeginScene(), S_OK);
     }
     void SetUp() override { CreateDevice(); }
     void TearDown() override {
@@ -43,7 +43,7 @@ protected:
         gpu::TexturePtr t;
         EXPECT_EQ(
             device_->CreateTexture(size, size, 1, 0, gpu::fmt::A8R8G8B8, gpu::Pool::Default, &t),
-            gpu::kOk);
+            S_OK);
         gpu::Surface& s = t->LevelSurface(0);
         for (std::uint32_t y = 0; y < size; ++y)
             for (std::uint32_t x = 0; x < size; ++x) {

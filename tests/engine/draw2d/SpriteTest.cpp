@@ -108,7 +108,7 @@ TEST_F(SpriteTest, TemporarilyReleasedTextureKeepsTheBatch) {
     ASSERT_EQ(texture_->RequestTemporaryRelease(), S_OK);
     ASSERT_EQ(graphics_.ProcessTemporaryReleases(), S_OK);
     capture_.Clear();
-    EXPECT_EQ(sprite.DrawOnDevice(&Device(), nullptr), HR_NOT_MAIN_THREAD);
+    EXPECT_EQ(sprite.DrawOnDevice(&Device(), nullptr), HR_REFUSED);
     EXPECT_TRUE(capture_.Contains(text::Cp932("は一時開放中です。")));
     EXPECT_EQ(sprite.GetCount(), 1u);
     ASSERT_EQ(texture_->Restore(), S_OK);

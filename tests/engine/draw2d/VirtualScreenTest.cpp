@@ -72,7 +72,7 @@ TEST_F(VirtualScreenTest, NothingBeforeCreate) {
     fixtures::ReportCapture capture;
     CVFS vfs;
     gpu::SurfacePtr level;
-    EXPECT_EQ(vfs.GetRenderTexture(&level), MakeHResult(0x80070490));
+    EXPECT_EQ(vfs.GetRenderTexture(&level), HR_NOT_FOUND);
     EXPECT_TRUE(capture.Contains("hr=0x80070490"));
     EXPECT_EQ(vfs.BeginRender(), S_OK);
     EXPECT_EQ(vfs.EndRender(), S_OK);
@@ -107,13 +107,13 @@ TEST_F(VirtualScreenTest, RedirectsTheFrameAndFitsItIntoTheWindow) {
     gpu::SurfacePtr level, backBuffer, depth;
     ASSERT_EQ(vfs.GetRenderTexture(&level), S_OK);
     EXPECT_EQ(level->Width(), 800u);
-    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), gpu::kOk);
-    ASSERT_EQ(device_->GetDepthStencilSurface(&depth), gpu::kOk);
+    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), S_OK);
+    ASSERT_EQ(device_->GetDepthStencilSurface(&depth), S_OK);
 
     ASSERT_EQ(vfs.BeginRender(), S_OK);
     EXPECT_EQ(device_->RenderTarget(), level.get());
     EXPECT_NE(device_->DepthStencil(), depth.get());
-    ASSERT_EQ(device_->BeginScene(), gpu::kOk);
+    ASSERT_EQ(device_->BeginScene(), S_OK);
     // A frame of the game in 800x600 coordinates: a gradient and a frame.
     auto tex = MakeTexture(256, [](int x, int y) {
         return 0xFF000000u | static_cast<std::uint32_t>(x) << 16 |
@@ -132,7 +132,7 @@ TEST_F(VirtualScreenTest, RedirectsTheFrameAndFitsItIntoTheWindow) {
     EXPECT_EQ(device_->RenderTarget(), backBuffer.get());
     EXPECT_EQ(device_->DepthStencil(), depth.get());
 
-    ASSERT_EQ(device_->Clear(0, nullptr, gpu::clearflag::Target, 0xFF000000, 1.0f, 0), gpu::kOk);
+    ASSERT_EQ(device_->Clear(0, nullptr, gpu::clearflag::Target, 0xFF000000, 1.0f, 0), S_OK);
     SScreenFit fit;
     CVFS::FitToWindow(&fit, &fit.scaleX, &fit.scaleY, 1280, 720);
     ASSERT_EQ(vfs.DrawToWindow(fit.x, fit.y, fit.width, fit.height, gpu::filter::Linear,

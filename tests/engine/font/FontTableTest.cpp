@@ -96,7 +96,7 @@ TEST_F(FontTableTest, ChangedPrivateFileStopsTheBuild) {
         f.seekp(5000);
         f.put('\x5A');
     }
-    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HR_FONT_DAMAGED);
+    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HR_DAMAGED_DATA);
     EXPECT_EQ(Rows(), 5u);
     EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc2.bin").c_str()), 0);
     EXPECT_TRUE(capture_.Contains(text::Cp932("フォントの登録に失敗 : id=0x02000000")));
@@ -109,7 +109,7 @@ TEST_F(FontTableTest, PrivateFaceNotFoundIsAPartialFailure) {
     ASSERT_TRUE(fixtures::WriteRenamedFont(fixtures::kGothicFontPath, dir_.File("eudc1.bin"),
                                            "Some Other Name"));
     LoadDigests();
-    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HR_FONT_PARTIAL);
+    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HR_REFUSED);
     EXPECT_EQ(Rows(), 5u);
     EXPECT_EQ(FindFont(kGlyphFont), nullptr);
     EXPECT_NE(FindFont(kStoryFont), nullptr);
@@ -125,7 +125,7 @@ TEST_F(FontTableTest, MissingDigestOrFileEndsTheBuild) {
 
     LoadDigests();
     std::remove(dir_.File("eudc1.bin").c_str());
-    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HResultFromWin32(2));
+    EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HR_FILE_NOT_FOUND);
     EXPECT_EQ(Rows(), 4u);
 }
 
@@ -141,7 +141,7 @@ TEST_F(FontTableTest, RegisterRefusals) {
     EXPECT_TRUE(capture_.Contains(text::Cp932("標準フォントは代替フォントを使用します。")));
     EXPECT_TRUE(capture_.Contains("request=\"No Such Face\""));
     const SFontTableEntry again{7, "ＭＳ", "", 128, 1};
-    EXPECT_EQ(table.Register(&again, nullptr), HR_FONT_DUPLICATE);
+    EXPECT_EQ(table.Register(&again, nullptr), HR_OBJECT_ALREADY_EXISTS);
     EXPECT_EQ(table.Count(), 1u);
     EXPECT_STREQ(table.Find(7)->face, "No Such Face");
 }

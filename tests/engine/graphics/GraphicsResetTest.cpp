@@ -81,15 +81,15 @@ TEST_F(GraphicsResetTest, RestoresRunInCreationOrderWhateverTheAddresses) {
 }
 
 TEST_F(GraphicsResetTest, ResetThatStaysLostIsTriedTenTimes) {
-    Device().QueueResetResults(std::vector<gpu::Result>(12, gpu::kDeviceLost));
+    Device().QueueResetResults(std::vector<gpu::Result>(12, HR_DEVICE_LOST));
     const std::uint32_t before = Device().ResetAttempts();
-    EXPECT_EQ(graphics_.Reset(0, true), gpu::kDeviceLost);
+    EXPECT_EQ(graphics_.Reset(0, true), HR_DEVICE_LOST);
     EXPECT_EQ(Device().ResetAttempts() - before, 10u);
     EXPECT_TRUE(capture_.Contains("[D3DERR_DEVICELOST]"));
     EXPECT_FALSE(graphics_.IsResetting());
     // The failure is not masked afterwards: a loss test still asks the device.
     Device().LoseDevice(1);
-    EXPECT_EQ(graphics_.TestDeviceLost(), gpu::kDeviceLost);
+    EXPECT_EQ(graphics_.TestDeviceLost(), HR_DEVICE_LOST);
     EXPECT_TRUE(graphics_.IsDeviceLost());
 }
 
@@ -171,7 +171,7 @@ TEST_F(GraphicsResetTest, TemporaryRelease) {
     char want[128];
     std::snprintf(want, sizeof want, text::Cp932("テクスチャ 0x%08x \"%s\" は一時開放中です。"),
                   static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(t)), "bust-up");
-    EXPECT_EQ(t->CheckDrawable(), HR_NOT_MAIN_THREAD);
+    EXPECT_EQ(t->CheckDrawable(), HR_REFUSED);
     EXPECT_TRUE(capture_.Contains(want));
 
     EXPECT_EQ(t->RequestTemporaryRelease(), S_FALSE);

@@ -39,7 +39,7 @@ TEST_F(GraphicsTest, CreationRefusesBadArguments) {
     // The device refusing (no vertex processing kind) leaves no device.
     EXPECT_EQ(g.Create(&runtime_, 0, gpu::DeviceType::Hal, window_, 0, &p, 0, 0, 0, 800, 600, 800,
                        600, true),
-              gpu::kInvalidCall);
+              HR_INVALID_CALL);
     EXPECT_EQ(g.GetDevicePointer(), nullptr);
     EXPECT_TRUE(capture_.Contains("[D3DERR_INVALIDCALL]"));
 }
@@ -77,7 +77,7 @@ TEST_F(GraphicsTest, DeviceThreadOperationsAreRefusedElsewhere) {
         capture_.Clear();
         HRESULT hr = S_OK;
         std::thread([&] { hr = op(); }).join();
-        EXPECT_EQ(hr, HR_NOT_MAIN_THREAD) << name;
+        EXPECT_EQ(hr, HR_REFUSED) << name;
         EXPECT_TRUE(capture_.Contains("error")) << name;
     }
     bool ok = true;
@@ -227,7 +227,7 @@ TEST_F(GraphicsTest, CopyScreenChecksTheDestinationFormat) {
     gpu::SurfacePtr wrong, right;
     ASSERT_EQ(Device().CreateRenderTarget(800, 600, gpu::fmt::R5G6B5, 0, 0, true, &wrong), S_OK);
     ASSERT_EQ(Device().CreateRenderTarget(800, 600, gpu::fmt::X8R8G8B8, 0, 0, true, &right), S_OK);
-    EXPECT_EQ(graphics_.CopyScreenToSurface(wrong.get()), MakeHResult(0x8007000D));
+    EXPECT_EQ(graphics_.CopyScreenToSurface(wrong.get()), HR_INVALID_DATA);
     EXPECT_EQ(graphics_.CopyScreenToSurface(nullptr), E_INVALIDARG);
     graphics_.SetClearColor(0x0000FF00);
     ASSERT_EQ(graphics_.Clear(), S_OK);

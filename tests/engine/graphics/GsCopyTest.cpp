@@ -180,7 +180,7 @@ TEST_F(GsCopyTest, PaintScopeBeginsAndEndsTheScene) {
     ASSERT_EQ(Device().BeginScene(), S_OK);
     {
         CPaintD3D nested(&graphics_);
-        EXPECT_EQ(nested.Begin(), gpu::kInvalidCall);
+        EXPECT_EQ(nested.Begin(), HR_INVALID_CALL);
         EXPECT_FALSE(nested.IsBegun());
     }
     EXPECT_TRUE(Device().InScene()) << "a scope that did not begin does not end";

@@ -66,13 +66,13 @@ TEST_F(SurfaceTest, ArgumentFailuresAndDeletion) {
     EXPECT_EQ(orphan.UnlockRect(), E_FAIL);
     EXPECT_EQ(orphan.Fill(0), E_FAIL);
     gpu::SurfaceDesc desc;
-    EXPECT_EQ(orphan.GetDesc(&desc), MakeHResult(0x8007000D));
+    EXPECT_EQ(orphan.GetDesc(&desc), HR_INVALID_DATA);
     CSSurface s;
     ASSERT_EQ(s.CreateSystemSurface(&graphics_, 8, 8, 0), S_OK);
     EXPECT_EQ(s.LockRect(nullptr, 0, nullptr, &pitch), E_INVALIDARG);
     EXPECT_EQ(s.GetDesc(nullptr), E_INVALIDARG);
     const gpu::Rect outside{0, 0, 9, 8};
-    EXPECT_EQ(s.LockRect(&outside, 0, &bits, &pitch), gpu::kInvalidCall);
+    EXPECT_EQ(s.LockRect(&outside, 0, &bits, &pitch), HR_INVALID_CALL);
 
     CGraphics other;
     ASSERT_EQ(CreateGraphics(other, true), S_OK);
@@ -90,7 +90,7 @@ TEST_F(SurfaceTest, OutOfVideoMemoryReportsTheParameters) {
     Device().SetVideoMemory(100);
     CVSurface* v = nullptr;
     EXPECT_EQ(graphics_.CreateSurface(&v, 64, 64, -1, true, false, "screen"),
-              gpu::kOutOfVideoMemory);
+              HR_OUT_OF_VIDEO_MEMORY);
     EXPECT_EQ(v, nullptr);
     EXPECT_EQ(graphics_.SurfaceCount(), 0u);
     EXPECT_TRUE(

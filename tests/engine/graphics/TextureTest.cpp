@@ -42,8 +42,8 @@ TEST_F(TextureTest, PairingRules) {
     };
     const Case cases[] = {{nullptr, E_INVALIDARG},
                           {&empty, E_INVALIDARG},
-                          {&other, MakeHResult(0x8007000D)},
-                          {&small, MakeHResult(0x8007000D)},
+                          {&other, HR_INVALID_DATA},
+                          {&small, HR_INVALID_DATA},
                           {&good, S_OK}};
     for (const Case& c : cases) {
         EXPECT_EQ(v->AttachSystemTexture(c.system), c.expected);
@@ -81,10 +81,9 @@ TEST_F(TextureTest, SkippedUploadSendsEverythingNextTime) {
     EXPECT_EQ(Texel(*v, 5, 5), value);
 
     // Off the device thread the same holds.
-    ASSERT_EQ(sys.GetD3DTexture()->LockRect(0, nullptr, nullptr, 0), gpu::kInvalidCall);
+    ASSERT_EQ(sys.GetD3DTexture()->LockRect(0, nullptr, nullptr, 0), HR_INVALID_CALL);
     gpu::LockedRect lr;
-    ASSERT_EQ(sys.GetD3DTexture()->LockRect(0, &lr, nullptr, gpu::lockflag::NoDirtyUpdate),
-              gpu::kOk);
+    ASSERT_EQ(sys.GetD3DTexture()->LockRect(0, &lr, nullptr, gpu::lockflag::NoDirtyUpdate), S_OK);
     const std::uint32_t later = 0xFF0A0B0C;
     std::memcpy(static_cast<std::uint8_t*>(lr.bits), &later, 4);
     ASSERT_EQ(sys.GetD3DTexture()->UnlockRect(0), S_OK);
@@ -110,7 +109,7 @@ TEST_F(TextureTest, PairedSystemTextureLocksOnlyOnTheDeviceThread) {
     ASSERT_EQ(graphics_.CreateTexture(&v, 8, 1, gpu::fmt::A8R8G8B8, false, "v"), S_OK);
     ASSERT_EQ(v->AttachSystemTexture(&sys), S_OK);
     std::thread([&] { hr = sys.Lock(0, nullptr, 0, &bits, &pitch); }).join();
-    EXPECT_EQ(hr, gpu::kInvalidCall);
+    EXPECT_EQ(hr, HR_INVALID_CALL);
 }
 
 TEST_F(TextureTest, ArgumentFailures) {
@@ -122,7 +121,7 @@ TEST_F(TextureTest, ArgumentFailures) {
     EXPECT_EQ(orphan.LockRect(0, nullptr, 0, &bits, &pitch), E_FAIL);
     EXPECT_EQ(orphan.Unlock(0), E_FAIL);
     gpu::SurfaceDesc desc;
-    EXPECT_EQ(orphan.GetLevelDesc(&desc), MakeHResult(0x8007000D));
+    EXPECT_EQ(orphan.GetLevelDesc(&desc), HR_INVALID_DATA);
 
     CSTexture sys;
     ASSERT_EQ(sys.CreateSystemTexture(&graphics_, 8, 0), S_OK);
@@ -138,7 +137,7 @@ TEST_F(TextureTest, ArgumentFailures) {
 TEST_F(TextureTest, OutOfVideoMemoryLeavesNothingBehind) {
     Device().SetVideoMemory(1000);
     CVTexture* t = nullptr;
-    EXPECT_EQ(graphics_.CreateTexture(&t, 64, 1, 0, true, "big"), gpu::kOutOfVideoMemory);
+    EXPECT_EQ(graphics_.CreateTexture(&t, 64, 1, 0, true, "big"), HR_OUT_OF_VIDEO_MEMORY);
     EXPECT_EQ(t, nullptr);
     EXPECT_EQ(graphics_.TextureCount(), 0u);
     EXPECT_EQ(graphics_.RegistrySize(), 0u);

@@ -95,7 +95,7 @@ TEST_F(DataPicturesTest, MosaicAreas) {
     EXPECT_EQ(areas.Areas()[0].x, 4);
 
     EXPECT_EQ(LoadBackgroundImage(&texture, 512 + 1, true, nullptr, &areas, nullptr),
-              MakeHResult(0x8007049C));
+              HR_DAMAGED_DATA);
     EXPECT_TRUE(capture_.Contains(
         text::Cp932("モザイク情報にサポートしない形状が含まれています。: index=1  size=33")));
 
@@ -121,10 +121,10 @@ TEST_F(DataPicturesTest, BackgroundJobOnTheWorker) {
         elsewhere = Load4agAsyncFromFile(&texture, nullptr, "bg0000.4ag", 2, true, 0, 0, 0, nullptr,
                                          0, &id, 1000);
     }).join();
-    EXPECT_EQ(elsewhere, MakeHResult(0x80040202));
+    EXPECT_EQ(elsewhere, HR_REFUSED);
     EXPECT_EQ(Load4agAsyncFromFile(&texture, nullptr, "missing.4ag", 0, true, 0, 0, 0, nullptr, 0,
                                    &id, 1000),
-              MakeHResult(0x80070002));
+              HR_FILE_NOT_FOUND);
 }
 
 TEST_F(DataPicturesTest, LookUpsByName) {
@@ -141,7 +141,7 @@ TEST_F(DataPicturesTest, LookUpsByName) {
     SPictureSize size = {};
     ASSERT_EQ(Get4agPictureSizeFromFile("faces.4ag", 1, &size), S_OK);
     EXPECT_EQ(size.width, 3u);
-    EXPECT_EQ(Get4agPictureSizeFromFile("none.4ag", 1, &size), MakeHResult(0x80070002));
+    EXPECT_EQ(Get4agPictureSizeFromFile("none.4ag", 1, &size), HR_FILE_NOT_FOUND);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(Load4agTest, RefusalsReleaseWhatWasCreated) {
     // Larger than the device's largest texture edge: refused before creating.
     EXPECT_EQ(Load4agImage(&texture, nullptr, Container(4097, 1), 0, true, 0, 0, 0, "pics.4ag",
                            nullptr, 0),
-              MakeHResult(0x8007000D));
+              HR_INVALID_DATA);
     EXPECT_EQ(texture.GetD3DTexture(), nullptr);
     // A format without masks: created, then released.
     EXPECT_EQ(Load4agImage(&texture, nullptr, Container(8, 8), 0, true, 0, 0, gpu::fmt::A8,
@@ -73,10 +73,10 @@ TEST_F(Load4agTest, RefusalsReleaseWhatWasCreated) {
     // Entry out of range, wrong name (so a wrong table key).
     EXPECT_EQ(
         Load4agImage(&texture, nullptr, Container(8, 8), 1, true, 0, 0, 0, "pics.4ag", nullptr, 0),
-        MakeHResult(0x8007049C));
+        HR_DAMAGED_DATA);
     EXPECT_EQ(
         Load4agImage(&texture, nullptr, Container(8, 8), 0, true, 0, 0, 0, "other.4ag", nullptr, 0),
-        MakeHResult(0x8007049C));
+        HR_DAMAGED_DATA);
     EXPECT_EQ(
         Load4agImage(nullptr, nullptr, Container(8, 8), 0, true, 0, 0, 0, "pics.4ag", nullptr, 0),
         E_INVALIDARG);
@@ -104,7 +104,7 @@ TEST_F(Load4agTest, BackgroundJobLoadsAndStops) {
     EXPECT_EQ(texture.GetSize(), 512u);
     EXPECT_EQ(size.width, 300u);
 
-    // A job stopped while it decodes: 2, 0x800704C7 to the handler, no texture.
+    // A job stopped while it decodes: 2, HR_CANCELLED to the handler, no texture.
     CSTexture stopped;
     auto* big = new CThreadJob_Load4agForSTexture(
         &stopped, nullptr, os::DuplicateFile(Container(2000, 2000, "big.4ag")), 0, true, 0, 0, 0,
@@ -114,7 +114,7 @@ TEST_F(Load4agTest, BackgroundJobLoadsAndStops) {
     ASSERT_EQ(worker.WaitJob(id), WorkerResult::Done);
     ASSERT_EQ(worker.GetJobResult(id, &result, &code), WorkerResult::Done);
     EXPECT_EQ(result, WorkerResult::Cancelled);
-    EXPECT_EQ(code, MakeHResult(0x800704C7));
+    EXPECT_EQ(code, HR_CANCELLED);
     EXPECT_EQ(stopped.GetD3DTexture(), nullptr) << "the created texture is released";
     EXPECT_TRUE(capture_.Contains("cancel"));
     worker.Stop();
@@ -139,7 +139,7 @@ TEST_F(Load4agTest, JobRefusesAnUnknownIdentifierAsInvalidData) {
     ASSERT_EQ(worker.WaitJob(id), WorkerResult::Done);
     ASSERT_EQ(worker.GetJobResult(id, &result, &code), WorkerResult::Done);
     EXPECT_EQ(result, WorkerResult::Failed);
-    EXPECT_EQ(code, MakeHResult(0x8007000D));
+    EXPECT_EQ(code, HR_INVALID_DATA);
     worker.Stop();
 }
 

@@ -30,10 +30,10 @@ TEST_F(PngPictureTest, FitIntoExistingTexturesAndSurfaces) {
         std::uint32_t w, h;
         HRESULT texture, surface;
     } cases[] = {
-        {256, 100, S_OK, MakeHResult(0x8007000D)},
-        {257, 100, MakeHResult(0x8007000D), MakeHResult(0x8007000D)},
+        {256, 100, S_OK, HR_INVALID_DATA},
+        {257, 100, HR_INVALID_DATA, HR_INVALID_DATA},
         {100, 75, S_OK, S_OK},
-        {101, 75, S_OK, MakeHResult(0x8007000D)},
+        {101, 75, S_OK, HR_INVALID_DATA},
     };
     for (const auto& c : cases) {
         CSTexture texture;
@@ -65,12 +65,12 @@ TEST_F(PngPictureTest, FitIntoExistingTexturesAndSurfaces) {
     // Larger than the largest texture: nothing is created.
     EXPECT_EQ(LoadPngFromHandle(&created, nullptr, Open("w.png", RgbPng(4097, 1)), 0, true, nullptr,
                                 nullptr),
-              MakeHResult(0x8007000D));
+              HR_INVALID_DATA);
     EXPECT_EQ(created.GetD3DTexture(), nullptr);
     // Not a PNG: reported and refused, nothing created.
     EXPECT_EQ(LoadPngFromHandle(&created, nullptr, Open("x.png", Bytes(64, 7)), 0, true, nullptr,
                                 nullptr),
-              MakeHResult(0x8007049C));
+              HR_DAMAGED_DATA);
 }
 
 TEST_F(PngPictureTest, CancelReleasesTheCreatedTexture) {
@@ -78,7 +78,7 @@ TEST_F(PngPictureTest, CancelReleasesTheCreatedTexture) {
     fixtures::CancelAt third{3};
     EXPECT_EQ(LoadPngFromHandle(&texture, nullptr, Open("c.png", RgbPng(64, 64)), 0, true,
                                 fixtures::CancelAt::Ask, &third),
-              MakeHResult(0x800704C7));
+              HR_CANCELLED);
     EXPECT_EQ(texture.GetD3DTexture(), nullptr);
     EXPECT_TRUE(capture_.Contains("cancel"));
 }
@@ -131,7 +131,7 @@ TEST_F(PngPictureTest, SaveSurfaceClipsAndWritesTopBits) {
     const SRect outside = {100, 0, 120, 10};
     const os::FileHandle other = os::CreateFile(dir_.File("none.png").c_str(), os::kAccessWrite,
                                                 os::kShareNone, os::FileDisposition::CreateAlways);
-    EXPECT_EQ(SaveSurfaceAsPng(other, &surface, &outside), MakeHResult(0x8007000D));
+    EXPECT_EQ(SaveSurfaceAsPng(other, &surface, &outside), HR_INVALID_DATA);
     EXPECT_EQ(SaveSurfaceAsPng(other, nullptr, nullptr), E_INVALIDARG);
     os::CloseFile(other);
 }

@@ -50,7 +50,7 @@ TEST_F(PngSetJobTest, MissingMemberIsReportedAndTheOthersLoad) {
     EXPECT_STREQ(info, "count=3");
     const auto [result, code] = RunJob(job);
     EXPECT_EQ(result, WorkerResult::Failed);
-    EXPECT_EQ(code, MakeHResult(0x8007049C));
+    EXPECT_EQ(code, HR_DAMAGED_DATA);
     EXPECT_EQ(a.GetSize(), 32u);
     EXPECT_EQ(b.GetD3DTexture(), nullptr);
     EXPECT_EQ(c.GetSize(), 128u);
@@ -78,8 +78,7 @@ TEST_F(PngSetJobTest, HandleRequestsAndCancel) {
 
 TEST_F(PngSetJobTest, LoadPngFileClosesTheFile) {
     CSTexture t;
-    EXPECT_EQ(LoadPngFile(&t, nullptr, "none.png", 0, true, nullptr, nullptr),
-              MakeHResult(0x80070002));
+    EXPECT_EQ(LoadPngFile(&t, nullptr, "none.png", 0, true, nullptr, nullptr), HR_FILE_NOT_FOUND);
     fixtures::WriteFileBytes(dir_.File("bad.png"), fixtures::Bytes(40, 1));
     EXPECT_TRUE(Failed(LoadPngFile(&t, nullptr, "bad.png", 0, true, nullptr, nullptr)));
     EXPECT_TRUE(os::DeleteFile(dir_.File("bad.png").c_str()))

@@ -46,14 +46,13 @@ TEST_F(TextureArrayTest, EmptyContainerFailedEntryAndCancel) {
     c.fileName = "parts.4ag";
     c.entries = {Gaf4Entry{{fixtures::Gaf4Picture("PICT", 0, RgbPng(4, 4))}},
                  Gaf4Entry{{fixtures::Gaf4Picture("PICT", 5, RgbPng(4, 4))}}};  // no such codec
-    EXPECT_EQ(array.Load4agContents(OpenFile(c), "parts.4ag", nullptr, nullptr),
-              MakeHResult(0x8007049C));
+    EXPECT_EQ(array.Load4agContents(OpenFile(c), "parts.4ag", nullptr, nullptr), HR_DAMAGED_DATA);
     EXPECT_EQ(array.GetCount(), 0u) << "a failed entry empties the array";
 
     c.entries.pop_back();
     fixtures::CancelAt first{1};
     EXPECT_EQ(array.Load4agContents(OpenFile(c), "parts.4ag", fixtures::CancelAt::Ask, &first),
-              MakeHResult(0x800704C7));
+              HR_CANCELLED);
     EXPECT_EQ(array.GetCount(), 0u);
     EXPECT_EQ(array.Allocate(0), E_INVALIDARG);
     EXPECT_EQ(array.Load4agContents(static_cast<CRWFile*>(nullptr), "x", nullptr, nullptr),

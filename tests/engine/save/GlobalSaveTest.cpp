@@ -18,8 +18,6 @@
 #include "platform/text/Cp932.h"
 
 namespace {
-
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
 constexpr std::uint64_t kCreated = 0x01D9ABCDEF012345;
 
 class GlobalSaveTest : public ::testing::Test {
@@ -197,15 +195,15 @@ TEST_F(GlobalSaveTest, DamagedFilesAreRefused) {
         HRESULT expected;
     };
     const Case cases[] = {
-        {"magic", flip(1), kDamaged},
-        {"frame CRC", flip(30), kDamaged},
-        {"first version word", flip(23), kDamaged},
-        {"picture data", flip(100), kDamaged},
-        {"picture size 143 with a right CRC", size143, kDamaged},
-        {"scene tag", flip(341), kDamaged},
-        {"read marks", flip(392), kDamaged},
-        {"unknown variable", fixtures::GlobalSaveFile(unknownVariable), kDamaged},
-        {"other chunk", flip(good.size() - 10), kDamaged},
+        {"magic", flip(1), HR_DAMAGED_DATA},
+        {"frame CRC", flip(30), HR_DAMAGED_DATA},
+        {"first version word", flip(23), HR_DAMAGED_DATA},
+        {"picture data", flip(100), HR_DAMAGED_DATA},
+        {"picture size 143 with a right CRC", size143, HR_DAMAGED_DATA},
+        {"scene tag", flip(341), HR_DAMAGED_DATA},
+        {"read marks", flip(392), HR_DAMAGED_DATA},
+        {"unknown variable", fixtures::GlobalSaveFile(unknownVariable), HR_DAMAGED_DATA},
+        {"other chunk", flip(good.size() - 10), HR_DAMAGED_DATA},
         {"cut short", fixtures::Bytes(good.begin(), good.end() - 1), HR_HANDLE_EOF},
     };
     for (const Case& k : cases)

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-
 class KeyAssignTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SetDefaultKeyAssign(&keys)); }
@@ -119,11 +117,11 @@ TEST_F(KeyAssignTest, DamagedChunksAreRefused) {
         HRESULT expected;
     };
     const Case cases[] = {
-        {"modifier byte 2", with(10 + 12, 2, true), kDamaged},
-        {"entry tag", with(10, 'a', true), kDamaged},
-        {"chunk tag", with(0, 'k', true), kDamaged},
-        {"entry CRC", with(10 + 15, 0, false), kDamaged},
-        {"count beyond the bytes", with(5, 0x10, true), kDamaged},
+        {"modifier byte 2", with(10 + 12, 2, true), HR_DAMAGED_DATA},
+        {"entry tag", with(10, 'a', true), HR_DAMAGED_DATA},
+        {"chunk tag", with(0, 'k', true), HR_DAMAGED_DATA},
+        {"entry CRC", with(10 + 15, 0, false), HR_DAMAGED_DATA},
+        {"count beyond the bytes", with(5, 0x10, true), HR_DAMAGED_DATA},
         {"same key twice",
          [&] {
              fixtures::Bytes b = with(4, 43, true);
@@ -131,14 +129,14 @@ TEST_F(KeyAssignTest, DamagedChunksAreRefused) {
              return b;
          }(),
          E_FAIL},
-        {"cut in an entry", fixtures::Bytes(good.begin(), good.end() - 3), kDamaged},
+        {"cut in an entry", fixtures::Bytes(good.begin(), good.end() - 3), HR_DAMAGED_DATA},
     };
     for (const Case& c : cases) {
         CKeyAssignInfo table;
         EXPECT_EQ(ReadChunk(c.bytes, &table), c.expected) << c.what;
     }
     EXPECT_EQ(keys.Read(nullptr), E_INVALIDARG);
-    EXPECT_EQ(keys.Write(nullptr), kDamaged);
+    EXPECT_EQ(keys.Write(nullptr), HR_DAMAGED_DATA);
 }
 
 TEST(KeyNamesTest, NamesOfBindings) {

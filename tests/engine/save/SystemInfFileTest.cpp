@@ -17,8 +17,6 @@
 #include "platform/text/Cp932.h"
 
 namespace {
-
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
 constexpr std::size_t kBody = 28;  // first body byte in the file
 
 class SystemInfFileTest : public ::testing::Test {
@@ -103,14 +101,15 @@ TEST_F(SystemInfFileTest, DamagedFilesAreRefusedAndLeaveDefaults) {
     };
     fixtures::Bytes body(good.begin() + kBody, good.begin() + kBody + 365);
     const Case cases[] = {
-        {"magic", flip(0), kDamaged},
-        {"name", flip(10), kDamaged},
-        {"tag", flip(19), kDamaged},
-        {"frame CRC", flip(27), kDamaged},
-        {"body byte", flip(kBody + 100), kDamaged},
-        {"body CRC", flip(kBody + 366), kDamaged},
-        {"version 2", fixtures::SettingsFile(2, body, fixtures::DefaultKeyChunk()), kDamaged},
-        {"key chunk", flip(kBody + 367 + 12), kDamaged},
+        {"magic", flip(0), HR_DAMAGED_DATA},
+        {"name", flip(10), HR_DAMAGED_DATA},
+        {"tag", flip(19), HR_DAMAGED_DATA},
+        {"frame CRC", flip(27), HR_DAMAGED_DATA},
+        {"body byte", flip(kBody + 100), HR_DAMAGED_DATA},
+        {"body CRC", flip(kBody + 366), HR_DAMAGED_DATA},
+        {"version 2", fixtures::SettingsFile(2, body, fixtures::DefaultKeyChunk()),
+         HR_DAMAGED_DATA},
+        {"key chunk", flip(kBody + 367 + 12), HR_DAMAGED_DATA},
         {"cut short", fixtures::Bytes(good.begin(), good.begin() + 300), HR_HANDLE_EOF},
     };
     for (const Case& c : cases) {
@@ -120,7 +119,7 @@ TEST_F(SystemInfFileTest, DamagedFilesAreRefusedAndLeaveDefaults) {
         EXPECT_EQ(ReadBytes(c.bytes), c.expected) << c.what;
     }
     // A version word of 2 leaves defaults in both.
-    ASSERT_EQ(ReadBytes(cases[6].bytes), kDamaged);
+    ASSERT_EQ(ReadBytes(cases[6].bytes), HR_DAMAGED_DATA);
     EXPECT_EQ(record.GetTextSpeed(), 20u);
     EXPECT_EQ(keys.Count(), 42u);
 }
@@ -156,7 +155,7 @@ TEST_F(SystemInfFileTest, ConfigurationModeRefusesToSave) {
     const fixtures::Bytes before = fixtures::ReadFileBytes(SettingsFilePath());
     g_SystemInf.SetTextSpeed(1);
     BeginConfigurationMode();
-    EXPECT_EQ(SaveSystemInf(), MakeHResult(0x80040202));
+    EXPECT_EQ(SaveSystemInf(), HR_REFUSED);
     EndConfigurationMode();
     EXPECT_TRUE(capture.Contains(
         text::Cp932("現在、構成モードのためセーブできません。\n"
@@ -191,7 +190,7 @@ TEST_F(SystemInfFileTest, LoadFallsBackToTheBackup) {
     EXPECT_EQ(g_SystemInf.GetTextSpeed(), 31u);
 
     fixtures::WriteFileBytes(BackupPathOf(SettingsFilePath()), damaged);
-    EXPECT_EQ(LoadSystemInf(), kDamaged) << "both damaged: the player is asked";
+    EXPECT_EQ(LoadSystemInf(), HR_DAMAGED_DATA) << "both damaged: the player is asked";
 }
 
 }  // namespace

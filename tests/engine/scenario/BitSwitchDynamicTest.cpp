@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-
 class BitSwitchDynamicTest : public ::testing::Test {
 protected:
     HRESULT ReadChunk(const fixtures::Bytes& bytes, CBitSwitchDynamic* into) {
@@ -110,11 +108,11 @@ TEST_F(BitSwitchDynamicTest, DamagedChunksAreRefused) {
         HRESULT expected;
     };
     const Case cases[] = {
-        {"byte size 65", sized(65), kDamaged},
-        {"byte size 640,064", sized(640064), kDamaged},
-        {"words beyond the bytes", sized(640000), kDamaged},
-        {"word CRC", words, kDamaged},
-        {"count beyond the bytes", head, kDamaged},
+        {"byte size 65", sized(65), HR_DAMAGED_DATA},
+        {"byte size 640,064", sized(640064), HR_DAMAGED_DATA},
+        {"words beyond the bytes", sized(640000), HR_DAMAGED_DATA},
+        {"word CRC", words, HR_DAMAGED_DATA},
+        {"count beyond the bytes", head, HR_DAMAGED_DATA},
         {"repeated name", fixtures::Bytes(), E_FAIL},
     };
     fixtures::ByteWriter twice;

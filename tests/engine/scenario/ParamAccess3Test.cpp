@@ -125,14 +125,14 @@ TEST_F(ParamAccessTest, UndecodableUnitsAreRefusedWithNothingKept) {
     for (const char* script : cases) {
         Load(script);
         CParamCtrl3 params(&access_);
-        EXPECT_EQ(params.Setup(access_.GetParamCount()), HR_BAD_DATA) << script;
+        EXPECT_EQ(params.Setup(access_.GetParamCount()), HR_DAMAGED_DATA) << script;
         EXPECT_EQ(params.GetCount(), 0u) << script;
     }
     Load("12 5\n0 s0\n");
     ASSERT_EQ(access_.PushCallParams(), S_OK);
     access_.Advance();
     CParamCtrl3 params(&access_);
-    EXPECT_EQ(params.Setup(1), HR_BAD_DATA) << "the caller's argument 0 is no string";
+    EXPECT_EQ(params.Setup(1), HR_DAMAGED_DATA) << "the caller's argument 0 is no string";
 }
 
 class SavedStacksTest : public ParamAccessTest {
@@ -197,12 +197,12 @@ TEST_F(SavedStacksTest, DamagedFormsLeaveNothingBehind) {
         b[c.at] ^= c.xorWith;
         fixtures::WriteFileBytes(path_, b);
         CParamAccess3 restored;
-        EXPECT_EQ(Restore(restored), HR_BAD_DATA) << c.what;
+        EXPECT_EQ(Restore(restored), HR_DAMAGED_DATA) << c.what;
         EXPECT_EQ(restored.GetStackCount(), 0u) << c.what;
     }
     fixtures::WriteFileBytes(path_, fixtures::Bytes(good.begin(), good.end() - 3));
     CParamAccess3 restored;
-    EXPECT_EQ(Restore(restored), HR_BAD_DATA) << "short";
+    EXPECT_EQ(Restore(restored), HR_DAMAGED_DATA) << "short";
 }
 
 TEST_F(SavedStacksTest, CodeAddressesAndWriteFailuresFailTheSave) {

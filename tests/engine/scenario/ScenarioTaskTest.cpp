@@ -133,7 +133,7 @@ TEST_F(ScenarioTaskTest, WrapAndHandlerSwitching) {
     EXPECT_EQ(wrapped, 1) << "the last command wraps to the start";
     EXPECT_EQ(Position(), 0u);
 
-    EXPECT_EQ(work_->RestoreHandler(), HR_NO_SAVED_HANDLER);
+    EXPECT_EQ(work_->RestoreHandler(), HR_NO_MORE_ITEMS);
     EXPECT_EQ(work_->GetHandler(), &CmdNop);
     ASSERT_EQ(SetScenarioHandler(&node_, &ResumeSavedHandler, &IdleHandler), S_OK);
     EXPECT_EQ(Frame(), TaskResult::Continue);

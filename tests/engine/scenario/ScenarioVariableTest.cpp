@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-
 class ScenarioVariableTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,7 +105,7 @@ TEST_F(ScenarioVariableTest, DamagedChunksAreRefused) {
         {"unknown name", fixtures::VariableChunk({{"gamma", 1}})},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReadChunk(c.bytes, &store), kDamaged) << c.what;
+        EXPECT_EQ(ReadChunk(c.bytes, &store), HR_DAMAGED_DATA) << c.what;
     EXPECT_TRUE(capture.Contains(text::Cp932("シナリオ変数 \"gamma\" は無効な変数名です。")));
 
     CScenarioVariable empty;
@@ -116,7 +114,7 @@ TEST_F(ScenarioVariableTest, DamagedChunksAreRefused) {
     ASSERT_EQ(file.Open(path.c_str(), true, true, true), S_OK);
     EXPECT_EQ(empty.WriteSave(&file, nullptr), HR_NOT_READY);
     ASSERT_EQ(empty.Create(4), S_OK);
-    EXPECT_EQ(empty.WriteSave(&file, nullptr), MakeHResult(0x8007000D)) << "an empty store";
+    EXPECT_EQ(empty.WriteSave(&file, nullptr), HR_INVALID_DATA) << "an empty store";
 }
 
 TEST_F(ScenarioVariableTest, LookUpByNameAsksTheLocalStoreQuietly) {

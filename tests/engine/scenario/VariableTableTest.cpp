@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-
 class VariableTableTest : public ::testing::Test {
 protected:
     void TearDown() override { ShutdownScenarioVariables(); }
@@ -68,16 +66,18 @@ TEST_F(VariableTableTest, DamagedTablesAreRefused) {
         HRESULT expected;
     };
     const Case cases[] = {
-        {"tag", flip(1), kDamaged},
-        {"version", flip(6), kDamaged},
-        {"reserved byte", flip(9), kDamaged},
-        {"record byte", flip(33), kDamaged},
-        {"CRC", flip(good.size() - 1), kDamaged},
-        {"identifier above 0xFFFF", fixtures::VariableTableFile({{0x10000, "a"}}), kDamaged},
-        {"name of 65 bytes", fixtures::VariableTableFile({{1, std::string(65, 'n')}}), kDamaged},
-        {"repeated name", fixtures::VariableTableFile({{1, "a"}, {2, "a"}}), HR_OBJECT_EXISTS},
+        {"tag", flip(1), HR_DAMAGED_DATA},
+        {"version", flip(6), HR_DAMAGED_DATA},
+        {"reserved byte", flip(9), HR_DAMAGED_DATA},
+        {"record byte", flip(33), HR_DAMAGED_DATA},
+        {"CRC", flip(good.size() - 1), HR_DAMAGED_DATA},
+        {"identifier above 0xFFFF", fixtures::VariableTableFile({{0x10000, "a"}}), HR_DAMAGED_DATA},
+        {"name of 65 bytes", fixtures::VariableTableFile({{1, std::string(65, 'n')}}),
+         HR_DAMAGED_DATA},
+        {"repeated name", fixtures::VariableTableFile({{1, "a"}, {2, "a"}}),
+         HR_OBJECT_ALREADY_EXISTS},
         {"171 records", fixtures::VariableTableFile(fixtures::NumberedVariables(20, 150), 171),
-         kDamaged},
+         HR_DAMAGED_DATA},
         {"cut short", fixtures::Bytes(good.begin(), good.end() - 4), HR_HANDLE_EOF},
     };
     for (const Case& c : cases)

@@ -113,7 +113,7 @@ TEST_F(WaitScreenTest, Refusals) {
 
 TEST_F(WaitScreenTest, MissingPictureFailsTheCreation) {
     std::filesystem::remove(dir_.path() / "gd" / "WaitScreen.4ag");
-    EXPECT_EQ(InitWaitScreen(), HResultFromWin32(2));
+    EXPECT_EQ(InitWaitScreen(), HR_FILE_NOT_FOUND);
     EXPECT_EQ(g_pWaitScreenTask, nullptr);
 }
 

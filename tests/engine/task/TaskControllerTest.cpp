@@ -265,9 +265,9 @@ TEST_F(TaskControllerTest, DeviceLossIsRecoveredInsideTheDraw) {
     }
     // A failing restore ends the frame with its code.
     device.lostTests = 1;
-    device.recover = MakeHResult(0x88760869);
+    device.recover = HR_DEVICE_NOT_RESET;
     EXPECT_FALSE(Frame());
-    EXPECT_EQ(hooks.fatal, std::vector<HRESULT>{MakeHResult(0x88760869)});
+    EXPECT_EQ(hooks.fatal, std::vector<HRESULT>{HR_DEVICE_NOT_RESET});
 }
 
 TEST_F(TaskControllerTest, CaptureRequestsServeOneFrame) {

@@ -54,7 +54,7 @@ public:
     HRESULT TestDeviceLost() override {
         if (lostTests > 0) {
             --lostTests;
-            return MakeHResult(0x88760868);
+            return HR_DEVICE_LOST;
         }
         return S_OK;
     }

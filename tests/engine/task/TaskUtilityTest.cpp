@@ -114,8 +114,8 @@ TEST_F(TaskUtilityTest, ControllerCallsRefuseOtherThreads) {
     EXPECT_EQ(r.created, nullptr);
     EXPECT_FALSE(r.changed);
     EXPECT_EQ(r.previous, nullptr);
-    EXPECT_EQ(r.added, HR_NOT_MAIN_THREAD);
-    EXPECT_EQ(r.removed, HR_NOT_MAIN_THREAD);
+    EXPECT_EQ(r.added, HR_REFUSED);
+    EXPECT_EQ(r.removed, HR_REFUSED);
     EXPECT_EQ(r.areas, nullptr);
     EXPECT_FALSE(r.main);
     EXPECT_TRUE(IsMainThread());

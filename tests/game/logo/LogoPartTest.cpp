@@ -143,7 +143,7 @@ TEST_F(LogoPartTest, MissingLogoIsFatal) {
     std::filesystem::remove(dir_.path() / "gd" / "logo.png");
     EXPECT_FALSE(Frame(100));
     ASSERT_EQ(tasks_->hooks.fatal.size(), 1u);
-    EXPECT_EQ(tasks_->hooks.fatal[0], HResultFromWin32(2));
+    EXPECT_EQ(tasks_->hooks.fatal[0], HR_FILE_NOT_FOUND);
 }
 
 TEST_F(LogoPartTest, EntryRefusesARootWithAWork) {

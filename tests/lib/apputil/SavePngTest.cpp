@@ -158,7 +158,7 @@ TEST(SaveSurfacePng, ArgbSurfaceBecomesRgbWithAlphaDropped) {
 
     p.format = gpu::fmt::R5G6B5;
     auto wide = std::make_shared<gpu::Surface>(p, nullptr, nullptr, 0, false);
-    EXPECT_EQ(SaveLockedSurfacePng(path.c_str(), wide.get()), MakeHResult(0x8007000D));
+    EXPECT_EQ(SaveLockedSurfacePng(path.c_str(), wide.get()), HR_INVALID_DATA);
 }
 
 }  // namespace

@@ -90,8 +90,7 @@ TEST_F(ArchiveMemberTest, MembersByNumberNeedTheArchive) {
     EXPECT_EQ(OpenArchiveMemberByIndex(&reader_, "wnd.arc", 2, &fromArchive_), E_FAIL);
 
     std::filesystem::remove(dir_.File("wnd.arc"));
-    EXPECT_EQ(OpenArchiveMemberByIndex(&reader_, "wnd.arc", 1, &fromArchive_),
-              MakeHResult(0x80070002));
+    EXPECT_EQ(OpenArchiveMemberByIndex(&reader_, "wnd.arc", 1, &fromArchive_), HR_FILE_NOT_FOUND);
     EXPECT_EQ(reader_.GetHandle(), os::kInvalidFile) << "a failed open leaves the reader closed";
 }
 
@@ -123,8 +122,7 @@ TEST_F(ArchiveMemberTest, ArchiveFailuresArriveAsHResults) {
     fixtures::WriteFileBytes(dir_.File("wnd.arc"), image.bytes);
     EXPECT_EQ(OpenArchiveMember(&reader_, "wnd.arc", "skin.def", nullptr), HR_DAMAGED_DATA);
     EXPECT_EQ(ArchiveMemberExists("wnd.arc", "skin.def", nullptr), HR_DAMAGED_DATA);
-    EXPECT_EQ(OpenArchiveMember(&reader_, "missing.arc", "skin.def", nullptr),
-              MakeHResult(0x80070002));
+    EXPECT_EQ(OpenArchiveMember(&reader_, "missing.arc", "skin.def", nullptr), HR_FILE_NOT_FOUND);
     EXPECT_EQ(OpenArchiveMember(nullptr, "wnd.arc", "skin.def", nullptr), E_INVALIDARG);
 }
 
@@ -173,7 +171,7 @@ TEST_F(ArchiveMemberTest, FindDefOrBinPrefersTheText) {
     char out[300];
     int binary = -1;
     const std::string base = dir_.File("cur");
-    EXPECT_EQ(FindDefOrBin(out, sizeof out, base.c_str(), &binary), MakeHResult(0x80070002));
+    EXPECT_EQ(FindDefOrBin(out, sizeof out, base.c_str(), &binary), HR_FILE_NOT_FOUND);
     fixtures::WriteFileText(base + ".bin", "b");
     ASSERT_EQ(FindDefOrBin(out, sizeof out, base.c_str(), &binary), S_OK);
     EXPECT_EQ(std::string(out), base + ".bin");

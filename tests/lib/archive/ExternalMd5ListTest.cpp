@@ -69,7 +69,7 @@ TEST_F(ExternalMd5ListTest, RefusedStatements) {
         CExternalMD5List fresh;
         std::swap(list_, fresh);
         capture_.Clear();
-        EXPECT_EQ(Load(c.statements, false), MakeHResult(0x8007049C));
+        EXPECT_EQ(Load(c.statements, false), HR_DAMAGED_DATA);
         EXPECT_TRUE(capture_.Contains(text::Cp932(c.message)));
     }
 }
@@ -82,7 +82,7 @@ TEST_F(ExternalMd5ListTest, AddRefusals) {
     EXPECT_EQ(list_.Add(&e), S_OK);
     std::snprintf(e.fileName, sizeof e.fileName, "X");
     EXPECT_EQ(list_.Add(&e), HR_OBJECT_ALREADY_EXISTS);
-    EXPECT_EQ(list_.LoadFromFile(dir_.File("none.def").c_str(), false), MakeHResult(0x80070002));
+    EXPECT_EQ(list_.LoadFromFile(dir_.File("none.def").c_str(), false), HR_FILE_NOT_FOUND);
 }
 
 }  // namespace

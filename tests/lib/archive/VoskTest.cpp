@@ -104,7 +104,7 @@ TEST_F(VoskTest, MembersAreFoundByNameInAnyCaseAndByNumber) {
 TEST_F(VoskTest, AbsentMembersAndNumbers) {
     const std::string path = Write(fixtures::BuildVoskArchive(ThreeMembers()));
     EXPECT_EQ(ReadMember(path, "b.bin").result, kVoskNotFound);
-    EXPECT_EQ(ArchiveErrorToHr(kVoskNotFound), MakeHResult(0x8007049C));
+    EXPECT_EQ(ArchiveErrorToHr(kVoskNotFound), HR_DAMAGED_DATA);
     capture_.Clear();
     EXPECT_EQ(VoskFindName(path.c_str(), "b.bin"), kVoskNotFound);
     EXPECT_TRUE(capture_.Lines().empty()) << "an existence test reports nothing";
@@ -116,7 +116,7 @@ TEST_F(VoskTest, AbsentMembersAndNumbers) {
     EXPECT_EQ(VoskOpenByNumber(nullptr, path.c_str(), 0, nullptr, nullptr), kVoskNoOutput);
     EXPECT_EQ(VoskOpenByName(&h, dir_.File("missing.arc").c_str(), "a", nullptr, nullptr, false),
               kVoskFileNotFound);
-    EXPECT_EQ(ArchiveErrorToHr(kVoskFileNotFound), MakeHResult(0x80070002));
+    EXPECT_EQ(ArchiveErrorToHr(kVoskFileNotFound), HR_FILE_NOT_FOUND);
 }
 
 TEST_F(VoskTest, ManyMembersAreAllFoundByBisection) {
@@ -228,14 +228,34 @@ TEST_F(VoskTest, ArchiveInfoReadsOnlyTheFront) {
 }
 
 TEST_F(VoskTest, ResultNumbersMapToHResults) {
-    const std::pair<std::uint32_t, std::uint32_t> table[] = {
-        {0, 0},           {1, 0x80004005},  {2, 0x800704C7},  {3, 0x80004005},  {4, 0x8007001E},
-        {5, 0x8007001D},  {6, 0x8007006E},  {7, 0x8007000E},  {8, 0x80070057},  {9, 0x80004005},
-        {10, 0x8007049C}, {11, 0x8007049C}, {12, 0x8007049C}, {13, 0x80004005}, {16, 0x80070019},
-        {17, 0x80004005}, {18, 0x8007049C}, {19, 0x8007000D}, {20, 0x80070005}, {21, 0x80070020},
-        {22, 0x80070002}, {23, 0x80070003}, {24, 0x80004005}, {999, 0x80004005}};
+    const std::pair<std::uint32_t, HRESULT> table[] = {
+        {0, S_OK},
+        {1, E_FAIL},
+        {2, HR_CANCELLED},
+        {3, E_FAIL},
+        {4, HR_READ_FAULT},
+        {5, HR_WRITE_FAULT},
+        {6, HR_OPEN_FAILED},
+        {7, E_OUTOFMEMORY},
+        {8, E_INVALIDARG},
+        {9, E_FAIL},
+        {10, HR_DAMAGED_DATA},
+        {11, HR_DAMAGED_DATA},
+        {12, HR_DAMAGED_DATA},
+        {13, E_FAIL},
+        {16, HR_SEEK},
+        {17, E_FAIL},
+        {18, HR_DAMAGED_DATA},
+        {19, HR_INVALID_DATA},
+        {20, E_ACCESSDENIED},
+        {21, HR_SHARING_VIOLATION},
+        {22, HR_FILE_NOT_FOUND},
+        {23, HR_PATH_NOT_FOUND},
+        {24, E_FAIL},
+        {999, E_FAIL},
+    };
     for (const auto& [number, hr] : table)
-        EXPECT_EQ(ArchiveErrorToHr(number), MakeHResult(hr)) << number;
+        EXPECT_EQ(ArchiveErrorToHr(number), hr) << number;
 }
 
 class SplitVoskTest : public VoskTest {

@@ -130,7 +130,7 @@ TEST(AniCursor, DamagedCopiesAreRefused) {
     for (const Case& k : cases) {
         Bytes bad = good;
         k.damage(bad);
-        EXPECT_EQ(Parse(c, bad), HR_BAD_CURSOR_FILE) << k.what;
+        EXPECT_EQ(Parse(c, bad), HR_INVALID_DATA) << k.what;
         EXPECT_TRUE(c.frames().empty()) << k.what;
     }
 }
@@ -142,7 +142,7 @@ TEST(AniCursor, PaletteIndexBeyondUsedColoursIsRefused) {
     const std::size_t pixels = 22 + 40 + 2 * 4;
     icon[pixels] = 0xF0;  // index 15
     input::CursorImage img;
-    EXPECT_EQ(DecodeIconImage(icon.data(), icon.size(), &img), HR_BAD_CURSOR_FILE);
+    EXPECT_EQ(DecodeIconImage(icon.data(), icon.size(), &img), HR_INVALID_DATA);
 }
 
 TEST(AniCursor, LoadsFromFile) {

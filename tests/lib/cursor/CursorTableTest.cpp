@@ -64,7 +64,7 @@ TEST_F(CursorTableTest, UnlistedCursorIsDamagedAndMissingFileFails) {
 }
 
 TEST_F(CursorTableTest, MissingListFails) {
-    EXPECT_EQ(Load(), MakeHResult(0x80070002));
+    EXPECT_EQ(Load(), HR_FILE_NOT_FOUND);
 }
 
 TEST_F(CursorTableTest, UnreadableCursorFallsBackToTheArrow) {

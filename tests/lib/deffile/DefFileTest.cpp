@@ -114,7 +114,7 @@ TEST_F(DefFileTest, TextForms) {
         const char* message;  // UTF-8; "" for none
         std::vector<std::string> calls;
     };
-    const HRESULT damaged = MakeHResult(0x8007049C);
+    const HRESULT damaged = HR_DAMAGED_DATA;
     const Case cases[] = {
         {"  # only a comment\r\n\t\n", S_OK, "", {}},
         {"item \"a\" 1; # tail", S_OK, "", {"item/0/1:a,2:1"}},
@@ -177,7 +177,7 @@ TEST_F(DefFileTest, OverlongTokensAreRefused) {
     const std::string ok = "any \"" + std::string(259, 'a') + "\";";
     EXPECT_EQ(ParseText(ok), S_OK);
     const std::string tooLong = "any \"" + std::string(260, 'a') + "\";";
-    EXPECT_EQ(ParseText(tooLong), MakeHResult(0x8007049C));
+    EXPECT_EQ(ParseText(tooLong), HR_DAMAGED_DATA);
     EXPECT_EQ(OnlyMessage(), "1 行目 : トークンが長すぎます。");
 }
 
@@ -209,7 +209,7 @@ TEST_F(DefFileTest, DamagedBinaryForms) {
         HRESULT hr;
         const char* message;
     };
-    const HRESULT damaged = MakeHResult(0x8007049C);
+    const HRESULT damaged = HR_DAMAGED_DATA;
     const Case cases[] = {
         {"magic", [](Bytes& b) { b[0] = 'X'; }, damaged,
          "異なるファイル形式か、ファイルが壊れています。"},
@@ -248,9 +248,9 @@ TEST_F(DefFileTest, DamagedBinaryForms) {
              Renew(b, 10, 10);
          },
          damaged, "ファイルが壊れています。"},
-        {"cut in the header", [](Bytes& b) { b.resize(6); }, MakeHResult(0x80070026),
+        {"cut in the header", [](Bytes& b) { b.resize(6); }, HR_HANDLE_EOF,
          "ファイル読み込みに失敗しました。"},
-        {"no end record", [](Bytes& b) { b.resize(38); }, MakeHResult(0x80070026),
+        {"no end record", [](Bytes& b) { b.resize(38); }, HR_HANDLE_EOF,
          "ファイル読み込みに失敗しました。"},
     };
     for (const Case& c : cases) {

@@ -114,7 +114,7 @@ TEST_F(EudcDatabaseTest, RefusedDefinitions) {
         SCOPED_TRACE(c.what);
         db_.Clear();
         capture_.Clear();
-        EXPECT_EQ(Load(c.fonts, false), MakeHResult(0x8007049C));
+        EXPECT_EQ(Load(c.fonts, false), HR_DAMAGED_DATA);
         EXPECT_TRUE(capture_.Contains(text::Cp932(c.message)));
     }
 }
@@ -131,7 +131,7 @@ TEST_F(EudcDatabaseTest, CharOutsideABlockIsUnknown) {
     const std::string path = dir_.File("eudd.def");
     fixtures::WriteFileText(path, "char \"a\" 1 2;");
     EXPECT_EQ(db_.LoadFile(path.c_str(), false), E_FAIL);
-    EXPECT_EQ(db_.LoadFile(dir_.File("none.def").c_str(), false), MakeHResult(0x80070002));
+    EXPECT_EQ(db_.LoadFile(dir_.File("none.def").c_str(), false), HR_FILE_NOT_FOUND);
     EXPECT_EQ(db_.FindChar(nullptr), nullptr);
 }
 

@@ -119,7 +119,7 @@ TEST(RWFile, OpenModes) {
     fixtures::TempDir dir;
     const std::string missing = dir.File("missing.bin");
     CRWFile f;
-    EXPECT_EQ(f.Open(missing.c_str(), true, false, true), MakeHResult(0x80070002));
+    EXPECT_EQ(f.Open(missing.c_str(), true, false, true), HR_FILE_NOT_FOUND);
     EXPECT_TRUE(capture.Contains(missing)) << "the failing path is reported";
     EXPECT_EQ(f.Open(missing.c_str(), false, false, false), E_INVALIDARG);
 
@@ -135,7 +135,7 @@ TEST(RWFile, OpenModes) {
     EXPECT_EQ(size, 6u);
     // A second writer is refused while the first holds the file unshared.
     CRWFile other;
-    EXPECT_EQ(other.Open(missing.c_str(), true, false, false), MakeHResult(0x80070020));
+    EXPECT_EQ(other.Open(missing.c_str(), true, false, false), HR_SHARING_VIOLATION);
     ASSERT_EQ(f.Close(), S_OK);
     EXPECT_EQ(other.Open(missing.c_str(), true, false, false), S_OK);
 }

@@ -82,8 +82,8 @@ TEST(Md5, HexConversions) {
         const char* text;
         HRESULT hr;
     } bad[] = {
-        {"900150983cd24fb0d6963f7d28e17f7g", MakeHResult(0x8007000D)},
-        {"900150983cd24fb0", MakeHResult(0x8007000D)},  // too short
+        {"900150983cd24fb0d6963f7d28e17f7g", HR_INVALID_DATA},
+        {"900150983cd24fb0", HR_INVALID_DATA},  // too short
         {nullptr, E_INVALIDARG},
     };
     for (const auto& b : bad) {

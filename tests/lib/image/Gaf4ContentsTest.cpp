@@ -17,9 +17,6 @@ using fixtures::Bytes;
 using fixtures::Gaf4Container;
 using fixtures::Gaf4Entry;
 
-constexpr HRESULT kBadData = MakeHResult(0x8007049C);
-constexpr HRESULT kNotFound = MakeHResult(0x80070490);
-
 Bytes Png(std::uint32_t w, std::uint32_t h) {
     return fixtures::EncodePng({w, h, 2, 8, false, {}, {}, fixtures::PatternBytes(w * h * 3, w)});
 }
@@ -78,8 +75,8 @@ TEST(Gaf4Identifier, OnlyTheThreeAreAccepted) {
     CGaf004Loader loader;
     EXPECT_EQ(Open4agContainer(loader, file.h, "faces.4ag", nullptr, 0), E_FAIL);
     file.Rewind();
-    EXPECT_EQ(Open4agContainer(loader, file.h, "faces.4ag", nullptr, 0, MakeHResult(0x8007000D)),
-              MakeHResult(0x8007000D));
+    EXPECT_EQ(Open4agContainer(loader, file.h, "faces.4ag", nullptr, 0, HR_INVALID_DATA),
+              HR_INVALID_DATA);
 }
 
 TEST(C4agContentsInfo, ListsNamesAndSizes) {
@@ -107,20 +104,20 @@ TEST(C4agContentsInfo, ListsNamesAndSizes) {
     EXPECT_EQ(info.GetCount(), 0u);
     ASSERT_EQ(info.LoadFromFile(file.path.c_str(), nullptr, 0), S_OK);
     EXPECT_EQ(info.GetCount(), 3u);
-    EXPECT_EQ(info.LoadFromFile((file.path + "x").c_str(), nullptr, 0), MakeHResult(0x80070002));
+    EXPECT_EQ(info.LoadFromFile((file.path + "x").c_str(), nullptr, 0), HR_FILE_NOT_FOUND);
 }
 
 TEST(C4agContentsInfo, EmptyOrDamagedContainers) {
     fixtures::ReportCapture capture;
     File empty(Gaf4Container{});
     C4agContentsInfo info;
-    EXPECT_EQ(info.Load(empty.h, "test.4ag", nullptr, 0), kBadData);
+    EXPECT_EQ(info.Load(empty.h, "test.4ag", nullptr, 0), HR_DAMAGED_DATA);
     EXPECT_EQ(info.GetCount(), 0u);
 
     Gaf4Container c = Faces();
     c.entries[1].tag = "XXXX";  // entry 1 is damaged
     File damaged(c);
-    EXPECT_EQ(info.Load(damaged.h, "faces.4ag", nullptr, 0), kBadData);
+    EXPECT_EQ(info.Load(damaged.h, "faces.4ag", nullptr, 0), HR_DAMAGED_DATA);
     ASSERT_EQ(info.GetCount(), 1u) << "the entries before the failure stay";
     EXPECT_EQ(info.GetEntry(0)->name, "chara\\Face01.PNG");
 }
@@ -132,9 +129,9 @@ TEST(Find4agEntryByName, FileNamePartOrWholeTag) {
         bool fullName;
         HRESULT expected;
     } cases[] = {
-        {"face01.png", false, S_OK},     {"FACE01.PNG", false, S_OK},
-        {"face01.png", true, kNotFound}, {"CHARA\\face01.png", true, S_OK},
-        {"face01", false, kNotFound},    {"unused", false, kNotFound},
+        {"face01.png", false, S_OK},        {"FACE01.PNG", false, S_OK},
+        {"face01.png", true, HR_NOT_FOUND}, {"CHARA\\face01.png", true, S_OK},
+        {"face01", false, HR_NOT_FOUND},    {"unused", false, HR_NOT_FOUND},
     };
     for (const auto& c : cases) {
         file.Rewind();
@@ -177,7 +174,7 @@ TEST(Read4agOrigin, RecordOrRefusal) {
     fixtures::ReportCapture capture;
     for (std::uint32_t entry : {1u, 2u, 3u}) {
         file.Rewind();
-        EXPECT_EQ(Read4agOrigin(&origin, file.h, "faces.4ag", entry, nullptr, 0), kBadData)
+        EXPECT_EQ(Read4agOrigin(&origin, file.h, "faces.4ag", entry, nullptr, 0), HR_DAMAGED_DATA)
             << entry;
     }
 }

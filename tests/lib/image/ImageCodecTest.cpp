@@ -42,17 +42,53 @@ TEST(CodecFactories, NullOutAndNullRelease) {
 }
 
 TEST(GrCodeToHResult, WholeTable) {
-    const std::uint32_t expected[43] = {
-        0x00000000, 0x80004005, 0x8007000E, 0x80004005, 0x80070057, 0x8007000D, 0x8007006E,
-        0x8007049C, 0x8007049C, 0x8007049C, 0x8007001E, 0x8007001D, 0x80004005, 0x80004005,
-        0x80004005, 0x80004005, 0x80040203, 0x8007049C, 0x80004005, 0x8007049C, 0x800704C7,
-        0x80070019, 0x80004005, 0x80004005, 0x8007049C, 0x80004005, 0x8007049C, 0x80004005,
-        0x80004005, 0x80004005, 0x8007049C, 0x8007049C, 0x8007049C, 0x80004005, 0x8007049C,
-        0x8007049C, 0x8007049C, 0x80004005, 0x80004001, 0x80070005, 0x80070020, 0x80070002,
-        0x80070003,
+    const HRESULT expected[43] = {
+        S_OK,
+        E_FAIL,
+        E_OUTOFMEMORY,
+        E_FAIL,
+        E_INVALIDARG,
+        HR_INVALID_DATA,
+        HR_OPEN_FAILED,
+        HR_DAMAGED_DATA,
+        HR_DAMAGED_DATA,
+        HR_DAMAGED_DATA,
+        HR_READ_FAULT,
+        HR_WRITE_FAULT,
+        E_FAIL,
+        E_FAIL,
+        E_FAIL,
+        E_FAIL,
+        HR_NOT_READY,
+        HR_DAMAGED_DATA,
+        E_FAIL,
+        HR_DAMAGED_DATA,
+        HR_CANCELLED,
+        HR_SEEK,
+        E_FAIL,
+        E_FAIL,
+        HR_DAMAGED_DATA,
+        E_FAIL,
+        HR_DAMAGED_DATA,
+        E_FAIL,
+        E_FAIL,
+        E_FAIL,
+        HR_DAMAGED_DATA,
+        HR_DAMAGED_DATA,
+        HR_DAMAGED_DATA,
+        E_FAIL,
+        HR_DAMAGED_DATA,
+        HR_DAMAGED_DATA,
+        HR_DAMAGED_DATA,
+        E_FAIL,
+        E_NOTIMPL,
+        E_ACCESSDENIED,
+        HR_SHARING_VIOLATION,
+        HR_FILE_NOT_FOUND,
+        HR_PATH_NOT_FOUND,
     };
     for (std::uint32_t code = 0; code < 43; ++code)
-        EXPECT_EQ(GrCodeToHResult(code), MakeHResult(expected[code])) << code;
+        EXPECT_EQ(GrCodeToHResult(code), expected[code]) << code;
     EXPECT_EQ(GrCodeToHResult(43), E_FAIL);
     EXPECT_EQ(GrCodeToHResult(static_cast<std::uint32_t>(-1)), E_FAIL);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "lib/base/HResult.h"
 #include "platform/input/VirtualKey.h"
 
 namespace {
@@ -23,8 +24,7 @@ TEST(InputFeed, ReplayedSessionReachesTheCommandWords) {
         "9 quit 0 0 0 0\n";
     std::vector<input::InputEvent> events;
     std::size_t bad = 0;
-    ASSERT_EQ(input::ParseInputScript(script.data(), script.size(), &events, &bad),
-              input::kScriptOk);
+    ASSERT_EQ(input::ParseInputScript(script.data(), script.size(), &events, &bad), S_OK);
     input::CInputReplay replay;
     replay.Load(events);
 

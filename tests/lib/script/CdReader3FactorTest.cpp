@@ -123,20 +123,20 @@ TEST_F(CdReaderTest, DamagedFilesAreRefusedAndLeaveTheReaderEmpty) {
     const std::uint32_t codeSize = ReadU32LE(good.data() + 32);
     const std::size_t codeAt = good.size() - 2 - ReadU32LE(good.data() + 36) - 2 - codeSize;
     const Damage cases[] = {
-        {"header crc", [](Bytes& b) { b[41] ^= 1; }, HR_BAD_DATA},
-        {"magic", [](Bytes& b) { b[3] = 'X', fixtures::ResealCd3Header(b); }, HR_BAD_DATA},
-        {"version", [](Bytes& b) { PatchHeader(b, 4, 0x00020000); }, HR_BAD_DATA},
-        {"count beyond table", [](Bytes& b) { PatchHeader(b, 8, 1000); }, HR_BAD_DATA},
+        {"header crc", [](Bytes& b) { b[41] ^= 1; }, HR_DAMAGED_DATA},
+        {"magic", [](Bytes& b) { b[3] = 'X', fixtures::ResealCd3Header(b); }, HR_DAMAGED_DATA},
+        {"version", [](Bytes& b) { PatchHeader(b, 4, 0x00020000); }, HR_DAMAGED_DATA},
+        {"count beyond table", [](Bytes& b) { PatchHeader(b, 8, 1000); }, HR_DAMAGED_DATA},
         {"table size larger than its entries",
-         [&](Bytes& b) { PatchHeader(b, 12, table1Size + 1), b.push_back(0); }, HR_BAD_DATA},
+         [&](Bytes& b) { PatchHeader(b, 12, table1Size + 1), b.push_back(0); }, HR_DAMAGED_DATA},
         {"name length out of table",
          [&](Bytes& b) { WriteU32LE(b.data() + table1 + 4, 0x7000 ^ format::kCd3NameLengthXor); },
-         HR_BAD_DATA},
-        {"table crc", [&](Bytes& b) { b[table1 + table1Size] ^= 0x40; }, HR_BAD_DATA},
-        {"code crc", [&](Bytes& b) { b[codeAt + 3] ^= 1; }, HR_BAD_DATA},
-        {"string crc", [&](Bytes& b) { b[b.size() - 3] ^= 1; }, HR_BAD_DATA},
+         HR_DAMAGED_DATA},
+        {"table crc", [&](Bytes& b) { b[table1 + table1Size] ^= 0x40; }, HR_DAMAGED_DATA},
+        {"code crc", [&](Bytes& b) { b[codeAt + 3] ^= 1; }, HR_DAMAGED_DATA},
+        {"string crc", [&](Bytes& b) { b[b.size() - 3] ^= 1; }, HR_DAMAGED_DATA},
         {"code size not whole units", [&](Bytes& b) { PatchHeader(b, 32, codeSize - 4); },
-         HR_BAD_DATA},
+         HR_DAMAGED_DATA},
         {"sizes that overflow 32 bits", [](Bytes& b) { PatchHeader(b, 36, 0xFFFFFFF0); },
          HR_HANDLE_EOF},
         {"one byte short", [](Bytes& b) { b.pop_back(); }, HR_HANDLE_EOF},
@@ -153,7 +153,8 @@ TEST_F(CdReaderTest, DamagedFilesAreRefusedAndLeaveTheReaderEmpty) {
 TEST_F(CdReaderTest, LabelValuesMustNameAUnit) {
     for (const char* at : {"@4", "@16", "@-8"}) {  // not whole units, the code size, negative
         const std::string script = std::string(":j x ") + at + "\n0\n0\n";
-        EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(script)), HR_BAD_DATA) << at;
+        EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(script)), HR_DAMAGED_DATA)
+            << at;
     }
     EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(":j x @8\n0\n0\n")), S_OK);
 }
@@ -193,12 +194,12 @@ TEST_F(CdReaderTest, CursorStepsWrapsAndReadsStrings) {
     cursor.Advance();
     EXPECT_EQ(cursor.SetStringCursor(), S_OK) << "-1 keeps the string cursor";
     EXPECT_EQ(cursor.GetStringPosition(), 3u);
-    EXPECT_EQ(cursor.ReadScrambledString(text, 1, format::kCd3ByteXor), HR_BAD_DATA)
+    EXPECT_EQ(cursor.ReadScrambledString(text, 1, format::kCd3ByteXor), HR_DAMAGED_DATA)
         << "past the string blob";
     cursor.Advance();
-    EXPECT_EQ(cursor.SetStringCursor(), HR_BAD_DATA) << "offset past the string blob";
+    EXPECT_EQ(cursor.SetStringCursor(), HR_DAMAGED_DATA) << "offset past the string blob";
     std::uint32_t word = 0;
-    EXPECT_EQ(cursor.ReadStringWord(&word), HR_BAD_DATA);
+    EXPECT_EQ(cursor.ReadStringWord(&word), HR_DAMAGED_DATA);
 
     cursor.SetPosition(32);
     EXPECT_EQ(cursor.Advance(), 1) << "the last unit wraps";

@@ -16,8 +16,6 @@ namespace {
 
 using fixtures::Bytes;
 
-constexpr HRESULT kDamaged = MakeHResult(0x8007049C);
-
 // A 6-byte record: two u16 fields and the CRC.
 class CPair : public ILsBinaryLoaderEx {
 public:
@@ -33,7 +31,7 @@ public:
             ReadThroughCrc(h, &a, 2);
             ReadThroughCrc(h, &b, 2);
             if (!CheckCrc(h))
-                return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+                return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
         } catch (HRESULT hr) {
             return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
         }
@@ -80,7 +78,7 @@ public:
             ReadThroughCrc(h, &id, 4);
             ReadString(h, name, capacity);
             if (!CheckCrc(h))
-                return ReportHr(kDamaged, SRCLOC, ReportLevel::Error, "error");
+                return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
         } catch (HRESULT hr) {
             return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
         }
@@ -140,10 +138,10 @@ TEST_F(BinaryLoaderTest, DamagedTables) {
     Bytes shortHeader = ThreePairs();
     shortHeader.resize(12);
     const Case cases[] = {
-        {"swapped crc bytes", swapped, 1, kDamaged},
-        {"flipped field", flipped, 0, kDamaged},
-        {"last record cut short", cut, 2, kDamaged},
-        {"short header", shortHeader, 0, kDamaged},
+        {"swapped crc bytes", swapped, 1, HR_DAMAGED_DATA},
+        {"flipped field", flipped, 0, HR_DAMAGED_DATA},
+        {"last record cut short", cut, 2, HR_DAMAGED_DATA},
+        {"short header", shortHeader, 0, HR_DAMAGED_DATA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,8 +153,8 @@ TEST_F(BinaryLoaderTest, DamagedTables) {
 TEST_F(BinaryLoaderTest, TagAndVersionTests) {
     CTaggedPair pair;
     EXPECT_EQ(LoadBytes(pair, ThreePairs(MakeTag('R', 'C', 'A', 'I')), 0), S_OK);
-    EXPECT_EQ(LoadBytes(pair, ThreePairs(MakeTag('M', 'M', 'A', 'I')), 0), kDamaged);
-    EXPECT_EQ(LoadBytes(pair, ThreePairs(MakeTag('R', 'C', 'A', 'I'), 4), 0), kDamaged);
+    EXPECT_EQ(LoadBytes(pair, ThreePairs(MakeTag('M', 'M', 'A', 'I')), 0), HR_DAMAGED_DATA);
+    EXPECT_EQ(LoadBytes(pair, ThreePairs(MakeTag('R', 'C', 'A', 'I'), 4), 0), HR_DAMAGED_DATA);
     const Bytes table = ThreePairs(MakeTag('M', 'M', 'A', 'I'));
     EXPECT_EQ(std::string(table.begin(), table.begin() + 4), "MMAI");
 }
@@ -171,11 +169,11 @@ TEST_F(BinaryLoaderTest, ArraysTakeWholeRecordsOnly) {
     twenty.push_back(0);
     twenty.push_back(0);
     CPairArray odd;
-    EXPECT_EQ(LoadBytes(odd, twenty, 0), HR_BAD_TABLE_SIZE);
+    EXPECT_EQ(LoadBytes(odd, twenty, 0), HR_INVALID_DATA);
     Bytes damaged = ThreePairs();
     damaged[16 + 12] ^= 1;
     CPairArray partial;
-    EXPECT_EQ(LoadBytes(partial, damaged, 0), kDamaged);
+    EXPECT_EQ(LoadBytes(partial, damaged, 0), HR_DAMAGED_DATA);
     EXPECT_EQ(partial.GetAt(1)->a, 2) << "elements read before the failure stay";
 }
 
@@ -210,13 +208,13 @@ TEST_F(BinaryLoaderTest, StringsRoundTripThroughSaveData) {
 
     CNamed small;
     small.capacity = 200;
-    EXPECT_EQ(readBack(stored, small), kDamaged) << "201 bytes do not fit 200";
+    EXPECT_EQ(readBack(stored, small), HR_DAMAGED_DATA) << "201 bytes do not fit 200";
     CNamed cut;
-    EXPECT_EQ(readBack(Bytes(stored.begin(), stored.begin() + 100), cut), MakeHResult(0x80070026));
+    EXPECT_EQ(readBack(Bytes(stored.begin(), stored.begin() + 100), cut), HR_HANDLE_EOF);
     Bytes flipped = stored;
     flipped[20] ^= 0x08;
     CNamed wrong;
-    EXPECT_EQ(readBack(flipped, wrong), kDamaged);
+    EXPECT_EQ(readBack(flipped, wrong), HR_DAMAGED_DATA);
 }
 
 TEST_F(BinaryLoaderTest, TablesComeFromTheirArchive) {
@@ -232,7 +230,7 @@ TEST_F(BinaryLoaderTest, TablesComeFromTheirArchive) {
     ASSERT_EQ(byNumber.LoadTableFromArchiveByNumber(1, 0), S_OK);
     EXPECT_EQ(byNumber.GetCount(), 3u);
     CPair missing;
-    EXPECT_EQ(missing.LoadTableFromArchive("absent.bin", 0), kDamaged);
+    EXPECT_EQ(missing.LoadTableFromArchive("absent.bin", 0), HR_DAMAGED_DATA);
     SetHdDataFolder("");
 }
 

@@ -403,7 +403,7 @@ TEST(ThreadJobTest, DefaultInfoIsNoData) {
     EXPECT_EQ(job.GetInfo(nullptr, 16), E_INVALIDARG);
     EXPECT_EQ(job.GetInfo(buffer, 0), E_INVALIDARG);
     // Cut to fit and reported.
-    EXPECT_EQ(job.GetInfo(buffer, 4), MakeHResult(0x8007007A));
+    EXPECT_EQ(job.GetInfo(buffer, 4), HR_INSUFFICIENT_BUFFER);
     EXPECT_STREQ(buffer, "no ");
     EXPECT_TRUE(capture.Contains("error : hr=0x8007007a"));
 }

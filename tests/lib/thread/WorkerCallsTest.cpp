@@ -59,7 +59,7 @@ TEST_F(WorkerCallsTest, FinishedJobsGiveTheirOwnCode) {
         {WorkerResult::Failed, E_INVALIDARG, E_INVALIDARG, "[E_INVALIDARG]"},
         {WorkerResult::Done, MakeHResult(5), S_OK,
          "error"},  // a positive code is reported and becomes 0
-        {WorkerResult::Cancelled, S_OK, MakeHResult(0x800704C7), "cancel"},
+        {WorkerResult::Cancelled, S_OK, HR_CANCELLED, "cancel"},
         {9, S_OK, E_FAIL, "error"},  // any other end
     };
     for (const auto& c : cases) {

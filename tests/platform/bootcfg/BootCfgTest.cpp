@@ -152,7 +152,7 @@ TEST_F(BootCfgTest, SettingsEventAndRefusals) {
 
     std::uint32_t outcome = 0;
     params_.tag = 0;
-    EXPECT_EQ(BootCfgDlg(&outcome, &params_), static_cast<HRESULT>(0x80070057));
+    EXPECT_EQ(BootCfgDlg(&outcome, &params_), os::E_INVALIDARG);
     params_.tag = kParamsTag;
     params_.mode = nullptr;
     EXPECT_TRUE(os::Failed(BootCfgDlg(&outcome, &params_)));
