@@ -22,6 +22,8 @@
 #include "lib/deffile/DefFile.h"
 #include "lib/util/NameCompare.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr int kMembers = 20000;
@@ -160,3 +162,5 @@ BENCHMARK(Lookup_StdMap);
 BENCHMARK(Lookup_StdUnorderedMap);
 BENCHMARK(Parse_DefFile);
 BENCHMARK(Parse_IStringStreamWords);
+
+}  // namespace talvenia::lib

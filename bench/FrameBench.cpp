@@ -12,6 +12,8 @@
 #include "app/FrameStep.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 namespace {
 
 // The default services with the pacing sleep taken out.
@@ -64,5 +66,7 @@ void BM_SdlPumpAndWindowState(benchmark::State& state) {
 BENCHMARK(BM_SdlPumpAndWindowState);
 
 }  // namespace
+
+}  // namespace talvenia::app
 
 BENCHMARK_MAIN();

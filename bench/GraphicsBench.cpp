@@ -14,6 +14,8 @@
 #include "platform/gpu/PixelFormat.h"
 #include "platform/gpu/Runtime.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr int kW = 800;
@@ -180,6 +182,12 @@ void Present800x600_Pixman(benchmark::State& state) {
 BENCHMARK(Present800x600_Pixman);
 
 }  // namespace
+
+}  // namespace talvenia::engine
+
+// main stays global; it names the program's parts through these.
+using namespace talvenia;
+using namespace talvenia::engine;
 
 int main(int argc, char** argv) {
     return bench::RunPaired(argc, argv);

@@ -10,6 +10,8 @@
 #include "lib/hash/Crc16.h"
 #include "lib/hash/Md5.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 const std::vector<std::uint8_t>& Data() {
@@ -72,3 +74,5 @@ BENCHMARK(Crc16_Project)->Unit(benchmark::kMillisecond);
 BENCHMARK(Crc16_BoostCrc)->Unit(benchmark::kMillisecond);
 BENCHMARK(Md5_Project)->Unit(benchmark::kMillisecond);
 BENCHMARK(Md5_OpenSsl)->Unit(benchmark::kMillisecond);
+
+}  // namespace talvenia::lib

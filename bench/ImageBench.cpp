@@ -22,6 +22,8 @@
 #include "lib/image/PngLoader.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -240,6 +242,12 @@ BENCHMARK(RgbaToR5G6B5_Project)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RgbaToR5G6B5_Pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RgbToX8R8G8B8_Project)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RgbToX8R8G8B8_Pixman)->Unit(benchmark::kMicrosecond);
+
+}  // namespace talvenia::lib
+
+// main stays global; it names the program's parts through these.
+using namespace talvenia;
+using namespace talvenia::lib;
 
 int main(int argc, char** argv) {
     return bench::RunPaired(argc, argv);

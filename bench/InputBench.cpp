@@ -14,6 +14,8 @@
 #include "platform/input/KeyboardState.h"
 #include "platform/input/ScriptedGamePad.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr int kPads = 16;
@@ -101,5 +103,7 @@ void BM_BitsetReference(benchmark::State& state) {
 BENCHMARK(BM_BitsetReference);
 
 }  // namespace
+
+}  // namespace talvenia::lib
 
 BENCHMARK_MAIN();

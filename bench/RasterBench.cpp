@@ -13,6 +13,8 @@
 #include "Ratios.h"
 #include "platform/raster/Raster.h"
 
+namespace talvenia {
+
 namespace {
 
 using namespace raster;
@@ -228,6 +230,11 @@ BENCHMARK(ScreenScale_Pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprites_Raster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprites_Pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprites_PixmanMasked)->Unit(benchmark::kMicrosecond);
+
+}  // namespace talvenia
+
+// main stays global; it names the program's parts through this.
+using namespace talvenia;
 
 int main(int argc, char** argv) {
     return bench::RunPaired(argc, argv);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace talvenia::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -76,4 +76,4 @@ inline int RunPaired(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace bench
+}  // namespace talvenia::bench

@@ -20,6 +20,8 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr int kLoopCommands = 10000;
@@ -147,3 +149,5 @@ BENCHMARK(Dispatch_ScenarioTask);
 BENCHMARK(Dispatch_StdFunctionVector);
 BENCHMARK(Load1MB_ScenarioFile);
 BENCHMARK(Load1MB_IfstreamOpenSsl);
+
+}  // namespace talvenia::engine

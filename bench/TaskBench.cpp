@@ -14,6 +14,8 @@
 #include "engine/task/TaskUtility.h"
 #include "lib/container/HandleList.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr int kTopLevel = 100;
@@ -189,3 +191,5 @@ BENCHMARK(TaskFrame_Project);
 BENCHMARK(TaskFrame_StdMultimap);
 BENCHMARK(HandleLookup_Project);
 BENCHMARK(HandleLookup_StdUnorderedMap);
+
+}  // namespace talvenia::engine

@@ -4,6 +4,8 @@
 
 #include "lib/cursor/AniCursor.h"
 
+namespace talvenia::lib {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CAniCursor cursor;
     if (cursor.Parse(data, size) == S_OK) {
@@ -17,3 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace talvenia::lib

@@ -5,6 +5,8 @@
 
 #include "platform/bootcfg/BootScript.h"
 
+namespace talvenia {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const gpu::Runtime runtime({gpu::MakeTestDisplay("Main")});
     bootcfg::CScriptedChooser chooser(std::string(reinterpret_cast<const char*>(data), size));
@@ -16,3 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     return 0;
 }
+
+}  // namespace talvenia

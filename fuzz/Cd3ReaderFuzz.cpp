@@ -7,6 +7,8 @@
 #include "lib/base/FormatConstants.h"
 #include "lib/script/CdReader3Factor.h"
 
+namespace talvenia::lib {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CMemoryFile file(data, size);
     CCdReader3Factor reader;
@@ -40,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } while (cursor.Advance() == 0);
     return 0;
 }
+
+}  // namespace talvenia::lib

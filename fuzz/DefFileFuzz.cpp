@@ -7,6 +7,8 @@
 #include "FuzzFile.h"
 #include "lib/deffile/DefFile.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 HRESULT Accept(const std::vector<SDefToken>& tokens, std::uint32_t, void*) {
@@ -44,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     os::CloseFile(h);
     return 0;
 }
+
+}  // namespace talvenia::lib

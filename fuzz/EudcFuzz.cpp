@@ -5,6 +5,8 @@
 #include "FuzzFile.h"
 #include "lib/deffile/EudcDatabase.h"
 
+namespace talvenia::lib {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2)
         return 0;
@@ -15,3 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     db.FindFont(0, 0);
     return 0;
 }
+
+}  // namespace talvenia::lib

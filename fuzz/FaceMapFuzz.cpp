@@ -5,9 +5,13 @@
 
 #include "platform/font/FaceMap.h"
 
+namespace talvenia {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     font::LoadFaceMapText(std::string_view(reinterpret_cast<const char*>(data), size));
     font::MappedFamily("x");
     font::ResetFaceMap();
     return 0;
 }
+
+}  // namespace talvenia

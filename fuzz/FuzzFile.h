@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+namespace talvenia {
+
 inline const std::string& FuzzFolder() {
     static const std::string folder = [] {
         const auto dir = std::filesystem::temp_directory_path() /
@@ -24,3 +26,5 @@ inline std::string WriteFuzzFile(const char* name, const std::uint8_t* data, std
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
 }
+
+}  // namespace talvenia

@@ -13,6 +13,8 @@
 #include "lib/image/Gaf4Format.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 std::vector<std::uint8_t> KeyOf(const char* text, bool fileName) {
@@ -79,3 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     os::CloseFile(h);
     return 0;
 }
+
+}  // namespace talvenia::lib

@@ -8,6 +8,8 @@
 #include "engine/scenario/BitSwitchDynamic.h"
 #include "engine/scenario/ScenarioVariable.h"
 
+namespace talvenia::engine {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
         return Succeeded(CreateGlobalVariables(20)) &&
@@ -25,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SpareReadTextFlags().Clear();
     return 0;
 }
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "lib/image/ImageCodec.h"
 #include "lib/image/PixelTarget.h"
 
+namespace talvenia::lib {
+
 struct SFuzzStream {
     const std::uint8_t* data;
     std::size_t size;
@@ -69,3 +71,5 @@ void FuzzCodec(const std::uint8_t* data, std::size_t size, ReadFn read) {
     SFuzzTargets t(loader.GetWidth(), loader.GetHeight());
     loader.DecodeToTargets(t.targets, 2, nullptr, nullptr);
 }
+
+}  // namespace talvenia::lib

@@ -6,6 +6,8 @@
 
 #include "platform/input/InputScript.h"
 
+namespace talvenia {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<input::InputEvent> events;
     std::size_t bad = 0;
@@ -22,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     return 0;
 }
+
+}  // namespace talvenia

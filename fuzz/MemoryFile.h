@@ -7,6 +7,8 @@
 
 #include "lib/file/File.h"
 
+namespace talvenia::lib {
+
 class CMemoryFile : public IRFile {
 public:
     CMemoryFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -49,3 +51,5 @@ private:
     std::size_t size_;
     std::size_t position_ = 0;
 };
+
+}  // namespace talvenia::lib

@@ -4,6 +4,8 @@
 
 #include "lib/util/MosaicArea.h"
 
+namespace talvenia::lib {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CMosaicArea areas;
     if (areas.LoadFromMemory(data, static_cast<std::uint32_t>(size)) != mosaic::kOk)
@@ -16,3 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     moved.AddTransformed(&list, nullptr, 3, -3, 400.0f, 300.0f, 1.5f, 0.5f, 0.7f);
     return 0;
 }
+
+}  // namespace talvenia::lib

@@ -5,7 +5,11 @@
 #include "ImageFuzz.h"
 #include "lib/image/PngLoader.h"
 
+namespace talvenia::lib {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzCodec<CPngLoader>(data, size, SFuzzStream::Exact);
     return 0;
 }
+
+}  // namespace talvenia::lib

@@ -5,6 +5,8 @@
 #include "MemoryFile.h"
 #include "engine/scenario/ScenarioTask.h"
 
+namespace talvenia::engine {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CTWork_Scenario work;
     CTaskInfo node;
@@ -23,3 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     node.SetWork(nullptr);
     return 0;
 }
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 
+namespace talvenia::engine {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CMemoryFile file(data, size);
     CSystemInf record{};
@@ -19,3 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/table/BinaryLoader.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 class CFuzzRecord : public ILsBinaryLoaderEx {
@@ -57,3 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)array.Load(reader, 0);  // a fuzzer looks for crashes, not answers
     return 0;
 }
+
+}  // namespace talvenia::lib

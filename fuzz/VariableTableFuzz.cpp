@@ -6,6 +6,8 @@
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/scenario/VariableTable.h"
 
+namespace talvenia::engine {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CMemoryFile file(data, size);
     if (Succeeded(LoadScenarioVariableTable(&file))) {
@@ -15,3 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ShutdownScenarioVariables();
     return 0;
 }
+
+}  // namespace talvenia::engine

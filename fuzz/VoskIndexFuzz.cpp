@@ -6,6 +6,8 @@
 #include "FuzzFile.h"
 #include "lib/archive/Vosk.h"
 
+namespace talvenia::lib {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = WriteFuzzFile("fuzz.arc", data, size);
     for (const char* name : {"a.bin", "M", "zz\\deep.def"}) {
@@ -25,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace talvenia::lib

@@ -7,6 +7,16 @@
 
 #include "fixtures/SampleData.h"
 
+namespace talvenia {
+
+// main stays global; it names the program's parts through this.
+using namespace talvenia;
+
+}  // namespace talvenia
+
+// main stays global; it names the program's parts through this.
+using namespace talvenia;
+
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: %s <folder> [<config folder>]\n", argv[0]);

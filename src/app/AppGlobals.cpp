@@ -1,5 +1,7 @@
 #include "app/AppGlobals.h"
 
+namespace talvenia::app {
+
 platform::WindowHandle MainWindow = nullptr;
 std::uint32_t MainThreadId = 0;
 std::string UserFolder;
@@ -51,3 +53,5 @@ void ResetAppGlobals() {
     AutoMode = false;
     ForceSkip = false;
 }
+
+}  // namespace talvenia::app

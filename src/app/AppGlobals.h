@@ -7,6 +7,8 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowHandle.h"
 
+namespace talvenia::app {
+
 // Path limit of the folders: each of them stays below this many characters.
 constexpr std::size_t kFolderPathLimit = 211;
 // Capacity of each installation-folder value, terminator included.
@@ -51,3 +53,5 @@ extern bool ForceSkip;
 
 // Puts every global back to its value before start-up (tests).
 void ResetAppGlobals();
+
+}  // namespace talvenia::app

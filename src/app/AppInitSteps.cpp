@@ -18,6 +18,8 @@
 #include "platform/os/Clock.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 void CAppInitSteps::SeedRandom() {
     TheRandom().Seed(seedClock_ != nullptr ? seedClock_() : os::GetTickCount());
 }
@@ -36,7 +38,7 @@ bool CAppInitSteps::RecordExists(SavedRecord record) {
 }
 
 HRESULT CAppInitSteps::LoadRecord(SavedRecord record) {
-    return record == SavedRecord::Settings ? ::LoadSystemInf() : ReadGlobalSave();
+    return record == SavedRecord::Settings ? engine::LoadSystemInf() : ReadGlobalSave();
 }
 
 void CAppInitSteps::ResetRecord(SavedRecord record) {
@@ -47,7 +49,7 @@ void CAppInitSteps::ResetRecord(SavedRecord record) {
 }
 
 HRESULT CAppInitSteps::SaveRecord(SavedRecord record) {
-    return record == SavedRecord::Settings ? ::SaveSystemInf() : WriteGlobalSave();
+    return record == SavedRecord::Settings ? engine::SaveSystemInf() : WriteGlobalSave();
 }
 
 SWorkArea CAppInitSteps::WorkArea() {
@@ -83,7 +85,7 @@ HRESULT CAppInitSteps::LoadExternalCharacters() {
 }
 
 HRESULT CAppInitSteps::BuildFontTable() {
-    return ::BuildFontTable(HdDataFolder(), &ExternalChars());
+    return engine::BuildFontTable(HdDataFolder(), &ExternalChars());
 }
 
 bool CAppInitSteps::CreateDeviceFactory() {
@@ -97,3 +99,5 @@ void CAppInitSteps::Release() {
     ReleaseExternalChars();
     cursors_.Release();
 }
+
+}  // namespace talvenia::app

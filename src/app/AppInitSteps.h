@@ -12,6 +12,8 @@
 #include "platform/gpu/Runtime.h"
 #include "platform/input/Cursor.h"
 
+namespace talvenia::app {
+
 class CAppInitSteps : public IInitSteps {
 public:
     using Clock = std::uint32_t (*)();
@@ -55,3 +57,5 @@ private:
     CCursorTable cursors_;
     std::unique_ptr<gpu::Runtime> runtime_;
 };
+
+}  // namespace talvenia::app

@@ -8,6 +8,8 @@
 #include "lib/report/Report.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 SFrameMetrics CAppInitSteps::FrameMetrics() {
     const window::FrameMetrics m = window::GetFrameMetrics(MainWindow);
     return {m.cxFixedFrame, m.cyFixedFrame, m.cyCaption};
@@ -27,3 +29,5 @@ bool CAppInitSteps::CreateMainWindow() {
         cursorSystem_->Set(cursors_.Get(g_SystemInf.GetCursorShape()));
     return true;
 }
+
+}  // namespace talvenia::app

@@ -7,6 +7,8 @@
 #include "lib/report/Report.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 namespace {
 
 constexpr std::uint32_t kFirstRepeatDelay = 400;
@@ -114,3 +116,5 @@ bool LogoSkipRequested() {
     return in.KeyTriggered(kCmdLeftClick | kCmdRightClick | kCmdDecide | kCmdCancel) != 0 ||
            in.KeyPressed(kCmdFastForward) != 0;
 }
+
+}  // namespace talvenia::app

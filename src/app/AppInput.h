@@ -15,6 +15,8 @@
 #include "platform/input/InputScript.h"
 #include "platform/input/ScriptedGamePad.h"
 
+namespace talvenia::app {
+
 class CAppInput {
 public:
     static constexpr std::uint32_t kJoySlots = CDI::kMaxDevices;
@@ -61,3 +63,5 @@ private:
 // True in a frame where the logo is skipped: a mouse button, decide or
 // cancel newly pressed, or fast-forward held.
 bool LogoSkipRequested();
+
+}  // namespace talvenia::app

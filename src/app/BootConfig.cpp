@@ -12,6 +12,8 @@
 #include "platform/bootcfg/BootCfg.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 void Put32(std::uint8_t*& p, std::uint32_t v) {
@@ -275,3 +277,5 @@ HRESULT RunBootConfiguration(IBootLibrary& library, bool bootOption, bool fullSc
     LogBootSetting(*block);
     return S_OK;
 }
+
+}  // namespace talvenia::app

@@ -8,7 +8,13 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::engine {
+
 struct SBootBlock;
+
+}  // namespace talvenia::engine
+
+namespace talvenia::app {
 
 // The in-memory display choice.
 struct SBootConfig {
@@ -114,3 +120,5 @@ void LogBootSetting(const SBootConfig& block);
 // cancel), a failure when the library failed (already reported).
 HRESULT RunBootConfiguration(IBootLibrary& library, bool bootOption, bool fullScreenOnly,
                              SBootConfig* block, std::uint32_t* displayFormat);
+
+}  // namespace talvenia::app

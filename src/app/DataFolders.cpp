@@ -2,6 +2,10 @@
 
 #include "lib/archive/ArchiveMember.h"
 
+namespace talvenia::app {
+
 void PublishHdDataFolder(const std::string& folder) {
     SetHdDataFolder(folder.c_str());
 }
+
+}  // namespace talvenia::app

@@ -3,4 +3,8 @@
 // them (kept apart from AppGlobals.h, whose globals share their names).
 #include <string>
 
+namespace talvenia::app {
+
 void PublishHdDataFolder(const std::string& folder);
+
+}  // namespace talvenia::app

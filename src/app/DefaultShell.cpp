@@ -33,6 +33,8 @@
 #include "platform/os/Process.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 namespace {
 
 // The virtual clock of runs with a fixed frame time.
@@ -136,7 +138,7 @@ HRESULT CDefaultShell::ProbeDesktop() {
 }
 
 HRESULT CDefaultShell::InitApplication() {
-    const HRESULT hr = ::InitApplication(initSteps_);
+    const HRESULT hr = app::InitApplication(initSteps_);
     windowOpen_ = MainWindow != nullptr;
     return hr;
 }
@@ -170,15 +172,15 @@ void CDefaultShell::ReleaseStartUpLeftovers() {
 }
 
 bool CDefaultShell::LoadSystemInf() {
-    return Succeeded(::LoadSystemInf());
+    return Succeeded(engine::LoadSystemInf());
 }
 
 void CDefaultShell::ResetSystemInf() {
-    ::ResetSystemInf();
+    engine::ResetSystemInf();
 }
 
 HRESULT CDefaultShell::SaveSystemInf() {
-    return ::SaveSystemInf();
+    return engine::SaveSystemInf();
 }
 
 bool CDefaultShell::BringToFront() {
@@ -239,7 +241,7 @@ bool CDefaultShell::IsWorkerBusy() {
 }
 
 bool CDefaultShell::IsLoadingTaskBusy() {
-    return ::IsLoadingTaskBusy();
+    return engine::IsLoadingTaskBusy();
 }
 
 std::uint32_t CDefaultShell::SettingsFrameTime() {
@@ -461,3 +463,5 @@ void CDefaultShell::CCompletionSink::PostJobCompletion(std::uint32_t message, st
                                                        std::uint32_t jobId) {
     window::PostMessage(message, jobId);
 }
+
+}  // namespace talvenia::app

@@ -23,6 +23,8 @@
 #include "lib/thread/ThreadWorker.h"
 #include "platform/input/InputEvent.h"
 
+namespace talvenia::app {
+
 struct SRunOptions {
     std::uint32_t exitAfterFrames = 0;  // 0: never
     std::uint32_t fixedFrameMs = 0;     // 0: the real clock
@@ -139,3 +141,5 @@ private:
     std::uint32_t mouse_ = 0;
     std::atomic<bool> windowOpen_{false};
 };
+
+}  // namespace talvenia::app

@@ -5,6 +5,8 @@
 #include "engine/save/SystemInf.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::app {
+
 bool GetWindowStyles(SWindowStyles* out) {
     if (out == nullptr)
         return false;
@@ -87,3 +89,5 @@ HRESULT CreateDevice(IDeviceSteps& s, const SBootConfig& b, std::uint32_t displa
         return hr;
     return s.StartWindowTimer();
 }
+
+}  // namespace talvenia::app

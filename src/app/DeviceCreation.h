@@ -10,7 +10,13 @@
 #include "app/BootConfig.h"
 #include "lib/base/HResult.h"
 
+namespace talvenia::engine {
+
 struct SScreenFit;
+
+}  // namespace talvenia::engine
+
+namespace talvenia::app {
 
 // Window styles of mode 0 (window) and mode 1 (full screen).
 struct SWindowStyles {
@@ -59,3 +65,5 @@ HRESULT CreateDevice(IDeviceSteps& steps, const SBootConfig& block, std::uint32_
 
 // The picture of the 800x600 screen in a window of width x height.
 void FitVirtualScreen(SScreenFit* fit, std::int32_t width, std::int32_t height);
+
+}  // namespace talvenia::app

@@ -13,6 +13,8 @@
 #include "lib/thread/WorkerCalls.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 namespace {
 
 // The mode switch and device loss release and rebuild every task's device
@@ -216,3 +218,5 @@ HRESULT CDeviceSteps::CreateTaskController() {
         return ReportErrorHr(SRCLOC, E_FAIL);
     return S_OK;
 }
+
+}  // namespace talvenia::app

@@ -15,6 +15,8 @@
 #include "platform/gpu/Runtime.h"
 #include "platform/window/WindowHandle.h"
 
+namespace talvenia::app {
+
 class CAppInput;
 
 class CDeviceSteps : public IDeviceSteps {
@@ -70,3 +72,5 @@ private:
     bool timerStarted_ = false;
     int noWindow_ = 0;  // the device window's id in tests
 };
+
+}  // namespace talvenia::app

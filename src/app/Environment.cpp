@@ -20,6 +20,8 @@
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 constexpr char kUserSubfolder[] = "/Dorv/Talvenia";
@@ -37,7 +39,7 @@ bool ReadFolderValue(const os::CInstallConfig& config, const char* name, const c
                      std::string* out, const char* logFirst, const char* boxText,
                      const char* logAfter) {
     const std::uint32_t err = config.QueryFolder(name, env, kFolderValueCapacity, out);
-    if (err == ERROR_SUCCESS)
+    if (err == os::ERROR_SUCCESS)
         return true;
     if (logFirst)
         Report(SRCLOC, ReportLevel::Error, "%s", logFirst);
@@ -100,7 +102,7 @@ bool CreateFolderPath(const char* path) {
 bool ReadInstallFolders() {
     os::CInstallConfig config;
     const std::uint32_t err = config.Open(kInstallKey, {kInstallEnv, kHdEnv, kCdEnv});
-    if (err != ERROR_SUCCESS) {
+    if (err != os::ERROR_SUCCESS) {
         Report(SRCLOC, ReportLevel::Error, "Reg key read failed.");
         ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, nullptr, "%s",
                   text::Cp932("レジストリをオープン出来ません。"));
@@ -238,7 +240,7 @@ bool PrepareEnvironment(IStartUpServices& s) {
         return false;
     }
     const std::string user = g_documents + kUserSubfolder;
-    if (!CreateFolderPath(user.c_str()) && os::GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (!CreateFolderPath(user.c_str()) && os::GetLastError() != os::ERROR_ALREADY_EXISTS) {
         MsgBox(
             nullptr, dialog::MB_ICONWARNING, nullptr,
             text::Cp932("「ドキュメント」フォルダ内にフォルダを作成できませんでした。\n終了します"
@@ -271,3 +273,5 @@ bool PrepareEnvironment(IStartUpServices& s) {
     LogFolders();
     return true;
 }
+
+}  // namespace talvenia::app

@@ -10,6 +10,8 @@
 
 #include "app/ShellServices.h"
 
+namespace talvenia::app {
+
 // The key of the installation-folder file below the config folder.
 constexpr char kInstallKey[] = "Dorv/TalveniaKR4417";
 // Environment variables that override the file's values.
@@ -28,3 +30,5 @@ bool CreateFolderPath(const char* path);
 void LogMachineInfo();
 void LogFolders();
 bool DetectCpuFeatures(std::uint32_t* word);
+
+}  // namespace talvenia::app

@@ -7,6 +7,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 ExitErrorRecord g_exitError;
@@ -140,3 +142,5 @@ void ShowExitError(platform::WindowHandle owner) {
     MsgBox(owner, dialog::MB_ICONERROR, nullptr, "%s", text.c_str());
     g_exitError.errorClass = 0;
 }
+
+}  // namespace talvenia::app

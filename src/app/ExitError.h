@@ -12,6 +12,8 @@
 #include "lib/base/SourceLocation.h"
 #include "platform/window/WindowHandle.h"
 
+namespace talvenia::app {
+
 struct ExitErrorRecord {
     std::uint32_t errorClass = 0;  // 0: none
     std::uint32_t kind = 0;
@@ -43,3 +45,5 @@ bool ReportFatalSaveHr(const CSourceLocation& where, HRESULT hr);
 std::string FormatExitErrorText(const ExitErrorRecord& record);
 // Shows the recorded error once (error icon, owner window) and clears it.
 void ShowExitError(platform::WindowHandle owner);
+
+}  // namespace talvenia::app

@@ -8,6 +8,8 @@
 #include "lib/timer/FrameTimer.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 std::int32_t StorySlot = 0;
 
 namespace {
@@ -236,3 +238,5 @@ TaskResult StoryStepEnterAdventure(CTaskInfo* task) {
     SetTaskLevel(0);
     return EnterPart(task, g_storyEntry, "story");
 }
+
+}  // namespace talvenia::app

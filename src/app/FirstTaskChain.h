@@ -10,6 +10,8 @@
 #include "engine/task/TaskUtility.h"
 #include "lib/thread/ThreadJob.h"
 
+namespace talvenia::app {
+
 // The root task's work during start-up.
 class CTWork_Initial : public ITaskWork {
 public:
@@ -59,3 +61,5 @@ TaskResult StoryStepNewGame(CTaskInfo* task);
 TaskResult StoryStepRestore(CTaskInfo* task);
 TaskResult StoryStepAfterRestore(CTaskInfo* task);
 TaskResult StoryStepEnterAdventure(CTaskInfo* task);
+
+}  // namespace talvenia::app

@@ -9,6 +9,8 @@
 #include "lib/timer/FrameTimer.h"
 #include "lib/util/FrameRateCounter.h"
 
+namespace talvenia::app {
+
 namespace {
 
 // Frames per second; the title is set again whenever the value changes.
@@ -127,3 +129,5 @@ bool FrameStep(IFrameServices& s) {
     JustActivated = false;
     return true;
 }
+
+}  // namespace talvenia::app

@@ -4,6 +4,8 @@
 
 #include "app/ShellServices.h"
 
+namespace talvenia::app {
+
 // The inputs of the pacing sleep.
 struct FramePacing {
     std::uint32_t elapsed = 0;     // time spent in this frame so far
@@ -29,3 +31,5 @@ bool MayRunFrame(IFrameServices& s, bool minimised);
 
 // One frame; false ends the program.
 bool FrameStep(IFrameServices& s);
+
+}  // namespace talvenia::app

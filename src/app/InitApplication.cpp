@@ -12,6 +12,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 HRESULT LoadOrRecreate(IInitSteps& s, SavedRecord record, bool* created) {
     const bool settings = record == SavedRecord::Settings;
     *created = false;
@@ -182,3 +184,5 @@ bool CAppInitSteps::CheckDesktop() {
     desktop.bitsPerPixel = static_cast<std::uint32_t>(DesktopDisplayMode.bitsPerPixel);
     return CheckDesktopFor(desktop, FrameMetrics(), &fullScreenOnly_);
 }
+
+}  // namespace talvenia::app

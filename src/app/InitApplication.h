@@ -9,6 +9,8 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::app {
+
 enum class SavedRecord { Settings, GlobalSave };
 
 struct SWorkArea {
@@ -67,3 +69,5 @@ struct SDesktopInfo {
 bool CheckDesktopFor(const SDesktopInfo& desktop, const SFrameMetrics& frame, bool* fullScreenOnly);
 
 HRESULT InitApplication(IInitSteps& steps);
+
+}  // namespace talvenia::app

@@ -15,6 +15,18 @@
 #include "platform/os/Process.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
+// main stays global; it names the program's parts through these.
+using namespace talvenia;
+using namespace talvenia::app;
+
+}  // namespace talvenia::app
+
+// main stays global; it names the program's parts through these.
+using namespace talvenia;
+using namespace talvenia::app;
+
 int main(int argc, char** argv) {
     if (!window::Initialise()) {
         std::fprintf(stderr, "talvenia: the window system could not be started: %s\n",

@@ -15,6 +15,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::app {
+
 namespace {
 
 // A box asked for by another thread, answered on the main thread.
@@ -174,3 +176,5 @@ void InstallBoxPresenter() {
         return answer.get();
     });
 }
+
+}  // namespace talvenia::app

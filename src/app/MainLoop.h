@@ -7,6 +7,8 @@
 #include "app/StartUp.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 // Private messages of the main window.
 constexpr std::uint32_t kMsgSwitchScreenMode = 0x8000;
 constexpr std::uint32_t kMsgDestroy = 0x8001;
@@ -29,3 +31,5 @@ void EndOnFrameFailure();
 // Lets any thread show a box: off the main thread the request travels as
 // message 0x8003 and the caller waits for the answer.
 void InstallBoxPresenter();
+
+}  // namespace talvenia::app

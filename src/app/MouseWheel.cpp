@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace talvenia::app {
+
 CMouseWheel MouseWheel;
 
 void CMouseWheel::AddWheelDelta(std::int32_t delta) {
@@ -31,3 +33,5 @@ void CMouseWheel::SetResetTime(std::uint32_t ms) {
 std::int32_t GetWheelNotches() {
     return MouseWheel.Notches();
 }
+
+}  // namespace talvenia::app

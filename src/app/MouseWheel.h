@@ -3,6 +3,8 @@
 // units of 120, and each frame sees the whole notches of its messages.
 #include <cstdint>
 
+namespace talvenia::app {
+
 class CMouseWheel {
 public:
     // A wheel message's delta (120 per notch of a plain wheel).
@@ -27,3 +29,5 @@ private:
 extern CMouseWheel MouseWheel;
 // The wheel notches of the current frame.
 std::int32_t GetWheelNotches();
+
+}  // namespace talvenia::app

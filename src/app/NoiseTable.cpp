@@ -1,6 +1,9 @@
 #include "app/NoiseTable.h"
 
 #include "lib/random/Random15.h"
+#include "lib/base/Namespaces.h"
+
+namespace talvenia::app {
 
 const std::array<std::uint8_t, kNoiseTableSize>& NoiseTable() {
     static const auto table = [] {
@@ -12,3 +15,5 @@ const std::array<std::uint8_t, kNoiseTableSize>& NoiseTable() {
     }();
     return table;
 }
+
+}  // namespace talvenia::app

@@ -5,6 +5,10 @@
 #include <array>
 #include <cstdint>
 
+namespace talvenia::app {
+
 constexpr std::size_t kNoiseTableSize = 262144;
 
 const std::array<std::uint8_t, kNoiseTableSize>& NoiseTable();
+
+}  // namespace talvenia::app

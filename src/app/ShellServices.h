@@ -11,6 +11,8 @@
 #include "platform/input/InputEvent.h"
 #include "platform/window/WindowHandle.h"
 
+namespace talvenia::app {
+
 class IStartUpServices {
 public:
     virtual ~IStartUpServices() = default;
@@ -147,3 +149,5 @@ class IShellServices : public IStartUpServices,
                        public IFrameServices,
                        public IShutdownServices,
                        public IWindowMessageHandler {};
+
+}  // namespace talvenia::app

@@ -7,6 +7,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 constexpr std::uint32_t kTaskMessageDestroy = 6;
@@ -61,3 +63,5 @@ void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
     s.AllowDisplaySleep();
     s.PostQuit(0);
 }
+
+}  // namespace talvenia::app

@@ -6,4 +6,8 @@
 #include "app/ShellServices.h"
 #include "platform/window/WindowHandle.h"
 
+namespace talvenia::app {
+
 void Shutdown(platform::WindowHandle window, IShutdownServices& s);
+
+}  // namespace talvenia::app

@@ -4,6 +4,9 @@
 #include "app/MouseWheel.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "lib/base/Namespaces.h"
+
+namespace talvenia::app {
 
 namespace {
 
@@ -11,7 +14,7 @@ class CAppSkipStateHost final : public ISkipStateHost {
 public:
     bool IsHeld(std::uint32_t) const override { return false; }
     bool IsPressed(std::uint32_t) const override { return false; }
-    std::int32_t GetWheelNotches() const override { return ::GetWheelNotches(); }
+    std::int32_t GetWheelNotches() const override { return app::GetWheelNotches(); }
     bool GetWheelAdvancesText() const override { return g_SystemInf.GetWheelAdvancesText(); }
     bool GetClickCancelsSkip() const override { return g_SystemInf.GetClickCancelsSkip(); }
     bool GetClickCancelsAuto() const override { return g_SystemInf.GetClickCancelsAuto(); }
@@ -30,3 +33,5 @@ CAppSkipStateHost g_host;
 void InstallSkipStateHost() {
     SetSkipStateHost(&g_host);
 }
+
+}  // namespace talvenia::app

@@ -4,4 +4,8 @@
 // (read by the frame pacing), the wheel is CMouseWheel and the options come
 // from the settings record. Key state is not wired in yet: nothing is held.
 
+namespace talvenia::app {
+
 void InstallSkipStateHost();
+
+}  // namespace talvenia::app

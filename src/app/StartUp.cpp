@@ -13,6 +13,8 @@
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 constexpr int kActivateAttempts = 7;
 constexpr std::uint32_t kActivateInterval = 500;
@@ -137,3 +139,5 @@ int WinMain(const std::vector<std::string>& args, IShellServices& s) {
     os::CloseInstanceLock(&lock);
     return code;
 }
+
+}  // namespace talvenia::app

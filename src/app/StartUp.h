@@ -7,6 +7,8 @@
 
 #include "app/ShellServices.h"
 
+namespace talvenia::app {
+
 // The single-instance name (lock and socket) and the main window's class.
 constexpr char kInstanceName[] = "DorvCorp|TalveniaKR4417|{6B1E0C52-93A4-4F7D-B2C8-5D0A7E13F964}";
 
@@ -29,3 +31,5 @@ bool StartUp(const std::vector<std::string>& args, IShellServices& s);
 // The entry: returns the exit code (0 when start-up failed or another copy
 // runs).
 int WinMain(const std::vector<std::string>& args, IShellServices& s);
+
+}  // namespace talvenia::app

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace talvenia::app {
+
 namespace {
 
 std::array<StartUpStepFunc, static_cast<std::size_t>(StartUpStep::Count)> g_steps{};
@@ -32,3 +34,5 @@ HRESULT RunStartUpSteps(StartUpStep first, StartUpStep last, SStartUpStepContext
     }
     return S_OK;
 }
+
+}  // namespace talvenia::app

@@ -9,6 +9,8 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::app {
+
 enum class StartUpStep : std::uint32_t {
     // The first step of the chain, on the main thread.
     ScreenCopyTexture,
@@ -63,3 +65,5 @@ void ClearStartUpSteps();
 
 // Runs the filled slots from first to last; stops at the first failure.
 HRESULT RunStartUpSteps(StartUpStep first, StartUpStep last, SStartUpStepContext& context);
+
+}  // namespace talvenia::app

@@ -4,6 +4,8 @@
 #include "lib/util/MosaicArea.h"
 #include "platform/os/Clock.h"
 
+namespace talvenia::app {
+
 bool CTaskDevice::HasDevice() {
     return graphics_ != nullptr && graphics_->GetDevicePointer() != nullptr;
 }
@@ -78,3 +80,5 @@ void CTaskDevice::CopyAreaSet(CEsMosaicArea* to, const CEsMosaicArea* from) {
     if (to != nullptr)
         to->CopyFrom(from, nullptr);
 }
+
+}  // namespace talvenia::app

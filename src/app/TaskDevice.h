@@ -2,7 +2,13 @@
 // The task controller's view of the graphics device, over CGraphics.
 #include "engine/task/TaskServices.h"
 
+namespace talvenia::engine {
+
 class CGraphics;
+
+}  // namespace talvenia::engine
+
+namespace talvenia::app {
 
 class CTaskDevice : public ITaskDevice {
 public:
@@ -28,3 +34,5 @@ public:
 private:
     CGraphics* graphics_;
 };
+
+}  // namespace talvenia::app

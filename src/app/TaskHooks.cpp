@@ -4,15 +4,17 @@
 #include "lib/timer/FrameTimer.h"
 #include "engine/task/TaskServices.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class CAppTaskHooks final : public ITaskAppHooks {
 public:
     void ReportFatalHr(const CSourceLocation& where, HRESULT hr) override {
-        ::ReportFatalHr(where, hr);
+        app::ReportFatalHr(where, hr);
     }
     void SetExitError(const CSourceLocation& where, std::uint32_t errorClass) override {
-        ::SetExitError(where, errorClass, 0, 0);
+        app::SetExitError(where, errorClass, 0, 0);
     }
     void SkipNextFrameDelta() override { TheFrameTimer().SetStarted(); }
 };
@@ -24,3 +26,5 @@ CAppTaskHooks g_hooks;
 void InstallTaskAppHooks() {
     SetTaskAppHooks(&g_hooks);
 }
+
+}  // namespace talvenia::app

@@ -16,6 +16,8 @@
 #define TALVENIA_FILE_VERSION "1, 0, 0, 0"
 #endif
 
+namespace talvenia::app {
+
 namespace {
 
 constexpr std::size_t kDisplayListLimit = 1024;
@@ -235,3 +237,5 @@ const char* YesNoText(bool flag) {
 HRESULT FailIfTrue(int value) {
     return value != 0 ? E_FAIL : S_OK;
 }
+
+}  // namespace talvenia::app

@@ -8,6 +8,8 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::app {
+
 // Grid moves. count items stand in rows of `columns`; index = row * columns
 // + column; the last row may be shorter. Counts, rows or columns <= 0, and
 // an index outside the items, leave the index unchanged.
@@ -46,3 +48,5 @@ bool FileExists(const char* path);
 const char* EnableText(bool flag);
 const char* YesNoText(bool flag);
 HRESULT FailIfTrue(int value);
+
+}  // namespace talvenia::app

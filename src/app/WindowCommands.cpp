@@ -8,6 +8,8 @@
 #include "platform/text/Cp932.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 bool FullScreenOnly = false;
 
 bool ConfirmClose() {
@@ -47,3 +49,5 @@ bool OnSysCommand(SysCommand command, bool minimised) {
             return false;
     }
 }
+
+}  // namespace talvenia::app

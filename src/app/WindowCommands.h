@@ -5,6 +5,8 @@
 // confirmation of the close button.
 #include <cstdint>
 
+namespace talvenia::app {
+
 constexpr std::uint32_t kCmdToggleScreenMode = 40001;  // Alt+Enter
 constexpr std::uint32_t kCmdQuitNow = 41485;           // Ctrl+Alt+F4
 constexpr std::uint32_t kConfirmQuit = 8;
@@ -22,3 +24,5 @@ bool OnWindowCommand(std::uint32_t command);
 // minimised: the window is minimised now (the maximise button brings it
 // back first).
 bool OnSysCommand(SysCommand command, bool minimised);
+
+}  // namespace talvenia::app

@@ -15,6 +15,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 bool MouseTracking = false;
 std::uint32_t LastHitTest = 0;
 std::uint32_t WheelScrollLines = 1;
@@ -129,3 +131,5 @@ bool SwitchWindowMode() {
                      static_cast<std::int32_t>(p.backBufferHeight));
     return true;
 }
+
+}  // namespace talvenia::app

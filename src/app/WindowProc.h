@@ -7,6 +7,8 @@
 
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 class IWindowMessageHandler;
 
 // Mouse tracking: whether the pointer's leaving is watched, and the last
@@ -37,3 +39,5 @@ void OnToggleWindowMode();
 // Window <-> full screen: false when the device could not be reset
 // (exit error class 1, kind 3).
 bool SwitchWindowMode();
+
+}  // namespace talvenia::app

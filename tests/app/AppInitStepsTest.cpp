@@ -13,6 +13,8 @@
 #include "lib/archive/ArchiveMember.h"
 #include "platform/dialog/MessageBox.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class AppInitStepsTest : public ::testing::Test {
@@ -57,3 +59,5 @@ TEST_F(AppInitStepsTest, VariableTableComesFromTheDataArchive) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -11,6 +11,8 @@
 #include "lib/input/Input.h"
 #include "platform/input/ScriptedGamePad.h"
 
+namespace talvenia::app {
+
 namespace {
 
 using input::EventType;
@@ -226,3 +228,5 @@ TEST_F(AppInputTest, ReplayDrivesTheInputFrameByFrameAndShutsOutTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

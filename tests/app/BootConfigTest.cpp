@@ -13,6 +13,8 @@
 #include "platform/bootcfg/BootScript.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 // A library answering by script and keeping what it was given.
@@ -231,3 +233,5 @@ TEST_F(BootConfigTest, TheLinkedModuleAnswersThroughTheSameContract) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -7,6 +7,8 @@
 #include "fixtures/ReportCapture.h"
 #include "lib/archive/ArchiveMember.h"
 
+namespace talvenia::app {
+
 namespace {
 
 TEST(DataFoldersTest, ArchivesLookInTheHdFolder) {
@@ -19,3 +21,5 @@ TEST(DataFoldersTest, ArchivesLookInTheHdFolder) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -11,6 +11,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::app {
+
 namespace {
 
 // A device lost in window mode comes back through the frame step's
@@ -45,3 +47,5 @@ TEST(DefaultShellTest, LostDeviceInWindowModeIsRecovered) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

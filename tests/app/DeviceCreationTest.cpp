@@ -11,6 +11,8 @@
 #include "engine/save/SystemInfFile.h"
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class CFakeDeviceSteps : public IDeviceSteps {
@@ -171,3 +173,5 @@ TEST_F(DeviceCreationTest, FailuresStopAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -11,6 +11,8 @@
 #include "lib/thread/WorkerCalls.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::app {
+
 namespace {
 
 TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
@@ -52,3 +54,5 @@ TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

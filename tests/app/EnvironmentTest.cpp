@@ -12,6 +12,8 @@
 #include "fixtures/TempDir.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -191,3 +193,5 @@ TEST_F(EnvironmentTest, CpuFeatureWordDropsUnprobedBits) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

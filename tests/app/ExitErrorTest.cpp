@@ -6,6 +6,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class ExitErrorTest : public ::testing::Test {
@@ -102,3 +104,5 @@ TEST_F(ExitErrorTest, FatalHrRecordsClassKindThreeAndCode) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

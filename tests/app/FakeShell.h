@@ -11,6 +11,8 @@
 #include "lib/timer/FrameTimer.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 // Takes the window queue's events and gives the private messages among them.
 inline std::vector<std::uint32_t> TakePostedMessages() {
     std::vector<std::uint32_t> posted;
@@ -193,3 +195,5 @@ private:
         return hr;
     }
 };
+
+}  // namespace talvenia::app

@@ -15,6 +15,8 @@
 #include "platform/os/Clock.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 std::uint32_t g_now = 0;
@@ -216,3 +218,5 @@ TEST_F(FirstTaskChainTest, StoryStartBranchesOnTheSlot) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

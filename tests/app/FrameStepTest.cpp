@@ -11,6 +11,8 @@
 #include "fixtures/ReportCapture.h"
 #include "lib/timer/FrameTimer.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class FrameStepTest : public ::testing::Test {
@@ -209,3 +211,5 @@ TEST(MayRunFrameTest, NeedsAllFourBitsAndAWindowShown) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -24,6 +24,8 @@
 
 extern char** environ;
 
+namespace talvenia::app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,3 +222,5 @@ TEST_F(HeadlessRunTest, MissingInstallFoldersEndWithTheExitError) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

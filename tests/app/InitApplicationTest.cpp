@@ -14,6 +14,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class CFakeInitSteps : public IInitSteps {
@@ -291,3 +293,5 @@ TEST_F(InitApplicationTest, LaterFailuresAndWarnings) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -21,6 +21,8 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class MainLoopTest : public ::testing::Test {
@@ -284,3 +286,5 @@ TEST_F(MainLoopTest, BoxesOfOtherThreadsAreShownOnTheMainThread) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

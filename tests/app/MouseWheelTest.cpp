@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace talvenia::app {
+
 namespace {
 
 TEST(MouseWheelTest, NotchesRemainderAndIdleReset) {
@@ -52,3 +54,5 @@ TEST(MouseWheelTest, SensitivityAndResetTimeBounds) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace talvenia::app {
+
 namespace {
 
 TEST(NoiseTableTest, FixedSequence) {
@@ -14,3 +16,5 @@ TEST(NoiseTableTest, FixedSequence) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

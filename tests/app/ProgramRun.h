@@ -13,6 +13,8 @@
 
 #include "platform/os/Process.h"
 
+namespace talvenia::app {
+
 namespace apptest {
 
 inline std::string ProgramPath() {
@@ -61,3 +63,5 @@ inline int WaitFor(pid_t pid, std::chrono::steady_clock::duration timeout) {
 }
 
 }  // namespace apptest
+
+}  // namespace talvenia::app

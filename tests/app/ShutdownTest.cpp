@@ -11,6 +11,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class ShutdownTest : public ::testing::Test {
@@ -92,3 +94,5 @@ TEST_F(ShutdownTest, FailingSavesAskUntilAnsweredNo) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

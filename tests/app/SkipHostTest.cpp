@@ -4,6 +4,9 @@
 
 #include "app/AppGlobals.h"
 #include "engine/scenario/SkipState.h"
+#include "lib/base/Namespaces.h"
+
+namespace talvenia::app {
 
 namespace {
 
@@ -24,3 +27,5 @@ TEST(SkipHostTest, StoryFlagsAreTheApplicationGlobals) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

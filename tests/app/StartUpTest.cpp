@@ -16,6 +16,8 @@
 #include "platform/os/InstanceLock.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -164,3 +166,5 @@ TEST_F(StartUpTest, FirstInstanceHoldsTheLockForItsRun) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -7,6 +7,8 @@
 #include "fixtures/ReportCapture.h"
 #include "lib/timer/FrameTimer.h"
 
+namespace talvenia::app {
+
 namespace {
 
 TEST(TaskHooksTest, TaskFailuresReachTheExitErrorAndTheClock) {
@@ -28,3 +30,5 @@ TEST(TaskHooksTest, TaskFailuresReachTheExitErrorAndTheClock) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

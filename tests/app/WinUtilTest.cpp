@@ -6,6 +6,8 @@
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::app {
+
 namespace {
 
 TEST(GridMoveTest, MovesWrapsAndShortLastRow) {
@@ -126,3 +128,5 @@ TEST(WinUtilTest, ShortcutMenuAnchor) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -11,6 +11,8 @@
 #include "platform/text/Cp932.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class WindowCommandsTest : public ::testing::Test {
@@ -93,3 +95,5 @@ TEST_F(WindowCommandsTest, CommandsPostTheirMessages) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

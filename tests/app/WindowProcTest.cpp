@@ -25,6 +25,8 @@
 #include "platform/text/Cp932.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::app {
+
 namespace {
 
 class WindowProcTest : public ::testing::Test {
@@ -308,3 +310,5 @@ TEST_F(WindowModeSwitchTest, ToggleKeepsTheDeviceUsable) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -28,6 +28,8 @@
 
 extern char** environ;
 
+namespace talvenia::app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -302,3 +304,5 @@ TEST_F(X11WindowTest, FullScreenChosenInTheBootDialogCoversTheScreen) {
     ExpectCleanEnd();
     EXPECT_TRUE(Logged("BootMode : adapter=0, type=1, screen=22, texture=21")) << LogText();
 }
+
+}  // namespace talvenia::app

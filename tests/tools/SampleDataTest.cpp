@@ -26,6 +26,8 @@
 #include "platform/os/InstallConfig.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::app {
+
 namespace {
 
 using fixtures::SheetRegion;
@@ -178,11 +180,11 @@ TEST_F(SampleDataTest, InstallConfigNamesTheDataFolderForEveryValue) {
         ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
-    ASSERT_EQ(opened, ERROR_SUCCESS);
+    ASSERT_EQ(opened, os::ERROR_SUCCESS);
     for (const char* name : {"Install", "HD", "CD"}) {
         SCOPED_TRACE(name);
         std::string value;
-        EXPECT_EQ(install.QueryFolder(name, nullptr, 260, &value), ERROR_SUCCESS);
+        EXPECT_EQ(install.QueryFolder(name, nullptr, 260, &value), os::ERROR_SUCCESS);
         EXPECT_EQ(value, folder_);
     }
     const fixtures::Bytes bytes =
@@ -192,3 +194,5 @@ TEST_F(SampleDataTest, InstallConfigNamesTheDataFolderForEveryValue) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::app

@@ -3,6 +3,8 @@
 #include "lib/report/Report.h"
 #include "platform/gpu/Device.h"
 
+namespace talvenia::engine {
+
 namespace GsBlendFunc {
 
 namespace {
@@ -226,3 +228,5 @@ IBlendFuncBase* GetBlendFunc(std::uint32_t blendIndex) {
 }
 
 }  // namespace GsBlendFunc
+
+}  // namespace talvenia::engine

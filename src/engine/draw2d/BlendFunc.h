@@ -11,9 +11,11 @@
 
 #include "lib/base/HResult.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 class Device;
-}
+}  // namespace talvenia::gpu
+
+namespace talvenia::engine {
 
 namespace GsBlendFunc {
 
@@ -155,3 +157,5 @@ std::uint32_t Diffuse(std::uint32_t colour, std::uint8_t opacity) {
 }
 
 }  // namespace GsBlendFunc
+
+}  // namespace talvenia::engine

@@ -4,6 +4,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace draw2d {
 
 void ApplyFixed2DState(gpu::Device* device) {
@@ -44,3 +46,5 @@ HRESULT SetClipViewport(gpu::Device* device, const gpu::Rect& clipped) {
 }
 
 }  // namespace draw2d
+
+}  // namespace talvenia::engine

@@ -4,6 +4,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
 
+namespace talvenia::engine {
+
 namespace draw2d {
 
 constexpr std::int32_t kScreenWidth = 800;
@@ -27,3 +29,5 @@ inline std::uint8_t ClampOpacity(std::uint16_t opacity) {
 }
 
 }  // namespace draw2d
+
+}  // namespace talvenia::engine

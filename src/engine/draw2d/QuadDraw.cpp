@@ -9,6 +9,8 @@
 #include "engine/graphics/Texture.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace draw2d {
 
 namespace {
@@ -237,3 +239,5 @@ HRESULT FillRectangle(CGraphics* graphics, const gpu::Rect* rect, std::int32_t c
 }
 
 }  // namespace draw2d
+
+}  // namespace talvenia::engine

@@ -12,6 +12,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
 
+namespace talvenia::engine {
+
 class CGraphics;
 class CTexture;
 
@@ -51,3 +53,5 @@ HRESULT FillRectangle(CGraphics* graphics, const gpu::Rect* rect, std::int32_t c
                       std::uint32_t colour, std::uint16_t opacity, std::uint32_t blendIndex);
 
 }  // namespace draw2d
+
+}  // namespace talvenia::engine

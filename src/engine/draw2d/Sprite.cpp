@@ -7,6 +7,8 @@
 #include "engine/graphics/Texture.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 CGsSprite::~CGsSprite() {
     Destroy();
 }
@@ -223,3 +225,5 @@ HRESULT DrawNumberTransformed(CGsSprite* sprite, std::int32_t x, std::int32_t y,
     }
     return S_OK;
 }
+
+}  // namespace talvenia::engine

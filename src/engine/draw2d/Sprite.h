@@ -14,6 +14,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
 
+namespace talvenia::engine {
+
 class CGraphics;
 class CTexture;
 
@@ -88,3 +90,5 @@ HRESULT DrawNumberTransformed(CGsSprite* sprite, std::int32_t x, std::int32_t y,
                               float centreY, float scaleX, float scaleY, float angle,
                               std::uint32_t colour, std::uint16_t opacity,
                               const SNumberGlyph* glyphs, std::uint32_t flags, std::int64_t value);
+
+}  // namespace talvenia::engine

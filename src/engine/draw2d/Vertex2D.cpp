@@ -7,6 +7,8 @@
 #include "engine/graphics/Texture.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 bool IsNonZeroScale(float scale) {
     return scale >= 0.0001f || scale <= -0.0001f;
 }
@@ -147,3 +149,5 @@ HRESULT CVertex2D::Draw(CTexture* texture) {
     (void)device->SetTexture(0, {});  // unbinding cannot fail
     return hr;
 }
+
+}  // namespace talvenia::engine

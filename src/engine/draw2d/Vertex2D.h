@@ -9,6 +9,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Types.h"
 
+namespace talvenia::engine {
+
 class CTexture;
 
 // Position and rhw, diffuse colour, one texture coordinate (format 0x144).
@@ -95,3 +97,5 @@ public:
     HRESULT Draw(CTexture* texture);
     const CTransformVertex* Vertices() const { return m_Quad; }
 };
+
+}  // namespace talvenia::engine

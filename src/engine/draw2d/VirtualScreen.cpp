@@ -3,6 +3,8 @@
 #include "lib/report/Report.h"
 #include "platform/gpu/Math.h"
 
+namespace talvenia::engine {
+
 SScreenFit g_ScreenFit;
 CVFS g_VFS;
 
@@ -218,3 +220,5 @@ bool CVFS::WindowToVirtual(const SScreenFit& fit, std::int32_t* x, std::int32_t*
     *x = limit(static_cast<double>(dx) / fit.scaleX, width);
     return true;
 }
+
+}  // namespace talvenia::engine

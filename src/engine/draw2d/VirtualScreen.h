@@ -10,6 +10,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
 
+namespace talvenia::engine {
+
 // The picture rectangle in the window and its scale against 800x600.
 struct SScreenFit {
     std::int32_t x = 0, y = 0;
@@ -67,3 +69,5 @@ private:
 
 extern SScreenFit g_ScreenFit;
 extern CVFS g_VFS;
+
+}  // namespace talvenia::engine

@@ -6,6 +6,8 @@
 #include "engine/draw2d/DrawState2D.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace draw2d {
 
 const SWidePiece kScreenPieces[4] = {
@@ -209,3 +211,5 @@ HRESULT DrawPanoramaOnDevice(gpu::Device* device, const gpu::Rect* clip, std::in
 }
 
 }  // namespace draw2d
+
+}  // namespace talvenia::engine

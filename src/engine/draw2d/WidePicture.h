@@ -15,6 +15,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
 
+namespace talvenia::engine {
+
 namespace draw2d {
 
 struct SWidePiece {
@@ -58,3 +60,5 @@ HRESULT DrawPanoramaOnDevice(gpu::Device* device, const gpu::Rect* clip, std::in
                              std::uint32_t colour, std::uint16_t opacity, std::uint32_t blendIndex);
 
 }  // namespace draw2d
+
+}  // namespace talvenia::engine

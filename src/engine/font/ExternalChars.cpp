@@ -5,6 +5,8 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 CEudcDatabase& ExternalChars() {
     static CEudcDatabase database;
     return database;
@@ -31,3 +33,5 @@ HRESULT LoadExternalChars(const char* folder) {
 void ReleaseExternalChars() {
     ExternalChars().Clear();
 }
+
+}  // namespace talvenia::engine

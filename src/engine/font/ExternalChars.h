@@ -4,7 +4,11 @@
 #include "lib/base/HResult.h"
 #include "lib/deffile/EudcDatabase.h"
 
+namespace talvenia::engine {
+
 CEudcDatabase& ExternalChars();
 // folder ends with its separator. E_INVALIDARG for a null folder.
 HRESULT LoadExternalChars(const char* folder);
 void ReleaseExternalChars();
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "platform/os/LastError.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr std::uint32_t kReadPiece = 1024;
@@ -222,3 +224,5 @@ font::FontPtr CreateTableFont(std::uint32_t id, std::int32_t height, bool vertic
                vertical ? "yes" : "no");
     return f;
 }
+
+}  // namespace talvenia::engine

@@ -11,7 +11,13 @@
 #include "lib/base/HResult.h"
 #include "platform/font/Font.h"
 
+namespace talvenia::lib {
+
 class CEudcDatabase;
+
+}  // namespace talvenia::lib
+namespace talvenia::engine {
+
 constexpr std::uint32_t kFontTableEnd = 0xFFFFFFFF;
 
 struct SFontTableEntry {
@@ -55,3 +61,5 @@ void ReleaseFonts();
 // font cannot be made.
 font::FontPtr CreateTableFont(std::uint32_t id, std::int32_t height, bool vertical,
                               std::int32_t weight);
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 #include "engine/scenario/ScriptStd.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr std::uint32_t kRegExtraCGId = 334;
@@ -34,3 +36,5 @@ HRESULT RegisterGameLevelCommands() {
     }
     return S_OK;
 }
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 
 #include "engine/scenario/ScenarioTask.h"
 
+namespace talvenia::engine {
+
 // The last gallery picture number a script may register.
 constexpr std::int32_t kMaxGalleryPicture = 1132;
 
@@ -14,3 +16,5 @@ HRESULT RegExtraCG(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed
 
 // Puts the commands of this module into the command table.
 HRESULT RegisterGameLevelCommands();
+
+}  // namespace talvenia::engine

@@ -6,6 +6,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 CAlphaSurface::~CAlphaSurface() = default;
 
 bool CAlphaSurface::Create(std::uint32_t width, std::uint32_t height, std::uint32_t alignment,
@@ -61,3 +63,5 @@ std::uint8_t* CAlphaSurface::GetFirstRowAddress() const {
         return bits_.get();
     return bits_.get() + static_cast<std::size_t>(-pitch_) * (height_ - 1);
 }
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace talvenia::engine {
+
 class CAlphaSurface {
 public:
     CAlphaSurface() = default;
@@ -33,3 +35,5 @@ private:
     std::uint32_t height_ = 0;
     std::int32_t pitch_ = 0;
 };
+
+}  // namespace talvenia::engine

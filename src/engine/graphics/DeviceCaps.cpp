@@ -3,6 +3,8 @@
 #include "engine/graphics/PixelMasks.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr gpu::Format kDisplayFormats[] = {gpu::fmt::X1R5G5B5, gpu::fmt::R5G6B5,
@@ -108,3 +110,5 @@ HRESULT CDeviceInfoList::Enumerate(const gpu::Runtime* runtime, std::uint32_t wi
     }
     return S_OK;
 }
+
+}  // namespace talvenia::engine

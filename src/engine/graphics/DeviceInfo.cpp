@@ -5,6 +5,8 @@
 #include "engine/graphics/PixelMasks.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 CDeviceInfoList g_DeviceInfoList;
 
 namespace {
@@ -154,3 +156,5 @@ CDeviceInfo* CDeviceInfoList::FindByDeviceIdentifier(const std::array<std::uint8
             return &d;
     return nullptr;
 }
+
+}  // namespace talvenia::engine

@@ -9,6 +9,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Runtime.h"
 
+namespace talvenia::engine {
+
 class CDeviceModeInfo {
 public:
     virtual ~CDeviceModeInfo() = default;
@@ -98,3 +100,5 @@ private:
 };
 
 extern CDeviceInfoList g_DeviceInfoList;
+
+}  // namespace talvenia::engine

@@ -9,6 +9,8 @@
 #include "platform/gpudraw/SoftwareRasteriser.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::engine {
+
 CGraphics g_Graphics;
 
 namespace {
@@ -605,3 +607,5 @@ bool CGraphics::DeleteSurface(CVSurface* surface) {
     surfaces_.erase(it);
     return true;
 }
+
+}  // namespace talvenia::engine

@@ -22,6 +22,8 @@
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Runtime.h"
 
+namespace talvenia::engine {
+
 class CGraphics;
 
 // Before-reset and after-reset callbacks; true lets the reset go on.
@@ -212,3 +214,5 @@ extern CGraphics g_Graphics;
 gpu::Format ResolveTextureFormat(const CGraphics& graphics, std::int32_t code);
 // Resolves a surface format code: 0 and -1 the back-buffer format.
 gpu::Format ResolveSurfaceFormat(const CGraphics& graphics, std::int32_t code);
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 HRESULT CGraphics::TestDeviceLost() {
     COwnerScope scope(lock_);
     if (const HRESULT hr = Enter(scope, true, false, SRCLOC); Failed(hr))
@@ -234,3 +236,5 @@ void CGraphics::DeleteAllSurfaces() {
     }
     surfaces_.clear();
 }
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "platform/gpu/Helpers.h"
 #include "platform/gpu/PixelFormat.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 bool KnownNonEmpty(gpu::Format format, SPixelFormatMasks& masks) {
@@ -241,3 +243,5 @@ HRESULT GsCaptureScreenToTexture(CTexture* dst, std::int32_t x, std::int32_t y, 
         ReportHResultError(SRCLOC, hr);
     return hr;
 }
+
+}  // namespace talvenia::engine

@@ -8,6 +8,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
 
+namespace talvenia::engine {
+
 class CGraphics;
 class CTexture;
 
@@ -43,3 +45,5 @@ HRESULT GsCaptureScreen(gpu::Surface* dst, std::int32_t x, std::int32_t y, CGrap
                         const gpu::Rect* rect);
 HRESULT GsCaptureScreenToTexture(CTexture* dst, std::int32_t x, std::int32_t y, CGraphics* graphics,
                                  const gpu::Rect* rect);
+
+}  // namespace talvenia::engine

@@ -2,6 +2,8 @@
 
 #include "platform/os/Process.h"
 
+namespace talvenia::engine {
+
 void COwnerLock::ActivateHeld() {
     std::lock_guard<std::mutex> g(m_);
     active_ = true;
@@ -60,3 +62,5 @@ std::uint32_t COwnerLock::Holder() const {
     std::lock_guard<std::mutex> g(m_);
     return holder_;
 }
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::engine {
+
 class COwnerLock {
 public:
     // Makes the lock active, held once by the calling thread.
@@ -48,3 +50,5 @@ private:
     COwnerLock& lock_;
     HRESULT hr_;
 };
+
+}  // namespace talvenia::engine

@@ -3,6 +3,8 @@
 #include "engine/graphics/Graphics.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 CPaintD3D::~CPaintD3D() {
     if (begun_) {
         const HRESULT hr = graphics_->EndScene();
@@ -32,3 +34,5 @@ HRESULT CPaintD3D::Begin() {
     }
     return S_OK;
 }
+
+}  // namespace talvenia::engine

@@ -4,6 +4,8 @@
 // when it goes out of scope.
 #include "lib/base/HResult.h"
 
+namespace talvenia::engine {
+
 class CGraphics;
 
 class CPaintD3D {
@@ -20,3 +22,5 @@ private:
     CGraphics* graphics_;
     bool begun_ = false;
 };
+
+}  // namespace talvenia::engine

@@ -4,6 +4,8 @@
 #include "platform/gpu/PixelFormat.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr gpu::Format kKnown[] = {gpu::fmt::Unknown, gpu::fmt::A8R8G8B8, gpu::fmt::X8R8G8B8,
@@ -122,3 +124,5 @@ bool IsFilterSupported(std::uint32_t mode, std::uint32_t caps, std::uint32_t max
         return has(MagLinear | MinAnisotropic) && maxAnisotropy >= kFilters[mode].anisotropy;
     return false;
 }
+
+}  // namespace talvenia::engine

@@ -8,6 +8,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Types.h"
 
+namespace talvenia::engine {
+
 struct SPixelFormatMasks {
     std::uint32_t bytes = 0;
     std::uint32_t red = 0, green = 0, blue = 0, alpha = 0;
@@ -33,3 +35,5 @@ HRESULT GetFilterModeStates(std::uint32_t mode, std::uint32_t* mag, std::uint32_
                             std::uint32_t* maxAnisotropy);
 bool IsFilterSupported(std::uint32_t mode, std::uint32_t textureFilterCaps,
                        std::uint32_t maxAnisotropy);
+
+}  // namespace talvenia::engine

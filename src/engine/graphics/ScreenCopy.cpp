@@ -3,6 +3,8 @@
 #include "engine/graphics/Graphics.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 CVTexture* ScreenCopyTexture = nullptr;
 
 HRESULT CreateScreenCopyTexture() {
@@ -20,3 +22,5 @@ void DeleteScreenCopyTexture() {
         g_Graphics.DeleteTexture(ScreenCopyTexture);
     ScreenCopyTexture = nullptr;
 }
+
+}  // namespace talvenia::engine

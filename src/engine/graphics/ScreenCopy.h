@@ -5,7 +5,11 @@
 #include "engine/graphics/Texture.h"
 #include "lib/base/HResult.h"
 
+namespace talvenia::engine {
+
 extern CVTexture* ScreenCopyTexture;
 
 HRESULT CreateScreenCopyTexture();
 void DeleteScreenCopyTexture();
+
+}  // namespace talvenia::engine

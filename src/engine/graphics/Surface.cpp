@@ -8,6 +8,8 @@
 
 // ---- CSurface
 
+namespace talvenia::engine {
+
 CSurface::~CSurface() {
     TermBase();
 }
@@ -283,3 +285,5 @@ HRESULT CVSurface::Recreate() {
     }
     return S_OK;
 }
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
 
+namespace talvenia::engine {
+
 class CGraphics;
 
 class CSurface {
@@ -81,3 +83,5 @@ private:
     CGraphics* graphics_ = nullptr;
     std::int32_t requestedFormat_ = 0;
 };
+
+}  // namespace talvenia::engine

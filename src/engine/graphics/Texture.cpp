@@ -9,6 +9,8 @@
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 std::uint32_t NextPowerOfTwo(std::uint32_t n) {
     if (n > 0x80000000u)
         return 0xFFFFFFFFu;
@@ -430,3 +432,5 @@ HRESULT CVTexture::Recreate() {
     }
     return S_OK;
 }
+
+}  // namespace talvenia::engine

@@ -15,6 +15,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
 
+namespace talvenia::engine {
+
 class CGraphics;
 class CVTexture;
 
@@ -134,3 +136,5 @@ private:
 
 // Smallest power of two not below n (1 for 0); 0xFFFFFFFF above 2^31.
 std::uint32_t NextPowerOfTwo(std::uint32_t n);
+
+}  // namespace talvenia::engine

@@ -1,4 +1,6 @@
 #pragma once
+namespace talvenia::engine {
+
 // What the graphics object's video-memory registry knows of a resource:
 // release before a device reset, restore after it.
 class IVideoResource {
@@ -7,3 +9,5 @@ public:
     virtual bool ReleaseVideoMemory() = 0;
     virtual bool RestoreVideoMemory() = 0;
 };
+
+}  // namespace talvenia::engine

@@ -12,6 +12,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 constexpr std::uint32_t kPicturesPerFile = 512;
 constexpr std::uint32_t kWorkerValue = 1000;
@@ -192,3 +194,5 @@ HRESULT Read4agOriginFromFile(SPictureOrigin* origin, const char* name, std::uin
         return Read4agOrigin(origin, h, name, entry, tableKey, tableKeyLength);
     });
 }
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "lib/util/MosaicArea.h"
 #include "platform/os/File.h"
 
+namespace talvenia::engine {
+
 // Picture n is entry n & 511 of file n >> 9. With a job id out the load is
 // queued on the worker, else done at once. Mosaic areas, when given, are
 // replaced by the entry's.
@@ -35,3 +37,5 @@ HRESULT Find4agEntryByNameFromFile(std::uint32_t* index, const char* name, const
 HRESULT Get4agPictureSizeFromFile(const char* name, std::uint32_t entry, SPictureSize* size);
 HRESULT Read4agOriginFromFile(SPictureOrigin* origin, const char* name, std::uint32_t entry,
                               const std::uint8_t* tableKey, std::uint32_t tableKeyLength);
+
+}  // namespace talvenia::engine

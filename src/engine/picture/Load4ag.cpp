@@ -15,6 +15,8 @@
 #include "lib/image/PixelTarget.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 HRESULT Fail(HRESULT hr, const CSourceLocation& where) {
@@ -287,3 +289,5 @@ std::uint32_t CThreadJob_Load4agForSTexture::Run(IThreadJobHandlerInterface* han
            : cancelled   ? WorkerResult::Cancelled
                          : WorkerResult::Failed;
 }
+
+}  // namespace talvenia::engine

@@ -15,6 +15,8 @@
 #include "platform/gpu/Types.h"
 #include "platform/os/File.h"
 
+namespace talvenia::engine {
+
 // Lock flag of the picture loads: no system-wide lock.
 constexpr std::uint32_t kLockNoSysLock = 0x800;
 
@@ -82,3 +84,5 @@ private:
     std::vector<std::uint8_t> tableKey_;
     std::atomic<bool> stop_{false};
 };
+
+}  // namespace talvenia::engine

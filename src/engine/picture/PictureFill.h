@@ -8,6 +8,8 @@
 #include "lib/image/Gaf004Loader.h"
 #include "lib/image/Gaf4Contents.h"
 
+namespace talvenia::engine {
+
 // rect null: the whole level. unknownFormat: the result for a format
 // without masks.
 HRESULT DecodeIntoTexture(CGaf004Loader& loader, std::uint32_t entry, CSTexture* texture,
@@ -15,3 +17,5 @@ HRESULT DecodeIntoTexture(CGaf004Loader& loader, std::uint32_t entry, CSTexture*
                           CancelFn cancel, void* cancelUser, HRESULT unknownFormat);
 // Reports a library code ("cancel" for a cancellation) and translates it.
 HRESULT ReportGr(std::uint32_t gr, const CSourceLocation& where);
+
+}  // namespace talvenia::engine

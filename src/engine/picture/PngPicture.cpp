@@ -11,6 +11,8 @@
 #include "lib/image/SoftSurface.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 HRESULT Refuse(HRESULT hr, const CSourceLocation& where) {
@@ -228,3 +230,5 @@ HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect
     ReleasePngWriter(writer);
     return hr;
 }
+
+}  // namespace talvenia::engine

@@ -12,6 +12,8 @@
 #include "platform/gpu/Types.h"
 #include "platform/os/File.h"
 
+namespace talvenia::engine {
+
 // With create the texture is made square at the picture's power-of-two edge
 // (format 0: the default texture format); without it the picture must fit
 // (else HR_INVALID_DATA). A cancellation is reported as "cancel".
@@ -24,3 +26,5 @@ HRESULT LoadPngSurfaceFromHandle(CSSurface* surface, SPictureSize* size, os::Fil
 // Writes the rectangle (clipped to the surface; null: the whole surface) as
 // an RGBA PNG with opaque alpha; nothing left after clipping: HR_INVALID_DATA.
 HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect);
+
+}  // namespace talvenia::engine

@@ -11,6 +11,8 @@
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr std::size_t kMaxName = 260;
@@ -121,3 +123,5 @@ std::uint32_t CThreadJob_LoadPngSetForSTexture::Run(IThreadJobHandlerInterface* 
     ReportHResultError(SRCLOC, hr);
     return WorkerResult::Failed;
 }
+
+}  // namespace talvenia::engine

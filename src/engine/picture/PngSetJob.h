@@ -14,6 +14,8 @@
 #include "lib/thread/ThreadJob.h"
 #include "platform/os/File.h"
 
+namespace talvenia::engine {
+
 // The PNG file "<data folder><name>", closed again whatever the outcome.
 HRESULT LoadPngFile(CSTexture* texture, SPictureSize* size, const char* name, gpu::Format format,
                     bool create, CancelFn cancel, void* cancelUser);
@@ -47,3 +49,5 @@ private:
     std::vector<SRequest> requests_;
     std::atomic<bool> stop_{false};
 };
+
+}  // namespace talvenia::engine

@@ -9,6 +9,8 @@
 #include "lib/image/Gaf4Contents.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 CSTextureArray::~CSTextureArray() {
     Release();
 }
@@ -88,3 +90,5 @@ HRESULT CSTextureArray::LoadFromHandle(os::FileHandle h, const char* name, Cance
     }
     return S_OK;
 }
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "lib/file/File.h"
 #include "lib/image/ImageCodec.h"
 
+namespace talvenia::engine {
+
 class CSTextureArray : public virtual CDebugHierarchy {
 public:
     CSTextureArray() = default;
@@ -36,3 +38,5 @@ private:
     std::unique_ptr<CSTexture[]> textures_;
     std::uint32_t count_ = 0;
 };
+
+}  // namespace talvenia::engine

@@ -1,5 +1,7 @@
 #include "engine/save/FileTime.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 // Days from 1601-01-01 to the given civil date (proleptic Gregorian).
@@ -25,3 +27,5 @@ std::uint64_t SystemTimeToFileTime(const os::SystemTime& t) {
 std::uint64_t LocalFileTimeNow() {
     return SystemTimeToFileTime(os::GetLocalTime());
 }
+
+}  // namespace talvenia::engine

@@ -4,6 +4,10 @@
 
 #include "platform/os/Clock.h"
 
+namespace talvenia::engine {
+
 std::uint64_t SystemTimeToFileTime(const os::SystemTime& t);
 // The current local time (no conversion to UTC), as the saves record it.
 std::uint64_t LocalFileTimeNow();
+
+}  // namespace talvenia::engine

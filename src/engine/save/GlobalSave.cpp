@@ -15,6 +15,8 @@
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 SGlobalSaveData g_GlobalSave{};
 
 namespace {
@@ -314,3 +316,5 @@ HRESULT ReadGlobalSave() {
 bool GlobalSaveFileExists() {
     return SavedFileExists(SaveSlotFilePath(0));
 }
+
+}  // namespace talvenia::engine

@@ -22,8 +22,14 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
+
 class IRFile;
 class IRWFile;
+
+}  // namespace talvenia::lib
+
+namespace talvenia::engine {
 
 constexpr std::uint32_t kGlobalSaveVersion = 0x00010000;
 constexpr std::uint32_t kPictureFlags = 1152;
@@ -99,3 +105,5 @@ HRESULT WriteBlobChunk(IRWFile* file, const SBlobChunk& chunk);
 HRESULT ReadBlobChunk(IRFile* file, const char tag[4], void* buffer, std::uint32_t size);
 HRESULT WriteOtherChunk(IRWFile* file);
 HRESULT ReadOtherChunk(IRFile* file);
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 CKeyAssignInfo g_KeyAssignInfo;
 
 namespace {
@@ -276,3 +278,5 @@ bool ApplyKeyAssignToInput(IInputBinder* input, const CKeyAssignInfo* table) {
             input->BindInputCode(e.command, e.binding.device, e.binding.code);
     return true;
 }
+
+}  // namespace talvenia::engine

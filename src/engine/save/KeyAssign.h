@@ -15,8 +15,14 @@
 #include "lib/base/HResult.h"
 #include "lib/input/InputBinder.h"
 
+namespace talvenia::lib {
+
 class IRFile;
 class IRWFile;
+
+}  // namespace talvenia::lib
+
+namespace talvenia::engine {
 
 constexpr std::int32_t kNoKey = -1;
 constexpr std::uint8_t kKeyboardDevice = 0;
@@ -101,3 +107,5 @@ bool SetDefaultKeyAssign(CKeyAssignInfo* table);
 // and 4 to the keyboard codes 1, 2 and 4) and then every entry with a key.
 // Modifiers are not passed on.
 bool ApplyKeyAssignToInput(IInputBinder* input, const CKeyAssignInfo* table);
+
+}  // namespace talvenia::engine

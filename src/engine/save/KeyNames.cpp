@@ -6,6 +6,8 @@
 #include "engine/save/KeyAssign.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr std::uint8_t kShift = 0x10;
@@ -144,3 +146,5 @@ bool GetPadCodeName(char* buffer, std::size_t size, std::uint32_t code) {
     const bool found = PadCodeName(code, &name);
     return Fill(buffer, size, name) && found;
 }
+
+}  // namespace talvenia::engine

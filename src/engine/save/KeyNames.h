@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace talvenia::engine {
+
 struct SKeyBinding;
 
 // "<未設定>" for no key; "GamePad %u - " and the pad input's name for a
@@ -18,3 +20,5 @@ bool GetKeyCodeName(char* buffer, std::size_t size, std::uint32_t code);
 bool GetPadInputName(char* buffer, std::size_t size, std::uint32_t code);
 // Axes and hats (codes 0..31), else "[@%02x]".
 bool GetPadCodeName(char* buffer, std::size_t size, std::uint32_t code);
+
+}  // namespace talvenia::engine

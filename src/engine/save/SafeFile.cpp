@@ -4,6 +4,8 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 struct SStopPoint {
@@ -23,7 +25,7 @@ bool Step() {
     SStopPoint& p = StopPoint();
     if (p.stopped || (p.stopAt >= 0 && p.taken == p.stopAt)) {
         p.stopped = true;
-        os::SetLastError(ERROR_WRITE_FAULT);
+        os::SetLastError(os::ERROR_WRITE_FAULT);
         return false;
     }
     ++p.taken;
@@ -181,3 +183,5 @@ HRESULT ReadWithBackup(const std::string& path, const std::function<HRESULT(cons
 bool SavedFileExists(const std::string& path) {
     return IsFile(path) || IsFile(BackupPathOf(path));
 }
+
+}  // namespace talvenia::engine

@@ -13,6 +13,8 @@
 
 #include "lib/file/File.h"
 
+namespace talvenia::engine {
+
 std::string BackupPathOf(const std::string& path);
 std::string TemporaryPathOf(const std::string& path);
 
@@ -61,3 +63,5 @@ bool SavedFileExists(const std::string& path);
 // program had been stopped there, leaving every file as it is. -1 is off.
 // Returns the number of steps taken since the last call.
 int SetSafeWriteStopStep(int step);
+
+}  // namespace talvenia::engine

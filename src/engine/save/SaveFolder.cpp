@@ -4,6 +4,8 @@
 
 #include "lib/base/ProductInfo.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 std::string& Folder() {
@@ -30,3 +32,5 @@ std::string SaveSlotFilePath(std::uint32_t slot) {
     std::snprintf(name, sizeof name, "%s_%04u.bin", product::kInternalName, slot);
     return Folder() + name;
 }
+
+}  // namespace talvenia::engine

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace talvenia::engine {
+
 void SetSaveFolderPath(const std::string& folder);
 const std::string& SaveFolderPath();
 
@@ -11,3 +13,5 @@ const std::string& SaveFolderPath();
 std::string SettingsFilePath();
 // "<save folder>TalveniaKR4417_%04u.bin"; slot 0 is the global save.
 std::string SaveSlotFilePath(std::uint32_t slot);
+
+}  // namespace talvenia::engine

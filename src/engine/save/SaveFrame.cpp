@@ -7,6 +7,8 @@
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 constexpr std::uint32_t kNameBytes = 14;
 constexpr std::uint32_t kTagOffset = 4 + kNameBytes;
@@ -62,3 +64,5 @@ HRESULT ReadSaveFrame(IRFile* file, const char tag[4], std::uint32_t* words,
         words[i] = ReadU32LE(frame + kTagOffset + 4 + 4 * i);
     return S_OK;
 }
+
+}  // namespace talvenia::engine

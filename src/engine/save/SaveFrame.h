@@ -8,8 +8,14 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
+
 class IRFile;
 class IRWFile;
+
+}  // namespace talvenia::lib
+
+namespace talvenia::engine {
 
 constexpr std::uint32_t kSaveFrameMaxWords = 4;
 
@@ -26,3 +32,5 @@ HRESULT WriteSaveFrame(IRWFile* file, const char tag[4], const std::uint32_t* wo
 // hands out the version words, which the caller checks.
 HRESULT ReadSaveFrame(IRFile* file, const char tag[4], std::uint32_t* words,
                       std::uint32_t wordCount, FrameCrc crcStart);
+
+}  // namespace talvenia::engine

@@ -6,6 +6,8 @@
 #include "engine/tables/SpeakerTable.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 CSystemInf g_SystemInf{};
 
 namespace {
@@ -348,3 +350,5 @@ bool IsMultiUser() {
 void SetMultiUser(bool on) {
     g_multiUser = on;
 }
+
+}  // namespace talvenia::engine

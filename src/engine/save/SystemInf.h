@@ -9,6 +9,8 @@
 // the settings file stores them in its own order (SystemInfFile.h).
 #include <cstdint>
 
+namespace talvenia::engine {
+
 constexpr std::uint32_t kCharaCount = 29;
 constexpr std::uint32_t kVolumeChannels = 5;
 constexpr std::uint32_t kConfirmKinds = 18;
@@ -338,3 +340,5 @@ constexpr bool IsForceScenarioUpdate() {
 constexpr std::uint32_t GetRunMode() {
     return 0;
 }
+
+}  // namespace talvenia::engine

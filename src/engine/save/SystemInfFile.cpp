@@ -16,6 +16,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 static_assert(std::endian::native == std::endian::little,
               "fields are stored as they lie in memory");
 
@@ -269,3 +271,5 @@ bool ResetSystemInf() {
 bool SystemInfFileExists() {
     return SavedFileExists(SettingsFilePath());
 }
+
+}  // namespace talvenia::engine

@@ -30,8 +30,14 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
+
 class IRFile;
 class IRWFile;
+
+}  // namespace talvenia::lib
+namespace talvenia::engine {
+
 struct CSystemInf;
 class CKeyAssignInfo;
 
@@ -63,3 +69,5 @@ HRESULT WriteSystemInfStream(IRWFile* file, const CSystemInf* record, const CKey
                              std::uint32_t* bytes = nullptr);
 HRESULT ReadSystemInfV0(IRFile* file, CSystemInf* record, CKeyAssignInfo* keys);
 HRESULT ReadSystemInfV1(IRFile* file, CSystemInf* record, CKeyAssignInfo* keys);
+
+}  // namespace talvenia::engine

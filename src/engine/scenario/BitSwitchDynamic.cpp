@@ -6,6 +6,8 @@
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 constexpr char kTag[4] = {'S', 'W', 'T', 'C'};
 // Name, byte size and CRC: the smallest entry of a chunk.
@@ -178,3 +180,5 @@ CBitSwitchDynamic& SpareReadTextFlags() {
     static CBitSwitchDynamic flags;
     return flags;
 }
+
+}  // namespace talvenia::engine

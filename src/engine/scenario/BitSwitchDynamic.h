@@ -15,8 +15,14 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
+
 class IRFile;
 class IRWFile;
+
+}  // namespace talvenia::lib
+
+namespace talvenia::engine {
 
 constexpr std::uint32_t kSwitchNameMax = 128;
 constexpr std::uint32_t kSwitchGrowStep = 64;      // words
@@ -60,3 +66,5 @@ private:
 // carries beside them.
 CBitSwitchDynamic& ReadTextFlags();
 CBitSwitchDynamic& SpareReadTextFlags();
+
+}  // namespace talvenia::engine

@@ -9,6 +9,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr std::uint32_t kScrambleChunk = 1024;
@@ -410,3 +412,5 @@ std::int32_t* CParamCtrl3::GetParamRef(std::uint32_t i) {
     }
     return access_->ResolveParamRef(0, array_[i]);
 }
+
+}  // namespace talvenia::engine

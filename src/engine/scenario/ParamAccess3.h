@@ -20,8 +20,14 @@
 #include "lib/base/HResult.h"
 #include "lib/script/CdReader3Factor.h"
 
+namespace talvenia::lib {
+
 class IRFile;
 class IRWFile;
+
+}  // namespace talvenia::lib
+
+namespace talvenia::engine {
 
 enum ParamKind : std::int32_t {
     kParamCodeRef = 1,
@@ -154,3 +160,5 @@ private:
     CParamAccess3* access_;
     SParamArray array_;
 };
+
+}  // namespace talvenia::engine

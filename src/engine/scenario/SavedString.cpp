@@ -5,6 +5,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 bool CSavedString::Assign(const char* text, std::int32_t length) {
     if (text == nullptr || length < 0 || length > kMaxLength) {
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -37,3 +39,5 @@ void CSavedString::Release() {
     text_.reset();
     length_ = 0;
 }
+
+}  // namespace talvenia::engine

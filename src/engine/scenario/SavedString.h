@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace talvenia::engine {
+
 class CSavedString {
 public:
     static constexpr std::int32_t kMaxLength = 1024;
@@ -20,3 +22,5 @@ private:
     std::uint32_t length_ = 0;
     std::unique_ptr<char[]> text_;
 };
+
+}  // namespace talvenia::engine

@@ -17,6 +17,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 IScenarioSceneParams* g_sceneParams = nullptr;
@@ -468,3 +470,5 @@ HRESULT NotImplementedCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8
     Report(SRCLOC, ReportLevel::Error, "error");
     return S_OK;
 }
+
+}  // namespace talvenia::engine

@@ -20,10 +20,20 @@
 #include "lib/base/HResult.h"
 #include "lib/script/CdReader3Factor.h"
 
+namespace talvenia::engine {
+
 class CScenarioVariable;
 class CTWork_Scenario;
+
+}  // namespace talvenia::engine
+namespace talvenia::lib {
+
 class IRFile;
 class IRWFile;
+
+}  // namespace talvenia::lib
+
+namespace talvenia::engine {
 
 using ScriptCommandHandler = HRESULT (*)(CTaskInfo* node, CTWork_Scenario* work,
                                          std::uint8_t* proceed);
@@ -171,3 +181,5 @@ HRESULT ResumeSavedHandler(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*
 HRESULT IdleHandler(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed);
 HRESULT NotImplementedCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
                               const char* caption);
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 constexpr std::uint32_t kMaxCapacity = 0x10000000;
 constexpr std::uint32_t kMaxSaveCount = 0x0FFFFFFF;
@@ -257,3 +259,5 @@ std::int32_t* GetScenarioVariableByName(const char* name) {
         local.FindIndex(name);
     return global.GetValuePtr(name);
 }
+
+}  // namespace talvenia::engine

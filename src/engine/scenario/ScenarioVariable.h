@@ -19,8 +19,14 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
+
 class IRFile;
 class IRWFile;
+
+}  // namespace talvenia::lib
+
+namespace talvenia::engine {
 
 constexpr std::uint32_t kGlobalVariableCapacity = 20;
 constexpr std::uint32_t kLocalVariableCapacity = 150;
@@ -76,3 +82,5 @@ void ShutdownScenarioVariables();
 // The value of a variable by name: the local store first, then the global
 // one; null (with a report from each store) when neither has it.
 std::int32_t* GetScenarioVariableByName(const char* name);
+
+}  // namespace talvenia::engine

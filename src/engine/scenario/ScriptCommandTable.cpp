@@ -6,6 +6,8 @@
 #include "engine/scenario/ScriptStd.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using Table = std::array<ScriptCommandHandler, kScriptCommandCount>;
@@ -122,3 +124,5 @@ std::uint32_t CountBits(std::int32_t x, std::uint32_t count) {
         n += (static_cast<std::uint32_t>(x) >> i) & 1u;
     return n;
 }
+
+}  // namespace talvenia::engine

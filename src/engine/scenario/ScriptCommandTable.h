@@ -9,6 +9,8 @@
 
 #include "engine/scenario/ScenarioTask.h"
 
+namespace talvenia::engine {
+
 constexpr std::uint32_t kScriptCommandCount = 335;
 
 std::uint32_t GetScriptCommandCount();
@@ -28,3 +30,5 @@ HRESULT CmdUnsupported(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
 // The number of set bits among the lowest `count` bits of x; a count of 0
 // or above 31 counts all 32.
 std::uint32_t CountBits(std::int32_t x, std::uint32_t count);
+
+}  // namespace talvenia::engine

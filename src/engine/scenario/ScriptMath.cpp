@@ -8,6 +8,8 @@
 #include "lib/random/Random15.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 HRESULT Fail(const CSourceLocation& where) {
@@ -159,3 +161,5 @@ template HRESULT BitArrayCommand<BitOp::Set>(CTaskInfo*, CTWork_Scenario*, std::
 template HRESULT BitArrayCommand<BitOp::Clear>(CTaskInfo*, CTWork_Scenario*, std::uint8_t*);
 template HRESULT BitArrayCommand<BitOp::TestAll>(CTaskInfo*, CTWork_Scenario*, std::uint8_t*);
 template HRESULT BitArrayCommand<BitOp::TestAny>(CTaskInfo*, CTWork_Scenario*, std::uint8_t*);
+
+}  // namespace talvenia::engine

@@ -8,6 +8,8 @@
 
 #include "engine/scenario/ScenarioTask.h"
 
+namespace talvenia::engine {
+
 enum class MathOp { Set, Add, Subtract, Multiply, Divide, And, Or, Xor };
 enum class BitOp { Set, Clear, TestAll, TestAny };
 
@@ -29,3 +31,5 @@ HRESULT CmdRandom(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed)
 
 constexpr std::uint32_t kMaxBitNumbers = 32;
 constexpr std::int32_t kMaxBitArrayWords = 1000;
+
+}  // namespace talvenia::engine

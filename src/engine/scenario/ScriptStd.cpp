@@ -12,6 +12,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr std::uint32_t kActionJump = 1;
@@ -453,3 +455,5 @@ HRESULT CmdStop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
     }
     return S_OK;
 }
+
+}  // namespace talvenia::engine

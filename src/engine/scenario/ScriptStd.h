@@ -11,6 +11,8 @@
 
 #include "engine/scenario/ScenarioTask.h"
 
+namespace talvenia::engine {
+
 HRESULT JumpToScenarioLabel(CTaskInfo* node, const char* file, const char* label);
 HRESULT CallScenarioLabel(CTaskInfo* node, const char* file, const char* label,
                           const char* returnLabel);
@@ -63,3 +65,5 @@ HRESULT DecodeParams(CTWork_Scenario* work, CParamCtrl3& params, std::uint32_t m
 HRESULT FetchAndContinue(CTaskInfo* node, HRESULT hr, std::uint8_t* proceed);
 // The value of "rv", or null (reported).
 std::int32_t* ResultVariable();
+
+}  // namespace talvenia::engine

@@ -1,5 +1,7 @@
 #include "engine/scenario/SkipState.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class CDefaultSkipStateHost final : public ISkipStateHost {
@@ -108,3 +110,5 @@ void UpdateSkipState() {
 }
 
 void TracePoint(const char*, std::int32_t) {}
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 // there is no input and the flags are kept here.
 #include <cstdint>
 
+namespace talvenia::engine {
+
 // Input command bits of the input object.
 namespace input_cmd {
 constexpr std::uint32_t kLeftClick = 0x1;
@@ -75,3 +77,5 @@ void UpdateSkipState();
 
 // Does nothing; other parts mark points of the story flow with it.
 void TracePoint(const char* name, std::int32_t value);
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 HRESULT Damaged(const CSourceLocation& where) {
@@ -126,3 +128,5 @@ HRESULT ReadVariableTableFile(IRFile* file, CLumoVariableDataBase* database) {
         return Damaged(SRCLOC);
     return S_OK;
 }
+
+}  // namespace talvenia::engine

@@ -20,7 +20,13 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
+
 class IRFile;
+
+}  // namespace talvenia::lib
+
+namespace talvenia::engine {
 
 inline constexpr const char kVariableTableArchive[] = "CDFiles.arc";
 inline constexpr const char kVariableTableMember[] = "Talvenia.vr3";
@@ -63,3 +69,5 @@ private:
 // identifier above 0xFFFF, a name longer than 64 bytes or a CRC that is not 0
 // give HR_DAMAGED_DATA; a repeated name HR_OBJECT_ALREADY_EXISTS.
 HRESULT ReadVariableTableFile(IRFile* file, CLumoVariableDataBase* database);
+
+}  // namespace talvenia::engine

@@ -11,6 +11,8 @@
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 
+namespace talvenia::engine {
+
 CTaskInfo* g_pWaitScreenTask = nullptr;
 
 namespace {
@@ -292,3 +294,5 @@ TaskResult WaitScreenDraw(CTaskInfo* task) {
     }
     return TaskResult::Continue;
 }
+
+}  // namespace talvenia::engine

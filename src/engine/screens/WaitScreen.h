@@ -9,6 +9,8 @@
 #include "engine/graphics/Texture.h"
 #include "engine/task/TaskUtility.h"
 
+namespace talvenia::engine {
+
 class CTaskWork_WaitScreen : public ITaskWork {
 public:
     // The states of the animation.
@@ -73,3 +75,5 @@ bool IsLoadingTaskBusy();
 
 TaskResult WaitScreenMove(CTaskInfo* task);
 TaskResult WaitScreenDraw(CTaskInfo* task);
+
+}  // namespace talvenia::engine

@@ -2,6 +2,8 @@
 
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 struct SKeyCommandEntry {
@@ -61,3 +63,5 @@ const char* GetKeyHelp(std::uint32_t command) {
     const SKeyCommandEntry* e = Find(command);
     return e ? text::Cp932(e->help) : "unknown";
 }
+
+}  // namespace talvenia::engine

@@ -3,6 +3,8 @@
 // entry per command bit of the input object, and 0xFFFFFFFF for "none".
 #include <cstdint>
 
+namespace talvenia::engine {
+
 constexpr std::uint32_t kKeyCommandCount = 30;
 constexpr std::uint32_t kNoCommand = 0xFFFFFFFF;
 
@@ -10,3 +12,5 @@ constexpr std::uint32_t kNoCommand = 0xFFFFFFFF;
 // Entries without a help text give "".
 const char* GetKeyLabel(std::uint32_t command);
 const char* GetKeyHelp(std::uint32_t command);
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 struct SSpeakerEntry {
@@ -91,3 +93,5 @@ bool IsNameInList(const char* name, const char* const* list) {
             return true;
     return false;
 }
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 // "unclassified"; 3..28 are the individual characters.
 #include <cstdint>
 
+namespace talvenia::engine {
+
 constexpr std::uint32_t kSpeakerCount = 29;
 
 // The speaker's name; "unknown" for an index of 29 or more.
@@ -26,3 +28,5 @@ inline std::uint32_t GetSpeakerDefaultColour(std::uint32_t index) {
 int FindSpeaker(const char* name);
 // True when the null-terminated list holds name; false for a null name or list.
 bool IsNameInList(const char* name, const char* const* list);
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 #include "engine/task/TaskInfo.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 TaskResult CBasicTask::Call(CTaskInfo* task) {
     if (!task) {
         task = Value() ? reinterpret_cast<CTaskInfo*>(Value()) : dynamic_cast<CTaskInfo*>(this);
@@ -28,3 +30,5 @@ void CBasicTask::InsertSorted(CBasicTask* node) {
     } while (at != this);
     at->InsertRingNode(node, true);
 }
+
+}  // namespace talvenia::engine

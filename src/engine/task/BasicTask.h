@@ -5,6 +5,9 @@
 
 #include "engine/task/TaskResult.h"
 #include "lib/container/Chain.h"
+#include "lib/base/Namespaces.h"
+
+namespace talvenia::engine {
 
 class CTaskInfo;
 
@@ -29,3 +32,5 @@ public:
     // the head goes to the end.
     void InsertSorted(CBasicTask* node);
 };
+
+}  // namespace talvenia::engine

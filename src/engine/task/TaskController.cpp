@@ -8,6 +8,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr std::uint32_t kExitRepeatLimit = 1;
@@ -642,3 +644,5 @@ void CTaskController::Clear() {
     input_ = nullptr;
     device_ = nullptr;
 }
+
+}  // namespace talvenia::engine

@@ -14,6 +14,8 @@
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskServices.h"
 
+namespace talvenia::engine {
+
 class CTaskController {
 public:
     static constexpr std::uint32_t kRepeatLimit = 3000;
@@ -98,3 +100,5 @@ private:
     std::vector<Capture<CVTexture>> targets_;
     std::vector<Capture<CSurface>> surfaces_;
 };
+
+}  // namespace talvenia::engine

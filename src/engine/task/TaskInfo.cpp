@@ -3,6 +3,8 @@
 #include "engine/task/TaskServices.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 HRESULT DefaultNotify(CTaskInfo*, std::uint32_t, void*) {
@@ -180,3 +182,5 @@ void CTaskInfo::ReportNullTask(const CSourceLocation& where, const CTaskInfo* no
     Report(where, ReportLevel::Error, "null ptr : Name=\"%s\", MvPrio=%u, DrPrio=%u",
            node->GetName(), node->GetMovePriority(), node->GetDrawPriority());
 }
+
+}  // namespace talvenia::engine

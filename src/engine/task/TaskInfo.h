@@ -13,6 +13,8 @@
 #include "lib/base/HResult.h"
 #include "lib/base/SourceLocation.h"
 
+namespace talvenia::engine {
+
 using TaskNotifyFunc = HRESULT (*)(CTaskInfo* task, std::uint32_t code, void* argument);
 using TaskDeviceFunc = bool (*)(CTaskInfo* task);
 
@@ -146,3 +148,5 @@ private:
     CTaskInfo** ownerSlot_ = nullptr;
     std::int32_t slotIndex_ = -1;
 };
+
+}  // namespace talvenia::engine

@@ -2,6 +2,8 @@
 // The result of every task move, draw and release function.
 #include <cstdint>
 
+namespace talvenia::engine {
+
 struct TaskResult {
     std::int32_t value;
 
@@ -21,3 +23,5 @@ inline constexpr TaskResult TaskResult::Error{-1};
 inline constexpr TaskResult TaskResult::Continue{0};
 inline constexpr TaskResult TaskResult::Exit{1};
 inline constexpr TaskResult TaskResult::Repeat{2};
+
+}  // namespace talvenia::engine

@@ -2,6 +2,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class ReportingHooks final : public ITaskAppHooks {
@@ -27,3 +29,5 @@ void SetTaskAppHooks(ITaskAppHooks* hooks) {
 ITaskAppHooks& TaskAppHooks() {
     return *g_hooks;
 }
+
+}  // namespace talvenia::engine

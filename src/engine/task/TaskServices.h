@@ -6,10 +6,20 @@
 #include "lib/base/HResult.h"
 #include "lib/base/SourceLocation.h"
 
+namespace talvenia::engine {
+
 // Objects the controller only passes along.
 class CVTexture;
 class CSurface;
+
+}  // namespace talvenia::engine
+namespace talvenia::lib {
+
 class CEsMosaicArea;
+
+}  // namespace talvenia::lib
+
+namespace talvenia::engine {
 
 // The widget tree.
 class ITaskInput {
@@ -65,3 +75,5 @@ public:
 // Null installs the default, which only reports.
 void SetTaskAppHooks(ITaskAppHooks* hooks);
 ITaskAppHooks& TaskAppHooks();
+
+}  // namespace talvenia::engine

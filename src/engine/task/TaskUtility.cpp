@@ -5,6 +5,8 @@
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 CTaskController* g_controller = nullptr;
@@ -279,3 +281,5 @@ TaskResult DeleteWorkAndEnd(CTaskInfo* task) {
     EndTask(task);
     return TaskResult::Continue;
 }
+
+}  // namespace talvenia::engine

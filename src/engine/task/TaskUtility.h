@@ -15,6 +15,8 @@
 #include "engine/task/TaskWork.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+
 // The one controller of the program; null before device creation.
 void SetTaskController(CTaskController* controller);
 CTaskController* GetTaskController();
@@ -106,3 +108,5 @@ inline HRESULT GetTaskWork<ITaskWork>(CTaskInfo* task, ITaskWork** out) {
     *out = task->GetWork();
     return S_OK;
 }
+
+}  // namespace talvenia::engine

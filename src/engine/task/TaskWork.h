@@ -4,6 +4,8 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::engine {
+
 // The common virtual base of nodes and works: through it any work can be
 // destroyed without knowing its class.
 class CDebugHierarchy {
@@ -34,3 +36,5 @@ class CTaskWorkAlloc final : public ITaskWorkAlloc {
 public:
     ITaskWork* Create() override { return new (std::nothrow) T(); }
 };
+
+}  // namespace talvenia::engine

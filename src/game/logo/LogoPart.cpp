@@ -6,6 +6,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::game {
+
 namespace {
 
 TaskFunc g_titleEntry = nullptr;
@@ -82,3 +84,5 @@ TaskResult EndAfterLogo(CTaskInfo*) {
     Report(SRCLOC, ReportLevel::Information, "logo done; no title part yet: the program ends");
     return TaskResult::Exit;
 }
+
+}  // namespace talvenia::game

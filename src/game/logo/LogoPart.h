@@ -8,6 +8,8 @@
 // the part that follows the logo ends the program (with a log line).
 #include "engine/task/TaskUtility.h"
 
+namespace talvenia::game {
+
 class CTWork_LogoPart : public ITaskWork {
 public:
     ~CTWork_LogoPart() override;
@@ -24,3 +26,5 @@ TaskResult LogoPartDone(CTaskInfo* root);
 TaskResult LogoPartLeave(CTaskInfo* root);
 // Stands for the title part until it exists: ends the program cleanly.
 TaskResult EndAfterLogo(CTaskInfo* root);
+
+}  // namespace talvenia::game

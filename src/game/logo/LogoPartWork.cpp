@@ -8,6 +8,8 @@
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 
+namespace talvenia::game {
+
 namespace {
 
 LogoSkipInput g_skipInput = nullptr;
@@ -186,3 +188,5 @@ TaskResult LogoDraw(CTaskInfo* task) {
     }
     return TaskResult::Continue;
 }
+
+}  // namespace talvenia::game

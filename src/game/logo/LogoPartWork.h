@@ -8,6 +8,8 @@
 #include "engine/graphics/Texture.h"
 #include "engine/task/TaskUtility.h"
 
+namespace talvenia::game {
+
 // The skip input of the frame: a mouse button, decide or cancel newly
 // pressed, or fast-forward held. The shell installs the input's answer;
 // without one nothing skips.
@@ -59,3 +61,5 @@ HRESULT TMakeLogo(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriorit
                   std::uint32_t drawPriority);
 TaskResult LogoMove(CTaskInfo* task);
 TaskResult LogoDraw(CTaskInfo* task);
+
+}  // namespace talvenia::game

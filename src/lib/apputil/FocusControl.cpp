@@ -1,5 +1,7 @@
 #include "lib/apputil/FocusControl.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 int Ask(FocusContext* c, std::uint32_t op, std::uint32_t node) {
@@ -65,3 +67,5 @@ int UpdateFocus(FocusContext* context, std::uint32_t* focus) {
     *focus = target;
     return 0;
 }
+
+}  // namespace talvenia::lib

@@ -5,6 +5,8 @@
 // 0 being the root and "no node". The caller keeps the focused node.
 #include <cstdint>
 
+namespace talvenia::lib {
+
 namespace focusop {
 constexpr std::uint32_t Activate = 1;
 constexpr std::uint32_t Cancel = 2;
@@ -36,3 +38,5 @@ struct FocusContext {
 std::uint32_t FindItemUnderMouse(FocusContext* context, std::uint32_t node);
 // One frame of focus handling; always 0.
 int UpdateFocus(FocusContext* context, std::uint32_t* focus);
+
+}  // namespace talvenia::lib

@@ -9,6 +9,8 @@
 #include "lib/report/Report.h"
 #include "platform/gpu/Helpers.h"
 
+namespace talvenia::lib {
+
 namespace {
 constexpr std::uint32_t kSurfaceReadLock = 0x5010;
 
@@ -169,3 +171,5 @@ HRESULT SaveSurfacePng(const char* path, gpu::Surface* surface) {
         return ReportErrorHr(SRCLOC, hr);
     return SaveLockedSurfacePng(path, copy.get());
 }
+
+}  // namespace talvenia::lib

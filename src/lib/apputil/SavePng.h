@@ -5,6 +5,8 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Resource.h"
 
+namespace talvenia::lib {
+
 // Source rows of sourceBits per pixel (bytes in B, G, R[, A] order) written
 // as an 8-bit palette (outputBits 8: the rows are indices; palette holds 256
 // entries of B, G, R, x), RGB (24) or RGBA (32) PNG. 0, or -1 on any failure.
@@ -23,3 +25,5 @@ void RowBgraToRgba(std::uint8_t* out, const std::uint8_t* in, std::uint32_t widt
 HRESULT SaveLockedSurfacePng(const char* path, gpu::Surface* surface);
 // Any surface: copied unfiltered into a system-memory twin first.
 HRESULT SaveSurfacePng(const char* path, gpu::Surface* surface);
+
+}  // namespace talvenia::lib

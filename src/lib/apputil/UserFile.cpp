@@ -8,6 +8,8 @@
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::lib {
+
 namespace {
 constexpr std::size_t kMaxPath = 260;
 }
@@ -46,3 +48,5 @@ int GetUserFilePath(void*, const char* relative, char* out, std::size_t size) {
     }
     return TestFileAttributes(joined->c_str(), fileattr::NotPlainFile, 0) == 1 ? 0 : 1;
 }
+
+}  // namespace talvenia::lib

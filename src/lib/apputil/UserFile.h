@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace talvenia::lib {
+
 // Attribute bits as the program tests them.
 namespace fileattr {
 constexpr std::uint32_t Directory = 0x10;
@@ -23,3 +25,5 @@ int TestFileAttributes(const char* path, std::uint32_t mask, std::uint32_t value
 // The joined path (at most 260 bytes with its NUL) is copied to out when
 // one is given.
 int GetUserFilePath(void* ignored, const char* relative, char* out, std::size_t size);
+
+}  // namespace talvenia::lib

@@ -10,6 +10,8 @@
 #include "platform/os/Path.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr std::size_t kMaxPath = 260;
@@ -258,3 +260,5 @@ HRESULT FindDefOrBin(char* out, std::size_t capacity, const char* base, int* bin
     }
     return HR_FILE_NOT_FOUND;
 }
+
+}  // namespace talvenia::lib

@@ -12,6 +12,8 @@
 
 #include "lib/base/HResult.h"
 #include "lib/file/File.h"
+namespace talvenia::lib {
+
 // The largest loose file accepted as a member.
 constexpr std::uint64_t kMaxLooseFileSize = 0x0FFFFFFF;
 
@@ -46,3 +48,5 @@ HRESULT BuildLooseMemberPathByNumber(char* out, std::size_t size, const char* fo
 // else HR_FILE_NOT_FOUND without a report. E_INVALIDARG for a null argument or a
 // base of 261 characters or more.
 HRESULT FindDefOrBin(char* out, std::size_t capacity, const char* base, int* binary);
+
+}  // namespace talvenia::lib

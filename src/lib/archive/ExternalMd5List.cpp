@@ -9,6 +9,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 HRESULT OnFile(const std::vector<SDefToken>& t, std::uint32_t, void* user) {
@@ -70,3 +72,5 @@ HRESULT CExternalMD5List::Add(const SExternalMD5Entry* entry) {
     }
     return S_OK;
 }
+
+}  // namespace talvenia::lib

@@ -10,6 +10,8 @@
 #include "lib/util/NameCompare.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 struct SExternalMD5Entry {
     char fileName[260];
     std::uint8_t digest[16];
@@ -27,3 +29,5 @@ public:
 private:
     std::map<std::string, SExternalMD5Entry, NameLessNoCase> entries_;
 };
+
+}  // namespace talvenia::lib

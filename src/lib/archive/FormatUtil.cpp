@@ -7,6 +7,8 @@
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 void FormatDuration(char* out, std::size_t size, std::uint64_t milliseconds) {
     constexpr std::uint64_t kLimit = 3600000000ull;
     if (milliseconds >= kLimit)
@@ -112,3 +114,5 @@ void BustupFilePath(char* out, std::size_t size, std::uint32_t* cell, std::uint3
 void BustupFileName(char* out, std::size_t size, std::uint32_t* cell, std::uint32_t id) {
     Bustup(out, size, cell, id, "");
 }
+
+}  // namespace talvenia::lib

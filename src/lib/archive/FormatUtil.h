@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace talvenia::lib {
+
 // "h:mm:ss"; 1000 hours or more print as 1000:00:00.
 void FormatDuration(char* out, std::size_t size, std::uint64_t milliseconds);
 // "%.2f" and a unit letter of "", K, M, G, T, P, E (1536 gives 1.50K).
@@ -20,3 +22,5 @@ const char* NullToEmpty(const char* text);
 // (the low 9 bits); the path form is below the data folder.
 void BustupFilePath(char* out, std::size_t size, std::uint32_t* cell, std::uint32_t id);
 void BustupFileName(char* out, std::size_t size, std::uint32_t* cell, std::uint32_t id);
+
+}  // namespace talvenia::lib

@@ -14,6 +14,8 @@
 #include "platform/os/Path.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr std::uint16_t kRecordTag = 0x1001;
@@ -91,22 +93,23 @@ void Unscramble(char* out, const std::uint8_t* stored, std::size_t n) {
 }
 
 std::uint32_t OpenFile(ScopedHandle& out, const char* path) {
-    const os::FileHandle h = std::strlen(path) > kMaxPath
-                                 ? (os::SetLastError(ERROR_FILENAME_EXCED_RANGE), os::kInvalidFile)
-                                 : os::CreateFile(path, os::kAccessRead, os::kShareRead,
-                                                  os::FileDisposition::OpenExisting);
+    const os::FileHandle h =
+        std::strlen(path) > kMaxPath
+            ? (os::SetLastError(os::ERROR_FILENAME_EXCED_RANGE), os::kInvalidFile)
+            : os::CreateFile(path, os::kAccessRead, os::kShareRead,
+                             os::FileDisposition::OpenExisting);
     if (h == os::kInvalidFile) {
         const std::uint32_t err = os::GetLastError();
         Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\"",
                static_cast<unsigned>(HResultFromWin32(err)), path);
         switch (err) {
-            case ERROR_ACCESS_DENIED:
+            case os::ERROR_ACCESS_DENIED:
                 return kVoskAccessDenied;
-            case ERROR_SHARING_VIOLATION:
+            case os::ERROR_SHARING_VIOLATION:
                 return kVoskSharingViolation;
-            case ERROR_FILE_NOT_FOUND:
+            case os::ERROR_FILE_NOT_FOUND:
                 return kVoskFileNotFound;
-            case ERROR_PATH_NOT_FOUND:
+            case os::ERROR_PATH_NOT_FOUND:
                 return kVoskPathNotFound;
             default:
                 return kVoskOpenFailed;
@@ -567,3 +570,5 @@ HRESULT ArchiveErrorToHr(std::uint32_t number) {
             return E_FAIL;
     }
 }
+
+}  // namespace talvenia::lib

@@ -21,6 +21,8 @@
 #include "platform/os/Clock.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 constexpr std::uint32_t kVoskOk = 0;
 constexpr std::uint32_t kVoskCompareFailed = 1;
 constexpr std::uint32_t kVoskCancelled = 2;
@@ -88,3 +90,5 @@ std::uint32_t VoskReadArchiveInfo(const char* archivePath, std::uint32_t* versio
                                   SVoskArchiveInfo* info);
 
 HRESULT ArchiveErrorToHr(std::uint32_t number);
+
+}  // namespace talvenia::lib

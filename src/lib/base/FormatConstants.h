@@ -4,6 +4,10 @@
 // writers both take them from here, so the two can never disagree.
 #include <cstdint>
 
+#include "lib/base/Namespaces.h"
+
+namespace talvenia {
+
 namespace format {
 
 // Every string field of the binary log is XORed with this byte.
@@ -65,3 +69,5 @@ constexpr unsigned kTableStringRotation = 3;
 constexpr std::uint8_t kDefTokenXor = 0x6C;
 
 }  // namespace format
+
+}  // namespace talvenia

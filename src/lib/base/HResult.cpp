@@ -2,6 +2,10 @@
 
 #include "platform/os/LastError.h"
 
+namespace talvenia {
+
 HRESULT HResultFromLastError() {
     return HResultFromWin32(static_cast<std::int32_t>(os::GetLastError()));
 }
+
+}  // namespace talvenia

@@ -6,7 +6,10 @@
 // without a cast. Write codes by their names below, never by number.
 #include <cstdint>
 
+#include "lib/base/Namespaces.h"
 #include "platform/os/Result.h"
+
+namespace talvenia {
 
 using HRESULT = os::Result;
 
@@ -90,3 +93,5 @@ constexpr HRESULT HResultFromWin32(std::int64_t code) {
 
 // HResultFromWin32 of the calling thread's last system error.
 HRESULT HResultFromLastError();
+
+}  // namespace talvenia

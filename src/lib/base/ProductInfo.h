@@ -1,5 +1,8 @@
 #pragma once
 // Names and identities of the product.
+#include "lib/base/Namespaces.h"
+
+namespace talvenia {
 
 namespace product {
 
@@ -9,3 +12,5 @@ inline constexpr const char kTitle[] = "Talvenia";
 inline constexpr const char kInternalName[] = "TalveniaKR4417";
 
 }  // namespace product
+
+}  // namespace talvenia

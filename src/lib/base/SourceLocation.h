@@ -2,6 +2,10 @@
 // The source location handed to every report.
 #include <cstdint>
 
+#include "lib/base/Namespaces.h"
+
+namespace talvenia {
+
 struct CSourceLocation {
     const char* file;
     std::uint32_t line;
@@ -13,5 +17,7 @@ struct CSourceLocation {
     }
 };
 
+}  // namespace talvenia
+
 // The location of the expression that uses it.
-#define SRCLOC (CSourceLocation{__FILE__, static_cast<std::uint32_t>(__LINE__)})
+#define SRCLOC (::talvenia::CSourceLocation{__FILE__, static_cast<std::uint32_t>(__LINE__)})

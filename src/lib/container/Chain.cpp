@@ -1,5 +1,7 @@
 #include "lib/container/Chain.h"
 
+namespace talvenia::lib {
+
 void CChain::Unlink() {
     next_->prev_ = prev_;
     prev_->next_ = next_;
@@ -16,3 +18,5 @@ void CChain::InsertRingNode(CChain* node, bool before) {
     p->next_->prev_ = node;
     p->next_ = node;
 }
+
+}  // namespace talvenia::lib

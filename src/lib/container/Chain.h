@@ -3,6 +3,8 @@
 // does not unlink: a node is taken out of its ring before it is destroyed.
 #include <cstdint>
 
+namespace talvenia::lib {
+
 class CChain {
 public:
     // The value is wide enough to hold a pointer (task draw links keep their
@@ -30,3 +32,5 @@ private:
     CChain* prev_;
     std::uintptr_t value_;
 };
+
+}  // namespace talvenia::lib

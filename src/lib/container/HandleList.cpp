@@ -4,6 +4,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 constexpr std::uint32_t kInUse = 0x80000000u;
 constexpr std::uint32_t kMaxGeneration = 0xFFFFE;
@@ -84,3 +86,5 @@ void CHandleList::Free() {
     capacity_ = 0;
     nextStart_ = 0;
 }
+
+}  // namespace talvenia::lib

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace talvenia::lib {
+
 class CHandleList {
 public:
     static constexpr std::uint32_t kInvalidHandle = 0xFFFFFFFFu;
@@ -42,3 +44,5 @@ private:
     std::uint32_t capacity_ = 0;
     std::int32_t nextStart_ = 0;
 };
+
+}  // namespace talvenia::lib

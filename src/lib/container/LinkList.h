@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+namespace talvenia::lib {
+
 template <class K, class V, class Cmp = std::less<K>>
 class CLinkList;
 
@@ -178,3 +180,5 @@ private:
     std::size_t capacity_ = 0;
     std::size_t free_ = 0;
 };
+
+}  // namespace talvenia::lib

@@ -6,6 +6,8 @@
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 std::uint16_t U16(const std::uint8_t* p) {
@@ -215,3 +217,5 @@ HRESULT CAniCursor::LoadFromFile(const char* path) {
         return ReportFailedCall(SRCLOC, hr);
     return Parse(bytes.data(), bytes.size());
 }
+
+}  // namespace talvenia::lib

@@ -22,6 +22,8 @@
 #include "lib/base/HResult.h"
 #include "platform/input/Cursor.h"
 
+namespace talvenia::lib {
+
 struct SAniStep {
     std::uint32_t frame;
     std::uint32_t jiffies;  // 1/60 s
@@ -47,3 +49,5 @@ private:
 
 // Decodes the first image of an icon or cursor file.
 HRESULT DecodeIconImage(const std::uint8_t* data, std::size_t size, input::CursorImage* out);
+
+}  // namespace talvenia::lib

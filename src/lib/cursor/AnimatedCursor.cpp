@@ -2,6 +2,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 // A step of rate 0 still lasts one jiffy, so time always moves the cursor on.
@@ -62,3 +64,5 @@ bool CAnimatedCursor::Advance(std::uint32_t elapsed) {
     }
     return Current() != before;
 }
+
+}  // namespace talvenia::lib

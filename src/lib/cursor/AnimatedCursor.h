@@ -8,6 +8,8 @@
 #include "lib/cursor/AniCursor.h"
 #include "platform/input/Cursor.h"
 
+namespace talvenia::lib {
+
 class CAnimatedCursor {
 public:
     CAnimatedCursor() = default;
@@ -31,3 +33,5 @@ private:
     std::size_t step_ = 0;
     std::uint64_t spent_ = 0;  // of the current step, in 1/60000 s
 };
+
+}  // namespace talvenia::lib

@@ -10,6 +10,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 HRESULT FileDigest(const char* path, std::uint8_t digest[16]) {
@@ -94,3 +96,5 @@ bool CCursorTable::Advance(std::uint32_t shape, std::uint32_t elapsed) {
         return false;
     return animated_[shape - 2]->Advance(elapsed);
 }
+
+}  // namespace talvenia::lib

@@ -11,6 +11,8 @@
 #include "lib/cursor/AnimatedCursor.h"
 #include "platform/input/Cursor.h"
 
+namespace talvenia::lib {
+
 class CCursorTable {
 public:
     static constexpr std::uint32_t kEntries = 5;
@@ -38,3 +40,5 @@ private:
     input::CursorId arrow_ = 0;
     std::unique_ptr<CAnimatedCursor> animated_[kAnimated];
 };
+
+}  // namespace talvenia::lib

@@ -10,6 +10,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 // The bytes of the definition, read from the handle in blocks as needed.
@@ -527,3 +529,5 @@ std::uint32_t DefFileNumberValue(const char* text) {
     }
     return value;
 }
+
+}  // namespace talvenia::lib

@@ -13,6 +13,8 @@
 #include "lib/base/SourceLocation.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 constexpr std::int32_t kDefIdentifier = 0;
 constexpr std::int32_t kDefString = 1;
 constexpr std::int32_t kDefNumber = 2;
@@ -62,3 +64,5 @@ void DefFileMessageToDebugOutput(const CSourceLocation& where, const char* messa
 // The value of a number token: decimal, or "0b", "0o", "0x", and "0r" for
 // hexadecimal bytes in memory order. Anything malformed gives 0.
 std::uint32_t DefFileNumberValue(const char* text);
+
+}  // namespace talvenia::lib

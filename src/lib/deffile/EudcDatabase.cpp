@@ -7,6 +7,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 HRESULT Reject(const CSourceLocation& where, const char* keyword, const char* message) {
@@ -126,3 +128,5 @@ void CEudcDatabase::Clear() {
     fonts_.clear();
     parsing_ = {};
 }
+
+}  // namespace talvenia::lib

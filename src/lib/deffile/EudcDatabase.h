@@ -11,6 +11,8 @@
 #include "lib/base/HResult.h"
 #include "lib/util/NameCompare.h"
 
+namespace talvenia::lib {
+
 constexpr std::uint8_t kEudcSingleByteFont = 0;
 constexpr std::uint8_t kEudcDoubleByteFont = 1;
 constexpr std::size_t kEudcMaxPlaceholder = 64;
@@ -49,3 +51,5 @@ private:
     std::vector<SEudcFont> fonts_;
     SEudcChar parsing_{};
 };
+
+}  // namespace talvenia::lib

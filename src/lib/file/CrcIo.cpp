@@ -7,6 +7,8 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 // Shared by both directions: a failing system call is reported with its
@@ -14,8 +16,8 @@ namespace {
 bool Transfer(bool ok, std::uint32_t done, std::uint32_t count, std::uint32_t shortCode) {
     if (ok && done == count)
         return true;
-    const std::uint32_t code = ok ? ERROR_SUCCESS : os::GetLastError();
-    if (code != ERROR_SUCCESS) {
+    const std::uint32_t code = ok ? os::ERROR_SUCCESS : os::GetLastError();
+    if (code != os::ERROR_SUCCESS) {
         ReportHResultError(SRCLOC, HResultFromWin32(code));
         os::SetLastError(code);
     } else {
@@ -30,7 +32,7 @@ bool Transfer(bool ok, std::uint32_t done, std::uint32_t count, std::uint32_t sh
 bool ReadWithCrc(os::FileHandle h, void* buffer, std::uint32_t count, std::uint16_t* crc) {
     std::uint32_t done = 0;
     const bool ok = os::ReadFile(h, buffer, count, &done);
-    if (!Transfer(ok, done, count, ERROR_HANDLE_EOF))
+    if (!Transfer(ok, done, count, os::ERROR_HANDLE_EOF))
         return false;
     if (crc)
         Crc16Update(buffer, count, crc);
@@ -40,7 +42,7 @@ bool ReadWithCrc(os::FileHandle h, void* buffer, std::uint32_t count, std::uint1
 bool WriteWithCrc(os::FileHandle h, const void* bytes, std::uint32_t count, std::uint16_t* crc) {
     std::uint32_t done = 0;
     const bool ok = os::WriteFile(h, bytes, count, &done);
-    if (!Transfer(ok, done, count, ERROR_WRITE_FAULT))
+    if (!Transfer(ok, done, count, os::ERROR_WRITE_FAULT))
         return false;
     if (crc)
         Crc16Update(bytes, count, crc);
@@ -102,3 +104,5 @@ bool WriteFieldsToBuffer(const SCrcField* fields, std::uint32_t count, std::uint
             return false;
     return true;
 }
+
+}  // namespace talvenia::lib

@@ -8,6 +8,8 @@
 
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 // Exactly count bytes from a raw handle. On failure: false after a report,
 // the running CRC unchanged, and the thread's last error describing the
 // cause (the system's, or ERROR_HANDLE_EOF for a short read).
@@ -33,3 +35,5 @@ bool WriteFieldToBuffer(std::uint8_t** cursor, std::uint32_t* remaining, const v
                         std::uint32_t size, std::uint16_t* crc);
 bool WriteFieldsToBuffer(const SCrcField* fields, std::uint32_t count, std::uint8_t** cursor,
                          std::uint32_t* remaining, std::uint16_t* crc);
+
+}  // namespace talvenia::lib

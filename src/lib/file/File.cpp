@@ -4,6 +4,8 @@
 #include "lib/report/Report.h"
 #include "platform/os/LastError.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 HRESULT Fail(const CSourceLocation& where, HRESULT hr) {
@@ -421,3 +423,5 @@ HRESULT CPartialFile::Read(void* buffer, std::uint32_t count) {
         return Fail(SRCLOC, E_FAIL);
     return S_OK;
 }
+
+}  // namespace talvenia::lib

@@ -19,6 +19,8 @@
 #include "lib/hash/Md5.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 class IRFile {
 public:
     virtual ~IRFile() = default;
@@ -129,3 +131,5 @@ HRESULT GetFileSize64(os::FileHandle h, std::uint64_t* size);
 // Size minus position: the bytes a reader can still take from file, which
 // bounds the counts and lengths it reads.
 HRESULT GetRemainingSize(IRFile& file, std::uint64_t* remaining);
+
+}  // namespace talvenia::lib

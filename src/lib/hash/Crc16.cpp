@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace talvenia::lib {
+
 namespace {
 
 // Slicing by eight: kTables[k][b] is the CRC of byte b followed by k zero
@@ -48,3 +50,5 @@ std::uint16_t Crc16Update(const void* bytes, std::size_t count, std::uint16_t* r
         *running = crc;
     return crc;
 }
+
+}  // namespace talvenia::lib

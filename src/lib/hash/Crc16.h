@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace talvenia::lib {
+
 // Folds count bytes into *running (or into 0 when running is null) and
 // stores the result back when running is given. Count 0 returns the start.
 std::uint16_t Crc16Update(const void* bytes, std::size_t count, std::uint16_t* running);
@@ -38,3 +40,5 @@ inline std::uint32_t ReadU32LE(const void* p) {
     return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
+
+}  // namespace talvenia::lib

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace talvenia::lib {
+
 namespace {
 
 inline std::uint32_t Rotl(std::uint32_t x, int s) {
@@ -216,3 +218,5 @@ HRESULT Md5HexToDigest(std::uint8_t out[16], const char* text) {
     std::memcpy(out, parsed, 16);
     return S_OK;
 }
+
+}  // namespace talvenia::lib

@@ -6,6 +6,8 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
+
 class CMD5 {
 public:
     CMD5();
@@ -36,3 +38,5 @@ bool Md5DigestToHex(char out[33], const std::uint8_t digest[16]);
 // Parses exactly 32 hexadecimal digits (either case). E_INVALIDARG for null,
 // HR_INVALID_DATA for any other character.
 HRESULT Md5HexToDigest(std::uint8_t out[16], const char* text);
+
+}  // namespace talvenia::lib

@@ -6,6 +6,8 @@
 #include "lib/base/SourceLocation.h"
 #include "lib/image/ImageCodec.h"
 
+namespace talvenia::lib {
+
 // Reports "error" at where and returns gr.
 std::uint32_t CodecFail(std::uint32_t gr, const CSourceLocation& where);
 // 20 (reported as "cancel") when the callback says stop.
@@ -33,3 +35,5 @@ struct SCodecSource {
     }
     bool Ready() const { return read && rewind; }
 };
+
+}  // namespace talvenia::lib

@@ -9,6 +9,8 @@
 #include "lib/image/PixelTarget.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr std::uint32_t kChunkHeaderSize = 10;  // tag, S, CRC
@@ -543,3 +545,5 @@ std::uint32_t CGaf004Loader::Decode(std::uint32_t index, const SGaf4Target* targ
         gr = DecodePicture(map.exal, map.exalFormat, codec.get(), n, cancel, cancelUser);
     return gr;
 }
+
+}  // namespace talvenia::lib

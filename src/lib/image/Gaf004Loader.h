@@ -15,6 +15,8 @@
 #include "lib/image/PngLoader.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 struct SGaf4Info {
     std::uint32_t size;  // preset to sizeof(SGaf4Info)
     std::uint16_t version;
@@ -175,3 +177,5 @@ private:
     CPngLoader png_;
     CJpegLoader jpeg_;
 };
+
+}  // namespace talvenia::lib

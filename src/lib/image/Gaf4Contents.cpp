@@ -11,6 +11,8 @@
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 // Names are read into a cleared buffer one byte longer than the size given.
 constexpr std::uint32_t kNameBufferSize = 260;
@@ -244,3 +246,5 @@ HRESULT Read4agOrigin(SPictureOrigin* origin, os::FileHandle h, const char* name
                static_cast<std::int32_t>(ReadU32LE(record + 8))};
     return S_OK;
 }
+
+}  // namespace talvenia::lib

@@ -12,6 +12,8 @@
 #include "lib/image/Gaf004Loader.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 struct SPictureSize {
     std::uint32_t width;
     std::uint32_t height;
@@ -74,3 +76,5 @@ HRESULT Get4agPictureSize(os::FileHandle h, const char* name, std::uint32_t entr
 HRESULT Read4agOrigin(SPictureOrigin* origin, os::FileHandle h, const char* name,
                       std::uint32_t entry, const std::uint8_t* tableKey,
                       std::uint32_t tableKeyLength);
+
+}  // namespace talvenia::lib

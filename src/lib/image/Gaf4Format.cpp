@@ -5,6 +5,8 @@
 #include "lib/base/FormatConstants.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr std::uint32_t Rotl(std::uint32_t v, int n) {
@@ -117,3 +119,5 @@ std::uint32_t Gaf4Unscramble(std::uint8_t* bytes, std::uint32_t count, std::uint
     }
     return count;
 }
+
+}  // namespace talvenia::lib

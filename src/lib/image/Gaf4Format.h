@@ -6,6 +6,8 @@
 // the identifier in the header); the constants live in FormatConstants.h.
 #include <cstdint>
 
+namespace talvenia::lib {
+
 // Magic, version and fixed sizes of the container.
 constexpr char kGaf4Magic[4] = {'G', 'A', 'F', '4'};
 constexpr std::uint16_t kGaf4Version = 0x0300;
@@ -31,3 +33,5 @@ bool ComputeFillerLengths(const std::uint8_t* key, std::uint32_t keyLength, std:
 // In place; streams shorter than 2 bytes leave the bytes as they are.
 std::uint32_t Gaf4Unscramble(std::uint8_t* bytes, std::uint32_t count, std::uint64_t offset,
                              const std::uint8_t* stream, std::uint32_t streamLength);
+
+}  // namespace talvenia::lib

@@ -7,6 +7,8 @@
 #include "lib/image/PngWriter.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 std::uint32_t CheckCodecApiVersion(std::uint32_t version) {
     if ((version >> 16) != 0x000B)
         return kGrBadApiVersion;
@@ -133,3 +135,5 @@ std::uint32_t AskCodecCancel(CancelFn cancel, void* user) {
 std::uint32_t CheckReadCallbacks(const void* read, RewindFn rewind) {
     return read && rewind ? kGrOk : CodecFail(kGrInvalidArg, SRCLOC);
 }
+
+}  // namespace talvenia::lib

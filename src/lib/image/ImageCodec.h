@@ -8,6 +8,8 @@
 #include "lib/base/HResult.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 // Result codes of every codec operation ("gr=%u" in reports). Values are
 // stored and reported as they are; GrCodeToHResult translates them.
 enum GrCode : std::uint32_t {
@@ -142,3 +144,5 @@ struct SFileWindow {
 std::uint32_t FileWindowRead(void* buffer, std::uint32_t count, std::uint32_t phase, void* user);
 // Seeks to the window's start (21 otherwise).
 std::uint32_t FileWindowRewind(void* user);
+
+}  // namespace talvenia::lib

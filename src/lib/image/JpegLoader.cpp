@@ -11,6 +11,8 @@
 #include "lib/image/PixelTarget.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr std::uint32_t kInputBufferSize = 4096;
@@ -219,4 +221,6 @@ std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t 
     jpeg_destroy_decompress(&cinfo);
     return gr;
 }
+
+}  // namespace talvenia::lib
 #pragma GCC diagnostic pop

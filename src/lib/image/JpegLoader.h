@@ -7,6 +7,8 @@
 #include "lib/image/CodecSupport.h"
 #include "lib/image/ImageCodec.h"
 
+namespace talvenia::lib {
+
 class CJpegLoader : public IJpegLoader {
 public:
     CJpegLoader() = default;
@@ -37,3 +39,5 @@ private:
     std::uint32_t height_ = 0;
     std::uint32_t colourSpace_ = 0;
 };
+
+}  // namespace talvenia::lib

@@ -9,6 +9,8 @@
 #include "lib/image/ImageCodec.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 SPixelTarget MakePixelTarget(void* bits, std::int32_t pitch, std::uint32_t bytesPerPixel,
                              std::uint32_t red, std::uint32_t green, std::uint32_t blue,
                              std::uint32_t alpha, std::int32_t channel) {
@@ -292,3 +294,5 @@ RowConverter GetRowConverter(RowKind kind, const SPixelTarget& target) {
     }
     return nullptr;
 }
+
+}  // namespace talvenia::lib

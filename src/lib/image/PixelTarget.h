@@ -6,6 +6,8 @@
 // inner loop branches on neither.
 #include <cstdint>
 
+namespace talvenia::lib {
+
 constexpr std::uint32_t kPixelKindMasked = 7;
 constexpr std::int32_t kEveryChannel = -1;
 
@@ -54,3 +56,5 @@ void AnalyseTargetMask(std::uint32_t mask, std::uint32_t bytesPerPixel, std::uin
 // shifts, keep mask and converter index.
 std::uint32_t PreparePixelTarget(SPixelTarget* target);
 RowConverter GetRowConverter(RowKind kind, const SPixelTarget& target);
+
+}  // namespace talvenia::lib

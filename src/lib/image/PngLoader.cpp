@@ -9,6 +9,8 @@
 #include "lib/image/PixelTarget.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 CPngLoader* LoaderOf(png_structp png) {
@@ -251,3 +253,5 @@ std::uint32_t CPngLoader::DecodeRows(SPixelTarget* targets, std::uint32_t count,
     png_read_end(png, nullptr);
     return kGrOk;
 }
+
+}  // namespace talvenia::lib

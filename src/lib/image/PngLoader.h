@@ -8,6 +8,8 @@
 #include "lib/image/CodecSupport.h"
 #include "lib/image/ImageCodec.h"
 
+namespace talvenia::lib {
+
 class CPngLoader : public IPngLoader {
 public:
     CPngLoader() = default;
@@ -52,3 +54,5 @@ private:
     std::uint32_t lastError_ = 0;
     std::uint8_t* row_ = nullptr;
 };
+
+}  // namespace talvenia::lib

@@ -7,6 +7,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 void Trace(const char* kind, png_const_charp message) {
@@ -146,3 +148,5 @@ std::uint32_t CPngWriter::WriteRows(void* pngPtr, void* infoPtr, const SRect& re
     png_write_end(png, nullptr);
     return kGrOk;
 }
+
+}  // namespace talvenia::lib

@@ -5,6 +5,8 @@
 
 #include "lib/image/ImageCodec.h"
 
+namespace talvenia::lib {
+
 class CPngWriter : public IPngWriter {
 public:
     CPngWriter() = default;
@@ -35,3 +37,5 @@ private:
     std::uint32_t phase_ = kPhaseIdle;
     std::uint8_t* row_ = nullptr;
 };
+
+}  // namespace talvenia::lib

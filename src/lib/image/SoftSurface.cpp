@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace talvenia::lib {
+
 const char* GetSoftBlendModeName(std::uint32_t mode) {
     static constexpr const char* kNames[] = {
         "Normal",    "Add",        "Multiply",    "Screen",     "SignedAdd",
@@ -60,3 +62,5 @@ void BoundingRectOfTwo(SRect* out, const SRect& a, const SRect& b) {
     *out = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
 }
+
+}  // namespace talvenia::lib

@@ -5,6 +5,8 @@
 
 #include "lib/image/ImageCodec.h"
 
+namespace talvenia::lib {
+
 // "Normal" .. "Exclusion" for 0..19, "unknown" otherwise.
 const char* GetSoftBlendModeName(std::uint32_t mode);
 
@@ -18,3 +20,5 @@ void AnalyseChannelMask(std::uint32_t mask, std::uint32_t bytesPerPixel, std::ui
 // moves of each edge. True when something is left.
 bool ClipRectToBounds(SRect* amounts, const SRect& bounds, SRect* rect);
 void BoundingRectOfTwo(SRect* out, const SRect& a, const SRect& b);
+
+}  // namespace talvenia::lib

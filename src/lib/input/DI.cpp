@@ -2,6 +2,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 CDI::~CDI() {
     Release();
 }
@@ -40,3 +42,5 @@ void CDI::Release() {
     count_ = 0;
     system_ = nullptr;
 }
+
+}  // namespace talvenia::lib

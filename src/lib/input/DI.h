@@ -7,6 +7,8 @@
 #include "lib/base/HResult.h"
 #include "platform/input/GamePad.h"
 
+namespace talvenia::lib {
+
 class CDI {
 public:
     static constexpr std::uint32_t kMaxDevices = 16;
@@ -29,3 +31,5 @@ private:
     std::unique_ptr<input::IGamePad> devices_[kMaxDevices];
     std::uint32_t count_ = 0;
 };
+
+}  // namespace talvenia::lib

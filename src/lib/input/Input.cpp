@@ -7,6 +7,8 @@
 #include "platform/input/VirtualKey.h"
 #include "platform/os/Clock.h"
 
+namespace talvenia::lib {
+
 void CInput::SetMousePos(std::uint32_t packed) {
     mouseX_ = static_cast<std::int16_t>(packed & 0xFFFF);
     mouseY_ = static_cast<std::int16_t>(packed >> 16);
@@ -231,3 +233,5 @@ CInputPlus& GlobalInput() {
 std::uint32_t GetMouseIdleTime() {
     return GlobalInput().MouseIdleTime();
 }
+
+}  // namespace talvenia::lib

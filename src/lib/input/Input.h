@@ -15,6 +15,8 @@
 #include "lib/input/JoyStick.h"
 #include "platform/input/KeyboardState.h"
 
+namespace talvenia::lib {
+
 class CInput {
 public:
     CInput() = default;
@@ -126,3 +128,5 @@ private:
 // The program's one input object.
 CInputPlus& GlobalInput();
 std::uint32_t GetMouseIdleTime();
+
+}  // namespace talvenia::lib

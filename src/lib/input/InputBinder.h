@@ -3,6 +3,8 @@
 // (a higher layer) drives it; the input object implements it.
 #include <cstdint>
 
+namespace talvenia::lib {
+
 class IInputBinder {
 public:
     virtual ~IInputBinder() = default;
@@ -10,3 +12,5 @@ public:
     // Refuses (false) a device of 33 or more.
     virtual bool BindInputCode(std::uint32_t command, std::uint32_t device, std::uint32_t code) = 0;
 };
+
+}  // namespace talvenia::lib

@@ -2,6 +2,8 @@
 
 #include "platform/input/VirtualKey.h"
 
+namespace talvenia::lib {
+
 CInputFeed::CInputFeed(CInputPlus* input) : input_(input) {
     input_->SetKeyboard(&keyboard_);
 }
@@ -78,3 +80,5 @@ std::int32_t CInputFeed::TakeWheel() {
     wheel_ = 0;
     return w;
 }
+
+}  // namespace talvenia::lib

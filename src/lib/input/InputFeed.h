@@ -13,6 +13,8 @@
 #include "platform/input/KeyboardState.h"
 #include "platform/input/ScriptedGamePad.h"
 
+namespace talvenia::lib {
+
 class CInputFeed {
 public:
     explicit CInputFeed(CInputPlus* input);
@@ -42,3 +44,5 @@ private:
     bool inside_ = false;
     bool quit_ = false;
 };
+
+}  // namespace talvenia::lib

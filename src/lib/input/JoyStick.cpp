@@ -5,6 +5,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr std::uint32_t kSpan = CJoyStick::kAxisRange - CJoyStick::kDeadZone;  // 3687
@@ -252,3 +254,5 @@ bool CJoyStick::GetState(std::uint8_t* state, std::uint8_t* analog) {
         }
     }
 }
+
+}  // namespace talvenia::lib

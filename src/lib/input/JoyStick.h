@@ -11,6 +11,8 @@
 
 #include "platform/input/GamePad.h"
 
+namespace talvenia::lib {
+
 constexpr std::uint32_t kJoyInputs = 64;
 
 class IJoyStick {
@@ -58,3 +60,5 @@ private:
     input::IGamePad* device_ = nullptr;
     bool owns_ = false;
 };
+
+}  // namespace talvenia::lib

@@ -1,6 +1,10 @@
 #include "lib/random/Random15.h"
 
+namespace talvenia::lib {
+
 CRandom15& TheRandom() {
     static CRandom15 random;
     return random;
 }
+
+}  // namespace talvenia::lib

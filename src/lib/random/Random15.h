@@ -7,6 +7,8 @@
 // of their own make a CRandom15.
 #include <cstdint>
 
+namespace talvenia::lib {
+
 class CRandom15 {
 public:
     static constexpr int kMax = 0x7FFF;
@@ -24,3 +26,5 @@ private:
 
 // The process-wide generator.
 CRandom15& TheRandom();
+
+}  // namespace talvenia::lib

@@ -8,6 +8,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 struct Entry {
@@ -148,3 +150,5 @@ const char* HResultName(HRESULT hr) {
         return it->name;
     return "Unknown";
 }
+
+}  // namespace talvenia::lib

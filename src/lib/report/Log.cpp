@@ -13,6 +13,8 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 struct LogState {
@@ -160,3 +162,5 @@ void LogTerm() {
     State().path.clear();
     State().open = false;
 }
+
+}  // namespace talvenia::lib

@@ -17,6 +17,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 constexpr std::uint32_t kLogSizeLimit = 0xA00000;
 constexpr std::uint32_t kLogStringLimit = 1024;
 constexpr std::uint32_t kLogHeaderSize = 26;
@@ -33,3 +35,5 @@ void LogWrite(const char* file, std::uint32_t line, ReportLevel level, const cha
 void LogWriteText(const char* file, std::uint32_t line, ReportLevel level, const char* message);
 // Forgets the path; reports after it reach the sinks only.
 void LogTerm();
+
+}  // namespace talvenia::lib

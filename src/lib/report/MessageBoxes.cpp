@@ -7,6 +7,8 @@
 #include "lib/base/ProductInfo.h"
 #include "platform/dialog/MessageBox.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 int ShowDirectly(platform::WindowHandle owner, const ErrorBoxRequest& r) {
@@ -95,3 +97,5 @@ int ReportFormatted(const CSourceLocation& where, std::uint32_t flags, const cha
     va_end(args);
     return r;
 }
+
+}  // namespace talvenia::lib

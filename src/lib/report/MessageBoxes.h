@@ -8,6 +8,8 @@
 #include "lib/report/Report.h"
 #include "platform/window/WindowHandle.h"
 
+namespace talvenia::lib {
+
 // What a window is asked to show for ShowErrorBox (window message 0x8003).
 struct ErrorBoxRequest {
     const char* file;
@@ -42,3 +44,5 @@ int ReportBoxV(const CSourceLocation& where, platform::WindowHandle owner, std::
 // ReportBoxV with the main window as owner and the product title as caption.
 int ReportFormatted(const CSourceLocation& where, std::uint32_t flags, const char* format, ...)
     TV_PRINTF(3, 4);
+
+}  // namespace talvenia::lib

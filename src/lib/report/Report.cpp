@@ -10,6 +10,8 @@
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 int NullSink(ReportLevel, const char*) {
@@ -174,3 +176,5 @@ void TraceSystemError(std::uint32_t code) {
     std::snprintf(line, sizeof line, "%s\n", HResultName(HResultFromWin32(code)));
     DebugOutput(line);
 }
+
+}  // namespace talvenia::lib

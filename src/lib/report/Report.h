@@ -16,6 +16,8 @@
 #include "lib/base/HResult.h"
 #include "lib/base/SourceLocation.h"
 
+namespace talvenia::lib {
+
 enum class ReportLevel : std::uint32_t {
     Error = 0,
     Information = 1,
@@ -87,3 +89,5 @@ void DebugOutput(const char* text);
 void TraceLocation(const CSourceLocation& where, const char* format, ...) TV_PRINTF(2, 3);
 // Debug output only: the text of a system error.
 void TraceSystemError(std::uint32_t code);
+
+}  // namespace talvenia::lib

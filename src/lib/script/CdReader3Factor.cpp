@@ -9,6 +9,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr std::uint32_t kCrcSize = 2;
@@ -332,3 +334,5 @@ HRESULT CCdReader31::ReadScrambledString(char* buffer, std::uint32_t length, std
     string_ += length;
     return S_OK;
 }
+
+}  // namespace talvenia::lib

@@ -14,6 +14,8 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
+
 class IRFile;
 
 // Compares two code page 932 names as the label tables are sorted: over the
@@ -147,3 +149,5 @@ private:
     const std::uint8_t* string_ = nullptr;
     std::uint16_t lastCode_ = 0;
 };
+
+}  // namespace talvenia::lib

@@ -10,6 +10,8 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::lib {
+
 namespace {
 constexpr unsigned kRotation = format::kTableStringRotation;
 
@@ -32,7 +34,7 @@ bool ReadRaw(os::FileHandle h, void* buffer, std::uint32_t count) {
     if (!os::ReadFile(h, buffer, count, &done))
         return false;
     if (done != count) {
-        os::SetLastError(ERROR_HANDLE_EOF);
+        os::SetLastError(os::ERROR_HANDLE_EOF);
         return false;
     }
     return true;
@@ -43,7 +45,7 @@ bool WriteRaw(os::FileHandle h, const void* bytes, std::uint32_t count) {
     if (!os::WriteFile(h, bytes, count, &done))
         return false;
     if (done != count) {
-        os::SetLastError(ERROR_WRITE_FAULT);
+        os::SetLastError(os::ERROR_WRITE_FAULT);
         return false;
     }
     return true;
@@ -120,7 +122,7 @@ HRESULT ILsBinaryLoader::LoadTableFromArchiveByNumber(std::uint32_t number, std:
 }
 
 void ILsBinaryLoader::ReadThroughCrc(os::FileHandle h, void* destination, std::uint32_t size) {
-    if (!::ReadWithCrc(h, destination, size, &crc_))
+    if (!lib::ReadWithCrc(h, destination, size, &crc_))
         ThrowLastError(SRCLOC);
 }
 
@@ -148,7 +150,7 @@ bool ILsBinaryLoader::CheckCrc(os::FileHandle h) {
 }
 
 void ILsBinaryLoader::WriteThroughCrc(os::FileHandle h, const void* source, std::uint32_t size) {
-    if (!::WriteWithCrc(h, source, size, &crc_))
+    if (!lib::WriteWithCrc(h, source, size, &crc_))
         ThrowLastError(SRCLOC);
 }
 
@@ -173,3 +175,5 @@ void ILsBinaryLoader::PutCrc(os::FileHandle h) {
     if (!WriteRaw(h, stored, 2))
         ThrowLastError(SRCLOC);
 }
+
+}  // namespace talvenia::lib

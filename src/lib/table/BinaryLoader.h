@@ -16,6 +16,8 @@
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 constexpr std::uint32_t MakeTag(char a, char b, char c, char d) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(a)) |
            (static_cast<std::uint32_t>(static_cast<std::uint8_t>(b)) << 8) |
@@ -97,3 +99,5 @@ private:
     std::uint32_t count_ = 0;
     std::unique_ptr<T[]> items_;
 };
+
+}  // namespace talvenia::lib

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace talvenia::lib {
+
 void CManualResetEvent::Set() {
     // Notified under the lock: a waiter that then destroys the event cannot
     // do so before this call is done with it.
@@ -29,3 +31,5 @@ bool CManualResetEvent::Wait(std::uint32_t milliseconds) {
     return changed_.wait_for(hold, std::chrono::milliseconds(milliseconds),
                              [this] { return set_; });
 }
+
+}  // namespace talvenia::lib

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace talvenia::lib {
+
 class CManualResetEvent {
 public:
     static constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
@@ -19,3 +21,5 @@ private:
     std::condition_variable changed_;
     bool set_ = false;
 };
+
+}  // namespace talvenia::lib

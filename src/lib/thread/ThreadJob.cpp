@@ -4,6 +4,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 HRESULT IThreadJob::GetInfo(char* buffer, std::size_t size) {
     if (!buffer || size == 0) {
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -21,3 +23,5 @@ HRESULT IThreadJob::GetInfo(char* buffer, std::size_t size) {
     std::memcpy(buffer, kNoData, sizeof kNoData);
     return S_OK;
 }
+
+}  // namespace talvenia::lib

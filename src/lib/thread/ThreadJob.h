@@ -5,6 +5,8 @@
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
+
 // The worker's results: small numbers, not HRESULTs.
 struct WorkerResult {
     static constexpr std::uint32_t Done = 0;
@@ -56,3 +58,5 @@ public:
     virtual void PostJobCompletion(std::uint32_t message, std::uint32_t wParam,
                                    std::uint32_t jobId) = 0;
 };
+
+}  // namespace talvenia::lib

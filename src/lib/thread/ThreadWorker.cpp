@@ -9,6 +9,8 @@
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr std::size_t kTypeNameLimit = 260;
@@ -494,3 +496,5 @@ void CThreadWorker::ThreadMain() {
     Report(SRCLOC, ReportLevel::Information,
            text::Cp932("ワーカースレッドを終了します : ThreadID=0x%x"), threadId_);
 }
+
+}  // namespace talvenia::lib

@@ -19,6 +19,8 @@
 #include "lib/thread/ThreadJob.h"
 #include "platform/os/Thread.h"
 
+namespace talvenia::lib {
+
 class CThreadWorker;
 
 // The worker's entry for one job, and the handler the running job talks to.
@@ -130,3 +132,5 @@ private:
     bool wakePending_ = false;
     bool quitPending_ = false;
 };
+
+}  // namespace talvenia::lib

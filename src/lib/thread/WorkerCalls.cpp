@@ -4,6 +4,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 std::atomic<CThreadWorker*> g_appWorker{nullptr};
@@ -78,3 +80,5 @@ HRESULT WaitJobResult(std::uint32_t id) {
             return E_FAIL;
     }
 }
+
+}  // namespace talvenia::lib

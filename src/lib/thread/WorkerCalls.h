@@ -6,6 +6,8 @@
 #include "lib/base/HResult.h"
 #include "lib/thread/ThreadWorker.h"
 
+namespace talvenia::lib {
+
 // The worker started by device creation; null before and after.
 void SetAppWorker(CThreadWorker* worker);
 CThreadWorker* GetAppWorker();
@@ -20,3 +22,5 @@ HRESULT WaitJobChecked(std::uint32_t id);
 // S_OK); HR_CANCELLED when it was cancelled; E_FAIL for a refused query or any
 // other end.
 HRESULT WaitJobResult(std::uint32_t id);
+
+}  // namespace talvenia::lib

@@ -2,6 +2,8 @@
 
 #include "platform/os/Clock.h"
 
+namespace talvenia::lib {
+
 CFrameTimer::CFrameTimer(Clock clock) : clock_(clock != nullptr ? clock : &os::GetTickCount) {}
 
 void CFrameTimer::SetClock(Clock clock) {
@@ -40,3 +42,5 @@ CFrameTimer& TheFrameTimer() {
     static CFrameTimer timer;
     return timer;
 }
+
+}  // namespace talvenia::lib

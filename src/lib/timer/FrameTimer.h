@@ -11,6 +11,8 @@
 // runs from the previous update to the previous frame's end.
 #include <cstdint>
 
+namespace talvenia::lib {
+
 class CFrameTimer {
 public:
     using Clock = std::uint32_t (*)();
@@ -53,3 +55,5 @@ private:
 
 // The process-wide timer that the frame step drives.
 CFrameTimer& TheFrameTimer();
+
+}  // namespace talvenia::lib

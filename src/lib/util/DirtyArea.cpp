@@ -5,6 +5,8 @@
 
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 // The pieces still to be compared during one AddRect, used as a stack.
@@ -258,3 +260,5 @@ std::uint32_t GetDirtyRects(SDirtyRect* out, const CDirtyArea& area) {
     std::copy(rects.begin(), rects.end(), out);
     return static_cast<std::uint32_t>(rects.size());
 }
+
+}  // namespace talvenia::lib

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace talvenia::lib {
+
 struct SDirtyRect {
     std::int32_t left, top, right, bottom;
     bool operator==(const SDirtyRect&) const = default;
@@ -58,3 +60,5 @@ private:
 // Copies the rectangles, top to bottom, into out (one entry per unit of the
 // area's capacity); 0 when the area is full.
 std::uint32_t GetDirtyRects(SDirtyRect* out, const CDirtyArea& area);
+
+}  // namespace talvenia::lib

@@ -2,6 +2,8 @@
 
 #include "platform/os/Clock.h"
 
+namespace talvenia::lib {
+
 void CFrameRateCounter::Reset() {
     *this = CFrameRateCounter();
 }
@@ -21,3 +23,5 @@ void CFrameRateCounter::TickAt(std::uint32_t now) {
         measureTime_ = now;
     }
 }
+
+}  // namespace talvenia::lib

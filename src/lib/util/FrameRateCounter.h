@@ -2,6 +2,8 @@
 // Frames per second, measured once a second from the frame count.
 #include <cstdint>
 
+namespace talvenia::lib {
+
 class CFrameRateCounter {
 public:
     void Reset();
@@ -18,3 +20,5 @@ private:
     std::uint32_t lastFrameTime_ = 0;
     std::uint32_t measureTime_ = 0;
 };
+
+}  // namespace talvenia::lib

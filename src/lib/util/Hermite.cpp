@@ -1,5 +1,7 @@
 #include "lib/util/Hermite.h"
 
+namespace talvenia::lib {
+
 void HermiteBasis(float s, float weights[4]) {
     const float s2 = s * s;
     const float s3 = s * s2;
@@ -23,3 +25,5 @@ float HermiteInterpolate(float* out, float t0, float t1, float t2, float pPrev, 
         *out = value;
     return value;
 }
+
+}  // namespace talvenia::lib

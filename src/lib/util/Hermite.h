@@ -2,6 +2,8 @@
 // Cubic Hermite interpolation over keys with uneven spacing (tension, bias
 // and continuity all 1), in single precision like the motions that use it.
 
+namespace talvenia::lib {
+
 // The four weights h00, h01, h10, h11 at s in [0, 1].
 void HermiteBasis(float s, float weights[4]);
 
@@ -10,3 +12,5 @@ void HermiteBasis(float s, float weights[4]);
 // beyond them. Also stored in *out when given.
 float HermiteInterpolate(float* out, float t0, float t1, float t2, float pPrev, float p0, float p1,
                          float pNext, float s);
+
+}  // namespace talvenia::lib

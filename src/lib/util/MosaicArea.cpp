@@ -10,6 +10,8 @@
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 struct MemoryStream {
@@ -324,3 +326,5 @@ int CEsMosaicArea::CopyFromMosaicArea(const CMosaicArea* source, const SMosaicRe
     Clear();
     return AddFromMosaicArea(source, clip);
 }
+
+}  // namespace talvenia::lib

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace talvenia::lib {
+
 // Status codes of both classes.
 namespace mosaic {
 constexpr int kOk = 0;
@@ -101,3 +103,5 @@ private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
 };
+
+}  // namespace talvenia::lib

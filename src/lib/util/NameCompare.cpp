@@ -2,6 +2,8 @@
 
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 // Walks one name, folding the letters of single-byte characters only, so a
@@ -44,3 +46,5 @@ int CompareNamesNoCase(std::string_view a, std::string_view b) {
         return 0;
     return fa.AtEnd() ? -1 : 1;
 }
+
+}  // namespace talvenia::lib

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace talvenia::lib {
+
 // Negative, 0 or positive like strcmp.
 int CompareNamesNoCase(std::string_view a, std::string_view b);
 
@@ -17,3 +19,5 @@ struct NameLessNoCase {
         return CompareNamesNoCase(a, b) < 0;
     }
 };
+
+}  // namespace talvenia::lib

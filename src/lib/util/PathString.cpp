@@ -9,6 +9,8 @@
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 const char* ScanBack(const char* path, bool stopAtDot) {
@@ -116,3 +118,5 @@ int CombinePath(char* out, std::size_t size, const char* base, const char* relat
     std::memcpy(out, result.c_str(), result.size() + 1);
     return kCombineOk;
 }
+
+}  // namespace talvenia::lib

@@ -3,6 +3,8 @@
 // are written.
 #include <cstddef>
 
+namespace talvenia::lib {
+
 // The dot, backslash or slash that ends the last component's stem (scanning
 // back by whole characters), or the end of the string when that position is
 // the first character or there is none. Null with a report for null.
@@ -19,3 +21,5 @@ constexpr int kCombineOk = 0;
 constexpr int kCombineUnresolvable = 1;
 constexpr int kCombineTooLong = 2;
 int CombinePath(char* out, std::size_t size, const char* base, const char* relative);
+
+}  // namespace talvenia::lib

@@ -5,7 +5,7 @@
 #include "platform/bootcfg/BootScript.h"
 #include "platform/os/Process.h"
 
-namespace bootcfg {
+namespace talvenia::bootcfg {
 namespace {
 
 const gpu::Runtime* g_runtime = nullptr;
@@ -113,4 +113,4 @@ HRESULT BootCfgDlg_GetAdapterDisplayMode(DisplayMode* out, ReportCallback report
     return gpu::kOk;
 }
 
-}  // namespace bootcfg
+}  // namespace talvenia::bootcfg

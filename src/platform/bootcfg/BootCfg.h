@@ -10,7 +10,7 @@
 #include "platform/gpu/Runtime.h"
 #include "platform/os/Result.h"
 
-namespace bootcfg {
+namespace talvenia::bootcfg {
 
 using HRESULT = os::Result;
 
@@ -105,4 +105,4 @@ HRESULT BootCfgDlg(std::uint32_t* outcome, BootCfgParams* params);
 HRESULT BootCfgDlg_GetAdapterDisplayMode(DisplayMode* out, ReportCallback report,
                                          std::uint32_t reserved);
 
-}  // namespace bootcfg
+}  // namespace talvenia::bootcfg

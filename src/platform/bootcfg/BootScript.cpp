@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace bootcfg {
+namespace talvenia::bootcfg {
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -99,4 +99,4 @@ std::uint32_t CScriptedChooser::Choose(const gpu::Runtime& runtime, const char*,
     return outcome;
 }
 
-}  // namespace bootcfg
+}  // namespace talvenia::bootcfg

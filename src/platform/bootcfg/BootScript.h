@@ -14,7 +14,7 @@
 
 #include "platform/bootcfg/BootCfg.h"
 
-namespace bootcfg {
+namespace talvenia::bootcfg {
 
 class CScriptedChooser : public IChooser {
 public:
@@ -38,4 +38,4 @@ public:
 // True when a display to draw the chooser on exists.
 bool HasDisplay();
 
-}  // namespace bootcfg
+}  // namespace talvenia::bootcfg

@@ -9,7 +9,7 @@
 #include "platform/font/Font.h"
 #include "platform/os/Process.h"
 
-namespace bootcfg {
+namespace talvenia::bootcfg {
 namespace {
 
 constexpr int kWidth = 480, kRowHeight = 28, kTop = 16, kLeft = 20;
@@ -211,4 +211,4 @@ std::uint32_t CSdlChooser::Choose(const gpu::Runtime& runtime, const char* capti
     return outcome == 0 ? kOutcomeCancel : outcome;
 }
 
-}  // namespace bootcfg
+}  // namespace talvenia::bootcfg

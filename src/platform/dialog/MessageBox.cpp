@@ -8,7 +8,7 @@
 #include "platform/dialog/SystemMessageBox.h"
 #include "platform/text/Cp932.h"
 
-namespace dialog {
+namespace talvenia::dialog {
 namespace {
 
 std::mutex g_lock;
@@ -71,4 +71,4 @@ MessageBoxBackend SetMessageBoxBackend(MessageBoxBackend backend) {
     return previous;
 }
 
-}  // namespace dialog
+}  // namespace talvenia::dialog

@@ -11,7 +11,7 @@
 
 #include "platform/window/WindowHandle.h"
 
-namespace dialog {
+namespace talvenia::dialog {
 
 // Buttons.
 constexpr std::uint32_t MB_OK = 0x0;
@@ -67,4 +67,4 @@ MessageBoxBackend SetMessageBoxBackend(MessageBoxBackend backend);
 // The button the box would return if the player just confirmed it.
 int DefaultButton(std::uint32_t flags);
 
-}  // namespace dialog
+}  // namespace talvenia::dialog

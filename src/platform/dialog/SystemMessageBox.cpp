@@ -10,7 +10,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowInternal.h"
 
-namespace dialog {
+namespace talvenia::dialog {
 namespace {
 
 struct ButtonSet {
@@ -105,4 +105,4 @@ bool UseSystemMessageBoxes() {
     return true;
 }
 
-}  // namespace dialog
+}  // namespace talvenia::dialog

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace dialog {
+namespace talvenia::dialog {
 
 enum class BoxIcon { Information, Warning, Error };
 
@@ -29,4 +29,4 @@ void SetHeadlessAnswers(std::vector<int> answers);
 // Parses "6,7,1" into answers; skips what is not a number.
 std::vector<int> ParseAnswerList(const char* text);
 
-}  // namespace dialog
+}  // namespace talvenia::dialog

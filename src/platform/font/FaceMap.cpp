@@ -6,7 +6,7 @@
 
 #include "platform/os/Process.h"
 
-namespace font {
+namespace talvenia::font {
 namespace {
 
 struct Row {
@@ -97,4 +97,4 @@ void LoadFaceMapFromEnvironmentOnce() {
         LoadFaceMapFile(path.c_str());
 }
 
-}  // namespace font
+}  // namespace talvenia::font

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace font {
+namespace talvenia::font {
 
 // Face names are UTF-8 here; the font calls convert from CP932.
 void SetFaceMapping(std::string_view face, std::string_view family);
@@ -23,4 +23,4 @@ void LoadFaceMapText(std::string_view text);
 // Reads $TALVENIA_FONT_MAP the first time it is called.
 void LoadFaceMapFromEnvironmentOnce();
 
-}  // namespace font
+}  // namespace talvenia::font

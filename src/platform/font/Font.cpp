@@ -16,7 +16,7 @@
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
 
-namespace font {
+namespace talvenia::font {
 namespace {
 
 constexpr std::int32_t kDefaultCellHeight = 16;
@@ -152,7 +152,7 @@ CFont::~CFont() {
 FontPtr CreateFont(const FontRequest& request) {
     Library& lib = Lib();
     if (!lib.ft) {
-        os::SetLastError(ERROR_NOT_SUPPORTED);
+        os::SetLastError(os::ERROR_NOT_SUPPORTED);
         return nullptr;
     }
     LoadFaceMapFromEnvironmentOnce();
@@ -173,7 +173,7 @@ FontPtr CreateFont(const FontRequest& request) {
         const std::string& family = mapped ? *mapped : face;
         std::vector<std::string> families;
         if (!MatchInstalled(family, request.weight, &file, &index, &families)) {
-            os::SetLastError(ERROR_FILE_NOT_FOUND);
+            os::SetLastError(os::ERROR_FILE_NOT_FOUND);
             return nullptr;
         }
         if (Contains(families, family)) {
@@ -187,7 +187,7 @@ FontPtr CreateFont(const FontRequest& request) {
 
     FT_Face ftFace = nullptr;
     if (FT_New_Face(lib.ft, file.c_str(), index, &ftFace) != 0) {
-        os::SetLastError(ERROR_INVALID_DATA);
+        os::SetLastError(os::ERROR_INVALID_DATA);
         return nullptr;
     }
     FontPtr font(new CFont());
@@ -197,7 +197,7 @@ FontPtr CreateFont(const FontRequest& request) {
     font->family_ = chosenFamily;
     font->chosenFace_ = chosen;
     if (!ScaleFace(ftFace, request.height, request.weight, &font->metrics_)) {
-        os::SetLastError(ERROR_INVALID_DATA);
+        os::SetLastError(os::ERROR_INVALID_DATA);
         return nullptr;
     }
     return font;
@@ -229,7 +229,7 @@ std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_
 
 int AddPrivateFont(const char* path) {
     if (!path) {
-        os::SetLastError(ERROR_INVALID_PARAMETER);
+        os::SetLastError(os::ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (PrivateFont* known = FindPrivate(path)) {
@@ -240,8 +240,8 @@ int AddPrivateFont(const char* path) {
     FcPattern* pattern =
         FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path), 0, nullptr, &count);
     if (!pattern) {
-        os::SetLastError(os::GetPathKind(path) == os::PathKind::File ? ERROR_INVALID_DATA
-                                                                     : ERROR_FILE_NOT_FOUND);
+        os::SetLastError(os::GetPathKind(path) == os::PathKind::File ? os::ERROR_INVALID_DATA
+                                                                     : os::ERROR_FILE_NOT_FOUND);
         return 0;
     }
     PrivateFont p;
@@ -261,7 +261,7 @@ bool RemovePrivateFont(const char* path) {
                 privates.erase(it);
             return true;
         }
-    os::SetLastError(ERROR_FILE_NOT_FOUND);
+    os::SetLastError(os::ERROR_FILE_NOT_FOUND);
     return false;
 }
 
@@ -270,4 +270,4 @@ int PrivateFontRegistrations(const char* path) {
     return p ? p->registrations : 0;
 }
 
-}  // namespace font
+}  // namespace talvenia::font

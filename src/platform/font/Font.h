@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace font {
+namespace talvenia::font {
 
 struct FontRequest {
     std::string face;  // CP932
@@ -84,4 +84,4 @@ bool RemovePrivateFont(const char* path);
 // The number of registrations of the file, for checks.
 int PrivateFontRegistrations(const char* path);
 
-}  // namespace font
+}  // namespace talvenia::font

@@ -6,7 +6,7 @@
 
 #include "platform/gpu/PixelFormat.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -913,4 +913,4 @@ std::uint32_t Device::ResetAttempts() const {
     return resetAttempts_;
 }
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -24,7 +24,7 @@
 #include "platform/gpu/States.h"
 #include "platform/gpu/Types.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 
 class Device;
 
@@ -228,4 +228,4 @@ private:
 
 using DevicePtr = std::shared_ptr<Device>;
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -2,7 +2,7 @@
 
 #include "platform/gpu/Runtime.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 
 std::vector<DisplayInfo> QuerySystemDisplays() {
     std::vector<DisplayInfo> out;
@@ -39,4 +39,4 @@ std::vector<DisplayInfo> QuerySystemDisplays() {
     return out;
 }
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -5,7 +5,7 @@
 
 #include "platform/gpu/PixelFormat.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 std::uint32_t Channel(float v) {
@@ -92,4 +92,4 @@ Result LoadSurfaceFromSurface(Surface* dst, const Rect* dstRect, const Surface* 
     return kOk;
 }
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -7,7 +7,7 @@
 #include "platform/gpu/Resource.h"
 #include "platform/gpu/Types.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 
 // Receives the texel centre in 0..1 coordinates and the texel size; returns
 // the colour to store.
@@ -34,4 +34,4 @@ Result LoadSurfaceFromSurface(Surface* dst, const Rect* dstRect, const Surface* 
 // Float colour to 0xAARRGGBB, each channel clamped and rounded.
 std::uint32_t ColorToArgb(const ColorValue& c);
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace gpu {
+namespace talvenia::gpu {
 
 Matrix MatrixIdentity() {
     Matrix r;
@@ -113,4 +113,4 @@ Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zn, float zf) {
     return r;
 }
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

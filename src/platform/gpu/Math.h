@@ -7,7 +7,7 @@
 
 #include "platform/gpu/Types.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 
 struct Matrix {
     std::array<std::array<float, 4>, 4> m{};
@@ -33,4 +33,4 @@ Vector3 Vec3Normalize(const Vector3& v);
 Vector3 Vec3Cross(const Vector3& a, const Vector3& b);
 float Vec3Dot(const Vector3& a, const Vector3& b);
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -19,7 +19,7 @@
 #include <immintrin.h>
 #endif
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 struct Entry {
@@ -539,4 +539,4 @@ void FillRows(void* dstBits, std::int32_t pitch, std::uint32_t bytes, std::uint3
     }
 }
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

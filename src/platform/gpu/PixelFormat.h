@@ -7,7 +7,7 @@
 
 #include "platform/gpu/Types.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 
 struct FormatInfo {
     std::uint32_t bytes = 0;  // bytes per pixel; 0 for an unknown format
@@ -39,4 +39,4 @@ void FillRows(void* dst, std::int32_t pitch, std::uint32_t bytes, std::uint32_t 
 std::uint32_t LoadPixel(const std::uint8_t* p, std::uint32_t bytes);
 void StorePixel(std::uint8_t* p, std::uint32_t bytes, std::uint32_t value);
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

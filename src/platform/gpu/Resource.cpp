@@ -4,7 +4,7 @@
 
 #include "platform/gpu/PixelFormat.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 // Rows start on 16-byte boundaries, as a driver's would; callers must use
@@ -273,4 +273,4 @@ void Texture::GenerateMipSubLevels() {
     }
 }
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

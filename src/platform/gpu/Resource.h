@@ -22,7 +22,7 @@
 
 #include "platform/gpu/Types.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 
 class Texture;
 
@@ -157,4 +157,4 @@ using TexturePtr = std::shared_ptr<Texture>;
 // Levels a full chain down to 1x1 has.
 std::uint32_t FullMipCount(std::uint32_t width, std::uint32_t height);
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -6,7 +6,7 @@
 
 #include "platform/gpu/PixelFormat.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 constexpr Format kDisplayFormats[] = {fmt::X1R5G5B5, fmt::R5G6B5, fmt::X8R8G8B8};
@@ -208,4 +208,4 @@ Result Runtime::CreateDevice(std::uint32_t adapter, DeviceType type, WindowId fo
     return kOk;
 }
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

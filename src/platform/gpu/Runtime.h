@@ -13,7 +13,7 @@
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Types.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 
 struct DisplayInfo {
     std::string name;
@@ -69,4 +69,4 @@ private:
 // The capabilities of the software device.
 Caps SoftwareCaps(std::uint32_t adapter);
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-namespace gpu {
+namespace talvenia::gpu {
 
 struct SdlPresenter::Impl {
     SDL_Window* window = nullptr;
@@ -75,4 +75,4 @@ bool SdlPresenter::ReadBack(std::uint32_t width, std::uint32_t height, std::uint
                                 static_cast<int>(width * 4)) == 0;
 }
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -10,7 +10,7 @@
 
 struct SDL_Window;
 
-namespace gpu {
+namespace talvenia::gpu {
 
 class SdlPresenter : public PresentSink {
 public:
@@ -30,4 +30,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 struct Default {
@@ -295,4 +295,4 @@ std::uint32_t FloatBits(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -10,7 +10,7 @@
 #include "platform/gpu/Math.h"
 #include "platform/gpu/Types.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 
 class Texture;
 
@@ -263,4 +263,4 @@ void CopyState(DeviceState& to, const DeviceState& from, const StateMask& mask);
 float AsFloat(std::uint32_t bits);
 std::uint32_t FloatBits(float value);
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -8,7 +8,7 @@
 
 #include "platform/os/Result.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 
 // Result codes: the program's checked result type (the engine's HRESULT).
 using Result = os::Result;
@@ -246,4 +246,4 @@ struct Caps {
     std::uint32_t pixelShaderVersion = 0;
 };
 
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -4,7 +4,7 @@
 
 #include "platform/raster/Raster.h"
 
-namespace gpudraw {
+namespace talvenia::gpudraw {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::unique_ptr<gpu::Rasteriser> CreateSoftwareRasteriser() {
     return std::make_unique<SoftwareRasteriser>();
 }
 
-}  // namespace gpudraw
+}  // namespace talvenia::gpudraw

@@ -8,8 +8,8 @@
 
 #include "platform/gpu/Device.h"
 
-namespace gpudraw {
+namespace talvenia::gpudraw {
 
 std::unique_ptr<gpu::Rasteriser> CreateSoftwareRasteriser();
 
-}  // namespace gpudraw
+}  // namespace talvenia::gpudraw

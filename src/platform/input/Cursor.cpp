@@ -4,7 +4,7 @@
 
 #include <map>
 
-namespace input {
+namespace talvenia::input {
 
 // Ids 1 and 2 are the system shapes, created ones count from 3.
 CursorId CNullCursorSystem::Create(const CursorImage& image) {
@@ -95,4 +95,4 @@ std::unique_ptr<ICursorSystem> CreateSdlCursorSystem() {
     return std::make_unique<CSdlCursorSystem>();
 }
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace input {
+namespace talvenia::input {
 
 using CursorId = std::uint32_t;  // 0 means none
 enum class SystemCursor : std::uint8_t { Arrow, Wait };
@@ -51,4 +51,4 @@ private:
 // SDL cursors; needs SDL's video subsystem started by the window layer.
 std::unique_ptr<ICursorSystem> CreateSdlCursorSystem();
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -8,7 +8,7 @@
 
 #include "platform/os/Result.h"
 
-namespace input {
+namespace talvenia::input {
 
 using PadResult = os::Result;
 constexpr PadResult kPadOk = os::S_OK;
@@ -76,4 +76,4 @@ public:
     virtual std::unique_ptr<IGamePad> Open(std::uint32_t index) = 0;
 };
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -5,7 +5,7 @@
 // bindings in the settings stay valid; no backend type appears here.
 #include <cstdint>
 
-namespace input {
+namespace talvenia::input {
 
 enum class EventType : std::uint8_t {
     KeyDown = 1,      // code: virtual key (left/right forms for Shift, Ctrl, Alt)
@@ -43,4 +43,4 @@ const char* EventTypeName(EventType type);
 // The type named, false for an unknown name.
 bool EventTypeFromName(const char* name, EventType* type);
 
-}  // namespace input
+}  // namespace talvenia::input

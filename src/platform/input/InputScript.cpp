@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-namespace input {
+namespace talvenia::input {
 namespace {
 
 constexpr const char* kNames[kEventTypeCount] = {
@@ -135,4 +135,4 @@ void CInputReplay::Take(std::uint32_t frame, std::vector<InputEvent>* out) {
         out->push_back(events_[next_++]);
 }
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -13,7 +13,7 @@
 #include "platform/input/InputEvent.h"
 #include "platform/os/Result.h"
 
-namespace input {
+namespace talvenia::input {
 
 constexpr os::Result kScriptOk = os::S_OK;
 constexpr os::Result kScriptInvalid = os::HR_INVALID_DATA;
@@ -40,4 +40,4 @@ private:
     std::size_t next_ = 0;
 };
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -4,7 +4,7 @@
 
 #include "platform/input/VirtualKey.h"
 
-namespace input {
+namespace talvenia::input {
 namespace {
 
 bool IsToggleKey(std::uint8_t key) {
@@ -63,4 +63,4 @@ void CKeyboardState::Read(std::uint8_t out[256]) const {
     std::memcpy(out, state_.data(), state_.size());
 }
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -8,7 +8,7 @@
 
 #include "platform/input/InputEvent.h"
 
-namespace input {
+namespace talvenia::input {
 
 class CKeyboardState {
 public:
@@ -25,4 +25,4 @@ private:
     std::array<std::uint8_t, 256> state_{};
 };
 
-}  // namespace input
+}  // namespace talvenia::input

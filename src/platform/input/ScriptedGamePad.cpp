@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace input {
+namespace talvenia::input {
 namespace {
 
 // Forwards to a pad owned elsewhere.
@@ -137,4 +137,4 @@ std::unique_ptr<IGamePad> CScriptedGamePadSystem::Open(std::uint32_t index) {
     return std::make_unique<CPadView>(pads_[index]);
 }
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -9,7 +9,7 @@
 #include "platform/input/GamePad.h"
 #include "platform/input/InputEvent.h"
 
-namespace input {
+namespace talvenia::input {
 
 class CScriptedGamePad : public IGamePad {
 public:
@@ -63,4 +63,4 @@ std::int32_t ClampPadAxis(std::int32_t value);
 // The hat record value of an event value: negative means centred.
 std::uint32_t PadHatValue(std::int32_t value);
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -9,7 +9,7 @@
 
 #include "platform/input/VirtualKey.h"
 
-namespace input {
+namespace talvenia::input {
 
 // The usage table of VirtualKey.cpp is keyed by SDL's scancode numbers.
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RETURN == 40 && SDL_SCANCODE_F1 == 58 &&
@@ -320,4 +320,4 @@ std::unique_ptr<IGamePad> CSdlGamePadSystem::Open(std::uint32_t index) {
     return std::make_unique<CSdlGamePad>(j);
 }
 
-}  // namespace input
+}  // namespace talvenia::input

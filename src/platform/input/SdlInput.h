@@ -10,7 +10,7 @@
 
 union SDL_Event;
 
-namespace input {
+namespace talvenia::input {
 
 // The button code (VK 1, 2, 4, 5, 6) of an SDL mouse button; 0 for others.
 std::uint16_t MouseButtonKey(std::uint8_t sdlButton);
@@ -38,4 +38,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace input
+}  // namespace talvenia::input

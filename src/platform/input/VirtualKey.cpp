@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vk {
+namespace talvenia::vk {
 
 std::uint8_t MessageKey(std::uint8_t code) {
     switch (code) {
@@ -20,9 +20,9 @@ std::uint8_t MessageKey(std::uint8_t code) {
     }
 }
 
-}  // namespace vk
+}  // namespace talvenia::vk
 
-namespace input {
+namespace talvenia::input {
 namespace {
 
 struct UsageKey {
@@ -158,4 +158,4 @@ std::uint8_t VirtualKeyFromUsage(std::uint32_t usage) {
     return usage < kUsageCount ? kUsageToKey[usage] : 0;
 }
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -3,7 +3,7 @@
 // them, and the table from the keyboard's physical keys to them.
 #include <cstdint>
 
-namespace vk {
+namespace talvenia::vk {
 
 constexpr std::uint8_t kLButton = 0x01;
 constexpr std::uint8_t kRButton = 0x02;
@@ -57,13 +57,13 @@ constexpr bool IsMouseButton(std::uint32_t code) {
 // side; every other code unchanged.
 std::uint8_t MessageKey(std::uint8_t code);
 
-}  // namespace vk
+}  // namespace talvenia::vk
 
-namespace input {
+namespace talvenia::input {
 
 // The virtual key of a physical key, by its USB usage number (the keyboard's
 // scancode, as the window backend reports it) on a US-style layout; 0 for a
 // key that has none.
 std::uint8_t VirtualKeyFromUsage(std::uint32_t usage);
 
-}  // namespace input
+}  // namespace talvenia::input

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <thread>
 
-namespace os {
+namespace talvenia::os {
 
 SystemTime GetLocalTime() {
     const auto now = std::chrono::system_clock::now();
@@ -36,4 +36,4 @@ void Sleep(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -2,7 +2,7 @@
 // Local time, the millisecond clock and sleeping.
 #include <cstdint>
 
-namespace os {
+namespace talvenia::os {
 
 // Local time as the eight-word record the program's files store.
 struct SystemTime {
@@ -24,4 +24,4 @@ std::uint32_t GetTickCount();
 
 void Sleep(std::uint32_t milliseconds);
 
-}  // namespace os
+}  // namespace talvenia::os

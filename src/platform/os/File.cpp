@@ -15,7 +15,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/Win32Error.h"
 
-namespace os {
+namespace talvenia::os {
 namespace {
 
 // The open files of this process, for the sharing rules. A duplicate shares
@@ -361,4 +361,4 @@ bool CreateFolder(const char* path) {
     return true;
 }
 
-}  // namespace os
+}  // namespace talvenia::os

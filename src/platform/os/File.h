@@ -12,7 +12,7 @@
 // does not exist as written is looked up case-insensitively (see Path.h).
 #include <cstdint>
 
-namespace os {
+namespace talvenia::os {
 
 using FileHandle = int;
 constexpr FileHandle kInvalidFile = -1;
@@ -80,4 +80,4 @@ PathKind GetPathKind(const char* path);
 // Creates one folder; ERROR_ALREADY_EXISTS when it exists.
 bool CreateFolder(const char* path);
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -7,7 +7,7 @@
 #include "platform/os/Process.h"
 #include "platform/os/Win32Error.h"
 
-namespace os {
+namespace talvenia::os {
 namespace {
 
 std::string Upper(std::string s) {
@@ -77,4 +77,4 @@ std::uint32_t CInstallConfig::QueryFolder(const char* name, const char* envName,
     return ERROR_SUCCESS;
 }
 
-}  // namespace os
+}  // namespace talvenia::os

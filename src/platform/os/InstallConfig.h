@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace os {
+namespace talvenia::os {
 
 constexpr char kInstallConfigFile[] = "install.conf";
 
@@ -42,4 +42,4 @@ private:
     std::map<std::string, std::string> values_;  // by upper-case name
 };
 
-}  // namespace os
+}  // namespace talvenia::os

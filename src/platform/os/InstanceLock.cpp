@@ -15,7 +15,7 @@
 #include "platform/os/Process.h"
 #include "platform/os/Win32Error.h"
 
-namespace os {
+namespace talvenia::os {
 namespace {
 
 constexpr char kRequest = 'R';
@@ -163,4 +163,4 @@ bool AskRunningInstance(const char* name) {
     return shown;
 }
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace os {
+namespace talvenia::os {
 
 // $XDG_RUNTIME_DIR, else the per-user data folder (GetDocumentsFolder; the
 // lock creates it when missing). No final separator; empty when neither
@@ -53,4 +53,4 @@ private:
 // True when it answered that it did.
 bool AskRunningInstance(const char* name);
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -4,7 +4,7 @@
 
 #include "platform/os/Win32Error.h"
 
-namespace os {
+namespace talvenia::os {
 namespace {
 thread_local std::uint32_t t_lastError = ERROR_SUCCESS;
 }
@@ -65,4 +65,4 @@ std::uint32_t Win32ErrorFromErrno(int err) {
     }
 }
 
-}  // namespace os
+}  // namespace talvenia::os

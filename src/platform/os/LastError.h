@@ -3,7 +3,7 @@
 // call that fails sets it; callers turn it into an HRESULT.
 #include <cstdint>
 
-namespace os {
+namespace talvenia::os {
 
 std::uint32_t GetLastError();
 void SetLastError(std::uint32_t code);
@@ -25,4 +25,4 @@ private:
     std::uint32_t saved_;
 };
 
-}  // namespace os
+}  // namespace talvenia::os

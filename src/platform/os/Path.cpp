@@ -8,7 +8,7 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 
-namespace os {
+namespace talvenia::os {
 namespace {
 
 bool Exists(const std::string& p) {
@@ -134,4 +134,4 @@ std::optional<std::string> ResolveBelow(std::string_view base, std::string_view 
     return ResolvePathCase(joined);
 }
 
-}  // namespace os
+}  // namespace talvenia::os

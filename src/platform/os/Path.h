@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace os {
+namespace talvenia::os {
 
 constexpr char kPathSeparator = '/';
 
@@ -23,4 +23,4 @@ std::string ResolvePathCase(std::string_view path);
 // absolute or whose ".." components climb out of base.
 std::optional<std::string> ResolveBelow(std::string_view base, std::string_view name);
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -9,7 +9,7 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 
-namespace os {
+namespace talvenia::os {
 
 std::uint32_t GetCurrentThreadId() {
     thread_local const std::uint32_t id = static_cast<std::uint32_t>(::syscall(SYS_gettid));
@@ -46,4 +46,4 @@ std::string GetExecutablePath() {
     return std::string(buf.data(), static_cast<std::size_t>(n));
 }
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace os {
+namespace talvenia::os {
 
 // The system id of the calling thread (stable for the thread's life).
 std::uint32_t GetCurrentThreadId();
@@ -19,4 +19,4 @@ std::string GetDocumentsFolder();
 // Full path of the running executable; empty on failure.
 std::string GetExecutablePath();
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-namespace os {
+namespace talvenia::os {
 
 std::ostream& operator<<(std::ostream& out, Result r) {
     char text[16];
@@ -11,4 +11,4 @@ std::ostream& operator<<(std::ostream& out, Result r) {
     return out << text;
 }
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-namespace os {
+namespace talvenia::os {
 
 enum class [[nodiscard]] Result : std::int32_t{};
 
@@ -45,4 +45,4 @@ constexpr Result HR_INVALID_CALL = MakeResult(0x8876086C);
 // "0x80070057": how test failures and streams show a result.
 std::ostream& operator<<(std::ostream& out, Result r);
 
-}  // namespace os
+}  // namespace talvenia::os

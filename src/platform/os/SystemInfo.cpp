@@ -7,7 +7,7 @@
 #include <cpuid.h>
 #endif
 
-namespace os {
+namespace talvenia::os {
 
 SystemInfo GetSystemInfo() {
     SystemInfo info{};
@@ -59,4 +59,4 @@ bool ReadCpuFeatureWord(std::uint32_t* word) {
 #endif
 }
 
-}  // namespace os
+}  // namespace talvenia::os

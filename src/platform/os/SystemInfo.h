@@ -3,7 +3,7 @@
 // information record the log lines were written for.
 #include <cstdint>
 
-namespace os {
+namespace talvenia::os {
 
 struct SystemInfo {
     std::uint32_t activeProcessorMask;
@@ -20,4 +20,4 @@ SystemInfo GetSystemInfo();
 // untouched, on a processor without CPUID.
 bool ReadCpuFeatureWord(std::uint32_t* word);
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace os {
+namespace talvenia::os {
 namespace {
 
 // Each thread has a nice value of its own; "normal" is the process's
@@ -46,4 +46,4 @@ bool GetThreadPriority(std::uint32_t threadId, ThreadPriority* priority) {
     return true;
 }
 
-}  // namespace os
+}  // namespace talvenia::os

@@ -2,7 +2,7 @@
 // Scheduling priority of a thread, by its system id (GetCurrentThreadId).
 #include <cstdint>
 
-namespace os {
+namespace talvenia::os {
 
 enum class ThreadPriority : std::int32_t {
     Lowest = -2,
@@ -20,4 +20,4 @@ bool SetThreadPriority(std::uint32_t threadId, ThreadPriority priority);
 // nearer of them. False when the thread is unknown.
 bool GetThreadPriority(std::uint32_t threadId, ThreadPriority* priority);
 
-}  // namespace os
+}  // namespace talvenia::os

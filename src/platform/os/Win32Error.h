@@ -3,6 +3,8 @@
 // as HRESULTs (0x8007xxxx), so they keep their original values.
 #include <cstdint>
 
+namespace talvenia::os {
+
 constexpr std::uint32_t ERROR_SUCCESS = 0;
 constexpr std::uint32_t ERROR_INVALID_FUNCTION = 1;
 constexpr std::uint32_t ERROR_FILE_NOT_FOUND = 2;
@@ -35,3 +37,5 @@ constexpr std::uint32_t ERROR_MORE_DATA = 234;
 constexpr std::uint32_t ERROR_DIRECTORY = 267;
 constexpr std::uint32_t ERROR_NOT_FOUND = 1168;
 constexpr std::uint32_t ERROR_CANCELLED = 1223;
+
+}  // namespace talvenia::os

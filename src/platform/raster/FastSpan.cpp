@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace raster::detail {
+namespace talvenia::raster::detail {
 
 LinearRows* RepeatedRun(const Pipeline& p, const Span& s) {
     LinearRows* c = p.linearRows;
@@ -460,9 +460,9 @@ FastSpanFn SelectFastSpan(const Pipeline&) {
 
 #endif
 
-}  // namespace raster::detail
+}  // namespace talvenia::raster::detail
 
-namespace raster {
+namespace talvenia::raster {
 
 bool EnableWideSpans(bool on) {
 #if defined(__SSE2__)
@@ -473,4 +473,4 @@ bool EnableWideSpans(bool on) {
 #endif
 }
 
-}  // namespace raster
+}  // namespace talvenia::raster

@@ -5,7 +5,7 @@
 
 #include "platform/raster/Span.h"
 
-namespace raster::detail {
+namespace talvenia::raster::detail {
 
 enum class Combine { Modulate, Texture };
 enum class Mode { Off, Normal, Add };
@@ -87,4 +87,4 @@ LinearPick PickRows(const Pipeline& p, const Span& s, LinearRows& c, Groups grou
 bool HasWideSpans();
 bool WideSpan(Combine combine, Mode mode, const Pipeline& p, const Span& s);
 
-}  // namespace raster::detail
+}  // namespace talvenia::raster::detail

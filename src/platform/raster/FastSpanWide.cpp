@@ -22,7 +22,7 @@
 #endif
 #endif
 
-namespace raster::detail {
+namespace talvenia::raster::detail {
 
 #if defined(TALVENIA_WIDE_SPANS)
 
@@ -352,7 +352,7 @@ bool WideSpan(Combine, Mode, const Pipeline&, const Span&) {
 
 #endif
 
-}  // namespace raster::detail
+}  // namespace talvenia::raster::detail
 
 #if defined(TALVENIA_WIDE_SPANS)
 #if defined(__clang__)

@@ -8,7 +8,7 @@
 #include "platform/raster/FastSpan.h"
 #include "platform/raster/Span.h"
 
-namespace raster {
+namespace talvenia::raster {
 
 using detail::Pipeline;
 using detail::Span;
@@ -551,4 +551,4 @@ bool EnableFastPaths(bool on) {
     return g_fastPaths.exchange(on);
 }
 
-}  // namespace raster
+}  // namespace talvenia::raster

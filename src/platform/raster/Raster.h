@@ -13,7 +13,7 @@
 
 #include "platform/os/Result.h"
 
-namespace raster {
+namespace talvenia::raster {
 
 using Result = os::Result;
 constexpr Result kOk = os::S_OK;
@@ -154,4 +154,4 @@ bool EnableFastPaths(bool on);
 // four-pixel ones serve alone (for tests); returns the previous setting.
 bool EnableWideSpans(bool on);
 
-}  // namespace raster
+}  // namespace talvenia::raster

@@ -8,7 +8,7 @@
 
 #include "platform/raster/Raster.h"
 
-namespace raster::detail {
+namespace talvenia::raster::detail {
 
 struct LinearRows;
 
@@ -306,4 +306,4 @@ inline void GeneralSpan(const Pipeline& p, const Span& s, int from) {
 using FastSpanFn = bool (*)(const Pipeline& p, const Span& s);
 FastSpanFn SelectFastSpan(const Pipeline& p);
 
-}  // namespace raster::detail
+}  // namespace talvenia::raster::detail

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace text {
+namespace talvenia::text {
 namespace {
 
 // One converter per direction, serialised: conversions are rare (message
@@ -93,4 +93,4 @@ const char* Cp932(const char* utf8Literal) {
     return it->second.c_str();
 }
 
-}  // namespace text
+}  // namespace talvenia::text

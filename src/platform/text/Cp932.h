@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace text {
+namespace talvenia::text {
 
 // Lead bytes of double-byte characters: 0x81-0x9F and 0xE0-0xFC.
 constexpr bool IsLeadByte(unsigned char c) {
@@ -30,4 +30,4 @@ std::string Utf8ToCp932(std::string_view utf8);
 // converted text of a string literal, converted once and kept for the run.
 const char* Cp932(const char* utf8Literal);
 
-}  // namespace text
+}  // namespace talvenia::text

@@ -12,7 +12,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/window/WindowInternal.h"
 
-namespace window {
+namespace talvenia::window {
 namespace {
 
 std::atomic<Uint32> g_messageEvent{0};
@@ -434,4 +434,4 @@ FrameMetrics GetFrameMetrics(platform::WindowHandle window) {
     return m;
 }
 
-}  // namespace window
+}  // namespace talvenia::window

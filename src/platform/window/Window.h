@@ -16,11 +16,11 @@
 #include "platform/input/InputEvent.h"
 #include "platform/window/WindowHandle.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 class PresentSink;
-}
+}  // namespace talvenia::gpu
 
-namespace window {
+namespace talvenia::window {
 
 enum class EventType {
     Quit,          // the quit message: the loop ends
@@ -171,4 +171,4 @@ std::vector<DisplayInfo> ListDisplays();
 // The current mode of the first display.
 bool GetDesktopMode(DisplayMode* mode);
 
-}  // namespace window
+}  // namespace talvenia::window

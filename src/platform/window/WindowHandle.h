@@ -2,7 +2,7 @@
 // The opaque handle of a window of the program. Engine code passes it around
 // (message-box owners, the main window) without knowing what stands behind it.
 
-namespace platform {
+namespace talvenia::platform {
 struct Window;
 using WindowHandle = Window*;
-}  // namespace platform
+}  // namespace talvenia::platform

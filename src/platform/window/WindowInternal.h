@@ -5,13 +5,13 @@
 
 #include <SDL.h>
 
-namespace gpu {
+namespace talvenia::gpu {
 class SdlPresenter;
-}
+}  // namespace talvenia::gpu
 
-namespace platform {
+namespace talvenia::platform {
 struct Window {
     SDL_Window* sdl = nullptr;
     std::weak_ptr<gpu::SdlPresenter> presenter;  // the device's, for screen reads
 };
-}  // namespace platform
+}  // namespace talvenia::platform

@@ -7,6 +7,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/gpu/Runtime.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using namespace GsBlendFunc;
@@ -190,3 +192,5 @@ TEST(BlendFunc, TableAndLookup) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -11,7 +11,7 @@
 #include "platform/gpu/Runtime.h"
 #include "platform/gpudraw/SoftwareRasteriser.h"
 
-namespace fixtures {
+namespace talvenia::fixtures {
 
 class DeviceFixture : public ::testing::Test {
 protected:
@@ -82,4 +82,4 @@ protected:
     gpu::DevicePtr device_;
 };
 
-}  // namespace fixtures
+}  // namespace talvenia::fixtures

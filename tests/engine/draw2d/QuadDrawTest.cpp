@@ -6,6 +6,8 @@
 #include "engine/draw2d/DrawState2D.h"
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using namespace draw2d;
@@ -170,3 +172,5 @@ TEST_F(QuadDrawTest, FloatPositionKeepsItsFraction) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

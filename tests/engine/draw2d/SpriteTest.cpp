@@ -11,6 +11,8 @@
 #include "fixtures/GoldenImage.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class SpriteTest : public GraphicsFixture {
@@ -206,3 +208,5 @@ TEST_F(SpriteTest, EntriesTakeTheGraphicsDevice) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace talvenia::engine {
+
 namespace {
 
 TEST(Vertex2D, RecordsAndDefaults) {
@@ -174,3 +176,5 @@ TEST(Vertex2D, StripQuads) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

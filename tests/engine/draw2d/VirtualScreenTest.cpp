@@ -6,6 +6,8 @@
 #include "engine/draw2d/QuadDraw.h"
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 TEST(ScreenFit, LargestCentredFourByThree) {
@@ -159,3 +161,5 @@ TEST_F(VirtualScreenTest, WithoutDeviceDepthTheScreenHasNone) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 #include "DeviceFixture.h"
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using namespace draw2d;
@@ -163,3 +165,5 @@ TEST_F(WidePictureTest, GoldenWidePair) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -15,6 +15,8 @@
 #include "lib/hash/Md5.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 constexpr std::uint32_t kGlyphFont = 0x01000000, kStoryFont = 0x02000000;
@@ -147,3 +149,5 @@ TEST_F(FontTableTest, RegisterRefusals) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

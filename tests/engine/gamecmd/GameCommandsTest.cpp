@@ -5,6 +5,8 @@
 #include "engine/save/GlobalSave.h"
 #include "engine/scenario/ScenarioTestSupport.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using scenariotest::ScenarioTaskTest;
@@ -34,3 +36,5 @@ TEST_F(ScenarioTaskTest, RegExtraCGMarksPicturesUntilOneIsOutOfRange) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -6,6 +6,8 @@
 
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 TEST(AlphaSurface, PitchFollowsTheAlignment) {
@@ -53,3 +55,5 @@ TEST(AlphaSurface, FillLeavesPaddingAndClearTakesAll) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

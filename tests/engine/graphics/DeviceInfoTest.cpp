@@ -4,6 +4,8 @@
 
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 gpu::DisplayInfo DisplayWithout800x600() {
@@ -129,3 +131,5 @@ TEST(DeviceInfo, RecordAccessorMisuse) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -8,6 +8,8 @@
 #include "engine/graphics/Graphics.h"
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::engine {
+
 class GraphicsFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(CreateGraphics(graphics_, true), S_OK); }
@@ -40,3 +42,5 @@ protected:
     gpu::WindowId window_ = &windowObject_;
     CGraphics graphics_;
 };
+
+}  // namespace talvenia::engine

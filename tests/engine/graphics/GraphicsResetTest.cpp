@@ -7,6 +7,8 @@
 #include "engine/graphics/Graphics.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using GraphicsResetTest = GraphicsFixture;
@@ -202,3 +204,5 @@ TEST_F(GraphicsResetTest, DeleteAllLeavesNothingRegistered) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -11,6 +11,8 @@
 #include "platform/gpu/Math.h"
 #include "platform/gpu/PixelFormat.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using GraphicsTest = GraphicsFixture;
@@ -265,3 +267,5 @@ TEST(NextPowerOfTwo, Values) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

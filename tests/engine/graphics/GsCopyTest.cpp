@@ -9,6 +9,8 @@
 #include "fixtures/GoldenImage.h"
 #include "platform/gpu/PixelFormat.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using GsCopyTest = GraphicsFixture;
@@ -187,3 +189,5 @@ TEST_F(GsCopyTest, PaintScopeBeginsAndEndsTheScene) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+namespace talvenia::engine {
+
 namespace {
 
 TEST(OwnerLock, InactiveLockDoesNothing) {
@@ -57,3 +59,5 @@ TEST(OwnerLock, DeactivationReleasesWaiters) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 TEST(PixelMasks, KnownAndUnknownFormats) {
@@ -93,3 +95,5 @@ TEST(PixelMasks, FilterModes) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 #include "GraphicsFixture.h"
 #include "platform/gpu/PixelFormat.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using SurfaceTest = GraphicsFixture;
@@ -100,3 +102,5 @@ TEST_F(SurfaceTest, OutOfVideoMemoryReportsTheParameters) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 
 #include "GraphicsFixture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using TextureTest = GraphicsFixture;
@@ -162,3 +164,5 @@ TEST_F(TextureTest, FillColourWritesEveryLevel) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

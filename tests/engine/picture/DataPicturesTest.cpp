@@ -12,6 +12,8 @@
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using fixtures::Gaf4Container;
@@ -145,3 +147,5 @@ TEST_F(DataPicturesTest, LookUpsByName) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

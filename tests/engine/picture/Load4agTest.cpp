@@ -8,6 +8,8 @@
 #include "PictureFixture.h"
 #include "lib/thread/ThreadWorker.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using fixtures::Bytes;
@@ -144,3 +146,5 @@ TEST_F(Load4agTest, JobRefusesAnUnknownIdentifierAsInvalidData) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -14,6 +14,8 @@
 #include "fixtures/TempDir.h"
 #include "platform/os/File.h"
 
+namespace talvenia::engine {
+
 class PictureFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,3 +66,5 @@ protected:
     gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
     int window_ = 0;
 };
+
+}  // namespace talvenia::engine

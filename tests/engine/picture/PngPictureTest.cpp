@@ -6,6 +6,8 @@
 #include "fixtures/CodecStreams.h"
 #include "lib/image/PngLoader.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using fixtures::Bytes;
@@ -137,3 +139,5 @@ TEST_F(PngPictureTest, SaveSurfaceClipsAndWritesTopBits) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

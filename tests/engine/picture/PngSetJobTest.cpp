@@ -9,6 +9,8 @@
 #include "lib/thread/ThreadWorker.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class PngSetJobTest : public PictureFixture {
@@ -89,3 +91,5 @@ TEST_F(PngSetJobTest, LoadPngFileClosesTheFile) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -6,6 +6,8 @@
 #include "fixtures/CodecStreams.h"
 #include "lib/file/File.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using fixtures::Gaf4Container;
@@ -60,3 +62,5 @@ TEST_F(TextureArrayTest, EmptyContainerFailedEntryAndCancel) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

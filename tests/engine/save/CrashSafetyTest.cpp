@@ -19,6 +19,8 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 struct Subject {
@@ -133,3 +135,5 @@ TEST(SafeFileWriterTest, AFailedWriteKeepsThePreviousFileAndRemovesTheTemporary)
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace talvenia::engine {
+
 namespace {
 
 TEST(FileTimeTest, CivilTimesInHundredsOfNanosecondsSince1601) {
@@ -21,3 +23,5 @@ TEST(FileTimeTest, CivilTimesInHundredsOfNanosecondsSince1601) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -17,6 +17,8 @@
 #include "lib/hash/Crc16.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 constexpr std::uint64_t kCreated = 0x01D9ABCDEF012345;
 
@@ -245,3 +247,5 @@ TEST_F(GlobalSaveTest, ReadFallsBackToTheBackup) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

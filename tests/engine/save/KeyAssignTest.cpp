@@ -14,6 +14,8 @@
 #include "lib/file/File.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class KeyAssignTest : public ::testing::Test {
@@ -214,3 +216,5 @@ TEST_F(KeyAssignTest, ApplyBindsMouseButtonsThenEveryKey) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -16,6 +16,8 @@
 #include "lib/file/File.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 constexpr std::size_t kBody = 28;  // first body byte in the file
 
@@ -194,3 +196,5 @@ TEST_F(SystemInfFileTest, LoadFallsBackToTheBackup) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 #include "engine/tables/SpeakerTable.h"
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class SystemInfTest : public ::testing::Test {
@@ -191,3 +193,5 @@ TEST_F(SystemInfTest, Switches) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

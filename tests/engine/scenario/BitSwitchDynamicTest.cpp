@@ -9,6 +9,8 @@
 #include "fixtures/TempDir.h"
 #include "lib/file/File.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class BitSwitchDynamicTest : public ::testing::Test {
@@ -131,3 +133,5 @@ TEST_F(BitSwitchDynamicTest, DamagedChunksAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "fixtures/TempDir.h"
 #include "lib/file/File.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class ParamAccessTest : public ::testing::Test {
@@ -219,3 +221,5 @@ TEST_F(SavedStacksTest, CodeAddressesAndWriteFailuresFailTheSave) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

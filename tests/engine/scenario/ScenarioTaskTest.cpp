@@ -10,6 +10,8 @@
 #include "engine/task/TaskTestSupport.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using scenariotest::ScenarioTaskTest;
@@ -232,3 +234,5 @@ TEST_F(ScenarioTaskTest, CreatedTaskRunsInTheControllersFrame) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -20,6 +20,8 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
 
+namespace talvenia::engine {
+
 namespace scenariotest {
 
 class FakeSceneParams final : public IScenarioSceneParams {
@@ -111,3 +113,5 @@ protected:
 };
 
 }  // namespace scenariotest
+
+}  // namespace talvenia::engine

@@ -10,6 +10,8 @@
 #include "lib/file/File.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class ScenarioVariableTest : public ::testing::Test {
@@ -133,3 +135,5 @@ TEST_F(ScenarioVariableTest, LookUpByNameAsksTheLocalStoreQuietly) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

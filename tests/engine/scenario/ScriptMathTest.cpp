@@ -8,6 +8,8 @@
 #include "ScenarioTestSupport.h"
 #include "engine/scenario/ScriptCommandTable.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using scenariotest::ScenarioTaskTest;
@@ -164,3 +166,5 @@ TEST(CountBitsTest, CountsTheLowestBits) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -8,6 +8,8 @@
 #include "lib/timer/FrameTimer.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using scenariotest::ScenarioTaskTest;
@@ -255,3 +257,5 @@ TEST_F(ScriptStdTest, StopEndsTheFrameNopContinues) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 #include "engine/scenario/SavedString.h"
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class FakeHost final : public ISkipStateHost {
@@ -130,3 +132,5 @@ TEST(SavedStringTest, BoundedAtTenTwentyFourCharacters) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

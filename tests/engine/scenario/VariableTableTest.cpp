@@ -11,6 +11,8 @@
 #include "lib/file/File.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 class VariableTableTest : public ::testing::Test {
@@ -121,3 +123,5 @@ TEST_F(VariableTableTest, LoadBuildsBothStoresWithinTheirCapacities) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -24,6 +24,8 @@
 #include "lib/timer/FrameTimer.h"
 #include "platform/gpudraw/SoftwareRasteriser.h"
 
+namespace talvenia::engine {
+
 namespace screentest {
 
 inline std::uint32_t& Now() {
@@ -111,3 +113,5 @@ protected:
 };
 
 }  // namespace screentest
+
+}  // namespace talvenia::engine

@@ -6,6 +6,8 @@
 
 #include "ScreenFixture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using State = CTaskWork_WaitScreen::State;
@@ -137,3 +139,5 @@ TEST_F(WaitScreenTest, DrawListAtFullStrengthAndHalfway) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 TEST(SpeakerTableTest, FlagsColoursAndLookUps) {
@@ -46,3 +48,5 @@ TEST(KeyCommandTableTest, LabelsAndHelp) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -6,6 +6,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using namespace tasktest;
@@ -411,3 +413,5 @@ TEST_F(TaskControllerTest, ClearReleasesEveryNodeWithItsCallback) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 #include "TaskTestSupport.h"
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using namespace tasktest;
@@ -257,3 +259,5 @@ TEST(TaskInfoTest, AttachWorkKeepsAnExistingWork) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

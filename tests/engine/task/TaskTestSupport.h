@@ -11,6 +11,8 @@
 #include "engine/task/TaskUtility.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::engine {
+
 namespace tasktest {
 
 // Stand-ins for the objects the controller only passes along.
@@ -236,3 +238,5 @@ public:
 };
 
 }  // namespace tasktest
+
+}  // namespace talvenia::engine

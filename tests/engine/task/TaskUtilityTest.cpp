@@ -8,6 +8,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using namespace tasktest;
@@ -220,3 +222,5 @@ TEST_F(TaskUtilityTest, DeleteWorkAndEndEndsTheTask) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

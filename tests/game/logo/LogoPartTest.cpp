@@ -10,6 +10,8 @@
 #include "game/logo/LogoPartWork.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::game {
+
 namespace {
 
 using LogoState = CTWrok_Logo::State;
@@ -156,3 +158,5 @@ TEST_F(LogoPartTest, EntryRefusesARootWithAWork) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::game

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace talvenia::lib {
+
 namespace {
 
 // A tree given as child lists; items, mouse containment, skips and the
@@ -162,3 +164,5 @@ TEST(UpdateFocus, KeyboardAndCancel) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -12,6 +12,8 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
@@ -162,3 +164,5 @@ TEST(SaveSurfacePng, ArgbSurfaceBecomesRgbWithAlphaDropped) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

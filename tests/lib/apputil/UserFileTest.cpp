@@ -10,6 +10,8 @@
 
 #include "fixtures/TempDir.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(GetUserFilePath, OnlyPlainFilesBelowTheDocumentsFolder) {
@@ -52,3 +54,5 @@ TEST(TestFileAttributes, MissingIsMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

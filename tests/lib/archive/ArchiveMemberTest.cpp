@@ -11,6 +11,8 @@
 #include "fixtures/VoskWriter.h"
 #include "lib/archive/Vosk.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -185,3 +187,5 @@ TEST_F(ArchiveMemberTest, FindDefOrBinPrefersTheText) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -10,6 +10,8 @@
 #include "fixtures/TempDir.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Id;
@@ -86,3 +88,5 @@ TEST_F(ExternalMd5ListTest, AddRefusals) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(FormatUtilTest, Durations) {
@@ -89,3 +91,5 @@ TEST(FormatUtilTest, BustupNames) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -11,6 +11,8 @@
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -371,3 +373,5 @@ TEST_F(SplitVoskTest, VolumeNamesDoNotLeaveTheIndexFolder) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

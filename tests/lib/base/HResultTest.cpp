@@ -7,6 +7,8 @@
 
 #include "platform/os/LastError.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(HResult, FromWin32) {
@@ -103,3 +105,5 @@ TEST(HResult, SignDecidesAndStreamsShowTheBits) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace talvenia::lib {
+
 namespace {
 
 std::vector<std::uintptr_t> Ring(const CChain& head) {
@@ -38,3 +40,5 @@ TEST(ChainTest, InsertAfterBeforeAndMoveBetweenRings) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -4,6 +4,8 @@
 
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(HandleListTest, CapacityBounds) {
@@ -81,3 +83,5 @@ TEST(HandleListTest, GenerationWrapsToOne) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

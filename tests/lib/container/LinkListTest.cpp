@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace talvenia::lib {
+
 namespace {
 
 struct Always {
@@ -86,3 +88,5 @@ TEST(LinkListTest, HeadLeavingARingHandsOverTheHeadRole) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

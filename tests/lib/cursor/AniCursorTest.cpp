@@ -8,6 +8,8 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::AniFile;
@@ -158,3 +160,5 @@ TEST(AniCursor, LoadsFromFile) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -8,6 +8,8 @@
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 class CursorTableTest : public ::testing::Test {
@@ -105,3 +107,5 @@ TEST(AnimatedCursor, StepsByTheRates) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

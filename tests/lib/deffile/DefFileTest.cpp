@@ -12,6 +12,8 @@
 #include "lib/hash/Crc16.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -291,3 +293,5 @@ TEST(DefFileNumberValueTest, Values) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

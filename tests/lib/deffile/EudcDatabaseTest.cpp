@@ -10,6 +10,8 @@
 #include "fixtures/TempDir.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::EudcFontDef;
@@ -136,3 +138,5 @@ TEST_F(EudcDatabaseTest, CharOutsideABlockIsUnknown) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -11,6 +11,8 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(CrcIo, ShortReadSetsEndOfFileAndKeepsTheCrc) {
@@ -24,7 +26,7 @@ TEST(CrcIo, ShortReadSetsEndOfFileAndKeepsTheCrc) {
     std::uint8_t buf[4];
     std::uint16_t crc = 0xBEEF;
     EXPECT_FALSE(ReadWithCrc(h, buf, 4, &crc));
-    EXPECT_EQ(os::GetLastError(), ERROR_HANDLE_EOF);
+    EXPECT_EQ(os::GetLastError(), os::ERROR_HANDLE_EOF);
     EXPECT_EQ(crc, 0xBEEF);
     ASSERT_TRUE(os::SetFilePointer(h, 0, os::kSeekBegin, nullptr));
     crc = 0;
@@ -99,3 +101,5 @@ TEST(CrcIo, BufferRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -11,6 +11,8 @@
 #include "fixtures/TempDir.h"
 #include "lib/hash/Crc16.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 fixtures::Bytes Pattern(std::size_t n) {
@@ -204,3 +206,5 @@ TEST(RWFile, Md5OfEmptyAndWrittenFiles) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(Crc16, CheckValues) {
@@ -71,3 +73,5 @@ TEST(Crc16, ByteOrderHelpers) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

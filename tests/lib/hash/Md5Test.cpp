@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace talvenia::lib {
+
 namespace {
 
 struct Vector {
@@ -96,3 +98,5 @@ TEST(Md5, HexConversions) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -13,6 +13,8 @@
 #include "lib/image/Gaf4Format.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -404,3 +406,5 @@ TEST(Gaf4Keys, UnscramblingIsIndexedByOffset) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -11,6 +11,8 @@
 #include "lib/image/Gaf4Contents.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -180,3 +182,5 @@ TEST(Read4agOrigin, RecordOrRefusal) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

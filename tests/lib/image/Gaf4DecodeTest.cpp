@@ -14,6 +14,8 @@
 #include "lib/image/PixelTarget.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -191,3 +193,5 @@ TEST(Gaf4Decode, JpegPictureWithPngAlpha) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

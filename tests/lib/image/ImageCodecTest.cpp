@@ -7,6 +7,8 @@
 #include "lib/image/ImageCodec.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(CodecApiVersion, UpperHalfAndMiddleByteDecide) {
@@ -118,3 +120,5 @@ TEST(FileWindow, RewindsToStartAndReadsExactly) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -11,6 +11,8 @@
 #include "lib/image/JpegLoader.h"
 #include "lib/image/PixelTarget.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -147,3 +149,5 @@ TEST(JpegLoader, CallbacksCancelAndTargets) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -16,6 +16,8 @@
 #include "lib/image/PixelTarget.h"
 #include "lib/image/PngLoader.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -170,3 +172,5 @@ TEST_F(MagickPictures, CmykJpegReadsItsHeaderButDoesNotDecode) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

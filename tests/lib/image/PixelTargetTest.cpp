@@ -7,6 +7,8 @@
 #include "lib/image/ImageCodec.h"
 #include "lib/image/PixelTarget.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(AnalyseTargetMask, ShiftsByPlaceAndWidth) {
@@ -244,3 +246,5 @@ TEST(RowConverters, LongRowsMatchPixelByPixel) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -10,6 +10,8 @@
 #include "lib/image/PngLoader.h"
 #include "lib/image/PngWriter.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -257,3 +259,5 @@ TEST(PngWriter, Refusals) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -5,6 +5,8 @@
 
 #include "lib/image/SoftSurface.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(SoftBlendModeName, KnownAndUnknown) {
@@ -70,3 +72,5 @@ TEST(BoundingRectOfTwo, Unites) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -7,6 +7,8 @@
 #include "lib/base/HResult.h"
 #include "platform/input/VirtualKey.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 // A short replayed session drives the input object frame by frame, pads
@@ -60,3 +62,5 @@ TEST(InputFeed, ReplayedSessionReachesTheCommandWords) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -8,6 +8,8 @@
 #include "platform/input/KeyboardState.h"
 #include "platform/input/VirtualKey.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 constexpr std::uint32_t kFire = 0x100;
@@ -247,3 +249,5 @@ TEST(InputPlus, ShiftSidesAlsoHoldTheSidelessKey) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

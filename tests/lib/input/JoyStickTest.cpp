@@ -10,6 +10,8 @@
 #include "lib/input/Input.h"
 #include "platform/input/ScriptedGamePad.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using input::EventType;
@@ -197,3 +199,5 @@ TEST(DI, OpensAtMostSixteenPadsAndLogsEach) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -10,6 +10,8 @@
 #include "lib/input/JoyStick.h"
 #include "platform/input/SdlInput.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 class SdlPadTest : public ::testing::Test {
@@ -85,3 +87,5 @@ TEST_F(SdlPadTest, AxesHatsAndTappedButtonsReachTheInputObject) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

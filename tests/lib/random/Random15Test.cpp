@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(Random15Test, SequenceFromSeedOneAndReseeding) {
@@ -20,3 +22,5 @@ TEST(Random15Test, SequenceFromSeedOneAndReseeding) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

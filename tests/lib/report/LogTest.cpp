@@ -15,6 +15,8 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 class LogTest : public ::testing::Test {
@@ -137,3 +139,5 @@ TEST_F(LogTest, ConcurrentReportersNeverInterleaveRecords) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

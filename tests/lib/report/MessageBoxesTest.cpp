@@ -8,6 +8,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/dialog/MessageBox.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(MessageBoxes, MsgBoxShowsWithTitleAndLogsInformation) {
@@ -63,3 +65,5 @@ TEST(MessageBoxes, ReportBoxShowsNothingAndAnswersOk) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -8,6 +8,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 std::string Prefix(const char* file, unsigned line) {
@@ -105,3 +107,5 @@ TEST(Report, MessagesAreCutAt1024Characters) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -14,6 +14,8 @@
 #include "lib/file/File.h"
 #include "lib/hash/Crc16.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -217,3 +219,5 @@ TEST_F(CdReaderTest, CursorStepsWrapsAndReadsStrings) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -12,6 +12,8 @@
 #include "fixtures/VoskWriter.h"
 #include "lib/archive/ArchiveMember.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -235,3 +237,5 @@ TEST_F(BinaryLoaderTest, TablesComeFromTheirArchive) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

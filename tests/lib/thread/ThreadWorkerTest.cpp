@@ -12,6 +12,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 // What the jobs of one test did, in order.
@@ -409,3 +411,5 @@ TEST(ThreadJobTest, DefaultInfoIsNoData) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

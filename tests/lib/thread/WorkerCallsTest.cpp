@@ -6,6 +6,8 @@
 
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 // Ends with the given worker result and code once released.
@@ -95,3 +97,5 @@ TEST(WorkerCalls, NoWorkerIsAFailure) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace talvenia::lib {
+
 namespace {
 
 std::uint32_t g_now = 0;
@@ -87,3 +89,5 @@ TEST_F(FrameTimerTest, PausesAndClockWrapAreNotCounted) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -6,6 +6,8 @@
 
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using Rects = std::vector<SDirtyRect>;
@@ -117,3 +119,5 @@ TEST_F(DirtyAreaTest, SizesAndSharedWork) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

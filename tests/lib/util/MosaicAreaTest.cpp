@@ -9,6 +9,8 @@
 #include "fixtures/MosaicWriter.h"
 #include "fixtures/ReportCapture.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 using fixtures::Bytes;
@@ -162,3 +164,5 @@ TEST_F(EsMosaicAreaTest, FromTheStream) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

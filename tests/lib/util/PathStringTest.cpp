@@ -7,6 +7,8 @@
 #include "fixtures/ReportCapture.h"
 #include "lib/util/NameCompare.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(PathStringTest, ExtensionAndFileName) {
@@ -77,3 +79,5 @@ TEST(NameCompareTest, OrderIgnoresTheCaseOfSingleByteLettersOnly) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

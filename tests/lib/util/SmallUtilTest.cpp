@@ -3,6 +3,8 @@
 #include "lib/util/FrameRateCounter.h"
 #include "lib/util/Hermite.h"
 
+namespace talvenia::lib {
+
 namespace {
 
 TEST(HermiteTest, BasisSumsToOneAndEndsAtTheKeys) {
@@ -40,3 +42,5 @@ TEST(FrameRateCounterTest, MeasuresOncePerSecond) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::lib

@@ -6,6 +6,8 @@
 
 #include "platform/bootcfg/BootScript.h"
 
+namespace talvenia::bootcfg {
+
 namespace {
 
 using namespace bootcfg;
@@ -161,3 +163,5 @@ TEST_F(BootCfgTest, SettingsEventAndRefusals) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::bootcfg

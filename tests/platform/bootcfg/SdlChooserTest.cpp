@@ -8,6 +8,8 @@
 
 #include "platform/bootcfg/BootScript.h"
 
+namespace talvenia::bootcfg {
+
 namespace {
 
 using namespace bootcfg;
@@ -59,3 +61,5 @@ TEST_F(SdlChooserTest, EscapeCancels) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::bootcfg

@@ -7,6 +7,8 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/window/Window.h"
 
+namespace talvenia::dialog {
+
 namespace {
 
 TEST(SystemMessageBoxTest, HeadlessAnswersByScriptThenDefault) {
@@ -61,3 +63,5 @@ TEST(SystemMessageBoxTest, LayoutOfFlags) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::dialog

@@ -11,6 +11,8 @@
 #include "platform/os/LastError.h"
 #include "platform/text/Cp932.h"
 
+namespace talvenia::font {
+
 namespace {
 
 font::FontPtr Make(const char* faceCp932, std::int32_t height, std::int32_t weight = 0) {
@@ -160,3 +162,5 @@ TEST(Font, TextRunCoversItsCellAndAdvances) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::font

@@ -9,7 +9,7 @@
 #include "platform/gpu/PixelFormat.h"
 #include "platform/gpu/Runtime.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 class DeviceTest : public ::testing::Test {
@@ -518,4 +518,4 @@ TEST_F(DeviceTest, DrawCallsNeedAScene) {
 }
 
 }  // namespace
-}  // namespace gpu
+}  // namespace talvenia::gpu

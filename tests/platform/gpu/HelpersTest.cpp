@@ -4,7 +4,7 @@
 
 #include "platform/gpu/PixelFormat.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 SurfacePtr Plain(std::uint32_t w, std::uint32_t h, Format f) {
@@ -67,4 +67,4 @@ TEST(Helpers, FillTextureWritesEveryLevelAndMarksItDirty) {
 }
 
 }  // namespace
-}  // namespace gpu
+}  // namespace talvenia::gpu

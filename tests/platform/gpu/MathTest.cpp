@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 void ExpectNear(const Matrix& got, const float (&want)[4][4]) {
@@ -64,4 +64,4 @@ TEST(Math, RotationsTurnAxesAndMultiplyComposes) {
 }
 
 }  // namespace
-}  // namespace gpu
+}  // namespace talvenia::gpu

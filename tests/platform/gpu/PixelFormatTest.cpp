@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 TEST(PixelFormat, PackAndUnpack) {
@@ -93,4 +93,4 @@ TEST(PixelFormat, ConvertRowsHonoursPitchesAndRefusesUnknownFormats) {
 }
 
 }  // namespace
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -7,7 +7,7 @@
 
 #include "platform/gpu/Runtime.h"
 
-namespace gpu {
+namespace talvenia::gpu {
 namespace {
 
 class SdlPresenterTest : public ::testing::Test {
@@ -54,4 +54,4 @@ TEST_F(SdlPresenterTest, PresentedFrameReachesTheWindow) {
 }
 
 }  // namespace
-}  // namespace gpu
+}  // namespace talvenia::gpu

@@ -6,6 +6,8 @@
 
 #include "platform/gpu/Runtime.h"
 
+namespace talvenia::gpudraw {
+
 namespace {
 
 using namespace gpu;
@@ -92,3 +94,5 @@ TEST_F(SoftwareRasteriserTest, DrawsWithTheDeviceStateIntoItsTarget) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::gpudraw

@@ -8,6 +8,8 @@
 #include "platform/input/ScriptedGamePad.h"
 #include "platform/input/VirtualKey.h"
 
+namespace talvenia::input {
+
 namespace {
 
 using input::EventType;
@@ -140,3 +142,5 @@ TEST(ScriptedGamePad, BuffersChangesUpToItsSizeAndReportsLoss) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::input

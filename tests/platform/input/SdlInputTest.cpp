@@ -6,6 +6,8 @@
 
 #include "platform/input/VirtualKey.h"
 
+namespace talvenia::input {
+
 namespace {
 
 using input::EventType;
@@ -164,3 +166,5 @@ TEST(SdlInput, PadSystemWithoutDevicesOpensNothing) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::input

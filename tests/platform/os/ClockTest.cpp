@@ -4,6 +4,8 @@
 
 #include "platform/os/Process.h"
 
+namespace talvenia::os {
+
 namespace {
 
 TEST(OsClock, LocalTimeFieldsAreInRange) {
@@ -37,3 +39,5 @@ TEST(OsProcess, DocumentsFolderFollowsXdgDataHome) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::os

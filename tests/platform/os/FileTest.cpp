@@ -12,6 +12,8 @@
 #include "platform/os/Path.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::os {
+
 namespace {
 
 TEST(OsFile, ErrorsInWin32Numbering) {
@@ -135,3 +137,5 @@ TEST(OsLastError, ErrnoMapping) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::os

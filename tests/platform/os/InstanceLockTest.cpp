@@ -9,6 +9,8 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::os {
+
 namespace {
 
 class InstanceLockTest : public ::testing::Test {
@@ -73,3 +75,5 @@ TEST_F(InstanceLockTest, ChannelCarriesTheAnswer) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::os

@@ -6,6 +6,8 @@
 
 #include "platform/os/Process.h"
 
+namespace talvenia::os {
+
 namespace {
 
 TEST(OsThread, PrioritiesOfAThreadById) {
@@ -31,3 +33,5 @@ TEST(OsThread, PrioritiesOfAThreadById) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::os

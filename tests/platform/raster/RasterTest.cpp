@@ -10,6 +10,8 @@
 
 #include "fixtures/GoldenImage.h"
 
+namespace talvenia::raster {
+
 namespace {
 
 using namespace raster;
@@ -659,3 +661,5 @@ TEST(Raster, GoldenScenes) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::raster

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace talvenia::text {
+
 namespace {
 
 TEST(Cp932, LeadBytes) {
@@ -56,3 +58,5 @@ TEST(Cp932, LiteralsConvertOnceAndStay) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::text

@@ -10,6 +10,8 @@
 #include "platform/gpu/Device.h"
 #include "platform/os/Clock.h"
 
+namespace talvenia::window {
+
 namespace {
 
 class WindowTest : public ::testing::Test {
@@ -305,3 +307,5 @@ TEST_F(WindowTest, WindowPictureIsTheLastShownFrameWhileTheSinkLives) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::window
