@@ -15,6 +15,16 @@ namespace talvenia::app {
 
 namespace {
 
+// A window-mode boot choice of the software runtime.
+SBootConfig Block(std::uint32_t deviceType) {
+    SBootConfig block;
+    block.deviceType = deviceType;
+    block.screenFormat = 0;
+    block.textureFormat = 21;
+    block.textureFilter = 1;
+    return block;
+}
+
 TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
     fixtures::ReportCapture capture;
     ResetSystemInf();
@@ -30,12 +40,7 @@ TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
         SCOPED_TRACE(c.deviceType);
         ClearExitError();
         CDeviceSteps steps(&runtime, nullptr, nullptr);
-        SBootConfig block;
-        block.deviceType = c.deviceType;
-        block.screenFormat = 0;
-        block.textureFormat = 21;
-        block.textureFilter = 1;
-        EXPECT_EQ(CreateDevice(steps, block, 22), c.hr);
+        EXPECT_EQ(CreateDevice(steps, Block(c.deviceType), 22), c.hr);
         EXPECT_EQ(GetExitError().errorClass, c.exitClass);
         if (c.hr == S_OK) {
             EXPECT_NE(steps.Graphics().GetDevicePointer(), nullptr);
@@ -49,6 +54,30 @@ TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
     }
     EXPECT_EQ(GetTaskController(), nullptr) << "the steps give everything back";
     EXPECT_EQ(GetAppWorker(), nullptr);
+    ResetSystemInf();
+    ClearExitError();
+}
+
+// Without its virtual screen the program would draw nothing: a reset that
+// cannot make it again fails, and a later one with room brings it back.
+TEST(DeviceStepsTest, AResetWithoutRoomForTheVirtualScreenFails) {
+    fixtures::ReportCapture capture;
+    ResetSystemInf();
+    ClearExitError();
+    SetMainThreadId(os::GetCurrentThreadId());
+    gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
+    CDeviceSteps steps(&runtime, nullptr, nullptr);
+    ASSERT_EQ(CreateDevice(steps, Block(1), 22), S_OK);
+    gpu::Device* device = steps.Graphics().GetDevicePointer();
+    const std::uint64_t budget = device->GetAvailableTextureMem() + 100000000ull;
+    device->SetVideoMemory(budget);
+    const std::uint64_t used = budget - device->GetAvailableTextureMem();
+    device->SetVideoMemory(used - 1);  // the screen's own memory less a byte
+    EXPECT_TRUE(Failed(steps.Graphics().Reset(0, true)));
+    EXPECT_EQ(g_VFS.Texture(), nullptr);
+    device->SetVideoMemory(budget);
+    EXPECT_EQ(steps.Graphics().Reset(0, true), S_OK);
+    EXPECT_NE(g_VFS.Texture(), nullptr);
     ResetSystemInf();
     ClearExitError();
 }

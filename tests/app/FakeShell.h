@@ -48,6 +48,7 @@ public:
     HRESULT probeHr = S_OK;
     HRESULT initHr = S_OK;
     HRESULT bootHr = S_OK;
+    HRESULT saveHr = S_OK;
     bool bootFlagSeen = false;
     bool settingsFound = true;
     bool frontAnswer = true;
@@ -94,7 +95,7 @@ public:
     void ResetSystemInf() override { Call("ResetSystemInf"); }
     void StoreCentredWindowPosition() override { Call("StoreCentredWindowPosition"); }
     bool OpenSettingsSheet() override { return Call("OpenSettingsSheet"), true; }
-    HRESULT SaveSystemInf() override { return Call("SaveSystemInf"), S_OK; }
+    HRESULT SaveSystemInf() override { return Call("SaveSystemInf"), saveHr; }
     bool BringToFront() override { return Call("BringToFront"), frontAnswer; }
 
     std::uint32_t Now() override { return now; }

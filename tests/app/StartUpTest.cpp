@@ -103,6 +103,13 @@ TEST_F(StartUpTest, SettingsOnlyRunCreatesMissingSettings) {
     EXPECT_FALSE(HasExitError());
 }
 
+TEST_F(StartUpTest, SettingsOnlyRunSaysWhetherTheSettingsWereSaved) {
+    EXPECT_TRUE(RunSettingsOnly(shell));
+    shell.saveHr = HR_REFUSED;  // configuration mode
+    EXPECT_FALSE(RunSettingsOnly(shell));
+    EXPECT_EQ(shell.calls.back(), "SaveSystemInf");
+}
+
 TEST_F(StartUpTest, FailurePaths) {
     // An environment failure after the install folders recorded class 2
     // keeps that first cause.

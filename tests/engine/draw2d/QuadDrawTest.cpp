@@ -171,6 +171,24 @@ TEST_F(QuadDrawTest, FloatPositionKeepsItsFraction) {
     EXPECT_EQ(Screen(9, 1) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST_F(QuadDrawTest, ATextureTheDeviceCannotBindIsRefusedAndNothingIsDrawn) {
+    // A system-memory texture cannot be a stage's texture: the draw must not
+    // go ahead untextured and claim success.
+    gpu::TexturePtr system;
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, gpu::fmt::A8R8G8B8, gpu::Pool::SystemMem, &system),
+              S_OK);
+    fixtures::ReportCapture capture;
+    FillScreen([](int, int) { return 0; });
+    EXPECT_EQ(DrawSpriteOnDevice(device_.get(), nullptr, 0, 0, system, nullptr, 8, 0, 0, 1, 1, 0,
+                                 0xFFFFFF, 255, 0),
+              HR_INVALID_CALL);
+    EXPECT_EQ(DrawSpriteOnDeviceF(device_.get(), nullptr, 0, 0, system, nullptr, 8, 0, 0, 1, 1, 0,
+                                  0xFFFFFF, 255, 0),
+              HR_INVALID_CALL);
+    EXPECT_TRUE(capture.Contains("hr=0x8876086C"));
+    EXPECT_EQ(Screen(1, 1) & 0xFFFFFF, 0u);
+}
+
 }  // namespace
 
 }  // namespace talvenia::engine
