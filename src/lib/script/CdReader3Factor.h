@@ -18,9 +18,11 @@ class IRFile;
 
 constexpr HRESULT HR_BAD_DATA = MakeHResult(0x8007049C);
 
-// Compares two code page 932 names as the label tables are sorted: over the
-// shorter length, a double-byte character counting as its 16-bit value,
-// and the shorter name first when that part is equal. <0, 0 or >0.
+// The one order of label names, for sorting the tables and searching them:
+// character by character over the shorter length, a double-byte character
+// counting as its 16-bit value (one that starts at the shorter name's last
+// byte is completed from the longer name), and the shorter name first when
+// that part is equal. A total order; <0, 0 or >0.
 int CompareLabelNames(const char* a, std::uint32_t aLength, const char* b, std::uint32_t bLength);
 
 // A label entry inside the loaded block: {int32 value, u32 length, name}.
