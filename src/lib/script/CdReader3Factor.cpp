@@ -152,8 +152,10 @@ HRESULT CCdReader3Factor::LoadSections(IRFile* file) {
             for (std::uint32_t k = 0; k < length; ++k)
                 entry[kEntryHead + k] ^= format::kCd3ByteXor;
             Crc16Update(entry, kEntryHead + length, &crc);
+            // A label names a unit or the end of the code (a script that
+            // ends in a label), where SetPosition may also stand.
             const auto value = static_cast<std::int32_t>(ReadU32LE(entry));
-            if (value < 0 || static_cast<std::uint32_t>(value) >= codeSize || value % kUnitSize != 0)
+            if (value < 0 || static_cast<std::uint32_t>(value) > codeSize || value % kUnitSize != 0)
                 return Damaged(SRCLOC);
             tableEntries[t][i].bytes = entry;
             offset += kEntryHead + length;

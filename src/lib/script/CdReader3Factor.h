@@ -8,7 +8,8 @@
 // Everything the file says about sizes, counts, label values and string
 // offsets is checked against the member and its sections: a file that
 // breaks them is refused as damaged (0x8007049C), a short one with the
-// end-of-file code (0x80070026).
+// end-of-file code (0x80070026). A label value is a unit's offset or the
+// code size (a label after the last unit).
 #include <cstdint>
 #include <memory>
 

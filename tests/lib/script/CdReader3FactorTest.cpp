@@ -226,12 +226,18 @@ TEST_F(CdReaderTest, DamagedFilesAreRefusedAndLeaveTheReaderEmpty) {
     }
 }
 
-TEST_F(CdReaderTest, LabelValuesMustNameAUnit) {
-    for (const char* at : {"@4", "@16", "@-8"}) {  // not whole units, the code size, negative
+TEST_F(CdReaderTest, LabelValuesMustNameAUnitOrTheEndOfTheCode) {
+    // not whole units, past the code size, negative
+    for (const char* at : {"@4", "@24", "@-8"}) {
         const std::string script = std::string(":j x ") + at + "\n0\n0\n";
         EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(script)), HR_BAD_DATA) << at;
     }
     EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(":j x @8\n0\n0\n")), S_OK);
+    // A script that ends in a label: the label is the code size.
+    ASSERT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile("0\n0\n:j end\n:r back\n")),
+              S_OK);
+    EXPECT_EQ(reader_.FindLabel(CCdReader3Factor::kJumpLabels, "end"), 16);
+    EXPECT_EQ(reader_.FindLabel(CCdReader3Factor::kReturnLabels, "back"), 16);
 }
 
 TEST_F(CdReaderTest, MemberIsBoundedByItsWindow) {
