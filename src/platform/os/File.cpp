@@ -19,7 +19,7 @@ namespace os {
 namespace {
 
 // The open files of this process, for the sharing rules. A duplicate shares
-// the entry of its original (the same open description).
+// the entry of the handle it duplicates (the same open description).
 struct OpenEntry {
     dev_t dev;
     ino_t ino;

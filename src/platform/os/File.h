@@ -67,7 +67,7 @@ bool FlushFile(FileHandle h);
 bool CloseFile(FileHandle h);
 
 // A second handle to the same open file with the same access; it shares the
-// file pointer with the original.
+// file pointer with h.
 FileHandle DuplicateFile(FileHandle h);
 
 bool DeleteFile(const char* path);
