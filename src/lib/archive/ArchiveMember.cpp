@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "lib/archive/Vosk.h"
 #include "lib/report/Report.h"
@@ -66,6 +68,20 @@ const char* HdDataFolder() {
     return DataFolder().c_str();
 }
 
+HRESULT ResolveDataPath(std::string* out, const char* folder, const char* name) {
+    if (out == nullptr || folder == nullptr || name == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    // A root, or a drive or server, would replace the folder; ResolveBelow
+    // refuses the ".." that climb above it.
+    const bool rooted = name[0] == '\\' || name[0] == '/' || (name[0] != '\0' && name[1] == ':');
+    auto path = rooted ? std::nullopt : os::ResolveBelow(folder, name);
+    if (!path)
+        return ReportHr(HResultFromWin32(ERROR_BAD_PATHNAME), SRCLOC, ReportLevel::Error,
+                        "error : content=\"%s\"", name);
+    *out = std::move(*path);
+    return S_OK;
+}
+
 HRESULT BuildLooseMemberPath(char* out, std::size_t size, const char* folder, const char* archive,
                              const char* member) {
     if (out == nullptr || folder == nullptr || archive == nullptr || member == nullptr)
@@ -78,19 +94,16 @@ HRESULT BuildLooseMemberPath(char* out, std::size_t size, const char* folder, co
     else
         stem.clear();
     char relative[kMaxPath + 1];
-    // A member with a drive or server root would replace the folder.
-    if (CombinePath(relative, sizeof relative, stem.c_str(), member) != kCombineOk ||
-        relative[0] == '\\' || (relative[0] != '\0' && relative[1] == ':'))
+    if (CombinePath(relative, sizeof relative, stem.c_str(), member) != kCombineOk)
         return ReportHr(HResultFromWin32(ERROR_BAD_PATHNAME), SRCLOC, ReportLevel::Error,
                         "error : content=\"%s\"", member);
-    const auto path = os::ResolveBelow(folder, relative);
-    if (!path)
-        return ReportHr(HResultFromWin32(ERROR_BAD_PATHNAME), SRCLOC, ReportLevel::Error,
-                        "error : content=\"%s\"", member);
-    if (path->size() + 1 > size)
+    std::string path;
+    if (const HRESULT hr = ResolveDataPath(&path, folder, relative); Failed(hr))
+        return hr;
+    if (path.size() + 1 > size)
         return ReportHr(HResultFromWin32(ERROR_INSUFFICIENT_BUFFER), SRCLOC, ReportLevel::Error,
                         "error");
-    std::memcpy(out, path->c_str(), path->size() + 1);
+    std::memcpy(out, path.c_str(), path.size() + 1);
     return S_OK;
 }
 

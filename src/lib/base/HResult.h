@@ -1,6 +1,6 @@
 #pragma once
 // HRESULT-style result codes: 32-bit signed, negative means failure. The
-// values are those of the original design, since they reach the log, the
+// values are the Win32 and COM ones, since they reach the log, the
 // exit-error box and stored diagnostics unchanged.
 #include <cstdint>
 

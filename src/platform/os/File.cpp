@@ -19,7 +19,7 @@ namespace os {
 namespace {
 
 // The open files of this process, for the sharing rules. A duplicate shares
-// the entry of its original (the same open description).
+// the entry of the handle it duplicates (the same open description).
 struct OpenEntry {
     dev_t dev;
     ino_t ino;
@@ -65,6 +65,18 @@ bool FailErrno() {
     return Fail(Win32ErrorFromErrno(errno));
 }
 
+// The last error of an open that failed with err: a missing folder on the
+// way is "path not found", as the system says it, whatever the disposition.
+std::uint32_t OpenError(const std::string& native, int err) {
+    if (err != ENOENT)
+        return Win32ErrorFromErrno(err);
+    const auto slash = native.find_last_of('/');
+    struct stat parent {};
+    const bool parentMissing = slash != std::string::npos && slash > 0 &&
+                               ::stat(native.substr(0, slash).c_str(), &parent) != 0;
+    return parentMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+}
+
 }  // namespace
 
 FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t share,
@@ -90,6 +102,7 @@ FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t shar
     std::lock_guard guard(Shares().lock);
     struct stat st {};
     const bool existed = ::stat(native.c_str(), &st) == 0;
+    const int statError = existed ? 0 : errno;
     if (existed && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return kInvalidFile;
@@ -115,7 +128,7 @@ FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t shar
             break;
         case FileDisposition::OpenExisting:
             if (!existed) {
-                SetLastError(errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+                SetLastError(OpenError(native, statError));
                 return kInvalidFile;
             }
             break;
@@ -126,19 +139,9 @@ FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t shar
             SetLastError(ERROR_INVALID_PARAMETER);
             return kInvalidFile;
     }
-    // A missing folder on the way is "path not found", as the system says it.
     const int fd = ::open(native.c_str(), flags, 0644);
     if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT) {
-            const auto slash = native.find_last_of('/');
-            struct stat parent {};
-            const bool parentMissing = slash != std::string::npos && slash > 0 &&
-                                       ::stat(native.substr(0, slash).c_str(), &parent) != 0;
-            SetLastError(parentMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
-        } else {
-            SetLastError(Win32ErrorFromErrno(err));
-        }
+        SetLastError(OpenError(native, errno));
         return kInvalidFile;
     }
     struct stat opened {};

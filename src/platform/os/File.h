@@ -45,8 +45,9 @@ enum SeekOrigin : std::uint32_t {
 };
 
 // Opens or creates a file. Access kAccessNone is refused with
-// ERROR_INVALID_PARAMETER. On success the last error is 0 or
-// ERROR_ALREADY_EXISTS as described above.
+// ERROR_INVALID_PARAMETER; a missing folder on the way fails with
+// ERROR_PATH_NOT_FOUND for every disposition. On success the last error is 0
+// or ERROR_ALREADY_EXISTS as described above.
 FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t share,
                       FileDisposition disposition);
 
@@ -66,7 +67,7 @@ bool FlushFile(FileHandle h);
 bool CloseFile(FileHandle h);
 
 // A second handle to the same open file with the same access; it shares the
-// file pointer with the original.
+// file pointer with h.
 FileHandle DuplicateFile(FileHandle h);
 
 bool DeleteFile(const char* path);

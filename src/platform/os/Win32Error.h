@@ -1,6 +1,6 @@
 #pragma once
 // System error numbers in Win32 numbering. They reach the log and the player
-// as HRESULTs (0x8007xxxx), so they keep their original values.
+// as HRESULTs (0x8007xxxx), so they keep their Win32 values.
 #include <cstdint>
 
 constexpr std::uint32_t ERROR_SUCCESS = 0;

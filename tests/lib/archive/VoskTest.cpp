@@ -117,6 +117,8 @@ TEST_F(VoskTest, AbsentMembersAndNumbers) {
     EXPECT_EQ(VoskOpenByName(&h, dir_.File("missing.arc").c_str(), "a", nullptr, nullptr, false),
               kVoskFileNotFound);
     EXPECT_EQ(ArchiveErrorToHr(kVoskFileNotFound), MakeHResult(0x80070002));
+    EXPECT_EQ(VoskOpenByName(&h, dir_.File("nofolder/a.arc").c_str(), "a", nullptr, nullptr, false),
+              kVoskPathNotFound);
 }
 
 TEST_F(VoskTest, ManyMembersAreAllFoundByBisection) {

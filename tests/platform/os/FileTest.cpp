@@ -36,6 +36,32 @@ TEST(OsFile, ErrorsInWin32Numbering) {
     EXPECT_EQ(os::GetLastError(), ERROR_ALREADY_EXISTS);
 }
 
+TEST(OsFile, AMissingFolderOnTheWayIsPathNotFoundForEveryDisposition) {
+    fixtures::TempDir dir;
+    fixtures::WriteFileText(dir.File("file"), "data");
+    struct Case {
+        const char* path;
+        std::uint32_t error;
+    };
+    const Case cases[] = {
+        {"nofolder/x", ERROR_PATH_NOT_FOUND},
+        {"no/folder/x", ERROR_PATH_NOT_FOUND},
+        {"file/x", ERROR_PATH_NOT_FOUND},  // a file where a folder should be
+    };
+    for (const os::FileDisposition disposition :
+         {os::FileDisposition::CreateNew, os::FileDisposition::CreateAlways,
+          os::FileDisposition::OpenExisting, os::FileDisposition::OpenAlways}) {
+        for (const Case& c : cases) {
+            os::SetLastError(0);
+            EXPECT_EQ(os::CreateFile(dir.File(c.path).c_str(), os::kAccessReadWrite, os::kShareNone,
+                                     disposition),
+                      os::kInvalidFile);
+            EXPECT_EQ(os::GetLastError(), c.error)
+                << c.path << ", disposition " << static_cast<int>(disposition);
+        }
+    }
+}
+
 TEST(OsFile, DispositionsReportWhetherTheFileExisted) {
     fixtures::TempDir dir;
     const std::string p = dir.File("f");
