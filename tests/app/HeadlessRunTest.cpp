@@ -162,11 +162,12 @@ TEST_F(HeadlessRunTest, DamagedInstalledDataEndsStartUpWithItsExitError) {
     struct Case {
         const char* file;
         const char* expected;
+        int status;  // the exit error's class
     } cases[] = {
         // A changed cursor no longer matches its listed digest.
-        {"cur/cur02.ani", "ExitErrorReprot entry : error=3, type=3, code=0x8007049c"},
+        {"cur/cur02.ani", "ExitErrorReprot entry : error=3, type=3, code=0x8007049c", 3},
         // A changed private font no longer matches the external-character table.
-        {"eudc1.bin", "code=0x8007049c"},
+        {"eudc1.bin", "code=0x8007049c", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -176,7 +177,7 @@ TEST_F(HeadlessRunTest, DamagedInstalledDataEndsStartUpWithItsExitError) {
         bytes[bytes.size() / 2] ^= 0x5A;
         fixtures::WriteFileBytes(dir.File("install/") + c.file, bytes);
         fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
-        ASSERT_EQ(Wait(Start("5")), 0);
+        ASSERT_EQ(Wait(Start("5")), c.status);
         EXPECT_TRUE(Logged(c.expected));
     }
 }
@@ -211,7 +212,7 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
 
 TEST_F(HeadlessRunTest, MissingInstallFoldersEndWithTheExitError) {
     ::unsetenv("TALVENIA_CD_FOLDER");
-    ASSERT_EQ(Wait(Start("5")), 0);
+    ASSERT_EQ(Wait(Start("5")), 2) << "the exit error's class";
     EXPECT_TRUE(Logged("Reg \"CD\" read failed."));
     EXPECT_TRUE(Logged("ExitErrorReprot entry : error=2, type=3, code=0x80070002"));
     EXPECT_TRUE(Logged(text::Cp932("正しくインストールが完了していない可能性があります。")))

@@ -46,7 +46,12 @@ int MsgBox(platform::WindowHandle owner, std::uint32_t flags, const char* captio
         text[0] = '\0';
     if (n >= static_cast<int>(sizeof text))
         ReportHResultError(SRCLOC, kInsufficientBuffer);
-    Report(CSourceLocation{"MsgBox", 0}, ReportLevel::Information, "%s", text);
+    if (dialog::IsUnattendedQuestionSpent(text, flags))
+        Report(CSourceLocation{"MsgBox", 0}, ReportLevel::Warning,
+               "no one answered this %d times; taken as %d : %s", dialog::kUnattendedAnswerLimit,
+               dialog::EscapeButton(flags), text);
+    else
+        Report(CSourceLocation{"MsgBox", 0}, ReportLevel::Information, "%s", text);
     return dialog::ShowMessageBox(owner, text, caption, flags | dialog::MB_SETFOREGROUND);
 }
 

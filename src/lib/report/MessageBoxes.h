@@ -25,7 +25,9 @@ void SetErrorBoxPresenter(ErrorBoxPresenter presenter);
 
 // Shows a system box; the text is logged at the information level with the
 // location {"MsgBox", 0}. Caption null: the product title. Texts that do not
-// fit 2047 bytes are cut (and the cut reported).
+// fit 2047 bytes are cut (and the cut reported). A question no one is there
+// to answer any more (dialog::IsUnattendedQuestionSpent) is logged as a
+// warning and answered with its escape button.
 int MsgBox(platform::WindowHandle owner, std::uint32_t flags, const char* caption,
            const char* format, ...) TV_PRINTF(4, 5);
 

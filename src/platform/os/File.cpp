@@ -345,6 +345,86 @@ bool FlushFolder(const char* path) {
     return true;
 }
 
+FileHandle CreateFileNoLink(const char* path, std::uint32_t access, std::uint32_t share,
+                            FileDisposition disposition) {
+    if (path == nullptr || (access & kAccessReadWrite) == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return kInvalidFile;
+    }
+    const std::string native = ResolvePathCase(path);
+    const std::uint32_t rw = access & kAccessReadWrite;
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
+                (rw == kAccessRead    ? O_RDONLY
+                 : rw == kAccessWrite ? O_WRONLY
+                                      : O_RDWR);
+    std::lock_guard guard(Shares().lock);
+    struct stat st {};
+    const bool existed = ::lstat(native.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return kInvalidFile;
+    }
+    switch (disposition) {
+        case FileDisposition::CreateAlways:
+            if (existed) {
+                if (FileIsOpen(st.st_dev, st.st_ino)) {
+                    SetLastError(ERROR_SHARING_VIOLATION);
+                    return kInvalidFile;
+                }
+                if (::unlink(native.c_str()) != 0 && errno != ENOENT) {
+                    FailErrno();
+                    return kInvalidFile;
+                }
+            }
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case FileDisposition::CreateNew:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case FileDisposition::OpenExisting:
+            break;
+        case FileDisposition::OpenAlways:
+            flags |= O_CREAT;
+            break;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return kInvalidFile;
+    }
+    const int fd = ::open(native.c_str(), flags, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP)
+            SetLastError(ERROR_ACCESS_DENIED);
+        else if (err == EEXIST)
+            SetLastError(ERROR_FILE_EXISTS);
+        else if (err == ENOENT)
+            SetLastError((flags & O_CREAT) ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+        else
+            SetLastError(Win32ErrorFromErrno(err));
+        return kInvalidFile;
+    }
+    struct stat opened {};
+    std::uint32_t refused = ERROR_SUCCESS;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        refused = ERROR_ACCESS_DENIED;
+    for (const auto& [other, e] : Shares().byFd)
+        if (refused == ERROR_SUCCESS && e.dev == opened.st_dev && e.ino == opened.st_ino &&
+            Conflicts(e, access, share))
+            refused = ERROR_SHARING_VIOLATION;
+    if (refused == ERROR_SUCCESS && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        refused = Win32ErrorFromErrno(errno);
+    if (refused != ERROR_SUCCESS) {
+        ::close(fd);
+        SetLastError(refused);
+        return kInvalidFile;
+    }
+    Shares().byFd[fd] = OpenEntry{opened.st_dev, opened.st_ino, rw, share & kShareReadWrite};
+    const bool reportsExisting = existed && (disposition == FileDisposition::CreateAlways ||
+                                             disposition == FileDisposition::OpenAlways);
+    SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return fd;
+}
+
 PathKind GetPathKind(const char* path) {
     if (path == nullptr)
         return PathKind::Missing;

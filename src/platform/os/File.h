@@ -76,6 +76,16 @@ bool ReplaceFile(const char* source, const char* target);
 // Makes the folder's entries (a rename or a new file in it) durable.
 bool FlushFolder(const char* path);
 
+// CreateFile for the files the program writes, which never goes through a
+// symbolic link at the path's last component: a link there (even one
+// dangling) fails with ERROR_ACCESS_DENIED, as do a folder and anything
+// that is not a regular file (a FIFO never blocks the open). CreateAlways
+// first removes whatever entry is at the path (a stale file, or the link
+// itself, never its target), then creates the file exclusively, so a link
+// planted in between fails the create instead of being written through.
+FileHandle CreateFileNoLink(const char* path, std::uint32_t access, std::uint32_t share,
+                            FileDisposition disposition);
+
 enum class PathKind { Missing, File, Folder };
 PathKind GetPathKind(const char* path);
 // Creates one folder; ERROR_ALREADY_EXISTS when it exists.

@@ -7,6 +7,7 @@
 
 #include "fixtures/ReportCapture.h"
 #include "platform/dialog/MessageBox.h"
+#include "platform/dialog/SystemMessageBox.h"
 
 namespace {
 
@@ -23,6 +24,27 @@ TEST(MessageBoxes, MsgBoxShowsWithTitleAndLogsInformation) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, ReportLevel::Information);
     EXPECT_NE(lines[0].text.find("MsgBox(0) : "), std::string::npos);
+}
+
+TEST(MessageBoxes, AQuestionNoOneAnswersIsGivenUpAfterThreeDefaults) {
+    fixtures::ReportCapture capture;
+    dialog::SetMessageBoxBackend(nullptr);  // headless: no one is there
+    const auto ask = [](const char* text, std::uint32_t flags) {
+        return MsgBox(nullptr, flags, nullptr, "%s", text);
+    };
+    for (int i = 0; i < dialog::kUnattendedAnswerLimit; ++i)
+        EXPECT_EQ(ask("retry?", dialog::MB_YESNO), dialog::IDYES) << i;
+    EXPECT_EQ(ask("retry?", dialog::MB_YESNO), dialog::IDNO);
+    EXPECT_EQ(ask("retry?", dialog::MB_YESNO), dialog::IDNO);
+    EXPECT_TRUE(capture.Contains("no one answered this 3 times; taken as 7 : retry?"));
+    // Other texts and plain notices keep their default; a scripted answer is a person.
+    EXPECT_EQ(ask("other?", dialog::MB_RETRYCANCEL), dialog::IDRETRY);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ask("notice", dialog::MB_OK), dialog::IDOK);
+    EXPECT_FALSE(capture.Contains("taken as 1 : notice"));
+    dialog::SetHeadlessAnswers({dialog::IDYES});
+    EXPECT_EQ(ask("retry?", dialog::MB_YESNO), dialog::IDYES);
+    EXPECT_EQ(ask("retry?", dialog::MB_YESNO), dialog::IDNO) << "the script is used up";
 }
 
 TEST(MessageBoxes, ShowErrorBoxUsesGivenOrDefaultCaption) {
