@@ -22,12 +22,14 @@
 #include "app/WindowProc.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "engine/task/TaskController.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/thread/ThreadWorker.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"
+#include "platform/text/Cp932.h"
 
 namespace {
 
@@ -290,6 +292,108 @@ TEST_F(MainLoopTest, BoxesOfOtherThreadsAreShownOnTheMainThread) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "from the worker 3");
     EXPECT_TRUE(capture.Contains("from the worker 3"));
+}
+
+// The device is lost in the task frame's first draw and never comes back.
+class StaysLostDevice : public ITaskDevice {
+public:
+    bool lost = false;
+    bool drawn = false;
+    int polls = 0;
+    std::vector<std::uint32_t> sleeps;
+    // Should the draw never give up, the device returns after this many
+    // polls, so that the loop ends and the test fails instead of hanging.
+    static constexpr int kGiveUpPolls = 1000;
+
+    bool HasDevice() override { return true; }
+    HRESULT PrepareDraw() override {
+        if (!drawn)
+            lost = true;
+        drawn = true;
+        return S_OK;
+    }
+    HRESULT CaptureToTexture(CVTexture*) override { return S_OK; }
+    HRESULT CaptureToSurface(CSurface*) override { return S_OK; }
+    HRESULT TestDeviceLost() override { return lost ? MakeHResult(0x88760868) : S_OK; }
+    HRESULT RecoverDevice(bool) override { return S_OK; }
+    bool IsDeviceLost() override {
+        if (++polls >= kGiveUpPolls)
+            lost = false;
+        return lost;
+    }
+    void ClearResetNotice() override {}
+    bool IsTemporaryReleasePending() override { return false; }
+    HRESULT ProcessTemporaryReleases() override { return S_OK; }
+    void Sleep(std::uint32_t ms) override { sleeps.push_back(ms); }
+    CEsMosaicArea* CreateAreaSet(std::uint32_t, std::int32_t, std::int32_t) override {
+        return reinterpret_cast<CEsMosaicArea*>(this);
+    }
+    void DestroyAreaSet(CEsMosaicArea*) override {}
+    void ClearAreaSet(CEsMosaicArea*) override {}
+    void CopyAreaSet(CEsMosaicArea*, const CEsMosaicArea*) override {}
+};
+
+class NoWidgets : public ITaskInput {
+public:
+    void FeedInput() override {}
+    void RaiseInputLayer() override {}
+    void LowerInputLayer() override {}
+};
+
+// The frame step's device is the task controller's; the frame is the real
+// controller's. The first frame posts a job notice, the third skipped one
+// asks to close.
+class LostDeviceShell : public CFakeShell {
+public:
+    StaysLostDevice device;
+    NoWidgets widgets;
+    CTaskController controller;
+    int taskFrames = 0;
+    int skipped = 0;
+
+    bool TestDeviceLost() override { return CFakeShell::TestDeviceLost(), device.lost; }
+    HRESULT RecoverDevice(bool* lost) override {
+        CFakeShell::RecoverDevice(lost);
+        *lost = device.lost;
+        if (*lost && ++skipped == 3)
+            window::PostMessage(kMsgDestroy);
+        return S_OK;
+    }
+    bool RunTaskFrame() override {
+        CFakeShell::RunTaskFrame();
+        const bool go = controller.RunFrame();
+        if (++taskFrames == 1)
+            window::PostMessage(kMsgJobCompleted, 7);
+        else
+            window::PostMessage(kMsgDestroy);  // only when the device came back
+        return go;
+    }
+    void PostQuit(int code) override {
+        CFakeShell::PostQuit(code);
+        window::PostQuit(code);
+    }
+};
+
+TEST_F(MainLoopTest, ADeviceThatStaysLostSkipsFramesAndTheWindowStillCloses) {
+    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(MainWindow, nullptr);
+    AppStateFlags = kAppRunnable;
+    Active = true;
+    LostDeviceShell lost;
+    ASSERT_TRUE(lost.controller.Init(&lost.widgets, &lost.device));
+    lost.controller.GetRootTask()->SetMoveFunc([](CTaskInfo*) { return TaskResult::Continue; },
+                                               nullptr);
+
+    EXPECT_EQ(RunMainLoop(lost), 0);
+    EXPECT_EQ(lost.taskFrames, 1) << "no task frame while the device is lost";
+    EXPECT_EQ(lost.device.sleeps, std::vector<std::uint32_t>(100, 500u))
+        << "the lost frame returns after 100 polls";
+    EXPECT_EQ(lost.skipped, 3);
+    EXPECT_TRUE(lost.Called("OnJobCompleted 7")) << "events are handled meanwhile";
+    EXPECT_TRUE(lost.Called("PostQuit 0"));
+    EXPECT_EQ(MainWindow, nullptr);
+    EXPECT_FALSE(HasExitError());
+    EXPECT_TRUE(capture.Contains(text::Cp932("復旧の試行回数が規定値を超えました。")));
 }
 
 // Asks for a yes/no box (default no) as soon as it runs, then ends.
