@@ -55,7 +55,8 @@ void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
                         "。［いいえ］で終了。"));
     }
 
-    s.ReleaseSubsystems();
+    s.ShutdownScenarioVariables();
+    s.ClearReadTextFlags();
     s.SleepMs(kReleasePause);
     s.ReleaseGraphics();
     s.ReleaseSoundAndFonts();
