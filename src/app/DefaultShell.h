@@ -102,7 +102,8 @@ public:
     void SaveForceVictoryFlag() override {}
     HRESULT SaveSettingsFile() override { return SaveSystemInf(); }
     HRESULT SaveGlobalSave() override;
-    void ReleaseSubsystems() override {}
+    void ShutdownScenarioVariables() override;
+    void ClearReadTextFlags() override;
     void SleepMs(std::uint32_t ms) override;
     void ReleaseGraphics() override;
     void ReleaseSoundAndFonts() override;

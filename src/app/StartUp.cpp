@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/ExitError.h"
 #include "app/MainLoop.h"
+#include "app/ScriptCommands.h"
 #include "lib/report/Log.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
@@ -84,6 +85,12 @@ bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s) {
             break;
         case CommandOption::None:
             break;
+    }
+    // Before anything can run a script.
+    const HRESULT commands = RegisterScriptCommandSets();
+    if (Failed(commands)) {
+        ReportFatalHr(SRCLOC, commands);
+        return false;
     }
     const HRESULT init = s.InitApplication();
     if (init == kCancelled) {

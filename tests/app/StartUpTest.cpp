@@ -10,6 +10,8 @@
 #include "app/AppGlobals.h"
 #include "app/Environment.h"
 #include "app/ExitError.h"
+#include "engine/gamecmd/GameCommands.h"
+#include "engine/scenario/ScriptCommandTable.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/report/Log.h"
@@ -135,6 +137,17 @@ TEST_F(StartUpTest, FailurePaths) {
         EXPECT_EQ(s.Called("BootAndCreateDevice"), Succeeded(c.init));
         EXPECT_EQ(!capture.Boxes().empty(), c.boxShown);
     }
+}
+
+// The command table the program runs scripts with is complete once
+// start-up is through: the game-level commands are in it.
+TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
+    ASSERT_EQ(RegisterScriptCommand(334, nullptr), S_OK);
+    ASSERT_TRUE(StartUp({}, shell));
+    const ScriptCommandHandler* table = GetScriptCommandTable();
+    EXPECT_EQ(table[334], &RegExtraCG);
+    EXPECT_EQ(table[147], nullptr) << "forbidden ids stay empty";
+    EXPECT_EQ(table[179], nullptr);
 }
 
 TEST_F(StartUpTest, SecondInstanceAsksTheFirstAndTouchesNothing) {

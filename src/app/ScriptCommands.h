@@ -1,0 +1,8 @@
+#pragma once
+// The script commands of the running program. Start-up registers every
+// built command set here, once; a part that brings commands of its own adds
+// its registration to the list in ScriptCommands.cpp.
+#include "lib/base/HResult.h"
+
+// The first failing set's code (reported).
+HRESULT RegisterScriptCommandSets();
