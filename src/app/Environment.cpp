@@ -234,6 +234,11 @@ bool DetectCpuFeatures(std::uint32_t* word) {
     return true;
 }
 
+std::string UserFolderPath() {
+    const std::string documents = os::GetDocumentsFolder();
+    return documents.empty() ? documents : documents + kUserSubfolder;
+}
+
 bool PrepareEnvironment(IStartUpServices& s) {
     g_documents = os::GetDocumentsFolder();
     if (g_documents.empty()) {

@@ -19,6 +19,9 @@
 #include "fixtures/SampleData.h"
 #include "fixtures/TempDir.h"
 #include "ProgramRun.h"
+#include "app/Environment.h"
+#include "app/StartUp.h"
+#include "platform/os/InstanceLock.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
@@ -193,20 +196,32 @@ TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {
 TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
     // The fixed clock keeps the logo going past frame 90 however slow the build.
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    const pid_t first = Start("90");
-    const fs::path socket =
-        dir.path() / "run" / "DorvCorp|TalveniaKR4417|{6B1E0C52-93A4-4F7D-B2C8-5D0A7E13F964}.sock";
-    for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(socket));
-    const auto before = LogMessages().size();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Wait(Start("1")), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500))
-        << "the first answered at once";
-    EXPECT_EQ(Wait(first), 0);
-    EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
-    EXPECT_TRUE(Logged("frames run : 90"));
+    // A read-only runtime folder is no running copy: both starts meet in the
+    // per-user folder instead.
+    for (const bool readOnlyRuntime : {false, true}) {
+        SCOPED_TRACE(readOnlyRuntime ? "read-only runtime folder" : "runtime folder");
+        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
+        if (readOnlyRuntime)
+            fs::permissions(dir.path() / "run", fs::perms(0555));
+        const fs::path folder =
+            readOnlyRuntime ? dir.path() / "data/Dorv/Talvenia" : dir.path() / "run";
+        const pid_t first = Start("90");
+        for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const fs::path socket = os::InstanceSocketPath(folder.string(), kInstanceName);
+        ASSERT_TRUE(fs::is_socket(socket));
+        EXPECT_EQ(fs::status(socket).permissions(), fs::perms(0600));
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+        const auto before = LogMessages().size();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Wait(Start("1")), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500))
+            << "the first answered at once";
+        EXPECT_EQ(Wait(first), 0);
+        EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
+        EXPECT_TRUE(Logged("frames run : 90"));
+        EXPECT_TRUE(fs::exists(folder / (std::string(kInstanceName) + ".lock")));
+    }
 }
 
 TEST_F(HeadlessRunTest, MissingInstallFoldersEndWithTheExitError) {
