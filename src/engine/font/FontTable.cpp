@@ -198,6 +198,9 @@ HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc) {
             ReportHr(hr, SRCLOC, ReportLevel::Error,
                      text::Cp932("フォントの登録に失敗 : id=0x%08x, face=\"%s\", code=0x%08x"),
                      row.id, row.face, static_cast<std::uint32_t>(hr));
+            if (hr == HR_FONT_DAMAGED)
+                Report(SRCLOC, ReportLevel::Error, "error : file=\"%s\", list=\"%s\"", row.file,
+                       eudc ? eudc->Path().c_str() : "");
             if (hr != HR_FONT_PARTIAL)
                 return hr;
             partial = true;
