@@ -28,7 +28,11 @@ HRESULT CAppInitSteps::LoadVariableTable() {
         OpenArchiveMember(&reader, kVariableTableArchive, kVariableTableMember, nullptr);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    return LoadScenarioVariableTable(&reader);
+    const HRESULT loaded = LoadScenarioVariableTable(&reader);
+    if (Failed(loaded))
+        ReportHr(loaded, SRCLOC, ReportLevel::Error, "error : file=\"%s\", content=\"%s\"",
+                 kVariableTableArchive, kVariableTableMember);
+    return loaded;
 }
 
 bool CAppInitSteps::RecordExists(SavedRecord record) {

@@ -28,6 +28,7 @@ inline std::string ProgramPath() {
 inline void PrepareRun(const std::filesystem::path& root, const char* videoDriver) {
     std::filesystem::create_directories(root / "install");
     std::filesystem::create_directories(root / "run");
+    std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
     ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);

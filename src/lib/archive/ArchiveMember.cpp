@@ -53,8 +53,13 @@ HRESULT OpenMember(CArchiveReader* reader, const char* folder, const char* archi
     const std::uint32_t r = member != nullptr
                                 ? VoskOpenByName(&h, path.c_str(), member, nullptr, &info, false)
                                 : VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
-    if (r != kVoskOk)
-        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+    if (r != kVoskOk) {
+        if (member != nullptr)
+            return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                            "error : file=\"%s\", content=\"%s\"", path.c_str(), member);
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                        "error : file=\"%s\", content=%u", path.c_str(), number);
+    }
     return AttachMember(reader, h, info);
 }
 
@@ -118,7 +123,8 @@ HRESULT BuildLooseMemberPathByNumber(char* out, std::size_t size, const char* fo
     SVoskMemberInfo info{};
     const std::uint32_t r = VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
     if (r != kVoskOk)
-        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                        "error : file=\"%s\", content=%u", path.c_str(), number);
     os::CloseFile(h);
     return BuildLooseMemberPath(out, size, folder, archive, info.name);
 }
@@ -143,12 +149,13 @@ HRESULT OpenLooseFile(CArchiveReader* reader, const char* path) {
     std::uint64_t size = 0;
     hr = GetFileSize64(h, &size);
     if (Succeeded(hr) && size > kMaxLooseFileSize)
-        hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
+        hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : size=%llu",
+                      static_cast<unsigned long long>(size));
     if (Succeeded(hr))
         hr = reader->Attach(h, static_cast<std::uint32_t>(size));
     os::CloseFile(h);
     if (Failed(hr))
-        ReportHResultError(SRCLOC, hr);
+        ReportHr(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s\"", path);
     return hr;
 }
 
@@ -214,7 +221,8 @@ HRESULT MemberExistsInArchive(const char* folder, const char* archive, const cha
         return S_OK;
     if (r == kVoskNotFound)
         return HR_NOT_FOUND;
-    return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+    return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                    "error : file=\"%s\", content=\"%s\"", path.c_str(), member);
 }
 
 HRESULT ArchiveMemberExists(const char* archive, const char* member, int* fromArchive) {
@@ -250,7 +258,8 @@ HRESULT GetArchiveMemberNumber(std::uint32_t* number, const char* archive, const
     SVoskMemberInfo info{};
     const std::uint32_t r = VoskOpenByName(&h, path.c_str(), member, nullptr, &info, true);
     if (r != kVoskOk)
-        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                        "error : file=\"%s\", content=\"%s\"", path.c_str(), member);
     os::CloseFile(h);
     *number = info.number;
     return S_OK;

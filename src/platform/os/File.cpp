@@ -107,6 +107,12 @@ FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t shar
         SetLastError(ERROR_ACCESS_DENIED);
         return kInvalidFile;
     }
+    // A pipe or device is never data: opening one can block for ever (a FIFO
+    // without a writer) or read without end (the zero device).
+    if (existed && !S_ISREG(st.st_mode)) {
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return kInvalidFile;
+    }
     if (existed) {
         for (const auto& [fd, e] : Shares().byFd) {
             if (e.dev == st.st_dev && e.ino == st.st_ino && Conflicts(e, access, share)) {
@@ -139,13 +145,19 @@ FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t shar
             SetLastError(ERROR_INVALID_PARAMETER);
             return kInvalidFile;
     }
-    const int fd = ::open(native.c_str(), flags, 0644);
+    // Not blocking, in case a FIFO took the file's place since the check.
+    const int fd = ::open(native.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
         SetLastError(OpenError(native, errno));
         return kInvalidFile;
     }
     struct stat opened {};
-    ::fstat(fd, &opened);
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return kInvalidFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Shares().byFd[fd] =
         OpenEntry{opened.st_dev, opened.st_ino, access & kAccessReadWrite, share & kShareReadWrite};
     const bool reportsExisting = existed && (disposition == FileDisposition::CreateAlways ||
@@ -425,6 +437,37 @@ FileHandle CreateFileNoLink(const char* path, std::uint32_t access, std::uint32_
     return fd;
 }
 
+std::uint32_t ReadSmallFile(const char* path, std::size_t limit, std::string* text) {
+    const FileHandle h = CreateFile(path, kAccessRead, kShareRead, FileDisposition::OpenExisting);
+    if (h == kInvalidFile)
+        return GetLastError();
+    std::uint32_t err = ERROR_SUCCESS;
+    std::uint64_t size = 0;
+    if (!GetFileSize(h, &size))
+        err = GetLastError();
+    else if (size > limit)
+        err = ERROR_FILE_TOO_LARGE;
+    std::string bytes;
+    // One byte past the limit tells a file that grew since its size was taken.
+    while (err == ERROR_SUCCESS) {
+        char buffer[4096];
+        std::uint32_t done = 0;
+        if (!ReadFile(h, buffer, sizeof buffer, &done))
+            err = GetLastError();
+        else if (bytes.size() + done > limit)
+            err = ERROR_FILE_TOO_LARGE;
+        else if (done == 0)
+            break;
+        else
+            bytes.append(buffer, done);
+    }
+    CloseFile(h);
+    if (err == ERROR_SUCCESS && text != nullptr)
+        *text = std::move(bytes);
+    SetLastError(err);
+    return err;
+}
+
 PathKind GetPathKind(const char* path) {
     if (path == nullptr)
         return PathKind::Missing;
@@ -439,7 +482,7 @@ PathKind GetPathKind(const char* path) {
 bool CreateFolder(const char* path) {
     if (path == nullptr)
         return Fail(ERROR_INVALID_PARAMETER);
-    if (::mkdir(ResolvePathCase(path).c_str(), 0755) != 0)
+    if (::mkdir(path, 0755) != 0)
         return FailErrno();
     return true;
 }

@@ -8,9 +8,12 @@
 // conflicts with the access or sharing of an open handle of the same file
 // fails with ERROR_SHARING_VIOLATION, and so does deleting a file that is open.
 //
-// Paths may use backslashes or slashes and any letter case: a component that
-// does not exist as written is looked up case-insensitively (see Path.h).
+// Paths are mapped by ResolvePathCase (Path.h): the part that exists as
+// written is used as it is; below it a data name may use backslashes and any
+// letter case.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace os {
 
@@ -46,8 +49,10 @@ enum SeekOrigin : std::uint32_t {
 
 // Opens or creates a file. Access kAccessNone is refused with
 // ERROR_INVALID_PARAMETER; a missing folder on the way fails with
-// ERROR_PATH_NOT_FOUND for every disposition. On success the last error is 0
-// or ERROR_ALREADY_EXISTS as described above.
+// ERROR_PATH_NOT_FOUND for every disposition; a folder with
+// ERROR_ACCESS_DENIED; anything else that is not a regular file (a FIFO, a
+// device, a socket) with ERROR_BAD_FILE_TYPE, without waiting on it. On
+// success the last error is 0 or ERROR_ALREADY_EXISTS as described above.
 FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t share,
                       FileDisposition disposition);
 
@@ -86,9 +91,16 @@ bool FlushFolder(const char* path);
 FileHandle CreateFileNoLink(const char* path, std::uint32_t access, std::uint32_t share,
                             FileDisposition disposition);
 
+// Reads the whole of a small text file (a configuration or a list) that may
+// hold at most limit bytes. ERROR_SUCCESS; the open's error (see
+// CreateFile); ERROR_FILE_TOO_LARGE when the file holds more than limit
+// bytes, which are not read; or the error of a failed read.
+std::uint32_t ReadSmallFile(const char* path, std::size_t limit, std::string* text);
+
 enum class PathKind { Missing, File, Folder };
 PathKind GetPathKind(const char* path);
-// Creates one folder; ERROR_ALREADY_EXISTS when it exists.
+// Creates one folder at a native path, taken exactly as written;
+// ERROR_ALREADY_EXISTS when it exists.
 bool CreateFolder(const char* path);
 
 }  // namespace os

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fixtures/FontFiles.h"
+#include "fixtures/OddFiles.h"
 #include "fixtures/TempDir.h"
 #include "platform/font/FaceMap.h"
 #include "platform/os/LastError.h"
@@ -132,6 +133,11 @@ TEST(FaceMap, MapFileAddsAndReplacesRows) {
     EXPECT_EQ(Make(text::Cp932("ＭＳ ゴシック"), 10)->Family(), "IPAGothic");
     EXPECT_FALSE(font::MappedFamily("Story Face"));
     EXPECT_FALSE(font::LoadFaceMapFile(dir.File("none.map").c_str()));
+    for (const fixtures::OddFile kind : fixtures::kOddFiles) {
+        fixtures::MakeOddFile(dir.File("odd.map"), kind);
+        EXPECT_FALSE(font::LoadFaceMapFile(dir.File("odd.map").c_str()))
+            << fixtures::OddFileName(kind);
+    }
 }
 
 }  // namespace
