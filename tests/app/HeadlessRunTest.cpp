@@ -267,12 +267,13 @@ TEST_P(OddDataFileTest, EndsTheRunAtOnceWithTheFileNamed) {
             fs::exists(path) ? fixtures::ReadFileBytes(path) : fixtures::Bytes();
         fixtures::MakeOddFile(path, GetParam());
         fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
-        EXPECT_EQ(apptest::WaitFor(Start("5"), std::chrono::seconds(30)), 0)
-            << "a run that hangs on the file is ended after 30 s";
+        const int status = apptest::WaitFor(Start("5"), std::chrono::seconds(30));
+        EXPECT_GE(status, 0) << "a run that hangs on the file is ended after 30 s";
         // A folder where a loose file may stand is no loose file: the member
         // is read from its archive.
         const bool runs =
             GetParam() == fixtures::OddFile::Folder && c.path == "install/gd/WaitScreen.4ag";
+        EXPECT_EQ(status == 0, runs) << "an exit error ends the run with its class";
         EXPECT_EQ(Logged("ExitErrorReprot"), !runs);
         EXPECT_EQ(LoggedError(c.named), !runs);
         fs::remove_all(path);
@@ -308,9 +309,12 @@ TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
         bytes[at] ^= 0x5A;
         fixtures::WriteFileBytes(dir.File("install/" + file), bytes);
         fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
-        ASSERT_EQ(Wait(Start("5")), 0);
-        if (!Logged("ExitErrorReprot"))
+        const int status = Wait(Start("5"));
+        if (!Logged("ExitErrorReprot")) {
+            EXPECT_EQ(status, 0) << "damage the run never reads";
             continue;
+        }
+        EXPECT_NE(status, 0) << "the exit error's class";
         ++ended;
         EXPECT_TRUE(LoggedError(named));
     }
