@@ -253,7 +253,8 @@ void CInstanceChannel::Serve() {
         if (PeerIsOwnUser(client) && ::poll(&c, 1, kAnswerWaitMs) > 0 &&
             ::read(client, &request, 1) == 1 && request == kRequest) {
             const char answer = handler_ && handler_() ? '1' : '0';
-            [[maybe_unused]] const ssize_t n = ::write(client, &answer, 1);
+            // A caller that has gone must not end this process with SIGPIPE.
+            [[maybe_unused]] const ssize_t n = ::send(client, &answer, 1, MSG_NOSIGNAL);
         }
         ::close(client);
     }
@@ -268,7 +269,7 @@ bool AskRunningInstance(const std::string& folder, const char* name) {
         return false;
     bool shown = false;
     if (::connect(fd, addr.Get(), sizeof(sockaddr_un)) == 0 && PeerIsOwnUser(fd) &&
-        ::write(fd, &kRequest, 1) == 1) {
+        ::send(fd, &kRequest, 1, MSG_NOSIGNAL) == 1) {
         pollfd p{fd, POLLIN, 0};
         char answer = 0;
         shown = ::poll(&p, 1, kAnswerWaitMs) > 0 && ::read(fd, &answer, 1) == 1 && answer == '1';

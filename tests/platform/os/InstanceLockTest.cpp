@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,32 @@ TEST_F(InstanceLockTest, ChannelCarriesTheAnswer) {
     EXPECT_FALSE(fs::exists(os::InstanceSocketPath(deep.string(), "Chan")));
 }
 
+// A caller that asks and leaves before the answer must not take the running
+// copy down with it (a write to a closed socket raises SIGPIPE).
+TEST_F(InstanceLockTest, ACallerThatLeavesEarlyDoesNotEndTheListener) {
+    std::atomic<int> asked{0};
+    os::CInstanceChannel channel;
+    ASSERT_TRUE(channel.Listen(Runtime().string(), "Gone", [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return ++asked, true;
+    }));
+    for (int round = 0; round < 3; ++round) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string socket = os::InstanceSocketPath(Runtime().string(), "Gone");
+        std::strncpy(addr.sun_path, socket.c_str(), sizeof addr.sun_path - 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const char c = 'R';
+        ASSERT_EQ(::send(fd, &c, 1, MSG_NOSIGNAL), 1);
+        ::close(fd);
+    }
+    while (asked < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(os::AskRunningInstance(Runtime().string(), "Gone")) << "still listening";
+}
+
 TEST_F(InstanceLockTest, APeerOfAnotherUserIsNotServed) {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
@@ -209,7 +238,7 @@ TEST_F(InstanceLockTest, APeerOfAnotherUserIsNotServed) {
         if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
             ::_exit(2);
         char c = 'R';
-        [[maybe_unused]] const ssize_t sent = ::write(fd, &c, 1);
+        [[maybe_unused]] const ssize_t sent = ::send(fd, &c, 1, MSG_NOSIGNAL);
         ::_exit(::read(fd, &c, 1) == 1 ? 1 : 0);
     }
     int status = 0;
