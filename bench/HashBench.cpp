@@ -1,12 +1,18 @@
-// CRC-16 and MD5 throughput over 64 MiB, each beside a reference
-// implementation: Boost.CRC configured as the same CRC, and OpenSSL's MD5.
+// CRC-16 and MD5 throughput over 64 MiB, each beside references over the
+// same buffer: for the CRC-16 Boost.CRC configured as the same CRC (a table
+// a byte), zlib's crc32 (a tuned CRC of another polynomial, the speed a
+// table CRC can reach) and memcpy (the memory's limit); for MD5 OpenSSL's.
+// Each run reports its bytes per processor cycle.
 #include <benchmark/benchmark.h>
 #include <boost/crc.hpp>
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "Ratios.h"
 #include "lib/hash/Crc16.h"
 #include "lib/hash/Md5.h"
 
@@ -25,11 +31,19 @@ const std::vector<std::uint8_t>& Data() {
     return data;
 }
 
+// Bytes processed and bytes per cycle of the clock the library measured.
+void Throughput(benchmark::State& state, std::size_t bytes) {
+    const double total = static_cast<double>(state.iterations()) * static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(total));
+    state.counters["bytes_per_cycle"] = benchmark::Counter(
+        total / benchmark::CPUInfo::Get().cycles_per_second, benchmark::Counter::kIsRate);
+}
+
 void Crc16_Project(benchmark::State& state) {
     const auto& d = Data();
     for (auto _ : state)
         benchmark::DoNotOptimize(Crc16Update(d.data(), d.size(), nullptr));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.size()));
+    Throughput(state, d.size());
 }
 
 void Crc16_BoostCrc(benchmark::State& state) {
@@ -39,7 +53,24 @@ void Crc16_BoostCrc(benchmark::State& state) {
         crc.process_bytes(d.data(), d.size());
         benchmark::DoNotOptimize(crc.checksum());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.size()));
+    Throughput(state, d.size());
+}
+
+void Crc16_ZlibCrc32(benchmark::State& state) {
+    const auto& d = Data();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc32(0, d.data(), static_cast<uInt>(d.size())));
+    Throughput(state, d.size());
+}
+
+void Crc16_Memcpy(benchmark::State& state) {
+    const auto& d = Data();
+    std::vector<std::uint8_t> copy(d.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), d.data(), d.size());
+        benchmark::ClobberMemory();
+    }
+    Throughput(state, d.size());
 }
 
 void Md5_Project(benchmark::State& state) {
@@ -52,7 +83,7 @@ void Md5_Project(benchmark::State& state) {
         md5.GetDigest(digest);
         benchmark::DoNotOptimize(digest);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.size()));
+    Throughput(state, d.size());
 }
 
 void Md5_OpenSsl(benchmark::State& state) {
@@ -63,12 +94,18 @@ void Md5_OpenSsl(benchmark::State& state) {
         EVP_Digest(d.data(), d.size(), digest, &len, EVP_md5(), nullptr);
         benchmark::DoNotOptimize(digest);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.size()));
+    Throughput(state, d.size());
 }
 
 }  // namespace
 
 BENCHMARK(Crc16_Project)->Unit(benchmark::kMillisecond);
 BENCHMARK(Crc16_BoostCrc)->Unit(benchmark::kMillisecond);
+BENCHMARK(Crc16_ZlibCrc32)->Unit(benchmark::kMillisecond);
+BENCHMARK(Crc16_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(Md5_Project)->Unit(benchmark::kMillisecond);
 BENCHMARK(Md5_OpenSsl)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    return bench::RunPaired(argc, argv);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The main of a paired benchmark program: console output, then one ratio
-// per pairing. A run named "Case_Project" or "Case_Raster" is ours; another
+// per pairing, each on a line of its own that starts with "ratio" (grep
+// '^ratio'). A run named "Case_Project" or "Case_Raster" is ours; another
 // run of the same case ("Case_Pixman", "Case_StbImage") is the established
 // library's. Ratios use CPU time, which the machine's other load disturbs
 // less than wall time, and the median over repetitions
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        std::ostream& out = GetOutputStream();
+        // The coloured console ends each row with a colour reset after its
+        // line break; close that line so the ratios start lines of their own.
+        if ((output_options_ & OO_Color) != 0)
+            out << '\n';
         std::map<std::string, Median> median = reported_;
         for (auto& [name, t] : times_) {
             std::sort(t.begin(), t.end());
@@ -50,11 +57,16 @@ public:
             const std::string prefix = name.substr(0, cut + 1);
             for (auto it = median.lower_bound(prefix);
                  it != median.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
-                if (it->first != name && it->second.time > 0)
-                    std::printf("ratio %-22s ours/%s = %.2f (median CPU time of %lld runs)\n",
-                                name.substr(0, cut).c_str(), it->first.substr(cut + 1).c_str(),
-                                ours.time / it->second.time, static_cast<long long>(ours.runs));
+                if (it->first != name && it->second.time > 0) {
+                    char line[200];
+                    std::snprintf(line, sizeof line,
+                                  "ratio %-22s ours/%s = %.2f (median CPU time of %lld runs)\n",
+                                  name.substr(0, cut).c_str(), it->first.substr(cut + 1).c_str(),
+                                  ours.time / it->second.time, static_cast<long long>(ours.runs));
+                    out << line;
+                }
         }
+        out.flush();
     }
 
 private:

@@ -787,29 +787,35 @@ Result Device::Clear(std::uint32_t count, const Rect* rects, std::uint32_t flags
             Rect r;
             if (!Intersect(area, Whole(ds), r))
                 continue;
-            for (std::int32_t y = r.top; y < r.bottom; ++y) {
-                for (std::int32_t x = r.left; x < r.right; ++x) {
-                    std::uint8_t* p = PixelAt(ds, x, y);
-                    if (ds.BytesPerPixel() == 2) {
-                        if ((flags & clearflag::ZBuffer) != 0)
-                            StorePixel(p, 2, static_cast<std::uint32_t>(zc * 65535.0f + 0.5f));
-                        continue;
-                    }
-                    std::uint32_t old = LoadPixel(p, 4);
-                    if (ds.GetFormat() == fmt::D32) {
-                        if ((flags & clearflag::ZBuffer) != 0)
-                            old = static_cast<std::uint32_t>(
-                                static_cast<double>(zc) * 4294967295.0 + 0.5);
-                    } else {
-                        if ((flags & clearflag::ZBuffer) != 0)
-                            old = (old & 0xFF) |
-                                  (static_cast<std::uint32_t>(zc * 16777215.0f + 0.5f) << 8);
-                        if ((flags & clearflag::Stencil) != 0)
-                            old = (old & 0xFFFFFF00u) | (stencil & 0xFF);
-                    }
-                    StorePixel(p, 4, old);
-                }
+            const auto w = static_cast<std::uint32_t>(r.Width());
+            const auto h = static_cast<std::uint32_t>(r.Height());
+            std::uint8_t* first = PixelAt(ds, r.left, r.top);
+            if (ds.BytesPerPixel() == 2) {
+                if ((flags & clearflag::ZBuffer) != 0)
+                    FillRows(first, ds.Pitch(), 2, static_cast<std::uint32_t>(zc * 65535.0f + 0.5f),
+                             w, h);
+                continue;
             }
+            if (ds.GetFormat() == fmt::D32) {
+                if ((flags & clearflag::ZBuffer) != 0)
+                    FillRows(
+                        first, ds.Pitch(), 4,
+                        static_cast<std::uint32_t>(static_cast<double>(zc) * 4294967295.0 + 0.5), w,
+                        h);
+                continue;
+            }
+            // 24-bit depth above an 8-bit stencil: each flag replaces its part.
+            std::uint32_t value = 0, keep = 0xFFFFFFFFu;
+            if ((flags & clearflag::ZBuffer) != 0) {
+                value |= static_cast<std::uint32_t>(zc * 16777215.0f + 0.5f) << 8;
+                keep &= 0xFFu;
+            }
+            if ((flags & clearflag::Stencil) != 0) {
+                value |= stencil & 0xFF;
+                keep &= 0xFFFFFF00u;
+            }
+            if (keep != 0xFFFFFFFFu)
+                FillRowsMasked(first, ds.Pitch(), value, keep, w, h);
         }
     }
     return kOk;
