@@ -201,8 +201,18 @@ void Upload1024_Pixman(benchmark::State& state) {
 }
 BENCHMARK(Upload1024_Pixman);
 
+// A sink that takes the frame and shows it nowhere.
+class NullSink : public gpu::PresentSink {
+public:
+    gpu::Result Show(gpu::WindowId, const gpu::PresentedImage& image, bool) override {
+        benchmark::DoNotOptimize(image.pixels.data());
+        return gpu::kOk;
+    }
+};
+
 void Present800x600_Project(benchmark::State& state) {
     const auto device = MakeDevice();
+    device->SetPresentSink(std::make_shared<NullSink>());
     for (auto _ : state)
         device->Present(nullptr, nullptr, nullptr);
     state.SetItemsProcessed(state.iterations());

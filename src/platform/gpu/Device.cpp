@@ -850,7 +850,7 @@ Result Device::DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
 
 Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
     std::shared_ptr<PresentSink> sink;
-    PresentedImage image;
+    std::shared_ptr<const PresentedImage> shown;
     WindowId target = window;
     bool vsync = true;
     {
@@ -863,24 +863,36 @@ Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
         const Rect r = sourceRect != nullptr ? *sourceRect : Whole(bb);
         if (!RectInside(r, bb.Width(), bb.Height()))
             return kInvalidCall;
-        presented_.width = static_cast<std::uint32_t>(r.Width());
-        presented_.height = static_cast<std::uint32_t>(r.Height());
-        presented_.pixels.resize(static_cast<std::size_t>(presented_.width) * presented_.height);
-        ConvertRows(presented_.pixels.data(), static_cast<std::int32_t>(presented_.width * 4),
-                    fmt::A8R8G8B8, PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(),
-                    presented_.width, presented_.height);
-        ++presented_.frame;
+        // The image a sink may still be showing is not written: the frame
+        // goes into one nobody else holds, made when both are taken.
+        std::shared_ptr<PresentedImage>* slot = &images_[0];
+        if (images_[0].use_count() > 1 && images_[1].use_count() <= 1)
+            slot = &images_[1];
+        if (slot->use_count() > 1 || *slot == nullptr)
+            *slot = std::make_shared<PresentedImage>();
+        PresentedImage& image = **slot;
+        image.width = static_cast<std::uint32_t>(r.Width());
+        image.height = static_cast<std::uint32_t>(r.Height());
+        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+        ConvertRows(image.pixels.data(), static_cast<std::int32_t>(image.width * 4), fmt::A8R8G8B8,
+                    PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(), image.width,
+                    image.height);
+        image.frame = ++presents_;
+        // The last presented image stays in the first slot.
+        if (slot != &images_[0])
+            std::swap(images_[0], images_[1]);
         sink = sink_;
         if (sink != nullptr)
-            image = presented_;
+            shown = images_[0];
         if (target == nullptr)
             target = params_.deviceWindow;
         vsync = params_.presentationInterval != kPresentIntervalImmediate;
     }
-    // The sink may wait for the display: the device stays usable meanwhile.
+    // The sink may wait for the display: the device stays usable meanwhile,
+    // and the image it shows stays as it is until it lets go.
     if (sink == nullptr)
         return kOk;
-    return sink->Show(target, image, vsync);
+    return sink->Show(target, *shown, vsync);
 }
 
 void Device::SetRasteriser(std::unique_ptr<Rasteriser> rasteriser) {
@@ -895,7 +907,7 @@ void Device::SetPresentSink(std::shared_ptr<PresentSink> sink) {
 
 PresentedImage Device::LastPresented() const {
     Guard g(mutex_);
-    return presented_;
+    return images_[0] != nullptr ? *images_[0] : PresentedImage{};
 }
 
 void Device::LoseDevice(std::uint32_t lostAnswers) {

@@ -222,9 +222,47 @@ void Argb32To565(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* s
 }
 
 // Between A8R8G8B8 and X8R8G8B8: alpha forced to 255 or dropped.
+#if defined(TALVENIA_AVX2_ROWS)
+// Eight pixels a step, four steps a loop: the conversion every present makes.
+__attribute__((target("avx2"))) void Argb32To32Wide(std::uint8_t* d, const std::uint8_t* s,
+                                                    std::uint32_t width, std::uint32_t andMask,
+                                                    std::uint32_t orMask) {
+    const __m256i a = _mm256_set1_epi32(static_cast<int>(andMask));
+    const __m256i o = _mm256_set1_epi32(static_cast<int>(orMask));
+    std::uint32_t x = 0;
+    for (; x + 32 <= width; x += 32)
+        for (std::uint32_t k = 0; k < 32; k += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * (x + k)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * (x + k)),
+                                _mm256_or_si256(_mm256_and_si256(p, a), o));
+        }
+    for (; x + 8 <= width; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
+                            _mm256_or_si256(_mm256_and_si256(p, a), o));
+    }
+    _mm256_zeroupper();
+    for (; x < width; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, s + 4 * x, 4);
+        p = (p & andMask) | orMask;
+        std::memcpy(d + 4 * x, &p, 4);
+    }
+}
+#endif
+
 void Argb32To32(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
                 std::int32_t srcPitch, std::uint32_t width, std::uint32_t height,
                 std::uint32_t andMask, std::uint32_t orMask) {
+#if defined(TALVENIA_AVX2_ROWS)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        for (std::uint32_t y = 0; y < height; ++y)
+            Argb32To32Wide(dst + static_cast<std::ptrdiff_t>(y) * dstPitch,
+                           src + static_cast<std::ptrdiff_t>(y) * srcPitch, width, andMask, orMask);
+        return;
+    }
+#endif
     Rows32<std::uint32_t>(dst, dstPitch, src, srcPitch, width, height,
                           [=](std::uint32_t p) { return (p & andMask) | orMask; });
 }

@@ -413,6 +413,12 @@ private:
         sp.v = ToFixed(s.pv.At(fx, fy, s.x0, s.y0));
         for (int ch = 0; ch < 4; ++ch)
             sp.c[ch] = s.flatColour ? s.colour[ch] : ToFixed(s.pc[ch].At(fx, fy, s.x0, s.y0));
+        // One texel a pixel on texel centres (a picture drawn at its size):
+        // every bilinear sample is its first tap alone, which is the point
+        // sample of the same position, so the span is a copy.
+        if (sp.linear && sp.du == 65536 && sp.dv == 0 && ((sp.u - 32768) & 0xFFFF) == 0 &&
+            ((sp.v - 32768) & 0xFFFF) == 0)
+            sp.linear = false;
         if (!fast_ || !fast_(p_, sp))
             detail::GeneralSpan(p_, sp, 0);
     }

@@ -411,6 +411,43 @@ TEST_F(DeviceTest, ClearThenPresentShowsTheColour) {
     EXPECT_EQ(LoadPixel(ds->Bits(), 2), 0xFFFFu);
 }
 
+// A sink still showing a frame keeps it as it was while the device
+// presents the next one; the last presented image is the newer frame.
+TEST_F(DeviceTest, AFrameBeingShownStaysWhileTheNextIsPresented) {
+    class Sink : public PresentSink {
+    public:
+        explicit Sink(Device* d) : device(d) {}
+        Result Show(WindowId, const PresentedImage& image, bool) override {
+            if (++calls == 1) {
+                device->Clear(0, nullptr, clearflag::Target, 0xFF0000FF, 1.0f, 0);
+                EXPECT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
+                firstAfter = image.pixels.front();
+                firstFrame = image.frame;
+                EXPECT_EQ(device->LastPresented().pixels.front(), 0xFF0000FFu);
+            }
+            return kOk;
+        }
+        Device* device;
+        int calls = 0;
+        std::uint32_t firstAfter = 0;
+        std::uint64_t firstFrame = 0;
+    };
+    auto sink = std::make_shared<Sink>(device_.get());
+    device_->SetPresentSink(sink);
+    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target, 0xFFFF0000, 1.0f, 0), kOk);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+    EXPECT_EQ(sink->calls, 2);
+    EXPECT_EQ(sink->firstAfter, 0xFFFF0000u);
+    EXPECT_EQ(sink->firstFrame, 1u);
+    EXPECT_EQ(device_->LastPresented().frame, 2u);
+    // Both images are free again: presenting reuses them and counts on.
+    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target, 0xFF00FF00, 1.0f, 0), kOk);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+    const PresentedImage last = device_->LastPresented();
+    EXPECT_EQ(last.frame, 3u);
+    EXPECT_EQ(last.pixels.back(), 0xFF00FF00u);
+}
+
 TEST_F(DeviceTest, ClearHonoursRectanglesAndTheViewport) {
     device_->SetViewport({100, 100, 50, 50, 0, 1});
     const Rect rects[] = {{0, 0, 120, 120}, {140, 140, 400, 400}};
