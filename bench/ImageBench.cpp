@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,16 +101,18 @@ void Png_StbImage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
+// Like stb_image, a fresh output of the picture's size each call.
 void Jpeg_Project(benchmark::State& state) {
-    std::vector<std::uint32_t> texture(kEdge * kEdge);
     for (auto _ : state) {
+        std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[kW * kH]);
         SStream s{&Jpeg()};
         CJpegLoader loader;
         loader.SetReadCallbacks(SStream::Partial, SStream::Rewind, nullptr, nullptr, &s);
-        SPixelTarget t = TextureTarget(texture);
+        SPixelTarget t =
+            MakePixelTarget(pixels.get(), kW * 4, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
         if (loader.DecodeToTargets(&t, 1, nullptr, nullptr) != kGrOk)
             state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(texture.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
