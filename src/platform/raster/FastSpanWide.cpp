@@ -33,9 +33,10 @@ inline __m256i Mul8(__m256i a, __m256i b) {
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
+// s and d are one half of the pixels widened to 16-bit lanes, a their
+// alphas spread over each pixel's four lanes.
 template <Mode M>
-inline __m256i BlendHalf(__m256i s, __m256i d) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+inline __m256i BlendHalf(__m256i s, __m256i d, __m256i a) {
     const __m256i sc = Mul8(s, a);
     if constexpr (M == Mode::Normal)
         return _mm256_add_epi16(sc, Mul8(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
@@ -58,9 +59,18 @@ inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1
     if constexpr (M != Mode::Off) {
         const __m256i zero = _mm256_setzero_si256();
         const __m256i d = _mm256_or_si256(raw, dstOr);
+        // Each pixel's alpha byte into the 16-bit lanes of the two halves
+        // the unpacks make (pixels 0-1 and 2-3 of each 128-bit lane).
+        const __m256i lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
+                                            3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+        const __m256i hi =
+            _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
+                             11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
         out = _mm256_packus_epi16(
-            BlendHalf<M>(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero)),
-            BlendHalf<M>(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero)));
+            BlendHalf<M>(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero),
+                         _mm256_shuffle_epi8(src, lo)),
+            BlendHalf<M>(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero),
+                         _mm256_shuffle_epi8(src, hi)));
     }
     out = _mm256_or_si256(out, dstOr);
     return _mm256_or_si256(_mm256_and_si256(pass, out), _mm256_andnot_si256(pass, raw));
