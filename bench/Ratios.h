@@ -14,22 +14,29 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Runs whose median CPU time gets a line of its own ("cpu NAME = ...").
+    explicit RatioReporter(std::vector<std::string> timed = {}) : timed_(std::move(timed)) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred)
                 continue;
             // With --benchmark_report_aggregates_only only the aggregates come.
+            // In seconds, whatever unit the run prints in.
+            const double seconds =
+                r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
             if (r.run_type == Run::RT_Iteration)
-                times_[r.run_name.str()].push_back(r.GetAdjustedCPUTime());
+                times_[r.run_name.str()].push_back(seconds);
             else if (r.aggregate_name == "median")
-                reported_[r.run_name.str()] = {r.GetAdjustedCPUTime(), r.repetitions};
+                reported_[r.run_name.str()] = {seconds, r.repetitions};
         }
     }
 
@@ -66,6 +73,14 @@ public:
                     out << line;
                 }
         }
+        for (const std::string& name : timed_)
+            if (const auto it = median.find(name); it != median.end()) {
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "cpu %s = %.3f ms (median CPU time of %lld runs)\n", name.c_str(),
+                              it->second.time * 1e3, static_cast<long long>(it->second.runs));
+                out << line;
+            }
         out.flush();
     }
 
@@ -74,15 +89,16 @@ private:
         double time = 0;
         std::int64_t runs = 0;
     };
+    std::vector<std::string> timed_;
     std::map<std::string, std::vector<double>> times_;
     std::map<std::string, Median> reported_;
 };
 
-inline int RunPaired(int argc, char** argv) {
+inline int RunPaired(int argc, char** argv, std::vector<std::string> timed = {}) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(std::move(timed));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -225,6 +225,13 @@ void Loop(std::uint32_t* row, int count, const Texels* texels, std::uint32_t dif
     const __m256i diff = _mm256_set1_epi32(static_cast<int>(diffuse));
     const __m256i diff16 = _mm256_unpacklo_epi8(diff, _mm256_setzero_si256());
     int i = 0;
+    // Without blending and with every pixel passing the test the screen is
+    // not read: the pixels are only written.
+    if (M == Mode::Off && _mm256_testc_si256(thrMinus1, _mm256_set1_epi32(-1)))
+        for (; i + 8 <= count; i += 8) {
+            const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_or_si256(src, dstOr));
+        }
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(row + i);
         const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
