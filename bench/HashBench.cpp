@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -31,51 +32,67 @@ const std::vector<std::uint8_t>& Data() {
     return data;
 }
 
-// Bytes processed and bytes per cycle of the clock the library measured.
-void Throughput(benchmark::State& state, std::size_t bytes) {
-    const double total = static_cast<double>(state.iterations()) * static_cast<double>(bytes);
-    state.SetBytesProcessed(static_cast<std::int64_t>(total));
-    state.counters["bytes_per_cycle"] = benchmark::Counter(
-        total / benchmark::CPUInfo::Get().cycles_per_second, benchmark::Counter::kIsRate);
-}
+// Bytes processed, and bytes per cycle of the clock the library measured
+// over the run's CPU time (std::clock from the first iteration on).
+class Throughput {
+public:
+    explicit Throughput(std::size_t bytes) : bytes_(bytes), start_(std::clock()) {}
+    void Report(benchmark::State& state) const {
+        const double total = static_cast<double>(state.iterations()) * static_cast<double>(bytes_);
+        const double seconds = static_cast<double>(std::clock() - start_) / CLOCKS_PER_SEC;
+        state.SetBytesProcessed(static_cast<std::int64_t>(total));
+        if (seconds > 0)
+            state.counters["bytes_per_cycle"] =
+                total / (seconds * benchmark::CPUInfo::Get().cycles_per_second);
+    }
+
+private:
+    std::size_t bytes_;
+    std::clock_t start_;
+};
 
 void Crc16_Project(benchmark::State& state) {
     const auto& d = Data();
+    const Throughput t(d.size());
     for (auto _ : state)
         benchmark::DoNotOptimize(Crc16Update(d.data(), d.size(), nullptr));
-    Throughput(state, d.size());
+    t.Report(state);
 }
 
 void Crc16_BoostCrc(benchmark::State& state) {
     const auto& d = Data();
+    const Throughput t(d.size());
     for (auto _ : state) {
         boost::crc_optimal<16, 0x1021, 0, 0, false, false> crc;
         crc.process_bytes(d.data(), d.size());
         benchmark::DoNotOptimize(crc.checksum());
     }
-    Throughput(state, d.size());
+    t.Report(state);
 }
 
 void Crc16_ZlibCrc32(benchmark::State& state) {
     const auto& d = Data();
+    const Throughput t(d.size());
     for (auto _ : state)
         benchmark::DoNotOptimize(crc32(0, d.data(), static_cast<uInt>(d.size())));
-    Throughput(state, d.size());
+    t.Report(state);
 }
 
 void Crc16_Memcpy(benchmark::State& state) {
     const auto& d = Data();
     std::vector<std::uint8_t> copy(d.size());
+    const Throughput t(d.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), d.data(), d.size());
         benchmark::ClobberMemory();
     }
-    Throughput(state, d.size());
+    t.Report(state);
 }
 
 void Md5_Project(benchmark::State& state) {
     const auto& d = Data();
     std::uint8_t digest[16];
+    const Throughput t(d.size());
     for (auto _ : state) {
         CMD5 md5;
         md5.Init();
@@ -83,18 +100,19 @@ void Md5_Project(benchmark::State& state) {
         md5.GetDigest(digest);
         benchmark::DoNotOptimize(digest);
     }
-    Throughput(state, d.size());
+    t.Report(state);
 }
 
 void Md5_OpenSsl(benchmark::State& state) {
     const auto& d = Data();
     std::uint8_t digest[16];
     unsigned len = 0;
+    const Throughput t(d.size());
     for (auto _ : state) {
         EVP_Digest(d.data(), d.size(), digest, &len, EVP_md5(), nullptr);
         benchmark::DoNotOptimize(digest);
     }
-    Throughput(state, d.size());
+    t.Report(state);
 }
 
 }  // namespace

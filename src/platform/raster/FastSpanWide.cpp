@@ -232,9 +232,17 @@ void Loop(std::uint32_t* row, int count, const Texels* texels, std::uint32_t dif
             const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_or_si256(src, dstOr));
         }
+    // Under normal blending eight opaque pixels that pass the test are
+    // copies: the screen under them is not read either.
+    const bool opaquePasses = M == Mode::Normal && _mm256_cvtsi256_si32(thrMinus1) < 255;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(row + i);
         const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
+        if (opaquePasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                                _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
+            _mm256_storeu_si256(at, _mm256_or_si256(src, dstOr));
+            continue;
+        }
         _mm256_storeu_si256(at, Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1));
     }
     if (i < count) {
