@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -545,24 +546,33 @@ bool ConvertRows(void* dstBits, std::int32_t dstPitch, Format dstFormat, const v
 namespace {
 
 // One row of a 16- or 32-bit pattern: byte-uniform patterns go to memset,
-// the rest to aligned 16-byte stores of the pattern replicated across a
-// register, the pattern turned to match the first aligned byte.
+// the rest to wmemset (the C library's wide fill, vectorised like memset)
+// where its wide characters are 32 bits, else to aligned 16-byte stores;
+// either way the pattern is turned to match the first aligned byte.
 void FillRow(std::uint8_t* d, std::size_t bytes, std::uint32_t pattern, std::uint32_t size) {
     const auto low = static_cast<std::uint8_t>(pattern);
     if (pattern == low * 0x01010101u) {
         std::memset(d, low, bytes);
         return;
     }
-#if defined(__SSE2__)
-    const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(d) % 16) % 16);
+    constexpr bool kWide = sizeof(wchar_t) == 4;
+    constexpr std::size_t kAlign = kWide ? 4 : 16;
+    const std::size_t head =
+        std::min(bytes, (kAlign - reinterpret_cast<std::uintptr_t>(d) % kAlign) % kAlign);
     for (std::size_t i = 0; i < head; ++i)
         d[i] = static_cast<std::uint8_t>(pattern >> (8 * (i % size)));
     // The byte at an aligned address is byte head % size of the pattern.
     const std::uint32_t turn = static_cast<std::uint32_t>(8 * (head % size));
     const std::uint32_t turned = turn == 0 ? pattern : (pattern >> turn) | (pattern << (32 - turn));
-    const __m128i v = _mm_set1_epi32(static_cast<int>(turned));
     std::uint8_t* p = d + head;
     std::size_t left = bytes - head;
+    if constexpr (kWide) {
+        std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(turned), left / 4);
+        p += left - left % 4;
+        left %= 4;
+    }
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(turned));
     for (; left >= 64; left -= 64, p += 64) {
         _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
         _mm_store_si128(reinterpret_cast<__m128i*>(p + 16), v);
@@ -571,12 +581,9 @@ void FillRow(std::uint8_t* d, std::size_t bytes, std::uint32_t pattern, std::uin
     }
     for (; left >= 16; left -= 16, p += 16)
         _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+#endif
     for (std::size_t i = 0; i < left; ++i)
         p[i] = static_cast<std::uint8_t>(turned >> (8 * (i % 4)));
-#else
-    for (std::size_t i = 0; i < bytes; ++i)
-        d[i] = static_cast<std::uint8_t>(pattern >> (8 * (i % size)));
-#endif
 }
 
 }  // namespace
