@@ -306,15 +306,19 @@ std::uint32_t ReadTag(os::FileHandle h, std::uint64_t position, const char* expe
 
 // Reads the entry an index slot points at and, in a single-file archive, its
 // data offset. *entryOffset receives the slot's value.
+void FromCache(const CachedEntry& c, SVoskEntry& e, std::uint32_t* entryOffset) {
+    *entryOffset = c.entryOffset;
+    e.volume = c.volume;
+    e.slot = c.slot;
+    e.dataOffset = c.dataOffset;
+    std::memcpy(e.name, c.name.c_str(), c.name.size() + 1);
+}
+
 std::uint32_t ReadIndexedEntry(os::FileHandle h, const Front& f, std::uint64_t slotPosition,
                                SVoskEntry& e, std::uint32_t* entryOffset,
                                CachedEntry* cached = nullptr) {
     if (cached != nullptr && cached->known) {
-        *entryOffset = cached->entryOffset;
-        e.volume = cached->volume;
-        e.slot = cached->slot;
-        e.dataOffset = cached->dataOffset;
-        std::memcpy(e.name, cached->name.c_str(), cached->name.size() + 1);
+        FromCache(*cached, e, entryOffset);
         return kVoskOk;
     }
     if (const auto r = ReadSlot(h, slotPosition, entryOffset))
@@ -366,7 +370,7 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, b
             // Compared in place; the entry is filled only for the match.
             order = CompareNamesNoCase(wanted, cached->name.c_str());
             if (order == 0)
-                ReadIndexedEntry(h, f, 0, e, &foundOffset, cached);
+                FromCache(*cached, e, &foundOffset);
         } else {
             if (const auto r =
                     ReadIndexedEntry(h, f, base + kSlotSize * static_cast<std::uint64_t>(mid), e,
