@@ -219,9 +219,10 @@ struct FilteredTexels {
     }
 };
 
+// Inlined into each run's set-up: a span is a call, not four.
 template <Combine C, Mode M, class Texels>
-void Loop(std::uint32_t* row, int count, const Texels* texels, std::uint32_t diffuse, __m256i dstOr,
-          __m256i thrMinus1) {
+[[gnu::always_inline]] inline void Loop(std::uint32_t* row, int count, const Texels* texels,
+                                        std::uint32_t diffuse, __m256i dstOr, __m256i thrMinus1) {
     const __m256i diff = _mm256_set1_epi32(static_cast<int>(diffuse));
     const __m256i diff16 = _mm256_unpacklo_epi8(diff, _mm256_setzero_si256());
     int i = 0;
@@ -258,8 +259,9 @@ void Loop(std::uint32_t* row, int count, const Texels* texels, std::uint32_t dif
 }
 
 template <Mode M, class Texels>
-void Shaded(bool modulate, std::uint32_t* row, int count, const Texels* texels,
-            std::uint32_t diffuse, __m256i dstOr, __m256i thrMinus1) {
+[[gnu::always_inline]] inline void Shaded(bool modulate, std::uint32_t* row, int count,
+                                          const Texels* texels, std::uint32_t diffuse,
+                                          __m256i dstOr, __m256i thrMinus1) {
     if (modulate)
         Loop<Combine::Modulate, M>(row, count, texels, diffuse, dstOr, thrMinus1);
     else
