@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -290,8 +291,11 @@ TEST_F(VoskTest, AnArchiveChangedOnDiskIsReadAnew) {
 // Threads looking up members of one cached archive all get their own.
 TEST_F(VoskTest, ThreadsShareTheIndexCache) {
     std::vector<VoskMember> members;
-    for (int i = 0; i < 200; ++i)
-        members.push_back({"m" + std::to_string(i) + ".bin", Content(std::to_string(i))});
+    for (int i = 0; i < 200; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "m%d.bin", i);
+        members.push_back({name, Content(std::to_string(i))});
+    }
     const std::string path = Write(fixtures::BuildVoskArchive(members));
     std::vector<std::thread> threads;
     std::vector<int> wrong(4, 0);
@@ -299,7 +303,9 @@ TEST_F(VoskTest, ThreadsShareTheIndexCache) {
         threads.emplace_back([&, t] {
             for (int k = 0; k < 400; ++k) {
                 const int i = (k * 37 + t * 11) % 200;
-                const Opened o = ReadMember(path, ("M" + std::to_string(i) + ".BIN").c_str(), true);
+                char name[16];
+                std::snprintf(name, sizeof name, "M%d.BIN", i);
+                const Opened o = ReadMember(path, name, true);
                 if (o.result != kVoskOk || o.content != std::to_string(i) ||
                     o.info.number != static_cast<std::uint32_t>(i))
                     ++wrong[t];
