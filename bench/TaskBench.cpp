@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Ratios.h"
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/container/HandleList.h"
@@ -189,3 +190,7 @@ BENCHMARK(TaskFrame_Project);
 BENCHMARK(TaskFrame_StdMultimap);
 BENCHMARK(HandleLookup_Project);
 BENCHMARK(HandleLookup_StdUnorderedMap);
+
+int main(int argc, char** argv) {
+    return bench::RunPaired(argc, argv);
+}

@@ -1,6 +1,7 @@
 #include "engine/draw2d/QuadDraw.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "engine/draw2d/BlendFunc.h"
 #include "engine/draw2d/DrawState2D.h"
@@ -52,6 +53,9 @@ HRESULT DrawSpriteMode(gpu::Device* device, const gpu::Rect* clip, float x, floa
     ClipToTarget(device, clip, &clipped, &visible);
     if (!visible)
         return S_OK;
+    // One hold of the device's (recursive) lock for the states and the
+    // draw: each call inside takes it again at the cost of a count.
+    const std::lock_guard<std::recursive_mutex> hold(device->Lock());
     device->SetFVF(kTransformVertexFvf);
     device->SetTexture(0, texture);
     CDeviceStates states(device);
@@ -95,6 +99,7 @@ HRESULT FillRectangleMode(gpu::Device* device, const gpu::Rect* rect, std::int32
         v[i] = {xs[i], ys[i], 0.5f, 1.0f, diffuse};
     TransformFillQuadVertices(v, static_cast<float>(centreX), static_cast<float>(centreY), scaleX,
                               scaleY, angle);
+    const std::lock_guard<std::recursive_mutex> hold(device->Lock());
     device->SetFVF(kColourVertexFvf);
     device->SetTexture(0, {});
     CDeviceStates states(device);

@@ -1,5 +1,6 @@
 #include "engine/draw2d/Sprite.h"
 
+#include <mutex>
 #include <new>
 
 #include "engine/draw2d/DrawState2D.h"
@@ -134,6 +135,8 @@ HRESULT CGsSprite::DrawOnDevice(gpu::Device* device, const gpu::Rect* clip) {
     bool visible = true;
     draw2d::ClipToTarget(device, clip, &clipped, &visible);
     if (visible) {
+        // The states and the draw under one hold of the device's lock.
+        const std::lock_guard<std::recursive_mutex> hold(device->Lock());
         device->SetFVF(kTransformVertexFvf);
         m_pBlendFunc->ApplyRenderState(device, 255);
         m_pBlendFunc->ApplyTextureStage(device, 0);

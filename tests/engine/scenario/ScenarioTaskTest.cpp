@@ -11,6 +11,7 @@
 #include "engine/scenario/ScriptStd.h"
 #include "engine/task/TaskTestSupport.h"
 #include "platform/text/Cp932.h"
+#include "lib/hash/Md5.h"
 
 namespace {
 
@@ -124,6 +125,23 @@ TEST_F(ScenarioTaskTest, DigestFollowsTheFile) {
     ASSERT_EQ(OpenScenarioAtPosition(&node_, "b", 0), S_OK);
     EXPECT_TRUE(IsScenarioDigestDifferent(&node_, a));
     EXPECT_FALSE(IsScenarioDigestDifferent(&node_, nullptr));
+}
+
+// The digest is the MD5 of the whole file, bytes past the last section
+// included, however the load read it.
+TEST_F(ScenarioTaskTest, DigestIsTheMd5OfEveryByteOfTheFile) {
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{3}, std::size_t{10000}}) {
+        fixtures::Bytes bytes = fixtures::ScenarioAssembler::AssembleFile("0\n33 v0x8001 \"x\"\n");
+        for (std::size_t i = 0; i < extra; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(i * 7));
+        fixtures::WriteFileBytes(dir_.File("CDFiles/tail.cd3"), bytes);
+        CMD5 md5;
+        std::uint8_t want[16];
+        ASSERT_TRUE(md5.Init() && md5.Update(bytes.data(), bytes.size()) && md5.GetDigest(want));
+        SScenarioFileEntry entry;
+        ASSERT_EQ(CScenarioFile::LoadEntry("tail", &entry), S_OK) << extra;
+        EXPECT_EQ(std::memcmp(entry.digest, want, 16), 0) << extra << " bytes past the sections";
+    }
 }
 
 TEST_F(ScenarioTaskTest, WrapAndHandlerSwitching) {
