@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzParts.h"
@@ -28,7 +29,6 @@
 #include "fixtures/TableWriter.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
-#include "lib/base/FormatConstants.h"
 #include "platform/input/InputScript.h"
 #include "platform/text/Cp932.h"
 
@@ -82,7 +82,7 @@ std::map<std::string, Bytes> CursorFolder(bool binary) {
     return files;
 }
 
-// The archive tests' usual members, named as the fuzzers look them up.
+// Archive members named as the fuzzers look them up.
 std::vector<fixtures::VoskMember> ArchiveMembers(std::size_t n) {
     std::vector<fixtures::VoskMember> members = {
         {"a.bin", fixtures::PatternBytes(40, 1)},
