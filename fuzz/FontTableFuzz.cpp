@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        FuzzHexDigest(second) + "\" {\n}\n");
     if (Failed(LoadExternalChars(folder.c_str())))
         __builtin_trap();  // the table written here is well formed
+    // Damaged files leave rows out (a partial table); the rows that made it are used below.
     (void)BuildFontTable(folder.c_str(), &ExternalChars());
     for (const std::uint32_t id : {0x01000000u, 0x02000000u}) {
         if (FindFont(id) == nullptr)

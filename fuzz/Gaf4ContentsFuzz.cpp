@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     {
         CGaf004Loader loader;
+        // Refusing or not, the opening must stay within the file.
         (void)Open4agContainer(loader, h, kName, nullptr, 0, MakeHResult(0x80040202));
     }
     Rewind(h);
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         Rewind(h);
         SPictureOrigin origin = {};
+        // Most entries have no origin record: only the read itself is under test.
         (void)Read4agOrigin(&origin, h, kName, i, nullptr, 0);
         if (e->name.empty())
             continue;
@@ -61,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             found > i)
             __builtin_trap();
         Rewind(h);
+        // A full name rarely equals a file-name part: only the search is under test.
         (void)Find4agEntryByName(&found, h, kName, e->name.c_str(), false, nullptr, 0);
     }
     os::CloseFile(h);

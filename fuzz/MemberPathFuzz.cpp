@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     SetHdDataFolder(folder.c_str());
     int fromArchive = -1;
+    // Whether it exists does not matter: the look-up of the loose file is under test.
     (void)ArchiveMemberExists(archive, member.c_str(), &fromArchive);
     SetHdDataFolder("");
     return 0;

@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (Failed(texture.CreateSystemTexture(&g_Graphics, 256, format)))
                 break;
             const std::int32_t at = static_cast<std::int32_t>(choice) * 100 - 1;
+            // Fits or not, the texture given must stay as it was made.
             (void)Load4agImage(&texture, &picture, h, 0, false, at, at / 2, 0, kName, nullptr, 0);
             if (texture.GetSize() != 256)
                 __builtin_trap();  // a texture passed in stays
@@ -109,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CEsMosaicArea areas;
             if (areas.Create(16, 800, 600) != mosaic::kOk)
                 __builtin_trap();
+            // Most entries have no or damaged areas: only the read is under test.
             (void)ReadMosaicAreasFromFile(path.c_str(), choice, nullptr, 0, &areas);
             break;
         }

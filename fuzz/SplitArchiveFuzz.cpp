@@ -94,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CArchiveReader reader;
         if (Succeeded(OpenMemberFromArchive(&reader, folder.c_str(), kIndex, info.name))) {
             std::uint8_t digest[16];
+            // Reading the member through its window to the end is the test.
             (void)reader.ComputeMD5(digest);
         }
         if (n + 1 >= count)
