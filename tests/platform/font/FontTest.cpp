@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fixtures/FontFiles.h"
 #include "fixtures/OddFiles.h"
@@ -97,6 +98,31 @@ TEST(Font, PrivateFontIsFoundByItsExactFaceWhileRegistered) {
     EXPECT_NE(f->FilePath(), path);
     EXPECT_NE(f->GetTextFace(), face);
     EXPECT_FALSE(font::RemovePrivateFont(path.c_str()));
+}
+
+TEST(Font, TinyWrittenFontRegistersAndDrawsItsSquare) {
+    fixtures::TempDir dir;
+    const std::string path = dir.File("tiny.ttf");
+    const std::vector<std::uint8_t> bytes = fixtures::TinyFontBytes("Tiny Square");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(font::AddPrivateFont(path.c_str()), 1);
+    const font::FontPtr f = Make("Tiny Square", -20);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FilePath(), path);
+    // "A" and "あ" are the square, 800 of 1000 units wide; "B" has no glyph.
+    std::int32_t covered = 0;
+    const auto plot = [&](std::int32_t, std::int32_t, std::uint8_t) { ++covered; };
+    EXPECT_EQ(font::RenderTextRun(*f, "A", 0, 20, plot), 20);
+    EXPECT_EQ(covered, 16 * 14);
+    covered = 0;
+    font::RenderTextRun(*f,
+                        "\xE3\x81\x82"
+                        "B",
+                        0, 20, plot);
+    EXPECT_EQ(covered, 16 * 14);
+    EXPECT_TRUE(font::RemovePrivateFont(path.c_str()));
 }
 
 TEST(Font, PrivateFontRefusals) {
