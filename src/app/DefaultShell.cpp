@@ -23,6 +23,7 @@
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/screens/WaitScreen.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/ui/UIFControl.h"
 #include "game/logo/LogoPartWork.h"
 #include "lib/apputil/SavePng.h"
 #include "lib/base/ProductInfo.h"
@@ -200,6 +201,10 @@ void CDefaultShell::Sleep(std::uint32_t ms) {
         g_virtualNow += options_.fixedFrameMs;
     else
         os::Sleep(ms);
+}
+
+void CDefaultShell::DestroyWidgets() {
+    talvenia::engine::GsUIF::g_UIControl.DestroyAll();
 }
 
 void CDefaultShell::ShutdownScenarioVariables() {

@@ -102,6 +102,7 @@ public:
     void SaveForceVictoryFlag() override {}
     HRESULT SaveSettingsFile() override { return SaveSystemInf(); }
     HRESULT SaveGlobalSave() override;
+    void DestroyWidgets() override;
     void ShutdownScenarioVariables() override;
     void ClearReadTextFlags() override;
     void SleepMs(std::uint32_t ms) override;

@@ -113,6 +113,8 @@ public:
     // variables, automatic save, the read-text flags, static effects, dialog,
     // tray, skin, menu and save-screen images, transitions. The subsystems
     // not built yet take their places in it when they land.
+    // Every item of the widget tree.
+    virtual void DestroyWidgets() = 0;
     // Both variable stores: the local one and the global one of the global save.
     virtual void ShutdownScenarioVariables() = 0;
     // Both read-text flag sets, after the global save that keeps them was written.

@@ -55,6 +55,7 @@ void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
                         "。［いいえ］で終了。"));
     }
 
+    s.DestroyWidgets();
     s.ShutdownScenarioVariables();
     s.ClearReadTextFlags();
     s.SleepMs(kReleasePause);

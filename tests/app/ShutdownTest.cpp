@@ -43,6 +43,7 @@ TEST_F(ShutdownTest, StepsInOrder) {
         "SaveSettingsFile",
         "SaveGlobalSave",
         // The release step, after the global save that keeps the read flags.
+        "DestroyWidgets",
         "ShutdownScenarioVariables",
         "ClearReadTextFlags",
         "SleepMs 500",
