@@ -1,12 +1,14 @@
-// Member look-up by name in a 20000-member archive (bisection over the name
-// index on disk, a fresh open each time, as the reader is stateless) beside
-// std::map and std::unordered_map look-ups of the same names in memory; and
-// definition-file parsing beside plain whitespace tokenising with
-// std::istringstream over the same text.
+// Member look-up by name in a 20000-member archive (bisection over the
+// archive's cached index, the archive opened each time and the handle
+// placed at the member's content) beside std::map and std::unordered_map
+// look-ups of the same names in memory, and beside a std::map look-up that
+// opens the same file and seeks as well; and definition-file parsing beside
+// plain whitespace tokenising with std::istringstream over the same text.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -16,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Ratios.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/VoskWriter.h"
 #include "lib/archive/Vosk.h"
@@ -49,6 +52,9 @@ struct Setup {
         }
         archive = (folder / "bench.arc").string();
         fixtures::WriteFileBytes(archive, fixtures::BuildVoskArchive(members).bytes);
+        // An installed archive, not one just written: its index is cached.
+        std::filesystem::last_write_time(
+            archive, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
         names = stored;
         std::mt19937 rng(7);
         std::shuffle(names.begin(), names.end(), rng);
@@ -70,7 +76,7 @@ const Setup& Data() {
     return setup;
 }
 
-void Lookup_VoskBisection(benchmark::State& state) {
+void Lookup_Project(benchmark::State& state) {
     const Setup& s = Data();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -93,6 +99,31 @@ void Lookup_StdMap(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(map.find(s.names[i++ % s.names.size()]));
+}
+
+// The map gives the content offset; the file is opened and placed there.
+void Lookup_StdMapOpen(benchmark::State& state) {
+    const Setup& s = Data();
+    std::map<std::string, std::uint64_t, NameLessNoCase> map;
+    for (std::size_t k = 0; k < s.stored.size(); ++k) {
+        SVoskMemberInfo info;
+        os::FileHandle h = os::kInvalidFile;
+        if (VoskOpenByName(&h, s.archive.c_str(), s.stored[k].c_str(), nullptr, &info, false) !=
+            kVoskOk) {
+            state.SkipWithError("no member");
+            return;
+        }
+        os::CloseFile(h);
+        map.emplace(s.stored[k], info.contentOffset);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto it = map.find(s.names[i++ % s.names.size()]);
+        const os::FileHandle h = os::CreateFile(s.archive.c_str(), os::kAccessRead, os::kShareRead,
+                                                os::FileDisposition::OpenExisting);
+        os::SetFilePointer(h, static_cast<std::int64_t>(it->second), os::kSeekBegin, nullptr);
+        os::CloseFile(h);
+    }
 }
 
 void Lookup_StdUnorderedMap(benchmark::State& state) {
@@ -125,7 +156,7 @@ const SDefKeyword kRoot[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-void Parse_DefFile(benchmark::State& state) {
+void Parse_Project(benchmark::State& state) {
     const Setup& s = Data();
     for (auto _ : state) {
         const os::FileHandle h = os::CreateFile(s.definition.c_str(), os::kAccessRead,
@@ -157,10 +188,15 @@ void Parse_IStringStreamWords(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Lookup_VoskBisection);
+BENCHMARK(Lookup_Project);
 BENCHMARK(Lookup_StdMap);
+BENCHMARK(Lookup_StdMapOpen);
 BENCHMARK(Lookup_StdUnorderedMap);
-BENCHMARK(Parse_DefFile);
+BENCHMARK(Parse_Project);
 BENCHMARK(Parse_IStringStreamWords);
 
 }  // namespace talvenia::lib
+
+int main(int argc, char** argv) {
+    return talvenia::bench::RunPaired(argc, argv);
+}

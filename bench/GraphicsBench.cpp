@@ -1,6 +1,8 @@
 // The software device's hot paths beside pixman doing the same work in the
-// same run: surface fill, 32/16-bit pixel conversion over an 800x600
-// screen, a 1024x1024 texture upload, and presenting an 800x600 frame.
+// same run: surface fill, the device's colour, depth and combined clears
+// (pixman_fill of the same buffers), 32/16-bit pixel conversion over an
+// 800x600 screen, a 1024x1024 texture upload, and presenting an 800x600
+// frame.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -36,6 +38,8 @@ gpu::DevicePtr MakeDevice() {
     gpu::PresentParams p;
     p.backBufferWidth = kW;
     p.backBufferHeight = kH;
+    p.enableAutoDepthStencil = true;
+    p.autoDepthStencilFormat = gpu::fmt::D16;
     gpu::DevicePtr d;
     if (os::Failed(runtime.CreateDevice(0, gpu::DeviceType::Hal, nullptr,
                                         gpu::createflag::SoftwareVertexProcessing, &p, &d)))
@@ -62,6 +66,64 @@ void Fill_Pixman(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kW * kH * 4);
 }
 BENCHMARK(Fill_Pixman);
+
+// The frame's clear: an X8R8G8B8 colour and the D16 depth at 1.0.
+constexpr std::uint32_t kClearColour = 0x00336699;
+
+void DeviceClear(benchmark::State& state, std::uint32_t flags) {
+    const auto device = MakeDevice();
+    for (auto _ : state) {
+        if (os::Failed(device->Clear(0, nullptr, flags, kClearColour, 1.0f, 0))) {
+            state.SkipWithError("clear failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void ClearColour_Project(benchmark::State& state) {
+    DeviceClear(state, gpu::clearflag::Target);
+}
+BENCHMARK(ClearColour_Project);
+
+void ClearColour_Pixman(benchmark::State& state) {
+    std::vector<std::uint32_t> dst(kW * kH);
+    for (auto _ : state) {
+        pixman_fill(dst.data(), kW, 32, 0, 0, kW, kH, kClearColour);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ClearColour_Pixman);
+
+void ClearDepth_Project(benchmark::State& state) {
+    DeviceClear(state, gpu::clearflag::ZBuffer);
+}
+BENCHMARK(ClearDepth_Project);
+
+// pixman_fill's stride is in 32-bit words.
+void ClearDepth_Pixman(benchmark::State& state) {
+    std::vector<std::uint32_t> depth(kW * kH / 2);
+    for (auto _ : state) {
+        pixman_fill(depth.data(), kW / 2, 16, 0, 0, kW, kH, 0xFFFF);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ClearDepth_Pixman);
+
+void ClearBoth_Project(benchmark::State& state) {
+    DeviceClear(state, gpu::clearflag::Target | gpu::clearflag::ZBuffer);
+}
+BENCHMARK(ClearBoth_Project);
+
+void ClearBoth_Pixman(benchmark::State& state) {
+    std::vector<std::uint32_t> dst(kW * kH), depth(kW * kH / 2);
+    for (auto _ : state) {
+        pixman_fill(dst.data(), kW, 32, 0, 0, kW, kH, kClearColour);
+        pixman_fill(depth.data(), kW / 2, 16, 0, 0, kW, kH, 0xFFFF);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ClearBoth_Pixman);
 
 void Convert32To16_Project(benchmark::State& state) {
     const auto src = Noise(kW * kH);
@@ -149,12 +211,22 @@ void Upload1024_Pixman(benchmark::State& state) {
 }
 BENCHMARK(Upload1024_Pixman);
 
+// A sink that takes the frame and shows it nowhere.
+class NullSink : public gpu::PresentSink {
+public:
+    gpu::Result Show(gpu::WindowId, const gpu::PresentedImage& image, bool) override {
+        benchmark::DoNotOptimize(image.pixels.data());
+        return S_OK;
+    }
+};
+
 void Present800x600_Project(benchmark::State& state) {
     const auto device = MakeDevice();
     if (device == nullptr) {
         state.SkipWithError("no device");
         return;
     }
+    device->SetPresentSink(std::make_shared<NullSink>());
     for (auto _ : state) {
         if (os::Failed(device->Present(nullptr, nullptr, nullptr))) {
             state.SkipWithError("present failed");

@@ -1,13 +1,18 @@
 // Picture decoding beside stb_image decoding the same files, the GAF4
-// unscrambling alone, and the row converters beside pixman doing the same
-// conversions. Pictures are 800x600, decoded into memory laid out like a
-// 1024-edge A8R8G8B8 system texture.
+// unscrambling alone, and the row converters beside pixman's generic path,
+// libyuv's SIMD rows doing the same conversions, and memcpy of the
+// target's bytes (the bandwidth limit). Pictures are 800x600, decoded into
+// memory laid out like a 1024-edge A8R8G8B8 system texture (JPEG into a
+// fresh picture of its size, as stb_image does).
 #include <benchmark/benchmark.h>
+#include <libyuv/convert_argb.h>
+#include <libyuv/convert_from_argb.h>
 #include <pixman.h>
 #include <stb_image.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,16 +107,18 @@ void Png_StbImage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
+// Like stb_image, a fresh output of the picture's size each call.
 void Jpeg_Project(benchmark::State& state) {
-    std::vector<std::uint32_t> texture(kEdge * kEdge);
     for (auto _ : state) {
+        std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[kW * kH]);
         SStream s{&Jpeg()};
         CJpegLoader loader;
         loader.SetReadCallbacks(SStream::Partial, SStream::Rewind, nullptr, nullptr, &s);
-        SPixelTarget t = TextureTarget(texture);
+        SPixelTarget t =
+            MakePixelTarget(pixels.get(), kW * 4, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
         if (loader.DecodeToTargets(&t, 1, nullptr, nullptr) != kGrOk)
             state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(texture.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
@@ -208,6 +215,32 @@ void Rows_Pixman(benchmark::State& state, int channels, pixman_format_code_t fro
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
+// libyuv's SIMD rows over the same source and target memory. Its "ABGR" is
+// bytes R, G, B, A; "RAW" bytes R, G, B; "ARGB" our A8R8G8B8.
+template <class Convert>
+void Rows_Libyuv(benchmark::State& state, int channels, std::uint32_t bpp, Convert convert) {
+    const Bytes src = Picture(channels);
+    std::vector<std::uint8_t> dst(static_cast<std::size_t>(kW) * kH * bpp);
+    for (auto _ : state) {
+        convert(src.data(), static_cast<int>(kW * channels), dst.data(), static_cast<int>(kW * bpp),
+                static_cast<int>(kW), static_cast<int>(kH));
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+
+// The bandwidth limit: the target's bytes copied.
+void Rows_Memcpy(benchmark::State& state, std::uint32_t bpp) {
+    const std::size_t bytes = static_cast<std::size_t>(kW) * kH * bpp;
+    const Bytes src = fixtures::PatternBytes(bytes, 5);
+    std::vector<std::uint8_t> dst(bytes);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), bytes);
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+
 void RgbaToA8R8G8B8_Project(benchmark::State& s) {
     Rows_Project<RowKind::Rgba>(s, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
 }
@@ -226,6 +259,26 @@ void RgbToX8R8G8B8_Project(benchmark::State& s) {
 void RgbToX8R8G8B8_Pixman(benchmark::State& s) {
     Rows_Pixman(s, 3, PIXMAN_b8g8r8, PIXMAN_x8r8g8b8, 4);
 }
+void RgbaToA8R8G8B8_Libyuv(benchmark::State& s) {
+    Rows_Libyuv(s, 4, 4, libyuv::ABGRToARGB);
+}
+// libyuv has no row from R, G, B, A bytes to R5G6B5: its B, G, R, A one
+// does the same work with red and blue the other way round.
+void RgbaToR5G6B5_Libyuv(benchmark::State& s) {
+    Rows_Libyuv(s, 4, 2, libyuv::ARGBToRGB565);
+}
+void RgbToX8R8G8B8_Libyuv(benchmark::State& s) {
+    Rows_Libyuv(s, 3, 4, libyuv::RAWToARGB);
+}
+void RgbaToA8R8G8B8_Memcpy(benchmark::State& s) {
+    Rows_Memcpy(s, 4);
+}
+void RgbaToR5G6B5_Memcpy(benchmark::State& s) {
+    Rows_Memcpy(s, 2);
+}
+void RgbToX8R8G8B8_Memcpy(benchmark::State& s) {
+    Rows_Memcpy(s, 4);
+}
 
 }  // namespace
 
@@ -242,6 +295,12 @@ BENCHMARK(RgbaToR5G6B5_Project)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RgbaToR5G6B5_Pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RgbToX8R8G8B8_Project)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RgbToX8R8G8B8_Pixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RgbaToA8R8G8B8_Libyuv)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RgbaToR5G6B5_Libyuv)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RgbToX8R8G8B8_Libyuv)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RgbaToA8R8G8B8_Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RgbaToR5G6B5_Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RgbToX8R8G8B8_Memcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace talvenia::lib
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "Ratios.h"
 #include "lib/input/Input.h"
 #include "lib/input/JoyStick.h"
 #include "platform/input/KeyboardState.h"
@@ -28,7 +29,7 @@ input::InputEvent Ev(input::EventType t, std::uint16_t code, std::int32_t x) {
     return e;
 }
 
-void BM_InputPlusUpdate(benchmark::State& state) {
+void InputUpdate_Project(benchmark::State& state) {
     input::CKeyboardState keyboard;
     std::vector<std::unique_ptr<input::CScriptedGamePad>> pads;
     std::vector<std::unique_ptr<CJoyStick>> joys;
@@ -59,11 +60,11 @@ void BM_InputPlusUpdate(benchmark::State& state) {
         ++frame;
     }
 }
-BENCHMARK(BM_InputPlusUpdate);
+BENCHMARK(InputUpdate_Project);
 
 // The same edges and repeat counters over bitsets, with the pads' states
 // written straight into the arrays.
-void BM_BitsetReference(benchmark::State& state) {
+void InputUpdate_Bitset(benchmark::State& state) {
     constexpr std::size_t kInputs = 256 + kPads * 64;
     std::bitset<kInputs> now, before, triggered, released, repeat;
     std::array<std::int16_t, kInputs> counters{};
@@ -100,10 +101,12 @@ void BM_BitsetReference(benchmark::State& state) {
         ++frame;
     }
 }
-BENCHMARK(BM_BitsetReference);
+BENCHMARK(InputUpdate_Bitset);
 
 }  // namespace
 
 }  // namespace talvenia::lib
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return talvenia::bench::RunPaired(argc, argv);
+}

@@ -3,17 +3,24 @@
 // AlphaMask), the 800x600 screen scaled bilinearly to 1440x1080 (pixman SRC
 // with a bilinear filter; pixman's weights have 7 bits and it rounds once,
 // ours 8 bits rounding each lerp), and 200 blended 64x64 sprites (200
-// pixman composites). The ratios ours / pixman are printed at the end.
+// pixman composites), once as one draw of the rasteriser and once as 200
+// calls of draw2d::DrawSprite on the graphics device. The ratios ours /
+// pixman are printed at the end.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Ratios.h"
+#include "engine/draw2d/QuadDraw.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
+#include "platform/gpu/Runtime.h"
 #include "platform/raster/Raster.h"
 
-namespace talvenia {
+namespace talvenia::engine {
 
 namespace {
 
@@ -220,6 +227,128 @@ void Sprites_PixmanMasked(benchmark::State& state) {
     pixman_image_unref(dst);
 }
 
+// 200 sprites through the program's own entry: each DrawSprite sets the
+// normal blend's states and draws one quad into the 800x600 X8R8G8B8 back
+// buffer. The straight pairing gives pixman the same arithmetic: the
+// texture as x8r8g8b8 under its alpha as an a8 mask is
+// dst = src * a + dst * (1 - a) rounded as ours, so both write the same
+// pixels (checked before the runs); the plain one is premultiplied OVER.
+struct SpriteScene {
+    SpriteScene() {
+        gpu::PresentParams p;
+        if (Failed(graphics.Create(&runtime, 0, gpu::DeviceType::Hal, &window,
+                                   gpu::createflag::SoftwareVertexProcessing, &p,
+                                   gpu::fmt::X8R8G8B8, gpu::fmt::A8R8G8B8, 0, 800, 600, 800, 600,
+                                   false)))
+            return;
+        if (graphics.CreateTexture(&texture, 256, 1, gpu::fmt::A8R8G8B8, false, "bench") != S_OK)
+            return;
+        gpu::Surface& level = texture->GetD3DTexture()->LevelSurface(0);
+        const Buffer noise(256, 256);
+        for (int y = 0; y < 256; ++y)
+            std::memcpy(level.Bits() + y * level.Pitch(), &noise.pixels[y * 256], 256 * 4);
+        texels = noise.pixels;
+        if (Failed(graphics.BeginScene()))
+            failed = true;
+    }
+    ~SpriteScene() {
+        (void)graphics.EndScene();  // a bench's own scene: nothing to recover
+        if (texture != nullptr)
+            (void)graphics.DeleteTexture(texture);  // released with the bench
+    }
+    void Draw() {
+        for (int i = 0; i < kSprites; ++i) {
+            const gpu::Rect cell{(i % 4) * 64, (i / 4 % 4) * 64, (i % 4) * 64 + 64,
+                                 (i / 4 % 4) * 64 + 64};
+            if (Failed(draw2d::DrawSprite(&graphics, nullptr, SpriteX(i), SpriteY(i), texture,
+                                          &cell, 0, 0, 1, 1, 0, 0xFFFFFF, 255, 0)))
+                failed = true;
+        }
+    }
+    gpu::Surface& Screen() { return *graphics.GetDevicePointer()->RenderTarget(); }
+
+    gpu::Runtime runtime{{gpu::MakeTestDisplay("Bench")}};
+    int window = 0;
+    CGraphics graphics;
+    CVTexture* texture = nullptr;
+    bool failed = false;
+    std::vector<std::uint32_t> texels;
+};
+
+// pixman's 200 composites of the texture into an 800x600 x8r8g8b8 target.
+void PixmanSprites(std::vector<std::uint32_t>& texels, std::vector<std::uint32_t>& target,
+                   bool straight, int repeats, benchmark::State* state) {
+    pixman_image_t* src = pixman_image_create_bits(straight ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8,
+                                                   256, 256, texels.data(), 256 * 4);
+    pixman_image_t* a = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 256, texels.data(), 256 * 4);
+    pixman_image_t* mask = straight ? AlphaMask(a, 256, 256) : nullptr;
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600, target.data(), 800 * 4);
+    auto draw = [&] {
+        for (int i = 0; i < kSprites; ++i) {
+            const int sx = (i % 4) * 64, sy = (i / 4 % 4) * 64;
+            pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, sx, sy, sx, sy, SpriteX(i),
+                                     SpriteY(i), 64, 64);
+        }
+        benchmark::ClobberMemory();
+    };
+    if (state != nullptr)
+        for (auto _ : *state)
+            draw();
+    else
+        for (int r = 0; r < repeats; ++r)
+            draw();
+    pixman_image_unref(src);
+    pixman_image_unref(a);
+    if (mask != nullptr)
+        pixman_image_unref(mask);
+    pixman_image_unref(dst);
+}
+
+void DrawSprite200_Project(benchmark::State& state) {
+    SpriteScene scene;
+    if (scene.texture == nullptr) {
+        state.SkipWithError("no texture");
+        return;
+    }
+    // The straight pairing's claim: twice over a noise screen, the same pixels.
+    gpu::Surface& screen = scene.Screen();
+    const Buffer start(800, 600);
+    std::vector<std::uint32_t> theirs = start.pixels;
+    for (int y = 0; y < 600; ++y)
+        std::memcpy(screen.Bits() + y * screen.Pitch(), &start.pixels[y * 800], 800 * 4);
+    scene.Draw();
+    scene.Draw();
+    PixmanSprites(scene.texels, theirs, true, 2, nullptr);
+    if (scene.failed) {
+        state.SkipWithError("a sprite draw failed");
+        return;
+    }
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            std::uint32_t ours;
+            std::memcpy(&ours, screen.Bits() + y * screen.Pitch() + 4 * x, 4);
+            if ((ours & 0xFFFFFF) != (theirs[y * 800 + x] & 0xFFFFFF)) {
+                state.SkipWithError("the straight pairing draws other pixels");
+                return;
+            }
+        }
+    for (auto _ : state) {
+        scene.Draw();
+        benchmark::ClobberMemory();
+    }
+}
+
+void DrawSprite200_PixmanStraight(benchmark::State& state) {
+    Buffer tex(256, 256), target(800, 600);
+    PixmanSprites(tex.pixels, target.pixels, true, 0, &state);
+}
+
+void DrawSprite200_PixmanOver(benchmark::State& state) {
+    Buffer tex(256, 256), target(800, 600);
+    PixmanSprites(tex.pixels, target.pixels, false, 0, &state);
+}
+
 }  // namespace
 
 BENCHMARK(FullScreenOver_Raster)->Unit(benchmark::kMicrosecond);
@@ -230,12 +359,15 @@ BENCHMARK(ScreenScale_Pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprites_Raster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprites_Pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Sprites_PixmanMasked)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawSprite200_Project)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawSprite200_PixmanStraight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawSprite200_PixmanOver)->Unit(benchmark::kMicrosecond);
 
-}  // namespace talvenia
+}  // namespace talvenia::engine
 
 // main stays global; it names the program's parts through this.
-using namespace talvenia;
+using namespace talvenia::engine;
 
 int main(int argc, char** argv) {
-    return bench::RunPaired(argc, argv);
+    return talvenia::bench::RunPaired(argc, argv);
 }

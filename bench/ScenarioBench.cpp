@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Ratios.h"
 #include "engine/scenario/ScenarioTask.h"
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/scenario/ScriptCommandTable.h"
@@ -50,7 +51,7 @@ std::string LoopScript() {
     return s + "103\n13 \"top\" 0\n";
 }
 
-void Dispatch_ScenarioTask(benchmark::State& state) {
+void Dispatch_Project(benchmark::State& state) {
     fixtures::WriteFileBytes(MemberPath("loop"),
                              fixtures::ScenarioAssembler::AssembleFile(LoopScript()));
     CTWork_Scenario work;
@@ -111,7 +112,7 @@ const std::string& BigScenarioPath() {
     return path;
 }
 
-void Load1MB_ScenarioFile(benchmark::State& state) {
+void Load1MB_Project(benchmark::State& state) {
     const std::string& path = BigScenarioPath();
     SScenarioFileEntry entry;
     std::uint64_t size = 0;
@@ -145,9 +146,13 @@ void Load1MB_IfstreamOpenSsl(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Dispatch_ScenarioTask);
+BENCHMARK(Dispatch_Project);
 BENCHMARK(Dispatch_StdFunctionVector);
-BENCHMARK(Load1MB_ScenarioFile);
+BENCHMARK(Load1MB_Project);
 BENCHMARK(Load1MB_IfstreamOpenSsl);
 
 }  // namespace talvenia::engine
+
+int main(int argc, char** argv) {
+    return talvenia::bench::RunPaired(argc, argv);
+}

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Ratios.h"
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/container/HandleList.h"
@@ -193,3 +194,7 @@ BENCHMARK(HandleLookup_Project);
 BENCHMARK(HandleLookup_StdUnorderedMap);
 
 }  // namespace talvenia::engine
+
+int main(int argc, char** argv) {
+    return talvenia::bench::RunPaired(argc, argv);
+}

@@ -108,8 +108,7 @@ function(talvenia_tests)
     add_executable(${exe} "${src}")
     talvenia_apply_options(${exe})
     target_link_libraries(${exe} PRIVATE ${TT_DEPS} test_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "TALVENIA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
 

@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::uint32_t i = 0; i < reader.GetEntryCount(table); ++i) {
             const std::string name(CCdReader3Factor::EntryName(entries[i]),
                                    CCdReader3Factor::EntryNameLength(entries[i]));
-            // Every label lands on a unit of the code.
+            // Every label lands on a unit of the code or at its end.
             const std::int32_t value = reader.FindLabel(table, name.c_str());
             if (value >= 0 &&
-                (static_cast<std::uint32_t>(value) >= reader.GetCodeSize() || value % 8 != 0))
+                (static_cast<std::uint32_t>(value) > reader.GetCodeSize() || value % 8 != 0))
                 __builtin_trap();
         }
     }

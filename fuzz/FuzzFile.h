@@ -1,30 +1,72 @@
 #pragma once
-// The readers under fuzzing take files: each input is written to one scratch
-// file per process, below the system's temporary folder.
+// The readers under fuzzing take files: each process writes its inputs below
+// a folder of its own, made fresh in the temporary folder ($TMPDIR, else
+// /tmp) and removed when the process ends normally.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+#include <string_view>
 
 namespace talvenia {
 
+class CFuzzFolder {
+public:
+    CFuzzFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "talvenia-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("talvenia fuzz: mkdtemp");
+            std::abort();
+        }
+        path_ = pattern;
+    }
+    ~CFuzzFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    CFuzzFolder(const CFuzzFolder&) = delete;
+    CFuzzFolder& operator=(const CFuzzFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 inline const std::string& FuzzFolder() {
-    static const std::string folder = [] {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("talvenia-fuzz-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(dir);
-        return dir.string();
-    }();
-    return folder;
+    static const CFuzzFolder folder;
+    return folder.path();
+}
+
+// Writes path (below FuzzFolder(), folders made as needed) with the bytes.
+inline std::string WriteFuzzFileAt(const std::string& relative, const void* data,
+                                   std::size_t size) {
+    const std::filesystem::path path = std::filesystem::path(FuzzFolder()) / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path.string();
 }
 
 inline std::string WriteFuzzFile(const char* name, const std::uint8_t* data, std::size_t size) {
-    const std::string path = FuzzFolder() + "/" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return path;
+    return WriteFuzzFileAt(name, data, size);
+}
+
+inline std::string WriteFuzzFile(const std::string& relative, std::string_view bytes) {
+    return WriteFuzzFileAt(relative, bytes.data(), bytes.size());
+}
+
+// An empty folder below FuzzFolder(): whatever the last input left is gone.
+inline std::string FreshFuzzFolder(const std::string& relative) {
+    const std::filesystem::path path = std::filesystem::path(FuzzFolder()) / relative;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    std::filesystem::create_directories(path);
+    return path.string();
 }
 
 }  // namespace talvenia

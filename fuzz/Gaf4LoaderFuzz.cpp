@@ -1,13 +1,11 @@
 // GAF4 containers come from the data folder and archives. The reader works
 // on a file handle, so each input goes through a file of its own.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "FuzzFile.h"
 #include "ImageFuzz.h"
 #include "lib/image/Gaf004Loader.h"
 #include "lib/image/Gaf4Format.h"
@@ -27,11 +25,7 @@ std::vector<std::uint8_t> KeyOf(const char* text, bool fileName) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/talvenia-gaf4-fuzz-" + std::to_string(getpid()) + ".4ag";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = WriteFuzzFile("fuzz.4ag", data, size);
     const os::FileHandle h = os::CreateFile(path.c_str(), os::kAccessRead, os::kShareRead,
                                             os::FileDisposition::OpenExisting);
     if (h == os::kInvalidFile)

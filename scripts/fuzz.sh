@@ -1,20 +1,54 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a short while
-# (FUZZ_SECONDS, default 20). A crash fails the script.
+# Builds the libFuzzer targets with clang and runs each for a short while:
+#   scripts/fuzz.sh [name...]     (all targets when no name is given)
+# FUZZ_SECONDS a target (default 20), FUZZ_JOBS targets at a time (default
+# 4, at most the cores). Inputs are written below $TMPDIR (/dev/shm when it
+# is unset: the readers under test take files). A crash, a hang of an input
+# (25 s) or a blow-up past 2 GB fails the script with the end of that
+# target's log; the input is kept as build/fuzz/artifacts/<name>-*.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-seconds="${FUZZ_SECONDS:-20}"
+export FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
+jobs="${FUZZ_JOBS:-4}"
+cores="$(nproc)"
+[ "$jobs" -gt "$cores" ] && jobs="$cores"
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-for exe in build/fuzz/fuzz/fuzz_*; do
-  [ -x "$exe" ] || continue
-  name="$(basename "$exe")"
-  name="${name#fuzz_}"
-  work="build/fuzz/corpus-work/$name"
+mkdir -p build/fuzz/artifacts
+
+run_target() {
+  local name="$1"
+  local exe="build/fuzz/fuzz/fuzz_$name"
+  local work="build/fuzz/corpus-work/$name"
+  local log="build/fuzz/$name.log"
   mkdir -p "$work"
-  seeds=()
+  local seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
-  echo "fuzzing $name for ${seconds}s"
-  "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$work" "${seeds[@]}" \
-    >"build/fuzz/$name.log" 2>&1 || { tail -40 "build/fuzz/$name.log"; exit 1; }
-done
+  if "$exe" -max_total_time="$FUZZ_SECONDS" -timeout=25 -rss_limit_mb=2048 \
+      -print_final_stats=0 -artifact_prefix="build/fuzz/artifacts/$name-" \
+      "$work" "${seeds[@]}" >"$log" 2>&1; then
+    echo "fuzz $name: ok ($(grep -o 'Done [0-9]* runs' "$log" | tail -1))"
+  else
+    # One write, so the reports of targets running side by side stay apart.
+    printf 'fuzz %s: FAILED\n%s\n' "$name" "$(tail -40 "$log")"
+    return 1
+  fi
+}
+export -f run_target
+
+if [ $# -gt 0 ]; then
+  names=("$@")
+else
+  names=()
+  for exe in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$exe" ] && names+=("${exe##*/fuzz_}")
+  done
+fi
+echo "fuzzing ${#names[@]} targets for ${FUZZ_SECONDS}s each, $jobs at a time"
+if ! printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$1"' _ {}; then
+  echo "fuzz: a target failed"
+  exit 1
+fi

@@ -30,7 +30,11 @@ HRESULT CAppInitSteps::LoadVariableTable() {
         OpenArchiveMember(&reader, kVariableTableArchive, kVariableTableMember, nullptr);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    return LoadScenarioVariableTable(&reader);
+    const HRESULT loaded = LoadScenarioVariableTable(&reader);
+    if (Failed(loaded))
+        Report(loaded, SRCLOC, ReportLevel::Error, "error : file=\"%s\", content=\"%s\"",
+               kVariableTableArchive, kVariableTableMember);
+    return loaded;
 }
 
 bool CAppInitSteps::RecordExists(SavedRecord record) {

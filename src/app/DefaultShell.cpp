@@ -19,8 +19,11 @@
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "engine/scenario/BitSwitchDynamic.h"
+#include "engine/scenario/ScenarioVariable.h"
 #include "engine/screens/WaitScreen.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/ui/UIFControl.h"
 #include "game/logo/LogoPartWork.h"
 #include "lib/apputil/SavePng.h"
 #include "lib/base/ProductInfo.h"
@@ -199,6 +202,19 @@ void CDefaultShell::Sleep(std::uint32_t ms) {
         g_virtualNow += options_.fixedFrameMs;
     else
         os::Sleep(ms);
+}
+
+void CDefaultShell::DestroyWidgets() {
+    talvenia::engine::GsUIF::g_UIControl.DestroyAll();
+}
+
+void CDefaultShell::ShutdownScenarioVariables() {
+    engine::ShutdownScenarioVariables();
+}
+
+void CDefaultShell::ClearReadTextFlags() {
+    ReadTextFlags().Clear();
+    SpareReadTextFlags().Clear();
 }
 
 void CDefaultShell::SleepMs(std::uint32_t ms) {
@@ -390,9 +406,17 @@ void CDefaultShell::StopWorker() {
 }
 
 void CDefaultShell::StoreDisplayState(platform::WindowHandle window) {
-    int x = 0, y = 0;
-    if (g_SystemInf.IsWindowed() && window::GetWindowPosition(window, &x, &y))
-        g_SystemInf.SetWindowPosition(x, y);
+    // The screen format of the display head is the mode the next start comes
+    // up in: 0 for a window, else the back buffer's format.
+    if (g_SystemInf.IsWindowed()) {
+        int x = 0, y = 0;
+        if (window::GetWindowPosition(window, &x, &y))
+            g_SystemInf.SetWindowPosition(x, y);
+        g_SystemInf.m_Boot.m_nScreenMode = 0;
+    } else if (HasDevice()) {
+        g_SystemInf.m_Boot.m_nScreenMode =
+            static_cast<std::uint32_t>(g_Graphics.GetBackBufferFormat());
+    }
 }
 
 HRESULT CDefaultShell::SaveGlobalSave() {

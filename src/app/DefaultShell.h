@@ -104,7 +104,9 @@ public:
     void SaveForceVictoryFlag() override {}
     HRESULT SaveSettingsFile() override { return SaveSystemInf(); }
     HRESULT SaveGlobalSave() override;
-    void ReleaseSubsystems() override {}
+    void DestroyWidgets() override;
+    void ShutdownScenarioVariables() override;
+    void ClearReadTextFlags() override;
     void SleepMs(std::uint32_t ms) override;
     void ReleaseGraphics() override;
     void ReleaseSoundAndFonts() override;

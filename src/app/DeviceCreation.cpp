@@ -15,8 +15,8 @@ bool GetWindowStyles(SWindowStyles* out) {
 }
 
 void FitVirtualScreen(SScreenFit* fit, std::int32_t width, std::int32_t height) {
-    double sx = 0, sy = 0;
-    CVFS::FitToWindow(fit, &sx, &sy, width, height);
+    // The scales map window points into the screen for every hit test.
+    CVFS::FitToWindow(fit, &fit->scaleX, &fit->scaleY, width, height);
 }
 
 HRESULT CreateDevice(IDeviceSteps& s, const SBootConfig& b, std::uint32_t displayFormat) {

@@ -63,7 +63,8 @@ public:
 
 HRESULT CreateDevice(IDeviceSteps& steps, const SBootConfig& block, std::uint32_t displayFormat);
 
-// The picture of the 800x600 screen in a window of width x height.
+// The picture of the 800x600 screen in a window of width x height, with its
+// scales.
 void FitVirtualScreen(SScreenFit* fit, std::int32_t width, std::int32_t height);
 
 }  // namespace talvenia::app

@@ -8,6 +8,7 @@
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/ui/UIFControl.h"
 #include "lib/archive/FormatUtil.h"
 #include "lib/report/Report.h"
 #include "lib/thread/WorkerCalls.h"
@@ -200,6 +201,10 @@ void CDeviceSteps::LogTextureMemoryAndDialogMode() {
     Report(SRCLOC, ReportLevel::Information, "AvailableTextureMem : %sB ( %u byte )", size, bytes);
     // The software device has no dialog-box mode to switch: it always succeeds.
     Report(SRCLOC, ReportLevel::Information, "SetDialogBoxMode : hr=0x%08x\n", 0u);
+}
+
+bool CDeviceSteps::CreateWidgetRoot() {
+    return talvenia::engine::GsUIF::g_UIControl.BuildRoot();
 }
 
 std::uint32_t CDeviceSteps::StartWorker() {

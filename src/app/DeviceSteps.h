@@ -2,13 +2,14 @@
 // Device creation over the real subsystems: the program's graphics device
 // object on the software runtime, the main window placed and shown for the
 // mode, the presenter, input, the virtual screen, the thread worker, the
-// task controller and the window timer. The widget root, the automatic save
-// and sound belong to their own subsystems and succeed here without work
-// until linked in.
+// task controller with the widget tree's input, the widget root and the
+// window timer. The automatic save and sound belong to their own subsystems
+// and succeed here without work until linked in.
 #include <memory>
 
 #include "app/DeviceCreation.h"
 #include "app/TaskDevice.h"
+#include "app/WidgetInput.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/task/TaskController.h"
 #include "lib/thread/ThreadWorker.h"
@@ -38,7 +39,7 @@ public:
     void FitScreen(std::int32_t width, std::int32_t height) override;
     HRESULT CreateVirtualScreen() override;
     void LogTextureMemoryAndDialogMode() override;
-    bool CreateWidgetRoot() override { return true; }
+    bool CreateWidgetRoot() override;
     std::uint32_t StartWorker() override;
     HRESULT CreateTaskController() override;
     void ResetAutoSave() override {}
@@ -59,13 +60,7 @@ private:
     CAppInput* input_;
     CGraphics& graphics_;
     CTaskDevice taskDevice_{&graphics_};
-    // Until the widget tree exists, its input feed has nothing to do.
-    class CNoWidgets : public ITaskInput {
-    public:
-        void FeedInput() override {}
-        void RaiseInputLayer() override {}
-        void LowerInputLayer() override {}
-    } widgets_;
+    CWidgetInput widgets_;
     std::unique_ptr<CTaskController> controller_;
     CThreadWorker worker_;
     std::uint32_t adapter_ = 0;

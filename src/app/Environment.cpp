@@ -30,8 +30,10 @@ constexpr char kEditionCode[] = "LNX1";
 
 std::string g_documents;
 
+// Folders made here are native paths: only '/' separates, a backslash is
+// part of a name.
 bool IsSeparator(char c) {
-    return c == '/' || c == '\\';
+    return c == '/';
 }
 
 // Reads one folder value, reporting a broken one; false ends the read.
@@ -104,6 +106,8 @@ bool ReadInstallFolders() {
     const std::uint32_t err = config.Open(kInstallKey, {kInstallEnv, kHdEnv, kCdEnv});
     if (err != os::ERROR_SUCCESS) {
         Report(SRCLOC, ReportLevel::Error, "Reg key read failed.");
+        Report(SRCLOC, ReportLevel::Error, "error : code=%u, file=\"%s\"", err,
+               config.Path().c_str());
         ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, nullptr, "%s",
                   text::Cp932("レジストリをオープン出来ません。"));
         SetExitError(SRCLOC, 2, 3, static_cast<std::uint32_t>(HResultFromWin32(err)));
@@ -230,6 +234,11 @@ bool DetectCpuFeatures(std::uint32_t* word) {
     w &= ~((1u << 25) | (1u << 26) | (1u << 30) | (1u << 31));
     *word = w;
     return true;
+}
+
+std::string UserFolderPath() {
+    const std::string documents = os::GetDocumentsFolder();
+    return documents.empty() ? documents : documents + kUserSubfolder;
 }
 
 bool PrepareEnvironment(IStartUpServices& s) {

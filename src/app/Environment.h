@@ -25,7 +25,11 @@ bool ReadInstallFolders();
 bool GetExeFolder();
 bool BuildSaveFolderPath();
 bool PrepareSaveFolder();
-// Creates every missing folder of path; a component that is a file fails.
+// The per-user folder "<documents>/Dorv/Talvenia"; empty without a
+// documents folder.
+std::string UserFolderPath();
+// Creates every missing folder of a native path ('/' separates); a
+// component that is a file fails.
 bool CreateFolderPath(const char* path);
 void LogMachineInfo();
 void LogFolders();

@@ -12,6 +12,9 @@ namespace talvenia::app {
 namespace {
 
 ExitErrorRecord g_exitError;
+// The class of the run's first exit error; showing the error keeps it.
+std::uint32_t g_firstClass = 0;
+constexpr std::uint32_t kLastClass = 15;
 
 const char* ClassText(std::uint32_t errorClass) {
     static const char* const kTexts[] = {
@@ -51,6 +54,8 @@ bool SetExitError(const CSourceLocation& where, std::uint32_t errorClass, std::u
     if (g_exitError.errorClass != 0)
         return true;
     g_exitError = {errorClass, kind, code};
+    if (g_firstClass == 0)
+        g_firstClass = errorClass;
     return false;
 }
 
@@ -64,6 +69,13 @@ ExitErrorRecord GetExitError() {
 
 void ClearExitError() {
     g_exitError = {};
+    g_firstClass = 0;
+}
+
+int ExitErrorStatus() {
+    if (g_firstClass == 0)
+        return 0;
+    return static_cast<int>(g_firstClass <= kLastClass ? g_firstClass : 1);
 }
 
 std::uint32_t ExitErrorClassOfHr(HRESULT hr, bool writing) {

@@ -26,8 +26,13 @@ bool SetExitError(const CSourceLocation& where, std::uint32_t errorClass, std::u
                   std::uint32_t code);
 bool HasExitError();
 ExitErrorRecord GetExitError();
-// Forgets the record (tests; ShowExitError clears it itself).
+// Forgets the record and the run's status (tests; ShowExitError clears the
+// record itself).
 void ClearExitError();
+// The program's exit status for the run so far: the class of the first exit
+// error recorded (1..15; any other class gives 1), kept after the error has
+// been shown; 0 when none was recorded.
+int ExitErrorStatus();
 
 // The class an HRESULT stands for; writing picks the write-side class of
 // access and sharing failures. 0 for success codes.

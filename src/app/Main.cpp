@@ -1,4 +1,6 @@
 // The program's entry.
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -6,20 +8,42 @@
 #include <vector>
 
 #include "app/DefaultShell.h"
+#include "app/ExitError.h"
 #include "app/SkipHost.h"
 #include "app/StartUp.h"
 #include "app/TaskHooks.h"
+#include "engine/save/SafeFile.h"
 #include "lib/report/Log.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/SystemMessageBox.h"
 #include "platform/os/Process.h"
+#include "platform/os/Win32Error.h"
 #include "platform/window/Window.h"
 
 namespace talvenia::app {
 
-// main stays global; it names the program's parts through these.
-using namespace talvenia;
-using namespace talvenia::app;
+namespace {
+
+// TALVENIA_SAVE_FAULT: "full" fails every file write of the save writers as
+// a full disk would; a step number N kills the program at the N-th system
+// step of those writers in the run (SafeFile.h). False for anything else.
+bool InstallSaveFault(const std::string& option) {
+    if (option.empty())
+        return true;
+    if (option == "full") {
+        SetSafeWriteFailure(os::ERROR_DISK_FULL);
+        return true;
+    }
+    char* end = nullptr;
+    const long step = std::strtol(option.c_str(), &end, 10);
+    if (end == option.c_str() || *end != '\0' || step < 0 || step > INT_MAX)
+        return false;
+    SetSafeWriteStopStep(static_cast<int>(step));
+    SetSafeWriteStopAction([] { std::raise(SIGKILL); });
+    return true;
+}
+
+}  // namespace
 
 }  // namespace talvenia::app
 
@@ -42,12 +66,13 @@ int main(int argc, char** argv) {
         });
     InstallTaskAppHooks();
     InstallSkipStateHost();
-    // Test hooks of headless runs: scripted box answers, and the run options
-    // (fixed frame clock, replayed input, frame captures, an end after N frames).
+    // Test hooks of headless runs: scripted box answers, save faults, and the
+    // run options (fixed frame clock, replayed input, frame captures, an end
+    // after N frames).
     dialog::SetHeadlessAnswers(
         dialog::ParseAnswerList(os::GetEnvironment("TALVENIA_BOX_ANSWERS").c_str()));
     SRunOptions options;
-    if (!ReadRunOptions(&options)) {
+    if (!ReadRunOptions(&options) || !InstallSaveFault(os::GetEnvironment("TALVENIA_SAVE_FAULT"))) {
         std::fprintf(stderr, "talvenia: the run options could not be read\n");
         window::Terminate();
         return 1;
@@ -58,5 +83,7 @@ int main(int argc, char** argv) {
     const int code = WinMain(args, shell);
     LogTerm();
     window::Terminate();
-    return code;
+    // A run that ended on an exit error says which class it was.
+    const int status = ExitErrorStatus();
+    return status != 0 ? status : code;
 }

@@ -1,7 +1,5 @@
 #include "app/MainLoop.h"
 
-#include <future>
-
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "app/FrameStep.h"
@@ -19,21 +17,6 @@ namespace talvenia::app {
 
 namespace {
 
-// A box asked for by another thread, answered on the main thread.
-struct BoxRequest {
-    platform::WindowHandle owner;
-    ErrorBoxRequest request;
-    std::promise<int> answer;
-};
-
-void ShowRequestedBox(std::uint64_t wparam) {
-    auto* r = reinterpret_cast<BoxRequest*>(static_cast<std::uintptr_t>(wparam));
-    if (r == nullptr)
-        return;
-    r->answer.set_value(
-        dialog::ShowMessageBox(r->owner, r->request.text, r->request.caption, r->request.flags));
-}
-
 void HandleMessage(const window::Event& e, IShellServices& s) {
     switch (e.message) {
         case kMsgSwitchScreenMode:
@@ -46,7 +29,7 @@ void HandleMessage(const window::Event& e, IShellServices& s) {
             s.OnJobCompleted(e.wparam);
             break;
         case kMsgShowBox:
-            ShowRequestedBox(e.wparam);
+            ServeQueuedErrorBoxes();
             break;
         case kMsgBringToFront:
             window::BringToFront(MainWindow);
@@ -166,14 +149,11 @@ void EndOnFrameFailure() {
 }
 
 void InstallBoxPresenter() {
+    SetErrorBoxesUnattended(false);
     SetErrorBoxPresenter([](platform::WindowHandle owner, const ErrorBoxRequest& r) {
         if (os::GetCurrentThreadId() == MainThreadId)
             return dialog::ShowMessageBox(owner, r.text, r.caption, r.flags);
-        BoxRequest request{owner, r, {}};
-        std::future<int> answer = request.answer.get_future();
-        if (!window::PostMessage(kMsgShowBox, reinterpret_cast<std::uintptr_t>(&request)))
-            return dialog::ShowMessageBox(owner, r.text, r.caption, r.flags);
-        return answer.get();
+        return QueueErrorBox(owner, r, [] { return window::PostMessage(kMsgShowBox); });
     });
 }
 

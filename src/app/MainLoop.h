@@ -28,8 +28,9 @@ void DestroyMainWindow(IShellServices& s);
 int RunMainLoop(IShellServices& s);
 // Shows the exit error over the main window and asks it to close.
 void EndOnFrameFailure();
-// Lets any thread show a box: off the main thread the request travels as
-// message 0x8003 and the caller waits for the answer.
+// Lets any thread show a box: off the main thread the request waits in the
+// box queue, message 0x8003 tells the main loop, and the caller waits for
+// the answer (the main thread's waits on the worker serve the queue too).
 void InstallBoxPresenter();
 
 }  // namespace talvenia::app

@@ -111,10 +111,16 @@ public:
     virtual void SaveForceVictoryFlag() = 0;
     virtual HRESULT SaveSettingsFile() = 0;
     virtual HRESULT SaveGlobalSave() = 0;
-    // Sounds, widgets, scenario variables, automatic save, read flags,
-    // static effects, dialog, tray, skin, menu and save-screen images,
-    // transitions.
-    virtual void ReleaseSubsystems() = 0;
+    // The release step, in this order: sounds, widgets, the scenario
+    // variables, automatic save, the read-text flags, static effects, dialog,
+    // tray, skin, menu and save-screen images, transitions. The subsystems
+    // not built yet take their places in it when they land.
+    // Every item of the widget tree.
+    virtual void DestroyWidgets() = 0;
+    // Both variable stores: the local one and the global one of the global save.
+    virtual void ShutdownScenarioVariables() = 0;
+    // Both read-text flag sets, after the global save that keeps them was written.
+    virtual void ClearReadTextFlags() = 0;
     virtual void SleepMs(std::uint32_t ms) = 0;
     // Global surfaces, render-target textures, sprite buffer, virtual
     // screen, the device and its factory.

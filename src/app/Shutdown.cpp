@@ -31,6 +31,9 @@ void SaveWithRetry(platform::WindowHandle window, Save save, const char* questio
 }  // namespace
 
 void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
+    // The window is going: a box another thread asks for from here on (a job
+    // the worker's stop waits for, say) gets its default answer unshown.
+    SetErrorBoxesUnattended(true);
     s.KillWindowTimer();
     if (s.HasTaskController())
         s.BroadcastTaskMessage(kTaskMessageDestroy);
@@ -54,7 +57,9 @@ void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
                         "。［いいえ］で終了。"));
     }
 
-    s.ReleaseSubsystems();
+    s.DestroyWidgets();
+    s.ShutdownScenarioVariables();
+    s.ClearReadTextFlags();
     s.SleepMs(kReleasePause);
     s.ReleaseGraphics();
     s.ReleaseSoundAndFonts();

@@ -1,16 +1,21 @@
 #include "app/StartUp.h"
 
+#include <optional>
+
 #include "app/AppGlobals.h"
 #include "app/Environment.h"
 #include "app/ExitError.h"
 #include "app/MainLoop.h"
+#include "app/ScriptCommands.h"
 #include "lib/report/Log.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Clock.h"
 #include "platform/os/InstanceLock.h"
+#include "platform/os/LastError.h"
 #include "platform/os/Process.h"
+#include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::app {
@@ -41,11 +46,11 @@ CommandOption ReadCommandOption(const std::vector<std::string>& args) {
     return CommandOption::None;
 }
 
-bool ActivateRunningInstance(const char* name) {
+bool ActivateRunningInstance(const std::string& folder, const char* name) {
     for (int attempt = 0; attempt < kActivateAttempts; ++attempt) {
         if (attempt > 0)
             os::Sleep(kActivateInterval);
-        if (os::AskRunningInstance(name))
+        if (os::AskRunningInstance(folder, name))
             return true;
     }
     return false;
@@ -66,10 +71,27 @@ bool RunSettingsOnly(IStartUpServices& s) {
 
 namespace {
 
+// Without a lock a second copy could start unnoticed; the player is told
+// why the program ends.
+void ReportNoInstanceLock(const SInstanceLockFailure& noLock) {
+    Report(SRCLOC, ReportLevel::Error, "instance lock failed : code=%u, folder=\"%s\"",
+           noLock.error, noLock.folder.c_str());
+    MsgBox(nullptr, dialog::MB_ICONERROR, nullptr,
+           text::Cp932("多重起動を確認するためのファイルを作成できませんでした。\n終了します。"
+                       "\n\nエラー: %u\n\"%s\""),
+           noLock.error, noLock.folder.c_str());
+    SetExitError(SRCLOC, 1, 3, static_cast<std::uint32_t>(HResultFromWin32(noLock.error)));
+}
+
 // Steps 2 to 5 of start-up; false takes the failure path.
-bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s) {
+bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s,
+                     const SInstanceLockFailure* noLock) {
     if (!PrepareEnvironment(s)) {
         SetExitError(SRCLOC, 1, 0, 0);
+        return false;
+    }
+    if (noLock != nullptr) {
+        ReportNoInstanceLock(*noLock);
         return false;
     }
     switch (ReadCommandOption(args)) {
@@ -84,6 +106,12 @@ bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s) {
             break;
         case CommandOption::None:
             break;
+    }
+    // Before anything can run a script.
+    const HRESULT commands = RegisterScriptCommandSets();
+    if (Failed(commands)) {
+        ReportFatalHr(SRCLOC, commands);
+        return false;
     }
     const HRESULT init = s.InitApplication();
     if (init == HR_CANCELLED) {
@@ -102,11 +130,12 @@ bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s) {
 
 }  // namespace
 
-bool StartUp(const std::vector<std::string>& args, IShellServices& s) {
+bool StartUp(const std::vector<std::string>& args, IShellServices& s,
+             const SInstanceLockFailure* noLock) {
     BootFlag = false;
     LogInit();
     MainThreadId = os::GetCurrentThreadId();
-    const bool ok = RunStartUpSteps(args, s);
+    const bool ok = RunStartUpSteps(args, s, noLock);
     BootFlag = false;
     if (ok)
         return true;
@@ -119,17 +148,21 @@ bool StartUp(const std::vector<std::string>& args, IShellServices& s) {
 }
 
 int WinMain(const std::vector<std::string>& args, IShellServices& s) {
-    os::InstanceLock lock = os::kNoInstanceLock;
-    if (os::CreateInstanceLock(kInstanceName, &lock) != 0) {
-        ActivateRunningInstance(kInstanceName);
-        return 0;
-    }
-    // Without the channel a second start finds no answer and simply ends.
+    os::InstanceLock lock;
+    std::optional<SInstanceLockFailure> noLock;
     os::CInstanceChannel channel;
-    channel.Listen(kInstanceName, [&s] { return s.BringToFront(); });
+    if (os::CreateInstanceLock(kInstanceName, UserFolderPath(), &lock) == 0) {
+        // Without the channel a second start finds no answer and simply ends.
+        channel.Listen(lock.folder, kInstanceName, [&s] { return s.BringToFront(); });
+    } else if (const std::uint32_t err = os::GetLastError(); err == os::ERROR_ALREADY_EXISTS) {
+        ActivateRunningInstance(lock.folder, kInstanceName);
+        return 0;
+    } else {
+        noLock = SInstanceLockFailure{err, lock.folder};
+    }
 
     int code = 0;
-    if (StartUp(args, s)) {
+    if (StartUp(args, s, noLock ? &*noLock : nullptr)) {
         s.InstallFirstTask();
         AppStateFlags |= kAppStarted | kAppDeviceUsable;
         code = RunMainLoop(s);

@@ -18,15 +18,26 @@ enum class CommandOption { None, Setting, Boot, Cheat };
 // accepted option logs "command line option : <opt>".
 CommandOption ReadCommandOption(const std::vector<std::string>& args);
 
-// Asks the running instance, up to 7 times 500 ms apart, to show its window.
-bool ActivateRunningInstance(const char* name);
+// Asks the instance running with its lock in folder, up to 7 times 500 ms
+// apart, to show its window.
+bool ActivateRunningInstance(const std::string& folder, const char* name);
 
 // The settings-only run (option "setting"): no main window. False when the
 // settings could not be saved.
 bool RunSettingsOnly(IStartUpServices& s);
 
+// Why no instance lock could be made anywhere: the system error and the
+// last folder tried.
+struct SInstanceLockFailure {
+    std::uint32_t error;
+    std::string folder;
+};
+
 // True when the main loop may run. args are the arguments after the program.
-bool StartUp(const std::vector<std::string>& args, IShellServices& s);
+// With noLock, start-up ends with a box, a log line and an exit error as
+// soon as the log is open.
+bool StartUp(const std::vector<std::string>& args, IShellServices& s,
+             const SInstanceLockFailure* noLock = nullptr);
 
 // The entry: returns the exit code (0 when start-up failed or another copy
 // runs).

@@ -5,8 +5,11 @@
 #include "app/DeviceSteps.h"
 #include "app/ExitError.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/save/GlobalSave.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "engine/scenario/BitSwitchDynamic.h"
+#include "engine/scenario/ScenarioVariable.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/ReportCapture.h"
 #include "platform/os/Process.h"
@@ -44,6 +47,30 @@ TEST(DefaultShellTest, LostDeviceInWindowModeIsRecovered) {
     EXPECT_FALSE(shell.TestDeviceLost());
     EXPECT_EQ(GetExitError().errorClass, 0u);
     ResetSystemInf();
+}
+
+// The release step of the shutdown empties both variable stores (the
+// global one included) and both read-text flag sets.
+TEST(DefaultShellTest, ReleaseStepEmptiesTheVariableStoresAndReadFlags) {
+    fixtures::ReportCapture capture;
+    ASSERT_EQ(GlobalScenarioVariables().Create(kGlobalVariableCapacity), S_OK);
+    ASSERT_EQ(GlobalScenarioVariables().Add("gFlag", 3), S_OK);
+    ASSERT_EQ(LocalScenarioVariables().Create(kLocalVariableCapacity), S_OK);
+    ASSERT_EQ(LocalScenarioVariables().Add("rv", 0), S_OK);
+    ASSERT_EQ(ReadTextFlags().SetRead("ma01", 40), S_OK);
+    ASSERT_EQ(SpareReadTextFlags().SetRead("ma02", 2), S_OK);
+
+    CDefaultShell shell;
+    shell.ShutdownScenarioVariables();
+    shell.ClearReadTextFlags();
+    for (CScenarioVariable* store : {&GlobalScenarioVariables(), &LocalScenarioVariables()}) {
+        EXPECT_FALSE(store->HasMap());
+        EXPECT_EQ(store->Count(), 0u);
+        EXPECT_EQ(store->Capacity(), 0u);
+    }
+    EXPECT_EQ(FindGlobalVariable("gFlag"), nullptr);
+    EXPECT_EQ(ReadTextFlags().NameCount(), 0u);
+    EXPECT_EQ(SpareReadTextFlags().NameCount(), 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/ui/UIFControl.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/thread/WorkerCalls.h"
 #include "platform/os/Process.h"
@@ -48,12 +49,14 @@ TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
             EXPECT_EQ(GetTaskController(), steps.Controller());
             ASSERT_NE(GetRootTask(), nullptr);
             EXPECT_EQ(GetAppWorker(), &steps.Worker());
+            EXPECT_NE(talvenia::engine::GsUIF::g_UIControl.GetRootItem(), nullptr);
             EXPECT_TRUE(capture.Contains("AvailableTextureMem : "));
             EXPECT_TRUE(capture.Contains("AdapterIdentifier :\n  Driver="));
         }
     }
     EXPECT_EQ(GetTaskController(), nullptr) << "the steps give everything back";
     EXPECT_EQ(GetAppWorker(), nullptr);
+    talvenia::engine::GsUIF::g_UIControl.DestroyAll();
     ResetSystemInf();
     ClearExitError();
 }

@@ -1,5 +1,6 @@
 #include "app/Environment.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "fixtures/Bytes.h"
+#include "fixtures/OddFiles.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "platform/text/Cp932.h"
@@ -111,12 +113,54 @@ TEST_F(EnvironmentTest, MissingFileOrValueFailsLikeAMissingKey) {
     EXPECT_EQ(GetExitError().code, 0x8007000Du) << "an empty value is damaged";
 }
 
+TEST_F(EnvironmentTest, AnUnreadableInstallFileIsNamedEvenWithOverrides) {
+    const std::string file = (dir.path() / "config" / kInstallKey / "install.conf").string();
+    fs::create_directories(dir.path() / "config" / kInstallKey);
+    // The overrides would do without the file, but a broken one is not passed over.
+    for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
+        ::setenv(v, "/opt/game", 1);
+    const struct {
+        fixtures::OddFile kind;
+        std::uint32_t code;
+    } cases[] = {
+        {fixtures::OddFile::Fifo, 0x800700DE},
+        {fixtures::OddFile::ZeroDevice, 0x800700DE},
+        {fixtures::OddFile::Sparse, 0x800700DF},
+        {fixtures::OddFile::Folder, 0x80070005},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fixtures::OddFileName(c.kind));
+        ClearExitError();
+        capture.Clear();
+        fixtures::MakeOddFile(file, c.kind);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ReadInstallFolders());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_TRUE(capture.Contains("Reg key read failed."));
+        EXPECT_TRUE(capture.Contains("file=\"" + file + "\""));
+        EXPECT_EQ(GetExitError().errorClass, 2u);
+        EXPECT_EQ(GetExitError().code, c.code);
+    }
+
+    // One long line without an end: 64 KiB is the most the file may hold.
+    fs::remove_all(file);
+    for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
+        ::unsetenv(v);
+    const std::string head = "Install=/opt/game/\nHD=/opt/game/\nCD=/opt/game/\n#";
+    WriteInstallFile(head + std::string(64 * 1024 - head.size(), 'x'));
+    ClearExitError();
+    EXPECT_TRUE(ReadInstallFolders());
+    WriteInstallFile(head + std::string(64 * 1024 - head.size() + 1, 'x'));
+    EXPECT_FALSE(ReadInstallFolders());
+    EXPECT_EQ(GetExitError().code, 0x800700DFu);
+}
+
 TEST_F(EnvironmentTest, FileValuesGainSeparatorsAndYieldToTheEnvironment) {
-    WriteInstallFile("Install=/opt/game\r\nhd=/opt/game/data/\r\nCD=/media/cd\r\n");
+    WriteInstallFile("Install=/opt/game\r\nhd=/opt/game/data\\\r\nCD=/media/cd\r\n");
     ::setenv(kCdEnv, "/elsewhere", 1);
     ASSERT_TRUE(ReadInstallFolders());
     EXPECT_EQ(InstallFolder, "/opt/game/");
-    EXPECT_EQ(HdDataFolder, "/opt/game/data/");
+    EXPECT_EQ(HdDataFolder, "/opt/game/data\\/") << "a native path: the backslash is a name's";
     EXPECT_EQ(CdDataFolder, "/elsewhere/");
 
     ::setenv(kInstallEnv, "/i", 1);
@@ -132,6 +176,9 @@ TEST_F(EnvironmentTest, CreateFolderPathStopsAtAFile) {
     EXPECT_TRUE(fs::is_directory(deep));
     EXPECT_TRUE(CreateFolderPath((deep + "/").c_str())) << "existing folders are fine";
     EXPECT_FALSE(CreateFolderPath(nullptr));
+    EXPECT_TRUE(CreateFolderPath(dir.File("x\\y/z").c_str()));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "x\\y" / "z")) << "a backslash is part of a name";
+    EXPECT_FALSE(fs::exists(dir.path() / "x"));
 
     fixtures::WriteFileText(dir.File("a/file"), "x");
     EXPECT_FALSE(CreateFolderPath(dir.File("a/file/d").c_str()));

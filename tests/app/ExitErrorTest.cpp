@@ -34,6 +34,24 @@ TEST_F(ExitErrorTest, FirstRecordWinsAndEveryCallIsLogged) {
     EXPECT_FALSE(HasExitError());
 }
 
+TEST_F(ExitErrorTest, TheRunsStatusIsTheFirstClassAndOutlivesTheBox) {
+    EXPECT_EQ(ExitErrorStatus(), 0) << "a normal end";
+    struct Case {
+        std::uint32_t errorClass;
+        int status;
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {11, 11}, {15, 15}, {16, 1}, {0x100, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errorClass);
+        ClearExitError();
+        SetExitError(SRCLOC, c.errorClass, 3, 0x80004005);
+        ShowExitError(nullptr);
+        EXPECT_EQ(ExitErrorStatus(), c.status);
+        SetExitError(SRCLOC, 7, 3, 0x80070005);
+        EXPECT_EQ(ExitErrorStatus(), c.status)
+            << "a later error, after the box, does not change it";
+    }
+}
+
 TEST_F(ExitErrorTest, ClassOfHr) {
     struct Case {
         HRESULT hr;

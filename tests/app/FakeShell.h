@@ -166,7 +166,9 @@ public:
     void SaveForceVictoryFlag() override { Call("SaveForceVictoryFlag"); }
     HRESULT SaveSettingsFile() override { return Call("SaveSettingsFile"), Next(settingsSaves); }
     HRESULT SaveGlobalSave() override { return Call("SaveGlobalSave"), Next(globalSaves); }
-    void ReleaseSubsystems() override { Call("ReleaseSubsystems"); }
+    void DestroyWidgets() override { Call("DestroyWidgets"); }
+    void ShutdownScenarioVariables() override { Call("ShutdownScenarioVariables"); }
+    void ClearReadTextFlags() override { Call("ClearReadTextFlags"); }
     void SleepMs(std::uint32_t ms) override { Call("SleepMs " + std::to_string(ms)); }
     void ReleaseGraphics() override { Call("ReleaseGraphics"); }
     void ReleaseSoundAndFonts() override { Call("ReleaseSoundAndFonts"); }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +17,13 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/LogReader.h"
+#include "fixtures/OddFiles.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/TempDir.h"
 #include "ProgramRun.h"
+#include "app/Environment.h"
+#include "app/StartUp.h"
+#include "platform/os/InstanceLock.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
@@ -63,6 +68,16 @@ protected:
     bool Logged(const std::string& part) const {
         for (const auto& m : LogMessages())
             if (m.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    // Whether a report at the error level holds part.
+    bool LoggedError(const std::string& part) const {
+        const std::string log = dir.File("data/Dorv/Talvenia/TalveniaKR4417.log");
+        if (!fs::exists(log))
+            return false;
+        for (const auto& r : fixtures::ReadLog(log).records)
+            if (r.levelWord == 0 && r.message.find(part) != std::string::npos)
                 return true;
         return false;
     }
@@ -164,11 +179,12 @@ TEST_F(HeadlessRunTest, DamagedInstalledDataEndsStartUpWithItsExitError) {
     struct Case {
         const char* file;
         const char* expected;
+        int status;  // the exit error's class
     } cases[] = {
         // A changed cursor no longer matches its listed digest.
-        {"cur/cur02.ani", "ExitErrorReprot entry : error=3, type=3, code=0x8007049c"},
+        {"cur/cur02.ani", "ExitErrorReprot entry : error=3, type=3, code=0x8007049c", 3},
         // A changed private font no longer matches the external-character table.
-        {"eudc1.bin", "code=0x8007049c"},
+        {"eudc1.bin", "code=0x8007049c", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -178,7 +194,7 @@ TEST_F(HeadlessRunTest, DamagedInstalledDataEndsStartUpWithItsExitError) {
         bytes[bytes.size() / 2] ^= 0x5A;
         fixtures::WriteFileBytes(dir.File("install/") + c.file, bytes);
         fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
-        ASSERT_EQ(Wait(Start("5")), 0);
+        ASSERT_EQ(Wait(Start("5")), c.status);
         EXPECT_TRUE(Logged(c.expected));
     }
 }
@@ -195,25 +211,151 @@ TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {
 TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
     // The fixed clock keeps the logo going past frame 90 however slow the build.
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    const pid_t first = Start("90");
-    const fs::path socket =
-        dir.path() / "run" / "DorvCorp|TalveniaKR4417|{6B1E0C52-93A4-4F7D-B2C8-5D0A7E13F964}.sock";
-    for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(socket));
-    const auto before = LogMessages().size();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Wait(Start("1")), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500))
-        << "the first answered at once";
-    EXPECT_EQ(Wait(first), 0);
-    EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
-    EXPECT_TRUE(Logged("frames run : 90"));
+    // A read-only runtime folder is no running copy: both starts meet in the
+    // per-user folder instead.
+    for (const bool readOnlyRuntime : {false, true}) {
+        SCOPED_TRACE(readOnlyRuntime ? "read-only runtime folder" : "runtime folder");
+        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
+        if (readOnlyRuntime)
+            fs::permissions(dir.path() / "run", fs::perms(0555));
+        const fs::path folder =
+            readOnlyRuntime ? dir.path() / "data/Dorv/Talvenia" : dir.path() / "run";
+        const pid_t first = Start("90");
+        for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const fs::path socket = os::InstanceSocketPath(folder.string(), kInstanceName);
+        ASSERT_TRUE(fs::is_socket(socket));
+        EXPECT_EQ(fs::status(socket).permissions(), fs::perms(0600));
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+        const auto before = LogMessages().size();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Wait(Start("1")), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500))
+            << "the first answered at once";
+        EXPECT_EQ(Wait(first), 0);
+        EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
+        EXPECT_TRUE(Logged("frames run : 90"));
+        EXPECT_TRUE(fs::exists(folder / (std::string(kInstanceName) + ".lock")));
+    }
+}
+
+// A data path or install.conf that is no data file at all ends the run at
+// once with an error that names it; none is waited on or read whole.
+class OddDataFileTest : public HeadlessRunTest,
+                        public ::testing::WithParamInterface<fixtures::OddFile> {};
+
+TEST_P(OddDataFileTest, EndsTheRunAtOnceWithTheFileNamed) {
+    const std::string conf = (fs::path("config") / kInstallKey / "install.conf").string();
+    const struct {
+        std::string path;  // below the test folder
+        const char* named;
+    } cases[] = {
+        {conf, "install.conf"},
+        {"install/CDFiles.arc", "CDFiles.arc"},
+        {"install/cur/cur.def", "cur.def"},
+        {"install/cur/cur02.ani", "cur02.ani"},
+        {"install/eudd.def", "eudd.def"},
+        {"install/eudc1.bin", "eudc1.bin"},
+        {"install/gd.arc", "gd.arc"},
+        // A loose file in place of an archive member.
+        {"install/gd/WaitScreen.4ag", "WaitScreen.4ag"},
+    };
+    fs::create_directories(dir.path() / "install/gd");
+    fs::create_directories(dir.path() / "config" / kInstallKey);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string path = dir.File(c.path);
+        const fixtures::Bytes good =
+            fs::exists(path) ? fixtures::ReadFileBytes(path) : fixtures::Bytes();
+        fixtures::MakeOddFile(path, GetParam());
+        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
+        const int status = apptest::WaitFor(Start("5"), std::chrono::seconds(30));
+        EXPECT_GE(status, 0) << "a run that hangs on the file is ended after 30 s";
+        // A folder where a loose file may stand is no loose file: the member
+        // is read from its archive.
+        const bool runs =
+            GetParam() == fixtures::OddFile::Folder && c.path == "install/gd/WaitScreen.4ag";
+        EXPECT_EQ(status == 0, runs) << "an exit error ends the run with its class";
+        EXPECT_EQ(Logged("ExitErrorReprot"), !runs);
+        EXPECT_EQ(LoggedError(c.named), !runs);
+        fs::remove_all(path);
+        if (!good.empty())
+            fixtures::WriteFileBytes(path, good);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OddDataFileTest, ::testing::ValuesIn(fixtures::kOddFiles),
+                         [](const auto& info) {
+                             std::string name = fixtures::OddFileName(info.param);
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+// Every sample data file, damaged at spread places: a run that ends on the
+// damage says in its log which file it was.
+class DamagedDataTest : public HeadlessRunTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
+    const std::string file = GetParam();
+    const fixtures::Bytes good = fixtures::ReadFileBytes(dir.File("install/" + file));
+    // The archives' front and index belong to the archive reader; gd.arc's
+    // members are pictures whose decoders report them by their own names.
+    const std::size_t span = file == "gd.arc" ? 150 : good.size();
+    const std::string named = fs::path(file).filename().string();
+    int ended = 0;
+    for (std::size_t k = 0; k < 6; ++k) {
+        const std::size_t at = k * (span - 1) / 5;
+        SCOPED_TRACE(at);
+        fixtures::Bytes bytes = good;
+        bytes[at] ^= 0x5A;
+        fixtures::WriteFileBytes(dir.File("install/" + file), bytes);
+        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
+        const int status = Wait(Start("5"));
+        if (!Logged("ExitErrorReprot")) {
+            EXPECT_EQ(status, 0) << "damage the run never reads";
+            continue;
+        }
+        EXPECT_NE(status, 0) << "the exit error's class";
+        ++ended;
+        EXPECT_TRUE(LoggedError(named));
+    }
+    EXPECT_GT(ended, 0) << "damage anywhere in the file is found";
+    fixtures::WriteFileBytes(dir.File("install/" + file), good);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFiles, DamagedDataTest,
+                         ::testing::Values("CDFiles.arc", "gd.arc", "cur/cur.def", "cur/cur01.ani",
+                                           "cur/cur02.ani", "cur/cur03.ani", "eudc1.bin",
+                                           "eudc2.bin", "eudd.def"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                             return name;
+                         });
+
+TEST_F(HeadlessRunTest, DataBehindAFolderWithABackslashInAnyLetterCaseRuns) {
+    // The data folder's own name holds a backslash; the data names below it
+    // differ in letter case from the files.
+    const fs::path data = dir.path() / "my\\games" / "install";
+    fs::create_directories(data);
+    fixtures::WriteSampleData(data.string());
+    fs::rename(data / "eudc1.bin", data / "EUDC1.BIN");
+    fs::rename(data / "cur", data / "Cur");
+    fs::rename(data / "gd.arc", data / "GD.ARC");
+    for (const char* v : {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
+        ::setenv(v, data.c_str(), 1);
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    ASSERT_EQ(Wait(Start("30")), 0);
+    EXPECT_TRUE(Logged("frames run : 30"));
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("フォントの登録に失敗")));
+    EXPECT_FALSE(fs::exists(dir.path() / "my")) << "the backslash is no separator";
 }
 
 TEST_F(HeadlessRunTest, MissingInstallFoldersEndWithTheExitError) {
     ::unsetenv("TALVENIA_CD_FOLDER");
-    ASSERT_EQ(Wait(Start("5")), 0);
+    ASSERT_EQ(Wait(Start("5")), 2) << "the exit error's class";
     EXPECT_TRUE(Logged("Reg \"CD\" read failed."));
     EXPECT_TRUE(Logged("ExitErrorReprot entry : error=2, type=3, code=0x80070002"));
     EXPECT_TRUE(Logged(text::Cp932("正しくインストールが完了していない可能性があります。")))

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,15 +17,19 @@
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "app/MouseWheel.h"
+#include "app/Shutdown.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "engine/task/TaskController.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/report/MessageBoxes.h"
+#include "lib/thread/ThreadWorker.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::app {
 
@@ -41,6 +51,7 @@ protected:
         }
     }
     void TearDown() override {
+        SetErrorBoxesUnattended(false);
         SetErrorBoxPresenter(nullptr);
         ResetAppGlobals();
         ClearExitError();
@@ -283,6 +294,240 @@ TEST_F(MainLoopTest, BoxesOfOtherThreadsAreShownOnTheMainThread) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "from the worker 3");
     EXPECT_TRUE(capture.Contains("from the worker 3"));
+}
+
+// The device is lost in the task frame's first draw and never comes back.
+class StaysLostDevice : public ITaskDevice {
+public:
+    bool lost = false;
+    bool drawn = false;
+    int polls = 0;
+    std::vector<std::uint32_t> sleeps;
+    // Should the draw never give up, the device returns after this many
+    // polls, so that the loop ends and the test fails instead of hanging.
+    static constexpr int kGiveUpPolls = 1000;
+
+    bool HasDevice() override { return true; }
+    HRESULT PrepareDraw() override {
+        if (!drawn)
+            lost = true;
+        drawn = true;
+        return S_OK;
+    }
+    HRESULT CaptureToTexture(CVTexture*) override { return S_OK; }
+    HRESULT CaptureToSurface(CSurface*) override { return S_OK; }
+    HRESULT TestDeviceLost() override { return lost ? HR_DEVICE_LOST : S_OK; }
+    HRESULT RecoverDevice(bool) override { return S_OK; }
+    bool IsDeviceLost() override {
+        if (++polls >= kGiveUpPolls)
+            lost = false;
+        return lost;
+    }
+    void ClearResetNotice() override {}
+    bool IsTemporaryReleasePending() override { return false; }
+    HRESULT ProcessTemporaryReleases() override { return S_OK; }
+    void Sleep(std::uint32_t ms) override { sleeps.push_back(ms); }
+    CEsMosaicArea* CreateAreaSet(std::uint32_t, std::int32_t, std::int32_t) override {
+        return reinterpret_cast<CEsMosaicArea*>(this);
+    }
+    void DestroyAreaSet(CEsMosaicArea*) override {}
+    void ClearAreaSet(CEsMosaicArea*) override {}
+    void CopyAreaSet(CEsMosaicArea*, const CEsMosaicArea*) override {}
+};
+
+class NoWidgets : public ITaskInput {
+public:
+    void FeedInput() override {}
+    void RaiseInputLayer() override {}
+    void LowerInputLayer() override {}
+};
+
+// The frame step's device is the task controller's; the frame is the real
+// controller's. The first frame posts a job notice, the third skipped one
+// asks to close.
+class LostDeviceShell : public CFakeShell {
+public:
+    StaysLostDevice device;
+    NoWidgets widgets;
+    CTaskController controller;
+    int taskFrames = 0;
+    int skipped = 0;
+
+    bool TestDeviceLost() override { return CFakeShell::TestDeviceLost(), device.lost; }
+    HRESULT RecoverDevice(bool* lost) override {
+        (void)CFakeShell::RecoverDevice(lost);  // only its record of the call
+        *lost = device.lost;
+        if (*lost && ++skipped == 3)
+            window::PostMessage(kMsgDestroy);
+        return S_OK;
+    }
+    bool RunTaskFrame() override {
+        CFakeShell::RunTaskFrame();
+        const bool go = controller.RunFrame();
+        if (++taskFrames == 1)
+            window::PostMessage(kMsgJobCompleted, 7);
+        else
+            window::PostMessage(kMsgDestroy);  // only when the device came back
+        return go;
+    }
+    void PostQuit(int code) override {
+        CFakeShell::PostQuit(code);
+        window::PostQuit(code);
+    }
+};
+
+TEST_F(MainLoopTest, ADeviceThatStaysLostSkipsFramesAndTheWindowStillCloses) {
+    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(MainWindow, nullptr);
+    AppStateFlags = kAppRunnable;
+    Active = true;
+    LostDeviceShell lost;
+    ASSERT_TRUE(lost.controller.Init(&lost.widgets, &lost.device));
+    lost.controller.GetRootTask()->SetMoveFunc([](CTaskInfo*) { return TaskResult::Continue; },
+                                               nullptr);
+
+    EXPECT_EQ(RunMainLoop(lost), 0);
+    EXPECT_EQ(lost.taskFrames, 1) << "no task frame while the device is lost";
+    EXPECT_EQ(lost.device.sleeps, std::vector<std::uint32_t>(100, 500u))
+        << "the lost frame returns after 100 polls";
+    EXPECT_EQ(lost.skipped, 3);
+    EXPECT_TRUE(lost.Called("OnJobCompleted 7")) << "events are handled meanwhile";
+    EXPECT_TRUE(lost.Called("PostQuit 0"));
+    EXPECT_EQ(MainWindow, nullptr);
+    EXPECT_FALSE(HasExitError());
+    EXPECT_TRUE(capture.Contains(text::Cp932("復旧の試行回数が規定値を超えました。")));
+}
+
+// Asks for a yes/no box (default no) as soon as it runs, then ends.
+class BoxJob : public IThreadJob {
+public:
+    const char* GetTypeName() override { return "BoxJob"; }
+    std::uint32_t Run(IThreadJobHandlerInterface*) override {
+        asking.Set();
+        ShowErrorBox(SRCLOC, nullptr, dialog::MB_YESNO | dialog::MB_DEFBUTTON2, nullptr,
+                     "archive %d is damaged", 3);
+        return 0;
+    }
+    CManualResetEvent asking;
+};
+
+// Starts a box job and waits until it asks.
+std::uint32_t StartBoxJob(CThreadWorker& worker) {
+    auto* job = new BoxJob;
+    std::uint32_t id = 0;
+    EXPECT_EQ(worker.AddJob(&id, job, 1000), WorkerResult::Done);
+    EXPECT_TRUE(job->asking.Wait(5000));
+    return id;
+}
+
+// Answers every box with yes and notes which thread showed it.
+class BoxThreads {
+public:
+    BoxThreads() {
+        previous_ = dialog::SetMessageBoxBackend([this](const dialog::MessageBoxRequest& r) {
+            std::lock_guard<std::mutex> hold(lock_);
+            shown_.push_back({os::GetCurrentThreadId(), r.text});
+            return dialog::IDYES;
+        });
+    }
+    ~BoxThreads() { dialog::SetMessageBoxBackend(previous_); }
+    struct Shown {
+        std::uint32_t thread;
+        std::string text;
+    };
+    std::vector<Shown> Take() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return std::exchange(shown_, {});
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<Shown> shown_;
+    dialog::MessageBoxBackend previous_;
+};
+
+TEST_F(MainLoopTest, EveryWaitOnTheWorkerServesTheBoxItsJobAsksFor) {
+    MainThreadId = os::GetCurrentThreadId();
+    InstallBoxPresenter();
+    BoxThreads boxes;
+    struct Case {
+        const char* what;
+        std::function<std::uint32_t(CThreadWorker&, std::uint32_t)> wait;
+    };
+    const Case cases[] = {
+        {"WaitJob", [](CThreadWorker& w, std::uint32_t id) { return w.WaitJob(id); }},
+        {"RemoveJob", [](CThreadWorker& w, std::uint32_t id) { return w.RemoveJob(id, 7); }},
+        {"CancelAll", [](CThreadWorker& w, std::uint32_t) { return w.CancelAll(); }},
+        {"Stop", [](CThreadWorker& w, std::uint32_t) { return w.Stop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CThreadWorker worker;
+        ASSERT_EQ(worker.Start(nullptr, 0), WorkerResult::Done);
+        const std::uint32_t id = StartBoxJob(worker);
+        // A wait that does not serve the box would block for good: after a
+        // while the request is served from here instead, and the test fails.
+        std::atomic<bool> returned{false};
+        std::thread watchdog([&returned] {
+            for (int i = 0; i < 500 && !returned; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!returned)
+                ServeQueuedErrorBoxes();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.wait(worker, id), WorkerResult::Done);
+        returned = true;
+        watchdog.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+        const auto shown = boxes.Take();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].thread, MainThreadId) << "shown by the waiting main thread";
+        EXPECT_EQ(shown[0].text, "archive 3 is damaged");
+        worker.Stop();
+        TakePostedMessages();
+    }
+}
+
+// The worker is stopped by the shutdown: a box it waits for then gets the
+// default answer without being shown.
+class WorkerShell : public CFakeShell {
+public:
+    explicit WorkerShell(CThreadWorker& worker) : worker_(worker) {}
+    void StopWorker() override {
+        CFakeShell::StopWorker();
+        worker_.Stop();
+    }
+
+private:
+    CThreadWorker& worker_;
+};
+
+TEST_F(MainLoopTest, AtShutdownTheBoxAJobWaitsForIsAnsweredUnshownAndLogged) {
+    MainThreadId = os::GetCurrentThreadId();
+    InstallBoxPresenter();
+    BoxThreads boxes;
+    CThreadWorker worker;
+    ASSERT_EQ(worker.Start(nullptr, 0), WorkerResult::Done);
+    StartBoxJob(worker);
+    // The request is queued once its wake-up reached the window queue.
+    window::Event e;
+    bool woken = false;
+    for (int i = 0; i < 5000 && !woken; ++i) {
+        if (window::PeekEvent(&e))
+            woken = e.type == window::EventType::Message && e.message == kMsgShowBox;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(woken);
+
+    WorkerShell shutting(worker);
+    Shutdown(nullptr, shutting);
+    EXPECT_TRUE(shutting.Called("PostQuit 0"));
+    EXPECT_FALSE(worker.IsStarted());
+    EXPECT_TRUE(boxes.Take().empty());
+    EXPECT_TRUE(capture.Contains(
+        "message box answered 7 without showing it (shutting down) : archive 3 is damaged"));
 }
 
 }  // namespace

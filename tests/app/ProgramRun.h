@@ -30,6 +30,7 @@ inline std::string ProgramPath() {
 inline void PrepareRun(const std::filesystem::path& root, const char* videoDriver) {
     std::filesystem::create_directories(root / "install");
     std::filesystem::create_directories(root / "run");
+    std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all);
     ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
@@ -38,7 +39,7 @@ inline void PrepareRun(const std::filesystem::path& root, const char* videoDrive
         ::setenv(v, (root / "install").c_str(), 1);
     for (const char* v :
          {"TALVENIA_FRAME_MS", "TALVENIA_CAPTURE", "TALVENIA_INPUT_SCRIPT", "TALVENIA_BOOT_SCRIPT",
-          "TALVENIA_BOX_ANSWERS", "TALVENIA_EXIT_AFTER_FRAMES"})
+          "TALVENIA_BOX_ANSWERS", "TALVENIA_EXIT_AFTER_FRAMES", "TALVENIA_SAVE_FAULT"})
         ::unsetenv(v);
     fixtures::WriteSampleData((root / "install").string());
 }

@@ -33,12 +33,27 @@ protected:
 TEST_F(ShutdownTest, StepsInOrder) {
     Shutdown(nullptr, shell);
     const std::vector<std::string> expected = {
-        "KillWindowTimer",  "BroadcastTaskMessage 6", "PauseWorker",
-        "StopSceneObjects", "StopSoundManager",       "DeleteTaskController",
-        "StopWorker",       "StoreDisplayState",      "SaveForceVictoryFlag",
-        "SaveSettingsFile", "SaveGlobalSave",         "ReleaseSubsystems",
-        "SleepMs 500",      "ReleaseGraphics",        "ReleaseSoundAndFonts",
-        "ReleaseInput",     "AllowDisplaySleep",      "PostQuit 0",
+        "KillWindowTimer",
+        "BroadcastTaskMessage 6",
+        "PauseWorker",
+        "StopSceneObjects",
+        "StopSoundManager",
+        "DeleteTaskController",
+        "StopWorker",
+        "StoreDisplayState",
+        "SaveForceVictoryFlag",
+        "SaveSettingsFile",
+        "SaveGlobalSave",
+        // The release step, after the global save that keeps the read flags.
+        "DestroyWidgets",
+        "ShutdownScenarioVariables",
+        "ClearReadTextFlags",
+        "SleepMs 500",
+        "ReleaseGraphics",
+        "ReleaseSoundAndFonts",
+        "ReleaseInput",
+        "AllowDisplaySleep",
+        "PostQuit 0",
     };
     EXPECT_EQ(shell.calls, expected);
     EXPECT_EQ(AppStateFlags, 0u);

@@ -10,6 +10,9 @@
 #include "app/AppGlobals.h"
 #include "app/Environment.h"
 #include "app/ExitError.h"
+#include "engine/gamecmd/GameCommands.h"
+#include "engine/scenario/ScriptCommandTable.h"
+#include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/report/Log.h"
@@ -30,6 +33,7 @@ protected:
         ClearExitError();
         fs::create_directories(dir.path() / "install");
         fs::create_directories(dir.path() / "run");
+        fs::permissions(dir.path() / "run", fs::perms::owner_all);
         ::setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", dir.File("run").c_str(), 1);
@@ -146,12 +150,23 @@ TEST_F(StartUpTest, FailurePaths) {
     }
 }
 
+// The command table the program runs scripts with is complete once
+// start-up is through: the game-level commands are in it.
+TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
+    ASSERT_EQ(RegisterScriptCommand(334, nullptr), S_OK);
+    ASSERT_TRUE(StartUp({}, shell));
+    const ScriptCommandHandler* table = GetScriptCommandTable();
+    EXPECT_EQ(table[334], &RegExtraCG);
+    EXPECT_EQ(table[147], nullptr) << "forbidden ids stay empty";
+    EXPECT_EQ(table[179], nullptr);
+}
+
 TEST_F(StartUpTest, SecondInstanceAsksTheFirstAndTouchesNothing) {
-    os::InstanceLock first = os::kNoInstanceLock;
-    ASSERT_EQ(os::CreateInstanceLock(kInstanceName, &first), 0);
+    os::InstanceLock first;
+    ASSERT_EQ(os::CreateInstanceLock(kInstanceName, UserFolderPath(), &first), 0);
     std::atomic<int> asked{0};
     os::CInstanceChannel channel;
-    ASSERT_TRUE(channel.Listen(kInstanceName, [&] { return ++asked, true; }));
+    ASSERT_TRUE(channel.Listen(first.folder, kInstanceName, [&] { return ++asked, true; }));
 
     EXPECT_EQ(WinMain({"cheat"}, shell), 0);
     EXPECT_EQ(asked, 1);
@@ -167,9 +182,44 @@ TEST_F(StartUpTest, FirstInstanceHoldsTheLockForItsRun) {
     shell.bootHr = S_FALSE;
     EXPECT_EQ(WinMain({}, shell), 0);
     EXPECT_FALSE(shell.Called("InstallFirstTask"));
-    os::InstanceLock again = os::kNoInstanceLock;
-    EXPECT_EQ(os::CreateInstanceLock(kInstanceName, &again), 0) << "released at the end";
+    os::InstanceLock again;
+    EXPECT_EQ(os::CreateInstanceLock(kInstanceName, UserFolderPath(), &again), 0)
+        << "released at the end";
     os::CloseInstanceLock(&again);
+}
+
+TEST_F(StartUpTest, AReadOnlyRuntimeFolderIsNoRunningCopy) {
+    fs::permissions(dir.path() / "run", fs::perms(0555));
+    shell.bootHr = S_FALSE;
+    WinMain({}, shell);
+    EXPECT_TRUE(shell.Called("InitApplication")) << "start-up ran";
+    EXPECT_FALSE(HasExitError());
+    const fs::path user = dir.path() / "data/Dorv/Talvenia";
+    EXPECT_TRUE(fs::exists(user / (std::string(kInstanceName) + ".lock")));
+    EXPECT_FALSE(fs::exists(dir.path() / "data" / (std::string(kInstanceName) + ".lock")));
+}
+
+TEST_F(StartUpTest, WithNoPlaceForTheLockStartUpEndsWithABoxAndAnExitError) {
+    // The runtime folder is a file, and the lock's place in the per-user
+    // folder is taken by a folder.
+    fs::remove(dir.path() / "run");
+    fixtures::WriteFileText(dir.File("run"), "");
+    const fs::path lock =
+        dir.path() / "data/Dorv/Talvenia" / (std::string(kInstanceName) + ".lock");
+    fs::create_directories(lock);
+    WinMain({}, shell);
+    EXPECT_FALSE(shell.Called("InitApplication"));
+    const auto boxes = capture.Boxes();
+    ASSERT_EQ(boxes.size(), 2u) << "the reason, then the exit error";
+    EXPECT_NE(
+        boxes[0].text.find(text::Cp932("多重起動を確認するためのファイルを作成できませんでした。")),
+        std::string::npos);
+    EXPECT_NE(boxes[0].text.find(dir.File("data/Dorv/Talvenia")), std::string::npos);
+    EXPECT_TRUE(capture.Contains("instance lock failed : code=5, folder=\"" +
+                                 dir.File("data/Dorv/Talvenia") + "\""));
+    EXPECT_TRUE(capture.Contains("ExitErrorReprot entry : error=1, type=3, code=0x80070005"));
+    EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log"))
+        << "the reason reaches the log";
 }
 
 }  // namespace

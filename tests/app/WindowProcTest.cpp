@@ -8,6 +8,7 @@
 #include "FakeShell.h"
 #include "app/AppGlobals.h"
 #include "app/BootConfig.h"
+#include "app/DefaultShell.h"
 #include "app/DeviceCreation.h"
 #include "app/DeviceSteps.h"
 #include "app/ExitError.h"
@@ -15,10 +16,12 @@
 #include "app/WindowCommands.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/save/SaveFolder.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/TempDir.h"
 #include "lib/input/Input.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Process.h"
@@ -307,6 +310,45 @@ TEST_F(WindowModeSwitchTest, ToggleKeepsTheDeviceUsable) {
     EXPECT_FALSE(g_SystemInf.IsWindowed());
     EXPECT_TRUE(AppStateFlags & kAppDeviceUsable);
     EXPECT_TRUE(TakePostedMessages().empty());
+}
+
+// Quitting stores the display mode the next start comes up in: the back
+// buffer's format after a switch to full screen, 0 after one back.
+TEST_F(WindowModeSwitchTest, QuitStoresTheModeForTheNextStart) {
+    fixtures::TempDir dir;
+    SetSaveFolderPath(dir.path().string() + "/");
+    CDefaultShell quitting;
+    struct Case {
+        const char* what;
+        bool fullScreen;
+        std::uint32_t stored;  // what the settings held before the switch
+    };
+    const Case cases[] = {{"after Alt+Enter to full screen", true, 0},
+                          {"back in a window", false, 22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_SystemInf.m_Boot.m_nScreenMode = c.stored;
+        ASSERT_TRUE(SwitchWindowMode());
+        ASSERT_EQ(g_SystemInf.IsWindowed(), !c.fullScreen);
+        const std::uint32_t backBuffer = g_Graphics.GetBackBufferFormat();
+        quitting.StoreDisplayState(MainWindow);
+        ASSERT_EQ(SaveSystemInf(), S_OK);
+
+        // The next start reads the settings and hands their boot block on.
+        ResetSystemInf();
+        ASSERT_EQ(LoadSystemInf(), S_OK);
+        SBootConfig next;
+        ASSERT_TRUE(LoadBootBlock(&next));
+        if (c.fullScreen) {
+            EXPECT_NE(backBuffer, 0u);
+            EXPECT_EQ(next.screenFormat, backBuffer);
+        } else {
+            EXPECT_EQ(next.screenFormat, 0u);
+            EXPECT_EQ(g_SystemInf.GetWindowX(), 70) << "and the window's position";
+        }
+        g_SystemInf.SetWindowed(!c.fullScreen);
+    }
+    SetSaveFolderPath("");
 }
 
 }  // namespace

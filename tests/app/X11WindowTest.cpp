@@ -151,8 +151,7 @@ protected:
         // run only (the headless runs check the program's own).
         const std::string asan = os::GetEnvironment("ASAN_OPTIONS");
         ::setenv("ASAN_OPTIONS", ((asan.empty() ? "" : asan + ":") + "detect_leaks=0").c_str(), 1);
-        const std::string golden =
-            os::GetEnvironment("TALVENIA_SOURCE_DIR") + "/tests/golden/app/run_logo_held.png";
+        const std::string golden = fixtures::GoldenPath("app/run_logo_held");
         ASSERT_TRUE(fixtures::ReadPng(golden, &logo)) << golden;
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
 #include "engine/draw2d/QuadDraw.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "engine/draw2d/BlendFunc.h"
 #include "engine/draw2d/DrawState2D.h"
@@ -45,11 +46,14 @@ HRESULT DrawSpriteMode(gpu::Device* device, const gpu::Rect* clip, float x, floa
     ClipToTarget(device, clip, &clipped, &visible);
     if (!visible)
         return S_OK;
+    // One hold of the device's (recursive) lock for the states and the
+    // draw: each call inside takes it again at the cost of a count.
+    const std::lock_guard<std::recursive_mutex> hold(device->Lock());
+    // Fixed, valid states into a present sink: none is refused.
+    (void)device->SetFVF(kTransformVertexFvf);
     HRESULT hr = device->SetTexture(0, texture);
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    // Fixed, valid states into a present sink: none is refused.
-    (void)device->SetFVF(kTransformVertexFvf);
     CDeviceStates states(device);
     (void)Mode::ApplyRenderState(&states, alpha);
     (void)Mode::ApplyTextureStage(&states, 0);
@@ -89,6 +93,7 @@ HRESULT FillRectangleMode(gpu::Device* device, const gpu::Rect* rect, std::int32
         v[i] = {xs[i], ys[i], 0.5f, 1.0f, diffuse};
     TransformFillQuadVertices(v, static_cast<float>(centreX), static_cast<float>(centreY), scaleX,
                               scaleY, angle);
+    const std::lock_guard<std::recursive_mutex> hold(device->Lock());
     // Fixed, valid states into a present sink: none is refused.
     (void)device->SetFVF(kColourVertexFvf);
     (void)device->SetTexture(0, {});

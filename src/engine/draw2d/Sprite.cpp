@@ -1,5 +1,6 @@
 #include "engine/draw2d/Sprite.h"
 
+#include <mutex>
 #include <new>
 
 #include "engine/draw2d/DrawState2D.h"
@@ -138,6 +139,8 @@ HRESULT CGsSprite::DrawOnDevice(gpu::Device* device, const gpu::Rect* clip) {
     bool visible = true;
     draw2d::ClipToTarget(device, clip, &clipped, &visible);
     if (visible) {
+        // The states and the draw under one hold of the device's lock.
+        const std::lock_guard<std::recursive_mutex> hold(device->Lock());
         // Fixed, valid states on a present device: none is refused.
         (void)device->SetFVF(kTransformVertexFvf);
         (void)m_pBlendFunc->ApplyRenderState(device, 255);

@@ -23,7 +23,8 @@ HRESULT LoadExternalChars(const char* folder) {
     int binary = 0;
     HRESULT hr = FindDefOrBin(path, sizeof path, base, &binary);
     if (Failed(hr))
-        return ReportErrorHr(SRCLOC, hr);
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s.def\" or \"%s.bin\"",
+                        base, base);
     hr = ExternalChars().LoadFile(path, binary != 0);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);

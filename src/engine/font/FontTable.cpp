@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/archive/ArchiveMember.h"
 #include "lib/deffile/EudcDatabase.h"
 #include "lib/hash/Md5.h"
 #include "lib/report/Report.h"
 #include "platform/os/File.h"
 #include "platform/os/LastError.h"
+#include "platform/os/Path.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -31,7 +33,8 @@ SFontTableEntry MakeRow(std::uint32_t id, const char* face, const char* file, st
     return row;
 }
 
-// MD5 of the whole file, read in pieces.
+// MD5 of the whole file, read in pieces, once its size shows that it can be
+// a font file of the installation at all.
 HRESULT DigestFile(const char* path, std::uint8_t digest[16]) {
     const os::FileHandle h =
         os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
@@ -41,7 +44,10 @@ HRESULT DigestFile(const char* path, std::uint8_t digest[16]) {
     std::uint64_t size = 0;
     CMD5 md5;
     if (!os::GetFileSize(h, &size) || !md5.Init()) {
-        hr = ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
+        hr = ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error : %s", path);
+    } else if (size > kMaxLooseFileSize) {
+        hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : size=%llu, file=\"%s\"",
+                      static_cast<unsigned long long>(size), path);
     } else {
         std::uint8_t buffer[kReadPiece];
         while (size > 0) {
@@ -50,7 +56,7 @@ HRESULT DigestFile(const char* path, std::uint8_t digest[16]) {
             if (!os::ReadFile(h, buffer, want, &done) || done != want) {
                 hr = ReportHr(
                     done != want && os::GetLastError() == 0 ? E_FAIL : HResultFromLastError(),
-                    SRCLOC, ReportLevel::Error, "error");
+                    SRCLOC, ReportLevel::Error, "error : %s", path);
                 break;
             }
             md5.Update(buffer, done);
@@ -98,9 +104,11 @@ HRESULT CFontTable::Register(const SFontTableEntry* row, const std::uint8_t* exp
         if (Failed(hr))
             return hr;
         if (std::memcmp(digest, expectedDigest, sizeof digest) != 0)
-            return HR_DAMAGED_DATA;
+            return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error,
+                            "error : digest differs : file=\"%s\"", row->file);
         if (font::AddPrivateFont(row->file) < 1) {
-            Report(SRCLOC, ReportLevel::Error, "error : code=%u", os::GetLastError());
+            Report(SRCLOC, ReportLevel::Error, "error : code=%u, file=\"%s\"", os::GetLastError(),
+                   row->file);
             return HR_REFUSED;
         }
     }
@@ -127,7 +135,7 @@ HRESULT CFontTable::Register(const SFontTableEntry* row, const std::uint8_t* exp
                            "=\"%s\""),
                row->id, row->face, chosen);
         if (isPrivate) {
-            Report(SRCLOC, ReportLevel::Error, "error");
+            Report(SRCLOC, ReportLevel::Error, "error : file=\"%s\"", row->file);
             return fail(HR_REFUSED);
         }
         Report(SRCLOC, ReportLevel::Warning, "%s",
@@ -179,16 +187,22 @@ HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc) {
                 return S_OK;
             }
             digest = known->digest;
-            const int n = std::snprintf(row.file, sizeof row.file, "%s%s",
-                                        dataFolder ? dataFolder : "", built->file);
-            if (n < 0 || static_cast<std::size_t>(n) >= sizeof row.file)
-                return ReportErrorHr(SRCLOC, HR_FILENAME_EXCED_RANGE);
+            // The file is a data name: found in any letter case, like every
+            // other data file, and registered under the name found.
+            const auto path = os::ResolveBelow(dataFolder ? dataFolder : "", built->file);
+            if (!path || path->size() >= sizeof row.file)
+                return ReportHr(HR_FILENAME_EXCED_RANGE, SRCLOC, ReportLevel::Error,
+                                "error : file=\"%s%s\"", dataFolder ? dataFolder : "", built->file);
+            std::memcpy(row.file, path->c_str(), path->size() + 1);
         }
         const HRESULT hr = table.Register(&row, digest);
         if (Failed(hr)) {
             Report(hr, SRCLOC, ReportLevel::Error,
                    text::Cp932("フォントの登録に失敗 : id=0x%08x, face=\"%s\", code=0x%08x"),
                    row.id, row.face, static_cast<std::uint32_t>(hr));
+            if (hr == HR_DAMAGED_DATA)
+                Report(SRCLOC, ReportLevel::Error, "error : file=\"%s\", list=\"%s\"", row.file,
+                       eudc ? eudc->Path().c_str() : "");
             if (hr != HR_REFUSED)
                 return hr;
             partial = true;

@@ -31,17 +31,16 @@ std::string NumberedFile(const char* prefix, const char* kind, std::uint32_t n,
     return std::string(prefix) + name;
 }
 
-std::string InDataFolder(const char* name) {
-    return std::string(HdDataFolder()) + name;
-}
-
 // Runs f with the file "<data folder><name>" open for reading.
 template <class F>
 HRESULT WithDataFile(const char* name, F f) {
     if (!name)
         return Refuse(E_INVALIDARG, SRCLOC);
+    std::string path;
+    if (const HRESULT hr = ResolveDataPath(&path, HdDataFolder(), name); Failed(hr))
+        return hr;
     CRWFile file;
-    if (const HRESULT hr = file.Open(InDataFolder(name).c_str(), true, false, false); Failed(hr)) {
+    if (const HRESULT hr = file.Open(path.c_str(), true, false, false); Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
@@ -56,7 +55,9 @@ HRESULT LoadNumbered(const char* kind, CSTexture* texture, std::uint32_t number,
     const std::string name = NumberedFile("", kind, number, &entry);
     if (mosaic) {
         mosaic->Clear();
-        const std::string path = InDataFolder(name.c_str());
+        std::string path;
+        if (const HRESULT hr = ResolveDataPath(&path, HdDataFolder(), name.c_str()); Failed(hr))
+            return hr;
         if (const HRESULT hr = ReadMosaicAreasFromFile(path.c_str(), entry, nullptr, 0, mosaic);
             Failed(hr)) {
             ReportHResultError(SRCLOC, hr);

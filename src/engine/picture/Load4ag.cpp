@@ -132,22 +132,17 @@ HRESULT Load4agImage(CSTexture* texture, SPictureSize* size, os::FileHandle h, s
     return hr;
 }
 
-namespace {
-
-std::string InDataFolder(const char* name) {
-    return std::string(HdDataFolder()) + name;
-}
-
-}  // namespace
-
 HRESULT Load4agImageFromFile(CSTexture* texture, SPictureSize* size, const char* name,
                              std::uint32_t entry, bool create, std::int32_t x, std::int32_t y,
                              gpu::Format format, const std::uint8_t* tableKey,
                              std::uint32_t tableKeyLength) {
     if (!texture || !name)
         return Fail(E_INVALIDARG, SRCLOC);
+    std::string path;
+    if (const HRESULT hr = ResolveDataPath(&path, HdDataFolder(), name); Failed(hr))
+        return hr;
     CRWFile file;
-    if (const HRESULT hr = file.Open(InDataFolder(name).c_str(), true, false, false); Failed(hr)) {
+    if (const HRESULT hr = file.Open(path.c_str(), true, false, false); Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
@@ -202,7 +197,9 @@ HRESULT Load4agAsyncFromFile(CSTexture* texture, SPictureSize* size, const char*
         return Fail(E_INVALIDARG, SRCLOC);
     if (!IsMainThread())
         return Fail(HR_REFUSED, SRCLOC);
-    const std::string path = InDataFolder(name);
+    std::string path;
+    if (const HRESULT hr = ResolveDataPath(&path, HdDataFolder(), name); Failed(hr))
+        return hr;
     os::FileHandle h = os::kInvalidFile;
     if (const HRESULT hr = OpenFileHandle(&h, path.c_str(), true, false, false); Failed(hr))
         return hr;

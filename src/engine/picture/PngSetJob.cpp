@@ -28,8 +28,10 @@ HRESULT LoadPngFile(CSTexture* texture, SPictureSize* size, const char* name, gp
                     bool create, CancelFn cancel, void* cancelUser) {
     if (!name)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    std::string path;
+    if (const HRESULT hr = ResolveDataPath(&path, HdDataFolder(), name); Failed(hr))
+        return hr;
     os::FileHandle h = os::kInvalidFile;
-    const std::string path = std::string(HdDataFolder()) + name;
     if (const HRESULT hr = OpenFileHandle(&h, path.c_str(), true, false, false); Failed(hr))
         return hr;
     const HRESULT hr = LoadPngFromHandle(texture, size, h, format, create, cancel, cancelUser);

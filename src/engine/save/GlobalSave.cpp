@@ -75,9 +75,8 @@ struct SFlagChunk {
     std::uint32_t bytes;
 };
 
-// The five data chunks in file order.
-std::array<SFlagChunk, 5> FlagChunks() {
-    SGlobalSaveData& g = g_GlobalSave;
+// The five data chunks of a record in file order.
+std::array<SFlagChunk, 5> FlagChunks(SGlobalSaveData& g) {
     return {{
         {kPictureTag, g.m_dwPictureUnlocked, sizeof g.m_dwPictureUnlocked},
         {kPictureTag, g.m_dwPictureViewed, sizeof g.m_dwPictureViewed},
@@ -85,6 +84,19 @@ std::array<SFlagChunk, 5> FlagChunks() {
         {kSceneTag, g.m_dwSceneViewed, sizeof g.m_dwSceneViewed},
         {kSceneTag, g.m_dwVoiceHeard, sizeof g.m_dwVoiceHeard},
     }};
+}
+
+// Where a read puts what it finds: the live record and stores, or scratch
+// copies that only tell whether a file reads back whole.
+struct SGlobalSaveTarget {
+    SGlobalSaveData& record;
+    CBitSwitchDynamic& readMarks;
+    CBitSwitchDynamic& spareReadMarks;
+    CScenarioVariable& variables;
+};
+
+SGlobalSaveTarget LiveTarget() {
+    return {g_GlobalSave, ReadTextFlags(), SpareReadTextFlags(), GlobalScenarioVariables()};
 }
 
 }  // namespace
@@ -216,7 +228,9 @@ HRESULT WriteOtherChunk(IRWFile* file) {
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
-HRESULT ReadOtherChunk(IRFile* file) {
+namespace {
+
+HRESULT ReadOtherChunkInto(IRFile* file, SGlobalSaveData& g) {
     if (file == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint8_t chunk[kOtherBytes + 2];
@@ -224,15 +238,58 @@ HRESULT ReadOtherChunk(IRFile* file) {
         return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(chunk, kOtherTag, 4) != 0)
         return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
-    std::memcpy(g_GlobalSave.m_szNameForCircles, chunk + 4, kMarkNameBytes);
-    std::memcpy(g_GlobalSave.m_szNameForSquares, chunk + 11, kMarkNameBytes);
+    std::memcpy(g.m_szNameForCircles, chunk + 4, kMarkNameBytes);
+    std::memcpy(g.m_szNameForSquares, chunk + 11, kMarkNameBytes);
     // Seven raw bytes need not hold a terminator.
-    g_GlobalSave.m_szNameForCircles[kNameTextMax] = '\0';
-    g_GlobalSave.m_szNameForSquares[kNameTextMax] = '\0';
-    g_GlobalSave.m_dwProgressFlags = ReadU32LE(chunk + 18);
-    g_GlobalSave.m_ftCreated = ReadU32LE(chunk + 22) | (std::uint64_t{ReadU32LE(chunk + 26)} << 32);
+    g.m_szNameForCircles[kNameTextMax] = '\0';
+    g.m_szNameForSquares[kNameTextMax] = '\0';
+    g.m_dwProgressFlags = ReadU32LE(chunk + 18);
+    g.m_ftCreated = ReadU32LE(chunk + 22) | (std::uint64_t{ReadU32LE(chunk + 26)} << 32);
     return Crc16Update(chunk, sizeof chunk, nullptr) == 0 ? S_OK
                                                           : ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
+}
+
+HRESULT ReadGlobalSaveInto(IRFile* file, const SGlobalSaveTarget& to) {
+    if (file == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    std::uint32_t versions[2] = {};
+    if (const HRESULT hr = ReadSaveFrame(file, kTag, versions, 2, FrameCrc::FromTag); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    if (versions[0] != kGlobalSaveVersion)
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
+    for (const SFlagChunk& c : FlagChunks(to.record))
+        if (const HRESULT hr = ReadBlobChunk(file, c.tag, c.words, c.bytes); Failed(hr))
+            return ReportFailedCall(SRCLOC, hr);
+    HRESULT hr = to.readMarks.ReadSave(file);
+    if (Succeeded(hr))
+        hr = to.spareReadMarks.ReadSave(file);
+    if (Succeeded(hr))
+        hr = to.variables.ReadSave(file, nullptr);
+    if (Succeeded(hr))
+        hr = ReadOtherChunkInto(file, to.record);
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+}
+
+// Whether a global save reads back whole, read into scratch copies (the
+// variables keep the live names, which decide what a file may hold).
+HRESULT CheckGlobalSaveFile(const char* path, std::uint64_t* validBytes) {
+    SGlobalSaveData record{};
+    CBitSwitchDynamic readMarks;
+    CBitSwitchDynamic spareReadMarks;
+    CScenarioVariable variables = GlobalScenarioVariables();
+    CRWFile file;
+    HRESULT hr = file.Open(path, true, false, false);
+    if (Succeeded(hr))
+        hr = ReadGlobalSaveInto(&file, {record, readMarks, spareReadMarks, variables});
+    if (Succeeded(hr))
+        hr = file.GetPosition(validBytes);
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+}
+
+}  // namespace
+
+HRESULT ReadOtherChunk(IRFile* file) {
+    return ReadOtherChunkInto(file, g_GlobalSave);
 }
 
 HRESULT WriteGlobalSaveStream(IRWFile* file) {
@@ -241,7 +298,7 @@ HRESULT WriteGlobalSaveStream(IRWFile* file) {
     const std::uint32_t versions[2] = {kGlobalSaveVersion, kGlobalSaveVersion};
     if (const HRESULT hr = WriteSaveFrame(file, kTag, versions, 2, FrameCrc::FromTag); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    for (const SFlagChunk& c : FlagChunks()) {
+    for (const SFlagChunk& c : FlagChunks(g_GlobalSave)) {
         SBlobChunk chunk{{c.tag[0], c.tag[1], c.tag[2], c.tag[3]}, c.words, c.bytes};
         if (const HRESULT hr = WriteBlobChunk(file, chunk); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
@@ -257,29 +314,12 @@ HRESULT WriteGlobalSaveStream(IRWFile* file) {
 }
 
 HRESULT ReadGlobalSaveStream(IRFile* file) {
-    if (file == nullptr)
-        return ReportErrorHr(SRCLOC, E_INVALIDARG);
-    std::uint32_t versions[2] = {};
-    if (const HRESULT hr = ReadSaveFrame(file, kTag, versions, 2, FrameCrc::FromTag); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    if (versions[0] != kGlobalSaveVersion)
-        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
-    for (const SFlagChunk& c : FlagChunks())
-        if (const HRESULT hr = ReadBlobChunk(file, c.tag, c.words, c.bytes); Failed(hr))
-            return ReportFailedCall(SRCLOC, hr);
-    HRESULT hr = ReadTextFlags().ReadSave(file);
-    if (Succeeded(hr))
-        hr = SpareReadTextFlags().ReadSave(file);
-    if (Succeeded(hr))
-        hr = GlobalScenarioVariables().ReadSave(file, nullptr);
-    if (Succeeded(hr))
-        hr = ReadOtherChunk(file);
-    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+    return ReadGlobalSaveInto(file, LiveTarget());
 }
 
 HRESULT WriteGlobalSaveFile(const char* path) {
     CSafeFileWriter file;
-    HRESULT hr = file.Begin(path);
+    HRESULT hr = file.Begin(path, CheckGlobalSaveFile);
     if (Succeeded(hr))
         hr = WriteGlobalSaveStream(&file);
     if (Succeeded(hr))
@@ -301,7 +341,7 @@ HRESULT WriteGlobalSave() {
 
 HRESULT ReadGlobalSave() {
     bool firstTry = true;
-    const HRESULT hr = ReadWithBackup(SaveSlotFilePath(0), [&firstTry](const char* path) {
+    const HRESULT hr = ReadSavedFile(SaveSlotFilePath(0), [&firstTry](const char* path) {
         // A second try must not inherit what a damaged first file left.
         if (!firstTry) {
             g_GlobalSave = SGlobalSaveData{};

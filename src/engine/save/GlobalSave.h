@@ -84,9 +84,10 @@ void DestroyGlobalVariables();
 void ResetGlobalSave();
 // Crash-safe to the save folder's slot 0.
 HRESULT WriteGlobalSave();
-// From slot 0, or from its backup when that file is missing or damaged.
+// From slot 0, or, when that is missing or damaged, from the whole
+// temporary file a crash left or the backup (SafeFile.h).
 HRESULT ReadGlobalSave();
-// True when the global save or its backup exists.
+// True when the global save, its temporary file or its backup exists.
 bool GlobalSaveFileExists();
 
 HRESULT WriteGlobalSaveFile(const char* path);

@@ -1,5 +1,9 @@
 #include "engine/save/SafeFile.h"
 
+#include <cstring>
+#include <new>
+#include <utility>
+
 #include "lib/report/Report.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
@@ -8,27 +12,40 @@ namespace talvenia::engine {
 
 namespace {
 
-struct SStopPoint {
+// Content and seek targets stay below 2^31, as the file interfaces' 32-bit
+// forms require.
+constexpr std::uint64_t kContentLimit = 0x7FFFFFFF;
+
+struct SHooks {
     int stopAt = -1;
     int taken = 0;
     bool stopped = false;
+    std::function<void()> stopAction;
+    std::uint32_t failure = 0;
 };
 
-SStopPoint& StopPoint() {
-    static SStopPoint point;
-    return point;
+SHooks& Hooks() {
+    static SHooks hooks;
+    return hooks;
 }
 
 // One system step of a writer; false once the test hook has stopped the
-// writers.
-bool Step() {
-    SStopPoint& p = StopPoint();
-    if (p.stopped || (p.stopAt >= 0 && p.taken == p.stopAt)) {
-        p.stopped = true;
+// writers. At the stop point leftover runs first, to leave what a kill in
+// the middle of the step would.
+bool Step(const std::function<void()>& leftover = {}) {
+    SHooks& h = Hooks();
+    if (!h.stopped && h.stopAt >= 0 && h.taken == h.stopAt) {
+        h.stopped = true;
+        if (leftover)
+            leftover();
+        if (h.stopAction)
+            h.stopAction();
+    }
+    if (h.stopped) {
         os::SetLastError(os::ERROR_WRITE_FAULT);
         return false;
     }
-    ++p.taken;
+    ++h.taken;
     return true;
 }
 
@@ -55,6 +72,69 @@ bool IsFile(const std::string& path) {
     return os::GetPathKind(path.c_str()) == os::PathKind::File;
 }
 
+// A stopped writer leaves its files as a killed program would.
+void RemoveUnlessStopped(const std::string& path) {
+    if (!Hooks().stopped)
+        os::DeleteFile(path.c_str());
+}
+
+bool WriteBytes(os::FileHandle h, const std::uint8_t* bytes, std::size_t count) {
+    if (Hooks().failure != 0) {
+        os::SetLastError(Hooks().failure);
+        return false;
+    }
+    std::uint32_t done = 0;
+    if (!os::WriteFile(h, bytes, static_cast<std::uint32_t>(count), &done))
+        return false;
+    if (done != count) {
+        os::SetLastError(os::ERROR_HANDLE_DISK_FULL);
+        return false;
+    }
+    return true;
+}
+
+// Creates path anew (never through a link) with bytes and flushes it.
+HRESULT WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    os::FileHandle h = os::kInvalidFile;
+    const auto create = [&] {
+        h = os::CreateFileNoLink(path.c_str(), os::kAccessWrite, os::kShareNone,
+                                 os::FileDisposition::CreateAlways);
+        return h != os::kInvalidFile;
+    };
+    const bool written = Step([&] {
+                             if (create())
+                                 WriteBytes(h, bytes.data(), bytes.size() / 2);
+                         }) &&
+                         create() && WriteBytes(h, bytes.data(), bytes.size());
+    const bool ok = written && Step() && os::FlushFile(h);
+    const HRESULT hr = ok ? S_OK : StepFailed(SRCLOC, path);
+    if (h != os::kInvalidFile)
+        os::CloseFile(h);
+    return hr;
+}
+
+HRESULT ReadPrefix(const std::string& path, std::uint64_t count, std::vector<std::uint8_t>* out) {
+    if (count > kContentLimit)
+        return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
+    try {
+        out->assign(static_cast<std::size_t>(count), 0);
+    } catch (const std::bad_alloc&) {
+        return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
+    }
+    CRWFile file;
+    HRESULT hr = file.Open(path.c_str(), true, false, false);
+    if (Succeeded(hr))
+        hr = file.Read(out->data(), static_cast<std::uint32_t>(count));
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+}
+
+HRESULT FlushFolderOf(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    if (!Step() || !os::FlushFolder(folder.c_str()))
+        return StepFailed(SRCLOC, folder);
+    return S_OK;
+}
+
 }  // namespace
 
 std::string BackupPathOf(const std::string& path) {
@@ -66,40 +146,62 @@ std::string TemporaryPathOf(const std::string& path) {
 }
 
 int SetSafeWriteStopStep(int step) {
-    SStopPoint& p = StopPoint();
-    const int taken = p.taken;
-    p = SStopPoint{step, 0, false};
+    SHooks& h = Hooks();
+    const int taken = h.taken;
+    h.stopAt = step;
+    h.taken = 0;
+    h.stopped = false;
     return taken;
 }
 
-CSafeFileWriter::~CSafeFileWriter() {
-    if (open_)
-        Abandon();
+void SetSafeWriteStopAction(std::function<void()> action) {
+    Hooks().stopAction = std::move(action);
 }
 
-HRESULT CSafeFileWriter::Begin(const char* path) {
-    if (path == nullptr) {
+void SetSafeWriteFailure(std::uint32_t win32Error) {
+    Hooks().failure = win32Error;
+}
+
+HRESULT CSafeFileWriter::Begin(const char* path, SavedFileCheck check) {
+    if (path == nullptr || !check) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
-    if (open_)
-        Abandon();
+    Abandon();
     path_ = path;
-    if (const HRESULT hr = temp_.Open(TemporaryPathOf(path_).c_str(), true, true, true);
-        Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        return hr;
-    }
+    check_ = std::move(check);
     open_ = true;
     return S_OK;
 }
 
 void CSafeFileWriter::Abandon() {
-    (void)temp_.Close();  // never fails
-    // A stopped writer leaves its files as a killed program would.
-    if (open_ && !StopPoint().stopped)
-        os::DeleteFile(TemporaryPathOf(path_).c_str());
+    bytes_.clear();
+    position_ = 0;
     open_ = false;
+}
+
+HRESULT CSafeFileWriter::BackUpPrevious() {
+    if (!IsFile(path_))
+        return S_OK;
+    std::uint64_t validBytes = 0;
+    if (Failed(check_(path_.c_str(), &validBytes))) {
+        Report(SRCLOC, ReportLevel::Warning, "damaged, so the backup is kept : file=\"%s\"",
+               path_.c_str());
+        return S_OK;
+    }
+    std::vector<std::uint8_t> previous;
+    if (const HRESULT hr = ReadPrefix(path_, validBytes, &previous); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    // Through a temporary file of its own, so that the backup is whole at
+    // every moment too.
+    const std::string backup = BackupPathOf(path_);
+    const std::string copy = TemporaryPathOf(backup);
+    HRESULT hr = WriteWholeFile(copy, previous);
+    if (Succeeded(hr) && (!Step() || !os::ReplaceFile(copy.c_str(), backup.c_str())))
+        hr = StepFailed(SRCLOC, backup);
+    if (Failed(hr))
+        RemoveUnlessStopped(copy);
+    return hr;
 }
 
 HRESULT CSafeFileWriter::Commit() {
@@ -107,81 +209,150 @@ HRESULT CSafeFileWriter::Commit() {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_HANDLE;
     }
-    const std::string temp = TemporaryPathOf(path_);
-    if (!Step() || !os::FlushFile(temp_.GetHandle())) {
-        const HRESULT hr = StepFailed(SRCLOC, temp);
-        Abandon();
-        return hr;
-    }
-    (void)temp_.Close();  // never fails
-    if (IsFile(path_)) {
-        const std::string backup = BackupPathOf(path_);
-        if (!Step() || !os::ReplaceFile(path_.c_str(), backup.c_str())) {
-            const HRESULT hr = StepFailed(SRCLOC, backup);
-            Abandon();
-            return hr;
-        }
-    }
-    if (!Step() || !os::ReplaceFile(temp.c_str(), path_.c_str())) {
-        const HRESULT hr = StepFailed(SRCLOC, path_);
-        Abandon();
-        return hr;
-    }
     open_ = false;
-    const std::string folder = FolderOf(path_);
-    if (!Step() || !os::FlushFolder(folder.c_str()))
-        return StepFailed(SRCLOC, folder);
-    return S_OK;
+    const std::string temp = TemporaryPathOf(path_);
+    HRESULT hr = WriteWholeFile(temp, bytes_);
+    if (Succeeded(hr))
+        hr = BackUpPrevious();
+    if (Succeeded(hr) && (!Step() || !os::ReplaceFile(temp.c_str(), path_.c_str())))
+        hr = StepFailed(SRCLOC, path_);
+    if (Failed(hr)) {
+        RemoveUnlessStopped(temp);
+        Abandon();
+        return hr;
+    }
+    Abandon();
+    return FlushFolderOf(path_);
 }
 
 HRESULT CSafeFileWriter::Close() {
-    return temp_.Close();
-}
-
-HRESULT CSafeFileWriter::GetSize(std::uint64_t* size) {
-    return temp_.GetSize(size);
-}
-
-HRESULT CSafeFileWriter::GetPosition(std::uint64_t* position) {
-    return temp_.GetPosition(position);
-}
-
-HRESULT CSafeFileWriter::Seek(const std::int64_t* offset, std::uint32_t origin) {
-    return temp_.Seek(offset, origin);
-}
-
-HRESULT CSafeFileWriter::Read(void* buffer, std::uint32_t count) {
-    return temp_.Read(buffer, count);
-}
-
-HRESULT CSafeFileWriter::Write(const void* bytes, std::uint32_t count) {
-    if (!Step())
-        return StepFailed(SRCLOC, TemporaryPathOf(path_));
-    return temp_.Write(bytes, count);
-}
-
-HRESULT ReadWithBackup(const std::string& path, const std::function<HRESULT(const char*)>& read,
-                       bool* usedBackup) {
-    if (usedBackup)
-        *usedBackup = false;
-    const std::string backup = BackupPathOf(path);
-    const bool hasBackup = IsFile(backup);
-    HRESULT hr = S_OK;
-    if (IsFile(path) || !hasBackup) {
-        hr = read(path.c_str());
-        if (Succeeded(hr) || !hasBackup)
-            return hr;
-    }
-    if (const HRESULT hrBackup = read(backup.c_str()); Failed(hrBackup))
-        return Failed(hr) ? hr : hrBackup;
-    Report(SRCLOC, ReportLevel::Information, "read from the backup : file=\"%s\"", backup.c_str());
-    if (usedBackup)
-        *usedBackup = true;
     return S_OK;
 }
 
+HRESULT CSafeFileWriter::GetSize(std::uint64_t* size) {
+    if (size == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    *size = bytes_.size();
+    return S_OK;
+}
+
+HRESULT CSafeFileWriter::GetPosition(std::uint64_t* position) {
+    if (position == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    *position = position_;
+    return S_OK;
+}
+
+HRESULT CSafeFileWriter::Seek(const std::int64_t* offset, std::uint32_t origin) {
+    if (offset == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    std::int64_t base = 0;
+    switch (origin) {
+        case os::kSeekBegin:
+            break;
+        case os::kSeekCurrent:
+            base = static_cast<std::int64_t>(position_);
+            break;
+        case os::kSeekEnd:
+            base = static_cast<std::int64_t>(bytes_.size());
+            break;
+        default:
+            return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    }
+    // Both terms are below 2^31 in magnitude or the offset is refused here.
+    if (*offset < -static_cast<std::int64_t>(kContentLimit) ||
+        *offset > static_cast<std::int64_t>(kContentLimit))
+        return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
+    const std::int64_t target = base + *offset;
+    if (target < 0)
+        return ReportErrorHr(SRCLOC, HR_NEGATIVE_SEEK);
+    if (static_cast<std::uint64_t>(target) > kContentLimit)
+        return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
+    position_ = static_cast<std::uint64_t>(target);
+    return S_OK;
+}
+
+HRESULT CSafeFileWriter::Read(void* buffer, std::uint32_t count) {
+    if (buffer == nullptr && count > 0)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    if (position_ > bytes_.size() || count > bytes_.size() - position_)
+        return ReportErrorHr(SRCLOC, HR_HANDLE_EOF);
+    if (count > 0)
+        std::memcpy(buffer, bytes_.data() + position_, count);
+    position_ += count;
+    return S_OK;
+}
+
+HRESULT CSafeFileWriter::Write(const void* bytes, std::uint32_t count) {
+    if (!open_)
+        return ReportErrorHr(SRCLOC, E_HANDLE);
+    if (bytes == nullptr && count > 0)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    const std::uint64_t end = position_ + count;
+    if (end > kContentLimit)
+        return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
+    try {
+        if (end > bytes_.size())
+            bytes_.resize(static_cast<std::size_t>(end));
+    } catch (const std::bad_alloc&) {
+        return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
+    }
+    if (count > 0)
+        std::memcpy(bytes_.data() + position_, bytes, count);
+    position_ = end;
+    return S_OK;
+}
+
+HRESULT ReadSavedFile(const std::string& path, const std::function<HRESULT(const char*)>& read,
+                      SavedCopy* copy) {
+    const std::string temp = TemporaryPathOf(path);
+    const std::string backup = BackupPathOf(path);
+    const bool hasTemp = IsFile(temp);
+    const bool hasBackup = IsFile(backup);
+    const struct {
+        SavedCopy which;
+        const std::string& file;
+        bool present;
+    } copies[] = {
+        // Without any copy the file is still tried, so that its absence reports.
+        {SavedCopy::File, path, IsFile(path) || (!hasTemp && !hasBackup)},
+        {SavedCopy::Temporary, temp, hasTemp},
+        {SavedCopy::Backup, backup, hasBackup},
+    };
+    HRESULT first = S_OK;
+    for (const auto& c : copies) {
+        if (!c.present)
+            continue;
+        const HRESULT hr = read(c.file.c_str());
+        if (Failed(hr)) {
+            if (Succeeded(first))
+                first = hr;
+            continue;
+        }
+        if (copy)
+            *copy = c.which;
+        if (c.which == SavedCopy::Temporary) {
+            Report(SRCLOC, ReportLevel::Information, "read from the unfinished write : file=\"%s\"",
+                   temp.c_str());
+            HRESULT promoted = S_OK;
+            if (!Step() || !os::ReplaceFile(temp.c_str(), path.c_str()))
+                promoted = StepFailed(SRCLOC, path);
+            else
+                promoted = FlushFolderOf(path);
+            // The content was read; where it stays is reported, the read stands.
+            if (Failed(promoted))
+                ReportHResultError(SRCLOC, promoted);
+        } else if (c.which == SavedCopy::Backup) {
+            Report(SRCLOC, ReportLevel::Information, "read from the backup : file=\"%s\"",
+                   backup.c_str());
+        }
+        return S_OK;
+    }
+    return first;
+}
+
 bool SavedFileExists(const std::string& path) {
-    return IsFile(path) || IsFile(BackupPathOf(path));
+    return IsFile(path) || IsFile(TemporaryPathOf(path)) || IsFile(BackupPathOf(path));
 }
 
 }  // namespace talvenia::engine

@@ -231,10 +231,24 @@ HRESULT ReadSystemInfFile(const char* path, CSystemInf* record, CKeyAssignInfo* 
     return S_OK;
 }
 
+namespace {
+
+// Whether a settings file reads back whole, read into a scratch record.
+HRESULT CheckSystemInfFile(const char* path, std::uint64_t* validBytes) {
+    CSystemInf record{};
+    CKeyAssignInfo keys;
+    std::uint32_t bytes = 0;
+    const HRESULT hr = ReadSystemInfFile(path, &record, &keys, &bytes);
+    *validBytes = bytes;
+    return hr;
+}
+
+}  // namespace
+
 HRESULT WriteSystemInfFile(const char* path, const CSystemInf* record, const CKeyAssignInfo* keys,
                            std::uint32_t* bytes) {
     CSafeFileWriter file;
-    HRESULT hr = file.Begin(path);
+    HRESULT hr = file.Begin(path, CheckSystemInfFile);
     if (Succeeded(hr))
         hr = WriteSystemInfStream(&file, record, keys, bytes);
     if (Succeeded(hr))
@@ -245,7 +259,7 @@ HRESULT WriteSystemInfFile(const char* path, const CSystemInf* record, const CKe
 }
 
 HRESULT LoadSystemInf() {
-    const HRESULT hr = ReadWithBackup(SettingsFilePath(), [](const char* path) {
+    const HRESULT hr = ReadSavedFile(SettingsFilePath(), [](const char* path) {
         return ReadSystemInfFile(path, &g_SystemInf, &g_KeyAssignInfo);
     });
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;

@@ -46,14 +46,15 @@ constexpr std::uint32_t kSystemInfBodyV1 = 365;
 constexpr std::uint32_t kSystemInfBodyV0 = 364;
 
 // The global record and key assignment from the settings file of the save
-// folder, or from its backup when that file is missing or damaged.
+// folder, or, when that is missing or damaged, from the whole temporary
+// file a crash left or the backup (SafeFile.h).
 HRESULT LoadSystemInf();
 // Refused in configuration mode (HR_REFUSED, logged message);
 // else writes the globals crash-safe.
 HRESULT SaveSystemInf();
 // Defaults on both globals; writes nothing.
 bool ResetSystemInf();
-// True when the settings file or its backup exists.
+// True when the settings file, its temporary file or its backup exists.
 bool SystemInfFileExists();
 
 HRESULT ReadSystemInfFile(const char* path, CSystemInf* record, CKeyAssignInfo* keys,

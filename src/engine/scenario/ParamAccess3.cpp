@@ -104,7 +104,8 @@ int CParamAccess3::JumpToTableLabel(int table, const char* name) {
     const std::int32_t value = reader->FindLabel(static_cast<CCdReader3Factor::Table>(table), name);
     if (value < 0)
         return 0;
-    cursor_.SetPosition(static_cast<std::uint32_t>(value));
+    const auto offset = static_cast<std::uint32_t>(value);
+    cursor_.SetPosition(offset == reader->GetCodeSize() ? 0 : offset);
     return 1;
 }
 

@@ -79,7 +79,9 @@ public:
     const CCdReader31& Cursor() const { return cursor_; }
 
     // Moves to a jump label (table 1) or a call label (table 2): 1 when
-    // found, 0 (cursor unchanged) otherwise.
+    // found, 0 (cursor unchanged) otherwise. A label after the last unit is
+    // the end of the script: the cursor goes back to the start, as stepping
+    // past the last unit does.
     int JumpToLabel(const char* name) { return JumpToTableLabel(0, name); }
     int JumpToCallLabel(const char* name) { return JumpToTableLabel(1, name); }
     // The same on the return labels (table 3), for reopening at a return.

@@ -1,5 +1,6 @@
 #include "engine/scenario/ScenarioTask.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/file/File.h"
+#include "lib/hash/Md5.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "lib/util/NameCompare.h"
@@ -26,6 +28,63 @@ IScenarioSceneParams* g_sceneParams = nullptr;
 HRESULT InvalidArgument(const CSourceLocation& where) {
     Report(where, ReportLevel::Error, "error");
     return E_INVALIDARG;
+}
+
+// Passes reads through to a file and folds every byte read into an MD5, so
+// that a load digests the file as it reads it, once. Closing is left to
+// the file's owner.
+class CDigestingReader : public IRFile {
+public:
+    CDigestingReader(IRFile* file, CMD5* md5) : file_(file), md5_(md5) {}
+    using IRFile::GetPosition;
+    using IRFile::GetSize;
+    using IRFile::Seek;
+    HRESULT Close() override { return S_OK; }
+    HRESULT GetSize(std::uint64_t* size) override { return file_->GetSize(size); }
+    HRESULT GetPosition(std::uint64_t* position) override { return file_->GetPosition(position); }
+    HRESULT Seek(const std::int64_t* offset, std::uint32_t origin) override {
+        // The digest follows the bytes in file order only.
+        seeked_ = true;
+        return file_->Seek(offset, origin);
+    }
+    HRESULT Read(void* buffer, std::uint32_t count) override {
+        const HRESULT hr = file_->Read(buffer, count);
+        if (Succeeded(hr) && !md5_->Update(buffer, count))
+            failed_ = true;
+        return hr;
+    }
+    bool InOrder() const { return !seeked_ && !failed_; }
+
+private:
+    IRFile* file_;
+    CMD5* md5_;
+    bool seeked_ = false;
+    bool failed_ = false;
+};
+
+// Digests what a load left unread, then the whole content again when the
+// load did not read it in order.
+HRESULT FinishDigest(IRFile* file, const CDigestingReader& reader, CMD5* md5, std::uint32_t size,
+                     std::uint8_t digest[16]) {
+    if (!reader.InOrder())
+        return file->ComputeMD5(digest);
+    std::uint32_t position = 0;
+    HRESULT hr = file->GetPosition(&position);
+    std::uint8_t buffer[4096];
+    while (Succeeded(hr) && position < size) {
+        const std::uint32_t n = std::min<std::uint32_t>(size - position, sizeof buffer);
+        hr = file->ReadAndHash(buffer, n, md5);
+        position += n;
+    }
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    if (!md5->GetDigest(digest)) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_FAIL;
+    }
+    return S_OK;
 }
 
 void RecordPosition(CTWork_Scenario* work) {
@@ -107,15 +166,16 @@ HRESULT CScenarioFile::LoadEntry(const char* name, SScenarioFileEntry* entry) {
     std::uint32_t size = 0;
     hr = file.GetSize(&size);
     if (Succeeded(hr))
-        hr = file.ComputeMD5(entry->digest);
-    if (Succeeded(hr))
         hr = file.Seek(std::int64_t{0}, os::kSeekBegin);
-    // The reader closes the file it loads from: give it a window of its own.
-    CArchiveReader copy;
+    // The file is read once: the load's reads feed the digest.
+    CMD5 md5;
+    if (Succeeded(hr) && !md5.Init())
+        hr = E_FAIL;
+    CDigestingReader digesting(&file, &md5);
     if (Succeeded(hr))
-        hr = copy.Attach(file.GetHandle(), size);
+        hr = entry->reader.Load(&digesting, size);
     if (Succeeded(hr))
-        hr = entry->reader.Load(&copy, size);
+        hr = FinishDigest(&file, digesting, &md5, size, entry->digest);
     (void)file.Close();  // never fails
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);

@@ -81,20 +81,26 @@ bool CTaskController::RunFrame() {
     input_->FeedInput();
     if (!MovePass())
         return false;
+    // A device that stays lost ends the frame's drawing; the rest of the
+    // frame goes on, and the frame step skips frames until it is back.
+    HRESULT hr = S_OK;
     if (!surfaces_.empty()) {
-        const HRESULT hr = DrawAndCapture(2, {}, surfaces_);
+        hr = DrawAndCapture(2, {}, surfaces_);
         surfaces_.clear();
         if (Failed(hr)) {
             TaskAppHooks().ReportFatalHr(SRCLOC, hr);
             return false;
         }
     }
-    const HRESULT hr = DrawAndCapture(0, targets_, {});
-    targets_.clear();
-    if (Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return false;
+    if (hr != kDeviceStillLost) {
+        hr = DrawAndCapture(0, targets_, {});
+        if (Failed(hr)) {
+            targets_.clear();
+            TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+            return false;
+        }
     }
+    targets_.clear();
     if (device_->IsTemporaryReleasePending()) {
         const HRESULT released = device_->ProcessTemporaryReleases();
         if (Failed(released)) {
@@ -246,13 +252,15 @@ HRESULT CTaskController::DrawAndCapture(std::uint32_t mode,
         }
         hr = device_->TestDeviceLost();
         if (Succeeded(hr))
-            return hr;
+            return S_OK;
         hr = device_->RecoverDevice(true);
         if (Failed(hr)) {
             ReportHResultError(SRCLOC, hr);
             return hr;
         }
-        // Poll until the device is back, then draw the frame again.
+        // Poll until the device is back, then draw the frame again. One that
+        // is still lost after the polls is left to the next frames, so that
+        // the window's events are handled meanwhile.
         for (std::uint32_t polls = 0;;) {
             if (!device_->IsDeviceLost()) {
                 device_->ClearResetNotice();
@@ -261,7 +269,7 @@ HRESULT CTaskController::DrawAndCapture(std::uint32_t mode,
             if (++polls > kRecoverPolls) {
                 Report(SRCLOC, ReportLevel::Information, "%s",
                        text::Cp932("復旧の試行回数が規定値を超えました。"));
-                break;
+                return kDeviceStillLost;
             }
             hr = device_->RecoverDevice(true);
             if (Failed(hr)) {

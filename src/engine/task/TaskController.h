@@ -21,6 +21,8 @@ public:
     static constexpr std::uint32_t kRepeatLimit = 3000;
     static constexpr std::uint32_t kRecoverPolls = 100;
     static constexpr std::uint32_t kRecoverPollMs = 500;
+    // What a draw gives back when the device is still lost after the polls.
+    static constexpr HRESULT kDeviceStillLost = S_FALSE;
 
     CTaskController() = default;
     virtual ~CTaskController();
@@ -30,7 +32,9 @@ public:
     // Releases everything, then creates the default root task
     // "DefaultRootTask" (move enabled, priority 0) and the frame's area set.
     bool Init(ITaskInput* input, ITaskDevice* device);
-    // One frame; false when the program is to end.
+    // One frame; false when the program is to end. A device lost in the
+    // draw is restored and the frame drawn again; one still lost after 100
+    // polls 500 ms apart ends the frame's drawing (the frame goes on, true).
     bool RunFrame();
     void Clear();
 

@@ -2,20 +2,46 @@
 
 #include <png.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "lib/report/Report.h"
 #include "platform/gpu/Helpers.h"
+#include "platform/os/File.h"
 
 namespace talvenia::lib {
 
 namespace {
 constexpr std::uint32_t kSurfaceReadLock = 0x5010;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// The output file, made anew and never through a link left at its name.
+class COutputFile {
+public:
+    explicit COutputFile(const char* path)
+        : handle_(os::CreateFileNoLink(path, os::kAccessWrite, os::kShareNone,
+                                       os::FileDisposition::CreateAlways)) {}
+    ~COutputFile() {
+        if (handle_ != os::kInvalidFile)
+            os::CloseFile(handle_);
+    }
+    COutputFile(const COutputFile&) = delete;
+    COutputFile& operator=(const COutputFile&) = delete;
+    bool IsOpen() const { return handle_ != os::kInvalidFile; }
+
+    // libpng's writer: a failed write ends the image through its error jump.
+    static void Write(png_structp png, png_bytep data, png_size_t length) {
+        auto* self = static_cast<COutputFile*>(png_get_io_ptr(png));
+        std::uint32_t done = 0;
+        if (length > UINT32_MAX ||
+            !os::WriteFile(self->handle_, data, static_cast<std::uint32_t>(length), &done) ||
+            done != length)
+            png_error(png, "write failed");
+    }
+    static void Flush(png_structp) {}
+
+private:
+    os::FileHandle handle_;
 };
 
 }  // namespace
@@ -70,8 +96,8 @@ int SavePng(const char* path, const void* pixels, std::uint32_t outputBits, std:
         static_cast<std::uint64_t>(width) * sourceBytes)
         return -1;
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
-    if (!file)
+    COutputFile file(path);
+    if (!file.IsOpen())
         return -1;
     // Sized for the output row: an RGB row of a narrow-pitch source can be
     // longer than the source's pitch.
@@ -94,7 +120,7 @@ int SavePng(const char* path, const void* pixels, std::uint32_t outputBits, std:
         png_destroy_write_struct(&png, &info);
         return -1;
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &file, COutputFile::Write, COutputFile::Flush);
     png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (outputBits == 8) {
@@ -121,8 +147,6 @@ int SavePng(const char* path, const void* pixels, std::uint32_t outputBits, std:
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0)
-        return -1;
     return 0;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "lib/archive/Vosk.h"
 #include "lib/report/Report.h"
@@ -53,8 +55,13 @@ HRESULT OpenMember(CArchiveReader* reader, const char* folder, const char* archi
     const std::uint32_t r = member != nullptr
                                 ? VoskOpenByName(&h, path.c_str(), member, nullptr, &info, false)
                                 : VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
-    if (r != kVoskOk)
-        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+    if (r != kVoskOk) {
+        if (member != nullptr)
+            return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                            "error : file=\"%s\", content=\"%s\"", path.c_str(), member);
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                        "error : file=\"%s\", content=%u", path.c_str(), number);
+    }
     return AttachMember(reader, h, info);
 }
 
@@ -66,6 +73,20 @@ void SetHdDataFolder(const char* folder) {
 
 const char* HdDataFolder() {
     return DataFolder().c_str();
+}
+
+HRESULT ResolveDataPath(std::string* out, const char* folder, const char* name) {
+    if (out == nullptr || folder == nullptr || name == nullptr)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    // A root, or a drive or server, would replace the folder; ResolveBelow
+    // refuses the ".." that climb above it.
+    const bool rooted = name[0] == '\\' || name[0] == '/' || (name[0] != '\0' && name[1] == ':');
+    auto path = rooted ? std::nullopt : os::ResolveBelow(folder, name);
+    if (!path)
+        return ReportHr(HR_BAD_PATHNAME, SRCLOC, ReportLevel::Error, "error : content=\"%s\"",
+                        name);
+    *out = std::move(*path);
+    return S_OK;
 }
 
 HRESULT BuildLooseMemberPath(char* out, std::size_t size, const char* folder, const char* archive,
@@ -80,18 +101,15 @@ HRESULT BuildLooseMemberPath(char* out, std::size_t size, const char* folder, co
     else
         stem.clear();
     char relative[kMaxPath + 1];
-    // A member with a drive or server root would replace the folder.
-    if (CombinePath(relative, sizeof relative, stem.c_str(), member) != kCombineOk ||
-        relative[0] == '\\' || (relative[0] != '\0' && relative[1] == ':'))
+    if (CombinePath(relative, sizeof relative, stem.c_str(), member) != kCombineOk)
         return ReportHr(HR_BAD_PATHNAME, SRCLOC, ReportLevel::Error, "error : content=\"%s\"",
                         member);
-    const auto path = os::ResolveBelow(folder, relative);
-    if (!path)
-        return ReportHr(HR_BAD_PATHNAME, SRCLOC, ReportLevel::Error, "error : content=\"%s\"",
-                        member);
-    if (path->size() + 1 > size)
+    std::string path;
+    if (const HRESULT hr = ResolveDataPath(&path, folder, relative); Failed(hr))
+        return hr;
+    if (path.size() + 1 > size)
         return ReportHr(HR_INSUFFICIENT_BUFFER, SRCLOC, ReportLevel::Error, "error");
-    std::memcpy(out, path->c_str(), path->size() + 1);
+    std::memcpy(out, path.c_str(), path.size() + 1);
     return S_OK;
 }
 
@@ -106,7 +124,8 @@ HRESULT BuildLooseMemberPathByNumber(char* out, std::size_t size, const char* fo
     SVoskMemberInfo info{};
     const std::uint32_t r = VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
     if (r != kVoskOk)
-        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                        "error : file=\"%s\", content=%u", path.c_str(), number);
     os::CloseFile(h);
     return BuildLooseMemberPath(out, size, folder, archive, info.name);
 }
@@ -131,12 +150,13 @@ HRESULT OpenLooseFile(CArchiveReader* reader, const char* path) {
     std::uint64_t size = 0;
     hr = GetFileSize64(h, &size);
     if (Succeeded(hr) && size > kMaxLooseFileSize)
-        hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
+        hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : size=%llu",
+                      static_cast<unsigned long long>(size));
     if (Succeeded(hr))
         hr = reader->Attach(h, static_cast<std::uint32_t>(size));
     os::CloseFile(h);
     if (Failed(hr))
-        ReportHResultError(SRCLOC, hr);
+        Report(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s\"", path);
     return hr;
 }
 
@@ -202,7 +222,8 @@ HRESULT MemberExistsInArchive(const char* folder, const char* archive, const cha
         return S_OK;
     if (r == kVoskNotFound)
         return HR_NOT_FOUND;
-    return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+    return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                    "error : file=\"%s\", content=\"%s\"", path.c_str(), member);
 }
 
 HRESULT ArchiveMemberExists(const char* archive, const char* member, int* fromArchive) {
@@ -238,7 +259,8 @@ HRESULT GetArchiveMemberNumber(std::uint32_t* number, const char* archive, const
     SVoskMemberInfo info{};
     const std::uint32_t r = VoskOpenByName(&h, path.c_str(), member, nullptr, &info, true);
     if (r != kVoskOk)
-        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error, "error");
+        return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
+                        "error : file=\"%s\", content=\"%s\"", path.c_str(), member);
     os::CloseFile(h);
     *number = info.number;
     return S_OK;

@@ -9,6 +9,7 @@
 // ArchiveErrorToHr) and report their failures; they keep no state.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "lib/base/HResult.h"
 #include "lib/file/File.h"
@@ -21,6 +22,12 @@ constexpr std::uint64_t kMaxLooseFileSize = 0x0FFFFFFF;
 // separator; empty until set at start-up.
 void SetHdDataFolder(const char* folder);
 const char* HdDataFolder();
+
+// Every path built from a name in data: the name (backslashes or slashes,
+// any letter case) below folder, letter case resolved as on disk. A name
+// that would leave folder (".." above it, a root, a drive letter) is
+// refused, reported, with HRESULT_FROM_WIN32(ERROR_BAD_PATHNAME).
+HRESULT ResolveDataPath(std::string* out, const char* folder, const char* name);
 
 // fromArchive: 1 when the data came from the archive, 0 from the loose file.
 HRESULT OpenArchiveMember(CArchiveReader* reader, const char* archive, const char* member,

@@ -1,9 +1,15 @@
 #include "lib/archive/Vosk.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/base/FormatConstants.h"
 #include "lib/hash/Crc16.h"
@@ -130,6 +136,34 @@ struct Front {
     std::uint16_t digits = 0;
     std::uint64_t nameIndex = 0;  // position of the "NDIX" tag
     std::uint32_t Kind() const { return flags & 0xF; }
+};
+
+// What the index of one archive file has been read and checked to say. A
+// unit enters only once it has been read and passed its checks, so a
+// damaged unit is read (and fails, and is reported) on every look-up as
+// it would be without the cache.
+struct CachedEntry {
+    bool known = false;
+    std::uint32_t entryOffset = 0;
+    std::uint16_t volume = 0, slot = 0;
+    std::uint64_t dataOffset = 0;
+    std::string name;
+};
+
+struct CachedData {
+    std::uint32_t size = 0, attribute = 0;
+    os::SystemTime time{};
+};
+
+struct IndexCache {
+    std::mutex lock;
+    std::uint64_t fileSize = 0;
+    std::filesystem::file_time_type changed{};
+    Front front;
+    bool nameTag = false, numberTag = false;
+    std::vector<CachedEntry> byName, byNumber;
+    std::vector<std::int64_t> numberSlots;     // entry offset of each number slot, -1 unread
+    std::map<std::uint64_t, CachedData> data;  // data headers by position
 };
 
 std::uint32_t ReadHeaderAndRecord(os::FileHandle h, Front& f) {
@@ -275,14 +309,42 @@ std::uint32_t ReadTag(os::FileHandle h, std::uint64_t position, const char* expe
 
 // Reads the entry an index slot points at and, in a single-file archive, its
 // data offset. *entryOffset receives the slot's value.
+void FromCache(const CachedEntry& c, SVoskEntry& e, std::uint32_t* entryOffset) {
+    *entryOffset = c.entryOffset;
+    e.volume = c.volume;
+    e.slot = c.slot;
+    e.dataOffset = c.dataOffset;
+    std::memcpy(e.name, c.name.c_str(), c.name.size() + 1);
+}
+
 std::uint32_t ReadIndexedEntry(os::FileHandle h, const Front& f, std::uint64_t slotPosition,
-                               SVoskEntry& e, std::uint32_t* entryOffset) {
+                               SVoskEntry& e, std::uint32_t* entryOffset,
+                               CachedEntry* cached = nullptr) {
+    if (cached != nullptr && cached->known) {
+        FromCache(*cached, e, entryOffset);
+        return kVoskOk;
+    }
     if (const auto r = ReadSlot(h, slotPosition, entryOffset))
         return r;
     if (const auto r = ReadEntry(h, *entryOffset, e))
         return r;
     if (f.Kind() == kVoskSingle)
-        return ReadCadrSlot(h, f.cadrOffset, f.count, e);
+        if (const auto r = ReadCadrSlot(h, f.cadrOffset, f.count, e))
+            return r;
+    if (cached != nullptr)
+        *cached = {true, *entryOffset, e.volume, e.slot, e.dataOffset, e.name};
+    return kVoskOk;
+}
+
+// A tag read once per cached archive.
+std::uint32_t CheckTag(os::FileHandle h, std::uint64_t position, const char* expected,
+                       bool* checked) {
+    if (checked != nullptr && *checked)
+        return kVoskOk;
+    if (const auto r = ReadTag(h, position, expected))
+        return r;
+    if (checked != nullptr)
+        *checked = true;
     return kVoskOk;
 }
 
@@ -292,11 +354,11 @@ std::uint64_t NumberIndex(const Front& f) {
 
 // Bisection over the name index. kVoskNotFound is returned unreported.
 std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, bool wantNumber,
-                         SVoskEntry& e) {
+                         SVoskEntry& e, IndexCache* cache) {
     e.number = kVoskNoNumber;
     if (std::strlen(wanted) > kVoskMaxName)
         return kVoskNotFound;
-    if (const auto r = ReadTag(h, f.nameIndex, "NDIX"))
+    if (const auto r = CheckTag(h, f.nameIndex, "NDIX", cache ? &cache->nameTag : nullptr))
         return r;
     const std::uint64_t base = f.nameIndex + 4;
     std::int64_t lo = 0;
@@ -305,10 +367,20 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, b
     bool found = false;
     while (lo <= hi) {
         const std::int64_t mid = (lo + hi) / 2;
-        if (const auto r = ReadIndexedEntry(
-                h, f, base + kSlotSize * static_cast<std::uint64_t>(mid), e, &foundOffset))
-            return r;
-        const int order = CompareNamesNoCase(wanted, e.name);
+        CachedEntry* cached = cache ? &cache->byName[static_cast<std::size_t>(mid)] : nullptr;
+        int order = 0;
+        if (cached != nullptr && cached->known) {
+            // Compared in place; the entry is filled only for the match.
+            order = CompareNamesNoCase(wanted, cached->name.c_str());
+            if (order == 0)
+                FromCache(*cached, e, &foundOffset);
+        } else {
+            if (const auto r =
+                    ReadIndexedEntry(h, f, base + kSlotSize * static_cast<std::uint64_t>(mid), e,
+                                     &foundOffset, cached))
+                return r;
+            order = CompareNamesNoCase(wanted, e.name);
+        }
         if (order < 0) {
             hi = mid - 1;
         } else if (order > 0) {
@@ -322,12 +394,20 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, b
         return kVoskNotFound;
     if (!wantNumber)
         return kVoskOk;
-    if (const auto r = ReadTag(h, NumberIndex(f), "EDIX"))
+    if (const auto r = CheckTag(h, NumberIndex(f), "EDIX", cache ? &cache->numberTag : nullptr))
         return r;
     for (std::uint32_t i = 0; i < f.count; ++i) {
+        std::int64_t* known = cache ? &cache->numberSlots[i] : nullptr;
         std::uint32_t offset = 0;
-        if (const auto r = ReadSlot(h, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * i, &offset))
-            return r;
+        if (known != nullptr && *known >= 0) {
+            offset = static_cast<std::uint32_t>(*known);
+        } else {
+            if (const auto r =
+                    ReadSlot(h, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * i, &offset))
+                return r;
+            if (known != nullptr)
+                *known = offset;
+        }
         if (offset == foundOffset) {
             e.number = i;
             break;
@@ -336,26 +416,18 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, b
     return kVoskOk;
 }
 
-std::uint32_t FindByNumber(os::FileHandle h, const Front& f, std::uint32_t number, SVoskEntry& e) {
+std::uint32_t FindByNumber(os::FileHandle h, const Front& f, std::uint32_t number, SVoskEntry& e,
+                           IndexCache* cache) {
     if (number >= f.count)
         return Fail(SRCLOC, kVoskBadNumber);
-    if (const auto r = ReadTag(h, NumberIndex(f), "EDIX"))
+    if (const auto r = CheckTag(h, NumberIndex(f), "EDIX", cache ? &cache->numberTag : nullptr))
         return r;
     std::uint32_t offset = 0;
-    if (const auto r = ReadIndexedEntry(
-            h, f, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * number, e, &offset))
+    if (const auto r =
+            ReadIndexedEntry(h, f, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * number, e,
+                             &offset, cache ? &cache->byNumber[number] : nullptr))
         return r;
     e.number = number;
-    return kVoskOk;
-}
-
-std::uint32_t OpenFront(ScopedHandle& h, const char* path, Front& f) {
-    if (const auto r = OpenFile(h, path))
-        return r;
-    if (const auto r = ReadHeaderAndRecord(h.Get(), f))
-        return Pass(SRCLOC, r);
-    if (const auto r = ReadChunk(h.Get(), f))
-        return Pass(SRCLOC, r);
     return kVoskOk;
 }
 
@@ -383,36 +455,50 @@ std::uint32_t VolumePath(std::string& out, const char* indexPath, const Front& f
 
 // Reads the data header at position and fills the member information.
 std::uint32_t ReadDataHeader(os::FileHandle h, std::uint64_t position, const char* path,
-                             const SVoskEntry& e, SVoskMemberInfo* info) {
+                             const SVoskEntry& e, SVoskMemberInfo* info,
+                             IndexCache* cache = nullptr) {
     if (position > static_cast<std::uint64_t>(INT64_MAX) - kDataHeaderSize)
         return Fail(SRCLOC, kVoskMalformed);
-    if (const auto r = SeekTo(h, position))
-        return r;
-    std::uint8_t header[kDataHeaderSize];
-    if (const auto r = ReadExact(h, header, sizeof header))
-        return r;
-    if (!CrcOk(header, sizeof header))
-        return Fail(SRCLOC, kVoskCrc);
-    const std::uint32_t size = ReadU32LE(header + 24);
-    if (std::memcmp(header, "DATA", 4) != 0 || size > kVoskMaxContent)
-        return Fail(SRCLOC, kVoskMalformed);
-    // A content cut short by a truncated file is a read that ended early.
-    std::uint64_t fileSize = 0;
-    if (!os::GetFileSize(h, &fileSize))
-        return Fail(SRCLOC, kVoskSeekFailed);
-    if (fileSize < position + kDataHeaderSize || fileSize - position - kDataHeaderSize < size)
-        return Fail(SRCLOC, kVoskReadFailed);
+    CachedData d;
+    const auto known = cache != nullptr ? cache->data.find(position)
+                                        : std::map<std::uint64_t, CachedData>::iterator{};
+    if (cache != nullptr && known != cache->data.end()) {
+        d = known->second;
+        if (const auto r = SeekTo(h, position + kDataHeaderSize))
+            return r;
+    } else {
+        if (const auto r = SeekTo(h, position))
+            return r;
+        std::uint8_t header[kDataHeaderSize];
+        if (const auto r = ReadExact(h, header, sizeof header))
+            return r;
+        if (!CrcOk(header, sizeof header))
+            return Fail(SRCLOC, kVoskCrc);
+        d.size = ReadU32LE(header + 24);
+        if (std::memcmp(header, "DATA", 4) != 0 || d.size > kVoskMaxContent)
+            return Fail(SRCLOC, kVoskMalformed);
+        // A content cut short by a truncated file is a read that ended early.
+        std::uint64_t fileSize = 0;
+        if (!os::GetFileSize(h, &fileSize))
+            return Fail(SRCLOC, kVoskSeekFailed);
+        if (fileSize < position + kDataHeaderSize || fileSize - position - kDataHeaderSize < d.size)
+            return Fail(SRCLOC, kVoskReadFailed);
+        d.attribute = ReadU32LE(header + 4);
+        std::uint16_t t[8];
+        for (int i = 0; i < 8; ++i)
+            t[i] = U16(header + 8 + 2 * i);
+        d.time = {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]};
+        if (cache != nullptr)
+            cache->data.emplace(position, d);
+    }
     if (info != nullptr) {
         std::snprintf(info->path, sizeof info->path, "%s", path);
         info->number = e.number;
         std::snprintf(info->name, sizeof info->name, "%s", e.name);
         info->contentOffset = position + kDataHeaderSize;
-        info->size = size;
-        info->attribute = ReadU32LE(header + 4);
-        std::uint16_t t[8];
-        for (int i = 0; i < 8; ++i)
-            t[i] = U16(header + 8 + 2 * i);
-        info->time = {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]};
+        info->size = d.size;
+        info->attribute = d.attribute;
+        info->time = d.time;
     }
     return kVoskOk;
 }
@@ -438,6 +524,79 @@ std::uint32_t OpenVolumeMember(ScopedHandle& h, const char* indexPath, const Fro
     return ReadDataHeader(h.Get(), dataArea + e.dataOffset, path.c_str(), e, info);
 }
 
+// Index caches by archive path. A file whose change time lies within
+// kSettleTime of now is read without one: file times are kept at a coarse
+// step, so a rewrite of the same size inside that step would otherwise go
+// unseen.
+constexpr auto kSettleTime = std::chrono::seconds(2);
+
+class CacheTable {
+public:
+    // The cache for the open archive at path when its file allows one
+    // (emptied when the file's size or change time changed), else null.
+    std::shared_ptr<IndexCache> For(const char* path, os::FileHandle h) {
+        std::uint64_t size = 0;
+        std::error_code ec;
+        const auto changed = std::filesystem::last_write_time(path, ec);
+        const bool settled = !ec && os::GetFileSize(h, &size) &&
+                             changed <= std::filesystem::file_time_type::clock::now() - kSettleTime;
+        std::lock_guard<std::mutex> g(lock_);
+        if (!settled) {
+            caches_.erase(path);
+            return nullptr;
+        }
+        std::shared_ptr<IndexCache>& c = caches_[path];
+        if (c == nullptr || c->fileSize != size || c->changed != changed) {
+            c = std::make_shared<IndexCache>();
+            c->fileSize = size;
+            c->changed = changed;
+        }
+        return c;
+    }
+
+private:
+    std::mutex lock_;
+    std::map<std::string, std::shared_ptr<IndexCache>> caches_;
+};
+
+CacheTable& Caches() {
+    static CacheTable table;
+    return table;
+}
+
+// The front from the cache, or read (and kept when it passes and its index
+// slots fit in the file: a count that cannot would make the cache huge).
+std::uint32_t CachedFront(ScopedHandle& h, const char* path, Front& f,
+                          std::shared_ptr<IndexCache>& cache, std::unique_lock<std::mutex>& held) {
+    if (const auto r = OpenFile(h, path))
+        return r;
+    cache = Caches().For(path, h.Get());
+    if (cache != nullptr) {
+        held = std::unique_lock<std::mutex>(cache->lock);
+        if (cache->front.count != 0) {
+            f = cache->front;
+            return kVoskOk;
+        }
+    }
+    if (const auto r = ReadHeaderAndRecord(h.Get(), f))
+        return Pass(SRCLOC, r);
+    if (const auto r = ReadChunk(h.Get(), f))
+        return Pass(SRCLOC, r);
+    if (cache != nullptr) {
+        if (f.Kind() == kVoskDataVolume ||
+            std::uint64_t{f.count} * 2 * kSlotSize > cache->fileSize) {
+            held = {};
+            cache.reset();
+            return kVoskOk;
+        }
+        cache->front = f;
+        cache->byName.resize(f.count);
+        cache->byNumber.resize(f.count);
+        cache->numberSlots.assign(f.count, -1);
+    }
+    return kVoskOk;
+}
+
 std::uint32_t OpenBody(os::FileHandle* out, const char* archivePath, const char* member,
                        std::uint32_t number, std::uint32_t* count, SVoskMemberInfo* info,
                        bool wantNumber) {
@@ -446,23 +605,25 @@ std::uint32_t OpenBody(os::FileHandle* out, const char* archivePath, const char*
     *out = os::kInvalidFile;
     ScopedHandle h;
     Front f;
-    if (const auto r = OpenFront(h, archivePath, f))
+    std::shared_ptr<IndexCache> cache;
+    std::unique_lock<std::mutex> held;
+    if (const auto r = CachedFront(h, archivePath, f, cache, held))
         return r;
     if (f.Kind() == kVoskDataVolume)
         return Fail(SRCLOC, kVoskWrongFile);
     SVoskEntry e{};
     if (member != nullptr) {
-        const auto r = FindByName(h.Get(), f, member, wantNumber, e);
+        const auto r = FindByName(h.Get(), f, member, wantNumber, e, cache.get());
         if (r == kVoskNotFound)
             return Fail(SRCLOC, r);
         if (r != kVoskOk)
             return Pass(SRCLOC, r);
-    } else if (const auto r = FindByNumber(h.Get(), f, number, e)) {
+    } else if (const auto r = FindByNumber(h.Get(), f, number, e, cache.get())) {
         return Pass(SRCLOC, r);
     }
     std::uint32_t r = kVoskOk;
     if (f.Kind() == kVoskSingle)
-        r = ReadDataHeader(h.Get(), e.dataOffset, archivePath, e, info);
+        r = ReadDataHeader(h.Get(), e.dataOffset, archivePath, e, info, cache.get());
     else
         r = OpenVolumeMember(h, archivePath, f, e, info);
     if (r != kVoskOk)
@@ -492,12 +653,14 @@ std::uint32_t VoskFindName(const char* archivePath, const char* member) {
         return Fail(SRCLOC, kVoskNoOutput);
     ScopedHandle h;
     Front f;
-    if (const auto r = OpenFront(h, archivePath, f))
+    std::shared_ptr<IndexCache> cache;
+    std::unique_lock<std::mutex> held;
+    if (const auto r = CachedFront(h, archivePath, f, cache, held))
         return Pass(SRCLOC, r);
     if (f.Kind() == kVoskDataVolume)
         return Fail(SRCLOC, kVoskWrongFile);
     SVoskEntry e{};
-    const auto r = FindByName(h.Get(), f, member, false, e);
+    const auto r = FindByName(h.Get(), f, member, false, e, cache.get());
     if (r != kVoskOk && r != kVoskNotFound)
         return Pass(SRCLOC, r);
     return r;

@@ -205,17 +205,22 @@ HRESULT CAniCursor::Parse(const std::uint8_t* data, std::size_t size) {
 HRESULT CAniCursor::LoadFromFile(const char* path) {
     CRWFile file;
     HRESULT hr = file.Open(path, true, false, false);
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     if (Succeeded(hr))
         hr = file.GetSize(&size);
+    if (Succeeded(hr) && size > kMaxFileSize)
+        hr = Bad(SRCLOC);
+    std::vector<std::uint8_t> bytes;
+    if (Succeeded(hr)) {
+        bytes.resize(static_cast<std::size_t>(size));
+        if (size > 0)
+            hr = file.Read(bytes.data(), static_cast<std::uint32_t>(size));
+    }
+    if (Succeeded(hr))
+        hr = Parse(bytes.data(), bytes.size());
     if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    if (size > kMaxFileSize)
-        return Bad(SRCLOC);
-    std::vector<std::uint8_t> bytes(size);
-    if (size > 0 && Failed(hr = file.Read(bytes.data(), size)))
-        return ReportFailedCall(SRCLOC, hr);
-    return Parse(bytes.data(), bytes.size());
+        Report(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s\"", path);
+    return hr;
 }
 
 }  // namespace talvenia::lib

@@ -6,6 +6,7 @@
 
 #include "lib/archive/ArchiveMember.h"
 #include "lib/archive/ExternalMd5List.h"
+#include "lib/cursor/AniCursor.h"
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
@@ -14,13 +15,21 @@ namespace talvenia::lib {
 
 namespace {
 
+// The size is checked before the digest: a file larger than any cursor
+// file can be is damaged, and is not read.
 HRESULT FileDigest(const char* path, std::uint8_t digest[16]) {
     CRWFile file;
     HRESULT hr = file.Open(path, true, false, false);
+    std::uint64_t size = 0;
+    if (Succeeded(hr))
+        hr = file.GetSize(&size);
+    if (Succeeded(hr) && size > CAniCursor::kMaxFileSize)
+        hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : size=%llu",
+                      static_cast<unsigned long long>(size));
     if (Succeeded(hr))
         hr = file.ComputeMD5(digest);
     if (Failed(hr))
-        ReportHResultError(SRCLOC, hr);
+        Report(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s\"", path);
     return hr;
 }
 
@@ -47,9 +56,11 @@ HRESULT CCursorTable::Load(const char* dataFolder, input::ICursorSystem* system)
     const std::string folder = std::string(dataFolder) + "cur\\";
     char listPath[300];
     int binary = 0;
-    HRESULT hr = FindDefOrBin(listPath, sizeof listPath, (folder + "cur").c_str(), &binary);
+    const std::string base = folder + "cur";
+    HRESULT hr = FindDefOrBin(listPath, sizeof listPath, base.c_str(), &binary);
     if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s.def\" or \"%s.bin\"",
+                        base.c_str(), base.c_str());
     CExternalMD5List list;
     if (Failed(hr = list.LoadFromFile(listPath, binary != 0)))
         return ReportFailedCall(SRCLOC, hr);
@@ -58,15 +69,19 @@ HRESULT CCursorTable::Load(const char* dataFolder, input::ICursorSystem* system)
     for (std::uint32_t n = 1; n <= kAnimated; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "cur%02u.ani", n);
+        const std::string path = folder + name;
         const SExternalMD5Entry* entry = list.Find(name);
         if (!entry)
-            return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
-        const std::string path = folder + name;
+            return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error,
+                            "error : not listed : file=\"%s\", list=\"%s\"", path.c_str(),
+                            listPath);
         std::uint8_t digest[16];
         if (Failed(hr = FileDigest(path.c_str(), digest)))
             return hr;
         if (std::memcmp(digest, entry->digest, sizeof digest) != 0)
-            return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
+            return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error,
+                            "error : digest differs : file=\"%s\", list=\"%s\"", path.c_str(),
+                            listPath);
 
         CAniCursor file;
         auto cursor = std::make_unique<CAnimatedCursor>();

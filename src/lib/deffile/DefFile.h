@@ -52,9 +52,13 @@ struct SDefKeyword {
 HRESULT DefFileParseStatements(os::FileHandle file, std::uint32_t length, bool binary,
                                const SDefKeyword* table, DefMessageCallback callback, void* user);
 
+// The largest definition file: its length is a 32-bit count.
+constexpr std::uint64_t kDefMaxFileSize = 0xFFFFFFFF;
+
 // Opens path (shared reading), parses the whole file and closes it. A
-// failure to open or to take the size is reported and returned as the
-// system's code.
+// failure to open or to take the size is returned as the system's code, a
+// file larger than kDefMaxFileSize as damaged (HR_DAMAGED_DATA); every failure is
+// reported with the file's name.
 HRESULT DefFileParseFile(const char* path, bool binary, const SDefKeyword* table,
                          DefMessageCallback callback, void* user);
 // A message callback that writes each message and a line break to the

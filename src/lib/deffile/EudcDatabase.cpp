@@ -48,6 +48,7 @@ const SDefKeyword kRoot[] = {
 }  // namespace
 
 HRESULT CEudcDatabase::LoadFile(const char* path, bool binary) {
+    path_ = path != nullptr ? path : "";
     const HRESULT hr = DefFileParseFile(path, binary, kRoot, DefFileMessageToDebugOutput, this);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
@@ -124,6 +125,7 @@ const SEudcChar* CEudcDatabase::FindChar(const char* text) const {
 }
 
 void CEudcDatabase::Clear() {
+    path_.clear();
     chars_.clear();
     fonts_.clear();
     parsing_ = {};

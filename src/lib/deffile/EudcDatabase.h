@@ -37,6 +37,8 @@ public:
 
     // Adds what the file defines; the database is not cleared first.
     HRESULT LoadFile(const char* path, bool binary);
+    // The file last loaded, for reports on what its digests refused.
+    const std::string& Path() const { return path_; }
     const SEudcFont* FindFont(std::uint8_t kind, std::uint8_t id) const;
     // The entry whose placeholder equals text in any letter case, or null.
     const SEudcChar* FindChar(const char* text) const;
@@ -50,6 +52,7 @@ private:
     std::map<std::string, SEudcChar, NameLessNoCase> chars_;
     std::vector<SEudcFont> fonts_;
     SEudcChar parsing_{};
+    std::string path_;
 };
 
 }  // namespace talvenia::lib

@@ -3,6 +3,7 @@
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
 #include "platform/os/LastError.h"
+#include "platform/os/Win32Error.h"
 
 namespace talvenia::lib {
 
@@ -16,6 +17,18 @@ HRESULT Fail(const CSourceLocation& where, HRESULT hr) {
 HRESULT LastErrorHr() {
     const HRESULT hr = HResultFromLastError();
     return Failed(hr) ? hr : E_FAIL;
+}
+
+// Why a file the system opened is still unusable; empty where the code says it.
+const char* FileRefusal(std::uint32_t win32) {
+    switch (win32) {
+        case os::ERROR_BAD_FILE_TYPE:
+            return "(not a regular file)";
+        case os::ERROR_FILE_TOO_LARGE:
+            return "(too large)";
+        default:
+            return "";
+    }
 }
 
 }  // namespace
@@ -148,9 +161,10 @@ HRESULT OpenFileHandle(os::FileHandle* out, const char* path, bool read, bool wr
     }
     const os::FileHandle h = os::CreateFile(path, access, share, disposition);
     if (h == os::kInvalidFile) {
+        const std::uint32_t err = os::GetLastError();
         const HRESULT hr = LastErrorHr();
-        Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\" ",
-               static_cast<unsigned>(hr), path);
+        Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\" %s",
+               static_cast<unsigned>(hr), path, FileRefusal(err));
         return hr;
     }
     *out = h;

@@ -139,6 +139,48 @@ struct SDecompress {
     }
 };
 
+// The extended colour space in which libjpeg writes straight into a target
+// what the row converters would write there: whole bytes for red, green and
+// blue (and alpha, which libjpeg fills with 255 as they do) covering every
+// bit of the pixel. False for any other target.
+bool DirectSpace(const SPixelTarget& t, J_COLOR_SPACE* out) {
+    if (t.channel != kEveryChannel || t.keepMask != 0 ||
+        (t.bytesPerPixel != 3 && t.bytesPerPixel != 4))
+        return false;
+    auto byteOf = [](std::uint32_t mask) {
+        for (int b = 0; b < 4; ++b)
+            if (mask == 0xFFu << (8 * b))
+                return b;
+        return -1;
+    };
+    const int r = byteOf(t.redMask), g = byteOf(t.greenMask), b = byteOf(t.blueMask);
+    if (t.bytesPerPixel == 3) {
+        if (t.alphaMask != 0 || g != 1)
+            return false;
+        if (r == 0 && b == 2)
+            *out = JCS_EXT_RGB;
+        else if (r == 2 && b == 0)
+            *out = JCS_EXT_BGR;
+        else
+            return false;
+        return true;
+    }
+    const int a = byteOf(t.alphaMask);
+    const struct {
+        int r, g, b, a;
+        J_COLOR_SPACE space;
+    } layouts[] = {{0, 1, 2, 3, JCS_EXT_RGBA},
+                   {2, 1, 0, 3, JCS_EXT_BGRA},
+                   {3, 2, 1, 0, JCS_EXT_ABGR},
+                   {1, 2, 3, 0, JCS_EXT_ARGB}};
+    for (const auto& l : layouts)
+        if (l.r == r && l.g == g && l.b == b && l.a == a) {
+            *out = l.space;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 std::uint32_t CJpegLoader::SetReadCallbacks(JpegReadFn read, RewindFn rewind, void* reserved1,
@@ -193,16 +235,26 @@ std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t 
     jpeg_read_header(&cinfo, TRUE);
     std::uint32_t gr = AskCodecCancel(cancel, cancelUser);
     if (gr == kGrOk) {
+        // One target libjpeg can fill itself takes the rows as they are
+        // decoded, without a row buffer and a conversion pass.
+        J_COLOR_SPACE direct = JCS_UNKNOWN;
+        const bool straight =
+            count == 1 &&
+            (cinfo.out_color_space == JCS_RGB || cinfo.out_color_space == JCS_GRAYSCALE) &&
+            DirectSpace(targets[0], &direct);
+        if (straight)
+            cinfo.out_color_space = direct;
         jpeg_start_decompress(&cinfo);
-        JSAMPARRAY row =
-            (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                       cinfo.output_width * cinfo.output_components, 1);
+        JSAMPARRAY row = straight ? nullptr
+                                  : (*cinfo.mem->alloc_sarray)(
+                                        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                        cinfo.output_width * cinfo.output_components, 1);
         width_ = cinfo.image_width;
         height_ = cinfo.image_height;
         RowKind kind = RowKind::Rgb;
         if (cinfo.out_color_space == JCS_GRAYSCALE) {
             kind = RowKind::Grey;
-        } else if (cinfo.out_color_space != JCS_RGB) {
+        } else if (cinfo.out_color_space != JCS_RGB && !straight) {
             Report(SRCLOC, ReportLevel::Error, "error");
             gr = kGrColourSpace;
         }
@@ -210,6 +262,12 @@ std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t 
             if ((gr = AskCodecCancel(cancel, cancelUser)) != kGrOk)
                 break;
             const std::uint32_t y = cinfo.output_scanline;
+            if (straight) {
+                JSAMPROW into = static_cast<JSAMPROW>(targets[0].bits) +
+                                static_cast<std::ptrdiff_t>(y) * targets[0].pitch;
+                jpeg_read_scanlines(&cinfo, &into, 1);
+                continue;
+            }
             jpeg_read_scanlines(&cinfo, row, 1);
             for (std::uint32_t i = 0; i < count; ++i)
                 GetRowConverter(kind, targets[i])(&targets[i], row[0], y, cinfo.output_width,

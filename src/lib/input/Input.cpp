@@ -24,8 +24,10 @@ void CInputPlus::SetMousePos(std::uint32_t packed) {
     const std::int32_t oldX = mouseX_;
     const std::int32_t oldY = mouseY_;
     CInput::SetMousePos(packed);
-    if (oldX != mouseX_ || oldY != mouseY_)
+    if (oldX != mouseX_ || oldY != mouseY_) {
         idleTime_ = 0;
+        moved_ = true;
+    }
 }
 
 void CInputPlus::LatchKey(std::uint32_t key) {
@@ -223,6 +225,7 @@ void CInputPlus::ClearTriggers() {
     repeat_.fill(0);
     triggeredWord_ = 0;
     repeatWord_ = 0;
+    moved_ = false;
 }
 
 CInputPlus& GlobalInput() {

@@ -49,8 +49,11 @@ public:
     void SetKeyboard(const input::CKeyboardState* keyboard) { keyboard_ = keyboard; }
 
     void Update(bool accept, bool ignoreMouseClicks, std::uint32_t elapsed);
+    // Also ends the frame's "mouse moved".
     void ClearTriggers();
     void SetMousePos(std::uint32_t packed) override;
+    // Whether a SetMousePos since the last ClearTriggers changed the position.
+    bool MouseMoved() const { return moved_; }
     // Codes of 256 and above are ignored.
     void LatchKey(std::uint32_t key);
     // WM_LBUTTONDOWN (0x201), WM_RBUTTONDOWN (0x204), WM_MBUTTONDOWN (0x207)
@@ -122,6 +125,7 @@ private:
     std::multimap<std::uint32_t, std::array<std::uint8_t, 2>> bindings_;
     std::uint32_t lastTick_ = 0;
     std::uint32_t idleTime_ = 0;
+    bool moved_ = false;
     const input::CKeyboardState* keyboard_ = nullptr;
 };
 

@@ -98,9 +98,9 @@ bool LogOpen(const char* path) {
     State().path = path;
     State().open = true;
 
-    os::DeleteFile(path);
-    const os::FileHandle h = os::CreateFile(path, os::kAccessReadWrite, os::kShareNone,
-                                            os::FileDisposition::CreateAlways);
+    // Made anew: an old file, or a link left at the name, is removed, never followed.
+    const os::FileHandle h = os::CreateFileNoLink(path, os::kAccessReadWrite, os::kShareNone,
+                                                  os::FileDisposition::CreateAlways);
     if (h == os::kInvalidFile)
         return false;
     RecordBuilder header;
@@ -131,8 +131,8 @@ void LogWriteText(const char* file, std::uint32_t line, ReportLevel level, const
     record.String(message);
     record.CloseWithCrc();
 
-    const os::FileHandle h = os::CreateFile(State().path.c_str(), os::kAccessReadWrite,
-                                            os::kShareNone, os::FileDisposition::OpenAlways);
+    const os::FileHandle h = os::CreateFileNoLink(State().path.c_str(), os::kAccessReadWrite,
+                                                  os::kShareNone, os::FileDisposition::OpenAlways);
     if (h != os::kInvalidFile) {
         std::uint64_t size = 0;
         if (os::GetFileSize(h, &size) && size < kLogSizeLimit &&

@@ -25,7 +25,8 @@ constexpr std::uint32_t kLogHeaderSize = 26;
 
 // Creates the log lock; first thing at start-up.
 void LogInit();
-// Remembers the path, deletes any old file there and writes a new header.
+// Remembers the path, removes any old file (or link) there and writes a new
+// header. Records are never written through a link at the path.
 // True when the header was written.
 bool LogOpen(const char* path);
 // Appends one record whose message is formatted from format once.

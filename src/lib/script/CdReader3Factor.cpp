@@ -16,25 +16,6 @@ namespace {
 constexpr std::uint32_t kCrcSize = 2;
 constexpr std::uint32_t kEntryHead = 8;
 
-// Byte runs compared as code page 932 characters over n bytes.
-int CompareMultibyte(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t n) {
-    std::uint32_t i = 0;
-    while (i < n) {
-        unsigned ca = a[i];
-        unsigned cb = b[i];
-        const bool wide = text::IsLeadByte(a[i]) && i + 1 < n;
-        const bool wideB = text::IsLeadByte(b[i]) && i + 1 < n;
-        if (wide)
-            ca = (ca << 8) | a[i + 1];
-        if (wideB)
-            cb = (cb << 8) | b[i + 1];
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        i += wide ? 2 : 1;
-    }
-    return 0;
-}
-
 HRESULT Damaged(const CSourceLocation& where) {
     Report(where, ReportLevel::Error, "error");
     return HR_DAMAGED_DATA;
@@ -43,10 +24,22 @@ HRESULT Damaged(const CSourceLocation& where) {
 }  // namespace
 
 int CompareLabelNames(const char* a, std::uint32_t aLength, const char* b, std::uint32_t bLength) {
+    const auto* x = reinterpret_cast<const std::uint8_t*>(a);
+    const auto* y = reinterpret_cast<const std::uint8_t*>(b);
     const std::uint32_t n = aLength < bLength ? aLength : bLength;
-    if (const int r = CompareMultibyte(reinterpret_cast<const std::uint8_t*>(a),
-                                       reinterpret_cast<const std::uint8_t*>(b), n))
-        return r;
+    // Each name is read as its own characters: a lead byte takes the next
+    // byte of its own name, even past the compared length. Cut at the
+    // shorter length instead, a lead byte would count once as a byte and
+    // once as a character, and three names could compare a < b < c < a.
+    for (std::uint32_t i = 0; i < n;) {
+        const bool wideA = text::IsLeadByte(x[i]) && i + 1 < aLength;
+        const bool wideB = text::IsLeadByte(y[i]) && i + 1 < bLength;
+        const unsigned ca = wideA ? (unsigned{x[i]} << 8 | x[i + 1]) : x[i];
+        const unsigned cb = wideB ? (unsigned{y[i]} << 8 | y[i + 1]) : y[i];
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        i += wideA ? 2 : 1;
+    }
     return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
 }
 
@@ -161,9 +154,10 @@ HRESULT CCdReader3Factor::LoadSections(IRFile* file) {
             for (std::uint32_t k = 0; k < length; ++k)
                 entry[kEntryHead + k] ^= format::kCd3ByteXor;
             Crc16Update(entry, kEntryHead + length, &crc);
+            // A label names a unit or the end of the code (a script that
+            // ends in a label), where SetPosition may also stand.
             const auto value = static_cast<std::int32_t>(ReadU32LE(entry));
-            if (value < 0 || static_cast<std::uint32_t>(value) >= codeSize ||
-                value % kUnitSize != 0)
+            if (value < 0 || static_cast<std::uint32_t>(value) > codeSize || value % kUnitSize != 0)
                 return Damaged(SRCLOC);
             tableEntries[t][i].bytes = entry;
             offset += kEntryHead + length;

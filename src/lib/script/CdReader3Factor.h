@@ -8,7 +8,8 @@
 // Everything the file says about sizes, counts, label values and string
 // offsets is checked against the member and its sections: a file that
 // breaks them is refused as damaged (HR_DAMAGED_DATA), a short one with the
-// end-of-file code (HR_HANDLE_EOF).
+// end-of-file code (HR_HANDLE_EOF). A label value is a unit's offset or the
+// code size (a label after the last unit).
 #include <cstdint>
 #include <memory>
 
@@ -18,9 +19,11 @@ namespace talvenia::lib {
 
 class IRFile;
 
-// Compares two code page 932 names as the label tables are sorted: over the
-// shorter length, a double-byte character counting as its 16-bit value,
-// and the shorter name first when that part is equal. <0, 0 or >0.
+// The one order of label names, for sorting the tables and searching them:
+// character by character over the shorter length, a double-byte character
+// counting as its 16-bit value (one that starts at the shorter name's last
+// byte is completed from the longer name), and the shorter name first when
+// that part is equal. A total order; <0, 0 or >0.
 int CompareLabelNames(const char* a, std::uint32_t aLength, const char* b, std::uint32_t bLength);
 
 // A label entry inside the loaded block: {int32 value, u32 length, name}.

@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"
@@ -26,6 +27,28 @@ std::string Cut(const char* text, std::size_t limit, const char* fallback) {
     if (s.size() >= limit)
         s.resize(limit - 1);
     return s;
+}
+
+// How long an owner's wait sleeps between two looks at the box queue.
+constexpr std::uint32_t kServeSliceMs = 5;
+
+// Waits on the owner thread until the event is set, or until giveUp (looked
+// at between slices) says the wait would never end. A running job may be
+// waiting for the owner to show it a box: the queued boxes are served
+// meanwhile. False when the wait gave up.
+template <class GiveUp>
+bool OwnerWait(CManualResetEvent& done, GiveUp giveUp) {
+    for (;;) {
+        ServeQueuedErrorBoxes();
+        if (done.Wait(kServeSliceMs))
+            return true;
+        if (giveUp())
+            return false;
+    }
+}
+
+bool NeverGiveUp() {
+    return false;
 }
 
 }  // namespace
@@ -228,28 +251,40 @@ std::uint32_t CThreadWorker::WaitJob(std::uint32_t id) {
         return Refuse(SRCLOC, WorkerResult::NotStarted);
     if (OnWorkerThread())
         return Refuse(SRCLOC, WorkerResult::OnWorkerThread);
-    std::vector<CManualResetEvent*> events;
+    std::vector<CThreadJobHandlerInterface*> entries;
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
         if (id == kAllJobs) {
-            for (CThreadJobHandlerInterface* e : jobs_)
-                events.push_back(&e->done_);
+            entries.assign(jobs_.begin(), jobs_.end());
         } else {
             CThreadJobHandlerInterface* entry = FindLocked(id);
             if (!entry)
                 return Refuse(SRCLOC, WorkerResult::NotListed);
-            events.push_back(&entry->done_);
+            entries.push_back(entry);
         }
     }
     os::ThreadPriority previous;
     if (!GetWorkerPriority(&previous))
         return Refuse(SRCLOC, WorkerResult::SystemError);
     SetWorkerPriority(os::ThreadPriority::Normal);
-    // Only the owner thread deletes entries, so the events outlive the wait.
-    for (CManualResetEvent* e : events)
-        e->Wait(CManualResetEvent::kInfinite);
+    // Only the owner thread deletes entries, so they outlive the wait. A job
+    // that the paused worker will not start is not waited for: the caller
+    // sees it pending.
+    std::uint32_t result = WorkerResult::Done;
+    for (CThreadJobHandlerInterface* e : entries) {
+        if (!OwnerWait(e->done_, [this, e] { return WillNotStart(e); })) {
+            result = WorkerResult::Pending;
+            break;
+        }
+    }
     SetWorkerPriority(previous);
-    return WorkerResult::Done;
+    return result;
+}
+
+bool CThreadWorker::WillNotStart(CThreadJobHandlerInterface* entry) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return (flags_ & Paused) && entry != current_ &&
+           entry->state_ == CThreadJobHandlerInterface::Queued;
 }
 
 std::uint32_t CThreadWorker::CancelCurrent() {
@@ -276,7 +311,7 @@ std::uint32_t CThreadWorker::CancelCurrent() {
                 return WorkerResult::Done;
             done = &current_->done_;
         }
-        done->Wait(CManualResetEvent::kInfinite);
+        OwnerWait(*done, NeverGiveUp);
         os::Sleep(1);
     }
 }
@@ -395,7 +430,17 @@ void CThreadWorker::RunEntry(CThreadJobHandlerInterface* entry) {
         }
         entry->state_ = CThreadJobHandlerInterface::Running;
     }
-    const std::uint32_t result = entry->job_->Run(entry);
+    // A job that throws fails like one that returned 13; the worker goes on.
+    std::uint32_t result = WorkerResult::Failed;
+    try {
+        result = entry->job_->Run(entry);
+    } catch (const std::exception& e) {
+        Report(SRCLOC, ReportLevel::Error, "exception : %s", e.what());
+        entry->SetResultCode(E_FAIL);
+    } catch (...) {
+        Report(SRCLOC, ReportLevel::Error, "exception");
+        entry->SetResultCode(E_FAIL);
+    }
     if (entry->lockDepth_ != 0) {
         Report(SRCLOC, ReportLevel::Warning,
                text::Cp932("クリティカルセクションの参照カウントが残っていました。: count=%u"),
@@ -488,6 +533,8 @@ void CThreadWorker::ThreadMain() {
             }
         } catch (const std::exception& e) {
             Report(SRCLOC, ReportLevel::Error, "bad cast : %s", e.what());
+        } catch (...) {
+            Report(SRCLOC, ReportLevel::Error, "bad cast : %s", "unknown");
         }
         RunEntry(entry);
         FinishCurrent(entry, type, info);

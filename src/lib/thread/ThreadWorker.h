@@ -6,6 +6,10 @@
 // its boost time, the worker runs at normal priority.
 //
 // Every operation returns a WorkerResult number and reports its refusals.
+// A job that throws fails with 13 and E_FAIL. While the owner waits for the
+// worker (WaitJob, RemoveJob, CancelAll, Stop) it serves the message boxes
+// other threads asked for (ServeQueuedErrorBoxes), since the job it waits
+// for may itself wait for a box.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -74,7 +78,9 @@ public:
     // Stores 1 for a queued or running job; for a finished one stores its
     // result (and code) and forgets the job: a result is fetched once.
     std::uint32_t GetJobResult(std::uint32_t id, std::uint32_t* result, HRESULT* code = nullptr);
-    // Waits without limit for the job (kAllJobs: every listed job).
+    // Waits for the job (kAllJobs: every listed job, in list order). A job
+    // that cannot start because the worker is paused is not waited for: 1
+    // (pending) at once.
     std::uint32_t WaitJob(std::uint32_t id);
     // Removes a job, cancelling and awaiting it when it is running. An id that
     // is not listed returns notListed (reported unless it is 0).
@@ -107,6 +113,7 @@ private:
     void FinishCurrent(CThreadJobHandlerInterface* entry, const std::string& type,
                        const std::string& info);
     std::uint32_t CancelCurrent();
+    bool WillNotStart(CThreadJobHandlerInterface* entry);
     void PostMessage(bool quit);
     bool OnWorkerThread() const;
     CThreadJobHandlerInterface* FindLocked(std::uint32_t id);

@@ -44,7 +44,11 @@ HRESULT WaitJobChecked(std::uint32_t id) {
     CThreadWorker* w = WorkerOrReport(SRCLOC);
     if (w == nullptr)
         return E_FAIL;
-    return Checked(SRCLOC, w->WaitJob(id));
+    const std::uint32_t r = w->WaitJob(id);
+    // The paused worker will not start the job: not done, not a failure.
+    if (r == WorkerResult::Pending)
+        return S_FALSE;
+    return Checked(SRCLOC, r);
 }
 
 HRESULT WaitJobResult(std::uint32_t id) {

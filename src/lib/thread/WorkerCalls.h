@@ -15,7 +15,8 @@ CThreadWorker* GetAppWorker();
 // AddJob on the application's worker; a worker refusal is reported as
 // "error : twr=%u" and gives E_FAIL.
 HRESULT AddJobChecked(std::uint32_t* id, IThreadJob* job, std::uint32_t boostMs);
-// WaitJob with the same reporting.
+// WaitJob with the same reporting; S_FALSE when the paused worker will not
+// start the job.
 HRESULT WaitJobChecked(std::uint32_t id);
 // One poll: 1 (S_FALSE) while queued or running; the job's own HRESULT once
 // finished (a failure reported, a positive value reported and turned into

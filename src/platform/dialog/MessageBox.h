@@ -4,7 +4,14 @@
 //
 // The box is shown by the installed backend. The default backend is
 // headless: it logs the box to standard error (as UTF-8) and answers with
-// the box's default button. Tests install a responder that answers by script.
+// the next scripted answer (SetHeadlessAnswers), else the box's default
+// button. Tests install a responder that answers by script.
+//
+// With no person present (the headless backend, no scripted answer left) a
+// question (a box of more than one button) takes its default at most
+// kUnattendedAnswerLimit times for the same text; from then on it is not
+// shown and answers with its escape button (the "no" of a yes/no box), so
+// that a loop that asks until the answer changes ends.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -66,5 +73,11 @@ MessageBoxBackend SetMessageBoxBackend(MessageBoxBackend backend);
 
 // The button the box would return if the player just confirmed it.
 int DefaultButton(std::uint32_t flags);
+// The button Escape presses: the "no" or "cancel" of a question.
+int EscapeButton(std::uint32_t flags);
+
+constexpr int kUnattendedAnswerLimit = 3;
+// True when the box would be answered by its escape button unseen, as above.
+bool IsUnattendedQuestionSpent(const char* text, std::uint32_t flags);
 
 }  // namespace talvenia::dialog

@@ -13,11 +13,6 @@
 namespace talvenia::dialog {
 namespace {
 
-struct ButtonSet {
-    std::vector<int> ids;
-    int escape;  // the id Escape answers with
-};
-
 const char* ButtonLabel(int id) {
     static const char* const kLabels[] = {"",      "OK",     "Cancel", "Abort",
                                           "Retry", "Ignore", "Yes",    "No"};
@@ -28,22 +23,18 @@ const char* ButtonLabel(int id) {
 
 BoxLayout DescribeBox(std::uint32_t flags) {
     // Indexed by the button type of the flags.
-    static const ButtonSet kButtonSets[] = {
-        {{IDOK}, IDOK},
-        {{IDOK, IDCANCEL}, IDCANCEL},
-        {{IDABORT, IDRETRY, IDIGNORE}, IDABORT},
-        {{IDYES, IDNO, IDCANCEL}, IDCANCEL},
-        {{IDYES, IDNO}, IDNO},
-        {{IDRETRY, IDCANCEL}, IDCANCEL},
+    static const std::vector<int> kButtonSets[] = {
+        {IDOK},        {IDOK, IDCANCEL},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO}, {IDRETRY, IDCANCEL},
     };
     const std::uint32_t type = flags & MB_TYPEMASK;
-    const ButtonSet& set = kButtonSets[type < std::size(kButtonSets) ? type : 0];
+    const std::vector<int>& set = kButtonSets[type < std::size(kButtonSets) ? type : 0];
     BoxIcon icon = BoxIcon::Information;
     if ((flags & MB_ICONMASK) == MB_ICONERROR)
         icon = BoxIcon::Error;
     else if ((flags & MB_ICONMASK) == MB_ICONWARNING)
         icon = BoxIcon::Warning;
-    return {set.ids, DefaultButton(flags), set.escape, icon};
+    return {set, DefaultButton(flags), EscapeButton(flags), icon};
 }
 
 namespace {

@@ -1,13 +1,16 @@
 #include "platform/font/FaceMap.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "platform/os/File.h"
 #include "platform/os/Process.h"
+#include "platform/os/Win32Error.h"
 
 namespace talvenia::font {
 namespace {
+
+// A map holds a few lines; a larger file is not one.
+constexpr std::size_t kMaxFaceMapFile = 1 << 20;
 
 struct Row {
     const char* face;
@@ -79,10 +82,9 @@ void LoadFaceMapText(std::string_view text) {
 }
 
 bool LoadFaceMapFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (os::ReadSmallFile(path, kMaxFaceMapFile, &text) != os::ERROR_SUCCESS)
         return false;
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
     LoadFaceMapText(text);
     return true;
 }

@@ -16,7 +16,8 @@ void SetFaceMapping(std::string_view face, std::string_view family);
 std::optional<std::string> MappedFamily(std::string_view face);
 // Restores the built-in rows.
 void ResetFaceMap();
-// False when the file cannot be read; malformed lines are skipped.
+// False when the file cannot be read (a pipe, a device or more than 1 MiB
+// is not read); malformed lines are skipped.
 bool LoadFaceMapFile(const char* path);
 // The same for the text of a map file.
 void LoadFaceMapText(std::string_view text);

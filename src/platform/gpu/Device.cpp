@@ -787,29 +787,35 @@ Result Device::Clear(std::uint32_t count, const Rect* rects, std::uint32_t flags
             Rect r;
             if (!Intersect(area, Whole(ds), r))
                 continue;
-            for (std::int32_t y = r.top; y < r.bottom; ++y) {
-                for (std::int32_t x = r.left; x < r.right; ++x) {
-                    std::uint8_t* p = PixelAt(ds, x, y);
-                    if (ds.BytesPerPixel() == 2) {
-                        if ((flags & clearflag::ZBuffer) != 0)
-                            StorePixel(p, 2, static_cast<std::uint32_t>(zc * 65535.0f + 0.5f));
-                        continue;
-                    }
-                    std::uint32_t old = LoadPixel(p, 4);
-                    if (ds.GetFormat() == fmt::D32) {
-                        if ((flags & clearflag::ZBuffer) != 0)
-                            old = static_cast<std::uint32_t>(
-                                static_cast<double>(zc) * 4294967295.0 + 0.5);
-                    } else {
-                        if ((flags & clearflag::ZBuffer) != 0)
-                            old = (old & 0xFF) |
-                                  (static_cast<std::uint32_t>(zc * 16777215.0f + 0.5f) << 8);
-                        if ((flags & clearflag::Stencil) != 0)
-                            old = (old & 0xFFFFFF00u) | (stencil & 0xFF);
-                    }
-                    StorePixel(p, 4, old);
-                }
+            const auto w = static_cast<std::uint32_t>(r.Width());
+            const auto h = static_cast<std::uint32_t>(r.Height());
+            std::uint8_t* first = PixelAt(ds, r.left, r.top);
+            if (ds.BytesPerPixel() == 2) {
+                if ((flags & clearflag::ZBuffer) != 0)
+                    FillRows(first, ds.Pitch(), 2, static_cast<std::uint32_t>(zc * 65535.0f + 0.5f),
+                             w, h);
+                continue;
             }
+            if (ds.GetFormat() == fmt::D32) {
+                if ((flags & clearflag::ZBuffer) != 0)
+                    FillRows(
+                        first, ds.Pitch(), 4,
+                        static_cast<std::uint32_t>(static_cast<double>(zc) * 4294967295.0 + 0.5), w,
+                        h);
+                continue;
+            }
+            // 24-bit depth above an 8-bit stencil: each flag replaces its part.
+            std::uint32_t value = 0, keep = 0xFFFFFFFFu;
+            if ((flags & clearflag::ZBuffer) != 0) {
+                value |= static_cast<std::uint32_t>(zc * 16777215.0f + 0.5f) << 8;
+                keep &= 0xFFu;
+            }
+            if ((flags & clearflag::Stencil) != 0) {
+                value |= stencil & 0xFF;
+                keep &= 0xFFFFFF00u;
+            }
+            if (keep != 0xFFFFFFFFu)
+                FillRowsMasked(first, ds.Pitch(), value, keep, w, h);
         }
     }
     return kOk;
@@ -844,7 +850,7 @@ Result Device::DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
 
 Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
     std::shared_ptr<PresentSink> sink;
-    PresentedImage image;
+    std::shared_ptr<const PresentedImage> shown;
     WindowId target = window;
     bool vsync = true;
     {
@@ -857,24 +863,36 @@ Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
         const Rect r = sourceRect != nullptr ? *sourceRect : Whole(bb);
         if (!RectInside(r, bb.Width(), bb.Height()))
             return kInvalidCall;
-        presented_.width = static_cast<std::uint32_t>(r.Width());
-        presented_.height = static_cast<std::uint32_t>(r.Height());
-        presented_.pixels.resize(static_cast<std::size_t>(presented_.width) * presented_.height);
-        ConvertRows(presented_.pixels.data(), static_cast<std::int32_t>(presented_.width * 4),
-                    fmt::A8R8G8B8, PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(),
-                    presented_.width, presented_.height);
-        ++presented_.frame;
+        // The image a sink may still be showing is not written: the frame
+        // goes into one nobody else holds, made when both are taken.
+        std::shared_ptr<PresentedImage>* slot = &images_[0];
+        if (images_[0].use_count() > 1 && images_[1].use_count() <= 1)
+            slot = &images_[1];
+        if (slot->use_count() > 1 || *slot == nullptr)
+            *slot = std::make_shared<PresentedImage>();
+        PresentedImage& image = **slot;
+        image.width = static_cast<std::uint32_t>(r.Width());
+        image.height = static_cast<std::uint32_t>(r.Height());
+        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+        ConvertRows(image.pixels.data(), static_cast<std::int32_t>(image.width * 4), fmt::A8R8G8B8,
+                    PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(), image.width,
+                    image.height);
+        image.frame = ++presents_;
+        // The last presented image stays in the first slot.
+        if (slot != &images_[0])
+            std::swap(images_[0], images_[1]);
         sink = sink_;
         if (sink != nullptr)
-            image = presented_;
+            shown = images_[0];
         if (target == nullptr)
             target = params_.deviceWindow;
         vsync = params_.presentationInterval != kPresentIntervalImmediate;
     }
-    // The sink may wait for the display: the device stays usable meanwhile.
+    // The sink may wait for the display: the device stays usable meanwhile,
+    // and the image it shows stays as it is until it lets go.
     if (sink == nullptr)
         return kOk;
-    return sink->Show(target, image, vsync);
+    return sink->Show(target, *shown, vsync);
 }
 
 void Device::SetRasteriser(std::unique_ptr<Rasteriser> rasteriser) {
@@ -889,7 +907,7 @@ void Device::SetPresentSink(std::shared_ptr<PresentSink> sink) {
 
 PresentedImage Device::LastPresented() const {
     Guard g(mutex_);
-    return presented_;
+    return images_[0] != nullptr ? *images_[0] : PresentedImage{};
 }
 
 void Device::LoseDevice(std::uint32_t lostAnswers) {

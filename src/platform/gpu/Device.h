@@ -223,7 +223,10 @@ private:
     std::uint32_t resetAttempts_ = 0;
     std::unique_ptr<Rasteriser> rasteriser_;
     std::shared_ptr<PresentSink> sink_;
-    PresentedImage presented_;
+    // The last presented image first; a sink showing an image holds it, so
+    // that Present writes the other one.
+    std::shared_ptr<PresentedImage> images_[2];
+    std::uint64_t presents_ = 0;
 };
 
 using DevicePtr = std::shared_ptr<Device>;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -222,9 +223,47 @@ void Argb32To565(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* s
 }
 
 // Between A8R8G8B8 and X8R8G8B8: alpha forced to 255 or dropped.
+#if defined(TALVENIA_AVX2_ROWS)
+// Eight pixels a step, four steps a loop: the conversion every present makes.
+__attribute__((target("avx2"))) void Argb32To32Wide(std::uint8_t* d, const std::uint8_t* s,
+                                                    std::uint32_t width, std::uint32_t andMask,
+                                                    std::uint32_t orMask) {
+    const __m256i a = _mm256_set1_epi32(static_cast<int>(andMask));
+    const __m256i o = _mm256_set1_epi32(static_cast<int>(orMask));
+    std::uint32_t x = 0;
+    for (; x + 32 <= width; x += 32)
+        for (std::uint32_t k = 0; k < 32; k += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * (x + k)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * (x + k)),
+                                _mm256_or_si256(_mm256_and_si256(p, a), o));
+        }
+    for (; x + 8 <= width; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x),
+                            _mm256_or_si256(_mm256_and_si256(p, a), o));
+    }
+    _mm256_zeroupper();
+    for (; x < width; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, s + 4 * x, 4);
+        p = (p & andMask) | orMask;
+        std::memcpy(d + 4 * x, &p, 4);
+    }
+}
+#endif
+
 void Argb32To32(std::uint8_t* dst, std::int32_t dstPitch, const std::uint8_t* src,
                 std::int32_t srcPitch, std::uint32_t width, std::uint32_t height,
                 std::uint32_t andMask, std::uint32_t orMask) {
+#if defined(TALVENIA_AVX2_ROWS)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        for (std::uint32_t y = 0; y < height; ++y)
+            Argb32To32Wide(dst + static_cast<std::ptrdiff_t>(y) * dstPitch,
+                           src + static_cast<std::ptrdiff_t>(y) * srcPitch, width, andMask, orMask);
+        return;
+    }
+#endif
     Rows32<std::uint32_t>(dst, dstPitch, src, srcPitch, width, height,
                           [=](std::uint32_t p) { return (p & andMask) | orMask; });
 }
@@ -504,37 +543,101 @@ bool ConvertRows(void* dstBits, std::int32_t dstPitch, Format dstFormat, const v
     return true;
 }
 
+namespace {
+
+// One row of a 16- or 32-bit pattern: byte-uniform patterns go to memset,
+// the rest to wmemset (the C library's wide fill, vectorised like memset)
+// where its wide characters are 32 bits, else to aligned 16-byte stores;
+// either way the pattern is turned to match the first aligned byte.
+void FillRow(std::uint8_t* d, std::size_t bytes, std::uint32_t pattern, std::uint32_t size) {
+    const auto low = static_cast<std::uint8_t>(pattern);
+    if (pattern == low * 0x01010101u) {
+        std::memset(d, low, bytes);
+        return;
+    }
+    constexpr bool kWide = sizeof(wchar_t) == 4;
+    constexpr std::size_t kAlign = kWide ? 4 : 16;
+    const std::size_t head =
+        std::min(bytes, (kAlign - reinterpret_cast<std::uintptr_t>(d) % kAlign) % kAlign);
+    for (std::size_t i = 0; i < head; ++i)
+        d[i] = static_cast<std::uint8_t>(pattern >> (8 * (i % size)));
+    // The byte at an aligned address is byte head % size of the pattern.
+    const std::uint32_t turn = static_cast<std::uint32_t>(8 * (head % size));
+    const std::uint32_t turned = turn == 0 ? pattern : (pattern >> turn) | (pattern << (32 - turn));
+    std::uint8_t* p = d + head;
+    std::size_t left = bytes - head;
+    if constexpr (kWide) {
+        std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(turned), left / 4);
+        p += left - left % 4;
+        left %= 4;
+    }
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(turned));
+    for (; left >= 64; left -= 64, p += 64) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 16), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 32), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 48), v);
+    }
+    for (; left >= 16; left -= 16, p += 16)
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+#endif
+    for (std::size_t i = 0; i < left; ++i)
+        p[i] = static_cast<std::uint8_t>(turned >> (8 * (i % 4)));
+}
+
+}  // namespace
+
 void FillRows(void* dstBits, std::int32_t pitch, std::uint32_t bytes, std::uint32_t value,
               std::uint32_t width, std::uint32_t height) {
     auto* dst = static_cast<std::uint8_t*>(dstBits);
+    if (bytes == 2 || bytes == 4) {
+        // A 16-bit value fills as a 32-bit pattern of two pixels.
+        const std::uint32_t pattern = bytes == 2 ? (value & 0xFFFF) * 0x10001u : value;
+        const std::size_t rowBytes = std::size_t{width} * bytes;
+        if (pitch > 0 && static_cast<std::size_t>(pitch) == rowBytes) {
+            FillRow(dst, rowBytes * height, pattern, bytes);
+            return;
+        }
+        for (std::uint32_t y = 0; y < height; ++y)
+            FillRow(dst + static_cast<std::ptrdiff_t>(y) * pitch, rowBytes, pattern, bytes);
+        return;
+    }
     for (std::uint32_t y = 0; y < height; ++y) {
         std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * pitch;
-        switch (bytes) {
-            case 1:
-                std::memset(d, static_cast<int>(value & 0xFF), width);
-                break;
-            case 2: {
-                const auto v = static_cast<std::uint16_t>(value);
-                for (std::uint32_t x = 0; x < width; ++x)
-                    std::memcpy(d + 2 * x, &v, 2);
-                break;
-            }
-            case 4: {
-                std::uint32_t* __restrict p;
-                if (reinterpret_cast<std::uintptr_t>(d) % alignof(std::uint32_t) == 0) {
-                    // Rows of the device's surfaces are aligned: fill as words.
-                    p = reinterpret_cast<std::uint32_t*>(d);
-                    std::fill_n(p, width, value);
-                } else {
-                    for (std::uint32_t x = 0; x < width; ++x)
-                        std::memcpy(d + 4 * x, &value, 4);
-                }
-                break;
-            }
-            default:
-                for (std::uint32_t x = 0; x < width; ++x)
-                    StorePixel(d + x * bytes, bytes, value);
-                break;
+        if (bytes == 1) {
+            std::memset(d, static_cast<int>(value & 0xFF), width);
+            continue;
+        }
+        for (std::uint32_t x = 0; x < width; ++x)
+            StorePixel(d + x * bytes, bytes, value);
+    }
+}
+
+void FillRowsMasked(void* dstBits, std::int32_t pitch, std::uint32_t value, std::uint32_t keep,
+                    std::uint32_t width, std::uint32_t height) {
+    if (keep == 0) {
+        FillRows(dstBits, pitch, 4, value, width, height);
+        return;
+    }
+    const std::uint32_t set = value & ~keep;
+    auto* dst = static_cast<std::uint8_t*>(dstBits);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * pitch;
+        std::uint32_t x = 0;
+#if defined(__SSE2__)
+        const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+        const __m128i s = _mm_set1_epi32(static_cast<int>(set));
+        for (; x + 4 <= width; x += 4) {
+            auto* p = reinterpret_cast<__m128i*>(d + 4 * x);
+            _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(p), k), s));
+        }
+#endif
+        for (; x < width; ++x) {
+            std::uint32_t old;
+            std::memcpy(&old, d + 4 * x, 4);
+            old = (old & keep) | set;
+            std::memcpy(d + 4 * x, &old, 4);
         }
     }
 }

@@ -34,6 +34,9 @@ bool ConvertRows(void* dst, std::int32_t dstPitch, Format dstFormat, const void*
 // Writes one pixel value of bytes size into every pixel of a rectangle.
 void FillRows(void* dst, std::int32_t pitch, std::uint32_t bytes, std::uint32_t value,
               std::uint32_t width, std::uint32_t height);
+// The same for 32-bit pixels keeping the bits of keep: p = (p & keep) | (value & ~keep).
+void FillRowsMasked(void* dst, std::int32_t pitch, std::uint32_t value, std::uint32_t keep,
+                    std::uint32_t width, std::uint32_t height);
 
 // Reads and writes one pixel of 1 to 4 bytes (little-endian).
 std::uint32_t LoadPixel(const std::uint8_t* p, std::uint32_t bytes);

@@ -19,7 +19,7 @@ namespace talvenia::os {
 namespace {
 
 // The open files of this process, for the sharing rules. A duplicate shares
-// the entry of its original (the same open description).
+// the entry of the handle it duplicates (the same open description).
 struct OpenEntry {
     dev_t dev;
     ino_t ino;
@@ -65,6 +65,18 @@ bool FailErrno() {
     return Fail(Win32ErrorFromErrno(errno));
 }
 
+// The last error of an open that failed with err: a missing folder on the
+// way is "path not found", as the system says it, whatever the disposition.
+std::uint32_t OpenError(const std::string& native, int err) {
+    if (err != ENOENT)
+        return Win32ErrorFromErrno(err);
+    const auto slash = native.find_last_of('/');
+    struct stat parent {};
+    const bool parentMissing = slash != std::string::npos && slash > 0 &&
+                               ::stat(native.substr(0, slash).c_str(), &parent) != 0;
+    return parentMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+}
+
 }  // namespace
 
 FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t share,
@@ -90,8 +102,15 @@ FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t shar
     std::lock_guard guard(Shares().lock);
     struct stat st {};
     const bool existed = ::stat(native.c_str(), &st) == 0;
+    const int statError = existed ? 0 : errno;
     if (existed && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
+        return kInvalidFile;
+    }
+    // A pipe or device is never data: opening one can block for ever (a FIFO
+    // without a writer) or read without end (the zero device).
+    if (existed && !S_ISREG(st.st_mode)) {
+        SetLastError(ERROR_BAD_FILE_TYPE);
         return kInvalidFile;
     }
     if (existed) {
@@ -115,7 +134,7 @@ FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t shar
             break;
         case FileDisposition::OpenExisting:
             if (!existed) {
-                SetLastError(errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+                SetLastError(OpenError(native, statError));
                 return kInvalidFile;
             }
             break;
@@ -126,23 +145,19 @@ FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t shar
             SetLastError(ERROR_INVALID_PARAMETER);
             return kInvalidFile;
     }
-    // A missing folder on the way is "path not found", as the system says it.
-    const int fd = ::open(native.c_str(), flags, 0644);
+    // Not blocking, in case a FIFO took the file's place since the check.
+    const int fd = ::open(native.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT) {
-            const auto slash = native.find_last_of('/');
-            struct stat parent {};
-            const bool parentMissing = slash != std::string::npos && slash > 0 &&
-                                       ::stat(native.substr(0, slash).c_str(), &parent) != 0;
-            SetLastError(parentMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
-        } else {
-            SetLastError(Win32ErrorFromErrno(err));
-        }
+        SetLastError(OpenError(native, errno));
         return kInvalidFile;
     }
     struct stat opened {};
-    ::fstat(fd, &opened);
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return kInvalidFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Shares().byFd[fd] =
         OpenEntry{opened.st_dev, opened.st_ino, access & kAccessReadWrite, share & kShareReadWrite};
     const bool reportsExisting = existed && (disposition == FileDisposition::CreateAlways ||
@@ -342,6 +357,117 @@ bool FlushFolder(const char* path) {
     return true;
 }
 
+FileHandle CreateFileNoLink(const char* path, std::uint32_t access, std::uint32_t share,
+                            FileDisposition disposition) {
+    if (path == nullptr || (access & kAccessReadWrite) == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return kInvalidFile;
+    }
+    const std::string native = ResolvePathCase(path);
+    const std::uint32_t rw = access & kAccessReadWrite;
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
+                (rw == kAccessRead    ? O_RDONLY
+                 : rw == kAccessWrite ? O_WRONLY
+                                      : O_RDWR);
+    std::lock_guard guard(Shares().lock);
+    struct stat st {};
+    const bool existed = ::lstat(native.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return kInvalidFile;
+    }
+    switch (disposition) {
+        case FileDisposition::CreateAlways:
+            if (existed) {
+                if (FileIsOpen(st.st_dev, st.st_ino)) {
+                    SetLastError(ERROR_SHARING_VIOLATION);
+                    return kInvalidFile;
+                }
+                if (::unlink(native.c_str()) != 0 && errno != ENOENT) {
+                    FailErrno();
+                    return kInvalidFile;
+                }
+            }
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case FileDisposition::CreateNew:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case FileDisposition::OpenExisting:
+            break;
+        case FileDisposition::OpenAlways:
+            flags |= O_CREAT;
+            break;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return kInvalidFile;
+    }
+    const int fd = ::open(native.c_str(), flags, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP)
+            SetLastError(ERROR_ACCESS_DENIED);
+        else if (err == EEXIST)
+            SetLastError(ERROR_FILE_EXISTS);
+        else if (err == ENOENT)
+            SetLastError((flags & O_CREAT) ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+        else
+            SetLastError(Win32ErrorFromErrno(err));
+        return kInvalidFile;
+    }
+    struct stat opened {};
+    std::uint32_t refused = ERROR_SUCCESS;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        refused = ERROR_ACCESS_DENIED;
+    for (const auto& [other, e] : Shares().byFd)
+        if (refused == ERROR_SUCCESS && e.dev == opened.st_dev && e.ino == opened.st_ino &&
+            Conflicts(e, access, share))
+            refused = ERROR_SHARING_VIOLATION;
+    if (refused == ERROR_SUCCESS && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        refused = Win32ErrorFromErrno(errno);
+    if (refused != ERROR_SUCCESS) {
+        ::close(fd);
+        SetLastError(refused);
+        return kInvalidFile;
+    }
+    Shares().byFd[fd] = OpenEntry{opened.st_dev, opened.st_ino, rw, share & kShareReadWrite};
+    const bool reportsExisting = existed && (disposition == FileDisposition::CreateAlways ||
+                                             disposition == FileDisposition::OpenAlways);
+    SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return fd;
+}
+
+std::uint32_t ReadSmallFile(const char* path, std::size_t limit, std::string* text) {
+    const FileHandle h = CreateFile(path, kAccessRead, kShareRead, FileDisposition::OpenExisting);
+    if (h == kInvalidFile)
+        return GetLastError();
+    std::uint32_t err = ERROR_SUCCESS;
+    std::uint64_t size = 0;
+    if (!GetFileSize(h, &size))
+        err = GetLastError();
+    else if (size > limit)
+        err = ERROR_FILE_TOO_LARGE;
+    std::string bytes;
+    // One byte past the limit tells a file that grew since its size was taken.
+    while (err == ERROR_SUCCESS) {
+        char buffer[4096];
+        std::uint32_t done = 0;
+        if (!ReadFile(h, buffer, sizeof buffer, &done))
+            err = GetLastError();
+        else if (bytes.size() + done > limit)
+            err = ERROR_FILE_TOO_LARGE;
+        else if (done == 0)
+            break;
+        else
+            bytes.append(buffer, done);
+    }
+    CloseFile(h);
+    if (err == ERROR_SUCCESS && text != nullptr)
+        *text = std::move(bytes);
+    SetLastError(err);
+    return err;
+}
+
 PathKind GetPathKind(const char* path) {
     if (path == nullptr)
         return PathKind::Missing;
@@ -356,7 +482,7 @@ PathKind GetPathKind(const char* path) {
 bool CreateFolder(const char* path) {
     if (path == nullptr)
         return Fail(ERROR_INVALID_PARAMETER);
-    if (::mkdir(ResolvePathCase(path).c_str(), 0755) != 0)
+    if (::mkdir(path, 0755) != 0)
         return FailErrno();
     return true;
 }

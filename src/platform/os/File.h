@@ -8,9 +8,12 @@
 // conflicts with the access or sharing of an open handle of the same file
 // fails with ERROR_SHARING_VIOLATION, and so does deleting a file that is open.
 //
-// Paths may use backslashes or slashes and any letter case: a component that
-// does not exist as written is looked up case-insensitively (see Path.h).
+// Paths are mapped by ResolvePathCase (Path.h): the part that exists as
+// written is used as it is; below it a data name may use backslashes and any
+// letter case.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace talvenia::os {
 
@@ -45,8 +48,11 @@ enum SeekOrigin : std::uint32_t {
 };
 
 // Opens or creates a file. Access kAccessNone is refused with
-// ERROR_INVALID_PARAMETER. On success the last error is 0 or
-// ERROR_ALREADY_EXISTS as described above.
+// ERROR_INVALID_PARAMETER; a missing folder on the way fails with
+// ERROR_PATH_NOT_FOUND for every disposition; a folder with
+// ERROR_ACCESS_DENIED; anything else that is not a regular file (a FIFO, a
+// device, a socket) with ERROR_BAD_FILE_TYPE, without waiting on it. On
+// success the last error is 0 or ERROR_ALREADY_EXISTS as described above.
 FileHandle CreateFile(const char* path, std::uint32_t access, std::uint32_t share,
                       FileDisposition disposition);
 
@@ -66,7 +72,7 @@ bool FlushFile(FileHandle h);
 bool CloseFile(FileHandle h);
 
 // A second handle to the same open file with the same access; it shares the
-// file pointer with the original.
+// file pointer with h.
 FileHandle DuplicateFile(FileHandle h);
 
 bool DeleteFile(const char* path);
@@ -75,9 +81,26 @@ bool ReplaceFile(const char* source, const char* target);
 // Makes the folder's entries (a rename or a new file in it) durable.
 bool FlushFolder(const char* path);
 
+// CreateFile for the files the program writes, which never goes through a
+// symbolic link at the path's last component: a link there (even one
+// dangling) fails with ERROR_ACCESS_DENIED, as do a folder and anything
+// that is not a regular file (a FIFO never blocks the open). CreateAlways
+// first removes whatever entry is at the path (a stale file, or the link
+// itself, never its target), then creates the file exclusively, so a link
+// planted in between fails the create instead of being written through.
+FileHandle CreateFileNoLink(const char* path, std::uint32_t access, std::uint32_t share,
+                            FileDisposition disposition);
+
+// Reads the whole of a small text file (a configuration or a list) that may
+// hold at most limit bytes. ERROR_SUCCESS; the open's error (see
+// CreateFile); ERROR_FILE_TOO_LARGE when the file holds more than limit
+// bytes, which are not read; or the error of a failed read.
+std::uint32_t ReadSmallFile(const char* path, std::size_t limit, std::string* text);
+
 enum class PathKind { Missing, File, Folder };
 PathKind GetPathKind(const char* path);
-// Creates one folder; ERROR_ALREADY_EXISTS when it exists.
+// Creates one folder at a native path, taken exactly as written;
+// ERROR_ALREADY_EXISTS when it exists.
 bool CreateFolder(const char* path);
 
 }  // namespace talvenia::os

@@ -1,7 +1,6 @@
 #include "platform/os/InstallConfig.h"
 
 #include <cctype>
-#include <fstream>
 
 #include "platform/os/File.h"
 #include "platform/os/Process.h"
@@ -38,14 +37,22 @@ std::uint32_t CInstallConfig::Open(const std::string& key,
     for (const auto& name : overrides)
         overridden = overridden || !GetEnvironment(name.c_str()).empty();
     const std::string folder = GetConfigFolder();
-    const std::string path = folder + "/" + key + "/" + kInstallConfigFile;
-    if (folder.empty() || GetPathKind(path.c_str()) != PathKind::File)
+    path_ = folder.empty() ? std::string() : folder + "/" + key + "/" + kInstallConfigFile;
+    if (path_.empty() || GetPathKind(path_.c_str()) == PathKind::Missing)
         return overridden ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return overridden ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    std::string line;
-    while (std::getline(in, line)) {
+    // Whatever stands at the path must be a readable file of sensible size,
+    // overrides or not: a broken configuration is never passed over quietly.
+    std::string text;
+    if (const std::uint32_t err = ReadSmallFile(path_.c_str(), kInstallConfigLimit, &text);
+        err != ERROR_SUCCESS)
+        return err;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty() || line[0] == '#')
@@ -69,7 +76,7 @@ std::uint32_t CInstallConfig::QueryFolder(const char* name, const char* envName,
     }
     if (v.empty())
         return ERROR_INVALID_DATA;
-    if (v.back() != '/' && v.back() != '\\')
+    if (v.back() != '/')
         v.push_back('/');
     if (v.size() + 1 > capacity)
         return ERROR_MORE_DATA;

@@ -1,15 +1,16 @@
 #include "platform/os/InstanceLock.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/os/LastError.h"
 #include "platform/os/Process.h"
@@ -22,93 +23,206 @@ constexpr char kRequest = 'R';
 constexpr int kPollMs = 100;
 constexpr int kAnswerWaitMs = 2000;
 
-std::string PathOf(const char* name, const char* suffix) {
-    const std::string folder = GetRuntimeFolder();
-    if (folder.empty() || name == nullptr)
-        return {};
-    return folder + "/" + name + suffix;
+// Sets the last error from errno; false, for the failing path.
+bool FailErrno() {
+    SetLastError(Win32ErrorFromErrno(errno));
+    return false;
 }
 
-bool FillAddress(const std::string& path, sockaddr_un* addr) {
-    std::memset(addr, 0, sizeof *addr);
-    addr->sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof addr->sun_path) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return false;
-    }
-    std::memcpy(addr->sun_path, path.c_str(), path.size());
-    return true;
-}
-
-}  // namespace
-
-std::string GetRuntimeFolder() {
+std::string RuntimeFolder() {
     std::string dir = GetEnvironment("XDG_RUNTIME_DIR");
     if (dir.empty() || dir[0] != '/')
-        return GetDocumentsFolder();
+        return {};
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     return dir;
 }
 
-int CreateInstanceLock(const char* name, InstanceLock* lock) {
-    *lock = kNoInstanceLock;
-    const std::string path = PathOf(name, ".lock");
-    if (path.empty()) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+// Creates the missing folders of path for this user only, and takes group
+// and other access away from the last one.
+bool MakePrivateFolder(const std::string& path) {
+    for (std::size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/')
+            continue;
+        const std::string prefix = path.substr(0, pos);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return FailErrno();
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return FailErrno();
+    if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        ::chmod(path.c_str(), st.st_mode & 0700);
+    return true;
+}
+
+enum class LockResult { Taken, Held, Failed };
+
+LockResult TryLock(const std::string& path, int* fd) {
+    *fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (*fd < 0) {
+        FailErrno();
+        return LockResult::Failed;
+    }
+    // Only a lock file of our own counts: anything else there is not ours to
+    // hold or to wait on.
+    struct stat st {};
+    if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(*fd);
+        *fd = -1;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return LockResult::Failed;
+    }
+    if (::flock(*fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        const std::uint32_t code = held ? ERROR_ALREADY_EXISTS : Win32ErrorFromErrno(errno);
+        ::close(*fd);
+        *fd = -1;
+        SetLastError(code);
+        return held ? LockResult::Held : LockResult::Failed;
+    }
+    return LockResult::Taken;
+}
+
+// A short, fixed name for the socket of name: the folder may be long, and
+// the address holds little more than a hundred bytes.
+std::string SocketName(const char* name) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char* p = name; *p != '\0'; ++p)
+        h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx.sock", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The address of a socket file. One whose path does not fit is reached
+// through the folder's descriptor (/proc/self/fd/N/<file>), held open here.
+class SocketAddress {
+public:
+    SocketAddress() = default;
+    ~SocketAddress() {
+        if (dirFd_ >= 0)
+            ::close(dirFd_);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool Fill(const std::string& folder, const std::string& file) {
+        std::string path = folder + "/" + file;
+        if (path.size() >= sizeof addr_.sun_path) {
+            dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (dirFd_ < 0)
+                return FailErrno();
+            path = "/proc/self/fd/" + std::to_string(dirFd_) + "/" + file;
+        }
+        if (folder.empty() || path.size() >= sizeof addr_.sun_path) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return false;
+        }
+        std::memset(&addr_, 0, sizeof addr_);
+        addr_.sun_family = AF_UNIX;
+        std::memcpy(addr_.sun_path, path.c_str(), path.size());
+        return true;
+    }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&addr_); }
+    const char* Path() const { return addr_.sun_path; }
+
+private:
+    sockaddr_un addr_{};
+    int dirFd_ = -1;
+};
+
+}  // namespace
+
+bool IsPrivateFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+int CreateInstanceLock(const char* name, const std::string& userFolder, InstanceLock* lock) {
+    *lock = {};
+    if (name == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == ENOENT) {
-        // The fallback folder may not exist yet on a fresh account.
-        std::error_code ec;
-        std::filesystem::create_directories(GetRuntimeFolder(), ec);
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::uint32_t error = ERROR_PATH_NOT_FOUND;
+    std::string candidates[2];
+    if (const std::string runtime = RuntimeFolder(); IsPrivateFolder(runtime))
+        candidates[0] = runtime;
+    candidates[1] = userFolder;
+    for (const std::string& folder : candidates) {
+        if (folder.empty())
+            continue;
+        lock->folder = folder;
+        if (&folder == &candidates[1] && !MakePrivateFolder(folder)) {
+            error = GetLastError();
+            continue;
+        }
+        if (!IsPrivateFolder(folder)) {
+            error = ERROR_ACCESS_DENIED;
+            continue;
+        }
+        int fd = -1;
+        switch (TryLock(folder + "/" + name + ".lock", &fd)) {
+            case LockResult::Taken:
+                lock->fd = fd;
+                SetLastError(ERROR_SUCCESS);
+                return 0;
+            case LockResult::Held:
+                return -1;
+            case LockResult::Failed:
+                error = GetLastError();
+                break;
+        }
     }
-    if (fd < 0) {
-        SetLastError(Win32ErrorFromErrno(errno));
-        return -1;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        SetLastError(errno == EWOULDBLOCK ? ERROR_ALREADY_EXISTS : Win32ErrorFromErrno(errno));
-        ::close(fd);
-        return -1;
-    }
-    SetLastError(ERROR_SUCCESS);
-    *lock = fd;
-    return 0;
+    SetLastError(error);
+    return -1;
 }
 
 void CloseInstanceLock(InstanceLock* lock) {
-    if (*lock != kNoInstanceLock)
-        ::close(*lock);
-    *lock = kNoInstanceLock;
+    if (lock->fd >= 0)
+        ::close(lock->fd);
+    lock->fd = -1;
+}
+
+std::string InstanceSocketPath(const std::string& folder, const char* name) {
+    return folder + "/" + SocketName(name);
+}
+
+bool PeerIsOwnUser(int socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
 }
 
 CInstanceChannel::~CInstanceChannel() {
     Stop();
 }
 
-bool CInstanceChannel::Listen(const char* name, Handler handler) {
+bool CInstanceChannel::Listen(const std::string& folder, const char* name, Handler handler) {
     Stop();
-    sockaddr_un addr;
-    const std::string path = PathOf(name, ".sock");
-    if (!FillAddress(path, &addr))
+    SocketAddress addr;
+    if (name == nullptr || !addr.Fill(folder, SocketName(name)))
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        SetLastError(Win32ErrorFromErrno(errno));
-        return false;
-    }
+    if (fd < 0)
+        return FailErrno();
+    // The socket file takes the mode of the socket: only we may connect,
+    // whatever the umask.
+    ::fchmod(fd, 0600);
     // The lock is ours, so a socket file left there belongs to a copy that died.
-    ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0) {
-        SetLastError(Win32ErrorFromErrno(errno));
+    ::unlink(addr.Path());
+    if (::bind(fd, addr.Get(), sizeof(sockaddr_un)) != 0 || ::chmod(addr.Path(), 0600) != 0 ||
+        ::listen(fd, 4) != 0) {
+        FailErrno();
+        ::unlink(addr.Path());
         ::close(fd);
         return false;
     }
     socket_ = fd;
-    path_ = path;
+    path_ = InstanceSocketPath(folder, name);
     handler_ = std::move(handler);
     stop_ = false;
     thread_ = std::thread([this] { Serve(); });
@@ -136,25 +250,26 @@ void CInstanceChannel::Serve() {
             continue;
         pollfd c{client, POLLIN, 0};
         char request = 0;
-        if (::poll(&c, 1, kAnswerWaitMs) > 0 && ::read(client, &request, 1) == 1 &&
-            request == kRequest) {
+        if (PeerIsOwnUser(client) && ::poll(&c, 1, kAnswerWaitMs) > 0 &&
+            ::read(client, &request, 1) == 1 && request == kRequest) {
             const char answer = handler_ && handler_() ? '1' : '0';
-            [[maybe_unused]] const ssize_t n = ::write(client, &answer, 1);
+            // A caller that has gone must not end this process with SIGPIPE.
+            [[maybe_unused]] const ssize_t n = ::send(client, &answer, 1, MSG_NOSIGNAL);
         }
         ::close(client);
     }
 }
 
-bool AskRunningInstance(const char* name) {
-    sockaddr_un addr;
-    if (!FillAddress(PathOf(name, ".sock"), &addr))
+bool AskRunningInstance(const std::string& folder, const char* name) {
+    SocketAddress addr;
+    if (name == nullptr || !addr.Fill(folder, SocketName(name)))
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     bool shown = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::write(fd, &kRequest, 1) == 1) {
+    if (::connect(fd, addr.Get(), sizeof(sockaddr_un)) == 0 && PeerIsOwnUser(fd) &&
+        ::send(fd, &kRequest, 1, MSG_NOSIGNAL) == 1) {
         pollfd p{fd, POLLIN, 0};
         char answer = 0;
         shown = ::poll(&p, 1, kAnswerWaitMs) > 0 && ::read(fd, &answer, 1) == 1 && answer == '1';

@@ -1,7 +1,12 @@
 #pragma once
-// One running copy per user: a lock file (flock) in the user's runtime
-// folder stands for the single-instance mutex, and a local socket beside it
-// lets a second start ask the first to bring its window to the front.
+// One running copy per user: a lock file (flock) stands for the
+// single-instance mutex, and a local socket beside it lets a second start ask
+// the first to bring its window to the front.
+//
+// Both live in a folder only the user can enter: $XDG_RUNTIME_DIR when it is
+// a folder of ours that nobody else may enter, else the per-user folder the
+// caller names (created, or narrowed to mode 0700, when needed). The socket
+// has a short name and mode 0600, and serves only peers of our own user.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -10,24 +15,34 @@
 
 namespace talvenia::os {
 
-// $XDG_RUNTIME_DIR, else the per-user data folder (GetDocumentsFolder; the
-// lock creates it when missing). No final separator; empty when neither
-// variable gives a folder.
-std::string GetRuntimeFolder();
+// True when path is a folder owned by this process's user with no access
+// for group or others.
+bool IsPrivateFolder(const std::string& path);
 
-// The held lock; kNoInstanceLock when none.
-using InstanceLock = int;
-constexpr InstanceLock kNoInstanceLock = -1;
+struct InstanceLock {
+    int fd = -1;         // the held lock; -1 when none
+    std::string folder;  // where the lock is (ours or the running copy's), or the last folder tried
+};
 
-// 0 when this is the first instance (*lock holds the lock), -1 otherwise
-// (*lock is kNoInstanceLock); the last error is ERROR_ALREADY_EXISTS when
-// another process holds it.
-int CreateInstanceLock(const char* name, InstanceLock* lock);
+// Tries $XDG_RUNTIME_DIR when it is private, then userFolder. 0 when this is
+// the first instance (lock->fd holds the lock). -1 otherwise: the last error
+// is ERROR_ALREADY_EXISTS when another process holds the lock in
+// lock->folder, else the error of the last folder tried (no lock could be
+// made anywhere).
+int CreateInstanceLock(const char* name, const std::string& userFolder, InstanceLock* lock);
 void CloseInstanceLock(InstanceLock* lock);
+
+// The socket of name in folder.
+std::string InstanceSocketPath(const std::string& folder, const char* name);
+
+// True when the process at the other end of a connected local socket runs
+// as this process's user.
+bool PeerIsOwnUser(int socket);
 
 // The first instance's end of the socket. Each request of a second start runs
 // the handler on the channel's own thread; its answer (true: a window was
-// brought to the front) goes back to the asker.
+// brought to the front) goes back to the asker. A peer of another user is
+// not served.
 class CInstanceChannel {
 public:
     using Handler = std::function<bool()>;
@@ -36,8 +51,9 @@ public:
     CInstanceChannel(const CInstanceChannel&) = delete;
     CInstanceChannel& operator=(const CInstanceChannel&) = delete;
 
-    // Listens under name; false (last error set) when the socket cannot be made.
-    bool Listen(const char* name, Handler handler);
+    // Listens under name in folder (the lock's); false (last error set) when
+    // the socket cannot be made.
+    bool Listen(const std::string& folder, const char* name, Handler handler);
     void Stop();
 
 private:
@@ -49,8 +65,9 @@ private:
     std::thread thread_;
 };
 
-// One attempt: asks the instance listening under name to show its window.
-// True when it answered that it did.
-bool AskRunningInstance(const char* name);
+// One attempt: asks the instance listening under name in folder to show its
+// window. True when it answered that it did; an answer from a process of
+// another user is not taken.
+bool AskRunningInstance(const std::string& folder, const char* name);
 
 }  // namespace talvenia::os

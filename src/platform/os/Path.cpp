@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::os {
 namespace {
@@ -49,51 +51,68 @@ bool FindEntry(const std::string& dir, std::string_view name, std::string& found
     return ok;
 }
 
+// out, a separator when out needs one, and part (nothing for an empty part).
+std::string Joined(const std::string& out, std::string_view part) {
+    if (part.empty())
+        return out;
+    const bool needSep = !out.empty() && out.back() != '/';
+    return out + (needSep ? "/" : "") + std::string(part);
+}
+
 }  // namespace
 
-std::string ToNativeSeparators(std::string_view path) {
-    std::string s(path);
-    for (char& c : s)
-        if (c == '\\')
-            c = '/';
+std::string ToNativeSeparators(std::string_view name) {
+    std::string s(name);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        // The trail byte of a double-byte character may be 0x5C ("表").
+        if (text::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() &&
+            s[i + 1] != '\0')
+            ++i;
+        else if (s[i] == '\\')
+            s[i] = '/';
+    }
     return s;
 }
 
 std::string ResolvePathCase(std::string_view path) {
-    std::string native = ToNativeSeparators(path);
-    if (native.empty() || Exists(native))
-        return native;
+    std::string written(path);
+    if (written.empty() || Exists(written))
+        return written;
 
-    // Walk from the longest existing prefix; fix the case of each later part.
-    std::string out;
-    std::size_t pos = 0;
-    if (native[0] == '/') {
-        out = "/";
-        pos = 1;
-    }
-    bool matching = true;
-    while (pos <= native.size()) {
-        std::size_t next = native.find('/', pos);
-        if (next == std::string::npos)
-            next = native.size();
-        const std::string_view part(native.data() + pos, next - pos);
-        if (!part.empty()) {
-            const bool needSep = !out.empty() && out.back() != '/';
-            std::string candidate = out + (needSep ? "/" : "") + std::string(part);
-            if (matching && !Exists(candidate) && part != "." && part != "..") {
-                std::string found;
-                if (FindEntry(out, part, found))
-                    candidate = out + (needSep ? "/" : "") + found;
-                else
-                    matching = false;
-            }
-            out = std::move(candidate);
-        }
-        if (next == native.size())
+    // Keep the longest prefix that exists as written, component by
+    // component: that is the native part, used as it is.
+    std::string out = written[0] == '/' ? "/" : "";
+    std::size_t pos = out.size();
+    while (pos < written.size()) {
+        const std::size_t next = std::min(written.find('/', pos), written.size());
+        std::string candidate = Joined(out, std::string_view(written).substr(pos, next - pos));
+        if (next > pos && !Exists(candidate))
             break;
+        out = std::move(candidate);
         pos = next + 1;
     }
-    if (!native.empty() && native.back() == '/' && (out.empty() || out.back() != '/'))
+    if (pos >= written.size())
+        return written;
+
+    // The rest names what is looked for below it: a data name, whose
+    // backslashes separate and whose letter case may differ from the disk.
+    const std::string rest = ToNativeSeparators(std::string_view(written).substr(pos));
+    bool matching = true;
+    for (std::size_t at = 0; at < rest.size();) {
+        const std::size_t next = std::min(rest.find('/', at), rest.size());
+        const std::string_view part = std::string_view(rest).substr(at, next - at);
+        std::string candidate = Joined(out, part);
+        if (matching && !part.empty() && !Exists(candidate) && part != "." && part != "..") {
+            std::string found;
+            if (FindEntry(out, part, found))
+                candidate = Joined(out, found);
+            else
+                matching = false;
+        }
+        out = std::move(candidate);
+        at = next + 1;
+    }
+    if (rest.back() == '/' && (out.empty() || out.back() != '/'))
         out += '/';
     return out;
 }
@@ -125,7 +144,7 @@ std::optional<std::string> ResolveBelow(std::string_view base, std::string_view 
             break;
         pos = next + 1;
     }
-    std::string joined = ToNativeSeparators(base);
+    std::string joined(base);
     for (const auto& p : parts) {
         if (!joined.empty() && joined.back() != '/')
             joined += '/';

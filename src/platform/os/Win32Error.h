@@ -1,6 +1,6 @@
 #pragma once
 // System error numbers in Win32 numbering. They reach the log and the player
-// as HRESULTs (0x8007xxxx), so they keep their original values.
+// as HRESULTs (0x8007xxxx), so they keep their Win32 values.
 #include <cstdint>
 
 namespace talvenia::os {
@@ -33,6 +33,8 @@ constexpr std::uint32_t ERROR_BAD_PATHNAME = 161;
 constexpr std::uint32_t ERROR_BUSY = 170;
 constexpr std::uint32_t ERROR_ALREADY_EXISTS = 183;
 constexpr std::uint32_t ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr std::uint32_t ERROR_BAD_FILE_TYPE = 222;
+constexpr std::uint32_t ERROR_FILE_TOO_LARGE = 223;
 constexpr std::uint32_t ERROR_MORE_DATA = 234;
 constexpr std::uint32_t ERROR_DIRECTORY = 267;
 constexpr std::uint32_t ERROR_NOT_FOUND = 1168;

@@ -33,9 +33,10 @@ inline __m256i Mul8(__m256i a, __m256i b) {
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
+// s and d are one half of the pixels widened to 16-bit lanes, a their
+// alphas spread over each pixel's four lanes.
 template <Mode M>
-inline __m256i BlendHalf(__m256i s, __m256i d) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+inline __m256i BlendHalf(__m256i s, __m256i d, __m256i a) {
     const __m256i sc = Mul8(s, a);
     if constexpr (M == Mode::Normal)
         return _mm256_add_epi16(sc, Mul8(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
@@ -58,9 +59,18 @@ inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1
     if constexpr (M != Mode::Off) {
         const __m256i zero = _mm256_setzero_si256();
         const __m256i d = _mm256_or_si256(raw, dstOr);
+        // Each pixel's alpha byte into the 16-bit lanes of the two halves
+        // the unpacks make (pixels 0-1 and 2-3 of each 128-bit lane).
+        const __m256i lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
+                                            3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+        const __m256i hi =
+            _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
+                             11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
         out = _mm256_packus_epi16(
-            BlendHalf<M>(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero)),
-            BlendHalf<M>(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero)));
+            BlendHalf<M>(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero),
+                         _mm256_shuffle_epi8(src, lo)),
+            BlendHalf<M>(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero),
+                         _mm256_shuffle_epi8(src, hi)));
     }
     out = _mm256_or_si256(out, dstOr);
     return _mm256_or_si256(_mm256_and_si256(pass, out), _mm256_andnot_si256(pass, raw));
@@ -209,15 +219,31 @@ struct FilteredTexels {
     }
 };
 
+// Inlined into each run's set-up: a span is a call, not four.
 template <Combine C, Mode M, class Texels>
-void Loop(std::uint32_t* row, int count, const Texels* texels, std::uint32_t diffuse, __m256i dstOr,
-          __m256i thrMinus1) {
+[[gnu::always_inline]] inline void Loop(std::uint32_t* row, int count, const Texels* texels,
+                                        std::uint32_t diffuse, __m256i dstOr, __m256i thrMinus1) {
     const __m256i diff = _mm256_set1_epi32(static_cast<int>(diffuse));
     const __m256i diff16 = _mm256_unpacklo_epi8(diff, _mm256_setzero_si256());
     int i = 0;
+    // Without blending and with every pixel passing the test the screen is
+    // not read: the pixels are only written.
+    if (M == Mode::Off && _mm256_testc_si256(thrMinus1, _mm256_set1_epi32(-1)))
+        for (; i + 8 <= count; i += 8) {
+            const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_or_si256(src, dstOr));
+        }
+    // Under normal blending eight opaque pixels that pass the test are
+    // copies: the screen under them is not read either.
+    const bool opaquePasses = M == Mode::Normal && _mm256_cvtsi256_si32(thrMinus1) < 255;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(row + i);
         const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
+        if (opaquePasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                                _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
+            _mm256_storeu_si256(at, _mm256_or_si256(src, dstOr));
+            continue;
+        }
         _mm256_storeu_si256(at, Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1));
     }
     if (i < count) {
@@ -233,8 +259,9 @@ void Loop(std::uint32_t* row, int count, const Texels* texels, std::uint32_t dif
 }
 
 template <Mode M, class Texels>
-void Shaded(bool modulate, std::uint32_t* row, int count, const Texels* texels,
-            std::uint32_t diffuse, __m256i dstOr, __m256i thrMinus1) {
+[[gnu::always_inline]] inline void Shaded(bool modulate, std::uint32_t* row, int count,
+                                          const Texels* texels, std::uint32_t diffuse,
+                                          __m256i dstOr, __m256i thrMinus1) {
     if (modulate)
         Loop<Combine::Modulate, M>(row, count, texels, diffuse, dstOr, thrMinus1);
     else

@@ -218,8 +218,8 @@ struct Setup {
 
 class TriangleDrawer {
 public:
-    TriangleDrawer(const Pipeline& p, std::uint32_t cull, detail::FastSpanFn fast)
-        : p_(p), cull_(cull), fast_(fast) {}
+    TriangleDrawer(const Pipeline& p, std::uint32_t cull, detail::FastSpanFn fast, bool rectangles)
+        : p_(p), cull_(cull), fast_(fast), rectangles_(rectangles) {}
 
     void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
         Setup s;
@@ -248,6 +248,8 @@ public:
         }
         const std::int64_t first = std::min(s.rowFirst, t.rowFirst);
         const std::int64_t last = std::max(s.rowLast, t.rowLast);
+        if (rectangles_ && DrawRectangle(s, t, first, last))
+            return;
         for (std::int64_t row = first; row <= last; ++row) {
             std::int64_t lo1 = 0, hi1 = -1, lo2 = 0, hi2 = -1;
             const bool in1 = row >= s.rowFirst && row <= s.rowLast && RowSpan(s, row, &lo1, &hi1);
@@ -265,6 +267,91 @@ public:
 
 private:
     static std::int64_t Snap(double v) { return std::llround(v * kSub); }
+
+    // Corner k of the bounding box, bit 0 right and bit 1 bottom, of a
+    // triangle corner at (x, y); -1 off the box's corners.
+    static int BoxCorner(std::int64_t x, std::int64_t y, const std::int64_t (&xs)[2],
+                         const std::int64_t (&ys)[2]) {
+        if ((x != xs[0] && x != xs[1]) || (y != ys[0] && y != ys[1]))
+            return -1;
+        return (x == xs[1] ? 1 : 0) | (y == ys[1] ? 2 : 0);
+    }
+
+    // Whether s and t are the two halves of one axis-aligned rectangle, cut
+    // along a diagonal: every corner on the box, each triangle missing the
+    // corner opposite the other's.
+    static bool HalvesOfARectangle(const Setup& s, const Setup& t) {
+        std::int64_t xs[2] = {s.e[0].xa, s.e[0].xa}, ys[2] = {s.e[0].ya, s.e[0].ya};
+        for (const Setup* q : {&s, &t})
+            for (const Edge& e : q->e) {
+                xs[0] = std::min(xs[0], e.xa);
+                xs[1] = std::max(xs[1], e.xa);
+                ys[0] = std::min(ys[0], e.ya);
+                ys[1] = std::max(ys[1], e.ya);
+            }
+        int missing[2] = {6, 6};
+        for (int k = 0; k < 2; ++k)
+            for (const Edge& e : (k == 0 ? s : t).e) {
+                const int c = BoxCorner(e.xa, e.ya, xs, ys);
+                if (c < 0)
+                    return false;
+                missing[k] -= c;
+            }
+        return missing[0] + missing[1] == 3 && missing[0] != missing[1];
+    }
+
+    // The rows of t's or s's span range that hold pixels: first and last.
+    bool Covered(Setup& q, std::int64_t first, std::int64_t last, std::int64_t* from,
+                 std::int64_t* to) const {
+        std::int64_t lo, hi;
+        first = std::max(first, q.rowFirst);
+        last = std::min(last, q.rowLast);
+        while (first <= last && !RowSpan(q, first, &lo, &hi))
+            ++first;
+        while (last >= first && !RowSpan(q, last, &lo, &hi))
+            --last;
+        *from = first;
+        *to = last;
+        return first <= last;
+    }
+
+    // Two halves of an axis-aligned rectangle: every row that either covers
+    // is the rectangle's columns, so the edges are walked at the ends of
+    // each half's rows only. Each row is emitted from the triangle the pair
+    // loop would take (s wherever it has pixels), so the pixels are that
+    // loop's. False, drawing nothing, for any other pair.
+    bool DrawRectangle(Setup& s, Setup& t, std::int64_t first, std::int64_t last) const {
+        if (!HalvesOfARectangle(s, t))
+            return false;
+        std::int64_t sFrom, sTo, tFrom, tTo;
+        const bool hasS = Covered(s, first, last, &sFrom, &sTo);
+        const bool hasT = Covered(t, first, last, &tFrom, &tTo);
+        if (!hasS && !hasT)
+            return true;
+        // The columns, from a row the halves share or one half covers alone.
+        const std::int64_t probe = hasS ? sFrom : tFrom;
+        std::int64_t lo = 0, hi = -1, lo2 = 0, hi2 = -1;
+        const bool in1 = hasS && RowSpan(s, probe, &lo, &hi);
+        const bool in2 = hasT && probe >= tFrom && probe <= tTo && RowSpan(t, probe, &lo2, &hi2);
+        if (in1 && in2) {
+            if (hi + 1 != lo2 && hi2 + 1 != lo)
+                return false;
+            lo = std::min(lo, lo2);
+            hi = std::max(hi, hi2);
+        } else if (in2) {
+            lo = lo2;
+            hi = hi2;
+        }
+        const std::int64_t from = std::min(hasS ? sFrom : tFrom, hasT ? tFrom : sFrom);
+        const std::int64_t to = std::max(hasS ? sTo : tTo, hasT ? tTo : sTo);
+        for (std::int64_t row = from; row <= to; ++row) {
+            if (hasS && row >= sFrom && row <= sTo)
+                Emit(s, row, lo, hi);
+            else if (hasT && row >= tFrom && row <= tTo)
+                Emit(t, row, lo, hi);
+        }
+        return true;
+    }
 
     bool Prepare(Vertex a, Vertex b, Vertex c, Setup* s) const {
         std::int64_t X[3] = {Snap(a.x), Snap(b.x), Snap(c.x)};
@@ -413,6 +500,12 @@ private:
         sp.v = ToFixed(s.pv.At(fx, fy, s.x0, s.y0));
         for (int ch = 0; ch < 4; ++ch)
             sp.c[ch] = s.flatColour ? s.colour[ch] : ToFixed(s.pc[ch].At(fx, fy, s.x0, s.y0));
+        // One texel a pixel on texel centres (a picture drawn at its size):
+        // every bilinear sample is its first tap alone, which is the point
+        // sample of the same position, so the span is a copy.
+        if (sp.linear && sp.du == 65536 && sp.dv == 0 && ((sp.u - 32768) & 0xFFFF) == 0 &&
+            ((sp.v - 32768) & 0xFFFF) == 0)
+            sp.linear = false;
         if (!fast_ || !fast_(p_, sp))
             detail::GeneralSpan(p_, sp, 0);
     }
@@ -420,6 +513,7 @@ private:
     const Pipeline& p_;
     std::uint32_t cull_;
     detail::FastSpanFn fast_;
+    bool rectangles_;
 };
 
 Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, std::uint32_t count,
@@ -453,8 +547,10 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
     };
     detail::LinearRows linearRows;
     p.linearRows = &linearRows;
-    TriangleDrawer drawer(
-        p, cull, g_fastPaths.load(std::memory_order_relaxed) ? SelectFastSpan(p) : nullptr);
+    // The fast paths: specialised span loops, and axis-aligned rectangles
+    // cut into rows without walking their triangles' edges.
+    const bool fast = g_fastPaths.load(std::memory_order_relaxed);
+    TriangleDrawer drawer(p, cull, fast ? SelectFastSpan(p) : nullptr, fast);
     // Triangle t's corners; odd strip triangles keep the winding of the first.
     auto corner = [&](std::uint64_t t, int k) {
         if (type == kTriangleList)

@@ -1,12 +1,12 @@
 #pragma once
 // The software rasteriser behind the graphics device: pre-transformed
-// triangles into 32-bit and 16-bit pixel buffers with the fixed-function
-// rules of the original device (pixel centres at integer coordinates, the
-// top-left fill rule, one texture stage, alpha test and blending).
+// triangles into 32-bit and 16-bit pixel buffers with Direct3D 9's
+// fixed-function rules (pixel centres at integer coordinates, the top-left
+// fill rule, one texture stage, alpha test and blending).
 //
 // Every number here (formats, primitive types, render-state, stage-state and
-// sampler-state indexes and their values) is the original device's, so the
-// device layer forwards its stored state unchanged. See docs/raster.md.
+// sampler-state indexes and their values) is Direct3D 9's, so the device
+// layer forwards its stored state unchanged. See docs/raster.md.
 //
 // All 8-bit products follow one rule, Mul8 below, in every path.
 #include <cstdint>

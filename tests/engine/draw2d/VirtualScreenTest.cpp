@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "DeviceFixture.h"
 #include "engine/draw2d/QuadDraw.h"
 #include "fixtures/ReportCapture.h"
@@ -148,6 +150,53 @@ TEST_F(VirtualScreenTest, RedirectsTheFrameAndFitsItIntoTheWindow) {
     EXPECT_TRUE(fixtures::MatchesGolden("draw2d-virtual-screen-1280x720", Capture()));
     EXPECT_EQ(vfs.Release(), S_OK);
     EXPECT_EQ(vfs.Texture(), nullptr);
+}
+
+// Wherever the fit leaves the screen at its size, the window shows each
+// texel of the screen as it is (the bilinear filter on texel centres), for
+// both filters, and the bars keep the clear.
+TEST_F(VirtualScreenTest, AtScaleOneTheScreenIsCopiedTexelForTexel) {
+    struct Case {
+        std::int32_t w, h;
+    };
+    const Case cases[] = {{800, 600}, {800, 601}, {800, 900}, {801, 600}, {1024, 600}};
+    for (const Case& c : cases)
+        for (const std::uint32_t filter : {gpu::filter::Linear, gpu::filter::Point}) {
+            (void)device_->EndScene();  // whichever device has a scene open
+            CreateDevice(static_cast<std::uint32_t>(c.w), static_cast<std::uint32_t>(c.h));
+            (void)device_->EndScene();  // the new device's scene, if any
+            CVFS vfs;
+            ASSERT_EQ(vfs.Create(device_.get(), 800, 600), S_OK);
+            gpu::SurfacePtr level;
+            ASSERT_EQ(vfs.GetRenderTexture(&level), S_OK);
+            std::uint32_t seed = 99;
+            for (std::uint32_t y = 0; y < 600; ++y)
+                for (std::uint32_t x = 0; x < 800; ++x) {
+                    seed = seed * 1103515245 + 12345;
+                    std::memcpy(level->Bits() + y * level->Pitch() + 4 * x, &seed, 4);
+                }
+            ASSERT_EQ(vfs.BeginRender(), S_OK);
+            ASSERT_EQ(vfs.EndRender(), S_OK);
+            ASSERT_EQ(device_->Clear(0, nullptr, gpu::clearflag::Target, 0x123456, 1.0f, 0), S_OK);
+            SScreenFit fit;
+            CVFS::FitToWindow(&fit, &fit.scaleX, &fit.scaleY, c.w, c.h);
+            ASSERT_EQ(fit.scaleX, 1.0);
+            ASSERT_EQ(fit.scaleY, 1.0);
+            ASSERT_EQ(vfs.DrawToWindow(fit.x, fit.y, fit.width, fit.height, filter, filter), S_OK);
+            const gpu::Surface& bb = *device_->RenderTarget();
+            for (std::int32_t y = 0; y < c.h; ++y)
+                for (std::int32_t x = 0; x < c.w; ++x) {
+                    std::uint32_t got, want = 0x123456;
+                    std::memcpy(&got, bb.Bits() + y * bb.Pitch() + 4 * x, 4);
+                    const std::int32_t tx = x - fit.x, ty = y - fit.y;
+                    if (tx >= 0 && tx < 800 && ty >= 0 && ty < 600) {
+                        std::memcpy(&want, level->Bits() + ty * level->Pitch() + 4 * tx, 4);
+                        want |= 0xFF000000u;  // what the X8R8G8B8 target stores
+                    }
+                    ASSERT_EQ(got, want)
+                        << c.w << "x" << c.h << " filter " << filter << " at " << x << "," << y;
+                }
+        }
 }
 
 TEST_F(VirtualScreenTest, WithoutDeviceDepthTheScreenHasNone) {

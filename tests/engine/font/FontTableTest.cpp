@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "fixtures/EudcWriter.h"
 #include "fixtures/FontFiles.h"
+#include "fixtures/OddFiles.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/deffile/EudcDatabase.h"
@@ -102,9 +106,34 @@ TEST_F(FontTableTest, ChangedPrivateFileStopsTheBuild) {
     EXPECT_EQ(Rows(), 5u);
     EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc2.bin").c_str()), 0);
     EXPECT_TRUE(capture_.Contains(text::Cp932("フォントの登録に失敗 : id=0x02000000")));
+    EXPECT_TRUE(capture_.Contains("digest differs : file=\"" + dir_.File("eudc2.bin") + "\""));
     capture_.Clear();
     EXPECT_EQ(CreateTableFont(kStoryFont, 16, true, 0), nullptr);
     EXPECT_TRUE(capture_.Contains("not found : face=0x02000000"));
+}
+
+TEST_F(FontTableTest, PrivateFilesAreDataNamesInAnyLetterCase) {
+    LoadDigests();
+    std::filesystem::rename(dir_.path() / "eudc1.bin", dir_.path() / "EUDC1.BIN");
+    ASSERT_EQ(BuildFontTable(folder_.c_str(), &eudc_), S_OK);
+    EXPECT_EQ(Rows(), 6u);
+    EXPECT_STREQ(FindFont(kGlyphFont)->file, dir_.File("EUDC1.BIN").c_str());
+    EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("EUDC1.BIN").c_str()), 1);
+    EXPECT_EQ(CreateTableFont(kGlyphFont, 20, false, 0)->GetTextFace(), "x-glyph [dorv-a68s]");
+}
+
+TEST_F(FontTableTest, AFileLargerThanAnyDataFileIsDamagedBeforeItsDigest) {
+    fixtures::MakeOddFile(dir_.File("eudc2.bin"), fixtures::OddFile::Sparse);
+    SFontTableEntry row = BuiltInFontRows()[5];
+    ASSERT_EQ(row.id, kStoryFont);
+    std::snprintf(row.file, sizeof row.file, "%s", dir_.File("eudc2.bin").c_str());
+    const std::uint8_t digest[16] = {};
+    CFontTable table;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(table.Register(&row, digest), HR_DAMAGED_DATA);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(capture_.Contains("file=\"" + dir_.File("eudc2.bin") + "\""));
+    EXPECT_EQ(table.Count(), 0u);
 }
 
 TEST_F(FontTableTest, PrivateFaceNotFoundIsAPartialFailure) {

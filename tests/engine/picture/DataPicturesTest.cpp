@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "PictureFixture.h"
@@ -9,7 +12,9 @@
 #include "engine/task/TaskUtility.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/thread/WorkerCalls.h"
+#include "engine/picture/PngSetJob.h"
 #include "platform/os/Process.h"
+#include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -144,6 +149,91 @@ TEST_F(DataPicturesTest, LookUpsByName) {
     ASSERT_EQ(Get4agPictureSizeFromFile("faces.4ag", 1, &size), S_OK);
     EXPECT_EQ(size.width, 3u);
     EXPECT_EQ(Get4agPictureSizeFromFile("none.4ag", 1, &size), HR_FILE_NOT_FOUND);
+}
+
+TEST_F(DataPicturesTest, NamesFromDataStayBelowTheDataFolder) {
+    // The data folder is "data/"; a valid container and PNG lie beside it,
+    // where a name that climbs out would reach them.
+    const std::string data = dir_.File("data") + "/";
+    std::filesystem::create_directories(data + "sub");
+    SetHdDataFolder(data.c_str());
+    for (const std::string& where : {std::string("data/sub/pic"), std::string("outside")}) {
+        Gaf4Container c;
+        c.fileName = std::filesystem::path(where).filename().string() + ".4ag";
+        c.entries = {
+            Gaf4Entry{{fixtures::Gaf4Picture("PICT", 0, RgbPng(4, 4), fixtures::Gaf4Origin{1, 2}),
+                       fixtures::Gaf4Text("FTAG", "one.png")}}};
+        fixtures::WriteFileBytes(dir_.File(where + ".4ag"), c.Build());
+        fixtures::WriteFileBytes(dir_.File(where + ".png"), RgbPng(4, 4));
+    }
+
+    struct Caller {
+        const char* what;
+        const char* extension;
+        std::function<HRESULT(const char* name)> call;
+    };
+    CSTexture texture;
+    const Caller callers[] = {
+        {"LoadPngFile", ".png",
+         [&](const char* name) {
+             return LoadPngFile(&texture, nullptr, name, 0, true, nullptr, nullptr);
+         }},
+        {"Load4agImageFromFile", ".4ag",
+         [&](const char* name) {
+             return Load4agImageFromFile(&texture, nullptr, name, 0, true, 0, 0, 0, nullptr, 0);
+         }},
+        {"Load4agAsyncFromFile", ".4ag",
+         [&](const char* name) {
+             std::uint32_t id = 0;
+             const HRESULT hr = Load4agAsyncFromFile(&texture, nullptr, name, 0, true, 0, 0, 0,
+                                                     nullptr, 0, &id, 1000);
+             return Failed(hr) || Failed(WaitJobChecked(id)) ? hr : WaitJobResult(id);
+         }},
+        {"Get4agPictureSizeFromFile", ".4ag",
+         [](const char* name) {
+             SPictureSize size = {};
+             return Get4agPictureSizeFromFile(name, 0, &size);
+         }},
+        {"Read4agOriginFromFile", ".4ag",
+         [](const char* name) {
+             SPictureOrigin origin = {};
+             return Read4agOriginFromFile(&origin, name, 0, nullptr, 0);
+         }},
+        {"Find4agEntryByNameFromFile", ".4ag",
+         [](const char* name) {
+             std::uint32_t index = 0;
+             return Find4agEntryByNameFromFile(&index, name, "one.png", false, nullptr, 0);
+         }},
+    };
+    const std::string escapes[] = {"..\\outside",       "sub\\..\\..\\outside", "../outside",
+                                   "\\outside",         "C:\\outside",          "C:outside",
+                                   dir_.File("outside")};
+    for (const Caller& c : callers) {
+        SCOPED_TRACE(c.what);
+        texture.Term();
+        EXPECT_EQ(c.call((std::string("SUB\\Pic") + c.extension).c_str()), S_OK)
+            << "a name in another letter case, below a folder";
+        for (const std::string& escape : escapes) {
+            texture.Term();
+            EXPECT_EQ(c.call((escape + c.extension).c_str()), HR_BAD_PATHNAME) << escape;
+            EXPECT_EQ(texture.GetD3DTexture(), nullptr) << escape;
+        }
+    }
+
+    // Numbered pictures name no folder; they are read below the data folder.
+    Gaf4Container numbered;
+    numbered.fileName = "bg0000.4ag";
+    numbered.entries = {
+        Gaf4Entry{{fixtures::Gaf4Picture("PICT", 0, RgbPng(8, 8)),
+                   fixtures::Gaf4Raw("MOZ_", fixtures::MosaicStream(0, 4, 4, 2, 2))}}};
+    fixtures::WriteFileBytes(data + "BG0000.4AG", numbered.Build());
+    CEsMosaicArea areas;
+    ASSERT_EQ(areas.Create(16, 800, 600), 0);
+    texture.Term();
+    EXPECT_EQ(LoadBackgroundImage(&texture, 0, true, nullptr, &areas, nullptr), S_OK);
+    EXPECT_EQ(areas.Areas().size(), 1u);
+    SPictureSize size = {};
+    EXPECT_TRUE(GetBackgroundSize(1, &size));
 }
 
 }  // namespace

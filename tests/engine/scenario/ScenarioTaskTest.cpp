@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ScenarioTestSupport.h"
 #include "engine/scenario/ScriptStd.h"
 #include "engine/task/TaskTestSupport.h"
 #include "platform/text/Cp932.h"
+#include "lib/hash/Md5.h"
 
 namespace talvenia::engine {
 
@@ -126,6 +129,23 @@ TEST_F(ScenarioTaskTest, DigestFollowsTheFile) {
     EXPECT_FALSE(IsScenarioDigestDifferent(&node_, nullptr));
 }
 
+// The digest is the MD5 of the whole file, bytes past the last section
+// included, however the load read it.
+TEST_F(ScenarioTaskTest, DigestIsTheMd5OfEveryByteOfTheFile) {
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{3}, std::size_t{10000}}) {
+        fixtures::Bytes bytes = fixtures::ScenarioAssembler::AssembleFile("0\n33 v0x8001 \"x\"\n");
+        for (std::size_t i = 0; i < extra; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(i * 7));
+        fixtures::WriteFileBytes(dir_.File("CDFiles/tail.cd3"), bytes);
+        CMD5 md5;
+        std::uint8_t want[16];
+        ASSERT_TRUE(md5.Init() && md5.Update(bytes.data(), bytes.size()) && md5.GetDigest(want));
+        SScenarioFileEntry entry;
+        ASSERT_EQ(CScenarioFile::LoadEntry("tail", &entry), S_OK) << extra;
+        EXPECT_EQ(std::memcmp(entry.digest, want, 16), 0) << extra << " bytes past the sections";
+    }
+}
+
 TEST_F(ScenarioTaskTest, WrapAndHandlerSwitching) {
     Start("0\n103\n");
     std::uint8_t wrapped = 9;
@@ -141,6 +161,37 @@ TEST_F(ScenarioTaskTest, WrapAndHandlerSwitching) {
     EXPECT_EQ(Frame(), TaskResult::Continue);
     EXPECT_EQ(work_->GetHandler(), &IdleHandler) << "restored, to run from the next frame";
     EXPECT_EQ(work_->GetSavedHandler(), nullptr);
+}
+
+// Where the command at the start finds the cursor and the recorded position.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> g_seen;
+const scenariotest::FakeSceneParams* g_scene = nullptr;
+HRESULT RecordAndStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    g_seen.emplace_back(work->Params().GetCodePosition(), g_scene->position);
+    *proceed = 0;
+    return AdvanceToNextCommand(node, nullptr, 0);
+}
+
+TEST_F(ScenarioTaskTest, JumpToALabelAfterTheLastUnitEndsTheScriptAsReachingTheEnd) {
+    ScriptCommandHandler table[14] = {&RecordAndStop, &CmdIgnored};
+    table[13] = &CmdJump;
+    work_->SetCommandTable(table, 14);
+    g_scene = &scene_;
+    WriteScenario("main",
+                  "0\n"             // 0: records, ends the frame
+                  "13 \"end\" 0\n"  // 8: jumps to the label after the last unit
+                  "1\n"             // 32: steps past the last unit
+                  ":j end\n");      // 40, the code size
+    for (const std::uint32_t from : {8u, 32u}) {
+        g_seen.clear();
+        ASSERT_EQ(OpenScenarioAtPosition(&node_, "main", from), S_OK) << from;
+        ASSERT_EQ(FetchFirstHandler(&node_), S_OK);
+        EXPECT_EQ(Frame(), TaskResult::Continue) << from;
+        using Seen = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+        EXPECT_EQ(g_seen, (Seen{{0u, 0u}}))
+            << "the script runs again from its start, from " << from;
+        EXPECT_TRUE(hooks_.fatal.empty()) << from;
+    }
 }
 
 TEST_F(ScenarioTaskTest, NotImplementedCommandShowsItsBoxAndGoesOn) {

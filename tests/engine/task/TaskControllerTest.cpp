@@ -235,28 +235,41 @@ TEST_F(TaskControllerTest, TopLevelTaskRequestedAsRootIsNotAlsoSuspended) {
 TEST_F(TaskControllerTest, DeviceLossIsRecoveredInsideTheDraw) {
     struct Case {
         const char* what;
+        int lostTests;
         int lostPolls;
+        bool thumbnail;  // a capture draw runs first
+        int wantDraws;
         std::size_t wantSleeps;
         int wantRecovers;
         int wantResetNotices;
         bool wantLimitReport;
     };
     const Case cases[] = {
-        {"back after three polls", 3, 3, 4, 1, false},
-        {"still lost after a hundred polls", 101, 100, 101, 0, true},
+        {"back after three polls", 1, 3, false, 2, 3, 4, 1, false},
+        {"still lost after a hundred polls", 1, 101, false, 1, 100, 101, 0, true},
+        // Without an end to the polls this would draw and poll for ever.
+        {"stays lost", 1000, 100000, false, 1, 100, 101, 0, true},
+        {"stays lost in the capture draw", 1000, 100000, true, 1, 100, 101, 0, true},
     };
     CTaskInfo* t = Add(nullptr, "t", 0, true);
     ASSERT_TRUE(Frame());
+    auto* thumbnail = reinterpret_cast<CSurface*>(0x20);  // only passed along
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         device.sleeps.clear();
         device.recovers = device.resetNotices = 0;
-        device.lostTests = 1;
+        device.lostTests = c.lostTests;
         device.lostPolls = c.lostPolls;
+        if (c.thumbnail) {
+            ASSERT_EQ(controller.AddCaptureSurface(thumbnail, nullptr), S_OK);
+        }
+        // The frame goes on after its draw: an ended task is still released.
+        CTaskInfo* ended = Add(nullptr, "ended");
+        (void)ended->Disable();  // the state changes either way
         capture.Clear();
         const int before = Work(t)->draws;
         EXPECT_TRUE(Frame());
-        EXPECT_EQ(Work(t)->draws - before, 2);  // the frame is drawn again
+        EXPECT_EQ(Work(t)->draws - before, c.wantDraws);
         EXPECT_EQ(device.sleeps.size(), c.wantSleeps);
         for (std::uint32_t ms : device.sleeps)
             EXPECT_EQ(ms, 500u);
@@ -264,9 +277,12 @@ TEST_F(TaskControllerTest, DeviceLossIsRecoveredInsideTheDraw) {
         EXPECT_EQ(device.resetNotices, c.wantResetNotices);
         EXPECT_EQ(capture.Contains(text::Cp932("復旧の試行回数が規定値を超えました。")),
                   c.wantLimitReport);
+        EXPECT_EQ(Lines("release "), Strings{"ended"});
+        EXPECT_TRUE(hooks.fatal.empty());
     }
     // A failing restore ends the frame with its code.
     device.lostTests = 1;
+    device.lostPolls = 0;
     device.recover = HR_DEVICE_NOT_RESET;
     EXPECT_FALSE(Frame());
     EXPECT_EQ(hooks.fatal, std::vector<HRESULT>{HR_DEVICE_NOT_RESET});

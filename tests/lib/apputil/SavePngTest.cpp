@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -132,6 +133,21 @@ TEST(SavePng, RefusesWhatItCannotWrite) {
         EXPECT_EQ(SavePng(c.path, pixels, c.outputBits, 2, 2, c.pitch, c.palette, c.sourceBits),
                   -1);
     }
+}
+
+TEST(SavePng, ALinkAtTheNameIsReplacedNotFollowed) {
+    fixtures::TempDir dir;
+    const std::string path = dir.File("shot.png");
+    const std::string victim = dir.File("victim.txt");
+    { std::ofstream(victim) << "keep"; }
+    std::filesystem::create_symlink(victim, path);
+    const std::uint8_t pixels[2 * 2 * 4] = {};
+    ASSERT_EQ(SavePng(path.c_str(), pixels, 24, 2, 2, 8, nullptr, 32), 0);
+    EXPECT_EQ(ReadAll(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+    EXPECT_EQ(picture.width, 2u);
 }
 
 TEST(SaveSurfacePng, ArgbSurfaceBecomesRgbWithAlphaDropped) {

@@ -10,6 +10,7 @@
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
 #include "lib/archive/Vosk.h"
+#include "platform/os/Win32Error.h"
 
 namespace talvenia::lib {
 
@@ -158,6 +159,37 @@ TEST_F(ArchiveMemberTest, LoosePaths) {
     }
     char tiny[8];
     EXPECT_TRUE(Failed(BuildLooseMemberPath(tiny, sizeof tiny, folder_.c_str(), "a.arc", "b")));
+}
+
+TEST_F(ArchiveMemberTest, DataNamesResolveBelowTheirFolderOnly) {
+    WriteLoose("Sub/File.bin", "x");
+    struct Case {
+        const char* name;
+        const char* expected;  // below the folder; null when refused
+    };
+    const Case cases[] = {
+        {"sub\\FILE.BIN", "Sub/File.bin"},
+        {"sub/x/../File.bin", "Sub/File.bin"},
+        {"new.bin", "new.bin"},
+        {"..\\x.bin", nullptr},
+        {"sub\\..\\..\\x.bin", nullptr},
+        {"\\x.bin", nullptr},
+        {"/x.bin", nullptr},
+        {"\\\\server\\x.bin", nullptr},
+        {"C:\\x.bin", nullptr},
+        {"C:x.bin", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string path = "unchanged";
+        const HRESULT hr = ResolveDataPath(&path, folder_.c_str(), c.name);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(hr, HR_BAD_PATHNAME) << c.name;
+            EXPECT_EQ(path, "unchanged") << c.name;
+        } else {
+            EXPECT_EQ(hr, S_OK) << c.name;
+            EXPECT_EQ(path, folder_ + c.expected) << c.name;
+        }
+    }
 }
 
 TEST_F(ArchiveMemberTest, OversizedLooseFileIsRefused) {

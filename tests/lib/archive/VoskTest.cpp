@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/Bytes.h"
@@ -49,10 +53,21 @@ Opened ReadMember(const std::string& path, const char* name, bool wantNumber = f
     return o;
 }
 
+// Dates a file an hour and some seconds back, so that the reader treats it
+// as settled and keeps its index; each call gives another time.
+void Settle(const std::string& path) {
+    static int calls = 0;
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                               std::chrono::hours(1) -
+                                               std::chrono::seconds(++calls));
+}
+
 class VoskTest : public ::testing::Test {
 protected:
+    // Written files are settled: look-ups after the first use the index cache.
     std::string Write(const VoskImage& image, const std::string& name = "test.arc") {
         fixtures::WriteFileBytes(dir_.File(name), image.bytes);
+        Settle(dir_.File(name));
         return dir_.File(name);
     }
 
@@ -119,6 +134,8 @@ TEST_F(VoskTest, AbsentMembersAndNumbers) {
     EXPECT_EQ(VoskOpenByName(&h, dir_.File("missing.arc").c_str(), "a", nullptr, nullptr, false),
               kVoskFileNotFound);
     EXPECT_EQ(ArchiveErrorToHr(kVoskFileNotFound), HR_FILE_NOT_FOUND);
+    EXPECT_EQ(VoskOpenByName(&h, dir_.File("nofolder/a.arc").c_str(), "a", nullptr, nullptr, false),
+              kVoskPathNotFound);
 }
 
 TEST_F(VoskTest, ManyMembersAreAllFoundByBisection) {
@@ -204,16 +221,103 @@ TEST_F(VoskTest, DamagedUnitsGiveTheirResultNumbers) {
         VoskImage image = fixtures::BuildVoskArchive({{"a.bin", Content("xyz")}});
         d.apply(image);
         const std::string path = Write(image);
-        EXPECT_EQ(ReadMember(path, "a.bin", true).result, d.byName);
-        if (std::string_view(d.what).substr(0, 4) == "edix") {
-            EXPECT_EQ(ReadMember(path, "a.bin", false).result, kVoskOk);
+        // The second round runs on what the first left in the index cache:
+        // the same results and the same reports.
+        std::vector<std::string> firstReports;
+        auto reports = [&] {
+            std::vector<std::string> texts;
+            for (const auto& line : capture_.Lines())
+                texts.push_back(line.text);
+            return texts;
+        };
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first look-ups" : "cached look-ups");
+            capture_.Clear();
+            EXPECT_EQ(ReadMember(path, "a.bin", true).result, d.byName);
+            if (std::string_view(d.what).substr(0, 4) == "edix") {
+                EXPECT_EQ(ReadMember(path, "a.bin", false).result, kVoskOk);
+            }
+            os::FileHandle h = os::kInvalidFile;
+            EXPECT_EQ(VoskOpenByNumber(&h, path.c_str(), 0, nullptr, nullptr), d.byNumber);
+            EXPECT_EQ(h != os::kInvalidFile, d.byNumber == kVoskOk) << "no handle on failure";
+            if (h != os::kInvalidFile)
+                os::CloseFile(h);
+            if (round == 0)
+                firstReports = reports();
+            else
+                EXPECT_EQ(reports(), firstReports);
         }
-        os::FileHandle h = os::kInvalidFile;
-        EXPECT_EQ(VoskOpenByNumber(&h, path.c_str(), 0, nullptr, nullptr), d.byNumber);
-        EXPECT_EQ(h != os::kInvalidFile, d.byNumber == kVoskOk) << "no handle on failure";
-        if (h != os::kInvalidFile)
-            os::CloseFile(h);
     }
+}
+
+// An archive changed on disk between two look-ups is read anew: rewritten
+// with another size, with the same size and another time, and freshly
+// written (its time too recent to tell a same-size rewrite from the first).
+TEST_F(VoskTest, AnArchiveChangedOnDiskIsReadAnew) {
+    const std::string path = Write(fixtures::BuildVoskArchive(ThreeMembers()));
+    ASSERT_EQ(ReadMember(path, "zeta.bin").content, "last");
+    ASSERT_EQ(ReadMember(path, "zeta.bin").content, "last");
+
+    // Another size: one more member.
+    std::vector<VoskMember> four = ThreeMembers();
+    four.push_back({"beta.bin", Content("second")});
+    Write(fixtures::BuildVoskArchive(four));
+    EXPECT_EQ(ReadMember(path, "beta.bin").content, "second");
+    EXPECT_EQ(ReadMember(path, "zeta.bin", true).info.number, 0u);
+    std::uint32_t count = 0;
+    os::FileHandle h = os::kInvalidFile;
+    ASSERT_EQ(VoskOpenByNumber(&h, path.c_str(), 3, &count, nullptr), kVoskOk);
+    os::CloseFile(h);
+    EXPECT_EQ(count, 4u);
+
+    // The same size: names of the same lengths, contents swapped.
+    auto members = [](const char* first, const char* second) {
+        return std::vector<VoskMember>{{"aaaa.bin", Content(first)}, {"bbbb.bin", Content(second)}};
+    };
+    Write(fixtures::BuildVoskArchive(members("one", "two")));
+    ASSERT_EQ(ReadMember(path, "bbbb.bin").content, "two");
+    const std::string renamed = "cccc.bin";
+    VoskImage same =
+        fixtures::BuildVoskArchive({{"aaaa.bin", Content("six")}, {renamed, Content("ten")}});
+    ASSERT_EQ(same.bytes.size(), fixtures::BuildVoskArchive(members("one", "two")).bytes.size());
+    Write(same);
+    EXPECT_EQ(ReadMember(path, "aaaa.bin").content, "six");
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").result, kVoskNotFound);
+    EXPECT_EQ(ReadMember(path, "cccc.bin").content, "ten");
+
+    // Fresh: written now, the same size again.
+    fixtures::WriteFileBytes(path, fixtures::BuildVoskArchive(members("red", "sky")).bytes);
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "sky");
+    fixtures::WriteFileBytes(path, fixtures::BuildVoskArchive(members("old", "new")).bytes);
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "new");
+}
+
+// Threads looking up members of one cached archive all get their own.
+TEST_F(VoskTest, ThreadsShareTheIndexCache) {
+    std::vector<VoskMember> members;
+    for (int i = 0; i < 200; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "m%d.bin", i);
+        members.push_back({name, Content(std::to_string(i))});
+    }
+    const std::string path = Write(fixtures::BuildVoskArchive(members));
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 400; ++k) {
+                const int i = (k * 37 + t * 11) % 200;
+                char name[16];
+                std::snprintf(name, sizeof name, "M%d.BIN", i);
+                const Opened o = ReadMember(path, name, true);
+                if (o.result != kVoskOk || o.content != std::to_string(i) ||
+                    o.info.number != static_cast<std::uint32_t>(i))
+                    ++wrong[t];
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST_F(VoskTest, ArchiveInfoReadsOnlyTheFront) {
@@ -340,11 +444,16 @@ TEST_F(SplitVoskTest, DamagedSplitArchives) {
             fixtures::BuildSplitVoskArchive({{"a.bin", Content("abc")}}, "v", "dat", 2, {1});
         d.apply(damageVolume ? split.volumes[0] : split.index);
         fixtures::WriteSplitVoskArchive(dir.path().string(), "v.idx", split);
-        EXPECT_EQ(ReadMember(dir.File("v.idx"), "a.bin").result, d.byName);
-        os::FileHandle h = os::kInvalidFile;
-        EXPECT_EQ(VoskOpenByNumber(&h, dir.File("v.idx").c_str(), 0, nullptr, nullptr), d.byNumber);
-        if (h != os::kInvalidFile)
-            os::CloseFile(h);
+        Settle(dir.File("v.idx"));
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(ReadMember(dir.File("v.idx"), "a.bin").result, d.byName) << round;
+            os::FileHandle h = os::kInvalidFile;
+            EXPECT_EQ(VoskOpenByNumber(&h, dir.File("v.idx").c_str(), 0, nullptr, nullptr),
+                      d.byNumber)
+                << round;
+            if (h != os::kInvalidFile)
+                os::CloseFile(h);
+        }
     };
     for (const Damage& d : index)
         run(d, false);

@@ -1,11 +1,15 @@
 #include "lib/cursor/CursorTable.h"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "fixtures/AniWriter.h"
+#include "fixtures/OddFiles.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/cursor/AniCursor.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::lib {
@@ -49,6 +53,19 @@ TEST_F(CursorTableTest, ChangedCursorFileIsDamagedData) {
     b[b.size() / 2] ^= 1;
     fixtures::WriteFileBytes(path, b);
     EXPECT_EQ(Load(), HR_DAMAGED_DATA);
+    EXPECT_TRUE(capture_.Contains("digest differs : file=\"" + Folder() + "cur\\cur02.ani\""));
+}
+
+TEST_F(CursorTableTest, ACursorFileLargerThanAnyCursorIsDamagedBeforeItsDigest) {
+    fixtures::WriteCursorFolder(Folder(), fixtures::SampleCursorFiles());
+    const std::string path = Folder() + "cur/cur02.ani";
+    fixtures::MakeOddFile(path, fixtures::OddFile::Sparse, 2ull << 30);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Load(), HR_DAMAGED_DATA);
+    EXPECT_TRUE(capture_.Contains("cur02.ani"));
+    CAniCursor file;
+    EXPECT_EQ(file.LoadFromFile(path.c_str()), HR_INVALID_DATA) << "not out of memory";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(CursorTableTest, UnlistedCursorIsDamagedAndMissingFileFails) {
@@ -67,6 +84,7 @@ TEST_F(CursorTableTest, UnlistedCursorIsDamagedAndMissingFileFails) {
 
 TEST_F(CursorTableTest, MissingListFails) {
     EXPECT_EQ(Load(), HR_FILE_NOT_FOUND);
+    EXPECT_TRUE(capture_.Contains("cur\\cur.def\" or"));
 }
 
 TEST_F(CursorTableTest, UnreadableCursorFallsBackToTheArrow) {

@@ -66,6 +66,54 @@ TEST(JpegLoader, DecodesGreyColourAndProgressive) {
     }
 }
 
+// A lone target libjpeg can fill itself is decoded straight into; it must
+// hold what the row converters put there, which a decode into two targets
+// at once still uses. Targets it cannot fill (a kept byte) keep theirs.
+TEST(JpegLoader, StraightDecodesMatchTheRowConverters) {
+    struct Layout {
+        const char* name;
+        std::uint32_t bytes, r, g, b, a;
+    };
+    const Layout layouts[] = {
+        {"BGRA", 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+        {"RGBA", 4, 0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+        {"ARGB", 4, 0xFF00, 0xFF0000, 0xFF000000, 0xFF},
+        {"ABGR", 4, 0xFF000000, 0xFF0000, 0xFF00, 0xFF},
+        {"BGR", 3, 0xFF0000, 0xFF00, 0xFF, 0},
+        {"RGB", 3, 0xFF, 0xFF00, 0xFF0000, 0},
+        {"XRGB, top byte kept", 4, 0xFF0000, 0xFF00, 0xFF, 0},
+        {"565", 2, 0xF800, 0x7E0, 0x1F, 0},
+    };
+    constexpr std::uint32_t kW = 37, kH = 19;
+    for (const int components : {1, 3})
+        for (const bool progressive : {false, true}) {
+            const Bytes jpeg = fixtures::EncodeJpeg({kW, kH, components, 90, progressive,
+                                                     fixtures::GradientPixels(kW, kH, components)});
+            for (const Layout& l : layouts) {
+                SCOPED_TRACE(std::string(l.name) + (components == 1 ? " grey" : " colour") +
+                             (progressive ? " progressive" : ""));
+                const std::int32_t pitch = static_cast<std::int32_t>(kW * l.bytes + 5);
+                auto decode = [&](std::uint32_t count) {
+                    std::vector<Bytes> buffers(count, Bytes(pitch * kH, 0x5A));
+                    std::vector<SPixelTarget> targets;
+                    for (Bytes& b : buffers)
+                        targets.push_back(
+                            MakePixelTarget(b.data(), pitch, l.bytes, l.r, l.g, l.b, l.a));
+                    MemoryStream s{jpeg};
+                    CJpegLoader loader;
+                    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr,
+                                            nullptr, &s);
+                    EXPECT_EQ(loader.DecodeToTargets(targets.data(), count, nullptr, nullptr), 0u);
+                    return buffers;
+                };
+                const Bytes alone = decode(1)[0];
+                const std::vector<Bytes> pair = decode(2);
+                EXPECT_EQ(alone, pair[0]);
+                EXPECT_EQ(alone, pair[1]);
+            }
+        }
+}
+
 TEST(JpegLoader, CmykReadsItsHeaderButDoesNotDecode) {
     fixtures::ReportCapture capture;
     const Bytes jpeg =

@@ -248,6 +248,19 @@ TEST(InputPlus, ShiftSidesAlsoHoldTheSidelessKey) {
     EXPECT_EQ(r.input.KeyPressed(0x200), 0u);
 }
 
+TEST(InputPlus, MouseMovedHoldsForTheFrameOfAChange) {
+    CInputPlus input;
+    input.SetMousePos(0);  // where it starts
+    EXPECT_FALSE(input.MouseMoved());
+    input.SetMousePos((3u << 16) | 4u);
+    input.SetMousePos((3u << 16) | 4u);  // a second read of the same frame
+    EXPECT_TRUE(input.MouseMoved());
+    input.ClearTriggers();  // the frame ends
+    EXPECT_FALSE(input.MouseMoved());
+    input.SetMousePos((3u << 16) | 4u);
+    EXPECT_FALSE(input.MouseMoved());
+}
+
 }  // namespace
 
 }  // namespace talvenia::lib

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures/Bytes.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
@@ -107,6 +108,22 @@ TEST_F(LogTest, ReopenStartsANewFile) {
     const auto log = Read();
     EXPECT_TRUE(log.headerOk);
     EXPECT_TRUE(log.records.empty());
+}
+
+TEST_F(LogTest, ALinkAtTheLogNameIsReplacedNotFollowed) {
+    const std::string victim = dir_.File("victim.txt");
+    fixtures::WriteFileText(victim, "keep");
+    std::filesystem::remove(path_);
+    std::filesystem::create_symlink(victim, path_);
+    ASSERT_TRUE(LogOpen(path_.c_str()));
+    Report(SRCLOC, ReportLevel::Error, "after");
+    EXPECT_FALSE(std::filesystem::is_symlink(path_));
+    EXPECT_EQ(Read().records.size(), 1u);
+    // A link put there during the run is not written through either.
+    std::filesystem::remove(path_);
+    std::filesystem::create_symlink(victim, path_);
+    Report(SRCLOC, ReportLevel::Error, "dropped");
+    EXPECT_EQ(std::filesystem::file_size(victim), 4u);
 }
 
 TEST_F(LogTest, ReportingKeepsTheLastError) {

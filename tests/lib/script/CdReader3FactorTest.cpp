@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
@@ -94,6 +98,78 @@ TEST_F(CdReaderTest, DoubleByteCharactersCompareByTheirCode) {
         EXPECT_GE(CCdReader3Factor::FindNameIndex(jumps, 3, name), 0) << name;
 }
 
+// Random code page 932 names over a few characters, so that names share
+// beginnings and a double-byte character often meets a single byte at the
+// end of the shorter name: ASCII, half-width katakana and double-byte
+// characters (lead bytes from both ranges, trail bytes from both halves).
+std::vector<std::string> RandomLabelNames(std::size_t count, std::uint32_t seed) {
+    static const char* const kChars[] = {"a",        "z",        "\xa6",     "\xb1",
+                                         "\xdf",     "\x81\x40", "\x82\xa0", "\x82\xfc",
+                                         "\x9f\x7e", "\xe0\x80", "\xfc\x40", "\x88\x61"};
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kChars) - 1);
+    std::uniform_int_distribution<int> length(1, 6);
+    std::set<std::string> names;
+    while (names.size() < count) {
+        std::string name;
+        for (int n = length(random); n > 0; --n)
+            name += kChars[pick(random)];
+        names.insert(name);
+    }
+    std::vector<std::string> shuffled(names.begin(), names.end());
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    return shuffled;
+}
+
+int Compare(const std::string& a, const std::string& b) {
+    return CompareLabelNames(a.data(), static_cast<std::uint32_t>(a.size()), b.data(),
+                             static_cast<std::uint32_t>(b.size()));
+}
+
+TEST(LabelNameOrder, IsATotalOrderOverCp932Names) {
+    // The three names a lead byte cut at the shorter length put in a cycle.
+    const std::string cycle[] = {"\x82\xa0", "\xb1", "\xb1\x61"};
+    EXPECT_LT(Compare(cycle[1], cycle[0]), 0);
+    EXPECT_LT(Compare(cycle[1], cycle[2]), 0);
+    EXPECT_LT(Compare(cycle[2], cycle[0]), 0);
+
+    const std::vector<std::string> names = RandomLabelNames(300, 15);
+    for (const std::string& a : names)
+        for (const std::string& b : names) {
+            const int ab = Compare(a, b);
+            ASSERT_EQ(ab == 0, a == b) << a << " " << b;
+            ASSERT_EQ(Compare(b, a), -ab) << a << " " << b;
+        }
+    const std::vector<std::string> some(names.begin(), names.begin() + 80);
+    for (const std::string& a : some)
+        for (const std::string& b : some)
+            for (const std::string& c : some) {
+                if (Compare(a, b) < 0 && Compare(b, c) < 0) {
+                    ASSERT_LT(Compare(a, c), 0) << a << " " << b << " " << c;
+                }
+            }
+}
+
+TEST_F(CdReaderTest, EveryLabelWrittenIsFound) {
+    for (const std::size_t count : {std::size_t{300}, std::size_t{2000}}) {
+        const std::vector<std::string> names = RandomLabelNames(count, 7 + count);
+        fixtures::CompiledScenario s;
+        for (std::size_t i = 0; i < count; ++i) {
+            fixtures::AppendUnit(s.code, 0, 0, 0);
+            s.tables[i % 3].push_back({static_cast<std::int32_t>(8 * i), names[i]});
+        }
+        ASSERT_EQ(LoadBytes(s.Write()), S_OK) << count;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto table = static_cast<CCdReader3Factor::Table>(i % 3);
+            found += reader_.FindLabel(table, names[i].c_str()) == static_cast<std::int32_t>(8 * i);
+        }
+        EXPECT_EQ(found, count) << "of " << count << " labels";
+        EXPECT_EQ(reader_.FindLabel(CCdReader3Factor::kJumpLabels, names[1].c_str()), -1)
+            << "a call label is no jump label";
+    }
+}
+
 TEST_F(CdReaderTest, EmptySectionsStillCarryFiveCrcs) {
     const Bytes empty = fixtures::CompiledScenario{}.Write();
     ASSERT_EQ(empty.size(), 42u + 5 * 2);
@@ -152,13 +228,19 @@ TEST_F(CdReaderTest, DamagedFilesAreRefusedAndLeaveTheReaderEmpty) {
     }
 }
 
-TEST_F(CdReaderTest, LabelValuesMustNameAUnit) {
-    for (const char* at : {"@4", "@16", "@-8"}) {  // not whole units, the code size, negative
+TEST_F(CdReaderTest, LabelValuesMustNameAUnitOrTheEndOfTheCode) {
+    // not whole units, past the code size, negative
+    for (const char* at : {"@4", "@24", "@-8"}) {
         const std::string script = std::string(":j x ") + at + "\n0\n0\n";
         EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(script)), HR_DAMAGED_DATA)
             << at;
     }
     EXPECT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile(":j x @8\n0\n0\n")), S_OK);
+    // A script that ends in a label: the label is the code size.
+    ASSERT_EQ(LoadBytes(fixtures::ScenarioAssembler::AssembleFile("0\n0\n:j end\n:r back\n")),
+              S_OK);
+    EXPECT_EQ(reader_.FindLabel(CCdReader3Factor::kJumpLabels, "end"), 16);
+    EXPECT_EQ(reader_.FindLabel(CCdReader3Factor::kReturnLabels, "back"), 16);
 }
 
 TEST_F(CdReaderTest, MemberIsBoundedByItsWindow) {

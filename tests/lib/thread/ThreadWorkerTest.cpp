@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,6 +282,80 @@ TEST_F(ThreadWorkerTest, ZeroBoostTimeRaisesAtTheFirstTick) {
     ASSERT_EQ(worker.Tick(0), WorkerResult::Done);
     EXPECT_EQ(worker.Current(), os::ThreadPriority::Normal);
     job->gate_.Set();
+}
+
+// Throws from Run: a standard exception, or anything else.
+class ThrowingJob : public IThreadJob {
+public:
+    explicit ThrowingJob(bool standard) : standard_(standard) {}
+    const char* GetTypeName() override { return "ThrowingJob"; }
+    std::uint32_t Run(IThreadJobHandlerInterface*) override {
+        if (standard_)
+            throw std::runtime_error("disk on fire");
+        throw 42;
+    }
+
+private:
+    bool standard_;
+};
+
+TEST_F(ThreadWorkerTest, AThrowingJobFailsAndTheWorkerGoesOn) {
+    const std::uint32_t a = Add(new ThrowingJob(true));
+    const std::uint32_t b = Add(new ThrowingJob(false));
+    const std::uint32_t c = Add(new GateJob(journal, "after"));
+    ASSERT_EQ(worker.WaitJob(CThreadWorker::kAllJobs), WorkerResult::Done);
+    for (const std::uint32_t id : {a, b}) {
+        std::uint32_t result = 0;
+        HRESULT code = S_OK;
+        ASSERT_EQ(worker.GetJobResult(id, &result, &code), WorkerResult::Done);
+        EXPECT_EQ(result, WorkerResult::Failed);
+        EXPECT_EQ(code, E_FAIL);
+    }
+    std::uint32_t result = 99;
+    ASSERT_EQ(worker.GetJobResult(c, &result), WorkerResult::Done);
+    EXPECT_EQ(result, 0u) << "the next job ran";
+    EXPECT_TRUE(capture.Contains("exception : disk on fire"));
+    EXPECT_TRUE(capture.Contains("r1=13(), r2=0x80004005"));
+    EXPECT_TRUE(capture.Contains("type=ThrowingJob"));
+    EXPECT_EQ(sink.Notices().size(), 3u);
+}
+
+TEST_F(ThreadWorkerTest, WaitingForAJobThePausedWorkerWillNotStartReturnsPending) {
+    auto* running = new GateJob(journal, "running", 0, true);
+    const std::uint32_t a = Add(running);
+    ASSERT_TRUE(running->started_.Wait(5000));
+    worker.Pause();
+    const std::uint32_t b = Add(new GateJob(journal, "held"));
+    // Should a wait block, the worker is resumed later, so the test ends.
+    CManualResetEvent checked;
+    std::thread watchdog([this, &checked] {
+        if (!checked.Wait(2000))
+            worker.Resume();
+    });
+    std::thread opener([running] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        running->gate_.Set();
+    });
+
+    // The running job is waited for; the held one is not.
+    EXPECT_EQ(worker.WaitJob(CThreadWorker::kAllJobs), WorkerResult::Pending);
+    std::uint32_t result = 99;
+    EXPECT_EQ(worker.GetJobResult(a, &result), WorkerResult::Done);
+    EXPECT_EQ(result, 0u);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(worker.WaitJob(b), WorkerResult::Pending);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    ASSERT_EQ(worker.GetJobResult(b, &result), WorkerResult::Done);
+    EXPECT_EQ(result, WorkerResult::Pending);
+    EXPECT_EQ(journal.Events(), (std::vector<std::string>{"running run", "running deleted"}));
+    checked.Set();
+
+    worker.Resume();
+    EXPECT_EQ(worker.WaitJob(b), WorkerResult::Done);
+    ASSERT_EQ(worker.GetJobResult(b, &result), WorkerResult::Done);
+    EXPECT_EQ(result, 0u);
+    opener.join();
+    watchdog.join();
 }
 
 // Calls the worker from inside a job, where the owner-only calls refuse.

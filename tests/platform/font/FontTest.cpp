@@ -4,8 +4,10 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fixtures/FontFiles.h"
+#include "fixtures/OddFiles.h"
 #include "fixtures/TempDir.h"
 #include "platform/font/FaceMap.h"
 #include "platform/os/LastError.h"
@@ -100,6 +102,31 @@ TEST(Font, PrivateFontIsFoundByItsExactFaceWhileRegistered) {
     EXPECT_FALSE(font::RemovePrivateFont(path.c_str()));
 }
 
+TEST(Font, TinyWrittenFontRegistersAndDrawsItsSquare) {
+    fixtures::TempDir dir;
+    const std::string path = dir.File("tiny.ttf");
+    const std::vector<std::uint8_t> bytes = fixtures::TinyFontBytes("Tiny Square");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(font::AddPrivateFont(path.c_str()), 1);
+    const font::FontPtr f = Make("Tiny Square", -20);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FilePath(), path);
+    // "A" and "あ" are the square, 800 of 1000 units wide; "B" has no glyph.
+    std::int32_t covered = 0;
+    const auto plot = [&](std::int32_t, std::int32_t, std::uint8_t) { ++covered; };
+    EXPECT_EQ(font::RenderTextRun(*f, "A", 0, 20, plot), 20);
+    EXPECT_EQ(covered, 16 * 14);
+    covered = 0;
+    font::RenderTextRun(*f,
+                        "\xE3\x81\x82"
+                        "B",
+                        0, 20, plot);
+    EXPECT_EQ(covered, 16 * 14);
+    EXPECT_TRUE(font::RemovePrivateFont(path.c_str()));
+}
+
 TEST(Font, PrivateFontRefusals) {
     fixtures::TempDir dir;
     std::ofstream(dir.File("junk.bin")) << "not a font at all";
@@ -134,6 +161,11 @@ TEST(FaceMap, MapFileAddsAndReplacesRows) {
     EXPECT_EQ(Make(text::Cp932("ＭＳ ゴシック"), 10)->Family(), "IPAGothic");
     EXPECT_FALSE(font::MappedFamily("Story Face"));
     EXPECT_FALSE(font::LoadFaceMapFile(dir.File("none.map").c_str()));
+    for (const fixtures::OddFile kind : fixtures::kOddFiles) {
+        fixtures::MakeOddFile(dir.File("odd.map"), kind);
+        EXPECT_FALSE(font::LoadFaceMapFile(dir.File("odd.map").c_str()))
+            << fixtures::OddFileName(kind);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "platform/gpu/PixelFormat.h"
 #include "platform/gpu/Runtime.h"
@@ -410,6 +411,43 @@ TEST_F(DeviceTest, ClearThenPresentShowsTheColour) {
     EXPECT_EQ(LoadPixel(ds->Bits(), 2), 0xFFFFu);
 }
 
+// A sink still showing a frame keeps it as it was while the device
+// presents the next one; the last presented image is the newer frame.
+TEST_F(DeviceTest, AFrameBeingShownStaysWhileTheNextIsPresented) {
+    class Sink : public PresentSink {
+    public:
+        explicit Sink(Device* d) : device(d) {}
+        Result Show(WindowId, const PresentedImage& image, bool) override {
+            if (++calls == 1) {
+                device->Clear(0, nullptr, clearflag::Target, 0xFF0000FF, 1.0f, 0);
+                EXPECT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
+                firstAfter = image.pixels.front();
+                firstFrame = image.frame;
+                EXPECT_EQ(device->LastPresented().pixels.front(), 0xFF0000FFu);
+            }
+            return kOk;
+        }
+        Device* device;
+        int calls = 0;
+        std::uint32_t firstAfter = 0;
+        std::uint64_t firstFrame = 0;
+    };
+    auto sink = std::make_shared<Sink>(device_.get());
+    device_->SetPresentSink(sink);
+    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target, 0xFFFF0000, 1.0f, 0), kOk);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+    EXPECT_EQ(sink->calls, 2);
+    EXPECT_EQ(sink->firstAfter, 0xFFFF0000u);
+    EXPECT_EQ(sink->firstFrame, 1u);
+    EXPECT_EQ(device_->LastPresented().frame, 2u);
+    // Both images are free again: presenting reuses them and counts on.
+    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target, 0xFF00FF00, 1.0f, 0), kOk);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+    const PresentedImage last = device_->LastPresented();
+    EXPECT_EQ(last.frame, 3u);
+    EXPECT_EQ(last.pixels.back(), 0xFF00FF00u);
+}
+
 TEST_F(DeviceTest, ClearHonoursRectanglesAndTheViewport) {
     ASSERT_EQ(device_->SetViewport({100, 100, 50, 50, 0, 1}), gpu::kOk);
     const Rect rects[] = {{0, 0, 120, 120}, {140, 140, 400, 400}};
@@ -425,6 +463,65 @@ TEST_F(DeviceTest, ClearHonoursRectanglesAndTheViewport) {
     EXPECT_EQ(at(150, 150), 0u);
     EXPECT_EQ(at(99, 99), 0u);
     EXPECT_EQ(device_->Clear(1, nullptr, clearflag::Target, 0, 1.0f, 0), kInvalidCall);
+}
+
+// Every depth format and flag set, over a rectangle that starts and ends
+// off the 16-byte grid: each pixel is what the per-pixel rule gives and
+// nothing outside the rectangle changes.
+TEST_F(DeviceTest, DepthClearsReplaceOnlyTheirPartInsideTheRectangle) {
+    struct Case {
+        Format format;
+        std::uint32_t flags;
+        float z;
+        std::uint32_t stencil;
+    };
+    const Case cases[] = {
+        {fmt::D16, clearflag::ZBuffer, 0.25f, 0},
+        {fmt::D32, clearflag::ZBuffer, 0.7f, 0},
+        {fmt::D24X8, clearflag::ZBuffer, 0.5f, 0},
+        {fmt::D24S8, clearflag::ZBuffer, 0.3f, 0},
+        {fmt::D24S8, clearflag::Stencil, 0.0f, 0x1A5},
+        {fmt::D24S8, clearflag::ZBuffer | clearflag::Stencil, 1.0f, 0x7F},
+        {fmt::D24S8, clearflag::Target | clearflag::ZBuffer | clearflag::Stencil, 0.0f, 3},
+    };
+    for (const Case& c : cases) {
+        SurfacePtr ds;
+        ASSERT_EQ(device_->CreateDepthStencilSurface(800, 600, c.format, &ds), kOk);
+        const std::uint32_t bytes = FindFormat(c.format)->bytes;
+        std::uint32_t seed = 7;
+        for (std::uint32_t y = 0; y < 600; ++y)
+            for (std::uint32_t x = 0; x < 800; ++x) {
+                seed = seed * 1103515245 + 12345;
+                StorePixel(ds->Bits() + y * ds->Pitch() + x * bytes, bytes, seed);
+            }
+        std::vector<std::uint8_t> before(ds->Bits(), ds->Bits() + 600 * ds->Pitch());
+        ASSERT_EQ(device_->SetDepthStencilSurface(ds), kOk);
+        const Rect r{3, 5, 794, 9};
+        ASSERT_EQ(device_->Clear(1, &r, c.flags, 0, c.z, c.stencil), kOk);
+        for (std::int32_t y = 0; y < 600; ++y)
+            for (std::int32_t x = 0; x < 800; ++x) {
+                const std::size_t at = y * ds->Pitch() + x * bytes;
+                const std::uint32_t old = LoadPixel(before.data() + at, bytes);
+                std::uint32_t want = old;
+                const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                const bool z = inside && (c.flags & clearflag::ZBuffer) != 0;
+                const bool st = inside && (c.flags & clearflag::Stencil) != 0;
+                if (c.format == fmt::D16 && z)
+                    want = static_cast<std::uint32_t>(c.z * 65535.0f + 0.5f);
+                else if (c.format == fmt::D32 && z)
+                    want =
+                        static_cast<std::uint32_t>(static_cast<double>(c.z) * 4294967295.0 + 0.5);
+                else if (bytes == 4 && c.format != fmt::D32) {
+                    if (z)
+                        want = (want & 0xFF) |
+                               (static_cast<std::uint32_t>(c.z * 16777215.0f + 0.5f) << 8);
+                    if (st)
+                        want = (want & 0xFFFFFF00u) | (c.stencil & 0xFF);
+                }
+                ASSERT_EQ(LoadPixel(ds->Bits() + at, bytes), want)
+                    << c.format << " flags " << c.flags << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(DeviceTest, StretchRectAndColorFillRules) {

@@ -92,5 +92,58 @@ TEST(PixelFormat, ConvertRowsHonoursPitchesAndRefusesUnknownFormats) {
     EXPECT_FALSE(ConvertRows(dst, 8, fmt::R5G6B5, src, 16, fmt::D16, 1, 1));
 }
 
+// Fills of every pixel size from every start offset and width around the
+// 16-byte steps (byte-uniform values too, which take another path), whole
+// and with a pitch wider than the row: each pixel holds the value, the
+// bytes around the rectangle keep theirs.
+TEST(PixelFormat, FillsWriteEveryPixelAndNothingElse) {
+    const std::uint32_t values[] = {0x12345678, 0xABABABAB, 0};
+    for (const std::uint32_t bytes : {1u, 2u, 3u, 4u})
+        for (const std::uint32_t value : values)
+            for (std::uint32_t offset = 0; offset < 20; ++offset)
+                for (const std::uint32_t width : {0u, 1u, 3u, 7u, 8u, 15u, 16u, 17u, 33u, 100u})
+                    for (const bool packed : {true, false}) {
+                        const std::uint32_t height = 3;
+                        const std::int32_t pitch =
+                            static_cast<std::int32_t>(width * bytes + (packed ? 0 : 5));
+                        std::vector<std::uint8_t> buffer(offset + pitch * height + 32, 0xEE);
+                        FillRows(buffer.data() + offset, pitch, bytes, value, width, height);
+                        const std::uint32_t pixel =
+                            bytes == 4 ? value : value & ((1u << (8 * bytes)) - 1);
+                        for (std::size_t i = 0; i < buffer.size(); ++i) {
+                            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) - offset;
+                            const bool inside = at >= 0 && at < pitch * std::int32_t{height} &&
+                                                at % pitch < std::int32_t(width * bytes);
+                            const std::uint8_t want =
+                                inside
+                                    ? static_cast<std::uint8_t>(pixel >> (8 * (at % pitch % bytes)))
+                                    : 0xEE;
+                            ASSERT_EQ(buffer[i], want)
+                                << bytes << " bytes, value " << value << ", offset " << offset
+                                << ", width " << width << ", byte " << i;
+                        }
+                    }
+}
+
+TEST(PixelFormat, MaskedFillKeepsTheKeptBits) {
+    for (std::uint32_t offset = 0; offset < 16; offset += 4)
+        for (const std::uint32_t width : {1u, 5u, 9u, 64u}) {
+            std::vector<std::uint32_t> px(width * 2 + 8);
+            for (std::size_t i = 0; i < px.size(); ++i)
+                px[i] = static_cast<std::uint32_t>(i * 0x9E3779B9u);
+            const std::vector<std::uint32_t> before = px;
+            auto* first = reinterpret_cast<std::uint8_t*>(px.data()) + offset;
+            const std::int32_t pitch = static_cast<std::int32_t>(width * 4 + 4);
+            FillRowsMasked(first, pitch, 0xAABBCCDD, 0xFF, width, 2);
+            for (std::size_t i = 0; i < px.size(); ++i) {
+                const std::size_t at = i * 4 - offset;
+                const bool inside =
+                    i * 4 >= offset && at < std::size_t(pitch) * 2 && at % pitch < width * 4;
+                ASSERT_EQ(px[i], inside ? (before[i] & 0xFF) | 0xAABBCC00u : before[i])
+                    << "offset " << offset << " width " << width << " pixel " << i;
+            }
+        }
+}
+
 }  // namespace
 }  // namespace talvenia::gpu

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "fixtures/Bytes.h"
+#include "fixtures/OddFiles.h"
 #include "fixtures/TempDir.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Path.h"
@@ -36,6 +38,32 @@ TEST(OsFile, ErrorsInWin32Numbering) {
     EXPECT_EQ(os::GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(os::CreateFolder(dir.path().c_str()));
     EXPECT_EQ(os::GetLastError(), ERROR_ALREADY_EXISTS);
+}
+
+TEST(OsFile, AMissingFolderOnTheWayIsPathNotFoundForEveryDisposition) {
+    fixtures::TempDir dir;
+    fixtures::WriteFileText(dir.File("file"), "data");
+    struct Case {
+        const char* path;
+        std::uint32_t error;
+    };
+    const Case cases[] = {
+        {"nofolder/x", ERROR_PATH_NOT_FOUND},
+        {"no/folder/x", ERROR_PATH_NOT_FOUND},
+        {"file/x", ERROR_PATH_NOT_FOUND},  // a file where a folder should be
+    };
+    for (const os::FileDisposition disposition :
+         {os::FileDisposition::CreateNew, os::FileDisposition::CreateAlways,
+          os::FileDisposition::OpenExisting, os::FileDisposition::OpenAlways}) {
+        for (const Case& c : cases) {
+            os::SetLastError(0);
+            EXPECT_EQ(os::CreateFile(dir.File(c.path).c_str(), os::kAccessReadWrite, os::kShareNone,
+                                     disposition),
+                      os::kInvalidFile);
+            EXPECT_EQ(os::GetLastError(), c.error)
+                << c.path << ", disposition " << static_cast<int>(disposition);
+        }
+    }
 }
 
 TEST(OsFile, DispositionsReportWhetherTheFileExisted) {
@@ -124,6 +152,84 @@ TEST(OsPath, DataNamesResolveInAnyCaseAndStayBelowTheirBase) {
     EXPECT_EQ(*os::ResolveBelow(dir.path().string(), "wnd\\..\\WND\\skin.def"),
               dir.File("wnd/skin.def"));
     EXPECT_EQ(*os::ResolveBelow(dir.path().string(), "Wnd\\New.txt"), dir.File("wnd/New.txt"));
+}
+
+TEST(OsFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    fixtures::TempDir dir;
+    const std::string p = dir.File("data.bin");
+    const struct {
+        fixtures::OddFile kind;
+        std::uint32_t open;   // reading, 0: opens
+        std::uint32_t small;  // ReadSmallFile with a 64 KiB limit
+    } cases[] = {
+        {fixtures::OddFile::Fifo, ERROR_BAD_FILE_TYPE, ERROR_BAD_FILE_TYPE},
+        {fixtures::OddFile::ZeroDevice, ERROR_BAD_FILE_TYPE, ERROR_BAD_FILE_TYPE},
+        // A regular file: the size checks are for the readers.
+        {fixtures::OddFile::Sparse, ERROR_SUCCESS, ERROR_FILE_TOO_LARGE},
+        {fixtures::OddFile::Folder, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fixtures::OddFileName(c.kind));
+        fixtures::MakeOddFile(p, c.kind);
+        const auto start = std::chrono::steady_clock::now();
+        const os::FileHandle h = os::CreateFile(p.c_str(), os::kAccessRead, os::kShareRead,
+                                                os::FileDisposition::OpenExisting);
+        EXPECT_EQ(h != os::kInvalidFile, c.open == ERROR_SUCCESS);
+        if (h == os::kInvalidFile)
+            EXPECT_EQ(os::GetLastError(), c.open);
+        else
+            os::CloseFile(h);
+        std::string text = "untouched";
+        EXPECT_EQ(os::ReadSmallFile(p.c_str(), 64 * 1024, &text), c.small);
+        EXPECT_EQ(text, "untouched");
+        if (c.kind != fixtures::OddFile::Sparse && c.kind != fixtures::OddFile::Folder) {
+            EXPECT_EQ(os::CreateFile(p.c_str(), os::kAccessWrite, os::kShareNone,
+                                     os::FileDisposition::CreateAlways),
+                      os::kInvalidFile)
+                << "nor is one written to";
+            EXPECT_EQ(os::GetLastError(), ERROR_BAD_FILE_TYPE);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+}
+
+TEST(OsFile, SmallFilesAreReadUpToTheirLimit) {
+    fixtures::TempDir dir;
+    const std::string p = dir.File("list.txt");
+    fixtures::WriteFileText(p, std::string(100, 'a'));
+    std::string text;
+    EXPECT_EQ(os::ReadSmallFile(p.c_str(), 100, &text), ERROR_SUCCESS);
+    EXPECT_EQ(text, std::string(100, 'a'));
+    EXPECT_EQ(os::ReadSmallFile(p.c_str(), 99, &text), ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(os::ReadSmallFile(dir.File("missing").c_str(), 99, &text), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(OsPath, NativeFoldersAreTakenAsWrittenDataNamesBelowThem) {
+    fixtures::TempDir dir;
+    // A native folder whose name holds a backslash, and one of code page 932
+    // bytes whose trail byte is 0x5C ("表").
+    const std::string slashed = dir.File("my\\games");
+    const std::string table = dir.File("\x95\x5C");
+    std::filesystem::create_directories(slashed + "/cur");
+    std::filesystem::create_directories(table);
+    fixtures::WriteFileText(slashed + "/cur/cur.def", "list");
+    fixtures::WriteFileText(table + "/x.txt", "x");
+
+    EXPECT_EQ(os::ResolvePathCase(slashed + "/CUR\\Cur.DEF"), slashed + "/cur/cur.def");
+    EXPECT_EQ(*os::ResolveBelow(slashed + "/", "cur\\CUR.def"), slashed + "/cur/cur.def");
+    EXPECT_EQ(*os::ResolveBelow(dir.path().string(), "\x95\x5C\\X.TXT"), table + "/x.txt");
+    EXPECT_EQ(os::ToNativeSeparators("\x95\x5C\\a\\b"), "\x95\x5C/a/b");
+    EXPECT_EQ(os::GetPathKind((slashed + "/cur").c_str()), os::PathKind::Folder);
+
+    // A folder that does not exist as written is read with backslash
+    // separators, as a data name would be.
+    std::filesystem::create_directories(dir.path() / "a" / "b");
+    EXPECT_EQ(os::ResolvePathCase(dir.path().string() + "/A\\b"), dir.File("a/b"));
+
+    // Folders are made where the native path says, backslash and all.
+    ASSERT_TRUE(os::CreateFolder(dir.File("new\\one").c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "new\\one"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "new"));
 }
 
 TEST(OsLastError, ErrnoMapping) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -563,15 +564,44 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
                            1};
 
         // A sprite quad: axis-aligned on the half-pixel grid at 1:1, scaled
-        // and axis-aligned (rows sharing one run of texel positions), or
-        // scaled and turned about its corner.
+        // and axis-aligned (rows sharing one run of texel positions), the
+        // same cut along either diagonal with its corners in any order and
+        // at any position, or scaled and turned about its corner.
         const std::uint32_t diffuse = rng() % 3 == 0 ? 0xFFFFFFFF : rng();
         std::vector<TV> v;
         const float w = coord(1, 50), h = coord(1, 44);
         const float x = std::floor(coord(-10, 40)) - 0.5f, y = std::floor(coord(-10, 36)) - 0.5f;
         const float u0 = coord(-1, 1), v0 = coord(-1, 1);
-        const int kind = static_cast<int>(rng() % 4);
-        if (kind == 3) {
+        const int kind = static_cast<int>(rng() % 5);
+        if (kind == 4) {
+            const float l = rng() % 2 ? x : coord(-10, 40), t = rng() % 2 ? y : coord(-10, 36);
+            const float r = l + (rng() % 2 ? std::floor(w) : w),
+                        b = t + (rng() % 2 ? std::floor(h) : h);
+            const float u1 = u0 + coord(-2, 2), v1 = v0 + coord(-2, 2);
+            const TV c[4] = {{l, t, 0, 1, diffuse, u0, v0},
+                             {r, t, 0, 1, diffuse, u1, v0},
+                             {l, b, 0, 1, diffuse, u0, v1},
+                             {r, b, 0, 1, diffuse, u1, v1}};
+            // Diagonal 0-3 or 1-2; each half keeps one of the other corners.
+            // Now and then two triangles that overlap instead (each missing
+            // a corner beside the other's), which are no rectangle.
+            const bool main = rng() % 2 == 0;
+            const int d0 = main ? 0 : 1, d1 = main ? 3 : 2, o0 = main ? 1 : 0, o1 = main ? 2 : 3;
+            int halves[2][3] = {{d0, o0, d1}, {d0, d1, o1}};
+            if (rng() % 4 == 0) {
+                const int overlap[2][3] = {{1, 2, 3}, {0, 2, 3}};
+                std::copy(&overlap[0][0], &overlap[0][0] + 6, &halves[0][0]);
+            }
+            if (rng() % 2)
+                std::swap(halves[0], halves[1]);
+            for (auto& half : halves) {
+                std::rotate(half, half + rng() % 3, half + 3);
+                if (rng() % 2)
+                    std::swap(half[1], half[2]);
+                for (const int k : half)
+                    v.push_back(c[k]);
+            }
+        } else if (kind == 3) {
             v = Quad(x, y, x + w, y + h, diffuse, u0, v0, u0 + coord(-2, 2), v0 + coord(-2, 2));
         } else if (kind == 0) {
             const float iw = std::floor(w), ih = std::floor(h), size = 64;

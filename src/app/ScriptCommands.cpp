@@ -1,0 +1,22 @@
+#include "app/ScriptCommands.h"
+
+#include "engine/gamecmd/GameCommands.h"
+#include "lib/report/Report.h"
+
+namespace talvenia::app {
+
+HRESULT RegisterScriptCommandSets() {
+    // The standard flow-control and math commands are built into the table.
+    static constexpr HRESULT (*kSets[])() = {
+        &RegisterGameLevelCommands,
+    };
+    for (HRESULT (*registerSet)() : kSets) {
+        if (const HRESULT hr = registerSet(); Failed(hr)) {
+            ReportHResultError(SRCLOC, hr);
+            return hr;
+        }
+    }
+    return S_OK;
+}
+
+}  // namespace talvenia::app

@@ -1,0 +1,438 @@
+// Writes the fuzzers' seed inputs from the fixture writers, one folder per
+// target, so the seeds change with the formats:
+//   make_fuzz_corpus <folder>
+// Inputs made of several files are joined as the fuzzers split them
+// (fuzz/FuzzParts.h); a leading byte chooses a fuzzer's mode where it has
+// one. scripts/make-fuzz-corpus.sh runs this into fuzz/corpus/.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzParts.h"
+#include "fixtures/AniWriter.h"
+#include "fixtures/Bytes.h"
+#include "fixtures/DefFileWriter.h"
+#include "fixtures/EudcWriter.h"
+#include "fixtures/FontFiles.h"
+#include "fixtures/Gaf4Writer.h"
+#include "fixtures/MosaicWriter.h"
+#include "fixtures/PictureFiles.h"
+#include "fixtures/SampleArt.h"
+#include "fixtures/SampleData.h"
+#include "fixtures/SaveFiles.h"
+#include "fixtures/ScenarioAssembler.h"
+#include "fixtures/TableWriter.h"
+#include "fixtures/TempDir.h"
+#include "fixtures/VoskWriter.h"
+#include "platform/input/InputScript.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia {
+
+namespace {
+
+using fixtures::Bytes;
+namespace fs = std::filesystem;
+
+// The seeds of every target: target -> seed name -> bytes.
+using Corpus = std::map<std::string, std::map<std::string, Bytes>>;
+
+Bytes FromText(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// A mode byte, then the file.
+Bytes WithMode(std::uint8_t mode, const Bytes& file) {
+    Bytes out{mode};
+    out.insert(out.end(), file.begin(), file.end());
+    return out;
+}
+
+Bytes Joined(const std::vector<Bytes>& parts) {
+    return FromText(JoinFuzzParts(parts));
+}
+
+Bytes Prefix(const Bytes& bytes, std::size_t n) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+Bytes RgbPng(std::uint32_t w, std::uint32_t h) {
+    return fixtures::EncodePng(
+        {w, h, 2, 8, false, {}, {}, fixtures::PatternBytes(w * h * 3, w + h)});
+}
+
+Bytes GreyPng(std::uint32_t w, std::uint32_t h) {
+    return fixtures::EncodePng({w, h, 0, 8, false, {}, {}, fixtures::PatternBytes(w * h, w * h)});
+}
+
+Bytes RgbJpeg(std::uint32_t w, std::uint32_t h, bool progressive = false) {
+    return fixtures::EncodeJpeg({w, h, 3, 90, progressive, fixtures::GradientPixels(w, h, 3)});
+}
+
+// The files of the cursor folder as WriteCursorFolder leaves them.
+std::map<std::string, Bytes> CursorFolder(bool binary) {
+    fixtures::TempDir dir;
+    fixtures::WriteCursorFolder(dir.path().string() + "/", fixtures::SampleCursorFiles(), binary);
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "cur"))
+        files[entry.path().filename().string()] = fixtures::ReadFileBytes(entry.path().string());
+    return files;
+}
+
+// Archive members named as the fuzzers look them up.
+std::vector<fixtures::VoskMember> ArchiveMembers(std::size_t n) {
+    std::vector<fixtures::VoskMember> members = {
+        {"a.bin", fixtures::PatternBytes(40, 1)},
+        {"M", FromText("member M")},
+        {"zz\\deep.def", FromText("file \"x\" \"y\" ;\n")},
+    };
+    members.resize(n);
+    return members;
+}
+
+// A container of entries with names, an origin, a comment, mosaic data
+// and an alpha picture, keyed by the name the fuzzers use.
+Bytes NamedContainer() {
+    fixtures::Gaf4Container c;
+    c.fileName = "fuzz.4ag";
+    fixtures::Gaf4Entry first;
+    first.chunks = {fixtures::Gaf4Picture("PICT", 0, RgbPng(5, 4), fixtures::Gaf4Origin{-7, 12}),
+                    fixtures::Gaf4Text("FTAG", "chara\\Face01.PNG"),
+                    fixtures::Gaf4Text("CMNT", "memo"),
+                    fixtures::Gaf4Raw("MOZ_", fixtures::MosaicStream(0, 1, 2, 3, 4))};
+    fixtures::Gaf4Entry second;
+    second.chunks = {fixtures::Gaf4Picture("PICT", 1, RgbJpeg(9, 6)),
+                     fixtures::Gaf4Picture("EXAL", 0, GreyPng(9, 6)),
+                     fixtures::Gaf4Text("FTAG", "bg\\Sky.jpg")};
+    fixtures::Gaf4Entry noPicture;
+    noPicture.chunks = {fixtures::Gaf4Text("CMNT", "no picture")};
+    c.entries = {first, second, noPicture};
+    return c.Build();
+}
+
+// Two entries, each with its picture: PNG with alpha, JPEG with mosaic data.
+Bytes TwoPictureContainer() {
+    fixtures::Gaf4Container c;
+    c.fileName = "fuzz.4ag";
+    c.entries = {
+        fixtures::Gaf4Entry{{fixtures::Gaf4Picture("PICT", 0, RgbPng(6, 5)),
+                             fixtures::Gaf4Picture("EXAL", 0, GreyPng(6, 5)),
+                             fixtures::Gaf4Text("FTAG", "two\\first.png")}},
+        fixtures::Gaf4Entry{{fixtures::Gaf4Picture("PICT", 1, RgbJpeg(8, 8)),
+                             fixtures::Gaf4Raw("MOZ_", fixtures::MosaicStream(0, 1, 1, 4, 4))}}};
+    return c.Build();
+}
+
+Bytes OneEntryContainer(const Bytes& png) {
+    fixtures::Gaf4Container c;
+    c.fileName = "fuzz.4ag";
+    c.entries = {fixtures::Gaf4Entry{{fixtures::Gaf4Picture("PICT", 0, png)}}};
+    return c.Build();
+}
+
+// One file of one format each.
+void FormatSeeds(Corpus& corpus) {
+    using fixtures::Id;
+    using fixtures::Num;
+    using fixtures::Str;
+
+    fixtures::AniFile sequence;
+    sequence.frames = {fixtures::SolidAniFrame(16, 16, 0xFF336699, 8),
+                       fixtures::SolidAniFrame(16, 16, 0xFFCC9933, 4),
+                       fixtures::SolidAniFrame(8, 8, 0xFF000000, 1)};
+    sequence.rates = {5, 10, 15};
+    sequence.sequence = {0, 1, 2, 1};
+    sequence.infoList = false;
+    corpus["anicursor"] = {{"sample", fixtures::SampleArrowCursors()[2].second},
+                           {"sequence", fixtures::AniBytes(sequence)}};
+
+    corpus["bootscript"] = {
+        {"session", FromText("window; mode=800x600@60; vsync=1; tnl=0; settings; dontshow; ok")}};
+
+    corpus["cd3reader"] = {{"labels.cd3", fixtures::ScenarioAssembler::AssembleFile(
+                                              ":j start\n"
+                                              "0\n"
+                                              ":c entry\n"
+                                              "33 v0x8001 \"text\" +3\n"
+                                              ":r back\n"
+                                              "12 \"entry\" \"sub\" i1 \"back\"\n"
+                                              "103\n")}};
+
+    const std::vector<fixtures::DefStatement> statements = {
+        {{Id("a"), Str("s;"), Num("0x1F")}, 1}, {{Id("a"), Num("-1")}, 0}, {{}, 2},
+        {{Id("b"), Str("x"), Num("0r12")}, 0},  {{Id("c"), Num("7")}, 0},
+    };
+    corpus["deffile"] = {{"text", WithMode(0, FromText(fixtures::WriteDefText(statements)))},
+                         {"binary", WithMode(1, fixtures::WriteDefBinary(statements))}};
+
+    const auto eudc = fixtures::EudcStatements(
+        {{true, "3", "00112233445566778899aabbccddeeff", {{"[h]", "0x8140", "0"}}},
+         {false, "4", "00112233445566778899aabbccddeeff", {{"[o]", "0x41", "0"}}}});
+    corpus["eudc"] = {{"text", WithMode(0, FromText(fixtures::WriteDefText(eudc)))},
+                      {"binary", WithMode(1, fixtures::WriteDefBinary(eudc))}};
+
+    corpus["facemap"] = {
+        {"sample", FromText("# map\nStory Face = IPAMincho # note\n\xEF\xBC\xAD\xEF\xBC\xB3 = "
+                            "IPAGothic\n")}};
+
+    corpus["gaf4loader"] = {{"two.4ag", TwoPictureContainer()}};
+
+    fixtures::GlobalSaveContent played =
+        fixtures::FreshGlobalSave({{"album", 0}, {"clear", 0}}, 0x01DA000000000000);
+    played.picturesUnlocked[1] = 1u << 1;
+    played.scenesViewed[1] = 1u << 8;
+    played.progressFlags = 0x41;
+    played.nameForSquares = "ab";
+    played.variables["clear"] = 9;
+    played.readMarks["s001"] = {};
+    played.readMarks["s002"] = std::vector<std::uint32_t>(64);
+    played.readMarks["s002"][2] = 1;
+    played.spareMarks["t"] = std::vector<std::uint32_t>(64);
+    played.spareMarks["t"][0] = 1;
+    corpus["globalsave"] = {{"played.bin", fixtures::GlobalSaveFile(played)}};
+
+    std::string session = "# a click at frame 30 skips the logo\n";
+    using input::EventType;
+    for (const input::InputEvent& e :
+         std::vector<input::InputEvent>{{0, EventType::FocusGained, 0, 0, 0, 0},
+                                        {12, EventType::MouseMove, 0, 0, 400, 300},
+                                        {30, EventType::ButtonDown, 0, 1, 400, 300},
+                                        {31, EventType::ButtonUp, 0, 1, 400, 300},
+                                        {40, EventType::KeyDown, 0, 0x0D, 0, 0},
+                                        {41, EventType::KeyUp, 0, 0x0D, 0, 0},
+                                        {50, EventType::PadButton, 0, 3, 1, 0},
+                                        {50, EventType::PadAxis, 0, 1, -4096, 0},
+                                        {60, EventType::PadHat, 0, 0, 4500, 0},
+                                        {70, EventType::Wheel, 0, 0, -120, 0},
+                                        {90, EventType::Quit, 0, 0, 0, 0}})
+        session += input::FormatInputEvent(e);
+    corpus["inputscript"] = {{"session", FromText(session)}};
+
+    corpus["jpegloader"] = {
+        {"rgb.jpg", RgbJpeg(16, 16)},
+        {"progressive.jpg", RgbJpeg(16, 16, true)},
+        {"grey.jpg",
+         fixtures::EncodeJpeg({16, 16, 1, 80, false, fixtures::GradientPixels(16, 16, 1)})},
+        {"cmyk.jpg", fixtures::EncodeJpeg({8, 8, 4, 75, false, fixtures::PatternBytes(256, 11)})}};
+
+    corpus["moz0"] = {{"two", fixtures::BuildMoz0({{0, {10, 10, 20, 20}}, {0, {5, 5, 30, 40}}})}};
+
+    fixtures::PngSpec grey16{4, 3, 0, 16, false, {}, {}, fixtures::PatternBytes(4 * 3 * 2, 16)};
+    fixtures::PngSpec palette4{5,
+                               5,
+                               3,
+                               4,
+                               false,
+                               fixtures::PatternBytes(3 * 16, 4),
+                               fixtures::PatternBytes(16, 5),
+                               fixtures::PatternBytes(3 * 5, 6)};
+    fixtures::PngSpec rgba{4, 4, 6, 8, true, {}, {}, fixtures::PatternBytes(4 * 4 * 4, 7)};
+    corpus["pngloader"] = {
+        {"grey16.png", fixtures::EncodePng(grey16)},
+        {"palette4.png", fixtures::EncodePng(palette4)},
+        {"rgba.png", fixtures::EncodePng(rgba)},
+        {"grey-alpha.png",
+         fixtures::EncodePng({3, 3, 4, 8, false, {}, {}, fixtures::PatternBytes(18, 9)})},
+        {"rgb16.png",
+         fixtures::EncodePng({2, 3, 2, 16, true, {}, {}, fixtures::PatternBytes(36, 10)})}};
+
+    corpus["systeminf"] = {{"default.bin", fixtures::DefaultSettingsFile({})}};
+
+    corpus["tablerecord"] = {
+        {"two", fixtures::BuildTable(0x54534554, 1,
+                                     {fixtures::TableRecordWriter().U32(5).String("four").Finish(),
+                                      fixtures::TableRecordWriter().U32(9).String("").Finish()})}};
+
+    corpus["variabletable"] = {
+        {"small.vr3", fixtures::VariableTableFile(fixtures::NumberedVariables(2, 3))}};
+
+    const fixtures::VoskSplit split =
+        fixtures::BuildSplitVoskArchive(ArchiveMembers(1), "fuzz", "dat", 3, {1});
+    corpus["voskindex"] = {{"one", fixtures::BuildVoskArchive(ArchiveMembers(1)).bytes},
+                           {"three", fixtures::BuildVoskArchive(ArchiveMembers(3)).bytes},
+                           {"splitindex", split.index.bytes}};
+}
+
+// The data folder's files, start-up settings, scripts and names.
+void FolderSeeds(Corpus& corpus) {
+    {
+        fixtures::TempDir dir;
+        fixtures::WriteSampleInstallConfig(dir.path().string(), "/opt/talvenia/data");
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+            if (entry.is_regular_file())
+                corpus["installconfig"]["sample"] = fixtures::ReadFileBytes(entry.path().string());
+        corpus["installconfig"]["odd"] =
+            FromText("# comment\r\nInstall=/opt/x\r\nhd=C:\\data\\\r\nCD=\r\n=\nnoequals\n");
+    }
+
+    const std::map<std::string, Bytes> text = CursorFolder(false);
+    const std::map<std::string, Bytes> binary = CursorFolder(true);
+    corpus["md5list"] = {{"text", WithMode(0, text.at("cur.def"))},
+                         {"binary", WithMode(1, binary.at("cur.bin"))}};
+
+    std::vector<Bytes> files;
+    for (const auto& [name, bytes] : fixtures::SampleCursorFiles())
+        files.push_back(bytes);
+    auto cursorInput = [&](std::uint8_t flags, const Bytes& list, const std::vector<Bytes>& anis) {
+        std::vector<Bytes> parts = {WithMode(flags, list)};
+        parts.insert(parts.end(), anis.begin(), anis.end());
+        return Joined(parts);
+    };
+    std::vector<Bytes> arrows;
+    for (const auto& [name, bytes] : fixtures::SampleArrowCursors())
+        arrows.push_back(bytes);
+    corpus["cursortable"] = {{"text-list", cursorInput(0, text.at("cur.def"), files)},
+                             {"binary-list", cursorInput(1, binary.at("cur.bin"), files)},
+                             {"arrows", cursorInput(2, {}, arrows)}};
+
+    const Bytes glyphs = fixtures::TinyFontBytes("x-glyph [dorv-a68s]");
+    corpus["fonttable"] = {{"both", Joined({glyphs, fixtures::TinyFontBytes("Talvenia文字")})},
+                           {"one", glyphs}};
+
+    corpus["gaf4contents"] = {{"named", NamedContainer()}};
+
+    const Bytes container = NamedContainer();
+    const Bytes png = RgbPng(20, 10);
+    corpus["picture"] = {
+        {"4ag-create", WithMode(0, container)},
+        {"4ag-jpeg-16bit", WithMode(0 | 1 << 3 | 2 << 5, container)},
+        {"4ag-into", WithMode(1 | 1 << 3, OneEntryContainer(png))},
+        {"png-create", WithMode(2, png)},
+        {"png-into", WithMode(3 | 3 << 5, png)},
+        {"png-surface",
+         WithMode(4 | 1 << 5,
+                  fixtures::EncodePng({3, 2, 6, 8, false, {}, {}, fixtures::PatternBytes(24, 8)}))},
+        {"png-into-surface", WithMode(5, png)},
+        {"4ag-array", WithMode(6, TwoPictureContainer())},
+        {"4ag-mosaic", WithMode(7, container)}};
+
+    auto splitInput = [](const fixtures::VoskSplit& s, const std::vector<std::uint16_t>& numbers) {
+        std::vector<Bytes> parts = {s.index.bytes};
+        for (std::size_t k = 0; k < s.volumes.size(); ++k) {
+            Bytes volume = {static_cast<std::uint8_t>(numbers[k]),
+                            static_cast<std::uint8_t>(numbers[k] >> 8)};
+            volume.insert(volume.end(), s.volumes[k].bytes.begin(), s.volumes[k].bytes.end());
+            parts.push_back(volume);
+        }
+        return Joined(parts);
+    };
+    corpus["splitarchive"] = {
+        {"two-volumes",
+         splitInput(fixtures::BuildSplitVoskArchive(ArchiveMembers(3), "fuzz", "dat", 3, {1, 2}),
+                    {1, 2})},
+        {"no-extension",
+         splitInput(fixtures::BuildSplitVoskArchive(ArchiveMembers(2), "Part", "", 0, {0}), {0})}};
+
+    auto member = [](std::uint8_t archive, std::string_view name, std::string_view base = {}) {
+        Bytes out = WithMode(archive, FromText(name));
+        if (!base.empty()) {
+            out.push_back(0);
+            out.insert(out.end(), base.begin(), base.end());
+        }
+        return out;
+    };
+    corpus["memberpath"] = {
+        {"plain", member(0, "logo.png", "gd")},
+        {"case", member(1, "MAIN.cd3")},
+        {"climb", member(0, "..\\gd\\..\\..\\outside.txt", "a\\b")},
+        {"drive", member(2, "C:\\cur01.ani", "\\\\server\\share")},
+        {"dots", member(3, "sub dir\\.\\x.txt\\", "x\\...\\y")},
+        {"lead-byte", member(6, text::Utf8ToCp932("表\\..\\..\\x"), text::Utf8ToCp932("ソ\\"))},
+        {"slashes", member(4 | 8, "a/../../dataX/outside.txt")}};
+
+    Bytes head = Prefix(fixtures::DefaultSettingsBody({}), 52);
+    Bytes fullScreen = Prefix(fixtures::DefaultSettingsBody({1920, 1080, 144}), 52);
+    fullScreen[32] = 22;  // a screen format: full screen
+    fullScreen.push_back(1);
+    corpus["displayhead"] = {{"default", head}, {"full-screen", fullScreen}};
+
+    using fixtures::ScenarioAssembler;
+    const Bytes sub = ScenarioAssembler::AssembleFile(
+        ":c entry\n"
+        "33 v0x8001 a4\n"
+        "103\n"
+        "10\n"
+        ":j jump\n"
+        "34 v0x8001 1\n"
+        "10\n");
+    corpus["scenariorun"] = {
+        {"flow", ScenarioAssembler::AssembleFile(":j start\n"
+                                                 "33 v0x8001 3\n"
+                                                 "34 v0x8001 v0x8001\n"
+                                                 ":r ret\n"
+                                                 "17/2 v0x8001 10 \"target\" 0 \"ret\"\n"
+                                                 "22/1 v0x8000 \"def\" 0 3 \"target\" 0\n"
+                                                 "103\n"
+                                                 ":j def\n"
+                                                 "53 v0x8002 100\n"
+                                                 "13 \"start\" 0\n"
+                                                 ":j target\n"
+                                                 "49:2 2 v0x8003 0 31\n"
+                                                 "102 100 0\n"
+                                                 "10\n")},
+        {"call-file",
+         Joined({ScenarioAssembler::AssembleFile(":r back\n"
+                                                 "12 \"entry\" \"sub\" i1 i2 i3 i4 i5 \"back\"\n"
+                                                 "23/2 \"back\" \"jump\" \"sub\"\n"
+                                                 "334 5 1200\n"
+                                                 "103\n"
+                                                 "10\n"),
+                 sub})},
+        {"math", ScenarioAssembler::AssembleFile("41 v0x8001 1 2 3\n"
+                                                 "37 v0x8001 0\n"
+                                                 "54 \"text\" 2\n"
+                                                 "103\n")}};
+
+    auto two = [](const std::string& a, const std::string& b) {
+        Bytes out = FromText(text::Utf8ToCp932(a));
+        out.push_back(0);
+        const std::string cb = text::Utf8ToCp932(b);
+        out.insert(out.end(), cb.begin(), cb.end());
+        return out;
+    };
+    corpus["cp932"] = {{"path", two("表示\\名前.4ag", "ｶﾅ\\file.PNG")},
+                       {"save-names", two("ソフト", "ABCDEFGH")},
+                       {"cut", FromText("\x95\\\x81")}};
+
+    corpus["runoptions"] = {
+        {"all",
+         Joined({FromText("120"), FromText("50"), FromText("30=shot-30.png;60=/tmp/b.png"),
+                 corpus["inputscript"]["session"], FromText("6,7,x1"), FromText("boot\nignored")})},
+        {"bad-capture",
+         Joined({FromText("-1"), FromText("x"), FromText("0=a;5=;=b"), {}, {}, {}})}};
+}
+
+}  // namespace
+
+}  // namespace talvenia
+
+// main stays global; it names the program's parts through this.
+using namespace talvenia;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        Corpus corpus;
+        FormatSeeds(corpus);
+        FolderSeeds(corpus);
+        for (const auto& [target, seeds] : corpus) {
+            const fs::path folder = fs::path(argv[1]) / target;
+            fs::create_directories(folder);
+            for (const auto& [name, bytes] : seeds)
+                fixtures::WriteFileBytes((folder / name).string(), bytes);
+        }
+        std::printf("seeds of %zu targets written to %s\n", corpus.size(), argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
