@@ -419,7 +419,7 @@ TEST_F(DeviceTest, AFrameBeingShownStaysWhileTheNextIsPresented) {
         explicit Sink(Device* d) : device(d) {}
         Result Show(WindowId, const PresentedImage& image, bool) override {
             if (++calls == 1) {
-                device->Clear(0, nullptr, clearflag::Target, 0xFF0000FF, 1.0f, 0);
+                EXPECT_EQ(device->Clear(0, nullptr, clearflag::Target, 0xFF0000FF, 1.0f, 0), kOk);
                 EXPECT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
                 firstAfter = image.pixels.front();
                 firstFrame = image.frame;
