@@ -64,9 +64,8 @@ HRESULT LoadInto(IRFile* file, T* record, const char (&tag)[5], Fields fields) {
     if (!file || !record)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     T copy{};
-    const HRESULT hr = fields(copy, [&](std::initializer_list<Field> list) {
-        return ReadChunk(file, tag, list);
-    });
+    const HRESULT hr =
+        fields(copy, [&](std::initializer_list<Field> list) { return ReadChunk(file, tag, list); });
     if (Succeeded(hr))
         *record = copy;
     return hr;
@@ -77,9 +76,8 @@ HRESULT SaveFrom(IRWFile* file, const T* record, const char (&tag)[5], Fields fi
     if (!file || !record)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     T copy = *record;
-    return fields(copy, [&](std::initializer_list<Field> list) {
-        return WriteChunk(file, tag, list);
-    });
+    return fields(copy,
+                  [&](std::initializer_list<Field> list) { return WriteChunk(file, tag, list); });
 }
 
 // One field list per record, shared by its reader and writer.
@@ -92,9 +90,9 @@ constexpr auto kShakeFields = [](SShakeParam& r, auto io) {
     return io({F(r.amplitudeX), F(r.amplitudeY), F(r.period), F(r.count), F(r.wave), F(r.dying)});
 };
 constexpr auto kFocusLineFields = [](SFocusLineParam& r, auto io) {
-    return io({F(r.flags), F(r.centreX), F(r.centreY), F(r.interval), F(r.perInterval),
-               F(r.life), F(r.lengthMin), F(r.lengthMax), F(r.widthMin), F(r.widthMax),
-               F(r.alpha), F(r.colour), F(r.blur)});
+    return io({F(r.flags), F(r.centreX), F(r.centreY), F(r.interval), F(r.perInterval), F(r.life),
+               F(r.lengthMin), F(r.lengthMax), F(r.widthMin), F(r.widthMax), F(r.alpha),
+               F(r.colour), F(r.blur)});
 };
 constexpr auto kSmoothFields = [](SSmoothParam& r, auto io) {
     return io({F(r.level), F(r.distance), F(r.alpha)});

@@ -67,8 +67,8 @@ struct SSmoothParam {
     friend bool operator==(const SSmoothParam&, const SSmoothParam&) = default;
 };
 
-// Null file or record: E_INVALIDARG. Readers take any readable file. A failed transfer is reported and
-// returned.
+// Null file or record: E_INVALIDARG. Readers take any readable file. A failed transfer is reported
+// and returned.
 HRESULT SaveVibrateB(IRWFile* file, const SVibrateBParam* record);
 HRESULT LoadVibrateB(IRFile* file, SVibrateBParam* record);
 HRESULT SaveShake(IRWFile* file, const SShakeParam* record);

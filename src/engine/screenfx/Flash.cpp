@@ -70,18 +70,16 @@ HRESULT CTaskWork_Flash::Step(CTaskInfo* node, std::uint32_t ms) {
 }
 
 HRESULT CTaskWork_Flash::Render() {
-    const HRESULT hr =
-        draw2d::FillRectangle(&g_Graphics, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, colour_,
-                              static_cast<std::uint16_t>(alpha_), blend_);
+    const HRESULT hr = draw2d::FillRectangle(&g_Graphics, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, colour_,
+                                             static_cast<std::uint16_t>(alpha_), blend_);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
     return hr;
 }
 
-HRESULT TMakeFlash(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t colour,
-                   std::uint16_t alpha, std::uint32_t blend, std::uint32_t rise,
-                   std::uint32_t hold, std::uint32_t fall, std::uint32_t repeat,
-                   std::uint32_t movePriority, std::uint32_t drawPriority) {
+HRESULT TMakeFlash(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t colour, std::uint16_t alpha,
+                   std::uint32_t blend, std::uint32_t rise, std::uint32_t hold, std::uint32_t fall,
+                   std::uint32_t repeat, std::uint32_t movePriority, std::uint32_t drawPriority) {
     if (repeat == 0)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     CTaskInfo* node = nullptr;

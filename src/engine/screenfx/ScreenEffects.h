@@ -59,8 +59,8 @@ HRESULT StopVibrateB(CTaskInfo* node);
 class CTaskWork_Flash : public ITaskWork {
 public:
     const char* GetClassName() const override { return "CTaskWork_Flash"; }
-    void Start(std::uint32_t colour, std::uint16_t alpha, std::uint32_t blend,
-               std::uint32_t rise, std::uint32_t hold, std::uint32_t fall, std::uint32_t repeat);
+    void Start(std::uint32_t colour, std::uint16_t alpha, std::uint32_t blend, std::uint32_t rise,
+               std::uint32_t hold, std::uint32_t fall, std::uint32_t repeat);
     HRESULT Step(CTaskInfo* node, std::uint32_t ms);
     HRESULT Render();
     bool HonoursSetting() const { return false; }
@@ -77,10 +77,9 @@ private:
 };
 
 // repeat 0: E_INVALIDARG.
-HRESULT TMakeFlash(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t colour,
-                   std::uint16_t alpha, std::uint32_t blend, std::uint32_t rise,
-                   std::uint32_t hold, std::uint32_t fall, std::uint32_t repeat,
-                   std::uint32_t movePriority, std::uint32_t drawPriority);
+HRESULT TMakeFlash(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t colour, std::uint16_t alpha,
+                   std::uint32_t blend, std::uint32_t rise, std::uint32_t hold, std::uint32_t fall,
+                   std::uint32_t repeat, std::uint32_t movePriority, std::uint32_t drawPriority);
 
 // ---- shake: half-swings along a line, triangle or sine, optionally dying
 // away towards the last one.
@@ -138,10 +137,9 @@ public:
 };
 
 HRESULT TMakeSurprise(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
-                      std::uint32_t drawPriority, std::uint32_t duration, float zoomX,
-                      float zoomY, std::uint16_t copyAlpha, std::uint32_t copyBlend,
-                      std::uint32_t copies, std::uint32_t washColour, std::uint16_t washAlpha,
-                      std::uint32_t washBlend);
+                      std::uint32_t drawPriority, std::uint32_t duration, float zoomX, float zoomY,
+                      std::uint16_t copyAlpha, std::uint32_t copyBlend, std::uint32_t copies,
+                      std::uint32_t washColour, std::uint16_t washAlpha, std::uint32_t washBlend);
 
 // ---- smoothing: fading copies of the screen shifted both ways, first
 // horizontally, then vertically; drawn only with heavy effects on.

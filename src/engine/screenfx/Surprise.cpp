@@ -30,10 +30,10 @@ HRESULT CTaskWork_Surprise::Render() {
     const std::uint32_t n = copies_;
     for (std::uint32_t i = 1; i <= n && Succeeded(hr); ++i) {
         const auto alpha = static_cast<std::uint16_t>(copyAlpha_ - i * copyAlpha_ / n);
-        hr = draw2d::DrawSprite(&g_Graphics, nullptr, 400, 300, ScreenCopyTexture, &screen,
-                                400.0f, 300.0f, 1.0f + static_cast<float>(i) * currentZoomX_,
-                                1.0f + static_cast<float>(i) * currentZoomY_, 0.0f, 0xFFFFFF,
-                                alpha, copyBlend_);
+        hr = draw2d::DrawSprite(&g_Graphics, nullptr, 400, 300, ScreenCopyTexture, &screen, 400.0f,
+                                300.0f, 1.0f + static_cast<float>(i) * currentZoomX_,
+                                1.0f + static_cast<float>(i) * currentZoomY_, 0.0f, 0xFFFFFF, alpha,
+                                copyBlend_);
     }
     if (Succeeded(hr) && washAlpha_ != 0)
         hr = draw2d::FillRectangle(&g_Graphics, nullptr, 0, 0, 1.0f, 1.0f, 0.0f, washColour_,
@@ -45,10 +45,9 @@ HRESULT CTaskWork_Surprise::Render() {
 }
 
 HRESULT TMakeSurprise(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
-                      std::uint32_t drawPriority, std::uint32_t duration, float zoomX,
-                      float zoomY, std::uint16_t copyAlpha, std::uint32_t copyBlend,
-                      std::uint32_t copies, std::uint32_t washColour, std::uint16_t washAlpha,
-                      std::uint32_t washBlend) {
+                      std::uint32_t drawPriority, std::uint32_t duration, float zoomX, float zoomY,
+                      std::uint16_t copyAlpha, std::uint32_t copyBlend, std::uint32_t copies,
+                      std::uint32_t washColour, std::uint16_t washAlpha, std::uint32_t washBlend) {
     if (duration == 0)
         duration = 1;
     if (duration > CTaskWork_Surprise::kMaxDuration)

@@ -12,9 +12,9 @@ constexpr std::int32_t kOne = 0x10000;
 struct PathPoint {
     std::int32_t x, y;
 };
-constexpr PathPoint kPath[7] = {{-kOne, kOne / 2},      {kOne, kOne * 3 / 4}, {0, kOne / 2},
-                                {kOne / 4, 0},          {-kOne / 2, -kOne / 2},
-                                {kOne / 4, -kOne / 4},  {0, 0}};
+constexpr PathPoint kPath[7] = {
+    {-kOne, kOne / 2},      {kOne, kOne * 3 / 4},  {0, kOne / 2}, {kOne / 4, 0},
+    {-kOne / 2, -kOne / 2}, {kOne / 4, -kOne / 4}, {0, 0}};
 
 // Seconds in 16.16.
 std::uint32_t SecondsFixed(std::uint32_t ms) {
@@ -116,9 +116,8 @@ HRESULT CTaskWork_VibrateB::Render() {
     if (Failed(hr))
         return hr;
     const gpu::Rect screen{0, 0, 800, 600};
-    hr = draw2d::DrawSprite(&g_Graphics, nullptr, 400 + offsetX_, 300 + offsetY_,
-                            ScreenCopyTexture, &screen, 400.0f, 300.0f,
-                            static_cast<float>(scaleX_) / 65536.0f,
+    hr = draw2d::DrawSprite(&g_Graphics, nullptr, 400 + offsetX_, 300 + offsetY_, ScreenCopyTexture,
+                            &screen, 400.0f, 300.0f, static_cast<float>(scaleX_) / 65536.0f,
                             static_cast<float>(scaleY_) / 65536.0f,
                             static_cast<float>(rotation_) / 65536.0f, 0xFFFFFF, 255, 0);
     if (Failed(hr))
