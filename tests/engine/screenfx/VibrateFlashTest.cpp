@@ -239,11 +239,19 @@ TEST_F(FlashEffect, RepeatZeroIsRefusedAndMakesNoTask) {
     EXPECT_EQ(node_, nullptr);
 }
 
-TEST_F(FlashEffect, ALostDeviceSkipsTheDrawAndKeepsTheProgramRunning) {
+TEST_F(FlashEffect, AFailedSceneStartSkipsTheDrawAndKeepsTheProgramRunning) {
     ASSERT_EQ(TMakeFlash(&node_, root_, 0xFFFFFF, 255, 0, 0, 100, 0, 1, 10, 0), S_OK);
-    g_Graphics.GetDevicePointer()->LoseDevice(1);
+    ASSERT_EQ(Work<CTaskWork_Flash>(node_)->Step(node_, 10), S_OK);
+    // A scene already begun makes the flash's own BeginScene fail.
+    ASSERT_EQ(g_Graphics.BeginScene(), S_OK);
+    PaintTestPicture();
+    const fixtures::Picture before = Capture();
+    capture_.Clear();
     EXPECT_EQ(screenfx::EffectDraw<CTaskWork_Flash>(node_), TaskResult::Continue);
+    ASSERT_EQ(g_Graphics.EndScene(), S_OK);
     EXPECT_TRUE(tasks_->hooks.fatal.empty());
+    EXPECT_TRUE(capture_.Contains("hr=0x"));
+    EXPECT_EQ(Capture().pixels, before.pixels);
 }
 
 TEST_F(FlashEffect, GoldenAtItsHold) {
