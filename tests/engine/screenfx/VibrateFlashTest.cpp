@@ -1,6 +1,8 @@
 // The shared task frame of the effects, the vibrate effect and the flash.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "EffectFixture.h"
 
 namespace effecttest {
@@ -12,6 +14,7 @@ class EffectFrame : public EffectFixture {};
 
 TEST_F(EffectFrame, AMoveWithoutItsWorkIsFatal) {
     CTaskInfo* bare = tasks_->Add(root_, "bare");
+    const std::unique_ptr<ITaskWork> taken(bare->GetWork());
     bare->SetWork(nullptr);
     struct Case {
         CTaskInfo* node;
