@@ -17,6 +17,7 @@
 #include "fixtures/AniWriter.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/DefFileWriter.h"
+#include "fixtures/EffectChunkWriter.h"
 #include "fixtures/EudcWriter.h"
 #include "fixtures/FontFiles.h"
 #include "fixtures/Gaf4Writer.h"
@@ -242,6 +243,26 @@ void FormatSeeds(Corpus& corpus) {
          fixtures::EncodePng({2, 3, 2, 16, true, {}, {}, fixtures::PatternBytes(36, 10)})}};
 
     corpus["systeminf"] = {{"default.bin", fixtures::DefaultSettingsFile({})}};
+
+    // The effect chunks: a usual record and one at the edges of its ranges.
+    corpus["vibratechunk"] = {
+        {"endless", fixtures::VibrateChunk({8 << 16, 2 << 16, 4 << 16, 2 << 16, 6553, 1 << 16, 6553,
+                                            1 << 16, 1820, 1 << 16, 30 << 16, 0, 4})
+                        .Build()},
+        {"timed", fixtures::VibrateChunk(
+                      {-8 << 16, 50 << 16, 0, 0, 0, 0, 0, 0, 0, 0, -(5 << 16), 2000000, 0})
+                      .Build()}};
+    corpus["shakechunk"] = {{"counted", fixtures::ShakeChunk({12, 8, 400, 4, 0, 1}).Build()},
+                            {"short-period", fixtures::ShakeChunk({12, -8, 1, 0, 1, 0}).Build()}};
+    corpus["focuslinechunk"] = {
+        {"preset0",
+         fixtures::FocusLineChunk({1, 400, 300, 2, 2, 200, 0.3f, 0.6f, 4, 10, 128, 0, 128})
+             .Build()},
+        {"wide", fixtures::FocusLineChunk(
+                     {3, -5000, 9000, 1, 100, 1000, -2.0f, 1e9f, -40, 400, 255, 0xFFFFFF, 255})
+                     .Build()}};
+    corpus["smoothchunk"] = {{"level3", fixtures::SmoothChunk({3, 2, 255}).Build()},
+                             {"level10", fixtures::SmoothChunk({10, 0xFFFFFFFF, 0x1FFFF}).Build()}};
 
     corpus["tablerecord"] = {
         {"two", fixtures::BuildTable(0x54534554, 1,
