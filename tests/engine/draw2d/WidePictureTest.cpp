@@ -102,6 +102,11 @@ TEST_F(WidePictureTest, ScreenQuadsOfOnePicture) {
     }
     for (const CTransformVertex& v : q)
         EXPECT_EQ(v.rhw, 1.0f);
+    // The pair drawn at x -800 puts picture B's left piece at the screen's edge.
+    CTransformVertex pair[32];
+    BuildPairVertices(pair, -800, 0, true, 1024, 0xFFFFFFFF);
+    EXPECT_FLOAT_EQ(pair[16 + 1].x, -0.5f);
+    EXPECT_FLOAT_EQ(pair[16 + 1].tu, 403 / 1024.0f);
 }
 
 TEST_F(WidePictureTest, PairsShowEitherPicture) {
