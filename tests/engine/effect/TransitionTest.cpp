@@ -121,14 +121,13 @@ TEST_F(TransitionTest, ShortestCrossFade) {
     ASSERT_EQ(CreateTransCrossFade(&slot_, nullptr, 0, 100), S_OK);
     EXPECT_EQ(WorkOf<CTWork_Trans_CrossFade>(slot_)->time, 1u);
     std::vector<std::uint32_t> seen;
-    CTaskInfo* node = slot_;
     RunUntil([&] {
         seen.push_back(Pixel(10, 10));
         return seen.size() == 5;
     });
     const std::uint32_t a = PatternA(10, 10) & 0xFFFFFF, b = PatternB(10, 10) & 0xFFFFFF;
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{a, a, a, b, b}));
-    EXPECT_FALSE(IsTaskAlive(node));
+    EXPECT_EQ(slot_, nullptr) << "ended and taken out of its slot";
 }
 
 TEST_F(TransitionTest, DeviceResetEndsRunningTransitions) {
@@ -286,14 +285,13 @@ TEST_F(TransitionTest, MissingOldPictureStopsOnlyTheTransition) {
     for (const Start start : starts) {
         slot_ = nullptr;
         ASSERT_EQ(start(&slot_), S_OK);
-        CTaskInfo* node = slot_;
         Frame(kFrame);
         ReleaseTransitionManager();
         fixtures::ReportCapture reports;
         EXPECT_TRUE(Frame(kFrame));
         EXPECT_TRUE(reports.Contains("error"));
-        EXPECT_FALSE(node->IsDrawEnabled());
         EXPECT_TRUE(Frame(kFrame));
+        EXPECT_EQ(slot_, nullptr) << "ended and taken out of its slot";
         ASSERT_EQ(InitTransitionManager(), S_FALSE);
     }
 }
