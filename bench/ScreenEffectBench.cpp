@@ -19,6 +19,8 @@
 #include "engine/screenfx/ScreenEffects.h"
 #include "platform/gpu/Runtime.h"
 
+namespace talvenia::engine {
+
 namespace {
 
 using namespace talvenia::engine;
@@ -169,6 +171,12 @@ BENCHMARK(Smooth10_Project)->Unit(benchmark::kMillisecond);
 BENCHMARK(Smooth10_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(FocusBlur_Project)->Unit(benchmark::kMillisecond);
 BENCHMARK(FocusBlur_Pixman)->Unit(benchmark::kMillisecond);
+
+}  // namespace talvenia::engine
+
+// main stays global; it names the program's parts through these.
+using namespace talvenia;
+using namespace talvenia::engine;
 
 int main(int argc, char** argv) {
     return bench::RunPaired(argc, argv);

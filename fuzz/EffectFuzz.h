@@ -21,6 +21,8 @@
 #include "lib/timer/FrameTimer.h"
 #include "platform/os/Process.h"
 
+namespace talvenia::engine {
+
 namespace effectfuzz {
 
 inline std::uint32_t g_now = 0;
@@ -108,3 +110,5 @@ int RunChunk(const std::uint8_t* data, std::size_t size, Load load, Start start)
 }
 
 }  // namespace effectfuzz
+
+}  // namespace talvenia::engine

@@ -2,6 +2,8 @@
 #include "EffectFuzz.h"
 #include "engine/screenfx/ScreenEffects.h"
 
+namespace talvenia::engine {
+
 using namespace talvenia::engine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,3 +13,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return TMakeShake(slot, parent, r, 10, 0, true);
         });
 }
+
+}  // namespace talvenia::engine

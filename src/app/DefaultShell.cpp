@@ -15,6 +15,7 @@
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
 #include "engine/draw2d/VirtualScreen.h"
+#include "engine/effect/Transition.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/save/SystemInf.h"
@@ -51,6 +52,10 @@ constexpr std::uint32_t kWorkerWaitLimitMs = 30000;
 
 HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
     return CreateScreenCopyTexture();
+}
+
+HRESULT MakeTransitionResources(SStartUpStepContext&) {
+    return talvenia::engine::InitTransitionManager();
 }
 
 HRESULT StartWaitScreen(SStartUpStepContext&) {
@@ -123,6 +128,7 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
 
 CDefaultShell::~CDefaultShell() {
     SetLogoSkipInput(nullptr);
+    talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
     initSteps_.Release();
@@ -164,6 +170,7 @@ HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
 void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::ScreenCopyTexture, &MakeScreenCopyTexture);
     SetStartUpStep(StartUpStep::WaitScreen, &StartWaitScreen);
+    SetStartUpStep(StartUpStep::Transitions, &MakeTransitionResources);
     SetLogoSkipInput(&LogoSkipRequested);
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
@@ -424,6 +431,7 @@ HRESULT CDefaultShell::SaveGlobalSave() {
 }
 
 void CDefaultShell::ReleaseGraphics() {
+    talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
 }

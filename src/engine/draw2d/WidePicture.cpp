@@ -52,24 +52,32 @@ const std::uint16_t kPairIndices[48] = {
     0,  1,  2,  3,  2,  1,  4,  5,  6,  7,  6,  5,  8,  9,  10, 11, 10, 9,  12, 13, 14, 15, 14, 13,
     16, 17, 18, 19, 18, 17, 20, 21, 22, 23, 22, 21, 24, 25, 26, 27, 26, 25, 28, 29, 30, 31, 30, 29};
 
+void SetScreenQuadsPosition(CTransformVertex* quads, float x, float y) {
+    for (int k = 0; k < 4; ++k) {
+        CTransformVertex* q = quads + k * 4;
+        const SWidePiece& p = kScreenPieces[k];
+        SetStripQuadPositions(q, p.width, p.height, x + static_cast<float>(p.x),
+                              y + static_cast<float>(p.y), 0, 0, 0, 1, 1, 0);
+        for (int i = 0; i < 4; ++i)
+            q[i].rhw = 1.0f;
+    }
+}
+
+void SetScreenQuadsSource(CTransformVertex* quads, std::int32_t textureSide,
+                          const SStripSource* sources) {
+    for (int k = 0; k < 4; ++k)
+        SetStripQuadSource(quads + k * 4, textureSide, textureSide, &sources[k]);
+}
+
 void BuildPairVertices(CTransformVertex* v, float left, float top, bool wide,
                        std::int32_t textureSize, std::uint32_t diffuse) {
     const float bx = wide ? left + 800 : left, by = wide ? top : top + 600;
-    for (int picture = 0; picture < 2; ++picture) {
-        const float px = picture ? bx : left, py = picture ? by : top;
-        const SStripSource* source = picture ? kPairSourceB : kPairSourceA;
-        for (int k = 0; k < 4; ++k) {
-            CTransformVertex* q = v + (picture * 4 + k) * 4;
-            const SWidePiece& p = kScreenPieces[k];
-            SetStripQuadPositions(q, p.width, p.height, px + static_cast<float>(p.x),
-                                  py + static_cast<float>(p.y), 0, 0, 0, 1, 1, 0);
-            SetStripQuadSource(q, textureSize, textureSize, &source[k]);
-            for (int i = 0; i < 4; ++i) {
-                q[i].rhw = 1.0f;
-                q[i].diffuse = diffuse;
-            }
-        }
-    }
+    SetScreenQuadsPosition(v, left, top);
+    SetScreenQuadsPosition(v + 16, bx, by);
+    SetScreenQuadsSource(v, textureSize, kPairSourceA);
+    SetScreenQuadsSource(v + 16, textureSize, kPairSourceB);
+    for (int i = 0; i < 32; ++i)
+        v[i].diffuse = diffuse;
 }
 
 void BuildPanoramaVertices(CTransformVertex* v, float x, float y, float centreX, float centreY,

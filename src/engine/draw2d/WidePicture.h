@@ -35,6 +35,13 @@ extern const SStripSource kPanoramaSource[3];
 // Triangles (4q, 4q+1, 4q+2) and (4q+3, 4q+2, 4q+1) of the eight pair quads.
 extern const std::uint16_t kPairIndices[48];
 
+// The four strip quads (16 vertices) of one 800x600 picture cut into
+// kScreenPieces: positions with its top-left corner at (x, y), rhw 1; and
+// texture coordinates from four source rectangles in a square texture.
+void SetScreenQuadsPosition(CTransformVertex* quads, float x, float y);
+void SetScreenQuadsSource(CTransformVertex* quads, std::int32_t textureSide,
+                          const SStripSource* sources);
+
 // The 32 vertices of a pair with picture A's corner at (left, top); wide
 // puts B to the right, else below.
 void BuildPairVertices(CTransformVertex* v, float left, float top, bool wide,

@@ -43,7 +43,7 @@ HRESULT ReadChunk(IRFile* file, const char (&tag)[5], std::initializer_list<Fiel
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (std::memcmp(read, tag, 4) != 0)
-        return ReportErrorHr(SRCLOC, HR_BAD_EFFECT_CHUNK);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     for (const Field& f : fields) {
         hr = file->ReadWithCrc(f.data, f.size, &crc);
         if (Failed(hr))
@@ -54,7 +54,7 @@ HRESULT ReadChunk(IRFile* file, const char (&tag)[5], std::initializer_list<Fiel
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (crc != 0)
-        return ReportErrorHr(SRCLOC, HR_BAD_EFFECT_CHUNK);
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     return S_OK;
 }
 

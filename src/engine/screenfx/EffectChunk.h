@@ -2,18 +2,18 @@
 // The parameter records of the four effects that survive a save, and their
 // chunks in the local save: a 4-byte tag, the record's fields unpadded in
 // their in-memory byte order, and the CRC-16 of tag and fields, high byte
-// first. A reader refuses a wrong tag or CRC with HR_BAD_EFFECT_CHUNK and
+// first. A reader refuses a wrong tag or CRC with HR_DAMAGED_DATA and
 // leaves the record as it was.
 #include <cstdint>
 
 #include "lib/base/HResult.h"
 
+namespace talvenia::lib {
 class IRFile;
 class IRWFile;
+}  // namespace talvenia::lib
 
 namespace talvenia::engine {
-
-constexpr HRESULT HR_BAD_EFFECT_CHUNK = MakeHResult(0x8007049C);
 
 // 16.16 fixed point unless noted.
 struct SVibrateBParam {

@@ -67,6 +67,8 @@ constexpr HRESULT HR_CANCELLED = MakeHResult(0x800704C7);
 constexpr HRESULT HR_OBJECT_ALREADY_EXISTS = MakeHResult(0x80071392);
 
 // The program's own codes.
+// Busy: the one slot a kind of work runs in is taken (a running transition).
+constexpr HRESULT HR_BUSY = MakeHResult(0x80040200);
 // Refused: another thread than the owner's, no controller, a configuration
 // mode, some fonts not registered.
 constexpr HRESULT HR_REFUSED = MakeHResult(0x80040202);

@@ -113,4 +113,22 @@ Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zn, float zf) {
     return r;
 }
 
+Matrix MatrixPerspectiveLH(float w, float h, float zn, float zf) {
+    Matrix r;
+    r(0, 0) = 2.0f * zn / w;
+    r(1, 1) = 2.0f * zn / h;
+    r(2, 2) = zf / (zf - zn);
+    r(2, 3) = 1.0f;
+    r(3, 2) = zn * zf / (zn - zf);
+    return r;
+}
+
+void Vec2TransformArray(Vector4* out, const Vector2* in, std::size_t count, const Matrix& m) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = in[i].x, y = in[i].y;
+        out[i] = {x * m(0, 0) + y * m(1, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + m(3, 1),
+                  x * m(0, 2) + y * m(1, 2) + m(3, 2), x * m(0, 3) + y * m(1, 3) + m(3, 3)};
+    }
+}
+
 }  // namespace talvenia::gpu

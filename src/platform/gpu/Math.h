@@ -4,6 +4,7 @@
 // transforms need. Results match the left-handed conventions the engine's
 // cameras were tuned against.
 #include <array>
+#include <cstddef>
 
 #include "platform/gpu/Types.h"
 
@@ -28,6 +29,18 @@ Matrix MatrixRotationZ(float angle);
 Matrix MatrixLookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up);
 // Projection with depth 0 at zn and 1 at zf.
 Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zn, float zf);
+// Projection whose view volume is w x h at the near plane; negative w or h
+// mirrors that axis.
+Matrix MatrixPerspectiveLH(float w, float h, float zn, float zf);
+
+struct Vector2 {
+    float x = 0, y = 0;
+};
+struct Vector4 {
+    float x = 0, y = 0, z = 0, w = 0;
+};
+// out[i] = (in[i].x, in[i].y, 0, 1) * m for count points.
+void Vec2TransformArray(Vector4* out, const Vector2* in, std::size_t count, const Matrix& m);
 
 Vector3 Vec3Normalize(const Vector3& v);
 Vector3 Vec3Cross(const Vector3& a, const Vector3& b);

@@ -78,6 +78,39 @@ TEST_F(WidePictureTest, LayoutTables) {
     EXPECT_FLOAT_EQ(v[4 * 4 + 1].y, 619.5f);
 }
 
+TEST_F(WidePictureTest, ScreenQuadsOfOnePicture) {
+    CTransformVertex q[16];
+    for (CTransformVertex& v : q)
+        v.rhw = 0.25f;
+    // Picture B of a horizontal pair drawn with A at x -1600 lies at -800.
+    SetScreenQuadsPosition(q, -800, 0);
+    SetScreenQuadsSource(q, 1024, kPairSourceB);
+    struct Corner {
+        int vertex;
+        float x, y, u, v;
+    } corners[] = {
+        {0, -800.5f, 599.5f, 403 / 1024.0f, 601 / 1024.0f},  // piece 0 bottom-left
+        {1, -800.5f, -0.5f, 403 / 1024.0f, 1 / 1024.0f},     // piece 0 top-left
+        {3, -400.5f, -0.5f, 803 / 1024.0f, 1 / 1024.0f},     // piece 0 top-right
+        {8, -400.5f, 599.5f, 805 / 1024.0f, 545 / 1024.0f},  // piece 2 bottom-left
+        {15, -0.5f, 419.5f, 1005 / 1024.0f, 547 / 1024.0f},  // piece 3 top-right
+    };
+    for (const Corner& c : corners) {
+        SCOPED_TRACE(c.vertex);
+        EXPECT_FLOAT_EQ(q[c.vertex].x, c.x);
+        EXPECT_FLOAT_EQ(q[c.vertex].y, c.y);
+        EXPECT_FLOAT_EQ(q[c.vertex].tu, c.u);
+        EXPECT_FLOAT_EQ(q[c.vertex].tv, c.v);
+    }
+    for (const CTransformVertex& v : q)
+        EXPECT_EQ(v.rhw, 1.0f);
+    // The pair drawn at x -800 puts picture B's left piece at the screen's edge.
+    CTransformVertex pair[32];
+    BuildPairVertices(pair, -800, 0, true, 1024, 0xFFFFFFFF);
+    EXPECT_FLOAT_EQ(pair[16 + 1].x, -0.5f);
+    EXPECT_FLOAT_EQ(pair[16 + 1].tu, 403 / 1024.0f);
+}
+
 TEST_F(WidePictureTest, PairsShowEitherPicture) {
     const auto tex = PairTexture();
     struct Case {

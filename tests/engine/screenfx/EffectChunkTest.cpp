@@ -12,6 +12,8 @@
 #include "fixtures/TempDir.h"
 #include "lib/file/File.h"
 
+namespace talvenia::engine {
+
 using namespace talvenia::engine;
 
 namespace {
@@ -118,7 +120,7 @@ TYPED_TEST(EffectChunk, RefusesDamageAndLeavesTheRecordAlone) {
         }
     for (const fixtures::Bytes& b : bad) {
         auto record = this->Poisoned();
-        EXPECT_EQ(this->Load(b, &record), MakeHResult(0x8007049C));
+        EXPECT_EQ(this->Load(b, &record), HR_DAMAGED_DATA);
         EXPECT_TRUE(record == this->Poisoned());
     }
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
@@ -143,3 +145,5 @@ TYPED_TEST(EffectChunk, NullFileOrRecordIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::engine

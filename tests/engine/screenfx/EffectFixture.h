@@ -12,6 +12,8 @@
 #include "engine/screenfx/EffectTask.h"
 #include "engine/screenfx/ScreenEffects.h"
 
+namespace talvenia::engine {
+
 namespace effecttest {
 
 using namespace talvenia::engine;
@@ -71,3 +73,5 @@ protected:
 };
 
 }  // namespace effecttest
+
+}  // namespace talvenia::engine

@@ -8,6 +8,8 @@
 #include "EffectFixture.h"
 #include "engine/screenfx/FocusLine.h"
 
+namespace talvenia::engine {
+
 namespace effecttest {
 namespace {
 
@@ -247,3 +249,5 @@ TEST_F(FocusLines, GoldenWithBlurAndASeededGenerator) {
 
 }  // namespace
 }  // namespace effecttest
+
+}  // namespace talvenia::engine

@@ -7,6 +7,8 @@
 
 #include "EffectFixture.h"
 
+namespace talvenia::engine {
+
 namespace effecttest {
 namespace {
 
@@ -288,3 +290,5 @@ TEST_F(SmoothEffect, GoldenLevelThree) {
 
 }  // namespace
 }  // namespace effecttest
+
+}  // namespace talvenia::engine

@@ -5,6 +5,8 @@
 
 #include "EffectFixture.h"
 
+namespace talvenia::engine {
+
 namespace effecttest {
 namespace {
 
@@ -268,3 +270,5 @@ TEST_F(FlashEffect, GoldenAtItsHold) {
 
 }  // namespace
 }  // namespace effecttest
+
+}  // namespace talvenia::engine

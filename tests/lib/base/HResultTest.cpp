@@ -50,6 +50,7 @@ TEST(HResult, NamedCodesKeepTheirValues) {
         {E_ABORT, 0x80004004},
         {E_FAIL, 0x80004005},
         {E_UNEXPECTED, 0x8000FFFF},
+        {HR_BUSY, 0x80040200},
         {HR_REFUSED, 0x80040202},
         {HR_NOT_READY, 0x80040203},
         {HR_BAD_TASK_WORK, 0x80040204},

@@ -47,6 +47,27 @@ TEST(Math, PerspectiveMapsNearAndFarToZeroAndOne) {
     }
 }
 
+// The mirrored projection of a quad turning in front of the screen: its
+// corners land on the screen's corners, half a pixel out like every 2D
+// quad, world x = 400 on the left and y = 300 at the bottom.
+TEST(Math, MirroredPerspectiveFillsTheScreen) {
+    const Matrix p = MatrixPerspectiveLH(-400, -300, 500, 1500);
+    ExpectNear(p, {{-2.5f, 0, 0, 0}, {0, -10.0f / 3, 0, 0}, {0, 0, 1.5f, 1}, {0, 0, -750, 0}});
+    const Matrix wvp = MatrixMultiply(MatrixMultiply(MatrixTranslation(0.5f, -0.5f, 0),
+                                                     MatrixLookAtLH({0, 0, -1000}, {}, {0, 1, 0})),
+                                      p);
+    const Vector2 corners[4] = {{400, 300}, {-400, 300}, {400, -300}, {-400, -300}};
+    Vector4 out[4];
+    Vec2TransformArray(out, corners, 4, wvp);
+    const float screen[4][2] = {{-0.5f, 599.5f}, {799.5f, 599.5f}, {-0.5f, -0.5f}, {799.5f, -0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR((out[i].x / out[i].w + 1) * 400, screen[i][0], 1e-3f);
+        EXPECT_NEAR((1 - out[i].y / out[i].w) * 300, screen[i][1], 1e-3f);
+        EXPECT_NEAR(out[i].z / out[i].w, 0.75f, 1e-6f) << "view z 1000 of 500..1500";
+    }
+}
+
 TEST(Math, RotationsTurnAxesAndMultiplyComposes) {
     const float h = static_cast<float>(M_PI / 2);
     const Point x = Transform({1, 0, 0, 1}, MatrixRotationZ(h));
