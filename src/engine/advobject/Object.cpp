@@ -1,0 +1,295 @@
+#include "engine/advobject/Object.h"
+
+#include <algorithm>
+
+#include "engine/advobject/Manager.h"
+#include "engine/task/TaskUtility.h"
+#include "lib/report/Report.h"
+#include "lib/timer/FrameTimer.h"
+
+namespace talvenia::engine::AdvObject {
+
+namespace {
+
+// Inserts after every module whose key does not order after key, so equal
+// keys keep the order of attachment.
+void InsertByKey(std::vector<CModule*>& list, CModule* module,
+                 std::uint32_t (CModule::*key)() const) {
+    const std::uint32_t k = (module->*key)();
+    auto at = std::upper_bound(list.begin(), list.end(), k,
+                               [key](std::uint32_t v, CModule* m) { return v < (m->*key)(); });
+    list.insert(at, module);
+}
+
+void Erase(std::vector<CModule*>& list, const CModule* module) {
+    list.erase(std::remove(list.begin(), list.end(), module), list.end());
+}
+
+}  // namespace
+
+CObject::CObject() {
+    value = this;
+}
+
+CObject::~CObject() {
+    DeleteAllModules();
+    DetachTask();
+}
+
+void CObject::SetPosition(std::int32_t x, std::int32_t y) {
+    param_.x = x;
+    param_.y = y;
+}
+
+bool CObject::SetSize(std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    param_.width = width;
+    param_.height = height;
+    AddDirtyRect(nullptr);
+    return true;
+}
+
+void CObject::SetOpacity(std::int32_t opacity) {
+    if (opacity & 0x8000)
+        opacity = 0;
+    else if (opacity > 255)
+        opacity = 255;
+    param_.opacity = static_cast<std::int16_t>(opacity);
+}
+
+bool CObject::SetBlend(std::uint32_t blend) {
+    if (blend >= 21) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    param_.blend = static_cast<std::uint8_t>(blend);
+    return true;
+}
+
+void CObject::SetAnchorMode(std::uint32_t bits) {
+    param_.flags = (param_.flags & ~kFlagAnchorMask) | (bits & kFlagAnchorMask);
+}
+
+void CObject::SetTrim(bool horizontal, bool vertical) {
+    param_.flags &= ~(kFlagTrimX | kFlagTrimY);
+    if (horizontal)
+        param_.flags |= kFlagTrimX;
+    if (vertical)
+        param_.flags |= kFlagTrimY;
+}
+
+HRESULT CObject::SetDrawVariant(std::uint32_t variant) {
+    if (variant != 0x4000 && variant != 0x8000 && variant != 0x10000)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    if ((param_.flags & kFlagVariantMask) == variant)
+        return S_FALSE;
+    param_.flags = (param_.flags & ~kFlagVariantMask) | variant;
+    return S_OK;
+}
+
+void CObject::SetVisible(bool visible) {
+    if (visible) {
+        param_.flags |= kFlagVisible;
+        if (task_ != nullptr)
+            (void)task_->Enable();  // a node always enables
+    } else {
+        param_.flags &= ~kFlagVisible;
+        if (task_ != nullptr)
+            (void)task_->DisableDraw();  // a node always disables; it keeps moving
+    }
+}
+
+bool CObject::DisableTaskNode() {
+    if (task_ == nullptr)
+        return false;
+    (void)task_->Disable();  // the release at the end of the frame deletes the object
+    return true;
+}
+
+bool CObject::SetFrame(std::int32_t frame) {
+    if (param_.frame == frame)
+        return false;
+    param_.frame = frame;
+    AddDirtyRect(nullptr);
+    return true;
+}
+
+bool CObject::SetImage(std::int32_t imageId, bool hold) {
+    if (imageId != param_.imageId) {
+        param_.imageId = imageId;
+        state_ = hold ? (state_ | kStateHold) : (state_ & ~kStateHold);
+        state_ &= ~kStateLoaded;
+        AddDirtyRect(nullptr);
+    }
+    const std::uint32_t bank = ImageBank(imageId);
+    if (bank == 0 || bank == 6)
+        state_ |= kStateReload;
+    return true;
+}
+
+bool CObject::AddModule(std::uint32_t moduleId, CModule* module) {
+    if (module == nullptr || FindModule(moduleId) != nullptr ||
+        std::find(byId_.begin(), byId_.end(), module) != byId_.end()) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    module->SetId(moduleId);
+    module->SetOwner(this);
+    InsertByKey(byId_, module, &CModule::GetId);
+    InsertByKey(byUpdate_, module, &CModule::GetUpdateOrder);
+    InsertByKey(byFilter_, module, &CModule::GetFilterOrder);
+    return true;
+}
+
+CModule* CObject::FindModule(std::uint32_t moduleId) const {
+    for (CModule* m : byId_) {
+        if (m->GetId() == moduleId)
+            return m;
+    }
+    return nullptr;
+}
+
+bool CObject::DetachModule(CModule* module) {
+    if (module == nullptr || std::find(byId_.begin(), byId_.end(), module) == byId_.end())
+        return false;
+    SDirtyRect rect{};
+    switch (module->GetDirtyRect(&rect)) {
+        case CModule::kDirtyRect:
+            AddDirtyRect(&rect);
+            break;
+        case CModule::kDirtyWhole:
+            AddDirtyRect(nullptr);
+            break;
+        default:
+            break;
+    }
+    Erase(byId_, module);
+    Erase(byUpdate_, module);
+    Erase(byFilter_, module);
+    module->SetOwner(nullptr);
+    return true;
+}
+
+bool CObject::RemoveModule(CModule* module) {
+    if (!DetachModule(module))
+        return false;
+    module->DestroyViaFactory();
+    return true;
+}
+
+bool CObject::RemoveModuleById(std::uint32_t moduleId) {
+    return RemoveModule(FindModule(moduleId));
+}
+
+void CObject::DeleteAllModules() {
+    std::vector<CModule*> all;
+    all.swap(byId_);
+    byUpdate_.clear();
+    byFilter_.clear();
+    for (CModule* m : all) {
+        m->SetOwner(nullptr);
+        m->DestroyViaFactory();
+    }
+}
+
+void CObject::AddDirtyRect(const SDirtyRect*) {
+    state_ |= kStateDirty;
+}
+
+void CObject::ClearDirty() {
+    state_ &= ~(kStateDirty | kStateReplaced);
+}
+
+HRESULT CObject::Update(std::uint32_t frameTime) {
+    deltas_ = SObjectDeltas{};
+    // A copy: a finished module leaves the list while it is walked.
+    const std::vector<CModule*> order = byUpdate_;
+    for (CModule* m : order) {
+        (void)m->Update(frameTime);  // a module reports its own trouble and ends itself
+        if (m->IsFinished())
+            (void)RemoveModuleById(m->GetId());  // it is attached: this succeeds
+    }
+    return S_OK;
+}
+
+HRESULT CObject::CreateTaskNode(std::uint32_t drawPriority, std::uint32_t movePriority,
+                                const char* name) {
+    if (task_ != nullptr) {
+        task_->SetName(name);
+        return S_OK;
+    }
+    CTaskInfo* node = CreateTask(&task_, name);
+    if (node == nullptr)
+        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    node->SetWork(this);
+    node->SetReleaseCallback(&ReleaseCallback);
+    node->SetMoveFunc(&MoveCallback, nullptr);
+    node->SetDrawFunc(&DrawCallback, nullptr);
+    node->SetMovePriority(movePriority);
+    node->SetDrawPriority(drawPriority);
+    return S_OK;
+}
+
+void CObject::DetachTask() {
+    CTaskInfo* node = task_;
+    if (node == nullptr)
+        return;
+    task_ = nullptr;
+    node->SetOwnerSlot(nullptr);
+    node->SetReleaseCallback(&NullRelease);
+    node->SetWork(nullptr);
+    // A linked node is released by the controller at the end of the frame.
+    if (node->IsLinked() || node->DrawLink().IsLinked())
+        (void)node->Disable();  // a node always disables
+    else
+        ReleaseTask(node, SRCLOC);
+}
+
+TaskResult CObject::MoveCallback(CTaskInfo* task) {
+    CObject* self = nullptr;
+    if (const HRESULT hr = GetTaskWork(task, &self); Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    if (const HRESULT hr = self->Update(TheFrameTimer().GetFrameDelta()); Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    return TaskResult::Continue;
+}
+
+TaskResult CObject::DrawCallback(CTaskInfo* task) {
+    CObject* self = nullptr;
+    if (const HRESULT hr = GetTaskWork(task, &self); Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    return TaskResult::Continue;
+}
+
+TaskResult CObject::ReleaseCallback(CTaskInfo* task) {
+    CObject* self = nullptr;
+    if (Failed(GetTaskWork(task, &self)))
+        return TaskResult::Error;
+    // The node goes with its task; the object must not free it again.
+    task->ClearOwnerSlot();
+    task->SetWork(nullptr);
+    if (self->manager_ == nullptr || !self->manager_->DeleteObject(self)) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return TaskResult::Error;
+    }
+    return TaskResult::Continue;
+}
+
+bool CPresetModuleSet::ApplyFilters(CVTexture* page, void* reserved, const SDirtyRect& rect,
+                                    const SDirtyRecord* dirty) {
+    for (CModule* m : ModulesByFilterOrder())
+        (void)m->Filter(page, reserved, rect, dirty);  // a filter's result is not asked for
+    ClearStateBits(kStateDirty);
+    return true;
+}
+
+}  // namespace talvenia::engine::AdvObject
