@@ -14,6 +14,7 @@
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
+#include "engine/advobject/Manager.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ScreenCopy.h"
@@ -48,6 +49,12 @@ constexpr std::uint32_t kWorkerWaitLimitMs = 30000;
 
 HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
     return CreateScreenCopyTexture();
+}
+
+// The live scene object manager, once the device exists; reset at shutdown.
+HRESULT StartSceneObjects(SStartUpStepContext&) {
+    return talvenia::engine::AdvObject::GetObjectManager().Initialize(800, 600, GetTaskController(),
+                                                                      &g_Graphics, 10);
 }
 
 HRESULT StartWaitScreen(SStartUpStepContext&) {
@@ -162,6 +169,7 @@ HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
 void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::ScreenCopyTexture, &MakeScreenCopyTexture);
     SetStartUpStep(StartUpStep::WaitScreen, &StartWaitScreen);
+    SetStartUpStep(StartUpStep::SceneObjects, &StartSceneObjects);
     SetLogoSkipInput(&LogoSkipRequested);
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
@@ -374,6 +382,10 @@ void CDefaultShell::BroadcastTaskMessage(std::uint32_t message) {
 void CDefaultShell::PauseWorker() {
     if (CThreadWorker* worker = Worker())
         worker->Pause();
+}
+
+void CDefaultShell::StopSceneObjects() {
+    talvenia::engine::AdvObject::GetObjectManager().Reset();
 }
 
 void CDefaultShell::DeleteTaskController() {
