@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/advobject/ImageBuffer.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/report/MessageBoxes.h"
 #include "lib/report/Report.h"
@@ -77,6 +78,7 @@ void CManager::Reset() {
     DeleteAllPresets();
     DeleteAllObjects();
     storedScene_.clear();
+    imageBuffer_ = nullptr;
     controller_ = nullptr;
     graphics_ = nullptr;
     poolSize_ = 0;
@@ -225,6 +227,39 @@ CModule* CManager::CreateModule(std::uint32_t typeId) {
     }
     module->SetFactory(creator);
     return module;
+}
+
+bool CManager::SetImageBuffer(CImageBuffer* buffer) {
+    if ((buffer != nullptr && !buffer->IsSetUp()) || (!IsActive() && buffer != nullptr)) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    imageBuffer_ = buffer;
+    ForEachNode(objects_, [](CObject* o) {
+        o->SetStateBits(kStateReplaced);
+        o->AddDirtyRect(nullptr);
+    });
+    return true;
+}
+
+HRESULT CManager::AllocImageCells(std::uint32_t width, std::uint32_t height, SCellPlace* place,
+                                  std::uint16_t* cellId) {
+    if (imageBuffer_ == nullptr)
+        return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
+    return imageBuffer_->AllocCells(width, height, place, cellId);
+}
+
+HRESULT CManager::AllocImageCellsAt(std::uint32_t width, std::uint32_t height, SCellPlace* place,
+                                    std::uint16_t* cellId) {
+    if (imageBuffer_ == nullptr)
+        return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
+    return imageBuffer_->AllocCellsAt(width, height, place, cellId);
+}
+
+HRESULT CManager::FreeImageCells(std::uint16_t cellId) {
+    if (imageBuffer_ == nullptr)
+        return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
+    return imageBuffer_->FreeCells(cellId);
 }
 
 HRESULT CManager::AddPreset(CPresetModuleSet* preset) {

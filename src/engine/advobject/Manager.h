@@ -54,6 +54,17 @@ public:
     // Registered type ids, ascending.
     std::vector<std::uint32_t> ModuleTypes();
 
+    // A buffer must be set up; an inactive manager takes only null. Every
+    // object's image is composed again into a new buffer.
+    bool SetImageBuffer(class CImageBuffer* buffer);
+    CImageBuffer* GetImageBuffer() const { return imageBuffer_; }
+    // Forwarded to the attached buffer; 0x80040203 without one.
+    HRESULT AllocImageCells(std::uint32_t width, std::uint32_t height, SCellPlace* place,
+                            std::uint16_t* cellId);
+    HRESULT AllocImageCellsAt(std::uint32_t width, std::uint32_t height, SCellPlace* place,
+                              std::uint16_t* cellId);
+    HRESULT FreeImageCells(std::uint16_t cellId);
+
     HRESULT AddPreset(CPresetModuleSet* preset);
     CPresetModuleSet* FindPreset(std::uint32_t id);
     void DeleteAllPresets();
@@ -78,6 +89,7 @@ private:
     CTaskController* controller_ = nullptr;
     CGraphics* graphics_ = nullptr;
     std::uint32_t poolSize_ = 0;
+    CImageBuffer* imageBuffer_ = nullptr;
     // Sentinels of the rings whose nodes are the objects and presets.
     ObjectNode objects_;
     ObjectNode presets_;

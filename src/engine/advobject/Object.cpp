@@ -1,8 +1,14 @@
 #include "engine/advobject/Object.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/advobject/Manager.h"
+#include "engine/picture/DataPictures.h"
+#include "platform/text/Cp932.h"
+#include "lib/report/MessageBoxes.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/GsCopy.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -32,6 +38,7 @@ CObject::CObject() {
 }
 
 CObject::~CObject() {
+    ReleaseImage();
     DeleteAllModules();
     DetachTask();
 }
@@ -203,7 +210,137 @@ void CObject::ClearDirty() {
     state_ &= ~(kStateDirty | kStateReplaced);
 }
 
+SCellPlace* CObject::CellPlace() {
+    // Page, column and row lie together in the packed block.
+    return reinterpret_cast<SCellPlace*>(reinterpret_cast<std::uint8_t*>(&param_) +
+                                         offsetof(SObjectParam, cellPage));
+}
+
+void CObject::ReleaseImage() {
+    if (param_.cellId != kNoCell && manager_ != nullptr && manager_->GetImageBuffer() != nullptr)
+        (void)manager_->FreeImageCells(param_.cellId);  // freeing never fails with a buffer
+    param_.cellId = kNoCell;
+    pending_.Term();
+    pendingWidth_ = pendingHeight_ = 0;
+}
+
+HRESULT CObject::RequestImage() {
+    if (param_.imageId == requestedImageId_ && (state_ & kStateReload) == 0)
+        return S_OK;
+    requestedImageId_ = param_.imageId;
+    state_ &= ~(kStateReload | kStateSamePlace);
+    if (param_.imageId < 0) {
+        image_.Term();
+        imageWidth_ = imageHeight_ = 0;
+        return S_OK;
+    }
+    pending_.Term();
+    pendingWidth_ = pendingHeight_ = 0;
+    const std::uint32_t bank = ImageBank(param_.imageId);
+    const std::uint32_t index = static_cast<std::uint32_t>(param_.imageId) % 10'000'000u;
+    if (bank > 6)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    if (bank >= 3 && bank <= 5)
+        return ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error, "error");
+    if (bank == 1 || bank == 2) {
+        SPictureSize size{};
+        const HRESULT hr =
+            bank == 1 ? LoadBackgroundImage(&pending_, index, true, &size, nullptr, nullptr)
+                      : LoadBustupImage(&pending_, index, true, &size, nullptr, nullptr);
+        if (Failed(hr))
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        pendingWidth_ = static_cast<std::int32_t>(size.width);
+        pendingHeight_ = static_cast<std::int32_t>(size.height);
+        state_ |= kStateLoaded;
+    }
+    // No load is pending: the image is made now, even while held.
+    return UpdateImage();
+}
+
+HRESULT CObject::PollImageLoad(bool) {
+    if ((state_ & kStateHold) != 0)
+        return S_OK;
+    const HRESULT hr = CommitImage();
+    return hr == S_FALSE ? S_OK : hr;
+}
+
+HRESULT CObject::CommitImage() {
+    if ((state_ & kStateLoaded) == 0)
+        return S_FALSE;
+    return UpdateImage();
+}
+
+HRESULT CObject::UpdateImage() {
+    const std::uint32_t bank = ImageBank(param_.imageId);
+    CGraphics* graphics = manager_ != nullptr ? manager_->GetGraphics() : nullptr;
+    if (param_.imageId < 0)
+        return S_OK;
+    if (bank == 0 || bank == 6) {
+        pending_.Term();
+        pendingWidth_ = pendingHeight_ = 0;
+        const std::uint32_t side =
+            NextPowerOfTwo(static_cast<std::uint32_t>(std::max({param_.width, param_.height, 1})));
+        if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr)) {
+            (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                            text::Cp932("空のサーフェイスが作成できませんでした。"));
+            return hr;
+        }
+        imageWidth_ = param_.width;
+        imageHeight_ = param_.height;
+    } else {
+        const std::uint32_t side = NextPowerOfTwo(
+            static_cast<std::uint32_t>(std::max({pendingWidth_, pendingHeight_, 1})));
+        if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr))
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        const gpu::Rect all{0, 0, pendingWidth_, pendingHeight_};
+        if (const HRESULT hr =
+                GsCopyTexture(image_.GetD3DTexture(), 0, 0, pending_.GetD3DTexture(), &all);
+            Failed(hr))
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        imageWidth_ = pendingWidth_;
+        imageHeight_ = pendingHeight_;
+        pending_.Term();
+        pendingWidth_ = pendingHeight_ = 0;
+        (void)SetSize(imageWidth_, imageHeight_);  // a picture's size is never negative
+    }
+    if (const HRESULT hr = AllocateCells(); Failed(hr))
+        return hr;
+    state_ |= kStateReplaced;
+    state_ &= ~(kStateHold | kStateLoaded);
+    return S_OK;
+}
+
+HRESULT CObject::AllocateCells() {
+    if (param_.cellId != kNoCell && manager_ != nullptr)
+        (void)manager_->FreeImageCells(param_.cellId);  // an unknown id frees nothing
+    param_.cellId = kNoCell;
+    if (manager_ == nullptr)
+        return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
+    const auto w = static_cast<std::uint32_t>(imageWidth_);
+    const auto h = static_cast<std::uint32_t>(imageHeight_);
+    std::uint16_t id = kNoCell;
+    HRESULT hr;
+    if ((state_ & (kStateRestoring | kStateSamePlace)) != 0) {
+        hr = manager_->AllocImageCellsAt(w, h, CellPlace(), &id);
+        state_ &= ~kStateSamePlace;
+    } else {
+        hr = manager_->AllocImageCells(w, h, CellPlace(), &id);
+        state_ |= kStateSamePlace;
+    }
+    if (hr == kHrNoRoom)
+        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                        text::Cp932("画像バッファに空きがありません。"));
+    if (Failed(hr))
+        return hr;
+    param_.cellId = id;
+    return S_OK;
+}
+
 HRESULT CObject::Update(std::uint32_t frameTime) {
+    if (const HRESULT hr = RequestImage(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = PollImageLoad(false); Failed(hr))
+        return hr;
     deltas_ = SObjectDeltas{};
     // A copy: a finished module leaves the list while it is walked.
     const std::vector<CModule*> order = byUpdate_;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/advobject/Module.h"
+#include "engine/advobject/RectArrangement.h"
+#include "engine/graphics/Texture.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskWork.h"
 #include "lib/base/HResult.h"
@@ -120,6 +122,20 @@ public:
     bool DisableTaskNode();
     bool SetFrame(std::int32_t frame);
     bool SetImage(std::int32_t imageId, bool hold);
+    // Starts the image of imageId when it changed or must be remade; banks
+    // 0 and 6 are blanks of the object's size, 1 and 2 are loaded.
+    HRESULT RequestImage();
+    HRESULT PollImageLoad(bool wait);
+    // 1 (nothing done) unless a finished load waits.
+    HRESULT CommitImage();
+    HRESULT UpdateImage();
+    // Gives back the held cells and takes new ones: at the saved place when
+    // restoring or re-placing, else anywhere.
+    HRESULT AllocateCells();
+    void ReleaseImage();
+    const CSTexture& Image() const { return image_; }
+    std::int32_t ImageWidth() const { return imageWidth_; }
+    std::int32_t ImageHeight() const { return imageHeight_; }
 
     // Modules.
     bool AddModule(std::uint32_t moduleId, CModule* module);
@@ -158,6 +174,7 @@ public:
                              std::uint32_t count);
 
 private:
+    SCellPlace* CellPlace();
     static TaskResult MoveCallback(CTaskInfo* task);
     static TaskResult DrawCallback(CTaskInfo* task);
     static TaskResult ReleaseCallback(CTaskInfo* task);
@@ -172,6 +189,10 @@ private:
     CTaskInfo* task_ = nullptr;
     SObjectParam param_;
     SObjectDeltas deltas_;
+    CSTexture image_;
+    std::int32_t imageWidth_ = 0, imageHeight_ = 0;
+    CSTexture pending_;
+    std::int32_t pendingWidth_ = 0, pendingHeight_ = 0;
 };
 
 // A named container of modules, saved with the scene; never given a task.
