@@ -75,6 +75,8 @@ public:
     HRESULT WriteSaveChunk(IRWFile* file);
     HRESULT ReadSaveChunk(IRFile* file);
     HRESULT CopySceneFrom(CManager* other);
+    // RestartFromSave of every object in list order; the first failure.
+    HRESULT RestartAllObjects();
     HRESULT ResetStoredObjectScene();
     const std::vector<std::uint8_t>& StoredScene() const { return storedScene_; }
 

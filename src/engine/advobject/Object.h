@@ -163,6 +163,11 @@ public:
     // Cuts the task loose before the object is destroyed by its manager.
     void DetachTask();
 
+    // After a scene load: re-applies visibility, remakes the image (cells at
+    // the saved place) and starts the modules in id order.
+    HRESULT Restart();
+    HRESULT RestartFromSave();
+
     // Scene records.
     bool ShouldSave() const;
     std::uint32_t GetSaveSize() const;

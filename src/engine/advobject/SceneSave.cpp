@@ -358,6 +358,35 @@ HRESULT CManager::CopySceneFrom(CManager* other) {
     return S_OK;
 }
 
+HRESULT CObject::Restart() {
+    SetVisible((param_.flags & kFlagVisible) != 0);
+    state_ |= kStateReload;
+    if (const HRESULT hr = RequestImage(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = PollImageLoad(true); Failed(hr))
+        return hr;
+    for (CModule* m : byId_) {
+        if (const HRESULT hr = m->Start(); Failed(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CObject::RestartFromSave() {
+    state_ |= kStateRestoring;
+    const HRESULT hr = Restart();
+    state_ &= ~kStateRestoring;
+    return hr;
+}
+
+HRESULT CManager::RestartAllObjects() {
+    for (ObjectNode* n = objects_.Next(); n != &objects_; n = n->Next()) {
+        if (const HRESULT hr = n->value->RestartFromSave(); Failed(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
 HRESULT CManager::ResetStoredObjectScene() {
     if (IsActive())
         return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");

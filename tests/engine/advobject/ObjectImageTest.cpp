@@ -123,4 +123,34 @@ TEST_F(ObjectImageTest, RestoredObjectRetakesItsCellsAtTheSavedPlace) {
     EXPECT_EQ(page, atlas.Page(0)->video);
 }
 
+TEST_F(ObjectImageTest, RestartRemakesImagesAtTheSavedPlaceAndAppliesVisibility) {
+    fixtures::SceneRecords records;
+    for (std::uint32_t id : {1u, 2u}) {
+        fixtures::SceneObjectRecord r;
+        r.id = id;
+        r.flags = id == 1 ? kFlagVisible : 0;
+        r.imageId = 60000000;
+        r.width = 400;
+        r.height = 600;
+        r.cellPage = 1;
+        r.cellColumn = id - 1;
+        records.objects.push_back(r);
+    }
+    const fixtures::Bytes scene = fixtures::ObjectSceneBytes(records);
+    const std::vector<std::uint8_t> bytes(scene.begin(), scene.end());
+    ASSERT_EQ(manager.LoadScene(&bytes), S_OK);
+    ASSERT_EQ(manager.RestartAllObjects(), S_OK);
+    for (std::uint32_t id : {1u, 2u}) {
+        CObject* o = manager.FindObject(id);
+        ASSERT_NE(o, nullptr);
+        EXPECT_NE(o->Image().GetD3DTexture(), nullptr);
+        EXPECT_NE(o->Param().cellId, kNoCell);
+        EXPECT_EQ(o->Param().cellPage, 1u);
+        EXPECT_EQ(o->Param().cellColumn, id - 1);
+        EXPECT_EQ(o->GetState() & kStateRestoring, 0u);
+        EXPECT_EQ(o->GetTask()->IsDrawEnabled(), id == 1) << id;
+        EXPECT_TRUE(o->GetTask()->IsMoveEnabled());
+    }
+}
+
 }  // namespace
