@@ -1,9 +1,13 @@
 #include "engine/advobject/Object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
+#include "engine/advobject/ImageBuffer.h"
 #include "engine/advobject/Manager.h"
+#include "engine/draw2d/QuadDraw.h"
+#include "engine/draw2d/WidePicture.h"
 #include "engine/picture/DataPictures.h"
 #include "platform/text/Cp932.h"
 #include "lib/report/MessageBoxes.h"
@@ -336,6 +340,141 @@ HRESULT CObject::AllocateCells() {
     return S_OK;
 }
 
+HRESULT CObject::Compose() {
+    CImageBuffer* atlas = manager_ != nullptr ? manager_->GetImageBuffer() : nullptr;
+    if (atlas == nullptr || param_.cellId == kNoCell)
+        return S_FALSE;
+    CVTexture* page = nullptr;
+    SDirtyRect cell{};
+    if (const HRESULT hr = atlas->GetCell(param_.cellId, &page, &cell); Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    CSTexture* system = page->GetPaired();
+    if (system == nullptr)
+        return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
+    const gpu::Rect all{0, 0, imageWidth_, imageHeight_};
+    if (const HRESULT hr = GsCopyTexture(system->GetD3DTexture(), cell.left, cell.top,
+                                         image_.GetD3DTexture(), &all);
+        Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    const gpu::Rect target{cell.left, cell.top, cell.left + imageWidth_, cell.top + imageHeight_};
+    (void)system->AddDirtyRect(&target);  // a paired copy always takes a rectangle
+    const SDirtyRect area{target.left, target.top, target.right, target.bottom};
+    for (CModule* m : byFilter_)
+        (void)m->Filter(page, nullptr, area, nullptr);  // a filter reports its own trouble
+    if (const HRESULT hr = page->UpdateFromSystemTexture(false); Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    ClearDirty();
+    return S_OK;
+}
+
+HRESULT CObject::Draw(CGraphics* graphics) {
+    CImageBuffer* atlas = manager_ != nullptr ? manager_->GetImageBuffer() : nullptr;
+    if (atlas == nullptr || graphics == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return S_FALSE;
+    }
+    const std::int32_t x = param_.x + deltas_.dx;
+    const std::int32_t y = param_.y + deltas_.dy;
+    const std::int32_t sx = param_.scaleX * deltas_.sx / 100;
+    const std::int32_t sy = param_.scaleY * deltas_.sy / 100;
+    const std::int32_t rotation = param_.rotation + deltas_.rotation;
+    const auto alpha = static_cast<std::uint16_t>(std::clamp<std::int32_t>(param_.opacity, 0, 255));
+    std::int32_t originX = 0, originY = 0;
+    switch (param_.flags & 0x3) {
+        case 1:
+            originX = param_.width / 2;
+            break;
+        case 2:
+            originX = param_.width;
+            break;
+        case 3:
+            originX = param_.anchorX;
+            break;
+        default:
+            break;
+    }
+    switch (param_.flags & 0xC) {
+        case 4:
+            originY = param_.height / 2;
+            break;
+        case 8:
+            originY = param_.height;
+            break;
+        case 12:
+            originY = param_.anchorY;
+            break;
+        default:
+            break;
+    }
+    originX += param_.offsetX;
+    originY += param_.offsetY;
+    const gpu::Rect clipRect{param_.clipLeft, param_.clipTop, param_.clipRight, param_.clipBottom};
+    const gpu::Rect* clip = (param_.flags & kFlagClip) != 0 ? &clipRect : nullptr;
+    if (param_.imageId < 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        state_ &= ~(kStateDirty | kStateRecordBuilt);
+        return S_FALSE;
+    }
+    if (image_.GetD3DTexture() == nullptr) {
+        (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
+                        text::Cp932("画像がロードされていません。: %s"), name_.c_str());
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return S_FALSE;
+    }
+    if ((state_ & (kStateDirty | kStateReplaced)) != 0)
+        (void)Compose();  // reports its own failures; the draw below shows what the page has
+    CVTexture* page = nullptr;
+    SDirtyRect cell{};
+    if (const HRESULT hr = atlas->GetCell(param_.cellId, &page, &cell); Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    gpu::Rect source{cell.left, cell.top, cell.left + param_.width, cell.top + param_.height};
+    const bool transformed = sx != 100 || sy != 100 || rotation != 0;
+    std::int32_t dx = 0, dy = 0;
+    if ((param_.flags & kFlagTrimX) != 0) {
+        ++source.left;
+        --source.right;
+        dx = 1;
+    }
+    if ((param_.flags & kFlagTrimY) != 0) {
+        ++source.top;
+        --source.bottom;
+        dy = 1;
+    }
+    using Routine =
+        HRESULT (*)(gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t,
+                    const gpu::TexturePtr&, const gpu::Rect*, std::uint32_t, float, float, float,
+                    float, float, std::uint32_t, std::uint16_t, std::uint32_t);
+    Routine routine = &draw2d::DrawSpriteOnDevice;
+    if ((param_.flags & 0x4000) != 0)
+        routine = &draw2d::DrawWidePairOnDevice;
+    else if ((param_.flags & 0x8000) != 0)
+        routine = &draw2d::DrawTallPairOnDevice;
+    else if ((param_.flags & 0x10000) != 0)
+        routine = &draw2d::DrawPanoramaOnDevice;
+    if (const HRESULT hr = page->CheckDrawable(); Failed(hr))
+        return hr;
+    HRESULT hr;
+    if (transformed) {
+        const std::int32_t fx = static_cast<std::int32_t>(std::int64_t{sx} * 65536 / 100);
+        const std::int32_t fy = static_cast<std::int32_t>(std::int64_t{sy} * 65536 / 100);
+        const std::int32_t a = static_cast<std::int32_t>(std::int64_t{rotation} * 65536 / 3600);
+        constexpr double kTwoPi = 6.283185307179586;
+        hr = routine(graphics->GetDevicePointer(), clip, x, y, page->GetD3DTexturePtr(), &source,
+                     page->GetSize(), static_cast<float>(originX - dx),
+                     static_cast<float>(originY - dy), static_cast<float>(fx / 65536.0),
+                     static_cast<float>(fy / 65536.0), static_cast<float>(a * kTwoPi / 65536.0),
+                     param_.colour, alpha, param_.blend);
+    } else {
+        hr = routine(graphics->GetDevicePointer(), clip, x - originX + dx, y - originY + dy,
+                     page->GetD3DTexturePtr(), &source, page->GetSize(), 0.0f, 0.0f, 1.0f, 1.0f,
+                     0.0f, param_.colour, alpha, param_.blend);
+    }
+    state_ &= ~(kStateDirty | kStateRecordBuilt);
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    return hr;
+}
+
 HRESULT CObject::Update(std::uint32_t frameTime) {
     if (const HRESULT hr = RequestImage(); Failed(hr))
         return hr;
@@ -404,6 +543,18 @@ TaskResult CObject::DrawCallback(CTaskInfo* task) {
         TaskAppHooks().ReportFatalHr(SRCLOC, hr);
         return TaskResult::Error;
     }
+    CGraphics* graphics = self->manager_ != nullptr ? self->manager_->GetGraphics() : nullptr;
+    if (graphics == nullptr)
+        return TaskResult::Continue;
+    if (const HRESULT hr = graphics->BeginScene(); Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return TaskResult::Continue;
+    }
+    graphics->ApplyDefaultStateBlock();
+    (void)graphics->ResetViewport();        // the device always takes the 800x600 viewport
+    (void)graphics->ApplyTextureFilter(0);  // a filter refusal only changes the look
+    (void)self->Draw(graphics);             // reports its own failures
+    (void)graphics->EndScene();             // the draw pass runs on the device thread
     return TaskResult::Continue;
 }
 

@@ -134,6 +134,12 @@ public:
     HRESULT AllocateCells();
     void ReleaseImage();
     const CSTexture& Image() const { return image_; }
+    // The image of a code-drawn picture, composed when marked dirty.
+    CSTexture& MutableImage() { return image_; }
+    // Copies the image into its atlas cells and runs the filters over it.
+    HRESULT Compose();
+    // One sprite from the atlas page; S_FALSE when nothing was drawn.
+    HRESULT Draw(CGraphics* graphics);
     std::int32_t ImageWidth() const { return imageWidth_; }
     std::int32_t ImageHeight() const { return imageHeight_; }
 

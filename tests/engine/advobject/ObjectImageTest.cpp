@@ -6,7 +6,9 @@
 #include "engine/advobject/Manager.h"
 #include "engine/graphics/GraphicsFixture.h"
 #include "engine/task/TaskTestSupport.h"
+#include "engine/graphics/GsCopy.h"
 #include "fixtures/ObjectSceneWriter.h"
+#include "platform/gpudraw/SoftwareRasteriser.h"
 #include "platform/text/Cp932.h"
 
 namespace {
@@ -31,6 +33,15 @@ protected:
         EXPECT_TRUE(o->SetSize(width, height));
         o->SetImage(60000000, false);
         return o;
+    }
+
+    // As a task's draw does it: every draw starts from the whole viewport.
+    void DrawInScene(CObject* o) {
+        ASSERT_EQ(graphics_.BeginScene(), S_OK);
+        graphics_.ApplyDefaultStateBlock();
+        EXPECT_TRUE(graphics_.ResetViewport());
+        EXPECT_EQ(o->Draw(&graphics_), S_OK);
+        (void)graphics_.EndScene();  // on the device thread
     }
 
     CManager manager;
@@ -150,6 +161,60 @@ TEST_F(ObjectImageTest, RestartRemakesImagesAtTheSavedPlaceAndAppliesVisibility)
         EXPECT_EQ(o->GetState() & kStateRestoring, 0u);
         EXPECT_EQ(o->GetTask()->IsDrawEnabled(), id == 1) << id;
         EXPECT_TRUE(o->GetTask()->IsMoveEnabled());
+    }
+}
+
+// Whether the screen pixel is lit in its red channel, whatever the format.
+bool IsRed(gpu::Device& device, int x, int y) {
+    const gpu::Surface& s = *device.RenderTarget();
+    const std::uint8_t* p = s.Bits() + y * s.Pitch();
+    if (s.GetFormat() == gpu::fmt::R5G6B5) {
+        std::uint16_t v;
+        std::memcpy(&v, p + 2 * x, 2);
+        return (v & 0xF800) == 0xF800 && (v & 0x07FF) == 0;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, p + 4 * x, 4);
+    return (v & 0x00FFFFFFu) == 0x00FF0000u;
+}
+
+TEST_F(ObjectImageTest, DrawsItsCellsAtItsPlaceWithTrimAndClip) {
+    Device().SetRasteriser(gpudraw::CreateSoftwareRasteriser());
+    CObject* o = Blank(1, 8, 4);
+    o->SetPosition(10, 20);
+    ASSERT_EQ(o->Update(16), S_OK);
+    ASSERT_EQ(GsFillTexture(&o->MutableImage(), 0x0000FF, 0xFF, nullptr), S_OK);
+    // The transformed path scales about the origin (here the top-left).
+    o->MutableParam().scaleX = 200;
+    DrawInScene(o);
+    EXPECT_TRUE(IsRed(Device(), 10, 21));
+    EXPECT_TRUE(IsRed(Device(), 25, 21));
+    EXPECT_FALSE(IsRed(Device(), 26, 21));
+    EXPECT_FALSE(IsRed(Device(), 9, 21));
+    o->MutableParam().scaleX = 100;
+    struct Case {
+        const char* what;
+        bool trim, clip;
+        int firstLit, lastLit;  // columns of row 21
+    };
+    for (const Case& c : {Case{"plain", false, false, 10, 17}, Case{"trimmed", true, false, 11, 16},
+                          Case{"clipped", false, true, 10, 13}}) {
+        ASSERT_EQ(Device().Clear(0, nullptr, gpu::clearflag::Target, 0, 1.0f, 0), gpu::kOk);
+        o->SetTrim(c.trim, false);
+        SObjectParam& p = o->MutableParam();
+        p.flags = c.clip ? (p.flags | kFlagClip) : (p.flags & ~kFlagClip);
+        p.clipLeft = 0;
+        p.clipTop = 0;
+        p.clipRight = 14;
+        p.clipBottom = 600;
+        o->AddDirtyRect(nullptr);
+        DrawInScene(o);
+        EXPECT_FALSE(IsRed(Device(), c.firstLit - 1, 21)) << c.what;
+        EXPECT_TRUE(IsRed(Device(), c.firstLit, 21)) << c.what;
+        EXPECT_TRUE(IsRed(Device(), c.lastLit, 21)) << c.what;
+        EXPECT_FALSE(IsRed(Device(), c.lastLit + 1, 21)) << c.what;
+        EXPECT_FALSE(IsRed(Device(), 12, 19)) << c.what;
+        EXPECT_TRUE(IsRed(Device(), 12, 23)) << c.what;
     }
 }
 
