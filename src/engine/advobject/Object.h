@@ -198,7 +198,8 @@ private:
     std::uint32_t state_ = kStateReload;
     std::int32_t requestedImageId_ = -1;
     CTaskInfo* task_ = nullptr;
-    SObjectParam param_;
+    // Aligned so that only the block's own odd offsets are unaligned.
+    alignas(8) SObjectParam param_;
     SObjectDeltas deltas_;
     CSTexture image_;
     std::int32_t imageWidth_ = 0, imageHeight_ = 0;

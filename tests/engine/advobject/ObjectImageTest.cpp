@@ -123,7 +123,7 @@ TEST_F(ObjectImageTest, RestoredObjectRetakesItsCellsAtTheSavedPlace) {
     ASSERT_EQ(other->Update(16), S_OK);
     ASSERT_EQ(other->Param().cellId, 0);
     ASSERT_EQ(back->Update(16), S_OK);
-    EXPECT_EQ(back->Param().cellPage, 1u);
+    EXPECT_EQ(std::uint32_t{back->Param().cellPage}, 1u);
     EXPECT_EQ(back->Param().cellColumn, 1u);
     EXPECT_EQ(back->Param().cellId, 1);
     // The other object still holds its cells.
@@ -156,7 +156,7 @@ TEST_F(ObjectImageTest, RestartRemakesImagesAtTheSavedPlaceAndAppliesVisibility)
         ASSERT_NE(o, nullptr);
         EXPECT_NE(o->Image().GetD3DTexture(), nullptr);
         EXPECT_NE(o->Param().cellId, kNoCell);
-        EXPECT_EQ(o->Param().cellPage, 1u);
+        EXPECT_EQ(std::uint32_t{o->Param().cellPage}, 1u);
         EXPECT_EQ(o->Param().cellColumn, id - 1);
         EXPECT_EQ(o->GetState() & kStateRestoring, 0u);
         EXPECT_EQ(o->GetTask()->IsDrawEnabled(), id == 1) << id;

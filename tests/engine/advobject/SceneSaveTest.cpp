@@ -153,10 +153,10 @@ TEST_F(SceneSaveTest, LoadRestoresObjectsWithoutTheirStaleCellId) {
     EXPECT_NE(o->GetState() & kStateRestoring, 0u);
     EXPECT_EQ(o->Param().x, -400);
     EXPECT_EQ(o->Param().rotation, -450);
-    EXPECT_EQ(o->Param().colour, 0x112233u);
+    EXPECT_EQ(std::uint32_t{o->Param().colour}, 0x112233u);
     // Cells are retaken at the saved place; the saved id names nothing here.
     EXPECT_EQ(o->Param().cellId, kNoCell);
-    EXPECT_EQ(o->Param().cellPage, 1u);
+    EXPECT_EQ(std::uint32_t{o->Param().cellPage}, 1u);
     EXPECT_EQ(o->Param().cellColumn, 1u);
     ASSERT_EQ(o->ModulesById().size(), 2u);
     auto* m = static_cast<ParamModule*>(o->FindModule(9));
