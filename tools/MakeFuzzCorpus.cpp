@@ -22,6 +22,7 @@
 #include "fixtures/FontFiles.h"
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/MosaicWriter.h"
+#include "fixtures/ObjectSceneWriter.h"
 #include "fixtures/PictureFiles.h"
 #include "fixtures/SampleArt.h"
 #include "fixtures/SampleData.h"
@@ -196,6 +197,26 @@ void FormatSeeds(Corpus& corpus) {
     played.spareMarks["t"] = std::vector<std::uint32_t>(64);
     played.spareMarks["t"][0] = 1;
     corpus["globalsave"] = {{"played.bin", fixtures::GlobalSaveFile(played)}};
+
+    fixtures::SceneRecords scene;
+    fixtures::SceneObjectRecord preset;
+    preset.id = 30;
+    preset.modules.push_back({});
+    scene.presets.push_back(preset);
+    fixtures::SceneObjectRecord bustup;
+    bustup.id = 12;
+    bustup.flags = 0x110;
+    bustup.imageId = 20000007;
+    bustup.width = 400;
+    bustup.height = 600;
+    bustup.name = "bustup";
+    fixtures::SceneModuleRecord null;
+    null.id = 4;
+    bustup.modules.push_back(null);
+    scene.objects.push_back(bustup);
+    corpus["objectscene"] = {
+        {"empty", fixtures::ObjectSceneChunk(fixtures::ObjectSceneBytes({}))},
+        {"bustup", fixtures::ObjectSceneChunk(fixtures::ObjectSceneBytes(scene))}};
 
     std::string session = "# a click at frame 30 skips the logo\n";
     using input::EventType;

@@ -14,6 +14,7 @@
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
+#include "engine/advobject/Manager.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Transition.h"
 #include "engine/graphics/Graphics.h"
@@ -56,6 +57,12 @@ HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
 
 HRESULT MakeTransitionResources(SStartUpStepContext&) {
     return talvenia::engine::InitTransitionManager();
+}
+
+// The live scene object manager, once the device exists; reset at shutdown.
+HRESULT StartSceneObjects(SStartUpStepContext&) {
+    return talvenia::engine::AdvObject::GetObjectManager().Initialize(800, 600, GetTaskController(),
+                                                                      &g_Graphics, 10);
 }
 
 HRESULT StartWaitScreen(SStartUpStepContext&) {
@@ -171,6 +178,7 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::ScreenCopyTexture, &MakeScreenCopyTexture);
     SetStartUpStep(StartUpStep::WaitScreen, &StartWaitScreen);
     SetStartUpStep(StartUpStep::Transitions, &MakeTransitionResources);
+    SetStartUpStep(StartUpStep::SceneObjects, &StartSceneObjects);
     SetLogoSkipInput(&LogoSkipRequested);
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
@@ -399,6 +407,10 @@ void CDefaultShell::BroadcastTaskMessage(std::uint32_t message) {
 void CDefaultShell::PauseWorker() {
     if (CThreadWorker* worker = Worker())
         worker->Pause();
+}
+
+void CDefaultShell::StopSceneObjects() {
+    talvenia::engine::AdvObject::GetObjectManager().Reset();
 }
 
 void CDefaultShell::DeleteTaskController() {

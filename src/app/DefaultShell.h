@@ -96,7 +96,7 @@ public:
     bool HasTaskController() override;
     void BroadcastTaskMessage(std::uint32_t message) override;
     void PauseWorker() override;
-    void StopSceneObjects() override {}
+    void StopSceneObjects() override;
     void StopSoundManager() override {}
     void DeleteTaskController() override;
     void StopWorker() override;

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "app/DeviceSteps.h"
+#include "app/StartUpSteps.h"
 #include "app/ExitError.h"
+#include "engine/advobject/Manager.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/save/GlobalSave.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/scenario/BitSwitchDynamic.h"
 #include "engine/scenario/ScenarioVariable.h"
+#include "engine/task/TaskTestSupport.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/ReportCapture.h"
 #include "platform/os/Process.h"
@@ -74,5 +77,28 @@ TEST(DefaultShellTest, ReleaseStepEmptiesTheVariableStoresAndReadFlags) {
 }
 
 }  // namespace
+
+// The start-up slot makes the live scene object manager active with the
+// program's controller; the shutdown step resets it.
+TEST(DefaultShellTest, SceneObjectManagerLivesFromStartUpToShutdown) {
+    fixtures::ReportCapture capture;
+    tasktest::ControllerFixture tasks;
+    CDefaultShell shell;
+    shell.InstallFirstTask();
+    StartUpStepFunc step = GetStartUpStep(StartUpStep::SceneObjects);
+    ASSERT_NE(step, nullptr);
+    SStartUpStepContext context;
+    ASSERT_EQ(step(context), S_OK);
+    talvenia::engine::AdvObject::CManager& manager =
+        talvenia::engine::AdvObject::GetObjectManager();
+    EXPECT_TRUE(manager.IsActive());
+    EXPECT_NE(manager.CreateObject(1, 0, 0, "bg"), nullptr);
+    shell.StopSceneObjects();
+    EXPECT_FALSE(manager.IsActive());
+    EXPECT_EQ(manager.FindObject(1), nullptr);
+    SetStartUpStep(StartUpStep::SceneObjects, nullptr);
+    SetStartUpStep(StartUpStep::ScreenCopyTexture, nullptr);
+    SetStartUpStep(StartUpStep::WaitScreen, nullptr);
+}
 
 }  // namespace talvenia::app

@@ -1,0 +1,586 @@
+#include "engine/advobject/Object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/advobject/ImageBuffer.h"
+#include "engine/advobject/Manager.h"
+#include "engine/draw2d/QuadDraw.h"
+#include "engine/draw2d/WidePicture.h"
+#include "engine/picture/DataPictures.h"
+#include "platform/text/Cp932.h"
+#include "lib/report/MessageBoxes.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/GsCopy.h"
+#include "engine/task/TaskUtility.h"
+#include "lib/report/Report.h"
+#include "lib/timer/FrameTimer.h"
+
+namespace talvenia::engine::AdvObject {
+
+namespace {
+
+// Inserts after every module whose key does not order after key, so equal
+// keys keep the order of attachment.
+void InsertByKey(std::vector<CModule*>& list, CModule* module,
+                 std::uint32_t (CModule::*key)() const) {
+    const std::uint32_t k = (module->*key)();
+    auto at = std::upper_bound(list.begin(), list.end(), k,
+                               [key](std::uint32_t v, CModule* m) { return v < (m->*key)(); });
+    list.insert(at, module);
+}
+
+void Erase(std::vector<CModule*>& list, const CModule* module) {
+    list.erase(std::remove(list.begin(), list.end(), module), list.end());
+}
+
+}  // namespace
+
+CObject::CObject() {
+    value = this;
+}
+
+CObject::~CObject() {
+    ReleaseImage();
+    DeleteAllModules();
+    DetachTask();
+}
+
+void CObject::SetPosition(std::int32_t x, std::int32_t y) {
+    param_.x = x;
+    param_.y = y;
+}
+
+bool CObject::SetSize(std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    param_.width = width;
+    param_.height = height;
+    AddDirtyRect(nullptr);
+    return true;
+}
+
+void CObject::SetOpacity(std::int32_t opacity) {
+    if (opacity & 0x8000)
+        opacity = 0;
+    else if (opacity > 255)
+        opacity = 255;
+    param_.opacity = static_cast<std::int16_t>(opacity);
+}
+
+bool CObject::SetBlend(std::uint32_t blend) {
+    if (blend >= 21) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    param_.blend = static_cast<std::uint8_t>(blend);
+    return true;
+}
+
+void CObject::SetAnchorMode(std::uint32_t bits) {
+    param_.flags = (param_.flags & ~kFlagAnchorMask) | (bits & kFlagAnchorMask);
+}
+
+void CObject::SetTrim(bool horizontal, bool vertical) {
+    param_.flags &= ~(kFlagTrimX | kFlagTrimY);
+    if (horizontal)
+        param_.flags |= kFlagTrimX;
+    if (vertical)
+        param_.flags |= kFlagTrimY;
+}
+
+HRESULT CObject::SetDrawVariant(std::uint32_t variant) {
+    if (variant != 0x4000 && variant != 0x8000 && variant != 0x10000)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    if ((param_.flags & kFlagVariantMask) == variant)
+        return S_FALSE;
+    param_.flags = (param_.flags & ~kFlagVariantMask) | variant;
+    return S_OK;
+}
+
+void CObject::SetVisible(bool visible) {
+    if (visible) {
+        param_.flags |= kFlagVisible;
+        if (task_ != nullptr)
+            (void)task_->Enable();  // a node always enables
+    } else {
+        param_.flags &= ~kFlagVisible;
+        if (task_ != nullptr)
+            (void)task_->DisableDraw();  // a node always disables; it keeps moving
+    }
+}
+
+bool CObject::DisableTaskNode() {
+    if (task_ == nullptr)
+        return false;
+    (void)task_->Disable();  // the release at the end of the frame deletes the object
+    return true;
+}
+
+bool CObject::SetFrame(std::int32_t frame) {
+    if (param_.frame == frame)
+        return false;
+    param_.frame = frame;
+    AddDirtyRect(nullptr);
+    return true;
+}
+
+bool CObject::SetImage(std::int32_t imageId, bool hold) {
+    if (imageId != param_.imageId) {
+        param_.imageId = imageId;
+        state_ = hold ? (state_ | kStateHold) : (state_ & ~kStateHold);
+        state_ &= ~kStateLoaded;
+        AddDirtyRect(nullptr);
+    }
+    const std::uint32_t bank = ImageBank(imageId);
+    if (bank == 0 || bank == 6)
+        state_ |= kStateReload;
+    return true;
+}
+
+bool CObject::AddModule(std::uint32_t moduleId, CModule* module) {
+    if (module == nullptr || FindModule(moduleId) != nullptr ||
+        std::find(byId_.begin(), byId_.end(), module) != byId_.end()) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    module->SetId(moduleId);
+    module->SetOwner(this);
+    InsertByKey(byId_, module, &CModule::GetId);
+    InsertByKey(byUpdate_, module, &CModule::GetUpdateOrder);
+    InsertByKey(byFilter_, module, &CModule::GetFilterOrder);
+    return true;
+}
+
+CModule* CObject::FindModule(std::uint32_t moduleId) const {
+    for (CModule* m : byId_) {
+        if (m->GetId() == moduleId)
+            return m;
+    }
+    return nullptr;
+}
+
+bool CObject::DetachModule(CModule* module) {
+    if (module == nullptr || std::find(byId_.begin(), byId_.end(), module) == byId_.end())
+        return false;
+    SDirtyRect rect{};
+    switch (module->GetDirtyRect(&rect)) {
+        case CModule::kDirtyRect:
+            AddDirtyRect(&rect);
+            break;
+        case CModule::kDirtyWhole:
+            AddDirtyRect(nullptr);
+            break;
+        default:
+            break;
+    }
+    Erase(byId_, module);
+    Erase(byUpdate_, module);
+    Erase(byFilter_, module);
+    module->SetOwner(nullptr);
+    return true;
+}
+
+bool CObject::RemoveModule(CModule* module) {
+    if (!DetachModule(module))
+        return false;
+    module->DestroyViaFactory();
+    return true;
+}
+
+bool CObject::RemoveModuleById(std::uint32_t moduleId) {
+    return RemoveModule(FindModule(moduleId));
+}
+
+void CObject::DeleteAllModules() {
+    std::vector<CModule*> all;
+    all.swap(byId_);
+    byUpdate_.clear();
+    byFilter_.clear();
+    for (CModule* m : all) {
+        m->SetOwner(nullptr);
+        m->DestroyViaFactory();
+    }
+}
+
+void CObject::AddDirtyRect(const SDirtyRect*) {
+    state_ |= kStateDirty;
+}
+
+void CObject::ClearDirty() {
+    state_ &= ~(kStateDirty | kStateReplaced);
+}
+
+SCellPlace* CObject::CellPlace() {
+    // Page, column and row lie together in the packed block.
+    return reinterpret_cast<SCellPlace*>(reinterpret_cast<std::uint8_t*>(&param_) +
+                                         offsetof(SObjectParam, cellPage));
+}
+
+void CObject::ReleaseImage() {
+    if (param_.cellId != kNoCell && manager_ != nullptr && manager_->GetImageBuffer() != nullptr)
+        (void)manager_->FreeImageCells(param_.cellId);  // freeing never fails with a buffer
+    param_.cellId = kNoCell;
+    pending_.Term();
+    pendingWidth_ = pendingHeight_ = 0;
+}
+
+HRESULT CObject::RequestImage() {
+    if (param_.imageId == requestedImageId_ && (state_ & kStateReload) == 0)
+        return S_OK;
+    requestedImageId_ = param_.imageId;
+    state_ &= ~(kStateReload | kStateSamePlace);
+    if (param_.imageId < 0) {
+        image_.Term();
+        imageWidth_ = imageHeight_ = 0;
+        return S_OK;
+    }
+    pending_.Term();
+    pendingWidth_ = pendingHeight_ = 0;
+    const std::uint32_t bank = ImageBank(param_.imageId);
+    const std::uint32_t index = static_cast<std::uint32_t>(param_.imageId) % 10'000'000u;
+    if (bank > 6)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    if (bank >= 3 && bank <= 5)
+        return ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error, "error");
+    if (bank == 1 || bank == 2) {
+        SPictureSize size{};
+        const HRESULT hr =
+            bank == 1 ? LoadBackgroundImage(&pending_, index, true, &size, nullptr, nullptr)
+                      : LoadBustupImage(&pending_, index, true, &size, nullptr, nullptr);
+        if (Failed(hr))
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        pendingWidth_ = static_cast<std::int32_t>(size.width);
+        pendingHeight_ = static_cast<std::int32_t>(size.height);
+        state_ |= kStateLoaded;
+    }
+    // No load is pending: the image is made now, even while held.
+    return UpdateImage();
+}
+
+HRESULT CObject::PollImageLoad(bool) {
+    if ((state_ & kStateHold) != 0)
+        return S_OK;
+    const HRESULT hr = CommitImage();
+    return hr == S_FALSE ? S_OK : hr;
+}
+
+HRESULT CObject::CommitImage() {
+    if ((state_ & kStateLoaded) == 0)
+        return S_FALSE;
+    return UpdateImage();
+}
+
+HRESULT CObject::UpdateImage() {
+    const std::uint32_t bank = ImageBank(param_.imageId);
+    CGraphics* graphics = manager_ != nullptr ? manager_->GetGraphics() : nullptr;
+    if (param_.imageId < 0)
+        return S_OK;
+    if (bank == 0 || bank == 6) {
+        pending_.Term();
+        pendingWidth_ = pendingHeight_ = 0;
+        const std::uint32_t side =
+            NextPowerOfTwo(static_cast<std::uint32_t>(std::max({param_.width, param_.height, 1})));
+        if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr)) {
+            // The box only tells the player; its answer changes nothing.
+            (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                            text::Cp932("空のサーフェイスが作成できませんでした。"));
+            return hr;
+        }
+        imageWidth_ = param_.width;
+        imageHeight_ = param_.height;
+    } else {
+        const std::uint32_t side = NextPowerOfTwo(
+            static_cast<std::uint32_t>(std::max({pendingWidth_, pendingHeight_, 1})));
+        if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr))
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        const gpu::Rect all{0, 0, pendingWidth_, pendingHeight_};
+        if (const HRESULT hr =
+                GsCopyTexture(image_.GetD3DTexture(), 0, 0, pending_.GetD3DTexture(), &all);
+            Failed(hr))
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        imageWidth_ = pendingWidth_;
+        imageHeight_ = pendingHeight_;
+        pending_.Term();
+        pendingWidth_ = pendingHeight_ = 0;
+        (void)SetSize(imageWidth_, imageHeight_);  // a picture's size is never negative
+    }
+    if (const HRESULT hr = AllocateCells(); Failed(hr))
+        return hr;
+    state_ |= kStateReplaced;
+    state_ &= ~(kStateHold | kStateLoaded);
+    return S_OK;
+}
+
+HRESULT CObject::AllocateCells() {
+    if (param_.cellId != kNoCell && manager_ != nullptr)
+        (void)manager_->FreeImageCells(param_.cellId);  // an unknown id frees nothing
+    param_.cellId = kNoCell;
+    if (manager_ == nullptr)
+        return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
+    const auto w = static_cast<std::uint32_t>(imageWidth_);
+    const auto h = static_cast<std::uint32_t>(imageHeight_);
+    std::uint16_t id = kNoCell;
+    HRESULT hr;
+    if ((state_ & (kStateRestoring | kStateSamePlace)) != 0) {
+        hr = manager_->AllocImageCellsAt(w, h, CellPlace(), &id);
+        state_ &= ~kStateSamePlace;
+    } else {
+        hr = manager_->AllocImageCells(w, h, CellPlace(), &id);
+        state_ |= kStateSamePlace;
+    }
+    if (hr == HR_NO_MORE_ITEMS)
+        // The box only tells the player; its answer changes nothing.
+        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                        text::Cp932("画像バッファに空きがありません。"));
+    if (Failed(hr))
+        return hr;
+    param_.cellId = id;
+    return S_OK;
+}
+
+HRESULT CObject::Compose() {
+    CImageBuffer* atlas = manager_ != nullptr ? manager_->GetImageBuffer() : nullptr;
+    if (atlas == nullptr || param_.cellId == kNoCell)
+        return S_FALSE;
+    CVTexture* page = nullptr;
+    SDirtyRect cell{};
+    if (const HRESULT hr = atlas->GetCell(param_.cellId, &page, &cell); Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    CSTexture* system = page->GetPaired();
+    if (system == nullptr)
+        return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
+    const gpu::Rect all{0, 0, imageWidth_, imageHeight_};
+    if (const HRESULT hr = GsCopyTexture(system->GetD3DTexture(), cell.left, cell.top,
+                                         image_.GetD3DTexture(), &all);
+        Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    const gpu::Rect target{cell.left, cell.top, cell.left + imageWidth_, cell.top + imageHeight_};
+    (void)system->AddDirtyRect(&target);  // a paired copy always takes a rectangle
+    const SDirtyRect area{target.left, target.top, target.right, target.bottom};
+    for (CModule* m : byFilter_)
+        (void)m->Filter(page, nullptr, area, nullptr);  // a filter reports its own trouble
+    if (const HRESULT hr = page->UpdateFromSystemTexture(false); Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    ClearDirty();
+    return S_OK;
+}
+
+HRESULT CObject::Draw(CGraphics* graphics) {
+    CImageBuffer* atlas = manager_ != nullptr ? manager_->GetImageBuffer() : nullptr;
+    if (atlas == nullptr || graphics == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return S_FALSE;
+    }
+    const std::int32_t x = param_.x + deltas_.dx;
+    const std::int32_t y = param_.y + deltas_.dy;
+    const std::int32_t sx = param_.scaleX * deltas_.sx / 100;
+    const std::int32_t sy = param_.scaleY * deltas_.sy / 100;
+    const std::int32_t rotation = param_.rotation + deltas_.rotation;
+    const auto alpha = static_cast<std::uint16_t>(std::clamp<std::int32_t>(param_.opacity, 0, 255));
+    std::int32_t originX = 0, originY = 0;
+    switch (param_.flags & 0x3) {
+        case 1:
+            originX = param_.width / 2;
+            break;
+        case 2:
+            originX = param_.width;
+            break;
+        case 3:
+            originX = param_.anchorX;
+            break;
+        default:
+            break;
+    }
+    switch (param_.flags & 0xC) {
+        case 4:
+            originY = param_.height / 2;
+            break;
+        case 8:
+            originY = param_.height;
+            break;
+        case 12:
+            originY = param_.anchorY;
+            break;
+        default:
+            break;
+    }
+    originX += param_.offsetX;
+    originY += param_.offsetY;
+    const gpu::Rect clipRect{param_.clipLeft, param_.clipTop, param_.clipRight, param_.clipBottom};
+    const gpu::Rect* clip = (param_.flags & kFlagClip) != 0 ? &clipRect : nullptr;
+    if (param_.imageId < 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        state_ &= ~(kStateDirty | kStateRecordBuilt);
+        return S_FALSE;
+    }
+    if (image_.GetD3DTexture() == nullptr) {
+        // The box only tells the player; its answer changes nothing.
+        (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
+                        text::Cp932("画像がロードされていません。: %s"), name_.c_str());
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return S_FALSE;
+    }
+    if ((state_ & (kStateDirty | kStateReplaced)) != 0)
+        (void)Compose();  // reports its own failures; the draw below shows what the page has
+    CVTexture* page = nullptr;
+    SDirtyRect cell{};
+    if (const HRESULT hr = atlas->GetCell(param_.cellId, &page, &cell); Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    gpu::Rect source{cell.left, cell.top, cell.left + param_.width, cell.top + param_.height};
+    const bool transformed = sx != 100 || sy != 100 || rotation != 0;
+    std::int32_t dx = 0, dy = 0;
+    if ((param_.flags & kFlagTrimX) != 0) {
+        ++source.left;
+        --source.right;
+        dx = 1;
+    }
+    if ((param_.flags & kFlagTrimY) != 0) {
+        ++source.top;
+        --source.bottom;
+        dy = 1;
+    }
+    using Routine =
+        HRESULT (*)(gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t,
+                    const gpu::TexturePtr&, const gpu::Rect*, std::uint32_t, float, float, float,
+                    float, float, std::uint32_t, std::uint16_t, std::uint32_t);
+    Routine routine = &draw2d::DrawSpriteOnDevice;
+    if ((param_.flags & 0x4000) != 0)
+        routine = &draw2d::DrawWidePairOnDevice;
+    else if ((param_.flags & 0x8000) != 0)
+        routine = &draw2d::DrawTallPairOnDevice;
+    else if ((param_.flags & 0x10000) != 0)
+        routine = &draw2d::DrawPanoramaOnDevice;
+    if (const HRESULT hr = page->CheckDrawable(); Failed(hr))
+        return hr;
+    HRESULT hr;
+    if (transformed) {
+        const std::int32_t fx = static_cast<std::int32_t>(std::int64_t{sx} * 65536 / 100);
+        const std::int32_t fy = static_cast<std::int32_t>(std::int64_t{sy} * 65536 / 100);
+        const std::int32_t a = static_cast<std::int32_t>(std::int64_t{rotation} * 65536 / 3600);
+        constexpr double kTwoPi = 6.283185307179586;
+        hr = routine(graphics->GetDevicePointer(), clip, x, y, page->GetD3DTexturePtr(), &source,
+                     page->GetSize(), static_cast<float>(originX - dx),
+                     static_cast<float>(originY - dy), static_cast<float>(fx / 65536.0),
+                     static_cast<float>(fy / 65536.0), static_cast<float>(a * kTwoPi / 65536.0),
+                     param_.colour, alpha, param_.blend);
+    } else {
+        hr = routine(graphics->GetDevicePointer(), clip, x - originX + dx, y - originY + dy,
+                     page->GetD3DTexturePtr(), &source, page->GetSize(), 0.0f, 0.0f, 1.0f, 1.0f,
+                     0.0f, param_.colour, alpha, param_.blend);
+    }
+    state_ &= ~(kStateDirty | kStateRecordBuilt);
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    return hr;
+}
+
+HRESULT CObject::Update(std::uint32_t frameTime) {
+    if (const HRESULT hr = RequestImage(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = PollImageLoad(false); Failed(hr))
+        return hr;
+    deltas_ = SObjectDeltas{};
+    // A copy: a finished module leaves the list while it is walked.
+    const std::vector<CModule*> order = byUpdate_;
+    for (CModule* m : order) {
+        (void)m->Update(frameTime);  // a module reports its own trouble and ends itself
+        if (m->IsFinished())
+            (void)RemoveModuleById(m->GetId());  // it is attached: this succeeds
+    }
+    return S_OK;
+}
+
+HRESULT CObject::CreateTaskNode(std::uint32_t drawPriority, std::uint32_t movePriority,
+                                const char* name) {
+    if (task_ != nullptr) {
+        task_->SetName(name);
+        return S_OK;
+    }
+    CTaskInfo* node = CreateTask(&task_, name);
+    if (node == nullptr)
+        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    node->SetWork(this);
+    node->SetReleaseCallback(&ReleaseCallback);
+    node->SetMoveFunc(&MoveCallback, nullptr);
+    node->SetDrawFunc(&DrawCallback, nullptr);
+    node->SetMovePriority(movePriority);
+    node->SetDrawPriority(drawPriority);
+    return S_OK;
+}
+
+void CObject::DetachTask() {
+    CTaskInfo* node = task_;
+    if (node == nullptr)
+        return;
+    task_ = nullptr;
+    node->SetOwnerSlot(nullptr);
+    node->SetReleaseCallback(&NullRelease);
+    node->SetWork(nullptr);
+    // A linked node is released by the controller at the end of the frame.
+    if (node->IsLinked() || node->DrawLink().IsLinked())
+        (void)node->Disable();  // a node always disables
+    else
+        ReleaseTask(node, SRCLOC);
+}
+
+TaskResult CObject::MoveCallback(CTaskInfo* task) {
+    CObject* self = nullptr;
+    if (const HRESULT hr = GetTaskWork(task, &self); Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    if (const HRESULT hr = self->Update(TheFrameTimer().GetFrameDelta()); Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    return TaskResult::Continue;
+}
+
+TaskResult CObject::DrawCallback(CTaskInfo* task) {
+    CObject* self = nullptr;
+    if (const HRESULT hr = GetTaskWork(task, &self); Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    CGraphics* graphics = self->manager_ != nullptr ? self->manager_->GetGraphics() : nullptr;
+    if (graphics == nullptr)
+        return TaskResult::Continue;
+    if (const HRESULT hr = graphics->BeginScene(); Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return TaskResult::Continue;
+    }
+    graphics->ApplyDefaultStateBlock();
+    (void)graphics->ResetViewport();        // the device always takes the 800x600 viewport
+    (void)graphics->ApplyTextureFilter(0);  // a filter refusal only changes the look
+    (void)self->Draw(graphics);             // reports its own failures
+    (void)graphics->EndScene();             // the draw pass runs on the device thread
+    return TaskResult::Continue;
+}
+
+TaskResult CObject::ReleaseCallback(CTaskInfo* task) {
+    CObject* self = nullptr;
+    if (Failed(GetTaskWork(task, &self)))
+        return TaskResult::Error;
+    // The node goes with its task; the object must not free it again.
+    task->ClearOwnerSlot();
+    task->SetWork(nullptr);
+    if (self->manager_ == nullptr || !self->manager_->DeleteObject(self)) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return TaskResult::Error;
+    }
+    return TaskResult::Continue;
+}
+
+bool CPresetModuleSet::ApplyFilters(CVTexture* page, void* reserved, const SDirtyRect& rect,
+                                    const SDirtyRecord* dirty) {
+    for (CModule* m : ModulesByFilterOrder())
+        (void)m->Filter(page, reserved, rect, dirty);  // a filter's result is not asked for
+    ClearStateBits(kStateDirty);
+    return true;
+}
+
+}  // namespace talvenia::engine::AdvObject
