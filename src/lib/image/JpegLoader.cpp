@@ -211,7 +211,9 @@ std::uint32_t CJpegLoader::ReadHeader() {
 // cancelIn is read only before the error jump is set; GCC warns about every
 // argument of a function that sets one.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wclobbered"
+#endif
 std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t count,
                                            CancelFn cancelIn, void* cancelUser) {
     // Fixed before the error jump is set, so it cannot be clobbered.
