@@ -5,3 +5,7 @@
 void PublishHdDataFolder(const std::string& folder) {
     SetHdDataFolder(folder.c_str());
 }
+
+void PublishCdDataFolder(const std::string& folder) {
+    SetCdDataFolder(folder.c_str());
+}

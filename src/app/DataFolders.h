@@ -4,3 +4,4 @@
 #include <string>
 
 void PublishHdDataFolder(const std::string& folder);
+void PublishCdDataFolder(const std::string& folder);

@@ -20,6 +20,8 @@
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/screens/WaitScreen.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
 #include "game/logo/LogoPartWork.h"
 #include "lib/apputil/SavePng.h"
@@ -323,6 +325,12 @@ void CDefaultShell::Compose() {
                        g_Graphics.GetMinFilter(), g_Graphics.GetMagFilter());
 }
 
+void CDefaultShell::PlayQueuedSystemSe() {
+    // The null output's clock keeps up with the frame's time here.
+    talvenia::engine::AdvanceSoundClock(TheFrameTimer().GetRawFrameDelta());
+    talvenia::engine::PlayQueuedSystemSe();
+}
+
 HRESULT CDefaultShell::Present() {
     const HRESULT hr = g_Graphics.Present(nullptr, nullptr, nullptr, nullptr);
     const auto capture = options_.captures.find(frames_);
@@ -386,12 +394,17 @@ HRESULT CDefaultShell::SaveGlobalSave() {
     return initSteps_.SaveRecord(SavedRecord::GlobalSave);
 }
 
+void CDefaultShell::ReleaseSubsystems() {
+    talvenia::engine::ReleaseStaticSeSet();
+}
+
 void CDefaultShell::ReleaseGraphics() {
     DeleteScreenCopyTexture();
     device_.reset();
 }
 
 void CDefaultShell::ReleaseSoundAndFonts() {
+    talvenia::engine::ShutdownSoundSystem();
     initSteps_.Release();
 }
 

@@ -2,9 +2,9 @@
 // Device creation over the real subsystems: the program's graphics device
 // object on the software runtime, the main window placed and shown for the
 // mode, the presenter, input, the virtual screen, the thread worker, the
-// task controller and the window timer. The widget root, the automatic save
-// and sound belong to their own subsystems and succeed here without work
-// until linked in.
+// task controller, sound and the window timer. The widget root and the
+// automatic save belong to their own subsystems and succeed here without
+// work until linked in.
 #include <memory>
 
 #include "app/DeviceCreation.h"
@@ -40,7 +40,10 @@ public:
     std::uint32_t StartWorker() override;
     HRESULT CreateTaskController() override;
     void ResetAutoSave() override {}
-    HRESULT InitSound() override { return S_OK; }
+    // Sound on the output chosen for the run (the null device when
+    // headless), then the system sounds; a machine without sound still
+    // starts.
+    HRESULT InitSound() override;
     HRESULT StartWindowTimer() override;
 
     void DeleteTaskController();
@@ -68,5 +71,6 @@ private:
     CThreadWorker worker_;
     std::uint32_t adapter_ = 0;
     bool timerStarted_ = false;
+    bool soundStarted_ = false;
     int noWindow_ = 0;  // the device window's id in tests
 };

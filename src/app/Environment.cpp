@@ -122,6 +122,7 @@ bool ReadInstallFolders() {
         return false;
     MultiUser = true;
     PublishHdDataFolder(HdDataFolder);
+    PublishCdDataFolder(CdDataFolder);
     return true;
 }
 
