@@ -4,7 +4,9 @@
 // run of the same case ("Case_Pixman", "Case_StbImage") is the established
 // library's. Ratios use CPU time, which the machine's other load disturbs
 // less than wall time, and the median over repetitions
-// (--benchmark_repetitions).
+// (--benchmark_repetitions). A run that measures the whole process's CPU
+// time (MeasureProcessCPUTime, for work done on other threads) pairs under
+// its case name all the same.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,9 +27,9 @@ public:
                 continue;
             // With --benchmark_report_aggregates_only only the aggregates come.
             if (r.run_type == Run::RT_Iteration)
-                times_[r.run_name.str()].push_back(r.GetAdjustedCPUTime());
+                times_[CaseName(r)].push_back(r.GetAdjustedCPUTime());
             else if (r.aggregate_name == "median")
-                reported_[r.run_name.str()] = {r.GetAdjustedCPUTime(), r.repetitions};
+                reported_[CaseName(r)] = {r.GetAdjustedCPUTime(), r.repetitions};
         }
     }
 
@@ -58,6 +60,13 @@ public:
     }
 
 private:
+    // The run's name without the "/process_time" its time type adds.
+    static std::string CaseName(const Run& r) {
+        benchmark::BenchmarkName name = r.run_name;
+        name.time_type.clear();
+        return name.str();
+    }
+
     struct Median {
         double time = 0;
         std::int64_t runs = 0;
