@@ -23,9 +23,8 @@ protected:
     // A file holding junk, then the stream, then junk: the stream is read
     // from the handle's position for its size.
     os::FileHandle OpenInMiddle(const Bytes& ogg, std::uint32_t* size) {
-        Bytes file(100, 0x5A);
-        file.insert(file.end(), ogg.begin(), ogg.end());
-        file.insert(file.end(), 50, 0x5A);
+        Bytes file(100 + ogg.size() + 50, 0x5A);
+        std::copy(ogg.begin(), ogg.end(), file.begin() + 100);
         fixtures::WriteFileBytes(dir_.File("voices.bin"), file);
         const os::FileHandle h = os::CreateFile(dir_.File("voices.bin").c_str(), os::kAccessRead,
                                                 os::kShareRead, os::FileDisposition::OpenExisting);
