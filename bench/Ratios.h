@@ -5,7 +5,9 @@
 // run of the same case ("Case_Pixman", "Case_StbImage") is the established
 // library's. Ratios use CPU time, which the machine's other load disturbs
 // less than wall time, and the median over repetitions
-// (--benchmark_repetitions).
+// (--benchmark_repetitions). A run that measures the whole process's CPU
+// time (MeasureProcessCPUTime, for work done on other threads) pairs under
+// its case name all the same.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,9 +36,9 @@ public:
             const double seconds =
                 r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
             if (r.run_type == Run::RT_Iteration)
-                times_[r.run_name.str()].push_back(seconds);
+                times_[CaseName(r)].push_back(seconds);
             else if (r.aggregate_name == "median")
-                reported_[r.run_name.str()] = {seconds, r.repetitions};
+                reported_[CaseName(r)] = {seconds, r.repetitions};
         }
     }
 
@@ -85,6 +87,13 @@ public:
     }
 
 private:
+    // The run's name without the "/process_time" its time type adds.
+    static std::string CaseName(const Run& r) {
+        benchmark::BenchmarkName name = r.run_name;
+        name.time_type.clear();
+        return name.str();
+    }
+
     struct Median {
         double time = 0;
         std::int64_t runs = 0;

@@ -8,4 +8,8 @@ void PublishHdDataFolder(const std::string& folder) {
     SetHdDataFolder(folder.c_str());
 }
 
+void PublishCdDataFolder(const std::string& folder) {
+    SetCdDataFolder(folder.c_str());
+}
+
 }  // namespace talvenia::app

@@ -6,5 +6,6 @@
 namespace talvenia::app {
 
 void PublishHdDataFolder(const std::string& folder);
+void PublishCdDataFolder(const std::string& folder);
 
 }  // namespace talvenia::app

@@ -24,6 +24,8 @@
 #include "engine/scenario/BitSwitchDynamic.h"
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/screens/WaitScreen.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
 #include "game/logo/LogoPartWork.h"
@@ -366,6 +368,12 @@ void CDefaultShell::Compose() {
         ReportHResultError(SRCLOC, hr);
 }
 
+void CDefaultShell::PlayQueuedSystemSe() {
+    // The null output's clock keeps up with the frame's time here.
+    talvenia::engine::AdvanceSoundClock(TheFrameTimer().GetRawFrameDelta());
+    talvenia::engine::PlayQueuedSystemSe();
+}
+
 HRESULT CDefaultShell::Present() {
     const HRESULT hr = g_Graphics.Present(nullptr, nullptr, nullptr, nullptr);
     const auto capture = options_.captures.find(frames_);
@@ -442,6 +450,10 @@ HRESULT CDefaultShell::SaveGlobalSave() {
     return initSteps_.SaveRecord(SavedRecord::GlobalSave);
 }
 
+void CDefaultShell::ReleaseStaticSounds() {
+    talvenia::engine::ReleaseStaticSeSet();
+}
+
 void CDefaultShell::ReleaseGraphics() {
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
@@ -449,6 +461,7 @@ void CDefaultShell::ReleaseGraphics() {
 }
 
 void CDefaultShell::ReleaseSoundAndFonts() {
+    talvenia::engine::ShutdownSoundSystem();
     initSteps_.Release();
 }
 

@@ -2,8 +2,9 @@
 // The services of the real program: the settings and global save, the main
 // window and its events, input and game pads, the boot choice and the
 // graphics device, the thread worker, the task controller with the first
-// task chain, the fonts and cursors. Sound, scene objects and the other
-// subsystems not linked in yet do nothing here; they fill their steps in.
+// task chain, the fonts and cursors, sound and the system sounds. Scene
+// objects and the other subsystems not linked in yet do nothing here; they
+// fill their steps in.
 //
 // The run options let a headless run be repeated exactly: a virtual clock
 // that advances a fixed time per frame (the worker then finishes each job
@@ -85,7 +86,7 @@ public:
     void BeginRender() override;
     bool RunTaskFrame() override;
     void Compose() override;
-    void PlayQueuedSystemSe() override {}
+    void PlayQueuedSystemSe() override;
     void DrawDebugOverlay() override {}
     bool IsMoviePlaying() override { return false; }
     HRESULT Present() override;
@@ -107,6 +108,7 @@ public:
     void DestroyWidgets() override;
     void ShutdownScenarioVariables() override;
     void ClearReadTextFlags() override;
+    void ReleaseStaticSounds() override;
     void SleepMs(std::uint32_t ms) override;
     void ReleaseGraphics() override;
     void ReleaseSoundAndFonts() override;

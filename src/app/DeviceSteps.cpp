@@ -7,6 +7,8 @@
 
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SystemInf.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
 #include "lib/archive/FormatUtil.h"
@@ -84,6 +86,21 @@ CDeviceSteps::~CDeviceSteps() {
     (void)g_VFS.Release();  // never fails
     graphics_.Release();
     graphics_.SetWindowPlacer(nullptr);
+    // After graphics, as the shutdown does; nothing left when it ran.
+    if (soundStarted_) {
+        talvenia::engine::ReleaseStaticSeSet();
+        talvenia::engine::ShutdownSoundSystem();
+    }
+}
+
+HRESULT CDeviceSteps::InitSound() {
+    talvenia::engine::ConfigureSoundOutput(window::IsHeadless());
+    soundStarted_ = true;
+    // Always true: without sound the program runs silently.
+    talvenia::engine::InitSoundSystem(window_);
+    if (!talvenia::engine::LoadStaticSeSet())
+        return ReportErrorHr(SRCLOC, E_FAIL);
+    return S_OK;
 }
 
 void CDeviceSteps::ShowMainWindow(std::int32_t x, std::int32_t y) {

@@ -2,9 +2,9 @@
 // Device creation over the real subsystems: the program's graphics device
 // object on the software runtime, the main window placed and shown for the
 // mode, the presenter, input, the virtual screen, the thread worker, the
-// task controller with the widget tree's input, the widget root and the
-// window timer. The automatic save and sound belong to their own subsystems
-// and succeed here without work until linked in.
+// task controller with the widget tree's input, the widget root, sound and
+// the window timer. The automatic save belongs to its own subsystem and
+// succeeds here without work until linked in.
 #include <memory>
 
 #include "app/DeviceCreation.h"
@@ -43,7 +43,10 @@ public:
     std::uint32_t StartWorker() override;
     HRESULT CreateTaskController() override;
     void ResetAutoSave() override {}
-    HRESULT InitSound() override { return S_OK; }
+    // Sound on the output chosen for the run (the null device when
+    // headless), then the system sounds; a machine without sound still
+    // starts.
+    HRESULT InitSound() override;
     HRESULT StartWindowTimer() override;
 
     void DeleteTaskController();
@@ -65,6 +68,7 @@ private:
     CThreadWorker worker_;
     std::uint32_t adapter_ = 0;
     bool timerStarted_ = false;
+    bool soundStarted_ = false;
     int noWindow_ = 0;  // the device window's id in tests
 };
 

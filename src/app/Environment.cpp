@@ -128,6 +128,7 @@ bool ReadInstallFolders() {
         return false;
     MultiUser = true;
     PublishHdDataFolder(HdDataFolder);
+    PublishCdDataFolder(CdDataFolder);
     return true;
 }
 

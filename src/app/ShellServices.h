@@ -121,6 +121,8 @@ public:
     virtual void ShutdownScenarioVariables() = 0;
     // Both read-text flag sets, after the global save that keeps them was written.
     virtual void ClearReadTextFlags() = 0;
+    // The static sound effects (the system sounds).
+    virtual void ReleaseStaticSounds() = 0;
     virtual void SleepMs(std::uint32_t ms) = 0;
     // Global surfaces, render-target textures, sprite buffer, virtual
     // screen, the device and its factory.

@@ -60,6 +60,7 @@ void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
     s.DestroyWidgets();
     s.ShutdownScenarioVariables();
     s.ClearReadTextFlags();
+    s.ReleaseStaticSounds();
     s.SleepMs(kReleasePause);
     s.ReleaseGraphics();
     s.ReleaseSoundAndFonts();

@@ -18,6 +18,7 @@ TEST(DataFoldersTest, ArchivesLookInTheHdFolder) {
     ::setenv(kCdEnv, "/media/cd", 1);
     ASSERT_TRUE(ReadInstallFolders());
     EXPECT_STREQ(HdDataFolder(), "/opt/game/data/");
+    EXPECT_STREQ(CdDataFolder(), "/media/cd/");
 }
 
 }  // namespace

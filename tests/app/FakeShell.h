@@ -169,6 +169,7 @@ public:
     void DestroyWidgets() override { Call("DestroyWidgets"); }
     void ShutdownScenarioVariables() override { Call("ShutdownScenarioVariables"); }
     void ClearReadTextFlags() override { Call("ClearReadTextFlags"); }
+    void ReleaseStaticSounds() override { Call("ReleaseStaticSounds"); }
     void SleepMs(std::uint32_t ms) override { Call("SleepMs " + std::to_string(ms)); }
     void ReleaseGraphics() override { Call("ReleaseGraphics"); }
     void ReleaseSoundAndFonts() override { Call("ReleaseSoundAndFonts"); }

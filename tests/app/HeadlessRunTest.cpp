@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -140,6 +141,30 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoAndEnds) {
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
+}
+
+// Headless, sound plays on the null device, its clock moved by the frames:
+// the silence loops and the captured mix is 40 frames of it.
+TEST_F(HeadlessRunTest, SoundPlaysOnTheNullDeviceAndItsMixIsSilence) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string wav = dir.File("mix.wav");
+    ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
+    ASSERT_EQ(Wait(Start("40")), 0);
+    EXPECT_TRUE(Logged("Wave out devices : num=1"));
+    EXPECT_TRUE(Logged(text::Cp932("サウンドの再生が可能です。")));
+    EXPECT_FALSE(Logged(text::Cp932("警告")));
+    EXPECT_FALSE(Logged("load failed"));
+
+    const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
+    ASSERT_GT(mix.size(), 44u);
+    fixtures::ByteReader header(mix);
+    EXPECT_EQ(header.U32(), 0x46464952u);  // "RIFF"
+    EXPECT_EQ(header.U32(), mix.size() - 8);
+    EXPECT_EQ(fixtures::ByteReader(mix, 40).U32(), mix.size() - 44);
+    // 50 ms a frame at 44.1 kHz, 16-bit stereo; the first frame has no time.
+    EXPECT_GE(mix.size() - 44, 39u * 2205 * 4);
+    EXPECT_LE(mix.size() - 44, 40u * 2205 * 4);
+    EXPECT_TRUE(std::all_of(mix.begin() + 44, mix.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(HeadlessRunTest, AFullScreenChoiceScalesThePictureToTheMode) {

@@ -39,7 +39,8 @@ inline void PrepareRun(const std::filesystem::path& root, const char* videoDrive
         ::setenv(v, (root / "install").c_str(), 1);
     for (const char* v :
          {"TALVENIA_FRAME_MS", "TALVENIA_CAPTURE", "TALVENIA_INPUT_SCRIPT", "TALVENIA_BOOT_SCRIPT",
-          "TALVENIA_BOX_ANSWERS", "TALVENIA_EXIT_AFTER_FRAMES", "TALVENIA_SAVE_FAULT"})
+          "TALVENIA_BOX_ANSWERS", "TALVENIA_EXIT_AFTER_FRAMES", "TALVENIA_SAVE_FAULT",
+          "TALVENIA_AUDIO", "TALVENIA_AUDIO_CAPTURE"})
         ::unsetenv(v);
     fixtures::WriteSampleData((root / "install").string());
 }

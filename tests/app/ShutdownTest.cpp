@@ -48,6 +48,7 @@ TEST_F(ShutdownTest, StepsInOrder) {
         "DestroyWidgets",
         "ShutdownScenarioVariables",
         "ClearReadTextFlags",
+        "ReleaseStaticSounds",
         "SleepMs 500",
         "ReleaseGraphics",
         "ReleaseSoundAndFonts",

@@ -145,6 +145,8 @@ protected:
         ::setenv("DISPLAY", xvfb.Display().c_str(), 1);
         // The real clock: the logo is held for three seconds.
         apptest::PrepareRun(dir.path(), "x11");
+        // A real display but no sound card: the null output.
+        ::setenv("TALVENIA_AUDIO", "null", 1);
         // The desktop's session bus library, which SDL's x11 driver opens,
         // keeps blocks to the end through frames the sanitizer cannot
         // unwind, so they cannot be singled out: leaks go unchecked in this

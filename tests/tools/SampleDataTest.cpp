@@ -12,6 +12,8 @@
 
 #include "app/Environment.h"
 #include "engine/font/FontTable.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/sound/SystemSe.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/ReportCapture.h"
@@ -22,9 +24,12 @@
 #include "lib/deffile/EudcDatabase.h"
 #include "lib/image/Gaf004Loader.h"
 #include "lib/image/PixelTarget.h"
+#include "lib/sound/OV.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/input/Cursor.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::app {
 
@@ -163,6 +168,34 @@ TEST_F(SampleDataTest, FontTableRegistersBothPrivateFonts) {
     EXPECT_EQ(TheFontTable().Count(), 6u);
     for (const char* file : {"eudc1.bin", "eudc2.bin"})
         EXPECT_EQ(font::PrivateFontRegistrations((folder_ + file).c_str()), 1) << file;
+}
+
+// The silence streams (three seconds) and every system sound is a short
+// sound at 44.1 kHz; sound starts on them without a warning.
+TEST_F(SampleDataTest, SoundsStartOnTheSilenceAndTheSystemSounds) {
+    using namespace talvenia;
+    audio::SelectBackend(audio::Backend::Null);
+    ASSERT_TRUE(engine::InitSoundSystem(nullptr));
+    EXPECT_TRUE(engine::SoundOutputAvailable);
+    EXPECT_TRUE(engine::LoadStaticSeSet());
+    EXPECT_FALSE(capture_.Contains(text::Cp932("警告")));
+    EXPECT_FALSE(capture_.Contains("load failed"));
+    EXPECT_TRUE(capture_.Contains(text::Cp932("サウンドの再生が可能です。")));
+
+    const std::string silence = folder_ + "silent.bin", system = folder_ + "k0000.bin";
+    lib::COV voice;
+    ASSERT_EQ(voice.Open(silence.c_str(), 0), 0);
+    EXPECT_FALSE(voice.IsWholeSound());
+    voice.Release();
+    for (std::uint32_t i = 0; i < engine::kStaticSeCount; ++i) {
+        ASSERT_EQ(voice.Open(system.c_str(), i), 0) << i;
+        EXPECT_TRUE(voice.IsWholeSound()) << i;
+        EXPECT_EQ(voice.Format().samplesPerSec, 44100u) << i;
+        voice.Release();
+    }
+    EXPECT_EQ(voice.Open(system.c_str(), engine::kStaticSeCount), -1);
+    engine::ReleaseStaticSeSet();
+    engine::ShutdownSoundSystem();
 }
 
 TEST_F(SampleDataTest, InstallConfigNamesTheDataFolderForEveryValue) {

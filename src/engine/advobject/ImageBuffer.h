@@ -12,7 +12,9 @@
 #include "lib/base/HResult.h"
 #include "lib/util/DirtyArea.h"
 
+namespace talvenia::engine {
 class CGraphics;
+}  // namespace talvenia::engine
 
 namespace talvenia::engine::AdvObject {
 

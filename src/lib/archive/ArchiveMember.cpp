@@ -23,6 +23,11 @@ std::string& DataFolder() {
     return folder;
 }
 
+std::string& CdFolder() {
+    static std::string folder;
+    return folder;
+}
+
 bool IsFile(const char* path) {
     return os::GetPathKind(path) == os::PathKind::File;
 }
@@ -73,6 +78,14 @@ void SetHdDataFolder(const char* folder) {
 
 const char* HdDataFolder() {
     return DataFolder().c_str();
+}
+
+void SetCdDataFolder(const char* folder) {
+    CdFolder() = folder != nullptr ? folder : "";
+}
+
+const char* CdDataFolder() {
+    return CdFolder().c_str();
 }
 
 HRESULT ResolveDataPath(std::string* out, const char* folder, const char* name) {

@@ -22,6 +22,10 @@ constexpr std::uint64_t kMaxLooseFileSize = 0x0FFFFFFF;
 // separator; empty until set at start-up.
 void SetHdDataFolder(const char* folder);
 const char* HdDataFolder();
+// The CD folder (the application's CdDataFolder), where the voice packs
+// lie; also ending with a separator, empty until set.
+void SetCdDataFolder(const char* folder);
+const char* CdDataFolder();
 
 // Every path built from a name in data: the name (backslashes or slashes,
 // any letter case) below folder, letter case resolved as on disk. A name

@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 
 namespace talvenia::os {
 namespace {
 
 // Each thread has a nice value of its own; "normal" is the process's
-// nice value at start-up and "lowest" a few steps below it.
+// nice value at start-up, "lowest" a few steps below it and "above normal"
+// a step above (which most systems permit only with a privilege).
 constexpr int kLowestStep = 5;
+constexpr int kAboveNormalStep = 2;
 
 int BaseNice() {
     static const int base = [] {
@@ -22,10 +25,15 @@ int BaseNice() {
 }
 
 int NiceFor(ThreadPriority priority) {
-    if (priority == ThreadPriority::Normal)
-        return BaseNice();
-    const int n = BaseNice() + kLowestStep;
-    return n > 19 ? 19 : n;
+    switch (priority) {
+        case ThreadPriority::Lowest:
+            return BaseNice() + kLowestStep > 19 ? 19 : BaseNice() + kLowestStep;
+        case ThreadPriority::AboveNormal:
+            return BaseNice() - kAboveNormalStep < -20 ? -20 : BaseNice() - kAboveNormalStep;
+        case ThreadPriority::Normal:
+            break;
+    }
+    return BaseNice();
 }
 
 }  // namespace
@@ -41,8 +49,17 @@ bool GetThreadPriority(std::uint32_t threadId, ThreadPriority* priority) {
     const int n = ::getpriority(PRIO_PROCESS, static_cast<id_t>(threadId));
     if (errno != 0)
         return false;
-    const int mid = (NiceFor(ThreadPriority::Normal) + NiceFor(ThreadPriority::Lowest)) / 2;
-    *priority = n > mid ? ThreadPriority::Lowest : ThreadPriority::Normal;
+    // The nearest of the named ones.
+    *priority = ThreadPriority::Normal;
+    int best = -1;
+    for (ThreadPriority p :
+         {ThreadPriority::Normal, ThreadPriority::Lowest, ThreadPriority::AboveNormal}) {
+        const int d = n > NiceFor(p) ? n - NiceFor(p) : NiceFor(p) - n;
+        if (best < 0 || d < best) {
+            best = d;
+            *priority = p;
+        }
+    }
     return true;
 }
 

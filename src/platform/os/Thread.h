@@ -7,6 +7,7 @@ namespace talvenia::os {
 enum class ThreadPriority : std::int32_t {
     Lowest = -2,
     Normal = 0,
+    AboveNormal = 1,
 };
 
 // Sets the thread's priority. Where the system does not permit the change

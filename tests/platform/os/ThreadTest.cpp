@@ -32,6 +32,20 @@ TEST(OsThread, PrioritiesOfAThreadById) {
     EXPECT_FALSE(os::GetThreadPriority(unknown, &p));
 }
 
+TEST(OsThread, AboveNormalIsAHintTheSystemMayRefuse) {
+    bool raised = false, readBack = false;
+    os::ThreadPriority seen = os::ThreadPriority::Lowest;
+    std::thread t([&] {
+        const std::uint32_t id = os::GetCurrentThreadId();
+        raised = os::SetThreadPriority(id, os::ThreadPriority::AboveNormal);
+        readBack = os::GetThreadPriority(id, &seen);
+    });
+    t.join();
+    EXPECT_TRUE(raised) << "refused or not, the call succeeds";
+    EXPECT_TRUE(readBack);
+    EXPECT_NE(seen, os::ThreadPriority::Lowest);
+}
+
 }  // namespace
 
 }  // namespace talvenia::os
