@@ -376,9 +376,12 @@ Result Device::UpdateSurface(Surface* source, const Rect* sourceRect, Surface* d
         source->GetFormat() != destination->GetFormat() || IsDepthFormat(source->GetFormat()))
         return kInvalidCall;
     const Rect r = sourceRect != nullptr ? *sourceRect : Whole(*source);
-    const Rect d{x, y, x + r.Width(), y + r.Height()};
-    if (!RectInside(r, source->Width(), source->Height()) ||
-        !RectInside(d, destination->Width(), destination->Height()))
+    if (!RectInside(r, source->Width(), source->Height()))
+        return kInvalidCall;
+    // In 64 bits: a far destination must not wrap round into the surface.
+    const std::int64_t right = std::int64_t{x} + r.Width();
+    const std::int64_t bottom = std::int64_t{y} + r.Height();
+    if (x < 0 || y < 0 || right > destination->Width() || bottom > destination->Height())
         return kInvalidCall;
     CopySameFormat(*source, r, *destination, x, y);
     return kOk;

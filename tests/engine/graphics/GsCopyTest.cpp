@@ -138,6 +138,108 @@ TEST_F(GsCopyTest, FillAndCopyPicture) {
     EXPECT_EQ(diff, "");
 }
 
+// A 16x16 texture of two levels whose every texel of level 0 is base + its
+// position and of level 1 is 0xDEADBEEF.
+void FillPattern(CTexture& t, std::uint32_t base) {
+    gpu::Surface& s = t.GetD3DTexture()->LevelSurface(0);
+    for (std::uint32_t y = 0; y < s.Height(); ++y)
+        for (std::uint32_t x = 0; x < s.Width(); ++x)
+            gpu::StorePixel(s.Bits() + y * s.Pitch() + 4 * x, 4, base + (y << 8) + x);
+    gpu::Surface& next = t.GetD3DTexture()->LevelSurface(1);
+    for (std::uint32_t y = 0; y < next.Height(); ++y)
+        for (std::uint32_t x = 0; x < next.Width(); ++x)
+            gpu::StorePixel(next.Bits() + y * next.Pitch() + 4 * x, 4, 0xDEADBEEF);
+}
+
+bool LevelOneUntouched(CTexture& t) {
+    gpu::Surface& s = t.GetD3DTexture()->LevelSurface(1);
+    for (std::uint32_t y = 0; y < s.Height(); ++y)
+        for (std::uint32_t x = 0; x < s.Width(); ++x)
+            if (PixelOf(s, x, y) != 0xDEADBEEF)
+                return false;
+    return true;
+}
+
+TEST_F(GsCopyTest, TextureCopiesWriteTheRectangleIntoLevelZeroOnly) {
+    CTexture src, dst;
+    for (CTexture* t : {&src, &dst})
+        ASSERT_EQ(t->Create(&Device(), 16, 2, 0, gpu::fmt::A8R8G8B8, gpu::Pool::SystemMem), S_OK);
+    FillPattern(src, 0xFF000000);
+    FillPattern(dst, 0x11000000);
+    const gpu::Rect part{1, 1, 5, 4};
+    ASSERT_EQ(GsCopyTexture(dst.GetD3DTexture(), 10, 12, src.GetD3DTexture(), &part), S_OK);
+    for (std::int32_t y = 0; y < 16; ++y)
+        for (std::int32_t x = 0; x < 16; ++x) {
+            const bool inside = x >= 10 && x < 14 && y >= 12 && y < 15;
+            const auto expected =
+                inside ? 0xFF000000u + ((y - 11) << 8) + (x - 9) : 0x11000000u + (y << 8) + x;
+            ASSERT_EQ(Texel(dst, x, y), expected) << x << "," << y;
+        }
+    EXPECT_TRUE(LevelOneUntouched(dst));
+
+    // The whole source; then refusals that leave the destination alone.
+    ASSERT_EQ(GsCopyTexture(dst.GetD3DTexture(), 0, 0, src.GetD3DTexture(), nullptr), S_OK);
+    EXPECT_EQ(Texel(dst, 15, 15), 0xFF000F0Fu);
+    FillPattern(dst, 0x11000000);
+    const gpu::Rect pastSource{12, 12, 17, 14};
+    EXPECT_EQ(GsCopyTexture(dst.GetD3DTexture(), 0, 0, src.GetD3DTexture(), &pastSource),
+              E_INVALIDARG);
+    EXPECT_EQ(GsCopyTexture(dst.GetD3DTexture(), 13, 0, src.GetD3DTexture(), &part), E_INVALIDARG)
+        << "past the destination";
+    EXPECT_EQ(GsCopyTexture(nullptr, 0, 0, src.GetD3DTexture(), nullptr), E_INVALIDARG);
+    EXPECT_EQ(GsCopyTexture(dst.GetD3DTexture(), 0, 0, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(Texel(dst, 0, 0), 0x11000000u);
+    EXPECT_EQ(Texel(dst, 15, 15), 0x11000F0Fu);
+    EXPECT_FALSE(src.IsLocked());
+    EXPECT_FALSE(dst.IsLocked());
+}
+
+TEST_F(GsCopyTest, SurfaceToTextureConvertsTheFormat) {
+    CSSurface src;
+    CTexture dst;
+    ASSERT_EQ(src.CreateSystemSurface(&graphics_, 4, 2, gpu::fmt::R5G6B5), S_OK);
+    ASSERT_EQ(dst.Create(&Device(), 16, 2, 0, gpu::fmt::A8R8G8B8, gpu::Pool::SystemMem), S_OK);
+    FillPattern(dst, 0x11000000);
+    gpu::Surface& s = *src.GetD3DSurface();
+    const std::uint16_t row[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};  // red, green, blue, white
+    for (std::uint32_t y = 0; y < 2; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x)
+            gpu::StorePixel(s.Bits() + y * s.Pitch() + 2 * x, 2, row[x]);
+    ASSERT_EQ(GsCopySurfaceToTexture(dst.GetD3DTexture(), 3, 5, src.GetD3DSurface(), nullptr),
+              S_OK);
+    const std::uint32_t expected[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (std::int32_t y = 0; y < 2; ++y)
+        for (std::int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(Texel(dst, 3 + x, 5 + y), expected[x]) << x << "," << y;
+    EXPECT_EQ(Texel(dst, 2, 5), 0x11000502u);
+    EXPECT_EQ(Texel(dst, 7, 6), 0x11000607u);
+    EXPECT_TRUE(LevelOneUntouched(dst));
+    EXPECT_EQ(GsCopySurfaceToTexture(dst.GetD3DTexture(), 13, 0, src.GetD3DSurface(), nullptr),
+              E_INVALIDARG);
+    EXPECT_EQ(GsCopySurfaceToTexture(nullptr, 0, 0, src.GetD3DSurface(), nullptr), E_INVALIDARG);
+}
+
+TEST_F(GsCopyTest, TextureFillClipsToLevelZero) {
+    CTexture t;
+    ASSERT_EQ(t.Create(&Device(), 16, 2, 0, gpu::fmt::A8R8G8B8, gpu::Pool::SystemMem), S_OK);
+    FillPattern(t, 0x11000000);
+    const gpu::Rect r{12, -3, 20, 2};
+    ASSERT_EQ(GsFillTexture(&t, 0x332211, 0x80, &r), S_OK);  // colour as 0x00BBGGRR
+    for (std::int32_t y = 0; y < 16; ++y)
+        for (std::int32_t x = 0; x < 16; ++x) {
+            const bool inside = x >= 12 && y < 2;
+            ASSERT_EQ(Texel(t, x, y), inside ? 0x80112233u : 0x11000000u + (y << 8) + x)
+                << x << "," << y;
+        }
+    EXPECT_TRUE(LevelOneUntouched(t));
+    ASSERT_EQ(GsFillTexture(&t, 0x0000FF, 0xFF, nullptr), S_OK);
+    EXPECT_EQ(Texel(t, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Texel(t, 15, 15), 0xFFFF0000u);
+    CTexture empty;
+    EXPECT_EQ(GsFillTexture(&empty, 0, 0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(GsFillTexture(nullptr, 0, 0, nullptr), E_INVALIDARG);
+}
+
 TEST_F(GsCopyTest, CaptureScreenPicture) {
     graphics_.SetClearColor(0x00402000);
     ASSERT_EQ(graphics_.Clear(), S_OK);

@@ -571,6 +571,138 @@ TEST_F(DeviceTest, StretchRectFilters) {
               kInvalidCall);
 }
 
+// Every pixel of a 32-bit surface: base + its position.
+void PaintSurface(Surface& s, std::uint32_t base) {
+    for (std::uint32_t y = 0; y < s.Height(); ++y)
+        for (std::uint32_t x = 0; x < s.Width(); ++x)
+            StorePixel(s.Bits() + y * s.Pitch() + 4 * x, 4, base + y * 256 + x);
+}
+
+std::uint32_t PixelOf(const Surface& s, std::uint32_t x, std::uint32_t y) {
+    return LoadPixel(s.Bits() + y * s.Pitch() + 4 * x, 4);
+}
+
+TEST_F(DeviceTest, UpdateSurfaceCopiesASystemRectangleIntoTheDefaultPool) {
+    SurfacePtr sys, target;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, fmt::X8R8G8B8, Pool::SystemMem, &sys),
+              kOk);
+    ASSERT_EQ(device_->CreateRenderTarget(16, 16, fmt::X8R8G8B8, 0, 0, true, &target), kOk);
+    PaintSurface(*sys, 0xAA000000);
+    PaintSurface(*target, 0x11000000);
+    const Rect part{2, 3, 6, 5};
+    ASSERT_EQ(device_->UpdateSurface(sys.get(), &part, target.get(), 12, 14), kOk);
+    for (std::uint32_t y = 0; y < 16; ++y)
+        for (std::uint32_t x = 0; x < 16; ++x) {
+            const bool inside = x >= 12 && y >= 14;
+            ASSERT_EQ(PixelOf(*target, x, y),
+                      inside ? 0xAA000000 + (y - 11) * 256 + (x - 10) : 0x11000000 + y * 256 + x)
+                << x << "," << y;
+        }
+    ASSERT_EQ(device_->UpdateSurface(sys.get(), nullptr, target.get(), 0, 0), kOk);
+    EXPECT_EQ(PixelOf(*target, 7, 7), 0xAA000707u);
+    EXPECT_EQ(PixelOf(*target, 8, 7), 0x11000708u);
+}
+
+TEST_F(DeviceTest, UpdateSurfaceRefusals) {
+    SurfacePtr sys, sys565, sysDefault, target, depth;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, fmt::X8R8G8B8, Pool::SystemMem, &sys),
+              kOk);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, fmt::R5G6B5, Pool::SystemMem, &sys565),
+              kOk);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, fmt::X8R8G8B8, Pool::Default, &sysDefault),
+              kOk);
+    ASSERT_EQ(device_->CreateRenderTarget(16, 16, fmt::X8R8G8B8, 0, 0, true, &target), kOk);
+    ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, fmt::D16, &depth), kOk);
+    PaintSurface(*target, 0x11000000);
+    const Rect part{0, 0, 4, 4};
+    const Rect pastSource{6, 6, 9, 8};
+    const Rect inverted{4, 4, 2, 6};
+    constexpr std::int32_t kFar = 0x7FFFFFFE;
+    const struct {
+        const char* what;
+        Surface* source;
+        const Rect* rect;
+        Surface* destination;
+        std::int32_t x, y;
+    } cases[] = {
+        {"no source", nullptr, nullptr, target.get(), 0, 0},
+        {"no destination", sys.get(), nullptr, nullptr, 0, 0},
+        {"source in the default pool", sysDefault.get(), nullptr, target.get(), 0, 0},
+        {"destination in system memory", sys.get(), nullptr, sys.get(), 0, 0},
+        {"other format", sys565.get(), nullptr, target.get(), 0, 0},
+        {"depth", depth.get(), nullptr, depth.get(), 0, 0},
+        {"past the source", sys.get(), &pastSource, target.get(), 0, 0},
+        {"inverted rectangle", sys.get(), &inverted, target.get(), 0, 0},
+        {"past the destination", sys.get(), &part, target.get(), 13, 0},
+        {"left of the destination", sys.get(), &part, target.get(), -1, 0},
+        {"far past the destination", sys.get(), &part, target.get(), kFar, kFar},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(device_->UpdateSurface(c.source, c.rect, c.destination, c.x, c.y), kInvalidCall)
+            << c.what;
+    }
+    for (std::uint32_t y = 0; y < 16; ++y)
+        for (std::uint32_t x = 0; x < 16; ++x)
+            ASSERT_EQ(PixelOf(*target, x, y), 0x11000000 + y * 256 + x) << x << "," << y;
+}
+
+TEST_F(DeviceTest, GetRenderTargetDataCopiesTheWholeTarget) {
+    SurfacePtr target, sys;
+    ASSERT_EQ(device_->CreateRenderTarget(16, 8, fmt::X8R8G8B8, 0, 0, false, &target), kOk);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 8, fmt::X8R8G8B8, Pool::SystemMem, &sys),
+              kOk);
+    ASSERT_EQ(device_->ColorFill(target.get(), nullptr, 0xFF102030), kOk);
+    const Rect corner{12, 6, 16, 8};
+    ASSERT_EQ(device_->ColorFill(target.get(), &corner, 0xFFA0B0C0), kOk);
+    PaintSurface(*sys, 0x55000000);
+    // A target that cannot be locked still gives its pixels this way.
+    ASSERT_EQ(device_->GetRenderTargetData(target.get(), sys.get()), kOk);
+    for (std::uint32_t y = 0; y < 8; ++y)
+        for (std::uint32_t x = 0; x < 16; ++x)
+            ASSERT_EQ(PixelOf(*sys, x, y) & 0xFFFFFF, x >= 12 && y >= 6 ? 0xA0B0C0u : 0x102030u)
+                << x << "," << y;
+
+    SurfacePtr bb, screen;
+    ASSERT_EQ(device_->GetBackBuffer(0, &bb), kOk);
+    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target, 0xFF336699, 1.0f, 0), kOk);
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(800, 600, bb->GetFormat(), Pool::SystemMem, &screen),
+        kOk);
+    ASSERT_EQ(device_->GetRenderTargetData(bb.get(), screen.get()), kOk);
+    EXPECT_EQ(PixelOf(*screen, 799, 599) & 0xFFFFFF, 0x336699u);
+}
+
+TEST_F(DeviceTest, GetRenderTargetDataRefusals) {
+    SurfacePtr target, sys, sysSmall, sys565, plainDefault;
+    ASSERT_EQ(device_->CreateRenderTarget(16, 8, fmt::X8R8G8B8, 0, 0, true, &target), kOk);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 8, fmt::X8R8G8B8, Pool::SystemMem, &sys),
+              kOk);
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(16, 4, fmt::X8R8G8B8, Pool::SystemMem, &sysSmall),
+        kOk);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 8, fmt::R5G6B5, Pool::SystemMem, &sys565),
+              kOk);
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(16, 8, fmt::X8R8G8B8, Pool::Default, &plainDefault),
+        kOk);
+    PaintSurface(*sys, 0x55000000);
+    const struct {
+        const char* what;
+        Surface* target;
+        Surface* destination;
+    } cases[] = {
+        {"no target", nullptr, sys.get()},
+        {"no destination", target.get(), nullptr},
+        {"not a render target", plainDefault.get(), sys.get()},
+        {"destination in the default pool", target.get(), plainDefault.get()},
+        {"other size", target.get(), sysSmall.get()},
+        {"other format", target.get(), sys565.get()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(device_->GetRenderTargetData(c.target, c.destination), kInvalidCall) << c.what;
+    EXPECT_EQ(PixelOf(*sys, 15, 7), 0x55000000u + 7 * 256 + 15);
+}
+
 TEST_F(DeviceTest, SurfaceLevelKeepsItsTextureAlive) {
     SurfacePtr level;
     {
