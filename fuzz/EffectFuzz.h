@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "FuzzReports.h"
+#include "FuzzTaskServices.h"
 #include "MemoryFile.h"
 #include "engine/screenfx/EffectChunk.h"
 #include "engine/task/TaskController.h"
-#include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/hash/Crc16.h"
 #include "lib/random/Random15.h"
@@ -27,43 +27,9 @@ namespace effectfuzz {
 
 inline std::uint32_t g_now = 0;
 
-class CQuietDevice final : public ITaskDevice {
-public:
-    bool HasDevice() override { return true; }
-    HRESULT PrepareDraw() override { return S_OK; }
-    HRESULT CaptureToTexture(CVTexture*) override { return S_OK; }
-    HRESULT CaptureToSurface(CSurface*) override { return S_OK; }
-    HRESULT TestDeviceLost() override { return S_OK; }
-    HRESULT RecoverDevice(bool) override { return S_OK; }
-    bool IsDeviceLost() override { return false; }
-    void ClearResetNotice() override {}
-    bool IsTemporaryReleasePending() override { return false; }
-    HRESULT ProcessTemporaryReleases() override { return S_OK; }
-    void Sleep(std::uint32_t) override {}
-    CEsMosaicArea* CreateAreaSet(std::uint32_t, std::int32_t, std::int32_t) override {
-        return reinterpret_cast<CEsMosaicArea*>(&areas_);
-    }
-    void DestroyAreaSet(CEsMosaicArea*) override {}
-    void ClearAreaSet(CEsMosaicArea*) override {}
-    void CopyAreaSet(CEsMosaicArea*, const CEsMosaicArea*) override {}
-
-private:
-    int areas_ = 0;
-};
-
-class CQuietInput final : public ITaskInput {
-public:
-    void FeedInput() override {}
-    void RaiseInputLayer() override {}
-    void LowerInputLayer() override {}
-};
-
-class CQuietHooks final : public ITaskAppHooks {
-public:
-    void ReportFatalHr(const CSourceLocation&, HRESULT) override {}
-    void SetExitError(const CSourceLocation&, std::uint32_t) override {}
-    void SkipNextFrameDelta() override {}
-};
+using fuzztask::CQuietDevice;
+using fuzztask::CQuietHooks;
+using fuzztask::CQuietInput;
 
 // load(file, record) reads the chunk; start(slot, parent, record) makes
 // the effect. Frames of 1 to 100 ms follow, taken from the input's middle

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "FuzzReports.h"
+#include "FuzzTaskServices.h"
 #include "MemoryFile.h"
 #include "engine/advobject/Manager.h"
 #include "engine/graphics/Graphics.h"
@@ -16,37 +17,9 @@ namespace talvenia::engine {
 
 namespace {
 
-class HeadlessDevice final : public ITaskDevice {
-public:
-    bool HasDevice() override { return true; }
-    HRESULT PrepareDraw() override { return S_OK; }
-    HRESULT CaptureToTexture(CVTexture*) override { return S_OK; }
-    HRESULT CaptureToSurface(CSurface*) override { return S_OK; }
-    HRESULT TestDeviceLost() override { return S_OK; }
-    HRESULT RecoverDevice(bool) override { return S_OK; }
-    bool IsDeviceLost() override { return false; }
-    void ClearResetNotice() override {}
-    bool IsTemporaryReleasePending() override { return false; }
-    HRESULT ProcessTemporaryReleases() override { return S_OK; }
-    void Sleep(std::uint32_t) override {}
-    CEsMosaicArea* CreateAreaSet(std::uint32_t, std::int32_t, std::int32_t) override {
-        return nullptr;
-    }
-    void DestroyAreaSet(CEsMosaicArea*) override {}
-    void ClearAreaSet(CEsMosaicArea*) override {}
-    void CopyAreaSet(CEsMosaicArea*, const CEsMosaicArea*) override {}
-};
-
-class NoInput final : public ITaskInput {
-public:
-    void FeedInput() override {}
-    void RaiseInputLayer() override {}
-    void LowerInputLayer() override {}
-};
-
 struct Scene {
-    HeadlessDevice device;
-    NoInput input;
+    fuzztask::CQuietDevice device;
+    fuzztask::CQuietInput input;
     CTaskController controller;
     CGraphics graphics;
     talvenia::engine::AdvObject::CManager manager;
