@@ -63,7 +63,7 @@ public:
         return S_OK;
     }
     HRESULT U32(std::uint32_t* out) {
-        std::uint8_t b[4];
+        std::uint8_t b[4] = {};  // a failed read leaves it unread
         const HRESULT hr = Bytes(b, 4);
         *out = ReadU32LE(b);
         return hr;

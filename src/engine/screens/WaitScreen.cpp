@@ -20,6 +20,9 @@ namespace {
 constexpr float kScreenW = 800.0f;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr std::int32_t kBandY = (600 - 380) / 2;
+constexpr std::int32_t kFigureX = (800 - 336) / 2, kFigureY = (600 - 597) / 2;
+constexpr std::int32_t kCaptionX = (800 - 433) / 2, kCaptionY = (600 - 41) / 2;
+constexpr std::int32_t kItemTop = (600 - 307) / 2 - 50;
 constexpr float kStripWidth = 402.0f;
 constexpr float kItemWidth = 285.0f;
 
@@ -75,7 +78,7 @@ HRESULT CTaskWork_WaitScreen::Init(CTaskInfo* node) {
 }
 
 float CTaskWork_WaitScreen::RandomItemHeight() {
-    return static_cast<float>(TheRandom().Next() % 100 + (600 - 307) / 2 - 50);
+    return static_cast<float>(TheRandom().Next() % 100 + kItemTop);
 }
 
 void CTaskWork_WaitScreen::Show() {
@@ -86,7 +89,8 @@ void CTaskWork_WaitScreen::Show() {
     caption_ = 0.0f;
     strip_ = -100.0f;
     for (int i = 0; i < 3; ++i) {
-        items_[i].x = static_cast<float>(i * (800 + 285) / 3);
+        const int x = i * (800 + 285) / 3;  // whole pixels
+        items_[i].x = static_cast<float>(x);
         items_[i].y = RandomItemHeight();
     }
     EnableTask(node_);
@@ -189,8 +193,8 @@ HRESULT CTaskWork_WaitScreen::Render() {
     };
     sprite(band_, kBandY, kBand, alpha, kBlendNormal, false);
     sprite(band_ - kScreenW, kBandY, kBand, alpha, kBlendNormal, false);
-    sprite((800 - 336) / 2, (600 - 597) / 2, kFigure, alpha, kBlendAdd, true);
-    sprite((800 - 433) / 2, (600 - 41) / 2, kCaption, pulse, kBlendAdd, true);
+    sprite(kFigureX, kFigureY, kFigure, alpha, kBlendAdd, true);
+    sprite(kCaptionX, kCaptionY, kCaption, pulse, kBlendAdd, true);
     sprite(strip_, kBandY, kStrip, alpha, kBlendAdd, false);
     for (const Item& item : items_)
         sprite(item.x, item.y, kItem, alpha, kBlendAdd, false);

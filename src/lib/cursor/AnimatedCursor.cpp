@@ -57,7 +57,9 @@ bool CAnimatedCursor::Advance(std::uint32_t elapsed) {
     for (const SAniStep& s : steps_)
         cycle += StepLength(s);
     spent_ += std::uint64_t(elapsed) * 60;
-    spent_ %= cycle;  // whole cycles come back to the same step
+    // Whole cycles come back to the same step. The cycle is not zero: steps_
+    // is not empty and every step lasts at least 1000.
+    spent_ %= cycle;  // NOLINT(clang-analyzer-core.DivideZero)
     while (spent_ >= StepLength(steps_[step_])) {
         spent_ -= StepLength(steps_[step_]);
         step_ = (step_ + 1) % steps_.size();

@@ -55,7 +55,7 @@ public:
 };
 
 // A whole file.
-class CRWFile : public IRWFile {
+class CRWFile final : public IRWFile {
 public:
     CRWFile() = default;
     // Constructs closed and attaches; a failure is reported and leaves it closed.

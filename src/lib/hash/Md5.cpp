@@ -20,8 +20,8 @@ inline std::uint32_t Load32(const std::uint8_t* p) {
 }
 
 #define MD5_STEP(f, a, b, c, d, x, t, s) \
-    a += f(b, c, d) + (x) + (t);         \
-    a = Rotl(a, s) + b
+    (a) += f(b, c, d) + (x) + (t);       \
+    (a) = Rotl((a), s) + (b)
 
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
 #define MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))

@@ -110,7 +110,7 @@ public:
                                   std::uint32_t bufferSize) = 0;
 };
 
-class CGaf004Loader : public IGaf004Loader {
+class CGaf004Loader final : public IGaf004Loader {
 public:
     CGaf004Loader();
     ~CGaf004Loader() override;

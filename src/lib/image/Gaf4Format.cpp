@@ -57,7 +57,7 @@ std::uint32_t Build4agKeyFromFileName(const char* path, std::uint8_t* out) {
             slash = p;
     }
     const char* name = back ? back + 1 : slash ? slash + 1 : path;
-    char lower[260];
+    char lower[260] = {};
     std::size_t n = 0;
     for (const char* p = name; *p && n < sizeof lower - 1;) {
         const char* next = text::NextChar(p);
@@ -83,7 +83,8 @@ bool BuildOffsetTableStream(std::uint8_t* out, const std::uint8_t* key, std::uin
     const std::uint64_t length = 4ull * entryCount;
     for (std::uint64_t i = 0; i < length; ++i) {
         const auto x = static_cast<std::uint32_t>(i);
-        const std::uint32_t mixed = (x * format::kGaf4TableMix) ^ Rotl(entryCount, x & 31);
+        const std::uint32_t mixed =
+            (x * format::kGaf4TableMix) ^ Rotl(entryCount, static_cast<int>(x & 31));
         out[i] = static_cast<std::uint8_t>(key[i % keyLength] ^ (mixed >> 13) ^ mixed);
     }
     return true;

@@ -44,7 +44,7 @@ void ApplyHat(std::uint32_t value, std::uint32_t hat, std::uint8_t* state) {
     if (d > 35999)
         return;
     bool up = false, right = false, down = false, left = false;
-    if (d < 2250)
+    if (d < 2250 || d >= 33750)
         up = true;
     else if (d < 6750)
         up = right = true;
@@ -60,8 +60,6 @@ void ApplyHat(std::uint32_t value, std::uint32_t hat, std::uint8_t* state) {
         left = true;
     else if (d < 33750)
         left = up = true;
-    else
-        up = true;
     if (up)
         state[kUp + hat] |= 0x80;
     if (right)

@@ -149,6 +149,9 @@ std::uint32_t CThreadWorker::Stop() {
     if (OnWorkerThread())
         return Refuse(SRCLOC, WorkerResult::OnWorkerThread);
     if (IsStarted()) {
+        // From the destructor the base version is the one wanted: a derived
+        // worker stops itself in its own destructor.
+        // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall)
         SetWorkerPriority(os::ThreadPriority::Normal);
         PostMessage(true);
         CancelAll();
