@@ -94,7 +94,9 @@ function(talvenia_library)
   set_property(GLOBAL PROPERTY TALVENIA_LAYER_${name} "${layer}")
 endfunction()
 
-# talvenia_executable(NAME name SOURCES ... DEPS ...): a program of the app layer.
+# talvenia_executable(NAME name SOURCES ... DEPS ...): a program (the game of
+# the app layer, a benchmark, a tool). DEPS may name project libraries and
+# the packages a benchmark or tool measures against.
 function(talvenia_executable)
   cmake_parse_arguments(TE "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${TE_NAME} ${TE_SOURCES})
