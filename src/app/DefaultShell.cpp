@@ -1,8 +1,6 @@
 #include "app/DefaultShell.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "app/AppGlobals.h"
@@ -37,6 +35,8 @@
 #include "lib/timer/FrameTimer.h"
 #include "platform/input/InputScript.h"
 #include "platform/os/Clock.h"
+#include "platform/os/File.h"
+#include "platform/os/LastError.h"
 #include "platform/os/Process.h"
 #include "platform/window/Window.h"
 
@@ -52,6 +52,8 @@ std::uint32_t VirtualClock() {
 
 // A worker job of a repeatable run finishes before the next frame.
 constexpr std::uint32_t kWorkerWaitLimitMs = 30000;
+// A replay script is a line an event: this is hours of input.
+constexpr std::uint64_t kInputScriptLimit = 64u << 20;
 
 HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
     return CreateScreenCopyTexture();
@@ -109,12 +111,12 @@ bool ReadRunOptions(SRunOptions* options) {
     const std::string script = os::GetEnvironment("TALVENIA_INPUT_SCRIPT");
     if (script.empty())
         return true;
-    std::ifstream in(script, std::ios::binary);
-    if (!in) {
-        Report(SRCLOC, ReportLevel::Error, "input script \"%s\" cannot be read", script.c_str());
+    std::string text;
+    if (!os::ReadWholeFile(script.c_str(), kInputScriptLimit, &text)) {
+        Report(SRCLOC, ReportLevel::Error, "input script \"%s\" cannot be read (error %u)",
+               script.c_str(), static_cast<unsigned>(os::GetLastError()));
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::size_t badLine = 0;
     if (input::ParseInputScript(text.data(), text.size(), &options->events, &badLine) != S_OK) {
         Report(SRCLOC, ReportLevel::Error, "input script \"%s\": bad line %zu", script.c_str(),

@@ -36,14 +36,14 @@ SFontTableEntry MakeRow(std::uint32_t id, const char* face, const char* file, st
 // MD5 of the whole file, read in pieces, once its size shows that it can be
 // a font file of the installation at all.
 HRESULT DigestFile(const char* path, std::uint8_t digest[16]) {
-    const os::FileHandle h =
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
-    if (h == os::kInvalidFile)
+    const os::ScopedHandle h(
+        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
+    if (!h.Valid())
         return ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error : %s", path);
     HRESULT hr = S_OK;
     std::uint64_t size = 0;
     CMD5 md5;
-    if (!os::GetFileSize(h, &size) || !md5.Init()) {
+    if (!os::GetFileSize(h.Get(), &size) || !md5.Init()) {
         hr = ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error : %s", path);
     } else if (size > kMaxLooseFileSize) {
         hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : size=%llu, file=\"%s\"",
@@ -53,7 +53,7 @@ HRESULT DigestFile(const char* path, std::uint8_t digest[16]) {
         while (size > 0) {
             std::uint32_t done = 0;
             const auto want = static_cast<std::uint32_t>(size < kReadPiece ? size : kReadPiece);
-            if (!os::ReadFile(h, buffer, want, &done) || done != want) {
+            if (!os::ReadFile(h.Get(), buffer, want, &done) || done != want) {
                 hr = ReportHr(
                     done != want && os::GetLastError() == 0 ? E_FAIL : HResultFromLastError(),
                     SRCLOC, ReportLevel::Error, "error : %s", path);
@@ -65,7 +65,6 @@ HRESULT DigestFile(const char* path, std::uint8_t digest[16]) {
         if (Succeeded(hr) && !md5.GetDigest(digest))
             hr = ReportErrorHr(SRCLOC, E_FAIL);
     }
-    os::CloseFile(h);
     return hr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PixelMasks.h"
@@ -152,17 +153,16 @@ HRESULT Load4agImageFromFile(CSTexture* texture, SPictureSize* size, const char*
 
 namespace {
 
-// Queues a job that owns h; a refusal destroys the job, which closes h.
-HRESULT QueueJob(CSTexture* texture, SPictureSize* size, os::FileHandle h, std::uint32_t entry,
+// Queues a job that takes over h; a refusal destroys the job, which closes h.
+HRESULT QueueJob(CSTexture* texture, SPictureSize* size, os::ScopedHandle h, std::uint32_t entry,
                  bool create, std::int32_t x, std::int32_t y, gpu::Format format, const char* name,
                  const std::uint8_t* tableKey, std::uint32_t tableKeyLength, std::uint32_t* jobId,
                  std::uint32_t workerValue) {
     auto* job = new (std::nothrow) CThreadJob_Load4agForSTexture(
-        texture, size, h, entry, create, x, y, format, name, tableKey, tableKeyLength);
-    if (!job) {
-        os::CloseFile(h);
+        texture, size, h.Get(), entry, create, x, y, format, name, tableKey, tableKeyLength);
+    if (!job)
         return Fail(E_OUTOFMEMORY, SRCLOC);
-    }
+    h.Release();  // the job's now
     if (Failed(AddJobChecked(jobId, job, workerValue))) {
         delete job;
         return Fail(E_FAIL, SRCLOC);
@@ -181,11 +181,11 @@ HRESULT Load4agAsync(CSTexture* texture, SPictureSize* size, os::FileHandle h, s
     if (!IsMainThread())
         return Fail(HR_REFUSED, SRCLOC);
     // Close-on-exec, like every descriptor of the program.
-    const os::FileHandle duplicate = os::DuplicateFile(h);
-    if (duplicate == os::kInvalidFile)
+    os::ScopedHandle duplicate(os::DuplicateFile(h));
+    if (!duplicate.Valid())
         return Fail(HResultFromLastError(), SRCLOC);
-    return QueueJob(texture, size, duplicate, entry, create, x, y, format, name, tableKey,
-                    tableKeyLength, jobId, workerValue);
+    return QueueJob(texture, size, std::move(duplicate), entry, create, x, y, format, name,
+                    tableKey, tableKeyLength, jobId, workerValue);
 }
 
 HRESULT Load4agAsyncFromFile(CSTexture* texture, SPictureSize* size, const char* name,
@@ -200,11 +200,11 @@ HRESULT Load4agAsyncFromFile(CSTexture* texture, SPictureSize* size, const char*
     std::string path;
     if (const HRESULT hr = ResolveDataPath(&path, HdDataFolder(), name); Failed(hr))
         return hr;
-    os::FileHandle h = os::kInvalidFile;
-    if (const HRESULT hr = OpenFileHandle(&h, path.c_str(), true, false, false); Failed(hr))
+    os::ScopedHandle h;
+    if (const HRESULT hr = OpenFileHandle(h.Put(), path.c_str(), true, false, false); Failed(hr))
         return hr;
-    return QueueJob(texture, size, h, entry, create, x, y, format, path.c_str(), tableKey,
-                    tableKeyLength, jobId, workerValue);
+    return QueueJob(texture, size, std::move(h), entry, create, x, y, format, path.c_str(),
+                    tableKey, tableKeyLength, jobId, workerValue);
 }
 
 CThreadJob_Load4agForSTexture::CThreadJob_Load4agForSTexture(
@@ -228,25 +228,22 @@ CThreadJob_Load4agForSTexture::CThreadJob_Load4agForSTexture(
     }
 }
 
-CThreadJob_Load4agForSTexture::~CThreadJob_Load4agForSTexture() {
-    if (handle_ != os::kInvalidFile)
-        os::CloseFile(handle_);
-}
+CThreadJob_Load4agForSTexture::~CThreadJob_Load4agForSTexture() = default;
 
 HRESULT CThreadJob_Load4agForSTexture::GetInfo(char* buffer, std::size_t size) {
     if (!buffer || size == 0)
         return E_INVALIDARG;
     if (std::snprintf(buffer, size, "file=\"%s\", index=%u, handle=0x%08x", name_.c_str(), entry_,
-                      static_cast<unsigned>(handle_)) < 0)
+                      static_cast<unsigned>(handle_.Get())) < 0)
         return Fail(E_FAIL, SRCLOC);
     return S_OK;
 }
 
 HRESULT CThreadJob_Load4agForSTexture::Load(IThreadJobHandlerInterface* handler, bool* created) {
-    if (!texture_ || handle_ == os::kInvalidFile)
+    if (!texture_ || !handle_.Valid())
         return Fail(E_INVALIDARG, SRCLOC);
     CGaf004Loader loader;
-    HRESULT hr = Open4agContainer(loader, handle_, name_.c_str(), tableKey_.data(),
+    HRESULT hr = Open4agContainer(loader, handle_.Get(), name_.c_str(), tableKey_.data(),
                                   static_cast<std::uint32_t>(tableKey_.size()), HR_INVALID_DATA);
     if (Failed(hr))
         return hr;
@@ -277,8 +274,7 @@ std::uint32_t CThreadJob_Load4agForSTexture::Run(IThreadJobHandlerInterface* han
     if (Failed(hr))
         Report(hr, SRCLOC, cancelled ? ReportLevel::Cancel : ReportLevel::Error,
                cancelled ? "cancel" : "error");
-    os::CloseFile(handle_);
-    handle_ = os::kInvalidFile;
+    handle_.Reset();
     handler->SetResultCode(hr);
     if (Failed(hr) && created)
         texture_->Term();

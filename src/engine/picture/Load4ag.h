@@ -75,7 +75,7 @@ private:
 
     CSTexture* texture_;
     SPictureSize* size_;
-    os::FileHandle handle_;
+    os::ScopedHandle handle_;
     std::uint32_t entry_;
     bool create_;
     std::int32_t x_, y_;

@@ -31,12 +31,10 @@ HRESULT LoadPngFile(CSTexture* texture, SPictureSize* size, const char* name, gp
     std::string path;
     if (const HRESULT hr = ResolveDataPath(&path, HdDataFolder(), name); Failed(hr))
         return hr;
-    os::FileHandle h = os::kInvalidFile;
-    if (const HRESULT hr = OpenFileHandle(&h, path.c_str(), true, false, false); Failed(hr))
+    os::ScopedHandle h;
+    if (const HRESULT hr = OpenFileHandle(h.Put(), path.c_str(), true, false, false); Failed(hr))
         return hr;
-    const HRESULT hr = LoadPngFromHandle(texture, size, h, format, create, cancel, cancelUser);
-    os::CloseFile(h);
-    return hr;
+    return LoadPngFromHandle(texture, size, h.Get(), format, create, cancel, cancelUser);
 }
 
 HRESULT CThreadJob_LoadPngSetForSTexture::AddHandle(os::FileHandle h, CSTexture* texture,

@@ -21,27 +21,23 @@ public:
     explicit COutputFile(const char* path)
         : handle_(os::CreateFileNoLink(path, os::kAccessWrite, os::kShareNone,
                                        os::FileDisposition::CreateAlways)) {}
-    ~COutputFile() {
-        if (handle_ != os::kInvalidFile)
-            os::CloseFile(handle_);
-    }
-    COutputFile(const COutputFile&) = delete;
-    COutputFile& operator=(const COutputFile&) = delete;
-    bool IsOpen() const { return handle_ != os::kInvalidFile; }
+    bool IsOpen() const { return handle_.Valid(); }
+    // A close that fails can lose the last bytes written.
+    bool Close() { return os::CloseFile(handle_.Release()); }
 
     // libpng's writer: a failed write ends the image through its error jump.
     static void Write(png_structp png, png_bytep data, png_size_t length) {
         auto* self = static_cast<COutputFile*>(png_get_io_ptr(png));
         std::uint32_t done = 0;
         if (length > UINT32_MAX ||
-            !os::WriteFile(self->handle_, data, static_cast<std::uint32_t>(length), &done) ||
+            !os::WriteFile(self->handle_.Get(), data, static_cast<std::uint32_t>(length), &done) ||
             done != length)
             png_error(png, "write failed");
     }
     static void Flush(png_structp) {}
 
 private:
-    os::FileHandle handle_;
+    os::ScopedHandle handle_;
 };
 
 }  // namespace
@@ -147,7 +143,7 @@ int SavePng(const char* path, const void* pixels, std::uint32_t outputBits, std:
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return 0;
+    return file.Close() ? 0 : -1;
 }
 
 HRESULT SaveLockedSurfacePng(const char* path, gpu::Surface* surface) {

@@ -39,9 +39,9 @@ HRESULT ArchivePath(std::string& out, const char* folder, const char* archive) {
     return S_OK;
 }
 
-HRESULT AttachMember(CArchiveReader* reader, os::FileHandle h, const SVoskMemberInfo& info) {
-    const HRESULT hr = reader->Attach(h, info.size);
-    os::CloseFile(h);
+HRESULT AttachMember(CArchiveReader* reader, const os::ScopedHandle& h,
+                     const SVoskMemberInfo& info) {
+    const HRESULT hr = reader->Attach(h.Get(), info.size);
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     return S_OK;
@@ -55,11 +55,11 @@ HRESULT OpenMember(CArchiveReader* reader, const char* folder, const char* archi
     std::string path;
     if (const HRESULT hr = ArchivePath(path, folder, archive); Failed(hr))
         return hr;
-    os::FileHandle h = os::kInvalidFile;
+    os::ScopedHandle h;
     SVoskMemberInfo info{};
     const std::uint32_t r = member != nullptr
-                                ? VoskOpenByName(&h, path.c_str(), member, nullptr, &info, false)
-                                : VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
+                                ? VoskOpenByName(h.Put(), path.c_str(), member, nullptr, &info, false)
+                                : VoskOpenByNumber(h.Put(), path.c_str(), number, nullptr, &info);
     if (r != kVoskOk) {
         if (member != nullptr)
             return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
@@ -133,13 +133,12 @@ HRESULT BuildLooseMemberPathByNumber(char* out, std::size_t size, const char* fo
     std::string path;
     if (const HRESULT hr = ArchivePath(path, folder, archive); Failed(hr))
         return hr;
-    os::FileHandle h = os::kInvalidFile;
+    os::ScopedHandle h;
     SVoskMemberInfo info{};
-    const std::uint32_t r = VoskOpenByNumber(&h, path.c_str(), number, nullptr, &info);
+    const std::uint32_t r = VoskOpenByNumber(h.Put(), path.c_str(), number, nullptr, &info);
     if (r != kVoskOk)
         return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
                         "error : file=\"%s\", content=%u", path.c_str(), number);
-    os::CloseFile(h);
     return BuildLooseMemberPath(out, size, folder, archive, info.name);
 }
 
@@ -154,20 +153,19 @@ HRESULT OpenMemberFromArchiveByNumber(CArchiveReader* reader, const char* folder
 }
 
 HRESULT OpenLooseFile(CArchiveReader* reader, const char* path) {
-    os::FileHandle h = os::kInvalidFile;
-    HRESULT hr = OpenFileHandle(&h, path, true, false, false);
+    os::ScopedHandle h;
+    HRESULT hr = OpenFileHandle(h.Put(), path, true, false, false);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
     std::uint64_t size = 0;
-    hr = GetFileSize64(h, &size);
+    hr = GetFileSize64(h.Get(), &size);
     if (Succeeded(hr) && size > kMaxLooseFileSize)
         hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : size=%llu",
                       static_cast<unsigned long long>(size));
     if (Succeeded(hr))
-        hr = reader->Attach(h, static_cast<std::uint32_t>(size));
-    os::CloseFile(h);
+        hr = reader->Attach(h.Get(), static_cast<std::uint32_t>(size));
     if (Failed(hr))
         Report(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s\"", path);
     return hr;
@@ -268,13 +266,12 @@ HRESULT GetArchiveMemberNumber(std::uint32_t* number, const char* archive, const
     std::string path;
     if (const HRESULT hr = ArchivePath(path, HdDataFolder(), archive); Failed(hr))
         return hr;
-    os::FileHandle h = os::kInvalidFile;
+    os::ScopedHandle h;
     SVoskMemberInfo info{};
-    const std::uint32_t r = VoskOpenByName(&h, path.c_str(), member, nullptr, &info, true);
+    const std::uint32_t r = VoskOpenByName(h.Put(), path.c_str(), member, nullptr, &info, true);
     if (r != kVoskOk)
         return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,
                         "error : file=\"%s\", content=\"%s\"", path.c_str(), member);
-    os::CloseFile(h);
     *number = info.number;
     return S_OK;
 }

@@ -32,29 +32,6 @@ constexpr std::uint32_t kCadrSlotSize = 12;
 constexpr std::uint32_t kDataHeaderSize = 30;
 constexpr std::size_t kMaxPath = 260;
 
-// Closes the handle unless it was handed over.
-class ScopedHandle {
-public:
-    ScopedHandle() = default;
-    ~ScopedHandle() { Reset(); }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    void Reset(os::FileHandle h = os::kInvalidFile) {
-        if (h_ != os::kInvalidFile)
-            os::CloseFile(h_);
-        h_ = h;
-    }
-    os::FileHandle Get() const { return h_; }
-    os::FileHandle Release() {
-        const os::FileHandle h = h_;
-        h_ = os::kInvalidFile;
-        return h;
-    }
-
-private:
-    os::FileHandle h_ = os::kInvalidFile;
-};
-
 std::uint32_t Fail(const CSourceLocation& where, std::uint32_t code) {
     Report(where, ReportLevel::Error, "error");
     return code;
@@ -98,7 +75,7 @@ void Unscramble(char* out, const std::uint8_t* stored, std::size_t n) {
     out[n] = '\0';
 }
 
-std::uint32_t OpenFile(ScopedHandle& out, const char* path) {
+std::uint32_t OpenFile(os::ScopedHandle& out, const char* path) {
     const os::FileHandle h =
         std::strlen(path) > kMaxPath
             ? (os::SetLastError(os::ERROR_FILENAME_EXCED_RANGE), os::kInvalidFile)
@@ -503,7 +480,7 @@ std::uint32_t ReadDataHeader(os::FileHandle h, std::uint64_t position, const cha
     return kVoskOk;
 }
 
-std::uint32_t OpenVolumeMember(ScopedHandle& h, const char* indexPath, const Front& index,
+std::uint32_t OpenVolumeMember(os::ScopedHandle& h, const char* indexPath, const Front& index,
                                SVoskEntry& e, SVoskMemberInfo* info) {
     std::string path;
     if (const auto r = VolumePath(path, indexPath, index, e.volume))
@@ -566,7 +543,7 @@ CacheTable& Caches() {
 
 // The front from the cache, or read (and kept when it passes and its index
 // slots fit in the file: a count that cannot would make the cache huge).
-std::uint32_t CachedFront(ScopedHandle& h, const char* path, Front& f,
+std::uint32_t CachedFront(os::ScopedHandle& h, const char* path, Front& f,
                           std::shared_ptr<IndexCache>& cache, std::unique_lock<std::mutex>& held) {
     if (const auto r = OpenFile(h, path))
         return r;
@@ -603,7 +580,7 @@ std::uint32_t OpenBody(os::FileHandle* out, const char* archivePath, const char*
     if (out == nullptr || archivePath == nullptr)
         return Fail(SRCLOC, kVoskNoOutput);
     *out = os::kInvalidFile;
-    ScopedHandle h;
+    os::ScopedHandle h;
     Front f;
     std::shared_ptr<IndexCache> cache;
     std::unique_lock<std::mutex> held;
@@ -651,7 +628,7 @@ std::uint32_t VoskOpenByNumber(os::FileHandle* out, const char* archivePath, std
 std::uint32_t VoskFindName(const char* archivePath, const char* member) {
     if (archivePath == nullptr || member == nullptr)
         return Fail(SRCLOC, kVoskNoOutput);
-    ScopedHandle h;
+    os::ScopedHandle h;
     Front f;
     std::shared_ptr<IndexCache> cache;
     std::unique_lock<std::mutex> held;
@@ -670,7 +647,7 @@ std::uint32_t VoskReadArchiveInfo(const char* archivePath, std::uint32_t* versio
                                   SVoskArchiveInfo* info) {
     if (archivePath == nullptr)
         return Fail(SRCLOC, kVoskNoOutput);
-    ScopedHandle h;
+    os::ScopedHandle h;
     Front f;
     if (const auto r = OpenFile(h, archivePath))
         return r;

@@ -458,21 +458,20 @@ HRESULT DefFileParseFile(const char* path, bool binary, const SDefKeyword* table
                          DefMessageCallback callback, void* user) {
     if (path == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
-    const os::FileHandle h =
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
-    if (h == os::kInvalidFile)
+    const os::ScopedHandle h(
+        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
+    if (!h.Valid())
         return ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error : file=\"%s\"",
                         path);
     std::uint64_t size = 0;
     HRESULT hr = S_OK;
-    if (!os::GetFileSize(h, &size))
+    if (!os::GetFileSize(h.Get(), &size))
         hr = HResultFromLastError();
     else if (size > kDefMaxFileSize)
         hr = HR_DAMAGED_DATA;
     else
-        hr = DefFileParseStatements(h, static_cast<std::uint32_t>(size), binary, table, callback,
+        hr = DefFileParseStatements(h.Get(), static_cast<std::uint32_t>(size), binary, table, callback,
                                     user);
-    os::CloseFile(h);
     if (Failed(hr))
         Report(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s\", size=%llu", path,
                static_cast<unsigned long long>(size));

@@ -236,7 +236,7 @@ HRESULT CRWFile::Open(const char* path, bool read, bool write, bool create) {
     const HRESULT hr = OpenFileHandle(&h, path, read, write, create);
     if (Failed(hr))
         return hr;
-    handle_ = h;
+    handle_.Reset(h);
     return S_OK;
 }
 
@@ -247,40 +247,37 @@ HRESULT CRWFile::AttachHandle(os::FileHandle h) {
     const os::FileHandle dup = os::DuplicateFile(h);
     if (dup == os::kInvalidFile)
         return ReportHr(LastErrorHr(), SRCLOC, ReportLevel::Error, "error");
-    handle_ = dup;
+    handle_.Reset(dup);
     return S_OK;
 }
 
 HRESULT CRWFile::Close() {
-    if (handle_ != os::kInvalidFile) {
-        os::CloseFile(handle_);
-        handle_ = os::kInvalidFile;
-    }
+    handle_.Reset();
     return S_OK;
 }
 
 HRESULT CRWFile::GetSize(std::uint64_t* size) {
     if (size == nullptr)
         return Fail(SRCLOC, E_INVALIDARG);
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return Fail(SRCLOC, E_HANDLE);
-    return GetFileSize64(handle_, size);
+    return GetFileSize64(handle_.Get(), size);
 }
 
 HRESULT CRWFile::GetPosition(std::uint64_t* position) {
     if (position == nullptr)
         return Fail(SRCLOC, E_INVALIDARG);
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return Fail(SRCLOC, E_HANDLE);
-    return GetFilePosition64(handle_, position);
+    return GetFilePosition64(handle_.Get(), position);
 }
 
 HRESULT CRWFile::Seek(const std::int64_t* offset, std::uint32_t origin) {
     if (offset == nullptr)
         return Fail(SRCLOC, E_INVALIDARG);
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return Fail(SRCLOC, E_HANDLE);
-    if (!os::SetFilePointer(handle_, *offset, origin, nullptr))
+    if (!os::SetFilePointer(handle_.Get(), *offset, origin, nullptr))
         return ReportHr(LastErrorHr(), SRCLOC, ReportLevel::Error, "error");
     return S_OK;
 }
@@ -288,10 +285,10 @@ HRESULT CRWFile::Seek(const std::int64_t* offset, std::uint32_t origin) {
 HRESULT CRWFile::Read(void* buffer, std::uint32_t count) {
     if (buffer == nullptr)
         return Fail(SRCLOC, E_INVALIDARG);
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return Fail(SRCLOC, E_HANDLE);
     std::uint32_t done = 0;
-    if (!os::ReadFile(handle_, buffer, count, &done))
+    if (!os::ReadFile(handle_.Get(), buffer, count, &done))
         return LastErrorHr();
     if (done != count)
         return Fail(SRCLOC, HR_HANDLE_EOF);
@@ -301,10 +298,10 @@ HRESULT CRWFile::Read(void* buffer, std::uint32_t count) {
 HRESULT CRWFile::Write(const void* bytes, std::uint32_t count) {
     if (bytes == nullptr)
         return Fail(SRCLOC, E_INVALIDARG);
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return Fail(SRCLOC, E_HANDLE);
     std::uint32_t done = 0;
-    if (!os::WriteFile(handle_, bytes, count, &done))
+    if (!os::WriteFile(handle_.Get(), bytes, count, &done))
         return LastErrorHr();
     if (done != count)
         return Fail(SRCLOC, E_FAIL);
@@ -335,16 +332,14 @@ HRESULT CPartialFile::Attach(os::FileHandle h, std::uint32_t size) {
     const os::FileHandle dup = os::DuplicateFile(h);
     if (dup == os::kInvalidFile)
         return ReportHr(LastErrorHr(), SRCLOC, ReportLevel::Error, "error");
-    handle_ = dup;
+    handle_.Reset(dup);
     start_ = position;
     size_ = size;
     return S_OK;
 }
 
 HRESULT CPartialFile::Close() {
-    if (handle_ != os::kInvalidFile)
-        os::CloseFile(handle_);
-    handle_ = os::kInvalidFile;
+    handle_.Reset();
     start_ = 0;
     size_ = 0;
     return S_OK;
@@ -353,7 +348,7 @@ HRESULT CPartialFile::Close() {
 HRESULT CPartialFile::GetSize(std::uint64_t* size) {
     if (size == nullptr)
         return Fail(SRCLOC, E_INVALIDARG);
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return Fail(SRCLOC, E_HANDLE);
     *size = size_;
     return S_OK;
@@ -362,7 +357,7 @@ HRESULT CPartialFile::GetSize(std::uint64_t* size) {
 HRESULT CPartialFile::GetSize(std::uint32_t* size) {
     if (size == nullptr)
         return Fail(SRCLOC, E_INVALIDARG);
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return Fail(SRCLOC, E_HANDLE);
     if (size_ >= 0x80000000u)
         return Fail(SRCLOC, E_OUTOFMEMORY);
@@ -373,10 +368,10 @@ HRESULT CPartialFile::GetSize(std::uint32_t* size) {
 HRESULT CPartialFile::GetPosition(std::uint64_t* position) {
     if (position == nullptr)
         return Fail(SRCLOC, E_INVALIDARG);
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return Fail(SRCLOC, E_HANDLE);
     std::uint64_t absolute = 0;
-    if (const HRESULT hr = GetFilePosition64(handle_, &absolute); Failed(hr))
+    if (const HRESULT hr = GetFilePosition64(handle_.Get(), &absolute); Failed(hr))
         return hr;
     if (absolute < start_)
         return Fail(SRCLOC, HR_NEGATIVE_SEEK);
@@ -389,7 +384,7 @@ HRESULT CPartialFile::GetPosition(std::uint64_t* position) {
 HRESULT CPartialFile::Seek(const std::int64_t* offset, std::uint32_t origin) {
     if (offset == nullptr)
         return Fail(SRCLOC, E_INVALIDARG);
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return Fail(SRCLOC, E_HANDLE);
     std::int64_t base = 0;
     switch (origin) {
@@ -398,7 +393,7 @@ HRESULT CPartialFile::Seek(const std::int64_t* offset, std::uint32_t origin) {
             break;
         case os::kSeekCurrent: {
             std::uint64_t absolute = 0;
-            if (const HRESULT hr = GetFilePosition64(handle_, &absolute); Failed(hr))
+            if (const HRESULT hr = GetFilePosition64(handle_.Get(), &absolute); Failed(hr))
                 return hr;
             base = static_cast<std::int64_t>(absolute);
             break;
@@ -417,13 +412,13 @@ HRESULT CPartialFile::Seek(const std::int64_t* offset, std::uint32_t origin) {
     if (*offset > start + static_cast<std::int64_t>(size_) - base)
         return Fail(SRCLOC, HR_HANDLE_EOF);
     const std::int64_t target = base + *offset;
-    return SeekFileHandle(handle_, &target, os::kSeekBegin);
+    return SeekFileHandle(handle_.Get(), &target, os::kSeekBegin);
 }
 
 HRESULT CPartialFile::Read(void* buffer, std::uint32_t count) {
     if (buffer == nullptr)
         return E_INVALIDARG;
-    if (handle_ == os::kInvalidFile)
+    if (!handle_.Valid())
         return E_HANDLE;
     std::uint64_t position = 0;
     if (const HRESULT hr = GetPosition(&position); Failed(hr))
@@ -431,7 +426,7 @@ HRESULT CPartialFile::Read(void* buffer, std::uint32_t count) {
     if (position + count > size_)
         return Fail(SRCLOC, HR_HANDLE_EOF);
     std::uint32_t done = 0;
-    if (!os::ReadFile(handle_, buffer, count, &done))
+    if (!os::ReadFile(handle_.Get(), buffer, count, &done))
         return ReportHr(LastErrorHr(), SRCLOC, ReportLevel::Error, "error");
     if (done != count)
         return Fail(SRCLOC, E_FAIL);

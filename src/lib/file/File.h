@@ -72,7 +72,7 @@ public:
     HRESULT Open(const char* path, bool read, bool write, bool create);
     // Closes, then owns a duplicate of h.
     HRESULT AttachHandle(os::FileHandle h);
-    os::FileHandle GetHandle() const { return handle_; }
+    os::FileHandle GetHandle() const { return handle_.Get(); }
 
     using IRFile::GetPosition;
     using IRFile::GetSize;
@@ -85,7 +85,7 @@ public:
     HRESULT Write(const void* bytes, std::uint32_t count) override;
 
 private:
-    os::FileHandle handle_ = os::kInvalidFile;
+    os::ScopedHandle handle_;
 };
 
 // A window of a file. It keeps no position of its own: the position is the
@@ -100,7 +100,7 @@ public:
     // Closes, then owns a duplicate of h as a window that starts at h's
     // current position and is size bytes long (which must remain in the file).
     HRESULT Attach(os::FileHandle h, std::uint32_t size);
-    os::FileHandle GetHandle() const { return handle_; }
+    os::FileHandle GetHandle() const { return handle_.Get(); }
     std::uint64_t GetStart() const { return start_; }
 
     using IRFile::GetPosition;
@@ -114,7 +114,7 @@ public:
     HRESULT Read(void* buffer, std::uint32_t count) override;
 
 private:
-    os::FileHandle handle_ = os::kInvalidFile;
+    os::ScopedHandle handle_;
     std::uint64_t start_ = 0;
     std::uint32_t size_ = 0;
 };

@@ -99,9 +99,9 @@ bool LogOpen(const char* path) {
     State().open = true;
 
     // Made anew: an old file, or a link left at the name, is removed, never followed.
-    const os::FileHandle h = os::CreateFileNoLink(path, os::kAccessReadWrite, os::kShareNone,
-                                                  os::FileDisposition::CreateAlways);
-    if (h == os::kInvalidFile)
+    const os::ScopedHandle h(os::CreateFileNoLink(path, os::kAccessReadWrite, os::kShareNone,
+                                                  os::FileDisposition::CreateAlways));
+    if (!h.Valid())
         return false;
     RecordBuilder header;
     header.Bytes("LOG ", 4);
@@ -109,9 +109,7 @@ bool LogOpen(const char* path) {
     header.Time(os::GetLocalTime());
     header.CloseWithCrc();
     std::uint32_t done = 0;
-    const bool ok = os::WriteFile(h, header.data(), header.size(), &done) && done == header.size();
-    os::CloseFile(h);
-    return ok;
+    return os::WriteFile(h.Get(), header.data(), header.size(), &done) && done == header.size();
 }
 
 void LogWriteText(const char* file, std::uint32_t line, ReportLevel level, const char* message) {
@@ -131,16 +129,16 @@ void LogWriteText(const char* file, std::uint32_t line, ReportLevel level, const
     record.String(message);
     record.CloseWithCrc();
 
-    const os::FileHandle h = os::CreateFileNoLink(State().path.c_str(), os::kAccessReadWrite,
-                                                  os::kShareNone, os::FileDisposition::OpenAlways);
-    if (h != os::kInvalidFile) {
+    if (const os::ScopedHandle h(os::CreateFileNoLink(State().path.c_str(), os::kAccessReadWrite,
+                                                      os::kShareNone,
+                                                      os::FileDisposition::OpenAlways));
+        h.Valid()) {
         std::uint64_t size = 0;
-        if (os::GetFileSize(h, &size) && size < kLogSizeLimit &&
-            os::SetFilePointer(h, 0, os::kSeekEnd, nullptr)) {
+        if (os::GetFileSize(h.Get(), &size) && size < kLogSizeLimit &&
+            os::SetFilePointer(h.Get(), 0, os::kSeekEnd, nullptr)) {
             std::uint32_t done = 0;
-            os::WriteFile(h, record.data(), record.size(), &done);
+            os::WriteFile(h.Get(), record.data(), record.size(), &done);
         }
-        os::CloseFile(h);
     }
     t_writing = false;
 }

@@ -316,6 +316,25 @@ FileHandle DuplicateFile(FileHandle h) {
     return fd;
 }
 
+bool ReadWholeFile(const char* path, std::uint64_t limit, std::string* out) {
+    if (out == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const ScopedHandle h(CreateFile(path, kAccessRead, kShareRead, FileDisposition::OpenExisting));
+    std::uint64_t size = 0;
+    if (!h.Valid() || !GetFileSize(h.Get(), &size))
+        return false;
+    if (size > limit || size > UINT32_MAX)
+        return Fail(ERROR_FILE_TOO_LARGE);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::uint32_t done = 0;
+    if (!ReadFile(h.Get(), bytes.data(), static_cast<std::uint32_t>(size), &done))
+        return false;
+    if (done != size)
+        return Fail(ERROR_READ_FAULT);  // it shrank while read
+    *out = std::move(bytes);
+    return true;
+}
+
 bool DeleteFile(const char* path) {
     if (path == nullptr)
         return Fail(ERROR_INVALID_PARAMETER);

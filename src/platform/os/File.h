@@ -75,6 +75,50 @@ bool CloseFile(FileHandle h);
 // file pointer with h.
 FileHandle DuplicateFile(FileHandle h);
 
+// Owns one handle: closes it at the end of its scope unless released.
+class ScopedHandle {
+public:
+    ScopedHandle() = default;
+    explicit ScopedHandle(FileHandle h) : h_(h) {}
+    ~ScopedHandle() { Reset(); }
+    ScopedHandle(ScopedHandle&& other) noexcept : h_(other.Release()) {}
+    ScopedHandle& operator=(ScopedHandle&& other) noexcept {
+        if (this != &other)
+            Reset(other.Release());
+        return *this;
+    }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+    // Closes the handle held (if any) and takes h.
+    void Reset(FileHandle h = kInvalidFile) {
+        if (h_ != kInvalidFile)
+            CloseFile(h_);
+        h_ = h;
+    }
+    // Closes the handle held and gives the slot to a function that opens one
+    // through an out-parameter.
+    FileHandle* Put() {
+        Reset();
+        return &h_;
+    }
+    FileHandle Get() const { return h_; }
+    bool Valid() const { return h_ != kInvalidFile; }
+    // Hands the handle over; the caller closes it.
+    FileHandle Release() {
+        const FileHandle h = h_;
+        h_ = kInvalidFile;
+        return h;
+    }
+
+private:
+    FileHandle h_ = kInvalidFile;
+};
+
+// A whole file of at most limit bytes into *out. False with the last error
+// set: the open's or read's, or ERROR_FILE_TOO_LARGE.
+bool ReadWholeFile(const char* path, std::uint64_t limit, std::string* out);
+
 bool DeleteFile(const char* path);
 // Replaces target by source in one step (crash-safe saving).
 bool ReplaceFile(const char* source, const char* target);

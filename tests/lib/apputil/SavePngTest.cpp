@@ -12,6 +12,9 @@
 #include "fixtures/GoldenImage.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
+#include "platform/os/File.h"
+#include "platform/os/LastError.h"
+#include "platform/os/Win32Error.h"
 
 namespace talvenia::lib {
 
@@ -148,6 +151,25 @@ TEST(SavePng, ALinkAtTheNameIsReplacedNotFollowed) {
     fixtures::Picture picture;
     ASSERT_TRUE(fixtures::ReadPng(path, &picture));
     EXPECT_EQ(picture.width, 2u);
+}
+
+TEST(SavePng, WritesThroughTheDataNamesAndTheirLastError) {
+    fixtures::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Shots");
+    const std::uint8_t pixels[2 * 4] = {1, 2, 3, 0, 4, 5, 6, 0};
+    // A folder written in another case and with a backslash is the same folder.
+    const std::string dataName = dir.path().string() + "\\SHOTS\\shot.png";
+    ASSERT_EQ(SavePng(dataName.c_str(), pixels, 24, 2, 1, 8, nullptr, 32), 0);
+    fixtures::ArgbImage written;
+    ASSERT_TRUE(fixtures::ReadPng(dir.File("Shots/shot.png"), written));
+    EXPECT_EQ(written.pixels, (std::vector<std::uint32_t>{0xFF030201, 0xFF060504}));
+
+    // A file another handle holds exclusively cannot be replaced.
+    const os::ScopedHandle held(os::CreateFile(dir.File("Shots/shot.png").c_str(), os::kAccessRead,
+                                               os::kShareNone, os::FileDisposition::OpenExisting));
+    ASSERT_TRUE(held.Valid());
+    EXPECT_EQ(SavePng(dataName.c_str(), pixels, 24, 2, 1, 8, nullptr, 32), -1);
+    EXPECT_EQ(os::GetLastError(), os::ERROR_SHARING_VIOLATION);
 }
 
 TEST(SaveSurfacePng, ArgbSurfaceBecomesRgbWithAlphaDropped) {
