@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/window/Window.h"
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::app {
 

@@ -14,7 +14,7 @@
 #include "engine/task/TaskController.h"
 #include "lib/thread/ThreadWorker.h"
 #include "platform/gpu/Runtime.h"
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::app {
 

@@ -9,7 +9,7 @@
 #include "engine/save/SaveFolder.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/report/Log.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/File.h"

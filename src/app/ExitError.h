@@ -10,7 +10,7 @@
 
 #include "lib/base/HResult.h"
 #include "lib/base/SourceLocation.h"
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::app {
 

@@ -7,7 +7,7 @@
 #include "app/ExitError.h"
 #include "app/WindowCommands.h"
 #include "engine/save/SystemInf.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"

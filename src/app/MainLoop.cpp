@@ -8,7 +8,7 @@
 #include "app/Shutdown.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Process.h"

@@ -9,7 +9,7 @@
 
 #include "lib/base/HResult.h"
 #include "platform/input/InputEvent.h"
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::app {
 

@@ -2,7 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"

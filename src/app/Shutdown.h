@@ -5,7 +5,7 @@
 // message. With an exit error pending nothing is written. From its start,
 // boxes other threads ask for are answered unshown with their default button.
 #include "app/ShellServices.h"
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::app {
 

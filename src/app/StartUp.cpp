@@ -8,7 +8,7 @@
 #include "app/MainLoop.h"
 #include "app/ScriptCommands.h"
 #include "lib/report/Log.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Clock.h"

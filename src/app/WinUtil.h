@@ -1,7 +1,7 @@
 #pragma once
-// Small shared helpers of the shell: grid-cursor moves, the executable's
-// version, the display list for the log, the shortcut-menu anchor and a few
-// log texts. The skip flags live in SkipHost.h.
+// Small shared helpers of the shell: the executable's version, the display
+// list for the log, the shortcut-menu anchor and a few log texts. The skip
+// flags live in SkipHost.h; grid-cursor moves in lib/util/GridMove.h.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,20 +9,6 @@
 #include "lib/base/HResult.h"
 
 namespace talvenia::app {
-
-// Grid moves. count items stand in rows of `columns`; index = row * columns
-// + column; the last row may be shorter. Counts, rows or columns <= 0, and
-// an index outside the items, leave the index unchanged.
-int GridMoveDown(int count, int rows, int columns, int index);
-int GridMoveUp(int count, int rows, int columns, int index);
-int GridMoveRight(int count, int rows, int columns, int index);
-int GridMoveLeft(int count, int rows, int columns, int index);
-// The same with rows = ceiling(count / columns); *wrapped tells whether the
-// move wrapped round (see each).
-int GridMoveDownEx(int count, int columns, int unused, int index, bool* wrapped);   // new row 0
-int GridMoveUpEx(int count, int columns, int unused, int index, bool* wrapped);     // not above
-int GridMoveRightEx(int count, int columns, int unused, int index, bool* wrapped);  // column 0
-int GridMoveLeftEx(int count, int columns, int unused, int index, bool* wrapped);   // not left
 
 // "a, b, c, d" -> a<<24 | b<<16 | c<<8 | d; 0xFFFFFFFF (logging "error")
 // when it is not four numbers of 0..255.

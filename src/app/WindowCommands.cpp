@@ -3,7 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/MainLoop.h"
 #include "engine/save/SystemInf.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 #include "platform/window/Window.h"

@@ -10,7 +10,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/save/SystemInf.h"
 #include "lib/input/Input.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"

@@ -24,7 +24,7 @@
 #include "engine/save/SystemInfFile.h"
 #include "engine/task/TaskController.h"
 #include "fixtures/ReportCapture.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/thread/ThreadWorker.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Clock.h"

@@ -8,7 +8,7 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
 #include "lib/image/Gaf4Format.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/report/ReportBox.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 

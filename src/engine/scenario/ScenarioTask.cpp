@@ -13,7 +13,7 @@
 #include "lib/base/ProductInfo.h"
 #include "lib/file/File.h"
 #include "lib/hash/Md5.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "lib/util/NameCompare.h"
 #include "platform/dialog/MessageBox.h"

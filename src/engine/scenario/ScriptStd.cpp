@@ -6,7 +6,7 @@
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/scenario/SkipState.h"
 #include "lib/base/ProductInfo.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/report/ReportBox.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/dialog/MessageBox.h"

@@ -5,7 +5,7 @@
 #include "lib/base/FormatConstants.h"
 #include "lib/file/File.h"
 #include "lib/hash/Crc16.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/report/ReportBox.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"

@@ -4,7 +4,7 @@
 #include <cinttypes>
 
 #include "engine/task/TaskUtility.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/report/ReportBox.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 

@@ -1,7 +1,7 @@
 #include "engine/task/TaskUtility.h"
 
 #include "engine/task/TaskServices.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/report/ReportBox.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 

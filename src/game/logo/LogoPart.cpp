@@ -1,7 +1,7 @@
 #include "game/logo/LogoPart.h"
 
 #include "game/logo/LogoPartWork.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"

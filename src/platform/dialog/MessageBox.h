@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::dialog {
 

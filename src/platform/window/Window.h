@@ -14,7 +14,7 @@
 #include "platform/input/Cursor.h"
 #include "platform/input/GamePad.h"
 #include "platform/input/InputEvent.h"
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::gpu {
 class PresentSink;

@@ -7,6 +7,8 @@
 #include "fixtures/TempDir.h"
 #include "platform/os/File.h"
 
+namespace talvenia::os {
+
 namespace {
 
 // A file that is open cannot be deleted (the sharing rules), which tells
@@ -71,3 +73,5 @@ TEST_F(ScopedHandleTest, ReleaseAndMoveHandOwnershipOver) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::os

@@ -9,6 +9,8 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 
+namespace talvenia::os {
+
 namespace {
 
 TEST(OsReadWholeFile, ReadsEveryByteByItsDataName) {
@@ -46,3 +48,5 @@ TEST(OsReadWholeFile, FailsWithTheLastErrorAndLeavesTheOutput) {
 }
 
 }  // namespace
+
+}  // namespace talvenia::os

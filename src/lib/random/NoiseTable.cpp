@@ -1,9 +1,9 @@
-#include "app/NoiseTable.h"
+#include "lib/random/NoiseTable.h"
 
 #include "lib/random/Random15.h"
 #include "lib/base/Namespaces.h"
 
-namespace talvenia::app {
+namespace talvenia::lib {
 
 const std::array<std::uint8_t, kNoiseTableSize>& NoiseTable() {
     static const auto table = [] {
@@ -16,4 +16,4 @@ const std::array<std::uint8_t, kNoiseTableSize>& NoiseTable() {
     return table;
 }
 
-}  // namespace talvenia::app
+}  // namespace talvenia::lib

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-namespace talvenia::app {
+namespace talvenia::lib {
 
 constexpr std::size_t kNoiseTableSize = 262144;
 
 const std::array<std::uint8_t, kNoiseTableSize>& NoiseTable();
 
-}  // namespace talvenia::app
+}  // namespace talvenia::lib

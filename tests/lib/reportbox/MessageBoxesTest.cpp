@@ -1,4 +1,4 @@
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -136,15 +136,6 @@ TEST(MessageBoxes, QueuedRequestsAreServedShownHereOrAnsweredUnshown) {
     EXPECT_EQ(answer, dialog::IDNO);
     EXPECT_TRUE(capture.Boxes().empty());
     SetErrorBoxesUnattended(false);
-}
-
-TEST(MessageBoxes, ReportBoxShowsNothingAndAnswersOk) {
-    fixtures::ReportCapture capture;
-    EXPECT_EQ(ReportBox(SRCLOC, nullptr, dialog::MB_YESNO, nullptr, "text %s", "%d"), dialog::IDOK);
-    EXPECT_EQ(ReportFormatted(SRCLOC, dialog::MB_OK, "more"), dialog::IDOK);
-    EXPECT_TRUE(capture.Boxes().empty());
-    EXPECT_TRUE(capture.Contains("text %d"));
-    EXPECT_TRUE(capture.Contains("more"));
 }
 
 }  // namespace

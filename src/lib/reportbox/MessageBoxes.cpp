@@ -1,8 +1,9 @@
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -13,6 +14,8 @@
 #include "platform/dialog/MessageBox.h"
 
 namespace talvenia::lib {
+
+static_assert(kReportBoxAnswer == dialog::IDOK);
 
 namespace {
 
@@ -193,33 +196,6 @@ void ShowErrorBox(const CSourceLocation& where, platform::WindowHandle owner, st
         show = ThePresenter().show;
     }
     show(owner, request);
-}
-
-int ReportBoxV(const CSourceLocation& where, platform::WindowHandle, std::uint32_t, const char*,
-               const char* format, va_list args) {
-    char text[kReportMessageLimit + 1];
-    text[0] = '\0';
-    if (format && std::vsnprintf(text, sizeof text, format, args) < 0)
-        text[0] = '\0';
-    Report(where, ReportLevel::Error, "%s", text);
-    return dialog::IDOK;
-}
-
-int ReportBox(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
-              const char* caption, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int r = ReportBoxV(where, owner, flags, caption, format, args);
-    va_end(args);
-    return r;
-}
-
-int ReportFormatted(const CSourceLocation& where, std::uint32_t flags, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int r = ReportBoxV(where, nullptr, flags, product::kTitle, format, args);
-    va_end(args);
-    return r;
 }
 
 }  // namespace talvenia::lib

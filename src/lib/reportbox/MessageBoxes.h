@@ -1,12 +1,13 @@
 #pragma once
-// The message-box family of the reporter. Flags and results are those of
-// platform/dialog/MessageBox.h.
-#include <cstdarg>
+// The message boxes of the reporter. Flags and results are those of
+// platform/dialog/MessageBox.h. The boxes that only report are in
+// lib/report/ReportBox.h.
 #include <cstdint>
 #include <functional>
 
 #include "lib/report/Report.h"
-#include "platform/window/WindowHandle.h"
+#include "lib/report/ReportBox.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::lib {
 
@@ -54,14 +55,5 @@ int MsgBox(platform::WindowHandle owner, std::uint32_t flags, const char* captio
 // from any thread; another thread waits until the box is closed.
 void ShowErrorBox(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
                   const char* caption, const char* format, ...) TV_PRINTF(5, 6);
-
-// Reports the text as an error and shows nothing; always 1 (OK).
-int ReportBox(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
-              const char* caption, const char* format, ...) TV_PRINTF(5, 6);
-int ReportBoxV(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
-               const char* caption, const char* format, va_list args) TV_PRINTF(5, 0);
-// ReportBoxV with the main window as owner and the product title as caption.
-int ReportFormatted(const CSourceLocation& where, std::uint32_t flags, const char* format, ...)
-    TV_PRINTF(3, 4);
 
 }  // namespace talvenia::lib
