@@ -1,6 +1,5 @@
 // The program's entry.
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,7 +38,7 @@ bool InstallSaveFault(const std::string& option) {
     if (end == option.c_str() || *end != '\0' || step < 0 || step > INT_MAX)
         return false;
     SetSafeWriteStopStep(static_cast<int>(step));
-    SetSafeWriteStopAction([] { std::raise(SIGKILL); });
+    SetSafeWriteStopAction([] { os::KillCurrentProcess(); });
     return true;
 }
 

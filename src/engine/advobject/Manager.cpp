@@ -5,7 +5,7 @@
 
 #include "engine/advobject/ImageBuffer.h"
 #include "engine/task/TaskUtility.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/report/ReportBox.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 

@@ -10,7 +10,7 @@
 #include "engine/draw2d/WidePicture.h"
 #include "engine/picture/DataPictures.h"
 #include "platform/text/Cp932.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/report/ReportBox.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GsCopy.h"
 #include "engine/task/TaskUtility.h"
@@ -32,7 +32,7 @@ void InsertByKey(std::vector<CModule*>& list, CModule* module,
 }
 
 void Erase(std::vector<CModule*>& list, const CModule* module) {
-    list.erase(std::remove(list.begin(), list.end(), module), list.end());
+    std::erase(list, module);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "lib/archive/ArchiveMember.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "lib/sound/ComPointer.h"
 #include "lib/sound/OV.h"

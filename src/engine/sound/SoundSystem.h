@@ -8,7 +8,7 @@
 // All calls come from the main thread.
 #include <cstdint>
 
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::engine {
 

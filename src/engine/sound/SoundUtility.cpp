@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/sound/SoundSystem.h"
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"

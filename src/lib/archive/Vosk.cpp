@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -135,7 +134,7 @@ struct CachedData {
 struct IndexCache {
     std::mutex lock;
     std::uint64_t fileSize = 0;
-    std::filesystem::file_time_type changed{};
+    std::int64_t changedNs = 0;
     Front front;
     bool nameTag = false, numberTag = false;
     std::vector<CachedEntry> byName, byNumber;
@@ -513,20 +512,21 @@ public:
     // (emptied when the file's size or change time changed), else null.
     std::shared_ptr<IndexCache> For(const char* path, os::FileHandle h) {
         std::uint64_t size = 0;
-        std::error_code ec;
-        const auto changed = std::filesystem::last_write_time(path, ec);
-        const bool settled = !ec && os::GetFileSize(h, &size) &&
-                             changed <= std::filesystem::file_time_type::clock::now() - kSettleTime;
+        std::int64_t changedNs = 0;
+        const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        const bool settled = os::GetFileSizeAndChangeTime(h, &size, &changedNs) &&
+                             changedNs <= (now - kSettleTime).count();
         std::lock_guard<std::mutex> g(lock_);
         if (!settled) {
             caches_.erase(path);
             return nullptr;
         }
         std::shared_ptr<IndexCache>& c = caches_[path];
-        if (c == nullptr || c->fileSize != size || c->changed != changed) {
+        if (c == nullptr || c->fileSize != size || c->changedNs != changedNs) {
             c = std::make_shared<IndexCache>();
             c->fileSize = size;
-            c->changed = changed;
+            c->changedNs = changedNs;
         }
         return c;
     }

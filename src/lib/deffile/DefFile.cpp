@@ -470,8 +470,8 @@ HRESULT DefFileParseFile(const char* path, bool binary, const SDefKeyword* table
     else if (size > kDefMaxFileSize)
         hr = HR_DAMAGED_DATA;
     else
-        hr = DefFileParseStatements(h.Get(), static_cast<std::uint32_t>(size), binary, table, callback,
-                                    user);
+        hr = DefFileParseStatements(h.Get(), static_cast<std::uint32_t>(size), binary, table,
+                                    callback, user);
     if (Failed(hr))
         Report(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s\", size=%llu", path,
                static_cast<unsigned long long>(size));

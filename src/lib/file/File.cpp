@@ -225,11 +225,11 @@ CRWFile::CRWFile(os::FileHandle h) {
 }
 
 CRWFile::~CRWFile() {
-    (void)CPartialFile::Close();  // never fails
+    (void)CRWFile::Close();  // never fails
 }
 
 HRESULT CRWFile::Open(const char* path, bool read, bool write, bool create) {
-    (void)CPartialFile::Close();  // never fails
+    (void)Close();  // never fails
     if (!read && !write)
         return Fail(SRCLOC, E_INVALIDARG);
     os::FileHandle h = os::kInvalidFile;
@@ -241,7 +241,7 @@ HRESULT CRWFile::Open(const char* path, bool read, bool write, bool create) {
 }
 
 HRESULT CRWFile::AttachHandle(os::FileHandle h) {
-    (void)CPartialFile::Close();  // never fails
+    (void)Close();  // never fails
     if (h == os::kInvalidFile)
         return Fail(SRCLOC, E_INVALIDARG);
     const os::FileHandle dup = os::DuplicateFile(h);
@@ -317,7 +317,7 @@ CPartialFile::~CPartialFile() {
 HRESULT CPartialFile::Attach(os::FileHandle h, std::uint32_t size) {
     if (h == os::kInvalidFile)
         return Fail(SRCLOC, E_INVALIDARG);
-    (void)CPartialFile::Close();  // never fails
+    (void)Close();  // never fails
     std::uint64_t fileSize = 0;
     std::uint64_t position = 0;
     HRESULT hr = GetFileSize64(h, &fileSize);

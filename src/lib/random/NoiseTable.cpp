@@ -1,7 +1,6 @@
 #include "lib/random/NoiseTable.h"
 
 #include "lib/random/Random15.h"
-#include "lib/base/Namespaces.h"
 
 namespace talvenia::lib {
 

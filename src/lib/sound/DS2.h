@@ -7,7 +7,7 @@
 
 #include "lib/base/HResult.h"
 #include "platform/audio/Device.h"
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::lib {
 

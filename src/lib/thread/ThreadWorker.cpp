@@ -4,7 +4,7 @@
 #include <exception>
 #include <vector>
 
-#include "lib/report/MessageBoxes.h"
+#include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"

@@ -18,7 +18,7 @@
 
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/Buffer.h"
-#include "platform/window/WindowHandle.h"
+#include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::audio {
 

@@ -271,6 +271,19 @@ bool GetFileSize(FileHandle h, std::uint64_t* size) {
     return true;
 }
 
+bool GetFileSizeAndChangeTime(FileHandle h, std::uint64_t* size, std::int64_t* changedNs) {
+    if (h < 0)
+        return Fail(ERROR_INVALID_HANDLE);
+    struct stat st {};
+    if (::fstat(h, &st) != 0)
+        return FailErrno();
+    if (size)
+        *size = static_cast<std::uint64_t>(st.st_size);
+    if (changedNs)
+        *changedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
 bool SetEndOfFile(FileHandle h) {
     if (h < 0)
         return Fail(ERROR_INVALID_HANDLE);

@@ -67,6 +67,9 @@ bool SetFilePointer(FileHandle h, std::int64_t distance, std::uint32_t origin,
                     std::uint64_t* newPosition);
 bool GetFilePointer(FileHandle h, std::uint64_t* position);
 bool GetFileSize(FileHandle h, std::uint64_t* size);
+// Size and last change time (nanoseconds since 1970, UTC) in one look at
+// the open file; either pointer may be null.
+bool GetFileSizeAndChangeTime(FileHandle h, std::uint64_t* size, std::int64_t* changedNs);
 bool SetEndOfFile(FileHandle h);
 bool FlushFile(FileHandle h);
 bool CloseFile(FileHandle h);

@@ -3,6 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -44,6 +45,11 @@ std::string GetExecutablePath() {
         return {};
     }
     return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+void KillCurrentProcess() {
+    std::raise(SIGKILL);
+    std::_Exit(137);  // not reached: SIGKILL cannot be caught
 }
 
 }  // namespace talvenia::os

@@ -19,4 +19,8 @@ std::string GetDocumentsFolder();
 // Full path of the running executable; empty on failure.
 std::string GetExecutablePath();
 
+// Ends the process at once, as a crash or a power cut would: no clean-up,
+// no flush (the crash tests of the safe writer stop a save this way).
+[[noreturn]] void KillCurrentProcess();
+
 }  // namespace talvenia::os
