@@ -57,9 +57,9 @@ HRESULT OpenMember(CArchiveReader* reader, const char* folder, const char* archi
         return hr;
     os::ScopedHandle h;
     SVoskMemberInfo info{};
-    const std::uint32_t r = member != nullptr
-                                ? VoskOpenByName(h.Put(), path.c_str(), member, nullptr, &info, false)
-                                : VoskOpenByNumber(h.Put(), path.c_str(), number, nullptr, &info);
+    const std::uint32_t r =
+        member != nullptr ? VoskOpenByName(h.Put(), path.c_str(), member, nullptr, &info, false)
+                          : VoskOpenByNumber(h.Put(), path.c_str(), number, nullptr, &info);
     if (r != kVoskOk) {
         if (member != nullptr)
             return ReportHr(ArchiveErrorToHr(r), SRCLOC, ReportLevel::Error,

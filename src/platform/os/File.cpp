@@ -261,14 +261,7 @@ bool GetFilePointer(FileHandle h, std::uint64_t* position) {
 }
 
 bool GetFileSize(FileHandle h, std::uint64_t* size) {
-    if (h < 0)
-        return Fail(ERROR_INVALID_HANDLE);
-    struct stat st {};
-    if (::fstat(h, &st) != 0)
-        return FailErrno();
-    if (size)
-        *size = static_cast<std::uint64_t>(st.st_size);
-    return true;
+    return GetFileSizeAndChangeTime(h, size, nullptr);
 }
 
 bool GetFileSizeAndChangeTime(FileHandle h, std::uint64_t* size, std::int64_t* changedNs) {
