@@ -20,7 +20,9 @@ function(talvenia_apply_options target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   if(TALVENIA_TSAN)
-    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    # -O1: unoptimised code under the thread sanitizer is too slow for the
+    # whole-program runs of the suite.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer -O1)
     target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
   if(TALVENIA_COVERAGE)

@@ -55,8 +55,11 @@ protected:
         EXPECT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
         return pid;
     }
-    // The exit code; a run that hangs is ended after 120 s and gives -1.
-    static int Wait(pid_t pid) { return apptest::WaitFor(pid, std::chrono::seconds(120)); }
+    // The exit code; a run that hangs is ended after 120 s (longer in a
+    // sanitizer build) and gives -1.
+    static int Wait(pid_t pid) {
+        return apptest::WaitFor(pid, std::chrono::seconds(120) * apptest::kSanitizerSlowdown);
+    }
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
         const std::string log = dir.File("data/Dorv/Talvenia/TalveniaKR4417.log");

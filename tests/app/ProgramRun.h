@@ -17,6 +17,17 @@ namespace talvenia::app {
 
 namespace apptest {
 
+// How many times longer a run of the program takes in a sanitizer build;
+// under the thread sanitizer every pixel the software device writes is
+// checked.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr int kSanitizerSlowdown = 5;
+#elif defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSanitizerSlowdown = 2;
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+#endif
+
 inline std::string ProgramPath() {
     // tests/app/<test> -> src/app/talvenia in the same build tree.
     namespace fs = std::filesystem;

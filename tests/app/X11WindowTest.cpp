@@ -38,7 +38,7 @@ using apptest::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 // Generous: the sanitizer build loads the sample data several times slower.
-constexpr auto kStartTimeout = std::chrono::seconds(60);
+constexpr auto kStartTimeout = std::chrono::seconds(60) * apptest::kSanitizerSlowdown;
 constexpr auto kToolTimeout = std::chrono::seconds(20);
 
 bool OnPath(const std::string& tool) {
