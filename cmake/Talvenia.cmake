@@ -118,7 +118,10 @@ function(talvenia_tests)
     set(exe "test_${prefix}_${base}")
     add_executable(${exe} "${src}")
     talvenia_apply_options(${exe})
-    target_link_libraries(${exe} PRIVATE ${TT_DEPS} test_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
+    # Test folders share support headers ("engine/task/TaskTestSupport.h").
+    target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+    target_link_libraries(${exe} PRIVATE ${TT_DEPS} fixtures_base GTest::gtest GTest::gmock
+      GTest::gtest_main)
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
