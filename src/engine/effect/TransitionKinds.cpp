@@ -346,10 +346,12 @@ void RunZoomStep(CTaskInfo* task, CTWork_Trans_Zoom* w, std::uint32_t ms) {
 // The picture zoomed about the screen centre.
 void DrawZoomed(CTexture* texture, float scale, std::uint32_t alpha) {
     const gpu::Rect source = ZoomSourceRect(scale, scale);
+    // The anchor stays on a whole source pixel.
+    const std::int32_t halfWidth = (source.right - source.left) / 2;
+    const std::int32_t halfHeight = (source.bottom - source.top) / 2;
     const HRESULT hr = draw2d::DrawSprite(
-        &g_Graphics, nullptr, 400, 300, texture, &source,
-        static_cast<float>((source.right - source.left) / 2),
-        static_cast<float>((source.bottom - source.top) / 2), scale, scale, 0, kWhite,
+        &g_Graphics, nullptr, 400, 300, texture, &source, static_cast<float>(halfWidth),
+        static_cast<float>(halfHeight), scale, scale, 0, kWhite,
         static_cast<std::uint16_t>(std::min<std::uint32_t>(alpha, 255)), kBlendNormal);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);

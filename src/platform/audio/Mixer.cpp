@@ -93,8 +93,11 @@ std::uint32_t MixRun(const MixSource& source, std::uint64_t* position, std::uint
     const std::uint64_t end = static_cast<std::uint64_t>(source.frameCount) << 32;
     if (*position >= end || frames == 0)
         return 0;
-    if ((acc == nullptr || (gains.left == 0.0f && gains.right == 0.0f)) && step != 0) {
-        // Silent, or nobody listens: only the cursor moves.
+    if (acc == nullptr || (gains.left == 0.0f && gains.right == 0.0f)) {
+        // Silent, or nobody listens: only the cursor moves (a step of 0
+        // holds it on one frame for the whole run).
+        if (step == 0)
+            return frames;
         const std::uint64_t left = end - *position;
         const std::uint64_t n = std::min<std::uint64_t>(frames, (left + step - 1) / step);
         *position += n * step;

@@ -471,7 +471,9 @@ Result Device::GetDepthStencilSurface(SurfacePtr* out) {
 }
 
 DeviceState& Device::Target() {
-    return recording_ != nullptr ? recording_->state_ : state_;
+    if (StateBlock* r = recording_.get())
+        return r->state_;
+    return state_;
 }
 
 StateMask* Device::RecordingMask() {
@@ -795,22 +797,22 @@ Result Device::Clear(std::uint32_t count, const Rect* rects, std::uint32_t flags
             std::uint8_t* first = PixelAt(ds, r.left, r.top);
             if (ds.BytesPerPixel() == 2) {
                 if ((flags & clearflag::ZBuffer) != 0)
-                    FillRows(first, ds.Pitch(), 2, static_cast<std::uint32_t>(zc * 65535.0f + 0.5f),
-                             w, h);
+                    FillRows(first, ds.Pitch(), 2,
+                             static_cast<std::uint32_t>(std::lround(zc * 65535.0f)), w, h);
                 continue;
             }
             if (ds.GetFormat() == fmt::D32) {
                 if ((flags & clearflag::ZBuffer) != 0)
-                    FillRows(
-                        first, ds.Pitch(), 4,
-                        static_cast<std::uint32_t>(static_cast<double>(zc) * 4294967295.0 + 0.5), w,
-                        h);
+                    FillRows(first, ds.Pitch(), 4,
+                             static_cast<std::uint32_t>(
+                                 std::llround(static_cast<double>(zc) * 4294967295.0)),
+                             w, h);
                 continue;
             }
             // 24-bit depth above an 8-bit stencil: each flag replaces its part.
             std::uint32_t value = 0, keep = 0xFFFFFFFFu;
             if ((flags & clearflag::ZBuffer) != 0) {
-                value |= static_cast<std::uint32_t>(zc * 16777215.0f + 0.5f) << 8;
+                value |= static_cast<std::uint32_t>(std::lround(zc * 16777215.0f)) << 8;
                 keep &= 0xFFu;
             }
             if ((flags & clearflag::Stencil) != 0) {

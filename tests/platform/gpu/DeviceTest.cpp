@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <tuple>
@@ -507,19 +508,24 @@ TEST_F(DeviceTest, DepthClearsReplaceOnlyTheirPartInsideTheRectangle) {
                 const bool z = inside && (c.flags & clearflag::ZBuffer) != 0;
                 const bool st = inside && (c.flags & clearflag::Stencil) != 0;
                 if (c.format == fmt::D16 && z)
-                    want = static_cast<std::uint32_t>(c.z * 65535.0f + 0.5f);
+                    want = static_cast<std::uint32_t>(std::lround(c.z * 65535.0f));
                 else if (c.format == fmt::D32 && z)
-                    want =
-                        static_cast<std::uint32_t>(static_cast<double>(c.z) * 4294967295.0 + 0.5);
+                    want = static_cast<std::uint32_t>(
+                        std::llround(static_cast<double>(c.z) * 4294967295.0));
                 else if (bytes == 4 && c.format != fmt::D32) {
                     if (z)
                         want = (want & 0xFF) |
-                               (static_cast<std::uint32_t>(c.z * 16777215.0f + 0.5f) << 8);
+                               (static_cast<std::uint32_t>(std::lround(c.z * 16777215.0f)) << 8);
                     if (st)
                         want = (want & 0xFFFFFF00u) | (c.stencil & 0xFF);
                 }
                 ASSERT_EQ(LoadPixel(ds->Bits() + at, bytes), want)
                     << c.format << " flags " << c.flags << " at " << x << "," << y;
+                // 1.0 is the far plane: every depth bit set (a float sum of
+                // +0.5 carried 24-bit depth over to 0, the nearest value).
+                if (z && c.z == 1.0f && bytes == 4 && c.format != fmt::D32) {
+                    ASSERT_EQ(LoadPixel(ds->Bits() + at, bytes) >> 8, 0xFFFFFFu);
+                }
             }
     }
 }
