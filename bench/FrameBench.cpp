@@ -97,7 +97,7 @@ struct Program {
         if (!StartUp({}, *shell))
             return;
         shell->InstallFirstTask();
-        AppStateFlags |= kAppStarted | kAppDeviceUsable;
+        AppGlobals().AppStateFlags |= kAppStarted | kAppDeviceUsable;
         for (int frame = 0; frame < kHeldLogoFrame; ++frame)
             if (!Frame())
                 return;
@@ -122,7 +122,7 @@ struct Program {
 
     // The program ends as when its window closes.
     ~Program() {
-        if (shell != nullptr && MainWindow != nullptr)
+        if (shell != nullptr && AppGlobals().MainWindow != nullptr)
             DestroyMainWindow(*shell);
         shell.reset();
         window::Terminate();

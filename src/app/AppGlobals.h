@@ -1,9 +1,12 @@
 #pragma once
-// The application's globals: written by the main thread during start-up and
-// by the window's event handling, read by every part of the program.
+// The application's process-wide state: written by the main thread during
+// start-up and by the window's event handling, read by every part of the
+// program. One owner, AppGlobals(); ResetAppState() puts the whole area back
+// as it was before start-up.
 #include <cstdint>
 #include <string>
 
+#include "app/MouseWheel.h"
 #include "platform/window/Window.h"
 #include "platform/windowhandle/WindowHandle.h"
 
@@ -14,23 +17,6 @@ constexpr std::size_t kFolderPathLimit = 211;
 // Capacity of each installation-folder value, terminator included.
 constexpr std::size_t kFolderValueCapacity = 260;
 
-extern platform::WindowHandle MainWindow;
-extern std::uint32_t MainThreadId;
-
-// Each folder ends with its separator and serves as a file-name prefix.
-extern std::string UserFolder;  // the per-user folder, without a final separator
-extern std::string ExeFolder;
-extern std::string InstallFolder;
-extern std::string HdDataFolder;
-extern std::string CdDataFolder;
-extern std::string SaveFolder;
-extern std::uint32_t ExeVersion;  // a<<24 | b<<16 | c<<8 | d; 0xFFFFFFFF until read
-extern bool MultiUser;
-extern window::DisplayMode DesktopDisplayMode;
-extern std::uint32_t CpuFeatures;
-extern bool CheatMode;
-extern bool BootFlag;  // the boot-configuration dialog is shown this time
-
 // Bits of AppStateFlags; a frame runs only with all four.
 constexpr std::uint32_t kAppStarted = 1;
 constexpr std::uint32_t kAppColourDepthUsable = 2;
@@ -38,20 +24,59 @@ constexpr std::uint32_t kAppDeviceUsable = 4;
 constexpr std::uint32_t kAppWindowShown = 8;
 constexpr std::uint32_t kAppRunnable = 15;
 
-extern std::uint32_t AppStateFlags;
-extern bool Active;
-extern bool JustActivated;
-extern std::uint32_t MouseActive;
-extern std::int32_t KeepAwakeCountdown;
-extern std::uint32_t FrameTimeOverride;
-extern bool PlayTimeCounting;
+struct SAppGlobals {
+    platform::WindowHandle MainWindow = nullptr;
+    std::uint32_t MainThreadId = 0;
 
-// The story's skip and automatic modes, and the forced skip.
-extern bool SkipMode;
-extern bool AutoMode;
-extern bool ForceSkip;
+    // Each folder ends with its separator and serves as a file-name prefix.
+    std::string UserFolder;  // the per-user folder, without a final separator
+    std::string ExeFolder;
+    std::string InstallFolder;
+    std::string HdDataFolder;
+    std::string CdDataFolder;
+    std::string SaveFolder;
+    std::uint32_t ExeVersion = 0xFFFFFFFFu;  // a<<24 | b<<16 | c<<8 | d; 0xFFFFFFFF until read
+    bool MultiUser = false;
+    window::DisplayMode DesktopDisplayMode;
+    std::uint32_t CpuFeatures = 0;
+    bool CheatMode = false;
+    bool BootFlag = false;  // the boot-configuration dialog is shown this time
 
-// Puts every global back to its value before start-up (tests).
-void ResetAppGlobals();
+    std::uint32_t AppStateFlags = 0;
+    bool Active = false;
+    bool JustActivated = false;
+    std::uint32_t MouseActive = 0;
+    std::int32_t KeepAwakeCountdown = 1000;
+    std::uint32_t FrameTimeOverride = 0;
+    bool PlayTimeCounting = false;
+
+    // The story's skip and automatic modes, and the forced skip.
+    bool SkipMode = false;
+    bool AutoMode = false;
+    bool ForceSkip = false;
+
+    // The wheel accumulator of the main loop (MouseWheel.h).
+    CMouseWheel MouseWheel;
+    // Mouse tracking: whether the pointer's leaving is watched, and the last
+    // hit-test code (WindowProc.h).
+    bool MouseTracking = false;
+    std::uint32_t LastHitTest = 0;
+    // Lines per wheel notch, read again at every wheel event.
+    std::uint32_t WheelScrollLines = 1;
+    // True when the desktop cannot show the window: no mode switching then.
+    bool FullScreenOnly = false;
+    // 0 a new game; 1..103 a save slot; 2000 the working slot; negative a
+    // new game that starts with the scene title "mainAssort".
+    std::int32_t StorySlot = 0;
+};
+
+// The one instance.
+SAppGlobals& AppGlobals();
+
+// Puts the application's process-wide state back to its value before
+// start-up: the globals above, the exit error, the first task chain's part
+// entries, the boot library's hooks and the start-up steps, and the error-box
+// presenter, skip-state host and task hooks the shell installs below.
+void ResetAppState();
 
 }  // namespace talvenia::app

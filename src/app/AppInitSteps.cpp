@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/AppGlobals.h"
 #include "app/DeviceCreation.h"
 #include "app/MouseWheel.h"
 #include "engine/draw2d/VirtualScreen.h"
@@ -66,8 +67,8 @@ SWorkArea CAppInitSteps::WorkArea() {
 }
 
 void CAppInitSteps::SetupWheel(std::int32_t sensitivity, std::uint32_t resetMs) {
-    MouseWheel.SetSensitivity(sensitivity);
-    MouseWheel.SetResetTime(resetMs);
+    AppGlobals().MouseWheel.SetSensitivity(sensitivity);
+    AppGlobals().MouseWheel.SetResetTime(resetMs);
 }
 
 void CAppInitSteps::FitScreen() {

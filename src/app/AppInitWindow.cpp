@@ -11,19 +11,19 @@
 namespace talvenia::app {
 
 SFrameMetrics CAppInitSteps::FrameMetrics() {
-    const window::FrameMetrics m = window::GetFrameMetrics(MainWindow);
+    const window::FrameMetrics m = window::GetFrameMetrics(AppGlobals().MainWindow);
     return {m.cxFixedFrame, m.cyFixedFrame, m.cyCaption};
 }
 
 bool CAppInitSteps::CreateMainWindow() {
-    MainWindow = window::CreateMainWindow(product::kTitle, 800, 600);
-    if (MainWindow == nullptr) {
+    AppGlobals().MainWindow = window::CreateMainWindow(product::kTitle, 800, 600);
+    if (AppGlobals().MainWindow == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
         return false;
     }
-    AppStateFlags |= kAppWindowShown;
+    AppGlobals().AppStateFlags |= kAppWindowShown;
     // A headless window has nothing to lose the focus to.
-    Active = window::HasInputFocus(MainWindow) || window::IsHeadless();
+    AppGlobals().Active = window::HasInputFocus(AppGlobals().MainWindow) || window::IsHeadless();
     InstallBoxPresenter();
     if (cursorSystem_ != nullptr)
         cursorSystem_->Set(cursors_.Get(g_SystemInf.GetCursorShape()));

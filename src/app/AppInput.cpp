@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/AppGlobals.h"
 #include "app/MouseWheel.h"
 #include "engine/save/KeyAssign.h"
 #include "lib/report/Report.h"
@@ -104,7 +105,7 @@ void CAppInput::BeginFrame(std::uint32_t frame) {
     }
     feed_.Feed(&replay_, frame);
     if (const std::int32_t wheel = feed_.TakeWheel())
-        MouseWheel.AddWheelDelta(wheel);
+        AppGlobals().MouseWheel.AddWheelDelta(wheel);
 }
 
 void CAppInput::Update(bool accept, bool justActivated, std::uint32_t delta) {

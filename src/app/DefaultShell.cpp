@@ -152,29 +152,30 @@ CThreadWorker* CDefaultShell::Worker() {
 }
 
 HRESULT CDefaultShell::ProbeDesktop() {
-    if (!window::GetDesktopMode(&DesktopDisplayMode))
+    if (!window::GetDesktopMode(&AppGlobals().DesktopDisplayMode))
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
     return S_OK;
 }
 
 HRESULT CDefaultShell::InitApplication() {
     const HRESULT hr = app::InitApplication(initSteps_);
-    windowOpen_ = MainWindow != nullptr;
+    windowOpen_ = AppGlobals().MainWindow != nullptr;
     return hr;
 }
 
 HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
     SBootConfig block;
     std::uint32_t displayFormat = 0;
-    const HRESULT hr =
-        RunBootConfiguration(BootLibrary(), boot, FullScreenOnly, &block, &displayFormat);
+    const HRESULT hr = RunBootConfiguration(BootLibrary(), boot, AppGlobals().FullScreenOnly,
+                                            &block, &displayFormat);
     if (hr != S_OK)
         return hr;
     // The wait cursor while the device is made; the window's cursor returns
     // with the first set-cursor event.
     if (input::ICursorSystem* cursors = initSteps_.CursorSystem())
         cursors->Set(cursors->System(input::SystemCursor::Wait));
-    device_ = std::make_unique<CDeviceSteps>(initSteps_.Runtime(), MainWindow, &sink_, &input_);
+    device_ = std::make_unique<CDeviceSteps>(initSteps_.Runtime(), AppGlobals().MainWindow, &sink_,
+                                             &input_);
     return CreateDevice(*device_, block, displayFormat);
 }
 
@@ -298,7 +299,7 @@ bool CDefaultShell::ReadCursorPosition(int* x, int* y) {
         *y = static_cast<std::int16_t>(packed >> 16);
         return true;
     }
-    return window::GetMousePosition(MainWindow, x, y);
+    return window::GetMousePosition(AppGlobals().MainWindow, x, y);
 }
 
 void CDefaultShell::SetInputMousePosition(std::uint32_t packed) {
@@ -307,7 +308,7 @@ void CDefaultShell::SetInputMousePosition(std::uint32_t packed) {
 }
 
 bool CDefaultShell::IsForeground() {
-    return window::HasInputFocus(MainWindow) || window::IsHeadless();
+    return window::HasInputFocus(AppGlobals().MainWindow) || window::IsHeadless();
 }
 
 void CDefaultShell::UpdateInput(bool active, bool justActivated, std::uint32_t delta) {
@@ -397,7 +398,7 @@ void CDefaultShell::CaptureFrame(const std::string& path) {
 }
 
 void CDefaultShell::SetWindowTitle(const char* title) {
-    window::SetTitle(MainWindow, title);
+    window::SetTitle(AppGlobals().MainWindow, title);
 }
 
 void CDefaultShell::KillWindowTimer() {
@@ -486,7 +487,7 @@ void CDefaultShell::OnSwitchScreenMode() {
 }
 
 void CDefaultShell::OnWindowTimer() {
-    if (!Active)
+    if (!AppGlobals().Active)
         return;
     GlobalInput().TickIdleClock();
     const std::uint32_t shape = g_SystemInf.GetCursorShape();
@@ -502,7 +503,7 @@ void CDefaultShell::OnInput(const input::InputEvent& event) {
 void CDefaultShell::OnWheel(std::int32_t delta) {
     // A replayed session brings its own wheel.
     if (!input_.Replaying())
-        MouseWheel.AddWheelDelta(delta);
+        AppGlobals().MouseWheel.AddWheelDelta(delta);
 }
 
 void CDefaultShell::TestDevice() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
-#include "app/DataFolders.h"
+#include "lib/archive/ArchiveMember.h"
 #include "app/ExitError.h"
 #include "app/WinUtil.h"
 #include "engine/save/SaveFolder.h"
@@ -113,22 +113,24 @@ bool ReadInstallFolders() {
         SetExitError(SRCLOC, 2, 3, static_cast<std::uint32_t>(HResultFromWin32(err)));
         return false;
     }
-    if (!ReadFolderValue(config, "Install", kInstallEnv, &InstallFolder, nullptr,
+    if (!ReadFolderValue(config, "Install", kInstallEnv, &AppGlobals().InstallFolder, nullptr,
                          text::Cp932("レジストリの値名 Install が壊れています。"),
                          "Reg \"Install\" read failed."))
         return false;
-    if (!ReadFolderValue(config, "HD", kHdEnv, &HdDataFolder, "Reg \"HD\" read failed.",
+    if (!ReadFolderValue(config, "HD", kHdEnv, &AppGlobals().HdDataFolder,
+                         "Reg \"HD\" read failed.",
                          text::Cp932("レジストリの値名 HD が壊れています。"), nullptr))
         return false;
-    if (!ReadFolderValue(config, "CD", kCdEnv, &CdDataFolder, "Reg \"CD\" read failed.",
+    if (!ReadFolderValue(config, "CD", kCdEnv, &AppGlobals().CdDataFolder,
+                         "Reg \"CD\" read failed.",
                          text::Cp932("レジストリの値名 CD が壊れています。"), nullptr))
         return false;
-    if (TooLong(InstallFolder, "Install") || TooLong(CdDataFolder, "CD") ||
-        TooLong(HdDataFolder, "HD"))
+    if (TooLong(AppGlobals().InstallFolder, "Install") ||
+        TooLong(AppGlobals().CdDataFolder, "CD") || TooLong(AppGlobals().HdDataFolder, "HD"))
         return false;
-    MultiUser = true;
-    PublishHdDataFolder(HdDataFolder);
-    PublishCdDataFolder(CdDataFolder);
+    AppGlobals().MultiUser = true;
+    SetHdDataFolder(AppGlobals().HdDataFolder.c_str());
+    SetCdDataFolder(AppGlobals().CdDataFolder.c_str());
     return true;
 }
 
@@ -142,12 +144,12 @@ bool GetExeFolder() {
                text::Cp932("実行ファイルのパスが長すぎます。"));
         return false;
     }
-    ExeFolder = path;
+    AppGlobals().ExeFolder = path;
     return true;
 }
 
 bool BuildSaveFolderPath() {
-    if (!MultiUser)
+    if (!AppGlobals().MultiUser)
         return false;
     const std::string path = os::GetDocumentsFolder() + kSaveSubfolder;
     if (path.size() >= kFolderPathLimit) {
@@ -155,21 +157,21 @@ bool BuildSaveFolderPath() {
                text::Cp932("セーブフォルダのパスが長すぎます。"));
         return false;
     }
-    SaveFolder = path;
-    SetSaveFolderPath(SaveFolder);
+    AppGlobals().SaveFolder = path;
+    SetSaveFolderPath(AppGlobals().SaveFolder);
     return true;
 }
 
 bool PrepareSaveFolder() {
-    if (os::GetPathKind(InstallFolder.c_str()) != os::PathKind::Folder) {
+    if (os::GetPathKind(AppGlobals().InstallFolder.c_str()) != os::PathKind::Folder) {
         const char* text = text::Cp932(
             "インストール先のフォルダ \"%s\" が存在していません。\n正しくインストールされていないか"
             "、構成が破壊されている可能性があります。\n");
-        Report(SRCLOC, ReportLevel::Error, text, InstallFolder.c_str());
-        MsgBox(nullptr, dialog::MB_ICONERROR, nullptr, text, InstallFolder.c_str());
+        Report(SRCLOC, ReportLevel::Error, text, AppGlobals().InstallFolder.c_str());
+        MsgBox(nullptr, dialog::MB_ICONERROR, nullptr, text, AppGlobals().InstallFolder.c_str());
         return false;
     }
-    std::string folder = SaveFolder;
+    std::string folder = AppGlobals().SaveFolder;
     if (!folder.empty())
         folder.pop_back();
     switch (os::GetPathKind(folder.c_str())) {
@@ -204,9 +206,10 @@ void LogMachineInfo() {
     Report(SRCLOC, ReportLevel::Information, "\"%s\" boot.", product::kInternalName);
     Report(SRCLOC, ReportLevel::Information, "%s : release build", product::kInternalName);
     Report(SRCLOC, ReportLevel::Information, "ExeEdition:Package:%s", kEditionCode);
-    Report(SRCLOC, ReportLevel::Information, "exe ver. %u.%u.%u.%u", ExeVersion >> 24,
-           ExeVersion >> 16 & 0xFF, ExeVersion >> 8 & 0xFF, ExeVersion & 0xFF);
-    Report(SRCLOC, ReportLevel::Information, "Main Thread ID : 0x%x", MainThreadId);
+    Report(SRCLOC, ReportLevel::Information, "exe ver. %u.%u.%u.%u", AppGlobals().ExeVersion >> 24,
+           AppGlobals().ExeVersion >> 16 & 0xFF, AppGlobals().ExeVersion >> 8 & 0xFF,
+           AppGlobals().ExeVersion & 0xFF);
+    Report(SRCLOC, ReportLevel::Information, "Main Thread ID : 0x%x", AppGlobals().MainThreadId);
     std::string displays;
     (void)QueryDisplayDevices(&displays);  // never fails: an empty list has a text of its own
     Report(SRCLOC, ReportLevel::Information, "video spec.\n%s", displays.c_str());
@@ -223,8 +226,9 @@ void LogFolders() {
     Report(SRCLOC, ReportLevel::Information,
            text::Cp932("マルチユーザー環境 : %s\r\nインストール先 : %s\r\nCD データフォルダ : "
                        "%s\r\nHD データフォルダ: %s\r\nセーブデータフォルダ: %s\r\n"),
-           MultiUser ? text::Cp932("有効") : text::Cp932("無効"), InstallFolder.c_str(),
-           CdDataFolder.c_str(), HdDataFolder.c_str(), SaveFolder.c_str());
+           AppGlobals().MultiUser ? text::Cp932("有効") : text::Cp932("無効"),
+           AppGlobals().InstallFolder.c_str(), AppGlobals().CdDataFolder.c_str(),
+           AppGlobals().HdDataFolder.c_str(), AppGlobals().SaveFolder.c_str());
 }
 
 bool DetectCpuFeatures(std::uint32_t* word) {
@@ -258,16 +262,16 @@ bool PrepareEnvironment(IStartUpServices& s) {
             os::GetLastError(), user.c_str());
         return false;
     }
-    UserFolder = user;
+    AppGlobals().UserFolder = user;
     const std::string log = user + "/" + product::kInternalName + ".log";
     LogOpen(log.c_str());
     if (!GetExeFolder())
         return false;
-    ExeVersion = GetFileVersion(os::GetExecutablePath().c_str());
-    if (ExeVersion == 0xFFFFFFFFu)
+    AppGlobals().ExeVersion = GetFileVersion(os::GetExecutablePath().c_str());
+    if (AppGlobals().ExeVersion == 0xFFFFFFFFu)
         return false;
     LogMachineInfo();
-    DetectCpuFeatures(&CpuFeatures);
+    DetectCpuFeatures(&AppGlobals().CpuFeatures);
     if (!ReadInstallFolders()) {
         Report(SRCLOC, ReportLevel::Error, "error");
         Report(SRCLOC, ReportLevel::Error, "read registry failed.");

@@ -1,5 +1,6 @@
 #include "app/FirstTaskChain.h"
 
+#include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "app/StartUpSteps.h"
 #include "game/logo/LogoPart.h"
@@ -9,8 +10,6 @@
 #include "platform/text/Cp932.h"
 
 namespace talvenia::app {
-
-std::int32_t StorySlot = 0;
 
 namespace {
 
@@ -35,7 +34,7 @@ TaskResult Stage(const CSourceLocation& where, CTaskInfo* task, StartUpStep firs
                  TaskFunc next, TaskFunc follow = nullptr, std::uint32_t* jobId = nullptr) {
     SStartUpStepContext context;
     context.jobId = jobId;
-    context.storySlot = StorySlot;
+    context.storySlot = AppGlobals().StorySlot;
     const HRESULT hr = RunStartUpSteps(first, last, context);
     if (Failed(hr))
         return Fail(where, hr);
@@ -208,11 +207,11 @@ TaskResult StartStory(CTaskInfo* task) {
         Stage(SRCLOC, task, StartUpStep::LocalSaveDefault, StartUpStep::LocalSaveDefault,
               nullptr) == TaskResult::Error)
         return TaskResult::Error;
-    if (StorySlot > 0) {
+    if (AppGlobals().StorySlot > 0) {
         task->SetMoveFunc(StoryStepRestore, nullptr);
         return TaskResult::Continue;
     }
-    if (StorySlot < 0)
+    if (AppGlobals().StorySlot < 0)
         return Stage(SRCLOC, task, StartUpStep::NewGameTitle, StartUpStep::NewGameTitle,
                      StoryStepNewGame);
     task->SetMoveFunc(StoryStepNewGame, nullptr);

@@ -52,10 +52,6 @@ TaskResult HandOverToLogo(CTaskInfo* task);
 void SetLogoPartEntry(TaskFunc entry);
 void SetStoryPartEntry(TaskFunc entry);
 
-// 0 a new game; 1..103 a save slot; 2000 the working slot; negative a new
-// game that starts with the scene title "mainAssort".
-extern std::int32_t StorySlot;
-
 TaskResult StartStory(CTaskInfo* task);
 TaskResult StoryStepNewGame(CTaskInfo* task);
 TaskResult StoryStepRestore(CTaskInfo* task);

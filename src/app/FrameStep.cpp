@@ -17,17 +17,18 @@ namespace {
 CFrameRateCounter g_frameRate;
 
 void KeepAwake(IFrameServices& s, bool foreground) {
-    KeepAwakeCountdown -= static_cast<std::int32_t>(TheFrameTimer().GetRawFrameDelta());
+    AppGlobals().KeepAwakeCountdown -=
+        static_cast<std::int32_t>(TheFrameTimer().GetRawFrameDelta());
     const std::uint32_t held = s.HeldCommands();
     const std::uint32_t triggered = s.TriggeredCommands();
     if (foreground && (held != 0 || triggered != 0)) {
-        if (KeepAwakeCountdown <= 0 || triggered != 0) {
-            KeepAwakeCountdown = kKeepAwakeInterval;
+        if (AppGlobals().KeepAwakeCountdown <= 0 || triggered != 0) {
+            AppGlobals().KeepAwakeCountdown = kKeepAwakeInterval;
             s.KeepDisplayAwake(true);
         }
-    } else if (KeepAwakeCountdown <= 0) {
+    } else if (AppGlobals().KeepAwakeCountdown <= 0) {
         // A second without input: the display may sleep again.
-        KeepAwakeCountdown = 0;
+        AppGlobals().KeepAwakeCountdown = 0;
         s.KeepDisplayAwake(false);
     }
 }
@@ -47,9 +48,9 @@ std::uint32_t FrameSleepTime(const FramePacing& p) {
 }
 
 bool MayRunFrame(IFrameServices& s, bool minimised) {
-    if (!Active && s.PauseWhenInactive())
+    if (!AppGlobals().Active && s.PauseWhenInactive())
         return false;
-    if ((AppStateFlags & kAppRunnable) != kAppRunnable)
+    if ((AppGlobals().AppStateFlags & kAppRunnable) != kAppRunnable)
         return false;
     return !minimised;
 }
@@ -72,7 +73,7 @@ bool FrameStep(IFrameServices& s) {
     timer.Update();
     const std::uint32_t raw = timer.GetRawFrameDelta();
     const std::uint32_t clamped = timer.GetFrameDelta();
-    if (PlayTimeCounting)
+    if (AppGlobals().PlayTimeCounting)
         s.AddPlayTime(raw);
     s.WorkerTick(raw);
     if (!s.HasDevice())
@@ -85,18 +86,18 @@ bool FrameStep(IFrameServices& s) {
         const std::uint32_t packed = (static_cast<std::uint32_t>(y) & 0xFFFF) << 16 |
                                      (static_cast<std::uint32_t>(x) & 0xFFFF);
         s.SetInputMousePosition(packed);
-        MouseActive = packed != previous ? 1 : 0;
+        AppGlobals().MouseActive = packed != previous ? 1 : 0;
     }
 
     const bool foreground = s.IsForeground();
-    s.UpdateInput(Active && foreground, JustActivated, clamped);
+    s.UpdateInput(AppGlobals().Active && foreground, AppGlobals().JustActivated, clamped);
     KeepAwake(s, foreground);
 
     const std::uint32_t held = s.HeldCommands();
     if (held & 3)
-        MouseActive = 1;
+        AppGlobals().MouseActive = 1;
     else if (held & ~(1u | 2u | kSkipKeyBit))
-        MouseActive = 0;
+        AppGlobals().MouseActive = 0;
 
     s.UpdateVoiceBgmDucking(clamped);
     s.BeginRender();
@@ -115,18 +116,18 @@ bool FrameStep(IFrameServices& s) {
     FramePacing pacing;
     pacing.elapsed = timer.GetElapsedSinceUpdate();
     pacing.frameTime = s.SettingsFrameTime();
-    pacing.override = FrameTimeOverride;
-    pacing.skipMode = SkipMode;
+    pacing.override = AppGlobals().FrameTimeOverride;
+    pacing.skipMode = AppGlobals().SkipMode;
     pacing.skipKeyHeld = (held & kSkipKeyBit) != 0;
     pacing.vsync = s.IsVSyncEnabled();
     pacing.skipNextPending = timer.IsSkipPending();
     pacing.loading = s.IsLoadingTaskBusy() || s.IsWorkerBusy();
     s.Sleep(FrameSleepTime(pacing));
 
-    MouseWheel.EndFrame(clamped);
+    AppGlobals().MouseWheel.EndFrame(clamped);
     s.ClearInputTriggers();
     timer.MarkFrameEnd();
-    JustActivated = false;
+    AppGlobals().JustActivated = false;
     return true;
 }
 

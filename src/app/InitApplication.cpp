@@ -126,9 +126,9 @@ HRESULT InitApplication(IInitSteps& s) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return HR_CANCELLED;
     }
-    AppStateFlags |= kAppColourDepthUsable;
-    FullScreenOnly = s.FullScreenOnly();
-    if (FullScreenOnly)
+    AppGlobals().AppStateFlags |= kAppColourDepthUsable;
+    AppGlobals().FullScreenOnly = s.FullScreenOnly();
+    if (AppGlobals().FullScreenOnly)
         g_SystemInf.SetWindowed(false);
 
     PlaceMainWindow(newSettings, s.WorkArea(), s.FrameMetrics());
@@ -178,10 +178,11 @@ HRESULT InitApplication(IInitSteps& s) {
 // archive library both name HdDataFolder.
 bool CAppInitSteps::CheckDesktop() {
     SDesktopInfo desktop;
-    desktop.valid = DesktopDisplayMode.width > 0 && DesktopDisplayMode.height > 0;
-    desktop.width = static_cast<std::uint32_t>(DesktopDisplayMode.width);
-    desktop.height = static_cast<std::uint32_t>(DesktopDisplayMode.height);
-    desktop.bitsPerPixel = static_cast<std::uint32_t>(DesktopDisplayMode.bitsPerPixel);
+    desktop.valid =
+        AppGlobals().DesktopDisplayMode.width > 0 && AppGlobals().DesktopDisplayMode.height > 0;
+    desktop.width = static_cast<std::uint32_t>(AppGlobals().DesktopDisplayMode.width);
+    desktop.height = static_cast<std::uint32_t>(AppGlobals().DesktopDisplayMode.height);
+    desktop.bitsPerPixel = static_cast<std::uint32_t>(AppGlobals().DesktopDisplayMode.bitsPerPixel);
     return CheckDesktopFor(desktop, FrameMetrics(), &fullScreenOnly_);
 }
 

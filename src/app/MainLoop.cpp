@@ -32,7 +32,7 @@ void HandleMessage(const window::Event& e, IShellServices& s) {
             ServeQueuedErrorBoxes();
             break;
         case kMsgBringToFront:
-            window::BringToFront(MainWindow);
+            window::BringToFront(AppGlobals().MainWindow);
             break;
         default:
             break;
@@ -60,17 +60,17 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
                 s.OnWindowTimer();
             break;
         case window::EventType::FocusGained:
-            Active = true;
-            JustActivated = true;
+            AppGlobals().Active = true;
+            AppGlobals().JustActivated = true;
             break;
         case window::EventType::FocusLost:
-            Active = false;
+            AppGlobals().Active = false;
             break;
         case window::EventType::Minimised:
-            AppStateFlags &= ~kAppWindowShown;
+            AppGlobals().AppStateFlags &= ~kAppWindowShown;
             break;
         case window::EventType::Restored:
-            if (MainWindow)
+            if (AppGlobals().MainWindow)
                 OnSizeRestored(s);
             break;
         case window::EventType::Maximise:
@@ -78,12 +78,12 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
             // window manager that calls full screen maximised is not obeyed.
             if (!g_SystemInf.IsWindowed())
                 break;
-            window::RestoreWindow(MainWindow);
-            OnSysCommand(SysCommand::Maximise, window::IsMinimised(MainWindow));
+            window::RestoreWindow(AppGlobals().MainWindow);
+            OnSysCommand(SysCommand::Maximise, window::IsMinimised(AppGlobals().MainWindow));
             break;
         case window::EventType::MouseWheel:
             s.OnWheel(e.wheelDelta);
-            WheelScrollLines = window::GetWheelScrollLines();
+            AppGlobals().WheelScrollLines = window::GetWheelScrollLines();
             break;
         case window::EventType::Input:
             if (e.input.type == input::EventType::ButtonDown)
@@ -96,13 +96,13 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
             OnDisplayChanged(e.bitsPerPixel, s);
             break;
         case window::EventType::SetCursor:
-            MouseTracking = true;
-            LastHitTest = e.hitTest;
+            AppGlobals().MouseTracking = true;
+            AppGlobals().LastHitTest = e.hitTest;
             OnSetCursor(e.hitTest, s);
             break;
         case window::EventType::MouseLeave:
-            LastHitTest = 0;
-            MouseTracking = false;
+            AppGlobals().LastHitTest = 0;
+            AppGlobals().MouseTracking = false;
             break;
         case window::EventType::Power:
             OnPowerBroadcast(e.power);
@@ -114,7 +114,7 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
 }
 
 void DestroyMainWindow(IShellServices& s) {
-    platform::WindowHandle window = MainWindow;
+    platform::WindowHandle window = AppGlobals().MainWindow;
     if (window == nullptr)
         return;
     Shutdown(window, s);
@@ -131,7 +131,7 @@ int RunMainLoop(IShellServices& s) {
                 break;
             continue;
         }
-        if (!MayRunFrame(s, window::IsMinimised(MainWindow))) {
+        if (!MayRunFrame(s, window::IsMinimised(AppGlobals().MainWindow))) {
             if (window::WaitEvent(&e) && HandleEvent(e, s, &code))
                 break;
             continue;
@@ -144,14 +144,14 @@ int RunMainLoop(IShellServices& s) {
 }
 
 void EndOnFrameFailure() {
-    ShowExitError(MainWindow);
+    ShowExitError(AppGlobals().MainWindow);
     window::PostMessage(kMsgDestroy);
 }
 
 void InstallBoxPresenter() {
     SetErrorBoxesUnattended(false);
     SetErrorBoxPresenter([](platform::WindowHandle owner, const ErrorBoxRequest& r) {
-        if (os::GetCurrentThreadId() == MainThreadId)
+        if (os::GetCurrentThreadId() == AppGlobals().MainThreadId)
             return dialog::ShowMessageBox(owner, r.text, r.caption, r.flags);
         return QueueErrorBox(owner, r, [] { return window::PostMessage(kMsgShowBox); });
     });

@@ -1,10 +1,9 @@
 #include "app/MouseWheel.h"
 
 #include <algorithm>
+#include "app/AppGlobals.h"
 
 namespace talvenia::app {
-
-CMouseWheel MouseWheel;
 
 void CMouseWheel::AddWheelDelta(std::int32_t delta) {
     remainder_ += delta;
@@ -31,7 +30,7 @@ void CMouseWheel::SetResetTime(std::uint32_t ms) {
 }
 
 std::int32_t GetWheelNotches() {
-    return MouseWheel.Notches();
+    return AppGlobals().MouseWheel.Notches();
 }
 
 }  // namespace talvenia::app

@@ -26,7 +26,6 @@ private:
     std::uint32_t resetTime_ = 500;
 };
 
-extern CMouseWheel MouseWheel;
 // The wheel notches of the current frame.
 std::int32_t GetWheelNotches();
 

@@ -37,7 +37,7 @@ void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
     s.KillWindowTimer();
     if (s.HasTaskController())
         s.BroadcastTaskMessage(kTaskMessageDestroy);
-    AppStateFlags = 0;
+    AppGlobals().AppStateFlags = 0;
     s.PauseWorker();
     s.StopSceneObjects();
     s.StopSoundManager();
@@ -65,7 +65,7 @@ void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
     s.ReleaseGraphics();
     s.ReleaseSoundAndFonts();
     s.ReleaseInput();
-    MainWindow = nullptr;
+    AppGlobals().MainWindow = nullptr;
     s.AllowDisplaySleep();
     s.PostQuit(0);
 }

@@ -18,12 +18,12 @@ public:
     bool GetWheelAdvancesText() const override { return g_SystemInf.GetWheelAdvancesText(); }
     bool GetClickCancelsSkip() const override { return g_SystemInf.GetClickCancelsSkip(); }
     bool GetClickCancelsAuto() const override { return g_SystemInf.GetClickCancelsAuto(); }
-    bool GetSkipFlag() const override { return ForceSkip; }
-    void SetSkipFlag(bool on) override { ForceSkip = on; }
-    bool GetSkipMode() const override { return SkipMode; }
-    void SetSkipMode(bool on) override { SkipMode = on; }
-    bool GetAutoMode() const override { return AutoMode; }
-    void SetAutoMode(bool on) override { AutoMode = on; }
+    bool GetSkipFlag() const override { return AppGlobals().ForceSkip; }
+    void SetSkipFlag(bool on) override { AppGlobals().ForceSkip = on; }
+    bool GetSkipMode() const override { return AppGlobals().SkipMode; }
+    void SetSkipMode(bool on) override { AppGlobals().SkipMode = on; }
+    bool GetAutoMode() const override { return AppGlobals().AutoMode; }
+    void SetAutoMode(bool on) override { AppGlobals().AutoMode = on; }
 };
 
 CAppSkipStateHost g_host;

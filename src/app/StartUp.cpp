@@ -99,10 +99,10 @@ bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s,
             RunSettingsOnly(s);
             return false;
         case CommandOption::Boot:
-            BootFlag = true;
+            AppGlobals().BootFlag = true;
             break;
         case CommandOption::Cheat:
-            CheatMode = true;
+            AppGlobals().CheatMode = true;
             break;
         case CommandOption::None:
             break;
@@ -122,7 +122,7 @@ bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s,
         ReportFatalHr(SRCLOC, init);
         return false;
     }
-    const HRESULT boot = s.BootAndCreateDevice(BootFlag);
+    const HRESULT boot = s.BootAndCreateDevice(AppGlobals().BootFlag);
     if (Failed(boot))
         ReportFatalHr(SRCLOC, boot);
     return boot == S_OK;
@@ -132,15 +132,15 @@ bool RunStartUpSteps(const std::vector<std::string>& args, IShellServices& s,
 
 bool StartUp(const std::vector<std::string>& args, IShellServices& s,
              const SInstanceLockFailure* noLock) {
-    BootFlag = false;
+    AppGlobals().BootFlag = false;
     LogInit();
-    MainThreadId = os::GetCurrentThreadId();
+    AppGlobals().MainThreadId = os::GetCurrentThreadId();
     const bool ok = RunStartUpSteps(args, s, noLock);
-    BootFlag = false;
+    AppGlobals().BootFlag = false;
     if (ok)
         return true;
-    ShowExitError(MainWindow);
-    if (MainWindow)
+    ShowExitError(AppGlobals().MainWindow);
+    if (AppGlobals().MainWindow)
         DestroyMainWindow(s);
     else
         s.ReleaseStartUpLeftovers();
@@ -164,10 +164,10 @@ int WinMain(const std::vector<std::string>& args, IShellServices& s) {
     int code = 0;
     if (StartUp(args, s, noLock ? &*noLock : nullptr)) {
         s.InstallFirstTask();
-        AppStateFlags |= kAppStarted | kAppDeviceUsable;
+        AppGlobals().AppStateFlags |= kAppStarted | kAppDeviceUsable;
         code = RunMainLoop(s);
     }
-    ShowExitError(MainWindow);
+    ShowExitError(AppGlobals().MainWindow);
     channel.Stop();
     os::CloseInstanceLock(&lock);
     return code;

@@ -10,20 +10,18 @@
 
 namespace talvenia::app {
 
-bool FullScreenOnly = false;
-
 bool ConfirmClose() {
     if (!g_SystemInf.IsConfirm(kConfirmQuit))
         return true;
-    return MsgBox(MainWindow, dialog::MB_YESNO | dialog::MB_ICONQUESTION | dialog::MB_DEFBUTTON2,
-                  nullptr, "%s",
+    return MsgBox(AppGlobals().MainWindow,
+                  dialog::MB_YESNO | dialog::MB_ICONQUESTION | dialog::MB_DEFBUTTON2, nullptr, "%s",
                   text::Cp932("ゲームを終了します。\nよろしいですか？")) == dialog::IDYES;
 }
 
 bool OnWindowCommand(std::uint32_t command) {
     switch (command) {
         case kCmdToggleScreenMode:
-            if (!FullScreenOnly)
+            if (!AppGlobals().FullScreenOnly)
                 window::PostMessage(kMsgSwitchScreenMode);
             return true;
         case kCmdQuitNow:
@@ -38,9 +36,9 @@ bool OnSysCommand(SysCommand command, bool minimised) {
     switch (command) {
         case SysCommand::Maximise:
             // Raising a minimised window restores it.
-            if (minimised && MainWindow != nullptr)
-                window::BringToFront(MainWindow);
-            if (!FullScreenOnly)
+            if (minimised && AppGlobals().MainWindow != nullptr)
+                window::BringToFront(AppGlobals().MainWindow);
+            if (!AppGlobals().FullScreenOnly)
                 window::PostMessage(kMsgSwitchScreenMode);
             return true;
         case SysCommand::KeyMenu:

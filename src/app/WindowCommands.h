@@ -13,9 +13,6 @@ constexpr std::uint32_t kConfirmQuit = 8;
 
 enum class SysCommand { Maximise, KeyMenu, Other };
 
-// True when the desktop cannot show the window: no mode switching then.
-extern bool FullScreenOnly;
-
 // The close button: true when the window may close (no confirmation asked
 // for, or the player said yes).
 bool ConfirmClose();

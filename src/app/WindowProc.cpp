@@ -17,10 +17,6 @@
 
 namespace talvenia::app {
 
-bool MouseTracking = false;
-std::uint32_t LastHitTest = 0;
-std::uint32_t WheelScrollLines = 1;
-
 namespace {
 constexpr std::uint32_t kBitsPerPixelFlag = kAppColourDepthUsable;
 
@@ -31,31 +27,32 @@ bool UsableDepth(int bits) {
 }  // namespace
 
 std::uint32_t GetWheelScrollLines() {
-    return WheelScrollLines;
+    return AppGlobals().WheelScrollLines;
 }
 
 void OnSizeRestored(IWindowMessageHandler& h) {
-    if (!FullScreenOnly) {
-        if (AppStateFlags & kBitsPerPixelFlag) {
+    if (!AppGlobals().FullScreenOnly) {
+        if (AppGlobals().AppStateFlags & kBitsPerPixelFlag) {
             h.TestDevice();
         } else {
-            ShowErrorBox(SRCLOC, MainWindow, dialog::MB_ICONINFORMATION, text::Cp932("情報"), "%s",
+            ShowErrorBox(SRCLOC, AppGlobals().MainWindow, dialog::MB_ICONINFORMATION,
+                         text::Cp932("情報"), "%s",
                          text::Cp932("１６ビットカラー以上にしてから実行して下さい。"));
-            window::MinimiseWindow(MainWindow);
+            window::MinimiseWindow(AppGlobals().MainWindow);
         }
     }
-    AppStateFlags |= kAppWindowShown;
+    AppGlobals().AppStateFlags |= kAppWindowShown;
 }
 
 void OnDisplayChanged(int bitsPerPixel, IWindowMessageHandler& h) {
     if (!g_SystemInf.IsWindowed())
         return;
     if (UsableDepth(bitsPerPixel)) {
-        AppStateFlags |= kBitsPerPixelFlag;
+        AppGlobals().AppStateFlags |= kBitsPerPixelFlag;
         h.TestDevice();
     } else {
-        AppStateFlags &= ~kBitsPerPixelFlag;
-        window::MinimiseWindow(MainWindow);
+        AppGlobals().AppStateFlags &= ~kBitsPerPixelFlag;
+        window::MinimiseWindow(AppGlobals().MainWindow);
     }
 }
 
@@ -79,7 +76,7 @@ bool OnPowerBroadcast(window::PowerKind kind) {
 }
 
 bool OnSetCursor(std::uint32_t hitTest, IWindowMessageHandler& h) {
-    if (!Active || hitTest != window::kHitClient)
+    if (!AppGlobals().Active || hitTest != window::kHitClient)
         return false;
     const bool visible = GetMouseIdleTime() < g_SystemInf.GetCursorAutoHideDelay(false);
     if (!h.ShowClassCursor(visible)) {
@@ -91,18 +88,18 @@ bool OnSetCursor(std::uint32_t hitTest, IWindowMessageHandler& h) {
 
 void RefreshCursor(IWindowMessageHandler& h) {
     int x = 0, y = 0;
-    if (!window::GetMousePosition(MainWindow, &x, &y))
+    if (!window::GetMousePosition(AppGlobals().MainWindow, &x, &y))
         return;
     if (x >= 0 && x < 800 && y >= 0 && y < 600)
-        OnSetCursor(LastHitTest, h);
+        OnSetCursor(AppGlobals().LastHitTest, h);
 }
 
 void OnToggleWindowMode() {
-    if (window::IsMinimised(MainWindow))
+    if (window::IsMinimised(AppGlobals().MainWindow))
         return;
-    AppStateFlags &= ~kAppDeviceUsable;
+    AppGlobals().AppStateFlags &= ~kAppDeviceUsable;
     if (SwitchWindowMode()) {
-        AppStateFlags |= kAppDeviceUsable;
+        AppGlobals().AppStateFlags |= kAppDeviceUsable;
         return;
     }
     Report(SRCLOC, ReportLevel::Error, "error");
@@ -116,7 +113,7 @@ bool SwitchWindowMode() {
         g_Graphics.SetWindowPosition(g_SystemInf.GetWindowX(), g_SystemInf.GetWindowY());
     } else {
         int x = 0, y = 0;
-        if (window::GetWindowPosition(MainWindow, &x, &y))
+        if (window::GetWindowPosition(AppGlobals().MainWindow, &x, &y))
             g_SystemInf.SetWindowPosition(x, y);
     }
     if (g_Graphics.TestDeviceLost() == HR_DEVICE_LOST)

@@ -11,12 +11,6 @@ namespace talvenia::app {
 
 class IWindowMessageHandler;
 
-// Mouse tracking: whether the pointer's leaving is watched, and the last
-// hit-test code.
-extern bool MouseTracking;
-extern std::uint32_t LastHitTest;
-// Lines per wheel notch, read again at every wheel event.
-extern std::uint32_t WheelScrollLines;
 std::uint32_t GetWheelScrollLines();
 
 // SIZE_RESTORED: tests the device, or with an unusable colour depth shows

@@ -1,3 +1,4 @@
+#include "app/AppGlobals.h"
 #include "app/AppInput.h"
 
 #include <memory>
@@ -67,11 +68,11 @@ protected:
         ASSERT_NE(g_KeyAssignInfo.Add(kDecide, &decidePad), nullptr);
         ASSERT_NE(g_KeyAssignInfo.Add(kCancel, &cancel), nullptr);
         ASSERT_NE(g_KeyAssignInfo.Add(kFastForward, &fast), nullptr);
-        MouseWheel = CMouseWheel();
+        AppGlobals().MouseWheel = CMouseWheel();
     }
     void TearDown() override {
         g_KeyAssignInfo = CKeyAssignInfo();
-        MouseWheel = CMouseWheel();
+        AppGlobals().MouseWheel = CMouseWheel();
     }
     // Releases every key and button and lets two updates pass.
     static void Settle(CAppInput& in) {

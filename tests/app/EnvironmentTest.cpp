@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/OddFiles.h"
 #include "fixtures/ReportCapture.h"
@@ -27,17 +28,14 @@ std::string FolderOfLength(std::size_t n) {
 
 class EnvironmentTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetAppState};
     void SetUp() override {
-        ResetAppGlobals();
-        ClearExitError();
         for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
             ::unsetenv(v);
         ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
     }
     void TearDown() override {
-        ResetAppGlobals();
-        ClearExitError();
         for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
             ::unsetenv(v);
     }
@@ -69,19 +67,19 @@ TEST_F(EnvironmentTest, FolderPathLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refused ? c.refused : "accepted");
-        ResetAppGlobals();
+        ResetAppState();
         capture.Clear();
         ::setenv(kInstallEnv, FolderOfLength(c.install).c_str(), 1);
         ::setenv(kHdEnv, FolderOfLength(c.hd).c_str(), 1);
         ::setenv(kCdEnv, FolderOfLength(c.cd).c_str(), 1);
         EXPECT_EQ(ReadInstallFolders(), c.refused == nullptr);
-        EXPECT_EQ(MultiUser, c.refused == nullptr);
+        EXPECT_EQ(AppGlobals().MultiUser, c.refused == nullptr);
         if (c.refused) {
             EXPECT_TRUE(BoxShown(text::Cp932("インストール先のパスが長すぎます。(") +
                                  std::string(c.refused) + ")"));
         } else {
             EXPECT_TRUE(capture.Boxes().empty());
-            EXPECT_EQ(HdDataFolder.size(), 210u);
+            EXPECT_EQ(AppGlobals().HdDataFolder.size(), 210u);
         }
     }
     EXPECT_FALSE(HasExitError()) << "a length refusal leaves the exit error to start-up";
@@ -159,15 +157,16 @@ TEST_F(EnvironmentTest, FileValuesGainSeparatorsAndYieldToTheEnvironment) {
     WriteInstallFile("Install=/opt/game\r\nhd=/opt/game/data\\\r\nCD=/media/cd\r\n");
     ::setenv(kCdEnv, "/elsewhere", 1);
     ASSERT_TRUE(ReadInstallFolders());
-    EXPECT_EQ(InstallFolder, "/opt/game/");
-    EXPECT_EQ(HdDataFolder, "/opt/game/data\\/") << "a native path: the backslash is a name's";
-    EXPECT_EQ(CdDataFolder, "/elsewhere/");
+    EXPECT_EQ(AppGlobals().InstallFolder, "/opt/game/");
+    EXPECT_EQ(AppGlobals().HdDataFolder, "/opt/game/data\\/")
+        << "a native path: the backslash is a name's";
+    EXPECT_EQ(AppGlobals().CdDataFolder, "/elsewhere/");
 
     ::setenv(kInstallEnv, "/i", 1);
     ::setenv(kHdEnv, "/h", 1);
     fs::remove_all(dir.path() / "config");
     ASSERT_TRUE(ReadInstallFolders()) << "the overrides stand without the file";
-    EXPECT_EQ(InstallFolder, "/i/");
+    EXPECT_EQ(AppGlobals().InstallFolder, "/i/");
 }
 
 TEST_F(EnvironmentTest, CreateFolderPathStopsAtAFile) {
@@ -194,14 +193,14 @@ TEST_F(EnvironmentTest, CreateFolderPathStopsAtAFile) {
 }
 
 TEST_F(EnvironmentTest, PrepareSaveFolder) {
-    InstallFolder = dir.File("missing") + "/";
-    SaveFolder = dir.File("save") + "/";
+    AppGlobals().InstallFolder = dir.File("missing") + "/";
+    AppGlobals().SaveFolder = dir.File("save") + "/";
     EXPECT_FALSE(PrepareSaveFolder());
-    EXPECT_TRUE(BoxShown(text::Cp932("インストール先のフォルダ \"") + InstallFolder +
+    EXPECT_TRUE(BoxShown(text::Cp932("インストール先のフォルダ \"") + AppGlobals().InstallFolder +
                          text::Cp932("\" が存在していません。\n正しくインストールされていないか、構"
                                      "成が破壊されている可能性があります。\n")));
 
-    InstallFolder = dir.path().string() + "/";
+    AppGlobals().InstallFolder = dir.path().string() + "/";
     capture.Clear();
     EXPECT_TRUE(PrepareSaveFolder());
     EXPECT_TRUE(fs::is_directory(dir.File("save")));
@@ -210,7 +209,7 @@ TEST_F(EnvironmentTest, PrepareSaveFolder) {
     EXPECT_TRUE(capture.Contains(text::Cp932("セーブフォルダは存在。")));
 
     fixtures::WriteFileText(dir.File("savefile"), "x");
-    SaveFolder = dir.File("savefile") + "/";
+    AppGlobals().SaveFolder = dir.File("savefile") + "/";
     capture.Clear();
     EXPECT_FALSE(PrepareSaveFolder());
     EXPECT_TRUE(BoxShown(
@@ -221,9 +220,9 @@ TEST_F(EnvironmentTest, PrepareSaveFolder) {
 }
 
 TEST_F(EnvironmentTest, SaveFolderPathAndItsLimit) {
-    MultiUser = true;
+    AppGlobals().MultiUser = true;
     ASSERT_TRUE(BuildSaveFolderPath());
-    EXPECT_EQ(SaveFolder, dir.File("data") + "/Dorv/Talvenia/Savedata/");
+    EXPECT_EQ(AppGlobals().SaveFolder, dir.File("data") + "/Dorv/Talvenia/Savedata/");
 
     ::setenv("XDG_DATA_HOME", ("/" + std::string(190, 'd')).c_str(), 1);
     EXPECT_FALSE(BuildSaveFolderPath());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGlobals.h"
 #include "app/MouseWheel.h"
 #include "app/ShellServices.h"
 #include "lib/timer/FrameTimer.h"
@@ -181,7 +182,7 @@ public:
     void OnJobCompleted(std::uint64_t id) override { Call("OnJobCompleted " + std::to_string(id)); }
     void OnWindowTimer() override { Call("OnWindowTimer"); }
     void OnInput(const input::InputEvent& e) override { inputs.push_back(e); }
-    void OnWheel(std::int32_t delta) override { MouseWheel.AddWheelDelta(delta); }
+    void OnWheel(std::int32_t delta) override { AppGlobals().MouseWheel.AddWheelDelta(delta); }
     void TestDevice() override { Call("TestDevice"); }
     bool ShowClassCursor(bool visible) override {
         Call(visible ? "ShowClassCursor 1" : "ShowClassCursor 0");

@@ -1,3 +1,4 @@
+#include "app/AppGlobals.h"
 #include "app/FirstTaskChain.h"
 
 #include <mutex>
@@ -88,7 +89,7 @@ protected:
         SetStoryPartEntry(nullptr);
         ClearStartUpSteps();
         ClearExitError();
-        StorySlot = 0;
+        AppGlobals().StorySlot = 0;
         TheFrameTimer() = CFrameTimer();
     }
     // Frames of 33 ms until the controller ends the program (or a bound).
@@ -208,7 +209,7 @@ TEST_F(FirstTaskChainTest, StoryStartBranchesOnTheSlot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         g_calls.clear();
-        StorySlot = c.slot;
+        AppGlobals().StorySlot = c.slot;
         GetRootTask()->SetMoveFunc(StartStory, nullptr);
         ASSERT_GT(RunUntilEnd(), 0);
         EXPECT_EQ(g_calls, c.calls);

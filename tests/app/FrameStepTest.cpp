@@ -8,6 +8,7 @@
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "app/MouseWheel.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/timer/FrameTimer.h"
 
@@ -17,16 +18,10 @@ namespace {
 
 class FrameStepTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetAppState};
     void SetUp() override {
-        ResetAppGlobals();
-        ClearExitError();
-        MouseWheel = CMouseWheel();
-        AppStateFlags = kAppRunnable;
-        Active = true;
-    }
-    void TearDown() override {
-        ResetAppGlobals();
-        ClearExitError();
+        AppGlobals().AppStateFlags = kAppRunnable;
+        AppGlobals().Active = true;
     }
     // Runs one frame and returns the calls it made.
     std::vector<std::string> Frame() {
@@ -39,7 +34,7 @@ protected:
 };
 
 TEST_F(FrameStepTest, StepsRunInOrder) {
-    PlayTimeCounting = true;
+    AppGlobals().PlayTimeCounting = true;
     Frame();
     shell.frameWork = 10;
     const std::vector<std::string> expected = {
@@ -108,20 +103,20 @@ TEST_F(FrameStepTest, DeviceLossAndFailures) {
 
 TEST_F(FrameStepTest, MouseActivity) {
     Frame();
-    EXPECT_EQ(MouseActive, 1u) << "the cursor moved";
+    EXPECT_EQ(AppGlobals().MouseActive, 1u) << "the cursor moved";
     Frame();
-    EXPECT_EQ(MouseActive, 0u);
+    EXPECT_EQ(AppGlobals().MouseActive, 0u);
     shell.held = 1;  // left button
     Frame();
-    EXPECT_EQ(MouseActive, 1u);
+    EXPECT_EQ(AppGlobals().MouseActive, 1u);
     shell.cursorX = 11;
     shell.held = 0x1000;  // the skip key leaves the moved mouse active
     Frame();
-    EXPECT_EQ(MouseActive, 1u);
+    EXPECT_EQ(AppGlobals().MouseActive, 1u);
     shell.cursorX = 99;
     shell.held = 0x10;  // a key
     Frame();
-    EXPECT_EQ(MouseActive, 0u);
+    EXPECT_EQ(AppGlobals().MouseActive, 0u);
     EXPECT_EQ(shell.mouse, (20u << 16) | 99u);
 }
 
@@ -192,22 +187,21 @@ TEST(FramePacingTest, SleepTable) {
 }
 
 TEST(MayRunFrameTest, NeedsAllFourBitsAndAWindowShown) {
-    ResetAppGlobals();
+    const fixtures::ScopedReset reset{ResetAppState};
     CFakeShell shell;
-    Active = true;
-    AppStateFlags = kAppRunnable;
+    AppGlobals().Active = true;
+    AppGlobals().AppStateFlags = kAppRunnable;
     EXPECT_TRUE(MayRunFrame(shell, false));
     EXPECT_FALSE(MayRunFrame(shell, true));
     for (std::uint32_t bit : {1u, 2u, 4u, 8u}) {
-        AppStateFlags = kAppRunnable & ~bit;
+        AppGlobals().AppStateFlags = kAppRunnable & ~bit;
         EXPECT_FALSE(MayRunFrame(shell, false)) << bit;
     }
-    AppStateFlags = kAppRunnable;
-    Active = false;
+    AppGlobals().AppStateFlags = kAppRunnable;
+    AppGlobals().Active = false;
     EXPECT_TRUE(MayRunFrame(shell, false)) << "inactive runs on without the pause setting";
     shell.pauseWhenInactive = true;
     EXPECT_FALSE(MayRunFrame(shell, false));
-    ResetAppGlobals();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "app/WindowCommands.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "engine/save/SaveState.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/ReportCapture.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
@@ -91,16 +93,7 @@ const HRESULT kDamaged = HR_DAMAGED_DATA;
 
 class InitApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetSystemInf();
-        ResetAppGlobals();
-        ClearExitError();
-    }
-    void TearDown() override {
-        ResetSystemInf();
-        ResetAppGlobals();
-        ClearExitError();
-    }
+    const fixtures::ScopedReset reset_{ResetAppState, ResetSaveState};
     fixtures::ReportCapture capture;
     CFakeInitSteps steps;
 };
@@ -120,7 +113,7 @@ TEST_F(InitApplicationTest, StepsRunInOrder) {
     EXPECT_TRUE(capture.Contains("window was created.\n"));
     EXPECT_EQ(g_SystemInf.GetWindowX(), 100) << "a stored position inside the work area stays";
     EXPECT_EQ(g_SystemInf.GetWindowY(), 80);
-    EXPECT_NE(AppStateFlags & kAppColourDepthUsable, 0u);
+    EXPECT_NE(AppGlobals().AppStateFlags & kAppColourDepthUsable, 0u);
 }
 
 TEST_F(InitApplicationTest, DamagedRecordsAskBeforeRecreating) {
@@ -272,8 +265,8 @@ TEST_F(InitApplicationTest, LaterFailuresAndWarnings) {
         g_SystemInf.SetWindowed(true);
         EXPECT_EQ(InitApplication(s), S_OK);
         EXPECT_FALSE(g_SystemInf.IsWindowed());
-        EXPECT_TRUE(FullScreenOnly) << "the window commands no longer switch the mode";
-        FullScreenOnly = false;
+        EXPECT_TRUE(AppGlobals().FullScreenOnly) << "the window commands no longer switch the mode";
+        AppGlobals().FullScreenOnly = false;
     }
     {
         ClearExitError();

@@ -23,6 +23,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/task/TaskController.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/thread/ThreadWorker.h"
@@ -37,25 +38,18 @@ namespace {
 
 class MainLoopTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetAppState};
     static void SetUpTestSuite() {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_TRUE(window::Initialise());
     }
     static void TearDownTestSuite() { window::Terminate(); }
     void SetUp() override {
-        ResetAppGlobals();
-        ClearExitError();
-        MouseWheel = CMouseWheel();
         window::Event e;
         while (window::PeekEvent(&e)) {
         }
     }
-    void TearDown() override {
-        SetErrorBoxesUnattended(false);
-        SetErrorBoxPresenter(nullptr);
-        ResetAppGlobals();
-        ClearExitError();
-    }
+    void TearDown() override { SetErrorBoxesUnattended(false); }
     static window::Event Message(std::uint32_t m, std::uint64_t w = 0) {
         window::Event e;
         e.type = window::EventType::Message;
@@ -84,18 +78,19 @@ TEST_F(MainLoopTest, EventsReachTheirHandlers) {
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"OnSwitchScreenMode", "OnJobCompleted 42",
                                                      "OnWindowTimer"}));
 
-    MainWindow = reinterpret_cast<platform::WindowHandle>(&shell);  // only compared with null
-    AppStateFlags = kAppRunnable;
+    AppGlobals().MainWindow =
+        reinterpret_cast<platform::WindowHandle>(&shell);  // only compared with null
+    AppGlobals().AppStateFlags = kAppRunnable;
     HandleEvent(Of(window::EventType::FocusGained), shell, &code);
-    EXPECT_TRUE(Active);
-    EXPECT_TRUE(JustActivated);
+    EXPECT_TRUE(AppGlobals().Active);
+    EXPECT_TRUE(AppGlobals().JustActivated);
     HandleEvent(Of(window::EventType::FocusLost), shell, &code);
-    EXPECT_FALSE(Active);
+    EXPECT_FALSE(AppGlobals().Active);
     HandleEvent(Of(window::EventType::Minimised), shell, &code);
-    EXPECT_EQ(AppStateFlags, kAppRunnable & ~kAppWindowShown);
+    EXPECT_EQ(AppGlobals().AppStateFlags, kAppRunnable & ~kAppWindowShown);
     HandleEvent(Of(window::EventType::Restored), shell, &code);
-    EXPECT_EQ(AppStateFlags, kAppRunnable);
-    MainWindow = nullptr;
+    EXPECT_EQ(AppGlobals().AppStateFlags, kAppRunnable);
+    AppGlobals().MainWindow = nullptr;
 
     window::Event wheel = Of(window::EventType::MouseWheel);
     wheel.wheelDelta = 240;
@@ -109,8 +104,8 @@ TEST_F(MainLoopTest, EventsReachTheirHandlers) {
 }
 
 TEST_F(MainLoopTest, AcceleratorsAndMaximiseSwitchTheModeUnlessFullScreenOnly) {
-    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
-    ASSERT_NE(MainWindow, nullptr);
+    AppGlobals().MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(AppGlobals().MainWindow, nullptr);
     window::Event toggle = Of(window::EventType::Command);
     toggle.command = window::kCommandToggleScreen;
     window::Event quit = Of(window::EventType::Command);
@@ -134,31 +129,31 @@ TEST_F(MainLoopTest, AcceleratorsAndMaximiseSwitchTheModeUnlessFullScreenOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TakePostedMessages();
-        FullScreenOnly = c.fullScreenOnly;
+        AppGlobals().FullScreenOnly = c.fullScreenOnly;
         g_SystemInf.SetWindowed(c.windowed);
         EXPECT_FALSE(HandleEvent(c.event, shell, &code));
         EXPECT_EQ(TakePostedMessages(), c.posted);
     }
-    FullScreenOnly = false;
+    AppGlobals().FullScreenOnly = false;
     ResetSystemInf();
     EXPECT_EQ(capture.Boxes().size(), 0u) << "Ctrl+Alt+F4 asks no question";
-    window::DestroyWindow(MainWindow);
-    MainWindow = nullptr;
+    window::DestroyWindow(AppGlobals().MainWindow);
+    AppGlobals().MainWindow = nullptr;
 }
 
 TEST_F(MainLoopTest, InputReachesTheInputObjectAndClicksRefreshTheCursor) {
-    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
-    ASSERT_NE(MainWindow, nullptr);
+    AppGlobals().MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(AppGlobals().MainWindow, nullptr);
     // The window under the mouse, so that the mouse lies on its client area.
     int mx = 0, my = 0;
-    ASSERT_TRUE(window::PlaceWindow(MainWindow, {}));
-    ASSERT_TRUE(window::GetMousePosition(MainWindow, &mx, &my));
+    ASSERT_TRUE(window::PlaceWindow(AppGlobals().MainWindow, {}));
+    ASSERT_TRUE(window::GetMousePosition(AppGlobals().MainWindow, &mx, &my));
     window::Placement p;
     p.x = mx - 5;
     p.y = my - 5;
-    ASSERT_TRUE(window::PlaceWindow(MainWindow, p));
-    Active = true;
-    LastHitTest = window::kHitClient;
+    ASSERT_TRUE(window::PlaceWindow(AppGlobals().MainWindow, p));
+    AppGlobals().Active = true;
+    AppGlobals().LastHitTest = window::kHitClient;
 
     window::Event key = Of(window::EventType::Input);
     key.hasInput = true;
@@ -177,7 +172,7 @@ TEST_F(MainLoopTest, InputReachesTheInputObjectAndClicksRefreshTheCursor) {
     EXPECT_FALSE(shell.Called("ShowClassCursor 1")) << "keys leave the cursor alone";
     HandleEvent(click, shell, &code);
     EXPECT_TRUE(shell.Called("ShowClassCursor 1"));
-    WheelScrollLines = 9;
+    AppGlobals().WheelScrollLines = 9;
     HandleEvent(wheel, shell, &code);
     EXPECT_EQ(GetWheelNotches(), -1);
     EXPECT_EQ(GetWheelScrollLines(), 1u) << "read again at the wheel event";
@@ -185,31 +180,31 @@ TEST_F(MainLoopTest, InputReachesTheInputObjectAndClicksRefreshTheCursor) {
     EXPECT_EQ(shell.inputs[0], key.input);
     EXPECT_EQ(shell.inputs[1], click.input);
     EXPECT_EQ(shell.inputs[2], wheel.input);
-    window::DestroyWindow(MainWindow);
-    MainWindow = nullptr;
+    window::DestroyWindow(AppGlobals().MainWindow);
+    AppGlobals().MainWindow = nullptr;
 }
 
 TEST_F(MainLoopTest, PointerTrackingFollowsSetCursorAndLeave) {
-    Active = true;
-    MouseTracking = false;
-    LastHitTest = 0;
+    AppGlobals().Active = true;
+    AppGlobals().MouseTracking = false;
+    AppGlobals().LastHitTest = 0;
     window::Event over = Of(window::EventType::SetCursor);
     over.hitTest = window::kHitClient;
     HandleEvent(over, shell, &code);
-    EXPECT_TRUE(MouseTracking);
-    EXPECT_EQ(LastHitTest, window::kHitClient);
+    EXPECT_TRUE(AppGlobals().MouseTracking);
+    EXPECT_EQ(AppGlobals().LastHitTest, window::kHitClient);
     EXPECT_EQ(shell.calls, std::vector<std::string>{"ShowClassCursor 1"});
     over.hitTest = window::kHitCaption;
     HandleEvent(over, shell, &code);
-    EXPECT_EQ(LastHitTest, window::kHitCaption);
+    EXPECT_EQ(AppGlobals().LastHitTest, window::kHitCaption);
     EXPECT_EQ(shell.calls.size(), 1u) << "the caption keeps the system's cursor";
 
     window::Event leave = Of(window::EventType::MouseLeave);
     leave.hasInput = true;
     leave.input.type = input::EventType::MouseLeave;
     HandleEvent(leave, shell, &code);
-    EXPECT_FALSE(MouseTracking);
-    EXPECT_EQ(LastHitTest, 0u);
+    EXPECT_FALSE(AppGlobals().MouseTracking);
+    EXPECT_EQ(AppGlobals().LastHitTest, 0u);
     ASSERT_EQ(shell.inputs.size(), 1u);
     EXPECT_EQ(shell.inputs[0].type, input::EventType::MouseLeave);
 }
@@ -217,14 +212,14 @@ TEST_F(MainLoopTest, PointerTrackingFollowsSetCursorAndLeave) {
 TEST_F(MainLoopTest, DisplayAndPowerEventsReachTheirHandlers) {
     ResetSystemInf();
     g_SystemInf.SetWindowed(true);
-    AppStateFlags = kAppRunnable;
+    AppGlobals().AppStateFlags = kAppRunnable;
     window::Event display = Of(window::EventType::DisplayChanged);
     display.bitsPerPixel = 32;
     HandleEvent(display, shell, &code);
     EXPECT_TRUE(shell.Called("TestDevice"));
     display.bitsPerPixel = 8;
     HandleEvent(display, shell, &code);
-    EXPECT_FALSE(AppStateFlags & kAppColourDepthUsable);
+    EXPECT_FALSE(AppGlobals().AppStateFlags & kAppColourDepthUsable);
 
     window::Event power = Of(window::EventType::Power);
     power.power = window::PowerKind::ResumeSuspend;
@@ -234,10 +229,10 @@ TEST_F(MainLoopTest, DisplayAndPowerEventsReachTheirHandlers) {
 }
 
 TEST_F(MainLoopTest, DestroyRunsShutdownOnceAndTheLoopEndsOnItsQuit) {
-    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
-    ASSERT_NE(MainWindow, nullptr);
-    AppStateFlags = kAppRunnable;
-    Active = true;
+    AppGlobals().MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(AppGlobals().MainWindow, nullptr);
+    AppGlobals().AppStateFlags = kAppRunnable;
+    AppGlobals().Active = true;
     window::PostMessage(kMsgDestroy);
     // The fake's PostQuit only records; the loop ends on a real quit message.
     std::thread([] {
@@ -245,7 +240,7 @@ TEST_F(MainLoopTest, DestroyRunsShutdownOnceAndTheLoopEndsOnItsQuit) {
         window::PostQuit(0);
     }).detach();
     EXPECT_EQ(RunMainLoop(shell), 0);
-    EXPECT_EQ(MainWindow, nullptr);
+    EXPECT_EQ(AppGlobals().MainWindow, nullptr);
     const auto& c = shell.calls;
     EXPECT_EQ(std::count(c.begin(), c.end(), "KillWindowTimer"), 1);
     EXPECT_TRUE(capture.Contains("main massage loop - enter"));
@@ -253,10 +248,10 @@ TEST_F(MainLoopTest, DestroyRunsShutdownOnceAndTheLoopEndsOnItsQuit) {
 }
 
 TEST_F(MainLoopTest, FailedFrameShowsTheErrorAndDestroysTheWindow) {
-    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
-    ASSERT_NE(MainWindow, nullptr);
-    AppStateFlags = kAppRunnable;
-    Active = true;
+    AppGlobals().MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(AppGlobals().MainWindow, nullptr);
+    AppGlobals().AppStateFlags = kAppRunnable;
+    AppGlobals().Active = true;
     shell.taskFrameOk = false;
     SetExitError(SRCLOC, 15, 0, 0);
     std::thread([] {
@@ -266,11 +261,11 @@ TEST_F(MainLoopTest, FailedFrameShowsTheErrorAndDestroysTheWindow) {
     RunMainLoop(shell);
     ASSERT_EQ(capture.Boxes().size(), 1u);
     EXPECT_TRUE(shell.Called("SaveSettingsFile")) << "a shown error no longer stops the saves";
-    EXPECT_EQ(MainWindow, nullptr);
+    EXPECT_EQ(AppGlobals().MainWindow, nullptr);
 }
 
 TEST_F(MainLoopTest, BoxesOfOtherThreadsAreShownOnTheMainThread) {
-    MainThreadId = os::GetCurrentThreadId();
+    AppGlobals().MainThreadId = os::GetCurrentThreadId();
     InstallBoxPresenter();
     capture.QueueAnswer(dialog::IDNO);
     std::atomic<bool> done{false};
@@ -377,10 +372,10 @@ public:
 };
 
 TEST_F(MainLoopTest, ADeviceThatStaysLostSkipsFramesAndTheWindowStillCloses) {
-    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
-    ASSERT_NE(MainWindow, nullptr);
-    AppStateFlags = kAppRunnable;
-    Active = true;
+    AppGlobals().MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(AppGlobals().MainWindow, nullptr);
+    AppGlobals().AppStateFlags = kAppRunnable;
+    AppGlobals().Active = true;
     LostDeviceShell lost;
     ASSERT_TRUE(lost.controller.Init(&lost.widgets, &lost.device));
     lost.controller.GetRootTask()->SetMoveFunc([](CTaskInfo*) { return TaskResult::Continue; },
@@ -393,7 +388,7 @@ TEST_F(MainLoopTest, ADeviceThatStaysLostSkipsFramesAndTheWindowStillCloses) {
     EXPECT_EQ(lost.skipped, 3);
     EXPECT_TRUE(lost.Called("OnJobCompleted 7")) << "events are handled meanwhile";
     EXPECT_TRUE(lost.Called("PostQuit 0"));
-    EXPECT_EQ(MainWindow, nullptr);
+    EXPECT_EQ(AppGlobals().MainWindow, nullptr);
     EXPECT_FALSE(HasExitError());
     EXPECT_TRUE(capture.Contains(text::Cp932("復旧の試行回数が規定値を超えました。")));
 }
@@ -447,7 +442,7 @@ private:
 };
 
 TEST_F(MainLoopTest, EveryWaitOnTheWorkerServesTheBoxItsJobAsksFor) {
-    MainThreadId = os::GetCurrentThreadId();
+    AppGlobals().MainThreadId = os::GetCurrentThreadId();
     InstallBoxPresenter();
     BoxThreads boxes;
     struct Case {
@@ -482,7 +477,7 @@ TEST_F(MainLoopTest, EveryWaitOnTheWorkerServesTheBoxItsJobAsksFor) {
 
         const auto shown = boxes.Take();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].thread, MainThreadId) << "shown by the waiting main thread";
+        EXPECT_EQ(shown[0].thread, AppGlobals().MainThreadId) << "shown by the waiting main thread";
         EXPECT_EQ(shown[0].text, "archive 3 is damaged");
         worker.Stop();
         TakePostedMessages();
@@ -504,7 +499,7 @@ private:
 };
 
 TEST_F(MainLoopTest, AtShutdownTheBoxAJobWaitsForIsAnsweredUnshownAndLogged) {
-    MainThreadId = os::GetCurrentThreadId();
+    AppGlobals().MainThreadId = os::GetCurrentThreadId();
     InstallBoxPresenter();
     BoxThreads boxes;
     CThreadWorker worker;

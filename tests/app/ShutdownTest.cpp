@@ -7,6 +7,7 @@
 #include "FakeShell.h"
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/ReportCapture.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
@@ -17,15 +18,8 @@ namespace {
 
 class ShutdownTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetAppGlobals();
-        ClearExitError();
-        AppStateFlags = kAppRunnable;
-    }
-    void TearDown() override {
-        ResetAppGlobals();
-        ClearExitError();
-    }
+    const fixtures::ScopedReset reset_{ResetAppState};
+    void SetUp() override { AppGlobals().AppStateFlags = kAppRunnable; }
     fixtures::ReportCapture capture;
     CFakeShell shell;
 };
@@ -57,8 +51,8 @@ TEST_F(ShutdownTest, StepsInOrder) {
         "PostQuit 0",
     };
     EXPECT_EQ(shell.calls, expected);
-    EXPECT_EQ(AppStateFlags, 0u);
-    EXPECT_EQ(MainWindow, nullptr);
+    EXPECT_EQ(AppGlobals().AppStateFlags, 0u);
+    EXPECT_EQ(AppGlobals().MainWindow, nullptr);
     EXPECT_TRUE(capture.Boxes().empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "engine/scenario/SkipState.h"
+#include "fixtures/ScopedReset.h"
 #include "lib/base/Namespaces.h"
 
 namespace talvenia::app {
@@ -11,19 +12,17 @@ namespace talvenia::app {
 namespace {
 
 TEST(SkipHostTest, StoryFlagsAreTheApplicationGlobals) {
-    ResetAppGlobals();
+    const fixtures::ScopedReset reset{ResetAppState};
     InstallSkipStateHost();
     SetSkipFlag(true);
-    EXPECT_TRUE(ForceSkip);
+    EXPECT_TRUE(AppGlobals().ForceSkip);
     SkipStateHost().SetSkipMode(true);
     SkipStateHost().SetAutoMode(true);
-    EXPECT_TRUE(SkipMode) << "the frame pacing sees the story's skip mode";
+    EXPECT_TRUE(AppGlobals().SkipMode) << "the frame pacing sees the story's skip mode";
     ClearSkipFlags();
-    EXPECT_FALSE(SkipMode);
-    EXPECT_FALSE(AutoMode);
+    EXPECT_FALSE(AppGlobals().SkipMode);
+    EXPECT_FALSE(AppGlobals().AutoMode);
     EXPECT_TRUE(GetSkipFlag()) << "clearing the modes keeps the forced skip";
-    SetSkipStateHost(nullptr);
-    ResetAppGlobals();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/ExitError.h"
 #include "engine/gamecmd/GameCommands.h"
 #include "engine/scenario/ScriptCommandTable.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
@@ -28,9 +29,8 @@ namespace fs = std::filesystem;
 // A complete environment below a temporary folder.
 class StartUpTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetAppState};
     void SetUp() override {
-        ResetAppGlobals();
-        ClearExitError();
         fs::create_directories(dir.path() / "install");
         fs::create_directories(dir.path() / "run");
         fs::permissions(dir.path() / "run", fs::perms::owner_all);
@@ -42,8 +42,6 @@ protected:
     }
     void TearDown() override {
         LogTerm();
-        ResetAppGlobals();
-        ClearExitError();
         for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
             ::unsetenv(v);
     }
@@ -70,7 +68,7 @@ TEST_F(StartUpTest, FirstArgumentOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
-        ResetAppGlobals();
+        ResetAppState();
         capture.Clear();
         CFakeShell s;
         EXPECT_EQ(StartUp(c.args, s), !c.settingsOnly);
@@ -78,7 +76,7 @@ TEST_F(StartUpTest, FirstArgumentOnly) {
             << "the settings-only run opens no main window";
         EXPECT_EQ(s.Called("OpenSettingsSheet"), c.settingsOnly);
         EXPECT_EQ(s.bootFlagSeen, c.boot);
-        EXPECT_EQ(CheatMode, c.cheat);
+        EXPECT_EQ(AppGlobals().CheatMode, c.cheat);
         EXPECT_EQ(capture.Contains("command line option : "), c.logged != nullptr);
         if (c.logged) {
             EXPECT_TRUE(capture.Contains(std::string("command line option : ") + c.logged));
@@ -172,7 +170,7 @@ TEST_F(StartUpTest, SecondInstanceAsksTheFirstAndTouchesNothing) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(shell.calls.empty());
     EXPECT_FALSE(fs::exists(dir.path() / "data")) << "no per-user folder, no log";
-    EXPECT_FALSE(CheatMode);
+    EXPECT_FALSE(AppGlobals().CheatMode);
 
     channel.Stop();
     os::CloseInstanceLock(&first);

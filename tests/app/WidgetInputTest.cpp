@@ -1,3 +1,4 @@
+#include "app/AppGlobals.h"
 #include "app/WidgetInput.h"
 
 #include <string>
@@ -63,7 +64,7 @@ public:
             GlobalInput().SetMousePos(input.PackedMouse());
             input.Update(true, false, 16);
             ASSERT_TRUE(controller.RunFrame()) << "frame " << frame + 1;
-            MouseWheel.EndFrame(16);
+            AppGlobals().MouseWheel.EndFrame(16);
             GlobalInput().ClearTriggers();
         }
     }

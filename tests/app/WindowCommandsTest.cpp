@@ -20,12 +20,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(window::Initialise());
         ResetSystemInf();
-        FullScreenOnly = false;
+        AppGlobals().FullScreenOnly = false;
         Drain();
     }
     void TearDown() override {
         Drain();
-        FullScreenOnly = false;
+        AppGlobals().FullScreenOnly = false;
         ResetSystemInf();
         window::Terminate();
     }
@@ -80,14 +80,14 @@ TEST_F(WindowCommandsTest, CommandsPostTheirMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        FullScreenOnly = c.fullScreenOnly;
+        AppGlobals().FullScreenOnly = c.fullScreenOnly;
         EXPECT_EQ(OnWindowCommand(c.command), c.handled);
         EXPECT_EQ(Drain(), c.posted);
     }
-    FullScreenOnly = true;
+    AppGlobals().FullScreenOnly = true;
     EXPECT_TRUE(OnSysCommand(SysCommand::Maximise, false));
     EXPECT_TRUE(Drain().empty());
-    FullScreenOnly = false;
+    AppGlobals().FullScreenOnly = false;
     EXPECT_TRUE(OnSysCommand(SysCommand::Maximise, false));
     EXPECT_EQ(Drain(), std::vector<std::uint32_t>{kMsgSwitchScreenMode});
     EXPECT_TRUE(OnSysCommand(SysCommand::KeyMenu, false)) << "Alt never opens the menu";

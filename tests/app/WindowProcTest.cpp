@@ -20,6 +20,8 @@
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/save/SaveState.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/input/Input.h"
@@ -34,26 +36,16 @@ namespace {
 
 class WindowProcTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetAppState, ResetSaveState};
     static void SetUpTestSuite() {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_TRUE(window::Initialise());
     }
     static void TearDownTestSuite() { window::Terminate(); }
-    void SetUp() override {
-        ResetAppGlobals();
-        ResetSystemInf();
-        ClearExitError();
-        FullScreenOnly = false;
-        LastHitTest = 0;
-        Drain();
-    }
+    void SetUp() override { Drain(); }
     void TearDown() override {
-        if (MainWindow != nullptr)
-            window::DestroyWindow(MainWindow);
-        ResetAppGlobals();
-        ResetSystemInf();
-        ClearExitError();
-        FullScreenOnly = false;
+        if (AppGlobals().MainWindow != nullptr)
+            window::DestroyWindow(AppGlobals().MainWindow);
     }
     static void Drain() {
         window::Event e;
@@ -72,8 +64,8 @@ protected:
 };
 
 TEST_F(WindowProcTest, RestoredWindowTestsTheDeviceOrAsksForMoreColours) {
-    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
-    ASSERT_NE(MainWindow, nullptr);
+    AppGlobals().MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(AppGlobals().MainWindow, nullptr);
     struct Case {
         bool fullScreenOnly;
         bool depthUsable;
@@ -90,8 +82,8 @@ TEST_F(WindowProcTest, RestoredWindowTestsTheDeviceOrAsksForMoreColours) {
         capture.Clear();
         shell.calls.clear();
         const std::size_t boxesBefore = capture.Boxes().size();
-        FullScreenOnly = c.fullScreenOnly;
-        AppStateFlags = c.depthUsable ? kAppColourDepthUsable : 0;
+        AppGlobals().FullScreenOnly = c.fullScreenOnly;
+        AppGlobals().AppStateFlags = c.depthUsable ? kAppColourDepthUsable : 0;
         OnSizeRestored(shell);
         EXPECT_EQ(shell.Called("TestDevice"), c.testsDevice);
         const auto boxes = capture.Boxes();
@@ -101,9 +93,10 @@ TEST_F(WindowProcTest, RestoredWindowTestsTheDeviceOrAsksForMoreColours) {
                       text::Cp932("１６ビットカラー以上にしてから実行して下さい。"));
             EXPECT_EQ(boxes.back().caption, text::Cp932("情報"));
             EXPECT_EQ(boxes.back().flags & 0xF0u, dialog::MB_ICONINFORMATION);
-            EXPECT_EQ(boxes.back().owner, MainWindow);
+            EXPECT_EQ(boxes.back().owner, AppGlobals().MainWindow);
         }
-        EXPECT_TRUE(AppStateFlags & kAppWindowShown) << "the window counts as shown again";
+        EXPECT_TRUE(AppGlobals().AppStateFlags & kAppWindowShown)
+            << "the window counts as shown again";
     }
 }
 
@@ -122,9 +115,9 @@ TEST_F(WindowProcTest, DisplayDepthChangesOnlyMatterInWindowMode) {
         SCOPED_TRACE(testing::Message() << c.windowed << " " << c.bits);
         shell.calls.clear();
         g_SystemInf.SetWindowed(c.windowed);
-        AppStateFlags = c.windowed && c.usable ? 0 : kAppColourDepthUsable;
+        AppGlobals().AppStateFlags = c.windowed && c.usable ? 0 : kAppColourDepthUsable;
         OnDisplayChanged(c.bits, shell);
-        EXPECT_EQ((AppStateFlags & kAppColourDepthUsable) != 0, c.usable);
+        EXPECT_EQ((AppGlobals().AppStateFlags & kAppColourDepthUsable) != 0, c.usable);
         EXPECT_EQ(shell.Called("TestDevice"), c.testsDevice);
     }
 }
@@ -179,7 +172,7 @@ TEST_F(WindowProcTest, CursorShowsOverTheActiveClientAreaAndHidesAfterTheRest) {
         SCOPED_TRACE(c.name);
         capture.Clear();
         shell.calls.clear();
-        Active = c.active;
+        AppGlobals().Active = c.active;
         g_SystemInf.SetCursorAutoHide(c.autoHide);
         g_SystemInf.SetCursorAutoHideDelay(2000);
         shell.hasClassCursor = c.classCursor;
@@ -192,10 +185,10 @@ TEST_F(WindowProcTest, CursorShowsOverTheActiveClientAreaAndHidesAfterTheRest) {
 }
 
 TEST_F(WindowProcTest, RefreshCursorOnlyWithTheMouseOverTheClientArea) {
-    MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
-    ASSERT_NE(MainWindow, nullptr);
-    Active = true;
-    LastHitTest = window::kHitClient;
+    AppGlobals().MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+    ASSERT_NE(AppGlobals().MainWindow, nullptr);
+    AppGlobals().Active = true;
+    AppGlobals().LastHitTest = window::kHitClient;
     int mx = 0, my = 0;
     struct Case {
         int dx, dy;  // the window's origin relative to the mouse
@@ -207,17 +200,17 @@ TEST_F(WindowProcTest, RefreshCursorOnlyWithTheMouseOverTheClientArea) {
         window::Placement p;
         p.x = 0;
         p.y = 0;
-        ASSERT_TRUE(window::PlaceWindow(MainWindow, p));
-        ASSERT_TRUE(window::GetMousePosition(MainWindow, &mx, &my));
+        ASSERT_TRUE(window::PlaceWindow(AppGlobals().MainWindow, p));
+        ASSERT_TRUE(window::GetMousePosition(AppGlobals().MainWindow, &mx, &my));
         p.x = mx + c.dx;  // mouse position in screen coordinates plus the offset
         p.y = my + c.dy;
-        ASSERT_TRUE(window::PlaceWindow(MainWindow, p));
+        ASSERT_TRUE(window::PlaceWindow(AppGlobals().MainWindow, p));
         shell.calls.clear();
         RefreshCursor(shell);
         EXPECT_EQ(shell.Called("ShowClassCursor 1"), c.refreshed);
     }
-    LastHitTest = window::kHitCaption;
-    ASSERT_TRUE(window::PlaceWindow(MainWindow, {}));
+    AppGlobals().LastHitTest = window::kHitCaption;
+    ASSERT_TRUE(window::PlaceWindow(AppGlobals().MainWindow, {}));
     shell.calls.clear();
     RefreshCursor(shell);
     EXPECT_TRUE(shell.calls.empty()) << "the remembered hit test decides";
@@ -229,12 +222,12 @@ protected:
     void SetUp() override {
         WindowProcTest::SetUp();
         SetMainThreadId(os::GetCurrentThreadId());
-        MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
-        ASSERT_NE(MainWindow, nullptr);
+        AppGlobals().MainWindow = window::CreateMainWindow("Talvenia", 800, 600);
+        ASSERT_NE(AppGlobals().MainWindow, nullptr);
         window::Placement p;
         p.x = 70;
         p.y = 90;
-        ASSERT_TRUE(window::PlaceWindow(MainWindow, p));
+        ASSERT_TRUE(window::PlaceWindow(AppGlobals().MainWindow, p));
         g_SystemInf.SetWindowed(true);
         g_SystemInf.SetWindowPosition(10, 20);
         SBootConfig block;
@@ -246,7 +239,7 @@ protected:
         ASSERT_EQ(CreateDevice(steps, block, 22), S_OK);
         g_Graphics.SetWindowPlacer(
             [this](gpu::WindowId, const SWindowPlacement& p) { placements.push_back(p); });
-        AppStateFlags = kAppRunnable;
+        AppGlobals().AppStateFlags = kAppRunnable;
     }
     void TearDown() override {
         g_Graphics.SetWindowPlacer(nullptr);
@@ -299,7 +292,7 @@ TEST_F(WindowModeSwitchTest, FailedResetEndsTheProgram) {
     EXPECT_EQ(error.errorClass, 1u);
     EXPECT_EQ(error.kind, 3u);
     EXPECT_EQ(error.code, 0x8876086Cu);
-    EXPECT_FALSE(AppStateFlags & kAppDeviceUsable);
+    EXPECT_FALSE(AppGlobals().AppStateFlags & kAppDeviceUsable);
     EXPECT_TRUE(capture.Contains("error"));
     EXPECT_EQ(TakePostedMessages(), std::vector<std::uint32_t>{kMsgDestroy});
 }
@@ -308,7 +301,7 @@ TEST_F(WindowModeSwitchTest, ToggleKeepsTheDeviceUsable) {
     Drain();
     OnToggleWindowMode();
     EXPECT_FALSE(g_SystemInf.IsWindowed());
-    EXPECT_TRUE(AppStateFlags & kAppDeviceUsable);
+    EXPECT_TRUE(AppGlobals().AppStateFlags & kAppDeviceUsable);
     EXPECT_TRUE(TakePostedMessages().empty());
 }
 
@@ -331,7 +324,7 @@ TEST_F(WindowModeSwitchTest, QuitStoresTheModeForTheNextStart) {
         ASSERT_TRUE(SwitchWindowMode());
         ASSERT_EQ(g_SystemInf.IsWindowed(), !c.fullScreen);
         const std::uint32_t backBuffer = g_Graphics.GetBackBufferFormat();
-        quitting.StoreDisplayState(MainWindow);
+        quitting.StoreDisplayState(AppGlobals().MainWindow);
         ASSERT_EQ(SaveSystemInf(), S_OK);
 
         // The next start reads the settings and hands their boot block on.

@@ -39,6 +39,13 @@ bool IsMainThread() {
     return os::GetCurrentThreadId() == g_mainThreadId;
 }
 
+void ResetTaskState() {
+    g_controller = nullptr;
+    g_mainThreadId = os::GetCurrentThreadId();
+    g_taskLevel = 0;
+    SetTaskAppHooks(nullptr);
+}
+
 CTaskInfo* CreateTaskAt(CTaskInfo** slots, std::int32_t index, const char* name) {
     if (!IsMainThread()) {
         Report(SRCLOC, ReportLevel::Error, "error");

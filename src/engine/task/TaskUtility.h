@@ -26,6 +26,11 @@ CTaskController* GetTaskController();
 void SetMainThreadId(std::uint32_t threadId);
 bool IsMainThread();
 
+// The task area's process-wide state in one reset, for a clean start (tests
+// set up and tear down with it): no controller, the reporting application
+// hooks, the calling thread as the main thread, task level 0.
+void ResetTaskState();
+
 // Main thread only.
 CTaskInfo* CreateTaskAt(CTaskInfo** slots, std::int32_t index, const char* name);
 CTaskInfo* CreateTask(CTaskInfo** slot, const char* name);

@@ -88,6 +88,11 @@ const char* CdDataFolder() {
     return CdFolder().c_str();
 }
 
+void ResetArchiveState() {
+    DataFolder().clear();
+    CdFolder().clear();
+}
+
 HRESULT ResolveDataPath(std::string* out, const char* folder, const char* name) {
     if (out == nullptr || folder == nullptr || name == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");

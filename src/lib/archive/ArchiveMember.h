@@ -26,6 +26,8 @@ const char* HdDataFolder();
 // lie; also ending with a separator, empty until set.
 void SetCdDataFolder(const char* folder);
 const char* CdDataFolder();
+// The archive area's process-wide state in one reset: no data or CD folder.
+void ResetArchiveState();
 
 // Every path built from a name in data: the name (backslashes or slashes,
 // any letter case) below folder, letter case resolved as on disk. A name
