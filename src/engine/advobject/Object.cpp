@@ -395,6 +395,15 @@ HRESULT CObject::UpdateImage() {
         pendingMosaic_.Clear();
         // A blank has no mosaic of its own; the last picture's must not stay.
         mosaic_.Clear();
+        // The size may come from a saved scene: a blank the atlas cannot hold
+        // is refused before its texture is made.
+        if (CImageBuffer* atlas = manager_ != nullptr ? manager_->GetImageBuffer() : nullptr;
+            atlas != nullptr) {
+            if (const HRESULT hr = atlas->CheckImageSize(static_cast<std::uint32_t>(param_.width),
+                                                         static_cast<std::uint32_t>(param_.height));
+                Failed(hr))
+                return hr;
+        }
         const std::uint32_t side =
             NextPowerOfTwo(static_cast<std::uint32_t>(std::max({param_.width, param_.height, 1})));
         if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr)) {

@@ -68,6 +68,10 @@ TEST_F(ObjectImageTest, BlankImageIsMadeAtTheNextUpdateAndRemadeOnRequest) {
     ASSERT_EQ(o->Update(16), S_OK);
     EXPECT_EQ(o->Image().GetSize(), 1024u);
     EXPECT_EQ(o->Param().cellId, 0);  // its old cells were given back first
+    // A blank no allocation can hold (a saved size, say) makes no texture.
+    CObject* huge = Blank(2, 4000, 600);
+    EXPECT_EQ(huge->Update(16), E_INVALIDARG);
+    EXPECT_EQ(huge->Image().GetD3DTexture(), nullptr);
 }
 
 TEST_F(ObjectImageTest, UnsupportedBanksFailTheUpdate) {
