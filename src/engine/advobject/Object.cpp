@@ -538,6 +538,7 @@ HRESULT CObject::Draw(CGraphics* graphics) {
     }
     originX += param_.offsetX;
     originY += param_.offsetY;
+    (void)graphics->SetMipmapEnable(0, true);  // a refusal only changes the look
     const gpu::Rect clipRect{param_.clipLeft, param_.clipTop, param_.clipRight, param_.clipBottom};
     const gpu::Rect* clip = (param_.flags & kFlagClip) != 0 ? &clipRect : nullptr;
     if (param_.imageId < 0) {
