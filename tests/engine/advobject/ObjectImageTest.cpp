@@ -195,7 +195,8 @@ public:
 TEST_F(ObjectImageTest, DirtyRectanglesReachTheFiltersThroughThePooledWorkList) {
     EXPECT_EQ(manager.PooledWorkDirtyRects(), 10u);
     CObject* o = Blank(1, 64, 64);
-    auto* m = new DirtyModule;
+    ASSERT_EQ(manager.RegisterModuleCreator(51, &ModuleFactory<DirtyModule>), S_OK);
+    auto* m = static_cast<DirtyModule*>(manager.CreateModule(51));
     ASSERT_TRUE(o->AddModule(1, m));
     // A new image is composed whole.
     ASSERT_EQ(o->Update(16), S_OK);
