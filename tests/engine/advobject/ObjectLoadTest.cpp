@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
 
@@ -26,7 +25,6 @@ protected:
             return scenetest::RgbaPng(
                 64, 32, [argb](std::uint32_t x, std::uint32_t y) { return Solid(argb, x, y); });
         };
-        fixtures::Gaf4Container c;
         WritePictures("bg", {{solid(0xFFFF0000u), {}},
                              {solid(0xFF00FF00u), {}},
                              {solid(0xFF0000FFu), {}},
