@@ -34,7 +34,8 @@ HRESULT CImageBuffer::Setup(CGraphics* graphics, std::uint32_t cellSize, std::ui
         if (page == nullptr)
             return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
         page->graphics = graphics;
-        HRESULT hr = graphics->CreateTexture(&page->video, side, 1, -1, false, "");
+        // The default texture format, not the back buffer's: pictures keep their alpha.
+        HRESULT hr = graphics->CreateTexture(&page->video, side, 1, 0, false, "");
         if (Succeeded(hr))
             hr = page->system.CreateSystemTexture(graphics, side, page->video->GetFormat());
         if (Succeeded(hr))

@@ -46,6 +46,11 @@ public:
     bool IsSetUp() const { return cellCount_ != 0; }
     // ceil(pixels / cellSize), at least 1.
     std::uint16_t CellsFor(std::uint32_t pixels) const;
+    // E_INVALIDARG (reported) for an image no allocation can hold.
+    HRESULT CheckImageSize(std::uint32_t width, std::uint32_t height) const {
+        std::uint32_t w = 0, h = 0;
+        return CellBlock(width, height, &w, &h);
+    }
     HRESULT AllocCells(std::uint32_t width, std::uint32_t height, SCellPlace* place,
                        std::uint16_t* cellId);
     HRESULT AllocCellsAt(std::uint32_t width, std::uint32_t height, SCellPlace* place,

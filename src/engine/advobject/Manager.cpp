@@ -63,6 +63,20 @@ HRESULT CManager::Initialize(std::uint32_t width, std::uint32_t height, CTaskCon
     }
     if (controller == nullptr || width == 0 || height == 0 || poolSize == 0)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    if (!workDirtyRects_.Create(poolSize)) {
+        // The box only tells the player; its answer changes nothing.
+        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                        text::Cp932("作業用 dirty rects を作成できませんでした。"));
+        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    }
+    const SDirtySize workSize{static_cast<std::int32_t>(poolSize),
+                              static_cast<std::int32_t>(poolSize)};
+    if (!workDirtyArea_.Create(poolSize, poolSize) || !workDirtyArea_.SetSize(&workSize)) {
+        workDirtyRects_.Destroy();
+        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                        text::Cp932("作業用 dirty area を作成できませんでした。"));
+        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    }
     for (const SFactoryRow& row : kFactories) {
         if (const HRESULT hr = RegisterModuleCreator(row.typeId, row.creator); Failed(hr))
             return hr;
@@ -78,6 +92,8 @@ void CManager::Reset() {
     DeleteAllPresets();
     DeleteAllObjects();
     storedScene_.clear();
+    workDirtyRects_.Destroy();
+    workDirtyArea_.Release();
     imageBuffer_ = nullptr;
     controller_ = nullptr;
     graphics_ = nullptr;
@@ -134,6 +150,8 @@ HRESULT CManager::RegisterObject(CObject* object) {
     char taskName[1024];
     FormatTaskName(taskName, object->GetId(), object->GetName());
     const SObjectParam& p = object->Param();
+    if (const HRESULT hr = object->AllocateDirtyStorage(poolSize_); Failed(hr))
+        return hr;
     if (const HRESULT hr = object->CreateTaskNode(MakeDrawPriority(p.flags, p.priority),
                                                   kObjectMovePriority, taskName);
         Failed(hr))
@@ -262,6 +280,15 @@ HRESULT CManager::FreeImageCells(std::uint16_t cellId) {
     if (imageBuffer_ == nullptr)
         return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
     return imageBuffer_->FreeCells(cellId);
+}
+
+bool CManager::AddWorkDirtyRect(const SDirtyRect& rect) {
+    auto* node = workDirtyRects_.Insert(static_cast<std::uint16_t>((rect.top & 0xFF) << 8), rect);
+    return node != nullptr;
+}
+
+void CManager::ReleaseWorkDirtyRects() {
+    workDirtyRects_.Clear();
 }
 
 HRESULT CManager::AddPreset(CPresetModuleSet* preset) {

@@ -3,6 +3,7 @@
 // scene into bytes and back. A manager without graphics (never initialised,
 // or initialised with none) is inactive: it holds no live objects and keeps
 // its scene as stored bytes instead.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/advobject/Object.h"
 #include "lib/base/HResult.h"
 #include "lib/container/LinkList.h"
+#include "lib/util/DirtyArea.h"
 
 namespace talvenia::lib {
 class IRFile;
@@ -70,6 +72,19 @@ public:
                               std::uint16_t* cellId);
     HRESULT FreeImageCells(std::uint16_t cellId);
 
+    // The scratch list of rectangles objects collect while they update, from
+    // a pool of the pool size; false when no node can be had.
+    bool AddWorkDirtyRect(const SDirtyRect& rect);
+    void ReleaseWorkDirtyRects();
+    template <class F>
+    void ForEachWorkDirtyRect(F f) {
+        for (auto* n = workDirtyRects_.First(); n != workDirtyRects_.End(); n = n->Next())
+            f(static_cast<const SDirtyRect&>(n->value));
+    }
+    std::size_t WorkDirtyRectCount() const { return workDirtyRects_.Count(); }
+    std::size_t PooledWorkDirtyRects() const { return workDirtyRects_.PooledCount(); }
+    std::uint32_t GetPoolSize() const { return poolSize_; }
+
     HRESULT AddPreset(CPresetModuleSet* preset);
     CPresetModuleSet* FindPreset(std::uint32_t id);
     void DeleteAllPresets();
@@ -106,6 +121,8 @@ private:
     };
     std::vector<Creator> creators_;  // ascending type id
     std::vector<std::uint8_t> storedScene_;
+    CLinkList<std::uint16_t, SDirtyRect> workDirtyRects_;
+    CDirtyArea workDirtyArea_;
 };
 
 // The one live manager of the program.

@@ -105,7 +105,7 @@ private:
 };
 
 // Type 0: does nothing and saves no parameters.
-class CModule_Null final : public CModule {
+class CModule_Null : public CModule {
 public:
     static constexpr std::uint8_t kTypeId = 0;
     static CModule* Creator(CModule* module);

@@ -15,6 +15,7 @@
 #include "engine/graphics/GsCopy.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/report/Report.h"
+#include "lib/thread/WorkerCalls.h"
 #include "lib/timer/FrameTimer.h"
 
 namespace talvenia::engine::AdvObject {
@@ -59,7 +60,9 @@ bool CObject::SetSize(std::int32_t width, std::int32_t height) {
     }
     param_.width = width;
     param_.height = height;
-    AddDirtyRect(nullptr);
+    const SDirtySize size{width, height};
+    (void)dirtyArea_.SetSize(&size);  // checked above; the area turns whole
+    state_ |= kStateDirty;
     return true;
 }
 
@@ -130,6 +133,7 @@ bool CObject::SetFrame(std::int32_t frame) {
 
 bool CObject::SetImage(std::int32_t imageId, bool hold) {
     if (imageId != param_.imageId) {
+        CancelImageLoad();
         param_.imageId = imageId;
         state_ = hold ? (state_ | kStateHold) : (state_ & ~kStateHold);
         state_ &= ~kStateLoaded;
@@ -206,12 +210,63 @@ void CObject::DeleteAllModules() {
     }
 }
 
-void CObject::AddDirtyRect(const SDirtyRect*) {
+HRESULT CObject::AllocateDirtyStorage(std::uint32_t n) {
+    ReleaseImage();
+    if (!dirtyArea_.Create(n, n))
+        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
+    try {
+        dirtyRects_.assign(n, SDirtyRect{});
+    } catch (const std::bad_alloc&) {
+        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    }
+    dirtyRecord_ = SDirtyRecord{0, {}, dirtyRects_.data()};
+    if (mosaic_.Create(1, kMosaicBound, kMosaicBound) != mosaic::kOk ||
+        pendingMosaic_.Create(1, kMosaicBound, kMosaicBound) != mosaic::kOk)
+        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    return S_OK;
+}
+
+void CObject::AddDirtyRect(const SDirtyRect* rect) {
     state_ |= kStateDirty;
+    if (rect == nullptr) {
+        (void)dirtyArea_.AddRect(nullptr);  // marking the whole area always works
+        return;
+    }
+    // The work list is emptied at the start of every update: a rectangle
+    // given between updates goes straight into the object's own area.
+    if (updating_ && manager_ != nullptr && manager_->AddWorkDirtyRect(*rect))
+        return;
+    (void)dirtyArea_.AddRect(rect);  // without room the area turns whole
+}
+
+void CObject::RebuildDirtyArea() {
+    if (manager_ != nullptr)
+        manager_->ForEachWorkDirtyRect(
+            [this](const SDirtyRect& r) { (void)dirtyArea_.AddRect(&r); });
+    for (CModule* m : byUpdate_) {
+        if ((m->GetAttributes() & CModule::kFilterModule) != 0)
+            continue;
+        SDirtyRect rect{};
+        switch (m->GetDirtyRect(&rect)) {
+            case CModule::kDirtyRect:
+                (void)dirtyArea_.AddRect(&rect);
+                break;
+            case CModule::kDirtyWhole:
+                (void)dirtyArea_.AddRect(nullptr);
+                break;
+            default:
+                break;
+        }
+    }
+    dirtyRecord_.bounds = dirtyArea_.Bounds();
+    dirtyRecord_.count = dirtyRects_.empty() ? 0 : GetDirtyRects(dirtyRects_.data(), dirtyArea_);
+    state_ |= kStateRecordBuilt;
 }
 
 void CObject::ClearDirty() {
     state_ &= ~(kStateDirty | kStateReplaced);
+    (void)dirtyArea_.Reset();  // always empties
+    dirtyRecord_.count = 0;
 }
 
 SCellPlace* CObject::CellPlace() {
@@ -221,14 +276,35 @@ SCellPlace* CObject::CellPlace() {
 }
 
 void CObject::ReleaseImage() {
+    CancelImageLoad();
     if (param_.cellId != kNoCell && manager_ != nullptr && manager_->GetImageBuffer() != nullptr)
         (void)manager_->FreeImageCells(param_.cellId);  // freeing never fails with a buffer
     param_.cellId = kNoCell;
+    ClearDirty();
+    mosaic_.Clear();
+}
+
+void CObject::CancelImageLoad() {
+    if (IsLoading()) {
+        if (CThreadWorker* worker = GetAppWorker(); worker != nullptr) {
+            // A running job is cancelled and awaited, so the pending texture
+            // is free to go below; an unknown id has nothing left to stop.
+            (void)worker->RemoveJob(loadJob_, WorkerResult::NotListed);
+            (void)worker->Resume();  // a worker that is not paused stays as it is
+        }
+        loadJob_ = kNoJob;
+        // The cancelled id may come back before the next update: ask again.
+        state_ |= kStateReload;
+        Report(SRCLOC, ReportLevel::Cancel, "cancel");
+    }
     pending_.Term();
-    pendingWidth_ = pendingHeight_ = 0;
+    pendingSize_ = {};
+    pendingMosaic_.Clear();
 }
 
 HRESULT CObject::RequestImage() {
+    if (IsLoading())
+        return S_OK;
     if (param_.imageId == requestedImageId_ && (state_ & kStateReload) == 0)
         return S_OK;
     requestedImageId_ = param_.imageId;
@@ -239,7 +315,8 @@ HRESULT CObject::RequestImage() {
         return S_OK;
     }
     pending_.Term();
-    pendingWidth_ = pendingHeight_ = 0;
+    pendingSize_ = {};
+    pendingMosaic_.Clear();
     const std::uint32_t bank = ImageBank(param_.imageId);
     const std::uint32_t index = static_cast<std::uint32_t>(param_.imageId) % 10'000'000u;
     if (bank > 6)
@@ -247,21 +324,54 @@ HRESULT CObject::RequestImage() {
     if (bank >= 3 && bank <= 5)
         return ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error, "error");
     if (bank == 1 || bank == 2) {
-        SPictureSize size{};
+        std::uint32_t job = kNoJob;
+        CEsMosaicArea* areas = pendingMosaic_.IsCreated() ? &pendingMosaic_ : nullptr;
         const HRESULT hr =
-            bank == 1 ? LoadBackgroundImage(&pending_, index, true, &size, nullptr, nullptr)
-                      : LoadBustupImage(&pending_, index, true, &size, nullptr, nullptr);
+            bank == 1 ? LoadBackgroundImage(&pending_, index, true, &pendingSize_, areas, &job)
+                      : LoadBustupImage(&pending_, index, true, &pendingSize_, areas, &job);
         if (Failed(hr))
             return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-        pendingWidth_ = static_cast<std::int32_t>(size.width);
-        pendingHeight_ = static_cast<std::int32_t>(size.height);
+        loadJob_ = job;
+        if (IsLoading())
+            return S_OK;
         state_ |= kStateLoaded;
     }
     // No load is pending: the image is made now, even while held.
     return UpdateImage();
 }
 
-HRESULT CObject::PollImageLoad(bool) {
+HRESULT CObject::PollImageLoad(bool wait) {
+    if (IsLoading()) {
+        CThreadWorker* worker = GetAppWorker();
+        if (worker == nullptr)
+            return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
+        if (wait && Failed(WaitJobChecked(loadJob_)))
+            return E_FAIL;  // reported by the call
+        std::uint32_t result = WorkerResult::Pending;
+        HRESULT code = S_OK;
+        if (const std::uint32_t r = worker->GetJobResult(loadJob_, &result, &code);
+            r != WorkerResult::Done) {
+            Report(SRCLOC, ReportLevel::Error, "error : twr=%u", r);
+            return E_FAIL;
+        }
+        switch (result) {
+            case WorkerResult::Pending:
+                break;
+            case WorkerResult::Done:
+            case WorkerResult::Failed:
+                loadJob_ = kNoJob;
+                if (Failed(code))
+                    return ReportHr(code, SRCLOC, ReportLevel::Error, "error");
+                state_ |= kStateLoaded;
+                break;
+            default:
+                // A load that ended otherwise is dropped; the object keeps its image.
+                loadJob_ = kNoJob;
+                Report(SRCLOC, ReportLevel::Error, "error : twr=%u", result);
+                CancelImageLoad();
+                return S_OK;
+        }
+    }
     if ((state_ & kStateHold) != 0)
         return S_OK;
     const HRESULT hr = CommitImage();
@@ -281,7 +391,19 @@ HRESULT CObject::UpdateImage() {
         return S_OK;
     if (bank == 0 || bank == 6) {
         pending_.Term();
-        pendingWidth_ = pendingHeight_ = 0;
+        pendingSize_ = {};
+        pendingMosaic_.Clear();
+        // A blank has no mosaic of its own; the last picture's must not stay.
+        mosaic_.Clear();
+        // The size may come from a saved scene: a blank the atlas cannot hold
+        // is refused before its texture is made.
+        if (CImageBuffer* atlas = manager_ != nullptr ? manager_->GetImageBuffer() : nullptr;
+            atlas != nullptr) {
+            if (const HRESULT hr = atlas->CheckImageSize(static_cast<std::uint32_t>(param_.width),
+                                                         static_cast<std::uint32_t>(param_.height));
+                Failed(hr))
+                return hr;
+        }
         const std::uint32_t side =
             NextPowerOfTwo(static_cast<std::uint32_t>(std::max({param_.width, param_.height, 1})));
         if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr)) {
@@ -293,19 +415,24 @@ HRESULT CObject::UpdateImage() {
         imageWidth_ = param_.width;
         imageHeight_ = param_.height;
     } else {
-        const std::uint32_t side = NextPowerOfTwo(
-            static_cast<std::uint32_t>(std::max({pendingWidth_, pendingHeight_, 1})));
+        const auto width = static_cast<std::int32_t>(pendingSize_.width);
+        const auto height = static_cast<std::int32_t>(pendingSize_.height);
+        const std::uint32_t side =
+            NextPowerOfTwo(static_cast<std::uint32_t>(std::max({width, height, 1})));
         if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr))
             return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-        const gpu::Rect all{0, 0, pendingWidth_, pendingHeight_};
+        const gpu::Rect all{0, 0, width, height};
         if (const HRESULT hr =
                 GsCopyTexture(image_.GetD3DTexture(), 0, 0, pending_.GetD3DTexture(), &all);
             Failed(hr))
             return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-        imageWidth_ = pendingWidth_;
-        imageHeight_ = pendingHeight_;
+        if (pendingMosaic_.IsCreated() && mosaic_.IsCreated())
+            (void)mosaic_.CopyFrom(&pendingMosaic_, nullptr);  // both lists exist: it copies
+        imageWidth_ = width;
+        imageHeight_ = height;
         pending_.Term();
-        pendingWidth_ = pendingHeight_ = 0;
+        pendingSize_ = {};
+        pendingMosaic_.Clear();
         (void)SetSize(imageWidth_, imageHeight_);  // a picture's size is never negative
     }
     if (const HRESULT hr = AllocateCells(); Failed(hr))
@@ -344,8 +471,9 @@ HRESULT CObject::AllocateCells() {
 
 HRESULT CObject::Compose() {
     CImageBuffer* atlas = manager_ != nullptr ? manager_->GetImageBuffer() : nullptr;
-    if (atlas == nullptr || param_.cellId == kNoCell)
+    if (IsLoading() || atlas == nullptr || param_.cellId == kNoCell)
         return S_FALSE;
+    const SDirtyRecord* dirty = dirtyArea_.IsFull() ? nullptr : &dirtyRecord_;
     CVTexture* page = nullptr;
     SDirtyRect cell{};
     if (const HRESULT hr = atlas->GetCell(param_.cellId, &page, &cell); Failed(hr))
@@ -362,7 +490,7 @@ HRESULT CObject::Compose() {
     (void)system->AddDirtyRect(&target);  // a paired copy always takes a rectangle
     const SDirtyRect area{target.left, target.top, target.right, target.bottom};
     for (CModule* m : byFilter_)
-        (void)m->Filter(page, nullptr, area, nullptr);  // a filter reports its own trouble
+        (void)m->Filter(page, nullptr, area, dirty);  // a filter reports its own trouble
     if (const HRESULT hr = page->UpdateFromSystemTexture(false); Failed(hr))
         ReportHResultError(SRCLOC, hr);
     ClearDirty();
@@ -410,6 +538,7 @@ HRESULT CObject::Draw(CGraphics* graphics) {
     }
     originX += param_.offsetX;
     originY += param_.offsetY;
+    (void)graphics->SetMipmapEnable(0, true);  // a refusal only changes the look
     const gpu::Rect clipRect{param_.clipLeft, param_.clipTop, param_.clipRight, param_.clipBottom};
     const gpu::Rect* clip = (param_.flags & kFlagClip) != 0 ? &clipRect : nullptr;
     if (param_.imageId < 0) {
@@ -424,8 +553,14 @@ HRESULT CObject::Draw(CGraphics* graphics) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return S_FALSE;
     }
-    if ((state_ & (kStateDirty | kStateReplaced)) != 0)
+    if ((state_ & (kStateDirty | kStateReplaced)) != 0) {
+        if ((state_ & kStateRecordBuilt) == 0) {
+            const SDirtySize size{param_.width, param_.height};
+            (void)dirtyArea_.SetSize(&size);  // the size is never negative
+            RebuildDirtyArea();
+        }
         (void)Compose();  // reports its own failures; the draw below shows what the page has
+    }
     CVTexture* page = nullptr;
     SDirtyRect cell{};
     if (const HRESULT hr = atlas->GetCell(param_.cellId, &page, &cell); Failed(hr))
@@ -456,16 +591,19 @@ HRESULT CObject::Draw(CGraphics* graphics) {
         routine = &draw2d::DrawPanoramaOnDevice;
     if (const HRESULT hr = page->CheckDrawable(); Failed(hr))
         return hr;
+    // 16.16 fixed point, as the saved scale and angle are integers.
+    const std::int32_t fx = static_cast<std::int32_t>(std::int64_t{sx} * 65536 / 100);
+    const std::int32_t fy = static_cast<std::int32_t>(std::int64_t{sy} * 65536 / 100);
+    const std::int32_t a = static_cast<std::int32_t>(std::int64_t{rotation} * 65536 / 3600);
+    constexpr double kTwoPi = 6.283185307179586;
+    const auto mosaicScaleX = static_cast<float>(fx / 65536.0);
+    const auto mosaicScaleY = static_cast<float>(fy / 65536.0);
+    const auto mosaicAngle = static_cast<float>(a * kTwoPi / 65536.0);
     HRESULT hr;
     if (transformed) {
-        const std::int32_t fx = static_cast<std::int32_t>(std::int64_t{sx} * 65536 / 100);
-        const std::int32_t fy = static_cast<std::int32_t>(std::int64_t{sy} * 65536 / 100);
-        const std::int32_t a = static_cast<std::int32_t>(std::int64_t{rotation} * 65536 / 3600);
-        constexpr double kTwoPi = 6.283185307179586;
         hr = routine(graphics->GetDevicePointer(), clip, x, y, page->GetD3DTexturePtr(), &source,
                      page->GetSize(), static_cast<float>(originX - dx),
-                     static_cast<float>(originY - dy), static_cast<float>(fx / 65536.0),
-                     static_cast<float>(fy / 65536.0), static_cast<float>(a * kTwoPi / 65536.0),
+                     static_cast<float>(originY - dy), mosaicScaleX, mosaicScaleY, mosaicAngle,
                      param_.colour, alpha, param_.blend);
     } else {
         hr = routine(graphics->GetDevicePointer(), clip, x - originX + dx, y - originY + dy,
@@ -473,9 +611,33 @@ HRESULT CObject::Draw(CGraphics* graphics) {
                      0.0f, param_.colour, alpha, param_.blend);
     }
     state_ &= ~(kStateDirty | kStateRecordBuilt);
-    if (Failed(hr))
+    if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    AddMosaicAreas(x, y, originX, originY, transformed ? mosaicScaleX : 1.0f,
+                   transformed ? mosaicScaleY : 1.0f, transformed ? mosaicAngle : 0.0f,
+                   transformed);
     return hr;
+}
+
+void CObject::AddMosaicAreas(std::int32_t x, std::int32_t y, std::int32_t originX,
+                             std::int32_t originY, float scaleX, float scaleY, float angle,
+                             bool transformed) const {
+    if (mosaic_.Areas().empty())
+        return;
+    CEsMosaicArea* frame = GetMosaicAreas();
+    if (frame == nullptr)
+        return;  // reported by the call
+    // Image point p lands at (x, y) + the turned and scaled (p - origin), as
+    // the sprite's pixels do.
+    const bool added =
+        transformed ? frame->AddTransformed(&mosaic_, nullptr, x - originX, y - originY,
+                                            static_cast<float>(originX),
+                                            static_cast<float>(originY), scaleX, scaleY, angle)
+                    : frame->AddTranslated(&mosaic_, nullptr, x - originX, y - originY);
+    if (!added)
+        Report(SRCLOC, ReportLevel::Error, "error");
 }
 
 HRESULT CObject::Update(std::uint32_t frameTime) {
@@ -484,13 +646,21 @@ HRESULT CObject::Update(std::uint32_t frameTime) {
     if (const HRESULT hr = PollImageLoad(false); Failed(hr))
         return hr;
     deltas_ = SObjectDeltas{};
+    if (manager_ != nullptr)
+        manager_->ReleaseWorkDirtyRects();
+    if ((state_ & kStateReplaced) != 0)
+        (void)dirtyArea_.AddRect(nullptr);  // marking the whole area always works
     // A copy: a finished module leaves the list while it is walked.
     const std::vector<CModule*> order = byUpdate_;
+    updating_ = true;
     for (CModule* m : order) {
         (void)m->Update(frameTime);  // a module reports its own trouble and ends itself
         if (m->IsFinished())
             (void)RemoveModuleById(m->GetId());  // it is attached: this succeeds
     }
+    updating_ = false;
+    if ((state_ & (kStateDirty | kStateReplaced)) != 0)
+        RebuildDirtyArea();
     return S_OK;
 }
 

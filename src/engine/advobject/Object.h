@@ -13,6 +13,9 @@
 #include "engine/task/TaskWork.h"
 #include "lib/base/HResult.h"
 #include "lib/container/LinkList.h"
+#include "lib/image/Gaf4Contents.h"
+#include "lib/util/DirtyArea.h"
+#include "lib/util/MosaicArea.h"
 
 namespace talvenia::engine::AdvObject {
 
@@ -65,6 +68,10 @@ constexpr std::uint32_t kStateLoaded = 0x80;
 constexpr std::uint32_t kStateRestoring = 0x100;
 
 constexpr std::uint16_t kNoCell = 0xFFFF;
+// Worker job ids are never this.
+constexpr std::uint32_t kNoJob = 0xFFFFFFFFu;
+// Bound of the mosaic lists: the atlas page.
+constexpr std::int32_t kMosaicBound = 1024;
 // Bank of an image id, the id taken as unsigned so that -1 is in no bank.
 constexpr std::uint32_t ImageBank(std::int32_t imageId) {
     return static_cast<std::uint32_t>(imageId) / 10'000'000u;
@@ -121,10 +128,18 @@ public:
     void SetVisible(bool visible);
     bool DisableTaskNode();
     bool SetFrame(std::int32_t frame);
+    // A new id cancels the load in progress; with hold, the finished load of
+    // the new image waits for CommitImage and the old image stays drawn.
     bool SetImage(std::int32_t imageId, bool hold);
+    bool IsLoading() const { return loadJob_ != kNoJob; }
+    // Removes the load job and drops what it was filling.
+    void CancelImageLoad();
     // Starts the image of imageId when it changed or must be remade; banks
-    // 0 and 6 are blanks of the object's size, 1 and 2 are loaded.
+    // 0 and 6 are blanks of the object's size made at once, 1 and 2 are
+    // queued on the application's worker.
     HRESULT RequestImage();
+    // Asks the worker for the load (waiting for it when asked to) and, unless
+    // held, commits a finished one.
     HRESULT PollImageLoad(bool wait);
     // 1 (nothing done) unless a finished load waits.
     HRESULT CommitImage();
@@ -154,9 +169,20 @@ public:
     const std::vector<CModule*>& ModulesByUpdateOrder() const { return byUpdate_; }
     const std::vector<CModule*>& ModulesByFilterOrder() const { return byFilter_; }
 
-    // Marks the image dirty (a null rectangle: all of it).
+    // Sizes the dirty area and record for n rectangles and sets up both
+    // mosaic lists; the image state is released first.
+    HRESULT AllocateDirtyStorage(std::uint32_t n);
+    // Marks the image dirty: a null rectangle all of it, a rectangle through
+    // the manager's work list while the object updates.
     void AddDirtyRect(const SDirtyRect* rect);
+    // Merges the work list and the motion modules' rectangles into the dirty
+    // area and copies the result into the record filters receive.
+    void RebuildDirtyArea();
     void ClearDirty();
+    const CDirtyArea& DirtyArea() const { return dirtyArea_; }
+    const SDirtyRecord& DirtyRecord() const { return dirtyRecord_; }
+    // Mosaic rectangles of the committed image.
+    const CEsMosaicArea& Mosaic() const { return mosaic_; }
 
     // One frame: deltas reset, modules updated in update order, finished
     // ones removed at once.
@@ -186,6 +212,10 @@ public:
 
 private:
     SCellPlace* CellPlace();
+    // Hands the committed image's mosaic rectangles to the frame's list,
+    // placed as the sprite was drawn.
+    void AddMosaicAreas(std::int32_t x, std::int32_t y, std::int32_t originX, std::int32_t originY,
+                        float scaleX, float scaleY, float angle, bool transformed) const;
     static TaskResult MoveCallback(CTaskInfo* task);
     static TaskResult DrawCallback(CTaskInfo* task);
     static TaskResult ReleaseCallback(CTaskInfo* task);
@@ -203,8 +233,16 @@ private:
     SObjectDeltas deltas_;
     CSTexture image_;
     std::int32_t imageWidth_ = 0, imageHeight_ = 0;
+    // Filled by the worker while loadJob_ is pending; touched only after.
     CSTexture pending_;
-    std::int32_t pendingWidth_ = 0, pendingHeight_ = 0;
+    SPictureSize pendingSize_{};
+    std::uint32_t loadJob_ = kNoJob;
+    CDirtyArea dirtyArea_;
+    SDirtyRecord dirtyRecord_;
+    std::vector<SDirtyRect> dirtyRects_;
+    bool updating_ = false;
+    CEsMosaicArea mosaic_;
+    CEsMosaicArea pendingMosaic_;
 };
 
 // A named container of modules, saved with the scene; never given a task.

@@ -369,6 +369,8 @@ HRESULT CObject::Restart() {
         if (const HRESULT hr = m->Start(); Failed(hr))
             return hr;
     }
+    if ((state_ & (kStateDirty | kStateReplaced)) != 0)
+        RebuildDirtyArea();
     return S_OK;
 }
 

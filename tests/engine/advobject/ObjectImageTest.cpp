@@ -68,6 +68,10 @@ TEST_F(ObjectImageTest, BlankImageIsMadeAtTheNextUpdateAndRemadeOnRequest) {
     ASSERT_EQ(o->Update(16), S_OK);
     EXPECT_EQ(o->Image().GetSize(), 1024u);
     EXPECT_EQ(o->Param().cellId, 0);  // its old cells were given back first
+    // A blank no allocation can hold (a saved size, say) makes no texture.
+    CObject* huge = Blank(2, 4000, 600);
+    EXPECT_EQ(huge->Update(16), E_INVALIDARG);
+    EXPECT_EQ(huge->Image().GetD3DTexture(), nullptr);
 }
 
 TEST_F(ObjectImageTest, UnsupportedBanksFailTheUpdate) {
@@ -164,6 +168,66 @@ TEST_F(ObjectImageTest, RestartRemakesImagesAtTheSavedPlaceAndAppliesVisibility)
         EXPECT_EQ(o->GetTask()->IsDrawEnabled(), id == 1) << id;
         EXPECT_TRUE(o->GetTask()->IsMoveEnabled());
     }
+}
+
+// Adds a rectangle while it updates and keeps what its filter received.
+class DirtyModule final : public CModule_Null {
+public:
+    SDirtyRect rect{2, 2, 6, 6};
+    int filtered = 0;
+    bool whole = false;
+    std::vector<SDirtyRect> received;
+
+    std::uint32_t GetAttributes() const override { return kFilterModule; }
+    bool Filter(CVTexture*, void*, const SDirtyRect&, const SDirtyRecord* dirty) override {
+        ++filtered;
+        whole = dirty == nullptr;
+        received.assign(dirty ? dirty->rects : nullptr,
+                        dirty ? dirty->rects + dirty->count : nullptr);
+        return true;
+    }
+    bool Update(std::uint32_t) override {
+        GetOwner()->AddDirtyRect(&rect);
+        return true;
+    }
+};
+
+TEST_F(ObjectImageTest, DirtyRectanglesReachTheFiltersThroughThePooledWorkList) {
+    EXPECT_EQ(manager.PooledWorkDirtyRects(), 10u);
+    CObject* o = Blank(1, 64, 64);
+    ASSERT_EQ(manager.RegisterModuleCreator(51, &ModuleFactory<DirtyModule>), S_OK);
+    auto* m = static_cast<DirtyModule*>(manager.CreateModule(51));
+    ASSERT_TRUE(o->AddModule(1, m));
+    // A new image is composed whole.
+    ASSERT_EQ(o->Update(16), S_OK);
+    DrawInScene(o);
+    EXPECT_EQ(m->filtered, 1);
+    EXPECT_TRUE(m->whole);
+    // Later frames: only what changed, the module's rectangle through the
+    // work list, one given between frames straight into the object's area.
+    const SDirtyRect between{10, 40, 30, 50};
+    o->AddDirtyRect(&between);
+    ASSERT_EQ(o->Update(16), S_OK);
+    EXPECT_EQ(manager.WorkDirtyRectCount(), 1u);
+    EXPECT_EQ(manager.PooledWorkDirtyRects(), 9u);
+    EXPECT_EQ(o->DirtyRecord().count, 2u);
+    DrawInScene(o);
+    EXPECT_EQ(m->filtered, 2);
+    EXPECT_FALSE(m->whole);
+    EXPECT_EQ(m->received, (std::vector<SDirtyRect>{{2, 2, 6, 6}, between}));
+    // The next object's update gives the nodes back to the pool.
+    CObject* other = Blank(2, 8, 8);
+    ASSERT_EQ(other->Update(16), S_OK);
+    EXPECT_EQ(manager.WorkDirtyRectCount(), 0u);
+    EXPECT_EQ(manager.PooledWorkDirtyRects(), 10u);
+    // More rectangles than the area holds: the whole image again.
+    for (std::int32_t i = 0; i < 12; ++i) {
+        const SDirtyRect r{0, 5 * i, 1 + i, 5 * i + 2};
+        o->AddDirtyRect(&r);
+    }
+    ASSERT_EQ(o->Update(16), S_OK);
+    DrawInScene(o);
+    EXPECT_TRUE(m->whole);
 }
 
 // Whether the screen pixel is lit in its red channel, whatever the format.
