@@ -130,9 +130,6 @@ public:
 private:
     using ObjectList = lib::CLinkList<std::uintptr_t, CSndObject*>;
 
-    bool Register(lib::CLinkList<std::uint32_t, SImageBankInfo>* banks,
-                  lib::CLinkList<std::uint32_t, SSysStateInterfaceInfo>* types,
-                  std::uint32_t type, const char* name, const void* callback);
     SSysStateInterfaceInfo* FindType(std::uint32_t type);
     void EndWalk() { cursor_ = nullptr; }
     HRESULT WriteScene(std::vector<std::uint8_t>* buffer);

@@ -63,7 +63,7 @@ std::uint32_t EntrySize(const std::vector<CSndModule*>& modules) {
 }
 
 HRESULT WriteEntry(CSndObject& object, const std::vector<CSndModule*>& modules,
-                          std::uint8_t** cursor, std::uint32_t* remaining) {
+                   std::uint8_t** cursor, std::uint32_t* remaining) {
     std::uint16_t crc = 0;
     if (!lib::WriteFieldToBuffer(cursor, remaining, kObjcTag, 4, &crc))
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
@@ -248,8 +248,8 @@ HRESULT CSndManager::ReadSection(const std::uint8_t** cursor, std::uint32_t* rem
             n->value->SetKept(false);
     }
     for (std::uint32_t i = 0; i < count; ++i) {
-        CSndObject* object = presets ? new (std::nothrow) CPresetModuleSet()
-                                     : new (std::nothrow) CSndObject();
+        CSndObject* object =
+            presets ? new (std::nothrow) CPresetModuleSet() : new (std::nothrow) CSndObject();
         if (object == nullptr)
             return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
         object->SetManager(this);
@@ -315,8 +315,8 @@ HRESULT CSndManager::ReadScene(const std::uint8_t* data, std::uint32_t size,
     return ReadSection(&cursor, &remaining, false, merge, user);
 }
 
-HRESULT CSndManager::RestoreFrom(const std::vector<std::uint8_t>* buffer,
-                                 SoundMergeCallback merge, void* user) {
+HRESULT CSndManager::RestoreFrom(const std::vector<std::uint8_t>* buffer, SoundMergeCallback merge,
+                                 void* user) {
     if (buffer == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     EndWalk();

@@ -41,8 +41,8 @@ std::int32_t MuteState(std::uint32_t query, std::uint32_t argument, bool on,
 
 // Opens entry of the pack at path; what it opened goes into description
 // as "path(shown)".
-HRESULT OpenPack(const std::string& path, std::uint32_t entry, std::uint32_t shown,
-                 lib::COV* voice, char* description) {
+HRESULT OpenPack(const std::string& path, std::uint32_t entry, std::uint32_t shown, lib::COV* voice,
+                 char* description) {
     if (voice == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     if (description != nullptr)
@@ -133,8 +133,8 @@ HRESULT OpenSePack(std::uint32_t index, lib::COV* voice, char* description) {
 }
 
 HRESULT OpenVoicePack(std::uint32_t index, lib::COV* voice, char* description) {
-    return OpenPack(PackPath(lib::CdDataFolder(), "BV%04d", index >> 8), index & 0xFF,
-                    index >> 8, voice, description);
+    return OpenPack(PackPath(lib::CdDataFolder(), "BV%04d", index >> 8), index & 0xFF, index >> 8,
+                    voice, description);
 }
 
 HRESULT OpenCgVoicePack(std::uint32_t index, lib::COV* voice, char* description) {
@@ -225,30 +225,30 @@ HRESULT SoundControl(std::int32_t op, std::int32_t number, std::uint32_t chara, 
     const std::uint32_t id = SoundIdOf(type, number);
     HRESULT hr = S_OK;
     switch (op) {
-    case 0:
-        hr = number <= 0 ? StopSoundType(manager, type, timeMs)
-                         : StopSoundObject(manager, id, timeMs);
-        break;
-    case 1:
-        if (number <= 0)
-            return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
-        hr = PlaySoundObject(manager, id, chara, timeMs, volume, loop);
-        break;
-    case 2: {
-        if (number <= 0)
-            return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
-        CSndObject* o = manager->FindObject(id);
-        if (o == nullptr)
-            return S_FALSE;
-        if (timeMs > 0) {
-            hr = AdvSound::StartSoundFade(manager, o, timeMs, volume, false);
-        } else if (!o->SetVolume(volume)) {
-            return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
+        case 0:
+            hr = number <= 0 ? StopSoundType(manager, type, timeMs)
+                             : StopSoundObject(manager, id, timeMs);
+            break;
+        case 1:
+            if (number <= 0)
+                return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+            hr = PlaySoundObject(manager, id, chara, timeMs, volume, loop);
+            break;
+        case 2: {
+            if (number <= 0)
+                return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+            CSndObject* o = manager->FindObject(id);
+            if (o == nullptr)
+                return S_FALSE;
+            if (timeMs > 0) {
+                hr = AdvSound::StartSoundFade(manager, o, timeMs, volume, false);
+            } else if (!o->SetVolume(volume)) {
+                return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
+            }
+            break;
         }
-        break;
-    }
-    default:
-        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+        default:
+            return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     }
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
@@ -275,8 +275,7 @@ std::int32_t GetSoundState(std::int32_t number, std::uint32_t type) {
         return 0;
     CSndManager* manager = Live();
     if (number == 0) {
-        for (CSndObject* o = manager->GetFirstObject(); o != nullptr;
-             o = manager->GetNextObject())
+        for (CSndObject* o = manager->GetFirstObject(); o != nullptr; o = manager->GetNextObject())
             if (o->GetType() == type && o->IsPlayRequested())
                 return 2;
         return 1;
