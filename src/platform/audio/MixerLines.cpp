@@ -120,6 +120,23 @@ bool BadFlags(std::uint32_t flags, std::uint32_t allowed) {
     return (flags & kMixerObjectHandle) == 0 || (flags & ~kMixerObjectHandle) > allowed;
 }
 
+// The common checks of the two value calls; the control through *control.
+std::uint32_t CheckDetailsCall(State& s, const char* call, MixerHandle handle,
+                               const MixerControlDetails* details, std::uint32_t flags,
+                               Control** control) {
+    if (std::uint32_t code; TakeFailure(s, call, &code))
+        return code;
+    if (handle != kHandle || !s.open)
+        return kMixerInvalidHandle;
+    if (BadFlags(flags, kDetailsValue))
+        return kMixerInvalidFlag;
+    if (details == nullptr || details->values == nullptr || details->valueSize != 4 ||
+        details->channels == 0 || details->channels > 2)
+        return kMixerInvalidParam;
+    *control = FindControl(s, details->controlId);
+    return *control == nullptr ? kMixerInvalidControl : kMixerOk;
+}
+
 }  // namespace
 
 std::uint32_t MixerGetNumDevs() {
@@ -226,18 +243,11 @@ std::uint32_t MixerGetControlDetails(MixerHandle handle, MixerControlDetails* de
                                      std::uint32_t flags) {
     State& s = S();
     std::lock_guard guard(s.lock);
-    if (std::uint32_t code; TakeFailure(s, "mixerGetControlDetails", &code))
+    Control* c = nullptr;
+    if (const std::uint32_t code =
+            CheckDetailsCall(s, "mixerGetControlDetails", handle, details, flags, &c);
+        code != kMixerOk)
         return code;
-    if (handle != kHandle || !s.open)
-        return kMixerInvalidHandle;
-    if (BadFlags(flags, kDetailsValue))
-        return kMixerInvalidFlag;
-    if (details == nullptr || details->values == nullptr || details->valueSize != 4 ||
-        details->channels == 0 || details->channels > 2)
-        return kMixerInvalidParam;
-    const Control* c = FindControl(s, details->controlId);
-    if (c == nullptr)
-        return kMixerInvalidControl;
     for (std::uint32_t i = 0; i < details->channels; ++i)
         details->values[i] = c->values[i];
     return kMixerOk;
@@ -247,18 +257,11 @@ std::uint32_t MixerSetControlDetails(MixerHandle handle, const MixerControlDetai
                                      std::uint32_t flags) {
     State& s = S();
     std::lock_guard guard(s.lock);
-    if (std::uint32_t code; TakeFailure(s, "mixerSetControlDetails", &code))
+    Control* c = nullptr;
+    if (const std::uint32_t code =
+            CheckDetailsCall(s, "mixerSetControlDetails", handle, details, flags, &c);
+        code != kMixerOk)
         return code;
-    if (handle != kHandle || !s.open)
-        return kMixerInvalidHandle;
-    if (BadFlags(flags, kDetailsValue))
-        return kMixerInvalidFlag;
-    if (details == nullptr || details->values == nullptr || details->valueSize != 4 ||
-        details->channels == 0 || details->channels > 2)
-        return kMixerInvalidParam;
-    Control* c = FindControl(s, details->controlId);
-    if (c == nullptr)
-        return kMixerInvalidControl;
     const std::uint32_t limit = c->type == kControlVolume ? kMixerVolumeMax : 1;
     // One channel given sets both sides.
     for (std::uint32_t i = 0; i < 2; ++i) {
