@@ -27,6 +27,7 @@
 #include "fixtures/SampleArt.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/SaveFiles.h"
+#include "fixtures/SoundSceneWriter.h"
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/TableWriter.h"
 #include "fixtures/TempDir.h"
@@ -217,6 +218,18 @@ void FormatSeeds(Corpus& corpus) {
     corpus["objectscene"] = {
         {"empty", fixtures::ObjectSceneChunk(fixtures::ObjectSceneBytes({}))},
         {"bustup", fixtures::ObjectSceneChunk(fixtures::ObjectSceneBytes(scene))}};
+
+    fixtures::SoundSceneRecords sound;
+    fixtures::SoundObjectRecord bgm;
+    bgm.id = bgm.number = 4;
+    bgm.name = "BGM-4";
+    bgm.modules = {{100, 1, 0, fixtures::SoundFadeParams(64, 256, 1000, 0)}, {0, 2, 0, {}}};
+    sound.objects.push_back(bgm);
+    sound.padding = 4;
+    const fixtures::Bytes soundChunk = fixtures::ObjectSceneChunk(fixtures::SoundSceneBytes(sound));
+    corpus["soundscene"] = {{"empty", fixtures::ObjectSceneChunk(fixtures::SoundSceneBytes({}))},
+                            {"bgm", soundChunk},
+                            {"stack", fixtures::SoundStackChunk({soundChunk, soundChunk})}};
 
     std::string session = "# a click at frame 30 skips the logo\n";
     using input::EventType;

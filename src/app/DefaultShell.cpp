@@ -22,7 +22,11 @@
 #include "engine/scenario/BitSwitchDynamic.h"
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/screens/WaitScreen.h"
+#include "engine/sound/SndManager.h"
+#include "engine/sound/SoundControl.h"
+#include "engine/sound/SoundStack.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/sound/VoiceDucking.h"
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
@@ -67,6 +71,23 @@ HRESULT MakeTransitionResources(SStartUpStepContext&) {
 HRESULT StartSceneObjects(SStartUpStepContext&) {
     return talvenia::engine::AdvObject::GetObjectManager().Initialize(800, 600, GetTaskController(),
                                                                       &g_Graphics, 10);
+}
+
+// The live sound manager on the task controller, with the channels.
+HRESULT StartSoundManager(SStartUpStepContext&) {
+    talvenia::engine::AdvSound::CSndManager& manager =
+        talvenia::engine::AdvSound::GetSoundManager();
+    if (const HRESULT hr = manager.Attach(GetTaskController(), true); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    if (!talvenia::engine::RegisterScriptSoundTypes(&manager) ||
+        !talvenia::engine::RegisterScriptSoundBanks(&manager))
+        return ReportErrorHr(SRCLOC, E_FAIL);
+    return S_OK;
+}
+
+HRESULT StartSoundStack(SStartUpStepContext&) {
+    return talvenia::engine::AdvSound::GetSoundStack().Init(
+        &talvenia::engine::AdvSound::GetSoundManager());
 }
 
 HRESULT StartWaitScreen(SStartUpStepContext&) {
@@ -184,6 +205,8 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::WaitScreen, &StartWaitScreen);
     SetStartUpStep(StartUpStep::Transitions, &MakeTransitionResources);
     SetStartUpStep(StartUpStep::SceneObjects, &StartSceneObjects);
+    SetStartUpStep(StartUpStep::SoundStack, &StartSoundStack);
+    SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
     SetLogoSkipInput(&LogoSkipRequested);
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
@@ -422,6 +445,14 @@ void CDefaultShell::PauseWorker() {
 
 void CDefaultShell::StopSceneObjects() {
     talvenia::engine::AdvObject::GetObjectManager().Reset();
+}
+
+void CDefaultShell::StopSoundManager() {
+    talvenia::engine::AdvSound::GetSoundManager().DeleteAll();
+}
+
+void CDefaultShell::UpdateVoiceBgmDucking(std::uint32_t delta) {
+    (void)talvenia::engine::UpdateVoiceBgmDucking(delta);  // reports its own failure
 }
 
 void CDefaultShell::DeleteTaskController() {

@@ -82,7 +82,7 @@ public:
     std::uint32_t TriggeredCommands() override;
     void ClearInputTriggers() override;
     void KeepDisplayAwake(bool awake) override;
-    void UpdateVoiceBgmDucking(std::uint32_t) override {}
+    void UpdateVoiceBgmDucking(std::uint32_t delta) override;
     void BeginRender() override;
     bool RunTaskFrame() override;
     void Compose() override;
@@ -98,7 +98,7 @@ public:
     void BroadcastTaskMessage(std::uint32_t message) override;
     void PauseWorker() override;
     void StopSceneObjects() override;
-    void StopSoundManager() override {}
+    void StopSoundManager() override;
     void DeleteTaskController() override;
     void StopWorker() override;
     void StoreDisplayState(platform::WindowHandle window) override;

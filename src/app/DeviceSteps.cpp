@@ -9,6 +9,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SystemSe.h"
+#include "engine/sound/VoiceDucking.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
 #include "lib/archive/FormatUtil.h"
@@ -100,6 +101,8 @@ HRESULT CDeviceSteps::InitSound() {
     talvenia::engine::InitSoundSystem(window_);
     if (!talvenia::engine::LoadStaticSeSet())
         return ReportErrorHr(SRCLOC, E_FAIL);
+    if (const HRESULT hr = talvenia::engine::InitVoiceDucking(); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 

@@ -12,6 +12,8 @@
 #include "engine/save/SystemInfFile.h"
 #include "engine/scenario/BitSwitchDynamic.h"
 #include "engine/scenario/ScenarioVariable.h"
+#include "engine/sound/SndManager.h"
+#include "engine/sound/SoundStack.h"
 #include "engine/task/TaskTestSupport.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/ReportCapture.h"
@@ -99,6 +101,34 @@ TEST(DefaultShellTest, SceneObjectManagerLivesFromStartUpToShutdown) {
     SetStartUpStep(StartUpStep::SceneObjects, nullptr);
     SetStartUpStep(StartUpStep::ScreenCopyTexture, nullptr);
     SetStartUpStep(StartUpStep::WaitScreen, nullptr);
+}
+
+// The load job's slot attaches the live sound manager with its channels and
+// the stack's slot prepares the stack; the shutdown step deletes them all.
+TEST(DefaultShellTest, SoundManagerLivesFromStartUpToShutdown) {
+    fixtures::ReportCapture capture;
+    tasktest::ControllerFixture tasks;
+    CDefaultShell shell;
+    shell.InstallFirstTask();
+    SStartUpStepContext context;
+    for (StartUpStep slot : {StartUpStep::SoundStack, StartUpStep::SoundManager}) {
+        StartUpStepFunc step = GetStartUpStep(slot);
+        ASSERT_NE(step, nullptr);
+        ASSERT_EQ(step(context), S_OK);
+    }
+    talvenia::engine::AdvSound::CSndManager& manager =
+        talvenia::engine::AdvSound::GetSoundManager();
+    EXPECT_TRUE(manager.IsAttached());
+    EXPECT_STREQ(manager.GetTypeName(0), "BGM");
+    EXPECT_STREQ(manager.GetBankName(3), "CgVoice");
+    EXPECT_NE(manager.CreateObject(1, "bgm"), nullptr);
+    EXPECT_EQ(talvenia::engine::AdvSound::GetSoundStack().Push(), S_OK);
+    shell.StopSoundManager();
+    EXPECT_EQ(manager.ObjectCount(), 0u);
+    EXPECT_STREQ(manager.GetTypeName(0), "not registered");
+    (void)manager.Attach(nullptr, false);  // detaching always succeeds
+    talvenia::engine::AdvSound::GetSoundStack().Clear();
+    ClearStartUpSteps();
 }
 
 }  // namespace talvenia::app

@@ -18,6 +18,7 @@
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/SampleArt.h"
+#include "fixtures/SampleSounds.h"
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/cursor/CursorTable.h"
@@ -194,6 +195,16 @@ TEST_F(SampleDataTest, SoundsStartOnTheSilenceAndTheSystemSounds) {
         voice.Release();
     }
     EXPECT_EQ(voice.Open(system.c_str(), engine::kStaticSeCount), -1);
+    // The music: pieces that stream and loop.
+    const std::string music = folder_ + "BM0000.bin";
+    for (std::uint32_t i = 0; i < fixtures::kSampleMusicPieces; ++i) {
+        voice.SetLoop(true);
+        ASSERT_EQ(voice.Open(music.c_str(), i), 0) << i;
+        EXPECT_FALSE(voice.IsWholeSound()) << i;
+        EXPECT_TRUE(voice.Loop()) << i;
+        voice.Release();
+    }
+    EXPECT_EQ(voice.Open(music.c_str(), fixtures::kSampleMusicPieces), -1);
     engine::ReleaseStaticSeSet();
     engine::ShutdownSoundSystem();
 }

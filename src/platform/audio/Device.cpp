@@ -145,8 +145,10 @@ void Device::Mix(std::int16_t* out, std::uint32_t frames, std::vector<EventPtr>*
     for (Buffer* b : core_->buffers)
         if (b->playing_)
             b->MixLocked(out != nullptr ? acc.data() : nullptr, frames, &fired);
-    if (out != nullptr)
+    if (out != nullptr) {
+        ApplyMixerGain(acc.data(), frames);
         SaturateToS16(acc.data(), out, static_cast<std::size_t>(frames) * 2);
+    }
     if (deferred == nullptr) {
         for (const EventPtr& e : fired)
             e->Set();

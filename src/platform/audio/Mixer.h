@@ -40,6 +40,10 @@ struct MixSource {
 std::uint32_t MixRun(const MixSource& source, std::uint64_t* position, std::uint64_t step,
                      Gains gains, std::int32_t* acc, std::uint32_t frames);
 
+// Scales the sums by the program mixer's output gain (MixerLines.h);
+// nothing happens at unity.
+void ApplyMixerGain(std::int32_t* acc, std::uint32_t frames);
+
 // Clamps the sums into 16-bit samples.
 void SaturateToS16(const std::int32_t* acc, std::int16_t* out, std::size_t samples);
 
