@@ -419,11 +419,20 @@ private:
                 s->attr[i][2 + ch] = v[i]->c[ch] * 65536.0;
         }
 
-        // Attribute planes in pixel units.
-        s->x0 = s->vx[0];
-        s->y0 = s->vy[0];
-        const double x1 = s->vx[1] - s->x0, y1 = s->vy[1] - s->y0;
-        const double x2 = s->vx[2] - s->x0, y2 = s->vy[2] - s->y0;
+        // Attribute planes in pixel units. A perspective triangle (never a
+        // 2D one) takes its corners as given rather than snapped, so that its
+        // mapping is exactly the projection's.
+        const bool perspective =
+            NeedsPerspective(a, b, c) && (b.x - a.x) * (c.y - a.y) != (c.x - a.x) * (b.y - a.y);
+        double px[3], py[3];
+        for (int i = 0; i < 3; ++i) {
+            px[i] = perspective ? v[i]->x : s->vx[i];
+            py[i] = perspective ? v[i]->y : s->vy[i];
+        }
+        s->x0 = px[0];
+        s->y0 = py[0];
+        const double x1 = px[1] - s->x0, y1 = py[1] - s->y0;
+        const double x2 = px[2] - s->x0, y2 = py[2] - s->y0;
         const double det = x1 * y2 - x2 * y1;
         auto planeOf = [&](double a0, double a1, double a2) {
             Plane pl;
@@ -451,7 +460,7 @@ private:
         }
         // The filter above is chosen from the affine mapping; the planes
         // that draw a perspective triangle carry its depth.
-        if (NeedsPerspective(a, b, c)) {
+        if (perspective) {
             s->perspective = true;
             const double q[3] = {1.0, b.rhw / a.rhw, c.rhw / a.rhw};
             s->pq = planeOf(q[0], q[1], q[2]);
