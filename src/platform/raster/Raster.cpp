@@ -544,7 +544,10 @@ private:
         return true;
     }
 
-    // Each pixel's attributes divided by its q, drawn by the general loop.
+    // Each pixel's attributes divided by its q, then the general loop's
+    // rules. The usual perspective picture (a 32-bit texture, white passed
+    // through by the stage, opaque texels copied by normal blending into a
+    // 32-bit target) takes shortcuts with the same results.
     void EmitPerspective(const Setup& s, std::int64_t row, std::int64_t lo, std::int64_t hi) const {
         const double fx = static_cast<double>(lo), fy = static_cast<double>(row);
         double q = s.pq.At(fx, fy, s.x0, s.y0);
@@ -552,21 +555,47 @@ private:
         double c[4];
         for (int ch = 0; ch < 4; ++ch)
             c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
-        Span sp;
-        sp.linear = s.linear;
-        sp.y = static_cast<int>(row);
-        sp.count = 1;
+        const Surface* tex = p_.texture;
+        const bool tex32 =
+            tex && (tex->format == kFormatA8R8G8B8 || tex->format == kFormatX8R8G8B8);
+        const std::uint32_t texAlpha = tex32 && tex->format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        bool white = s.flatColour;
         for (int ch = 0; ch < 4; ++ch)
-            sp.c[ch] = s.colour[ch];
+            white &= s.colour[ch] == 255 * 65536;
+        const bool passTexel = tex32 && white && detail::StagePassesTexel(p_);
+        const bool copyOpaque = IsTargetFormat(p_.target.format) &&
+                                BytesPerPixel(p_.target.format) == 4 && !p_.alphaTest &&
+                                (!p_.blend || detail::IsNormalBlend(p_));
+        const int y = static_cast<int>(row);
+        auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
+        const std::uint32_t outAlpha = p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        Span one;
+        one.y = y;
+        one.count = 1;
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
-            sp.x = static_cast<int>(x);
-            sp.u = ToFixed(u * w);
-            sp.v = ToFixed(v * w);
-            if (!s.flatColour)
+            const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
+            std::uint32_t texel = 0;
+            if (tex32)
+                texel = (s.linear ? detail::SampleLinear32(p_, tu, tv)
+                                  : detail::SamplePoint32(p_, tu, tv)) |
+                        texAlpha;
+            else if (tex)
+                texel =
+                    s.linear ? detail::SampleLinear(p_, tu, tv) : detail::SamplePoint(p_, tu, tv);
+            std::uint32_t src = texel;
+            if (!passTexel) {
                 for (int ch = 0; ch < 4; ++ch)
-                    sp.c[ch] = ToFixed(c[ch] * w);
-            detail::GeneralSpan(p_, sp, 0);
+                    one.c[ch] = s.flatColour ? s.colour[ch] : ToFixed(c[ch] * w);
+                src = detail::RunStage(p_, texel, detail::DiffuseAt(one, 0));
+            }
+            const int px = static_cast<int>(x);
+            if (copyOpaque && src >> 24 == 255)
+                std::memcpy(out + px, &(src |= outAlpha), 4);
+            else if (detail::AlphaPasses(p_, src >> 24))
+                detail::Store(
+                    p_.target, px, y,
+                    p_.blend ? detail::Blend(p_, src, detail::Load(p_.target, px, y)) : src);
             q += s.pq.dx;
             u += s.pu.dx;
             v += s.pv.dx;
