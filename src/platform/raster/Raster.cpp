@@ -388,9 +388,10 @@ private:
         return true;
     }
 
-    bool Prepare(Vertex a, Vertex b, Vertex c, Setup* s) const {
-        std::int64_t X[3] = {Snap(a.x), Snap(b.x), Snap(c.x)};
-        std::int64_t Y[3] = {Snap(a.y), Snap(b.y), Snap(c.y)};
+    bool Prepare(const Vertex& first, const Vertex& second, const Vertex& third, Setup* s) const {
+        const Vertex* v[3] = {&first, &second, &third};
+        std::int64_t X[3] = {Snap(first.x), Snap(second.x), Snap(third.x)};
+        std::int64_t Y[3] = {Snap(first.y), Snap(second.y), Snap(third.y)};
         const std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
         if (area == 0)
             return false;
@@ -398,11 +399,11 @@ private:
         if ((cull_ == kCullCcw && area < 0) || (cull_ == kCullCw && area > 0))
             return false;
         if (area < 0) {
-            std::swap(b, c);
+            std::swap(v[1], v[2]);
             std::swap(X[1], X[2]);
             std::swap(Y[1], Y[2]);
         }
-        const Vertex* v[3] = {&a, &b, &c};
+        const Vertex &a = *v[0], &b = *v[1], &c = *v[2];
         for (int i = 0; i < 3; ++i) {
             const int j = (i + 1) % 3;
             s->e[i] = {X[i], Y[i], X[j] - X[i], Y[j] - Y[i], 0};
