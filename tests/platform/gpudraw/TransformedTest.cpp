@@ -244,12 +244,10 @@ TEST(Transformed, TurnedQuadIsPerspectiveCorrect) {
                         static_cast<std::uint32_t>(std::lround(255 * (1 - t)));
                     const std::uint32_t blue = static_cast<std::uint32_t>(std::lround(255 * t));
                     const std::uint32_t got = pic.At(x, y), shade = colours.At(x, y);
-                    // Corners snap to 1/256 pixel and texel positions carry 16
-                    // fraction bits: between random texels (steps up to 255)
-                    // that moves a bilinear result by up to 2.
+                    // Within 1: texel positions carry 16 fraction bits.
                     bool close = true;
                     for (int s = 0; s < 24; s += 8)
-                        close &= std::abs(int((got >> s) & 255) - int((want >> s) & 255)) <= 2;
+                        close &= std::abs(int((got >> s) & 255) - int((want >> s) & 255)) <= 1;
                     close &= std::abs(int((shade >> 16) & 255) - int(red)) <= 1;
                     close &= std::abs(int(shade & 255) - int(blue)) <= 1;
                     ++compared;
