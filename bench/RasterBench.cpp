@@ -4,11 +4,15 @@
 // with a bilinear filter; pixman's weights have 7 bits and it rounds once,
 // ours 8 bits rounding each lerp), and 200 blended 64x64 sprites (200
 // pixman composites), once as one draw of the rasteriser and once as 200
-// calls of draw2d::DrawSprite on the graphics device. The ratios ours /
-// pixman are printed at the end.
+// calls of draw2d::DrawSprite on the graphics device, and the roll-flip's
+// frame at 45 degrees: one bilinear transformed quad in perspective (pixman
+// OVER through the same projective transform). The ratios ours / pixman are
+// printed at the end.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "engine/draw2d/QuadDraw.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
+#include "platform/gpu/Math.h"
 #include "platform/gpu/Runtime.h"
 #include "platform/raster/Raster.h"
 
@@ -349,6 +354,145 @@ void DrawSprite200_PixmanOver(benchmark::State& state) {
     PixmanSprites(tex.pixels, target.pixels, false, 0, &state);
 }
 
+// The roll-flip at 45 degrees: the old picture (the top-left 800x600 of a
+// 1024-texel texture) turned about the vertical axis in perspective over the
+// new one, normal blend, bilinear.
+struct RollFlipScene {
+    RollFlipScene() : texture(1024, 1024), target(800, 600), start(target.pixels) {
+        const gpu::Matrix world = gpu::MatrixMultiply(gpu::MatrixRotationY(0.78539816f),
+                                                      gpu::MatrixTranslation(0.5f, -0.5f, 0));
+        const gpu::Matrix view = gpu::MatrixLookAtLH({0, 0, -1000}, {0, 0, 0}, {0, 1, 0});
+        const gpu::Matrix proj = gpu::MatrixPerspectiveLH(-400, -300, 500, 1500);
+        m = gpu::MatrixMultiply(gpu::MatrixMultiply(world, view), proj);
+        // Smooth gradients: pixman's 16.16 projective transform misplaces
+        // texels by a fraction, which noise or hard edges would show.
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x)
+                texture.pixels[static_cast<std::size_t>(y) * 1024 + x] =
+                    0xFF000000u | static_cast<std::uint32_t>(x / 4) << 16 |
+                    static_cast<std::uint32_t>(y / 4) << 8 |
+                    static_cast<std::uint32_t>((x + y) / 8);
+    }
+    Buffer texture, target;
+    std::vector<std::uint32_t> start;
+    gpu::Matrix m;
+};
+
+// The same picture through pixman: the homography from target pixels to
+// texels, the inverse of texel (u, v) -> object (400 - u, v - 300, 0) ->
+// clip -> screen. pixman samples pixel centres at +0.5, ours at integers.
+bool PixmanRollFlipTransform(const gpu::Matrix& m, pixman_transform* out) {
+    // Clip x, y and w over (u, v, 1).
+    double f[3][3];
+    for (int k = 0; k < 3; ++k) {
+        const int col = k == 2 ? 3 : k;
+        const double a = m(0, col), b = m(1, col), c = m(3, col);
+        f[k][0] = -a;
+        f[k][1] = b;
+        f[k][2] = 400 * a - 300 * b + c;
+    }
+    pixman_f_transform forward;
+    for (int j = 0; j < 3; ++j) {
+        forward.m[0][j] = 400 * (f[2][j] + f[0][j]);
+        forward.m[1][j] = 300 * (f[2][j] - f[1][j]);
+        forward.m[2][j] = f[2][j];
+    }
+    pixman_f_transform inverse, shift, toTexel;
+    if (!pixman_f_transform_invert(&inverse, &forward))
+        return false;
+    pixman_f_transform_init_translate(&shift, -0.5, -0.5);
+    pixman_f_transform_multiply(&toTexel, &inverse, &shift);
+    // In pixman's usual form: the last entry 1.
+    const double last = toTexel.m[2][2];
+    for (auto& row : toTexel.m)
+        for (double& v : row)
+            v /= last;
+    return pixman_transform_from_pixman_f_transform(out, &toTexel);
+}
+
+// Composites the scene's picture n times (or, with a state, once per
+// iteration) into its target.
+bool PixmanRollFlip(RollFlipScene& scene, int n, benchmark::State* state) {
+    pixman_transform t;
+    if (!PixmanRollFlipTransform(scene.m, &t))
+        return false;
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, scene.texture.pixels.data(), 1024 * 4);
+    pixman_image_t* dst = scene.target.Image();
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    auto draw = [&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 800, 600);
+    };
+    if (state != nullptr)
+        for (auto _ : *state) {
+            draw();
+            benchmark::ClobberMemory();
+        }
+    for (int i = 0; i < n; ++i)
+        draw();
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    return true;
+}
+
+void RollFlip45_Raster(benchmark::State& state) {
+    RollFlipScene scene;
+    struct XV {
+        float x, y, z;
+        std::uint32_t diffuse;
+        float u, v;
+    };
+    const float um = 800.0f / 1024, vm = 600.0f / 1024;
+    const std::uint32_t d = 0xFFFFFFFF;
+    const XV quad[6] = {{400, 300, 0, d, 0, vm},   {-400, 300, 0, d, um, vm},
+                        {400, -300, 0, d, 0, 0},   {-400, 300, 0, d, um, vm},
+                        {-400, -300, 0, d, um, 0}, {400, -300, 0, d, 0, 0}};
+    DrawState st = NormalBlend(&scene.texture.surface);
+    st.renderState[RS_ALPHATESTENABLE] = 0;
+    st.renderState[RS_LIGHTING] = 0;
+    st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] = kFilterLinear;
+    st.viewport = {0, 0, 800, 600, 0, 1};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            st.transform[r][c] = scene.m(r, c);
+    auto draw = [&] {
+        return os::Succeeded(DrawPrimitiveUP(scene.target.surface, st, kTriangleList, 2, quad,
+                                             sizeof quad[0], kFvfXyzDiffuseTex1));
+    };
+    // The pairing's claim: the same picture but for the quad's outline
+    // (pixman filters its edge against the transparent outside) and the
+    // filters' rounding.
+    RollFlipScene theirs;
+    if (!draw() || !PixmanRollFlip(theirs, 1, nullptr)) {
+        state.SkipWithError("draw refused");
+        return;
+    }
+    int differing = 0;
+    for (std::size_t i = 0; i < scene.target.pixels.size(); ++i)
+        for (int s = 0; s < 24; s += 8)
+            if (std::abs(static_cast<int>((scene.target.pixels[i] >> s) & 255) -
+                         static_cast<int>((theirs.target.pixels[i] >> s) & 255)) > 8) {
+                ++differing;
+                break;
+            }
+    if (differing > 800 * 600 / 50) {
+        state.SkipWithError("pixman draws another picture");
+        return;
+    }
+    for (auto _ : state) {
+        if (!draw())
+            break;
+        benchmark::ClobberMemory();
+    }
+}
+
+void RollFlip45_Pixman(benchmark::State& state) {
+    RollFlipScene scene;
+    if (!PixmanRollFlip(scene, 0, &state))
+        state.SkipWithError("transform out of range");
+}
+
 }  // namespace
 
 BENCHMARK(FullScreenOver_Raster)->Unit(benchmark::kMicrosecond);
@@ -362,6 +506,8 @@ BENCHMARK(Sprites_PixmanMasked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawSprite200_Project)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawSprite200_PixmanStraight)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawSprite200_PixmanOver)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RollFlip45_Raster)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RollFlip45_Pixman)->Unit(benchmark::kMicrosecond);
 
 }  // namespace talvenia::engine
 

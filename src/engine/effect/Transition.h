@@ -111,6 +111,11 @@ struct CTWork_Trans_Wipe : CTWork_TransitionBase {
           acrossX = 0, acrossY = 0, travel = 0, acrossLength = 0, bandWidth = 0;
     std::uint32_t time = 0, elapsed = 0;
 };
+struct CTWork_Trans_RollFlip : CTWork_TransitionBase {
+    std::uint32_t time = 0, elapsed = 0;
+    std::uint8_t verticalAxis = 0, newTurnsIn = 0;
+    float angle = 0;  // radians, 0 to a quarter turn
+};
 
 // Direction factors, clockwise from up.
 extern const std::int8_t SlideDirectionTable[2][8];
@@ -137,6 +142,10 @@ HRESULT CreateTransZoom(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t time,
 // at most 1000 pixels.
 HRESULT CreateTransWipe(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t time, float angle,
                         std::uint32_t bandWidth, std::uint32_t drawPriority);
+// Variants: 0 the new picture turns in about the vertical axis, 1 about the
+// horizontal one; 2 and 3 the old picture turns out the same ways; others 0.
+HRESULT CreateTransRollFlip(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t time,
+                            std::uint32_t variant, std::uint32_t drawPriority);
 
 // The zoom's source rectangle of the 800x600 screen at a scale; scales
 // below 0.01 count as 0.01.

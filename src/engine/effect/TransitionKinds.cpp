@@ -73,6 +73,18 @@ void DefaultState() {
     g_Graphics.ResetViewport();
 }
 
+// The device state of the kinds that draw their own vertices over the old
+// picture: the format, the texture on stage 0, the normal blend and the
+// fixed 2D states (no lighting, depth or culling).
+void PrepareOwnVertices(gpu::Device* device, std::uint32_t fvf, CTexture* texture) {
+    (void)device->SetFVF(fvf);                                 // a fixed, valid format
+    (void)device->SetTexture(0, texture->GetD3DTexturePtr());  // a live texture of this device
+    GsBlendFunc::CDeviceStates states(device);
+    (void)GsBlendFunc::Normal::ApplyRenderState(&states, 0xFF);  // fixed states: cannot fail
+    (void)GsBlendFunc::Normal::ApplyTextureStage(&states, 0);    // fixed states, as above
+    draw2d::ApplyFixed2DState(device);
+}
+
 // Runs draw inside a scene; nothing when the scene does not begin.
 template <class F>
 TaskResult InScene(F draw) {
@@ -439,14 +451,83 @@ TaskResult WipeDraw(CTaskInfo* task, CTWork_Trans_Wipe* w) {
         CTransformVertex v[6];
         WipeVertices(*w, static_cast<float>(old->GetSize()), v);
         gpu::Device* device = g_Graphics.GetDevicePointer();
-        (void)device->SetFVF(kTransformVertexFvf);             // a fixed, valid format
-        (void)device->SetTexture(0, old->GetD3DTexturePtr());  // a live texture of this device
-        GsBlendFunc::CDeviceStates states(device);
-        (void)GsBlendFunc::Normal::ApplyRenderState(&states, 0xFF);  // fixed states: cannot fail
-        (void)GsBlendFunc::Normal::ApplyTextureStage(&states, 0);    // fixed states, as above
-        draw2d::ApplyFixed2DState(device);
+        PrepareOwnVertices(device, kTransformVertexFvf, old);
         const HRESULT hr = device->DrawIndexedPrimitiveUP(gpu::Primitive::TriangleList, 0, 6, 4,
                                                           kWipeIndices, 101, v, sizeof v[0]);
+        if (Failed(hr))
+            ReportHResultError(SRCLOC, hr);
+        (void)device->SetTexture(0, {});  // clearing a stage cannot fail
+    });
+}
+
+// Roll-flip.
+
+constexpr float kQuarterTurn = 1.5707964f;
+
+struct RollFlipVertex {  // position, diffuse, one texture coordinate
+    float x, y, z;
+    std::uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(RollFlipVertex) == 24);
+constexpr std::uint32_t kRollFlipFvf = gpu::fvf::Xyz | gpu::fvf::Diffuse | gpu::fvf::Tex1;
+
+void RollFlipStep(CTaskInfo* task, CTWork_Trans_RollFlip* w, std::uint32_t ms) {
+    w->elapsed = Advance(task, w->elapsed, w->time, ms);
+    w->angle = static_cast<float>(w->elapsed) / static_cast<float>(w->time) * kQuarterTurn;
+}
+
+TaskResult RollFlipMove(CTaskInfo* task, CTWork_Trans_RollFlip* w) {
+    RollFlipStep(task, w, FrameTime());
+    return TaskResult::Continue;
+}
+
+// The camera sees a quad at z = 0 spanning x -400..400, y -300..300 as the
+// whole screen, mirrored in both axes (world x = 400 on the left, y = 300 at
+// the bottom); the half-pixel shift puts its corners on pixel edges.
+void SetRollFlipTransforms(gpu::Device* device, bool verticalAxis, float angle) {
+    const gpu::Matrix turn =
+        verticalAxis ? gpu::MatrixRotationY(angle) : gpu::MatrixRotationX(angle);
+    // Fixed transform slots of this device: none is refused.
+    (void)device->SetTransform(gpu::ts::Projection,
+                               gpu::MatrixPerspectiveLH(-400, -300, 500, 1500));
+    (void)device->SetTransform(gpu::ts::View,
+                               gpu::MatrixLookAtLH({0, 0, -1000}, {0, 0, 0}, {0, 1, 0}));
+    (void)device->SetTransform(gpu::ts::World,
+                               gpu::MatrixMultiply(turn, gpu::MatrixTranslation(0.5f, -0.5f, 0)));
+}
+
+TaskResult RollFlipDraw(CTaskInfo*, CTWork_Trans_RollFlip* w) {
+    g_Graphics.ResetViewport();
+    g_Graphics.ApplyDefaultStateBlock();
+    const HRESULT filtered = g_Graphics.ApplyTextureFilter(0);
+    if (Failed(filtered))
+        ReportHResultError(SRCLOC, filtered);
+    CVTexture* old = GetTransitionTexture(w);
+    if (!old) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return TaskResult::Continue;
+    }
+    return InScene([&] {
+        CopyScreen();
+        CTexture* turning = old;
+        float angle = w->angle;
+        if (w->newTurnsIn) {
+            DrawPicture(old, 0, 0, 255, kBlendNormal);
+            turning = ScreenCopyTexture;
+            angle = kQuarterTurn - angle;
+        }
+        const auto side = static_cast<float>(ScreenCopyTexture->GetSize());
+        const float umax = 800 / side, vmax = 600 / side;
+        const RollFlipVertex quad[6] = {
+            {400, 300, 0, 0xFFFFFFFF, 0, vmax},   {-400, 300, 0, 0xFFFFFFFF, umax, vmax},
+            {400, -300, 0, 0xFFFFFFFF, 0, 0},     {-400, 300, 0, 0xFFFFFFFF, umax, vmax},
+            {-400, -300, 0, 0xFFFFFFFF, umax, 0}, {400, -300, 0, 0xFFFFFFFF, 0, 0}};
+        gpu::Device* device = g_Graphics.GetDevicePointer();
+        SetRollFlipTransforms(device, w->verticalAxis != 0, angle);
+        PrepareOwnVertices(device, kRollFlipFvf, turning);
+        const HRESULT hr =
+            device->DrawPrimitiveUP(gpu::Primitive::TriangleList, 2, quad, sizeof quad[0]);
         if (Failed(hr))
             ReportHResultError(SRCLOC, hr);
         (void)device->SetTexture(0, {});  // clearing a stage cannot fail
@@ -575,6 +656,26 @@ HRESULT CreateTransWipe(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t time,
             w.time = ClampTransitionTime(time, 1);
             WipeSetup(&w, angle, static_cast<float>(std::min<std::uint32_t>(bandWidth, 1000)));
         });
+}
+
+HRESULT CreateTransRollFlip(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t time,
+                            std::uint32_t variant, std::uint32_t drawPriority) {
+    const HRESULT hr = StartKind<CTWork_Trans_RollFlip>(
+        slot, parent, "RollFlip", &WithWork<CTWork_Trans_RollFlip, &RollFlipMove>,
+        &WithWork<CTWork_Trans_RollFlip, &RollFlipDraw>, drawPriority,
+        [&](CTWork_Trans_RollFlip& w) {
+            w.time = ClampTransitionTime(time, 1);
+            if (variant > 3)
+                variant = 0;
+            w.verticalAxis = variant % 2 == 0 ? 1 : 0;
+            w.newTurnsIn = variant < 2 ? 1 : 0;
+            w.elapsed = 0;
+        });
+    if (Failed(hr))
+        return hr;
+    auto* w = dynamic_cast<CTWork_Trans_RollFlip*>((*slot)->GetWork());
+    RollFlipStep(*slot, w, 0);
+    return S_OK;
 }
 
 }  // namespace talvenia::engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gpu/Math.h"
 #include "platform/raster/Raster.h"
 
 namespace talvenia::gpudraw {
@@ -63,6 +64,15 @@ private:
         }
         out->viewport = {st.viewport.x,      st.viewport.y,    st.viewport.width,
                          st.viewport.height, st.viewport.minZ, st.viewport.maxZ};
+        if (st.fvf == raster::kFvfXyzDiffuseTex1) {
+            const auto slot = [&](std::uint32_t t) { return st.transforms[gpu::TransformSlot(t)]; };
+            const gpu::Matrix m =
+                gpu::MatrixMultiply(gpu::MatrixMultiply(slot(gpu::ts::World), slot(gpu::ts::View)),
+                                    slot(gpu::ts::Projection));
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    out->transform[r][c] = m(r, c);
+        }
         return true;
     }
 };

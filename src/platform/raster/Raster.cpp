@@ -26,9 +26,11 @@ constexpr double kMaxCoord = 1 << 20;
 constexpr double kMaxFixed = 1099511627776.0;  // 2^40
 
 struct Vertex {
-    double x, y;
-    std::uint32_t diffuse;
-    double u, v;
+    double x = 0, y = 0;  // pixels; clip-space x, y of a transformed vertex before projection
+    double z = 0, w = 1;  // clip-space z, w of a transformed vertex
+    double rhw = 1;       // 1/w: three equal ones interpolate affinely
+    double c[4] = {};     // diffuse a, r, g, b as 0..255
+    double u = 0, v = 0;
 };
 
 bool ValidSurface(const Surface& s) {
@@ -126,6 +128,7 @@ std::uint32_t FormatSize(std::uint32_t fvf) {
         case kFvfXyzrhwDiffuse:
             return 20;
         case kFvfXyzrhwTex1:
+        case kFvfXyzDiffuseTex1:
             return 24;
         default:
             return 0;
@@ -142,17 +145,36 @@ double Coord(float f) {
     return std::isnan(f) ? 0.0 : std::clamp<double>(f, -kMaxCoord, kMaxCoord);
 }
 
-Vertex FetchVertex(const std::uint8_t* p, std::uint32_t fvf) {
+double Finite(float f) {
+    return std::isfinite(f) ? f : 0.0;
+}
+
+Vertex FetchVertex(const std::uint8_t* p, std::uint32_t fvf, const float (&m)[4][4]) {
     Vertex v;
-    v.x = Coord(ReadFloat(p));
-    v.y = Coord(ReadFloat(p + 4));
-    v.diffuse = 0xFFFFFFFF;
-    v.u = v.v = 0.0;
     const std::uint8_t* q = p + 16;
+    if (fvf == kFvfXyzDiffuseTex1) {
+        const double in[3] = {Finite(ReadFloat(p)), Finite(ReadFloat(p + 4)),
+                              Finite(ReadFloat(p + 8))};
+        double out[4];
+        for (int c = 0; c < 4; ++c)
+            out[c] = in[0] * m[0][c] + in[1] * m[1][c] + in[2] * m[2][c] + m[3][c];
+        v.x = out[0];
+        v.y = out[1];
+        v.z = out[2];
+        v.w = out[3];
+        q = p + 12;
+    } else {
+        v.x = Coord(ReadFloat(p));
+        v.y = Coord(ReadFloat(p + 4));
+        v.rhw = ReadFloat(p + 12);
+    }
+    std::uint32_t diffuse = 0xFFFFFFFF;
     if (fvf & 0x40) {
-        std::memcpy(&v.diffuse, q, 4);
+        std::memcpy(&diffuse, q, 4);
         q += 4;
     }
+    for (int ch = 0; ch < 4; ++ch)
+        v.c[ch] = (diffuse >> (24 - 8 * ch)) & 255;
     if (fvf & 0x100) {
         v.u = ReadFloat(q);
         v.v = ReadFloat(q + 4);
@@ -214,7 +236,20 @@ struct Setup {
     double attr[3][6] = {};         // u, v, a, r, g, b at the corners in fixed units
     bool flatColour = false;        // one diffuse colour at every corner: its planes are flat
     std::int64_t colour[4] = {};
+    // Corners at different depths: pu, pv and pc are planes of the
+    // attributes times q (rhw relative to the first corner's), pq is q's.
+    bool perspective = false;
+    Plane pq;
 };
+
+// Whether a triangle's attributes need the division by its rhw plane: its
+// corners' rhw are usable and not all the same.
+bool NeedsPerspective(const Vertex& a, const Vertex& b, const Vertex& c) {
+    for (const Vertex* v : {&a, &b, &c})
+        if (!std::isfinite(v->rhw) || v->rhw <= 0)
+            return false;
+    return a.rhw != b.rhw || a.rhw != c.rhw;
+}
 
 class TriangleDrawer {
 public:
@@ -239,7 +274,7 @@ public:
                   const Vertex& e, const Vertex& f) {
         Setup s, t;
         const bool hasS = Prepare(a, b, c, &s), hasT = Prepare(d, e, f, &t);
-        if (!hasS || !hasT || !SameMapping(s, t)) {
+        if (!hasS || !hasT || s.perspective || t.perspective || !SameMapping(s, t)) {
             if (hasS)
                 Draw(a, b, c);
             if (hasT)
@@ -353,9 +388,10 @@ private:
         return true;
     }
 
-    bool Prepare(Vertex a, Vertex b, Vertex c, Setup* s) const {
-        std::int64_t X[3] = {Snap(a.x), Snap(b.x), Snap(c.x)};
-        std::int64_t Y[3] = {Snap(a.y), Snap(b.y), Snap(c.y)};
+    bool Prepare(const Vertex& first, const Vertex& second, const Vertex& third, Setup* s) const {
+        const Vertex* v[3] = {&first, &second, &third};
+        std::int64_t X[3] = {Snap(first.x), Snap(second.x), Snap(third.x)};
+        std::int64_t Y[3] = {Snap(first.y), Snap(second.y), Snap(third.y)};
         const std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
         if (area == 0)
             return false;
@@ -363,11 +399,11 @@ private:
         if ((cull_ == kCullCcw && area < 0) || (cull_ == kCullCw && area > 0))
             return false;
         if (area < 0) {
-            std::swap(b, c);
+            std::swap(v[1], v[2]);
             std::swap(X[1], X[2]);
             std::swap(Y[1], Y[2]);
         }
-        const Vertex* v[3] = {&a, &b, &c};
+        const Vertex &a = *v[0], &b = *v[1], &c = *v[2];
         for (int i = 0; i < 3; ++i) {
             const int j = (i + 1) % 3;
             s->e[i] = {X[i], Y[i], X[j] - X[i], Y[j] - Y[i], 0};
@@ -381,23 +417,32 @@ private:
             s->attr[i][0] = v[i]->u * tw * 65536;
             s->attr[i][1] = v[i]->v * th * 65536;
             for (int ch = 0; ch < 4; ++ch)
-                s->attr[i][2 + ch] = ((v[i]->diffuse >> (24 - 8 * ch)) & 255) * 65536.0;
+                s->attr[i][2 + ch] = v[i]->c[ch] * 65536.0;
         }
 
-        // Attribute planes in pixel units.
-        s->x0 = s->vx[0];
-        s->y0 = s->vy[0];
-        const double x1 = s->vx[1] - s->x0, y1 = s->vy[1] - s->y0;
-        const double x2 = s->vx[2] - s->x0, y2 = s->vy[2] - s->y0;
+        // Attribute planes in pixel units. A perspective triangle (never a
+        // 2D one) takes its corners as given rather than snapped, so that its
+        // mapping is exactly the projection's.
+        const bool perspective =
+            NeedsPerspective(a, b, c) && (b.x - a.x) * (c.y - a.y) != (c.x - a.x) * (b.y - a.y);
+        double px[3], py[3];
+        for (int i = 0; i < 3; ++i) {
+            px[i] = perspective ? v[i]->x : s->vx[i];
+            py[i] = perspective ? v[i]->y : s->vy[i];
+        }
+        s->x0 = px[0];
+        s->y0 = py[0];
+        const double x1 = px[1] - s->x0, y1 = py[1] - s->y0;
+        const double x2 = px[2] - s->x0, y2 = py[2] - s->y0;
         const double det = x1 * y2 - x2 * y1;
-        auto plane = [&](int k) {
-            const double a0 = s->attr[0][k], a1 = s->attr[1][k], a2 = s->attr[2][k];
+        auto planeOf = [&](double a0, double a1, double a2) {
             Plane pl;
             pl.base = a0;
             pl.dx = ((a1 - a0) * y2 - (a2 - a0) * y1) / det;
             pl.dy = ((a2 - a0) * x1 - (a1 - a0) * x2) / det;
             return pl;
         };
+        auto plane = [&](int k) { return planeOf(s->attr[0][k], s->attr[1][k], s->attr[2][k]); };
         if (p_.texture) {
             s->pu = plane(0);
             s->pv = plane(1);
@@ -408,11 +453,26 @@ private:
             const bool minifying = std::max(rx, ry) > 1.0 + 1.0 / 512;
             s->linear = (minifying ? p_.minFilter : p_.magFilter) >= kFilterLinear;
         }
-        for (int ch = 0; ch < 4; ++ch)
+        s->flatColour = true;
+        for (int ch = 0; ch < 4; ++ch) {
             s->pc[ch] = plane(2 + ch);
-        s->flatColour = v[0]->diffuse == v[1]->diffuse && v[0]->diffuse == v[2]->diffuse;
-        for (int ch = 0; ch < 4; ++ch)
-            s->colour[ch] = static_cast<std::int64_t>(s->attr[0][2 + ch]);
+            s->flatColour &= v[0]->c[ch] == v[1]->c[ch] && v[0]->c[ch] == v[2]->c[ch];
+            s->colour[ch] = ToFixed(s->attr[0][2 + ch]);
+        }
+        // The filter above is chosen from the affine mapping; the planes
+        // that draw a perspective triangle carry its depth.
+        if (perspective) {
+            s->perspective = true;
+            const double q[3] = {1.0, b.rhw / a.rhw, c.rhw / a.rhw};
+            s->pq = planeOf(q[0], q[1], q[2]);
+            for (int i = 0; i < 3; ++i)
+                for (double& attr : s->attr[i])
+                    attr *= q[i];
+            s->pu = plane(0);
+            s->pv = plane(1);
+            for (int ch = 0; ch < 4; ++ch)
+                s->pc[ch] = plane(2 + ch);
+        }
 
         const std::int64_t minY = std::min({Y[0], Y[1], Y[2]});
         const std::int64_t maxY = std::max({Y[0], Y[1], Y[2]});
@@ -485,7 +545,71 @@ private:
         return true;
     }
 
+    // Each pixel's attributes divided by its q, then the general loop's
+    // rules. The usual perspective picture (a 32-bit texture, white passed
+    // through by the stage, opaque texels copied by normal blending into a
+    // 32-bit target) takes shortcuts with the same results.
+    void EmitPerspective(const Setup& s, std::int64_t row, std::int64_t lo, std::int64_t hi) const {
+        const double fx = static_cast<double>(lo), fy = static_cast<double>(row);
+        double q = s.pq.At(fx, fy, s.x0, s.y0);
+        double u = s.pu.At(fx, fy, s.x0, s.y0), v = s.pv.At(fx, fy, s.x0, s.y0);
+        double c[4];
+        for (int ch = 0; ch < 4; ++ch)
+            c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
+        const Surface* tex = p_.texture;
+        const bool tex32 =
+            tex && (tex->format == kFormatA8R8G8B8 || tex->format == kFormatX8R8G8B8);
+        const std::uint32_t texAlpha = tex32 && tex->format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        bool white = s.flatColour;
+        for (int ch = 0; ch < 4; ++ch)
+            white &= s.colour[ch] == 255 * 65536;
+        const bool passTexel = tex32 && white && detail::StagePassesTexel(p_);
+        const bool copyOpaque = IsTargetFormat(p_.target.format) &&
+                                BytesPerPixel(p_.target.format) == 4 && !p_.alphaTest &&
+                                (!p_.blend || detail::IsNormalBlend(p_));
+        const int y = static_cast<int>(row);
+        auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
+        const std::uint32_t outAlpha = p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        Span one;
+        one.y = y;
+        one.count = 1;
+        for (std::int64_t x = lo; x <= hi; ++x) {
+            const double w = 1.0 / q;
+            const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
+            std::uint32_t texel = 0;
+            if (tex32)
+                texel = (s.linear ? detail::SampleLinear32(p_, tu, tv)
+                                  : detail::SamplePoint32(p_, tu, tv)) |
+                        texAlpha;
+            else if (tex)
+                texel =
+                    s.linear ? detail::SampleLinear(p_, tu, tv) : detail::SamplePoint(p_, tu, tv);
+            std::uint32_t src = texel;
+            if (!passTexel) {
+                for (int ch = 0; ch < 4; ++ch)
+                    one.c[ch] = s.flatColour ? s.colour[ch] : ToFixed(c[ch] * w);
+                src = detail::RunStage(p_, texel, detail::DiffuseAt(one, 0));
+            }
+            const int px = static_cast<int>(x);
+            if (copyOpaque && src >> 24 == 255)
+                std::memcpy(out + px, &(src |= outAlpha), 4);
+            else if (detail::AlphaPasses(p_, src >> 24))
+                detail::Store(
+                    p_.target, px, y,
+                    p_.blend ? detail::Blend(p_, src, detail::Load(p_.target, px, y)) : src);
+            q += s.pq.dx;
+            u += s.pu.dx;
+            v += s.pv.dx;
+            for (int ch = 0; ch < 4; ++ch)
+                c[ch] += s.pc[ch].dx;
+        }
+    }
+
     void Emit(const Setup& s, std::int64_t row, std::int64_t lo, std::int64_t hi) const {
+        if (s.perspective) {
+            EmitPerspective(s, row, lo, hi);
+            return;
+        }
         Span sp;
         sp.linear = s.linear;
         sp.du = s.du;
@@ -516,6 +640,76 @@ private:
     bool rectangles_;
 };
 
+// Transformed triangles: clipping in homogeneous space, then the division
+// and the viewport mapping. Inside means Distance >= 0.
+enum class ClipPlane { Near, Far, Left, Right, Top, Bottom, Eye };
+
+double Distance(const Vertex& v, ClipPlane plane, double guard) {
+    switch (plane) {
+        case ClipPlane::Near:
+            return v.z;
+        case ClipPlane::Far:
+            return v.w - v.z;
+        case ClipPlane::Left:
+            return guard * v.w + v.x;
+        case ClipPlane::Right:
+            return guard * v.w - v.x;
+        case ClipPlane::Top:
+            return guard * v.w - v.y;
+        case ClipPlane::Bottom:
+            return guard * v.w + v.y;
+        default:  // a w too small to divide by
+            return v.w - 1e-9;
+    }
+}
+
+Vertex Between(const Vertex& a, const Vertex& b, double t) {
+    auto mix = [t](double p, double q) { return p + (q - p) * t; };
+    Vertex v;
+    v.x = mix(a.x, b.x);
+    v.y = mix(a.y, b.y);
+    v.z = mix(a.z, b.z);
+    v.w = mix(a.w, b.w);
+    for (int ch = 0; ch < 4; ++ch)
+        v.c[ch] = mix(a.c[ch], b.c[ch]);
+    v.u = mix(a.u, b.u);
+    v.v = mix(a.v, b.v);
+    return v;
+}
+
+// A triangle cut by every plane becomes a convex polygon of at most
+// 3 + 7 corners, in the triangle's winding.
+constexpr int kMaxClipped = 10;
+
+int ClipPolygon(Vertex (&poly)[kMaxClipped], int n, double guard) {
+    for (const ClipPlane plane : {ClipPlane::Near, ClipPlane::Far, ClipPlane::Eye, ClipPlane::Left,
+                                  ClipPlane::Right, ClipPlane::Top, ClipPlane::Bottom}) {
+        Vertex out[kMaxClipped];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const Vertex& a = poly[i];
+            const Vertex& b = poly[(i + 1) % n];
+            const double da = Distance(a, plane, guard), db = Distance(b, plane, guard);
+            if (da >= 0 && m < kMaxClipped)
+                out[m++] = a;
+            if ((da >= 0) != (db >= 0) && m < kMaxClipped)
+                out[m++] = Between(a, b, da / (da - db));
+        }
+        n = m;
+        std::copy(out, out + n, poly);
+        if (n < 3)
+            return 0;
+    }
+    return n;
+}
+
+// Clip space to target pixels through the viewport.
+void Project(Vertex* v, const Viewport& vp) {
+    v->rhw = 1.0 / v->w;
+    v->x = Coord(vp.x + (1.0 + v->x * v->rhw) * 0.5 * vp.width);
+    v->y = Coord(vp.y + (1.0 - v->y * v->rhw) * 0.5 * vp.height);
+}
+
 Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, std::uint32_t count,
             const void* vertices, std::uint32_t stride, std::uint32_t fvf,
             const std::uint16_t* indices, std::uint32_t minIndex, std::uint64_t indexLimit) {
@@ -525,6 +719,10 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
         return kInvalidCall;
     const std::uint32_t cull = state.renderState[RS_CULLMODE];
     if (cull < kCullNone || cull > kCullCcw)
+        return kInvalidCall;
+    // There are no lights: a transformed draw must not ask for them.
+    const bool transformed = fvf == kFvfXyzDiffuseTex1;
+    if (transformed && state.renderState[RS_LIGHTING] != 0)
         return kInvalidCall;
     Pipeline p;
     if (const Result r = Resolve(target, state, &p); r != kOk)
@@ -543,7 +741,7 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
 
     const auto* base = static_cast<const std::uint8_t*>(vertices);
     auto vertex = [&](std::uint64_t i) {
-        return FetchVertex(base + (indices ? indices[i] : i) * stride, fvf);
+        return FetchVertex(base + (indices ? indices[i] : i) * stride, fvf, state.transform);
     };
     detail::LinearRows linearRows;
     p.linearRows = &linearRows;
@@ -551,20 +749,53 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
     // cut into rows without walking their triangles' edges.
     const bool fast = g_fastPaths.load(std::memory_order_relaxed);
     TriangleDrawer drawer(p, cull, fast ? SelectFastSpan(p) : nullptr, fast);
-    // Triangle t's corners; odd strip triangles keep the winding of the first.
-    auto corner = [&](std::uint64_t t, int k) {
-        if (type == kTriangleList)
-            return vertex(3 * t + k);
-        if (t % 2 == 1 && k < 2)
-            return vertex(t + 1 - k);
-        return vertex(t + k);
+    // Triangle t's corners; odd strip triangles keep the winding of the
+    // first. Flat shading gives all three the colour of the triangle's first
+    // vertex in the stream.
+    const bool flat = state.renderState[RS_SHADEMODE] == kShadeFlat;
+    auto triangle = [&](std::uint64_t t, Vertex(&v)[3]) {
+        const bool odd = type == kTriangleStrip && t % 2 == 1;
+        for (int k = 0; k < 3; ++k) {
+            if (type == kTriangleList)
+                v[k] = vertex(3 * t + k);
+            else if (odd && k < 2)
+                v[k] = vertex(t + 1 - k);
+            else
+                v[k] = vertex(t + k);
+        }
+        if (flat)
+            for (int k = 0; k < 3; ++k)
+                std::copy(std::begin(v[odd ? 1 : 0].c), std::end(v[odd ? 1 : 0].c), v[k].c);
     };
+    Vertex a[3], b[3];
+    if (transformed) {
+        // The guard band keeps every projected position well inside the
+        // pipeline's coordinate limit.
+        const double guard = kMaxCoord / 2 /
+                             std::max({1.0, static_cast<double>(state.viewport.width),
+                                       static_cast<double>(state.viewport.height)});
+        for (std::uint64_t t = 0; t < count; ++t) {
+            Vertex poly[kMaxClipped];
+            triangle(t, a);
+            std::copy(a, a + 3, poly);
+            const int n = ClipPolygon(poly, 3, guard);
+            for (int i = 0; i < n; ++i)
+                Project(&poly[i], state.viewport);
+            for (int i = 1; i + 1 < n; ++i)
+                drawer.Draw(poly[0], poly[i], poly[i + 1]);
+        }
+        return kOk;
+    }
     std::uint64_t t = 0;
-    for (; t + 1 < count; t += 2)
-        drawer.DrawPair(corner(t, 0), corner(t, 1), corner(t, 2), corner(t + 1, 0),
-                        corner(t + 1, 1), corner(t + 1, 2));
-    if (t < count)
-        drawer.Draw(corner(t, 0), corner(t, 1), corner(t, 2));
+    for (; t + 1 < count; t += 2) {
+        triangle(t, a);
+        triangle(t + 1, b);
+        drawer.DrawPair(a[0], a[1], a[2], b[0], b[1], b[2]);
+    }
+    if (t < count) {
+        triangle(t, a);
+        drawer.Draw(a[0], a[1], a[2]);
+    }
     return kOk;
 }
 
@@ -624,6 +855,9 @@ DrawState::DrawState() {
     samplerState[SAMP_MINFILTER] = kFilterPoint;
     viewport.width = 0xFFFFFFFF;
     viewport.height = 0xFFFFFFFF;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            transform[r][c] = r == c ? 1.0f : 0.0f;
 }
 
 Result DrawPrimitiveUP(const Surface& target, const DrawState& state, std::uint32_t primitiveType,

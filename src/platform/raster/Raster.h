@@ -1,8 +1,9 @@
 #pragma once
-// The software rasteriser behind the graphics device: pre-transformed
-// triangles into 32-bit and 16-bit pixel buffers with Direct3D 9's
-// fixed-function rules (pixel centres at integer coordinates, the top-left
-// fill rule, one texture stage, alpha test and blending).
+// The software rasteriser behind the graphics device: pre-transformed and
+// transformed triangles into 32-bit and 16-bit pixel buffers with Direct3D
+// 9's fixed-function rules (pixel centres at integer coordinates, the
+// top-left fill rule, perspective-correct attributes, one texture stage,
+// alpha test and blending).
 //
 // Every number here (formats, primitive types, render-state, stage-state and
 // sampler-state indexes and their values) is Direct3D 9's, so the device
@@ -58,6 +59,7 @@ constexpr std::uint32_t Mul8(std::uint32_t a, std::uint32_t b) {
 // Render states read by the pipeline.
 enum RenderState : std::uint32_t {
     RS_ZENABLE = 7,
+    RS_SHADEMODE = 9,
     RS_ZWRITEENABLE = 14,
     RS_ALPHATESTENABLE = 15,
     RS_SRCBLEND = 19,
@@ -94,6 +96,7 @@ constexpr std::uint32_t kSamplerStateCount = 14;
 
 // State values.
 constexpr std::uint32_t kCullNone = 1, kCullCw = 2, kCullCcw = 3;
+constexpr std::uint32_t kShadeFlat = 1, kShadeGouraud = 2;
 constexpr std::uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendSrcAlpha = 5,
                         kBlendInvSrcAlpha = 6, kBlendDestColor = 9;
 constexpr std::uint32_t kBlendOpAdd = 1, kBlendOpRevSubtract = 3;
@@ -111,6 +114,7 @@ constexpr std::uint32_t kTriangleList = 4, kTriangleStrip = 5;
 constexpr std::uint32_t kFvfXyzrhwDiffuseTex1 = 0x144;  // 28 bytes
 constexpr std::uint32_t kFvfXyzrhwDiffuse = 0x44;       // 20 bytes
 constexpr std::uint32_t kFvfXyzrhwTex1 = 0x104;         // 24 bytes, diffuse reads white
+constexpr std::uint32_t kFvfXyzDiffuseTex1 = 0x142;     // 24 bytes, transformed by the draw
 
 struct Viewport {
     std::uint32_t x = 0, y = 0, width = 0, height = 0;
@@ -126,14 +130,23 @@ struct DrawState {
     std::uint32_t samplerState[kSamplerStateCount];
     const Surface* texture = nullptr;  // stage 0; null draws the diffuse colour
     Viewport viewport;                 // clip rectangle in target pixels
+    // World x view x projection for transformed vertices (0x142): a point
+    // is a row (x, y, z, 1) multiplied from the left. Identity by default.
+    float transform[4][4];
 };
 
 // Draws primitiveCount triangles of a list or strip from vertices stride
-// bytes apart. The viewport, intersected with the target, clips; positions
-// are not moved by it. rhw and z are read but not used: interpolation is
-// affine and there is no depth buffer. kInvalidCall for an unsupported
-// target or texture format, vertex format, primitive type, a stride shorter
-// than the format, or a state value outside those listed above.
+// bytes apart. Pre-transformed positions are pixels: the viewport,
+// intersected with the target, clips and does not move them. Transformed
+// ones (0x142) go through state.transform, are clipped against the near
+// (z >= 0) and far (z <= w) planes and a guard band, and the viewport maps
+// them. Texture coordinates and colours are perspective-correct from each
+// vertex's 1/w (rhw); a triangle whose corners share one rhw is
+// interpolated affinely. z is not used: there is no depth buffer. SHADEMODE
+// flat takes each triangle's first vertex colour. kInvalidCall for an
+// unsupported target or texture format, vertex format, primitive type, a
+// stride shorter than the format, a state value outside those listed above,
+// or a transformed draw with LIGHTING on.
 Result DrawPrimitiveUP(const Surface& target, const DrawState& state, std::uint32_t primitiveType,
                        std::uint32_t primitiveCount, const void* vertices, std::uint32_t stride,
                        std::uint32_t fvf);

@@ -154,12 +154,46 @@ inline LinearTaps LinearSetup(const Pipeline& p, std::int64_t u, std::int64_t v)
     return k;
 }
 
+// The four taps around (u, v) through fetch(x, y), lerped by mix.
+template <class Fetch, class Mix>
+std::uint32_t Bilinear(const Pipeline& p, std::int64_t u, std::int64_t v, Fetch fetch, Mix mix) {
+    const LinearTaps k = LinearSetup(p, u, v);
+    const std::uint32_t top = mix(fetch(k.x0, k.y0), fetch(k.x1, k.y0), k.fx);
+    const std::uint32_t bottom = mix(fetch(k.x0, k.y1), fetch(k.x1, k.y1), k.fx);
+    return mix(top, bottom, k.fy);
+}
+
 inline std::uint32_t SampleLinear(const Pipeline& p, std::int64_t u, std::int64_t v) {
     const Surface& t = *p.texture;
-    const LinearTaps k = LinearSetup(p, u, v);
-    const std::uint32_t top = Lerp8(Load(t, k.x0, k.y0), Load(t, k.x1, k.y0), k.fx);
-    const std::uint32_t bottom = Lerp8(Load(t, k.x0, k.y1), Load(t, k.x1, k.y1), k.fx);
-    return Lerp8(top, bottom, k.fy);
+    return Bilinear(
+        p, u, v, [&t](int x, int y) { return Load(t, x, y); }, Lerp8);
+}
+
+// The same from a 32-bit texture (its alpha as stored), two channels of a
+// lerp at a time in 16-bit lanes.
+inline std::uint32_t Lerp8Pairs(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    const std::uint32_t g = 256 - f;
+    const std::uint32_t lo = ((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8;
+    const std::uint32_t hi = ((a >> 8 & 0x00FF00FF) * g + (b >> 8 & 0x00FF00FF) * f + 0x00800080);
+    return (lo & 0x00FF00FF) | (hi & 0xFF00FF00);
+}
+
+inline std::uint32_t Texel32(const Surface& t, int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, Row(t, y) + x * 4, 4);
+    return v;
+}
+
+inline std::uint32_t SamplePoint32(const Pipeline& p, std::int64_t u, std::int64_t v) {
+    const Surface& t = *p.texture;
+    return Texel32(t, Address(u >> 16, t.width, p.addressU),
+                   Address(v >> 16, t.height, p.addressV));
+}
+
+inline std::uint32_t SampleLinear32(const Pipeline& p, std::int64_t u, std::int64_t v) {
+    const Surface& t = *p.texture;
+    return Bilinear(
+        p, u, v, [&t](int x, int y) { return Texel32(t, x, y); }, Lerp8Pairs);
 }
 
 inline std::uint32_t Channel(std::int64_t fixed) {
@@ -283,6 +317,28 @@ inline std::uint32_t Blend(const Pipeline& p, std::uint32_t src, std::uint32_t d
         out |= r << s;
     }
     return out;
+}
+
+// Whether the stage yields the texel itself under a white diffuse colour
+// (modulating by 255 keeps a byte).
+inline bool StagePassesTexel(const Pipeline& p) {
+    auto passes = [](std::uint32_t op, std::uint32_t a1, std::uint32_t a2) {
+        const bool white1 = a1 == kArgDiffuse || a1 == kArgCurrent;
+        const bool white2 = a2 == kArgDiffuse || a2 == kArgCurrent;
+        return (op == kTopSelectArg1 && a1 == kArgTexture) ||
+               (op == kTopSelectArg2 && a2 == kArgTexture) ||
+               (op == kTopModulate &&
+                ((a1 == kArgTexture && white2) || (a2 == kArgTexture && white1)));
+    };
+    return passes(p.colorOp, p.colorArg1, p.colorArg2) &&
+           passes(p.alphaOp, p.alphaArg1, p.alphaArg2);
+}
+
+// Source times its alpha plus target times the rest: an opaque source
+// replaces the target.
+inline bool IsNormalBlend(const Pipeline& p) {
+    return p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha &&
+           p.blendOp == kBlendOpAdd;
 }
 
 // The general loop over pixels [from, span.count) of a span.

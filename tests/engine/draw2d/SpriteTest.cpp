@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -52,6 +53,27 @@ protected:
         std::uint32_t v;
         std::memcpy(&v, s.Bits() + y * s.Pitch() + x * 4, 4);
         return v & 0xFFFFFF;
+    }
+
+    // A 64x64 A8R8G8B8 texture of texel(x, y); null when not made.
+    template <class Texel>
+    CVTexture* Texture64(Texel texel) {
+        CVTexture* t = nullptr;
+        if (Failed(graphics_.CreateTexture(&t, 64, 1, gpu::fmt::A8R8G8B8, false, "sprite")))
+            return nullptr;
+        gpu::Surface& s = t->GetD3DTexture()->LevelSurface(0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const std::uint32_t v = texel(x, y);
+                std::memcpy(s.Bits() + y * s.Pitch() + x * 4, &v, 4);
+            }
+        return t;
+    }
+
+    void FillScreenBlack() {
+        gpu::Surface& s = *Device().RenderTarget();
+        for (std::uint32_t y = 0; y < s.Height(); ++y)
+            std::memset(s.Bits() + y * s.Pitch(), 0, s.Width() * 4);
     }
 
     CVTexture* texture_ = nullptr;
@@ -178,6 +200,74 @@ TEST_F(SpriteTest, GoldenNumber) {
         for (int x = 0; x < 800; ++x)
             p.pixels.push_back(0xFF000000u | Screen(x, y));
     EXPECT_TRUE(fixtures::MatchesGolden("draw2d-number", p));
+}
+
+// Unscaled quads land texel for pixel whatever the filter: one white
+// texel at alpha 73 over black reads 73 where it lands, its neighbours 0.
+TEST_F(SpriteTest, UnscaledQuadKeepsItsTexelsUnderLinearFiltering) {
+    CVTexture* dot = Texture64([](int x, int y) { return x == 5 && y == 7 ? 0x49FFFFFFu : 0u; });
+    ASSERT_NE(dot, nullptr);
+    for (const std::uint32_t filter : {gpu::filter::Point, gpu::filter::Linear}) {
+        SCOPED_TRACE(filter);
+        FillScreenBlack();
+        CGsSprite sprite;
+        ASSERT_EQ(sprite.Create(1), S_OK);
+        ASSERT_EQ(sprite.SetTexture(dot), S_OK);
+        const gpu::Rect source{0, 0, 64, 64};
+        ASSERT_EQ(sprite.AddQuad(100, 50, &source, 255), S_OK);
+        ASSERT_EQ(Device().SetSamplerState(0, gpu::ss::MagFilter, filter), gpu::kOk);
+        ASSERT_EQ(Device().SetSamplerState(0, gpu::ss::MinFilter, filter), gpu::kOk);
+        ASSERT_EQ(sprite.Draw(&graphics_, nullptr), S_OK);
+        FillScreenBlack();
+        ASSERT_EQ(draw2d::DrawSprite(&graphics_, nullptr, 100, 50, dot, &source, 0, 0, 1, 1, 0,
+                                     0xFFFFFF, 255, 0),
+                  S_OK);
+        // The batch and the one-quad draw alike.
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(Screen(105, 57), 0x494949u);
+            EXPECT_EQ(Screen(104, 57), 0u);
+            EXPECT_EQ(Screen(106, 57), 0u);
+            EXPECT_EQ(Screen(105, 56), 0u);
+            EXPECT_EQ(Screen(105, 58), 0u);
+            if (pass == 0) {
+                FillScreenBlack();
+                ASSERT_EQ(sprite.SetTexture(dot), S_OK);
+                ASSERT_EQ(sprite.AddQuad(100, 50, &source, 255), S_OK);
+                ASSERT_EQ(sprite.Draw(&graphics_, nullptr), S_OK);
+            }
+        }
+    }
+    graphics_.DeleteTexture(dot);
+}
+
+// A draw's clip rectangle is the viewport until the next reset: a later
+// draw after ResetViewport reaches the whole screen, with the default state
+// block applied before or after the reset.
+TEST_F(SpriteTest, ClipEndsAtTheViewportReset) {
+    CVTexture* white = Texture64([](int, int) { return 0xFFFFFFFFu; });
+    ASSERT_NE(white, nullptr);
+    const gpu::Rect source{0, 0, 64, 64}, clip{0, 0, 10, 10};
+    for (const bool blockFirst : {false, true}) {
+        SCOPED_TRACE(blockFirst);
+        FillScreenBlack();
+        CGsSprite sprite;
+        ASSERT_EQ(sprite.Create(1), S_OK);
+        ASSERT_EQ(sprite.SetTexture(white), S_OK);
+        ASSERT_EQ(sprite.AddQuad(0, 0, &source, 255), S_OK);
+        ASSERT_EQ(sprite.Draw(&graphics_, &clip), S_OK);
+        EXPECT_EQ(Screen(9, 9), 0xFFFFFFu);
+        EXPECT_EQ(Screen(10, 10), 0u);
+        if (blockFirst)
+            graphics_.ApplyDefaultStateBlock();
+        ASSERT_TRUE(graphics_.ResetViewport());
+        if (!blockFirst)
+            graphics_.ApplyDefaultStateBlock();
+        ASSERT_EQ(draw2d::DrawSprite(&graphics_, nullptr, 100, 100, white, &source, 0, 0, 1, 1, 0,
+                                     0xFFFFFF, 255, 0),
+                  S_OK);
+        EXPECT_EQ(Screen(130, 130), 0xFFFFFFu);
+    }
+    graphics_.DeleteTexture(white);
 }
 
 TEST_F(SpriteTest, EntriesTakeTheGraphicsDevice) {

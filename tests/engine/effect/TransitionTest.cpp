@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -186,6 +187,21 @@ TEST_F(TransitionTest, StartArgumentsAreClamped) {
          }},
         {"wipe band 1500", [&] { return CreateTransWipe(&slot_, nullptr, 100, 0, 1500, 1); },
          [&](CTaskInfo* t) { EXPECT_EQ(WorkOf<CTWork_Trans_Wipe>(t)->bandWidth, 1000.0f); }},
+        {"roll-flip variant 7, time 0",
+         [&] { return CreateTransRollFlip(&slot_, nullptr, 0, 7, 1); },
+         [&](CTaskInfo* t) {
+             auto* w = WorkOf<CTWork_Trans_RollFlip>(t);
+             EXPECT_EQ(w->time, 1u);
+             EXPECT_EQ(w->verticalAxis, 1);
+             EXPECT_EQ(w->newTurnsIn, 1);
+             EXPECT_EQ(w->angle, 0.0f);
+         }},
+        {"roll-flip variant 3", [&] { return CreateTransRollFlip(&slot_, nullptr, 100, 3, 1); },
+         [&](CTaskInfo* t) {
+             auto* w = WorkOf<CTWork_Trans_RollFlip>(t);
+             EXPECT_EQ(w->verticalAxis, 0);
+             EXPECT_EQ(w->newTurnsIn, 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,6 +311,22 @@ TEST_F(TransitionTest, MissingOldPictureStopsOnlyTheTransition) {
         EXPECT_TRUE(Frame(kFrame));
         EXPECT_EQ(slot_, nullptr) << "ended and taken out of its slot";
         ASSERT_EQ(InitTransitionManager(), S_FALSE);
+    }
+}
+
+TEST_F(TransitionTest, RollFlipTurningInStartsEdgeOn) {
+    for (const std::uint32_t variant : {0u, 1u}) {
+        SCOPED_TRACE(variant);
+        slot_ = nullptr;
+        ASSERT_EQ(CreateTransRollFlip(&slot_, nullptr, 1000, variant, 100), S_OK);
+        scene_ = &PatternA;
+        Frame(kFrame);  // the capture
+        scene_ = &PatternB;
+        Frame(0);
+        for (const auto [x, y] : {std::array{0, 0}, std::array{400, 300}, std::array{799, 599}})
+            EXPECT_EQ(Pixel(x, y), PatternA(x, y) & 0xFFFFFF) << x << "," << y;
+        DisableTask(slot_);
+        Frame(kFrame);
     }
 }
 

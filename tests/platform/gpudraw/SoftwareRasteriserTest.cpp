@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/gpu/Math.h"
 #include "platform/gpu/Runtime.h"
 
 namespace talvenia::gpudraw {
@@ -89,6 +90,41 @@ TEST_F(SoftwareRasteriserTest, DrawsWithTheDeviceStateIntoItsTarget) {
     EXPECT_EQ(Pixel(*backBuffer, 16, 0) & 0xFFFFFF, 0u);
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4, 2, idx, 102, wide,
                                               sizeof(TV)),
+              kInvalidCall);
+    EXPECT_EQ(device_->EndScene(), kOk);
+}
+
+// Transformed vertices go through the device's world, view and projection:
+// this camera shows the quad x -32..32, y -16..16 at z = 0 as the whole
+// 64x32 target, mirrored in both axes.
+TEST_F(SoftwareRasteriserTest, TransformsTheDevicesWorldViewAndProjection) {
+    struct XV {
+        float x, y, z;
+        std::uint32_t diffuse;
+        float u, v;
+    };
+    const XV quad[4] = {{32, -16, 0, 0xFF0000FF, 0, 0},
+                        {-32, -16, 0, 0xFF00FF00, 0, 0},
+                        {32, 16, 0, 0xFF0000FF, 0, 0},
+                        {-32, 16, 0, 0xFF00FF00, 0, 0}};
+    ASSERT_EQ(device_->SetFVF(0x142), kOk);
+    ASSERT_EQ(device_->SetTransform(ts::Projection, MatrixPerspectiveLH(-32, -16, 500, 1500)), kOk);
+    ASSERT_EQ(device_->SetTransform(ts::View, MatrixLookAtLH({0, 0, -1000}, {0, 0, 0}, {0, 1, 0})),
+              kOk);
+    ASSERT_EQ(device_->SetTransform(ts::World, MatrixTranslation(0.5f, -0.5f, 0)), kOk);
+    SurfacePtr backBuffer;
+    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), kOk);
+    ASSERT_EQ(device_->BeginScene(), kOk);
+    ASSERT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, quad, sizeof(XV)), kOk);
+    // World x = 32 (blue) is the left edge; every pixel is covered.
+    for (const int y : {0, 31}) {
+        EXPECT_GE(Pixel(*backBuffer, 0, y) & 0xFF, 0xF0u);
+        EXPECT_GE(Pixel(*backBuffer, 63, y) >> 8 & 0xFF, 0xF0u);
+    }
+
+    // There are no lights to light them with.
+    ASSERT_EQ(device_->SetRenderState(rs::Lighting, 1), kOk);
+    EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, quad, sizeof(XV)),
               kInvalidCall);
     EXPECT_EQ(device_->EndScene(), kOk);
 }
