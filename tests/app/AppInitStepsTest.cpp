@@ -11,6 +11,8 @@
 #include "fixtures/SampleData.h"
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
+#include "engine/save/SaveState.h"
+#include "fixtures/ScopedReset.h"
 #include "platform/dialog/MessageBox.h"
 
 namespace talvenia::app {
@@ -19,15 +21,10 @@ namespace {
 
 class AppInitStepsTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetSaveState, ResetArchiveState};
     void SetUp() override {
         SetSaveFolderPath(dir.path().string() + "/");
         SetHdDataFolder((dir.path().string() + "/").c_str());
-        ResetSystemInf();
-    }
-    void TearDown() override {
-        SetSaveFolderPath("");
-        SetHdDataFolder("");
-        ResetSystemInf();
     }
     fixtures::TempDir dir;
     fixtures::ReportCapture capture;

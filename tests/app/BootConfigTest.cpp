@@ -11,6 +11,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/bootcfg/BootCfg.h"
 #include "platform/bootcfg/BootScript.h"
+#include "engine/save/SaveState.h"
+#include "fixtures/ScopedReset.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::app {
@@ -53,8 +55,8 @@ public:
 
 class BootConfigTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetSaveState};
     void SetUp() override {
-        ResetSystemInf();
         SBootBlock& h = g_SystemInf.m_Boot;
         h.m_nScreenWidth = 1024;
         h.m_nScreenHeight = 768;

@@ -9,6 +9,9 @@
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "engine/save/SaveState.h"
+#include "app/AppGlobals.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/ReportCapture.h"
 
 namespace talvenia::app {
@@ -69,9 +72,8 @@ public:
 
 class DeviceCreationTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetAppState, ResetSaveState};
     void SetUp() override {
-        ResetSystemInf();
-        ClearExitError();
         g_SystemInf.SetWindowPosition(40, 50);
         g_SystemInf.SetUseGamePad(false);
         block.width = 1280;
@@ -79,10 +81,6 @@ protected:
         block.adapterId = 0;
         block.deviceType = 1;
         block.textureFormat = 21;
-    }
-    void TearDown() override {
-        ResetSystemInf();
-        ClearExitError();
     }
     fixtures::ReportCapture capture;
     CFakeDeviceSteps steps;

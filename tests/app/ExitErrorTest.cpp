@@ -4,6 +4,8 @@
 
 #include "fixtures/ReportCapture.h"
 #include "platform/dialog/MessageBox.h"
+#include "fixtures/ScopedReset.h"
+#include "app/AppGlobals.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::app {
@@ -12,8 +14,7 @@ namespace {
 
 class ExitErrorTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearExitError(); }
-    void TearDown() override { ClearExitError(); }
+    const fixtures::ScopedReset reset_{ResetAppState};
     fixtures::ReportCapture capture;
 };
 

@@ -30,6 +30,7 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"
+#include "engine/save/SaveState.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::app {
@@ -210,7 +211,7 @@ TEST_F(MainLoopTest, PointerTrackingFollowsSetCursorAndLeave) {
 }
 
 TEST_F(MainLoopTest, DisplayAndPowerEventsReachTheirHandlers) {
-    ResetSystemInf();
+    const fixtures::ScopedReset reset{ResetSaveState};
     g_SystemInf.SetWindowed(true);
     AppGlobals().AppStateFlags = kAppRunnable;
     window::Event display = Of(window::EventType::DisplayChanged);

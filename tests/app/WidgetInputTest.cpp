@@ -15,6 +15,8 @@
 #include "engine/ui/UITestSupport.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/input/Input.h"
+#include "engine/task/TaskUtility.h"
+#include "fixtures/ScopedReset.h"
 #include "platform/input/InputScript.h"
 
 namespace talvenia::app {
@@ -28,6 +30,7 @@ using namespace uitest;
 // screen is drawn 1.2 times as large, 160 pixels from the left.
 class WidgetInput : public ::testing::Test {
 public:
+    const fixtures::ScopedReset reset_{ResetTaskState};
     void SetUp() override {
         SetMainThreadId(os::GetCurrentThreadId());
         ASSERT_TRUE(controller.Init(&widgets, &device));
@@ -44,7 +47,6 @@ public:
     void TearDown() override {
         g_UIControl.DestroyAll();
         controller.Clear();
-        SetTaskController(nullptr);
         input.Release();
         GlobalInput().ClearTriggers();
         FitVirtualScreen(&g_ScreenFit, 800, 600);

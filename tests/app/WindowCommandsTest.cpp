@@ -9,6 +9,8 @@
 #include "fixtures/ReportCapture.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
+#include "engine/save/SaveState.h"
+#include "fixtures/ScopedReset.h"
 #include "platform/window/Window.h"
 
 namespace talvenia::app {
@@ -17,16 +19,15 @@ namespace {
 
 class WindowCommandsTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetSaveState};
     void SetUp() override {
         ASSERT_TRUE(window::Initialise());
-        ResetSystemInf();
         AppGlobals().FullScreenOnly = false;
         Drain();
     }
     void TearDown() override {
         Drain();
         AppGlobals().FullScreenOnly = false;
-        ResetSystemInf();
         window::Terminate();
     }
     // The private messages posted so far.

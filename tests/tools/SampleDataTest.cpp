@@ -30,6 +30,7 @@
 #include "platform/input/Cursor.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/os/Win32Error.h"
+#include "fixtures/ScopedReset.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::app {
@@ -41,6 +42,7 @@ using fixtures::SheetRegion;
 // One sample data folder for the suite: the font copies make it slow to write.
 class SampleDataTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetArchiveState};
     static void SetUpTestSuite() {
         dir_ = new fixtures::TempDir;
         folder_ = dir_->File("data") + "/";
@@ -52,10 +54,7 @@ protected:
         dir_ = nullptr;
     }
     void SetUp() override { SetHdDataFolder(folder_.c_str()); }
-    void TearDown() override {
-        ReleaseFonts();
-        SetHdDataFolder("");
-    }
+    void TearDown() override { ReleaseFonts(); }
 
     fixtures::ReportCapture capture_;
     static inline fixtures::TempDir* dir_ = nullptr;

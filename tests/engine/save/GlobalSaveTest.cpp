@@ -15,6 +15,8 @@
 #include "fixtures/SaveFiles.h"
 #include "fixtures/TempDir.h"
 #include "lib/hash/Crc16.h"
+#include "engine/save/SaveState.h"
+#include "fixtures/ScopedReset.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -24,6 +26,7 @@ constexpr std::uint64_t kCreated = 0x01D9ABCDEF012345;
 
 class GlobalSaveTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetSaveState};
     void SetUp() override {
         SetSaveFolderPath(dir.path().string() + "/");
         ASSERT_EQ(CreateGlobalVariables(20), S_OK);
@@ -38,7 +41,6 @@ protected:
         DestroyGlobalVariables();
         ReadTextFlags().Clear();
         SpareReadTextFlags().Clear();
-        SetSaveFolderPath("");
     }
 
     HRESULT ReadBytes(const fixtures::Bytes& bytes) {

@@ -14,6 +14,8 @@
 #include "fixtures/SaveFiles.h"
 #include "fixtures/TempDir.h"
 #include "lib/file/File.h"
+#include "engine/save/SaveState.h"
+#include "fixtures/ScopedReset.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -23,16 +25,14 @@ constexpr std::size_t kBody = 28;  // first body byte in the file
 
 class SystemInfFileTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetSaveState};
     void SetUp() override {
         SetProbedDisplayMode({800, 600, 60, 22});
         SetSaveFolderPath(dir.path().string() + "/");
+        // The defaults follow the probed mode.
         ResetSystemInf();
         SetDefaults(&record);
         SetDefaultKeyAssign(&keys);
-    }
-    void TearDown() override {
-        SetProbedDisplayMode({});
-        SetSaveFolderPath("");
     }
 
     HRESULT ReadBytes(const fixtures::Bytes& bytes) {

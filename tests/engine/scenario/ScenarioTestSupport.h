@@ -18,6 +18,9 @@
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
+#include "engine/scenario/ScenarioState.h"
+#include "engine/task/TaskUtility.h"
+#include "fixtures/ScopedReset.h"
 #include "lib/file/File.h"
 
 namespace talvenia::engine {
@@ -64,6 +67,7 @@ public:
 
 class ScenarioTaskTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetScenarioState, ResetTaskState, ResetArchiveState};
     void SetUp() override {
         std::filesystem::create_directories(dir_.path() / "CDFiles");
         SetHdDataFolder((dir_.path().string() + "/").c_str());
@@ -82,11 +86,7 @@ protected:
     void TearDown() override {
         node_.SetWork(nullptr);
         delete work_;
-        SetScenarioSceneParams(nullptr);
-        SetHdDataFolder("");
-        SetTaskAppHooks(nullptr);
         SetSkipStateHost(nullptr);
-        ShutdownScenarioVariables();
     }
 
     void WriteScenario(const std::string& name, const std::string& script) {

@@ -17,6 +17,7 @@
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/sound/DS2.h"
+#include "fixtures/ScopedReset.h"
 #include "platform/audio/AudioSystem.h"
 
 namespace talvenia::engine {
@@ -27,6 +28,7 @@ using namespace talvenia;
 
 class SoundDataTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetArchiveState};
     void SetUp() override {
         folder_ = dir_.path().string() + "/";
         SetHdDataFolder(folder_.c_str());
@@ -40,7 +42,6 @@ protected:
         engine::ReleaseStaticSeSet();
         engine::ShutdownSoundSystem();
         audio::SelectBackend(audio::Backend::Null);
-        SetHdDataFolder("");
     }
 
     // Six short stereo sounds at 44.1 kHz, a different pitch each.
