@@ -1,0 +1,67 @@
+#include "app/AppGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ExitError.h"
+#include "app/SkipHost.h"
+#include "app/TaskHooks.h"
+#include "engine/scenario/SkipState.h"
+#include "engine/task/TaskServices.h"
+#include "fixtures/ReportCapture.h"
+#include "fixtures/ScopedReset.h"
+#include "lib/reportbox/MessageBoxes.h"
+#include "platform/dialog/MessageBox.h"
+
+namespace talvenia::app {
+
+namespace {
+
+// One call undoes what a run of the shell leaves behind, the hooks it
+// installs in the layers below included.
+TEST(AppStateTest, ResetPutsTheShellBackAsBeforeStartUp) {
+    const fixtures::ScopedReset reset{ResetAppState};
+    fixtures::ReportCapture capture;
+    static int window = 0;
+    SAppGlobals& g = AppGlobals();
+    g.MainWindow = reinterpret_cast<platform::WindowHandle>(&window);
+    g.HdDataFolder = "/data/";
+    g.ExeVersion = 0x01000000;
+    g.AppStateFlags = kAppRunnable;
+    g.KeepAwakeCountdown = 0;
+    g.WheelScrollLines = 3;
+    g.FullScreenOnly = true;
+    g.StorySlot = 2000;
+    g.MouseWheel.AddWheelDelta(240);
+    ASSERT_EQ(g.MouseWheel.Notches(), 2);
+    SetExitError(SRCLOC, 2, 3, 4);
+    InstallSkipStateHost();
+    InstallTaskAppHooks();
+    int presented = 0;
+    SetErrorBoxPresenter([&](platform::WindowHandle, const ErrorBoxRequest&) {
+        ++presented;
+        return dialog::IDOK;
+    });
+
+    ResetAppState();
+    EXPECT_EQ(g.MainWindow, nullptr);
+    EXPECT_TRUE(g.HdDataFolder.empty());
+    EXPECT_EQ(g.ExeVersion, 0xFFFFFFFFu);
+    EXPECT_EQ(g.AppStateFlags, 0u);
+    EXPECT_EQ(g.KeepAwakeCountdown, 1000);
+    EXPECT_EQ(g.WheelScrollLines, 1u);
+    EXPECT_FALSE(g.FullScreenOnly);
+    EXPECT_EQ(g.StorySlot, 0);
+    EXPECT_EQ(g.MouseWheel.Notches(), 0);
+    EXPECT_FALSE(HasExitError());
+    SetSkipFlag(true);
+    EXPECT_FALSE(g.ForceSkip) << "the story's flags no longer reach the shell";
+    TaskAppHooks().SetExitError(SRCLOC, 5);
+    EXPECT_FALSE(HasExitError()) << "task failures no longer reach the exit error";
+    ShowErrorBox(SRCLOC, nullptr, dialog::MB_OK, nullptr, "shown");
+    EXPECT_EQ(presented, 0);
+    EXPECT_EQ(capture.Boxes().size(), 1u) << "boxes are shown directly again";
+}
+
+}  // namespace
+
+}  // namespace talvenia::app
