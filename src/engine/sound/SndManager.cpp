@@ -250,8 +250,13 @@ bool CSndManager::DeleteObject(CSndObject* object) {
 
 void CSndManager::DeleteAllObjects() {
     EndWalk();
-    while (objects_.First() != objects_.End())
-        RemoveObject(objects_.First()->value);
+    // Deleting an object takes its node out of the list: the next node is
+    // read first.
+    for (auto* n = objects_.First(); n != objects_.End();) {
+        auto* next = n->Next();
+        RemoveObject(n->value);
+        n = next;
+    }
 }
 
 HRESULT CSndManager::AddPreset(CPresetModuleSet* preset) {
@@ -277,8 +282,11 @@ bool CSndManager::DeletePreset(std::uint32_t id) {
 }
 
 void CSndManager::DeleteAllPresets() {
-    while (presets_.First() != presets_.End())
-        delete presets_.First()->value;
+    for (auto* n = presets_.First(); n != presets_.End();) {
+        auto* next = n->Next();
+        delete n->value;  // takes its node out of the list
+        n = next;
+    }
 }
 
 std::uint32_t CSndManager::PresetCount() {

@@ -276,12 +276,13 @@ CSndModule* CSndObject::FindModule(std::uint32_t key) {
 
 void CSndObject::DeleteAllModules() {
     byKey_.Clear();
-    while (byOrder_.First() != byOrder_.End()) {
-        auto* n = byOrder_.First();
+    for (auto* n = byOrder_.First(); n != byOrder_.End();) {
+        auto* next = n->Next();
         CSndModule* m = n->value;
         byOrder_.Remove(static_cast<ModuleList::Node*>(n));
         m->SetOwner(nullptr);
         m->Release();
+        n = next;
     }
 }
 

@@ -137,8 +137,13 @@ public:
     }
 
     void Clear() {
-        while (First() != End())
-            ReturnNode(First());
+        // The next node is read before this one goes back to the pool or is
+        // freed.
+        for (Node* n = First(); n != End();) {
+            Node* next = n->Next();
+            ReturnNode(n);
+            n = next;
+        }
     }
 
     Node* Find(const K& key) {

@@ -227,8 +227,12 @@ void CMixerHandy::Term() {
     if (s.instances > 0)
         --s.instances;
     if (s.instances == 0) {
-        while (list.IsLinked())
-            DeleteLine(static_cast<CMixerLine*>(list.NextInRing()));
+        // The next line is read before this one is freed.
+        for (CChain* n = list.NextInRing(); n != &list;) {
+            CChain* next = n->NextInRing();
+            DeleteLine(static_cast<CMixerLine*>(n));
+            n = next;
+        }
         (void)ReportMixerResult(audio::MixerClose(s.handle), "mixerClose");
         s.handle = 0;
     }

@@ -591,9 +591,10 @@ private:
                 src = detail::RunStage(p_, texel, detail::DiffuseAt(one, 0));
             }
             const int px = static_cast<int>(x);
-            if (copyOpaque && src >> 24 == 255)
-                std::memcpy(out + px, &(src |= outAlpha), 4);
-            else if (detail::AlphaPasses(p_, src >> 24))
+            if (copyOpaque && src >> 24 == 255) {
+                const std::uint32_t opaque = src | outAlpha;
+                std::memcpy(out + px, &opaque, 4);
+            } else if (detail::AlphaPasses(p_, src >> 24))
                 detail::Store(
                     p_.target, px, y,
                     p_.blend ? detail::Blend(p_, src, detail::Load(p_.target, px, y)) : src);
@@ -706,8 +707,10 @@ int ClipPolygon(Vertex (&poly)[kMaxClipped], int n, double guard) {
 // Clip space to target pixels through the viewport.
 void Project(Vertex* v, const Viewport& vp) {
     v->rhw = 1.0 / v->w;
-    v->x = Coord(vp.x + (1.0 + v->x * v->rhw) * 0.5 * vp.width);
-    v->y = Coord(vp.y + (1.0 - v->y * v->rhw) * 0.5 * vp.height);
+    // Through float, as a pre-transformed vertex's position is, so both
+    // forms of one quad land on the same pixels.
+    v->x = Coord(static_cast<float>(vp.x + (1.0 + v->x * v->rhw) * 0.5 * vp.width));
+    v->y = Coord(static_cast<float>(vp.y + (1.0 - v->y * v->rhw) * 0.5 * vp.height));
 }
 
 Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, std::uint32_t count,
