@@ -99,6 +99,9 @@ HRESULT DShowRender::Play() {
         return S_FALSE;
     // The first picture and some sound are there before the clock starts.
     (void)decoder_->WaitReady(kStartWaitMs);  // a slow start only shows later
+    // A movie that ended before its first picture has nothing to play.
+    if (pictureUs_ < 0 && decoder_->VideoEnded())
+        return ReportFailedCall(SRCLOC, HR_INVALID_DATA);
     if (sound_) {
         FeedSound();
         const HRESULT hr = lib::AudioHr(sound_->Play(0, 0, audio::kPlayLooping));

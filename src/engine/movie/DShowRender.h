@@ -63,6 +63,7 @@ public:
     bool IsOpen() const { return opened_ != 0; }
     bool HasSound() const { return static_cast<bool>(sound_); }
     const SMovieRect& Rect() const { return rect_; }
+    const char* Path() const { return path_; }
     // The movie's position in microseconds.
     std::int64_t ClockUs() const;
     // The last picture taken (BGRA rows of the movie's width), its time.

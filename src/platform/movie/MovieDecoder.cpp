@@ -162,7 +162,7 @@ os::Result Decoder::Open(const char* path, bool withAudio, std::uint32_t maxSize
         return os::HR_INVALID_DATA;
     const int w = c->video->width, h = c->video->height;
     if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > maxSize ||
-        static_cast<std::uint32_t>(h) > maxSize || c->video->pix_fmt == AV_PIX_FMT_NONE)
+        static_cast<std::uint32_t>(h) > maxSize)
         return os::HR_INVALID_DATA;
     if (withAudio) {
         c->audioIndex =
@@ -409,7 +409,8 @@ void Decoder::ReceiveAudio() {
 bool Decoder::WaitReady(std::uint32_t ms) {
     std::unique_lock<std::mutex> lock(mutex_);
     return decoded_.wait_for(lock, std::chrono::milliseconds(ms), [this] {
-        return (videoEof_ || !pictures_.empty()) && (audioEof_ || audio_.size() >= kAudioSoft);
+        return QueuesFull() ||
+               ((videoEof_ || !pictures_.empty()) && (audioEof_ || audio_.size() >= kAudioSoft));
     });
 }
 

@@ -62,8 +62,8 @@ public:
     std::uint32_t ReadAudio(std::int16_t* out, std::uint32_t frames);
 
     // Wait at most ms: for the first picture and half a second of sound
-    // (or their ends) / for the picture due at timeUs to be decoded. False
-    // when the time ran out.
+    // (or their ends, or a full queue) / for the picture due at timeUs to be
+    // decoded. False when the time ran out.
     bool WaitReady(std::uint32_t ms);
     bool WaitPicture(std::int64_t timeUs, std::uint32_t ms);
 
