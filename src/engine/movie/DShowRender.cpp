@@ -18,6 +18,8 @@ namespace {
 // frame, so a frame that takes long does not starve it.
 constexpr std::uint32_t kSoundFrames = movie::kAudioRate;
 constexpr std::uint32_t kFrameBytes = 4;
+// A quarter of a second.
+constexpr std::uint32_t kSoundLowFrames = movie::kAudioRate / 4;
 // Pictures larger than this are refused when there is no device to ask.
 constexpr std::uint32_t kDefaultMaxPicture = 4096;
 
@@ -83,6 +85,8 @@ HRESULT DShowRender::Open(const char* path, bool withSound) {
     width_ = info.width;
     height_ = info.height;
     picture_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    current_.Reset();
+    pictureConverted_ = true;
     pictureUs_ = -1;
     pictureDirty_ = false;
     written_ = writtenReal_ = played_ = dropFrames_ = 0;
@@ -200,6 +204,7 @@ void DShowRender::Close() {
     if (sound_)
         (void)lib::AudioHr(sound_->Stop());  // the buffer is let go of either way
     sound_.reset();
+    current_.Reset();
     decoder_.reset();
     texture_.reset();
     textureDevice_ = nullptr;
@@ -227,6 +232,10 @@ void DShowRender::FeedSound() {
     const std::uint32_t room = static_cast<std::uint32_t>(kSoundFrames - (written_ - played_));
     if (room == 0)
         return;
+    // Close to running dry the frame waits a little for the decoder.
+    if (written_ - played_ < kSoundLowFrames)
+        (void)decoder_->WaitAudio(
+            static_cast<std::uint32_t>(kSoundLowFrames - (written_ - played_)), kPollMs);
     std::vector<std::int16_t> frames(static_cast<std::size_t>(room) * 2, 0);
     while (dropFrames_ != 0) {
         const std::uint32_t n = decoder_->ReadAudio(
@@ -270,13 +279,19 @@ void DShowRender::Update(std::uint32_t frameMs) {
         silentUs_ += static_cast<std::int64_t>(frameMs) * 1000;
     if (playing_)
         (void)decoder_->WaitPicture(ClockUs(), kPollMs);  // a late picture is shown next frame
-    movie::Picture p;
-    p.bgra = std::move(picture_);
-    if (decoder_->TakePicture(ClockUs(), &p)) {
-        pictureUs_ = p.timeUs;
+    if (decoder_->TakePicture(ClockUs(), &current_)) {
+        pictureUs_ = current_.TimeUs();
         pictureDirty_ = true;
+        pictureConverted_ = false;
     }
-    picture_ = std::move(p.bgra);
+}
+
+const std::vector<std::uint8_t>& DShowRender::CurrentPicture() {
+    if (!pictureConverted_ && decoder_) {
+        (void)decoder_->Convert(current_, picture_.data(), static_cast<std::int32_t>(width_ * 4));
+        pictureConverted_ = true;  // a picture that does not convert stays as it was
+    }
+    return picture_;
 }
 
 HRESULT DShowRender::UploadPicture(gpu::Device* device) {
@@ -292,12 +307,16 @@ HRESULT DShowRender::UploadPicture(gpu::Device* device) {
     HRESULT hr = texture_->LockRect(0, &locked, nullptr, 0);
     if (Failed(hr))
         return hr;
-    const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    for (std::uint32_t y = 0; y < height_; ++y)
-        std::memcpy(
-            static_cast<std::uint8_t*>(locked.bits) + static_cast<std::ptrdiff_t>(y) * locked.pitch,
-            picture_.data() + y * row, row);
+    // Converted straight into the texture.
+    const bool converted =
+        decoder_->Convert(current_, static_cast<std::uint8_t*>(locked.bits), locked.pitch);
     hr = texture_->UnlockRect(0);
+    if (Succeeded(hr) && !converted) {
+        // The texture keeps the picture before it; the movie plays on.
+        Report(SRCLOC, ReportLevel::Warning, "a movie picture could not be converted");
+        pictureDirty_ = false;
+        return S_OK;
+    }
     if (Failed(hr))
         return hr;
     pictureDirty_ = false;

@@ -14,11 +14,8 @@
 #include "lib/base/HResult.h"
 #include "platform/audio/Buffer.h"
 #include "platform/gpu/Device.h"
+#include "platform/movie/MovieDecoder.h"
 #include "platform/window/WindowHandle.h"
-
-namespace talvenia::movie {
-class Decoder;
-}  // namespace talvenia::movie
 
 namespace talvenia::engine {
 
@@ -66,8 +63,9 @@ public:
     const char* Path() const { return path_; }
     // The movie's position in microseconds.
     std::int64_t ClockUs() const;
-    // The last picture taken (BGRA rows of the movie's width), its time.
-    const std::vector<std::uint8_t>& CurrentPicture() const { return picture_; }
+    // The last picture taken (BGRA rows of the movie's width, converted
+    // when first asked for), its time.
+    const std::vector<std::uint8_t>& CurrentPicture();
     std::int64_t CurrentPictureUs() const { return pictureUs_; }
     std::uint32_t Width() const { return width_; }
     std::uint32_t Height() const { return height_; }
@@ -97,7 +95,9 @@ private:
     std::int64_t baseUs_ = 0;    // position the clock counts from
     std::int64_t silentUs_ = 0;  // frame clock without sound
     std::uint32_t width_ = 0, height_ = 0;
+    movie::DecodedPicture current_;
     std::vector<std::uint8_t> picture_;
+    bool pictureConverted_ = false;
     std::int64_t pictureUs_ = -1;
     bool pictureDirty_ = false;
     gpu::TexturePtr texture_;

@@ -87,6 +87,11 @@ std::int64_t ToUs(std::int64_t ts, AVRational base) {
 
 }  // namespace
 
+struct DecodedPicture::Frame {
+    AVFrame* frame = nullptr;
+    ~Frame() { av_frame_free(&frame); }
+};
+
 struct Decoder::Context {
     os::FileHandle file = os::kInvalidFile;
     AVIOContext* io = nullptr;
@@ -94,7 +99,7 @@ struct Decoder::Context {
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     int videoIndex = -1, audioIndex = -1;
-    SwsContext* sws = nullptr;
+    SwsContext* sws = nullptr;  // the taker's thread
     SwrContext* swr = nullptr;
     // What swr_ was made for.
     int swrRate = 0, swrFormat = -1;
@@ -322,25 +327,16 @@ void Decoder::ReceiveVideo() {
             av_frame_unref(c.frame);
             continue;
         }
-        // A stream may change size midway: every picture is scaled to the
-        // size the movie was opened with.
-        c.sws =
-            sws_getCachedContext(c.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                 static_cast<int>(info_.width), static_cast<int>(info_.height),
-                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (c.sws == nullptr) {
+        auto frame = std::make_shared<DecodedPicture::Frame>();
+        frame->frame = av_frame_alloc();
+        if (frame->frame == nullptr) {
             av_frame_unref(c.frame);
             continue;
         }
-        Picture p;
-        p.timeUs = std::max(timeUs, seekUs_);
-        p.bgra.resize(static_cast<std::size_t>(info_.width) * info_.height * 4);
-        std::uint8_t* planes[4] = {p.bgra.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {static_cast<int>(info_.width * 4), 0, 0, 0};
-        const int rows = sws_scale(c.sws, f->data, f->linesize, 0, f->height, planes, strides);
-        av_frame_unref(c.frame);
-        if (rows <= 0)
-            continue;
+        av_frame_move_ref(frame->frame, c.frame);
+        DecodedPicture p;
+        p.timeUs_ = std::max(timeUs, seekUs_);
+        p.frame_ = std::move(frame);
         std::lock_guard<std::mutex> lock(mutex_);
         pictures_.push_back(std::move(p));
     }
@@ -418,16 +414,23 @@ bool Decoder::WaitPicture(std::int64_t timeUs, std::uint32_t ms) {
     std::unique_lock<std::mutex> lock(mutex_);
     return decoded_.wait_for(lock, std::chrono::milliseconds(ms), [this, timeUs] {
         return videoEof_ ||
-               (!pictures_.empty() && pictures_.back().timeUs > timeUs - info_.frameUs) ||
+               (!pictures_.empty() && pictures_.back().timeUs_ > timeUs - info_.frameUs) ||
                QueuesFull();
     });
 }
 
-bool Decoder::TakePicture(std::int64_t timeUs, Picture* out) {
+bool Decoder::WaitAudio(std::uint32_t frames, std::uint32_t ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return decoded_.wait_for(lock, std::chrono::milliseconds(ms), [this, frames] {
+        return audioEof_ || audio_.size() >= std::size_t{frames} * 2 || QueuesFull();
+    });
+}
+
+bool Decoder::TakePicture(std::int64_t timeUs, DecodedPicture* out) {
     bool taken = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        while (!pictures_.empty() && pictures_.front().timeUs <= timeUs) {
+        while (!pictures_.empty() && pictures_.front().timeUs_ <= timeUs) {
             *out = std::move(pictures_.front());
             pictures_.pop_front();
             taken = true;
@@ -436,6 +439,32 @@ bool Decoder::TakePicture(std::int64_t timeUs, Picture* out) {
     if (taken)
         wake_.notify_all();
     return taken;
+}
+
+bool Decoder::TakePicture(std::int64_t timeUs, Picture* out) {
+    DecodedPicture p;
+    if (!TakePicture(timeUs, &p))
+        return false;
+    out->timeUs = p.TimeUs();
+    out->bgra.resize(static_cast<std::size_t>(info_.width) * info_.height * 4);
+    return Convert(p, out->bgra.data(), static_cast<std::int32_t>(info_.width * 4));
+}
+
+bool Decoder::Convert(const DecodedPicture& picture, std::uint8_t* dst, std::int32_t pitch) {
+    if (picture.Empty() || dst == nullptr)
+        return false;
+    const AVFrame* f = picture.frame_->frame;
+    Context& c = *ctx_;
+    // A stream may change size midway: every picture is scaled to the size
+    // the movie was opened with.
+    c.sws = sws_getCachedContext(c.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                 static_cast<int>(info_.width), static_cast<int>(info_.height),
+                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (c.sws == nullptr)
+        return false;
+    std::uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
+    int strides[4] = {pitch, 0, 0, 0};
+    return sws_scale(c.sws, f->data, f->linesize, 0, f->height, planes, strides) > 0;
 }
 
 std::uint32_t Decoder::ReadAudio(std::int16_t* out, std::uint32_t frames) {

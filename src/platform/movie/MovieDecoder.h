@@ -34,6 +34,22 @@ struct Picture {
     std::vector<std::uint8_t> bgra;  // width x 4 bytes a row
 };
 
+// One decoded picture as the decoder left it, converted only where it is
+// wanted (Decoder::Convert), so a picture drawn into a texture is converted
+// straight into it. Copies share the picture.
+class DecodedPicture {
+public:
+    bool Empty() const { return frame_ == nullptr; }
+    std::int64_t TimeUs() const { return timeUs_; }
+    void Reset() { frame_.reset(); }
+
+private:
+    friend class Decoder;
+    struct Frame;
+    std::int64_t timeUs_ = -1;
+    std::shared_ptr<Frame> frame_;
+};
+
 class Decoder {
 public:
     // E_INVALIDARG for a null path; HR_INVALID_DATA for a file that is no
@@ -57,7 +73,13 @@ public:
 
     // The newest picture due at timeUs; older ones are dropped. False when
     // no picture is due that was not taken.
+    bool TakePicture(std::int64_t timeUs, DecodedPicture* out);
+    // The same converted into BGRA bytes.
     bool TakePicture(std::int64_t timeUs, Picture* out);
+    // Converts a picture into BGRA rows of the movie's size at dst, pitch
+    // bytes apart (the taker's thread only). False for an empty picture or
+    // a conversion that failed.
+    bool Convert(const DecodedPicture& picture, std::uint8_t* dst, std::int32_t pitch);
     // Up to frames stereo frames of sound; the number copied.
     std::uint32_t ReadAudio(std::int16_t* out, std::uint32_t frames);
 
@@ -66,6 +88,8 @@ public:
     // decoded. False when the time ran out.
     bool WaitReady(std::uint32_t ms);
     bool WaitPicture(std::int64_t timeUs, std::uint32_t ms);
+    // For frames of sound to be decoded (or its end, or a full queue).
+    bool WaitAudio(std::uint32_t frames, std::uint32_t ms);
 
     // Every picture was taken / all sound was read (true without sound).
     bool VideoEnded();
@@ -88,7 +112,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable decoded_;
-    std::deque<Picture> pictures_;
+    std::deque<DecodedPicture> pictures_;
     std::deque<std::int16_t> audio_;  // interleaved stereo
     bool videoEof_ = false;
     bool audioEof_ = false;

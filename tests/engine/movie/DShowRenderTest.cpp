@@ -8,6 +8,7 @@
 #include "engine/movie/MovieTestSupport.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/sound/SoundTestSupport.h"
+#include "platform/os/Clock.h"
 
 namespace talvenia::engine {
 
@@ -18,7 +19,7 @@ using namespace movietest;
 constexpr std::uint32_t kFrameSamples = 1764;  // 40 ms at 44.1 kHz
 constexpr SMovieRect kFit{0, 0, 800, 600};
 
-int Shown(const DShowRender& p) {
+int Shown(DShowRender& p) {
     return FrameShown(p.CurrentPicture(), static_cast<int>(p.Width()),
                       static_cast<int>(p.Height()));
 }
@@ -100,6 +101,7 @@ TEST_F(DShowRenderTest, PictureAndClicksFollowTheDeviceClockToTheEnd) {
     for (; step < 70 && !player_.IsComplete(); ++step) {
         sound_.Advance(kFrameSamples);
         device += kFrameSamples;
+        os::Sleep(4);  // the frame's pacing sleep: the clock runs ten times as fast as real time
         player_.Update(0);  // the frame time is ignored while there is sound
         const int n = Shown(player_);
         ASSERT_GE(n, 0);
