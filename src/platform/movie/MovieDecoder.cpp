@@ -63,6 +63,13 @@ std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence) {
     return static_cast<std::int64_t>(position);
 }
 
+// A movie is read as one file: formats that name other files or addresses
+// (playlists, references) are refused them, so data cannot make the
+// program read elsewhere.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
 AVCodecContext* OpenCodec(AVStream* stream) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
@@ -152,6 +159,7 @@ os::Result Decoder::Open(const char* path, bool withAudio, std::uint32_t maxSize
         return os::E_OUTOFMEMORY;
     c->format->pb = c->io;
     c->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    c->format->io_open = &RefuseNestedOpen;
     c->format->probesize = kProbeBytes;
     c->format->max_analyze_duration = 5 * AV_TIME_BASE;
     if (avformat_open_input(&c->format, nullptr, nullptr, nullptr) < 0)

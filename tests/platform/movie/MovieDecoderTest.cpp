@@ -98,6 +98,17 @@ TEST_F(MovieDecoderTest, RefusesWhatItCannotPlay) {
     }
 }
 
+// A playlist names other files for the library to open: a movie file is
+// read as itself and nothing else.
+TEST_F(MovieDecoderTest, APlaylistOpensNoOtherFile) {
+    const std::string movie = Write("inner.mkv", MovieSpec{});
+    const std::string list = dir_.File("list.bin");
+    fixtures::WriteFileText(
+        list, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + movie + "\n#EXT-X-ENDLIST\n");
+    std::unique_ptr<Decoder> d;
+    EXPECT_EQ(Decoder::Open(list.c_str(), true, 4096, &d), os::HR_INVALID_DATA);
+}
+
 TEST_F(MovieDecoderTest, PicturesAndClicksInStepForEachCodecAndContainer) {
     const struct {
         fixtures::MovieCodec codec;
