@@ -93,6 +93,13 @@ TEST_F(MovieTaskTest, TheNumberNamesTheFileOfTheDataFolder) {
     EXPECT_TRUE(IsMoviePlaying());
     EXPECT_TRUE(g_pMoviePlayer->HasSound());
     EXPECT_TRUE(capture_.Boxes().empty());
+    // The music volume 153 is -8.87 dB: the clicks play at about 0.36 of their level.
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Frame());
+    const std::vector<Click> clicks = Clicks(sound_.TakeMix());
+    ASSERT_FALSE(clicks.empty());
+    EXPECT_NEAR(clicks.front().peak, fixtures::kMovieClickLevel * 0.36,
+                fixtures::kMovieClickLevel * 0.02);
 }
 
 TEST_F(MovieTaskTest, AMissingFileIsSkippedAfterItsBox) {
