@@ -9,6 +9,7 @@
 #include "app/DeviceSteps.h"
 #include "app/ExitError.h"
 #include "app/FakeShell.h"
+#include "app/ShellDevice.h"
 #include "app/MainLoop.h"
 #include "app/AppGlobals.h"
 #include "engine/draw2d/VirtualScreen.h"
@@ -51,16 +52,8 @@ int PresentedFrame(const gpu::PresentedImage& image, const SScreenFit& fit) {
 TEST(MovieFrameTest, EveryFramePresentsTheMovieThenTheGameAgain) {
     fixtures::ReportCapture capture;
     fixtures::TempDir dir;
-    ResetSystemInf();
-    ClearExitError();
-    SetMainThreadId(os::GetCurrentThreadId());
-    gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
-    CDeviceSteps steps(&runtime, nullptr, nullptr);
-    SBootConfig block;
-    block.deviceType = 1;
-    block.textureFormat = 21;
-    block.textureFilter = 1;
-    ASSERT_EQ(CreateDevice(steps, block, 22), S_OK);
+    apptest::ShellDevice device;
+    ASSERT_EQ(device.Create(), S_OK);
     CDefaultShell shell;
     TheFrameTimer().SetClock(&TestClock);
     GetRootTask()->SetMoveFunc(NullMove, nullptr);
@@ -72,8 +65,8 @@ TEST(MovieFrameTest, EveryFramePresentsTheMovieThenTheGameAgain) {
 
     CTaskInfo* slot = nullptr;
     ASSERT_EQ(CreateMovieTask(&slot, GetRootTask(), 1, false), S_OK);
-    gpu::Device* device = g_Graphics.GetDevicePointer();
-    std::uint64_t presents = device->LastPresented().frame;
+    gpu::Device* gpuDevice = g_Graphics.GetDevicePointer();
+    std::uint64_t presents = gpuDevice->LastPresented().frame;
     int movieFrames = 0, gameFrames = 0;
     std::vector<std::uint32_t> game;  // the game's picture before the movie opened
     for (int frame = 0; frame < 70 && gameFrames < 2; ++frame) {
@@ -86,7 +79,7 @@ TEST(MovieFrameTest, EveryFramePresentsTheMovieThenTheGameAgain) {
         ASSERT_EQ(shell.Present(), S_OK);
         g_now += 40;
         TheFrameTimer().MarkFrameEnd();
-        const gpu::PresentedImage image = device->LastPresented();
+        const gpu::PresentedImage image = gpuDevice->LastPresented();
         ASSERT_EQ(image.frame, presents + 1) << "frame " << frame << " was not presented";
         presents = image.frame;
         const int n = PresentedFrame(image, g_ScreenFit);
