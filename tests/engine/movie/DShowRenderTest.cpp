@@ -3,10 +3,12 @@
 // device clock over a whole movie, and suspend and resume.
 #include "engine/movie/DShowRender.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "engine/movie/MovieTestSupport.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/TempDir.h"
 #include "lib/sound/SoundTestSupport.h"
 #include "platform/os/Clock.h"
 
@@ -31,9 +33,15 @@ protected:
     DShowRender player_;
 };
 
-TEST_F(DShowRenderTest, MissingFileLeavesNothingOpen) {
+TEST_F(DShowRenderTest, ADataNameOpensAndAMissingFileLeavesNothingOpen) {
     ASSERT_EQ(player_.Init(nullptr, kFit), S_OK);
-    ASSERT_EQ(player_.Open(MovieFile().c_str(), true), S_OK);
+    // A name of the data in another letter case, with a backslash.
+    const std::filesystem::path file = MovieFile();
+    fixtures::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "movie");
+    std::filesystem::copy_file(file, dir.path() / "movie" / "mv0001.bin");
+    ASSERT_EQ(player_.Open((dir.path().string() + "/MOVIE\\MV0001.BIN").c_str(), true), S_OK);
+    EXPECT_TRUE(player_.IsOpen());
     EXPECT_EQ(player_.Open((MovieFile() + ".gone").c_str(), true), HR_FILE_NOT_FOUND);
     EXPECT_FALSE(player_.IsOpen());
     EXPECT_FALSE(player_.HasSound());
