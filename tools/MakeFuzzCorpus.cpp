@@ -22,6 +22,7 @@
 #include "fixtures/FontFiles.h"
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/MosaicWriter.h"
+#include "fixtures/MovieWriter.h"
 #include "fixtures/ObjectSceneWriter.h"
 #include "fixtures/PictureFiles.h"
 #include "fixtures/SampleArt.h"
@@ -462,6 +463,26 @@ void FolderSeeds(Corpus& corpus) {
          Joined({FromText("-1"), FromText("x"), FromText("0=a;5=;=b"), {}, {}, {}})}};
 }
 
+// Small movies of each codec and container the player is tested with.
+void MovieSeeds(Corpus& corpus) {
+    const fixtures::TempDir dir;
+    auto movie = [&](fixtures::MovieCodec codec, const char* container, bool audio) {
+        fixtures::MovieSpec spec;
+        spec.codec = codec;
+        spec.container = container;
+        spec.width = 64;
+        spec.height = 48;
+        spec.frames = 4;
+        spec.audio = audio;
+        const std::string path = dir.File("movie.bin");
+        fixtures::WriteMovie(path, spec);
+        return fixtures::ReadFileBytes(path);
+    };
+    corpus["movieopen"] = {{"mpeg4-pcm.mkv", movie(fixtures::MovieCodec::Mpeg4, "matroska", true)},
+                           {"mpeg4.avi", movie(fixtures::MovieCodec::Mpeg4, "avi", false)},
+                           {"ffv1-pcm.mkv", movie(fixtures::MovieCodec::Ffv1, "matroska", true)}};
+}
+
 }  // namespace
 
 }  // namespace talvenia
@@ -478,6 +499,7 @@ int main(int argc, char** argv) {
         Corpus corpus;
         FormatSeeds(corpus);
         FolderSeeds(corpus);
+        MovieSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;
             fs::create_directories(folder);

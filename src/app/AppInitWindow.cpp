@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/AppInitSteps.h"
 #include "app/MainLoop.h"
+#include "engine/movie/MovieTask.h"
 #include "engine/save/SystemInf.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/report/Report.h"
@@ -22,6 +23,7 @@ bool CAppInitSteps::CreateMainWindow() {
         return false;
     }
     AppGlobals().AppStateFlags |= kAppWindowShown;
+    SetMovieOwnerWindow(AppGlobals().MainWindow);
     // A headless window has nothing to lose the focus to.
     AppGlobals().Active = window::HasInputFocus(AppGlobals().MainWindow) || window::IsHeadless();
     InstallBoxPresenter();

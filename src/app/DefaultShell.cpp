@@ -15,6 +15,7 @@
 #include "engine/advobject/Manager.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Transition.h"
+#include "engine/movie/MovieTask.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/save/SystemInf.h"
@@ -390,8 +391,15 @@ void CDefaultShell::Compose() {
     if (Succeeded(hr))
         hr = g_VFS.DrawToWindow(g_ScreenFit.x, g_ScreenFit.y, g_ScreenFit.width, g_ScreenFit.height,
                                 g_Graphics.GetMinFilter(), g_Graphics.GetMagFilter());
+    // The movie lies over the game, which runs on underneath.
+    if (Succeeded(hr))
+        hr = DrawMoviePlayer(g_Graphics.GetDevicePointer(), TheFrameTimer().GetRawFrameDelta());
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
+}
+
+bool CDefaultShell::IsMoviePlaying() {
+    return talvenia::engine::IsMoviePlaying();
 }
 
 void CDefaultShell::PlayQueuedSystemSe() {

@@ -88,7 +88,7 @@ public:
     void Compose() override;
     void PlayQueuedSystemSe() override;
     void DrawDebugOverlay() override {}
-    bool IsMoviePlaying() override { return false; }
+    bool IsMoviePlaying() override;
     HRESULT Present() override;
     void SetWindowTitle(const char* title) override;
 

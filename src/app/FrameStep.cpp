@@ -106,7 +106,9 @@ bool FrameStep(IFrameServices& s) {
     s.Compose();
     s.PlayQueuedSystemSe();
     s.DrawDebugOverlay();
-    if (!s.IsMoviePlaying() && Failed(s.Present()))
+    // A playing movie was drawn over the composed frame, so every frame
+    // presents.
+    if (Failed(s.Present()))
         s.TestDeviceLost();
     const std::uint32_t rate = g_frameRate.ReturnFirstMember();
     g_frameRate.TickAt(s.Now());

@@ -4,6 +4,7 @@
 #include "app/ExitError.h"
 #include "app/FrameStep.h"
 #include "app/MouseWheel.h"
+#include "engine/movie/MovieTask.h"
 #include "engine/save/SystemInf.h"
 #include "app/Shutdown.h"
 #include "app/WindowCommands.h"
@@ -49,8 +50,10 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
             *exitCode = static_cast<int>(e.lparam);
             return true;
         case window::EventType::CloseRequest:
-            if (ConfirmClose())
+            if (ConfirmClose()) {
+                CloseMoviePlayer();
                 DestroyMainWindow(s);
+            }
             break;
         case window::EventType::Message:
             HandleMessage(e, s);
@@ -62,9 +65,13 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
         case window::EventType::FocusGained:
             AppGlobals().Active = true;
             AppGlobals().JustActivated = true;
+            if (g_SystemInf.GetPauseWhenInactive())
+                ResumeMoviePlayer();
             break;
         case window::EventType::FocusLost:
             AppGlobals().Active = false;
+            if (g_SystemInf.GetPauseWhenInactive())
+                PauseMoviePlayer();
             break;
         case window::EventType::Minimised:
             AppGlobals().AppStateFlags &= ~kAppWindowShown;

@@ -8,6 +8,7 @@
 #include "app/WindowCommands.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/movie/MovieTask.h"
 #include "engine/save/SystemInf.h"
 #include "lib/input/Input.h"
 #include "lib/reportbox/MessageBoxes.h"
@@ -107,6 +108,7 @@ void OnToggleWindowMode() {
 }
 
 bool SwitchWindowMode() {
+    MovieBeforeModeSwitch();
     const bool windowed = !g_SystemInf.IsWindowed();
     g_SystemInf.SetWindowed(windowed);
     if (windowed) {
@@ -126,6 +128,7 @@ bool SwitchWindowMode() {
     const gpu::PresentParams& p = g_Graphics.GetPresentParams();
     FitVirtualScreen(&g_ScreenFit, static_cast<std::int32_t>(p.backBufferWidth),
                      static_cast<std::int32_t>(p.backBufferHeight));
+    (void)MovieSetScreenFit(g_ScreenFit);  // a movie that cannot resume is reported and ends
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/DeviceSteps.h"
 #include "app/StartUpSteps.h"
 #include "app/ExitError.h"
+#include "app/ShellDevice.h"
 #include "engine/advobject/Manager.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/save/GlobalSave.h"
@@ -27,16 +28,8 @@ namespace {
 // recovery once the device lets itself be reset.
 TEST(DefaultShellTest, LostDeviceInWindowModeIsRecovered) {
     fixtures::ReportCapture capture;
-    ResetSystemInf();
-    ClearExitError();
-    SetMainThreadId(os::GetCurrentThreadId());
-    gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
-    CDeviceSteps steps(&runtime, nullptr, nullptr);
-    SBootConfig block;
-    block.deviceType = 1;
-    block.textureFormat = 21;
-    block.textureFilter = 1;
-    ASSERT_EQ(CreateDevice(steps, block, 22), S_OK);
+    apptest::ShellDevice device;
+    ASSERT_EQ(device.Create(), S_OK);
     CDefaultShell shell;
     EXPECT_FALSE(shell.TestDeviceLost());
 

@@ -91,7 +91,7 @@ TEST_F(FrameStepTest, DeviceLossAndFailures) {
     CFakeShell movie;
     movie.moviePlaying = true;
     EXPECT_TRUE(FrameStep(movie));
-    EXPECT_FALSE(movie.Called("Present")) << "a playing movie presents itself";
+    EXPECT_TRUE(movie.Called("Present")) << "the movie is drawn into the frame it presents";
 
     CFakeShell presentFails;
     presentFails.presentHr = E_FAIL;

@@ -25,6 +25,9 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/input/Input.h"
+#include "engine/movie/DShowRender.h"
+#include "engine/movie/MovieTask.h"
+#include "engine/movie/MovieTestSupport.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
@@ -282,6 +285,23 @@ TEST_F(WindowModeSwitchTest, LostDeviceIsNotResetNow) {
     EXPECT_FALSE(g_SystemInf.IsWindowed()) << "the choice is taken even so";
     EXPECT_EQ(device().ResetAttempts(), attempts);
     EXPECT_EQ(GetExitError().errorClass, 0u);
+}
+
+// A playing movie keeps its position through the switch and plays on in
+// the new letterbox.
+TEST_F(WindowModeSwitchTest, APlayingMovieGoesOnInTheNewFit) {
+    g_pMoviePlayer = new engine::DShowRender();
+    ASSERT_EQ(g_pMoviePlayer->Init(nullptr, {0, 0, 800, 600}), S_OK);
+    ASSERT_EQ(g_pMoviePlayer->Open(engine::movietest::MovieFile().c_str(), false), S_OK);
+    ASSERT_EQ(g_pMoviePlayer->Play(), S_OK);
+    for (int i = 0; i < 10; ++i)
+        g_pMoviePlayer->Update(40);
+    ASSERT_TRUE(SwitchWindowMode());
+    EXPECT_TRUE(IsMoviePlaying());
+    EXPECT_EQ(g_pMoviePlayer->Rect().width, 1024);
+    EXPECT_EQ(g_pMoviePlayer->Rect().height, 768);
+    EXPECT_NEAR(g_pMoviePlayer->ClockUs(), 400000, 40000);
+    CloseMoviePlayer();
 }
 
 TEST_F(WindowModeSwitchTest, FailedResetEndsTheProgram) {

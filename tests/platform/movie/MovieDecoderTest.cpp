@@ -1,0 +1,178 @@
+// The decoder over the files the fixtures encode: what it refuses to open,
+// the streams it takes, pictures by time, sound in step with them, seeking.
+#include "platform/movie/MovieDecoder.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "fixtures/Bytes.h"
+#include "fixtures/MovieWriter.h"
+#include "fixtures/TempDir.h"
+
+namespace talvenia::movie {
+
+namespace {
+
+using fixtures::MovieSpec;
+
+std::vector<std::uint32_t> AsPixels(const Picture& p) {
+    std::vector<std::uint32_t> px(p.bgra.size() / 4);
+    std::memcpy(px.data(), p.bgra.data(), p.bgra.size());
+    return px;
+}
+
+// Takes every picture and all sound: the frame numbers by time, the sound.
+struct Drained {
+    std::vector<std::pair<std::int64_t, int>> frames;
+    std::vector<std::int16_t> sound;
+};
+
+// Steps a clock from start by one frame at a time, as a player does.
+Drained Drain(Decoder& d, std::int64_t start = 0) {
+    Drained out;
+    const MovieInfo& info = d.Info();
+    std::vector<std::int16_t> chunk(4096 * 2);
+    for (std::int64_t t = start; t < start + 100000000 && !(d.VideoEnded() && d.AudioEnded());
+         t += info.frameUs) {
+        Picture p;
+        (void)d.WaitPicture(t, 2000);
+        if (d.TakePicture(t, &p)) {
+            const auto px = AsPixels(p);
+            out.frames.emplace_back(
+                p.timeUs, fixtures::ReadMovieFrameNumber(px.data(), static_cast<int>(info.width),
+                                                         static_cast<int>(info.height)));
+        }
+        while (const std::uint32_t n = d.ReadAudio(chunk.data(), 4096))
+            out.sound.insert(out.sound.end(), chunk.begin(), chunk.begin() + n * 2);
+    }
+    return out;
+}
+
+// Onsets of the clicks in interleaved stereo sound, in frames.
+std::vector<std::int64_t> Clicks(const std::vector<std::int16_t>& sound) {
+    std::vector<std::int64_t> at;
+    bool in = false;
+    for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
+        const bool loud = std::abs(sound[i]) > fixtures::kMovieClickLevel / 2;
+        if (loud && !in)
+            at.push_back(static_cast<std::int64_t>(i / 2));
+        in = loud;
+    }
+    return at;
+}
+
+class MovieDecoderTest : public testing::Test {
+protected:
+    std::string Write(const std::string& name, const MovieSpec& spec) {
+        const std::string path = dir_.File(name);
+        fixtures::WriteMovie(path, spec);
+        return path;
+    }
+    fixtures::TempDir dir_;
+};
+
+TEST_F(MovieDecoderTest, RefusesWhatItCannotPlay) {
+    MovieSpec soundOnly;
+    soundOnly.video = false;
+    const std::string noVideo = Write("sound.mkv", soundOnly);
+    const std::string big = Write("big.mkv", MovieSpec{});
+    const std::string junk = dir_.File("junk.bin");
+    fixtures::WriteFileBytes(junk, fixtures::Bytes(4096, 0x5A));
+    const struct {
+        std::string path;
+        std::uint32_t maxSize;
+        os::Result expected;
+    } cases[] = {
+        {dir_.File("missing.bin"), 4096, os::E_FAIL},
+        {junk, 4096, os::HR_INVALID_DATA},
+        {noVideo, 4096, os::HR_INVALID_DATA},
+        {big, 256, os::HR_INVALID_DATA},  // 320 wide
+        {big, 320, os::S_OK},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Decoder> d;
+        EXPECT_EQ(Decoder::Open(c.path.c_str(), true, c.maxSize, &d), c.expected)
+            << c.path << " " << c.maxSize;
+        EXPECT_EQ(d != nullptr, c.expected == os::S_OK);
+    }
+}
+
+// A playlist names other files for the library to open: a movie file is
+// read as itself and nothing else.
+TEST_F(MovieDecoderTest, APlaylistOpensNoOtherFile) {
+    const std::string movie = Write("inner.mkv", MovieSpec{});
+    const std::string list = dir_.File("list.bin");
+    fixtures::WriteFileText(
+        list, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + movie + "\n#EXT-X-ENDLIST\n");
+    std::unique_ptr<Decoder> d;
+    EXPECT_EQ(Decoder::Open(list.c_str(), true, 4096, &d), os::HR_INVALID_DATA);
+}
+
+TEST_F(MovieDecoderTest, PicturesAndClicksInStepForEachCodecAndContainer) {
+    const struct {
+        fixtures::MovieCodec codec;
+        const char* container;
+    } cases[] = {{fixtures::MovieCodec::Mpeg4, "matroska"},
+                 {fixtures::MovieCodec::Mpeg4, "avi"},
+                 {fixtures::MovieCodec::Ffv1, "matroska"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.container);
+        MovieSpec spec;
+        spec.codec = c.codec;
+        spec.container = c.container;
+        spec.frames = 30;
+        const std::string path = Write("m.bin", spec);
+        std::unique_ptr<Decoder> d;
+        ASSERT_EQ(Decoder::Open(path.c_str(), true, 4096, &d), os::S_OK);
+        EXPECT_EQ(d->Info().width, 320u);
+        EXPECT_EQ(d->Info().height, 240u);
+        EXPECT_TRUE(d->Info().hasAudio);
+        EXPECT_EQ(d->Info().frameUs, 40000);
+        d->Start();
+        const Drained got = Drain(*d);
+        ASSERT_EQ(got.frames.size(), 30u);
+        for (std::size_t n = 0; n < got.frames.size(); ++n) {
+            EXPECT_EQ(got.frames[n].second, static_cast<int>(n));
+            EXPECT_NEAR(got.frames[n].first, static_cast<std::int64_t>(n) * 40000, 1000);
+        }
+        const auto clicks = Clicks(got.sound);
+        ASSERT_EQ(clicks.size(), 30u);
+        for (std::size_t n = 0; n < clicks.size(); ++n)
+            EXPECT_EQ(clicks[n], fixtures::MovieClickSample(static_cast<int>(n), 25));
+    }
+}
+
+TEST_F(MovieDecoderTest, WithoutSoundAskedTheSoundStreamIsLeftAlone) {
+    const std::string path = Write("m.mkv", MovieSpec{});
+    std::unique_ptr<Decoder> d;
+    ASSERT_EQ(Decoder::Open(path.c_str(), false, 4096, &d), os::S_OK);
+    EXPECT_FALSE(d->Info().hasAudio);
+    EXPECT_TRUE(d->AudioEnded());
+    d->Start();
+    EXPECT_EQ(Drain(*d).frames.size(), 50u);
+}
+
+TEST_F(MovieDecoderTest, SeekStartsPicturesAndSoundAtThePosition) {
+    const std::string path = Write("m.mkv", MovieSpec{});
+    std::unique_ptr<Decoder> d;
+    ASSERT_EQ(Decoder::Open(path.c_str(), true, 4096, &d), os::S_OK);
+    d->Start();
+    Picture p;
+    (void)d->WaitPicture(0, 1000);
+    ASSERT_TRUE(d->TakePicture(0, &p));
+    ASSERT_EQ(d->Seek(1000000), os::S_OK);  // 1.0 s: frame 25, between key frames 24 and 36
+    const Drained got = Drain(*d, 1000000);
+    ASSERT_FALSE(got.frames.empty());
+    EXPECT_EQ(got.frames.front().second, 25);
+    EXPECT_EQ(got.frames.front().first, 1000000);
+    EXPECT_EQ(got.frames.back().second, 49);
+    const auto clicks = Clicks(got.sound);
+    ASSERT_FALSE(clicks.empty());
+    EXPECT_EQ(clicks.front(), 0);  // frame 25's click, exactly at the position
+    EXPECT_EQ(clicks.size(), 25u);
+}
+
+}  // namespace
+
+}  // namespace talvenia::movie
