@@ -72,7 +72,6 @@ protected:
         h.m_bMipMap = 0;
         g_SystemInf.SetShowBootDialog(false);
     }
-    void TearDown() override { ResetSystemInf(); }
     fixtures::ReportCapture capture;
     CScriptedBootLibrary library;
     SBootConfig block;

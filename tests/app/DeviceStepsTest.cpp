@@ -10,6 +10,9 @@
 #include "engine/ui/UIFControl.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/thread/WorkerCalls.h"
+#include "fixtures/ScopedReset.h"
+#include "app/AppGlobals.h"
+#include "engine/save/SaveState.h"
 #include "platform/os/Process.h"
 
 namespace talvenia::app {
@@ -27,10 +30,8 @@ SBootConfig Block(std::uint32_t deviceType) {
 }
 
 TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
+    const fixtures::ScopedReset reset{ResetAppState, ResetSaveState, ResetTaskState};
     fixtures::ReportCapture capture;
-    ResetSystemInf();
-    ClearExitError();
-    SetMainThreadId(os::GetCurrentThreadId());
     gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
     struct Case {
         std::uint32_t deviceType;
@@ -57,17 +58,13 @@ TEST(DeviceStepsTest, CreatesTheDeviceControllerAndWorkerOnTheSoftwareRuntime) {
     EXPECT_EQ(GetTaskController(), nullptr) << "the steps give everything back";
     EXPECT_EQ(GetAppWorker(), nullptr);
     talvenia::engine::GsUIF::g_UIControl.DestroyAll();
-    ResetSystemInf();
-    ClearExitError();
 }
 
 // Without its virtual screen the program would draw nothing: a reset that
 // cannot make it again fails, and a later one with room brings it back.
 TEST(DeviceStepsTest, AResetWithoutRoomForTheVirtualScreenFails) {
+    const fixtures::ScopedReset reset{ResetAppState, ResetSaveState, ResetTaskState};
     fixtures::ReportCapture capture;
-    ResetSystemInf();
-    ClearExitError();
-    SetMainThreadId(os::GetCurrentThreadId());
     gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
     CDeviceSteps steps(&runtime, nullptr, nullptr);
     ASSERT_EQ(CreateDevice(steps, Block(1), 22), S_OK);
@@ -81,8 +78,6 @@ TEST(DeviceStepsTest, AResetWithoutRoomForTheVirtualScreenFails) {
     device->SetVideoMemory(budget);
     EXPECT_EQ(steps.Graphics().Reset(0, true), S_OK);
     EXPECT_NE(g_VFS.Texture(), nullptr);
-    ResetSystemInf();
-    ClearExitError();
 }
 
 }  // namespace

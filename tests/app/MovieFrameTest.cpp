@@ -26,6 +26,8 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/dialog/MessageBox.h"
+#include "fixtures/ScopedReset.h"
+#include "engine/save/SaveState.h"
 #include "platform/os/Process.h"
 
 namespace talvenia::app {
@@ -106,8 +108,8 @@ TEST(MovieFrameTest, EveryFramePresentsTheMovieThenTheGameAgain) {
 // Focus loss pauses the movie and focus gain resumes it, only while the
 // settings ask to pause when inactive; closing the window closes it.
 TEST(MovieFrameTest, FocusChangesPauseAndResumeTheMovieWhenAsked) {
+    const fixtures::ScopedReset reset{ResetSaveState};
     fixtures::ReportCapture capture;
-    ResetSystemInf();
     CFakeShell shell;
     int code = 0;
     auto of = [](window::EventType t) {

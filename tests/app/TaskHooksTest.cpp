@@ -5,6 +5,8 @@
 #include "app/ExitError.h"
 #include "engine/task/TaskServices.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/ScopedReset.h"
+#include "app/AppGlobals.h"
 #include "lib/timer/FrameTimer.h"
 
 namespace talvenia::app {
@@ -12,8 +14,8 @@ namespace talvenia::app {
 namespace {
 
 TEST(TaskHooksTest, TaskFailuresReachTheExitErrorAndTheClock) {
+    const fixtures::ScopedReset reset{ResetAppState};
     fixtures::ReportCapture capture;
-    ClearExitError();
     InstallTaskAppHooks();
     TaskAppHooks().SetExitError(SRCLOC, 15);
     TaskAppHooks().ReportFatalHr(SRCLOC, E_FAIL);
@@ -25,8 +27,6 @@ TEST(TaskHooksTest, TaskFailuresReachTheExitErrorAndTheClock) {
     TheFrameTimer() = CFrameTimer();
     TaskAppHooks().SkipNextFrameDelta();
     EXPECT_TRUE(TheFrameTimer().IsSkipPending());
-    SetTaskAppHooks(nullptr);
-    ClearExitError();
 }
 
 }  // namespace

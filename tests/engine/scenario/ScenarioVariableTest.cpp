@@ -8,6 +8,8 @@
 #include "fixtures/SaveFiles.h"
 #include "fixtures/TempDir.h"
 #include "lib/file/File.h"
+#include "fixtures/ScopedReset.h"
+#include "engine/scenario/ScenarioState.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -16,13 +18,13 @@ namespace {
 
 class ScenarioVariableTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetScenarioState};
     void SetUp() override {
         ASSERT_EQ(store.Create(20), S_OK);
         for (const auto& [name, index] :
              {std::pair{"zeta", 0u}, {"alpha", 3u}, {"\x82\xa0", 4u}, {"beta", 19u}})
             ASSERT_EQ(store.Add(name, index), S_OK);
     }
-    void TearDown() override { ShutdownScenarioVariables(); }
 
     HRESULT ReadChunk(const fixtures::Bytes& bytes, CScenarioVariable* into,
                       std::uint32_t* size = nullptr) {

@@ -9,6 +9,8 @@
 #include "fixtures/SaveFiles.h"
 #include "fixtures/TempDir.h"
 #include "lib/file/File.h"
+#include "fixtures/ScopedReset.h"
+#include "engine/scenario/ScenarioState.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -17,7 +19,7 @@ namespace {
 
 class VariableTableTest : public ::testing::Test {
 protected:
-    void TearDown() override { ShutdownScenarioVariables(); }
+    const fixtures::ScopedReset reset_{ResetScenarioState};
 
     HRESULT Read(const fixtures::Bytes& bytes) {
         CRWFile file;

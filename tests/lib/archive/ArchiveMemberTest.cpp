@@ -10,6 +10,7 @@
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
 #include "lib/archive/Vosk.h"
+#include "fixtures/ScopedReset.h"
 #include "platform/os/Win32Error.h"
 
 namespace talvenia::lib {
@@ -32,11 +33,11 @@ std::string ReadAll(CArchiveReader& reader) {
 
 class ArchiveMemberTest : public ::testing::Test {
 protected:
+    const fixtures::ScopedReset reset_{ResetArchiveState};
     void SetUp() override {
         folder_ = dir_.path().string() + "/";
         SetHdDataFolder(folder_.c_str());
     }
-    void TearDown() override { SetHdDataFolder(""); }
 
     void WriteArchive() {
         fixtures::WriteFileBytes(dir_.File("wnd.arc"),
