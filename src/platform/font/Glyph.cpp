@@ -89,9 +89,9 @@ bool Rasterize(const CFont& font, const GlyphKey& key, bool turned, LastGlyph* o
     FT_Matrix m{key.matrix.m11, key.matrix.m21, key.matrix.m12, key.matrix.m22};
     const bool mono = key.format == GGO_BITMAP;
     FT_Set_Transform(face, &m, nullptr);
-    const FT_Error loaded = FT_Load_Glyph(face, GlyphIndexOf(font, key.code),
-                                          FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO
-                                                                    : FT_LOAD_TARGET_NORMAL));
+    const FT_Error loaded =
+        FT_Load_Glyph(face, GlyphIndexOf(font, key.code),
+                      FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL));
     FT_Set_Transform(face, nullptr, nullptr);
     const FT_GlyphSlot slot = face->glyph;
     if (loaded != 0 || slot->format != FT_GLYPH_FORMAT_OUTLINE) {
@@ -128,8 +128,7 @@ bool Rasterize(const CFont& font, const GlyphKey& key, bool turned, LastGlyph* o
     }
     const FT_Bitmap& bm = slot->bitmap;
     std::uint32_t w = bm.width, h = bm.rows;
-    if (slot->outline.n_points == 0 || w == 0 || h == 0 || w > kMaxGlyphEdge ||
-        h > kMaxGlyphEdge) {
+    if (slot->outline.n_points == 0 || w == 0 || h == 0 || w > kMaxGlyphEdge || h > kMaxGlyphEdge) {
         if (w > kMaxGlyphEdge || h > kMaxGlyphEdge) {
             os::SetLastError(os::ERROR_NOT_ENOUGH_MEMORY);
             return false;
@@ -212,8 +211,8 @@ std::uint32_t GlyphIndexOf(const CFont& font, std::uint32_t code) {
     if (!face || code > 0xFFFF)
         return 0;
     const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    const std::string_view cp932 = code < 0x100 ? std::string_view(bytes + 1, 1)
-                                                : std::string_view(bytes, 2);
+    const std::string_view cp932 =
+        code < 0x100 ? std::string_view(bytes + 1, 1) : std::string_view(bytes, 2);
     const std::string utf8 = text::Cp932ToUtf8(cp932);
     std::size_t length = 0;
     const std::uint32_t cp = FirstCodePoint(utf8, &length);

@@ -49,9 +49,9 @@ struct GlyphMatrix {
 };
 
 struct AbcWidths {
-    std::int32_t a = 0;  // left bearing
+    std::int32_t a = 0;   // left bearing
     std::uint32_t b = 0;  // black box width
-    std::int32_t c = 0;  // advance - a - b
+    std::int32_t c = 0;   // advance - a - b
 };
 
 class CTextContext {
@@ -59,6 +59,9 @@ public:
     // Selects a font and returns the one selected before; null keeps the
     // current font (and returns it). The font must outlive its selection.
     const CFont* SelectFont(const CFont* font);
+    // Puts back what SelectFont returned, none included, so that the context
+    // never keeps a font its caller is about to free.
+    void RestoreFont(const CFont* previous) { font_ = previous; }
     const CFont* Font() const { return font_; }
     // False (ERROR_INVALID_HANDLE) with no font selected.
     bool GetTextMetrics(TextMetrics* out) const;

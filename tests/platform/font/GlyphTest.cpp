@@ -93,8 +93,9 @@ TEST(Glyph, GrayLevelsScaleTheCoverageOfTheCodesCharacter) {
     CTextContext dc;
     dc.SelectFont(f.get());
     std::map<std::pair<std::int32_t, std::int32_t>, std::uint32_t> runCoverage;
-    RenderTextRun(*f, "\xE3\x81\x82", 0, 0,
-                  [&](std::int32_t x, std::int32_t y, std::uint8_t c) { runCoverage[{x, y}] = c; });
+    RenderTextRun(*f, "\xE3\x81\x82", 0, 0, [&](std::int32_t x, std::int32_t y, std::uint8_t c) {
+        runCoverage[{x, y}] = c;
+    });
     ASSERT_FALSE(runCoverage.empty());
     for (const auto& [format, levels] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
              {GGO_GRAY2_BITMAP, 4}, {GGO_GRAY4_BITMAP, 16}, {GGO_GRAY8_BITMAP, 64}}) {
@@ -163,9 +164,9 @@ TEST(Glyph, SizesSpacesBuffersAndRefusals) {
     ASSERT_GT(size, 0u);
     EXPECT_EQ(2 * spaceAdvance, gm.cellIncX);  // half width in the monospaced face
     std::vector<std::uint8_t> small(size - 1);
-    EXPECT_EQ(GetGlyphOutline(dc, kHiraganaA, GGO_GRAY8_BITMAP, &gm, size - 1, small.data(),
-                              kIdentity),
-              GDI_ERROR);
+    EXPECT_EQ(
+        GetGlyphOutline(dc, kHiraganaA, GGO_GRAY8_BITMAP, &gm, size - 1, small.data(), kIdentity),
+        GDI_ERROR);
     EXPECT_EQ(os::GetLastError(), os::ERROR_INSUFFICIENT_BUFFER);
 
     for (const std::uint32_t format : {0u, 2u, 3u, 7u}) {
@@ -191,8 +192,7 @@ TEST(Glyph, HugeFontsAreRefusedWithoutRasterising) {
     const std::uint64_t before = GlyphRasterizations();
     for (const GlyphMatrix& m : {kIdentity, kDouble}) {
         GlyphMetrics gm;
-        EXPECT_EQ(GetGlyphOutline(dc, kHiraganaA, GGO_GRAY8_BITMAP, &gm, 0, nullptr, m),
-                  GDI_ERROR);
+        EXPECT_EQ(GetGlyphOutline(dc, kHiraganaA, GGO_GRAY8_BITMAP, &gm, 0, nullptr, m), GDI_ERROR);
         EXPECT_EQ(os::GetLastError(), os::ERROR_NOT_ENOUGH_MEMORY);
     }
     EXPECT_EQ(GlyphRasterizations(), before);
@@ -236,8 +236,8 @@ TEST(Glyph, AbcWidthsAddUpToTheCellIncrementAndBoldAddsAPixel) {
     const FontPtr bold = Gothic(24, 600, 128, "ＭＳ Ｐゴシック");
     ASSERT_TRUE(normal && bold);
     CTextContext dc;
-    for (const std::uint32_t code : {std::uint32_t{'A'}, std::uint32_t{'i'}, std::uint32_t{' '},
-                                     kHiraganaA}) {
+    for (const std::uint32_t code :
+         {std::uint32_t{'A'}, std::uint32_t{'i'}, std::uint32_t{' '}, kHiraganaA}) {
         SCOPED_TRACE(code);
         AbcWidths n, b;
         GlyphMetrics gn, gb;
