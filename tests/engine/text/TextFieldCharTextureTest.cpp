@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../graphics/GraphicsFixture.h"
+#include "engine/graphics/GraphicsFixture.h"
 
 namespace talvenia::engine {
 

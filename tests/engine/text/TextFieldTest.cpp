@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../graphics/GraphicsFixture.h"
+#include "engine/graphics/GraphicsFixture.h"
 #include "FixedGlyphs.h"
 #include "engine/font/FontTable.h"
 #include "engine/ui/UIFControl.h"
