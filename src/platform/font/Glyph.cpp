@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <ft2build.h>
@@ -65,18 +66,48 @@ struct GlyphKey {
     }
 };
 
-// The last glyph made: the engine asks for a glyph's size and then for its
-// image, and the second call should not rasterise again.
+struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& k) const {
+        std::uint64_t h = k.font * 0x9E3779B97F4A7C15ull;
+        for (const std::uint64_t v :
+             {std::uint64_t{k.code}, std::uint64_t{k.format},
+              static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.matrix.m11)),
+              static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.matrix.m12))})
+            h = (h ^ v) * 0x100000001B3ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+// A made glyph. The engine asks for a glyph's size and then for its image,
+// and text repeats its characters: like the system, the glyph layer keeps
+// the glyphs it made (keyed by the font's serial, so a freed font's glyphs
+// are never taken for another's) and forgets them all when too many are kept.
 struct LastGlyph {
-    bool valid = false;
-    GlyphKey key;
     GlyphMetrics metrics;
     std::vector<std::uint8_t> image;
 };
 
-LastGlyph& Last() {
-    static LastGlyph last;
-    return last;
+constexpr std::size_t kKeptGlyphs = 2048;
+
+std::unordered_map<GlyphKey, LastGlyph, GlyphKeyHash>& Kept() {
+    static std::unordered_map<GlyphKey, LastGlyph, GlyphKeyHash> kept;
+    return kept;
+}
+
+struct AbcKey {
+    std::uint64_t font;
+    std::uint32_t code;
+    bool operator==(const AbcKey& o) const { return font == o.font && code == o.code; }
+};
+struct AbcKeyHash {
+    std::size_t operator()(const AbcKey& k) const {
+        return static_cast<std::size_t>((k.font * 0x9E3779B97F4A7C15ull) ^ k.code);
+    }
+};
+
+std::unordered_map<AbcKey, AbcWidths, AbcKeyHash>& KeptAbc() {
+    static std::unordered_map<AbcKey, AbcWidths, AbcKeyHash> kept;
+    return kept;
 }
 
 std::uint32_t PitchOf(std::uint32_t format, std::uint32_t width) {
@@ -239,14 +270,17 @@ std::uint32_t GetGlyphOutline(CTextContext& dc, std::uint32_t code, std::uint32_
         return GDI_ERROR;
     }
     const GlyphKey key{font->Serial(), code, format, matrix};
-    LastGlyph& last = Last();
-    if (!last.valid || !(last.key == key)) {
-        last.valid = false;
-        if (!Rasterize(*font, key, turned, &last))
+    auto& kept = Kept();
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        LastGlyph made;
+        if (!Rasterize(*font, key, turned, &made))
             return GDI_ERROR;
-        last.key = key;
-        last.valid = true;
+        if (kept.size() >= kKeptGlyphs)
+            kept.clear();
+        it = kept.emplace(key, std::move(made)).first;
     }
+    const LastGlyph& last = it->second;
     if (metrics)
         *metrics = last.metrics;
     const auto needed = static_cast<std::uint32_t>(last.image.size());
@@ -272,7 +306,16 @@ bool GetCharABCWidths(CTextContext& dc, std::uint32_t first, std::uint32_t last,
     }
     auto* face = static_cast<FT_Face>(font->NativeFace());
     const bool bold = SimulatesBold(*font);
+    auto& kept = KeptAbc();
     for (std::uint32_t code = first;; ++code) {
+        AbcWidths& abc = out[code - first];
+        const AbcKey key{font->Serial(), code};
+        if (const auto it = kept.find(key); it != kept.end()) {
+            abc = it->second;
+            if (code == last)
+                break;
+            continue;
+        }
         if (FT_Load_Glyph(face, GlyphIndexOf(*font, code),
                           FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) {
             os::SetLastError(os::ERROR_INVALID_DATA);
@@ -280,7 +323,6 @@ bool GetCharABCWidths(CTextContext& dc, std::uint32_t first, std::uint32_t last,
         }
         const FT_GlyphSlot slot = face->glyph;
         const std::int32_t advance = PixelsOf(slot->advance.x) + (bold ? 1 : 0);
-        AbcWidths& abc = out[code - first];
         abc = AbcWidths{};
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) {
             FT_BBox box;
@@ -290,6 +332,9 @@ bool GetCharABCWidths(CTextContext& dc, std::uint32_t first, std::uint32_t last,
             abc.b = static_cast<std::uint32_t>((right - left) >> 6) + (bold ? 1 : 0);
         }
         abc.c = advance - abc.a - static_cast<std::int32_t>(abc.b);
+        if (kept.size() >= kKeptGlyphs)
+            kept.clear();
+        kept.emplace(key, abc);
         if (code == last)
             break;
     }
