@@ -145,6 +145,12 @@ TEST_F(TextField, LinesBreakBeforeTheCharacterThatDoesNotFit) {
     EXPECT_EQ(field_.Lines()[3].count, 1u);
     EXPECT_EQ(Xs(), (std::vector<std::int32_t>{0, 26, 52, 0, 0, 0}));
     EXPECT_EQ(field_.Char(5).y, 3 * (24 + 3));
+    // A new area alone lays the text out again on the next refresh, though
+    // no glyph changed.
+    ASSERT_EQ(field_.SetAreaSize(200, 200), S_OK);
+    ASSERT_EQ(field_.Refresh(false), S_OK);
+    EXPECT_EQ(field_.GetLineCount(), 2u);
+    EXPECT_EQ(Xs(), (std::vector<std::int32_t>{0, 26, 52, 78, 0, 102}));
 }
 
 TEST_F(TextField, AlignmentAlongAndAcrossTheLine) {
