@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/font/ExternalChars.h"
@@ -16,7 +17,6 @@
 #include "fixtures/FontFiles.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/TempDir.h"
-#include "lib/hash/Md5.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
