@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FuzzParts.h"
+#include "TextFieldInput.h"
 #include "fixtures/AniWriter.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/DefFileWriter.h"
@@ -349,6 +350,27 @@ void FolderSeeds(Corpus& corpus) {
     const Bytes glyphs = fixtures::TinyFontBytes("x-glyph [dorv-a68s]");
     corpus["fonttable"] = {{"both", Joined({glyphs, fixtures::TinyFontBytes("Talvenia文字")})},
                            {"one", glyphs}};
+
+    // Text fields: a style record, then operations (TextFieldInput.h).
+    const auto textField = [](const TextFieldRecord& style, const std::vector<TextFieldRecord>& ops,
+                              const std::string& text, const char* ruby) {
+        return Joined({TextFieldOps(style, ops), FromText(text), FromText(text::Cp932(ruby))});
+    };
+    corpus["textfield"] = {
+        {"shadow-ruby",
+         textField({6, 0x1, 100, 0x10, 2, 2, 0, 16},
+                   {{kTextOpRuby, 0, 1, 2, 1, 4, 0, 0}, {kTextOpColour, 0, 3, 1, 0, 0, 0, 0}},
+                   text::Cp932("今日は漢字を読む。\n「次の行」"), "かんじ")},
+        {"outline-indent", textField({3, 0x2 | 0x4, 40, 0x13, 0, 0, 5, 20},
+                                     {{kTextOpIndent, 0, 1, 0, 0, 0, 0, 0},
+                                      {kTextOpAttribute, 0, 2, 4, 0x08 | 0x02, 0, 1, 12},
+                                      {kTextOpSpacing, 2, 3, 50, 100, 0, 0, 0}},
+                                     text::Cp932("「括弧の中の長い文は字下げする」"), "")},
+        {"external-lead", textField({0, 0x1 | 0x2 | 0x8, 200, 0x2A, 1, 1, 1, 8}, {},
+                                    "A\xF0\x40"
+                                    "B\x82",
+                                    "")},
+    };
 
     corpus["gaf4contents"] = {{"named", NamedContainer()}};
 

@@ -11,6 +11,7 @@
 #include "engine/save/SystemInfFile.h"
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/scenario/VariableTable.h"
+#include "engine/text/GlyphRaster.h"
 #include "engine/font/ExternalChars.h"
 #include "engine/font/FontTable.h"
 #include "lib/archive/ArchiveMember.h"
@@ -86,6 +87,8 @@ void CAppInitSteps::KeepSystemAwake(bool display) {
 }
 
 HRESULT CAppInitSteps::LoadExternalCharacters() {
+    // The glyph coverage curve is made once here, before any text draws.
+    (void)BuildGlyphGammaTable();  // the table stays reachable through later calls
     return LoadExternalChars(HdDataFolder());
 }
 

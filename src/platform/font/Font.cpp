@@ -161,11 +161,13 @@ FontPtr CreateFont(const FontRequest& request) {
     int index = 0;
     std::string chosen;
     std::string chosenFamily;
+    bool isPrivate = false;
     for (const PrivateFont& p : lib.privates)
         if (p.registrations > 0 && Contains(p.families, face)) {
             file = p.path;
             chosen = request.face;
             chosenFamily = face;
+            isPrivate = true;
             break;
         }
     if (file.empty()) {
@@ -196,6 +198,9 @@ FontPtr CreateFont(const FontRequest& request) {
     font->file_ = file;
     font->family_ = chosenFamily;
     font->chosenFace_ = chosen;
+    font->private_ = isPrivate;
+    static std::uint64_t serials = 0;
+    font->serial_ = ++serials;
     if (!ScaleFace(ftFace, request.height, request.weight, &font->metrics_)) {
         os::SetLastError(os::ERROR_INVALID_DATA);
         return nullptr;

@@ -51,6 +51,10 @@ public:
     const FontRequest& Request() const { return request_; }
     // The scaled FreeType face (an FT_Face), for glyph images.
     void* NativeFace() const { return face_; }
+    // True for a face of a registered private font file.
+    bool IsPrivate() const { return private_; }
+    // Unique among the fonts of the run, for caches keyed by font.
+    std::uint64_t Serial() const { return serial_; }
 
 private:
     friend std::unique_ptr<CFont> CreateFont(const FontRequest& request);
@@ -62,6 +66,8 @@ private:
     std::string family_;
     TextMetrics metrics_;
     void* face_ = nullptr;
+    bool private_ = false;
+    std::uint64_t serial_ = 0;
 };
 using FontPtr = std::unique_ptr<CFont>;
 

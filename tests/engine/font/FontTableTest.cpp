@@ -16,7 +16,6 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/deffile/EudcDatabase.h"
-#include "lib/hash/Md5.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -24,15 +23,6 @@ namespace talvenia::engine {
 namespace {
 
 constexpr std::uint32_t kGlyphFont = 0x01000000, kStoryFont = 0x02000000;
-
-std::string HexMd5(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    CMD5 md5;
-    md5.Init();
-    md5.Update(bytes.data(), bytes.size());
-    return md5.GetHexDigest();
-}
 
 // A data folder with both private font files, and an external-character
 // database that knows their digests.
@@ -49,13 +39,13 @@ protected:
 
     void LoadDigests(bool withStoryFont = true) {
         std::vector<fixtures::EudcFontDef> fonts = {
-            {false, "0", HexMd5(dir_.File("eudc1.bin")), {}}};
+            {false, "0", fixtures::FileMd5Hex(dir_.File("eudc1.bin")), {}}};
         if (withStoryFont)
-            fonts.push_back(
-                {true,
-                 "0",
-                 digestOfStory_.empty() ? HexMd5(dir_.File("eudc2.bin")) : digestOfStory_,
-                 {}});
+            fonts.push_back({true,
+                             "0",
+                             digestOfStory_.empty() ? fixtures::FileMd5Hex(dir_.File("eudc2.bin"))
+                                                    : digestOfStory_,
+                             {}});
         const std::string path = dir_.File("eudd.def");
         fixtures::WriteFileText(path, fixtures::WriteDefText(fixtures::EudcStatements(fonts)));
         eudc_.Clear();

@@ -1,0 +1,299 @@
+#include "engine/text/TextFieldCharTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/graphics/GraphicsFixture.h"
+
+namespace talvenia::engine {
+
+namespace {
+
+// A field that places fixed cells: planes of the given sizes filled with
+// one coverage value each.
+class CCellField : public CCharCacheClient {
+public:
+    struct Plane {
+        std::uint32_t w, h;
+        std::uint8_t value;
+    };
+    void Add(std::vector<Plane> planes) {
+        auto& c = chars_.emplace_back();
+        for (const Plane& p : planes) {
+            auto& s = c.surfaces.emplace_back(std::make_unique<CAlphaSurface>());
+            EXPECT_TRUE(s->Create(p.w, p.h, 4, false));
+            EXPECT_TRUE(s->Fill(p.value));
+            c.cell.planes[c.cell.planeCount++] = s.get();
+            c.cell.width += p.w;
+            c.cell.height = std::max(c.cell.height, p.h);
+        }
+    }
+    void Shorten(std::size_t n) { chars_.resize(n); }
+    HRESULT RefreshForCache(bool) override {
+        ++refreshes;
+        for (Char& c : chars_) {
+            std::uint32_t page = 0, x = 0, y = 0;
+            const HRESULT hr = GetCharTextureBuffer()->AllocateCell(&c.cell, &page, &x, &y);
+            if (Failed(hr))
+                return hr;
+        }
+        return S_OK;
+    }
+    const STextCharCell& Cell(std::size_t i) const { return chars_[i].cell; }
+
+    int refreshes = 0;
+
+private:
+    struct Char {
+        STextCharCell cell;
+        std::vector<std::unique_ptr<CAlphaSurface>> surfaces;
+    };
+    std::vector<Char> chars_;
+};
+
+std::uint32_t Pixel32(CTexture& t, std::uint32_t x, std::uint32_t y) {
+    gpu::Surface& s = t.GetD3DTexture()->LevelSurface(0);
+    std::uint32_t v = 0;
+    std::memcpy(&v, s.Bits() + y * s.Pitch() + 4 * x, 4);
+    return v;
+}
+
+}  // namespace
+
+class TextFieldCharTexture : public GraphicsFixture {
+protected:
+    HRESULT Pages(std::vector<std::uint32_t> sides) {
+        return cache_.CreateTextures(&graphics_, static_cast<std::uint32_t>(sides.size()),
+                                     sides.data());
+    }
+    CTextFieldCharTextureBuffer cache_;
+};
+
+TEST_F(TextFieldCharTexture, FieldsBelongToOneCache) {
+    ASSERT_EQ(Pages({128}), S_OK);
+    CTextFieldCharTextureBuffer other;
+    CCellField a, b;
+    EXPECT_EQ(cache_.AddField(&a), S_OK);
+    EXPECT_EQ(cache_.AddField(&a), S_FALSE);
+    EXPECT_EQ(cache_.Fields().size(), 1u);
+    EXPECT_EQ(a.GetCharTextureBuffer(), &cache_);
+    EXPECT_EQ(other.AddField(&a), E_FAIL);
+    EXPECT_EQ(other.RemoveField(&a), E_INVALIDARG);
+    EXPECT_EQ(cache_.RemoveField(&b), S_OK);  // not attached
+    EXPECT_EQ(cache_.AddField(nullptr), E_INVALIDARG);
+    EXPECT_EQ(cache_.RemoveField(nullptr), S_OK);
+    {
+        CCellField brief;
+        ASSERT_EQ(cache_.AddField(&brief), S_OK);
+        EXPECT_EQ(cache_.Fields().size(), 2u);
+    }  // a field leaves its cache when it goes
+    EXPECT_EQ(cache_.Fields().size(), 1u);
+    // Making the pages again detaches every field.
+    ASSERT_EQ(Pages({128}), S_OK);
+    EXPECT_TRUE(cache_.Fields().empty());
+    EXPECT_EQ(a.GetCharTextureBuffer(), nullptr);
+}
+
+TEST_F(TextFieldCharTexture, RebuildPacksShelvesAndRecoversFromOverflow) {
+    ASSERT_EQ(Pages({64, 64}), S_OK);
+    CCellField f;
+    ASSERT_EQ(cache_.AddField(&f), S_OK);
+    f.Add({{20, 10, 50}, {10, 12, 60}});  // one cell, two planes: 30 x 12
+    f.Add({{30, 5, 70}});
+    f.Add({{10, 20, 80}});  // no room left on the row: a new row at 12
+    f.Add({});              // no planes: nothing moves
+    ASSERT_EQ(cache_.Rebuild(), S_OK);
+    EXPECT_FALSE(cache_.IsDirty());
+    EXPECT_EQ(cache_.Rebuild(), S_FALSE);
+    EXPECT_EQ(f.Cell(0).x, 0u);
+    EXPECT_EQ(f.Cell(1).x, 30u);
+    EXPECT_EQ(f.Cell(1).y, 0u);
+    EXPECT_EQ(f.Cell(2).x, 0u);
+    EXPECT_EQ(f.Cell(2).y, 12u);
+    EXPECT_EQ(f.Cell(3).x, 10u);
+    // The pixels: white with the coverage as alpha, planes side by side;
+    // uploaded to the video texture.
+    CVTexture* video = cache_.GetPageTexture(0);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(Pixel32(*video, 0, 0), 0x32FFFFFFu);
+    EXPECT_EQ(Pixel32(*video, 25, 11), 0x3CFFFFFFu);
+    EXPECT_EQ(Pixel32(*video, 59, 4), 0x46FFFFFFu);
+    EXPECT_EQ(Pixel32(*video, 0, 31), 0x50FFFFFFu);
+    EXPECT_EQ(cache_.GetPageTexture(2), nullptr);
+
+    // Overflowing every page fails the rebuild and keeps the cache dirty.
+    for (int i = 0; i < 8; ++i)
+        f.Add({{60, 30, 1}});
+    EXPECT_EQ(cache_.Invalidate(), S_OK);
+    EXPECT_EQ(cache_.Rebuild(), HR_NO_MORE_ITEMS);
+    EXPECT_TRUE(cache_.IsDirty());
+    f.Shorten(6);
+    EXPECT_EQ(cache_.Rebuild(), S_OK);
+    EXPECT_EQ(f.Cell(4).page, 0u);  // a new row below the second
+    EXPECT_EQ(f.Cell(4).y, 32u);
+    EXPECT_EQ(f.Cell(5).page, 1u);  // the first page is full
+    // A cell wider than every page never fits.
+    f.Add({{65, 1, 1}});
+    EXPECT_EQ(cache_.Invalidate(), S_OK);
+    EXPECT_EQ(cache_.Rebuild(), HR_NO_MORE_ITEMS);
+}
+
+TEST_F(TextFieldCharTexture, UploadCopiesOnlyWhatWasWritten) {
+    ASSERT_EQ(Pages({64}), S_OK);
+    CCellField f;
+    ASSERT_EQ(cache_.AddField(&f), S_OK);
+    f.Add({{4, 4, 255}});
+    ASSERT_EQ(cache_.Rebuild(), S_OK);
+    CTextFieldCharTexture* page = cache_.Page(0);
+    // A texel changed behind the cache's back (no lock) is not uploaded.
+    gpu::Surface& sys = page->GetSystemTexture().GetD3DTexture()->LevelSurface(0);
+    const std::uint32_t stray = 0x12345678;
+    std::memcpy(sys.Bits() + 40 * sys.Pitch() + 4 * 40, &stray, 4);
+    f.Add({{4, 4, 128}});
+    ASSERT_EQ(cache_.Invalidate(), S_OK);
+    ASSERT_EQ(cache_.Rebuild(), S_OK);
+    EXPECT_EQ(Pixel32(*page->GetVideoTexture(), 4, 0), 0x80FFFFFFu);
+    EXPECT_NE(Pixel32(*page->GetVideoTexture(), 40, 40), stray);
+
+    // Released video memory comes back from the system copy.
+    ASSERT_EQ(cache_.ReleasePagesVideoMemory(), S_OK);
+    EXPECT_TRUE(page->GetVideoTexture()->IsTemporarilyReleased());
+    ASSERT_EQ(cache_.RestorePages(), S_OK);
+    EXPECT_EQ(Pixel32(*page->GetVideoTexture(), 4, 0), 0x80FFFFFFu);
+    ASSERT_EQ(cache_.RequestPagesRelease(), S_OK);
+    CTextFieldCharTextureBuffer empty;
+    EXPECT_EQ(empty.RestorePages(), HR_NOT_READY);
+    CTextFieldCharTexture bare;
+    EXPECT_EQ(bare.Upload(), HR_NOT_READY);
+}
+
+TEST_F(TextFieldCharTexture, PageFormatsAndRefusals) {
+    struct Case {
+        gpu::Format textureFormat;
+        gpu::Format pageFormat;
+        std::uint8_t coverage;
+        std::uint32_t pixel;  // little-endian bytes of the format
+    } cases[] = {
+        {gpu::fmt::A8R8G8B8, gpu::fmt::A8R8G8B8, 0x9A, 0x9AFFFFFF},
+        {gpu::fmt::X8R8G8B8, gpu::fmt::A8R8G8B8, 0x9A, 0x9AFFFFFF},  // needs alpha
+        {gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 0x9A, 0x9AFFFFFF},
+        {gpu::fmt::A4R4G4B4, gpu::fmt::A4R4G4B4, 0x9A, 0x9FFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textureFormat);
+        CGraphics g;
+        gpu::PresentParams p;
+        ASSERT_EQ(g.Create(&runtime_, 0, gpu::DeviceType::Hal, window_,
+                           gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::R5G6B5,
+                           c.textureFormat, 1, 800, 600, 800, 600, false),
+                  S_OK);
+        CTextFieldCharTexture page;
+        ASSERT_EQ(page.Create(&g, 32), S_OK);
+        EXPECT_EQ(page.GetSystemTexture().GetFormat(), c.pageFormat);
+        CAlphaSurface plane;
+        ASSERT_TRUE(plane.Create(2, 1, 4, false));
+        ASSERT_TRUE(plane.Fill(c.coverage));
+        ASSERT_EQ(WriteCoveragePlane(page.GetSystemTexture(), 3, 2, plane), S_OK);
+        gpu::Surface& s = page.GetSystemTexture().GetD3DTexture()->LevelSurface(0);
+        const std::uint32_t bytes = c.pageFormat == gpu::fmt::A4R4G4B4 ? 2 : 4;
+        std::uint32_t v = 0;
+        std::memcpy(&v, s.Bits() + 2 * s.Pitch() + bytes * 4, bytes);
+        EXPECT_EQ(v, c.pixel);
+        page.Release();
+    }
+    CTextFieldCharTexture page;
+    EXPECT_EQ(page.Create(nullptr, 32), E_INVALIDARG);
+    EXPECT_EQ(page.Create(&graphics_, 0), E_INVALIDARG);
+    EXPECT_EQ(cache_.CreateTextures(&graphics_, 0, nullptr), E_INVALIDARG);
+    STextCharCell cell;
+    std::uint32_t i = 0, x = 0;
+    EXPECT_EQ(cache_.AllocateCell(&cell, &i, &x, nullptr), E_INVALIDARG);
+}
+
+class TextFieldCharRender : public GraphicsFixture {
+protected:
+    void SetUp() override {
+        GraphicsFixture::SetUp();
+        ASSERT_EQ(graphics_.CreateTexture(&pageA_, 256, 1, 0, false, ""), S_OK);
+        ASSERT_EQ(graphics_.CreateTexture(&pageB_, 256, 1, 0, false, ""), S_OK);
+    }
+    CVTexture* pageA_ = nullptr;
+    CVTexture* pageB_ = nullptr;
+    CTextFieldCharRender render_;
+};
+
+TEST_F(TextFieldCharRender, QuadsComeInShadowOutlineBodyOrder) {
+    ASSERT_EQ(render_.Init(1024, 30), S_OK);
+    STextCharStyle style;
+    style.colour = 0x00332211;  // 0x00BBGGRR
+    style.shadowColour = 0x000000FF;
+    style.shadowAlpha = 200;
+    style.outlineColour = 0x00FF0000;
+    style.outlineAlpha = 300;  // counts as 255
+    STextCharCell cell;
+    cell.body = {2, 3, 0, 0, 10, 12};
+    cell.shadow = {4, 5, 0, 0, 10, 12};
+    cell.outline = {1, 2, 10, 0, 12, 14};
+    ASSERT_EQ(render_.AddChar(100.5f, 50.0f, &style, &cell, pageA_, 64, 32, 128), S_OK);
+    ASSERT_EQ(render_.VertexCount(), 18u);
+    ASSERT_EQ(render_.BatchCount(), 1u);
+    const CTransformVertex* v = render_.Vertices();
+    // Shadow: floor(100.5 + 4) = 104.
+    EXPECT_FLOAT_EQ(v[0].x, 103.5f);
+    EXPECT_FLOAT_EQ(v[0].y, 54.5f);
+    EXPECT_FLOAT_EQ(v[1].x, 113.5f);
+    EXPECT_FLOAT_EQ(v[2].y, 66.5f);
+    EXPECT_EQ(v[0].diffuse, (200u * 128 / 255) << 24 | 0xFF0000u);
+    EXPECT_FLOAT_EQ(v[0].tu, 64.0f / 256);
+    EXPECT_FLOAT_EQ(v[4].tv, 44.0f / 256);
+    EXPECT_FLOAT_EQ(v[0].rhw, 1.0f);
+    EXPECT_FLOAT_EQ(v[0].z, 0.0f);
+    // Outline, then the body on top.
+    EXPECT_EQ(v[6].diffuse, (255u * 128 / 255) << 24 | 0x0000FFu);
+    EXPECT_FLOAT_EQ(v[6].tu, 74.0f / 256);
+    EXPECT_EQ(v[12].diffuse, (255u * 128 / 255) << 24 | 0x112233u);
+    EXPECT_FLOAT_EQ(v[12].x, 101.5f);
+
+    // A draw alpha of 0 still emits every quad; width 0 is skipped.
+    cell.outline.width = 0;
+    ASSERT_EQ(render_.AddChar(0, 0, &style, &cell, pageA_, 0, 0, 0), S_OK);
+    EXPECT_EQ(render_.VertexCount(), 30u);
+    EXPECT_EQ(render_.Vertices()[18].diffuse >> 24, 0u);
+    EXPECT_EQ(render_.Batches()[0].end, 30u);
+
+    ASSERT_EQ(Device().BeginScene(), S_OK);
+    EXPECT_EQ(render_.Flush(&graphics_, nullptr), S_OK);
+    const gpu::Rect clip{0, 0, 400, 300};
+    EXPECT_EQ(render_.Flush(&graphics_, &clip), S_OK);
+    ASSERT_EQ(Device().EndScene(), S_OK);
+    EXPECT_EQ(render_.Flush(nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(render_.AddChar(0, 0, nullptr, &cell, pageA_, 0, 0, 255), E_INVALIDARG);
+}
+
+TEST_F(TextFieldCharRender, PagesOpenBatchesAndLimitsRefuse) {
+    EXPECT_EQ(render_.Init(0, 30), E_INVALIDARG);
+    EXPECT_EQ(render_.Init(2048, 30), E_INVALIDARG);
+    EXPECT_EQ(render_.Init(4, 0), E_INVALIDARG);
+    ASSERT_EQ(render_.Init(2047, 30), S_OK);
+    ASSERT_EQ(render_.Init(4, 3), S_OK);
+    STextCharStyle style;
+    STextCharCell cell;
+    cell.body = {0, 0, 0, 0, 1, 1};
+    EXPECT_EQ(render_.AddChar(0, 0, &style, &cell, pageA_, 0, 0, 255), S_OK);
+    EXPECT_EQ(render_.AddChar(0, 0, &style, &cell, pageA_, 0, 0, 255), S_OK);
+    EXPECT_EQ(render_.AddChar(0, 0, &style, &cell, pageB_, 0, 0, 255), S_OK);
+    EXPECT_EQ(render_.BatchCount(), 2u);
+    EXPECT_EQ(render_.Batches()[1].first, 12u);
+    EXPECT_EQ(render_.AddChar(0, 0, &style, &cell, pageA_, 0, 0, 255), S_OK);
+    EXPECT_EQ(render_.BatchCount(), 3u);
+    EXPECT_EQ(render_.AddChar(0, 0, &style, &cell, pageA_, 0, 0, 255), E_FAIL);  // capacity
+    render_.Reset();
+    EXPECT_EQ(render_.AddChar(0, 0, &style, &cell, pageA_, 0, 0, 255), S_OK);
+    EXPECT_EQ(render_.AddChar(0, 0, &style, &cell, pageB_, 0, 0, 255), S_OK);
+    EXPECT_EQ(render_.AddChar(0, 0, &style, &cell, pageA_, 0, 0, 255), S_OK);
+    EXPECT_EQ(render_.AddChar(0, 0, &style, &cell, pageB_, 0, 0, 255), E_FAIL);  // batches
+}
+
+}  // namespace talvenia::engine
