@@ -92,7 +92,8 @@ __attribute__((target("pclmul,ssse3"))) std::uint16_t FoldBlocks(std::uint16_t c
     const Vec by512 = _mm_set_epi64x(static_cast<long long>(PowerMod(576)),
                                      static_cast<long long>(PowerMod(512)));
     // The running value joins the first two bytes.
-    const Vec start = _mm_set_epi64x(static_cast<long long>(std::uint64_t{crc} << 48), 0);
+    const std::uint64_t high = std::uint64_t{crc} << 48;
+    const Vec start = _mm_set_epi64x(static_cast<long long>(high), 0);
     Vec lane[4] = {_mm_xor_si128(LoadHighFirst(p), start), LoadHighFirst(p + 16),
                    LoadHighFirst(p + 32), LoadHighFirst(p + 48)};
     std::size_t at = 64;

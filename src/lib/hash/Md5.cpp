@@ -25,22 +25,22 @@ inline std::uint32_t Word(const std::uint8_t* block, int k) {
 // d, the message word and the constant is added first. In G the two halves
 // have no bit in common, so their OR is a sum and the half without b is
 // added early; in H the XOR of c and d comes before b's.
-#define MD5_F(a, b, c, d, k, t, s)  \
-    a += Word(block, k) + (t);      \
-    a += (d) ^ ((b) & ((c) ^ (d))); \
-    a = Rotl(a, s) + (b)
-#define MD5_G(a, b, c, d, k, t, s)            \
-    a += Word(block, k) + (t) + ((c) & ~(d)); \
-    a += (b) & (d);                           \
-    a = Rotl(a, s) + (b)
+#define MD5_F(a, b, c, d, k, t, s)    \
+    (a) += Word(block, (k)) + (t);    \
+    (a) += (d) ^ ((b) & ((c) ^ (d))); \
+    (a) = Rotl((a), (s)) + (b)
+#define MD5_G(a, b, c, d, k, t, s)                \
+    (a) += Word(block, (k)) + (t) + ((c) & ~(d)); \
+    (a) += (b) & (d);                             \
+    (a) = Rotl((a), (s)) + (b)
 #define MD5_H(a, b, c, d, k, t, s) \
-    a += Word(block, k) + (t);     \
-    a += (b) ^ ((c) ^ (d));        \
-    a = Rotl(a, s) + (b)
+    (a) += Word(block, (k)) + (t); \
+    (a) += (b) ^ ((c) ^ (d));      \
+    (a) = Rotl((a), (s)) + (b)
 #define MD5_I(a, b, c, d, k, t, s) \
-    a += Word(block, k) + (t);     \
-    a += (c) ^ ((b) | ~(d));       \
-    a = Rotl(a, s) + (b)
+    (a) += Word(block, (k)) + (t); \
+    (a) += (c) ^ ((b) | ~(d));     \
+    (a) = Rotl((a), (s)) + (b)
 
 // Whole 64-byte blocks, each unrolled; the message words are read where
 // they lie and the state stays in registers from block to block.
