@@ -2,9 +2,11 @@
 // archive's cached index, the archive opened each time and the handle
 // placed at the member's content) beside std::map and std::unordered_map
 // look-ups of the same names in memory, and beside a std::map look-up that
-// opens the same file and seeks as well; and definition-file parsing beside
+// opens the same file and seeks as well (plain system calls); and definition-file parsing beside
 // plain whitespace tokenising with std::istringstream over the same text.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +103,9 @@ void Lookup_StdMap(benchmark::State& state) {
         benchmark::DoNotOptimize(map.find(s.names[i++ % s.names.size()]));
 }
 
-// The map gives the content offset; the file is opened and placed there.
+// The map gives the content offset; the file is opened and placed there
+// with the system's calls alone: the least a look-up that hands out a
+// handle of its own can cost.
 void Lookup_StdMapOpen(benchmark::State& state) {
     const Setup& s = Data();
     std::map<std::string, std::uint64_t, NameLessNoCase> map;
@@ -119,10 +123,9 @@ void Lookup_StdMapOpen(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const auto it = map.find(s.names[i++ % s.names.size()]);
-        const os::FileHandle h = os::CreateFile(s.archive.c_str(), os::kAccessRead, os::kShareRead,
-                                                os::FileDisposition::OpenExisting);
-        os::SetFilePointer(h, static_cast<std::int64_t>(it->second), os::kSeekBegin, nullptr);
-        os::CloseFile(h);
+        const int fd = ::open(s.archive.c_str(), O_RDONLY | O_CLOEXEC);
+        ::lseek(fd, static_cast<off_t>(it->second), SEEK_SET);
+        ::close(fd);
     }
 }
 

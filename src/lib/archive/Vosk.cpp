@@ -18,6 +18,7 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Path.h"
 #include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::lib {
 
@@ -68,18 +69,28 @@ std::uint32_t SeekTo(os::FileHandle h, std::uint64_t position) {
     return kVoskOk;
 }
 
+// As much of text as fits, always terminated.
+template <std::size_t N>
+void CopyText(char (&out)[N], const char* text) {
+    const std::size_t n = strnlen(text, N - 1);
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
 void Unscramble(char* out, const std::uint8_t* stored, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = static_cast<char>(stored[i] ^ format::kVoskNameXor);
     out[n] = '\0';
 }
 
-std::uint32_t OpenFile(os::ScopedHandle& out, const char* path) {
+// Opens for reading; *size and *changedNs (either may be null) receive the
+// file's size and change time.
+std::uint32_t OpenFile(os::ScopedHandle& out, const char* path, std::uint64_t* size = nullptr,
+                       std::int64_t* changedNs = nullptr) {
     const os::FileHandle h =
         std::strlen(path) > kMaxPath
             ? (os::SetLastError(os::ERROR_FILENAME_EXCED_RANGE), os::kInvalidFile)
-            : os::CreateFile(path, os::kAccessRead, os::kShareRead,
-                             os::FileDisposition::OpenExisting);
+            : os::OpenForReading(path, size, changedNs);
     if (h == os::kInvalidFile) {
         const std::uint32_t err = os::GetLastError();
         Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\"",
@@ -114,6 +125,13 @@ struct Front {
     std::uint32_t Kind() const { return flags & 0xF; }
 };
 
+struct CachedData {
+    std::uint32_t size = 0, attribute = 0;
+    os::SystemTime time{};
+};
+
+constexpr std::uint32_t kNumberUnread = 0xFFFFFFFE;
+
 // What the index of one archive file has been read and checked to say. A
 // unit enters only once it has been read and passed its checks, so a
 // damaged unit is read (and fails, and is reported) on every look-up as
@@ -124,12 +142,26 @@ struct CachedEntry {
     std::uint16_t volume = 0, slot = 0;
     std::uint64_t dataOffset = 0;
     std::string name;
+    std::string key;         // FoldedName(name)
+    bool dataKnown = false;  // the data header at dataOffset, single-file archives
+    CachedData data;
+    std::uint32_t number = kNumberUnread;  // from the number index, or kVoskNoNumber
 };
 
-struct CachedData {
-    std::uint32_t size = 0, attribute = 0;
-    os::SystemTime time{};
-};
+// The name as CompareNamesNoCase sees it: single-byte letters in upper case,
+// both bytes of a double-byte character as they are. Keys compare byte by
+// byte (unsigned, shorter first) in that function's order.
+std::string FoldedName(std::string_view name) {
+    std::string key(name);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (text::IsLeadByte(c) && i + 1 < key.size())
+            ++i;
+        else if (c >= 'a' && c <= 'z')
+            key[i] = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
 
 struct IndexCache {
     std::mutex lock;
@@ -138,8 +170,7 @@ struct IndexCache {
     Front front;
     bool nameTag = false, numberTag = false;
     std::vector<CachedEntry> byName, byNumber;
-    std::vector<std::int64_t> numberSlots;     // entry offset of each number slot, -1 unread
-    std::map<std::uint64_t, CachedData> data;  // data headers by position
+    std::vector<std::int64_t> numberSlots;  // entry offset of each number slot, -1 unread
 };
 
 std::uint32_t ReadHeaderAndRecord(os::FileHandle h, Front& f) {
@@ -308,7 +339,8 @@ std::uint32_t ReadIndexedEntry(os::FileHandle h, const Front& f, std::uint64_t s
         if (const auto r = ReadCadrSlot(h, f.cadrOffset, f.count, e))
             return r;
     if (cached != nullptr)
-        *cached = {true, *entryOffset, e.volume, e.slot, e.dataOffset, e.name};
+        *cached = {true,   *entryOffset,       e.volume, e.slot, e.dataOffset,
+                   e.name, FoldedName(e.name), false,    {},     kNumberUnread};
     return kVoskOk;
 }
 
@@ -329,25 +361,29 @@ std::uint64_t NumberIndex(const Front& f) {
 }
 
 // Bisection over the name index. kVoskNotFound is returned unreported.
-std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, bool wantNumber,
-                         SVoskEntry& e, IndexCache* cache) {
+// *match receives the cached entry found, when there is a cache.
+std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* name, bool wantNumber,
+                         SVoskEntry& e, IndexCache* cache, CachedEntry** match = nullptr) {
     e.number = kVoskNoNumber;
-    if (std::strlen(wanted) > kVoskMaxName)
+    const std::string_view wanted(name);
+    if (wanted.size() > kVoskMaxName)
         return kVoskNotFound;
     if (const auto r = CheckTag(h, f.nameIndex, "NDIX", cache ? &cache->nameTag : nullptr))
         return r;
+    const std::string wantedKey = cache != nullptr ? FoldedName(wanted) : std::string();
     const std::uint64_t base = f.nameIndex + 4;
     std::int64_t lo = 0;
     std::int64_t hi = static_cast<std::int64_t>(f.count) - 1;
     std::uint32_t foundOffset = 0;
     bool found = false;
+    CachedEntry* entry = nullptr;
     while (lo <= hi) {
         const std::int64_t mid = (lo + hi) / 2;
         CachedEntry* cached = cache ? &cache->byName[static_cast<std::size_t>(mid)] : nullptr;
         int order = 0;
         if (cached != nullptr && cached->known) {
             // Compared in place; the entry is filled only for the match.
-            order = CompareNamesNoCase(wanted, cached->name.c_str());
+            order = std::string_view(wantedKey).compare(cached->key);
             if (order == 0)
                 FromCache(*cached, e, &foundOffset);
         } else {
@@ -363,6 +399,9 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, b
             lo = mid + 1;
         } else {
             found = true;
+            entry = cached;
+            if (match != nullptr)
+                *match = cached;
             break;
         }
     }
@@ -370,6 +409,10 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, b
         return kVoskNotFound;
     if (!wantNumber)
         return kVoskOk;
+    if (entry != nullptr && entry->number != kNumberUnread) {
+        e.number = entry->number;
+        return kVoskOk;
+    }
     if (const auto r = CheckTag(h, NumberIndex(f), "EDIX", cache ? &cache->numberTag : nullptr))
         return r;
     for (std::uint32_t i = 0; i < f.count; ++i) {
@@ -389,20 +432,25 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* wanted, b
             break;
         }
     }
+    // Every slot before the match was read and passed: the next scan would
+    // find the same.
+    if (entry != nullptr)
+        entry->number = e.number;
     return kVoskOk;
 }
 
 std::uint32_t FindByNumber(os::FileHandle h, const Front& f, std::uint32_t number, SVoskEntry& e,
-                           IndexCache* cache) {
+                           IndexCache* cache, CachedEntry** match) {
     if (number >= f.count)
         return Fail(SRCLOC, kVoskBadNumber);
     if (const auto r = CheckTag(h, NumberIndex(f), "EDIX", cache ? &cache->numberTag : nullptr))
         return r;
     std::uint32_t offset = 0;
-    if (const auto r =
-            ReadIndexedEntry(h, f, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * number, e,
-                             &offset, cache ? &cache->byNumber[number] : nullptr))
+    CachedEntry* cached = cache ? &cache->byNumber[number] : nullptr;
+    if (const auto r = ReadIndexedEntry(
+            h, f, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * number, e, &offset, cached))
         return r;
+    *match = cached;
     e.number = number;
     return kVoskOk;
 }
@@ -430,16 +478,16 @@ std::uint32_t VolumePath(std::string& out, const char* indexPath, const Front& f
 }
 
 // Reads the data header at position and fills the member information.
-std::uint32_t ReadDataHeader(os::FileHandle h, std::uint64_t position, const char* path,
-                             const SVoskEntry& e, SVoskMemberInfo* info,
-                             IndexCache* cache = nullptr) {
+// fileSize is the size the open saw; cached, when not null, is the cached
+// entry whose data header this is.
+std::uint32_t ReadDataHeader(os::FileHandle h, std::uint64_t fileSize, std::uint64_t position,
+                             const char* path, const SVoskEntry& e, SVoskMemberInfo* info,
+                             CachedEntry* cached = nullptr) {
     if (position > static_cast<std::uint64_t>(INT64_MAX) - kDataHeaderSize)
         return Fail(SRCLOC, kVoskMalformed);
     CachedData d;
-    const auto known = cache != nullptr ? cache->data.find(position)
-                                        : std::map<std::uint64_t, CachedData>::iterator{};
-    if (cache != nullptr && known != cache->data.end()) {
-        d = known->second;
+    if (cached != nullptr && cached->dataKnown) {
+        d = cached->data;
         if (const auto r = SeekTo(h, position + kDataHeaderSize))
             return r;
     } else {
@@ -454,9 +502,6 @@ std::uint32_t ReadDataHeader(os::FileHandle h, std::uint64_t position, const cha
         if (std::memcmp(header, "DATA", 4) != 0 || d.size > kVoskMaxContent)
             return Fail(SRCLOC, kVoskMalformed);
         // A content cut short by a truncated file is a read that ended early.
-        std::uint64_t fileSize = 0;
-        if (!os::GetFileSize(h, &fileSize))
-            return Fail(SRCLOC, kVoskSeekFailed);
         if (fileSize < position + kDataHeaderSize || fileSize - position - kDataHeaderSize < d.size)
             return Fail(SRCLOC, kVoskReadFailed);
         d.attribute = ReadU32LE(header + 4);
@@ -464,13 +509,15 @@ std::uint32_t ReadDataHeader(os::FileHandle h, std::uint64_t position, const cha
         for (int i = 0; i < 8; ++i)
             t[i] = U16(header + 8 + 2 * i);
         d.time = {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]};
-        if (cache != nullptr)
-            cache->data.emplace(position, d);
+        if (cached != nullptr) {
+            cached->data = d;
+            cached->dataKnown = true;
+        }
     }
     if (info != nullptr) {
-        std::snprintf(info->path, sizeof info->path, "%s", path);
+        CopyText(info->path, path);
         info->number = e.number;
-        std::snprintf(info->name, sizeof info->name, "%s", e.name);
+        CopyText(info->name, e.name);
         info->contentOffset = position + kDataHeaderSize;
         info->size = d.size;
         info->attribute = d.attribute;
@@ -485,7 +532,8 @@ std::uint32_t OpenVolumeMember(os::ScopedHandle& h, const char* indexPath, const
     if (const auto r = VolumePath(path, indexPath, index, e.volume))
         return r;
     h.Reset();
-    if (const auto r = OpenFile(h, path.c_str()))
+    std::uint64_t size = 0;
+    if (const auto r = OpenFile(h, path.c_str(), &size))
         return r;
     Front volume;
     if (const auto r = ReadHeaderAndRecord(h.Get(), volume))
@@ -497,7 +545,7 @@ std::uint32_t OpenVolumeMember(os::ScopedHandle& h, const char* indexPath, const
     const std::uint64_t dataArea = kChunkOffset + 4 + std::uint64_t{kCadrSlotSize} * volume.count;
     if (e.dataOffset > static_cast<std::uint64_t>(INT64_MAX) - dataArea)
         return Fail(SRCLOC, kVoskMalformed);
-    return ReadDataHeader(h.Get(), dataArea + e.dataOffset, path.c_str(), e, info);
+    return ReadDataHeader(h.Get(), size, dataArea + e.dataOffset, path.c_str(), e, info);
 }
 
 // Index caches by archive path. A file whose change time lies within
@@ -508,21 +556,24 @@ constexpr auto kSettleTime = std::chrono::seconds(2);
 
 class CacheTable {
 public:
-    // The cache for the open archive at path when its file allows one
-    // (emptied when the file's size or change time changed), else null.
-    std::shared_ptr<IndexCache> For(const char* path, os::FileHandle h) {
-        std::uint64_t size = 0;
-        std::int64_t changedNs = 0;
+    // The cache for the archive at path, open with that size and change
+    // time, when its file allows one (emptied when the size or time
+    // changed), else null.
+    std::shared_ptr<IndexCache> For(const char* path, std::uint64_t size, std::int64_t changedNs) {
         const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::system_clock::now().time_since_epoch());
-        const bool settled = os::GetFileSizeAndChangeTime(h, &size, &changedNs) &&
-                             changedNs <= (now - kSettleTime).count();
+        const bool settled = changedNs <= (now - kSettleTime).count();
+        const std::string_view key(path);
         std::lock_guard<std::mutex> g(lock_);
+        auto at = caches_.find(key);
         if (!settled) {
-            caches_.erase(path);
+            if (at != caches_.end())
+                caches_.erase(at);
             return nullptr;
         }
-        std::shared_ptr<IndexCache>& c = caches_[path];
+        if (at == caches_.end())
+            at = caches_.emplace(std::string(key), nullptr).first;
+        std::shared_ptr<IndexCache>& c = at->second;
         if (c == nullptr || c->fileSize != size || c->changedNs != changedNs) {
             c = std::make_shared<IndexCache>();
             c->fileSize = size;
@@ -533,7 +584,7 @@ public:
 
 private:
     std::mutex lock_;
-    std::map<std::string, std::shared_ptr<IndexCache>> caches_;
+    std::map<std::string, std::shared_ptr<IndexCache>, std::less<>> caches_;
 };
 
 CacheTable& Caches() {
@@ -543,11 +594,12 @@ CacheTable& Caches() {
 
 // The front from the cache, or read (and kept when it passes and its index
 // slots fit in the file: a count that cannot would make the cache huge).
-std::uint32_t CachedFront(os::ScopedHandle& h, const char* path, Front& f,
+std::uint32_t CachedFront(os::ScopedHandle& h, const char* path, Front& f, std::uint64_t& size,
                           std::shared_ptr<IndexCache>& cache, std::unique_lock<std::mutex>& held) {
-    if (const auto r = OpenFile(h, path))
+    std::int64_t changedNs = 0;
+    if (const auto r = OpenFile(h, path, &size, &changedNs))
         return r;
-    cache = Caches().For(path, h.Get());
+    cache = Caches().For(path, size, changedNs);
     if (cache != nullptr) {
         held = std::unique_lock<std::mutex>(cache->lock);
         if (cache->front.count != 0) {
@@ -582,25 +634,27 @@ std::uint32_t OpenBody(os::FileHandle* out, const char* archivePath, const char*
     *out = os::kInvalidFile;
     os::ScopedHandle h;
     Front f;
+    std::uint64_t size = 0;
     std::shared_ptr<IndexCache> cache;
     std::unique_lock<std::mutex> held;
-    if (const auto r = CachedFront(h, archivePath, f, cache, held))
+    if (const auto r = CachedFront(h, archivePath, f, size, cache, held))
         return r;
     if (f.Kind() == kVoskDataVolume)
         return Fail(SRCLOC, kVoskWrongFile);
     SVoskEntry e{};
+    CachedEntry* match = nullptr;
     if (member != nullptr) {
-        const auto r = FindByName(h.Get(), f, member, wantNumber, e, cache.get());
+        const auto r = FindByName(h.Get(), f, member, wantNumber, e, cache.get(), &match);
         if (r == kVoskNotFound)
             return Fail(SRCLOC, r);
         if (r != kVoskOk)
             return Pass(SRCLOC, r);
-    } else if (const auto r = FindByNumber(h.Get(), f, number, e, cache.get())) {
+    } else if (const auto r = FindByNumber(h.Get(), f, number, e, cache.get(), &match)) {
         return Pass(SRCLOC, r);
     }
     std::uint32_t r = kVoskOk;
     if (f.Kind() == kVoskSingle)
-        r = ReadDataHeader(h.Get(), e.dataOffset, archivePath, e, info, cache.get());
+        r = ReadDataHeader(h.Get(), size, e.dataOffset, archivePath, e, info, match);
     else
         r = OpenVolumeMember(h, archivePath, f, e, info);
     if (r != kVoskOk)
@@ -630,9 +684,10 @@ std::uint32_t VoskFindName(const char* archivePath, const char* member) {
         return Fail(SRCLOC, kVoskNoOutput);
     os::ScopedHandle h;
     Front f;
+    std::uint64_t size = 0;
     std::shared_ptr<IndexCache> cache;
     std::unique_lock<std::mutex> held;
-    if (const auto r = CachedFront(h, archivePath, f, cache, held))
+    if (const auto r = CachedFront(h, archivePath, f, size, cache, held))
         return Pass(SRCLOC, r);
     if (f.Kind() == kVoskDataVolume)
         return Fail(SRCLOC, kVoskWrongFile);

@@ -341,6 +341,52 @@ bool ReadWholeFile(const char* path, std::uint64_t limit, std::string* out) {
     return true;
 }
 
+FileHandle OpenForReading(const char* path, std::uint64_t* size, std::int64_t* changedNs) {
+    // Opened first and checked after: not blocking, so a FIFO in the path's
+    // place is seen as one rather than waited on.
+    const int fd =
+        path != nullptr ? ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY) : -1;
+    if (fd >= 0) {
+        struct stat st {};
+        bool taken = false;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            std::lock_guard guard(Shares().lock);
+            bool conflict = false;
+            for (const auto& [open, e] : Shares().byFd)
+                conflict = conflict || (e.dev == st.st_dev && e.ino == st.st_ino &&
+                                        Conflicts(e, kAccessRead, kShareRead));
+            if (!conflict) {
+                Shares().byFd[fd] = OpenEntry{st.st_dev, st.st_ino, kAccessRead, kShareRead};
+                taken = true;
+            }
+        }
+        // Only O_NONBLOCK of the status flags was set.
+        if (taken && ::fcntl(fd, F_SETFL, 0) == 0) {
+            if (size)
+                *size = static_cast<std::uint64_t>(st.st_size);
+            if (changedNs)
+                *changedNs =
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            SetLastError(ERROR_SUCCESS);
+            return fd;
+        }
+        if (taken)
+            CloseFile(fd);
+        else
+            ::close(fd);
+    }
+    // A data name, a folder, a shared conflict or an error: the general path
+    // resolves or refuses it as it always does.
+    const FileHandle h = CreateFile(path, kAccessRead, kShareRead, FileDisposition::OpenExisting);
+    if (h != kInvalidFile && !GetFileSizeAndChangeTime(h, size, changedNs)) {
+        const std::uint32_t err = GetLastError();
+        CloseFile(h);
+        SetLastError(err);
+        return kInvalidFile;
+    }
+    return h;
+}
+
 bool DeleteFile(const char* path) {
     if (path == nullptr)
         return Fail(ERROR_INVALID_PARAMETER);

@@ -122,6 +122,14 @@ private:
 // set: the open's or read's, or ERROR_FILE_TOO_LARGE.
 bool ReadWholeFile(const char* path, std::uint64_t limit, std::string* out);
 
+// CreateFile(path, kAccessRead, kShareRead, FileDisposition::OpenExisting),
+// with the file's size and change time (as GetFileSizeAndChangeTime gives
+// them; either pointer may be null) from the look the open makes anyway.
+// A path that opens as written costs one open, one status query and one
+// flag change; any other goes through CreateFile, so the handle and the
+// last errors are the same.
+FileHandle OpenForReading(const char* path, std::uint64_t* size, std::int64_t* changedNs);
+
 bool DeleteFile(const char* path);
 // Replaces target by source in one step (crash-safe saving).
 bool ReplaceFile(const char* source, const char* target);

@@ -87,14 +87,18 @@ inline __m256i Shade(__m256i t, __m256i diff16) {
     }
 }
 
-// Texels of one texture row, one per pixel.
+// Texels of one texture row, one per pixel. The same texels of the next
+// row are fetched into the cache on the way: a quad's next span reads them.
 struct RowTexels {
-    const std::uint32_t* texels;
     __m256i orMask;
+    const std::uint32_t* texels;
+    std::ptrdiff_t nextRow;  // in texels
     __m256i operator()(int i, int n) const {
-        if (n == 8)
+        if (n == 8) {
+            _mm_prefetch(reinterpret_cast<const char*>(texels + i + nextRow), _MM_HINT_T0);
             return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)),
                                    orMask);
+        }
         alignas(32) std::uint32_t t[8] = {};
         std::memcpy(t, texels + i, static_cast<std::size_t>(n) * 4);
         return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(t)), orMask);
@@ -220,9 +224,12 @@ struct FilteredTexels {
 };
 
 // Inlined into each run's set-up: a span is a call, not four.
+// below is the target's pitch in pixels: the pixels under the span are
+// fetched into the cache on the way, for the next span of the quad.
 template <Combine C, Mode M, class Texels>
-[[gnu::always_inline]] inline void Loop(std::uint32_t* row, int count, const Texels* texels,
-                                        std::uint32_t diffuse, __m256i dstOr, __m256i thrMinus1) {
+[[gnu::always_inline]] inline void Loop(std::uint32_t* row, std::ptrdiff_t below, int count,
+                                        const Texels* texels, std::uint32_t diffuse, __m256i dstOr,
+                                        __m256i thrMinus1) {
     const __m256i diff = _mm256_set1_epi32(static_cast<int>(diffuse));
     const __m256i diff16 = _mm256_unpacklo_epi8(diff, _mm256_setzero_si256());
     int i = 0;
@@ -238,6 +245,7 @@ template <Combine C, Mode M, class Texels>
     const bool opaquePasses = M == Mode::Normal && _mm256_cvtsi256_si32(thrMinus1) < 255;
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(row + i);
+        _mm_prefetch(reinterpret_cast<const char*>(row + i + below), _MM_HINT_T0);
         const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
         if (opaquePasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                                 _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
@@ -259,13 +267,13 @@ template <Combine C, Mode M, class Texels>
 }
 
 template <Mode M, class Texels>
-[[gnu::always_inline]] inline void Shaded(bool modulate, std::uint32_t* row, int count,
-                                          const Texels* texels, std::uint32_t diffuse,
+[[gnu::always_inline]] inline void Shaded(bool modulate, std::uint32_t* row, std::ptrdiff_t below,
+                                          int count, const Texels* texels, std::uint32_t diffuse,
                                           __m256i dstOr, __m256i thrMinus1) {
     if (modulate)
-        Loop<Combine::Modulate, M>(row, count, texels, diffuse, dstOr, thrMinus1);
+        Loop<Combine::Modulate, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
     else
-        Loop<Combine::Texture, M>(row, count, texels, diffuse, dstOr, thrMinus1);
+        Loop<Combine::Texture, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
 }
 
 inline bool TapsInside(const Surface& t, const Span& s, int i) {
@@ -283,10 +291,12 @@ bool Run(const Pipeline& p, const Span& s) {
     // Multiplying by 255 keeps every byte.
     const bool modulate = C == Combine::Modulate && diffuse != 0xFFFFFFFFu;
     auto* row = reinterpret_cast<std::uint32_t*>(Row(p.target, s.y)) + s.x;
+    const std::ptrdiff_t below = p.target.pitch / 4;
     const __m256i dstOr = _mm256_set1_epi32(p.target.format == kFormatX8R8G8B8 ? -0x1000000 : 0);
     const __m256i thrMinus1 = _mm256_set1_epi32(static_cast<int>(Threshold(p)) - 1);
     if (!p.texture) {
-        Loop<Combine::Texture, M, RowTexels>(row, s.count, nullptr, diffuse, dstOr, thrMinus1);
+        Loop<Combine::Texture, M, RowTexels>(row, below, s.count, nullptr, diffuse, dstOr,
+                                             thrMinus1);
         return true;
     }
     const Surface& t = *p.texture;
@@ -304,7 +314,7 @@ bool Run(const Pipeline& p, const Span& s) {
             const FilteredTexels texels{c->rows[pick.top].data(), c->rows[pick.bottom].data(),
                                         _mm256_set1_epi16(static_cast<short>(256 - pick.fy)),
                                         _mm256_set1_epi16(static_cast<short>(pick.fy))};
-            Shaded<M>(modulate, row, s.count, &texels, diffuse, dstOr, thrMinus1);
+            Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
             return true;
         }
         int first = 0, last = s.count - 1;
@@ -325,15 +335,16 @@ bool Run(const Pipeline& p, const Span& s) {
                                    orMask,
                                    _mm256_set1_epi16(static_cast<short>(256 - fy)),
                                    _mm256_set1_epi16(static_cast<short>(fy))};
-        Shaded<M>(modulate, row, s.count, &texels, diffuse, dstOr, thrMinus1);
+        Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
         return true;
     }
     const std::int64_t u0 = s.u >> 16, v0 = s.v >> 16;
     if (s.du != 65536 || s.dv != 0 || u0 < 0 || u0 + s.count > t.width || v0 < 0 || v0 >= t.height)
         return false;
     const RowTexels texels{
-        reinterpret_cast<const std::uint32_t*>(Row(t, static_cast<int>(v0))) + u0, orMask};
-    Shaded<M>(modulate, row, s.count, &texels, diffuse, dstOr, thrMinus1);
+        orMask, reinterpret_cast<const std::uint32_t*>(Row(t, static_cast<int>(v0))) + u0,
+        t.pitch / 4};
+    Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
     return true;
 }
 

@@ -152,6 +152,22 @@ TEST_F(VoskTest, ManyMembersAreAllFoundByBisection) {
     }
 }
 
+// A trail byte of a double-byte character compares as it is, letter or
+// not, in the first look-ups and in those the index cache answers.
+TEST_F(VoskTest, TrailBytesOfDoubleByteNamesKeepTheirCase) {
+    // 0x83 0x61 and 0x83 0x41 are two characters.
+    const std::string path = Write(fixtures::BuildVoskArchive({{"\x83\x61x.bin", Content("small")},
+                                                               {"\x83\x41x.bin", Content("large")},
+                                                               {"b\x83\x62.bin", Content("b")}}));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first look-ups" : "cached look-ups");
+        EXPECT_EQ(ReadMember(path, "\x83\x61X.BIN").content, "small");
+        EXPECT_EQ(ReadMember(path, "\x83\x41x.bin").content, "large");
+        EXPECT_EQ(ReadMember(path, "B\x83\x62.bin", true).info.number, 2u);
+        EXPECT_EQ(ReadMember(path, "b\x83\x42.bin").result, kVoskNotFound);
+    }
+}
+
 struct Damage {
     const char* what;
     std::function<void(VoskImage&)> apply;

@@ -1,5 +1,6 @@
 #include "platform/os/File.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -191,6 +192,70 @@ TEST(OsFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
+}
+
+// The short open for reading gives what CreateFile for reading gives, and
+// the size and change time of the file it opened.
+TEST(OsFile, OpenForReadingIsTheReadingCreateFile) {
+    fixtures::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "wnd");
+    fixtures::WriteFileText(dir.File("wnd/skin.def"), "skin");
+    fixtures::WriteFileText(dir.File("held"), "held by a writer");
+    const os::ScopedHandle writer(os::CreateFile(dir.File("held").c_str(), os::kAccessWrite,
+                                                 os::kShareNone,
+                                                 os::FileDisposition::OpenExisting));
+    ASSERT_TRUE(writer.Valid());
+    fixtures::MakeOddFile(dir.File("fifo"), fixtures::OddFile::Fifo);
+    fixtures::MakeOddFile(dir.File("zero"), fixtures::OddFile::ZeroDevice);
+    const struct {
+        std::string path;
+        std::uint64_t size;  // of a file that opens
+    } cases[] = {
+        {dir.File("wnd/skin.def"), 4},
+        {dir.path().string() + "/WND\\Skin.DEF", 4},  // a data name
+        {dir.File("missing"), 0},
+        {dir.File("nofolder/x"), 0},
+        {dir.File("wnd"), 0},
+        {dir.File("fifo"), 0},
+        {dir.File("zero"), 0},
+        {dir.File("held"), 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        os::SetLastError(12345);
+        const os::ScopedHandle general(os::CreateFile(
+            c.path.c_str(), os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
+        const std::uint32_t generalError = os::GetLastError();
+        std::uint64_t expectedSize = 0;
+        std::int64_t expectedTime = 0;
+        if (general.Valid()) {
+            ASSERT_TRUE(os::GetFileSizeAndChangeTime(general.Get(), &expectedSize, &expectedTime));
+        }
+        std::uint64_t size = 99;
+        std::int64_t time = 99;
+        os::SetLastError(12345);
+        const os::ScopedHandle shortOpen(os::OpenForReading(c.path.c_str(), &size, &time));
+        EXPECT_EQ(os::GetLastError(), generalError);
+        ASSERT_EQ(shortOpen.Valid(), general.Valid());
+        if (!shortOpen.Valid())
+            continue;
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(size, expectedSize);
+        EXPECT_EQ(time, expectedTime);
+        EXPECT_EQ(::fcntl(shortOpen.Get(), F_GETFL) & O_NONBLOCK, 0) << "reads block as usual";
+        char text[8] = {};
+        std::uint32_t done = 0;
+        EXPECT_TRUE(os::ReadFile(shortOpen.Get(), text, 4, &done));
+        EXPECT_EQ(std::string(text, done), "skin");
+        // Held for the sharing rules as any reading handle.
+        EXPECT_EQ(os::CreateFile(c.path.c_str(), os::kAccessWrite, os::kShareNone,
+                                 os::FileDisposition::OpenExisting),
+                  os::kInvalidFile);
+        EXPECT_EQ(os::GetLastError(), ERROR_SHARING_VIOLATION);
+    }
+    EXPECT_EQ(os::OpenForReading(nullptr, nullptr, nullptr), os::kInvalidFile);
+    EXPECT_EQ(os::GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST(OsFile, SmallFilesAreReadUpToTheirLimit) {
