@@ -72,7 +72,8 @@ bool CKeyFrameSequence::SetFrames(std::uint32_t count, const SKeyFrameSource* so
     Clear();
     frames_.reset(new (std::nothrow) SKeyFrame[count]);
     if (!frames_) {
-        Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("必要なメモリを確保できませんでした。"));
+        Report(SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("必要なメモリを確保できませんでした。"));
         return false;
     }
     count_ = count;
@@ -93,7 +94,7 @@ bool CKeyFrameSequence::SetFrames(std::uint32_t count, const SKeyFrameSource* so
             f.length = sources[i].length - previous;
         } else {
             f.length = (options & kKeyFrameLeavingLengths) != 0 ? sources[i - 1].length
-                                                                 : sources[i].length;
+                                                                : sources[i].length;
             f.time = previous + f.length;
         }
     }
@@ -280,8 +281,8 @@ bool CKeyFrameSequencer::GetKeys(SKeyFrame* keys, std::int32_t* fraction) const 
     }
     if (fraction != nullptr) {
         const std::int32_t length = Ring(1).length;
-        *fraction = length <= 0 ? 0
-                                : static_cast<std::int32_t>(std::int64_t{phase_} * 65536 / length);
+        *fraction =
+            length <= 0 ? 0 : static_cast<std::int32_t>(std::int64_t{phase_} * 65536 / length);
     }
     return keys != nullptr || fraction != nullptr;
 }

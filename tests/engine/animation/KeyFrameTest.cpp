@@ -62,7 +62,9 @@ TEST(KeyFrameSequenceTest, LengthBoundsAreReportedWithTheFailingFrame) {
         {{10, 0}, 0, false, "フレーム 1 の長さが 0 以下です。"},
         {{10, 10, -1}, 0, false, "フレーム 2 の長さが 0 以下です。"},
         {{1000, 100, 100}, kKeyFramePositions, false, "フレーム 2 の長さが前のフレーム以下です。"},
-        {{1000, 100, 100 + 0x8000}, kKeyFramePositions, false,
+        {{1000, 100, 100 + 0x8000},
+         kKeyFramePositions,
+         false,
          "フレーム 2 の長さが上限を超えています。"},
         {{1000, 100, 100 + 0x7fff}, kKeyFramePositions, true, nullptr},
     };
