@@ -463,6 +463,8 @@ HRESULT CModule_Animation_KeyFrameMotion::Start() {
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     sequencer_.SetInterpolator(&InterpolateMotionKeys);
     (void)sequencer_.Start(0);  // the sequence just bound has frames
+    // A module taken over for a new motion may have finished its last one.
+    state_ &= ~kStateFinished;
     return S_OK;
 }
 
