@@ -18,6 +18,7 @@
 #include "lib/thread/ThreadWorker.h"
 #include "lib/thread/WorkerCalls.h"
 #include "platform/gpu/Runtime.h"
+#include "platform/os/Clock.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -28,8 +29,8 @@ using namespace talvenia::engine::AdvObject;
 
 using scenariotest::ClickHost;
 
-// Scripts run against the program's live object manager on the software
-// device; objects update by hand between frames.
+// Scripts run against the program's live object manager on the program's
+// graphics object (software device); objects update by hand between frames.
 class ObjectCommandsTest : public scenariotest::ScenarioTaskTest {
 protected:
     void SetUp() override {
@@ -37,15 +38,15 @@ protected:
         ASSERT_EQ(RegisterObjectScriptCommands(), S_OK);
         gpu::PresentParams p;
         p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(
-            graphics_.Create(&runtime_, 0, gpu::DeviceType::Hal, &window_,
-                             gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::X8R8G8B8,
-                             gpu::fmt::A8R8G8B8, 0, 800, 600, 800, 600, false),
-            S_OK);
+        ASSERT_EQ(g_Graphics.Create(
+                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
+                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
+                      &p, gpu::fmt::X8R8G8B8, gpu::fmt::A8R8G8B8, 0, 800, 600, 800, 600, false),
+                  S_OK);
         ASSERT_EQ(worker_.Start(nullptr, 0), WorkerResult::Done);
         SetAppWorker(&worker_);
-        ASSERT_EQ(Manager().Initialize(800, 600, &tasks_.controller, &graphics_, 10), S_OK);
-        ASSERT_EQ(atlas_.Setup(&graphics_, 512, 2, 4), S_OK);
+        ASSERT_EQ(Manager().Initialize(800, 600, &tasks_.controller, &g_Graphics, 10), S_OK);
+        ASSERT_EQ(atlas_.Setup(&g_Graphics, 512, 2, 4), S_OK);
         ASSERT_TRUE(Manager().SetImageBuffer(&atlas_));
     }
     void TearDown() override {
@@ -53,6 +54,7 @@ protected:
         atlas_.Release();
         SetAppWorker(nullptr);
         worker_.Stop();
+        g_Graphics.Release();
         ScenarioTaskTest::TearDown();
     }
     static CManager& Manager() { return GetObjectManager(); }
@@ -72,13 +74,22 @@ protected:
         Start(script + "\n33 v0x8000 7\n103\n", "s" + std::to_string(file_++));
         return Frame();
     }
+    // Background pictures 0 to count - 1, 8 x 8 white.
+    void WriteBackgrounds(int count) {
+        fixtures::Gaf4Container pictures;
+        pictures.fileName = "bg0000.4ag";
+        const fixtures::Bytes rgba(8 * 8 * 4, 0xFF);
+        for (int i = 0; i < count; ++i)
+            pictures.entries.push_back({{fixtures::Gaf4Picture(
+                "PICT", 0, fixtures::EncodePng({8, 8, 6, 8, false, {}, {}, rgba}))}});
+        fixtures::WriteFileBytes(dir_.File(pictures.fileName), pictures.Build());
+    }
     bool Reported(const char* utf8) { return capture_.Contains(text::Cp932(utf8)); }
 
     fixtures::ScopedReset saves_{&ResetSaveState};
     tasktest::ControllerFixture tasks_;
     gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
     int window_ = 0;
-    CGraphics graphics_;
     CThreadWorker worker_;
     CImageBuffer atlas_;
     int file_ = 0;
@@ -184,14 +195,7 @@ TEST_F(ObjectCommandsTest, PlacementCommandsSetOrAdd) {
 
 TEST_F(ObjectCommandsTest, ImageCountsBackgroundPicturesFromOne) {
     CObject* o = Make(1);
-    // Three background pictures, so that picture 2 exists.
-    fixtures::Gaf4Container pictures;
-    pictures.fileName = "bg0000.4ag";
-    const fixtures::Bytes rgba(8 * 8 * 4, 0xFF);
-    for (int i = 0; i < 3; ++i)
-        pictures.entries.push_back({{fixtures::Gaf4Picture(
-            "PICT", 0, fixtures::EncodePng({8, 8, 6, 8, false, {}, {}, rgba}))}});
-    fixtures::WriteFileBytes(dir_.File(pictures.fileName), pictures.Build());
+    WriteBackgrounds(3);
     ASSERT_EQ(Run("143 1 1 1 3 2"), TaskResult::Continue);
     EXPECT_EQ(o->Param().imageId, 10000002);
     EXPECT_EQ(o->Param().frame, 2);
@@ -218,6 +222,24 @@ TEST_F(ObjectCommandsTest, ImageLoadWaitOnABlankEndsAtOnce) {
     ASSERT_EQ(Run("145 1 1 0\n145 1 4 0\n145 1 0 1"), TaskResult::Continue);
     EXPECT_EQ(Rv(), 7);
     EXPECT_TRUE(Reported("AdvObject 4 ( type=bg, id=4 ) は存在していません。"));
+}
+
+TEST_F(ObjectCommandsTest, ImageLoadWaitResumesInTheFrameTheLoadEnds) {
+    WriteBackgrounds(1);
+    CObject* o = Make(1);
+    Start("143 1 1 1 1 0\n145 1 1 0\n33 v0x8000 7\n103\n");
+    Rv() = 0;
+    for (int frame = 0; frame < 500 && Rv() != 7; ++frame) {
+        ASSERT_TRUE(o->IsLoading() || frame == 0);
+        const TaskResult r = Frame();
+        ASSERT_EQ(r, TaskResult::Continue);
+        if (Rv() == 7) {
+            EXPECT_FALSE(o->IsLoading());
+            EXPECT_NE(o->Image().GetD3DTexture(), nullptr);  // committed by the wait
+        }
+        os::Sleep(1);
+    }
+    EXPECT_EQ(Rv(), 7);
 }
 
 TEST_F(ObjectCommandsTest, BackgroundSetUp) {
