@@ -297,7 +297,7 @@ CModule* CModule_Animation_KeyFrameMotion::Creator(CModule* module) {
 }
 
 CModule_Animation_KeyFrameMotion::~CModule_Animation_KeyFrameMotion() {
-    (void)Finish();  // always true
+    (void)FinishMotion();  // always true
     Stop();
 }
 
@@ -511,8 +511,8 @@ bool CModule_Animation_KeyFrameMotion::Update(std::uint32_t frameTime) {
     return true;
 }
 
-bool CModule_Animation_KeyFrameMotion::Finish() {
-    if (!IsPlaying() || (GetOwner() == nullptr && IsFinished()))
+bool CModule_Animation_KeyFrameMotion::FinishMotion() {
+    if (!Playing() || (GetOwner() == nullptr && IsFinished()))
         return true;
     if ((sequencer_.GetFlags() & CKeyFrameSequencer::kStarted) == 0)
         return true;

@@ -171,12 +171,15 @@ public:
     bool SetParams(const void* data, std::size_t size) override;
     bool GetParams(void* data, std::size_t size) const override;
     bool Update(std::uint32_t frameTime) override;
-    bool IsPlaying() const override { return !sequencer_.IsAtEnd(); }
-    bool Finish() override;
+    bool IsPlaying() const override { return Playing(); }
+    bool Finish() override { return FinishMotion(); }
 
     const SKeyFrameMotionParams& Params() const { return params_; }
 
 private:
+    // Also run by the destructor, where no override may be called.
+    bool Playing() const { return !sequencer_.IsAtEnd(); }
+    bool FinishMotion();
     void Apply();
     void Stop();
     SKeyFrameMotionParams params_;

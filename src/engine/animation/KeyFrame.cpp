@@ -129,7 +129,7 @@ bool CKeyFrameSequencer::Allocate(std::uint32_t slots, std::uint32_t valueSize) 
         }
     }
     for (std::uint32_t i = 0; i < 4; ++i)
-        ring_[i] = SKeyFrame{0, nullptr, 0, 0, 0, buffers_[i].get()};
+        ring_[i] = SKeyFrame{nullptr, buffers_[i].get(), 0, 0, 0, 0};
     slotCount_ = slots;
     valueSize_ = valueSize;
     current_ = 0;

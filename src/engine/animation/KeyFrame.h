@@ -21,13 +21,13 @@ struct SKeyFrameSource {
 
 // A frame of a sequence, and an entry of a sequencer's key ring.
 struct SKeyFrame {
-    std::uint32_t index = 0;
     const CKeyFrameSequence* sequence = nullptr;
+    const void* value = nullptr;
+    std::uint32_t index = 0;
     // From the previous frame; frame 0's is the loop's way back to it.
     std::int32_t length = 0;
     std::int32_t time = 0;
     std::uint32_t user = 0;
-    const void* value = nullptr;
 };
 
 // Play modes (bits 0-1; 3 plays as once) and SetFrames options.

@@ -89,8 +89,21 @@ HRESULT ForEachTarget(std::uint32_t type, std::uint32_t localId, bool reportMiss
 }
 
 // The commands that set a pair relative or absolute: offset, position, scale.
+// The pair is read by value: the saved parameter block is packed.
+struct SPair {
+    std::int32_t x, y;
+};
+SPair Offset(const AdvObject::SObjectParam& p) {
+    return {p.offsetX, p.offsetY};
+}
+SPair Position(const AdvObject::SObjectParam& p) {
+    return {p.x, p.y};
+}
+SPair Scale(const AdvObject::SObjectParam& p) {
+    return {p.scaleX, p.scaleY};
+}
 template <void (CObject::*Set)(std::int32_t, std::int32_t),
-          std::int32_t AdvObject::SObjectParam::*X, std::int32_t AdvObject::SObjectParam::*Y>
+          SPair (*Get)(const AdvObject::SObjectParam&)>
 HRESULT CmdPair(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     CParamCtrl3 params(&work->Params());
     if (const HRESULT hr = Decode(work, params, 5); Failed(hr))
@@ -99,8 +112,8 @@ HRESULT CmdPair(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     const std::int32_t x = params.GetValue(3), y = params.GetValue(4);
     const HRESULT hr =
         ForEachTarget(U(params, 0) & 0xFF, U(params, 1), true, [&](CObject* o, std::uint32_t) {
-            const AdvObject::SObjectParam& p = o->Param();
-            (o->*Set)(relative ? p.*X + x : x, relative ? p.*Y + y : y);
+            const SPair now = Get(o->Param());
+            (o->*Set)(relative ? now.x + x : x, relative ? now.y + y : y);
             return S_OK;
         });
     if (Failed(hr))
@@ -279,8 +292,9 @@ HRESULT CmdObjectCreate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
     if (o == nullptr)
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     o->DeleteAllModules();
-    (void)o->SetImage(-1, false);                                    // no image: always taken
-    (void)o->SetSize(U(params, 6) & 0xFFFF, U(params, 7) & 0xFFFF);  // 16-bit: never negative
+    (void)o->SetImage(-1, false);  // no image: always taken
+    (void)o->SetSize(static_cast<std::int32_t>(U(params, 6) & 0xFFFF),
+                     static_cast<std::int32_t>(U(params, 7) & 0xFFFF));  // never negative
     o->SetPosition(static_cast<std::int16_t>(params.GetValue(4)),
                    static_cast<std::int16_t>(params.GetValue(5)));
     (void)o->SetBlend(U(params, 8) & 0xFF);  // a refused blend keeps the old one
@@ -341,18 +355,15 @@ HRESULT CmdObjectAnchor(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
 }
 
 HRESULT CmdObjectOffset(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    using P = AdvObject::SObjectParam;
-    return CmdPair<&CObject::SetOffset, &P::offsetX, &P::offsetY>(node, work, proceed);
+    return CmdPair<&CObject::SetOffset, &Offset>(node, work, proceed);
 }
 
 HRESULT CmdObjectPosition(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    using P = AdvObject::SObjectParam;
-    return CmdPair<&CObject::SetPosition, &P::x, &P::y>(node, work, proceed);
+    return CmdPair<&CObject::SetPosition, &Position>(node, work, proceed);
 }
 
 HRESULT CmdObjectScale(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    using P = AdvObject::SObjectParam;
-    return CmdPair<&CObject::SetScale, &P::scaleX, &P::scaleY>(node, work, proceed);
+    return CmdPair<&CObject::SetScale, &Scale>(node, work, proceed);
 }
 
 HRESULT CmdObjectRotation(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {

@@ -327,12 +327,12 @@ TEST_F(MotionModulesTest, KeyFrameMotionMovesToItsLastKeyAndIsRemoved) {
     SKeyFrameMotionParams p = TwoKeys(motion::kPosition, keys);
     Attach<CModule_Animation_KeyFrameMotion>(o, 11, &p, sizeof p);
     ASSERT_EQ(o->Update(250), S_OK);
-    EXPECT_EQ(o->Param().x, 70);
-    EXPECT_EQ(o->Param().y, 35);
+    EXPECT_EQ(+o->Param().x, 70);
+    EXPECT_EQ(+o->Param().y, 35);
     ASSERT_NE(o->FindModule(11), nullptr);
     ASSERT_EQ(o->Update(250), S_OK);
-    EXPECT_EQ(o->Param().x, 120);
-    EXPECT_EQ(o->Param().y, 60);
+    EXPECT_EQ(+o->Param().x, 120);
+    EXPECT_EQ(+o->Param().y, 60);
     EXPECT_EQ(o->FindModule(11), nullptr);
 }
 
@@ -347,8 +347,8 @@ TEST_F(MotionModulesTest, KeyFrameChannelsRelativeClampedAndWrapped) {
     SKeyFrameMotionParams p = TwoKeys(motion::kPosition | motion::kRelative, keys);
     Attach<CModule_Animation_KeyFrameMotion>(o, 11, &p, sizeof p);
     ASSERT_EQ(o->Update(100), S_OK);
-    EXPECT_EQ(o->Param().x, 15);
-    EXPECT_EQ(o->Param().y, 7);
+    EXPECT_EQ(+o->Param().x, 15);
+    EXPECT_EQ(+o->Param().y, 7);
 
     SKeyFrameMotionKey turn[2]{};
     turn[1].time = 100;
@@ -358,8 +358,8 @@ TEST_F(MotionModulesTest, KeyFrameChannelsRelativeClampedAndWrapped) {
     p = TwoKeys(motion::kRotation | motion::kOpacity, turn);
     Attach<CModule_Animation_KeyFrameMotion>(o, 12, &p, sizeof p);
     ASSERT_EQ(o->Update(100), S_OK);
-    EXPECT_EQ(o->Param().rotation, 100);
-    EXPECT_EQ(o->Param().opacity, 255);
+    EXPECT_EQ(+o->Param().rotation, 100);
+    EXPECT_EQ(+o->Param().opacity, 255);
 }
 
 TEST_F(MotionModulesTest, KeyFrameFrameChannelTakesTheCurrentKeysFrame) {
@@ -371,9 +371,9 @@ TEST_F(MotionModulesTest, KeyFrameFrameChannelTakesTheCurrentKeysFrame) {
     SKeyFrameMotionParams p = TwoKeys(motion::kFrame, keys);
     Attach<CModule_Animation_KeyFrameMotion>(o, 11, &p, sizeof p);
     ASSERT_EQ(o->Update(50), S_OK);
-    EXPECT_EQ(o->Param().frame, 2);
+    EXPECT_EQ(+o->Param().frame, 2);
     ASSERT_EQ(o->Update(50), S_OK);
-    EXPECT_EQ(o->Param().frame, 3);
+    EXPECT_EQ(+o->Param().frame, 3);
 }
 
 TEST_F(MotionModulesTest, KeyFrameStartTakesItsBaseOnce) {
@@ -386,7 +386,7 @@ TEST_F(MotionModulesTest, KeyFrameStartTakesItsBaseOnce) {
     SKeyFrameMotionParams p = TwoKeys(motion::kPosition, keys);
     auto* m = Attach<CModule_Animation_KeyFrameMotion>(o, 11, &p, sizeof p);
     ASSERT_EQ(o->Update(500), S_OK);
-    EXPECT_EQ(o->Param().x, 80);
+    EXPECT_EQ(+o->Param().x, 80);
     ASSERT_EQ(m->Start(), S_OK);  // as after a scene load
     SKeyFrameMotionKey out[2]{};
     SKeyFrameMotionParams back{};
@@ -396,7 +396,7 @@ TEST_F(MotionModulesTest, KeyFrameStartTakesItsBaseOnce) {
     EXPECT_EQ(out[0].time, motion::kReturnLength);
     EXPECT_NE(back.option & motion::kBaseTaken, 0u);
     ASSERT_EQ(o->Update(500), S_OK);
-    EXPECT_EQ(o->Param().x, 80);
+    EXPECT_EQ(+o->Param().x, 80);
 }
 
 TEST_F(MotionModulesTest, KeyFrameMotionsFollowTheEffectAnimationSetting) {
@@ -409,7 +409,7 @@ TEST_F(MotionModulesTest, KeyFrameMotionsFollowTheEffectAnimationSetting) {
     SKeyFrameMotionParams once = TwoKeys(motion::kPosition, keys);
     Attach<CModule_Animation_KeyFrameMotion>(o, 11, &once, sizeof once);
     ASSERT_EQ(o->Update(10), S_OK);
-    EXPECT_EQ(o->Param().x, 100);
+    EXPECT_EQ(+o->Param().x, 100);
     EXPECT_EQ(o->FindModule(11), nullptr);
     SKeyFrameMotionKey back[2]{};
     back[1].time = 1000;
@@ -419,7 +419,7 @@ TEST_F(MotionModulesTest, KeyFrameMotionsFollowTheEffectAnimationSetting) {
     Attach<CModule_Animation_KeyFrameMotion>(o, 12, &loop, sizeof loop);
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(o->Update(100), S_OK);
-    EXPECT_EQ(o->Param().x, 100);
+    EXPECT_EQ(+o->Param().x, 100);
     EXPECT_NE(o->FindModule(12), nullptr);
 }
 

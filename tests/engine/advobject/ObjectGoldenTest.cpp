@@ -145,8 +145,8 @@ TEST_F(ObjectGoldenTest, ColourPlateUnderABustupHalfWayThroughAMoveAndAFade) {
     // A frame moves by the time of the one before it: 16, then 84 ms.
     Frame(84);
     Frame(kFrame);
-    EXPECT_EQ(bustup->Param().x, 200);
-    EXPECT_EQ(bustup->Param().opacity, 127);
+    EXPECT_EQ(+bustup->Param().x, 200);
+    EXPECT_EQ(+bustup->Param().opacity, 127);
     EXPECT_TRUE(fixtures::MatchesGolden("object-motion-colour-plate", Capture()));
 }
 

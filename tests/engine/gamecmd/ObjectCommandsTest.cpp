@@ -120,11 +120,11 @@ TEST_F(ObjectCommandsTest, CreateNamesTheObjectAndRefusesIdZero) {
     CObject* o = Manager().FindObject(15);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->GetName(), "bustup-5");
-    EXPECT_EQ(o->Param().flags & kFlagLayerMask, 0x10u);
-    EXPECT_EQ(o->Param().x, -10);
-    EXPECT_EQ(o->Param().width, 64);
-    EXPECT_EQ(o->Param().opacity, 255);
-    EXPECT_EQ(o->Param().blend, 1);
+    EXPECT_EQ(+o->Param().flags & kFlagLayerMask, 0x10u);
+    EXPECT_EQ(+o->Param().x, -10);
+    EXPECT_EQ(+o->Param().width, 64);
+    EXPECT_EQ(+o->Param().opacity, 255);
+    EXPECT_EQ(+o->Param().blend, 1);
     EXPECT_NE(o->Param().flags & kFlagVisible, 0u);
 
     EXPECT_EQ(Run("132 2 0 0 0 0 0 64 32 0 255 0 1"), TaskResult::Error);
@@ -163,7 +163,7 @@ TEST_F(ObjectCommandsTest, OpacityMethodsAndBounds) {
         capture_.Clear();
         o->SetOpacity(c.before);
         ASSERT_EQ(Run(c.script), TaskResult::Continue) << c.script;
-        EXPECT_EQ(o->Param().opacity, c.after) << c.script;
+        EXPECT_EQ(+o->Param().opacity, c.after) << c.script;
         if (c.message != nullptr)
             EXPECT_TRUE(Reported(c.message)) << c.script;
         else
@@ -178,14 +178,14 @@ TEST_F(ObjectCommandsTest, PlacementCommandsSetOrAdd) {
     ASSERT_EQ(Run("139 2 2 1 200\n137 2 2 1 10 -6\n136 2 2 0 3 4\n138 2 2 0 50 200\n141 2 2 "
                   "255\n144 2 2 3\n135 2 2 1 2"),
               TaskResult::Continue);
-    EXPECT_EQ(o->Param().rotation, 100);
-    EXPECT_EQ(o->Param().x, 15);
-    EXPECT_EQ(o->Param().y, 0);
-    EXPECT_EQ(o->Param().offsetX, 3);
-    EXPECT_EQ(o->Param().scaleY, 200);
+    EXPECT_EQ(+o->Param().rotation, 100);
+    EXPECT_EQ(+o->Param().x, 15);
+    EXPECT_EQ(+o->Param().y, 0);
+    EXPECT_EQ(+o->Param().offsetX, 3);
+    EXPECT_EQ(+o->Param().scaleY, 200);
     EXPECT_EQ(std::uint32_t{o->Param().colour}, 255u);
-    EXPECT_EQ(o->Param().frame, 3);
-    EXPECT_EQ(o->Param().flags & kFlagAnchorMask, 1u + 4 * 2);
+    EXPECT_EQ(+o->Param().frame, 3);
+    EXPECT_EQ(+o->Param().flags & kFlagAnchorMask, 1u + 4 * 2);
     ASSERT_EQ(Run("137 2 9 0 1 1"), TaskResult::Continue);
     EXPECT_TRUE(Reported("AdvObject 19 ( type=bustup, id=9 ) は存在していません。"));
     EXPECT_EQ(Run("135 2 2 3 0"), TaskResult::Error);
@@ -197,22 +197,22 @@ TEST_F(ObjectCommandsTest, ImageCountsBackgroundPicturesFromOne) {
     CObject* o = Make(1);
     WriteBackgrounds(3);
     ASSERT_EQ(Run("143 1 1 1 3 2"), TaskResult::Continue);
-    EXPECT_EQ(o->Param().imageId, 10000002);
-    EXPECT_EQ(o->Param().frame, 2);
+    EXPECT_EQ(+o->Param().imageId, 10000002);
+    EXPECT_EQ(+o->Param().frame, 2);
     ASSERT_EQ(Run("143 1 1 2 0 0"), TaskResult::Continue);
     EXPECT_TRUE(Reported(
         "画像バンク「bg」と「bustup」は画像インデックスに 0 を指定することはできません。"));
-    EXPECT_EQ(o->Param().imageId, 10000002);
+    EXPECT_EQ(+o->Param().imageId, 10000002);
     ASSERT_EQ(Run("143 1 1 6 5 0"), TaskResult::Continue);
-    EXPECT_EQ(o->Param().imageId, 60000005);
+    EXPECT_EQ(+o->Param().imageId, 60000005);
 }
 
 TEST_F(ObjectCommandsTest, DrawVariantZeroReturnsToThePlainRoutine) {
     CObject* o = Make(12);
     ASSERT_EQ(Run("331 2 2 2 0 0"), TaskResult::Continue);
-    EXPECT_EQ(o->Param().flags & kFlagVariantMask, 0x8000u);
+    EXPECT_EQ(+o->Param().flags & kFlagVariantMask, 0x8000u);
     ASSERT_EQ(Run("331 2 2 0"), TaskResult::Continue);
-    EXPECT_EQ(o->Param().flags & kFlagVariantMask, 0u);
+    EXPECT_EQ(+o->Param().flags & kFlagVariantMask, 0u);
     ASSERT_EQ(Run("331 2 3 1"), TaskResult::Continue);  // missing: nothing, no message
     EXPECT_FALSE(capture_.Contains("AdvObject 13"));
 }
@@ -251,15 +251,15 @@ TEST_F(ObjectCommandsTest, BackgroundSetUp) {
     const CModule* filter = plate->ModulesById()[0];
     EXPECT_EQ(filter->GetId(), 0u);
     EXPECT_EQ(filter->GetTypeId(), 102);
-    EXPECT_EQ(static_cast<const CModule_Filter_Color*>(filter)->Params().colour, 0xFFu);
-    EXPECT_EQ(plate->Param().imageId, 60000000);
-    EXPECT_EQ(plate->Param().width, 800);
-    EXPECT_EQ(plate->Param().height, 600);
+    EXPECT_EQ(+static_cast<const CModule_Filter_Color*>(filter)->Params().colour, 0xFFu);
+    EXPECT_EQ(+plate->Param().imageId, 60000000);
+    EXPECT_EQ(+plate->Param().width, 800);
+    EXPECT_EQ(+plate->Param().height, 600);
     ASSERT_EQ(CreateBgObject(&Manager(), 3, 0, 5, 2, (200u << 16) | 400), S_OK);
     CObject* blank = Manager().FindObject(3);
-    EXPECT_EQ(blank->Param().imageId, 0);
-    EXPECT_EQ(blank->Param().width, 400);
-    EXPECT_EQ(blank->Param().height, 200);
+    EXPECT_EQ(+blank->Param().imageId, 0);
+    EXPECT_EQ(+blank->Param().width, 400);
+    EXPECT_EQ(+blank->Param().height, 200);
     EXPECT_EQ(blank->ImageWidth(), 400);
     EXPECT_EQ(CreateBgObject(&Manager(), 11, 0, 5, 0, 0), E_INVALIDARG);
     EXPECT_EQ(CreateBgObject(&Manager(), 1, 0, 5, 3, 0), E_INVALIDARG);
@@ -276,7 +276,7 @@ TEST_F(ObjectCommandsTest, MoveDurationsFromOneMillisecondToTheLimit) {
     ASSERT_EQ(Run("148 1 1 1 0 0 40 50"), TaskResult::Continue);
     ASSERT_NE(o->FindModule(11), nullptr);
     UpdateObjects(16);
-    EXPECT_EQ(o->Param().x, 40);
+    EXPECT_EQ(+o->Param().x, 40);
     EXPECT_EQ(o->FindModule(11), nullptr);
     ASSERT_EQ(Run("148 1 1 2 32767 0 0 0"), TaskResult::Continue);
     EXPECT_NE(o->FindModule(12), nullptr);
@@ -291,11 +291,11 @@ TEST_F(ObjectCommandsTest, ASecondMoveOnTheSameNumberStartsWhereTheFirstEnds) {
     CObject* o = Make(1);
     ASSERT_EQ(Run("148 1 1 4 1000 0 100 0"), TaskResult::Continue);
     UpdateObjects(500);
-    EXPECT_EQ(o->Param().x, 50);
+    EXPECT_EQ(+o->Param().x, 50);
     ASSERT_EQ(Run("148 1 1 4 1000 1 30 0"), TaskResult::Continue);
-    EXPECT_EQ(o->Param().x, 100);
+    EXPECT_EQ(+o->Param().x, 100);
     UpdateObjects(1000);
-    EXPECT_EQ(o->Param().x, 130);
+    EXPECT_EQ(+o->Param().x, 130);
     EXPECT_EQ(o->FindModule(14), nullptr);
 }
 
@@ -303,10 +303,10 @@ TEST_F(ObjectCommandsTest, FadeAndScaleRotateFade) {
     CObject* o = Make(12);
     ASSERT_EQ(Run("149 2 2 1 100 0 0\n332 2 2 2 100 0 200 50 3700 0"), TaskResult::Continue);
     UpdateObjects(100);
-    EXPECT_EQ(o->Param().opacity, 0);
-    EXPECT_EQ(o->Param().scaleX, 200);
-    EXPECT_EQ(o->Param().scaleY, 50);
-    EXPECT_EQ(o->Param().rotation, 100);
+    EXPECT_EQ(+o->Param().opacity, 0);
+    EXPECT_EQ(+o->Param().scaleX, 200);
+    EXPECT_EQ(+o->Param().scaleY, 50);
+    EXPECT_EQ(+o->Param().rotation, 100);
 }
 
 TEST_F(ObjectCommandsTest, MotionNumbersAndTargetsAreChecked) {
@@ -347,10 +347,10 @@ TEST_F(ObjectCommandsTest, SkippableWaitWithTheSkipInputFinishesTheMotion) {
     CObject* o = Make(1);
     ASSERT_EQ(Run("148 1 1 1 1000 0 90 0\n150 1 1 1 0"), TaskResult::Continue);
     EXPECT_EQ(Rv(), 0);  // no input: waits for the next frame
-    EXPECT_EQ(o->Param().x, 0);
+    EXPECT_EQ(+o->Param().x, 0);
     host.pressed = input_cmd::kDecide;
     ASSERT_EQ(Run("148 1 1 1 1000 0 90 0\n150 1 1 1 1"), TaskResult::Continue);
-    EXPECT_EQ(o->Param().x, 90);
+    EXPECT_EQ(+o->Param().x, 90);
     EXPECT_TRUE(host.skipFlag);
     EXPECT_EQ(Rv(), 7);
     SetSkipStateHost(nullptr);
@@ -361,7 +361,7 @@ TEST_F(ObjectCommandsTest, WithScreenEffectsOffAWaitEndsAtOnceAndCompletesTheMot
     g_SystemInf.SetScreenEffects(0);
     ASSERT_EQ(Run("148 1 1 1 1000 0 90 0\n150 1 1 1 0"), TaskResult::Continue);
     EXPECT_EQ(Rv(), 7);
-    EXPECT_EQ(o->Param().x, 90);
+    EXPECT_EQ(+o->Param().x, 90);
 }
 
 TEST_F(ObjectCommandsTest, ACompiledScriptCreatesMovesWaitsForAndDeletesAnObject) {
