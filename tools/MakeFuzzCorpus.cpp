@@ -217,9 +217,37 @@ void FormatSeeds(Corpus& corpus) {
     null.id = 4;
     bustup.modules.push_back(null);
     scene.objects.push_back(bustup);
+    // One object carrying every module type with parameters that start.
+    fixtures::SceneRecords moving;
+    fixtures::SceneObjectRecord plate;
+    plate.id = 1;
+    plate.flags = 0x100;
+    plate.imageId = 60000000;
+    plate.width = 64;
+    plate.height = 48;
+    plate.name = "bg-1";
+    fixtures::MotionKeyRecord first, last;
+    last.time = 500;
+    last.x = 100;
+    last.positionKind = 2;
+    last.opacity = 128;
+    last.opacityKind = 3;
+    fixtures::ShakeModuleRecord swing;
+    swing.rangeX = 8;
+    swing.time = 100;
+    swing.cycle = 4;
+    plate.modules = {
+        {1, 1, 0, 0, fixtures::PresetModuleParams(30)},
+        {102, 2, 0, 0, fixtures::ColourFilterParams(255, 0, 0x0000FF)},
+        {104, 3, 0, 1, fixtures::VibrateParams({0, 300, 10, 125, {4, 4, 10, 10, 30}, {}})},
+        {105, 4, 0, 2, fixtures::ShakeParams(swing)},
+        {103, 11, 0, 3, fixtures::KeyFrameMotionParams(0x240, {first, last})}};
+    moving.presets.push_back(preset);
+    moving.objects.push_back(plate);
     corpus["objectscene"] = {
         {"empty", fixtures::ObjectSceneChunk(fixtures::ObjectSceneBytes({}))},
-        {"bustup", fixtures::ObjectSceneChunk(fixtures::ObjectSceneBytes(scene))}};
+        {"bustup", fixtures::ObjectSceneChunk(fixtures::ObjectSceneBytes(scene))},
+        {"modules", fixtures::ObjectSceneChunk(fixtures::ObjectSceneBytes(moving))}};
 
     fixtures::SoundSceneRecords sound;
     fixtures::SoundObjectRecord bgm;

@@ -1,6 +1,7 @@
 #include "app/ScriptCommands.h"
 
 #include "engine/gamecmd/GameCommands.h"
+#include "engine/gamecmd/ObjectCommands.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::app {
@@ -9,6 +10,7 @@ HRESULT RegisterScriptCommandSets() {
     // The standard flow-control and math commands are built into the table.
     static constexpr HRESULT (*kSets[])() = {
         &RegisterGameLevelCommands,
+        &RegisterObjectScriptCommands,
     };
     for (HRESULT (*registerSet)() : kSets) {
         if (const HRESULT hr = registerSet(); Failed(hr)) {

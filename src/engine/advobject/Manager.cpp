@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/advobject/ImageBuffer.h"
+#include "engine/advobject/MotionModules.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/report/ReportBox.h"
 #include "lib/report/Report.h"
@@ -20,6 +21,11 @@ struct SFactoryRow {
 };
 constexpr SFactoryRow kFactories[] = {
     {CModule_Null::kTypeId, &CModule_Null::Creator},
+    {CModule_Preset::kTypeId, &CModule_Preset::Creator},
+    {CModule_Filter_Color::kTypeId, &CModule_Filter_Color::Creator},
+    {CModule_Animation_KeyFrameMotion::kTypeId, &CModule_Animation_KeyFrameMotion::Creator},
+    {CModule_TempMotion_Vibrate::kTypeId, &CModule_TempMotion_Vibrate::Creator},
+    {CModule_TempMotion_Shake::kTypeId, &CModule_TempMotion_Shake::Creator},
 };
 
 void FormatTaskName(char (&buffer)[1024], std::uint32_t id, const std::string& name) {

@@ -115,6 +115,14 @@ public:
 
     // Setters; the clamps are those of the saved fields.
     void SetPosition(std::int32_t x, std::int32_t y);
+    void SetOffset(std::int32_t x, std::int32_t y) {
+        param_.offsetX = x;
+        param_.offsetY = y;
+    }
+    void SetScale(std::int32_t x, std::int32_t y) {
+        param_.scaleX = x;
+        param_.scaleY = y;
+    }
     bool SetSize(std::int32_t width, std::int32_t height);
     void SetOpacity(std::int32_t opacity);
     void SetRotation(std::int16_t rotation) { param_.rotation = rotation; }

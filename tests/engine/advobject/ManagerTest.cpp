@@ -85,7 +85,8 @@ TEST_F(ObjectManagerTest, ManagerWithoutGraphicsIsInactive) {
 }
 
 TEST_F(ObjectManagerTest, ModulesComeOnlyFromRegisteredFactories) {
-    EXPECT_EQ(manager.ModuleTypes(), (std::vector<std::uint32_t>{0, ParamModule::kTypeId}));
+    EXPECT_EQ(manager.ModuleTypes(),
+              (std::vector<std::uint32_t>{0, 1, ParamModule::kTypeId, 102, 103, 104, 105}));
     capture.Clear();
     EXPECT_EQ(manager.CreateModule(100), nullptr);
     EXPECT_TRUE(

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "engine/advobject/MotionModules.h"
 #include "engine/draw2d/WidePicture.h"
+#include "engine/gamecmd/ObjectCommands.h"
+#include "engine/save/SaveState.h"
+#include "fixtures/ScopedReset.h"
 
 namespace talvenia::engine {
 
@@ -122,6 +126,28 @@ TEST_F(ObjectGoldenTest, PackedWidePictureShiftedLeft) {
     Settle();
     EXPECT_EQ(wide->ImageWidth(), 1024);
     EXPECT_TRUE(fixtures::MatchesGolden("scene-objects-wide-pair", Capture()));
+}
+
+TEST_F(ObjectGoldenTest, ColourPlateUnderABustupHalfWayThroughAMoveAndAFade) {
+    fixtures::ScopedReset settings{&ResetSaveState};  // effect animations on
+    ASSERT_EQ(CreateBgObject(&manager_, 1, 0, 0, 1, 0x805030u), S_OK);
+    CObject* bustup = Add(11, 1, 0x10, kWarmBustup, 100, 0);
+    Settle();
+    SKeyFrameMotionKey move[2]{};
+    move[1].time = 200;
+    move[1].x = 300;
+    move[1].positionKind = motion::kLinear;
+    ASSERT_EQ(SetKeyFrameMotion(&manager_, bustup, 1, motion::kPosition, 2, move), S_OK);
+    SKeyFrameMotionKey fade[2]{};
+    fade[1].time = 200;
+    fade[1].opacityKind = motion::kLinear;
+    ASSERT_EQ(SetKeyFrameMotion(&manager_, bustup, 2, motion::kOpacity, 2, fade), S_OK);
+    // A frame moves by the time of the one before it: 16, then 84 ms.
+    Frame(84);
+    Frame(kFrame);
+    EXPECT_EQ(+bustup->Param().x, 200);
+    EXPECT_EQ(+bustup->Param().opacity, 127);
+    EXPECT_TRUE(fixtures::MatchesGolden("object-motion-colour-plate", Capture()));
 }
 
 }  // namespace

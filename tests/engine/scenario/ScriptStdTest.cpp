@@ -19,23 +19,7 @@ std::uint32_t FakeClock() {
     return g_now;
 }
 
-class ClickHost final : public ISkipStateHost {
-public:
-    bool IsHeld(std::uint32_t) const override { return false; }
-    bool IsPressed(std::uint32_t mask) const override { return (pressed & mask) != 0; }
-    std::int32_t GetWheelNotches() const override { return 0; }
-    bool GetWheelAdvancesText() const override { return false; }
-    bool GetClickCancelsSkip() const override { return false; }
-    bool GetClickCancelsAuto() const override { return false; }
-    bool GetSkipFlag() const override { return skipFlag; }
-    void SetSkipFlag(bool on) override { skipFlag = on; }
-    bool GetSkipMode() const override { return false; }
-    void SetSkipMode(bool) override {}
-    bool GetAutoMode() const override { return false; }
-    void SetAutoMode(bool) override {}
-    std::uint32_t pressed = 0;
-    bool skipFlag = false;
-};
+using scenariotest::ClickHost;
 
 class ScriptStdTest : public ScenarioTaskTest {
 protected:
