@@ -65,10 +65,11 @@ struct EsoVertex {  // vertex format 0x142: position, diffuse, one texture coord
 };
 constexpr std::uint32_t kEsoVertexFvf = 0x142;
 
-// A curved move's samples, one a frame from its start frame.
+// A curved move: the cubic's four points and, one a frame from the
+// command's start, the curve parameter that keeps the speed constant.
 struct EsoCurve {
-    int startFrame = 0;
-    std::vector<gpu::Vector3> points;
+    gpu::Vector3 p[4] = {};
+    std::vector<float> table;
 };
 
 // What a draw of the tree needs besides the objects.
