@@ -1,6 +1,7 @@
 // An eso file is data of the game's folders: the bytes are parsed as a
 // loose file, once plainly and once with name search and replace lists
-// (single tokens, and token lists of different lengths).
+// (single tokens, and token lists of different lengths); then a player
+// plays the composition "main" for a few frames and draws it headless.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include "FuzzFile.h"
 #include "FuzzReports.h"
 #include "engine/eso/EsoFile.h"
+#include "engine/eso/EsoPlay.h"
+#include "lib/archive/ArchiveMember.h"
 
 namespace talvenia::engine {
 
@@ -35,6 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParseWith(path.c_str(), "se", "sound");
     ParseWith(path.c_str(), "a b", "c");
     ParseWith(path.c_str(), "e s", "ee s");
+
+    static CTestESOPlay* player = [] {
+        SetHdDataFolder((FuzzFolder() + "/").c_str());
+        auto* p = new CTestESOPlay;  // lives for the run: the pool is shared
+        p->Setup();
+        return p;
+    }();
+    (void)WriteFuzzFileAt("Info10/test.eso", data, size);
+    if (Succeeded(player->Play("test.eso", "main"))) {
+        player->roleMode = 1;
+        for (int frame = 0; frame < 3; ++frame)
+            (void)player->Step();  // any end: the input may be short
+        player->DrawObjects(nullptr);
+        player->Stop();
+    }
+    player->Reset();
     return 0;
 }
 

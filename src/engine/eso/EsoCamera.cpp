@@ -1,6 +1,7 @@
 #include "engine/eso/EsoCamera.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "lib/random/Random15.h"
 #include "lib/report/Report.h"
@@ -15,7 +16,7 @@ constexpr float kDegree = 3.14159265358979f / 180.0f;
 float ShakeValue(int amplitude, int range) {
     if (amplitude == 0 || range <= 0)
         return 0;
-    return static_cast<float>(TheRandom().Next() % range - amplitude);
+    return static_cast<float>(std::int64_t{TheRandom().Next() % range} - amplitude);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What each eso command does when the player runs it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/eso/EsoPlay.h"
@@ -196,8 +197,14 @@ void CTestESOPlay::RunCommand(int t, EsoCommand& c, int object, int slot, int st
             return;
         case 61:
             if (f == start) {
-                const int count = static_cast<int>(c.F(4) * kEsoFramesPerSecond) - f + 1;
-                EsoCameraSetShake(c.I(8), c.I(12), c.I(12) * 2, c.I(16), c.I(16) * 2, 0, count);
+                const int count = EsoFrame(c.F(4)) - f + 1;
+                // Ranges are twice the amplitudes, held within int.
+                const auto twice = [](std::int32_t v) {
+                    return static_cast<int>(
+                        std::clamp<std::int64_t>(std::int64_t{v} * 2, INT32_MIN, INT32_MAX));
+                };
+                EsoCameraSetShake(c.I(8), c.I(12), twice(c.I(12)), c.I(16), twice(c.I(16)), 0,
+                                  count);
             }
             return;
         case 62:
@@ -255,7 +262,8 @@ void CTestESOPlay::ObjectCommand(int t, EsoCommand& c, CTest3DObject* o, int ind
         }
         if (kind == 1 && (flags & (0x1 | 0x4 | 0x8 | 0x10 | 0x800)) == 0) {
             const auto byte = [&c](int offset) {
-                return static_cast<std::uint8_t>(std::clamp(c.F(offset), 0.0f, 1.0f) * 255);
+                const float v = c.F(offset);
+                return static_cast<std::uint8_t>((v > 0 ? std::min(v, 1.0f) : 0.0f) * 255);
             };
             o->SetColour(byte(eso_object::kRed), byte(eso_object::kGreen), byte(eso_object::kBlue),
                          byte(eso_object::kAlpha));
@@ -296,9 +304,9 @@ void CTestESOPlay::ObjectCommand(int t, EsoCommand& c, CTest3DObject* o, int ind
     o->blendMode = blend;
     EsoInstance in;
     in.number = static_cast<int>(tp.instances.size());
-    in.start = static_cast<int>(c.F(eso_object::kInstanceStart) * kEsoFramesPerSecond);
-    in.end = static_cast<int>(c.F(eso_object::kInstanceEnd) * kEsoFramesPerSecond);
-    in.hold = std::max(0, static_cast<int>(c.F(eso_object::kHold) * kEsoFramesPerSecond));
+    in.start = EsoFrame(c.F(eso_object::kInstanceStart));
+    in.end = EsoFrame(c.F(eso_object::kInstanceEnd));
+    in.hold = std::max(0, EsoFrame(c.F(eso_object::kHold)));
     in.reference = index;
     in.composition = comp;
     tp.instances.push_back(in);

@@ -1,5 +1,6 @@
 #include "engine/eso/EsoObject.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
@@ -231,7 +232,8 @@ void CTest3DObject::SetColour(std::uint8_t r, std::uint8_t g, std::uint8_t b, st
 }
 
 void CTest3DObject::SetAlpha(float a) {
-    colour[3] = static_cast<std::uint8_t>(a * 255);
+    const float unit = a > 0 ? std::min(a, 1.0f) : 0.0f;  // NaN gives 0
+    colour[3] = static_cast<std::uint8_t>(unit * 255);
     colourF[3] = a;
     colourChanged = true;
 }

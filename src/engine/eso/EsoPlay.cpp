@@ -38,6 +38,13 @@ void ReleaseObject(int* index) {
 
 }  // namespace
 
+int EsoFrame(float seconds, float bias) {
+    const float frames = seconds * kEsoFramesPerSecond + bias;
+    if (!(frames > -kEsoFrameLimit))  // NaN too
+        return frames > 0 ? kEsoFrameLimit : -kEsoFrameLimit;
+    return frames < kEsoFrameLimit ? static_cast<int>(frames) : kEsoFrameLimit;
+}
+
 CTestESOPlay::CTestESOPlay() : objectSlots_(kEsoSlotCount, -1), soundSlots_(kEsoSlotCount, -1) {
     ++g_players;
 }
@@ -181,7 +188,7 @@ void CTestESOPlay::StepTrack(int t, int f, bool mirror) {
         return;
     halfWidth_ = static_cast<float>(comp->width) / 2;
     halfHeight_ = static_cast<float>(comp->height) / 2;
-    const int endFrame = static_cast<int>(comp->length * kEsoFramesPerSecond + 0.01f);
+    const int endFrame = EsoFrame(comp->length, 0.01f);
     // Done once the local frame reaches or passes the end: a frame that
     // skips the end frame (a jump, a late start) must not run forever.
     if (f >= endFrame) {
@@ -191,8 +198,8 @@ void CTestESOPlay::StepTrack(int t, int f, bool mirror) {
         return;
     }
     for (EsoCommand& c : comp->commands) {
-        int start = static_cast<int>(c.start * kEsoFramesPerSecond);
-        int end = static_cast<int>(c.end * kEsoFramesPerSecond);
+        int start = EsoFrame(c.start);
+        int end = EsoFrame(c.end);
         if (c.opcode == 1 && (c.U(eso_object::kFlags) & (0x4 | 0x8 | 0x10 | 0x800)) == 0) {
             c.start = c.end = 0;
             start = end = 0;
@@ -252,8 +259,8 @@ void CTestESOPlay::StepInstance(int t, int i, int f) {
     for (EsoCommand& c : comp.commands) {
         if (c.object < 0 || c.object >= kEsoSlotsPerBlock)
             continue;
-        const int start = static_cast<int>(c.start * kEsoFramesPerSecond);
-        const int end = static_cast<int>(c.end * kEsoFramesPerSecond);
+        const int start = EsoFrame(c.start);
+        const int end = EsoFrame(c.end);
         const int slot = t * kEsoSlotsPerTrack + (i + 1) * kEsoSlotsPerBlock + c.object;
         int& mapped = Slot(slot);
         if (mapped < 0)

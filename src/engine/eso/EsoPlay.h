@@ -34,6 +34,11 @@ constexpr int kEsoSlotCount = kEsoMaxTracks * kEsoSlotsPerTrack + 100;
 constexpr int kEsoMaxInstances = 100;
 constexpr int kEsoTextureCount = 2048;
 constexpr int kEsoSoundCount = 256;
+// Times from files become frames (seconds × 30 + bias, truncated) held
+// within ±kEsoFrameLimit, so frame differences never overflow; NaN is
+// the lower limit.
+constexpr int kEsoFrameLimit = 1 << 29;
+int EsoFrame(float seconds, float bias = 0);
 // A curve longer than this (frames) is refused.
 constexpr int kEsoMaxCurveFrames = 65535;
 constexpr const char* kEsoTextureArchive = "EG\\EsoGraph.vosk";
