@@ -151,6 +151,8 @@ void CTestESOPlay::Update() {
         } else {
             ++embedded_.frame;
         }
+    } else {
+        UpdateSequence();
     }
     ++frame_;
     jump_ = false;
@@ -378,6 +380,11 @@ void CTestESOPlay::Reset() {
     secondBase_ = newBase_ = -1;
     roleMode = roleFilter = 0;
     embedded_.frame = 0;
+    for (EsoTrack& t : tracks_)
+        t.frame = 0;
+    step_ = 0;
+    enabled_.fill(false);
+    layers_ = {};
     mirrorReset_ = finished_ = paused_ = false;
     hitObjectCreated_ = hitMarkerFired_ = false;
     frame_ = 0;
@@ -389,8 +396,14 @@ void CTestESOPlay::Reset() {
 void CTestESOPlay::Stop() {
     if (!playing_)
         return;
-    if (single_)
+    if (single_) {
         EsoTrackRelease(&embedded_);
+    } else {
+        entries_.clear();
+        for (EsoTrack& t : tracks_)
+            EsoTrackRelease(&t);
+        tracks_.clear();
+    }
     playing_ = false;
 }
 
@@ -429,11 +442,19 @@ void CTestESOPlay::SetLinkedRotations(float x, float y, float z) {
 }
 
 bool CTestESOPlay::HasHitObjects() const {
-    return embedded_.anyHitObject;
+    if (single_ || tracks_.empty())
+        return embedded_.anyHitObject;
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [](const EsoTrack& t) { return t.anyHitObject; });
 }
 
 int CTestESOPlay::GetHitCount() const {
-    return 0;  // markers count in sequence mode only
+    if (single_)
+        return 0;
+    int hits = 0;
+    for (const EsoTrack& t : tracks_)
+        hits += (roleMode == 2 ? t.roleMarkersB : t.roleMarkersA) / 2;
+    return hits;
 }
 
 EsoVector3 CTestESOPlay::GetCapturedPoint() const {

@@ -110,6 +110,20 @@ int LoadEsoShadowTexture();
 int EsoShadowTexture();
 CVTexture* EsoShadowVideoTexture();
 
+// One entry of a sequence (its window is [start, start + length]).
+struct EsoSequenceEntry {
+    int kind = 0;  // 4 track, 5 sound, 8 colour fade, 9 shake, 10 loop, 11 keep, 12 done, 14 step
+    int start = 0;
+    int length = 0;
+    int soundSlot = 0;  // kind 5: 0..99
+    std::string soundName;
+    int layer = 0;                                      // kind 8: 0 or 1
+    std::uint8_t colour[4] = {};                        // kind 8: red, green, blue, alpha
+    int amplitudeXY = 0, amplitudeZ = 0, interval = 1;  // kind 9
+    int track = 0;                                      // kinds 10 to 12
+    int End() const { return start + length; }
+};
+
 class CTestESOPlay {
 public:
     CTestESOPlay();
@@ -134,6 +148,15 @@ public:
     void SetLinkedRotations(float x, float y, float z);
     void TogglePause() { paused_ = !paused_; }
     void SetTrackShown(int track, bool shown);
+
+    // Sequence mode: the caller fills entries and tracks (files read,
+    // compositions selected), then begins.
+    std::vector<EsoSequenceEntry>& Entries() { return entries_; }
+    std::vector<EsoTrack>& Tracks() { return tracks_; }
+    void BeginSequence();
+    void JumpToStep(int n);
+    int StepCounter() const { return step_; }
+    const std::uint8_t* LayerColour(int layer) const { return layers_[layer & 1].colour; }
 
     bool HasHitObjects() const;
     bool WasHitObjectCreated() const { return hitObjectCreated_; }
@@ -188,8 +211,10 @@ private:
     bool RoleFilterPasses(std::uint32_t flags) const;
     CTest3DObject* InstanceReference(int t, int instance);
 
-    int TrackCount() const { return 1; }
-    EsoTrack& TrackAt(int) { return embedded_; }
+    int TrackCount() const;
+    EsoTrack& TrackAt(int t);
+    void UpdateSequence();
+    void RunEntry(const EsoSequenceEntry& e);
     void StepTrack(int t, int f, bool mirror);
     void StepInstance(int t, int i, int f);
     int& Slot(int slot) { return objectSlots_[static_cast<std::size_t>(slot)]; }
@@ -220,6 +245,16 @@ private:
     std::vector<int> textures_;
     int root_ = -1;
     EsoVector3 savedPosition_, savedScale_{1, 1, 1};
+    std::vector<EsoSequenceEntry> entries_;
+    std::vector<EsoTrack> tracks_;
+    std::array<bool, kEsoMaxTracks> enabled_{};
+    int step_ = 0;
+    // Colour layers of the fades: kept, never drawn.
+    struct Layer {
+        std::uint8_t colour[4] = {};
+        std::uint8_t saved[4] = {};
+    };
+    std::array<Layer, 2> layers_{};
     // Visibility on a nested instance's last frame: the latest start so far.
     float lastVisibilityStart_ = -1e30f;
 };
