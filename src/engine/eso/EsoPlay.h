@@ -215,6 +215,8 @@ private:
     EsoTrack& TrackAt(int t);
     void UpdateSequence();
     void RunEntry(const EsoSequenceEntry& e);
+    // The sound slot of entries (0..99): the last hundred of the map.
+    int& EntrySound(int slot);
     void StepTrack(int t, int f, bool mirror);
     void StepInstance(int t, int i, int f);
     int& Slot(int slot) { return objectSlots_[static_cast<std::size_t>(slot)]; }

@@ -12,6 +12,11 @@ constexpr int kEntrySoundSlots = 100;
 
 }  // namespace
 
+int& CTestESOPlay::EntrySound(int slot) {
+    const std::size_t first = soundSlots_.size() - kEntrySoundSlots;
+    return soundSlots_[first + static_cast<std::size_t>(slot)];
+}
+
 int CTestESOPlay::TrackCount() const {
     return single_ || tracks_.empty() ? 1
                                       : std::min(static_cast<int>(tracks_.size()), kEsoMaxTracks);
@@ -55,9 +60,7 @@ void CTestESOPlay::RunEntry(const EsoSequenceEntry& e) {
     switch (e.kind) {
         case 5:
             if (frame_ == e.start && e.soundSlot >= 0 && e.soundSlot < kEntrySoundSlots)
-                if (const int s = soundSlots_[static_cast<std::size_t>(
-                        kEsoSlotCount - kEntrySoundSlots + e.soundSlot)];
-                    s >= 0)
+                if (const int s = EntrySound(e.soundSlot); s >= 0)
                     AudioPlay(s);
             return;
         case 8: {
@@ -125,8 +128,7 @@ void CTestESOPlay::UpdateSequence() {
             ++g;
         if (frame_ == 0 && e.kind == 5) {
             if (e.soundSlot >= 0 && e.soundSlot < kEntrySoundSlots)
-                soundSlots_[static_cast<std::size_t>(kEsoSlotCount - kEntrySoundSlots +
-                                                     e.soundSlot)] = AudioLoad(e.soundName.c_str());
+                EntrySound(e.soundSlot) = AudioLoad(e.soundName.c_str());
             else
                 Report(SRCLOC, ReportLevel::Error, "sound slot %d out of range", e.soundSlot);
         }
