@@ -52,7 +52,7 @@ CTWork_EsoAnimation::CTWork_EsoAnimation() {
 }
 
 CTWork_EsoAnimation::~CTWork_EsoAnimation() {
-    player_.Stop();
+    StopEsoPlay(&player_);
 }
 
 bool CTWork_EsoAnimation::Start(CTaskInfo* node, const SEsoAnimationParam& param) {

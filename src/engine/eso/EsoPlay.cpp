@@ -53,6 +53,8 @@ CTestESOPlay::~CTestESOPlay() {
     if (--g_players == 0)
         g_setUp = false;
     Stop();
+    // Its objects leave the shared tree: another player would draw them.
+    ReleaseObjects();
 }
 
 void CTestESOPlay::Setup() {
@@ -357,18 +359,24 @@ void CTestESOPlay::DrawObjects(gpu::Device* device) {
     }
 }
 
+void CTestESOPlay::ReleaseObjects() {
+    if (!EsoObjectPool().IsSetUp())
+        return;
+    for (int s = 0; s < kEsoSlotCount; ++s)
+        ReleaseObject(&objectSlots_[static_cast<std::size_t>(s)]);
+    for (EsoTrackPlay& tp : trackPlay_) {
+        ReleaseObject(&tp.firstBase);
+        ReleaseObject(&tp.secondBase);
+        tp = EsoTrackPlay{};
+    }
+    for (int i = 1; i < 6; ++i)
+        ReleaseObject(&links_[static_cast<std::size_t>(i)]);
+    ReleaseObject(&root_);
+}
+
 void CTestESOPlay::Reset() {
+    ReleaseObjects();
     if (EsoObjectPool().IsSetUp()) {
-        for (int s = 0; s < kEsoSlotCount; ++s)
-            ReleaseObject(&objectSlots_[static_cast<std::size_t>(s)]);
-        for (EsoTrackPlay& tp : trackPlay_) {
-            ReleaseObject(&tp.firstBase);
-            ReleaseObject(&tp.secondBase);
-            tp = EsoTrackPlay{};
-        }
-        for (int i = 1; i < 6; ++i)
-            ReleaseObject(&links_[static_cast<std::size_t>(i)]);
-        ReleaseObject(&root_);
         root_ = GetNewObject();
         if (CTest3DObject* root = Root())
             root->SetAlpha(1);

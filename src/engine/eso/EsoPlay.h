@@ -141,6 +141,8 @@ public:
     void DrawObjects(gpu::Device* device);
     void Reset();
     void Stop();
+    // Stop; the colour layers go with the player.
+    void StopAndRelease() { Stop(); }
     void Restart();
     void SetBasePosition(float x, float y, float z);
     void SetBaseScale(float x, float y, float z);
@@ -225,6 +227,8 @@ private:
     void RunCommand(int t, EsoCommand& c, int object, int slot, int start, int end, int f,
                     bool nested, int instance);
     void HideTrack(int t);
+    // Every object of the play back to the pool, the root included.
+    void ReleaseObjects();
     int NewLinkedObject(int parent, bool atFront);
 
     bool single_ = false, playing_ = false, paused_ = false, finished_ = false,
@@ -260,5 +264,10 @@ private:
     // Visibility on a nested instance's last frame: the latest start so far.
     float lastVisibilityStart_ = -1e30f;
 };
+
+inline void StopEsoPlay(CTestESOPlay* play) {
+    if (play)
+        play->Stop();
+}
 
 }  // namespace talvenia::engine

@@ -228,6 +228,25 @@ TEST_F(EsoPlayTest, NestedInstancesRunTheirCompositionUnderTheReference) {
     EXPECT_FALSE(child->active);  // the instance's end
 }
 
+TEST_F(EsoPlayTest, APlayerGoneTakesItsObjectsOutOfTheSharedTree) {
+    Load({ObjectCmd(1), Cmd(1, 0, 57, 2, fixtures::EsoVisibility(true))});
+    play.Update();
+    const int inUse = EsoObjectPool().InUseCount();
+    {
+        CTestESOPlay other;
+        other.Setup();
+        ASSERT_EQ(other.Play("test.eso", "main"), S_OK);
+        other.Update();
+        EXPECT_GT(EsoObjectPool().InUseCount(), inUse);
+    }
+    EXPECT_EQ(EsoObjectPool().InUseCount(), inUse);
+    std::vector<int> order;
+    EsoDrawContext context;
+    context.order = &order;
+    EsoObjectPool().Root()->DrawTree(context, false);
+    EXPECT_EQ(order, (std::vector<int>{play.ObjectAt(0, 0, 1)}));
+}
+
 }  // namespace
 
 }  // namespace talvenia::engine
