@@ -241,10 +241,18 @@ int CTestESOPlay::ResolveMain(int t, const EsoCommand& c, int* slot) {
     *slot = t * kEsoSlotsPerTrack + c.object;
     if (c.opcode >= 22 && c.opcode <= 25)
         return Slot(*slot);
-    int& mapped = Slot(*slot);
-    if (mapped < 0)
-        mapped = GetNewObject();
+    const int mapped = MapSlot(*slot);
     return mapped < 0 ? -2 : mapped;
+}
+
+int CTestESOPlay::MapSlot(int slot) {
+    int& mapped = Slot(slot);
+    if (mapped < 0) {
+        mapped = GetNewObject();
+        if (mapped >= 0)
+            mappedSlots_.push_back(slot);
+    }
+    return mapped;
 }
 
 void CTestESOPlay::StepInstance(int t, int i, int f) {
@@ -266,9 +274,7 @@ void CTestESOPlay::StepInstance(int t, int i, int f) {
         const int start = EsoFrame(c.start);
         const int end = EsoFrame(c.end);
         const int slot = t * kEsoSlotsPerTrack + (i + 1) * kEsoSlotsPerBlock + c.object;
-        int& mapped = Slot(slot);
-        if (mapped < 0)
-            mapped = GetNewObject();
+        const int mapped = MapSlot(slot);
         CTest3DObject* o = Obj(mapped);
         if (!o)
             continue;
@@ -294,8 +300,8 @@ void CTestESOPlay::HideTrack(int t) {
 void CTestESOPlay::SetTrackShown(int t, bool shown) {
     if (t < 0 || t >= kEsoMaxTracks)
         return;
-    for (int s = t * kEsoSlotsPerTrack; s < (t + 1) * kEsoSlotsPerTrack; ++s)
-        if (CTest3DObject* o = Obj(Slot(s))) {
+    for (const int s : mappedSlots_)
+        if (CTest3DObject* o = Obj(Slot(s)); o && s / kEsoSlotsPerTrack == t) {
             o->shown = shown;
             if (CTest3DObject* sh = Obj(o->shadow))
                 sh->shown = shown;
@@ -362,8 +368,9 @@ void CTestESOPlay::DrawObjects(gpu::Device* device) {
 void CTestESOPlay::ReleaseObjects() {
     if (!EsoObjectPool().IsSetUp())
         return;
-    for (int s = 0; s < kEsoSlotCount; ++s)
+    for (const int s : mappedSlots_)
         ReleaseObject(&objectSlots_[static_cast<std::size_t>(s)]);
+    mappedSlots_.clear();
     for (EsoTrackPlay& tp : trackPlay_) {
         ReleaseObject(&tp.firstBase);
         ReleaseObject(&tp.secondBase);
@@ -381,7 +388,6 @@ void CTestESOPlay::Reset() {
         if (CTest3DObject* root = Root())
             root->SetAlpha(1);
     }
-    std::fill(objectSlots_.begin(), objectSlots_.end(), -1);
     std::fill(soundSlots_.begin(), soundSlots_.end(), -1);
     links_.fill(-1);
     linksActive_ = jump_ = false;

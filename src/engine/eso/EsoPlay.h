@@ -222,6 +222,8 @@ private:
     void StepTrack(int t, int f, bool mirror);
     void StepInstance(int t, int i, int f);
     int& Slot(int slot) { return objectSlots_[static_cast<std::size_t>(slot)]; }
+    // The pool index mapped to the slot, taken from the pool when unmapped.
+    int MapSlot(int slot);
     // The pool index of the command's object, -1 for none, -2 when refused.
     int ResolveMain(int t, const EsoCommand& c, int* slot);
     void RunCommand(int t, EsoCommand& c, int object, int slot, int start, int end, int f,
@@ -238,6 +240,7 @@ private:
     std::array<EsoTrackPlay, kEsoMaxInstances> trackPlay_{};
     std::vector<int> objectSlots_;
     std::vector<int> soundSlots_;
+    std::vector<int> mappedSlots_;  // the slots holding an object, in mapping order
     // The current command's context.
     EsoVector3 basePosition_, baseScale_{1, 1, 1};
     float halfWidth_ = 0, halfHeight_ = 0;
