@@ -19,6 +19,7 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/DefFileWriter.h"
 #include "fixtures/EffectChunkWriter.h"
+#include "fixtures/EsoWriter.h"
 #include "fixtures/EudcWriter.h"
 #include "fixtures/FontFiles.h"
 #include "fixtures/Gaf4Writer.h"
@@ -305,6 +306,28 @@ void FormatSeeds(Corpus& corpus) {
          fixtures::EncodePng({3, 3, 4, 8, false, {}, {}, fixtures::PatternBytes(18, 9)})},
         {"rgb16.png",
          fixtures::EncodePng({2, 3, 2, 16, true, {}, {}, fixtures::PatternBytes(36, 10)})}};
+
+    fixtures::EsoFileRecord eso;
+    fixtures::EsoCompositionRecord main;
+    main.name = "main";
+    main.length = 2;
+    fixtures::EsoObjectPayload nested;
+    nested.kind = 7;
+    nested.name = "part";
+    main.commands = {{0, 0, 1, 0, fixtures::EsoObject({})},
+                     {0, 0, 2, 0, fixtures::EsoName("se0001")},
+                     {0, 0, 57, 2, fixtures::EsoVisibility(true)},
+                     {1, 0, 1, 0, fixtures::EsoObject(nested)},
+                     {-1, 0.5f, 60, 0.5f, fixtures::EsoMarker()},
+                     {0, 0, 3, 1, fixtures::EsoKeys({0, 0, 0}, {100, 50, 0})}};
+    main.blocks = {2, 2};
+    fixtures::EsoCompositionRecord part;
+    part.name = "part";
+    for (std::int32_t op = 1; op <= 62; ++op)
+        part.commands.push_back({op % 3, 0, op, 1, fixtures::EsoPatternPayload(op)});
+    eso.compositions = {main, part};
+    corpus["esoreader"] = {{"two.eso", fixtures::EsoFileBytes(eso)},
+                           {"one.eso", fixtures::EsoFileBytes({0x004F5345, 1, {}, {main}, 0})}};
 
     corpus["systeminf"] = {{"default.bin", fixtures::DefaultSettingsFile({})}};
 
