@@ -21,6 +21,7 @@
 #include "fixtures/EudcWriter.h"
 #include "fixtures/FontFiles.h"
 #include "fixtures/Gaf4Writer.h"
+#include "fixtures/LocalSaveFiles.h"
 #include "fixtures/MosaicWriter.h"
 #include "fixtures/ObjectSceneWriter.h"
 #include "fixtures/PictureFiles.h"
@@ -198,6 +199,17 @@ void FormatSeeds(Corpus& corpus) {
     played.spareMarks["t"] = std::vector<std::uint32_t>(64);
     played.spareMarks["t"][0] = 1;
     corpus["globalsave"] = {{"played.bin", fixtures::GlobalSaveFile(played)}};
+
+    fixtures::LocalSaveContent local;
+    local.title = "title";
+    local.comment = "comment";
+    local.smallThumb = fixtures::EncodePng({4, 3, 6, 8, false, {}, {}, fixtures::Bytes(48, 0x7F)});
+    local.largeThumb = fixtures::EncodePng({8, 6, 2, 8, false, {}, {}, fixtures::Bytes(144, 0x30)});
+    local.scene = {'S', 'C', 'N', '1'};
+    fixtures::LocalSaveContent old = local;
+    old.version = 0x00010000;
+    corpus["localsave"] = {{"slot.bin", fixtures::LocalSaveFile(local)},
+                           {"old.bin", fixtures::LocalSaveFile(old)}};
 
     fixtures::SceneRecords scene;
     fixtures::SceneObjectRecord preset;
