@@ -137,7 +137,9 @@ HRESULT CheckSceneBlock(IRFile* file, std::uint32_t offset, std::uint32_t* first
     return S_OK;
 }
 
-HRESULT CheckLocalSaveFile(const char* path, std::uint64_t* validBytes) {
+}  // namespace
+
+HRESULT CheckLocalSaveCopy(const char* path, std::uint64_t* validBytes) {
     CRWFile file;
     HRESULT hr = file.Open(path, true, false, false);
     if (Succeeded(hr))
@@ -146,8 +148,6 @@ HRESULT CheckLocalSaveFile(const char* path, std::uint64_t* validBytes) {
         hr = file.GetSize(validBytes);
     return hr;
 }
-
-}  // namespace
 
 std::uint8_t GetDifficulty() {
     return g_LocalSaveHeader.m_byDifficulty;
@@ -292,7 +292,7 @@ HRESULT WriteLocalSaveFile(const char* path, const SLocalSaveHeader* header, CSS
     if (GetTaskController() == nullptr)
         return ReportErrorHr(SRCLOC, HR_NOT_READY);
     CSafeFileWriter file;
-    HRESULT hr = file.Begin(path, CheckLocalSaveFile);
+    HRESULT hr = file.Begin(path, CheckLocalSaveCopy);
     if (Succeeded(hr))
         hr = WriteLocalSaveBody(&file, header, small, large);
     if (Succeeded(hr))

@@ -91,6 +91,9 @@ HRESULT ReadSlgVersionStampFor(IRFile* file, std::uint32_t version, SSlgVersionS
 // MD5, then the header; nothing live changes. 0 when the file is whole.
 HRESULT VerifyLocalSaveFile(const char* path);
 HRESULT VerifyLocalSaveStream(IRFile* file);
+// VerifyLocalSaveFile with the file's size as its valid bytes: the check of
+// the crash-safe writer (SafeFile.h).
+HRESULT CheckLocalSaveCopy(const char* path, std::uint64_t* validBytes);
 // Opens read-only, reads the header (the stamp into the live state) and
 // leaves the file at the first scene chunk. The MD5 is not tested here.
 HRESULT OpenLocalSaveAtScene(const char* path, CRWFile* file);
