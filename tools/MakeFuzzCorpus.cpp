@@ -211,6 +211,15 @@ void FormatSeeds(Corpus& corpus) {
     corpus["localsave"] = {{"slot.bin", fixtures::LocalSaveFile(local)},
                            {"old.bin", fixtures::LocalSaveFile(old)}};
 
+    fixtures::SceneParamContent params;
+    params.title = "title";
+    params.titleCount = 2;
+    fixtures::Bytes sceneParams = fixtures::SceneParamChunk(params);
+    const fixtures::Bytes calls =
+        fixtures::CallStackChunk({{"main", "back", 3, 1}, {"sub", "r", 9, 0}});
+    sceneParams.insert(sceneParams.end(), calls.begin(), calls.end());
+    corpus["sceneparam"] = {{"two-calls.bin", sceneParams}};
+
     fixtures::SceneRecords scene;
     fixtures::SceneObjectRecord preset;
     preset.id = 30;

@@ -119,7 +119,6 @@ HRESULT CLocalSceneParam::PopTitle() {
         return ReportErrorHr(SRCLOC, HR_NO_MORE_ITEMS);
     char* top = titleStack_[--titleCount_];
     std::memcpy(title_, top, kTitleEntry);
-    title_[kSceneTitleBytes] = '\0';
     std::memset(top, 0, kTitleEntry);
     return S_OK;
 }
