@@ -220,6 +220,20 @@ void FormatSeeds(Corpus& corpus) {
     sceneParams.insert(sceneParams.end(), calls.begin(), calls.end());
     corpus["sceneparam"] = {{"two-calls.bin", sceneParams}};
 
+    // Lines with the fuzz target's stand-in ruby chunk: "RUBY", a count of
+    // 12-byte entries.
+    fixtures::Bytes history = fixtures::HistoryRecordChunk(3, 1, 2);
+    for (const auto& [kind, text] : {std::pair{1, "first"}, {0, "second"}}) {
+        fixtures::HistoryLineContent line;
+        line.kind = static_cast<std::uint16_t>(kind);
+        line.serial = 2;
+        line.text = text;
+        line.ruby = {'R', 'U', 'B', 'Y', 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0};
+        const fixtures::Bytes chunk = fixtures::HistoryLineChunk(line);
+        history.insert(history.end(), chunk.begin(), chunk.end());
+    }
+    corpus["texthistory"] = {{"two-lines.bin", history}};
+
     fixtures::SceneRecords scene;
     fixtures::SceneObjectRecord preset;
     preset.id = 30;
