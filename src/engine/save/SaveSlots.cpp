@@ -267,6 +267,10 @@ void SetLocalSaveOwnerWindow(platform::WindowHandle owner) {
     g_owner = owner;
 }
 
+platform::WindowHandle LocalSaveOwnerWindow() {
+    return g_owner;
+}
+
 HRESULT WriteLocalSaveWithRetry(std::uint32_t slot) {
     for (;;) {
         const HRESULT hr = WriteLocalSaveBlankThumbnails(slot);

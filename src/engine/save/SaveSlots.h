@@ -72,6 +72,7 @@ HRESULT WriteLocalSaveBlankThumbnails(std::uint32_t slot);
 HRESULT WriteLocalSaveWithRetry(std::uint32_t slot);
 // The owner of the retry question (the main window; null until set).
 void SetLocalSaveOwnerWindow(platform::WindowHandle owner);
+platform::WindowHandle LocalSaveOwnerWindow();
 
 HRESULT VerifyLocalSaveSlot(std::uint32_t slot);
 HRESULT OpenLocalSaveSlotAtScene(std::uint32_t slot, CRWFile* file);
