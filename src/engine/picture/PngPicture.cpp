@@ -175,8 +175,8 @@ HRESULT LoadPngFromHandle(CSTexture* texture, SPictureSize* size, os::FileHandle
                           gpu::Format format, bool create, CancelFn cancel, void* cancelUser) {
     if (!texture || h == os::kInvalidFile)
         return Refuse(E_INVALIDARG, SRCLOC);
-    SFileWindow window;
-    SPngSource source;
+    SFileWindow window{};
+    SPngSource source{};
     if (const HRESULT hr = HandleSource(h, &window, &source); Failed(hr))
         return hr;
     return LoadPng(STextureDestination{texture, format}, size, source, create, cancel, cancelUser);
@@ -187,8 +187,8 @@ HRESULT LoadPngSurfaceFromHandle(CSSurface* surface, SPictureSize* size, os::Fil
                                  void* cancelUser) {
     if (!surface || h == os::kInvalidFile)
         return Refuse(E_INVALIDARG, SRCLOC);
-    SFileWindow window;
-    SPngSource source;
+    SFileWindow window{};
+    SPngSource source{};
     if (const HRESULT hr = HandleSource(h, &window, &source); Failed(hr))
         return hr;
     return LoadPng(SSurfaceDestination{surface, format}, size, source, create, cancel, cancelUser);

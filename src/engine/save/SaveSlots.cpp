@@ -151,7 +151,7 @@ bool BuildLocalSavePath(char* buffer, std::uint32_t slot, std::size_t size) {
 }
 
 std::string ReadableSlotPath(std::uint32_t slot) {
-    const std::string path = SaveSlotFilePath(slot);
+    std::string path = SaveSlotFilePath(slot);
     SavedCopy copy = SavedCopy::File;
     const HRESULT hr = ReadSavedFile(path, VerifyLocalSaveFile, &copy);
     if (Failed(hr))

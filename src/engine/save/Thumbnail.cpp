@@ -237,7 +237,8 @@ HRESULT CreateThumbnail(CSSurface* target, std::uint32_t width, std::uint32_t he
     CSSurface copy;
     if (!mask.Create(width, height, 0, false) || !mask.Clear())
         return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
-    if (Failed(hr = copy.CreateSystemSurface(&g_Graphics, width, height, target->GetFormat())))
+    if (Failed(hr = copy.CreateSystemSurface(&g_Graphics, width, height,
+                                             static_cast<std::int32_t>(target->GetFormat()))))
         return ReportFailedCall(SRCLOC, hr);
     if (Failed(hr = FillMosaicMask(&mask, areas, factor)))
         return ReportFailedCall(SRCLOC, hr);
