@@ -1,11 +1,14 @@
 #include "app/LocalSaveSteps.h"
 
 #include "app/ExitError.h"
+#include "engine/advobject/Manager.h"
 #include "engine/save/AutoSave.h"
 #include "engine/save/LocalSceneParam.h"
 #include "engine/save/SaveSlots.h"
 #include "engine/save/TextHistory.h"
 #include "engine/scenario/ScenarioTask.h"
+#include "engine/sound/SndManager.h"
+#include "engine/sound/SoundStack.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::app {
@@ -25,6 +28,11 @@ HRESULT ResetStoryScene(SStartUpStepContext&) {
     engine::ResetAutoSaveState();
     engine::ResetSceneState();
     engine::TextHistory().Clear();
+    engine::AdvObject::GetObjectManager().DeleteAllObjects();
+    engine::AdvObject::GetObjectManager().DeleteAllPresets();
+    engine::AdvSound::GetSoundManager().DeleteAllObjects();
+    engine::AdvSound::GetSoundManager().DeleteAllPresets();
+    engine::AdvSound::GetSoundStack().Clear();
     return S_OK;
 }
 
