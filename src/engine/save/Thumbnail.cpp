@@ -85,6 +85,11 @@ private:
     HRESULT result_;
 };
 
+// The first failure of two locks.
+HRESULT BothLocked(const CLocked& a, const CLocked& b) {
+    return Failed(a.Result()) ? a.Result() : b.Result();
+}
+
 }  // namespace
 
 HRESULT DownscaleSurface(CSSurface* target, CSSurface* source, std::uint32_t factor) {
@@ -98,11 +103,9 @@ HRESULT DownscaleSurface(CSSurface* target, CSSurface* source, std::uint32_t fac
     if (!Analyse(source->GetFormat(), &from) || !Analyse(target->GetFormat(), &to))
         return ReportErrorHr(SRCLOC, E_FAIL);
     CLocked in(source);
-    if (Failed(in.Result()))
-        return ReportFailedCall(SRCLOC, in.Result());
     CLocked out(target);
-    if (Failed(out.Result()))
-        return ReportFailedCall(SRCLOC, out.Result());
+    if (const HRESULT hr = BothLocked(in, out); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
     const std::uint32_t n = factor * factor;
     for (std::uint32_t ty = 0; ty < h; ++ty)
         for (std::uint32_t tx = 0; tx < w; ++tx) {
@@ -172,11 +175,9 @@ HRESULT BlendSurfaceByMask(CSSurface* target, CSSurface* source, CAlphaSurface* 
     const std::uint32_t w = std::min({source->GetWidth(), target->GetWidth(), mask->GetWidth()});
     const std::uint32_t h = std::min({source->GetHeight(), target->GetHeight(), mask->GetHeight()});
     CLocked in(source);
-    if (Failed(in.Result()))
-        return ReportFailedCall(SRCLOC, in.Result());
     CLocked out(target);
-    if (Failed(out.Result()))
-        return ReportFailedCall(SRCLOC, out.Result());
+    if (const HRESULT hr = BothLocked(in, out); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
     const auto scaled = [&f](std::uint32_t v, int c) {
         return f.Max(c) ? f.Raw(v, c) * 255 / f.Max(c) : 0;
     };
@@ -245,8 +246,8 @@ HRESULT CreateThumbnail(CSSurface* target, std::uint32_t width, std::uint32_t he
     {
         CLocked from(target);
         CLocked to(&copy);
-        if (Failed(from.Result()) || Failed(to.Result()))
-            return ReportFailedCall(SRCLOC, Failed(from.Result()) ? from.Result() : to.Result());
+        if (Failed(hr = BothLocked(from, to)))
+            return ReportFailedCall(SRCLOC, hr);
         SChannels f;
         if (!Analyse(target->GetFormat(), &f))
             return ReportErrorHr(SRCLOC, E_FAIL);
