@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FuzzFile.h"
+#include "FuzzGraphics.h"
 #include "FuzzReports.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Surface.h"
@@ -25,17 +26,6 @@ namespace {
 constexpr char kName[] = "fuzz.4ag";
 constexpr gpu::Format kFormats[] = {0, gpu::fmt::A8R8G8B8, gpu::fmt::R5G6B5, gpu::fmt::A4R4G4B4};
 
-bool StartGraphics() {
-    static gpu::Runtime runtime({gpu::MakeTestDisplay("Main")});
-    static int window = 0;
-    gpu::PresentParams p;
-    p.flags = gpu::kPresentFlagLockableBackBuffer;
-    return g_Graphics.Create(
-               &runtime, 0, gpu::DeviceType::Hal, &window,
-               gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded, &p,
-               gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false) == S_OK;
-}
-
 // A texture a load filled holds the picture it reported.
 void CheckTexture(const CSTexture& texture, const SPictureSize& size) {
     if (texture.GetD3DTexture() != nullptr &&
@@ -46,7 +36,7 @@ void CheckTexture(const CSTexture& texture, const SPictureSize& size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = StartGraphics();
+    static const bool ready = StartFuzzGraphics();
     if (!ready)
         __builtin_trap();
     if (size < 1)

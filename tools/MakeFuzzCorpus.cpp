@@ -23,6 +23,7 @@
 #include "fixtures/EudcWriter.h"
 #include "fixtures/FontFiles.h"
 #include "fixtures/Gaf4Writer.h"
+#include "fixtures/LocalSaveFiles.h"
 #include "fixtures/MosaicWriter.h"
 #include "fixtures/MovieWriter.h"
 #include "fixtures/ObjectSceneWriter.h"
@@ -201,6 +202,40 @@ void FormatSeeds(Corpus& corpus) {
     played.spareMarks["t"] = std::vector<std::uint32_t>(64);
     played.spareMarks["t"][0] = 1;
     corpus["globalsave"] = {{"played.bin", fixtures::GlobalSaveFile(played)}};
+
+    fixtures::LocalSaveContent local;
+    local.title = "title";
+    local.comment = "comment";
+    local.smallThumb = fixtures::EncodePng({4, 3, 6, 8, false, {}, {}, fixtures::Bytes(48, 0x7F)});
+    local.largeThumb = fixtures::EncodePng({8, 6, 2, 8, false, {}, {}, fixtures::Bytes(144, 0x30)});
+    local.scene = {'S', 'C', 'N', '1'};
+    fixtures::LocalSaveContent old = local;
+    old.version = 0x00010000;
+    corpus["localsave"] = {{"slot.bin", fixtures::LocalSaveFile(local)},
+                           {"old.bin", fixtures::LocalSaveFile(old)}};
+
+    fixtures::SceneParamContent params;
+    params.title = "title";
+    params.titleCount = 2;
+    fixtures::Bytes sceneParams = fixtures::SceneParamChunk(params);
+    const fixtures::Bytes calls =
+        fixtures::CallStackChunk({{"main", "back", 3, 1}, {"sub", "r", 9, 0}});
+    sceneParams.insert(sceneParams.end(), calls.begin(), calls.end());
+    corpus["sceneparam"] = {{"two-calls.bin", sceneParams}};
+
+    // Lines with the fuzz target's stand-in ruby chunk: "RUBY", a count of
+    // 12-byte entries.
+    fixtures::Bytes history = fixtures::HistoryRecordChunk(3, 1, 2);
+    for (const auto& [kind, text] : {std::pair{1, "first"}, {0, "second"}}) {
+        fixtures::HistoryLineContent line;
+        line.kind = static_cast<std::uint16_t>(kind);
+        line.serial = 2;
+        line.text = text;
+        line.ruby = {'R', 'U', 'B', 'Y', 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0};
+        const fixtures::Bytes chunk = fixtures::HistoryLineChunk(line);
+        history.insert(history.end(), chunk.begin(), chunk.end());
+    }
+    corpus["texthistory"] = {{"two-lines.bin", history}};
 
     fixtures::SceneRecords scene;
     fixtures::SceneObjectRecord preset;

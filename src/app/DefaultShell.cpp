@@ -7,6 +7,7 @@
 #include "app/BootConfig.h"
 #include "app/DeviceCreation.h"
 #include "app/FirstTaskChain.h"
+#include "app/LocalSaveSteps.h"
 #include "app/MainLoop.h"
 #include "app/MouseWheel.h"
 #include "app/StartUpSteps.h"
@@ -18,6 +19,8 @@
 #include "engine/movie/MovieTask.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ScreenCopy.h"
+#include "engine/save/AutoSave.h"
+#include "engine/save/LocalSave.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/scenario/BitSwitchDynamic.h"
@@ -160,6 +163,7 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
 }
 
 CDefaultShell::~CDefaultShell() {
+    engine::ShutdownAutoSave();
     SetLogoSkipInput(nullptr);
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
@@ -208,6 +212,8 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::SceneObjects, &StartSceneObjects);
     SetStartUpStep(StartUpStep::SoundStack, &StartSoundStack);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
+    InstallLocalSaveSteps();
+    engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
@@ -246,6 +252,10 @@ void CDefaultShell::Sleep(std::uint32_t ms) {
         g_virtualNow += options_.fixedFrameMs;
     else
         os::Sleep(ms);
+}
+
+void CDefaultShell::AddPlayTime(std::uint32_t ms) {
+    engine::AddPlayTime(ms);
 }
 
 void CDefaultShell::DestroyWidgets() {

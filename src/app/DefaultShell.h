@@ -66,7 +66,7 @@ public:
     HRESULT RecoverDevice(bool* stillLost) override;
     void ClearDeviceResetNotice() override;
     bool IsVSyncEnabled() override;
-    void AddPlayTime(std::uint32_t) override {}
+    void AddPlayTime(std::uint32_t ms) override;
     void WorkerTick(std::uint32_t ms) override;
     bool IsWorkerBusy() override;
     bool IsLoadingTaskBusy() override;

@@ -1,6 +1,7 @@
 #include "app/AppGlobals.h"
 #include "app/FirstTaskChain.h"
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -9,8 +10,15 @@
 
 #include "../engine/task/TaskTestSupport.h"
 #include "app/ExitError.h"
+#include "app/LocalSaveSteps.h"
 #include "app/StartUpSteps.h"
+#include "engine/save/LocalSceneParam.h"
+#include "engine/save/SaveFolder.h"
+#include "engine/scenario/ScenarioTask.h"
+#include "fixtures/Bytes.h"
+#include "fixtures/LocalSaveFiles.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/TempDir.h"
 #include "lib/thread/WorkerCalls.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/os/Clock.h"
@@ -216,6 +224,46 @@ TEST_F(FirstTaskChainTest, StoryStartBranchesOnTheSlot) {
         EXPECT_EQ(g_slotSeen, c.slot);
         EXPECT_EQ(GetTaskLevel(), 0);
     }
+}
+
+// The story start with the save area's own slots, on files.
+TEST_F(FirstTaskChainTest, StoryStartMovesTheWorkingFiles) {
+    fixtures::TempDir dir;
+    engine::SetSaveFolderPath(dir.path().string() + "/");
+    InstallLocalSaveSteps();
+    const auto slotFile = [](const char* title) {
+        fixtures::LocalSaveContent c;
+        c.title = title;
+        c.smallThumb = {1};
+        c.largeThumb = {2};
+        return fixtures::LocalSaveFile(c);
+    };
+    const auto path = [](std::uint32_t slot) { return engine::SaveSlotFilePath(slot); };
+    const auto exists = [&path](std::uint32_t slot) { return std::filesystem::exists(path(slot)); };
+    const auto start = [this](std::int32_t slot) {
+        AppGlobals().StorySlot = slot;
+        GetRootTask()->SetMoveFunc(StartStory, nullptr);
+        ASSERT_GT(RunUntilEnd(), 0);
+        EXPECT_EQ(g_calls.back(), "story");
+    };
+
+    fixtures::WriteFileBytes(path(2000), slotFile("retry"));
+    start(0);
+    EXPECT_FALSE(exists(2000)) << "a new game has no retry save";
+
+    fixtures::WriteFileBytes(path(5), slotFile("five"));
+    fixtures::WriteFileBytes(path(3005), slotFile("restore of five"));
+    fixtures::WriteFileBytes(path(2005), slotFile("retry of five"));
+    fixtures::WriteFileBytes(path(4000), slotFile("another game"));
+    start(5);
+    EXPECT_EQ(fixtures::ReadFileBytes(path(3000)), slotFile("restore of five"));
+    EXPECT_EQ(fixtures::ReadFileBytes(path(2000)), slotFile("retry of five"));
+    EXPECT_FALSE(exists(4000)) << "slot 5 has no retry restore point";
+
+    start(-1);
+    EXPECT_STREQ(engine::LocalSceneParam().GetScenarioName(), "mainAssort");
+    engine::SetScenarioSceneParams(nullptr);
+    engine::SetSaveFolderPath("");
 }
 
 }  // namespace

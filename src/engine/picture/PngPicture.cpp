@@ -6,6 +6,7 @@
 #include "engine/graphics/PixelMasks.h"
 #include "engine/picture/Load4ag.h"
 #include "engine/picture/PictureFill.h"
+#include "lib/file/File.h"
 #include "lib/image/PixelTarget.h"
 #include "lib/image/PngLoader.h"
 #include "lib/image/SoftSurface.h"
@@ -19,17 +20,54 @@ HRESULT Refuse(HRESULT hr, const CSourceLocation& where) {
     return ReportHr(hr, where, ReportLevel::Error, "error");
 }
 
-// The loader over the picture that starts at h's position, its header read.
-HRESULT OpenPng(CPngLoader& loader, SFileWindow& window, os::FileHandle h) {
-    std::uint64_t position = 0;
-    if (!os::GetFilePointer(h, &position))
-        return Refuse(HResultFromLastError(), SRCLOC);
-    window = {h, static_cast<std::uint32_t>(position)};
+// Where a picture's bytes come from: its callbacks and their user.
+struct SPngSource {
+    PngReadFn read;
+    RewindFn rewind;
+    void* user;
+};
+
+// The loader over the source, its header read.
+HRESULT OpenPng(CPngLoader& loader, const SPngSource& source) {
     std::uint32_t gr =
-        loader.SetReadCallbacks(FileWindowRead, FileWindowRewind, nullptr, nullptr, &window);
+        loader.SetReadCallbacks(source.read, source.rewind, nullptr, nullptr, source.user);
     if (gr == kGrOk)
         gr = loader.ReadHeader();
     return gr == kGrOk ? S_OK : ReportGr(gr, SRCLOC);
+}
+
+// The picture that starts at h's position.
+HRESULT HandleSource(os::FileHandle h, SFileWindow* window, SPngSource* source) {
+    std::uint64_t position = 0;
+    if (!os::GetFilePointer(h, &position))
+        return Refuse(HResultFromLastError(), SRCLOC);
+    *window = {h, static_cast<std::uint32_t>(position)};
+    *source = {FileWindowRead, FileWindowRewind, window};
+    return S_OK;
+}
+
+// A picture of a known length inside a file object: reads never leave it.
+struct SFileRange {
+    IRFile* file;
+    std::uint64_t start;
+    std::uint64_t end;
+};
+
+std::uint32_t FileRangeRead(void* buffer, std::uint32_t count, std::uint32_t, void* user) {
+    const auto* r = static_cast<const SFileRange*>(user);
+    std::uint64_t position = 0;
+    if (Failed(r->file->GetPosition(&position)) || position < r->start || position > r->end ||
+        count > r->end - position || Failed(r->file->Read(buffer, count))) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return kGrReadFailed;
+    }
+    return kGrOk;
+}
+
+std::uint32_t FileRangeRewind(void* user) {
+    const auto* r = static_cast<const SFileRange*>(user);
+    const auto start = static_cast<std::int64_t>(r->start);
+    return Succeeded(r->file->Seek(&start, os::kSeekBegin)) ? kGrOk : kGrSeekFailed;
 }
 
 HRESULT DecodePng(CPngLoader& loader, void* bits, std::int32_t pitch,
@@ -95,11 +133,10 @@ struct SSurfaceDestination {
 };
 
 template <class Destination>
-HRESULT LoadPng(Destination destination, SPictureSize* size, os::FileHandle h, bool create,
+HRESULT LoadPng(Destination destination, SPictureSize* size, const SPngSource& source, bool create,
                 CancelFn cancel, void* cancelUser) {
     CPngLoader loader;
-    SFileWindow window;
-    HRESULT hr = OpenPng(loader, window, h);
+    HRESULT hr = OpenPng(loader, source);
     const SPictureSize picture = {loader.GetWidth(), loader.GetHeight()};
     bool created = false;
     if (Succeeded(hr) && !create && !destination.Fits(picture))
@@ -138,7 +175,11 @@ HRESULT LoadPngFromHandle(CSTexture* texture, SPictureSize* size, os::FileHandle
                           gpu::Format format, bool create, CancelFn cancel, void* cancelUser) {
     if (!texture || h == os::kInvalidFile)
         return Refuse(E_INVALIDARG, SRCLOC);
-    return LoadPng(STextureDestination{texture, format}, size, h, create, cancel, cancelUser);
+    SFileWindow window{};
+    SPngSource source{};
+    if (const HRESULT hr = HandleSource(h, &window, &source); Failed(hr))
+        return hr;
+    return LoadPng(STextureDestination{texture, format}, size, source, create, cancel, cancelUser);
 }
 
 HRESULT LoadPngSurfaceFromHandle(CSSurface* surface, SPictureSize* size, os::FileHandle h,
@@ -146,13 +187,30 @@ HRESULT LoadPngSurfaceFromHandle(CSSurface* surface, SPictureSize* size, os::Fil
                                  void* cancelUser) {
     if (!surface || h == os::kInvalidFile)
         return Refuse(E_INVALIDARG, SRCLOC);
-    return LoadPng(SSurfaceDestination{surface, format}, size, h, create, cancel, cancelUser);
+    SFileWindow window{};
+    SPngSource source{};
+    if (const HRESULT hr = HandleSource(h, &window, &source); Failed(hr))
+        return hr;
+    return LoadPng(SSurfaceDestination{surface, format}, size, source, create, cancel, cancelUser);
+}
+
+HRESULT LoadPngSurfaceFromFile(CSSurface* surface, SPictureSize* size, IRFile* file,
+                               std::uint32_t length, std::int32_t format, bool create) {
+    std::uint64_t position = 0;
+    if (!surface || !file)
+        return Refuse(E_INVALIDARG, SRCLOC);
+    if (const HRESULT hr = file->GetPosition(&position); Failed(hr))
+        return Refuse(hr, SRCLOC);
+    SFileRange range = {file, position, position + length};
+    return LoadPng(SSurfaceDestination{surface, format}, size,
+                   {FileRangeRead, FileRangeRewind, &range}, create, nullptr, nullptr);
 }
 
 namespace {
 
 struct SSurfaceReader {
     os::FileHandle handle;
+    IRWFile* file;
     const std::uint8_t* bits;
     std::int32_t pitch;
     std::uint32_t bytes;
@@ -164,6 +222,8 @@ struct SSurfaceReader {
 
 std::uint32_t WriteToHandle(const void* bytes, std::uint32_t count, std::uint32_t, void* user) {
     const auto* r = static_cast<const SSurfaceReader*>(user);
+    if (r->file)
+        return Succeeded(r->file->Write(bytes, count)) ? kGrOk : kGrWriteFailed;
     std::uint32_t done = 0;
     if (!os::WriteFile(r->handle, bytes, count, &done) || done != count) {
         Report(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
@@ -194,9 +254,9 @@ void ReadSurfacePixel(SPixelRequest* request, void* user) {
 
 }  // namespace
 
-HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect) {
-    if (h == os::kInvalidFile || h == 0 || !surface)
-        return Refuse(E_INVALIDARG, SRCLOC);
+namespace {
+
+HRESULT SavePng(os::FileHandle h, IRWFile* file, CSSurface* surface, const SRect* rect) {
     const SRect bounds = {0, 0, static_cast<std::int32_t>(surface->GetWidth()),
                           static_cast<std::int32_t>(surface->GetHeight())};
     SRect area = rect ? *rect : bounds;
@@ -205,8 +265,8 @@ HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect
     SPixelFormatMasks masks;
     if (!GetFormatPixelMasks(surface->GetFormat(), &masks))
         return Refuse(HR_INVALID_DATA, SRCLOC);
-    SSurfaceReader reader = {h,  nullptr, 0,      masks.bytes, {masks.red, masks.green, masks.blue},
-                             {}, {},      nullptr};
+    SSurfaceReader reader = {
+        h, file, nullptr, 0, masks.bytes, {masks.red, masks.green, masks.blue}, {}, {}, nullptr};
     for (int c = 0; c < 3; ++c)
         AnalyseChannelMask(reader.mask[c], masks.bytes, &reader.right[c], &reader.left[c], nullptr);
     IPngWriter* writer = nullptr;
@@ -229,6 +289,20 @@ HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect
     }
     ReleasePngWriter(writer);
     return hr;
+}
+
+}  // namespace
+
+HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect) {
+    if (h == os::kInvalidFile || h == 0 || !surface)
+        return Refuse(E_INVALIDARG, SRCLOC);
+    return SavePng(h, nullptr, surface, rect);
+}
+
+HRESULT SaveSurfaceAsPng(IRWFile* file, CSSurface* surface, const SRect* rect) {
+    if (!file || !surface)
+        return Refuse(E_INVALIDARG, SRCLOC);
+    return SavePng(os::kInvalidFile, file, surface, rect);
 }
 
 }  // namespace talvenia::engine

@@ -12,6 +12,13 @@
 #include "platform/gpu/Types.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+
+class IRFile;
+class IRWFile;
+
+}  // namespace talvenia::lib
+
 namespace talvenia::engine {
 
 // With create the texture is made square at the picture's power-of-two edge
@@ -23,8 +30,14 @@ HRESULT LoadPngFromHandle(CSTexture* texture, SPictureSize* size, os::FileHandle
 HRESULT LoadPngSurfaceFromHandle(CSSurface* surface, SPictureSize* size, os::FileHandle h,
                                  std::int32_t format, bool create, CancelFn cancel,
                                  void* cancelUser);
+// The same from a file object: the picture is the length bytes at its
+// position, and the decoder never reads beyond them.
+HRESULT LoadPngSurfaceFromFile(CSSurface* surface, SPictureSize* size, IRFile* file,
+                               std::uint32_t length, std::int32_t format, bool create);
 // Writes the rectangle (clipped to the surface; null: the whole surface) as
 // an RGBA PNG with opaque alpha; nothing left after clipping: HR_INVALID_DATA.
 HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect);
+// The same at a file object's position.
+HRESULT SaveSurfaceAsPng(IRWFile* file, CSSurface* surface, const SRect* rect);
 
 }  // namespace talvenia::engine

@@ -404,6 +404,23 @@ bool DeleteFile(const char* path) {
     return true;
 }
 
+std::uint32_t GetFileAttributes(const char* path) {
+    if (path == nullptr) {
+        Fail(ERROR_INVALID_PARAMETER);
+        return kInvalidFileAttributes;
+    }
+    const std::string native = ResolvePathCase(path);
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) {
+        FailErrno();
+        return kInvalidFileAttributes;
+    }
+    if (S_ISDIR(st.st_mode))
+        return kFileAttributeDirectory;
+    const bool writable = ::access(native.c_str(), W_OK) == 0;
+    return writable ? kFileAttributeArchive : kFileAttributeArchive | kFileAttributeReadOnly;
+}
+
 bool ReplaceFile(const char* source, const char* target) {
     if (source == nullptr || target == nullptr)
         return Fail(ERROR_INVALID_PARAMETER);

@@ -131,6 +131,15 @@ bool ReadWholeFile(const char* path, std::uint64_t limit, std::string* out);
 FileHandle OpenForReading(const char* path, std::uint64_t* size, std::int64_t* changedNs);
 
 bool DeleteFile(const char* path);
+
+constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
+constexpr std::uint32_t kFileAttributeReadOnly = 0x01;
+constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+constexpr std::uint32_t kFileAttributeArchive = 0x20;
+// The attributes of what is at path (a file: archive, and read-only when it
+// cannot be written); kInvalidFileAttributes with the last error set when
+// nothing is there.
+std::uint32_t GetFileAttributes(const char* path);
 // Replaces target by source in one step (crash-safe saving).
 bool ReplaceFile(const char* source, const char* target);
 // Makes the folder's entries (a rename or a new file in it) durable.

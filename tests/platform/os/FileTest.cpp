@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -109,6 +111,21 @@ TEST(OsFile, SharingRulesBetweenHandles) {
     EXPECT_FALSE(os::DeleteFile(p.c_str()));
     os::CloseFile(dup);
     EXPECT_TRUE(os::DeleteFile(p.c_str()));
+}
+
+TEST(OsFile, Attributes) {
+    fixtures::TempDir dir;
+    const std::string p = dir.File("a");
+    EXPECT_EQ(os::GetFileAttributes(p.c_str()), kInvalidFileAttributes);
+    EXPECT_EQ(os::GetLastError(), ERROR_FILE_NOT_FOUND);
+    fixtures::WriteFileText(p, "data");
+    EXPECT_EQ(os::GetFileAttributes(p.c_str()), kFileAttributeArchive);
+    EXPECT_EQ(os::GetFileAttributes(dir.path().string().c_str()), kFileAttributeDirectory);
+    if (::geteuid() != 0) {  // root writes anything
+        std::filesystem::permissions(p, std::filesystem::perms::owner_read);
+        EXPECT_EQ(os::GetFileAttributes(p.c_str()), kFileAttributeArchive | kFileAttributeReadOnly);
+    }
+    EXPECT_EQ(os::GetFileAttributes(nullptr), kInvalidFileAttributes);
 }
 
 TEST(OsFile, SeekRules) {

@@ -1,0 +1,80 @@
+#include "app/LocalSaveSteps.h"
+
+#include "app/ExitError.h"
+#include "engine/advobject/Manager.h"
+#include "engine/save/AutoSave.h"
+#include "engine/save/LocalSceneParam.h"
+#include "engine/save/SaveSlots.h"
+#include "engine/save/TextHistory.h"
+#include "engine/scenario/ScenarioTask.h"
+#include "engine/sound/SndManager.h"
+#include "engine/sound/SoundStack.h"
+#include "lib/report/Report.h"
+
+namespace talvenia::app {
+
+namespace {
+constexpr std::uint32_t kHistoryCapacity = 500;
+constexpr std::uint32_t kHistoryLineWidth = 72;
+constexpr std::int32_t kLastCompanionSlot = 103;
+}  // namespace
+
+HRESULT SizeTextHistory(SStartUpStepContext&) {
+    engine::TextHistory().SetCapacity(kHistoryCapacity);
+    return engine::TextHistory().SetLineWidth(kHistoryLineWidth);
+}
+
+HRESULT ResetStoryScene(SStartUpStepContext&) {
+    engine::ResetAutoSaveState();
+    engine::ResetSceneState();
+    engine::TextHistory().Clear();
+    engine::AdvObject::GetObjectManager().DeleteAllObjects();
+    engine::AdvObject::GetObjectManager().DeleteAllPresets();
+    engine::AdvSound::GetSoundManager().DeleteAllObjects();
+    engine::AdvSound::GetSoundManager().DeleteAllPresets();
+    engine::AdvSound::GetSoundStack().Clear();
+    return S_OK;
+}
+
+HRESULT NameSelectionScenario(SStartUpStepContext&) {
+    return engine::LocalSceneParam().SetScenarioName("mainAssort");
+}
+
+HRESULT DeleteWorkingSlot(SStartUpStepContext&) {
+    (void)engine::DeleteRetrySave();  // false only when there was none
+    return S_OK;
+}
+
+HRESULT RestoreStorySlot(SStartUpStepContext& context) {
+    const std::int32_t slot = context.storySlot;
+    if (const HRESULT hr = engine::ReadLocalSaveSlotHeader(static_cast<std::uint32_t>(slot));
+        Failed(hr)) {
+        (void)ReportFatalSaveHr(SRCLOC, hr);  // whether one was recorded before
+        return hr;
+    }
+    // The working files follow the slot; a failed copy is only reported.
+    const auto s = static_cast<std::uint32_t>(slot);
+    HRESULT results[3] = {S_OK, S_OK, S_OK};
+    if (slot >= 1 && slot <= kLastCompanionSlot) {
+        results[0] = engine::FetchRestorePoint(s);
+        results[1] = engine::FetchRetrySave(s);
+        results[2] = engine::FetchRetryRestorePoint(engine::GetRetrySlotOf(s));
+    } else if (s == engine::kRetrySaveSlot) {
+        results[0] = engine::FetchRestorePoint(s);
+    }
+    for (const HRESULT hr : results)
+        if (Failed(hr))
+            ReportHResultError(SRCLOC, hr);
+    return S_OK;
+}
+
+void InstallLocalSaveSteps() {
+    SetStartUpStep(StartUpStep::TextHistory, &SizeTextHistory);
+    SetStartUpStep(StartUpStep::SceneReset, &ResetStoryScene);
+    SetStartUpStep(StartUpStep::NewGameTitle, &NameSelectionScenario);
+    SetStartUpStep(StartUpStep::DeleteWorkingSlot, &DeleteWorkingSlot);
+    SetStartUpStep(StartUpStep::RestoreSlot, &RestoreStorySlot);
+    engine::SetScenarioSceneParams(&engine::LocalSceneParam());
+}
+
+}  // namespace talvenia::app

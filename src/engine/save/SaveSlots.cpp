@@ -1,0 +1,309 @@
+#include "engine/save/SaveSlots.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Surface.h"
+#include "engine/save/FileTime.h"
+#include "engine/save/LocalSave.h"
+#include "engine/save/LocalSceneParam.h"
+#include "engine/save/SafeFile.h"
+#include "engine/save/SaveFolder.h"
+#include "engine/save/SystemInf.h"
+#include "lib/file/File.h"
+#include "lib/report/Report.h"
+#include "lib/report/ReportBox.h"
+#include "lib/reportbox/MessageBoxes.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/os/Clock.h"
+#include "platform/os/File.h"
+#include "platform/os/Win32Error.h"
+
+namespace talvenia::engine {
+
+namespace {
+
+constexpr std::uint32_t kLastCompanionOwner = 103;
+constexpr int kSharingTries = 3;
+constexpr std::uint32_t kSharingWaitMs = 100;
+constexpr std::uint64_t kLargestSave = 64u << 20;
+
+platform::WindowHandle g_owner = nullptr;
+
+// The three files a slot may be in, newest first.
+const std::string* SlotFiles(const std::string& path, std::string (&files)[3]) {
+    files[0] = path;
+    files[1] = TemporaryPathOf(path);
+    files[2] = BackupPathOf(path);
+    return files;
+}
+
+bool Exists(const std::string& path) {
+    return os::GetFileAttributes(path.c_str()) != os::kInvalidFileAttributes;
+}
+
+// Removes one file, trying again on a sharing violation; a missing file
+// counts as removed.
+HRESULT RemoveFile(const std::string& path) {
+    for (int attempt = 1;; ++attempt) {
+        if (os::DeleteFile(path.c_str()))
+            return S_OK;
+        const HRESULT hr = HResultFromLastError();
+        if (hr == HResultFromWin32(os::ERROR_FILE_NOT_FOUND) ||
+            hr == HResultFromWin32(os::ERROR_PATH_NOT_FOUND))
+            return S_OK;
+        if (hr != HR_SHARING_VIOLATION || attempt == kSharingTries)
+            return hr;
+        os::Sleep(kSharingWaitMs);
+    }
+}
+
+HRESULT RemoveSlotFiles(std::uint32_t slot) {
+    std::string files[3];
+    HRESULT first = S_OK;
+    for (const std::string& f : {SlotFiles(SaveSlotFilePath(slot), files)[0], files[1], files[2]})
+        if (const HRESULT hr = RemoveFile(f); Failed(hr) && Succeeded(first))
+            first = hr;
+    return first;
+}
+
+HRESULT CopyOnce(const std::string& from, std::uint32_t target) {
+    std::string bytes;
+    if (!os::ReadWholeFile(from.c_str(), kLargestSave, &bytes))
+        return HResultFromLastError();
+    CSafeFileWriter file;
+    HRESULT hr = file.Begin(SaveSlotFilePath(target).c_str(), CheckLocalSaveCopy);
+    if (Succeeded(hr))
+        hr = file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    if (Succeeded(hr))
+        hr = file.Commit();
+    return hr;
+}
+
+HRESULT Refused() {
+    return ReportErrorHr(SRCLOC, E_INVALIDARG);
+}
+
+// A working file next to its slot (0: a slot the mapping refused).
+HRESULT Store(std::uint32_t from, std::uint32_t to) {
+    return to ? CopySlotFile(from, to) : Refused();
+}
+
+// A working file back from its slot; a failed copy removes the working
+// file, so that no other game's file is left for a rollback.
+HRESULT Fetch(std::uint32_t from, std::uint32_t to) {
+    if (from == 0)
+        return Refused();
+    const HRESULT hr = CopySlotFile(from, to);
+    if (Succeeded(hr))
+        return S_OK;
+    if (const HRESULT removed = RemoveSlotFiles(to); Failed(removed))
+        return ReportFailedCall(SRCLOC, removed);
+    return S_OK;
+}
+
+const char* FailureExplanation(HRESULT hr) {
+    if (hr == HResultFromWin32(os::ERROR_DISK_FULL))
+        return "\n保存先ディスクの容量が足りませんでした。\n";
+    if (hr == HResultFromWin32(os::ERROR_ACCESS_DENIED))
+        return "\n保存先ファイルのアクセス権がありませんでした。\n";
+    if (hr == HR_SHARING_VIOLATION)
+        return "\nファイルが他のアプリケーションによって使用されている為に書き込めませんでした。\n";
+    if (hr == MakeHResult(0x80071779))
+        return "\n保存先ファイルは読み取り専用になっていました。\n";
+    return "";
+}
+
+}  // namespace
+
+std::uint32_t GetRetrySlotOf(std::uint32_t slot) {
+    if (slot >= 1 && slot <= kLastCompanionOwner)
+        return slot + kRetrySaveSlot;
+    Report(SRCLOC, ReportLevel::Error, "error");
+    return 0;
+}
+
+std::uint32_t GetRestorePointSlotOf(std::uint32_t slot) {
+    if (slot >= 1 && slot <= kLastCompanionOwner)
+        return slot + kRestorePointSlot;
+    if (slot > kRetrySaveSlot && slot <= kRetrySaveSlot + kLastCompanionOwner)
+        return slot + 2000;
+    if (slot == kRetrySaveSlot)
+        return kRetryRestorePointSlot;
+    Report(SRCLOC, ReportLevel::Error, "error");
+    return 0;
+}
+
+bool BuildLocalSavePath(char* buffer, std::uint32_t slot, std::size_t size) {
+    if (buffer == nullptr || size == 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    const std::string path = SaveSlotFilePath(slot);
+    if (path.size() >= size) {
+        buffer[0] = '\0';
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return true;
+}
+
+std::string ReadableSlotPath(std::uint32_t slot) {
+    std::string path = SaveSlotFilePath(slot);
+    SavedCopy copy = SavedCopy::File;
+    const HRESULT hr = ReadSavedFile(path, VerifyLocalSaveFile, &copy);
+    if (Failed(hr))
+        return {};
+    if (copy == SavedCopy::Backup)
+        return BackupPathOf(path);
+    // A whole temporary file has been renamed to the slot's name, unless
+    // that rename failed.
+    if (copy == SavedCopy::Temporary && Failed(VerifyLocalSaveFile(path.c_str())))
+        return TemporaryPathOf(path);
+    return path;
+}
+
+std::uint32_t GetLocalSaveAttributes(std::uint32_t slot) {
+    const std::string path = SaveSlotFilePath(slot);
+    const std::uint32_t attributes = os::GetFileAttributes(path.c_str());
+    if (attributes != os::kInvalidFileAttributes && Succeeded(VerifyLocalSaveFile(path.c_str())))
+        return attributes;
+    const std::string readable = ReadableSlotPath(slot);
+    return readable.empty() ? attributes : os::GetFileAttributes(readable.c_str());
+}
+
+bool DeleteLocalSave(std::uint32_t slot) {
+    if (slot == 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    if (g_SystemInf.GetLastSavedSlot() + 1 == static_cast<std::int32_t>(slot))
+        g_SystemInf.SetLastSavedSlot(-1);
+    std::string files[3];
+    SlotFiles(SaveSlotFilePath(slot), files);
+    bool any = false;
+    for (const std::string& f : files)
+        any = any || Exists(f);
+    return any && Succeeded(RemoveSlotFiles(slot));
+}
+
+HRESULT CopySlotFile(std::uint32_t source, std::uint32_t target) {
+    const std::string from = ReadableSlotPath(source);
+    if (from.empty()) {
+        // Nothing whole to copy: the target must not keep another game's file.
+        return RemoveSlotFiles(target);
+    }
+    for (int attempt = 1;; ++attempt) {
+        const HRESULT hr = CopyOnce(from, target);
+        if (Succeeded(hr))
+            return S_OK;
+        if (hr != HR_SHARING_VIOLATION || attempt == kSharingTries)
+            return ReportFailedCall(SRCLOC, hr);
+        os::Sleep(kSharingWaitMs);
+    }
+}
+
+HRESULT StoreRetrySave(std::uint32_t slot) {
+    return Store(kRetrySaveSlot, GetRetrySlotOf(slot));
+}
+HRESULT StoreRestorePoint(std::uint32_t slot) {
+    return Store(kRestorePointSlot, GetRestorePointSlotOf(slot));
+}
+HRESULT StoreRetryRestorePoint(std::uint32_t slot) {
+    return Store(kRetryRestorePointSlot, GetRestorePointSlotOf(slot));
+}
+HRESULT FetchRetrySave(std::uint32_t slot) {
+    return Fetch(GetRetrySlotOf(slot), kRetrySaveSlot);
+}
+HRESULT FetchRestorePoint(std::uint32_t slot) {
+    return Fetch(GetRestorePointSlotOf(slot), kRestorePointSlot);
+}
+HRESULT FetchRetryRestorePoint(std::uint32_t slot) {
+    return Fetch(GetRestorePointSlotOf(slot), kRetryRestorePointSlot);
+}
+
+bool DeleteRetrySave() {
+    return DeleteLocalSave(kRetrySaveSlot);
+}
+
+HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
+    if (slot == 0) {
+        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                        "ローカルセーブはインデックスゼロに出力できません。");  // report only
+        return E_INVALIDARG;
+    }
+    g_LocalSaveHeader.m_ftSaveTime = LocalFileTimeNow();
+    // The writer keeps the old save until the new one is whole, so a failure
+    // leaves nothing to delete.
+    const HRESULT hr =
+        WriteLocalSaveFile(SaveSlotFilePath(slot).c_str(), &g_LocalSaveHeader, small, large);
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+}
+
+HRESULT WriteLocalSaveBlankThumbnails(std::uint32_t slot) {
+    if (slot == 0) {
+        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                        "ローカルセーブはインデックスゼロに出力できません。");  // report only
+        return E_INVALIDARG;
+    }
+    CSSurface small;
+    CSSurface large;
+    HRESULT hr = small.CreateSystemSurface(&g_Graphics, kSmallThumbWidth, kSmallThumbHeight, 0);
+    if (Succeeded(hr))
+        hr = large.CreateSystemSurface(&g_Graphics, kLargeThumbWidth, kLargeThumbHeight, 0);
+    if (Succeeded(hr))
+        hr = small.FillRGB(0, 0);
+    if (Succeeded(hr))
+        hr = large.FillRGB(0, 0);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    CopySceneTitleToHeader();
+    return WriteLocalSave(slot, &small, &large);
+}
+
+void SetLocalSaveOwnerWindow(platform::WindowHandle owner) {
+    g_owner = owner;
+}
+
+platform::WindowHandle LocalSaveOwnerWindow() {
+    return g_owner;
+}
+
+HRESULT WriteLocalSaveWithRetry(std::uint32_t slot) {
+    for (;;) {
+        const HRESULT hr = WriteLocalSaveBlankThumbnails(slot);
+        if (Succeeded(hr))
+            return S_OK;
+        ReportHResultError(SRCLOC, hr);
+        const int answer = MsgBox(g_owner, dialog::MB_YESNO | dialog::MB_ICONWARNING, nullptr,
+                                  "セーブデータの保存に失敗しました。\nhr=0x%08x, "
+                                  "ix=%u\n%s\n［はい］で再度、書き込み。［いいえ］で保存しません。",
+                                  static_cast<std::uint32_t>(hr), slot, FailureExplanation(hr));
+        if (answer != dialog::IDYES)
+            return hr;
+    }
+}
+
+HRESULT VerifyLocalSaveSlot(std::uint32_t slot) {
+    const std::string path = SaveSlotFilePath(slot);
+    const std::string readable = ReadableSlotPath(slot);
+    return VerifyLocalSaveFile(readable.empty() ? path.c_str() : readable.c_str());
+}
+
+HRESULT OpenLocalSaveSlotAtScene(std::uint32_t slot, CRWFile* file) {
+    const std::string readable = ReadableSlotPath(slot);
+    const std::string path = readable.empty() ? SaveSlotFilePath(slot) : readable;
+    return OpenLocalSaveAtScene(path.c_str(), file);
+}
+
+HRESULT ReadLocalSaveSlotHeader(std::uint32_t slot) {
+    if (slot < 1)
+        return Refused();
+    const std::string readable = ReadableSlotPath(slot);
+    const std::string path = readable.empty() ? SaveSlotFilePath(slot) : readable;
+    return ReadLocalSaveInfo(path.c_str(), &g_LocalSaveHeader, nullptr, nullptr);
+}
+
+}  // namespace talvenia::engine

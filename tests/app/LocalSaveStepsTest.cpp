@@ -1,0 +1,111 @@
+#include "app/LocalSaveSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/save/LocalSave.h"
+#include "engine/save/LocalSceneParam.h"
+#include "engine/save/SaveFolder.h"
+#include "engine/save/TextHistory.h"
+#include "engine/scenario/ScenarioTask.h"
+#include "fixtures/Bytes.h"
+#include "fixtures/LocalSaveFiles.h"
+#include "fixtures/ReportCapture.h"
+#include "fixtures/TempDir.h"
+
+namespace talvenia::app {
+
+namespace {
+
+using fixtures::Bytes;
+
+class LocalSaveStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SetSaveFolderPath(dir.path().string() + "/");
+        ClearStartUpSteps();
+        InstallLocalSaveSteps();
+    }
+    void TearDown() override {
+        ClearStartUpSteps();
+        engine::SetScenarioSceneParams(nullptr);
+        engine::SetSaveFolderPath("");
+    }
+    static Bytes Slot(const char* title) {
+        fixtures::LocalSaveContent c;
+        c.title = title;
+        c.smallThumb = {1};
+        c.largeThumb = {2};
+        return fixtures::LocalSaveFile(c);
+    }
+    static void Put(std::uint32_t slot, const Bytes& bytes) {
+        fixtures::WriteFileBytes(engine::SaveSlotFilePath(slot), bytes);
+    }
+    static bool Has(std::uint32_t slot) {
+        return std::filesystem::exists(engine::SaveSlotFilePath(slot));
+    }
+    static HRESULT Run(StartUpStep step, std::int32_t slot) {
+        SStartUpStepContext context;
+        context.storySlot = slot;
+        return RunStartUpSteps(step, step, context);
+    }
+
+    fixtures::ReportCapture capture;
+    fixtures::TempDir dir;
+};
+
+TEST_F(LocalSaveStepsTest, StoryStartSlots) {
+    // A new game drops the working slot.
+    Put(2000, Slot("retry"));
+    ASSERT_EQ(Run(StartUpStep::DeleteWorkingSlot, 0), S_OK);
+    EXPECT_FALSE(Has(2000));
+
+    // A chosen slot brings its working files; a missing one removes the current.
+    Put(5, Slot("five"));
+    Put(3005, Slot("restore of five"));
+    Put(2005, Slot("retry of five"));
+    Put(3000, Slot("old restore"));
+    Put(2000, Slot("old retry"));
+    Put(4000, Slot("old retry restore"));
+    ASSERT_EQ(Run(StartUpStep::RestoreSlot, 5), S_OK);
+    EXPECT_STREQ(engine::g_LocalSaveHeader.m_szTitle, "five");
+    EXPECT_EQ(fixtures::ReadFileBytes(engine::SaveSlotFilePath(3000)), Slot("restore of five"));
+    EXPECT_EQ(fixtures::ReadFileBytes(engine::SaveSlotFilePath(2000)), Slot("retry of five"));
+    EXPECT_FALSE(Has(4000));
+
+    // The retry save takes the retry restore point as its restore point.
+    Put(2000, Slot("retry"));
+    Put(4000, Slot("retry restore"));
+    ASSERT_EQ(Run(StartUpStep::RestoreSlot, 2000), S_OK);
+    EXPECT_EQ(fixtures::ReadFileBytes(engine::SaveSlotFilePath(3000)), Slot("retry restore"));
+
+    // A slot that does not read is fatal as damaged save data.
+    Bytes damaged = Slot("seven");
+    damaged[150] ^= 1;
+    Put(7, damaged);
+    EXPECT_EQ(Run(StartUpStep::RestoreSlot, 7), HR_DAMAGED_DATA);
+
+    ASSERT_EQ(Run(StartUpStep::NewGameTitle, -1), S_OK);
+    EXPECT_STREQ(engine::LocalSceneParam().GetScenarioName(), "mainAssort");
+    EXPECT_EQ(engine::GetScenarioSceneParams(), &engine::LocalSceneParam());
+}
+
+TEST_F(LocalSaveStepsTest, HistorySizeAndSceneReset) {
+    ASSERT_EQ(Run(StartUpStep::TextHistory, 0), S_OK);
+    const std::string text(100, 'h');
+    const char* line = text.c_str();
+    ASSERT_EQ(engine::TextHistory().AddMessage(&line, 1, 0, 0, -1, -1, false, nullptr, 0, 0), S_OK);
+    ASSERT_EQ(engine::TextHistory().GetLineCount(), 2u) << "72 bytes a line";
+    ASSERT_EQ(engine::LocalSceneParam().SetScenarioName("elsewhere"), S_OK);
+    engine::g_LocalSaveHeader.m_qwPlayTime = 99;
+    ASSERT_EQ(Run(StartUpStep::SceneReset, 0), S_OK);
+    EXPECT_EQ(engine::TextHistory().GetLineCount(), 0u);
+    EXPECT_STREQ(engine::LocalSceneParam().GetScenarioName(), "main");
+    EXPECT_EQ(engine::g_LocalSaveHeader.m_qwPlayTime, 0u);
+}
+
+}  // namespace
+
+}  // namespace talvenia::app
