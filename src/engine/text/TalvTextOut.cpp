@@ -1,30 +1,27 @@
-#include "engine/save/TalvTextOut.h"
+#include "engine/text/TalvTextOut.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "engine/save/SystemInf.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::engine {
 
-namespace {
-
-STextOutFactory& Factory() {
-    static STextOutFactory factory;
-    return factory;
-}
-
-}  // namespace
-
-void SetTextOutFactory(STextOutFactory factory) {
-    Factory() = std::move(factory);
-}
-
 CTalvTextOut::CTalvTextOut() {
-    if (Factory().field)
-        field_ = Factory().field();
-    header_.antialias = g_SystemInf.GetTextAntialias();
     header_.text = text_;
+    header_.faceId = 2;
+    header_.height = 18;
+    header_.weight = 400;
+    header_.style.colour = 0xFFFFFF;
+    header_.style.flags = 0x30000;
+    header_.style.level = g_SystemInf.GetTextAntialias();
+    header_.style.shadowX = 1;
+    header_.style.shadowY = 1;
+    header_.style.shadowAlpha = 256;
+    header_.layoutFlags = 56;  // start-aligned
 }
 
 CTalvTextOut::~CTalvTextOut() {
@@ -36,26 +33,26 @@ void CTalvTextOut::Release() {
         ownCache_->ReleaseTextures();
     // A shared cache is detached as well: it outlives this object and must
     // not keep a pointer to its field.
-    if (cache_ != nullptr && field_ != nullptr)
-        cache_->RemoveField(field_.get());
+    if (cache_ != nullptr)
+        (void)cache_->RemoveField(&field_);  // 0, or the field was never this cache's
     ownCache_.reset();
     cache_ = nullptr;
     sharedCache_ = false;
     device_ = nullptr;
-    if (field_ != nullptr)
-        field_->Release();
+    field_.Release();
 }
 
-HRESULT CTalvTextOut::Startup(CGraphics* device, ITextOutGlyphCache* cache, std::uint32_t pageCount,
-                              const std::uint32_t* pageSizes) {
+HRESULT CTalvTextOut::Startup(CGraphics* device, CTextFieldCharTextureBuffer* cache,
+                              std::uint32_t pageCount, const std::uint32_t* pageSizes) {
     Release();
-    if (field_ == nullptr)
-        return ReportErrorHr(SRCLOC, E_FAIL);
     if (pageCount != 0 && pageSizes != nullptr) {
-        ownCache_ = Factory().cache ? Factory().cache() : nullptr;
+        ownCache_.reset(new (std::nothrow) CTextFieldCharTextureBuffer);
         if (ownCache_ == nullptr)
             return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
-        if (const HRESULT hr = ownCache_->CreateTextures(device, pageCount, pageSizes);
+        std::vector<std::uint32_t> sides(pageCount);
+        for (std::uint32_t i = 0; i < pageCount; ++i)
+            sides[i] = std::max(pageSizes[2 * i], pageSizes[2 * i + 1]);
+        if (const HRESULT hr = ownCache_->CreateTextures(device, pageCount, sides.data());
             Failed(hr)) {
             ownCache_.reset();
             return ReportFailedCall(SRCLOC, hr);
@@ -68,12 +65,13 @@ HRESULT CTalvTextOut::Startup(CGraphics* device, ITextOutGlyphCache* cache, std:
         return ReportErrorHr(SRCLOC, E_FAIL);
     device_ = device;
     cache_ = cache;
-    HRESULT hr = field_->Initialize(device);
-    if (Succeeded(hr)) {
-        field_->SetPosition(0, 0);
-        field_->SetAreaSize(800, 600);
-        hr = cache_->AddField(field_.get());
-    }
+    HRESULT hr = field_.Initialize(device, nullptr, nullptr, 0);
+    if (Succeeded(hr))
+        hr = field_.SetPosition(0, 0);
+    if (Succeeded(hr))
+        hr = field_.SetAreaSize(800, 600);
+    if (Succeeded(hr))
+        hr = cache_->AddField(&field_);
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
@@ -91,10 +89,10 @@ HRESULT CTalvTextOut::SetTextAndColour(const char* text, const std::uint32_t* co
         text_[n] = '\0';
     }
     if (colour != nullptr)
-        header_.colour = *colour;
-    HRESULT hr = field_->SetText(header_);
+        header_.style.colour = *colour;
+    HRESULT hr = field_.SetText(&header_);
     if (Succeeded(hr))
-        hr = field_->Refresh(false);
+        hr = field_.Refresh(false);
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
