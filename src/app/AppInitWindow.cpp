@@ -4,6 +4,7 @@
 #include "app/AppInitSteps.h"
 #include "app/MainLoop.h"
 #include "engine/movie/MovieTask.h"
+#include "engine/save/SaveSlots.h"
 #include "engine/save/SystemInf.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/report/Report.h"
@@ -24,6 +25,7 @@ bool CAppInitSteps::CreateMainWindow() {
     }
     AppGlobals().AppStateFlags |= kAppWindowShown;
     SetMovieOwnerWindow(AppGlobals().MainWindow);
+    SetLocalSaveOwnerWindow(AppGlobals().MainWindow);
     // A headless window has nothing to lose the focus to.
     AppGlobals().Active = window::HasInputFocus(AppGlobals().MainWindow) || window::IsHeadless();
     InstallBoxPresenter();
