@@ -230,9 +230,14 @@ HRESULT CAdvText::AddLines(const std::uint8_t* lines, std::uint32_t lineStart,
             bytes += byteOffset;
             length -= byteOffset;
         }
+        // Stream lines are not terminated; the copy reads up to a terminator.
+        char terminated[kNameTextBytes];
+        const std::uint32_t kept = length < kNameTextBytes - 1 ? length : kNameTextBytes - 1;
+        std::memcpy(terminated, bytes, kept);
+        terminated[kept] = '\0';
         // One byte more than a line keeps, for the line feed.
         char text[kNameTextBytes + 1];
-        ReplaceNamePlaceholders(text, bytes, static_cast<std::int32_t>(length));
+        ReplaceNamePlaceholders(text, terminated, static_cast<std::int32_t>(kept));
         if (i + 1 != lineEnd)
             std::strcat(text, "\n");
         block.text = text;
