@@ -24,8 +24,8 @@ const std::uint8_t* LineAt(const std::uint8_t* lines, std::uint32_t index) {
 
 }  // namespace
 
-const AdvTextState g_AdvTextStates[3] = {&CAdvText::StateIdle, &CAdvText::StateReveal,
-                                         &CAdvText::StateDone};
+const std::array<AdvTextState, 3> g_AdvTextStates = {&CAdvText::StateIdle, &CAdvText::StateReveal,
+                                                     &CAdvText::StateDone};
 
 void MakePlainStyle(STextCharStyle* style) {
     if (style == nullptr)
@@ -238,8 +238,11 @@ HRESULT CAdvText::AddLines(const std::uint8_t* lines, std::uint32_t lineStart,
         // One byte more than a line keeps, for the line feed.
         char text[kNameTextBytes + 1];
         ReplaceNamePlaceholders(text, terminated, static_cast<std::int32_t>(kept));
-        if (i + 1 != lineEnd)
-            std::strcat(text, "\n");
+        if (i + 1 != lineEnd) {
+            const std::size_t end = std::strlen(text);
+            text[end] = '\n';
+            text[end + 1] = '\0';
+        }
         block.text = text;
         hr = field_.AppendText(&block);
         if (Failed(hr))
@@ -329,7 +332,8 @@ HRESULT CAdvText::Restyle(bool refresh) {
 }
 
 HRESULT CAdvText::Update(std::uint32_t elapsed) {
-    const HRESULT hr = (this->*g_AdvTextStates[state_ < 3 ? state_ : 0])(elapsed);
+    const AdvTextState state = g_AdvTextStates[state_ < g_AdvTextStates.size() ? state_ : 0];
+    const HRESULT hr = (this->*state)(elapsed);
     return Failed(hr) ? lib::ReportFailedCall(SRCLOC, hr) : hr;
 }
 

@@ -4,6 +4,7 @@
 // attribute runs and revealed a few characters at a time. Mode 0 reveals
 // line by line, 1 all at once, 2 all lines together; every new text waits
 // two updates before the first character. Main thread only.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -163,6 +164,6 @@ private:
 
 using AdvTextState = HRESULT (CAdvText::*)(std::uint32_t elapsed);
 // Idle, reveal, done: the state functions by state index.
-extern const AdvTextState g_AdvTextStates[3];
+extern const std::array<AdvTextState, 3> g_AdvTextStates;
 
 }  // namespace talvenia::engine
