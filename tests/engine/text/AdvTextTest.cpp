@@ -9,6 +9,8 @@
 #include "engine/font/FontTable.h"
 #include "engine/graphics/GraphicsFixture.h"
 #include "engine/text/TextFieldCharTexture.h"
+#include "engine/ui/UIFControl.h"
+#include "engine/ui/UIFItem.h"
 #include "fixtures/Bytes.h"
 
 namespace talvenia::engine {
@@ -221,6 +223,27 @@ TEST_F(AdvText, PlainRestyleDropsTheShadow) {
     ASSERT_EQ(text_.GetTextRect(&r), S_OK);
     EXPECT_GE(r.left, 100 + 24);
     EXPECT_GE(r.top, 50);
+}
+
+TEST_F(AdvText, TheLinkItemIsDisabledWhileRevealing) {
+    GsUIF::CControl control;
+    ASSERT_TRUE(control.BuildRoot());
+    CAdvText t;
+    ASSERT_EQ(t.Init(2, true, &graphics_, &control, nullptr, 100, &cache_, &Defaults, &Style,
+                     nullptr, &owner_),
+              S_OK);
+    EXPECT_NE(t.Flags() & CAdvText::kTextFlag, 0u);
+    GsUIF::CItem* item = t.Field().GetLinkRootItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetDesc().id, 100);
+    const Bytes l = Lines({"AB"});
+    ASSERT_EQ(t.SetText(0, 1, l.data(), 0, 0, 10, {}), S_OK);
+    EXPECT_TRUE(item->IsDisabled());
+    ASSERT_EQ(t.ShowAll(), S_OK);
+    EXPECT_FALSE(item->IsDisabled());
+    t.Release();
+    EXPECT_EQ(control.GetRootItem()->GetChildCount(), 0u);
+    EXPECT_EQ(t.SetText(0, 1, l.data(), 0, 0, 10, {}), HR_NOT_READY) << "after release";
 }
 
 }  // namespace talvenia::engine
