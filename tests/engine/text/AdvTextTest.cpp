@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "FixedGlyphs.h"
-#include "engine/font/FontTable.h"
-#include "engine/graphics/GraphicsFixture.h"
-#include "engine/text/TextFieldCharTexture.h"
+#include "FixedGlyphScene.h"
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFItem.h"
 #include "fixtures/Bytes.h"
@@ -58,15 +55,10 @@ Bytes Lines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-class AdvText : public GraphicsFixture {
+class AdvText : public FixedGlyphScene {
 protected:
     void SetUp() override {
-        GraphicsFixture::SetUp();
-        ASSERT_EQ(TheFontTable().Register(&BuiltInFontRows()[0], nullptr), S_OK);
-        for (const char c : std::string("ABCDEFGHIJ"))
-            glyphs_.glyphs[static_cast<std::uint8_t>(c)] = SolidGlyph(20, 20, 64, 24);
-        const std::uint32_t side = 512;
-        ASSERT_EQ(cache_.CreateTextures(&graphics_, 1, &side), S_OK);
+        SetUpScene("ABCDEFGHIJ", 20, 24);
         ASSERT_EQ(text_.Init(4, false, &graphics_, nullptr, nullptr, 100, &cache_, &Defaults,
                              &Style, nullptr, &owner_),
                   S_OK);
@@ -74,7 +66,7 @@ protected:
     }
     void TearDown() override {
         text_.Release();
-        ReleaseFonts();
+        FixedGlyphScene::TearDown();
     }
     HRESULT Set(const std::vector<std::string>& lines, std::uint32_t ms, std::uint32_t mode = 0) {
         EXPECT_EQ(text_.SetMode(mode), S_OK);
@@ -93,8 +85,6 @@ protected:
     }
 
     Owner owner_;
-    CFixedGlyphSource glyphs_;
-    CTextFieldCharTextureBuffer cache_;
     CAdvText text_;
     Bytes lines_;
 };

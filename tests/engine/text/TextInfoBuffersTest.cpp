@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FixedGlyphs.h"
-#include "engine/font/FontTable.h"
-#include "engine/graphics/GraphicsFixture.h"
+#include "FixedGlyphScene.h"
 #include "engine/text/TextField.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MessageTextWriter.h"
@@ -235,15 +233,10 @@ std::uint32_t ResolveIndex(std::uint32_t index, void*) {
     return 0x00010000u * index;
 }
 
-class TextRunApply : public GraphicsFixture {
+class TextRunApply : public FixedGlyphScene {
 protected:
     void SetUp() override {
-        GraphicsFixture::SetUp();
-        ASSERT_EQ(TheFontTable().Register(&BuiltInFontRows()[0], nullptr), S_OK);
-        for (const char c : std::string("ABCDEFr"))
-            glyphs_.glyphs[static_cast<std::uint8_t>(c)] = SolidGlyph(10, 10, 64, 12);
-        const std::uint32_t side = 512;
-        ASSERT_EQ(cache_.CreateTextures(&graphics_, 1, &side), S_OK);
+        SetUpScene("ABCDEFr", 10, 12);
         ASSERT_EQ(field_.Initialize(&graphics_, nullptr, nullptr, 0), S_OK);
         ASSERT_EQ(cache_.AddField(&field_), S_OK);
         ASSERT_EQ(field_.SetAreaSize(400, 200), S_OK);
@@ -257,16 +250,13 @@ protected:
     }
     void TearDown() override {
         field_.Release();
-        ReleaseFonts();
+        FixedGlyphScene::TearDown();
     }
     std::uint32_t ColourAt(std::size_t i) {
         EXPECT_EQ(field_.Refresh(true), S_OK);
         return field_.Char(i).Style().colour;
     }
 
-    fixtures::ReportCapture capture_;
-    CFixedGlyphSource glyphs_;
-    CTextFieldCharTextureBuffer cache_;
     CTextField field_;
 };
 
