@@ -156,6 +156,16 @@ TEST_F(AdvTextInfoPack, DamagedHeadersAreRefused) {
     EXPECT_EQ(Load(pack, cut), HR_HANDLE_EOF);
 }
 
+TEST_F(AdvTextInfoPack, AFailedWriteIsReturned) {
+    fixtures::WriteFileBytes(path_, {});
+    CRWFile file;
+    ASSERT_EQ(file.Open(path_.c_str(), true, false, false), S_OK);
+    CAdvTextInfoPack pack;
+    EXPECT_TRUE(Failed(pack.SaveChunk(&file))) << "a file opened for reading only";
+    EXPECT_TRUE(Failed(pack.stream.Write(&file)));
+    EXPECT_TRUE(Failed(pack.indents.Save(&file, nullptr)));
+}
+
 TEST_F(AdvTextInfoPack, NamesAndClear) {
     CAdvTextInfoPack pack;
     EXPECT_EQ(pack.SetTextOrigin(3, std::string(128, 'a').c_str()), S_OK);
