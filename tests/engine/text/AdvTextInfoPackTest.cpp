@@ -139,6 +139,18 @@ TEST_F(AdvTextInfoPack, DamagedHeadersAreRefused) {
         {"reveal mode 3", [](fixtures::AdvTextRecord& r) { r.revealMode = 3; }},
         {"run section", [](fixtures::AdvTextRecord& r) { r.ruby0[0].textLength = 1025; }},
         {"stream", [](fixtures::AdvTextRecord& r) { r.stream[0] = 'X'; }},
+        {"colour section tag",
+         [](fixtures::AdvTextRecord& r) {
+             fixtures::SectionOverrides o;
+             o.tag = "INDT";
+             r.sectionBytes[7] = fixtures::ColourSection({}, o);
+         }},
+        {"font section count",
+         [](fixtures::AdvTextRecord& r) {
+             fixtures::SectionOverrides o;
+             o.count = 1;
+             r.sectionBytes[4] = fixtures::FontSection({}, o);
+         }},
     };
     for (const Case& c : cases) {
         fixtures::AdvTextRecord r = Page();
