@@ -22,6 +22,7 @@
 #include "fixtures/EsoWriter.h"
 #include "fixtures/EudcWriter.h"
 #include "fixtures/FontFiles.h"
+#include "fixtures/MessageTextWriter.h"
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/LocalSaveFiles.h"
 #include "fixtures/MosaicWriter.h"
@@ -591,6 +592,31 @@ void MovieSeeds(Corpus& corpus) {
                            {"ffv1-pcm.mkv", movie(fixtures::MovieCodec::Ffv1, "matroska", true)}};
 }
 
+void MessageTextSeeds(Corpus& corpus) {
+    const std::string ruby = std::string("\x01\x10\x20", 3);
+    corpus["rbts"] = {
+        {"empty", fixtures::EmptyRbtsChunk()},
+        {"marked", fixtures::RbtsChunk({"one", text::Cp932("二行目") + ruby, "tail"}, 2, 6)},
+        {"codes", fixtures::RbtsChunk({std::string("\x02\x01\x02\x03\x03\x01\x00a", 8)}, 1, 8)},
+    };
+    fixtures::AdvTextRecord fresh;
+    fixtures::AdvTextRecord page;
+    page.nameFlags = 1;
+    page.textNumber = 7;
+    page.scenario = "main.cd3";
+    page.textMode = 2 | 0x20;
+    page.revealMode = 2;
+    page.skin = "window";
+    page.stream = fixtures::RbtsChunk({text::Cp932("名前"), text::Cp932("漢字の行"), "b"}, 3, 1);
+    page.ruby0 = {{1, 0, 2, 1, 5, text::Cp932("かんじ"), {}}, {0, 0, 0, 0, 9, "", {}}};
+    page.link0 = {{3, 2, 0, 1, 10, 20, "data", {}}};
+    page.font0 = {{0xFFFFFFFF, 1, 1, 2, 4, 0x0000FF, 0xFF000001}};
+    page.indents = {{1, 1}};
+    page.colours = {{2, 0, 3}};
+    corpus["advtextinfo"] = {{"fresh", fixtures::AdvTextChunk(fresh)},
+                             {"page", fixtures::AdvTextChunk(page)}};
+}
+
 }  // namespace
 
 }  // namespace talvenia
@@ -608,6 +634,7 @@ int main(int argc, char** argv) {
         FormatSeeds(corpus);
         FolderSeeds(corpus);
         MovieSeeds(corpus);
+        MessageTextSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;
             fs::create_directories(folder);

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
+#include "engine/text/AdvTextInfoPack.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
@@ -60,6 +61,7 @@ void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
     s.DestroyWidgets();
     s.ShutdownScenarioVariables();
     s.ClearReadTextFlags();
+    engine::DestroyAdvTextInfoPacks();
     s.ReleaseStaticSounds();
     s.SleepMs(kReleasePause);
     s.ReleaseGraphics();

@@ -7,6 +7,7 @@
 #include "app/ExitError.h"
 #include "app/MainLoop.h"
 #include "app/ScriptCommands.h"
+#include "engine/text/AdvTextInfoPack.h"
 #include "lib/report/Log.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
@@ -135,6 +136,7 @@ bool StartUp(const std::vector<std::string>& args, IShellServices& s,
     AppGlobals().BootFlag = false;
     LogInit();
     AppGlobals().MainThreadId = os::GetCurrentThreadId();
+    engine::CreateAdvTextInfoPacks();
     const bool ok = RunStartUpSteps(args, s, noLock);
     AppGlobals().BootFlag = false;
     if (ok)

@@ -10,8 +10,10 @@
 #include "app/AppGlobals.h"
 #include "app/Environment.h"
 #include "app/ExitError.h"
+#include "app/Shutdown.h"
 #include "engine/gamecmd/GameCommands.h"
 #include "engine/scenario/ScriptCommandTable.h"
+#include "engine/text/AdvTextInfoPack.h"
 #include "fixtures/ScopedReset.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
@@ -157,6 +159,14 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
     EXPECT_EQ(table[334], &RegExtraCG);
     EXPECT_EQ(table[147], nullptr) << "forbidden ids stay empty";
     EXPECT_EQ(table[179], nullptr);
+}
+
+// The page of story text has its one pack from start-up to shutdown.
+TEST_F(StartUpTest, TheMessageInfoPackLivesFromStartUpToShutdown) {
+    ASSERT_TRUE(StartUp({}, shell));
+    EXPECT_NE(engine::GetCurrentAdvTextInfo(), nullptr);
+    Shutdown(nullptr, shell);
+    EXPECT_EQ(engine::GetCurrentAdvTextInfo(), nullptr);
 }
 
 TEST_F(StartUpTest, SecondInstanceAsksTheFirstAndTouchesNothing) {

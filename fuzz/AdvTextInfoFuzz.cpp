@@ -1,0 +1,104 @@
+// The message info chunk of a local save is outside input: it is loaded,
+// then its page is set into message text on a headless glyph cache and
+// drawn, as the message window shows a loaded page again.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzReports.h"
+#include "MemoryFile.h"
+#include "engine/font/FontTable.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/text/AdvText.h"
+#include "engine/text/AdvTextInfoPack.h"
+#include "engine/text/TextFieldCharTexture.h"
+#include "platform/gpu/Runtime.h"
+
+namespace talvenia::engine {
+
+namespace {
+
+constexpr std::uint32_t kSide = 512;
+// Longer pages only cost layout time.
+constexpr std::uint32_t kMaxShownBytes = 8192;
+
+HRESULT Defaults(SAdvTextFont* font, SAdvTextDefaults* d, void*) {
+    font->height = 24;
+    font->colour = 0xFFFFFF;
+    d->height = 24;
+    d->rubyHeight = 12;
+    d->weight = 400;
+    d->textColour = 0xFFFFFF;
+    d->level = 3;
+    d->shadow = 1;
+    return S_OK;
+}
+
+HRESULT Style(STextCharStyle* s, const SAdvTextFont*, const SAdvTextDefaults* d, void*) {
+    s->colour = d->textColour;
+    s->level = d->level;
+    s->flags = kCharShadow;
+    s->shadowX = s->shadowY = 2;
+    s->shadowAlpha = 200;
+    return S_OK;
+}
+
+struct Scene {
+    gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
+    int window = 0;
+    CGraphics graphics;
+    CTextFieldCharTextureBuffer cache;
+    bool ready = false;
+
+    Scene() {
+        gpu::PresentParams p;
+        p.flags = gpu::kPresentFlagLockableBackBuffer;
+        ready = graphics.Create(&runtime, 0, gpu::DeviceType::Hal, &window,
+                                gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::R5G6B5,
+                                gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false) == S_OK &&
+                cache.CreateTextures(&graphics, 1, &kSide) == S_OK;
+        for (int i = 0; ready && i < 4; ++i)
+            ready = TheFontTable().Register(&BuiltInFontRows()[i], nullptr) == S_OK;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Scene scene;
+    lib::CMemoryFile file(data, size);
+    CAdvTextInfoPack pack;
+    if (pack.LoadChunk(&file) != S_OK)
+        return 0;
+    // What a load accepts is a page the message window can lay out.
+    if (pack.scenarioName[CAdvTextInfoPack::kScenarioNameField - 1] != '\0' ||
+        pack.skinName[CAdvTextInfoPack::kSkinNameField - 1] != '\0' || pack.revealMode > 2)
+        __builtin_trap();
+    pack.UpdateContinuation();
+    if (!scene.ready || pack.stream.LineCount() == 0 || pack.stream.UsedLength() > kMaxShownBytes)
+        return 0;
+    SAdvTextRuns runs;
+    runs.fonts = &pack.fonts[0];
+    runs.ruby = &pack.ruby[0];
+    runs.links = &pack.links[0];
+    runs.indents = &pack.indents;
+    runs.colours = &pack.colours;
+    CAdvText text;
+    if (text.Init(4, false, &scene.graphics, nullptr, nullptr, 100, &scene.cache, &Defaults, &Style,
+                  nullptr, nullptr) != S_OK ||
+        text.SetAreaSize(600, 160) != S_OK)
+        __builtin_trap();
+    // Only the walk matters from here on.
+    (void)text.SetMode(pack.GetRevealMode());
+    (void)text.SetText(pack.textNumber, pack.stream.LineCount(), pack.stream.Lines(), 0, 0, 20,
+                       runs);
+    for (int i = 0; i < 6; ++i)
+        (void)text.Update(33);
+    if (scene.graphics.GetDevicePointer()->BeginScene() == S_OK) {
+        (void)text.Draw();
+        (void)scene.graphics.GetDevicePointer()->EndScene();
+    }
+    (void)text.ShowAll();
+    return 0;
+}
+
+}  // namespace talvenia::engine
