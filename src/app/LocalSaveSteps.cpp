@@ -9,6 +9,7 @@
 #include "engine/scenario/ScenarioTask.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SoundStack.h"
+#include "engine/text/AdvTextInfoPack.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::app {
@@ -27,6 +28,12 @@ HRESULT SizeTextHistory(SStartUpStepContext&) {
 HRESULT ResetStoryScene(SStartUpStepContext&) {
     engine::ResetAutoSaveState();
     engine::ResetSceneState();
+    // The one message window's message goes, and its skin is "Normal" again.
+    engine::ClearAdvTextInfo(-1);
+    if (engine::CAdvTextInfoPack* pack = engine::GetCurrentAdvTextInfo(); pack != nullptr) {
+        if (const HRESULT hr = pack->SetSkinName("Normal"); Failed(hr))
+            return hr;
+    }
     engine::TextHistory().Clear();
     engine::AdvObject::GetObjectManager().DeleteAllObjects();
     engine::AdvObject::GetObjectManager().DeleteAllPresets();

@@ -8,6 +8,7 @@
 #include "app/MainLoop.h"
 #include "app/ScriptCommands.h"
 #include "engine/text/AdvTextInfoPack.h"
+#include "engine/text/HistoryRuby.h"
 #include "lib/report/Log.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
@@ -137,6 +138,7 @@ bool StartUp(const std::vector<std::string>& args, IShellServices& s,
     LogInit();
     AppGlobals().MainThreadId = os::GetCurrentThreadId();
     engine::CreateAdvTextInfoPacks();
+    engine::InstallMessageTextSaveLinks();
     const bool ok = RunStartUpSteps(args, s, noLock);
     AppGlobals().BootFlag = false;
     if (ok)

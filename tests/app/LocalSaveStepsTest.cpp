@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/text/AdvTextInfoPack.h"
 #include "engine/save/LocalSave.h"
 #include "engine/save/LocalSceneParam.h"
 #include "engine/save/SaveFolder.h"
@@ -100,7 +101,14 @@ TEST_F(LocalSaveStepsTest, HistorySizeAndSceneReset) {
     ASSERT_EQ(engine::TextHistory().GetLineCount(), 2u) << "72 bytes a line";
     ASSERT_EQ(engine::LocalSceneParam().SetScenarioName("elsewhere"), S_OK);
     engine::g_LocalSaveHeader.m_qwPlayTime = 99;
+    engine::CreateAdvTextInfoPacks();
+    ASSERT_NE(engine::GetCurrentAdvTextInfo(), nullptr);
+    ASSERT_EQ(engine::GetCurrentAdvTextInfo()->SetSkinName("Other"), S_OK);
+    ASSERT_EQ(engine::GetCurrentAdvTextInfo()->stream.AppendText("left over"), S_OK);
     ASSERT_EQ(Run(StartUpStep::SceneReset, 0), S_OK);
+    EXPECT_STREQ(engine::GetCurrentAdvTextInfo()->skinName, "Normal");
+    EXPECT_EQ(engine::GetCurrentAdvTextInfo()->stream.LineCount(), 0u);
+    engine::DestroyAdvTextInfoPacks();
     EXPECT_EQ(engine::TextHistory().GetLineCount(), 0u);
     EXPECT_STREQ(engine::LocalSceneParam().GetScenarioName(), "main");
     EXPECT_EQ(engine::g_LocalSaveHeader.m_qwPlayTime, 0u);
