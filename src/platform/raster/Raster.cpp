@@ -653,11 +653,19 @@ private:
     template <bool Linear>
     void PassedTexels(const Setup& s, std::uint32_t* out, std::int64_t lo, std::int64_t hi,
                       double q, double u, double v, std::uint32_t outAlpha) const {
+        // Locals throughout: the stores to the target could alias anything
+        // read through a reference.
         const Surface& t = *p_.texture;
         const Axis ax = AxisOf(t.width, p_.addressU), ay = AxisOf(t.height, p_.addressV);
+        const auto* bits = static_cast<const std::uint8_t*>(t.bits);
+        const std::ptrdiff_t pitch = t.pitch;
         const std::uint32_t texAlpha = t.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
         const std::uint32_t loadAlpha = outAlpha;
         const bool blend = p_.blend;
+        const bool greater = p_.alphaTest && p_.alphaFunc == kCmpGreater;
+        const bool otherTest = p_.alphaTest && !greater;
+        const std::uint32_t ref = p_.alphaRef;
+        const double dq = s.pq.dx, du = s.pu.dx, dv = s.pv.dx;
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
             const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
@@ -665,8 +673,8 @@ private:
             if constexpr (Linear) {
                 const std::int64_t pu = tu - 32768, pv = tv - 32768;
                 const int x0 = ax.At(pu >> 16), x1 = ax.At((pu >> 16) + 1);
-                const std::uint8_t* r0 = detail::Row(t, ay.At(pv >> 16));
-                const std::uint8_t* r1 = detail::Row(t, ay.At((pv >> 16) + 1));
+                const std::uint8_t* r0 = bits + ay.At(pv >> 16) * pitch;
+                const std::uint8_t* r1 = bits + ay.At((pv >> 16) + 1) * pitch;
                 const auto fx = static_cast<std::uint32_t>((pu >> 8) & 255);
                 const auto fy = static_cast<std::uint32_t>((pv >> 8) & 255);
                 std::uint32_t t00, t01, t10, t11;
@@ -678,13 +686,13 @@ private:
                                          detail::Lerp8Pairs(t10, t11, fx), fy) |
                       texAlpha;
             } else {
-                std::memcpy(&src, detail::Row(t, ay.At(tv >> 16)) + ax.At(tu >> 16) * 4, 4);
+                std::memcpy(&src, bits + ay.At(tv >> 16) * pitch + ax.At(tu >> 16) * 4, 4);
                 src |= texAlpha;
             }
-            q += s.pq.dx;
-            u += s.pu.dx;
-            v += s.pv.dx;
-            if (!detail::AlphaPasses(p_, src >> 24))
+            q += dq;
+            u += du;
+            v += dv;
+            if (greater ? src >> 24 <= ref : otherTest && !detail::AlphaPasses(p_, src >> 24))
                 continue;
             std::uint32_t* px = out + x;
             if (blend && src >> 24 != 255) {
