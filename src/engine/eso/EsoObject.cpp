@@ -477,9 +477,38 @@ int CEsoObjectPool::InUseCount() const {
     return n;
 }
 
-CEsoObjectPool& EsoObjectPool() {
+void CEsoObjectPool::Free() {
+    for (int i = 0; objects_ && i < kEsoPoolSize; ++i)
+        if (objects_[static_cast<std::size_t>(i)].inUse)
+            objects_[static_cast<std::size_t>(i)].Release();
+    objects_.reset();
+}
+
+namespace {
+
+CEsoObjectPool& OwnPool() {
     static CEsoObjectPool pool;
     return pool;
+}
+
+CEsoObjectPool* g_pool = nullptr;
+
+}  // namespace
+
+CEsoObjectPool& EsoObjectPool() {
+    return g_pool ? *g_pool : OwnPool();
+}
+
+void InstallEsoPool(CEsoObjectPool* pool) {
+    g_pool = pool;
+}
+
+void InitEsoPool() {
+    EsoObjectPool().SetUp();
+}
+
+void FreeOwnEsoPool() {
+    OwnPool().Free();
 }
 
 }  // namespace talvenia::engine

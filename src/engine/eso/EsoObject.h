@@ -162,11 +162,19 @@ public:
     CTest3DObject* At(int index);
     CTest3DObject* Root() { return At(0); }
     int InUseCount() const;
+    // Every object released, then the objects themselves.
+    void Free();
 
 private:
     std::unique_ptr<CTest3DObject[]> objects_;
 };
 
+// The installed pool: the battle's, else the set-up's own.
 CEsoObjectPool& EsoObjectPool();
+// Null installs the set-up's own pool.
+void InstallEsoPool(CEsoObjectPool* pool);
+// Sets up the installed pool; its object 0 becomes the global root.
+void InitEsoPool();
+void FreeOwnEsoPool();
 
 }  // namespace talvenia::engine

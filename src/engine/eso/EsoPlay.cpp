@@ -45,23 +45,39 @@ int EsoFrame(float seconds, float bias) {
     return frames < kEsoFrameLimit ? static_cast<int>(frames) : kEsoFrameLimit;
 }
 
-CTestESOPlay::CTestESOPlay() : objectSlots_(kEsoSlotCount, -1), soundSlots_(kEsoSlotCount, -1) {
+CTestESOPlay::CTestESOPlay(Body)
+    : objectSlots_(kEsoSlotCount, -1), soundSlots_(kEsoSlotCount, -1) {}
+
+CTestESOPlay::CTestESOPlay() : CTestESOPlay(Body{}) {
+    counted_ = true;
     ++g_players;
 }
 
+std::unique_ptr<CTestESOPlay> CTestESOPlay::ConstructBody() {
+    return std::unique_ptr<CTestESOPlay>(new CTestESOPlay(Body{}));
+}
+
 CTestESOPlay::~CTestESOPlay() {
-    if (--g_players == 0)
-        g_setUp = false;
-    Stop();
+    StopAndRelease();
     // Its objects leave the shared tree: another player would draw them.
     ReleaseObjects();
+    if (counted_ && --g_players == 0) {
+        g_setUp = false;
+        FreeOwnEsoTables();
+    }
+}
+
+void CTestESOPlay::StopAndRelease() {
+    Stop();
+    layers_ = {};
 }
 
 void CTestESOPlay::Setup() {
     if (!g_setUp) {
+        InstallOwnEsoTables();
         ResetEsoGlobals();
         g_esoFolder = kEsoFolder;
-        EsoObjectPool().SetUp();
+        InitEsoPool();
         g_setUp = true;
     }
     Reset();

@@ -124,10 +124,22 @@ struct EsoSequenceEntry {
     int End() const { return start + length; }
 };
 
+// The battle's own pool and tables instead of the set-up's (null pool: the
+// set-up's own); after ResetEsoGlobals, before InitEsoPool. The tables hold
+// kEsoTextureCount and kEsoSoundCount entries and outlive every player.
+void SetEsoTables(CEsoObjectPool* pool, CTestTexture* textures, EsoSound* sounds, bool loadShadow);
+// The set-up's own tables (created when missing) installed; freed by the
+// last counted player.
+void InstallOwnEsoTables();
+void FreeOwnEsoTables();
+
 class CTestESOPlay {
 public:
     CTestESOPlay();
     ~CTestESOPlay();
+    // A player outside the count (the battle's, over its own tables): its
+    // end never frees the shared tables.
+    static std::unique_ptr<CTestESOPlay> ConstructBody();
     CTestESOPlay(const CTestESOPlay&) = delete;
     CTestESOPlay& operator=(const CTestESOPlay&) = delete;
 
@@ -141,8 +153,8 @@ public:
     void DrawObjects(gpu::Device* device);
     void Reset();
     void Stop();
-    // Stop; the colour layers go with the player.
-    void StopAndRelease() { Stop(); }
+    // Stop, then the colour layers go.
+    void StopAndRelease();
     void Restart();
     void SetBasePosition(float x, float y, float z);
     void SetBaseScale(float x, float y, float z);
@@ -233,6 +245,10 @@ private:
     void ReleaseObjects();
     int NewLinkedObject(int parent, bool atFront);
 
+    struct Body {};
+    explicit CTestESOPlay(Body);
+
+    bool counted_ = false;
     bool single_ = false, playing_ = false, paused_ = false, finished_ = false,
          endReported_ = false, jump_ = false, mirrorReset_ = false;
     int frame_ = 0;

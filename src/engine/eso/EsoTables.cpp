@@ -40,12 +40,15 @@ std::unique_ptr<IEsoVoices> MakeCOVlistVoices() {
 }
 
 struct Tables {
-    std::unique_ptr<CTestTexture[]> textures;
+    // The installed tables: the set-up's own, or the battle's.
+    CTestTexture* textures = nullptr;
+    EsoSound* sounds = nullptr;
+    std::unique_ptr<CTestTexture[]> ownTextures;
+    std::unique_ptr<EsoSound[]> ownSounds;
     int textureCount = 0;
     std::string textureArchive = kEsoTextureArchive;
     int shadow = -1;
     CVTexture* shadowVideo = nullptr;
-    std::unique_ptr<EsoSound[]> sounds;
     int soundCounter = 0;
     EsoVoicesFactory factory = &MakeCOVlistVoices;
 };
@@ -140,18 +143,49 @@ void CTestTexture::Release() {
 
 void CTestESOPlay::ResetEsoGlobals() {
     Tables& t = Shared();
-    if (!t.textures)
-        t.textures = std::make_unique<CTestTexture[]>(kEsoTextureCount);
-    if (!t.sounds)
-        t.sounds = std::make_unique<EsoSound[]>(kEsoSoundCount);
-    for (int i = 0; i < kEsoTextureCount; ++i)
-        t.textures[static_cast<std::size_t>(i)].Release();
-    for (int i = 0; i < kEsoSoundCount; ++i)
-        t.sounds[static_cast<std::size_t>(i)] = EsoSound{};
     t.textureCount = 0;
     t.shadow = -1;
+    t.shadowVideo = nullptr;
     t.soundCounter = 0;
     t.textureArchive = kEsoTextureArchive;
+}
+
+void InstallOwnEsoTables() {
+    Tables& t = Shared();
+    if (!t.ownTextures)
+        t.ownTextures = std::make_unique<CTestTexture[]>(kEsoTextureCount);
+    if (!t.ownSounds)
+        t.ownSounds = std::make_unique<EsoSound[]>(kEsoSoundCount);
+    SetEsoTables(nullptr, t.ownTextures.get(), t.ownSounds.get(), false);
+}
+
+void FreeOwnEsoTables() {
+    Tables& t = Shared();
+    for (int i = 0; t.ownTextures && i < kEsoTextureCount; ++i) {
+        CTestTexture& e = t.ownTextures[static_cast<std::size_t>(i)];
+        if (e.ownSlot)
+            (void)g_Graphics.DeleteTexture(e.ownSlot);  // false: not registered, nothing to free
+        e.Release();
+    }
+    if (t.textures == t.ownTextures.get()) {
+        t.textures = nullptr;
+        t.sounds = nullptr;
+        t.textureCount = 0;
+        t.shadow = -1;
+        t.shadowVideo = nullptr;
+    }
+    t.ownTextures.reset();
+    t.ownSounds.reset();
+    FreeOwnEsoPool();
+}
+
+void SetEsoTables(CEsoObjectPool* pool, CTestTexture* textures, EsoSound* sounds, bool loadShadow) {
+    Tables& t = Shared();
+    InstallEsoPool(pool);
+    t.textures = textures;
+    t.sounds = sounds;
+    if (loadShadow)
+        (void)LoadEsoShadowTexture();  // reported inside; objects go without a shadow
 }
 
 const char* CTestESOPlay::TextureArchive() {

@@ -570,6 +570,15 @@ private:
         const int y = static_cast<int>(row);
         auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
         const std::uint32_t outAlpha = p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        if (passTexel &&
+            (p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8) &&
+            (!p_.blend || detail::IsNormalBlend(p_))) {
+            if (s.linear)
+                PassedTexels<true>(s, out, lo, hi, q, u, v, outAlpha);
+            else
+                PassedTexels<false>(s, out, lo, hi, q, u, v, outAlpha);
+            return;
+        }
         Span one;
         one.y = y;
         one.count = 1;
@@ -603,6 +612,96 @@ private:
             v += s.pv.dx;
             for (int ch = 0; ch < 4; ++ch)
                 c[ch] += s.pc[ch].dx;
+        }
+    }
+
+    // One texture axis: a power-of-two wrap is a mask.
+    struct Axis {
+        int size;
+        std::uint32_t mode;
+        bool mask;
+        int At(std::int64_t i) const {
+            return mask ? static_cast<int>(i & (size - 1)) : detail::Address(i, size, mode);
+        }
+    };
+    static Axis AxisOf(int size, std::uint32_t mode) {
+        return {size, mode, mode != kAddressClamp && size > 0 && (size & (size - 1)) == 0};
+    }
+
+    // Source over target, both 0xAARRGGBB, two channels at a time: each
+    // product is Mul8, each sum held at 255.
+    static std::uint32_t NormalOver(std::uint32_t src, std::uint32_t dst) {
+        const std::uint32_t a = src >> 24, na = 255 - a;
+        auto mul = [](std::uint32_t pair, std::uint32_t f) {
+            const std::uint32_t t = pair * f + 0x00800080u;
+            return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        };
+        auto add = [](std::uint32_t x, std::uint32_t y) {
+            const std::uint32_t sum = x + y;
+            return (sum | (((sum >> 8) & 0x00010001u) * 255)) & 0x00FF00FFu;
+        };
+        const std::uint32_t lo = add(mul(src & 0x00FF00FFu, a), mul(dst & 0x00FF00FFu, na));
+        const std::uint32_t hi =
+            add(mul(src >> 8 & 0x00FF00FFu, a), mul(dst >> 8 & 0x00FF00FFu, na));
+        return lo | hi << 8;
+    }
+
+    // The usual perspective picture: a 32-bit texel passed through by the
+    // stage, unblended or normally blended into a 32-bit target. The same
+    // pixels as the general loop, with the addressing, the sampling and the
+    // blend taken out of it.
+    template <bool Linear>
+    void PassedTexels(const Setup& s, std::uint32_t* out, std::int64_t lo, std::int64_t hi,
+                      double q, double u, double v, std::uint32_t outAlpha) const {
+        // Locals throughout: the stores to the target could alias anything
+        // read through a reference.
+        const Surface& t = *p_.texture;
+        const Axis ax = AxisOf(t.width, p_.addressU), ay = AxisOf(t.height, p_.addressV);
+        const auto* bits = static_cast<const std::uint8_t*>(t.bits);
+        const std::ptrdiff_t pitch = t.pitch;
+        const std::uint32_t texAlpha = t.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        const std::uint32_t loadAlpha = outAlpha;
+        const bool blend = p_.blend;
+        const bool greater = p_.alphaTest && p_.alphaFunc == kCmpGreater;
+        const bool otherTest = p_.alphaTest && !greater;
+        const std::uint32_t ref = p_.alphaRef;
+        const double dq = s.pq.dx, du = s.pu.dx, dv = s.pv.dx;
+        for (std::int64_t x = lo; x <= hi; ++x) {
+            const double w = 1.0 / q;
+            const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
+            std::uint32_t src;
+            if constexpr (Linear) {
+                const std::int64_t pu = tu - 32768, pv = tv - 32768;
+                const int x0 = ax.At(pu >> 16), x1 = ax.At((pu >> 16) + 1);
+                const std::uint8_t* r0 = bits + ay.At(pv >> 16) * pitch;
+                const std::uint8_t* r1 = bits + ay.At((pv >> 16) + 1) * pitch;
+                const auto fx = static_cast<std::uint32_t>((pu >> 8) & 255);
+                const auto fy = static_cast<std::uint32_t>((pv >> 8) & 255);
+                std::uint32_t t00, t01, t10, t11;
+                std::memcpy(&t00, r0 + x0 * 4, 4);
+                std::memcpy(&t01, r0 + x1 * 4, 4);
+                std::memcpy(&t10, r1 + x0 * 4, 4);
+                std::memcpy(&t11, r1 + x1 * 4, 4);
+                src = detail::Lerp8Pairs(detail::Lerp8Pairs(t00, t01, fx),
+                                         detail::Lerp8Pairs(t10, t11, fx), fy) |
+                      texAlpha;
+            } else {
+                std::memcpy(&src, bits + ay.At(tv >> 16) * pitch + ax.At(tu >> 16) * 4, 4);
+                src |= texAlpha;
+            }
+            q += dq;
+            u += du;
+            v += dv;
+            if (greater ? src >> 24 <= ref : otherTest && !detail::AlphaPasses(p_, src >> 24))
+                continue;
+            std::uint32_t* px = out + x;
+            if (blend && src >> 24 != 255) {
+                std::uint32_t dst;
+                std::memcpy(&dst, px, 4);
+                src = NormalOver(src, dst | loadAlpha);
+            }
+            src |= outAlpha;
+            std::memcpy(px, &src, 4);
         }
     }
 

@@ -4,6 +4,8 @@
 // shadow.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "../screens/ScreenFixture.h"
 #include "EsoSupport.h"
 #include "engine/eso/EsoPlay.h"
@@ -107,6 +109,28 @@ TEST_F(EsoGoldenTest, DrawsACompositionInPerspective) {
         ASSERT_EQ(g_Graphics.EndScene(), S_OK);
         EXPECT_TRUE(fixtures::MatchesGolden("eso-frame" + std::to_string(frame), Capture()));
     }
+}
+
+TEST_F(EsoGoldenTest, TheBattlesTablesLoadTheShadowWhenAsked) {
+    WritePngMember("EG/EsoGraph", std::string(text::Cp932("影１")) + ".png", 64, 64);
+    CTestESOPlay play;
+    play.Setup();
+    CEsoObjectPool pool;
+    const auto textures = std::make_unique<CTestTexture[]>(kEsoTextureCount);
+    const auto sounds = std::make_unique<EsoSound[]>(kEsoSoundCount);
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load);
+        CTestESOPlay::ResetEsoGlobals();
+        SetEsoTables(&pool, textures.get(), sounds.get(), load);
+        InitEsoPool();
+        ASSERT_EQ(EsoShadowTexture() >= 0, load);
+        if (load) {
+            EXPECT_EQ(textures[static_cast<std::size_t>(EsoShadowTexture())].name,
+                      std::string(text::Cp932("影１")) + ".png");
+            EXPECT_NE(EsoShadowVideoTexture(), nullptr);
+        }
+    }
+    InstallOwnEsoTables();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "EsoSupport.h"
@@ -245,6 +246,63 @@ TEST_F(EsoPlayTest, APlayerGoneTakesItsObjectsOutOfTheSharedTree) {
     context.order = &order;
     EsoObjectPool().Root()->DrawTree(context, false);
     EXPECT_EQ(order, (std::vector<int>{play.ObjectAt(0, 0, 1)}));
+}
+
+TEST_F(EsoPlayTest, TheBattlesPoolAndTablesServeItsUncountedPlayers) {
+    EsoFileRecord f;
+    f.compositions.push_back(
+        Comp("main", {ObjectCmd(1), Cmd(1, 0, 57, 2, fixtures::EsoVisibility(true))}, 2));
+    Write(f);
+    CEsoObjectPool& own = EsoObjectPool();
+    const int ownInUse = own.InUseCount();
+    CEsoObjectPool pool;
+    const auto textures = std::make_unique<CTestTexture[]>(kEsoTextureCount);
+    const auto sounds = std::make_unique<EsoSound[]>(kEsoSoundCount);
+    CTestESOPlay::ResetEsoGlobals();
+    SetEsoTables(&pool, textures.get(), sounds.get(), false);
+    InitEsoPool();
+    ASSERT_EQ(&EsoObjectPool(), &pool);
+    EXPECT_EQ(pool.InUseCount(), 1);  // the global root
+    {
+        const std::unique_ptr<CTestESOPlay> body = CTestESOPlay::ConstructBody();
+        ASSERT_EQ(body->Play("test.eso", "main"), S_OK);
+        body->Update();
+        EXPECT_EQ(pool.InUseCount(), 5);  // root, player root, two bases, object 1
+        bool deferred = false;
+        EXPECT_EQ(CTestESOPlay::LoadTexture("a.png", 3, &deferred, nullptr), 0);
+        EXPECT_EQ(textures[0].name, "a.png");
+        body->StopAndRelease();
+        EXPECT_FALSE(body->IsPlaying());
+    }
+    // Its end neither counts nor frees: the battle's tables stay installed.
+    EXPECT_EQ(pool.InUseCount(), 1);
+    EXPECT_EQ(CTestESOPlay::GetTexture(0), &textures[0]);
+    EXPECT_EQ(own.InUseCount(), ownInUse);
+    InstallOwnEsoTables();
+    EXPECT_EQ(&EsoObjectPool(), &own);
+}
+
+TEST(EsoPlayersTest, TheLastCountedPlayerFreesTheSetUpsPoolAndTables) {
+    fixtures::ReportCapture reports;
+    bool deferred = false;
+    {
+        CTestESOPlay first;
+        first.Setup();
+        {
+            CTestESOPlay second;
+            second.Setup();
+            (void)CTestESOPlay::ConstructBody();
+        }
+        EXPECT_TRUE(EsoObjectPool().IsSetUp());
+        EXPECT_EQ(CTestESOPlay::LoadTexture("a.png", 0, &deferred, nullptr), 0);
+    }
+    EXPECT_FALSE(EsoObjectPool().IsSetUp());
+    EXPECT_EQ(CTestESOPlay::LoadTexture("a.png", 0, &deferred, nullptr), -1);
+    CTestESOPlay again;
+    again.Setup();
+    EXPECT_EQ(EsoObjectPool().InUseCount(), 2);  // the global root and the player's
+    EXPECT_EQ(CTestESOPlay::TextureCount(), 0);
+    EXPECT_EQ(CTestESOPlay::LoadTexture("b.png", 0, &deferred, nullptr), 0);
 }
 
 }  // namespace
