@@ -14,6 +14,12 @@ function(talvenia_apply_options target)
     "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
   if(TALVENIA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O2 reports std::string's own insert inside operator+ as an
+    # overlapping copy (a known false positive of its -Wrestrict); it stays
+    # a warning there so a release build is not refused for library code.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
   endif()
   if(TALVENIA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
