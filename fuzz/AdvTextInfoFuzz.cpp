@@ -5,13 +5,10 @@
 #include <cstdint>
 
 #include "FuzzReports.h"
+#include "TextScene.h"
 #include "MemoryFile.h"
-#include "engine/font/FontTable.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/text/AdvText.h"
 #include "engine/text/AdvTextInfoPack.h"
-#include "engine/text/TextFieldCharTexture.h"
-#include "platform/gpu/Runtime.h"
 
 namespace talvenia::engine {
 
@@ -42,29 +39,10 @@ HRESULT Style(STextCharStyle* s, const SAdvTextFont*, const SAdvTextDefaults* d,
     return S_OK;
 }
 
-struct Scene {
-    gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
-    int window = 0;
-    CGraphics graphics;
-    CTextFieldCharTextureBuffer cache;
-    bool ready = false;
-
-    Scene() {
-        gpu::PresentParams p;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ready = graphics.Create(&runtime, 0, gpu::DeviceType::Hal, &window,
-                                gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::R5G6B5,
-                                gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false) == S_OK &&
-                cache.CreateTextures(&graphics, 1, &kSide) == S_OK;
-        for (int i = 0; ready && i < 4; ++i)
-            ready = TheFontTable().Register(&BuiltInFontRows()[i], nullptr) == S_OK;
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Scene scene;
+    static TextScene scene(1, &kSide);
     lib::CMemoryFile file(data, size);
     CAdvTextInfoPack pack;
     if (pack.LoadChunk(&file) != S_OK)

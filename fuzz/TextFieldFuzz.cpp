@@ -10,11 +10,9 @@
 
 #include "FuzzParts.h"
 #include "FuzzReports.h"
+#include "TextScene.h"
 #include "TextFieldInput.h"
-#include "engine/font/FontTable.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/text/TextField.h"
-#include "platform/gpu/Runtime.h"
 
 namespace talvenia::engine {
 
@@ -23,25 +21,6 @@ namespace {
 constexpr std::uint32_t kSides[2] = {512, 256};
 constexpr std::size_t kMaxText = 600;
 constexpr std::size_t kMaxOps = 40;
-
-struct Scene {
-    gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
-    int window = 0;
-    CGraphics graphics;
-    CTextFieldCharTextureBuffer cache;
-    bool ready = false;
-
-    Scene() {
-        gpu::PresentParams p;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ready = graphics.Create(&runtime, 0, gpu::DeviceType::Hal, &window,
-                                gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::R5G6B5,
-                                gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false) == S_OK &&
-                cache.CreateTextures(&graphics, 2, kSides) == S_OK;
-        for (int i = 0; ready && i < 4; ++i)
-            ready = TheFontTable().Register(&BuiltInFontRows()[i], nullptr) == S_OK;
-    }
-};
 
 std::uint32_t Resolve(std::uint32_t index, void*) {
     return index == 1 ? 0x00FF8040 : CTextField::kNoColour;
@@ -82,7 +61,7 @@ void CheckCells(const CTextField& f, const CTextFieldCharTextureBuffer& cache) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Scene scene;
+    static TextScene scene(2, kSides);
     if (!scene.ready)
         return 0;
     const std::vector<std::string_view> parts = SplitFuzzParts(data, size, 3);
