@@ -189,6 +189,10 @@ void FormatSeeds(Corpus& corpus) {
     corpus["skindef"] = {{"text", WithMode(0, FromText(fixtures::WriteSkinText(skins)))},
                          {"binary", WithMode(1, fixtures::WriteSkinBinary(skins))}};
 
+    corpus["skinimagelist"] = {
+        {"two",
+         fixtures::MakeSkinPictureSet("wnd_normal.4ag", {{300, 120}, {20, 20}}).container.Build()}};
+
     corpus["facemap"] = {
         {"sample", FromText("# map\nStory Face = IPAMincho # note\n\xEF\xBC\xAD\xEF\xBC\xB3 = "
                             "IPAGothic\n")}};
