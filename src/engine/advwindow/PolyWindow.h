@@ -71,6 +71,9 @@ public:
     HRESULT Draw(CGraphics* graphics, const gpu::Rect* clip);
     void Release();
 
+    std::uint8_t GetOpacity() const { return opacity_; }
+    std::int32_t GetX() const { return x_; }
+    std::int32_t GetY() const { return y_; }
     std::int32_t GetWidth() const { return width_; }
     std::int32_t GetHeight() const { return height_; }
     std::uint32_t GetVertexCount() const { return vertexCount_; }
