@@ -34,6 +34,7 @@
 #include "fixtures/SaveFiles.h"
 #include "fixtures/SoundSceneWriter.h"
 #include "fixtures/ScenarioAssembler.h"
+#include "fixtures/SkinWriter.h"
 #include "fixtures/TableWriter.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
@@ -183,6 +184,15 @@ void FormatSeeds(Corpus& corpus) {
          {false, "4", "00112233445566778899aabbccddeeff", {{"[o]", "0x41", "0"}}}});
     corpus["eudc"] = {{"text", WithMode(0, FromText(fixtures::WriteDefText(eudc)))},
                       {"binary", WithMode(1, fixtures::WriteDefBinary(eudc))}};
+
+    const std::vector<fixtures::SkinRecord> skins = {fixtures::SampleSkin("Normal", "wnd_normal"),
+                                                     fixtures::SampleSkin("Other", "WND_NORMAL")};
+    corpus["skindef"] = {{"text", WithMode(0, FromText(fixtures::WriteSkinText(skins)))},
+                         {"binary", WithMode(1, fixtures::WriteSkinBinary(skins))}};
+
+    corpus["skinimagelist"] = {
+        {"two",
+         fixtures::MakeSkinPictureSet("wnd_normal.4ag", {{300, 120}, {20, 20}}).container.Build()}};
 
     corpus["facemap"] = {
         {"sample", FromText("# map\nStory Face = IPAMincho # note\n\xEF\xBC\xAD\xEF\xBC\xB3 = "

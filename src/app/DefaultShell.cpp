@@ -14,6 +14,7 @@
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
 #include "engine/advobject/Manager.h"
+#include "engine/advwindow/WindowSkins.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Transition.h"
 #include "engine/movie/MovieTask.h"
@@ -92,6 +93,10 @@ HRESULT StartSoundManager(SStartUpStepContext&) {
 HRESULT StartSoundStack(SStartUpStepContext&) {
     return talvenia::engine::AdvSound::GetSoundStack().Init(
         &talvenia::engine::AdvSound::GetSoundManager());
+}
+
+HRESULT StartWindowSkins(SStartUpStepContext& context) {
+    return talvenia::engine::AdvWindow::StartWindowSkinInit(context.jobId);
 }
 
 HRESULT StartWaitScreen(SStartUpStepContext&) {
@@ -211,6 +216,7 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::Transitions, &MakeTransitionResources);
     SetStartUpStep(StartUpStep::SceneObjects, &StartSceneObjects);
     SetStartUpStep(StartUpStep::SoundStack, &StartSoundStack);
+    SetStartUpStep(StartUpStep::WindowSkinJob, &StartWindowSkins);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
     InstallLocalSaveSteps();
     engine::InitAutoSave();
@@ -507,6 +513,7 @@ void CDefaultShell::ReleaseStaticSounds() {
 }
 
 void CDefaultShell::ReleaseGraphics() {
+    talvenia::engine::AdvWindow::ReleaseWindowSkins();
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
