@@ -18,7 +18,9 @@ fi
 log="$build/clang-tidy.log"
 status=0
 printf '%s\n' "${files[@]}" |
-  xargs -P "$jobs" -n 1 "$tidy" -p "$build" --quiet >"$log" 2>"$log.stderr" || status=$?
+  # The compile commands are GCC's: options clang does not know are not findings.
+  xargs -P "$jobs" -n 1 "$tidy" -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
+    >"$log" 2>"$log.stderr" || status=$?
 if [ "$status" -ne 0 ]; then
   grep -v -E '^[0-9]+ (warnings?|errors?) generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Error while processing' \
     "$log.stderr" >&2 || true
