@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../fuzz/FuzzTaskServices.h"
 #include "Ratios.h"
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskUtility.h"
@@ -21,34 +22,6 @@ namespace {
 
 constexpr int kTopLevel = 100;
 constexpr int kChildren = 99;  // 100 + 100 * 99 = 10,000 tasks
-
-class NullInput final : public ITaskInput {
-public:
-    void FeedInput() override {}
-    void RaiseInputLayer() override {}
-    void LowerInputLayer() override {}
-};
-
-class NullDevice final : public ITaskDevice {
-public:
-    bool HasDevice() override { return true; }
-    HRESULT PrepareDraw() override { return S_OK; }
-    HRESULT CaptureToTexture(CVTexture*) override { return S_OK; }
-    HRESULT CaptureToSurface(CSurface*) override { return S_OK; }
-    HRESULT TestDeviceLost() override { return S_OK; }
-    HRESULT RecoverDevice(bool) override { return S_OK; }
-    bool IsDeviceLost() override { return false; }
-    void ClearResetNotice() override {}
-    bool IsTemporaryReleasePending() override { return false; }
-    HRESULT ProcessTemporaryReleases() override { return S_OK; }
-    void Sleep(std::uint32_t) override {}
-    CEsMosaicArea* CreateAreaSet(std::uint32_t, std::int32_t, std::int32_t) override {
-        return reinterpret_cast<CEsMosaicArea*>(this);
-    }
-    void DestroyAreaSet(CEsMosaicArea*) override {}
-    void ClearAreaSet(CEsMosaicArea*) override {}
-    void CopyAreaSet(CEsMosaicArea*, const CEsMosaicArea*) override {}
-};
 
 std::uint64_t g_sink = 0;
 
@@ -66,8 +39,8 @@ std::uint32_t Priority(std::mt19937& rng) {
 }
 
 void TaskFrame_Project(benchmark::State& state) {
-    NullInput input;
-    NullDevice device;
+    fuzztask::CQuietInput input;
+    fuzztask::CQuietDevice device;
     CTaskController controller;
     controller.Init(&input, &device);
     SetTaskController(&controller);

@@ -684,17 +684,8 @@ HRESULT CObject::CreateTaskNode(std::uint32_t drawPriority, std::uint32_t movePr
 
 void CObject::DetachTask() {
     CTaskInfo* node = task_;
-    if (node == nullptr)
-        return;
     task_ = nullptr;
-    node->SetOwnerSlot(nullptr);
-    node->SetReleaseCallback(&NullRelease);
-    node->SetWork(nullptr);
-    // A linked node is released by the controller at the end of the frame.
-    if (node->IsLinked() || node->DrawLink().IsLinked())
-        (void)node->Disable();  // a node always disables
-    else
-        ReleaseTask(node, SRCLOC);
+    DetachTaskFromOwner(node, SRCLOC);
 }
 
 TaskResult CObject::MoveCallback(CTaskInfo* task) {

@@ -192,16 +192,8 @@ HRESULT CSndObject::CreateTask(const char* name) {
 
 void CSndObject::ForgetTask() {
     CTaskInfo* node = task_;
-    if (node == nullptr)
-        return;
     task_ = nullptr;
-    node->SetOwnerSlot(nullptr);
-    node->SetReleaseCallback(&NullRelease);
-    node->SetWork(nullptr);
-    if (node->IsLinked() || node->DrawLink().IsLinked())
-        (void)node->Disable();  // released by the controller at the frame's end
-    else
-        ReleaseTask(node, SRCLOC);
+    DetachTaskFromOwner(node, SRCLOC);
 }
 
 TaskResult CSndObject::FrameStep(CTaskInfo* task) {

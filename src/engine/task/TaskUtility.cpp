@@ -256,6 +256,18 @@ TaskResult NullDraw(CTaskInfo*) {
     return TaskResult::Continue;
 }
 
+void DetachTaskFromOwner(CTaskInfo* node, const CSourceLocation& caller) {
+    if (node == nullptr)
+        return;
+    node->SetOwnerSlot(nullptr);
+    node->SetReleaseCallback(&NullRelease);
+    node->SetWork(nullptr);
+    if (node->IsLinked() || node->DrawLink().IsLinked())
+        (void)node->Disable();  // a node always disables
+    else
+        ReleaseTask(node, caller);
+}
+
 TaskResult NullRelease(CTaskInfo*) {
     return TaskResult::Continue;
 }

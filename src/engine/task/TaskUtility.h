@@ -44,6 +44,10 @@ CEsMosaicArea* GetMosaicAreas();
 // ended (reported as misuse at the caller's location) and released by the
 // controller at the end of the frame.
 void ReleaseTask(CTaskInfo* node, const CSourceLocation& caller);
+// Cuts a node loose from the object that owned it: no owner slot, no work,
+// a release that does nothing; a linked node is disabled (the controller
+// releases it at the end of the frame), an unlinked one released now.
+void DetachTaskFromOwner(CTaskInfo* node, const CSourceLocation& caller);
 
 // The node's work, made by alloc unless it has one already.
 ITaskWork* AttachWork(CTaskInfo* node, TaskFunc release, ITaskWorkAlloc& alloc);
