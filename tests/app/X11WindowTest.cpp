@@ -293,8 +293,17 @@ TEST_F(X11WindowTest, FullScreenChosenInTheBootDialogCoversTheScreen) {
     ASSERT_FALSE(dialog.empty()) << "the boot dialog never showed";
     // "Start" is selected; three rows down (wrapping) is the screen kind.
     // Fresh settings hold no mode: full screen alone must take the desktop's.
-    ASSERT_TRUE(Tool({"xdotool", "windowfocus", "--sync", dialog, "key", "--delay", "50", "Down",
-                      "Down", "Down", "space", "Up", "Up", "Up", "Return"}));
+    // A window just mapped can still refuse the focus for a moment.
+    std::string focus;
+    bool focused = false;
+    for (const auto end = Clock::now() + kStartTimeout; !focused && Clock::now() < end;) {
+        focused = Tool({"xdotool", "windowfocus", "--sync", dialog}, &focus);
+        if (!focused)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(focused) << focus;
+    ASSERT_TRUE(Tool({"xdotool", "key", "--delay", "50", "Down", "Down", "Down", "space", "Up",
+                      "Up", "Up", "Return"}));
     // The desktop's own mode: the whole 1024x768 screen shows the logo.
     fixtures::Picture shot;
     const std::string refusal = PhotographUntil(
