@@ -7,6 +7,7 @@
 #include "app/ExitError.h"
 #include "app/MainLoop.h"
 #include "app/ScriptCommands.h"
+#include "engine/advwindow/AdvWindowWork.h"
 #include "engine/text/AdvTextInfoPack.h"
 #include "engine/text/HistoryRuby.h"
 #include "lib/report/Log.h"
@@ -139,6 +140,7 @@ bool StartUp(const std::vector<std::string>& args, IShellServices& s,
     AppGlobals().MainThreadId = os::GetCurrentThreadId();
     engine::CreateAdvTextInfoPacks();
     engine::InstallMessageTextSaveLinks();
+    engine::AdvWindow::SetSceneTextParam(&engine::AdvWindow::LocalSceneTextParam());
     const bool ok = RunStartUpSteps(args, s, noLock);
     AppGlobals().BootFlag = false;
     if (ok)

@@ -14,6 +14,8 @@
 #include "engine/picture/PictureFixture.h"
 #include "engine/save/SystemInf.h"
 #include "engine/text/AdvTextInfoPack.h"
+#include "engine/ui/UIFControl.h"
+#include "engine/ui/UIFItem.h"
 #include "fixtures/SkinWriter.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/script/RbtsStream.h"
@@ -85,12 +87,13 @@ protected:
 
     // Creates the window as the adventure part does; with a skin, "Normal"
     // at (100, 300) and its default size.
-    void CreateWindow(bool withSkin = true) {
+    void CreateWindow(bool withSkin = true, GsUIF::CControl* control = nullptr) {
         AdvWindow::SAdvWindowCreateParam p;
         p.movePriority = 10;
         p.drawPriority = 0x06002738;
         p.textureCount = 1;
         p.textureSizes = &kTextureSide;
+        p.control = control;
         p.itemId = 200;
         p.lineCapacity = 4;
         p.infoPack = &pack_;
@@ -110,8 +113,8 @@ protected:
         stream.Reset();
         ASSERT_EQ(stream.AppendText(text::Utf8ToCp932(utf8).c_str()), S_OK);
     }
-    HRESULT Show(const lib::CRbtsStream& stream, bool hasName, std::uint32_t mode = 0,
-                 const SAdvTextRuns& runs = {}) {
+    HRESULT ShowPage(const lib::CRbtsStream& stream, bool hasName, std::uint32_t mode = 0,
+                     const SAdvTextRuns& runs = {}) {
         return AdvWindow::ShowMessage(node_, 1, 0, 0, hasName, stream.LineCount(), stream.Lines(),
                                       runs, mode);
     }

@@ -128,14 +128,14 @@ TEST_F(MessageWindowTest, NamesMessagesAndClearing) {
     CreateWindow();
     g_SystemInf.SetTextSpeed(0);
     Page(stream_, "アリス\n一行目です。");
-    ASSERT_EQ(Show(stream_, true), S_OK);
+    ASSERT_EQ(ShowPage(stream_, true), S_OK);
     EXPECT_EQ(work_->Flags() & 0x3, 0x3u);
     EXPECT_EQ(work_->MessageText().Field().CharCount(), 6u);
     EXPECT_EQ(work_->NameText().Field().CharCount(), 3u);
 
     // A page of only a name replaces the name and keeps the message.
     Page(stream_, "ボブ");
-    ASSERT_EQ(Show(stream_, true, 1), S_OK);
+    ASSERT_EQ(ShowPage(stream_, true, 1), S_OK);
     EXPECT_EQ(work_->MessageText().Field().CharCount(), 6u);
     EXPECT_EQ(work_->NameText().Field().CharCount(), 2u);
 
@@ -149,7 +149,7 @@ TEST_F(MessageWindowTest, NamesMessagesAndClearing) {
     ASSERT_EQ(work_->RequestClear(), S_OK);
     EXPECT_EQ(work_->Flags() & 0x100, 0x100u);
     Page(stream_, "新しい頁。");
-    ASSERT_EQ(Show(stream_, false), S_OK);
+    ASSERT_EQ(ShowPage(stream_, false), S_OK);
     EXPECT_EQ(work_->MessageText().Field().CharCount(), 5u);
     EXPECT_EQ(work_->NameText().Field().CharCount(), 0u);
     EXPECT_EQ(work_->Flags() & 0x102, 0u);
@@ -162,7 +162,7 @@ TEST_F(MessageWindowTest, RevealAndShowAll) {
     CreateWindow();
     g_SystemInf.SetTextSpeed(50);
     Page(stream_, "ゆっくり現れる文字の列。");
-    ASSERT_EQ(Show(stream_, false), S_OK);
+    ASSERT_EQ(ShowPage(stream_, false), S_OK);
     Steps(4);
     EXPECT_TRUE(work_->IsMessageRevealing());
     EXPECT_FALSE(AdvWindow::IsTextComplete(node_));
@@ -294,7 +294,7 @@ TEST_F(CrampedNameTest, TheNameAreaKeepsOnePixelAndShowingGoesOn) {
     EXPECT_TRUE(work_->IsShown());
     EXPECT_TRUE(capture_.Contains("name area -4 x 24"));
     Page(stream_, "名\n本文。");
-    ASSERT_EQ(Show(stream_, true), S_OK);
+    ASSERT_EQ(ShowPage(stream_, true), S_OK);
     Steps(3);
     ASSERT_EQ(g_Graphics.BeginScene(), S_OK);
     EXPECT_EQ(work_->Draw(), S_OK);
