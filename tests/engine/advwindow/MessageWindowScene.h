@@ -61,10 +61,9 @@ protected:
         for (int i = 0; i < 4; ++i)
             ASSERT_EQ(TheFontTable().Register(&BuiltInFontRows()[i], nullptr), S_OK);
         SetHdDataFolder((dir_.path().string() + "/").c_str());
-        fixtures::WriteFileBytes(dir_.File("wnd.arc"),
-                                 fixtures::WriteSkinArchive(fixtures::WriteSkinText({Skin()}),
-                                                            {fixtures::MakeSkinPictureSet(
-                                                                "wnd_normal.4ag", {{640, 256}})}));
+        fixtures::WriteFileBytes(
+            dir_.File("wnd.arc"),
+            fixtures::WriteSkinArchive(fixtures::WriteSkinText({Skin()}), {PictureSet()}));
         NoCancel handler;
         AdvWindow::CThreadJob_WindowSkinInit job;
         ASSERT_EQ(job.Run(&handler), WorkerResult::Done);
@@ -83,6 +82,11 @@ protected:
     // The skin written to the archive.
     virtual fixtures::SkinRecord Skin() const {
         return fixtures::SampleSkin("Normal", "wnd_normal.4ag");
+    }
+
+    // Its picture set, as the sample data's: one picture of 640 x 256.
+    virtual fixtures::SkinPictureSet PictureSet() const {
+        return fixtures::MakeSkinPictureSet("wnd_normal.4ag", {{640, 256}});
     }
 
     // Creates the window as the adventure part does; with a skin, "Normal"
