@@ -141,7 +141,7 @@ TEST_F(AdvWindowTest, LayoutFontsAndReservedEntries) {
     EXPECT_EQ(GetNameFont(node_, &font), E_FAIL);
     EXPECT_EQ(GetMessageFont(node_, nullptr), E_INVALIDARG);
     EXPECT_EQ(SetSkin(node_, 0, nullptr), E_INVALIDARG);
-    const SAdvWindowSkinParam skin = advwindowtest::SkinParam(*FindWindowSkin("Normal"));
+    const SAdvWindowSkinParam skin = fixtures::SkinParamOf(*FindWindowSkin("Normal"));
     ASSERT_EQ(SetSkin(node_, 0, &skin), S_OK);
     ASSERT_EQ(GetMessageFont(node_, &font), S_OK);
     EXPECT_EQ(font, 0);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <variant>
 
 #include "MessageWindowScene.h"
 #include "engine/draw2d/QuadDraw.h"
@@ -62,19 +61,8 @@ fixtures::Bytes SkinPicture(std::uint32_t w, std::uint32_t h) {
 
 class MessageWindowGolden : public MessageWindowScene {
 protected:
-    // The sample skin with its frames spanning their boxes: the message
-    // frame the whole window, the name frame a 200 x 44 plate at the name
-    // position.
     fixtures::SkinRecord Skin() const override {
-        fixtures::SkinRecord r = MessageWindowScene::Skin();
-        auto& frame = std::get<SSkinVariableLayer>(r.message->layers[0]);
-        frame.margin[2] = {kSkinOriginEnd, 0};
-        frame.margin[3] = {kSkinOriginEnd, 0};
-        auto& plate = std::get<SSkinVariableLayer>(r.nameWindow->window.layers[0]);
-        plate.margin[2] = {kSkinOriginBegin, 200};
-        plate.margin[3] = {kSkinOriginBegin, 44};
-        plate.minSize = {64, 44};
-        return r;
+        return fixtures::FramedSampleSkin("Normal", "wnd_normal.4ag");
     }
     fixtures::SkinPictureSet PictureSet() const override {
         fixtures::SkinPictureSet set;
@@ -94,7 +82,7 @@ protected:
         g_SystemInf.SetTextSpeed(20);
         g_SystemInf.SetWindowOpacity(256);
         CreateWindow(false);
-        const SAdvWindowSkinParam skin = advwindowtest::SkinParam(*FindWindowSkin("Normal"));
+        const SAdvWindowSkinParam skin = fixtures::SkinParamOf(*FindWindowSkin("Normal"));
         ASSERT_EQ(AdvWindow::SetSkin(node_, 0, &skin), S_OK);
         const SSkinPoint at{40, 360};
         const SSkinSize size{720, 200};

@@ -19,37 +19,11 @@
 #include "fixtures/SkinWriter.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/script/RbtsStream.h"
-#include "lib/thread/ThreadWorker.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
 
 namespace advwindowtest {
-
-class NoCancel : public IThreadJobHandlerInterface {
-public:
-    bool IsCancelRequested() override { return false; }
-    void Lock() override {}
-    void Unlock() override {}
-    void SetResultCode(HRESULT) override {}
-};
-
-// The parameter the adventure part fills from a skin.
-inline AdvWindow::SAdvWindowSkinParam SkinParam(const AdvWindow::CSkinInfo& skin) {
-    AdvWindow::SAdvWindowSkinParam p;
-    p.messagePart = &skin.GetMessageWindow();
-    p.namePart = &skin.GetNameWindow();
-    (void)skin.GetNamePosition(&p.nameHorizontal, &p.nameVertical);  // both given
-    p.nameLeftMargin = skin.GetNameLeftMargin();
-    p.nameRightMargin = skin.GetNameRightMargin();
-    p.nameWidthMin = skin.GetNameWidthMin();
-    p.nameWidthMax = skin.GetNameWidthMax();
-    p.nameHeight = skin.GetNameHeight();
-    p.waitIcons = skin.GetWaitIcons();
-    p.hiddenWaitIcons = skin.GetHiddenWaitIcons();
-    p.imageList = AdvWindow::GetSkinImageList(skin.GetImageSetName());
-    return p;
-}
 
 class MessageWindowScene : public PictureFixture {
 protected:
@@ -64,9 +38,7 @@ protected:
         fixtures::WriteFileBytes(
             dir_.File("wnd.arc"),
             fixtures::WriteSkinArchive(fixtures::WriteSkinText({Skin()}), {PictureSet()}));
-        NoCancel handler;
-        AdvWindow::CThreadJob_WindowSkinInit job;
-        ASSERT_EQ(job.Run(&handler), WorkerResult::Done);
+        ASSERT_TRUE(fixtures::RunSkinJob());
         tasks_.emplace();
     }
     void TearDown() override {
@@ -105,7 +77,8 @@ protected:
         ASSERT_EQ(AdvWindow::GetAdvWindowWork(node_, &work_), S_OK);
         if (!withSkin)
             return;
-        const AdvWindow::SAdvWindowSkinParam skin = SkinParam(*AdvWindow::FindWindowSkin("Normal"));
+        const AdvWindow::SAdvWindowSkinParam skin =
+            fixtures::SkinParamOf(*AdvWindow::FindWindowSkin("Normal"));
         ASSERT_EQ(AdvWindow::SetSkin(node_, 0, &skin), S_OK);
         const AdvWindow::SSkinPoint at{100, 300};
         const AdvWindow::SSkinSize byDefault{-1, -1};

@@ -246,7 +246,7 @@ TEST_F(MessageWindowTest, WaitIconsAndSizesNeedASkin) {
     const SSkinSize byDefault{-1, 200};
     EXPECT_EQ(work_->SetSize(&byDefault), E_FAIL);
 
-    const SAdvWindowSkinParam skin = advwindowtest::SkinParam(*FindWindowSkin("Normal"));
+    const SAdvWindowSkinParam skin = fixtures::SkinParamOf(*FindWindowSkin("Normal"));
     ASSERT_EQ(work_->SetSkin(0, &skin), S_OK);
     EXPECT_EQ(work_->GetWaitIcon(true, 7, &icon, &textures), E_INVALIDARG);
     EXPECT_EQ(work_->GetWaitIcon(true, 0, nullptr, &textures), E_INVALIDARG);
