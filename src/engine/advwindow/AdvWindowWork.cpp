@@ -112,12 +112,17 @@ HRESULT CAdvWindowMotion_Fade::SetFadeAlpha(std::uint32_t alpha) {
 }
 
 HRESULT CAdvWindowMotion_Fade::Step(std::uint32_t elapsed) {
-    using StepFn = HRESULT (CAdvWindowMotion_Fade::*)(std::uint32_t);
-    static constexpr StepFn kSteps[2] = {&CAdvWindowMotion_Fade::StepIdle,
-                                         &CAdvWindowMotion_Fade::Advance};
-    if (running_ >= 2)
-        return ReportErrorHr(SRCLOC, E_FAIL);
-    const HRESULT hr = (this->*kSteps[running_])(elapsed);
+    HRESULT hr = S_OK;
+    switch (running_) {
+        case 0:
+            hr = StepIdle(elapsed);
+            break;
+        case 1:
+            hr = Advance(elapsed);
+            break;
+        default:
+            return ReportErrorHr(SRCLOC, E_FAIL);
+    }
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
