@@ -129,6 +129,7 @@ TEST_F(MessageWindowTest, NamesMessagesAndClearing) {
     g_SystemInf.SetTextSpeed(0);
     Page(stream_, "アリス\n一行目です。");
     ASSERT_EQ(ShowPage(stream_, true), S_OK);
+    EXPECT_FALSE(work_->IsMessageRevealing()) << "text speed 0: at once";
     EXPECT_EQ(work_->Flags() & 0x3, 0x3u);
     EXPECT_EQ(work_->MessageText().Field().CharCount(), 6u);
     EXPECT_EQ(work_->NameText().Field().CharCount(), 3u);
