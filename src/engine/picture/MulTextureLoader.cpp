@@ -35,9 +35,9 @@ HRESULT KelCreateVideoTextureFor(SKelTextureEntry* entry, CSTexture* system, con
     if (!entry || !system)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     CVTexture* video = nullptr;
-    if (const HRESULT hr = g_Graphics.CreateTexture(
-            &video, system->GetSize(), 1, static_cast<std::int32_t>(system->GetFormat()), false,
-            name ? name : "");
+    if (const HRESULT hr = g_Graphics.CreateTexture(&video, system->GetSize(), 1,
+                                                    static_cast<std::int32_t>(system->GetFormat()),
+                                                    false, name ? name : "");
         Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     entry->video = video;
@@ -137,9 +137,9 @@ int CVoskMulTextureLoader::Poll() {
         r.done = true;
         if (!r.upload)
             continue;
-        const HRESULT hr = r.entry.video ? KelUploadTexture(r.entry.video, r.entry.system)
-                                         : KelCreateVideoTextureFor(&r.entry, r.entry.system,
-                                                                    "UnKnown");
+        const HRESULT hr = r.entry.video
+                               ? KelUploadTexture(r.entry.video, r.entry.system)
+                               : KelCreateVideoTextureFor(&r.entry, r.entry.system, "UnKnown");
         if (Failed(hr))
             ReportHResultError(SRCLOC, hr);
     }

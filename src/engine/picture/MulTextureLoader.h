@@ -32,12 +32,12 @@ void KelReleaseTextureEntry(SKelTextureEntry* entry);
 
 struct SKelTextureRequest {
     SKelTextureEntry entry;
-    bool done = false;          // decoded successfully
-    std::int32_t jobId = -1;    // the worker job, -1 when none
-    bool upload = false;        // a finished texture also goes into video memory
-    std::int32_t member = -1;   // member number, -1: by name
-    bool queued = false;        // LoadAll started it
-    std::string path;           // archive
+    bool done = false;         // decoded successfully
+    std::int32_t jobId = -1;   // the worker job, -1 when none
+    bool upload = false;       // a finished texture also goes into video memory
+    std::int32_t member = -1;  // member number, -1: by name
+    bool queued = false;       // LoadAll started it
+    std::string path;          // archive
     std::string memberName;
     std::unique_ptr<CArchiveReader> reader;
 };

@@ -23,8 +23,7 @@ protected:
         ASSERT_EQ(device_->SetFVF(kTransformVertexFvf), S_OK);
         ASSERT_EQ(KelRenderStateBlend(device_.get(), tex.get(), mode), S_OK);
         ASSERT_EQ(device_->SetTexture(0, tex), S_OK);
-        ASSERT_EQ(device_->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, v, sizeof v[0]),
-                  S_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, v, sizeof v[0]), S_OK);
         ASSERT_EQ(device_->SetTexture(0, {}), S_OK);
     }
 };
