@@ -25,7 +25,7 @@ public:
     // Pushes the created task as the pending root task. HR_BUSY while a push
     // is already pending; HR_NO_TASK when CreateTask made no node; a failing
     // CreateTask gives its code. Each is reported.
-    HRESULT Boot();
+    virtual HRESULT Boot();
 };
 
 // Boots the part selection with the unlock bits of the global save's flag

@@ -201,16 +201,41 @@ TEST_F(AssortSelectTest, BootRefusalsAndAFailingTask) {
     EXPECT_EQ(GetPendingRootTask(), nullptr);
 }
 
-TEST_F(AssortSelectTest, APanelWithoutAPictureIsReportedWithItsNumber) {
-    WriteMember("gd", "Assort2Story.png", fixtures::Bytes(40, 0x11));
-    CTaskInfo* node = nullptr;
-    ASSERT_EQ(CreateAssortSelectTask(&node, kAll, &rv_), S_OK);
-    ASSERT_EQ(RequestRootTask(node), nullptr) << "nothing pending before";
-    for (int i = 0; i < 5 && tasks_->hooks.fatal.empty(); ++i)
-        Step();
-    ASSERT_EQ(tasks_->hooks.fatal.size(), 1u);
-    EXPECT_EQ(tasks_->hooks.fatal[0], HR_NOT_FOUND);
-    EXPECT_TRUE(capture_.Contains("error : param=0x80070490, (0n1)"));
+// A panel picture that did not decode is not found after loading; one that
+// cannot be opened fails the loading with the open's code. Both are fatal.
+TEST_F(AssortSelectTest, APanelWithoutAPictureEndsTheScreen) {
+    CArchiveReader probe;
+    const HRESULT missing = OpenArchiveMember(&probe, "gd.arc", "none.png", nullptr);
+    ASSERT_TRUE(Failed(missing));
+    struct Case {
+        const char* name;
+        const char* member;
+        bool remove;
+        HRESULT fatal;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"damaged story of panel 2", "Assort2Story.png", false, HR_NOT_FOUND,
+         "error : param=0x80070490, (0n1)"},
+        {"no explanation of panel 3", "Assort3Exp.png", true, missing, "error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.remove)
+            std::filesystem::remove(dir_.path() / "gd" / c.member);
+        else
+            WriteMember("gd", c.member, fixtures::Bytes(40, 0x11));
+        CTaskInfo* node = nullptr;
+        ASSERT_EQ(CreateAssortSelectTask(&node, kAll, &rv_), S_OK);
+        ASSERT_EQ(RequestRootTask(node), nullptr) << "nothing pending before";
+        for (int i = 0; i < 5 && tasks_->hooks.fatal.empty(); ++i)
+            Step();
+        ASSERT_EQ(tasks_->hooks.fatal.size(), 1u);
+        EXPECT_EQ(tasks_->hooks.fatal[0], c.fatal);
+        EXPECT_TRUE(capture_.Contains(c.report));
+    }
 }
 
 }  // namespace
