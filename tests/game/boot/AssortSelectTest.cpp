@@ -45,14 +45,15 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    // Pushes the screen and runs it until its selection takes input.
-    void Open(std::uint32_t unlocked) {
+    // Pushes the screen and runs it until its selection takes input, with
+    // the given commands pressed in every frame before.
+    void Open(std::uint32_t unlocked, std::uint32_t pressed = 0) {
         CTaskInfo* node = nullptr;
         ASSERT_EQ(CreateAssortSelectTask(&node, unlocked, &rv_), S_OK);
         ASSERT_EQ(RequestRootTask(node), nullptr) << "nothing pending before";
         node_ = node;
         for (int i = 0; i < 60; ++i) {
-            Step();
+            Step(pressed);
             if (Work() && Work()->GetSlide(2).phase == SAssortSlide::kDone)
                 break;
         }
@@ -154,6 +155,15 @@ TEST_F(AssortSelectTest, ChoosingWritesAtOnceAndCancellingTwiceWritesZero) {
     EXPECT_EQ(rv_, 0);
     EXPECT_TRUE(RunToEnd());
     EXPECT_TRUE(tasks_->hooks.fatal.empty());
+}
+
+TEST_F(AssortSelectTest, InputDuringTheFadeAndTheSlidesIsIgnored) {
+    Open(kAll, kCancel | kDecide | kUp);
+    EXPECT_EQ(rv_, -7);
+    EXPECT_EQ(Work()->GetFocusedPart(), 0u);
+    EXPECT_EQ(Work()->GetChosenPart(), 0u);
+    Step(kUp);
+    EXPECT_EQ(Work()->GetFocusedPart(), 3u) << "the selection takes input now";
 }
 
 TEST_F(AssortSelectTest, KeysSkipLockedPartsAndDecideLeavesAfterTheExplanation) {
