@@ -2,6 +2,7 @@
 
 #include "engine/gamecmd/GameCommands.h"
 #include "engine/gamecmd/ObjectCommands.h"
+#include "game/boot/BootInter.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::app {
@@ -11,6 +12,7 @@ HRESULT RegisterScriptCommandSets() {
     static constexpr HRESULT (*kSets[])() = {
         &RegisterGameLevelCommands,
         &RegisterObjectScriptCommands,
+        &RegisterBootCommands,
     };
     for (HRESULT (*registerSet)() : kSets) {
         if (const HRESULT hr = registerSet(); Failed(hr)) {

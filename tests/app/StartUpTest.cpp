@@ -157,6 +157,7 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
     ASSERT_TRUE(StartUp({}, shell));
     const ScriptCommandHandler* table = GetScriptCommandTable();
     EXPECT_EQ(table[334], &RegExtraCG);
+    EXPECT_NE(table[333], nullptr) << "the part selection";
     EXPECT_EQ(table[147], nullptr) << "forbidden ids stay empty";
     EXPECT_EQ(table[179], nullptr);
 }

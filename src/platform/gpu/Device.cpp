@@ -663,6 +663,30 @@ Result Device::SetFVF(std::uint32_t code) {
     return kOk;
 }
 
+Result Device::CreatePixelShader(const void* code, std::size_t size, PixelShaderPtr* out) {
+    if (code == nullptr || size == 0 || out == nullptr)
+        return kInvalidCall;
+    const auto* bytes = static_cast<const std::uint8_t*>(code);
+    *out = std::make_shared<PixelShader>(std::vector<std::uint8_t>(bytes, bytes + size));
+    return kOk;
+}
+
+Result Device::SetPixelShader(const PixelShaderPtr& shader) {
+    Guard g(mutex_);
+    Target().pixelShader = shader;
+    if (auto* m = RecordingMask())
+        m->pixelShader = true;
+    return kOk;
+}
+
+Result Device::GetPixelShader(PixelShaderPtr* out) {
+    Guard g(mutex_);
+    if (out == nullptr)
+        return kInvalidCall;
+    *out = state_.pixelShader;
+    return kOk;
+}
+
 Result Device::GetFVF(std::uint32_t* out) {
     Guard g(mutex_);
     if (out == nullptr)

@@ -13,11 +13,13 @@
 //
 // Every call takes the device's recursive lock, so the device may be used
 // from several threads (the engine creates it multithreaded).
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/gpu/Resource.h"
@@ -27,6 +29,19 @@
 namespace talvenia::gpu {
 
 class Device;
+
+// A compiled pixel shader. Its code is kept as given and never looked into:
+// the software device runs one pixel program for every shader, which turns
+// each fragment grey (docs/graphics.md).
+class PixelShader {
+public:
+    explicit PixelShader(std::vector<std::uint8_t> code) : code_(std::move(code)) {}
+    const std::vector<std::uint8_t>& Code() const { return code_; }
+
+private:
+    std::vector<std::uint8_t> code_;
+};
+using PixelShaderPtr = std::shared_ptr<PixelShader>;
 
 // The last presented image, always 0xAARRGGBB, tightly packed rows.
 struct PresentedImage {
@@ -153,6 +168,11 @@ public:
     Result GetFVF(std::uint32_t* out);
     Result SetScissorRect(const Rect& rect);
     Result GetScissorRect(Rect* out);
+    // kInvalidCall for no code or an empty one. A null shader restores the
+    // fixed-function pixels.
+    Result CreatePixelShader(const void* code, std::size_t size, PixelShaderPtr* out);
+    Result SetPixelShader(const PixelShaderPtr& shader);
+    Result GetPixelShader(PixelShaderPtr* out);
     Result SetSoftwareVertexProcessing(bool enable);
     bool GetSoftwareVertexProcessing() const;
 

@@ -189,7 +189,7 @@ void StateMask::SetAll() {
     sampler.set();
     textures.set();
     transforms.set();
-    viewport = material = lights = fvf = scissor = true;
+    viewport = material = lights = fvf = scissor = pixelShader = true;
 }
 
 void SetDefaultState(DeviceState& s, bool autoDepth, std::uint32_t width, std::uint32_t height) {
@@ -228,6 +228,7 @@ void SetDefaultState(DeviceState& s, bool autoDepth, std::uint32_t width, std::u
     s.lights.clear();
     s.fvf = 0;
     s.scissor = Rect{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    s.pixelShader.reset();
 }
 
 StateMask MaskFor(StateBlockType type) {
@@ -254,6 +255,8 @@ StateMask MaskFor(StateBlockType type) {
     if (!pixel) {
         m.lights = true;
         m.fvf = true;
+    } else {
+        m.pixelShader = true;
     }
     return m;
 }
@@ -286,6 +289,8 @@ void CopyState(DeviceState& to, const DeviceState& from, const StateMask& mask) 
         to.fvf = from.fvf;
     if (mask.scissor)
         to.scissor = from.scissor;
+    if (mask.pixelShader)
+        to.pixelShader = from.pixelShader;
 }
 
 float AsFloat(std::uint32_t bits) {

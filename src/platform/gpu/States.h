@@ -13,6 +13,7 @@
 namespace talvenia::gpu {
 
 class Texture;
+class PixelShader;
 
 // Render states (index into the render-state array).
 namespace rs {
@@ -230,6 +231,7 @@ struct DeviceState {
     std::map<std::uint32_t, LightSlot> lights;
     std::uint32_t fvf = 0;
     Rect scissor;
+    std::shared_ptr<PixelShader> pixelShader;  // null: the fixed-function pixels
 };
 
 // Which parts of DeviceState a state block holds.
@@ -244,6 +246,7 @@ struct StateMask {
     bool lights = false;
     bool fvf = false;
     bool scissor = false;
+    bool pixelShader = false;
 
     void SetAll();
 };

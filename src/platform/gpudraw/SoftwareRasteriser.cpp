@@ -62,6 +62,7 @@ private:
             *texture = View(t->LevelSurface(0));
             out->texture = texture;
         }
+        out->grey = st.pixelShader != nullptr;
         out->viewport = {st.viewport.x,      st.viewport.y,    st.viewport.width,
                          st.viewport.height, st.viewport.minZ, st.viewport.maxZ};
         if (st.fvf == raster::kFvfXyzDiffuseTex1) {

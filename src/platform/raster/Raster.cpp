@@ -95,6 +95,7 @@ Result Resolve(const Surface& target, const DrawState& st, Pipeline* p) {
             return kInvalidCall;
         p->textureFactor = rs[RS_TEXTUREFACTOR];
     }
+    p->grey = st.grey;
     p->alphaTest = rs[RS_ALPHATESTENABLE] != 0;
     if (p->alphaTest) {
         p->alphaFunc = rs[RS_ALPHAFUNC];
@@ -850,7 +851,8 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
     // The fast paths: specialised span loops, and axis-aligned rectangles
     // cut into rows without walking their triangles' edges.
     const bool fast = g_fastPaths.load(std::memory_order_relaxed);
-    TriangleDrawer drawer(p, cull, fast ? SelectFastSpan(p) : nullptr, fast);
+    // The grey program has no specialised loops.
+    TriangleDrawer drawer(p, cull, fast && !p.grey ? SelectFastSpan(p) : nullptr, fast);
     // Triangle t's corners; odd strip triangles keep the winding of the
     // first. Flat shading gives all three the colour of the triangle's first
     // vertex in the stream.

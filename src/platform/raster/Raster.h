@@ -133,6 +133,10 @@ struct DrawState {
     // World x view x projection for transformed vertices (0x142): a point
     // is a row (x, y, z, 1) multiplied from the left. Identity by default.
     float transform[4][4];
+    // The pixel program while a shader is set: each fragment the stage
+    // yields becomes grey, g = (77 R + 150 G + 29 B + 128) >> 8, its alpha
+    // kept, before the alpha test and the blend.
+    bool grey = false;
 };
 
 // Draws primitiveCount triangles of a list or strip from vertices stride

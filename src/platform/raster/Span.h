@@ -27,6 +27,7 @@ struct Pipeline {
     std::uint32_t srcBlend = kBlendOne, destBlend = kBlendZero, blendOp = kBlendOpAdd;
     int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // right, bottom exclusive
     LinearRows* linearRows = nullptr;  // the draw's filtered texture rows, for the fast loops
+    bool grey = false;                 // DrawState::grey
 };
 
 // Attributes at the first pixel and their steps per pixel. Texture
@@ -239,7 +240,14 @@ inline std::uint32_t StageOp(std::uint32_t op, std::uint32_t a1, std::uint32_t a
     }
 }
 
-inline std::uint32_t RunStage(const Pipeline& p, std::uint32_t texel, std::uint32_t diffuse) {
+// The grey pixel program: luminance in every colour channel, alpha kept.
+inline std::uint32_t Grey(std::uint32_t argb) {
+    const std::uint32_t g =
+        (77 * ((argb >> 16) & 255) + 150 * ((argb >> 8) & 255) + 29 * (argb & 255) + 128) >> 8;
+    return (argb & 0xFF000000u) | g << 16 | g << 8 | g;
+}
+
+inline std::uint32_t FixedStage(const Pipeline& p, std::uint32_t texel, std::uint32_t diffuse) {
     if (!p.texture)
         return diffuse;
     const std::uint32_t ta = texel >> 24;
@@ -258,6 +266,11 @@ inline std::uint32_t RunStage(const Pipeline& p, std::uint32_t texel, std::uint3
         a = StageOp(p.alphaOp, a1, a2, ta);
     }
     return (a << 24) | rgb;
+}
+
+inline std::uint32_t RunStage(const Pipeline& p, std::uint32_t texel, std::uint32_t diffuse) {
+    const std::uint32_t out = FixedStage(p, texel, diffuse);
+    return p.grey ? Grey(out) : out;
 }
 
 inline bool AlphaPasses(const Pipeline& p, std::uint32_t a) {
@@ -322,6 +335,8 @@ inline std::uint32_t Blend(const Pipeline& p, std::uint32_t src, std::uint32_t d
 // Whether the stage yields the texel itself under a white diffuse colour
 // (modulating by 255 keeps a byte).
 inline bool StagePassesTexel(const Pipeline& p) {
+    if (p.grey)
+        return false;
     auto passes = [](std::uint32_t op, std::uint32_t a1, std::uint32_t a2) {
         const bool white1 = a1 == kArgDiffuse || a1 == kArgCurrent;
         const bool white2 = a2 == kArgDiffuse || a2 == kArgCurrent;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/gpu/Math.h"
 #include "platform/gpu/Runtime.h"
@@ -91,6 +92,42 @@ TEST_F(SoftwareRasteriserTest, DrawsWithTheDeviceStateIntoItsTarget) {
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4, 2, idx, 102, wide,
                                               sizeof(TV)),
               kInvalidCall);
+    EXPECT_EQ(device_->EndScene(), kOk);
+}
+
+// Any shader code gives the grey pixel program; a null shader or a state
+// block taken without one restores the fixed-function colours.
+TEST_F(SoftwareRasteriserTest, APixelShaderDrawsGreyUntilCleared) {
+    const std::uint8_t code[] = {0x00, 0x02, 0xFF, 0xFF, 0x42};
+    PixelShaderPtr shader;
+    EXPECT_EQ(device_->CreatePixelShader(nullptr, 5, &shader), kInvalidCall);
+    EXPECT_EQ(device_->CreatePixelShader(code, 0, &shader), kInvalidCall);
+    ASSERT_EQ(device_->CreatePixelShader(code, sizeof code, &shader), kOk);
+    EXPECT_EQ(shader->Code(), std::vector<std::uint8_t>(code, code + sizeof code));
+
+    StateBlockPtr plain;
+    ASSERT_EQ(device_->CreateStateBlock(StateBlockType::PixelState, &plain), kOk);
+    SurfacePtr backBuffer;
+    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), kOk);
+    const TV red[4] = {{-0.5f, 31.5f, 0, 1, 0xFFFF0000, 0, 1},
+                       {-0.5f, -0.5f, 0, 1, 0xFFFF0000, 0, 0},
+                       {63.5f, 31.5f, 0, 1, 0xFFFF0000, 1, 1},
+                       {63.5f, -0.5f, 0, 1, 0xFFFF0000, 1, 0}};
+    const auto drawn = [&] {
+        EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, red, sizeof(TV)), kOk);
+        return Pixel(*backBuffer, 5, 5) & 0xFFFFFF;
+    };
+    ASSERT_EQ(device_->BeginScene(), kOk);
+    ASSERT_EQ(device_->SetPixelShader(shader), kOk);
+    PixelShaderPtr current;
+    ASSERT_EQ(device_->GetPixelShader(&current), kOk);
+    EXPECT_EQ(current, shader);
+    EXPECT_EQ(drawn(), 0x4D4D4Du);
+    ASSERT_EQ(device_->SetPixelShader(nullptr), kOk);
+    EXPECT_EQ(drawn(), 0xFF0000u);
+    ASSERT_EQ(device_->SetPixelShader(shader), kOk);
+    ASSERT_EQ(plain->Apply(), kOk);
+    EXPECT_EQ(drawn(), 0xFF0000u);
     EXPECT_EQ(device_->EndScene(), kOk);
 }
 

@@ -634,6 +634,44 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
 
 // Pictures: every blend mode over a gradient, and turned and scaled
 // sprites with both filters.
+TEST(Raster, GreyProgramKeepsAlphaAndFeedsTestAndBlend) {
+    struct Case {
+        const char* name;
+        std::uint32_t texel, diffuse, dest;
+        bool blend;
+        std::uint32_t expected;
+    };
+    // g = (77 R + 150 G + 29 B + 128) >> 8 of what the stage yields.
+    const Case cases[] = {
+        {"white stays white", 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, false, 0xFFFFFFFF},
+        {"pure red", 0xFFFF0000, 0xFFFFFFFF, 0xFF000000, false, 0xFF4D4D4D},
+        {"pure green", 0xFF00FF00, 0xFFFFFFFF, 0xFF000000, false, 0xFF959595},
+        {"pure blue", 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, false, 0xFF1D1D1D},
+        {"after modulation", 0xFFFF8040, 0xFF808080, 0xFF000000, false, 0xFF505050},
+        {"alpha kept unblended", 0x40FF0000, 0xFFFFFFFF, 0xFF000000, false, 0x404D4D4D},
+        {"grey then blended", 0x80FF0000, 0xFFFFFFFF, 0xFF0000FF, true, 0xBF2727A6},
+    };
+    for (const Case& k : cases) {
+        for (bool fast : {true, false}) {
+            Canvas tex(1, 1, kFormatA8R8G8B8, k.texel);
+            Canvas target(8, 8, kFormatA8R8G8B8, k.dest);
+            DrawState st = Quad2D(&tex.surface);
+            SetBlend(st, k.blend, kBlendSrcAlpha, kBlendInvSrcAlpha);
+            st.grey = true;
+            const bool was = EnableFastPaths(fast);
+            ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 7.5f, 7.5f, k.diffuse)), kOk);
+            EnableFastPaths(was);
+            EXPECT_EQ(target.At(3, 3), k.expected) << k.name << (fast ? " fast" : " general");
+        }
+    }
+    // Without a texture the diffuse colour turns grey.
+    Canvas target(4, 4);
+    DrawState st = Quad2D(nullptr);
+    st.grey = true;
+    ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF00FF00)), kOk);
+    EXPECT_EQ(target.At(1, 1), 0xFF959595u);
+}
+
 TEST(Raster, GoldenScenes) {
     Canvas sprite(32, 32);
     for (int y = 0; y < 32; ++y)
@@ -687,6 +725,20 @@ TEST(Raster, GoldenScenes) {
             ASSERT_EQ(DrawList(target, st, v), kOk);
         }
         EXPECT_TRUE(fixtures::MatchesGolden("raster-turned-sprites", target.Picture()));
+    }
+    {
+        // A panel drawn as it is and through the grey program, normally
+        // blended over a coloured background.
+        Canvas target(88, 48, kFormatX8R8G8B8, 0xFF3060A0);
+        for (int g = 0; g < 2; ++g) {
+            DrawState st = Quad2D(&sprite.surface);
+            SetBlend(st, true, kBlendSrcAlpha, kBlendInvSrcAlpha);
+            SetAlphaTest(st, kCmpGreater, 0);
+            st.grey = g == 1;
+            const float x = 7.5f + g * 40;
+            ASSERT_EQ(DrawList(target, st, Quad(x, 7.5f, x + 32, 39.5f)), kOk);
+        }
+        EXPECT_TRUE(fixtures::MatchesGolden("raster-grey-panel", target.Picture()));
     }
 }
 

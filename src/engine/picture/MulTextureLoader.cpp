@@ -1,0 +1,184 @@
+#include "engine/picture/MulTextureLoader.h"
+
+#include <new>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/picture/PngSetJob.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/report/Report.h"
+#include "lib/thread/WorkerCalls.h"
+
+namespace talvenia::engine {
+
+namespace {
+
+constexpr std::uint32_t kBoostMs = 1000;
+
+void CloseReader(SKelTextureRequest& r) {
+    if (r.reader)
+        (void)r.reader->Close();  // a member only read: closing cannot lose data
+}
+
+}  // namespace
+
+HRESULT KelUploadTexture(CVTexture* video, CSTexture* system) {
+    if (!video || !system)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    if (const HRESULT hr = video->AttachSystemTexture(system); Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    if (const HRESULT hr = video->UpdateFromSystemTexture(true); Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    return S_OK;
+}
+
+HRESULT KelCreateVideoTextureFor(SKelTextureEntry* entry, CSTexture* system, const char* name) {
+    if (!entry || !system)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    CVTexture* video = nullptr;
+    if (const HRESULT hr = g_Graphics.CreateTexture(&video, system->GetSize(), 1,
+                                                    static_cast<std::int32_t>(system->GetFormat()),
+                                                    false, name ? name : "");
+        Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    entry->video = video;
+    return KelUploadTexture(video, system);
+}
+
+void KelReleaseTextureEntry(SKelTextureEntry* entry) {
+    if (!entry)
+        return;
+    if (entry->video) {
+        entry->video->DetachSystemTexture();
+        g_Graphics.DeleteTexture(entry->video);
+    }
+    delete entry->system;
+    *entry = SKelTextureEntry{};
+}
+
+CVoskMulTextureLoader::~CVoskMulTextureLoader() {
+    Release();
+}
+
+HRESULT CVoskMulTextureLoader::AddByName(const char* archive, const char* member, bool upload) {
+    if (!archive || !member)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    auto r = std::unique_ptr<SKelTextureRequest>(new (std::nothrow) SKelTextureRequest);
+    if (!r)
+        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    r->entry.system = new (std::nothrow) CSTexture;
+    if (!r->entry.system)
+        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    r->upload = upload;
+    r->path = archive;
+    r->memberName = member;
+    requests_.push_back(std::move(r));
+    return S_OK;
+}
+
+HRESULT CVoskMulTextureLoader::LoadAll() {
+    HRESULT last = S_OK;
+    for (const auto& owned : requests_) {
+        SKelTextureRequest& r = *owned;
+        if (r.queued)
+            continue;
+        r.queued = true;
+        r.reader = std::make_unique<CArchiveReader>();
+        const HRESULT opened =
+            r.member < 0
+                ? OpenArchiveMember(r.reader.get(), r.path.c_str(), r.memberName.c_str(), nullptr)
+                : OpenArchiveMemberByIndex(r.reader.get(), r.path.c_str(),
+                                           static_cast<std::uint32_t>(r.member), nullptr);
+        if (Failed(opened)) {
+            // The open's own code: a failure must never read as success.
+            Release();
+            ReportHResultError(SRCLOC, opened);
+            return opened;
+        }
+        last = opened;
+        auto job = std::make_unique<CThreadJob_LoadPngSetForSTexture>();
+        std::uint32_t id = 0xFFFFFFFFu;
+        if (Failed(job->AddHandle(r.reader->GetHandle(), r.entry.system, &r.entry.size, true)) ||
+            Failed(AddJobChecked(&id, job.get(), kBoostMs))) {
+            Release();
+            return ReportHr(HR_INVALID_DATA, SRCLOC, ReportLevel::Error, "error");
+        }
+        (void)job.release();  // the worker's queue owns it now
+        r.jobId = static_cast<std::int32_t>(id);
+    }
+    return last;
+}
+
+int CVoskMulTextureLoader::Poll() {
+    int result = 1;
+    CThreadWorker* worker = GetAppWorker();
+    for (const auto& owned : requests_) {
+        SKelTextureRequest& r = *owned;
+        if (r.jobId < 0)
+            continue;
+        std::uint32_t state = WorkerResult::Pending;
+        const std::uint32_t asked =
+            worker ? worker->GetJobResult(static_cast<std::uint32_t>(r.jobId), &state)
+                   : WorkerResult::NotStarted;
+        if (asked == WorkerResult::NotListed) {
+            // Gone from the worker: nothing writes the texture any more.
+            r.jobId = -1;
+            CloseReader(r);
+            continue;
+        }
+        if (asked != WorkerResult::Done || state == WorkerResult::Pending) {
+            // Unanswered counts as running: the job may still be writing.
+            result = 0;
+            continue;
+        }
+        r.jobId = -1;
+        CloseReader(r);
+        if (state != WorkerResult::Done)
+            continue;
+        r.done = true;
+        if (!r.upload)
+            continue;
+        const HRESULT hr = r.entry.video
+                               ? KelUploadTexture(r.entry.video, r.entry.system)
+                               : KelCreateVideoTextureFor(&r.entry, r.entry.system, "UnKnown");
+        if (Failed(hr))
+            ReportHResultError(SRCLOC, hr);
+    }
+    if (result == 1)
+        CancelAll();
+    return result;
+}
+
+void CVoskMulTextureLoader::CancelAll() {
+    CThreadWorker* worker = GetAppWorker();
+    for (const auto& owned : requests_) {
+        SKelTextureRequest& r = *owned;
+        if (r.jobId >= 0 && worker) {
+            // An id the worker no longer lists is no error here.
+            (void)worker->RemoveJob(static_cast<std::uint32_t>(r.jobId), 0);
+            (void)worker->Resume();
+        }
+        r.jobId = -1;
+        CloseReader(r);
+    }
+}
+
+void CVoskMulTextureLoader::Release() {
+    CancelAll();
+    for (const auto& owned : requests_) {
+        KelReleaseTextureEntry(&owned->entry);
+        owned->reader.reset();
+    }
+    requests_.clear();
+    status_ = 0;
+}
+
+SKelTextureRequest* CVoskMulTextureLoader::FindByName(const char* archive, const char* member) {
+    if (!archive || !member)
+        return nullptr;
+    for (const auto& r : requests_)
+        if (r->member < 0 && r->path == archive && r->memberName == member)
+            return r.get();
+    return nullptr;
+}
+
+}  // namespace talvenia::engine
