@@ -624,7 +624,7 @@ class CacheTable {
 public:
     // The cache for the archive at path, opened as h with that identity,
     // when its file allows one (made anew when the identity changed), else
-    // null. A new cache keeps the file open.
+    // null. A new cache keeps the file open while fewer than kMaxKept do.
     std::shared_ptr<IndexCache> For(const char* path, const os::FileIdentity& identity,
                                     os::FileHandle h) {
         const bool settled = Settled(identity.changedNs);
@@ -632,19 +632,25 @@ public:
         std::lock_guard<std::mutex> g(lock_);
         auto at = caches_.find(key);
         if (!settled) {
-            if (at != caches_.end())
+            if (at != caches_.end()) {
+                Drop(at->second);
                 caches_.erase(at);
+            }
             return nullptr;
         }
         if (at == caches_.end())
             at = caches_.emplace(std::string(key), nullptr).first;
         std::shared_ptr<IndexCache>& c = at->second;
         if (c == nullptr || c->identity != identity) {
+            Drop(c);
             c = std::make_shared<IndexCache>();
             c->identity = identity;
-            c->kept = os::KeptFile::Keep(h);
+            if (keptFiles_ < kMaxKept)
+                c->kept = os::KeptFile::Keep(h);
             if (c->kept != nullptr && c->kept->Identity() != identity)
                 c->kept.reset();
+            if (c->kept != nullptr)
+                ++keptFiles_;
         }
         return c;
     }
@@ -660,8 +666,17 @@ public:
     }
 
 private:
+    // Descriptors the table may hold, well below any process's limit.
+    static constexpr int kMaxKept = 64;
+
+    void Drop(const std::shared_ptr<IndexCache>& c) {
+        if (c != nullptr && c->kept != nullptr)
+            --keptFiles_;
+    }
+
     std::mutex lock_;
     std::map<std::string, std::shared_ptr<IndexCache>, std::less<>> caches_;
+    int keptFiles_ = 0;
 };
 
 CacheTable& Caches() {

@@ -16,7 +16,9 @@
 // number indexes, entries and data headers is kept per archive path, with
 // the archive file kept open (os::KeptFile), so a later look-up is one
 // status query of the path, a bisection in memory and a handle of the kept
-// file placed at the content, without opening the path. The cache of a path
+// file placed at the content, without opening the path (up to 64 archives
+// keep their files open; look-ups of the others open the path, with the
+// cache all the same). The cache of a path
 // is dropped when the file there differs in identity (device, inode, size,
 // change or status time: rewritten, replaced, its rights changed), and a
 // file changed within the last two seconds (closer than file times can tell

@@ -354,6 +354,24 @@ TEST_F(VoskTest, AnArchiveOfTheSameSizeAndTimeIsReadAnew) {
               std::string::npos);
 }
 
+// Each cached archive keeps its file open, up to a bound: many archives do
+// not use up the process's descriptors, and those past it are still found.
+TEST_F(VoskTest, CachedArchivesKeepABoundedNumberOfFilesOpen) {
+    auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = descriptors();
+    for (int i = 0; i < 80; ++i) {
+        const std::string name = std::to_string(i);
+        const std::string path =
+            Write(fixtures::BuildVoskArchive({{"m.bin", Content(name)}}), name + ".arc");
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(ReadMember(path, "M.BIN").content, name);
+    }
+    EXPECT_LE(descriptors() - before, 64);
+}
+
 // Threads looking up members of one cached archive all get their own.
 TEST_F(VoskTest, ThreadsShareTheIndexCache) {
     std::vector<VoskMember> members;
