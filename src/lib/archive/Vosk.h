@@ -18,14 +18,13 @@
 // status query of the path, a bisection in memory and a handle of the kept
 // file placed at the content, without opening the path (up to 64 archives
 // keep their files open; look-ups of the others open the path, with the
-// cache all the same). The cache of a path
-// is dropped when the file there differs in identity (device, inode, size,
-// change or status time: rewritten, replaced, its rights changed), and a
-// file changed within the last two seconds (closer than file times can tell
-// a same-size rewrite apart) is read without one. A unit that fails its
-// checks is never kept: it is read, fails and is reported on every look-up,
-// as without the cache. Data volumes of split archives are opened and read
-// on each look-up.
+// cache all the same). The cache of a path is dropped when the file there
+// differs in identity (device, inode, size, change or status time:
+// rewritten, replaced, its rights changed), and a file changed within the
+// last two seconds (closer than file times can tell a same-size rewrite
+// apart) is read without one. A unit that fails its checks is never kept:
+// it is read, fails and is reported on every look-up, as without the cache.
+// Data volumes of split archives are opened and read on each look-up.
 //
 // Functions return the reader's small result numbers (kVosk...) and report
 // every failure where it is found; ArchiveErrorToHr turns them into HRESULTs.
