@@ -1,11 +1,13 @@
 // Member look-up by name in a 20000-member archive (bisection over the
-// archive's cached index, the archive opened each time and the handle
-// placed at the member's content) beside std::map and std::unordered_map
-// look-ups of the same names in memory, and beside a std::map look-up that
-// opens the same file and seeks as well (plain system calls); and definition-file parsing beside
-// plain whitespace tokenising with std::istringstream over the same text.
+// archive's cached index, a handle of its own placed at the member's
+// content) beside std::map and std::unordered_map look-ups of the same names
+// in memory, beside a std::map look-up that opens the same file and seeks as
+// well (plain system calls), and beside one that queries the file's status;
+// and definition-file parsing beside plain whitespace tokenising with
+// std::istringstream over the same text.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +80,14 @@ const Setup& Data() {
     return setup;
 }
 
+// The stored names and their numbers.
+std::map<std::string, std::size_t, NameLessNoCase> NumberByName(const Setup& s) {
+    std::map<std::string, std::size_t, NameLessNoCase> map;
+    for (std::size_t k = 0; k < s.stored.size(); ++k)
+        map.emplace(s.stored[k], k);
+    return map;
+}
+
 void Lookup_Project(benchmark::State& state) {
     const Setup& s = Data();
     std::size_t i = 0;
@@ -95,9 +105,7 @@ void Lookup_Project(benchmark::State& state) {
 
 void Lookup_StdMap(benchmark::State& state) {
     const Setup& s = Data();
-    std::map<std::string, std::size_t, NameLessNoCase> map;
-    for (std::size_t k = 0; k < s.stored.size(); ++k)
-        map.emplace(s.stored[k], k);
+    const auto map = NumberByName(s);
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(map.find(s.names[i++ % s.names.size()]));
@@ -126,6 +134,20 @@ void Lookup_StdMapOpen(benchmark::State& state) {
         const int fd = ::open(s.archive.c_str(), O_RDONLY | O_CLOEXEC);
         ::lseek(fd, static_cast<off_t>(it->second), SEEK_SET);
         ::close(fd);
+    }
+}
+
+// The map look-up, then one status query of the archive's path: the least a
+// look-up costs that sees the file at the path changed or replaced since
+// the last one.
+void Lookup_StdMapStat(benchmark::State& state) {
+    const Setup& s = Data();
+    const auto map = NumberByName(s);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(s.names[i++ % s.names.size()]));
+        struct stat st {};
+        benchmark::DoNotOptimize(::stat(s.archive.c_str(), &st));
     }
 }
 
@@ -194,6 +216,7 @@ void Parse_IStringStreamWords(benchmark::State& state) {
 BENCHMARK(Lookup_Project);
 BENCHMARK(Lookup_StdMap);
 BENCHMARK(Lookup_StdMapOpen);
+BENCHMARK(Lookup_StdMapStat);
 BENCHMARK(Lookup_StdUnorderedMap);
 BENCHMARK(Parse_Project);
 BENCHMARK(Parse_IStringStreamWords);

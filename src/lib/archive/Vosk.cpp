@@ -83,31 +83,34 @@ void Unscramble(char* out, const std::uint8_t* stored, std::size_t n) {
     out[n] = '\0';
 }
 
-// Opens for reading; *size and *changedNs (either may be null) receive the
-// file's size and change time.
-std::uint32_t OpenFile(os::ScopedHandle& out, const char* path, std::uint64_t* size = nullptr,
-                       std::int64_t* changedNs = nullptr) {
+// The result of an open that failed, reported with the path.
+std::uint32_t OpenFailed(const char* path) {
+    const std::uint32_t err = os::GetLastError();
+    Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\"",
+           static_cast<unsigned>(HResultFromWin32(err)), path);
+    switch (err) {
+        case os::ERROR_ACCESS_DENIED:
+            return kVoskAccessDenied;
+        case os::ERROR_SHARING_VIOLATION:
+            return kVoskSharingViolation;
+        case os::ERROR_FILE_NOT_FOUND:
+            return kVoskFileNotFound;
+        case os::ERROR_PATH_NOT_FOUND:
+            return kVoskPathNotFound;
+        default:
+            return kVoskOpenFailed;
+    }
+}
+
+// Opens for reading; *identity (when not null) receives the opened file's.
+std::uint32_t OpenFile(os::ScopedHandle& out, const char* path,
+                       os::FileIdentity* identity = nullptr) {
     const os::FileHandle h =
         std::strlen(path) > kMaxPath
             ? (os::SetLastError(os::ERROR_FILENAME_EXCED_RANGE), os::kInvalidFile)
-            : os::OpenForReading(path, size, changedNs);
-    if (h == os::kInvalidFile) {
-        const std::uint32_t err = os::GetLastError();
-        Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\"",
-               static_cast<unsigned>(HResultFromWin32(err)), path);
-        switch (err) {
-            case os::ERROR_ACCESS_DENIED:
-                return kVoskAccessDenied;
-            case os::ERROR_SHARING_VIOLATION:
-                return kVoskSharingViolation;
-            case os::ERROR_FILE_NOT_FOUND:
-                return kVoskFileNotFound;
-            case os::ERROR_PATH_NOT_FOUND:
-                return kVoskPathNotFound;
-            default:
-                return kVoskOpenFailed;
-        }
-    }
+            : os::OpenForReading(path, identity);
+    if (h == os::kInvalidFile)
+        return OpenFailed(path);
     out.Reset(h);
     return kVoskOk;
 }
@@ -141,35 +144,53 @@ struct CachedEntry {
     std::uint32_t entryOffset = 0;
     std::uint16_t volume = 0, slot = 0;
     std::uint64_t dataOffset = 0;
-    std::string name;
-    std::string key;         // FoldedName(name)
+    std::uint32_t nameAt = 0;  // in IndexCache::text
+    std::uint16_t nameLength = 0;
     bool dataKnown = false;  // the data header at dataOffset, single-file archives
     CachedData data;
     std::uint32_t number = kNumberUnread;  // from the number index, or kVoskNoNumber
 };
 
-// The name as CompareNamesNoCase sees it: single-byte letters in upper case,
-// both bytes of a double-byte character as they are. Keys compare byte by
-// byte (unsigned, shorter first) in that function's order.
-std::string FoldedName(std::string_view name) {
-    std::string key(name);
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const auto c = static_cast<unsigned char>(key[i]);
-        if (text::IsLeadByte(c) && i + 1 < key.size())
+// The name as CompareNamesNoCase sees it, into out (name.size() bytes):
+// single-byte letters in upper case, both bytes of a double-byte character
+// as they are. Keys compare byte by byte (unsigned, shorter first) in that
+// function's order.
+void FoldName(char* out, std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (text::IsLeadByte(c) && i + 1 < name.size()) {
+            out[i] = name[i];
             ++i;
-        else if (c >= 'a' && c <= 'z')
-            key[i] = static_cast<char>(c - 'a' + 'A');
+            out[i] = name[i];
+        } else {
+            out[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
     }
-    return key;
 }
 
+// The key of a known name-index entry: a short one in place, so that a step
+// of a bisection touches one line of memory; a longer one in
+// IndexCache::text.
+struct alignas(32) NameKey {
+    static constexpr std::size_t kInPlace = 25;
+    std::uint32_t offset = 0;
+    std::uint16_t length = 0;
+    bool known = false;
+    char inPlace[kInPlace] = {};
+};
+static_assert(sizeof(NameKey) == 32);
+
 struct IndexCache {
-    std::mutex lock;
-    std::uint64_t fileSize = 0;
-    std::int64_t changedNs = 0;
+    // Set before the cache is shared, then fixed.
+    os::FileIdentity identity;
+    std::shared_ptr<const os::KeptFile> kept;  // the file it was made from, when it could be kept
+
+    std::mutex lock;  // the rest
     Front front;
     bool nameTag = false, numberTag = false;
     std::vector<CachedEntry> byName, byNumber;
+    std::vector<NameKey> nameKeys;
+    std::string text;                       // the names of the known entries, and the long keys
     std::vector<std::int64_t> numberSlots;  // entry offset of each number slot, -1 unread
 };
 
@@ -314,21 +335,53 @@ std::uint32_t ReadTag(os::FileHandle h, std::uint64_t position, const char* expe
     return kVoskOk;
 }
 
-// Reads the entry an index slot points at and, in a single-file archive, its
-// data offset. *entryOffset receives the slot's value.
-void FromCache(const CachedEntry& c, SVoskEntry& e, std::uint32_t* entryOffset) {
+void FromCache(const IndexCache& cache, const CachedEntry& c, SVoskEntry& e,
+               std::uint32_t* entryOffset) {
     *entryOffset = c.entryOffset;
     e.volume = c.volume;
     e.slot = c.slot;
     e.dataOffset = c.dataOffset;
-    std::memcpy(e.name, c.name.c_str(), c.name.size() + 1);
+    std::memcpy(e.name, cache.text.data() + c.nameAt, c.nameLength);
+    e.name[c.nameLength] = '\0';
 }
 
+// Keeps what entry e says in *cached, and its key in *key when not null.
+// An entry the cache has no room for stays unknown, read on each look-up.
+void KeepEntry(IndexCache& cache, const SVoskEntry& e, std::uint32_t entryOffset,
+               CachedEntry* cached, NameKey* key) {
+    const std::string_view name(e.name);
+    const bool longKey = key != nullptr && name.size() > NameKey::kInPlace;
+    const std::size_t room = longKey ? 2 * name.size() : name.size();
+    if (cache.text.size() > UINT32_MAX - room)
+        return;
+    const auto at = static_cast<std::uint32_t>(cache.text.size());
+    const auto length = static_cast<std::uint16_t>(name.size());
+    cache.text.resize(cache.text.size() + room);
+    char* out = cache.text.data() + at;
+    if (key != nullptr) {
+        key->offset = at;
+        key->length = length;
+        key->known = true;
+        FoldName(longKey ? out : key->inPlace, name);
+        if (longKey)
+            out += name.size();
+    }
+    std::memcpy(out, name.data(), name.size());
+    *cached = {true,         entryOffset,  e.volume,
+               e.slot,       e.dataOffset, static_cast<std::uint32_t>(out - cache.text.data()),
+               length,       false,        {},
+               kNumberUnread};
+}
+
+// Reads the entry an index slot points at and, in a single-file archive, its
+// data offset. *entryOffset receives the slot's value. With a cache, cached
+// is the entry's place in it, key its key's place for the name index.
 std::uint32_t ReadIndexedEntry(os::FileHandle h, const Front& f, std::uint64_t slotPosition,
                                SVoskEntry& e, std::uint32_t* entryOffset,
-                               CachedEntry* cached = nullptr) {
+                               IndexCache* cache = nullptr, CachedEntry* cached = nullptr,
+                               NameKey* key = nullptr) {
     if (cached != nullptr && cached->known) {
-        FromCache(*cached, e, entryOffset);
+        FromCache(*cache, *cached, e, entryOffset);
         return kVoskOk;
     }
     if (const auto r = ReadSlot(h, slotPosition, entryOffset))
@@ -339,8 +392,7 @@ std::uint32_t ReadIndexedEntry(os::FileHandle h, const Front& f, std::uint64_t s
         if (const auto r = ReadCadrSlot(h, f.cadrOffset, f.count, e))
             return r;
     if (cached != nullptr)
-        *cached = {true,   *entryOffset,       e.volume, e.slot, e.dataOffset,
-                   e.name, FoldedName(e.name), false,    {},     kNumberUnread};
+        KeepEntry(*cache, e, *entryOffset, cached, key);
     return kVoskOk;
 }
 
@@ -370,7 +422,9 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* name, boo
         return kVoskNotFound;
     if (const auto r = CheckTag(h, f.nameIndex, "NDIX", cache ? &cache->nameTag : nullptr))
         return r;
-    const std::string wantedKey = cache != nullptr ? FoldedName(wanted) : std::string();
+    char folded[kVoskMaxName];
+    FoldName(folded, wanted);
+    const std::string_view wantedKey(folded, wanted.size());
     const std::uint64_t base = f.nameIndex + 4;
     std::int64_t lo = 0;
     std::int64_t hi = static_cast<std::int64_t>(f.count) - 1;
@@ -379,17 +433,22 @@ std::uint32_t FindByName(os::FileHandle h, const Front& f, const char* name, boo
     CachedEntry* entry = nullptr;
     while (lo <= hi) {
         const std::int64_t mid = (lo + hi) / 2;
-        CachedEntry* cached = cache ? &cache->byName[static_cast<std::size_t>(mid)] : nullptr;
+        const auto at = static_cast<std::size_t>(mid);
+        CachedEntry* cached = cache ? &cache->byName[at] : nullptr;
         int order = 0;
-        if (cached != nullptr && cached->known) {
+        if (cached != nullptr && cache->nameKeys[at].known) {
             // Compared in place; the entry is filled only for the match.
-            order = std::string_view(wantedKey).compare(cached->key);
+            const NameKey& key = cache->nameKeys[at];
+            order = wantedKey.compare(
+                key.length <= NameKey::kInPlace
+                    ? std::string_view(key.inPlace, key.length)
+                    : std::string_view(cache->text).substr(key.offset, key.length));
             if (order == 0)
-                FromCache(*cached, e, &foundOffset);
+                FromCache(*cache, *cached, e, &foundOffset);
         } else {
-            if (const auto r =
-                    ReadIndexedEntry(h, f, base + kSlotSize * static_cast<std::uint64_t>(mid), e,
-                                     &foundOffset, cached))
+            if (const auto r = ReadIndexedEntry(
+                    h, f, base + kSlotSize * static_cast<std::uint64_t>(mid), e, &foundOffset,
+                    cache, cached, cache != nullptr ? &cache->nameKeys[at] : nullptr))
                 return r;
             order = CompareNamesNoCase(wanted, e.name);
         }
@@ -447,8 +506,9 @@ std::uint32_t FindByNumber(os::FileHandle h, const Front& f, std::uint32_t numbe
         return r;
     std::uint32_t offset = 0;
     CachedEntry* cached = cache ? &cache->byNumber[number] : nullptr;
-    if (const auto r = ReadIndexedEntry(
-            h, f, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * number, e, &offset, cached))
+    if (const auto r =
+            ReadIndexedEntry(h, f, NumberIndex(f) + 4 + std::uint64_t{kSlotSize} * number, e,
+                             &offset, cache, cached))
         return r;
     *match = cached;
     e.number = number;
@@ -532,8 +592,8 @@ std::uint32_t OpenVolumeMember(os::ScopedHandle& h, const char* indexPath, const
     if (const auto r = VolumePath(path, indexPath, index, e.volume))
         return r;
     h.Reset();
-    std::uint64_t size = 0;
-    if (const auto r = OpenFile(h, path.c_str(), &size))
+    os::FileIdentity opened;
+    if (const auto r = OpenFile(h, path.c_str(), &opened))
         return r;
     Front volume;
     if (const auto r = ReadHeaderAndRecord(h.Get(), volume))
@@ -545,7 +605,7 @@ std::uint32_t OpenVolumeMember(os::ScopedHandle& h, const char* indexPath, const
     const std::uint64_t dataArea = kChunkOffset + 4 + std::uint64_t{kCadrSlotSize} * volume.count;
     if (e.dataOffset > static_cast<std::uint64_t>(INT64_MAX) - dataArea)
         return Fail(SRCLOC, kVoskMalformed);
-    return ReadDataHeader(h.Get(), size, dataArea + e.dataOffset, path.c_str(), e, info);
+    return ReadDataHeader(h.Get(), opened.size, dataArea + e.dataOffset, path.c_str(), e, info);
 }
 
 // Index caches by archive path. A file whose change time lies within
@@ -554,37 +614,69 @@ std::uint32_t OpenVolumeMember(os::ScopedHandle& h, const char* indexPath, const
 // unseen.
 constexpr auto kSettleTime = std::chrono::seconds(2);
 
+bool Settled(std::int64_t changedNs) {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return changedNs <= (now - kSettleTime).count();
+}
+
 class CacheTable {
 public:
-    // The cache for the archive at path, open with that size and change
-    // time, when its file allows one (emptied when the size or time
-    // changed), else null.
-    std::shared_ptr<IndexCache> For(const char* path, std::uint64_t size, std::int64_t changedNs) {
-        const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::system_clock::now().time_since_epoch());
-        const bool settled = changedNs <= (now - kSettleTime).count();
+    // The cache for the archive at path, opened as h with that identity,
+    // when its file allows one (made anew when the identity changed), else
+    // null. A new cache keeps the file open while fewer than kMaxKept do.
+    std::shared_ptr<IndexCache> For(const char* path, const os::FileIdentity& identity,
+                                    os::FileHandle h) {
+        const bool settled = Settled(identity.changedNs);
         const std::string_view key(path);
         std::lock_guard<std::mutex> g(lock_);
         auto at = caches_.find(key);
         if (!settled) {
-            if (at != caches_.end())
+            if (at != caches_.end()) {
+                Drop(at->second);
                 caches_.erase(at);
+            }
             return nullptr;
         }
         if (at == caches_.end())
             at = caches_.emplace(std::string(key), nullptr).first;
         std::shared_ptr<IndexCache>& c = at->second;
-        if (c == nullptr || c->fileSize != size || c->changedNs != changedNs) {
+        if (c == nullptr || c->identity != identity) {
+            Drop(c);
             c = std::make_shared<IndexCache>();
-            c->fileSize = size;
-            c->changedNs = changedNs;
+            c->identity = identity;
+            if (keptFiles_ < kMaxKept)
+                c->kept = os::KeptFile::Keep(h);
+            if (c->kept != nullptr && c->kept->Identity() != identity)
+                c->kept.reset();
+            if (c->kept != nullptr)
+                ++keptFiles_;
         }
         return c;
     }
 
+    // The cache made from the file that path names now (its identity, from
+    // one status query of the path), when it kept that file open.
+    std::shared_ptr<IndexCache> Kept(const char* path, const os::FileIdentity& identity) {
+        std::lock_guard<std::mutex> g(lock_);
+        const auto at = caches_.find(std::string_view(path));
+        if (at == caches_.end() || at->second->kept == nullptr || at->second->identity != identity)
+            return nullptr;
+        return at->second;
+    }
+
 private:
+    // Descriptors the table may hold, well below any process's limit.
+    static constexpr int kMaxKept = 64;
+
+    void Drop(const std::shared_ptr<IndexCache>& c) {
+        if (c != nullptr && c->kept != nullptr)
+            --keptFiles_;
+    }
+
     std::mutex lock_;
     std::map<std::string, std::shared_ptr<IndexCache>, std::less<>> caches_;
+    int keptFiles_ = 0;
 };
 
 CacheTable& Caches() {
@@ -592,34 +684,58 @@ CacheTable& Caches() {
     return table;
 }
 
+// The archive opened for a look-up, and its cache when it has one (locked
+// in held). While the path names the file a cache was made from, unchanged
+// and settled, the handle comes from the kept file without opening the path.
+std::uint32_t OpenCached(os::ScopedHandle& h, const char* path, std::uint64_t& size,
+                         std::shared_ptr<IndexCache>& cache, std::unique_lock<std::mutex>& held) {
+    os::FileIdentity identity;
+    // A cache is only made for a settled file, and a change since would have
+    // given it a later time: an equal identity is still settled.
+    if (std::strlen(path) <= kMaxPath && os::GetPathIdentity(path, &identity)) {
+        cache = Caches().Kept(path, identity);
+        if (cache != nullptr) {
+            held = std::unique_lock<std::mutex>(cache->lock);
+            const os::FileHandle kept = cache->kept->Open();
+            if (kept == os::kInvalidFile)
+                return OpenFailed(path);
+            h.Reset(kept);
+            size = identity.size;
+            return kVoskOk;
+        }
+    }
+    if (const auto r = OpenFile(h, path, &identity))
+        return r;
+    size = identity.size;
+    cache = Caches().For(path, identity, h.Get());
+    if (cache != nullptr)
+        held = std::unique_lock<std::mutex>(cache->lock);
+    return kVoskOk;
+}
+
 // The front from the cache, or read (and kept when it passes and its index
 // slots fit in the file: a count that cannot would make the cache huge).
 std::uint32_t CachedFront(os::ScopedHandle& h, const char* path, Front& f, std::uint64_t& size,
                           std::shared_ptr<IndexCache>& cache, std::unique_lock<std::mutex>& held) {
-    std::int64_t changedNs = 0;
-    if (const auto r = OpenFile(h, path, &size, &changedNs))
+    if (const auto r = OpenCached(h, path, size, cache, held))
         return r;
-    cache = Caches().For(path, size, changedNs);
-    if (cache != nullptr) {
-        held = std::unique_lock<std::mutex>(cache->lock);
-        if (cache->front.count != 0) {
-            f = cache->front;
-            return kVoskOk;
-        }
+    if (cache != nullptr && cache->front.count != 0) {
+        f = cache->front;
+        return kVoskOk;
     }
     if (const auto r = ReadHeaderAndRecord(h.Get(), f))
         return Pass(SRCLOC, r);
     if (const auto r = ReadChunk(h.Get(), f))
         return Pass(SRCLOC, r);
     if (cache != nullptr) {
-        if (f.Kind() == kVoskDataVolume ||
-            std::uint64_t{f.count} * 2 * kSlotSize > cache->fileSize) {
+        if (f.Kind() == kVoskDataVolume || std::uint64_t{f.count} * 2 * kSlotSize > size) {
             held = {};
             cache.reset();
             return kVoskOk;
         }
         cache->front = f;
         cache->byName.resize(f.count);
+        cache->nameKeys.resize(f.count);
         cache->byNumber.resize(f.count);
         cache->numberSlots.assign(f.count, -1);
     }

@@ -13,14 +13,18 @@
 // content byte; the caller owns it. Any thread may open members.
 //
 // What a look-up has read and checked of an archive's front, name and
-// number indexes, entries and data headers is kept per archive path, so a
-// later look-up bisects in memory; the archive is still opened for the
-// handle (an open, one status query that also gives the size and change
-// time the cache is checked against, and the seek to the content). The cache of a path is dropped
-// when the file's size or change time differs, and a file changed within the last two seconds
-// (closer than file times can tell a same-size rewrite apart) is read without one. A unit that
-// fails its checks is never kept: it is read, fails and is reported on every look-up, as without
-// the cache. Data volumes of split archives are read on each look-up.
+// number indexes, entries and data headers is kept per archive path, with
+// the archive file kept open (os::KeptFile), so a later look-up is one
+// status query of the path, a bisection in memory and a handle of the kept
+// file placed at the content, without opening the path (up to 64 archives
+// keep their files open; look-ups of the others open the path, with the
+// cache all the same). The cache of a path is dropped when the file there
+// differs in identity (device, inode, size, change or status time:
+// rewritten, replaced, its rights changed), and a file changed within the
+// last two seconds (closer than file times can tell a same-size rewrite
+// apart) is read without one. A unit that fails its checks is never kept:
+// it is read, fails and is reported on every look-up, as without the cache.
+// Data volumes of split archives are opened and read on each look-up.
 //
 // Functions return the reader's small result numbers (kVosk...) and report
 // every failure where it is found; ArchiveErrorToHr turns them into HRESULTs.

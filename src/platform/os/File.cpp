@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/os/LastError.h"
 #include "platform/os/Path.h"
@@ -75,6 +77,130 @@ std::uint32_t OpenError(const std::string& native, int err) {
     const bool parentMissing = slash != std::string::npos && slash > 0 &&
                                ::stat(native.substr(0, slash).c_str(), &parent) != 0;
     return parentMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+}
+
+std::int64_t Nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
+            Nanoseconds(st.st_ctim)};
+}
+
+// A handle of a kept file and its duplicates share one of these.
+struct View {
+    std::shared_ptr<const KeptFile> file;
+    std::mutex lock;  // one read or seek at a time, as on one open descriptor
+    std::uint64_t position = 0;
+};
+
+// Handles of kept files are numbered from here: far above the descriptors a
+// process is given (the kernel's own default cap is 2^20), so one
+// comparison tells them apart.
+constexpr int kFirstView = 0x70000000;
+
+struct ViewTable {
+    std::mutex lock;
+    std::vector<std::shared_ptr<View>> slots;
+    std::vector<std::size_t> unused;
+};
+
+ViewTable& Views() {
+    static ViewTable table;
+    return table;
+}
+
+bool IsView(FileHandle h) {
+    return h >= kFirstView;
+}
+
+std::shared_ptr<View> FindView(FileHandle h) {
+    ViewTable& t = Views();
+    const auto at = static_cast<std::size_t>(h - kFirstView);
+    std::lock_guard guard(t.lock);
+    return at < t.slots.size() ? t.slots[at] : nullptr;
+}
+
+// A handle number for view; kInvalidFile with the last error set when none
+// is left. The caller holds the sharing table's lock and enters the handle.
+FileHandle AddView(std::shared_ptr<View> view) {
+    ViewTable& t = Views();
+    std::lock_guard guard(t.lock);
+    std::size_t at = t.slots.size();
+    if (!t.unused.empty()) {
+        at = t.unused.back();
+        t.unused.pop_back();
+    } else if (at >= static_cast<std::size_t>(INT_MAX - kFirstView)) {
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return kInvalidFile;
+    } else {
+        t.slots.emplace_back();
+    }
+    t.slots[at] = std::move(view);
+    return kFirstView + static_cast<int>(at);
+}
+
+// Frees the handle's number; its view is handed back to be let go outside
+// the locks (the last one closes the kept descriptor).
+std::shared_ptr<View> RemoveView(FileHandle h) {
+    ViewTable& t = Views();
+    const auto at = static_cast<std::size_t>(h - kFirstView);
+    std::lock_guard guard(t.lock);
+    if (at >= t.slots.size() || t.slots[at] == nullptr)
+        return nullptr;
+    t.unused.push_back(at);
+    return std::move(t.slots[at]);
+}
+
+}  // namespace
+
+struct KeptFileAccess {
+    static int Descriptor(const KeptFile& file) { return file.fd_; }
+};
+
+namespace {
+
+// The descriptor that h reads: h itself, or the kept file's of a view
+// (held alive by *view); -1 for a view that is not open.
+int DescriptorOf(FileHandle h, std::shared_ptr<View>* view) {
+    if (!IsView(h))
+        return h;
+    *view = FindView(h);
+    return *view != nullptr ? KeptFileAccess::Descriptor(*(*view)->file) : -1;
+}
+
+// ReadFile and WriteFile of a view: positional transfers at its pointer.
+bool TransferView(FileHandle h, unsigned char* bytes, std::uint32_t count, std::uint32_t* done,
+                  bool write) {
+    const std::shared_ptr<View> view = FindView(h);
+    if (view == nullptr)
+        return Fail(ERROR_INVALID_HANDLE);
+    const int fd = KeptFileAccess::Descriptor(*view->file);
+    std::lock_guard guard(view->lock);
+    std::uint32_t total = 0;
+    while (total < count) {
+        const auto at = static_cast<off_t>(view->position + total);
+        const ssize_t n = write ? ::pwrite(fd, bytes + total, count - total, at)
+                                : ::pread(fd, bytes + total, count - total, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            view->position += total;
+            if (done)
+                *done = total;
+            return FailErrno();
+        }
+        if (n == 0)
+            break;
+        total += static_cast<std::uint32_t>(n);
+    }
+    view->position += total;
+    if (done)
+        *done = total;
+    SetLastError(ERROR_SUCCESS);
+    return true;
 }
 
 }  // namespace
@@ -173,6 +299,8 @@ bool ReadFile(FileHandle h, void* buffer, std::uint32_t count, std::uint32_t* do
         return Fail(ERROR_INVALID_HANDLE);
     if (buffer == nullptr && count > 0)
         return Fail(ERROR_INVALID_PARAMETER);
+    if (IsView(h))
+        return TransferView(h, static_cast<unsigned char*>(buffer), count, done, false);
     std::uint32_t total = 0;
     auto* p = static_cast<unsigned char*>(buffer);
     while (total < count) {
@@ -201,6 +329,9 @@ bool WriteFile(FileHandle h, const void* bytes, std::uint32_t count, std::uint32
         return Fail(ERROR_INVALID_HANDLE);
     if (bytes == nullptr && count > 0)
         return Fail(ERROR_INVALID_PARAMETER);
+    if (IsView(h))  // read-only: the kept descriptor refuses it as a reading one would
+        return TransferView(h, static_cast<unsigned char*>(const_cast<void*>(bytes)), count, done,
+                            true);
     std::uint32_t total = 0;
     const auto* p = static_cast<const unsigned char*>(bytes);
     while (total < count) {
@@ -224,12 +355,21 @@ bool SetFilePointer(FileHandle h, std::int64_t distance, std::uint32_t origin,
                     std::uint64_t* newPosition) {
     if (h < 0)
         return Fail(ERROR_INVALID_HANDLE);
+    // A view's pointer is its own, kept under its lock.
+    std::shared_ptr<View> view;
+    const int fd = DescriptorOf(h, &view);
+    std::unique_lock<std::mutex> held;
+    if (view != nullptr)
+        held = std::unique_lock<std::mutex>(view->lock);
+    else if (IsView(h))
+        return Fail(ERROR_INVALID_HANDLE);
     std::int64_t base = 0;
     switch (origin) {
         case kSeekBegin:
             break;
         case kSeekCurrent: {
-            const off_t cur = ::lseek(h, 0, SEEK_CUR);
+            const off_t cur =
+                view != nullptr ? static_cast<off_t>(view->position) : ::lseek(fd, 0, SEEK_CUR);
             if (cur < 0)
                 return FailErrno();
             base = cur;
@@ -237,7 +377,7 @@ bool SetFilePointer(FileHandle h, std::int64_t distance, std::uint32_t origin,
         }
         case kSeekEnd: {
             struct stat st {};
-            if (::fstat(h, &st) != 0)
+            if (::fstat(fd, &st) != 0)
                 return FailErrno();
             base = st.st_size;
             break;
@@ -247,7 +387,11 @@ bool SetFilePointer(FileHandle h, std::int64_t distance, std::uint32_t origin,
     }
     if ((distance < 0 && base + distance < 0) || (distance > 0 && base > INT64_MAX - distance))
         return Fail(ERROR_NEGATIVE_SEEK);
-    const off_t pos = ::lseek(h, static_cast<off_t>(base + distance), SEEK_SET);
+    off_t pos = static_cast<off_t>(base + distance);
+    if (view != nullptr)
+        view->position = static_cast<std::uint64_t>(pos);
+    else
+        pos = ::lseek(fd, pos, SEEK_SET);
     if (pos < 0)
         return FailErrno();
     if (newPosition)
@@ -265,23 +409,43 @@ bool GetFileSize(FileHandle h, std::uint64_t* size) {
 }
 
 bool GetFileSizeAndChangeTime(FileHandle h, std::uint64_t* size, std::int64_t* changedNs) {
+    FileIdentity identity;
+    if (!GetFileIdentity(h, &identity))
+        return false;
+    if (size)
+        *size = identity.size;
+    if (changedNs)
+        *changedNs = identity.changedNs;
+    return true;
+}
+
+bool GetFileIdentity(FileHandle h, FileIdentity* identity) {
     if (h < 0)
         return Fail(ERROR_INVALID_HANDLE);
+    std::shared_ptr<View> view;
     struct stat st {};
-    if (::fstat(h, &st) != 0)
+    if (::fstat(DescriptorOf(h, &view), &st) != 0)
         return FailErrno();
-    if (size)
-        *size = static_cast<std::uint64_t>(st.st_size);
-    if (changedNs)
-        *changedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (identity)
+        *identity = IdentityOf(st);
     return true;
 }
 
 bool SetEndOfFile(FileHandle h) {
     if (h < 0)
         return Fail(ERROR_INVALID_HANDLE);
-    const off_t cur = ::lseek(h, 0, SEEK_CUR);
-    if (cur < 0 || ::ftruncate(h, cur) != 0)
+    std::shared_ptr<View> view;
+    const int fd = DescriptorOf(h, &view);
+    // A view's pointer is its own; the kept descriptor reads only, so the
+    // truncation fails there as on any reading handle.
+    off_t cur = 0;
+    if (view != nullptr) {
+        std::lock_guard guard(view->lock);
+        cur = static_cast<off_t>(view->position);
+    } else {
+        cur = ::lseek(fd, 0, SEEK_CUR);
+    }
+    if (cur < 0 || ::ftruncate(fd, cur) != 0)
         return FailErrno();
     return true;
 }
@@ -289,7 +453,8 @@ bool SetEndOfFile(FileHandle h) {
 bool FlushFile(FileHandle h) {
     if (h < 0)
         return Fail(ERROR_INVALID_HANDLE);
-    if (::fsync(h) != 0)
+    std::shared_ptr<View> view;
+    if (::fsync(DescriptorOf(h, &view)) != 0)
         return FailErrno();
     return true;
 }
@@ -297,10 +462,19 @@ bool FlushFile(FileHandle h) {
 bool CloseFile(FileHandle h) {
     if (h < 0)
         return Fail(ERROR_INVALID_HANDLE);
-    std::lock_guard guard(Shares().lock);
-    Shares().byFd.erase(h);
-    if (::close(h) != 0)
-        return FailErrno();
+    std::shared_ptr<View> view;
+    {
+        std::lock_guard guard(Shares().lock);
+        Shares().byFd.erase(h);
+        if (!IsView(h)) {
+            if (::close(h) != 0)
+                return FailErrno();
+            return true;
+        }
+        view = RemoveView(h);
+    }
+    if (view == nullptr)
+        return Fail(ERROR_INVALID_HANDLE);
     return true;
 }
 
@@ -310,7 +484,19 @@ FileHandle DuplicateFile(FileHandle h) {
         return kInvalidFile;
     }
     std::lock_guard guard(Shares().lock);
-    const int fd = ::fcntl(h, F_DUPFD_CLOEXEC, 0);
+    int fd = -1;
+    if (IsView(h)) {
+        std::shared_ptr<View> view = FindView(h);
+        if (view == nullptr) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return kInvalidFile;
+        }
+        fd = AddView(std::move(view));
+        if (fd == kInvalidFile)
+            return kInvalidFile;
+    } else {
+        fd = ::fcntl(h, F_DUPFD_CLOEXEC, 0);
+    }
     if (fd < 0) {
         FailErrno();
         return kInvalidFile;
@@ -341,7 +527,7 @@ bool ReadWholeFile(const char* path, std::uint64_t limit, std::string* out) {
     return true;
 }
 
-FileHandle OpenForReading(const char* path, std::uint64_t* size, std::int64_t* changedNs) {
+FileHandle OpenForReading(const char* path, FileIdentity* identity) {
     // Opened first and checked after: not blocking, so a FIFO in the path's
     // place is seen as one rather than waited on.
     const int fd =
@@ -362,11 +548,8 @@ FileHandle OpenForReading(const char* path, std::uint64_t* size, std::int64_t* c
         }
         // Only O_NONBLOCK of the status flags was set.
         if (taken && ::fcntl(fd, F_SETFL, 0) == 0) {
-            if (size)
-                *size = static_cast<std::uint64_t>(st.st_size);
-            if (changedNs)
-                *changedNs =
-                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            if (identity)
+                *identity = IdentityOf(st);
             SetLastError(ERROR_SUCCESS);
             return fd;
         }
@@ -378,12 +561,79 @@ FileHandle OpenForReading(const char* path, std::uint64_t* size, std::int64_t* c
     // A data name, a folder, a shared conflict or an error: the general path
     // resolves or refuses it as it always does.
     const FileHandle h = CreateFile(path, kAccessRead, kShareRead, FileDisposition::OpenExisting);
-    if (h != kInvalidFile && !GetFileSizeAndChangeTime(h, size, changedNs)) {
+    if (h != kInvalidFile && !GetFileIdentity(h, identity)) {
         const std::uint32_t err = GetLastError();
         CloseFile(h);
         SetLastError(err);
         return kInvalidFile;
     }
+    return h;
+}
+
+FileHandle OpenForReading(const char* path, std::uint64_t* size, std::int64_t* changedNs) {
+    FileIdentity identity;
+    const FileHandle h = OpenForReading(path, &identity);
+    if (h != kInvalidFile) {
+        if (size)
+            *size = identity.size;
+        if (changedNs)
+            *changedNs = identity.changedNs;
+    }
+    return h;
+}
+
+bool GetPathIdentity(const char* path, FileIdentity* identity) {
+    if (path == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    // As OpenForReading: the path as written, else as CreateFile resolves it.
+    struct stat st {};
+    if (::stat(path, &st) != 0 && ::stat(ResolvePathCase(path).c_str(), &st) != 0)
+        return FailErrno();
+    if (!S_ISREG(st.st_mode))
+        return Fail(S_ISDIR(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_FILE_TYPE);
+    if (identity)
+        *identity = IdentityOf(st);
+    return true;
+}
+
+std::shared_ptr<const KeptFile> KeptFile::Keep(FileHandle h) {
+    if (h < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    std::shared_ptr<View> view;
+    const int fd = ::fcntl(DescriptorOf(h, &view), F_DUPFD_CLOEXEC, 0);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        FailErrno();
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    return std::shared_ptr<const KeptFile>(new KeptFile(fd, IdentityOf(st)));
+}
+
+KeptFile::~KeptFile() {
+    ::close(fd_);
+}
+
+FileHandle KeptFile::Open() const {
+    const auto dev = static_cast<dev_t>(identity_.device);
+    const auto ino = static_cast<ino_t>(identity_.inode);
+    std::lock_guard guard(Shares().lock);
+    for (const auto& [open, e] : Shares().byFd) {
+        if (e.dev == dev && e.ino == ino && Conflicts(e, kAccessRead, kShareRead)) {
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return kInvalidFile;
+        }
+    }
+    auto view = std::make_shared<View>();
+    view->file = shared_from_this();
+    const FileHandle h = AddView(std::move(view));
+    if (h == kInvalidFile)
+        return kInvalidFile;
+    Shares().byFd[h] = OpenEntry{dev, ino, kAccessRead, kShareRead};
+    SetLastError(ERROR_SUCCESS);
     return h;
 }
 

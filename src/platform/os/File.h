@@ -13,6 +13,7 @@
 // letter case.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace talvenia::os {
@@ -129,6 +130,58 @@ bool ReadWholeFile(const char* path, std::uint64_t limit, std::string* out);
 // flag change; any other goes through CreateFile, so the handle and the
 // last errors are the same.
 FileHandle OpenForReading(const char* path, std::uint64_t* size, std::int64_t* changedNs);
+
+// Which file a path or handle reaches and the state it was in: two looks
+// that give the same identity saw the same file, unchanged in between (a
+// write, a truncation, a new time or new rights all move statusNs; a file
+// put in the path's place has another inode while the old one is open).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t changedNs = 0;  // contents, as GetFileSizeAndChangeTime gives it
+    std::int64_t statusNs = 0;   // contents or status
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// OpenForReading, with the identity of the file it opened.
+FileHandle OpenForReading(const char* path, FileIdentity* identity);
+bool GetFileIdentity(FileHandle h, FileIdentity* identity);
+// The identity of the regular file OpenForReading(path) would open now, from
+// one status query when the path exists as written; false with the last
+// error set when there is none (missing, a folder, not a regular file).
+bool GetPathIdentity(const char* path, FileIdentity* identity);
+
+// A file kept open so that handles to it are made without opening its path
+// again. The kept descriptor is no handle for the sharing rules: the file
+// can still be deleted, replaced or opened without sharing. Each handle Open
+// gives counts as a reading handle that shares reading (OpenForReading's)
+// until it is closed, and works with every function here: it has a file
+// pointer of its own (shared with its duplicates) and reads at it with
+// positional reads of the kept descriptor, so handles of one kept file never
+// move each other.
+class KeptFile : public std::enable_shared_from_this<KeptFile> {
+public:
+    // Keeps the file open as h, which stays the caller's; null with the
+    // last error set when no descriptor is left.
+    static std::shared_ptr<const KeptFile> Keep(FileHandle h);
+    ~KeptFile();
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+    // The identity when kept.
+    const FileIdentity& Identity() const { return identity_; }
+    // A handle for reading at position 0; kInvalidFile with
+    // ERROR_SHARING_VIOLATION when a handle of this process refuses
+    // reading, as OpenForReading would.
+    FileHandle Open() const;
+
+private:
+    friend struct KeptFileAccess;
+    KeptFile(int fd, const FileIdentity& identity) : fd_(fd), identity_(identity) {}
+    int fd_;
+    FileIdentity identity_;
+};
 
 bool DeleteFile(const char* path);
 

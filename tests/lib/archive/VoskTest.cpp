@@ -308,6 +308,70 @@ TEST_F(VoskTest, AnArchiveChangedOnDiskIsReadAnew) {
     EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "new");
 }
 
+// The same size and the same time, and still another file: replaced by
+// another one (a handle opened before goes on reading the old), or
+// rewritten in place with its time put back.
+TEST_F(VoskTest, AnArchiveOfTheSameSizeAndTimeIsReadAnew) {
+    auto members = [](const char* first, const char* second) {
+        return fixtures::BuildVoskArchive(
+            {{"aaaa.bin", Content(first)}, {"bbbb.bin", Content(second)}});
+    };
+    const std::string path = Write(members("one", "two"));
+    const auto time = std::filesystem::last_write_time(path);
+    ASSERT_EQ(ReadMember(path, "bbbb.bin").content, "two");
+    ASSERT_EQ(ReadMember(path, "bbbb.bin").content, "two");
+    os::FileHandle before = os::kInvalidFile;
+    SVoskMemberInfo info{};
+    ASSERT_EQ(VoskOpenByName(&before, path.c_str(), "aaaa.bin", nullptr, &info, false), kVoskOk);
+
+    const std::string next = dir_.File("next.arc");
+    fixtures::WriteFileBytes(next, members("six", "ten").bytes);
+    std::filesystem::last_write_time(next, time);
+    std::filesystem::rename(next, path);
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "ten");
+    EXPECT_EQ(ReadMember(path, "aaaa.bin").content, "six");
+    std::string old(3, '\0');
+    std::uint32_t done = 0;
+    EXPECT_TRUE(os::ReadFile(before, old.data(), 3, &done));
+    EXPECT_EQ(old, "one");
+    os::CloseFile(before);
+
+    // Status times step at the clock's tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fixtures::WriteFileBytes(path, members("red", "sky").bytes);
+    std::filesystem::last_write_time(path, time);
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "sky");
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "sky");
+
+    // Held by a writer that shares nothing: refused as the open would be.
+    const os::ScopedHandle writer(os::CreateFile(path.c_str(), os::kAccessWrite, os::kShareNone,
+                                                 os::FileDisposition::OpenExisting));
+    ASSERT_TRUE(writer.Valid());
+    capture_.Clear();
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").result, kVoskSharingViolation);
+    ASSERT_EQ(capture_.Lines().size(), 1u);
+    EXPECT_NE(capture_.Lines()[0].text.find("hr=0x80070020, file=\"" + path + "\""),
+              std::string::npos);
+}
+
+// Each cached archive keeps its file open, up to a bound: many archives do
+// not use up the process's descriptors, and those past it are still found.
+TEST_F(VoskTest, CachedArchivesKeepABoundedNumberOfFilesOpen) {
+    auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = descriptors();
+    for (int i = 0; i < 80; ++i) {
+        const std::string name = std::to_string(i);
+        const std::string path =
+            Write(fixtures::BuildVoskArchive({{"m.bin", Content(name)}}), name + ".arc");
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(ReadMember(path, "M.BIN").content, name);
+    }
+    EXPECT_LE(descriptors() - before, 64);
+}
+
 // Threads looking up members of one cached archive all get their own.
 TEST_F(VoskTest, ThreadsShareTheIndexCache) {
     std::vector<VoskMember> members;
