@@ -119,8 +119,8 @@ HRESULT CTWork_PopupMenu::Open(CTaskInfo* node, const GsMenuOpenParam* request,
     style_ = *style;
     keepLayer_ = request->keepLayer != 0;
     rightButton_ = request->rightButton != 0;
-    buttonMask_ = rightButton_ ? GsUIF::kCmdLeftButton | GsUIF::kCmdRightButton
-                               : GsUIF::kCmdLeftButton;
+    buttonMask_ =
+        rightButton_ ? GsUIF::kCmdLeftButton | GsUIF::kCmdRightButton : GsUIF::kCmdLeftButton;
     if (!keepLayer_)
         layerPushed_ = control_->PushLayer();
 
@@ -186,9 +186,8 @@ HRESULT CTWork_PopupMenu::Open(CTaskInfo* node, const GsMenuOpenParam* request,
 }
 
 HRESULT CTWork_PopupMenu::BuildLevel(CItem* opener, std::uint32_t leftLink, std::uint16_t idBase,
-                                     const CMenu* menu, std::int32_t depth,
-                                     std::uint32_t* count, std::int32_t left, std::int32_t right,
-                                     std::int32_t top) {
+                                     const CMenu* menu, std::int32_t depth, std::uint32_t* count,
+                                     std::int32_t left, std::int32_t right, std::int32_t top) {
     if (opener == nullptr || menu == nullptr || count == nullptr || container_ == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -309,10 +308,10 @@ HRESULT CTWork_PopupMenu::BuildLevel(CItem* opener, std::uint32_t leftLink, std:
         ++made;
         if (e.subMenu != nullptr) {
             std::uint32_t sub = 0;
-            const HRESULT hr = BuildLevel(item, id, static_cast<std::uint16_t>(subBase), e.subMenu,
-                                          depth + 1, &sub, item->GetAbsoluteX(),
-                                          item->GetAbsoluteX() + item->GetWidth(),
-                                          item->GetAbsoluteY());
+            const HRESULT hr =
+                BuildLevel(item, id, static_cast<std::uint16_t>(subBase), e.subMenu, depth + 1,
+                           &sub, item->GetAbsoluteX(), item->GetAbsoluteX() + item->GetWidth(),
+                           item->GetAbsoluteY());
             if (Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
             const std::uint32_t subEntries = e.subMenu->GetItemCount();
@@ -477,10 +476,9 @@ HRESULT CTWork_PopupMenu::Step() {
     const CItem* under = control_ != nullptr && container_ != nullptr
                              ? control_->FindItemAt(container_, input.MouseX(), input.MouseY())
                              : nullptr;
-    const bool overWidget = under != nullptr && under != container_ &&
-                            (under->GetFlags() & GsUIF::kDisabled) == 0;
-    if ((released & buttonMask_) != 0 && (highlightedOnce_ || openingPressReleased_) &&
-        !overWidget)
+    const bool overWidget =
+        under != nullptr && under != container_ && (under->GetFlags() & GsUIF::kDisabled) == 0;
+    if ((released & buttonMask_) != 0 && (highlightedOnce_ || openingPressReleased_) && !overWidget)
         value = released & buttonMask_;
     else if ((pressed & kCancelOrMenu) != 0)
         value = pressed & kCancelOrMenu;
@@ -513,8 +511,9 @@ HRESULT CTWork_PopupMenu::DrawWidget(const CItem* widget) {
     const std::int32_t x = widget->GetAbsoluteX();
     const std::int32_t y = widget->GetAbsoluteY();
     const std::int32_t look = std::clamp(r->look, 0, 3);
-    const auto sprite = [&](CTexture* texture, std::int32_t dx, std::int32_t dy, GsMenuStyle::SCell c,
-                            std::int32_t w, std::int32_t h, std::uint16_t alpha) {
+    const auto sprite = [&](CTexture* texture, std::int32_t dx, std::int32_t dy,
+                            GsMenuStyle::SCell c, std::int32_t w, std::int32_t h,
+                            std::uint16_t alpha) {
         const gpu::Rect source{c.u, c.v, c.u + w, c.v + h};
         return draw2d::DrawSprite(&g_Graphics, nullptr, x + dx, y + dy, texture, &source, 0.0f,
                                   0.0f, 1.0f, 1.0f, 0.0f, kWhite, alpha, 0);
@@ -527,8 +526,8 @@ HRESULT CTWork_PopupMenu::DrawWidget(const CItem* widget) {
     if (separator)
         return sprite(style_.image, 0, 0, style_.separatorCell, style_.separatorWidth,
                       style_.separatorHeight, 255);
-    const GsMenuStyle::SCell back = greyed && look == kLookHighlighted ? style_.greyedHighlightCell
-                                                                       : style_.entryCells[look];
+    const GsMenuStyle::SCell back =
+        greyed && look == kLookHighlighted ? style_.greyedHighlightCell : style_.entryCells[look];
     HRESULT hr = sprite(style_.image, 0, 0, back, style_.entryWidth, style_.entryHeight, 255);
     const std::uint16_t alpha = greyed ? 128 : 255;
     if (Succeeded(hr) && (e.flags & (kCheckable | kChecked)) != 0 && e.subMenu == nullptr) {

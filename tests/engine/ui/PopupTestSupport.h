@@ -26,14 +26,22 @@ struct Binding {
     std::uint8_t key;
 };
 inline constexpr Binding kBindings[] = {
-    {kCmdLeftButton, vk::kLButton}, {kCmdRightButton, vk::kRButton},
-    {kCmdMiddleButton, vk::kMButton}, {kCmdUp, 0x26},
-    {kCmdDown, 0x28},                 {kCmdLeft, 0x25},
-    {kCmdRight, 0x27},                {kCmdDecide, vk::kReturn},
-    {kCmdCancel, vk::kEscape},        {kCmdMenu, 0x5D},
-    {0x2000, 'S'},                    {0x4000, 'A'},
-    {0x8000, 'H'},                    {0x10000, 'W'},
-    {0x80000, 'C'},                   {0x100000, 'V'},
+    {kCmdLeftButton, vk::kLButton},
+    {kCmdRightButton, vk::kRButton},
+    {kCmdMiddleButton, vk::kMButton},
+    {kCmdUp, 0x26},
+    {kCmdDown, 0x28},
+    {kCmdLeft, 0x25},
+    {kCmdRight, 0x27},
+    {kCmdDecide, vk::kReturn},
+    {kCmdCancel, vk::kEscape},
+    {kCmdMenu, 0x5D},
+    {0x2000, 'S'},
+    {0x4000, 'A'},
+    {0x8000, 'H'},
+    {0x10000, 'W'},
+    {0x80000, 'C'},
+    {0x100000, 'V'},
     {0x200000, 'L'},
 };
 
