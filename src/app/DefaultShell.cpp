@@ -34,6 +34,8 @@
 #include "engine/sound/VoiceDucking.h"
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/tray/SystemTray.h"
+#include "engine/ui/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/logo/LogoPartWork.h"
 #include "lib/apputil/SavePng.h"
@@ -97,6 +99,10 @@ HRESULT StartSoundStack(SStartUpStepContext&) {
 
 HRESULT StartWindowSkins(SStartUpStepContext& context) {
     return talvenia::engine::AdvWindow::StartWindowSkinInit(context.jobId);
+}
+
+HRESULT LoadPopupMenuTexture(SStartUpStepContext&) {
+    return talvenia::engine::GsMenu::LoadMenuResources();
 }
 
 HRESULT StartWaitScreen(SStartUpStepContext&) {
@@ -218,6 +224,7 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::SoundStack, &StartSoundStack);
     SetStartUpStep(StartUpStep::WindowSkinJob, &StartWindowSkins);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
+    SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuTexture);
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
@@ -513,6 +520,8 @@ void CDefaultShell::ReleaseStaticSounds() {
 }
 
 void CDefaultShell::ReleaseGraphics() {
+    talvenia::engine::GsMenu::ReleaseMenuResources();
+    talvenia::engine::ReleaseSystemTrayTexture();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
