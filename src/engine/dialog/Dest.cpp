@@ -9,6 +9,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/tray/SystemTray.h"
 #include "engine/ui/UIFControl.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
@@ -31,11 +32,7 @@ constexpr std::int32_t kEntryStepMs = 50;
 constexpr std::uint32_t kLinkPrevious = 0x20001;
 constexpr std::uint32_t kLinkNext = 0x20000;
 
-HRESULT NoTrayButtons(CTaskInfo*, std::uint32_t) {
-    return S_OK;
-}
-
-DestTrayButtonsFunc g_trayButtons = &NoTrayButtons;
+DestTrayButtonsFunc g_trayButtons = &SetSystemTrayButtons;
 
 CTWork_Dest* DestOf(GsUIF::CItem* item) {
     return static_cast<CTWork_Dest*>(item->GetOwnerData());
@@ -107,7 +104,7 @@ CTWork_Dest* DestWork(CTaskInfo* node) {
 }  // namespace
 
 void SetDestTrayButtonsFunc(DestTrayButtonsFunc func) {
-    g_trayButtons = func != nullptr ? func : &NoTrayButtons;
+    g_trayButtons = func != nullptr ? func : &SetSystemTrayButtons;
 }
 
 void CopyDestText(char (&out)[kDestTextUsed + 1], const char (&field)[kDestTextField]) {

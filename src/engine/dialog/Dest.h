@@ -35,7 +35,8 @@ struct SDestChoice {
 };
 
 // The tray buttons the window asks for (all while waiting, auto and skip
-// after the choice), through the tray's SetSystemTrayButtons.
+// after the choice): SetSystemTrayButtons, or what a test sets (null
+// restores it).
 using DestTrayButtonsFunc = HRESULT (*)(CTaskInfo* tray, std::uint32_t mask);
 void SetDestTrayButtonsFunc(DestTrayButtonsFunc func);
 inline constexpr std::uint32_t kDestTrayWaiting = 511;
