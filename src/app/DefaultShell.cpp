@@ -15,6 +15,7 @@
 #include "app/WindowProc.h"
 #include "engine/advobject/Manager.h"
 #include "engine/advwindow/WindowSkins.h"
+#include "engine/dialog/DialogSkin.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Transition.h"
 #include "engine/movie/MovieTask.h"
@@ -70,6 +71,17 @@ HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
 
 HRESULT MakeTransitionResources(SStartUpStepContext&) {
     return talvenia::engine::InitTransitionManager();
+}
+
+// The dialogs' pictures and frames on the worker, their upload after the job.
+HRESULT MakeDialogResources(SStartUpStepContext&) {
+    if (const HRESULT hr = talvenia::engine::InitMessageDialogSkin(); Failed(hr))
+        return hr;
+    return talvenia::engine::InitQueryDialogSkin();
+}
+
+HRESULT UploadDialogPictures(SStartUpStepContext&) {
+    return talvenia::engine::UploadDialogTextures();
 }
 
 // The live scene object manager, once the device exists; reset at shutdown.
@@ -218,6 +230,8 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::SoundStack, &StartSoundStack);
     SetStartUpStep(StartUpStep::WindowSkinJob, &StartWindowSkins);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
+    SetStartUpStep(StartUpStep::DialogResources, &MakeDialogResources);
+    SetStartUpStep(StartUpStep::DialogTextures, &UploadDialogPictures);
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
@@ -514,6 +528,7 @@ void CDefaultShell::ReleaseStaticSounds() {
 
 void CDefaultShell::ReleaseGraphics() {
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
+    talvenia::engine::ReleaseDialogTextures();
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
