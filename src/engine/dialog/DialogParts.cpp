@@ -50,14 +50,16 @@ std::uint32_t WindowLayerOpacity(std::int32_t alpha) {
 
 HRESULT DrawBox(AdvWindow::CPolyWindow layers[2], std::int32_t x, std::int32_t y, std::int32_t w,
                 std::int32_t h, std::int32_t alpha, float scale) {
+    // The pivot in whole pixels, the same as the position's half.
+    const std::int32_t halfW = w / 2, halfH = h / 2;
     HRESULT hr = g_Graphics.ApplyTextureFilter(0);
     for (int i = 0; Succeeded(hr) && i < 2; ++i) {
         AdvWindow::CPolyWindow& l = layers[i];
         (void)l.SetSize(w, h);  // these setters only store
         (void)l.SetOpacity(i == 0 ? WindowLayerOpacity(alpha) : static_cast<std::uint32_t>(alpha));
         (void)l.SetScale(scale, scale);
-        (void)l.SetPosition(x + w / 2, y + h / 2);
-        (void)l.SetOffset(static_cast<float>(w / 2), static_cast<float>(h / 2));
+        (void)l.SetPosition(x + halfW, y + halfH);
+        (void)l.SetOffset(static_cast<float>(halfW), static_cast<float>(halfH));
         hr = l.Draw(&g_Graphics, nullptr);
     }
     if (const HRESULT point = g_Graphics.SetPointFilter(0); Succeeded(hr) && Failed(point))

@@ -218,7 +218,7 @@ TEST_F(QueryDialogTest, ButtonsAndSounds) {
 
 TEST_F(QueryDialogTest, AutoSelectFocusesNoUnlessTheMouseAnsweredLastTime) {
     g_SystemInf.SetAutoSelectDefault(true);
-    for (const char mouse : {0, 1}) {
+    for (const char mouse : {char{0}, char{1}}) {
         SCOPED_TRACE(static_cast<int>(mouse));
         mouse_ = mouse;
         ASSERT_EQ(Ask(0x121, 20), S_OK);
