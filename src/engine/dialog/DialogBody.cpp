@@ -16,6 +16,10 @@ const CDialogBody::StateFunc CDialogBody::kStates[kStateCount] = {
 };
 
 CDialogBody::~CDialogBody() {
+    ReleaseItems();
+}
+
+void CDialogBody::ReleaseItems() {
     PopLayer();
     DestroyItem(&panel_);
 }

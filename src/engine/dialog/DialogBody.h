@@ -39,6 +39,9 @@ public:
     GsUIF::CItem* GetPanel() const { return panel_; }
 
 protected:
+    // The input layer popped and the items destroyed; the dialogs call it
+    // from their destructors, while what the items' notices reach still lives.
+    void ReleaseItems();
     HRESULT PushLayer();
     void PopLayer();
     // The end of the opening (after the panel was enabled) and each frame

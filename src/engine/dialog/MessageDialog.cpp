@@ -41,6 +41,10 @@ SMessageDialogParam DefaultMessageDialogParam() {
     return p;
 }
 
+CTWork_MessageDialog::~CTWork_MessageDialog() {
+    ReleaseItems();
+}
+
 HRESULT CTWork_MessageDialog::SetKind(std::uint32_t kind) {
     if (kind >= kMessageDialogKinds) {
         Report(SRCLOC, ReportLevel::Error, "error");

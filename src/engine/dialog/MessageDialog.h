@@ -52,6 +52,7 @@ public:
         kMousePressed = 0x10,
     };
 
+    ~CTWork_MessageDialog() override;
     const char* GetClassName() const override { return "CTWork_MessageDialog"; }
 
     HRESULT Setup(CTaskInfo* node, const SMessageDialogParam& p);

@@ -51,6 +51,10 @@ CTWork_QueryDialog::CTWork_QueryDialog() {
     std::copy(std::begin(colours), std::end(colours), colours_);
 }
 
+CTWork_QueryDialog::~CTWork_QueryDialog() {
+    ReleaseItems();
+}
+
 HRESULT CTWork_QueryDialog::Setup(CTaskInfo* node, const SQueryDialogParam& p) {
     if (p.boxDescs == nullptr || p.buttonDescs == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");

@@ -78,6 +78,7 @@ public:
     };
 
     CTWork_QueryDialog();
+    ~CTWork_QueryDialog() override;
     const char* GetClassName() const override { return "CTWork_QueryDialog"; }
 
     // Frames, check box, texts and the opening sound from the record, then Open.
