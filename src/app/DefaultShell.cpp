@@ -15,6 +15,7 @@
 #include "app/WindowProc.h"
 #include "engine/advobject/Manager.h"
 #include "engine/advwindow/WindowSkins.h"
+#include "engine/dialog/DialogSkin.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Transition.h"
 #include "engine/movie/MovieTask.h"
@@ -72,6 +73,17 @@ HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
 
 HRESULT MakeTransitionResources(SStartUpStepContext&) {
     return talvenia::engine::InitTransitionManager();
+}
+
+// The dialogs' pictures and frames on the worker, their upload after the job.
+HRESULT MakeDialogResources(SStartUpStepContext&) {
+    if (const HRESULT hr = talvenia::engine::InitMessageDialogSkin(); Failed(hr))
+        return hr;
+    return talvenia::engine::InitQueryDialogSkin();
+}
+
+HRESULT UploadDialogPictures(SStartUpStepContext&) {
+    return talvenia::engine::UploadDialogTextures();
 }
 
 // The live scene object manager, once the device exists; reset at shutdown.
@@ -225,6 +237,8 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::WindowSkinJob, &StartWindowSkins);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
     SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuTexture);
+    SetStartUpStep(StartUpStep::DialogResources, &MakeDialogResources);
+    SetStartUpStep(StartUpStep::DialogTextures, &UploadDialogPictures);
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
@@ -523,6 +537,7 @@ void CDefaultShell::ReleaseGraphics() {
     talvenia::engine::GsMenu::ReleaseMenuResources();
     talvenia::engine::ReleaseSystemTrayTexture();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
+    talvenia::engine::ReleaseDialogTextures();
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
