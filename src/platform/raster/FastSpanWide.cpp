@@ -1,5 +1,6 @@
 // The eight-pixel form of the four-pixel loops of FastSpan.cpp for fills,
-// one-texel-per-pixel rows and bilinear rows along a texture row; the same
+// point-sampled rows along a texture row (one texel a pixel, or stretched
+// or shrunk inside the row) and bilinear rows along a texture row; the same
 // arithmetic in 256-bit registers (every step works within 128-bit halves,
 // so pixel order is kept).
 //
@@ -101,6 +102,21 @@ struct RowTexels {
         }
         alignas(32) std::uint32_t t[8] = {};
         std::memcpy(t, texels + i, static_cast<std::size_t>(n) * 4);
+        return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(t)), orMask);
+    }
+};
+
+// Point-sampled texels of one texture row at a step other than one texel
+// a pixel (a stretched or shrunk quad), every position inside the row.
+struct ScaledTexels {
+    __m256i orMask;
+    const std::uint32_t* texels;
+    std::int64_t u, du;
+    __m256i operator()(int i, int n) const {
+        alignas(32) std::uint32_t t[8] = {};
+        std::int64_t at = u + i * du;
+        for (int k = 0; k < n; ++k, at += du)
+            t[k] = texels[at >> 16];
         return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(t)), orMask);
     }
 };
@@ -338,12 +354,16 @@ bool Run(const Pipeline& p, const Span& s) {
         Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
         return true;
     }
-    const std::int64_t u0 = s.u >> 16, v0 = s.v >> 16;
-    if (s.du != 65536 || s.dv != 0 || u0 < 0 || u0 + s.count > t.width || v0 < 0 || v0 >= t.height)
+    if (!PointRowInside(t, s))
         return false;
-    const RowTexels texels{
-        orMask, reinterpret_cast<const std::uint32_t*>(Row(t, static_cast<int>(v0))) + u0,
-        t.pitch / 4};
+    const auto* texRow =
+        reinterpret_cast<const std::uint32_t*>(Row(t, static_cast<int>(s.v >> 16)));
+    if (s.du != 65536) {
+        const ScaledTexels texels{orMask, texRow, s.u, s.du};
+        Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
+        return true;
+    }
+    const RowTexels texels{orMask, texRow + (s.u >> 16), t.pitch / 4};
     Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
     return true;
 }
