@@ -423,21 +423,25 @@ std::atomic<bool>& WideSpansOn() {
     return on;
 }
 
+// A source of alpha 0 is dropped by the alpha test or, through the normal
+// or additive blend, leaves the target as it is; the X8R8G8B8 target's
+// pixels are written back with their top byte set.
+bool ClearSourceKeepsTarget(const Pipeline& p) {
+    return Threshold(p) > 0 || (p.blend && p.target.format == kFormatA8R8G8B8);
+}
+
 // Whether a span changes no pixel: under a flat diffuse alpha of 0 a
-// modulated source has alpha 0 everywhere, which the alpha test drops
-// or, through either blend, leaves the target as it is (a window layer
-// faded out, a frame at opacity 0).
-template <Combine C, Mode M>
+// modulated source has alpha 0 everywhere (a window layer faded out, a
+// frame at opacity 0).
+template <Combine C>
 bool Invisible(const Pipeline& p, const Span& s) {
-    if (C != Combine::Modulate || s.dc[0] != 0 || Channel(s.c[0]) != 0)
-        return false;
-    // The X8R8G8B8 target's pixels are written back with their top byte set.
-    return Threshold(p) > 0 || (M != Mode::Off && p.target.format == kFormatA8R8G8B8);
+    return C == Combine::Modulate && s.dc[0] == 0 && Channel(s.c[0]) == 0 &&
+           ClearSourceKeepsTarget(p);
 }
 
 template <Combine C, Mode M>
 bool Entry(const Pipeline& p, const Span& s) {
-    return Invisible<C, M>(p, s) ||
+    return Invisible<C>(p, s) ||
            (WideSpansOn().load(std::memory_order_relaxed) && WideSpan(C, M, p, s)) ||
            Kernel<C, M>(p, s);
 }
@@ -477,10 +481,20 @@ FastSpanFn SelectFastSpan(const Pipeline& p) {
     return nullptr;
 }
 
+bool KeepsTargetUnderClearDiffuse(const Pipeline& p) {
+    const bool modulates = !p.texture || (IsTextureByDiffuse(p.colorOp, p.colorArg1, p.colorArg2) &&
+                                          IsTextureByDiffuse(p.alphaOp, p.alphaArg1, p.alphaArg2));
+    return modulates && SelectFastSpan(p) != nullptr && ClearSourceKeepsTarget(p);
+}
+
 #else
 
 FastSpanFn SelectFastSpan(const Pipeline&) {
     return nullptr;
+}
+
+bool KeepsTargetUnderClearDiffuse(const Pipeline&) {
+    return false;
 }
 
 #endif

@@ -8,7 +8,6 @@
 // below, after every shared header), so no inline function that other
 // files share is ever emitted with AVX2 instructions.
 #include <cstdint>
-#include <cstring>
 
 #include "platform/raster/FastSpan.h"
 
@@ -28,6 +27,16 @@ namespace talvenia::raster::detail {
 #if defined(TALVENIA_WIDE_SPANS)
 
 namespace {
+
+// Lanes [0, n) set: the last pixels of a run are loaded and stored through
+// it, and the lanes beyond read as 0.
+inline __m256i TailMask(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+inline __m256i LoadFirst(const std::uint32_t* at, int n) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), TailMask(n));
+}
 
 inline __m256i Mul8(__m256i a, __m256i b) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
@@ -100,9 +109,7 @@ struct RowTexels {
             return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)),
                                    orMask);
         }
-        alignas(32) std::uint32_t t[8] = {};
-        std::memcpy(t, texels + i, static_cast<std::size_t>(n) * 4);
-        return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(t)), orMask);
+        return _mm256_or_si256(LoadFirst(texels + i, n), orMask);
     }
 };
 
@@ -221,11 +228,8 @@ struct FilteredTexels {
             a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
             b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
         } else {
-            alignas(32) std::uint32_t ta[8] = {}, tb[8] = {};
-            std::memcpy(ta, top + i, static_cast<std::size_t>(n) * 4);
-            std::memcpy(tb, bottom + i, static_cast<std::size_t>(n) * 4);
-            a = _mm256_load_si256(reinterpret_cast<const __m256i*>(ta));
-            b = _mm256_load_si256(reinterpret_cast<const __m256i*>(tb));
+            a = LoadFirst(top + i, n);
+            b = LoadFirst(bottom + i, n);
         }
         const __m256i zero = _mm256_setzero_si256(), k128 = _mm256_set1_epi16(128);
         auto lerp = [&](__m256i x, __m256i y) {
@@ -272,13 +276,9 @@ template <Combine C, Mode M, class Texels>
     }
     if (i < count) {
         const int n = count - i;
-        alignas(32) std::uint32_t d[8] = {};
-        std::memcpy(d, row + i, static_cast<std::size_t>(n) * 4);
         const __m256i src = texels ? Shade<C>((*texels)(i, n), diff16) : diff;
-        _mm256_store_si256(reinterpret_cast<__m256i*>(d),
-                           Output<M>(src, _mm256_load_si256(reinterpret_cast<const __m256i*>(d)),
-                                     dstOr, thrMinus1));
-        std::memcpy(row + i, d, static_cast<std::size_t>(n) * 4);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(row + i), TailMask(n),
+                               Output<M>(src, LoadFirst(row + i, n), dstOr, thrMinus1));
     }
 }
 
