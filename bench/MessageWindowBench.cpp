@@ -98,6 +98,8 @@ struct WindowFrame {
         const SSkinSize size{kWindowW, kWindowH};
         g_SystemInf.SetTextDecoration(true);
         g_SystemInf.SetTextSpeed(0);
+        // The settings' default: at 0 the frame layers would draw nothing.
+        g_SystemInf.SetWindowOpacity(200);
         std::string page = "アリス";
         const std::string line = "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当が";
         for (int i = 0; i < kLines; ++i)

@@ -372,11 +372,9 @@ bool Kernel(const Pipeline& p, const Span& s) {
         }
         return true;
     }
-    const std::int64_t u0 = s.u >> 16, v0 = s.v >> 16;
-    if (s.du == 65536 && s.dv == 0 && u0 >= 0 && u0 + s.count <= t.width && v0 >= 0 &&
-        v0 < t.height) {
+    if (s.du == 65536 && PointRowInside(t, s)) {
         // One texel per pixel along a texture row.
-        const std::uint8_t* texRow = Row(t, static_cast<int>(v0)) + u0 * 4;
+        const std::uint8_t* texRow = Row(t, static_cast<int>(s.v >> 16)) + (s.u >> 16) * 4;
         const __m128i texOr4 = _mm_set1_epi32(static_cast<int>(texOr));
         Run<M>(
             row, 0, s.count, dstOr, thrMinus1,
@@ -385,6 +383,20 @@ bool Kernel(const Pipeline& p, const Span& s) {
                     return scalarTexels(i, n);
                 return _mm_or_si128(
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(texRow + i * 4)), texOr4);
+            },
+            shade);
+    } else if (PointRowInside(t, s)) {
+        // A stretched or shrunk row: the texel positions need no addressing.
+        const auto* texRow =
+            reinterpret_cast<const std::uint32_t*>(Row(t, static_cast<int>(s.v >> 16)));
+        Run<M>(
+            row, 0, s.count, dstOr, thrMinus1,
+            [&](int i, int n) {
+                alignas(16) std::uint32_t px[4] = {};
+                std::int64_t at = s.u + i * s.du;
+                for (int k = 0; k < n; ++k, at += s.du)
+                    px[k] = texRow[at >> 16] | texOr;
+                return _mm_load_si128(reinterpret_cast<const __m128i*>(px));
             },
             shade);
     } else {
@@ -411,9 +423,26 @@ std::atomic<bool>& WideSpansOn() {
     return on;
 }
 
+// A source of alpha 0 is dropped by the alpha test or, through the normal
+// or additive blend, leaves the target as it is; the X8R8G8B8 target's
+// pixels are written back with their top byte set.
+bool ClearSourceKeepsTarget(const Pipeline& p) {
+    return Threshold(p) > 0 || (p.blend && p.target.format == kFormatA8R8G8B8);
+}
+
+// Whether a span changes no pixel: under a flat diffuse alpha of 0 a
+// modulated source has alpha 0 everywhere (a window layer faded out, a
+// frame at opacity 0).
+template <Combine C>
+bool Invisible(const Pipeline& p, const Span& s) {
+    return C == Combine::Modulate && s.dc[0] == 0 && Channel(s.c[0]) == 0 &&
+           ClearSourceKeepsTarget(p);
+}
+
 template <Combine C, Mode M>
 bool Entry(const Pipeline& p, const Span& s) {
-    return (WideSpansOn().load(std::memory_order_relaxed) && WideSpan(C, M, p, s)) ||
+    return Invisible<C>(p, s) ||
+           (WideSpansOn().load(std::memory_order_relaxed) && WideSpan(C, M, p, s)) ||
            Kernel<C, M>(p, s);
 }
 
@@ -452,10 +481,20 @@ FastSpanFn SelectFastSpan(const Pipeline& p) {
     return nullptr;
 }
 
+bool KeepsTargetUnderClearDiffuse(const Pipeline& p) {
+    const bool modulates = !p.texture || (IsTextureByDiffuse(p.colorOp, p.colorArg1, p.colorArg2) &&
+                                          IsTextureByDiffuse(p.alphaOp, p.alphaArg1, p.alphaArg2));
+    return modulates && SelectFastSpan(p) != nullptr && ClearSourceKeepsTarget(p);
+}
+
 #else
 
 FastSpanFn SelectFastSpan(const Pipeline&) {
     return nullptr;
+}
+
+bool KeepsTargetUnderClearDiffuse(const Pipeline&) {
+    return false;
 }
 
 #endif

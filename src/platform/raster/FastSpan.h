@@ -26,6 +26,15 @@ inline std::uint32_t Threshold(const Pipeline& p) {
     }
 }
 
+// Whether a point-sampled span reads one texture row (v constant) at
+// positions inside it, so that addressing changes none of them.
+inline bool PointRowInside(const Surface& t, const Span& s) {
+    const std::int64_t v0 = s.v >> 16, first = s.u >> 16;
+    const std::int64_t last = (s.u + (s.count - 1) * s.du) >> 16;
+    return s.dv == 0 && v0 >= 0 && v0 < t.height && first >= 0 && first < t.width && last >= 0 &&
+           last < t.width;
+}
+
 // Texture rows filtered horizontally for one run of texel positions (the
 // same u, du and length on every row, as in a scaled axis-aligned quad),
 // kept for the draw: bilinear sampling is the vertical lerp of two such
@@ -80,8 +89,8 @@ LinearPick PickRows(const Pipeline& p, const Span& s, LinearRows& c, Groups grou
     return {top, slot(y1, y0), static_cast<std::uint32_t>((pv >> 8) & 255)};
 }
 
-// Eight pixels at a time (AVX2) for fills, one-texel-per-pixel rows and
-// bilinear rows whose v is constant; false, before writing anything, for
+// Eight pixels at a time (AVX2) for fills, point-sampled rows inside one
+// texture row and bilinear rows whose v is constant; false, before writing anything, for
 // any other span. HasWideSpans tells
 // whether the processor runs them.
 bool HasWideSpans();

@@ -1,5 +1,6 @@
 // The eight-pixel form of the four-pixel loops of FastSpan.cpp for fills,
-// one-texel-per-pixel rows and bilinear rows along a texture row; the same
+// point-sampled rows along a texture row (one texel a pixel, or stretched
+// or shrunk inside the row) and bilinear rows along a texture row; the same
 // arithmetic in 256-bit registers (every step works within 128-bit halves,
 // so pixel order is kept).
 //
@@ -7,7 +8,6 @@
 // below, after every shared header), so no inline function that other
 // files share is ever emitted with AVX2 instructions.
 #include <cstdint>
-#include <cstring>
 
 #include "platform/raster/FastSpan.h"
 
@@ -27,6 +27,16 @@ namespace talvenia::raster::detail {
 #if defined(TALVENIA_WIDE_SPANS)
 
 namespace {
+
+// Lanes [0, n) set: the last pixels of a run are loaded and stored through
+// it, and the lanes beyond read as 0.
+inline __m256i TailMask(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+inline __m256i LoadFirst(const std::uint32_t* at, int n) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(at), TailMask(n));
+}
 
 inline __m256i Mul8(__m256i a, __m256i b) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
@@ -99,8 +109,21 @@ struct RowTexels {
             return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i)),
                                    orMask);
         }
+        return _mm256_or_si256(LoadFirst(texels + i, n), orMask);
+    }
+};
+
+// Point-sampled texels of one texture row at a step other than one texel
+// a pixel (a stretched or shrunk quad), every position inside the row.
+struct ScaledTexels {
+    __m256i orMask;
+    const std::uint32_t* texels;
+    std::int64_t u, du;
+    __m256i operator()(int i, int n) const {
         alignas(32) std::uint32_t t[8] = {};
-        std::memcpy(t, texels + i, static_cast<std::size_t>(n) * 4);
+        std::int64_t at = u + i * du;
+        for (int k = 0; k < n; ++k, at += du)
+            t[k] = texels[at >> 16];
         return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(t)), orMask);
     }
 };
@@ -205,11 +228,8 @@ struct FilteredTexels {
             a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
             b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
         } else {
-            alignas(32) std::uint32_t ta[8] = {}, tb[8] = {};
-            std::memcpy(ta, top + i, static_cast<std::size_t>(n) * 4);
-            std::memcpy(tb, bottom + i, static_cast<std::size_t>(n) * 4);
-            a = _mm256_load_si256(reinterpret_cast<const __m256i*>(ta));
-            b = _mm256_load_si256(reinterpret_cast<const __m256i*>(tb));
+            a = LoadFirst(top + i, n);
+            b = LoadFirst(bottom + i, n);
         }
         const __m256i zero = _mm256_setzero_si256(), k128 = _mm256_set1_epi16(128);
         auto lerp = [&](__m256i x, __m256i y) {
@@ -256,13 +276,9 @@ template <Combine C, Mode M, class Texels>
     }
     if (i < count) {
         const int n = count - i;
-        alignas(32) std::uint32_t d[8] = {};
-        std::memcpy(d, row + i, static_cast<std::size_t>(n) * 4);
         const __m256i src = texels ? Shade<C>((*texels)(i, n), diff16) : diff;
-        _mm256_store_si256(reinterpret_cast<__m256i*>(d),
-                           Output<M>(src, _mm256_load_si256(reinterpret_cast<const __m256i*>(d)),
-                                     dstOr, thrMinus1));
-        std::memcpy(row + i, d, static_cast<std::size_t>(n) * 4);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(row + i), TailMask(n),
+                               Output<M>(src, LoadFirst(row + i, n), dstOr, thrMinus1));
     }
 }
 
@@ -338,12 +354,16 @@ bool Run(const Pipeline& p, const Span& s) {
         Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
         return true;
     }
-    const std::int64_t u0 = s.u >> 16, v0 = s.v >> 16;
-    if (s.du != 65536 || s.dv != 0 || u0 < 0 || u0 + s.count > t.width || v0 < 0 || v0 >= t.height)
+    if (!PointRowInside(t, s))
         return false;
-    const RowTexels texels{
-        orMask, reinterpret_cast<const std::uint32_t*>(Row(t, static_cast<int>(v0))) + u0,
-        t.pitch / 4};
+    const auto* texRow =
+        reinterpret_cast<const std::uint32_t*>(Row(t, static_cast<int>(s.v >> 16)));
+    if (s.du != 65536) {
+        const ScaledTexels texels{orMask, texRow, s.u, s.du};
+        Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
+        return true;
+    }
+    const RowTexels texels{orMask, texRow + (s.u >> 16), t.pitch / 4};
     Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
     return true;
 }

@@ -255,9 +255,15 @@ bool NeedsPerspective(const Vertex& a, const Vertex& b, const Vertex& c) {
 class TriangleDrawer {
 public:
     TriangleDrawer(const Pipeline& p, std::uint32_t cull, detail::FastSpanFn fast, bool rectangles)
-        : p_(p), cull_(cull), fast_(fast), rectangles_(rectangles) {}
+        : p_(p),
+          cull_(cull),
+          fast_(fast),
+          rectangles_(rectangles),
+          skipClear_(fast && detail::KeepsTargetUnderClearDiffuse(p)) {}
 
     void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
+        if (Unseen(a, b, c))
+            return;
         Setup s;
         if (!Prepare(a, b, c, &s))
             return;
@@ -273,6 +279,8 @@ public:
     // pixels keep their order otherwise.
     void DrawPair(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
                   const Vertex& e, const Vertex& f) {
+        if (Unseen(a, b, c) && Unseen(d, e, f))
+            return;
         Setup s, t;
         const bool hasS = Prepare(a, b, c, &s), hasT = Prepare(d, e, f, &t);
         if (!hasS || !hasT || s.perspective || t.perspective || !SameMapping(s, t)) {
@@ -303,6 +311,13 @@ public:
 
 private:
     static std::int64_t Snap(double v) { return std::llround(v * kSub); }
+
+    // An affine triangle at alpha 0 in every corner: each of its spans has
+    // alpha 0 throughout, which the fast loop leaves unwritten.
+    bool Unseen(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        return skipClear_ && a.c[0] == 0 && b.c[0] == 0 && c.c[0] == 0 &&
+               !NeedsPerspective(a, b, c);
+    }
 
     // Corner k of the bounding box, bit 0 right and bit 1 bottom, of a
     // triangle corner at (x, y); -1 off the box's corners.
@@ -739,6 +754,7 @@ private:
     std::uint32_t cull_;
     detail::FastSpanFn fast_;
     bool rectangles_;
+    bool skipClear_;
 };
 
 // Transformed triangles: clipping in homogeneous space, then the division

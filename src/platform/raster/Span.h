@@ -376,5 +376,9 @@ inline void GeneralSpan(const Pipeline& p, const Span& s, int from) {
 // entirely (returning true) or declines it before writing anything.
 using FastSpanFn = bool (*)(const Pipeline& p, const Span& s);
 FastSpanFn SelectFastSpan(const Pipeline& p);
+// Whether the loop SelectFastSpan gives takes every span whose diffuse
+// alpha is 0 throughout as one that changes no pixel, so that a triangle
+// with alpha 0 at its three corners may be left out whole.
+bool KeepsTargetUnderClearDiffuse(const Pipeline& p);
 
 }  // namespace talvenia::raster::detail

@@ -534,11 +534,13 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
     for (int n = 0; n < 10000; ++n) {
         const std::uint32_t targetFormat = pick(targets);
         Canvas general(48, 40, targetFormat), fast(48, 40, targetFormat);
+        // Raw bytes: an X8R8G8B8 target's top bytes as found, which a draw
+        // sets on the pixels it writes only.
         std::mt19937 fill(n);
         for (int i = 0; i < 48 * 40; ++i) {
             const std::uint32_t c = fill();
-            WritePixel(general.surface, i % 48, i / 48, c);
-            WritePixel(fast.surface, i % 48, i / 48, c);
+            std::memcpy(&general.bytes[4 * i], &c, 4);
+            std::memcpy(&fast.bytes[4 * i], &c, 4);
         }
         const int t = static_cast<int>(rng() % 4);
         DrawState st = Quad2D(t < 3 ? &textures[t].surface : nullptr);
@@ -566,14 +568,20 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
         // A sprite quad: axis-aligned on the half-pixel grid at 1:1, scaled
         // and axis-aligned (rows sharing one run of texel positions), the
         // same cut along either diagonal with its corners in any order and
-        // at any position, or scaled and turned about its corner.
-        const std::uint32_t diffuse = rng() % 3 == 0 ? 0xFFFFFFFF : rng();
+        // at any position, scaled and turned about its corner, or stretched
+        // or shrunk within the texture. Diffuse alpha 0 (a faded layer)
+        // now and then.
+        const std::uint32_t diffuse =
+            rng() % 3 == 0 ? 0xFFFFFFFF : (rng() % 4 == 0 ? rng() & 0x00FFFFFF : rng());
         std::vector<TV> v;
         const float w = coord(1, 50), h = coord(1, 44);
         const float x = std::floor(coord(-10, 40)) - 0.5f, y = std::floor(coord(-10, 36)) - 0.5f;
         const float u0 = coord(-1, 1), v0 = coord(-1, 1);
-        const int kind = static_cast<int>(rng() % 5);
-        if (kind == 4) {
+        const int kind = static_cast<int>(rng() % 6);
+        if (kind == 5) {
+            const float a = coord(0, 1), b = coord(0, 1), c = coord(0, 1), d = coord(0, 1);
+            v = Quad(x, y, x + w, y + h, diffuse, a, c, b, d);
+        } else if (kind == 4) {
             const float l = rng() % 2 ? x : coord(-10, 40), t = rng() % 2 ? y : coord(-10, 36);
             const float r = l + (rng() % 2 ? std::floor(w) : w),
                         b = t + (rng() % 2 ? std::floor(h) : h);
@@ -616,9 +624,11 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
                 p.x = x + px * std::cos(a) - py * std::sin(a);
                 p.y = y + px * std::sin(a) + py * std::cos(a);
             }
-            if (kind == 2)  // per-vertex colours
+            if (kind == 2) {  // per-vertex colours, at times some or all at alpha 0
+                const int faded = static_cast<int>(rng() % 6);
                 for (TV& p : v)
-                    p.diffuse = rng();
+                    p.diffuse = rng() & (faded > 1 && rng() % faded != 0 ? 0x00FFFFFFu : ~0u);
+            }
         }
         EnableFastPaths(false);
         const Result rg = DrawList(general, st, v);
