@@ -1,7 +1,6 @@
 #include "game/title/TitlePartMenu.h"
 
 #include "engine/save/SystemInf.h"
-#include "engine/sound/SndManager.h"
 #include "game/title/TitlePart.h"
 #include "game/title/TitlePartWork.h"
 #include "lib/report/Report.h"
@@ -120,7 +119,7 @@ HRESULT CTWork_Title::SystemMenuOpen() {
 HRESULT CTWork_Title::RunMenuCommand() {
     auto playPending = [] {
         // An object that cannot start stays pending.
-        (void)AdvSound::GetSoundManager().PlayAllPending();
+        (void)TitleSound().playAllPending();
     };
     switch (slot_) {
         case kMenuMusic:

@@ -9,6 +9,7 @@
 #include "engine/save/SaveSlots.h"
 #include "engine/save/SystemInf.h"
 #include "engine/screens/WaitScreen.h"
+#include "engine/sound/SndManager.h"
 #include "engine/sound/SoundControl.h"
 #include "engine/sound/SystemSe.h"
 #include "engine/ui/UIFControl.h"
@@ -27,6 +28,18 @@ namespace {
 using namespace title_cmd;
 
 TitleInputSource g_input = nullptr;
+
+bool PlayAllPendingSounds() {
+    return AdvSound::GetSoundManager().PlayAllPending();
+}
+
+constexpr STitleSound kSoundModule{&StopAllBgmExcept, &BgmControl, &IsBgmPlaying, &RequestSystemSe,
+                                   &PlayAllPendingSounds};
+const STitleSound* g_sound = &kSoundModule;
+
+const STitleSound& Sound() {
+    return *g_sound;
+}
 
 constexpr std::uint32_t kFadeMs = 1000;
 constexpr std::uint32_t kStripHoldMs = 3000;
@@ -105,6 +118,14 @@ std::uint8_t STitleInput::Analog(std::uint32_t mask) const {
 
 void SetTitleInputSource(TitleInputSource source) {
     g_input = source;
+}
+
+void SetTitleSound(const STitleSound* sound) {
+    g_sound = sound ? sound : &kSoundModule;
+}
+
+const STitleSound& TitleSound() {
+    return *g_sound;
 }
 
 const STitleButtonDesc* TitleButtons(std::uint32_t page, std::uint32_t* count) {
@@ -240,7 +261,7 @@ HRESULT CTWork_Title::StartFade(std::uint32_t fadeIn) {
 }
 
 void CTWork_Title::StartTitleMusic() {
-    if (const HRESULT hr = BgmControl(1, kTitleMusic, true, 0, kMusicVolume); Failed(hr))
+    if (const HRESULT hr = Sound().bgmControl(1, kTitleMusic, true, 0, kMusicVolume); Failed(hr))
         ReportHResultError(SRCLOC, hr);  // the title runs on without music
 }
 
@@ -252,7 +273,7 @@ HRESULT CTWork_Title::RunState(std::uint32_t ms) {
         case 0:
             return S_OK;
         case 1:
-            (void)StopAllBgmExcept(kTitleMusic, kFadeMs);  // reported inside; not fatal
+            (void)Sound().stopAllBgmExcept(kTitleMusic, kFadeMs);  // reported inside; not fatal
             return SetState(2);
         case 2:
             if (const HRESULT hr = LoadPictures(); Failed(hr))
@@ -344,7 +365,7 @@ HRESULT CTWork_Title::RunState(std::uint32_t ms) {
         case 15:
             if (!backgroundOn_)
                 DisableTaskDraw(node_);
-            if (!IsBgmPlaying(kTitleMusic))
+            if (!Sound().isBgmPlaying(kTitleMusic))
                 StartTitleMusic();
             return SetState(16);
         case 16:
@@ -430,7 +451,8 @@ HRESULT CTWork_Title::RunState(std::uint32_t ms) {
             TheFrameTimer().SetStarted();
             return SetState(18);
         case 30:
-            if (const HRESULT hr = BgmControl(0, kTitleMusic, false, kFadeMs, 0); Failed(hr))
+            if (const HRESULT hr = Sound().bgmControl(0, kTitleMusic, false, kFadeMs, 0);
+                Failed(hr))
                 ReportHResultError(SRCLOC, hr);  // a silent close is still a close
             if (const HRESULT hr = StartFade(0); Failed(hr))
                 return hr;
@@ -610,8 +632,8 @@ void CTWork_Title::Activate(std::uint32_t index) {
     const SAction& action = table[index];
     if (action.choice >= 0)
         choice_ = action.choice;
-    (void)RequestSystemSe(action.sound);  // one a frame; a second request is dropped
-    (void)SetState(action.next);          // a valid state: cannot fail
+    (void)Sound().requestSystemSe(action.sound);  // one a frame; a second request is dropped
+    (void)SetState(action.next);                  // a valid state: cannot fail
 }
 
 HRESULT CTWork_Title::MenuInput() {
@@ -621,13 +643,13 @@ HRESULT CTWork_Title::MenuInput() {
             return S_OK;
         mouse_ = (pressed & kRightButton) != 0 ? 1 : 0;
         rootItem_->SetEnable(false);
-        (void)RequestSystemSe(2);
+        (void)Sound().requestSystemSe(2);
         return SetState(19);
     }
     if ((pressed & (kRightButton | kMenu)) != 0) {
         mouse_ = (pressed & kRightButton) != 0 ? 1 : 0;
         rootItem_->SetEnable(false);
-        (void)RequestSystemSe(1);
+        (void)Sound().requestSystemSe(1);
         if (const HRESULT hr = SetState(26); Failed(hr))
             return hr;
         return OpenSystemMenu();
@@ -635,14 +657,14 @@ HRESULT CTWork_Title::MenuInput() {
     if ((pressed & kLoad) != 0) {
         mouse_ = 0;
         rootItem_->SetEnable(false);
-        (void)RequestSystemSe(1);
+        (void)Sound().requestSystemSe(1);
         return SetState(23);
     }
     if ((pressed & kSettings) != 0) {
         mouse_ = 0;
         rootItem_->SetEnable(false);
         TheFrameTimer().SetStarted();
-        (void)RequestSystemSe(1);
+        (void)Sound().requestSystemSe(1);
         return SetState(29);
     }
     return S_OK;
@@ -788,7 +810,7 @@ std::int32_t TitleItemProc(GsUIF::CItem* item, std::uint32_t message, void* payl
         case 3:
             button->image = CTWork_Title::kFocused;
             work->mouse_ = 0;
-            (void)RequestSystemSe(0);  // one a frame; a second request is dropped
+            (void)Sound().requestSystemSe(0);  // one a frame; a second request is dropped
             break;
         case 4:
             button->image = CTWork_Title::kPressed;

@@ -51,6 +51,20 @@ struct STitleInput {
 using TitleInputSource = void (*)(STitleInput* out);
 void SetTitleInputSource(TitleInputSource source);
 
+// The sound calls the title makes; tests put their own in. Null puts the
+// sound module's functions back.
+using TitleBgmControl = HRESULT (*)(std::int32_t op, std::int32_t number, bool loop,
+                                    std::uint32_t timeMs, std::int32_t volume);
+struct STitleSound {
+    bool (*stopAllBgmExcept)(std::int32_t except, std::uint32_t timeMs);
+    TitleBgmControl bgmControl;
+    bool (*isBgmPlaying)(std::int32_t number);
+    bool (*requestSystemSe)(std::int32_t index);
+    bool (*playAllPending)();
+};
+void SetTitleSound(const STitleSound* sound);
+const STitleSound& TitleSound();
+
 struct STitleCell {
     std::int32_t offsetX, offsetY, srcX, srcY, width, height;
 };
