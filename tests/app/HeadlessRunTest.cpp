@@ -135,10 +135,10 @@ std::string ClickAt(int frame, int x, int y) {
 TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFromIt) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const std::string waitFrame = dir.File("wait.png"), logoFrame = dir.File("logo.png"),
-                      stripFrame = dir.File("strip.png");
+                      stripFrame = dir.File("strip.png"), pageFrame = dir.File("page.png");
     ::setenv("TALVENIA_CAPTURE",
              ("15=" + waitFrame + ";70=" + logoFrame + ";" + std::to_string(kTitleStripFrame) +
-              "=" + stripFrame)
+              "=" + stripFrame + ";" + std::to_string(kTitleMenuFrame - 5) + "=" + pageFrame)
                  .c_str(),
              1);
     // The quit button, the bottom one of the main page.
@@ -162,10 +162,11 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFr
         << "and the global save";
 
     // The captures are what the device presented: the wait screen at full
-    // strength, the logo held, then the title's intro strip.
+    // strength, the logo held, the title's intro strip, then its page.
     for (const auto& [name, path] :
          {std::pair{"app/run_wait_screen", waitFrame}, std::pair{"app/run_logo_held", logoFrame},
-          std::pair{"app/run_title_strip", stripFrame}}) {
+          std::pair{"app/run_title_strip", stripFrame},
+          std::pair{"app/run_title_page", pageFrame}}) {
         SCOPED_TRACE(name);
         fixtures::Picture picture;
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));
