@@ -69,6 +69,8 @@ constexpr HRESULT HR_OBJECT_ALREADY_EXISTS = MakeHResult(0x80071392);
 // The program's own codes.
 // Busy: the one slot a kind of work runs in is taken (a running transition).
 constexpr HRESULT HR_BUSY = MakeHResult(0x80040200);
+// No task: a null task node where one is required (the quick-menu tray's calls).
+constexpr HRESULT HR_NO_TASK = MakeHResult(0x80040201);
 // Refused: another thread than the owner's, no controller, a configuration
 // mode, some fonts not registered.
 constexpr HRESULT HR_REFUSED = MakeHResult(0x80040202);
