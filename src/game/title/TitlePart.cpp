@@ -102,28 +102,29 @@ TaskResult TitlePartQuit(CTaskInfo* root) {
 }
 
 HRESULT TitlePartDispatch(CTaskInfo* root, std::uint32_t code, void* payload) {
-    if (code != kTaskMsgResult)
+    if (code != TaskMessage::ChildReport)
         return S_OK;
     CTWork_TitlePart* work = nullptr;
     if (const HRESULT hr = GetTaskWork(root, &work); Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return S_OK;
     }
-    const auto* result = static_cast<const STitleResult*>(payload);
+    const auto* result = static_cast<const TaskReport*>(payload);
     if (!result || !result->sender || result->sender != work->titleTask)
         return S_OK;
+    const auto slot = static_cast<std::int32_t>(result->value);
     TaskFunc next = nullptr;
     auto setSlot = [](std::int32_t slot) {
         if (g_host.storySlot)
             *g_host.storySlot = slot;
     };
-    switch (result->choice) {
+    switch (static_cast<std::int32_t>(result->kind)) {
         case kChoiceNewGame:
             setSlot(0);
             next = g_host.startStory;
             break;
         case kChoiceLoad:
-            setSlot(result->slot);
+            setSlot(slot);
             next = g_host.startStory;
             break;
         case kChoicePartSelect:

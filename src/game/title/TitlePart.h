@@ -10,6 +10,7 @@
 // full-screen-only switch through SetTitlePartHost.
 #include <cstdint>
 
+#include "engine/task/TaskInfo.h"
 #include "engine/task/TaskUtility.h"
 
 namespace talvenia::game {
@@ -34,14 +35,9 @@ enum TitleChoice : std::int32_t {
     kChoiceExtrasMusic = 6,
 };
 
-// The payload of task message 13 from the title screen to its parent; slot
-// is meaningful for kChoiceLoad only.
-struct STitleResult {
-    CTaskInfo* sender;
-    std::int32_t choice;
-    std::int32_t slot;
-};
-constexpr std::uint32_t kTaskMsgResult = 13;
+// The title screen reports to its parent with task message 13, a
+// TaskReport {title node, choice, slot}; the slot is meaningful for
+// kChoiceLoad only.
 
 class CTWork_TitlePart : public ITaskWork {
 public:

@@ -1,6 +1,10 @@
 #include "game/title/TitlePartMenu.h"
 
+#include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SystemInf.h"
+#include "engine/task/TaskInfo.h"
+#include "engine/ui/PopupMenu.h"
+#include "engine/ui/UIFControl.h"
 #include "game/title/TitlePart.h"
 #include "game/title/TitlePartWork.h"
 #include "lib/report/Report.h"
@@ -12,6 +16,8 @@ namespace talvenia::game {
 namespace {
 
 constexpr std::int32_t kCellWidth = 111;
+constexpr std::uint16_t kMenuContainerId = 100;
+constexpr std::uint32_t kMenuDrawPriority = 0xFE000006;
 constexpr std::int32_t kEntryOffsetX = 17;
 constexpr std::int32_t kEntryOffsetY = 2;
 
@@ -107,13 +113,59 @@ HRESULT BuildTitleMenu(GsMenu::CMenu* menu, CVTexture* texture) {
 HRESULT CTWork_Title::OpenSystemMenu() {
     if (const HRESULT hr = BuildTitleMenu(&menu_, textures_[1]); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    // No popup task yet: the menu closes at once without a choice.
-    slot_ = 0;
+    // The mouse in the 800x600 screen; off the picture it stays as it is.
+    std::int32_t x = input_.mouseX, y = input_.mouseY;
+    (void)CVFS::WindowToVirtual(g_ScreenFit, &x, &y, 800, 600);
+    GsMenuOpenParam request{};
+    request.x = x;
+    request.y = y;
+    request.control = &GsUIF::g_UIControl;
+    request.containerId = kMenuContainerId;
+    request.movePriority = 0;
+    request.drawPriority = kMenuDrawPriority;
+    request.focusFirst = mouse_ == 0 ? 1 : 0;
+    request.menu = &menu_;
+    if (const HRESULT hr = GsMenu::OpenPopupMenu(&menuTask_, node_, &request); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 
 HRESULT CTWork_Title::SystemMenuOpen() {
-    return SetState(28);
+    const std::uint32_t pressed = input_.pressed;
+    if ((pressed & (title_cmd::kRightButton | title_cmd::kMenu)) == 0 ||
+        !GsMenu::IsPopupMenu(menuTask_))
+        return S_OK;
+    // A right click on a focused entry is the popup's own.
+    if ((pressed & title_cmd::kMenu) != 0 || !GsMenu::HasPopupMenuFocus(menuTask_)) {
+        mouse_ = 0;
+        GsMenu::ClosePopupMenu(menuTask_);
+    }
+    return S_OK;
+}
+
+HRESULT CTWork_Title::Notify(std::uint32_t code, void* payload) {
+    if (code != TaskMessage::ChildReport)
+        return S_OK;
+    if (!payload) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return S_OK;
+    }
+    const auto* report = static_cast<const TaskReport*>(payload);
+    if (!report->sender || report->sender != menuTask_)
+        return S_OK;
+    if (report->kind == GsMenu::kPopupCloseRequest) {
+        // The popup asks before closing itself: a right-button release over
+        // a focused entry keeps it open (state 27 closes beside it).
+        const bool keep =
+            report->value == GsUIF::kCmdRightButton && GsMenu::HasPopupMenuFocus(menuTask_);
+        return keep ? S_FALSE : S_OK;
+    }
+    if (report->kind != GsMenu::kPopupClosed)
+        return S_OK;
+    slot_ = static_cast<std::int32_t>(report->value);
+    menuTask_ = nullptr;
+    (void)SetState(28);  // a valid state: cannot fail
+    return S_OK;
 }
 
 HRESULT CTWork_Title::RunMenuCommand() {

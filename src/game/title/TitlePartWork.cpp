@@ -671,24 +671,10 @@ HRESULT CTWork_Title::MenuInput() {
 }
 
 void CTWork_Title::SendResult() {
-    STitleResult result{node_, choice_, choice_ == kChoiceLoad ? slot_ : 0};
-    (void)node_->NotifyParent(kTaskMsgResult, &result);  // the parent's answer is not used
-}
-
-HRESULT CTWork_Title::Notify(std::uint32_t code, void* payload) {
-    if (code != kTaskMsgResult)
-        return S_OK;
-    if (!payload) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return S_OK;
-    }
-    const auto* result = static_cast<const STitleResult*>(payload);
-    if (!result->sender || result->sender != menuTask_ || result->choice != 0)
-        return S_OK;
-    slot_ = result->slot;
-    menuTask_ = nullptr;
-    (void)SetState(28);  // a valid state: cannot fail
-    return S_OK;
+    const auto slot = static_cast<std::intptr_t>(choice_ == kChoiceLoad ? slot_ : 0);
+    TaskReport result{node_, static_cast<std::uint32_t>(choice_),
+                      static_cast<std::uintptr_t>(slot)};
+    (void)node_->NotifyParent(TaskMessage::ChildReport, &result);  // the answer is not used
 }
 
 bool CTWork_Title::OnDeviceLost() {

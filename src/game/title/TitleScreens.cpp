@@ -4,11 +4,23 @@
 
 namespace talvenia::game {
 
-HRESULT StartSaveLoadScreen(std::int32_t* slot, bool) {
+namespace {
+
+SaveLoadScreenFunc g_saveLoad = nullptr;
+
+}  // namespace
+
+void SetSaveLoadScreen(SaveLoadScreenFunc screen) {
+    g_saveLoad = screen;
+}
+
+HRESULT StartSaveLoadScreen(std::int32_t* slot, bool byMouse) {
     if (!slot) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
+    if (g_saveLoad)
+        return g_saveLoad(slot, byMouse);
     Report(SRCLOC, ReportLevel::Information, "The save and load screen is not built yet.");
     *slot = -1;
     return S_OK;

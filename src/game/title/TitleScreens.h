@@ -8,6 +8,11 @@
 
 namespace talvenia::game {
 
+// The screen, once built, installs itself here (so do tests); null puts
+// the stand-in back. It writes the chosen slot, -1 for none.
+using SaveLoadScreenFunc = HRESULT (*)(std::int32_t* slot, bool byMouse);
+void SetSaveLoadScreen(SaveLoadScreenFunc screen);
+
 HRESULT StartSaveLoadScreen(std::int32_t* slot, bool byMouse);
 HRESULT StartConfigScreen(bool byMouse);
 
