@@ -34,6 +34,7 @@
 #include "engine/sound/VoiceDucking.h"
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/ui/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
@@ -68,6 +69,11 @@ constexpr std::uint64_t kInputScriptLimit = 64u << 20;
 
 HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
     return CreateScreenCopyTexture();
+}
+
+// The popup menus' image, for the title's system menu and every later popup.
+HRESULT LoadPopupMenuImage(SStartUpStepContext&) {
+    return talvenia::engine::GsMenu::LoadMenuResources();
 }
 
 HRESULT MakeTransitionResources(SStartUpStepContext&) {
@@ -222,6 +228,7 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::SoundStack, &StartSoundStack);
     SetStartUpStep(StartUpStep::WindowSkinJob, &StartWindowSkins);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
+    SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuImage);
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
@@ -520,6 +527,7 @@ void CDefaultShell::ReleaseStaticSounds() {
 }
 
 void CDefaultShell::ReleaseGraphics() {
+    talvenia::engine::GsMenu::ReleaseMenuResources();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();

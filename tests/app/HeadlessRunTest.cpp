@@ -125,11 +125,13 @@ constexpr char kFrameMs[] = "50";
 constexpr int kTitleStripFrame = 200;
 constexpr int kTitleMenuFrame = 330;
 
-// A replayed click at a point of the 800x600 window in frame n.
-std::string ClickAt(int frame, int x, int y) {
+// A replayed click of a mouse button (its virtual key: 1 left, 2 right) at a
+// point of the 800x600 window in frame n.
+std::string ClickAt(int frame, int x, int y, int button = 1) {
     const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return std::to_string(frame) + " move 0 0" + at + std::to_string(frame + 1) +
-           " buttondown 0 1" + at + std::to_string(frame + 2) + " buttonup 0 1" + at;
+    const std::string key = " 0 " + std::to_string(button);
+    return std::to_string(frame) + " move 0 0" + at + std::to_string(frame + 1) + " buttondown" +
+           key + at + std::to_string(frame + 2) + " buttonup" + key + at;
 }
 
 TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFromIt) {
@@ -182,6 +184,20 @@ TEST_F(HeadlessRunTest, TheTitlesNewGameButtonEndsWithTheStoryLine) {
     EXPECT_TRUE(Logged("The story part is not linked in; the program ends here."));
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     EXPECT_LT(FramesRun(), kTitleMenuFrame + 40);
+}
+
+TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string menuFrame = dir.File("menu.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kTitleMenuFrame + 10) + "=" + menuFrame).c_str(),
+             1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kTitleMenuFrame + 15).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(menuFrame, &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_title_menu", picture));
 }
 
 TEST_F(HeadlessRunTest, TheTitlesExtrasButtonSwitchesToTheExtrasPage) {
