@@ -20,8 +20,9 @@ protected:
         ASSERT_EQ(GsMenu::LoadMenuResources(), S_OK);
     }
     void TearDown() override {
+        tasks_->controller.Clear();
+        GsMenu::ReleaseMenuResources();  // before the graphics go
         TitleFixture::TearDown();
-        GsMenu::ReleaseMenuResources();
     }
     void ToMenu() {
         RunTo(17);
