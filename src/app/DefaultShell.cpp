@@ -34,6 +34,7 @@
 #include "engine/sound/VoiceDucking.h"
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/tray/SystemTray.h"
 #include "engine/ui/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/logo/LogoPart.h"
@@ -71,11 +72,6 @@ HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
     return CreateScreenCopyTexture();
 }
 
-// The popup menus' image, for the title's system menu and every later popup.
-HRESULT LoadPopupMenuImage(SStartUpStepContext&) {
-    return talvenia::engine::GsMenu::LoadMenuResources();
-}
-
 HRESULT MakeTransitionResources(SStartUpStepContext&) {
     return talvenia::engine::InitTransitionManager();
 }
@@ -105,6 +101,10 @@ HRESULT StartSoundStack(SStartUpStepContext&) {
 
 HRESULT StartWindowSkins(SStartUpStepContext& context) {
     return talvenia::engine::AdvWindow::StartWindowSkinInit(context.jobId);
+}
+
+HRESULT LoadPopupMenuTexture(SStartUpStepContext&) {
+    return talvenia::engine::GsMenu::LoadMenuResources();
 }
 
 HRESULT StartWaitScreen(SStartUpStepContext&) {
@@ -228,7 +228,7 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::SoundStack, &StartSoundStack);
     SetStartUpStep(StartUpStep::WindowSkinJob, &StartWindowSkins);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
-    SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuImage);
+    SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuTexture);
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
@@ -528,6 +528,7 @@ void CDefaultShell::ReleaseStaticSounds() {
 
 void CDefaultShell::ReleaseGraphics() {
     talvenia::engine::GsMenu::ReleaseMenuResources();
+    talvenia::engine::ReleaseSystemTrayTexture();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "app/DeviceSteps.h"
 #include "app/StartUpSteps.h"
 #include "app/ExitError.h"
@@ -17,6 +20,12 @@
 #include "engine/sound/SoundStack.h"
 #include "engine/task/TaskTestSupport.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/tray/SystemTray.h"
+#include "engine/ui/PopupMenu.h"
+#include "fixtures/Bytes.h"
+#include "fixtures/InterfaceArt.h"
+#include "fixtures/TempDir.h"
+#include "lib/archive/ArchiveMember.h"
 #include "fixtures/ReportCapture.h"
 #include "platform/os/Process.h"
 
@@ -122,6 +131,36 @@ TEST(DefaultShellTest, SoundManagerLivesFromStartUpToShutdown) {
     (void)manager.Attach(nullptr, false);  // detaching always succeeds
     talvenia::engine::AdvSound::GetSoundStack().Clear();
     ClearStartUpSteps();
+}
+
+// The initial load job's slot loads the popup menu's picture; the graphics
+// step of the shutdown releases it and the tray's.
+TEST(DefaultShellTest, MenuAndTrayPicturesAreReleasedAtShutdown) {
+    fixtures::ReportCapture capture;
+    fixtures::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "wnd");
+    fixtures::WriteFileBytes((dir.path() / "wnd" / "MenuBase.png").string(),
+                             fixtures::MenuBasePng());
+    fixtures::WriteFileBytes((dir.path() / "wnd" / "SystemTray.4ag").string(),
+                             fixtures::SystemTrayContainer());
+    const std::string folder = dir.path().string() + "/";
+    SetHdDataFolder(folder.c_str());
+    apptest::ShellDevice device;
+    ASSERT_EQ(device.Create(), S_OK);
+    CDefaultShell shell;
+    shell.InstallFirstTask();
+    StartUpStepFunc step = GetStartUpStep(StartUpStep::PopupMenuTexture);
+    ASSERT_NE(step, nullptr);
+    SStartUpStepContext context;
+    ASSERT_EQ(step(context), S_OK);
+    ASSERT_EQ(talvenia::engine::LoadSystemTrayTexture(), S_OK);
+    EXPECT_NE(talvenia::engine::GsMenu::GetMenuImage(), nullptr);
+
+    shell.ReleaseGraphics();
+    EXPECT_EQ(talvenia::engine::GsMenu::GetMenuImage(), nullptr);
+    EXPECT_EQ(talvenia::engine::GetSystemTrayTexture(), nullptr);
+    ClearStartUpSteps();
+    SetHdDataFolder("");
 }
 
 }  // namespace talvenia::app

@@ -65,8 +65,11 @@ TEST_F(SampleDataTest, ArchivesHoldTheirMembers) {
     const struct {
         const char* archive;
         const char* member;
-    } members[] = {
-        {"CDFiles.arc", "Talvenia.vr3"}, {"gd.arc", "logo.png"}, {"gd.arc", "WaitScreen.4ag"}};
+    } members[] = {{"CDFiles.arc", "Talvenia.vr3"},
+                   {"gd.arc", "logo.png"},
+                   {"gd.arc", "WaitScreen.4ag"},
+                   {"wnd.arc", "MenuBase.png"},
+                   {"Wnd.arc", "SystemTray.4ag"}};
     for (const auto& m : members) {
         SCOPED_TRACE(m.member);
         int fromArchive = 0;

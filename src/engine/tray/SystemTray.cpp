@@ -29,102 +29,29 @@ struct SCell {
 };
 
 // A button: item rectangle relative to the tray corner, draw offset, cell
-// size, cells Ready, Select, Hold, Disable (off, then on), enable-mask bit.
+// size, cells Ready, Select, Hold, Disable, enable-mask bit. The on look
+// uses the same cells, except for the pin (kPinOnCells).
 struct SButtonSpec {
-    std::int32_t x, y, w, h;
-    std::int32_t drawX, drawY;
-    std::int32_t cellW, cellH;
-    SCell cells[8];
+    struct SRect {
+        std::int32_t x, y, w, h;
+    } rect;
+    SCell draw;
+    SCell size;
+    SCell cells[4];
     std::uint32_t maskBit;
 };
 
-#define TRAY_CELLS(u, a, b, c, d) \
-    {u, a}, {u, b}, {u, c}, {     \
-        u, d                      \
-    }
 constexpr SButtonSpec kButtons[kTrayButtonCount] = {
-    {73,
-     23,
-     53,
-     14,
-     7,
-     -4,
-     46,
-     24,
-     {TRAY_CELLS(0, 212, 237, 262, 187), TRAY_CELLS(0, 212, 237, 262, 187)},
-     0x1},
-    {73,
-     43,
-     53,
-     14,
-     9,
-     -6,
-     44,
-     30,
-     {TRAY_CELLS(47, 218, 249, 280, 187), TRAY_CELLS(47, 218, 249, 280, 187)},
-     0x2},
-    {73,
-     62,
-     53,
-     14,
-     8,
-     -5,
-     44,
-     29,
-     {TRAY_CELLS(92, 217, 247, 277, 187), TRAY_CELLS(92, 217, 247, 277, 187)},
-     0x4},
-    {73,
-     83,
-     53,
-     14,
-     9,
-     -5,
-     44,
-     25,
-     {TRAY_CELLS(137, 213, 239, 265, 187), TRAY_CELLS(137, 213, 239, 265, 187)},
-     0x8},
-    {73,
-     105,
-     53,
-     14,
-     7,
-     -6,
-     46,
-     26,
-     {TRAY_CELLS(182, 214, 241, 268, 187), TRAY_CELLS(182, 214, 241, 268, 187)},
-     0x10},
-    {73,
-     124,
-     53,
-     14,
-     -7,
-     -6,
-     64,
-     29,
-     {TRAY_CELLS(229, 217, 247, 277, 187), TRAY_CELLS(229, 217, 247, 277, 187)},
-     0x80},
-    {103,
-     168,
-     23,
-     17,
-     -2,
-     -3,
-     22,
-     23,
-     {TRAY_CELLS(182, 24, 48, 72, 0), TRAY_CELLS(182, 24, 48, 72, 0)},
-     0x100},
-    {70,
-     149,
-     56,
-     14,
-     -1,
-     -3,
-     56,
-     17,
-     {TRAY_CELLS(126, 85, 102, 119, 68), TRAY_CELLS(126, 17, 34, 51, 0)},
-     0},
+    {{73, 23, 53, 14}, {7, -4}, {46, 24}, {{0, 212}, {0, 237}, {0, 262}, {0, 187}}, 0x1},
+    {{73, 43, 53, 14}, {9, -6}, {44, 30}, {{47, 218}, {47, 249}, {47, 280}, {47, 187}}, 0x2},
+    {{73, 62, 53, 14}, {8, -5}, {44, 29}, {{92, 217}, {92, 247}, {92, 277}, {92, 187}}, 0x4},
+    {{73, 83, 53, 14}, {9, -5}, {44, 25}, {{137, 213}, {137, 239}, {137, 265}, {137, 187}}, 0x8},
+    {{73, 105, 53, 14}, {7, -6}, {46, 26}, {{182, 214}, {182, 241}, {182, 268}, {182, 187}}, 0x10},
+    {{73, 124, 53, 14}, {-7, -6}, {64, 29}, {{229, 217}, {229, 247}, {229, 277}, {229, 187}}, 0x80},
+    {{103, 168, 23, 17}, {-2, -3}, {22, 23}, {{182, 24}, {182, 48}, {182, 72}, {182, 0}}, 0x100},
+    {{70, 149, 56, 14}, {-1, -3}, {56, 17}, {{126, 85}, {126, 102}, {126, 119}, {126, 68}}, 0},
 };
-#undef TRAY_CELLS
+constexpr SCell kPinOnCells[4] = {{126, 17}, {126, 34}, {126, 51}, {126, 0}};
 
 // Keyboard navigation and the first focus.
 constexpr std::int32_t kOrder[kTrayButtonCount] = {0, 1, 2, 3, 4, 5, 7, 6};
@@ -274,10 +201,10 @@ HRESULT CTWork_SystemTray::Setup(CTaskInfo* node, GsUIF::CControl* control, std:
         GsUIFItemDesc b{};
         b.id = static_cast<std::uint16_t>(id);
         b.flags = GsUIF::kFocusable | GsUIF::kGroupHead;
-        b.x = s.x;
-        b.y = s.y;
-        b.width = s.w;
-        b.height = s.h;
+        b.x = s.rect.x;
+        b.y = s.rect.y;
+        b.width = s.rect.w;
+        b.height = s.rect.h;
         b.linkUp =
             static_cast<std::uint32_t>(kOrder[(k + kTrayButtonCount - 1) % kTrayButtonCount]);
         b.linkDown = static_cast<std::uint32_t>(kOrder[(k + 1) % kTrayButtonCount]);
@@ -648,10 +575,10 @@ HRESULT CTWork_SystemTray::Draw() {
         if (b.item->IsDisabled() || !b.item->IsLayerActive())
             state = kDisable;
         const SButtonSpec& s = kButtons[i];
-        const SCell cell = s.cells[state + (on ? 4 : 0)];
-        const gpu::Rect source{cell.u, cell.v, cell.u + s.cellW, cell.v + s.cellH};
-        hr = sprites_.AddQuad(b.item->GetAbsoluteX() + offsetX_ + s.drawX,
-                              b.item->GetAbsoluteY() + offsetY_ + s.drawY, &source,
+        const SCell cell = on && i == kTrayPin ? kPinOnCells[state] : s.cells[state];
+        const gpu::Rect source{cell.u, cell.v, cell.u + s.size.u, cell.v + s.size.v};
+        hr = sprites_.AddQuad(b.item->GetAbsoluteX() + offsetX_ + s.draw.u,
+                              b.item->GetAbsoluteY() + offsetY_ + s.draw.v, &source,
                               static_cast<std::uint16_t>(visible));
     }
     if (Succeeded(hr))

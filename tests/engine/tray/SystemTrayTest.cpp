@@ -184,6 +184,8 @@ TEST_F(SystemTrayTest, TheMaskLimitsTheButtonsButNotTheMenu) {
 
 TEST_F(SystemTrayTest, ButtonsWithoutTheirSaveLoadFlagNeverComeBack) {
     Create(0x2);  // load only
+    Press(0x100000);
+    EXPECT_TRUE(polls.empty()) << "not usable from the start";
     ASSERT_EQ(SetSystemTrayButtons(tray, kTrayAllButtons), S_OK);
     EXPECT_EQ(Work()->GetEnableMask(), kTrayAllButtons & ~0x8u);
     EXPECT_TRUE(Work()->GetButton(kTraySave).item->IsDisabled());

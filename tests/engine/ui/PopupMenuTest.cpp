@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "PopupTestSupport.h"
+#include "engine/draw2d/QuadDraw.h"
+#include "engine/graphics/Surface.h"
 #include "engine/save/SystemInf.h"
 #include "fixtures/InterfaceArt.h"
 
@@ -365,6 +369,38 @@ TEST_F(PopupMenuTest, DrawnWithASubmenuOpenAndGreyedAndCheckedEntries) {
         const int g = static_cast<int>((ground >> shift) & 0xFF);
         EXPECT_NEAR(l, (255 * 128 + g * 127) / 255, 2) << shift;
     }
+}
+
+// The capture pass (draw mode 2) draws the scene without the popup: a task
+// drawn after it sees the first entry's pixel unpainted there.
+TEST_F(PopupMenuTest, CapturedPicturesNeverShowThePopup) {
+    const auto pixel = [] {
+        const gpu::Surface& s = *g_Graphics.GetDevicePointer()->RenderTarget();
+        std::uint32_t v;
+        std::memcpy(&v, s.Bits() + 120 * s.Pitch() + 150 * 4, 4);
+        return v & 0xFFFFFFu;
+    };
+    CTaskInfo* clear = tasks_->Add(nullptr, "clear", 0, true, 1);
+    tasktest::Work(clear)->draw = [](CTaskInfo*) {
+        const gpu::Rect screen{0, 0, 800, 600};
+        EXPECT_EQ(g_Graphics.BeginScene(), S_OK);
+        EXPECT_EQ(
+            draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1.0f, 1.0f, 0.0f, 0x202020, 255, 0),
+            S_OK);
+        EXPECT_EQ(g_Graphics.EndScene(), S_OK);
+        return TaskResult::Continue;
+    };
+    std::vector<std::pair<std::uint32_t, bool>> seen;  // draw mode, popup visible
+    CTaskInfo* spy = tasks_->Add(nullptr, "spy", 0, true, 100);
+    tasktest::Work(spy)->draw = [&](CTaskInfo*) {
+        seen.emplace_back(GetDrawMode(), pixel() != 0x202020u);
+        return TaskResult::Continue;
+    };
+    Open();            // draw priority 10: between the two
+    CSurface picture;  // the fake device only counts the copy
+    ASSERT_EQ(tasks_->controller.AddCaptureSurface(&picture, nullptr), S_OK);
+    Step();
+    EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, bool>>{{2, false}, {0, true}}));
 }
 
 TEST_F(PopupMenuTest, MissingImageFailsTheLoad) {
