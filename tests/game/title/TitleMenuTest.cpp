@@ -174,6 +174,15 @@ TEST_F(TitleMenuTest, ARightClickOnAFocusedEntryKeepsTheMenuBesideItClosesIt) {
     EXPECT_FALSE(Title()->GetRootItem()->IsDisabled());
 }
 
+TEST_F(TitleMenuTest, TheScreenModeEntryPostsTheWindowsSwitchMessage) {
+    OpenMenu();
+    Choose(kMenuScreenMode);
+    ASSERT_TRUE(Step());
+    // No main window in the test: the post is refused, and said so.
+    EXPECT_TRUE(capture_.Contains("the screen mode switch was not posted"));
+    EXPECT_EQ(Title()->GetState(), 18u);
+}
+
 TEST_F(TitleMenuTest, TheMenuCommandClosesItInEveryCase) {
     OpenMenu();
     ASSERT_TRUE(Step(100, kMenu));
