@@ -7,6 +7,7 @@
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
 #include "game/logo/LogoPart.h"
+#include "game/title/TitlePart.h"
 #include "lib/reportbox/MessageBoxes.h"
 
 namespace talvenia::app {
@@ -28,6 +29,8 @@ void ResetAppState() {
     SetErrorBoxPresenter(nullptr);
     SetSkipStateHost(nullptr);
     SetTaskAppHooks(nullptr);
+    SetTitlePartEntry(nullptr);
+    SetTitlePartHost({});
 }
 
 }  // namespace talvenia::app

@@ -38,7 +38,9 @@
 #include "engine/tray/SystemTray.h"
 #include "engine/ui/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
+#include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
+#include "game/title/TitlePart.h"
 #include "lib/apputil/SavePng.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/input/Input.h"
@@ -188,6 +190,8 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
 CDefaultShell::~CDefaultShell() {
     engine::ShutdownAutoSave();
     SetLogoSkipInput(nullptr);
+    SetTitlePartEntry(nullptr);
+    SetTitlePartHost({});
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
@@ -242,6 +246,9 @@ void CDefaultShell::InstallFirstTask() {
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
+    // The title part reaches the shell's story start through its host.
+    SetTitlePartEntry(&TitlePartEntry);
+    SetTitlePartHost({&StartStory, &AppGlobals().StorySlot, &AppGlobals().FullScreenOnly});
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

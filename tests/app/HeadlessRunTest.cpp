@@ -118,32 +118,104 @@ TEST_F(HeadlessRunTest, RunsFramesAndEndsOnTheDestroyMessage) {
 // 20 frames and the logo's five seconds 100.
 constexpr char kFrameMs[] = "50";
 
-TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoAndEnds) {
+// Frames of the run at 50 ms a frame: the wait screen ends after about 25,
+// the logo after about 125; then the title fades in from black (20 frames),
+// shows its intro strip for three seconds, and has its pictures and buttons
+// in place by frame 300.
+constexpr int kTitleStripFrame = 200;
+constexpr int kTitleMenuFrame = 330;
+
+// A replayed click of a mouse button (its virtual key: 1 left, 2 right) at a
+// point of the 800x600 window in frame n.
+std::string ClickAt(int frame, int x, int y, int button = 1) {
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    const std::string key = " 0 " + std::to_string(button);
+    return std::to_string(frame) + " move 0 0" + at + std::to_string(frame + 1) + " buttondown" +
+           key + at + std::to_string(frame + 2) + " buttonup" + key + at;
+}
+
+TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFromIt) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    const std::string waitFrame = dir.File("wait.png"), logoFrame = dir.File("logo.png");
-    ::setenv("TALVENIA_CAPTURE", ("15=" + waitFrame + ";70=" + logoFrame).c_str(), 1);
-    ASSERT_EQ(Wait(Start(nullptr)), 0);
+    const std::string waitFrame = dir.File("wait.png"), logoFrame = dir.File("logo.png"),
+                      stripFrame = dir.File("strip.png"), pageFrame = dir.File("page.png");
+    ::setenv("TALVENIA_CAPTURE",
+             ("15=" + waitFrame + ";70=" + logoFrame + ";" + std::to_string(kTitleStripFrame) +
+              "=" + stripFrame + ";" + std::to_string(kTitleMenuFrame - 5) + "=" + pageFrame)
+                 .c_str(),
+             1);
+    // The quit button, the bottom one of the main page.
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 555));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start("1000")), 0);
     for (const std::string& line :
          {std::string("BootSetting :\n  Width=0\n  Height=0\n"),
           std::string("BootMode : adapter=0, type=1, screen=0, texture=21"),
           std::string("window was created."), std::string("main massage loop - enter"),
-          std::string("logo done; no title part yet: the program ends"),
           std::string("main massage loop - leave")})
         EXPECT_TRUE(Logged(line)) << line;
-    EXPECT_FALSE(Logged("ExitErrorReprot")) << "the end of the logo is a clean end";
+    EXPECT_FALSE(Logged("no title part yet"));
+    EXPECT_FALSE(Logged("ExitErrorReprot")) << "quitting from the title is a clean end";
     const int run = FramesRun();
-    EXPECT_GT(run, 125) << "at least one second of wait screen and five of logo";
-    EXPECT_LT(run, 160);
+    EXPECT_GT(run, kTitleMenuFrame + 20) << "the title fades out for a second";
+    EXPECT_LT(run, kTitleMenuFrame + 40);
+    EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin"))
+        << "the settings are written at the end";
+    EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_0000.bin"))
+        << "and the global save";
 
     // The captures are what the device presented: the wait screen at full
-    // strength, then the logo held.
+    // strength, the logo held, the title's intro strip, then its page.
     for (const auto& [name, path] :
-         {std::pair{"app/run_wait_screen", waitFrame}, std::pair{"app/run_logo_held", logoFrame}}) {
+         {std::pair{"app/run_wait_screen", waitFrame}, std::pair{"app/run_logo_held", logoFrame},
+          std::pair{"app/run_title_strip", stripFrame},
+          std::pair{"app/run_title_page", pageFrame}}) {
         SCOPED_TRACE(name);
         fixtures::Picture picture;
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
+}
+
+TEST_F(HeadlessRunTest, TheTitlesNewGameButtonEndsWithTheStoryLine) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start("1000")), 0);
+    EXPECT_TRUE(Logged("The story part is not linked in; the program ends here."));
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_LT(FramesRun(), kTitleMenuFrame + 40);
+}
+
+TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string menuFrame = dir.File("menu.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kTitleMenuFrame + 10) + "=" + menuFrame).c_str(),
+             1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kTitleMenuFrame + 15).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(menuFrame, &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_title_menu", picture));
+}
+
+TEST_F(HeadlessRunTest, TheTitlesExtrasButtonSwitchesToTheExtrasPage) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string extrasFrame = dir.File("extras.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kTitleMenuFrame + 20) + "=" + extrasFrame).c_str(),
+             1);
+    // Button 2 opens the extras page; its first button then ends the run
+    // in the extras part's stand-in.
+    WriteText("session.txt",
+              ClickAt(kTitleMenuFrame, 400, 471) + ClickAt(kTitleMenuFrame + 30, 400, 411));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start("1000")), 0);
+    EXPECT_TRUE(Logged("The extras part is not built yet; the program ends here."));
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(extrasFrame, &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_title_extras", picture));
 }
 
 // Headless, sound plays on the null device, its clock moved by the frames:
@@ -175,7 +247,7 @@ TEST_F(HeadlessRunTest, AFullScreenChoiceScalesThePictureToTheMode) {
     ::setenv("TALVENIA_BOOT_SCRIPT", "fullscreen; mode=1024x768", 1);
     const std::string logoFrame = dir.File("logo.png");
     ::setenv("TALVENIA_CAPTURE", ("70=" + logoFrame).c_str(), 1);
-    ASSERT_EQ(Wait(Start(nullptr, "boot")), 0);
+    ASSERT_EQ(Wait(Start("75", "boot")), 0);
     EXPECT_TRUE(Logged("BootMode : adapter=0, type=1, screen=22, texture=21"));
     fixtures::Picture picture;
     ASSERT_TRUE(fixtures::ReadPng(logoFrame, &picture));
@@ -186,16 +258,21 @@ TEST_F(HeadlessRunTest, AFullScreenChoiceScalesThePictureToTheMode) {
 
 TEST_F(HeadlessRunTest, AClickReplayedAtAFrameSkipsTheLogo) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    // Frame 60 is well into the logo's hold; a click there ends it at once.
+    // Frame 60 is well into the logo's hold; a click there ends it at once,
+    // and a few frames later the title is fading in from black where the
+    // logo's band would still show.
     WriteText("session.txt",
               "# a click in the middle of the window\n"
               "60 move 0 0 400 300\n60 buttondown 0 1 400 300\n61 buttonup 0 1 400 300\n");
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start(nullptr)), 0);
-    EXPECT_TRUE(Logged("logo done; no title part yet: the program ends"));
-    const int run = FramesRun();
-    EXPECT_GE(run, 60);
-    EXPECT_LE(run, 64) << "the logo ends with the click, the program a few frames later";
+    const std::string frame = dir.File("after.png");
+    ::setenv("TALVENIA_CAPTURE", ("66=" + frame).c_str(), 1);
+    ASSERT_EQ(Wait(Start("70")), 0);
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(frame, &picture));
+    const std::uint32_t centre = picture.pixels[300u * picture.width + 400u];
+    EXPECT_LT(centre & 0xFFu, 0x40u) << std::hex << centre;
+    EXPECT_LT((centre >> 8) & 0xFFu, 0x40u) << std::hex << centre;
 
     // A script that cannot be parsed stops the run before anything starts.
     WriteText("bad.txt", "60 press 0 1 0 0\n");

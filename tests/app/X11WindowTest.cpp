@@ -1,5 +1,6 @@
 // The program on a real X server (Xvfb) with SDL's x11 driver: its window is
-// photographed while the logo is held, as a player would see it.
+// photographed while the logo is held and then on the title's page, as a
+// player would see them, and a real click on the title's quit button ends it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -104,11 +105,13 @@ private:
     std::string display_;
 };
 
-// A photograph against the logo the device presents while it is held,
-// sampled at the logo's pixel centres when the screen scales it; empty when
-// they agree within the colour depth's rounding.
-std::string DifferenceFromHeldLogo(const fixtures::Picture& shot, const fixtures::Picture& logo,
-                                   std::uint32_t width, std::uint32_t height) {
+// A photograph against a frame the device presents (the logo held, the
+// title's page), sampled at the frame's pixel centres when the screen scales
+// it; empty when they agree within the colour depth's rounding. Scaling
+// blends edges: a frame of many edges may differ in more pixels (percent).
+std::string DifferenceFromFrame(const fixtures::Picture& shot, const fixtures::Picture& logo,
+                                std::uint32_t width, std::uint32_t height,
+                                std::size_t percent = 1) {
     if (shot.width != width || shot.height != height)
         return "size " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
     std::size_t off = 0;
@@ -124,8 +127,7 @@ std::string DifferenceFromHeldLogo(const fixtures::Picture& shot, const fixtures
                     break;
                 }
         }
-    // Scaling blends the band's edges.
-    if (off > logo.pixels.size() / 100)
+    if (off > logo.pixels.size() * percent / 100)
         return std::to_string(off) + " pixels differ";
     return {};
 }
@@ -155,6 +157,8 @@ protected:
         ::setenv("ASAN_OPTIONS", ((asan.empty() ? "" : asan + ":") + "detect_leaks=0").c_str(), 1);
         const std::string golden = fixtures::GoldenPath("app/run_logo_held");
         ASSERT_TRUE(fixtures::ReadPng(golden, &logo)) << golden;
+        const std::string page = fixtures::GoldenPath("app/run_title_page");
+        ASSERT_TRUE(fixtures::ReadPng(page, &title)) << page;
     }
     void TearDown() override {
         if (program > 0)
@@ -242,24 +246,50 @@ protected:
                 text += r.message + "\n";
         return text;
     }
+    // Waits for the title's page in window (the pointer kept off its
+    // buttons), then clicks its quit button at (x, y) of window ("root":
+    // the screen). The button is pressed a moment after the pointer came
+    // and released a moment later, as a hand would.
+    void QuitFromTheTitle(const std::string& window, std::uint32_t width, std::uint32_t height,
+                          int x, int y) {
+        std::vector<std::string> place{"xdotool", "mousemove"};
+        if (window != "root")
+            place.insert(place.end(), {"--window", window});
+        std::vector<std::string> away = place;
+        away.insert(away.end(), {"10", "10"});
+        ASSERT_TRUE(Tool(away));
+        fixtures::Picture shot;
+        const std::string refusal = PhotographUntil(
+            [&] { return window; },
+            [&](const fixtures::Picture& p) {
+                // The buttons' edges and marks blend when scaled.
+                return DifferenceFromFrame(p, title, width, height, width == 800 ? 1 : 5);
+            },
+            &shot);
+        ASSERT_EQ(refusal, "") << "the title's page never showed";
+        place.insert(place.end(), {std::to_string(x), std::to_string(y), "sleep", "0.3",
+                                   "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
+        ASSERT_TRUE(Tool(place));
+    }
     void ExpectCleanEnd() {
         if (program > 0) {
             exitCode = WaitFor(program, kStartTimeout);
             program = -1;
         }
         EXPECT_EQ(exitCode, 0) << ReadText(dir.File("program.txt"));
-        EXPECT_TRUE(Logged("logo done; no title part yet: the program ends")) << LogText();
+        EXPECT_FALSE(Logged("no title part yet")) << LogText();
         EXPECT_FALSE(Logged("ExitErrorReprot")) << LogText();
     }
 
     fixtures::TempDir dir;
     CXvfb xvfb;
     fixtures::Picture logo;
+    fixtures::Picture title;
     pid_t program = -1;
     int exitCode = -1;
 };
 
-TEST_F(X11WindowTest, WindowShowsTheHeldLogoThenTheProgramEnds) {
+TEST_F(X11WindowTest, WindowShowsTheHeldLogoThenTheTitleWhoseQuitButtonEndsTheProgram) {
     StartProgram();
     std::string window;
     fixtures::Picture shot;
@@ -269,13 +299,13 @@ TEST_F(X11WindowTest, WindowShowsTheHeldLogoThenTheProgramEnds) {
             window = ids.size() == 1 ? ids[0] : std::string();
             return window;
         },
-        [&](const fixtures::Picture& p) { return DifferenceFromHeldLogo(p, logo, 800, 600); },
-        &shot);
+        [&](const fixtures::Picture& p) { return DifferenceFromFrame(p, logo, 800, 600); }, &shot);
     EXPECT_EQ(refusal, "") << "the window never showed the held logo";
     ASSERT_FALSE(window.empty());
     std::string info;
     ASSERT_TRUE(Tool({"xwininfo", "-id", window}, &info));
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+    QuitFromTheTitle(window, 800, 600, 400, 555);
     ExpectCleanEnd();
 }
 
@@ -308,9 +338,10 @@ TEST_F(X11WindowTest, FullScreenChosenInTheBootDialogCoversTheScreen) {
     fixtures::Picture shot;
     const std::string refusal = PhotographUntil(
         [] { return std::string("root"); },
-        [&](const fixtures::Picture& p) { return DifferenceFromHeldLogo(p, logo, 1024, 768); },
-        &shot);
+        [&](const fixtures::Picture& p) { return DifferenceFromFrame(p, logo, 1024, 768); }, &shot);
     EXPECT_EQ(refusal, "") << "the screen never showed the held logo";
+    // The quit button, scaled with the 800x600 screen.
+    QuitFromTheTitle("root", 1024, 768, 512, 710);
     ExpectCleanEnd();
     EXPECT_TRUE(Logged("BootMode : adapter=0, type=1, screen=22, texture=21")) << LogText();
 }

@@ -1,0 +1,42 @@
+#pragma once
+// The title's system menu: the four sound switches with check marks, the
+// settings screen and the window / full-screen switch, each entry a picture
+// cut from the title's second texture.
+#include <cstdint>
+
+#include "engine/ui/Menu.h"
+#include "lib/base/HResult.h"
+
+namespace talvenia::game {
+
+// One row of a menu table: id -1 ends a table; id 0 with a sub-table is a
+// submenu, without one a separator. x and y are the row's cell in the
+// texture.
+struct STitleMenuRow {
+    std::int32_t id;
+    std::int32_t x, y, width, height;
+    std::int32_t checkable;
+    const STitleMenuRow* subTable;
+};
+
+enum TitleMenuCommand : std::int32_t {
+    kMenuMusic = 1,
+    kMenuSe = 2,
+    kMenuVoice = 3,
+    kMenuSystemSound = 4,
+    kMenuSettings = 5,
+    kMenuScreenMode = 6,
+};
+
+const STitleMenuRow* TitleMenuTable();
+
+HRESULT InsertTitleMenuItem(GsMenu::CMenu* menu, const STitleMenuRow* row, CVTexture* texture);
+// Empties the menu, inserts the table, then sets the check marks from the
+// settings and greys the screen-mode entry while only full screen is
+// possible.
+HRESULT BuildTitleMenu(GsMenu::CMenu* menu, CVTexture* texture);
+
+// The main window's window / full-screen switch message.
+constexpr std::uint32_t kMsgSwitchScreenMode = 0x8000;
+
+}  // namespace talvenia::game
