@@ -4,6 +4,7 @@
 #include "app/MouseWheel.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "lib/input/Input.h"
 #include "lib/base/Namespaces.h"
 
 namespace talvenia::app {
@@ -12,8 +13,11 @@ namespace {
 
 class CAppSkipStateHost final : public ISkipStateHost {
 public:
-    bool IsHeld(std::uint32_t) const override { return false; }
-    bool IsPressed(std::uint32_t) const override { return false; }
+    // The program's input object, as the frame step left it for the tasks.
+    bool IsHeld(std::uint32_t mask) const override { return GlobalInput().KeyPressed(mask) != 0; }
+    bool IsPressed(std::uint32_t mask) const override {
+        return GlobalInput().KeyTriggered(mask) != 0;
+    }
     std::int32_t GetWheelNotches() const override { return app::GetWheelNotches(); }
     bool GetWheelAdvancesText() const override { return g_SystemInf.GetWheelAdvancesText(); }
     bool GetClickCancelsSkip() const override { return g_SystemInf.GetClickCancelsSkip(); }
