@@ -728,32 +728,22 @@ std::uint32_t CTWork_AdvWindow::ColourCallback(std::uint32_t index, void*) {
 // ---- task functions ----
 
 TaskResult AdvWindowMoveFunc(CTaskInfo* task) {
-    CTWork_AdvWindow* work = nullptr;
-    HRESULT hr = GetTaskWork(task, &work);
-    if (Succeeded(hr))
-        hr = work->Step(TheFrameTimer().GetFrameDelta());
-    if (Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return TaskResult::Error;
-    }
-    return TaskResult::Continue;
+    return RunTaskWork<CTWork_AdvWindow>(
+        task, SRCLOC, [](CTWork_AdvWindow& w) { return w.Step(TheFrameTimer().GetFrameDelta()); });
 }
 
 TaskResult AdvWindowDrawFunc(CTaskInfo* task) {
-    CTWork_AdvWindow* work = nullptr;
-    if (const HRESULT hr = GetTaskWork(task, &work); Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return TaskResult::Error;
-    }
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.ResetViewport();
-    if (Succeeded(g_Graphics.BeginScene())) {
-        // A failed draw is reported where it happens; the frame goes on.
-        (void)work->Draw();
-        if (const HRESULT ended = g_Graphics.EndScene(); Failed(ended))
-            ReportHResultError(SRCLOC, ended);
-    }
-    return TaskResult::Continue;
+    return RunTaskWork<CTWork_AdvWindow>(task, SRCLOC, [](CTWork_AdvWindow& w) {
+        g_Graphics.ApplyDefaultStateBlock();
+        g_Graphics.ResetViewport();
+        if (Succeeded(g_Graphics.BeginScene())) {
+            // A failed draw is reported where it happens; the frame goes on.
+            (void)w.Draw();
+            if (const HRESULT ended = g_Graphics.EndScene(); Failed(ended))
+                ReportHResultError(SRCLOC, ended);
+        }
+        return S_OK;
+    });
 }
 
 }  // namespace talvenia::engine::AdvWindow

@@ -12,6 +12,7 @@
 
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskInfo.h"
+#include "engine/task/TaskServices.h"
 #include "engine/task/TaskWork.h"
 #include "lib/report/Report.h"
 
@@ -116,6 +117,52 @@ inline HRESULT GetTaskWork<ITaskWork>(CTaskInfo* task, ITaskWork** out) {
     }
     *out = task->GetWork();
     return S_OK;
+}
+
+// The usual creator of a screen's task: a node in *slot with a work of T
+// (freed by DeleteWork), null functions, the two priorities, linked under
+// parent, then work.SetUp(node), which installs its own functions. A node or
+// work that cannot be made reports "error" and gives E_FAIL; a failed set-up
+// is reported and leaves the task disabled.
+template <class T>
+HRESULT MakeWorkTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
+                     std::uint32_t drawPriority) {
+    CTaskInfo* node = CreateTask(slot, "");
+    CTaskWorkAlloc<T> alloc;
+    auto* work = node ? dynamic_cast<T*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+    if (!node || !work) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        ReleaseTask(node, SRCLOC);
+        return E_FAIL;
+    }
+    node->SetMoveFunc(&NullMove, nullptr);
+    node->SetDrawFunc(&NullDraw, nullptr);
+    node->SetMovePriority(movePriority);
+    node->SetDrawPriority(drawPriority);
+    LinkTask(parent, node);
+    const HRESULT hr = work->SetUp(node);
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        DisableTask(node);
+        return hr;
+    }
+    return S_OK;
+}
+
+// The body of a work's move or draw function: the node's work as T, then
+// step(T&) -> HRESULT. A failure of either is fatal: reported through the
+// application hooks at the caller's location, and the frame stops.
+template <class T, class Step>
+TaskResult RunTaskWork(CTaskInfo* task, const CSourceLocation& caller, Step&& step) {
+    T* work = nullptr;
+    HRESULT hr = GetTaskWork(task, &work);
+    if (Succeeded(hr))
+        hr = step(*work);
+    if (Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(caller, hr);
+        return TaskResult::Error;
+    }
+    return TaskResult::Continue;
 }
 
 }  // namespace talvenia::engine

@@ -688,28 +688,16 @@ HRESULT GetSystemTrayWork(CTaskInfo* node, CTWork_SystemTray** out) {
 }
 
 TaskResult SystemTrayMove(CTaskInfo* task) {
-    CTWork_SystemTray* work = nullptr;
-    HRESULT hr = GetSystemTrayWork(task, &work);
-    if (Succeeded(hr))
-        hr = work->Step(TheFrameTimer().GetFrameDelta());
-    if (Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return TaskResult::Error;
-    }
-    return TaskResult::Continue;
+    return RunTaskWork<CTWork_SystemTray>(
+        task, SRCLOC, [](CTWork_SystemTray& w) { return w.Step(TheFrameTimer().GetFrameDelta()); });
 }
 
 TaskResult SystemTrayDraw(CTaskInfo* task) {
-    CTWork_SystemTray* work = nullptr;
-    HRESULT hr = GetSystemTrayWork(task, &work);
-    if (Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return TaskResult::Error;
-    }
-    hr = work->Draw();
-    if (Failed(hr))
-        ReportHResultError(SRCLOC, hr);
-    return TaskResult::Continue;
+    return RunTaskWork<CTWork_SystemTray>(task, SRCLOC, [](CTWork_SystemTray& w) {
+        if (const HRESULT hr = w.Draw(); Failed(hr))
+            ReportHResultError(SRCLOC, hr);  // a missed frame, not fatal
+        return S_OK;
+    });
 }
 
 HRESULT CreateSystemTray(CTaskInfo** slot, CTaskInfo* parent, const SSystemTrayParam* param) {

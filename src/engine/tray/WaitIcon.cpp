@@ -77,23 +77,17 @@ HRESULT CTWork_WaitIcon::Draw() {
 }
 
 TaskResult WaitIconMove(CTaskInfo* task) {
-    CTWork_WaitIcon* work = nullptr;
-    if (const HRESULT hr = GetTaskWork(task, &work); Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return TaskResult::Error;
-    }
-    work->Animate(TheFrameTimer().GetFrameDelta());
-    return TaskResult::Continue;
+    return RunTaskWork<CTWork_WaitIcon>(task, SRCLOC, [](CTWork_WaitIcon& w) {
+        w.Animate(TheFrameTimer().GetFrameDelta());
+        return S_OK;
+    });
 }
 
 TaskResult WaitIconDraw(CTaskInfo* task) {
-    CTWork_WaitIcon* work = nullptr;
-    if (const HRESULT hr = GetTaskWork(task, &work); Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return TaskResult::Error;
-    }
-    (void)work->Draw();  // a failed draw is reported inside
-    return TaskResult::Continue;
+    return RunTaskWork<CTWork_WaitIcon>(task, SRCLOC, [](CTWork_WaitIcon& w) {
+        (void)w.Draw();  // a failed draw is reported inside
+        return S_OK;
+    });
 }
 
 HRESULT CreateWaitIcon(CTaskInfo** slot, CTaskInfo* parent, const std::uint32_t* priorities) {

@@ -582,28 +582,16 @@ CTWork_PopupMenu* PopupOf(CTaskInfo* node) {
 }  // namespace
 
 TaskResult PopupMenuMove(CTaskInfo* task) {
-    CTWork_PopupMenu* work = nullptr;
-    HRESULT hr = GetTaskWork(task, &work);
-    if (Succeeded(hr))
-        hr = work->Step();
-    if (Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return TaskResult::Error;
-    }
-    return TaskResult::Continue;
+    return RunTaskWork<CTWork_PopupMenu>(task, SRCLOC,
+                                         [](CTWork_PopupMenu& w) { return w.Step(); });
 }
 
 TaskResult PopupMenuDraw(CTaskInfo* task) {
-    CTWork_PopupMenu* work = nullptr;
-    HRESULT hr = GetTaskWork(task, &work);
-    if (Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return TaskResult::Error;
-    }
-    hr = work->Draw();
-    if (Failed(hr))
-        ReportHResultError(SRCLOC, hr);
-    return TaskResult::Continue;
+    return RunTaskWork<CTWork_PopupMenu>(task, SRCLOC, [](CTWork_PopupMenu& w) {
+        if (const HRESULT hr = w.Draw(); Failed(hr))
+            ReportHResultError(SRCLOC, hr);  // a missed frame, not fatal
+        return S_OK;
+    });
 }
 
 HRESULT OpenPopupMenu(CTaskInfo** slot, CTaskInfo* parent, const GsMenuOpenParam* request) {

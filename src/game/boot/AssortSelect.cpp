@@ -76,15 +76,8 @@ void Next(CTaskInfo* node) {
 }
 
 TaskResult Draw(CTaskInfo* node) {
-    TWork_CAssortSelect* work = nullptr;
-    HRESULT hr = GetTaskWork(node, &work);
-    if (Succeeded(hr))
-        hr = work->Render();
-    if (Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return TaskResult::Error;
-    }
-    return TaskResult::Continue;
+    return RunTaskWork<TWork_CAssortSelect>(node, SRCLOC,
+                                            [](TWork_CAssortSelect& w) { return w.Render(); });
 }
 
 // The strip quad with the alpha of all four corners settable.

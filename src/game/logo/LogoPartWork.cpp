@@ -132,26 +132,7 @@ HRESULT CTWrok_Logo::Render() {
 
 HRESULT TMakeLogo(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
                   std::uint32_t drawPriority) {
-    CTaskInfo* node = CreateTask(slot, "");
-    CTaskWorkAlloc<CTWrok_Logo> alloc;
-    auto* work = node ? dynamic_cast<CTWrok_Logo*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
-    if (!node || !work) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    node->SetMoveFunc(&NullMove, nullptr);
-    node->SetDrawFunc(&NullDraw, nullptr);
-    node->SetMovePriority(movePriority);
-    node->SetDrawPriority(drawPriority);
-    LinkTask(parent, node);
-    const HRESULT hr = work->SetUp(node);
-    if (Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        DisableTask(node);
-        return hr;
-    }
-    return S_OK;
+    return MakeWorkTask<CTWrok_Logo>(slot, parent, movePriority, drawPriority);
 }
 
 TaskResult LogoMove(CTaskInfo* task) {

@@ -815,26 +815,7 @@ std::int32_t TitleItemProc(GsUIF::CItem* item, std::uint32_t message, void* payl
 
 HRESULT TMakeTitle(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
                    std::uint32_t drawPriority) {
-    CTaskInfo* node = CreateTask(slot, "");
-    CTaskWorkAlloc<CTWork_Title> alloc;
-    auto* work = node ? dynamic_cast<CTWork_Title*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
-    if (!node || !work) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    node->SetMoveFunc(&NullMove, nullptr);
-    node->SetDrawFunc(&NullDraw, nullptr);
-    node->SetMovePriority(movePriority);
-    node->SetDrawPriority(drawPriority);
-    LinkTask(parent, node);
-    const HRESULT hr = work->SetUp(node);
-    if (Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        DisableTask(node);
-        return hr;
-    }
-    return S_OK;
+    return MakeWorkTask<CTWork_Title>(slot, parent, movePriority, drawPriority);
 }
 
 TaskResult TitleMove(CTaskInfo* task) {
