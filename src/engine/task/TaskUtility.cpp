@@ -301,4 +301,18 @@ TaskResult DeleteWorkAndEnd(CTaskInfo* task) {
     return TaskResult::Continue;
 }
 
+TaskResult HandOverRoot(CTaskInfo* root, TaskFunc nextEntry) {
+    if (!nextEntry) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return TaskResult::Error;
+    }
+    root->SetMoveFunc(nextEntry, nullptr);
+    ReleaseTaskWork(root);
+    if (root->GetWork() != nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return TaskResult::Error;
+    }
+    return TaskResult::Continue;
+}
+
 }  // namespace talvenia::engine

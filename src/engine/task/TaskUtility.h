@@ -84,6 +84,10 @@ TaskResult AdvanceStep(CTaskInfo* task);
 TaskResult ForgetWork(CTaskInfo* task);
 TaskResult DeleteWork(CTaskInfo* task);
 TaskResult DeleteWorkAndEnd(CTaskInfo* task);
+// A part's last step on the root: its move function becomes the next part's
+// entry and the part's work is released. No entry, or a work that stays,
+// reports "error" and stops the frame.
+TaskResult HandOverRoot(CTaskInfo* root, TaskFunc nextEntry);
 
 // The node's work as T: E_INVALIDARG for null arguments, HR_NOT_READY without
 // a work, HR_BAD_TASK_WORK when the work is no T.

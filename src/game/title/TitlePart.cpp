@@ -83,17 +83,7 @@ TaskResult TitlePartLeave(CTaskInfo* root) {
         TaskAppHooks().ReportFatalHr(SRCLOC, hr);
         return TaskResult::Error;
     }
-    if (!work->nextEntry) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return TaskResult::Error;
-    }
-    root->SetMoveFunc(work->nextEntry, nullptr);
-    ReleaseTaskWork(root);
-    if (root->GetWork() != nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return TaskResult::Error;
-    }
-    return TaskResult::Continue;
+    return HandOverRoot(root, work->nextEntry);
 }
 
 TaskResult TitlePartQuit(CTaskInfo* root) {
