@@ -159,6 +159,8 @@ protected:
         ASSERT_TRUE(fixtures::ReadPng(golden, &logo)) << golden;
         const std::string page = fixtures::GoldenPath("app/run_title_page");
         ASSERT_TRUE(fixtures::ReadPng(page, &title)) << page;
+        const std::string menuPage = fixtures::GoldenPath("app/run_title_menu");
+        ASSERT_TRUE(fixtures::ReadPng(menuPage, &menu)) << menuPage;
     }
     void TearDown() override {
         if (program > 0)
@@ -246,18 +248,17 @@ protected:
                 text += r.message + "\n";
         return text;
     }
-    // Waits for the title's page in window (the pointer kept off its
-    // buttons), then clicks its quit button at (x, y) of window ("root":
-    // the screen). The button is pressed a moment after the pointer came
-    // and released a moment later, as a hand would.
-    void QuitFromTheTitle(const std::string& window, std::uint32_t width, std::uint32_t height,
-                          int x, int y) {
+    // Waits for the title's page in window ("root": the screen) with the
+    // pointer kept off its buttons; the pointer-placing command is returned
+    // for the caller's next move.
+    std::vector<std::string> WaitForTheTitlePage(const std::string& window, std::uint32_t width,
+                                                 std::uint32_t height) {
         std::vector<std::string> place{"xdotool", "mousemove"};
         if (window != "root")
             place.insert(place.end(), {"--window", window});
         std::vector<std::string> away = place;
         away.insert(away.end(), {"10", "10"});
-        ASSERT_TRUE(Tool(away));
+        EXPECT_TRUE(Tool(away));
         fixtures::Picture shot;
         const std::string refusal = PhotographUntil(
             [&] { return window; },
@@ -266,10 +267,39 @@ protected:
                 return DifferenceFromFrame(p, title, width, height, width == 800 ? 1 : 5);
             },
             &shot);
-        ASSERT_EQ(refusal, "") << "the title's page never showed";
+        EXPECT_EQ(refusal, "") << "the title's page never showed";
+        return refusal.empty() ? place : std::vector<std::string>{};
+    }
+    // Clicks the title's quit button at (x, y) of window once its page shows.
+    // The button is pressed a moment after the pointer came and released a
+    // moment later, as a hand would.
+    void QuitFromTheTitle(const std::string& window, std::uint32_t width, std::uint32_t height,
+                          int x, int y) {
+        std::vector<std::string> place = WaitForTheTitlePage(window, width, height);
+        ASSERT_FALSE(place.empty());
         place.insert(place.end(), {std::to_string(x), std::to_string(y), "sleep", "0.3",
                                    "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
         ASSERT_TRUE(Tool(place));
+    }
+    // A right click on the title's page at (200, 150) opens the system menu
+    // there, as in the headless run; a right click beside it closes it.
+    void OpenAndCloseTheSystemMenu(const std::string& window) {
+        std::vector<std::string> place = WaitForTheTitlePage(window, 800, 600);
+        ASSERT_FALSE(place.empty());
+        auto rightClickAt = [&](const char* x, const char* y) {
+            std::vector<std::string> click = place;
+            click.insert(click.end(),
+                         {x, y, "sleep", "0.3", "mousedown", "3", "sleep", "0.2", "mouseup", "3"});
+            return Tool(click);
+        };
+        ASSERT_TRUE(rightClickAt("200", "150"));
+        fixtures::Picture shot;
+        const std::string refusal = PhotographUntil(
+            [&] { return window; },
+            [&](const fixtures::Picture& p) { return DifferenceFromFrame(p, menu, 800, 600, 1); },
+            &shot);
+        ASSERT_EQ(refusal, "") << "the system menu never showed";
+        ASSERT_TRUE(rightClickAt("700", "500"));
     }
     void ExpectCleanEnd() {
         if (program > 0) {
@@ -285,11 +315,12 @@ protected:
     CXvfb xvfb;
     fixtures::Picture logo;
     fixtures::Picture title;
+    fixtures::Picture menu;
     pid_t program = -1;
     int exitCode = -1;
 };
 
-TEST_F(X11WindowTest, WindowShowsTheHeldLogoThenTheTitleWhoseQuitButtonEndsTheProgram) {
+TEST_F(X11WindowTest, WindowShowsTheLogoThenTheTitleWithItsSystemMenuAndQuitEndsTheProgram) {
     StartProgram();
     std::string window;
     fixtures::Picture shot;
@@ -305,6 +336,7 @@ TEST_F(X11WindowTest, WindowShowsTheHeldLogoThenTheTitleWhoseQuitButtonEndsThePr
     std::string info;
     ASSERT_TRUE(Tool({"xwininfo", "-id", window}, &info));
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+    OpenAndCloseTheSystemMenu(window);
     QuitFromTheTitle(window, 800, 600, 400, 555);
     ExpectCleanEnd();
 }
