@@ -22,8 +22,8 @@ constexpr std::int32_t kScreenWidth = 800, kScreenHeight = 600;
 constexpr std::uint32_t kGlyphPage = 512;
 constexpr std::uint32_t kGlyphPages = 2;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kStateInitial = 0, kStateIdle = 1, kStateOpenStart = 3,
-                        kStateCloseStart = 4, kStateMotion = 5;
+// State 0, the initial one, is the member's initial value.
+constexpr std::uint32_t kStateIdle = 1, kStateOpenStart = 3, kStateCloseStart = 4, kStateMotion = 5;
 
 class CDefaultSceneTextParam final : public ISceneTextParam {
 public:
