@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -248,17 +249,20 @@ protected:
                 text += r.message + "\n";
         return text;
     }
-    // Waits for the title's page in window ("root": the screen) with the
-    // pointer kept off its buttons; the pointer-placing command is returned
-    // for the caller's next move.
-    std::vector<std::string> WaitForTheTitlePage(const std::string& window, std::uint32_t width,
-                                                 std::uint32_t height) {
-        std::vector<std::string> place{"xdotool", "mousemove"};
+    // xdotool's pointer move to the given place (and whatever follows it),
+    // within window unless it is "root" (the screen).
+    static std::vector<std::string> MoveIn(const std::string& window,
+                                           std::initializer_list<std::string> rest) {
+        std::vector<std::string> command{"xdotool", "mousemove"};
         if (window != "root")
-            place.insert(place.end(), {"--window", window});
-        std::vector<std::string> away = place;
-        away.insert(away.end(), {"10", "10"});
-        EXPECT_TRUE(Tool(away));
+            command.insert(command.end(), {"--window", window});
+        command.insert(command.end(), rest);
+        return command;
+    }
+    // Waits for the title's page in window with the pointer kept off its
+    // buttons.
+    void WaitForTheTitlePage(const std::string& window, std::uint32_t width, std::uint32_t height) {
+        ASSERT_TRUE(Tool(MoveIn(window, {"10", "10"})));
         fixtures::Picture shot;
         const std::string refusal = PhotographUntil(
             [&] { return window; },
@@ -267,30 +271,28 @@ protected:
                 return DifferenceFromFrame(p, title, width, height, width == 800 ? 1 : 5);
             },
             &shot);
-        EXPECT_EQ(refusal, "") << "the title's page never showed";
-        return refusal.empty() ? place : std::vector<std::string>{};
+        ASSERT_EQ(refusal, "") << "the title's page never showed";
     }
     // Clicks the title's quit button at (x, y) of window once its page shows.
     // The button is pressed a moment after the pointer came and released a
     // moment later, as a hand would.
     void QuitFromTheTitle(const std::string& window, std::uint32_t width, std::uint32_t height,
                           int x, int y) {
-        std::vector<std::string> place = WaitForTheTitlePage(window, width, height);
-        ASSERT_FALSE(place.empty());
-        place.insert(place.end(), {std::to_string(x), std::to_string(y), "sleep", "0.3",
-                                   "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
-        ASSERT_TRUE(Tool(place));
+        WaitForTheTitlePage(window, width, height);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Tool(MoveIn(window, {std::to_string(x), std::to_string(y), "sleep", "0.3",
+                                         "mousedown", "1", "sleep", "0.2", "mouseup", "1"})));
     }
     // A right click on the title's page at (200, 150) opens the system menu
     // there, as in the headless run; a right click beside it closes it.
     void OpenAndCloseTheSystemMenu(const std::string& window) {
-        std::vector<std::string> place = WaitForTheTitlePage(window, 800, 600);
-        ASSERT_FALSE(place.empty());
+        WaitForTheTitlePage(window, 800, 600);
+        if (HasFatalFailure())
+            return;
         auto rightClickAt = [&](const char* x, const char* y) {
-            std::vector<std::string> click = place;
-            click.insert(click.end(),
-                         {x, y, "sleep", "0.3", "mousedown", "3", "sleep", "0.2", "mouseup", "3"});
-            return Tool(click);
+            return Tool(MoveIn(
+                window, {x, y, "sleep", "0.3", "mousedown", "3", "sleep", "0.2", "mouseup", "3"}));
         };
         ASSERT_TRUE(rightClickAt("200", "150"));
         fixtures::Picture shot;
@@ -336,7 +338,7 @@ TEST_F(X11WindowTest, WindowShowsTheLogoThenTheTitleWithItsSystemMenuAndQuitEnds
     std::string info;
     ASSERT_TRUE(Tool({"xwininfo", "-id", window}, &info));
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
-    OpenAndCloseTheSystemMenu(window);
+    ASSERT_NO_FATAL_FAILURE(OpenAndCloseTheSystemMenu(window));
     QuitFromTheTitle(window, 800, 600, 400, 555);
     ExpectCleanEnd();
 }
