@@ -2,10 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/AlphaSurface.h"
+
+namespace {
+
+// The largest single allocation the test allows while it is set; a larger
+// request fails as if memory were exhausted.
+std::atomic<std::size_t> g_allocationCap{SIZE_MAX};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* p = size <= g_allocationCap.load() ? std::malloc(size != 0 ? size : 1) : nullptr;
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace talvenia::engine {
 
@@ -41,6 +66,23 @@ TEST(CircleFill, HalfWidths) {
         CircleHalfWidths(c.radius, w.data());
         EXPECT_EQ(w, c.widths) << "radius " << c.radius;
     }
+}
+
+TEST(CircleFill, OneHalfWidthMatchesTheTable) {
+    const auto compare = [](std::int32_t radius, std::int32_t step) {
+        std::vector<std::int32_t> w(std::size_t(radius) + 1, 0);
+        CircleHalfWidths(radius, w.data());
+        for (std::int32_t row = 0; row <= radius; row += step)
+            if (CircleHalfWidth(radius, row) != w[std::size_t(row)])
+                return ::testing::AssertionFailure()
+                       << "radius " << radius << " row " << row << ": "
+                       << CircleHalfWidth(radius, row) << " != " << w[std::size_t(row)];
+        return ::testing::AssertionSuccess();
+    };
+    for (std::int32_t radius = 0; radius <= 700; ++radius)
+        ASSERT_TRUE(compare(radius, 1));
+    for (const std::int32_t radius : {65536, 1000003})
+        ASSERT_TRUE(compare(radius, 1));
 }
 
 TEST(CircleFill, DiscsClippedToTheSurface) {
@@ -83,6 +125,38 @@ TEST(CircleFill, DiscsClippedToTheSurface) {
         EXPECT_EQ(Rows(s), c.rows) << c.what;
     }
     EXPECT_FALSE(FillCircle(nullptr, 0, 0, 3, 255));
+}
+
+// A radius of any size costs what the surface's rows cost: no table as
+// long as the radius, no walk over rows off the surface.
+TEST(CircleFill, HugeRadiusTouchesOnlyTheSurfacesRows) {
+    const std::string full = "########", left4 = "####....";
+    struct Case {
+        const char* what;
+        int cx, cy, radius;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"covers the surface", 4, 3, INT32_MAX, std::vector<std::string>(7, full)},
+        {"INT32_MIN as its magnitude", 4, 3, INT32_MIN, std::vector<std::string>(7, full)},
+        // Near its top and bottom a huge disc's rows are r wide.
+        {"right edge at column 3", 3 - INT32_MAX, 3, INT32_MAX, std::vector<std::string>(7, left4)},
+        {"lowest row at row 2",
+         4,
+         3 - INT32_MAX,
+         INT32_MAX,
+         {full, full, full, "........", "........", "........", "........"}},
+        {"centre far outside", INT32_MIN, INT32_MIN, INT32_MAX,
+         std::vector<std::string>(7, "........")},
+    };
+    g_allocationCap = 1 << 20;
+    for (const Case& c : cases) {
+        CAlphaSurface s;
+        ASSERT_TRUE(s.Create(8, 7, 4, false));
+        ASSERT_TRUE(s.Fill(0));
+        EXPECT_TRUE(FillCircle(&s, c.cx, c.cy, c.radius, 255)) << c.what;
+        EXPECT_EQ(Rows(s), c.rows) << c.what;
+    }
+    g_allocationCap = SIZE_MAX;
 }
 
 }  // namespace
