@@ -170,6 +170,14 @@ private:
                   const CSourceLocation& at);
     // The common refusals of CreateTexture and CreateSurface.
     HRESULT CanCreate(COwnerScope& scope, bool haveOut, const CSourceLocation& at);
+    // The one body of the two creations and deletions: create(object) makes
+    // the registered object, describe() reports the request when video
+    // memory ran out.
+    template <class T, class MakeFn, class DescribeFn>
+    HRESULT CreateOwned(std::set<T*>& owned, T** out, const CSourceLocation& at, MakeFn create,
+                        DescribeFn describe);
+    template <class T>
+    bool DeleteOwned(std::set<T*>& owned, T* object, const CSourceLocation& at);
     void PlaceOnAdapterMonitor(std::uint32_t mode);
     HRESULT ResetDevice(std::uint32_t mode, bool keepWindow);
 
