@@ -1,4 +1,4 @@
-#include "engine/effect/CircleFill.h"
+#include "engine/graphics/CircleFill.h"
 
 #include <gtest/gtest.h>
 
