@@ -36,7 +36,7 @@
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"

@@ -3,7 +3,7 @@
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskInfo.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/title/TitlePart.h"
 #include "game/title/TitlePartWork.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TitleFixture.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 
 namespace talvenia::game {
 
