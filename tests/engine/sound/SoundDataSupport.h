@@ -36,7 +36,7 @@ protected:
         options.keepMix = true;
         audio::SelectBackend(audio::Backend::Null, options);
         g_SystemInf.SetPlaySystem(true);
-        g_SystemInf.SetVolume(3, 255);
+        g_SystemInf.SetVolume(kVolumeSystemSe, 255);
     }
     void TearDown() override {
         engine::ReleaseStaticSeSet();
