@@ -9,6 +9,7 @@
 #include "engine/draw2d/DrawState2D.h"
 #include "engine/graphics/Graphics.h"
 #include "lib/report/Report.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine::AdvWindow {
 
@@ -147,9 +148,9 @@ HRESULT CPolyWindow::Initialize(const SPolyWindowDesc* desc) {
     if (d.minHeight < 0)
         d.minHeight = baseHeight;
     if (d.maxWidth < 0)
-        d.maxWidth = std::max(d.minWidth, 800);
+        d.maxWidth = std::max(d.minWidth, kVirtualScreenWidth);
     if (d.maxHeight < 0)
-        d.maxHeight = std::max(d.minHeight, 600);
+        d.maxHeight = std::max(d.minHeight, kVirtualScreenHeight);
     if (d.maxWidth < d.minWidth || d.maxHeight < d.minHeight)
         return Fail(E_INVALIDARG, SRCLOC);
     status_.reset();

@@ -8,6 +8,7 @@
 #include "platform/gpu/Math.h"
 #include "platform/gpudraw/SoftwareRasteriser.h"
 #include "platform/os/Process.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -235,8 +236,8 @@ HRESULT CGraphics::SetFullViewport() {
     COwnerScope scope(lock_);
     if (const HRESULT hr = Enter(scope, false, true, SRCLOC); Failed(hr))
         return hr;
-    const HRESULT hr =
-        device_->SetViewport(gpu::Viewport{0, 0, kScreenWidth, kScreenHeight, 0.0f, 1.0f});
+    const HRESULT hr = device_->SetViewport(
+        gpu::Viewport{0, 0, kVirtualScreenWidth, kVirtualScreenHeight, 0.0f, 1.0f});
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     return S_OK;
@@ -474,8 +475,7 @@ HRESULT CGraphics::CopyScreenToSurface(gpu::Surface* destination) {
             ReportHResultError(SRCLOC, hr);
             return hr;
         }
-        const gpu::Rect r{0, 0, static_cast<std::int32_t>(kScreenWidth),
-                          static_cast<std::int32_t>(kScreenHeight)};
+        const gpu::Rect r{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
         hr = device_->StretchRect(screen.get(), &r, destination, &r, gpu::filter::None);
         if (Failed(hr))
             ReportHResultError(SRCLOC, hr);

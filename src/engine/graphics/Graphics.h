@@ -21,6 +21,7 @@
 #include "lib/base/SourceLocation.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Runtime.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -159,9 +160,6 @@ public:
     void SetWindowPlacer(WindowPlacer placer) { placer_ = std::move(placer); }
     void SetScreenSource(ScreenSource source) { screenSource_ = std::move(source); }
     void SetWindowBackground(std::uint32_t rgb) { background_ = rgb; }
-
-    static constexpr std::uint32_t kScreenWidth = 800;
-    static constexpr std::uint32_t kScreenHeight = 600;
 
 private:
     // Guards one operation: takes the lock, then checks the device thread
