@@ -52,6 +52,21 @@ std::vector<std::string> Rows(const CAlphaSurface& s) {
     return rows;
 }
 
+// A disc filled into an 8 x 7 surface of zeros gives these rows.
+struct DiscCase {
+    const char* what;
+    int cx, cy, radius;
+    std::vector<std::string> rows;
+};
+
+void ExpectDisc(const DiscCase& c) {
+    CAlphaSurface s;
+    ASSERT_TRUE(s.Create(8, 7, 4, false));
+    ASSERT_TRUE(s.Fill(0));
+    EXPECT_TRUE(FillCircle(&s, c.cx, c.cy, c.radius, 255)) << c.what;
+    EXPECT_EQ(Rows(s), c.rows) << c.what;
+}
+
 TEST(CircleFill, HalfWidths) {
     struct Case {
         int radius;
@@ -86,11 +101,7 @@ TEST(CircleFill, OneHalfWidthMatchesTheTable) {
 }
 
 TEST(CircleFill, DiscsClippedToTheSurface) {
-    struct Case {
-        const char* what;
-        int cx, cy, radius;
-        std::vector<std::string> rows;
-    } cases[] = {
+    const DiscCase cases[] = {
         {"radius 1 writes nothing",
          4,
          3,
@@ -117,13 +128,8 @@ TEST(CircleFill, DiscsClippedToTheSurface) {
          3,
          {"........", "........", "........", "........", "........", "........", "........"}},
     };
-    for (const Case& c : cases) {
-        CAlphaSurface s;
-        ASSERT_TRUE(s.Create(8, 7, 4, false));
-        ASSERT_TRUE(s.Fill(0));
-        EXPECT_TRUE(FillCircle(&s, c.cx, c.cy, c.radius, 255)) << c.what;
-        EXPECT_EQ(Rows(s), c.rows) << c.what;
-    }
+    for (const DiscCase& c : cases)
+        ExpectDisc(c);
     EXPECT_FALSE(FillCircle(nullptr, 0, 0, 3, 255));
 }
 
@@ -131,11 +137,7 @@ TEST(CircleFill, DiscsClippedToTheSurface) {
 // long as the radius, no walk over rows off the surface.
 TEST(CircleFill, HugeRadiusTouchesOnlyTheSurfacesRows) {
     const std::string full = "########", left4 = "####....";
-    struct Case {
-        const char* what;
-        int cx, cy, radius;
-        std::vector<std::string> rows;
-    } cases[] = {
+    const DiscCase cases[] = {
         {"covers the surface", 4, 3, INT32_MAX, std::vector<std::string>(7, full)},
         {"INT32_MIN as its magnitude", 4, 3, INT32_MIN, std::vector<std::string>(7, full)},
         // Near its top and bottom a huge disc's rows are r wide.
@@ -149,13 +151,8 @@ TEST(CircleFill, HugeRadiusTouchesOnlyTheSurfacesRows) {
          std::vector<std::string>(7, "........")},
     };
     g_allocationCap = 1 << 20;
-    for (const Case& c : cases) {
-        CAlphaSurface s;
-        ASSERT_TRUE(s.Create(8, 7, 4, false));
-        ASSERT_TRUE(s.Fill(0));
-        EXPECT_TRUE(FillCircle(&s, c.cx, c.cy, c.radius, 255)) << c.what;
-        EXPECT_EQ(Rows(s), c.rows) << c.what;
-    }
+    for (const DiscCase& c : cases)
+        ExpectDisc(c);
     g_allocationCap = SIZE_MAX;
 }
 
