@@ -236,7 +236,10 @@ private:
     int& Slot(int slot) { return objectSlots_[static_cast<std::size_t>(slot)]; }
     // The pool index mapped to the slot, taken from the pool when unmapped.
     int MapSlot(int slot);
-    // The pool index of the command's object, -1 for none, -2 when refused.
+    // The pool index of the command's object, -1 for none, kRefusedObject for
+    // an index beyond its block, kNoPoolObject when the pool is exhausted.
+    static constexpr int kRefusedObject = -2;
+    static constexpr int kNoPoolObject = -3;
     int ResolveMain(int t, const EsoCommand& c, int* slot);
     void RunCommand(int t, EsoCommand& c, int object, int slot, int start, int end, int f,
                     bool nested, int instance);
