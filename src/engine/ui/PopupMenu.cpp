@@ -598,7 +598,8 @@ HRESULT OpenPopupMenu(CTaskInfo** slot, CTaskInfo* parent, const GsMenuOpenParam
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<CTWork_PopupMenu> alloc;
     auto* work =
-        node ? dynamic_cast<CTWork_PopupMenu*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+        node ? dynamic_cast<CTWork_PopupMenu*>(AttachWork(node, &ReleaseWorkCallback, alloc))
+             : nullptr;
     if (node == nullptr || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);
