@@ -9,7 +9,7 @@
 #include "MemoryFile.h"
 #include "engine/text/AdvText.h"
 #include "engine/text/AdvTextInfoPack.h"
-#include "fixtures/MessageTextLook.h"
+#include "../tests/fixtures/MessageTextLook.h"
 
 namespace talvenia::engine {
 
