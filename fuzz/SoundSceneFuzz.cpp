@@ -1,6 +1,8 @@
 // A saved sound scene is player data: the bytes as a save file are read as
 // an "AdvM" chunk by a live manager (replacing its scene, then merged into
 // it as a pop merges) and by a detached one, and as an "ASSk" sound stack.
+// The live scene is then restarted and played for a few frames, so the
+// modules step with whatever values were read.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,12 +13,15 @@
 #include "engine/sound/SoundStack.h"
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskUtility.h"
+#include "lib/timer/FrameTimer.h"
 #include "platform/os/File.h"
 #include "platform/os/Process.h"
 
 namespace talvenia::engine {
 
 namespace {
+
+std::uint32_t g_now = 0;
 
 struct Scene {
     fuzztask::CQuietDevice device;
@@ -28,6 +33,7 @@ struct Scene {
 
     Scene() {
         SetMainThreadId(os::GetCurrentThreadId());
+        TheFrameTimer().SetClock([] { return g_now; });
         (void)controller.Init(&input, &device);  // a fresh controller always starts
         SetTaskController(&controller);
         (void)live.Attach(&controller, true);   // a controller is given
@@ -59,6 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FromStart(file, [&] { return scene.detached.ReadChunk(file, nullptr, nullptr); });
     FromStart(file, [&] { return scene.stack.Load(file); });
     (void)os::CloseFile(file);  // read only: nothing to lose
+    // As after a load: the scene restarts and its objects and modules step.
+    (void)scene.live.RestartAll();  // a damaged scene's objects may fail to start
+    for (int i = 0; i < 4; ++i) {
+        TheFrameTimer().Update();
+        (void)scene.controller.RunFrame();  // frames of a headless controller go on
+        g_now += 40;
+        TheFrameTimer().MarkFrameEnd();
+    }
     // What was read must write again and survive a frame.
     std::vector<std::uint8_t> bytes;
     (void)scene.live.SerializeInto(&bytes);  // sized from the objects: cannot fall short
