@@ -36,6 +36,9 @@ struct Scene {
         TheFrameTimer().SetClock([] { return g_now; });
         (void)controller.Init(&input, &device);  // a fresh controller always starts
         SetTaskController(&controller);
+        // A root without a move function ends in the first frame, and with
+        // it every sound object's task.
+        GetRootTask()->SetMoveFunc(NullMove, nullptr);
         (void)live.Attach(&controller, true);   // a controller is given
         (void)detached.Attach(nullptr, false);  // detaching always succeeds
         (void)stack.Init(&live);                // a manager is given
@@ -50,6 +53,18 @@ void FromStart(os::FileHandle file, F read) {
     (void)read();
 }
 
+// As after a load: the live scene restarts and its objects and modules
+// step a few frames with the values read.
+void Play(Scene& scene) {
+    (void)scene.live.RestartAll();  // a damaged scene's objects may fail to start
+    for (int i = 0; i < 4; ++i) {
+        TheFrameTimer().Update();
+        (void)scene.controller.RunFrame();  // frames of a headless controller go on
+        g_now += 40;
+        TheFrameTimer().MarkFrameEnd();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,18 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     AdvSound::SSoundPopParams pop{0x17, 500};
     FromStart(file, [&] { return scene.live.ReadChunk(file, nullptr, nullptr); });
+    Play(scene);
     FromStart(file, [&] { return scene.live.ReadChunk(file, &AdvSound::MergeOnSoundPop, &pop); });
+    Play(scene);
     FromStart(file, [&] { return scene.detached.ReadChunk(file, nullptr, nullptr); });
     FromStart(file, [&] { return scene.stack.Load(file); });
     (void)os::CloseFile(file);  // read only: nothing to lose
-    // As after a load: the scene restarts and its objects and modules step.
-    (void)scene.live.RestartAll();  // a damaged scene's objects may fail to start
-    for (int i = 0; i < 4; ++i) {
-        TheFrameTimer().Update();
-        (void)scene.controller.RunFrame();  // frames of a headless controller go on
-        g_now += 40;
-        TheFrameTimer().MarkFrameEnd();
-    }
     // What was read must write again and survive a frame.
     std::vector<std::uint8_t> bytes;
     (void)scene.live.SerializeInto(&bytes);  // sized from the objects: cannot fall short
