@@ -20,7 +20,7 @@ protected:
     audio::Buffer* BufferOf(CSndObject* o) { return o->Voice().Buffer().get(); }
     bool Boxed(const char* utf8) const {
         for (const auto& b : capture_.Boxes())
-            if (b.text.find(text::Cp932(utf8)) != std::string::npos)
+            if (b.text.find(text::Utf8ToCp932(utf8)) != std::string::npos)
                 return true;
         return false;
     }
