@@ -17,7 +17,7 @@
 #include "engine/scenario/ScriptCommandTable.h"
 #include "engine/text/AdvTextInfoPack.h"
 #include "fixtures/ScopedReset.h"
-#include "game/boot/BootInter.h"
+#include "game/boot/ScriptHandlerSE.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"

@@ -60,7 +60,9 @@ TEST(Cp932, LiteralsConvertOnceAndStay) {
 // Only constant arrays convert: a pointer may be a text converted already,
 // and a writable buffer may change under the kept conversion.
 template <class T>
-concept TakenByCp932 = requires(T& t) { text::Cp932(t); };
+concept TakenByCp932 = requires(T& t) {
+    text::Cp932(t);
+};
 static_assert(TakenByCp932<const char[5]>);
 static_assert(!TakenByCp932<const char*>);
 static_assert(!TakenByCp932<char[5]>);
