@@ -1,4 +1,5 @@
 #pragma once
+// LumoBinaryTextScript, the binary text-script stream (CRbtsStream).
 // A growable buffer of message text lines: {u32 line count; lines}, each
 // line {u32 byte length; bytes} of code page 932 text mixed with control
 // codes below 32 (code 1 takes two operand bytes and stands for one
