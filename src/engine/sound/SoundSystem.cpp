@@ -108,6 +108,7 @@ void ShutdownSoundSystem() {
     lib::ReleaseComPointer(&g_primary);
     lib::CDS2::Release();
     SoundOutputAvailable = false;
+    g_mainWindow = nullptr;
 }
 
 platform::WindowHandle SoundMainWindow() {
