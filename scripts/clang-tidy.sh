@@ -98,7 +98,7 @@ if [ "${1:-}" = "--changed" ]; then
       [ $((i % shares)) -eq "$turn" ] && pick[${all[$i]}]=1
     done
     mapfile -t files < <(printf '%s\n' "${!pick[@]}" | sort)
-    echo "clang-tidy: $reading sources read a file changed since ${base:0:12}, with share $((turn + 1))/$shares: ${#files[@]} of ${#all[@]}"
+    echo "clang-tidy: $reading sources reach a change since ${base:0:12}; with share $((turn + 1))/$shares: ${#files[@]} of ${#all[@]}"
   fi
 elif [ $# -gt 0 ]; then
   files=("$@")
