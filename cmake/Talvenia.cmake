@@ -6,12 +6,31 @@
 # or lower ones; only platform targets may use system packages.
 set(TALVENIA_LAYERS platform lib engine game app)
 set(TALVENIA_INCLUDE_STAGE "${CMAKE_BINARY_DIR}/include-stage")
+# The layers whose code is built with -Wconversion: they read outside data
+# and pack pixels and samples, where a silent narrowing loses values.
+set(TALVENIA_CONVERSION_LAYERS platform lib)
 
+# talvenia_apply_options(target [LAYER layer]): the options of every target;
+# a library of src names its layer.
 function(talvenia_apply_options target)
+  cmake_parse_arguments(AO "" "LAYER" "" ${ARGN})
   target_compile_features(${target} PRIVATE cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wnon-virtual-dtor -Wold-style-cast
     # __FILE__ reaches the log: keep it relative to the source tree.
     "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
+  if(AO_LAYER)
+    # A name hiding another in the program's own code; tests are left out, as
+    # GoogleTest's macros name their own parameters.
+    target_compile_options(${target} PRIVATE -Wshadow)
+  endif()
+  if(AO_LAYER IN_LIST TALVENIA_CONVERSION_LAYERS)
+    target_compile_options(${target} PRIVATE -Wconversion)
+    # clang's -Wconversion also counts sign changes, GCC's does not: both
+    # compilers hold the same set.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${target} PRIVATE -Wno-sign-conversion)
+    endif()
+  endif()
   if(TALVENIA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
     # GCC 12 at -O2 reports std::string's own insert inside operator+ as an
@@ -89,7 +108,7 @@ function(talvenia_library)
   endif()
   if(TL_SOURCES)
     add_library(${name} STATIC ${TL_SOURCES})
-    talvenia_apply_options(${name})
+    talvenia_apply_options(${name} LAYER ${layer})
     target_include_directories(${name} PUBLIC "${stage}")
     target_link_libraries(${name} PUBLIC ${TL_DEPS} PRIVATE ${TL_SYSTEM_DEPS})
   else()
