@@ -131,10 +131,14 @@ function(talvenia_executable)
   target_link_libraries(${TE_NAME} PRIVATE ${TE_DEPS})
 endfunction()
 
-# talvenia_tests(DEPS ...): every *Test.cpp of the calling folder becomes its
-# own test executable, registered with CTest through gtest_discover_tests.
+# talvenia_tests(DEPS ... [EXCLUSIVE names...]): every *Test.cpp of the
+# calling folder becomes its own test executable, registered with CTest
+# through gtest_discover_tests. The tests of an EXCLUSIVE file (its name
+# without .cpp) run on the real clock against outside programs and time out
+# on a loaded machine: they carry the label "exclusive", which CI runs after
+# its builds.
 function(talvenia_tests)
-  cmake_parse_arguments(TT "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(TT "" "" "DEPS;EXCLUSIVE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REPLACE "/" "_" prefix "${rel}")
@@ -147,7 +151,11 @@ function(talvenia_tests)
     target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries(${exe} PRIVATE ${TT_DEPS} fixtures_base GTest::gtest GTest::gmock
       GTest::gtest_main)
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
+    if(base IN_LIST TT_EXCLUSIVE)
+      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS exclusive)
+    else()
+      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
+    endif()
   endforeach()
 endfunction()
 
