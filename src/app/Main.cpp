@@ -16,6 +16,7 @@
 #include "lib/report/Report.h"
 #include "platform/dialog/SystemMessageBox.h"
 #include "platform/os/Process.h"
+#include "platform/os/Signals.h"
 #include "platform/os/Win32Error.h"
 #include "platform/window/Window.h"
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
                      window::LastErrorText().c_str());
         return 1;
     }
+    // After the window system, whose own handlers would turn them into the
+    // close request and its question.
+    os::InstallTerminationSignals();
     dialog::UseSystemMessageBoxes();
     // With TALVENIA_TRACE, every report line also goes to standard error.
     if (!os::GetEnvironment("TALVENIA_TRACE").empty())

@@ -53,8 +53,17 @@ bool ActivateRunningInstance(const std::string& folder, const char* name) {
     for (int attempt = 0; attempt < kActivateAttempts; ++attempt) {
         if (attempt > 0)
             os::Sleep(kActivateInterval);
-        if (os::AskRunningInstance(folder, name))
-            return true;
+        switch (os::AskRunningInstance(folder, name)) {
+            case os::AskResult::Shown:
+                return true;
+            case os::AskResult::NotShown:
+                break;
+            case os::AskResult::NoAnswer:
+                // A stopped or hung copy will not answer the next attempt either.
+                MsgBox(nullptr, dialog::MB_ICONWARNING, nullptr, "%s",
+                       text::Cp932("既に起動しているプログラムが応答しません。\n終了します。"));
+                return false;
+        }
     }
     return false;
 }

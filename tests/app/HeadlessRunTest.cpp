@@ -1,5 +1,6 @@
 // The program itself, run headless on SDL's dummy video driver, on the
 // sample data.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,9 +53,18 @@ protected:
         const std::string path = ProgramPath();
         char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(option), nullptr};
         pid_t pid = -1;
-        EXPECT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!stderrFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
         return pid;
     }
+    // Where the next starts write their standard error (the headless
+    // boxes); empty: the test's own.
+    std::string stderrFile;
     // The exit code; a run that hangs is ended after 120 s (longer in a
     // sanitizer build) and gives -1.
     static int Wait(pid_t pid) {
@@ -341,6 +351,56 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
         EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
         EXPECT_TRUE(Logged("frames run : 90"));
         EXPECT_TRUE(fs::exists(folder / (std::string(kInstanceName) + ".lock")));
+    }
+}
+
+TEST_F(HeadlessRunTest, SecondStartBesideAStoppedCopyEndsWithinTwoSeconds) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const pid_t first = Start("100000");
+    for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Logged("main massage loop - enter"));
+    ASSERT_EQ(::kill(first, SIGSTOP), 0);
+    stderrFile = dir.File("second.err");
+    const auto start = std::chrono::steady_clock::now();
+    const int status = Wait(Start("1"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::kill(first, SIGKILL);
+    ::kill(first, SIGCONT);
+    apptest::WaitFor(first, std::chrono::seconds(10));
+    EXPECT_EQ(status, 0) << "a second start ends as one that found the running copy";
+    EXPECT_LT(took, std::chrono::seconds(2));
+    const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+    EXPECT_NE(std::string(err.begin(), err.end()).find("応答しません"), std::string::npos)
+        << "the box says the running copy does not answer";
+}
+
+// A termination signal ends the run as a confirmed quit does, without the
+// question: the settings and the global save are written, the status is 0.
+TEST_F(HeadlessRunTest, TerminationSignalsEndTheRunAsAConfirmedQuit) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
+        const pid_t pid = Start("100000");
+        // SIGTERM on the title, the others as soon as the loop runs.
+        for (int i = 0; i < 6000 && !Logged("main massage loop - enter"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(Logged("main massage loop - enter"));
+        if (signal == SIGTERM)
+            for (int i = 0; i < 6000 && !Logged(kTitleLine); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Written at start-up already: what is there at the end is the quit's.
+        fs::remove(saves / "TalveniaKR4417.bin");
+        fs::remove(saves / "TalveniaKR4417_0000.bin");
+        ASSERT_EQ(::kill(pid, signal), 0);
+        EXPECT_EQ(Wait(pid), 0);
+        EXPECT_TRUE(Logged("signal " + std::to_string(signal) + " : quit"));
+        EXPECT_TRUE(Logged("main massage loop - leave"));
+        EXPECT_FALSE(Logged("ExitErrorReprot"));
+        EXPECT_TRUE(fs::exists(saves / "TalveniaKR4417.bin")) << "the settings are written";
+        EXPECT_TRUE(fs::exists(saves / "TalveniaKR4417_0000.bin")) << "and the global save";
     }
 }
 
