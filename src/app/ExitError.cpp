@@ -12,6 +12,9 @@ namespace talvenia::app {
 namespace {
 
 ExitErrorRecord g_exitError;
+// The recorded error was told in a box of its own already: showing it only
+// clears it.
+bool g_toldAlready = false;
 // The class of the run's first exit error; showing the error keeps it.
 std::uint32_t g_firstClass = 0;
 constexpr std::uint32_t kLastClass = 15;
@@ -59,6 +62,14 @@ bool SetExitError(const CSourceLocation& where, std::uint32_t errorClass, std::u
     return false;
 }
 
+bool SetToldExitError(const CSourceLocation& where, std::uint32_t errorClass, std::uint32_t kind,
+                      std::uint32_t code) {
+    if (SetExitError(where, errorClass, kind, code))
+        return true;
+    g_toldAlready = true;
+    return false;
+}
+
 bool HasExitError() {
     return g_exitError.errorClass != 0;
 }
@@ -69,6 +80,7 @@ ExitErrorRecord GetExitError() {
 
 void ClearExitError() {
     g_exitError = {};
+    g_toldAlready = false;
     g_firstClass = 0;
 }
 
@@ -150,9 +162,12 @@ std::string FormatExitErrorText(const ExitErrorRecord& record) {
 void ShowExitError(platform::WindowHandle owner) {
     if (g_exitError.errorClass == 0)
         return;
-    const std::string text = FormatExitErrorText(g_exitError);
-    MsgBox(owner, dialog::MB_ICONERROR, nullptr, "%s", text.c_str());
+    if (!g_toldAlready) {
+        const std::string text = FormatExitErrorText(g_exitError);
+        MsgBox(owner, dialog::MB_ICONERROR, nullptr, "%s", text.c_str());
+    }
     g_exitError.errorClass = 0;
+    g_toldAlready = false;
 }
 
 }  // namespace talvenia::app

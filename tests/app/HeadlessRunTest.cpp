@@ -383,14 +383,24 @@ TEST_F(HeadlessRunTest, TerminationSignalsEndTheRunAsAConfirmedQuit) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
+        // SIGTERM on the title (once its first frame is captured), the
+        // others as soon as the loop runs.
+        const std::string title = dir.File("title.png");
+        fs::remove(title);
+        if (signal == SIGTERM)
+            ::setenv("TALVENIA_CAPTURE", (std::to_string(kTitleStripFrame) + "=" + title).c_str(),
+                     1);
+        else
+            ::unsetenv("TALVENIA_CAPTURE");
         const pid_t pid = Start("100000");
-        // SIGTERM on the title, the others as soon as the loop runs.
         for (int i = 0; i < 6000 && !Logged("main massage loop - enter"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(Logged("main massage loop - enter"));
-        if (signal == SIGTERM)
-            for (int i = 0; i < 6000 && !Logged(kTitleLine); ++i)
+        if (signal == SIGTERM) {
+            for (int i = 0; i < 12000 && !fs::exists(title); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(fs::exists(title)) << "the title is on";
+        }
         // Written at start-up already: what is there at the end is the quit's.
         fs::remove(saves / "TalveniaKR4417.bin");
         fs::remove(saves / "TalveniaKR4417_0000.bin");

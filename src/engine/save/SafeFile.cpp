@@ -99,7 +99,7 @@ void MoveAsideIfFolder(const std::string& name) {
         }
         break;
     }
-    StepFailed(SRCLOC, name);
+    (void)StepFailed(SRCLOC, name);  // reported; the write at that name then fails on its own
 }
 
 // Creates path anew for writing; an invalid handle with the last error set
@@ -394,7 +394,7 @@ bool SavedFileExists(const std::string& path, const SavedFileCheck& check) {
     Report(SRCLOC, ReportLevel::Information, "an unfinished first write is removed : file=\"%s\"",
            temp.c_str());
     if (!os::DeleteFile(temp.c_str()))
-        StepFailed(SRCLOC, temp);
+        (void)StepFailed(SRCLOC, temp);  // reported; the next write replaces it anyway
     return false;
 }
 
