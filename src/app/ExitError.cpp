@@ -109,6 +109,14 @@ std::uint32_t ExitErrorClassOfHr(HRESULT hr, bool writing) {
         case HR_HANDLE_EOF:
         case HR_DAMAGED_DATA:
             return 3;
+        // Read side: a file that is short, not a regular file (a FIFO, a
+        // device) or not what its reader takes is damaged or missing data;
+        // the same codes from a write are the generic failure.
+        case HR_READ_FAULT:
+        case HR_OPEN_FAILED:
+        case HR_BAD_FILE_TYPE:
+        case HR_INVALID_DATA:
+            return writing ? 1 : 3;
         case E_ACCESSDENIED:
             return writing ? 7 : 6;
         case HR_SHARING_VIOLATION:

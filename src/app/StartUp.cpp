@@ -92,7 +92,7 @@ void ReportNoInstanceLock(const SInstanceLockFailure& noLock) {
            text::Cp932("多重起動を確認するためのファイルを作成できませんでした。\n終了します。"
                        "\n\nエラー: %u\n\"%s\""),
            noLock.error, noLock.folder.c_str());
-    SetExitError(SRCLOC, 1, 3, static_cast<std::uint32_t>(HResultFromWin32(noLock.error)));
+    SetToldExitError(SRCLOC, 1, 3, static_cast<std::uint32_t>(HResultFromWin32(noLock.error)));
 }
 
 // Steps 2 to 5 of start-up; false takes the failure path.
