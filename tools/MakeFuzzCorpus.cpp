@@ -386,11 +386,11 @@ void FormatSeeds(Corpus& corpus) {
                       {-8 << 16, 50 << 16, 0, 0, 0, 0, 0, 0, 0, 0, -(5 << 16), 2000000, 0})
                       .Build()},
         // Scale and rotation at the ends of the 32-bit range.
-        {"full-scale", fixtures::VibrateChunk({8 << 16, 0, 4 << 16, 0, 0x7FFFFFFF, 0,
-                                               static_cast<std::int32_t>(0x80000000u), 0,
-                                               static_cast<std::int32_t>(0x80000000u), 0, 1 << 16,
-                                               0, 4})
-                           .Build()}};
+        {"full-scale",
+         fixtures::VibrateChunk({8 << 16, 0, 4 << 16, 0, 0x7FFFFFFF, 0,
+                                 static_cast<std::int32_t>(0x80000000u), 0,
+                                 static_cast<std::int32_t>(0x80000000u), 0, 1 << 16, 0, 4})
+             .Build()}};
     corpus["shakechunk"] = {
         {"counted", fixtures::ShakeChunk({12, 8, 400, 4, 0, 1}).Build()},
         {"short-period", fixtures::ShakeChunk({12, -8, 1, 0, 1, 0}).Build()},

@@ -134,7 +134,8 @@ int RunMainLoop(IShellServices& s) {
     int code = 0;
     window::Event e;
     for (;;) {
-        if (const int signal = os::TakeTerminationSignal(); signal != 0 && AppGlobals().MainWindow) {
+        if (const int signal = os::TakeTerminationSignal();
+            signal != 0 && AppGlobals().MainWindow) {
             // Whoever sent it asks no question back: the end of a confirmed quit.
             Report(SRCLOC, ReportLevel::Information, "signal %d : quit", signal);
             CloseMoviePlayer();

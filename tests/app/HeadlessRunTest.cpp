@@ -427,8 +427,8 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
         // A loose file stands in for the member; a copy of its bytes.
         fixtures::Bytes png;
         const std::uint8_t magic[] = {0x89, 'P', 'N', 'G'};
-        const auto at = std::search(archive.begin(), archive.end(), std::begin(magic),
-                                    std::end(magic));
+        const auto at =
+            std::search(archive.begin(), archive.end(), std::begin(magic), std::end(magic));
         png.assign(at, std::min(archive.end(), at + static_cast<std::ptrdiff_t>(keep)));
         if (flip < png.size())
             png[flip] ^= 0x5A;
@@ -442,8 +442,7 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
         const char* box;  // part of the one box's text; null: no box
     } cases[] = {
         {"normal end", [] {}, 0, nullptr},
-        {"per-user folder unusable",
-         [&] { fixtures::WriteFileText(dir.File("data/Dorv"), ""); }, 1,
+        {"per-user folder unusable", [&] { fixtures::WriteFileText(dir.File("data/Dorv"), ""); }, 1,
          "「ドキュメント」フォルダ内にフォルダを作成できませんでした。"},
         {"missing install folder",
          [&] { ::setenv("TALVENIA_INSTALL_FOLDER", dir.File("nowhere").c_str(), 1); }, 2,
@@ -626,8 +625,7 @@ TEST_P(DamagedMemberTest, TheLogNamesTheArchiveAndTheMember) {
     // The title's members are read once it starts, after the logo.
     const bool title = std::string(member) == "title.4ag";
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    const std::string named =
-        std::string("file=\"") + archive + "\", content=\"" + member + "\"";
+    const std::string named = std::string("file=\"") + archive + "\", content=\"" + member + "\"";
     int ended = 0;
     for (std::size_t k = 0; k < 4; ++k) {
         const std::size_t offset = start + 8 + k * (size - 9) / 3;

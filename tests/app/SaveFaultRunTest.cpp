@@ -168,8 +168,8 @@ TEST_F(SaveFaultRunTest, AKillDuringTheFirstCreationLeavesAStartWithoutAQuestion
 // is moved aside: the files are still saved.
 TEST_F(SaveFaultRunTest, AFolderAtACompanionNameDoesNotStopTheSave) {
     ASSERT_EQ(Run("").status, 0);
-    for (const std::string& name : {std::string(kSettings) + ".bak",
-                                   std::string(kGlobalSave) + ".tmp"}) {
+    for (const std::string& name :
+         {std::string(kSettings) + ".bak", std::string(kGlobalSave) + ".tmp"}) {
         SCOPED_TRACE(name);
         fs::remove_all(SaveFolder() / name);
         fs::create_directories(SaveFolder() / name);

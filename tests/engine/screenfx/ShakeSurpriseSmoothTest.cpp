@@ -104,9 +104,9 @@ TEST_F(ShakeEffect, PeriodsBelowTwoRunAsTwoWithOneWarning) {
 
 TEST_F(ShakeEffect, AmplitudesFromASaveOffTheScaleHoldAtTheEndsOfTheRange) {
     // The shortest half-swing reaches twice the amplitude.
-    for (const SShakeParam& p : {SShakeParam{0x7FFFFFF0, INT32_MIN, 2, 0, 0, 0},
-                                 SShakeParam{static_cast<std::int32_t>(0x90000008u), 0x7FFFFFFF,
-                                             2, 0, 0, 0}}) {
+    for (const SShakeParam& p :
+         {SShakeParam{0x7FFFFFF0, INT32_MIN, 2, 0, 0, 0},
+          SShakeParam{static_cast<std::int32_t>(0x90000008u), 0x7FFFFFFF, 2, 0, 0, 0}}) {
         node_ = nullptr;
         CTaskWork_Shake* w = Make(p);
         ASSERT_NE(w, nullptr);

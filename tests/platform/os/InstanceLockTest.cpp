@@ -155,7 +155,8 @@ TEST_F(InstanceLockTest, ChannelCarriesTheAnswer) {
     EXPECT_EQ(ModeOf(socket), 0600u) << "only we may connect, whatever the umask";
     EXPECT_EQ(ModeOf(folder), 0700u);
     EXPECT_LT(fs::path(socket).filename().string().size(), 24u) << "a short name";
-    EXPECT_EQ(os::AskRunningInstance(folder, "Chan"), os::AskResult::NotShown) << "still starting: no window yet";
+    EXPECT_EQ(os::AskRunningInstance(folder, "Chan"), os::AskResult::NotShown)
+        << "still starting: no window yet";
     windowShown = true;
     EXPECT_EQ(os::AskRunningInstance(folder, "Chan"), os::AskResult::Shown);
     EXPECT_EQ(asked, 2);
@@ -203,7 +204,8 @@ TEST_F(InstanceLockTest, ACallerThatLeavesEarlyDoesNotEndTheListener) {
     while (asked < 3)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(os::AskRunningInstance(Runtime().string(), "Gone"), os::AskResult::Shown) << "still listening";
+    EXPECT_EQ(os::AskRunningInstance(Runtime().string(), "Gone"), os::AskResult::Shown)
+        << "still listening";
 }
 
 // A copy that is stopped (kill -STOP) listens but takes no connection and
@@ -282,7 +284,8 @@ TEST_F(InstanceLockTest, APeerOfAnotherUserIsNotServed) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "connected, and refused without an answer";
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(os::AskRunningInstance(open.string(), "Chan"), os::AskResult::Shown) << "we are still served";
+    EXPECT_EQ(os::AskRunningInstance(open.string(), "Chan"), os::AskResult::Shown)
+        << "we are still served";
     EXPECT_EQ(asked, 1);
 }
 
