@@ -68,10 +68,11 @@ protected:
     // Where the next starts write their standard error (the headless
     // boxes); empty: the test's own.
     std::string stderrFile;
-    // The exit code; a run that hangs is ended after 120 s (longer in a
-    // sanitizer build) and gives -1.
+    // The exit code; a run that hangs is ended after 10 minutes (longer in a
+    // sanitizer build) and gives -1. The longest runs draw about 400 frames in
+    // software and take well over a minute of a debug build on a loaded machine.
     static int Wait(pid_t pid) {
-        return apptest::WaitFor(pid, std::chrono::seconds(120) * apptest::kSanitizerSlowdown);
+        return apptest::WaitFor(pid, std::chrono::minutes(10) * apptest::kSanitizerSlowdown);
     }
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
@@ -489,7 +490,7 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
         fs::create_directories(dir.path() / "data");
         c.prepare();
         // Past the logo's first frames, which read its picture.
-        EXPECT_EQ(apptest::WaitFor(Start("40"), std::chrono::seconds(60)), c.status);
+        EXPECT_EQ(Wait(Start("40")), c.status);
         const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
         const std::string text(err.begin(), err.end());
         std::size_t boxes = 0;

@@ -25,7 +25,8 @@ std::int32_t ToPixels(double value) {
 }  // namespace
 
 HRESULT CTaskWork_Shake::Start(const SShakeParam& record, bool honour) {
-    if (record.wave >= 2)
+    // Every frame draws from the screen copy: without it there is no shake.
+    if (record.wave >= 2 || ScreenCopyTexture == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint32_t period = record.period;
     if (period < kMinPeriod) {

@@ -26,7 +26,7 @@ constexpr GlyphMatrix kTurn{0, -0x10000, 0x10000, 0};
 FontPtr Gothic(std::int32_t height, std::int32_t weight = 0, std::uint32_t charSet = 128,
                const char* face = "ＭＳ ゴシック") {
     FontRequest r;
-    r.face = text::Cp932(face);
+    r.face = text::Utf8ToCp932(face);
     r.height = height;
     r.weight = weight;
     r.charSet = charSet;
