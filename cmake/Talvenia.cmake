@@ -55,7 +55,10 @@ function(talvenia_apply_options target)
     target_link_options(${target} PRIVATE --coverage)
   endif()
   if(TALVENIA_FUZZ)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    # Undefined behaviour stops the fuzzer like a crash, so an input that
+    # reaches it fails the run.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+      -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()

@@ -21,8 +21,10 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers
 [ "${1:-}" = "--build-only" ] && exit 0
 mkdir -p build/fuzz/artifacts
-# Leaks inside system libraries that free only at exit are not ours.
-export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Leaks inside system libraries are not ours (each is named in the file).
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Undefined behaviour ends the target with its stack, like a crash.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
 run_target() {
   local name="$1"

@@ -28,8 +28,9 @@ bool PrepareSaveFolder();
 // documents folder.
 std::string UserFolderPath();
 // Creates every missing folder of a native path ('/' separates); a
-// component that is a file fails.
-bool CreateFolderPath(const char* path);
+// component that is a file fails, with a box saying why (tell), or only the
+// reason logged for a caller that shows a box of its own.
+bool CreateFolderPath(const char* path, bool tell = true);
 void LogMachineInfo();
 void LogFolders();
 bool DetectCpuFeatures(std::uint32_t* word);

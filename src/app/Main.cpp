@@ -15,6 +15,7 @@
 #include "lib/report/Report.h"
 #include "platform/dialog/SystemMessageBox.h"
 #include "platform/os/Process.h"
+#include "platform/os/Signals.h"
 #include "platform/os/Win32Error.h"
 #include "platform/window/Window.h"
 
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
             "talvenia: the window system could not be started: " + window::LastErrorText() + "\n");
         return 1;
     }
+    // After the window system, whose own handlers would turn them into the
+    // close request and its question.
+    os::InstallTerminationSignals();
     dialog::UseSystemMessageBoxes();
     // With TALVENIA_TRACE, every report line also goes to standard error.
     if (!os::GetEnvironment("TALVENIA_TRACE").empty())

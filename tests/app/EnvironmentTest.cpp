@@ -78,12 +78,19 @@ TEST_F(EnvironmentTest, FolderPathLimits) {
         if (c.refused) {
             EXPECT_TRUE(BoxShown(text::Cp932("インストール先のパスが長すぎます。(") +
                                  std::string(c.refused) + ")"));
+            // The box told it: the exit error keeps the class and shows nothing more.
+            EXPECT_EQ(GetExitError().errorClass, 1u);
+            const std::size_t boxes = capture.Boxes().size();
+            ShowExitError(nullptr);
+            EXPECT_EQ(capture.Boxes().size(), boxes);
+            EXPECT_EQ(ExitErrorStatus(), 1);
         } else {
             EXPECT_TRUE(capture.Boxes().empty());
             EXPECT_EQ(AppGlobals().HdDataFolder.size(), 210u);
+            EXPECT_FALSE(HasExitError());
         }
+        ClearExitError();
     }
-    EXPECT_FALSE(HasExitError()) << "a length refusal leaves the exit error to start-up";
 }
 
 TEST_F(EnvironmentTest, MissingFileOrValueFailsLikeAMissingKey) {

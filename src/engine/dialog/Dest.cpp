@@ -276,7 +276,7 @@ HRESULT CTWork_Dest::StatePoll(std::uint32_t) {
     jobPending_ = false;
     (void)file_.Close();  // the job read through its own handle
     if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+        return ReportMemberFailure(SRCLOC, hr, kDialogArchive, kDestPicture);
     if (const HRESULT made =
             g_Graphics.CreateTexture(&video_, system_.GetSize(), 1, 0, false, kDestPicture);
         Failed(made))

@@ -106,6 +106,8 @@ HRESULT LoadDialogTextures() {
         if (Succeeded(hr))
             hr = Load4agImage(&g_system[i], nullptr, file.GetHandle(), i, true, 0, 0, 0,
                               kDialogPictures, nullptr, 0);
+        if (Failed(hr))
+            hr = ReportMemberFailure(SRCLOC, hr, kDialogArchive, kDialogPictures);
         if (Succeeded(hr))
             hr = g_Graphics.CreateTexture(&g_video[i], g_system[i].GetSize(), 1, 0, false,
                                           kDialogPictures);

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "engine/draw2d/QuadDraw.h"
@@ -12,6 +15,14 @@ namespace talvenia::engine {
 namespace {
 // Every step divides by the half-swing, so the shortest period is 2 ms.
 constexpr std::uint32_t kMinPeriod = 2;
+
+// A saved amplitude may be any 32-bit value and the wave may exceed 1 for
+// the shortest half-swings, so the product can leave the pixel range.
+std::int32_t ToPixels(double value) {
+    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(value, kMin, kMax));
+}
 }  // namespace
 
 HRESULT CTaskWork_Shake::Start(const SShakeParam& record, bool honour) {
@@ -67,8 +78,8 @@ HRESULT CTaskWork_Shake::Step(CTaskInfo* node, std::uint32_t ms) {
         v = firstHalf ? 2.0 * p : 2.0 * (1.0 - p);
     if (dying_ && count_ != 0)
         v *= 1.0f - std::sqrt(static_cast<float>(done_) / static_cast<float>(count_));
-    offsetX_ = static_cast<std::int32_t>(amplitudeX_ * v);
-    offsetY_ = static_cast<std::int32_t>(v * amplitudeY_);
+    offsetX_ = ToPixels(amplitudeX_ * v);
+    offsetY_ = ToPixels(v * amplitudeY_);
     if (count_ != 0 && done_ >= count_)
         (void)node->Disable();  // the shake ends either way; reported inside
     return S_OK;

@@ -69,7 +69,7 @@ HRESULT CTaskWork_WaitScreen::Init(CTaskInfo* node) {
     hr = Load4agImage(&system_, nullptr, file.GetHandle(), 0, false, 0, 0, 0, "WaitScreen.4ag",
                       nullptr, 0);
     if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+        return ReportMemberFailure(SRCLOC, hr, "gd.arc", "WaitScreen.4ag");
     hr = video_->UpdateFromSystemTexture(true);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);

@@ -689,7 +689,7 @@ HRESULT LoadMenuResources() {
     hr = LoadPngFromHandle(&g_MenuSystemImage, nullptr, file.GetHandle(), 0, false, nullptr,
                            nullptr);
     if (Failed(hr))
-        return fail(SRCLOC, hr);
+        return fail(SRCLOC, ReportMemberFailure(SRCLOC, hr, "wnd.arc", "MenuBase.png"));
     hr = g_MenuImage->AttachSystemTexture(&g_MenuSystemImage);
     if (Failed(hr))
         return fail(SRCLOC, hr);

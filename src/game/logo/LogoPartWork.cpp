@@ -45,7 +45,7 @@ HRESULT CTWrok_Logo::SetUp(CTaskInfo* node) {
         return ReportFailedCall(SRCLOC, hr);
     hr = LoadPngFromHandle(&picture_, nullptr, file.GetHandle(), 0, true, &NeverCancel, nullptr);
     if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+        return ReportMemberFailure(SRCLOC, hr, "gd.arc", "logo.png");
     hr = g_Graphics.CreateTexture(&texture_, picture_.GetSize(), 1,
                                   static_cast<std::int32_t>(picture_.GetFormat()), false, "");
     if (Failed(hr))

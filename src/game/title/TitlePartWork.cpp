@@ -230,12 +230,10 @@ HRESULT CTWork_Title::LoadPictures() {
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     hr = pictures_.Load4agContents(&file, "title.4ag", &NeverCancel, nullptr);
+    if (Succeeded(hr) && pictures_.GetCount() != textures_.size())
+        hr = HR_DAMAGED_DATA;
     if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    if (pictures_.GetCount() != textures_.size()) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return HR_DAMAGED_DATA;
-    }
+        return ReportMemberFailure(SRCLOC, hr, "gd.arc", "title.4ag");
     for (std::uint32_t i = 0; i < textures_.size(); ++i) {
         CSTexture* picture = pictures_.GetTexture(i);
         if (textures_[i]) {
