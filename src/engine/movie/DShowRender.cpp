@@ -108,7 +108,7 @@ HRESULT DShowRender::Play() {
         return ReportFailedCall(SRCLOC, HR_INVALID_DATA);
     if (sound_) {
         FeedSound();
-        const HRESULT hr = lib::AudioHr(sound_->Play(0, 0, audio::kPlayLooping));
+        const HRESULT hr = sound_->Play(0, 0, audio::kPlayLooping);
         if (Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
@@ -118,7 +118,7 @@ HRESULT DShowRender::Play() {
 
 HRESULT DShowRender::Stop() {
     if (sound_)
-        (void)lib::AudioHr(sound_->Stop());  // a stopped buffer keeps its position either way
+        (void)sound_->Stop();  // a stopped buffer keeps its position either way
     playing_ = false;
     // The stop is asked for, then awaited; a player that does not leave
     // playing in time is reported and left, so the main thread goes on.
@@ -136,7 +136,7 @@ HRESULT DShowRender::Stop() {
 HRESULT DShowRender::SetVolume(std::int32_t volume) {
     if (!sound_)
         return S_FALSE;
-    const HRESULT hr = lib::AudioHr(sound_->SetVolume(volume));
+    const HRESULT hr = sound_->SetVolume(volume);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return S_OK;
@@ -148,7 +148,7 @@ bool DShowRender::IsPlaying() {
     if (!sound_)
         return playing_;
     std::uint32_t status = 0;
-    if (Failed(lib::AudioHr(sound_->GetStatus(&status))))
+    if (Failed(sound_->GetStatus(&status)))
         return playing_;
     return (status & audio::kStatusPlaying) != 0;
 }
@@ -169,7 +169,7 @@ void DShowRender::Suspend() {
     (void)Stop();  // bounded, reports itself
     if (sound_) {
         hadAudio_ = 1;
-        if (Failed(lib::AudioHr(sound_->GetVolume(&savedVolume_))))
+        if (Failed(sound_->GetVolume(&savedVolume_)))
             savedVolume_ = 0;
     } else {
         hadAudio_ = 0;
@@ -202,7 +202,7 @@ HRESULT DShowRender::Resume(const SMovieRect* rect) {
 
 void DShowRender::Close() {
     if (sound_)
-        (void)lib::AudioHr(sound_->Stop());  // the buffer is let go of either way
+        (void)sound_->Stop();  // the buffer is let go of either way
     sound_.reset();
     current_.Reset();
     decoder_.reset();
@@ -220,7 +220,7 @@ std::int64_t DShowRender::ClockUs() const {
 
 void DShowRender::FeedSound() {
     std::uint32_t cursor = 0, write = 0;
-    if (Failed(lib::AudioHr(sound_->GetCurrentPosition(&cursor, &write))))
+    if (Failed(sound_->GetCurrentPosition(&cursor, &write)))
         return;
     const std::uint32_t bytes = kSoundFrames * kFrameBytes;
     played_ += ((cursor + bytes - lastCursor_) % bytes) / kFrameBytes;
@@ -257,14 +257,14 @@ void DShowRender::FeedSound() {
     void* first = nullptr;
     void* second = nullptr;
     std::uint32_t firstBytes = 0, secondBytes = 0;
-    if (Failed(lib::AudioHr(sound_->Lock(offset, count * kFrameBytes, &first, &firstBytes, &second,
-                                         &secondBytes, 0))))
+    if (Failed(sound_->Lock(offset, count * kFrameBytes, &first, &firstBytes, &second, &secondBytes,
+                            0)))
         return;
     std::memcpy(first, frames.data(), firstBytes);
     if (second != nullptr)
         std::memcpy(second, reinterpret_cast<std::uint8_t*>(frames.data()) + firstBytes,
                     secondBytes);
-    if (Failed(lib::AudioHr(sound_->Unlock(first, firstBytes, second, secondBytes))))
+    if (Failed(sound_->Unlock(first, firstBytes, second, secondBytes)))
         return;
     written_ += count;
     writtenReal_ += real;
