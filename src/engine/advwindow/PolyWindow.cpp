@@ -354,7 +354,7 @@ HRESULT CPolyWindow::Draw(CGraphics* graphics, const gpu::Rect* clip) {
     GsBlendFunc::IBlendFuncBase* blend = GsBlendFunc::GetBlendFunc(blend_);
     if (device == nullptr || blend == nullptr)
         return Fail(E_FAIL, SRCLOC);
-    (void)device->SetFVF(kTransformVertexFvf);  // a fixed, valid format
+    device->SetFVF(kTransformVertexFvf);
     HRESULT hr = device->SetTexture(0, desc_.texture->GetD3DTexturePtr());
     if (Succeeded(hr))
         hr = blend->ApplyRenderState(device, opacity_);

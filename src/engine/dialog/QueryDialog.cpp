@@ -206,9 +206,10 @@ HRESULT CTWork_QueryDialog::Answer(std::int32_t value) {
 void CTWork_QueryDialog::OnOpened() {
     if (g_SystemInf.GetAutoSelectDefault() && !mouseOnEntry_) {
         if ((flags_ & queryflag::kFocusYes) != 0)
+            // False only for a disabled button: no focus then.
             (void)buttons_[kYes].item->SetFocus(false);
         else if ((flags_ & queryflag::kFocusNo) != 0)
-            (void)buttons_[kNo].item->SetFocus(false);
+            (void)buttons_[kNo].item->SetFocus(false);  // as above
     }
 }
 

@@ -336,27 +336,27 @@ HRESULT DShowRender::Draw(gpu::Device* device) {
     HRESULT hr = device->BeginScene();
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    // The whole back buffer is the viewport; the states are fixed and valid.
     const gpu::PresentParams& pp = device->GetPresentParams();
+    // The whole back buffer is the viewport: always inside the target.
     (void)device->SetViewport(
         gpu::Viewport{0, 0, pp.backBufferWidth, pp.backBufferHeight, 0.0f, 1.0f});
     const gpu::Matrix identity = gpu::MatrixIdentity();
-    (void)device->SetTransform(gpu::ts::World, identity);
-    (void)device->SetTransform(gpu::ts::View, identity);
-    (void)device->SetTransform(gpu::ts::Projection, identity);
-    (void)device->SetRenderState(gpu::rs::Lighting, 0);
-    (void)device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
-    (void)device->SetRenderState(gpu::rs::ZEnable, 0);
-    (void)device->SetRenderState(gpu::rs::ZWriteEnable, 0);
-    (void)device->SetRenderState(gpu::rs::AlphaBlendEnable, 0);
-    (void)device->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
-    (void)device->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
-    (void)device->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
-    (void)device->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
-    (void)device->SetSamplerState(0, gpu::ss::MagFilter, gpu::filter::Linear);
-    (void)device->SetSamplerState(0, gpu::ss::MinFilter, gpu::filter::Linear);
-    (void)device->SetSamplerState(0, gpu::ss::AddressU, gpu::address::Clamp);
-    (void)device->SetSamplerState(0, gpu::ss::AddressV, gpu::address::Clamp);
+    device->SetTransform(gpu::ts::World, identity);
+    device->SetTransform(gpu::ts::View, identity);
+    device->SetTransform(gpu::ts::Projection, identity);
+    device->SetRenderState(gpu::rs::Lighting, 0);
+    device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
+    device->SetRenderState(gpu::rs::ZEnable, 0);
+    device->SetRenderState(gpu::rs::ZWriteEnable, 0);
+    device->SetRenderState(gpu::rs::AlphaBlendEnable, 0);
+    device->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
+    device->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
+    device->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
+    device->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
+    device->SetSamplerState(0, gpu::ss::MagFilter, gpu::filter::Linear);
+    device->SetSamplerState(0, gpu::ss::MinFilter, gpu::filter::Linear);
+    device->SetSamplerState(0, gpu::ss::AddressU, gpu::address::Clamp);
+    device->SetSamplerState(0, gpu::ss::AddressV, gpu::address::Clamp);
     struct Vertex {
         float x, y, z, rhw, u, v;
     };
@@ -366,7 +366,7 @@ HRESULT DShowRender::Draw(gpu::Device* device) {
     const float b = static_cast<float>(rect_.top + rect_.height) - 0.5f;
     const Vertex quad[4] = {
         {l, b, 0, 1, 0, 1}, {l, t, 0, 1, 0, 0}, {r, b, 0, 1, 1, 1}, {r, t, 0, 1, 1, 0}};
-    (void)device->SetFVF(0x104);  // position with rhw, one texture coordinate set
+    device->SetFVF(0x104);  // position with rhw, one texture coordinate set
     hr = device->SetTexture(0, texture_);
     if (Succeeded(hr))
         hr = device->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, quad, sizeof(Vertex));

@@ -66,9 +66,9 @@ HRESULT CSndManager::Attach(CTaskController* owner, bool attach) {
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     // Already registered on a second attach: the refusal is harmless.
     if (creators_.Find(kNullModuleType) == nullptr)
-        (void)RegisterModuleCreator(kNullModuleType, &CreateNullModule);
+        (void)RegisterModuleCreator(kNullModuleType, &CreateNullModule);  // see above
     if (creators_.Find(kFadeModuleType) == nullptr)
-        (void)RegisterModuleCreator(kFadeModuleType, &CreateFadeModule);
+        (void)RegisterModuleCreator(kFadeModuleType, &CreateFadeModule);  // as above
     owner_ = owner;
     return S_OK;
 }
