@@ -288,9 +288,9 @@ HRESULT CTWork_QueryDialog::DrawContents() {
         for (int i = 0; Succeeded(hr) && i < 2; ++i) {
             AdvWindow::CPolyWindow& l = button_[i];
             (void)l.SetStatus(static_cast<std::uint32_t>(r.visual));  // 0..3 of 8
-            (void)l.SetSize(r.width, kButtonHeight);
-            (void)l.SetOpacity(i == 0 ? WindowLayerOpacity(a) : static_cast<std::uint32_t>(a));
-            (void)l.SetPosition(r.item->GetAbsoluteX(), r.item->GetAbsoluteY());
+            l.SetSize(r.width, kButtonHeight);
+            l.SetOpacity(i == 0 ? WindowLayerOpacity(a) : static_cast<std::uint32_t>(a));
+            l.SetPosition(r.item->GetAbsoluteX(), r.item->GetAbsoluteY());
             hr = l.Draw(&g_Graphics, nullptr);
         }
         if (Succeeded(hr))

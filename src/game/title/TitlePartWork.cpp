@@ -97,14 +97,13 @@ HRESULT SetUpFrameWindow(AdvWindow::CPolyWindow* frame, CTexture* texture) {
         part = {0, 0, AdvWindow::kPolyPartHidden};
     desc.parts[4] = {3, 1, 34};
     desc.texture = texture;
-    HRESULT hr = frame->Initialize(&desc);
-    if (Succeeded(hr))
-        hr = frame->SetPosition(0, 0);
-    if (Succeeded(hr))
-        hr = frame->SetSize(800, 600);
-    if (Succeeded(hr))
-        hr = frame->SetOpacity(255);
-    return hr;
+    const HRESULT hr = frame->Initialize(&desc);
+    if (Failed(hr))
+        return hr;
+    frame->SetPosition(0, 0);
+    frame->SetSize(800, 600);
+    frame->SetOpacity(255);
+    return S_OK;
 }
 
 }  // namespace
