@@ -407,9 +407,8 @@ HRESULT CObject::UpdateImage() {
         const std::uint32_t side =
             NextPowerOfTwo(static_cast<std::uint32_t>(std::max({param_.width, param_.height, 1})));
         if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr)) {
-            // The box only tells the player; its answer changes nothing.
-            (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                            text::Cp932("空のサーフェイスが作成できませんでした。"));
+            ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                      text::Cp932("空のサーフェイスが作成できませんでした。"));
             return hr;
         }
         imageWidth_ = param_.width;
@@ -460,9 +459,8 @@ HRESULT CObject::AllocateCells() {
         state_ |= kStateSamePlace;
     }
     if (hr == HR_NO_MORE_ITEMS)
-        // The box only tells the player; its answer changes nothing.
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        text::Cp932("画像バッファに空きがありません。"));
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  text::Cp932("画像バッファに空きがありません。"));
     if (Failed(hr))
         return hr;
     param_.cellId = id;
@@ -547,9 +545,8 @@ HRESULT CObject::Draw(CGraphics* graphics) {
         return S_FALSE;
     }
     if (image_.GetD3DTexture() == nullptr) {
-        // The box only tells the player; its answer changes nothing.
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
-                        text::Cp932("画像がロードされていません。: %s"), name_.c_str());
+        ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932("画像がロードされていません。: %s"),
+                  name_.c_str());
         Report(SRCLOC, ReportLevel::Error, "error");
         return S_FALSE;
     }

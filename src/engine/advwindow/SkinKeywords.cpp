@@ -67,18 +67,18 @@ SSkinParseState& State(void* user) {
 // A definition error: the box names the keyword and, where given, the
 // offending argument; the load ends with damaged data.
 HRESULT Refuse(const char* message, const char* keyword) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932(message), keyword);
+    ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932(message), keyword);
     return HR_DAMAGED_DATA;
 }
 
 HRESULT Refuse(const char* message, const char* keyword, const char* argument) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932(message), keyword, argument);
+    ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932(message), keyword, argument);
     return HR_DAMAGED_DATA;
 }
 
 HRESULT RefuseRange(const char* message, const char* keyword) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932(message), keyword,
-                    static_cast<unsigned>(kMax16));
+    ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932(message), keyword,
+              static_cast<unsigned>(kMax16));
     return HR_DAMAGED_DATA;
 }
 
@@ -172,9 +172,9 @@ HRESULT Blend(const Tokens& t, std::int32_t* out) {
 HRESULT FontSize(const Tokens& t, std::int16_t* out) {
     const std::int32_t v = Number(t[1]);
     if (v < 1 || v > kMax16) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
-                        text::Cp932("%s : サイズは %u ～ %u の範囲で指定してください。"), t[0].text,
-                        1u, static_cast<unsigned>(kMax16));
+        ReportBox(SRCLOC, nullptr, 0, nullptr,
+                  text::Cp932("%s : サイズは %u ～ %u の範囲で指定してください。"), t[0].text, 1u,
+                  static_cast<unsigned>(kMax16));
         return HR_DAMAGED_DATA;
     }
     *out = static_cast<std::int16_t>(v);

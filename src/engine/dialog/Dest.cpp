@@ -181,8 +181,7 @@ HRESULT CTWork_Dest::Setup(CTaskInfo* node, std::uint32_t count, const SDestChoi
         selectable = selectable || c.state == 0;
     }
     if (!selectable) {
-        (void)ReportFormatted(SRCLOC, 0, "%s",
-                              text::Cp932("選択可能な選択肢が１つもありません。\n"));
+        ReportFormatted(SRCLOC, 0, "%s", text::Cp932("選択可能な選択肢が１つもありません。\n"));
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_FAIL;
     }

@@ -58,8 +58,8 @@ HRESULT GetAutoSaveEntry(std::uint32_t i, SAutoSaveEntry* out) {
 
 HRESULT AutoSave(std::uint32_t situation) {
     if (situation >= kAutoSaveSituations) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        "dwSituation に範囲外の値を指定しています。");  // report only
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  "dwSituation に範囲外の値を指定しています。");  // report only
         return E_INVALIDARG;
     }
     CopySceneTitleToHeader();

@@ -230,8 +230,8 @@ bool DeleteRetrySave() {
 
 HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
     if (slot == 0) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        "ローカルセーブはインデックスゼロに出力できません。");  // report only
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  "ローカルセーブはインデックスゼロに出力できません。");  // report only
         return E_INVALIDARG;
     }
     g_LocalSaveHeader.m_ftSaveTime = LocalFileTimeNow();
@@ -244,8 +244,8 @@ HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
 
 HRESULT WriteLocalSaveBlankThumbnails(std::uint32_t slot) {
     if (slot == 0) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        "ローカルセーブはインデックスゼロに出力できません。");  // report only
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  "ローカルセーブはインデックスゼロに出力できません。");  // report only
         return E_INVALIDARG;
     }
     CSSurface small;
