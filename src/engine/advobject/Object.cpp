@@ -131,7 +131,7 @@ bool CObject::SetFrame(std::int32_t frame) {
     return true;
 }
 
-bool CObject::SetImage(std::int32_t imageId, bool hold) {
+void CObject::SetImage(std::int32_t imageId, bool hold) {
     if (imageId != param_.imageId) {
         CancelImageLoad();
         param_.imageId = imageId;

@@ -138,7 +138,7 @@ public:
     bool SetFrame(std::int32_t frame);
     // A new id cancels the load in progress; with hold, the finished load of
     // the new image waits for CommitImage and the old image stays drawn.
-    bool SetImage(std::int32_t imageId, bool hold);
+    void SetImage(std::int32_t imageId, bool hold);
     bool IsLoading() const { return loadJob_ != kNoJob; }
     // Removes the load job and drops what it was filling.
     void CancelImageLoad();

@@ -203,7 +203,7 @@ HRESULT CreateBgObject(CManager* manager, std::uint32_t localId, std::uint8_t la
     AdvObject::CModule* filter = nullptr;
     switch (kind) {
         case 0:
-            (void)o->SetImage(kImageBankStep + static_cast<std::int32_t>(value), false);
+            o->SetImage(kImageBankStep + static_cast<std::int32_t>(value), false);
             break;
         case 1: {
             using AdvObject::CModule_Filter_Color;
@@ -215,13 +215,15 @@ HRESULT CreateBgObject(CManager* manager, std::uint32_t localId, std::uint8_t la
             filter = AttachModule(manager, o, 0, CModule_Filter_Color::kTypeId, 0);
             if (filter == nullptr)
                 return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
-            (void)o->SetImage(kBlankImage, false);
+            o->SetImage(kBlankImage, false);
+            // Never negative: taken.
             (void)o->SetSize(static_cast<std::int32_t>(CGraphics::kScreenWidth),
                              static_cast<std::int32_t>(CGraphics::kScreenHeight));
             break;
         }
         default:
-            (void)o->SetImage(0, false);
+            o->SetImage(0, false);
+            // Never negative: taken.
             (void)o->SetSize(static_cast<std::int32_t>(value & 0xFFFF),
                              static_cast<std::int32_t>(value >> 16));
             break;
@@ -292,7 +294,7 @@ HRESULT CmdObjectCreate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
     if (o == nullptr)
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     o->DeleteAllModules();
-    (void)o->SetImage(-1, false);  // no image: always taken
+    o->SetImage(-1, false);
     (void)o->SetSize(static_cast<std::int32_t>(U(params, 6) & 0xFFFF),
                      static_cast<std::int32_t>(U(params, 7) & 0xFFFF));  // never negative
     o->SetPosition(static_cast<std::int16_t>(params.GetValue(4)),
@@ -445,8 +447,8 @@ HRESULT CmdObjectImage(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
     const HRESULT hr =
         ForEachTarget(U(params, 0) & 0xFF, U(params, 1), true, [&](CObject* o, std::uint32_t) {
             o->CancelImageLoad();
-            (void)o->SetImage(imageId, false);  // a new id is always taken
-            (void)o->SetFrame(frame);           // false when the frame stays
+            o->SetImage(imageId, false);
+            (void)o->SetFrame(frame);  // false when the frame stays
             return o->RequestImage();
         });
     if (Failed(hr))

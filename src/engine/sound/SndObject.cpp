@@ -39,9 +39,9 @@ HRESULT CSndObject::Play() {
     if (number_ == kNoNumber)
         return ReportHr(HR_INVALID_DATA, SRCLOC, ReportLevel::Error, "error");
     flags_ |= kPlayRequested;
-    (void)ApplyVolume();  // reports its own failure
-    (void)voice_.SetVolume(attenuation_);
-    (void)voice_.SetPan(pan_);
+    (void)ApplyVolume();                   // reports its own failure
+    (void)voice_.SetVolume(attenuation_);  // in range; a refusal is reported by the voice
+    (void)voice_.SetPan(pan_);             // a refusal is reported by the voice
     if (IsMuted()) {
         if (voice_.IsThreadRunning())
             (void)voice_.Stop();  // the thread releases the voice
@@ -49,10 +49,10 @@ HRESULT CSndObject::Play() {
     }
     if (voice_.IsThreadRunning())
         return S_OK;
-    (void)voice_.WaitThread(lib::kWaitForever);
+    (void)voice_.WaitThread(lib::kWaitForever);  // without a time-out it only returns once ended
     if (Succeeded(Load())) {
-        (void)voice_.SetVolume(attenuation_);
-        (void)voice_.SetPan(pan_);
+        (void)voice_.SetVolume(attenuation_);  // in range; a refusal is reported by the voice
+        (void)voice_.SetPan(pan_);             // a refusal is reported by the voice
         if (voice_.Play() == 0)
             return S_OK;
         PrintMessage(text::Cp932("ファイル \"%s\" の再生を開始できませんでした。"),
@@ -120,11 +120,10 @@ bool CSndObject::ApplyVolume() {
     return true;
 }
 
-bool CSndObject::SetPan(std::int32_t pan) {
+void CSndObject::SetPan(std::int32_t pan) {
     pan_ = pan;
     if (IsPlayRequested())
-        (void)voice_.SetPan(pan_);
-    return true;
+        (void)voice_.SetPan(pan_);  // a refusal is reported by the voice; the pan is kept
 }
 
 bool CSndObject::IsMuted() const {
@@ -140,9 +139,9 @@ void CSndObject::SetRecord(const SRecord& r) {
     pan_ = r.pan;
 }
 
-bool CSndObject::Update(std::uint32_t elapsedMs) {
+void CSndObject::Update(std::uint32_t elapsedMs) {
     if (!IsPlayRequested() || (!voice_.IsThreadRunning() && !IsLoop()))
-        (void)EndTask();
+        (void)EndTask();  // false only without a task: nothing to end
     for (auto* n = byOrder_.First(); n != byOrder_.End();) {
         auto* next = n->Next();
         CSndModule* m = n->value;
@@ -200,7 +199,7 @@ TaskResult CSndObject::FrameStep(CTaskInfo* task) {
     CSndObject* self = nullptr;
     if (Failed(GetTaskWork(task, &self)))
         return TaskResult::Error;
-    (void)self->Update(TheFrameTimer().GetFrameDelta());
+    self->Update(TheFrameTimer().GetFrameDelta());
     return TaskResult::Continue;
 }
 

@@ -55,16 +55,16 @@ public:
     void SetNumber(std::uint32_t number);
     void SetCharaIndex(std::uint32_t chara);
     void SetLoop(bool loop);
-    // Clamped to 0..256.
-    bool SetVolume(std::int32_t volume);
-    bool ApplyVolume();
-    bool SetPan(std::int32_t pan);
+    // Clamped to 0..256. False (reported) without a manager.
+    [[nodiscard]] bool SetVolume(std::int32_t volume);
+    [[nodiscard]] bool ApplyVolume();
+    void SetPan(std::int32_t pan);
     bool IsMuted() const;
     bool IsVoiceRunning() const { return voice_.IsThreadRunning(); }
 
     // The frame step's work: ends a stopped or finished object, runs the
-    // modules. Always true.
-    bool Update(std::uint32_t elapsedMs);
+    // modules.
+    void Update(std::uint32_t elapsedMs);
     // Starts every module (by key) and plays a looping object that has its
     // play flag.
     HRESULT Restart();

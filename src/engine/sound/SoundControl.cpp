@@ -163,8 +163,8 @@ HRESULT PlaySoundObject(CSndManager* manager, std::uint32_t id, std::uint32_t ch
         object->SetNumber(id);
         object->SetCharaIndex(chara);
         object->SetLoop(loop);
-        (void)object->SetVolume(0);
-        (void)object->SetPan(0);
+        (void)object->SetVolume(0);  // false (reported) only without a manager
+        object->SetPan(0);
         if (const HRESULT hr = object->Restart(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     } else {
