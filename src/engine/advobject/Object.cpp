@@ -142,7 +142,6 @@ void CObject::SetImage(std::int32_t imageId, bool hold) {
     const std::uint32_t bank = ImageBank(imageId);
     if (bank == 0 || bank == 6)
         state_ |= kStateReload;
-    return true;
 }
 
 bool CObject::AddModule(std::uint32_t moduleId, CModule* module) {
@@ -242,6 +241,7 @@ void CObject::AddDirtyRect(const SDirtyRect* rect) {
 void CObject::RebuildDirtyArea() {
     if (manager_ != nullptr)
         manager_->ForEachWorkDirtyRect(
+            // Without room the area turns whole.
             [this](const SDirtyRect& r) { (void)dirtyArea_.AddRect(&r); });
     for (CModule* m : byUpdate_) {
         if ((m->GetAttributes() & CModule::kFilterModule) != 0)
@@ -249,10 +249,10 @@ void CObject::RebuildDirtyArea() {
         SDirtyRect rect{};
         switch (m->GetDirtyRect(&rect)) {
             case CModule::kDirtyRect:
-                (void)dirtyArea_.AddRect(&rect);
+                (void)dirtyArea_.AddRect(&rect);  // without room the area turns whole
                 break;
             case CModule::kDirtyWhole:
-                (void)dirtyArea_.AddRect(nullptr);
+                (void)dirtyArea_.AddRect(nullptr);  // marking the whole area always works
                 break;
             default:
                 break;

@@ -135,6 +135,7 @@ HRESULT Part(const Tokens& t, SSkinPart* out) {
     const std::int32_t x = Number(t[1]);
     const std::int32_t y = Number(t[2]);
     if (x < 0 || y < 0) {
+        // Reported; the parse goes on to report every fault.
         (void)Refuse("%s : サイズに不の値は指定できません。", t[0].text);
         failed = true;
     }
@@ -142,6 +143,7 @@ HRESULT Part(const Tokens& t, SSkinPart* out) {
     const std::int32_t v = LookupSkinValue(t[4].text, kSkinVerticalSizing, -1);
     for (const auto& [value, arg] : {std::pair{h, &t[3]}, std::pair{v, &t[4]}}) {
         if (value < 0) {
+            // Reported; the parse goes on to report every fault.
             (void)Refuse("%s : \"%s\" は無効なサイジング指定です。", t[0].text, arg->text);
             failed = true;
         }
@@ -227,7 +229,7 @@ HRESULT OnSkin(const Tokens& t, std::uint32_t, void* user) {
     auto* db = static_cast<CSkinDatabase*>(user);
     SSkinParseState& s = State(user);
     if (db->FindSkin(t[1].text) >= 0)
-        (void)Refuse(kDuplicate, t[0].text);
+        (void)Refuse(kDuplicate, t[0].text);  // reported; the parse goes on to report every fault
     CSkinData* skin = db->CreateSkin(t[1].text);
     if (skin == nullptr)
         return E_FAIL;
@@ -337,6 +339,7 @@ HRESULT OnWaitIcon(const Tokens& t, std::uint32_t, void* user) {
     // A second block for one kind replaces the first; it is worth a report
     // but not the end of the load.
     if (defined)
+        // Reported; the parse goes on to report every fault.
         (void)Refuse("%s : %s は既に定義されています。", t[0].text, t[1].text);
     defined = true;
     if (const HRESULT hr = s.skin->GetWaitIcon(s.waitPlain, s.waitIndex, &s.waitIcon); Failed(hr))

@@ -428,7 +428,7 @@ HRESULT CTWork_Dest::StateAppearSetup(std::uint32_t) {
         e.pivotY = kEntryHeight / 2.0f;
         e.mode = kAppear;
     }
-    (void)StepAll(0);
+    (void)StepAll(0);  // places the entries; whether all settled is asked later
     EnableTask(node_);
     return SetState(7);
 }
@@ -498,7 +498,7 @@ HRESULT CTWork_Dest::StateVanishSetup(std::uint32_t) {
         e.pivotX = kEntryWidth / 2.0f;
         e.pivotY = kEntryHeight / 2.0f;
     }
-    (void)StepAll(0);
+    (void)StepAll(0);  // places the entries; whether all settled is asked later
     return SetState(13);
 }
 

@@ -54,8 +54,8 @@ HRESULT DrawSpriteMode(gpu::Device* device, const gpu::Rect* clip, float x, floa
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     CDeviceStates states(device);
-    (void)Mode::ApplyRenderState(&states, alpha);
-    (void)Mode::ApplyTextureStage(&states, 0);
+    (void)Mode::ApplyRenderState(&states, alpha);  // a mode's fixed states: S_OK
+    (void)Mode::ApplyTextureStage(&states, 0);     // stage 0: S_OK
     ApplyFixed2DState(device);
     if (clip)
         hr = SetClipViewport(device, clipped);

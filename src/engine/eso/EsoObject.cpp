@@ -380,6 +380,7 @@ void CTest3DObject::DrawTree(EsoDrawContext& c, bool backPass) {
             o->firstChild->DrawTree(c, backPass);
         if (c.device) {
             CVTexture* t = o->videoTexture;
+            // A live texture of this device, or unbinding.
             (void)c.device->SetTexture(
                 0, t && !t->IsTemporarilyReleased() ? t->GetD3DTexturePtr() : gpu::TexturePtr{});
             if (o->screenSpace && !c.identitySet) {

@@ -234,6 +234,7 @@ void DShowRender::FeedSound() {
         return;
     // Close to running dry the frame waits a little for the decoder.
     if (written_ - played_ < kSoundLowFrames)
+        // A short wait: whatever came is played.
         (void)decoder_->WaitAudio(
             static_cast<std::uint32_t>(kSoundLowFrames - (written_ - played_)), kPollMs);
     std::vector<std::int16_t> frames(static_cast<std::size_t>(room) * 2, 0);
@@ -288,6 +289,7 @@ void DShowRender::Update(std::uint32_t frameMs) {
 
 const std::vector<std::uint8_t>& DShowRender::CurrentPicture() {
     if (!pictureConverted_ && decoder_) {
+        // A failed conversion leaves the rows as they were (see below).
         (void)decoder_->Convert(current_, picture_.data(), static_cast<std::int32_t>(width_ * 4));
         pictureConverted_ = true;  // a picture that does not convert stays as it was
     }

@@ -81,10 +81,10 @@ bool CSndModule_FX_Fade::Update(std::uint32_t elapsedMs) {
         progress_ = a;
         const std::uint32_t f = (a * 256u) / time_;
         const std::int32_t step = static_cast<std::int32_t>(f) * (end_ - begin_);
-        (void)owner->SetVolume(begin_ + (step >> 8));
+        (void)owner->SetVolume(begin_ + (step >> 8));  // false (reported) only without a manager
         return true;
     }
-    (void)owner->SetVolume(end_);
+    (void)owner->SetVolume(end_);  // false (reported) only without a manager
     flags_ |= kEnded;
     if ((fadeFlags_ & kStopsObject) != 0)
         (void)owner->Stop(false);  // reports its own failure

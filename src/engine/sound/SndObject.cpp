@@ -63,7 +63,7 @@ HRESULT CSndObject::Play() {
     PrintMessage(text::Cp932("%s をミュートにします。"),
                  manager_ != nullptr ? manager_->GetTypeName(type) : "");
     if (manager_ != nullptr)
-        (void)manager_->SetTypeMute(type, true);
+        (void)manager_->SetTypeMute(type, true);  // answers the previous state
     return S_FALSE;
 }
 
@@ -72,6 +72,7 @@ HRESULT CSndObject::Stop(bool wait) {
     if (voice_.Stop() == 0)
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     if (wait)
+        // Without a time-out it only returns once ended.
         (void)voice_.WaitThread(lib::kWaitForever);
     return S_OK;
 }
@@ -82,7 +83,7 @@ void CSndObject::Close() {
 }
 
 void CSndObject::Reset() {
-    (void)Stop(true);
+    (void)Stop(true);  // reports its own failure
     number_ = kNoNumber;
     chara_ = 0;
     volume_ = 0;
@@ -90,12 +91,12 @@ void CSndObject::Reset() {
 }
 
 void CSndObject::SetNumber(std::uint32_t number) {
-    (void)Stop(true);
+    (void)Stop(true);  // reports its own failure
     number_ = number;
 }
 
 void CSndObject::SetCharaIndex(std::uint32_t chara) {
-    (void)Stop(true);
+    (void)Stop(true);  // reports its own failure
     chara_ = chara;
 }
 
@@ -116,7 +117,7 @@ bool CSndObject::ApplyVolume() {
     }
     attenuation_ = VolumeToAttenuation((manager_->GetTypeVolume(GetType(), chara_) * volume_) >> 8);
     if (IsPlayRequested())
-        (void)voice_.SetVolume(attenuation_);
+        (void)voice_.SetVolume(attenuation_);  // in range; a refusal is reported by the voice
     return true;
 }
 
@@ -147,10 +148,9 @@ void CSndObject::Update(std::uint32_t elapsedMs) {
         CSndModule* m = n->value;
         (void)m->Update(elapsedMs);  // a module reports its own trouble
         if (m->IsEnded())
-            (void)DetachModule(m);
+            (void)DetachModule(m);  // found just now: detached
         n = next;
     }
-    return true;
 }
 
 HRESULT CSndObject::Restart() {
@@ -257,7 +257,7 @@ bool CSndObject::DetachModule(CSndModule* module) {
 
 void CSndObject::DetachModuleByKey(std::uint32_t key) {
     if (CSndModule* m = FindModule(key); m != nullptr)
-        (void)DetachModule(m);
+        (void)DetachModule(m);  // found just now: detached
 }
 
 CSndModule* CSndObject::FindModule(std::uint32_t key) {

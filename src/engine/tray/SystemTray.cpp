@@ -254,10 +254,10 @@ void CTWork_SystemTray::UpdateActivity() {
     if (active) {
         if (!g_SystemInf.IsTrayAutoHide())
             (void)panel_->SetUserFlag1(false);  // the previous value is not needed
-        (void)panel_->SetUserFlag2(true);
+        (void)panel_->SetUserFlag2(true);       // the previous value is not needed
     } else {
-        (void)panel_->SetUserFlag1(true);
-        (void)panel_->SetUserFlag2(false);
+        (void)panel_->SetUserFlag1(true);   // the previous value is not needed
+        (void)panel_->SetUserFlag2(false);  // the previous value is not needed
     }
     (void)panel_->SetEnable(active && !ownerDisabled_);  // answers only whether it changed
 }

@@ -298,12 +298,12 @@ int TWork_CAssortSelect::Answer(std::uint32_t op, std::uint32_t node) {
             focused_ = 0;
             return 0;
         case lib::focusop::Activate:
-            (void)RequestSystemSe(1);
+            (void)RequestSystemSe(1);  // false only when one is queued this frame
             chosen_ = focused_;
             Next<&TWork_CAssortSelect::Decide>(node_);
             return 0;
         case lib::focusop::Cancel:
-            (void)RequestSystemSe(2);
+            (void)RequestSystemSe(2);  // false only when one is queued this frame
             focused_ = 0;
             Next<&TWork_CAssortSelect::Decide>(node_);
             return 0;

@@ -90,7 +90,7 @@ HRESULT RunCommandAndWait(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
 }
 
 HRESULT WaitAdvIdleAfterRun(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    (void)work;
+    (void)work;     // the wait needs only the node
     (void)proceed;  // the next command runs in the next frame
     IAdvBootHost* host = HostOrReport(SRCLOC);
     if (host == nullptr)

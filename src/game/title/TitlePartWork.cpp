@@ -642,13 +642,13 @@ HRESULT CTWork_Title::MenuInput() {
             return S_OK;
         mouse_ = (pressed & kRightButton) != 0 ? 1 : 0;
         rootItem_->SetEnable(false);
-        (void)Sound().requestSystemSe(2);
+        (void)Sound().requestSystemSe(2);  // false only when one is queued this frame
         return SetState(19);
     }
     if ((pressed & (kRightButton | kMenu)) != 0) {
         mouse_ = (pressed & kRightButton) != 0 ? 1 : 0;
         rootItem_->SetEnable(false);
-        (void)Sound().requestSystemSe(1);
+        (void)Sound().requestSystemSe(1);  // false only when one is queued this frame
         if (const HRESULT hr = SetState(26); Failed(hr))
             return hr;
         return OpenSystemMenu();
@@ -656,14 +656,14 @@ HRESULT CTWork_Title::MenuInput() {
     if ((pressed & kLoad) != 0) {
         mouse_ = 0;
         rootItem_->SetEnable(false);
-        (void)Sound().requestSystemSe(1);
+        (void)Sound().requestSystemSe(1);  // false only when one is queued this frame
         return SetState(23);
     }
     if ((pressed & kSettings) != 0) {
         mouse_ = 0;
         rootItem_->SetEnable(false);
         TheFrameTimer().SetStarted();
-        (void)Sound().requestSystemSe(1);
+        (void)Sound().requestSystemSe(1);  // false only when one is queued this frame
         return SetState(29);
     }
     return S_OK;
