@@ -169,9 +169,9 @@ public:
     // Modules.
     bool AddModule(std::uint32_t moduleId, CModule* module);
     CModule* FindModule(std::uint32_t moduleId) const;
-    bool DetachModule(CModule* module);
-    bool RemoveModule(CModule* module);
-    bool RemoveModuleById(std::uint32_t moduleId);
+    [[nodiscard]] bool DetachModule(CModule* module);
+    [[nodiscard]] bool RemoveModule(CModule* module);
+    [[nodiscard]] bool RemoveModuleById(std::uint32_t moduleId);
     void DeleteAllModules();
     const std::vector<CModule*>& ModulesById() const { return byId_; }
     const std::vector<CModule*>& ModulesByUpdateOrder() const { return byUpdate_; }

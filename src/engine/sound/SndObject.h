@@ -68,14 +68,14 @@ public:
     // Starts every module (by key) and plays a looping object that has its
     // play flag.
     HRESULT Restart();
-    bool EndTask();
+    [[nodiscard]] bool EndTask();
     // Makes the task (or renames the one it has).
     HRESULT CreateTask(const char* name);
 
     // Module slots: by key, and in update order.
     lib::CLinkListNode<unsigned long, CSndModule*>* AttachModule(std::uint32_t key,
                                                                  CSndModule* module);
-    bool DetachModule(CSndModule* module);
+    [[nodiscard]] bool DetachModule(CSndModule* module);
     void DetachModuleByKey(std::uint32_t key);
     CSndModule* FindModule(std::uint32_t key);
     void DeleteAllModules();

@@ -540,7 +540,7 @@ HRESULT CTWork_Title::RunBackground(std::uint32_t ms) {
 
 void CTWork_Title::DestroyRootItem() {
     if (rootItem_)
-        GsUIF::g_UIControl.DestroyItem(rootItem_);
+        (void)GsUIF::g_UIControl.DestroyItem(rootItem_);  // false only for an item the tree lost
     rootItem_ = nullptr;
     for (SButton& button : buttons_)
         button = SButton{};
