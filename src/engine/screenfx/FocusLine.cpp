@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/draw2d/BlendFunc.h"
+#include "engine/draw2d/DrawState2D.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/screenfx/EffectTask.h"
 #include "lib/random/Random15.h"
@@ -305,12 +306,7 @@ HRESULT CFocusLine::Draw() {
     HRESULT hr = blend->ApplyRenderStateAlt(device, 1);
     if (Succeeded(hr))
         hr = blend->ApplyTextureStageAlt(device, 0);
-    device->SetRenderState(gpu::rs::Clipping, 1);
-    device->SetRenderState(gpu::rs::Lighting, 0);
-    device->SetRenderState(gpu::rs::ZEnable, 0);
-    device->SetRenderState(gpu::rs::ZWriteEnable, 0);
-    device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
-    device->SetRenderState(gpu::rs::Wrap0, 0);
+    draw2d::ApplyFixed2DState(device);
     if (Succeeded(hr))
         hr =
             device->DrawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<std::uint32_t>(2 * n),
