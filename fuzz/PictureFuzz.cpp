@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CSSurface surface;
             if (mode == 5 && Failed(surface.CreateSystemSurface(&g_Graphics, 100, 75, format)))
                 break;
-            if (Succeeded(LoadPngSurfaceFromHandle(&surface, &picture, h, format, mode == 4,
-                                                   nullptr, nullptr)) &&
+            if (Succeeded(LoadPngIntoSurface(&surface, &picture, h, format, mode == 4, nullptr,
+                                             nullptr)) &&
                 (picture.width > surface.GetWidth() || picture.height > surface.GetHeight()))
                 __builtin_trap();
             break;

@@ -304,8 +304,13 @@ void FormatSeeds(Corpus& corpus) {
     sound.objects.push_back(bgm);
     sound.padding = 4;
     const fixtures::Bytes soundChunk = fixtures::ObjectSceneChunk(fixtures::SoundSceneBytes(sound));
+    // A saved fade between the extremes of its 32-bit volumes.
+    fixtures::SoundSceneRecords far = sound;
+    far.objects[0].modules[0].params =
+        fixtures::SoundFadeParams(INT32_MIN, INT32_MAX, 0xFFFFFFFFu, 1);
     corpus["soundscene"] = {{"empty", fixtures::ObjectSceneChunk(fixtures::SoundSceneBytes({}))},
                             {"bgm", soundChunk},
+                            {"farfade", fixtures::ObjectSceneChunk(fixtures::SoundSceneBytes(far))},
                             {"stack", fixtures::SoundStackChunk({soundChunk, soundChunk})}};
 
     std::string session = "# a click at frame 30 skips the logo\n";

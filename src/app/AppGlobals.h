@@ -67,7 +67,7 @@ struct SAppGlobals {
     bool FullScreenOnly = false;
     // 0 a new game; 1..103 a save slot; 2000 the working slot; negative a
     // new game that starts with the scene title "mainAssort".
-    std::int32_t StorySlot = 0;
+    std::int32_t StartSlot = 0;
 };
 
 // The one instance.

@@ -248,7 +248,7 @@ void CDefaultShell::InstallFirstTask() {
     SetLogoSkipInput(&LogoSkipRequested);
     // The title part reaches the shell's story start through its host.
     SetTitlePartEntry(&TitlePartEntry);
-    SetTitlePartHost({&StartStory, &AppGlobals().StorySlot, &AppGlobals().FullScreenOnly});
+    SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly});
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

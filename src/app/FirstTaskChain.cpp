@@ -34,7 +34,7 @@ TaskResult Stage(const CSourceLocation& where, CTaskInfo* task, StartUpStep firs
                  TaskFunc next, TaskFunc follow = nullptr, std::uint32_t* jobId = nullptr) {
     SStartUpStepContext context;
     context.jobId = jobId;
-    context.storySlot = AppGlobals().StorySlot;
+    context.storySlot = AppGlobals().StartSlot;
     const HRESULT hr = RunStartUpSteps(first, last, context);
     if (Failed(hr))
         return Fail(where, hr);
@@ -110,7 +110,7 @@ TaskResult FirstTaskStep(CTaskInfo* task) {
     if (RefuseLeftOverWork(task))
         return TaskResult::Error;
     CTaskWorkAlloc<CTWork_Initial> alloc;
-    auto* work = dynamic_cast<CTWork_Initial*>(AttachWork(task, DeleteWork, alloc));
+    auto* work = dynamic_cast<CTWork_Initial*>(AttachWork(task, ReleaseWorkCallback, alloc));
     if (work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return TaskResult::Error;
@@ -198,7 +198,7 @@ TaskResult HandOverToLogo(CTaskInfo* task) {
     return entered;
 }
 
-TaskResult StartStory(CTaskInfo* task) {
+TaskResult GameStartEntry(CTaskInfo* task) {
     SetTaskLevel(1);
     if (RefuseLeftOverWork(task))
         return TaskResult::Error;
@@ -207,11 +207,11 @@ TaskResult StartStory(CTaskInfo* task) {
         Stage(SRCLOC, task, StartUpStep::LocalSaveDefault, StartUpStep::LocalSaveDefault,
               nullptr) == TaskResult::Error)
         return TaskResult::Error;
-    if (AppGlobals().StorySlot > 0) {
+    if (AppGlobals().StartSlot > 0) {
         task->SetMoveFunc(StoryStepRestore, nullptr);
         return TaskResult::Continue;
     }
-    if (AppGlobals().StorySlot < 0)
+    if (AppGlobals().StartSlot < 0)
         return Stage(SRCLOC, task, StartUpStep::NewGameTitle, StartUpStep::NewGameTitle,
                      StoryStepNewGame);
     task->SetMoveFunc(StoryStepNewGame, nullptr);

@@ -2,7 +2,7 @@
 // The start of the game as a chain of move functions on the root task: one
 // piece of start-up work per frame, so the window stays responsive while
 // the wait screen shows; the initial load runs on the worker and is awaited
-// frame by frame; then the root goes to the logo part. StartStory is the
+// frame by frame; then the root goes to the logo part. GameStartEntry is the
 // second chain, which begins a new game or continues from a save slot.
 #include <atomic>
 #include <cstdint>
@@ -52,7 +52,7 @@ TaskResult HandOverToLogo(CTaskInfo* task);
 void SetLogoPartEntry(TaskFunc entry);
 void SetStoryPartEntry(TaskFunc entry);
 
-TaskResult StartStory(CTaskInfo* task);
+TaskResult GameStartEntry(CTaskInfo* task);
 TaskResult StoryStepNewGame(CTaskInfo* task);
 TaskResult StoryStepRestore(CTaskInfo* task);
 TaskResult StoryStepAfterRestore(CTaskInfo* task);

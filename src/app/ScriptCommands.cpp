@@ -2,7 +2,7 @@
 
 #include "engine/gamecmd/GameCommands.h"
 #include "engine/gamecmd/ObjectCommands.h"
-#include "game/boot/BootInter.h"
+#include "game/boot/ScriptHandlerSE.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::app {

@@ -30,7 +30,7 @@ TEST(AppStateTest, ResetPutsTheShellBackAsBeforeStartUp) {
     g.KeepAwakeCountdown = 0;
     g.WheelScrollLines = 3;
     g.FullScreenOnly = true;
-    g.StorySlot = 2000;
+    g.StartSlot = 2000;
     g.MouseWheel.AddWheelDelta(240);
     ASSERT_EQ(g.MouseWheel.Notches(), 2);
     SetExitError(SRCLOC, 2, 3, 4);
@@ -50,7 +50,7 @@ TEST(AppStateTest, ResetPutsTheShellBackAsBeforeStartUp) {
     EXPECT_EQ(g.KeepAwakeCountdown, 1000);
     EXPECT_EQ(g.WheelScrollLines, 1u);
     EXPECT_FALSE(g.FullScreenOnly);
-    EXPECT_EQ(g.StorySlot, 0);
+    EXPECT_EQ(g.StartSlot, 0);
     EXPECT_EQ(g.MouseWheel.Notches(), 0);
     EXPECT_FALSE(HasExitError());
     SetSkipFlag(true);

@@ -97,7 +97,7 @@ protected:
         SetStoryPartEntry(nullptr);
         ClearStartUpSteps();
         ClearExitError();
-        AppGlobals().StorySlot = 0;
+        AppGlobals().StartSlot = 0;
         TheFrameTimer() = CFrameTimer();
     }
     // Frames of 33 ms until the controller ends the program (or a bound).
@@ -191,8 +191,8 @@ TEST_F(FirstTaskChainTest, WithoutALogoPartTheProgramEndsCleanly) {
 
 TEST_F(FirstTaskChainTest, LeftOverWorkIsRefused) {
     CTaskWorkAlloc<CTWork_Initial> alloc;
-    AttachWork(GetRootTask(), DeleteWork, alloc);
-    for (TaskFunc chain : {&FirstTaskStep, &StartStory}) {
+    AttachWork(GetRootTask(), ReleaseWorkCallback, alloc);
+    for (TaskFunc chain : {&FirstTaskStep, &GameStartEntry}) {
         GetRootTask()->SetMoveFunc(chain, nullptr);
         ASSERT_GT(RunUntilEnd(), 0);
         EXPECT_TRUE(capture.Contains(text::Cp932("タスクのワークが設定されたままです。")));
@@ -217,8 +217,8 @@ TEST_F(FirstTaskChainTest, StoryStartBranchesOnTheSlot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         g_calls.clear();
-        AppGlobals().StorySlot = c.slot;
-        GetRootTask()->SetMoveFunc(StartStory, nullptr);
+        AppGlobals().StartSlot = c.slot;
+        GetRootTask()->SetMoveFunc(GameStartEntry, nullptr);
         ASSERT_GT(RunUntilEnd(), 0);
         EXPECT_EQ(g_calls, c.calls);
         EXPECT_EQ(g_slotSeen, c.slot);
@@ -241,8 +241,8 @@ TEST_F(FirstTaskChainTest, StoryStartMovesTheWorkingFiles) {
     const auto path = [](std::uint32_t slot) { return engine::SaveSlotFilePath(slot); };
     const auto exists = [&path](std::uint32_t slot) { return std::filesystem::exists(path(slot)); };
     const auto start = [this](std::int32_t slot) {
-        AppGlobals().StorySlot = slot;
-        GetRootTask()->SetMoveFunc(StartStory, nullptr);
+        AppGlobals().StartSlot = slot;
+        GetRootTask()->SetMoveFunc(GameStartEntry, nullptr);
         ASSERT_GT(RunUntilEnd(), 0);
         EXPECT_EQ(g_calls.back(), "story");
     };

@@ -163,7 +163,7 @@ TEST_F(SampleDataTest, CursorsPassTheirDigestsAndLoad) {
 TEST_F(SampleDataTest, FontTableRegistersBothPrivateFonts) {
     char path[300];
     int binary = 1;
-    ASSERT_EQ(FindDefOrBin(path, sizeof path, (folder_ + "eudd").c_str(), &binary), S_OK);
+    ASSERT_EQ(FindDefinitionFile(path, sizeof path, (folder_ + "eudd").c_str(), &binary), S_OK);
     EXPECT_EQ(binary, 0);
     CEudcDatabase eudc;
     ASSERT_EQ(eudc.LoadFile(path, false), S_OK);

@@ -53,9 +53,10 @@ HRESULT Create(CTaskInfo** slot, CTaskInfo* parent, const SAdvWindowCreateParam*
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<CTWork_AdvWindow> alloc;
-    auto* work = node != nullptr
-                     ? dynamic_cast<CTWork_AdvWindow*>(AttachWork(node, &DeleteWork, alloc))
-                     : nullptr;
+    auto* work =
+        node != nullptr
+            ? dynamic_cast<CTWork_AdvWindow*>(AttachWork(node, &ReleaseWorkCallback, alloc))
+            : nullptr;
     if (node == nullptr || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);

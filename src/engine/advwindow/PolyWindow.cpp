@@ -8,6 +8,7 @@
 #include "engine/draw2d/BlendFunc.h"
 #include "engine/draw2d/DrawState2D.h"
 #include "engine/graphics/Graphics.h"
+#include "lib/base/TryAllocate.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::engine::AdvWindow {
@@ -76,8 +77,9 @@ struct STile {
     float d0, d1, s0, s1;
 };
 
-// Tile k of a part on one axis; cutFromStart for the right column and the
-// bottom row, whose last tile keeps the piece's far side.
+// Tile k of a part on one axis: FillColumns across, FillRows down.
+// cutFromStart for the right column and the bottom row, whose last tile keeps
+// the piece's far side.
 STile AxisTile(std::uint32_t mode, std::uint64_t k, const SSpan& dst, std::int32_t src,
                std::int32_t srcStart, bool cutFromStart) {
     const std::int64_t end = std::int64_t{dst.start} + dst.size;
@@ -97,6 +99,12 @@ STile AxisTile(std::uint32_t mode, std::uint64_t k, const SSpan& dst, std::int32
     }
     return {static_cast<float>(d0), static_cast<float>(d1), static_cast<float>(s0),
             static_cast<float>(s1)};
+}
+
+// A window coordinate moved by the offset and scaled about the window's
+// position, half a pixel back so texels meet pixels.
+float ScaleAboutOrigin(float v, float origin, float offset, float scale) {
+    return origin + ((v - origin) - offset) * scale - 0.5f;
 }
 
 // The quads of the nine parts for an inner size: the sum of each shown
@@ -152,15 +160,18 @@ HRESULT CPolyWindow::Initialize(const SPolyWindowDesc* desc) {
         d.maxHeight = std::max(d.minHeight, 600);
     if (d.maxWidth < d.minWidth || d.maxHeight < d.minHeight)
         return Fail(E_INVALIDARG, SRCLOC);
-    status_.reset();
+    // The new table is made before the old one goes, so that a refusal
+    // keeps the description in force with the table it points at.
+    std::unique_ptr<SSkinPoint[]> status;
     if (d.status != nullptr && d.statusCount != 0) {
-        status_.reset(new (std::nothrow) SSkinPoint[d.statusCount]);
-        if (!status_)
+        status = lib::TryAllocateArray<SSkinPoint>(d.statusCount);
+        if (status == nullptr)
             return Fail(E_OUTOFMEMORY, SRCLOC);
-        std::memcpy(status_.get(), d.status, sizeof(SSkinPoint) * d.statusCount);
+        std::memcpy(status.get(), d.status, sizeof(SSkinPoint) * d.statusCount);
     } else {
         d.statusCount = 0;
     }
+    status_ = std::move(status);
     d.status = status_.get();
     desc_ = d;
     baseWidth_ = baseWidth;
@@ -297,8 +308,8 @@ HRESULT CPolyWindow::Rebuild() {
     const SSkinPoint shift = desc_.statusCount != 0 ? desc_.status[statusIndex_] : SSkinPoint{0, 0};
     const auto px = static_cast<float>(x_), py = static_cast<float>(y_);
     const float texel = 1.0f / static_cast<float>(desc_.texture->GetSize());
-    const auto mapX = [&](float x) { return px + ((x - px) - offsetX_) * scaleX_ - 0.5f; };
-    const auto mapY = [&](float y) { return py + ((y - py) - offsetY_) * scaleY_ - 0.5f; };
+    const auto mapX = [&](float x) { return ScaleAboutOrigin(x, px, offsetX_, scaleX_); };
+    const auto mapY = [&](float y) { return ScaleAboutOrigin(y, py, offsetY_, scaleY_); };
 
     std::uint32_t quads = 0;
     for (std::size_t i = 0; i < kPartCount; ++i) {

@@ -52,7 +52,7 @@ HRESULT LoadDefinition() {
     std::snprintf(base, sizeof base, "%s%s", HdDataFolder(), "skin");
     char path[300];
     int binary = 0;
-    HRESULT hr = FindDefOrBin(path, sizeof path, base, &binary);
+    HRESULT hr = FindDefinitionFile(path, sizeof path, base, &binary);
     if (Succeeded(hr))
         return LoadDefinitionFile(path, binary != 0);
     if (hr != HR_FILE_NOT_FOUND)

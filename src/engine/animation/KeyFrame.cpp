@@ -1,5 +1,6 @@
 #include "engine/animation/KeyFrame.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -9,6 +10,12 @@
 namespace talvenia::engine {
 
 namespace {
+
+// Times fed in add up without wrapping: a sum stops at the largest time.
+std::int32_t AddTime(std::int32_t sum, std::int32_t time) {
+    const std::int64_t total = std::int64_t{sum} + time;
+    return total > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(total);
+}
 
 bool RefuseFrame(const char* message, std::uint32_t frame) {
     Report(SRCLOC, ReportLevel::Error, text::Cp932(message), frame);
@@ -224,8 +231,8 @@ bool CKeyFrameSequencer::Advance(std::int32_t time) {
         return false;
     if (time <= 0)
         return true;
-    totalElapsed_ += time;
-    phase_ += time;
+    totalElapsed_ = AddTime(totalElapsed_, time);
+    phase_ = AddTime(phase_, time);
     while (phase_ >= Ring(1).length) {
         // A segment without length would never be left.
         if (Ring(1).length <= 0) {
@@ -266,7 +273,7 @@ bool CKeyFrameSequencer::Advance(std::int32_t time) {
             Load(fill, sequence, g);
         }
     }
-    currentTime_ = Ring(0).time + phase_;
+    currentTime_ = AddTime(Ring(0).time, phase_);
     return true;
 }
 

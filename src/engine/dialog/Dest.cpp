@@ -620,7 +620,7 @@ HRESULT CreateDest(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriori
         return E_INVALIDARG;
     }
     CTaskInfo* node = nullptr;
-    auto* work = CreateTaskWithWork<CTWork_Dest>(slot, DeleteWork, &node);
+    auto* work = CreateTaskWithWork<CTWork_Dest>(slot, ReleaseWorkCallback, &node);
     if (work == nullptr)
         return E_FAIL;
     if (const HRESULT hr = work->Setup(node, count, entries, &GsUIF::g_UIControl, kDestPanelId,

@@ -79,7 +79,7 @@ template <class T, class P>
 HRESULT CreateDialogBody(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
                          std::uint32_t drawPriority, const P& p) {
     CTaskInfo* node = nullptr;
-    T* work = dialogparts::CreateTaskWithWork<T>(slot, DeleteWork, &node);
+    T* work = dialogparts::CreateTaskWithWork<T>(slot, ReleaseWorkCallback, &node);
     if (work == nullptr)
         return E_FAIL;
     node->SetMovePriority(movePriority);

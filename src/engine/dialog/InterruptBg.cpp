@@ -16,7 +16,8 @@ HRESULT StartInterruptBg(CTaskInfo** slot, CTaskInfo* parent, CTexture* picture)
         return E_INVALIDARG;
     }
     CTaskInfo* node = nullptr;
-    auto* work = dialogparts::CreateTaskWithWork<CTWork_InterruptBg>(slot, DeleteWork, &node);
+    auto* work =
+        dialogparts::CreateTaskWithWork<CTWork_InterruptBg>(slot, ReleaseWorkCallback, &node);
     if (work == nullptr)
         return E_FAIL;
     work->picture = picture;

@@ -285,7 +285,7 @@ HRESULT CreateMessageDialogEs(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t
     if (!g_SystemInf.IsConfirm(confirmKind))
         return S_FALSE;
     CTaskInfo* node = nullptr;
-    auto* w = CreateTaskWithWork<CTWork_MessageDialogEs>(slot, DeleteWork, &node);
+    auto* w = CreateTaskWithWork<CTWork_MessageDialogEs>(slot, ReleaseWorkCallback, &node);
     if (w == nullptr)
         return E_FAIL;
     w->mouseFlag = mouseFlag;
@@ -309,7 +309,7 @@ HRESULT CreateMessageDialogInter(CTaskInfo** slot, char* mouseFlag, const char* 
         return E_INVALIDARG;
     }
     CTaskInfo* node = nullptr;
-    auto* w = CreateTaskWithWork<CTWork_MessageDialogInter>(slot, DeleteWork, &node);
+    auto* w = CreateTaskWithWork<CTWork_MessageDialogInter>(slot, ReleaseWorkCallback, &node);
     if (w == nullptr)
         return E_FAIL;
     w->callerMouseFlag = mouseFlag;

@@ -366,7 +366,7 @@ HRESULT CreateQueryDialogEs(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t m
     if (!g_SystemInf.IsConfirm(confirmKind))
         return S_FALSE;
     CTaskInfo* node = nullptr;
-    auto* w = CreateTaskWithWork<CTWork_QueryDialogEs>(slot, DeleteWork, &node);
+    auto* w = CreateTaskWithWork<CTWork_QueryDialogEs>(slot, ReleaseWorkCallback, &node);
     if (w == nullptr)
         return E_FAIL;
     w->ask = Ask(result, mouseFlag, flags, message ? message : "", yes, no);
@@ -388,7 +388,7 @@ HRESULT CreateQueryDialogInter(void*, std::int32_t* result, char* mouseFlag, con
         return E_INVALIDARG;
     }
     CTaskInfo* node = nullptr;
-    auto* w = CreateTaskWithWork<CTaskWork_QueryDialogInter>(nullptr, DeleteWork, &node);
+    auto* w = CreateTaskWithWork<CTaskWork_QueryDialogInter>(nullptr, ReleaseWorkCallback, &node);
     if (w == nullptr)
         return E_FAIL;
     w->ask = Ask(result, mouseFlag, flags, message, yes, no);

@@ -105,7 +105,8 @@ HRESULT CreateFadeTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t time,
         Report(SRCLOC, ReportLevel::Warning, "fade mode %u draws as mode 0", mode);
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<CTWrok_Fade> alloc;
-    auto* work = node ? dynamic_cast<CTWrok_Fade*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+    auto* work =
+        node ? dynamic_cast<CTWrok_Fade*>(AttachWork(node, &ReleaseWorkCallback, alloc)) : nullptr;
     if (!node || !work) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);

@@ -260,7 +260,8 @@ HRESULT StartTransitionTask(CTaskInfo** slot, const char* name, ITaskWorkAlloc& 
         return ReportFailedCall(SRCLOC, hr);
     CTaskInfo* node = CreateTask(slot, "");
     auto* work =
-        node ? dynamic_cast<CTWork_TransitionBase*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+        node ? dynamic_cast<CTWork_TransitionBase*>(AttachWork(node, &ReleaseWorkCallback, alloc))
+             : nullptr;
     if (!node || !work) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);

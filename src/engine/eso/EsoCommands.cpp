@@ -1,5 +1,7 @@
 // What each eso command does when the player runs it.
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -76,221 +78,297 @@ CTest3DObject* CTestESOPlay::InstanceReference(int t, int instance) {
     return Obj(tp.instances[static_cast<std::size_t>(instance)].reference);
 }
 
+// What a command's handler is given.
+struct CTestESOPlay::CommandRun {
+    int t;
+    EsoCommand& c;
+    CTest3DObject* o;  // null when the command has none
+    int object;        // its pool index
+    int slot;
+    int start, end, f;
+    bool nested;
+    int instance;
+    float k;  // progress through the command's window, 0 to 1
+};
+
 void CTestESOPlay::RunCommand(int t, EsoCommand& c, int object, int slot, int start, int end, int f,
                               bool nested, int instance) {
-    CTest3DObject* o = Obj(object);
-    const float k = Progress(f, start, end);
-    EsoCamera& cam = TheEsoCamera();
-    const auto placed = [this](const gpu::Vector3& v, bool screen) {
-        return screen ? gpu::Vector3{v.x - halfWidth_, v.y - halfHeight_, 1}
-                      : gpu::Vector3{v.x - halfWidth_, halfHeight_ - v.y, v.z};
+    using Handler = void (CTestESOPlay::*)(const CommandRun&);
+    struct Entry {
+        Handler run = nullptr;
+        bool needsObject = false;  // does nothing without one
     };
+    static constexpr std::array<Entry, 63> kTable = [] {
+        std::array<Entry, 63> table{};
+        const auto with = [&table](std::initializer_list<int> opcodes, Handler run) {
+            for (const int op : opcodes)
+                table[static_cast<std::size_t>(op)] = {run, true};
+        };
+        const auto without = [&table](std::initializer_list<int> opcodes, Handler run) {
+            for (const int op : opcodes)
+                table[static_cast<std::size_t>(op)] = {run, false};
+        };
+        with({1}, &CTestESOPlay::ObjectCommand);
+        with({2}, &CTestESOPlay::TextureCommand);
+        with({3}, &CTestESOPlay::PositionCommand);
+        with({4}, &CTestESOPlay::PositionPathCommand);
+        with({5}, &CTestESOPlay::ScaleCommand);
+        with({6, 8, 9}, &CTestESOPlay::RotationCommand);
+        with({7}, &CTestESOPlay::AlphaCommand);
+        with({10}, &CTestESOPlay::RotationBaseCommand);
+        without({11, 12}, &CTestESOPlay::CameraTargetCommand);
+        without({13, 14}, &CTestESOPlay::CameraPositionCommand);
+        without({15, 16, 17}, &CTestESOPlay::CameraRotationCommand);
+        without({18}, &CTestESOPlay::CameraRotationOffsetsCommand);
+        without({19}, &CTestESOPlay::CameraZoomCommand);
+        with({22}, &CTestESOPlay::SoundPlayCommand);
+        without({25}, &CTestESOPlay::SoundLoadCommand);
+        with({57}, &CTestESOPlay::VisibilityCommand);
+        with({58}, &CTestESOPlay::AnchorCommand);
+        with({59}, &CTestESOPlay::AnchorPathCommand);
+        with({60}, &CTestESOPlay::HitMarkerCommand);
+        without({61}, &CTestESOPlay::CameraShakeCommand);
+        without({62}, &CTestESOPlay::CaptureCommand);
+        return table;
+    }();
     if (c.opcode >= 11 && c.opcode <= 19 && mirror_)
-        cam.mirror = 1;
-    switch (c.opcode) {
-        case 1:
-            if (o)
-                ObjectCommand(t, c, o, object, nested, instance);
-            return;
-        case 2:
-            if (o)
-                TextureCommand(c, o, nested, instance);
-            return;
-        case 3:
-            if (o) {
-                const gpu::Vector3 p = placed(LerpKeys(c, k), o->screenSpace);
-                o->transform.SetPosition(p.x, p.y, p.z);
-                if (o->roleLeader)
-                    SetLinkedPositions(p.x, p.y, p.z);
-            }
-            return;
-        case 4:
-            if (o && start >= 0)
-                CurveCommand(c, o, false, start, end, f);
-            return;
-        case 5:
-            if (o) {
-                const gpu::Vector3 s = LerpKeys(c, k);
-                o->transform.SetScale(s.x / 100, s.y / 100, s.z / 100);
-            }
-            return;
-        case 6:
-        case 8:
-        case 9:
-            if (o) {
-                gpu::Vector3 r = o->transform.GetRotationOffset();
-                const float v = LerpSix(c, k);
-                (c.opcode == 6 ? r.z : c.opcode == 8 ? r.x : r.y) = c.opcode == 9 ? v : -v;
-                o->transform.SetRotation(r.x, r.y, r.z);
-                if (o->roleLeader)
-                    SetLinkedRotations(r.x, r.y, r.z);
-            }
-            return;
-        case 7:
-            if (o)
-                o->SetAlpha(LerpSix(c, k) / 100);
-            return;
-        case 10:
-            if (o) {
-                const gpu::Vector3 r = LerpKeys(c, k);
-                o->transform.SetRotationBase(-r.x, r.y, -r.z);
-            }
-            return;
-        case 11:
-        case 12: {
-            const gpu::Vector3 p = placed(LerpKeys(c, k), false);
-            EsoCameraSetTarget(p.x, p.y, p.z);
-            return;
-        }
-        case 13:
-        case 14: {
-            const gpu::Vector3 p = placed(LerpKeys(c, k), false);
-            EsoCameraSetPosition(p.x, p.y, p.z);
-            return;
-        }
-        case 15:
-            cam.animatedRotation.z = LerpSix(c, k);
-            return;
-        case 16:
-            cam.animatedRotation.x = LerpSix(c, k);
-            return;
-        case 17:
-            cam.animatedRotation.y = -LerpSix(c, k);
-            return;
-        case 18: {
-            const gpu::Vector3 r = LerpKeys(c, k);
-            EsoCameraSetRotationOffsets(r.x, -r.y, r.z);
-            return;
-        }
-        case 19:
-            EsoCameraSetZoom(LerpSix(c, k));
-            return;
-        case 22:
-            if (slot >= 0 && o && o->gateOpen && soundSlots_[static_cast<std::size_t>(slot)] >= 0)
-                AudioPlay(soundSlots_[static_cast<std::size_t>(slot)]);
-            return;
-        case 25:
-            if (slot >= 0)
-                soundSlots_[static_cast<std::size_t>(slot)] = AudioLoad(c.Text(0));
-            return;
-        case 57:
-            if (o)
-                VisibilityCommand(c, o, object, nested, instance, f);
-            return;
-        case 58:
-            if (o) {
-                const gpu::Vector3 a = LerpKeys(c, k);
-                if (o->screenSpace)
-                    o->transform.SetAnchor(a.x - o->halfWidth, a.y - o->halfHeight, 0);
-                else
-                    o->transform.SetAnchor(a.x - o->halfWidth, o->halfHeight - a.y, a.z);
-            }
-            return;
-        case 59:
-            if (o)
-                CurveCommand(c, o, true, start, end, f);
-            return;
-        case 60:
-            if (o && f == start &&
-                ((o->role == 2 && roleMode == 2) || (o->role == 1 && roleMode != 2)))
-                hitMarkerFired_ = true;
-            return;
-        case 61:
-            if (f == start) {
-                const int count = EsoFrame(c.F(4)) - f + 1;
-                // Ranges are twice the amplitudes, held within int.
-                const auto twice = [](std::int32_t v) {
-                    return static_cast<int>(
-                        std::clamp<std::int64_t>(std::int64_t{v} * 2, INT32_MIN, INT32_MAX));
-                };
-                EsoCameraSetShake(c.I(8), c.I(12), twice(c.I(12)), c.I(16), twice(c.I(16)), 0,
-                                  count);
-            }
-            return;
-        case 62:
-            if (f == start)
-                captured_ = {static_cast<float>(c.I(8)), static_cast<float>(c.I(12)),
-                             static_cast<float>(c.I(16))};
-            return;
-        default:
-            return;  // no effect
-    }
+        TheEsoCamera().mirror = 1;
+    if (c.opcode < 0 || c.opcode >= static_cast<int>(kTable.size()))
+        return;  // no effect
+    const Entry& e = kTable[static_cast<std::size_t>(c.opcode)];
+    CTest3DObject* o = Obj(object);
+    if (e.run == nullptr || (e.needsObject && o == nullptr))
+        return;
+    (this->*e.run)(
+        {t, c, o, object, slot, start, end, f, nested, instance, Progress(f, start, end)});
 }
 
-void CTestESOPlay::ObjectCommand(int t, EsoCommand& c, CTest3DObject* o, int index, bool nested,
-                                 int instance) {
-    EsoTrackPlay& tp = trackPlay_[static_cast<std::size_t>(t)];
+gpu::Vector3 CTestESOPlay::Placed(const gpu::Vector3& v, bool screen) const {
+    return screen ? gpu::Vector3{v.x - halfWidth_, v.y - halfHeight_, 1}
+                  : gpu::Vector3{v.x - halfWidth_, halfHeight_ - v.y, v.z};
+}
+
+// ---- object transforms
+
+void CTestESOPlay::PositionCommand(const CommandRun& r) {
+    const gpu::Vector3 p = Placed(LerpKeys(r.c, r.k), r.o->screenSpace);
+    r.o->transform.SetPosition(p.x, p.y, p.z);
+    if (r.o->roleLeader)
+        SetLinkedPositions(p.x, p.y, p.z);
+}
+
+void CTestESOPlay::PositionPathCommand(const CommandRun& r) {
+    if (r.start >= 0)
+        CurveCommand(r.c, r.o, false, r.start, r.end, r.f);
+}
+
+void CTestESOPlay::ScaleCommand(const CommandRun& r) {
+    const gpu::Vector3 s = LerpKeys(r.c, r.k);
+    r.o->transform.SetScale(s.x / 100, s.y / 100, s.z / 100);
+}
+
+// 6 turns about z, 8 about x (both negated), 9 about y.
+void CTestESOPlay::RotationCommand(const CommandRun& r) {
+    gpu::Vector3 rotation = r.o->transform.GetRotationOffset();
+    const float v = LerpSix(r.c, r.k);
+    const int op = r.c.opcode;
+    (op == 6 ? rotation.z : op == 8 ? rotation.x : rotation.y) = op == 9 ? v : -v;
+    r.o->transform.SetRotation(rotation.x, rotation.y, rotation.z);
+    if (r.o->roleLeader)
+        SetLinkedRotations(rotation.x, rotation.y, rotation.z);
+}
+
+void CTestESOPlay::AlphaCommand(const CommandRun& r) {
+    r.o->SetAlpha(LerpSix(r.c, r.k) / 100);
+}
+
+void CTestESOPlay::RotationBaseCommand(const CommandRun& r) {
+    const gpu::Vector3 rotation = LerpKeys(r.c, r.k);
+    r.o->transform.SetRotationBase(-rotation.x, rotation.y, -rotation.z);
+}
+
+void CTestESOPlay::AnchorCommand(const CommandRun& r) {
+    const gpu::Vector3 a = LerpKeys(r.c, r.k);
+    CTest3DObject* o = r.o;
+    if (o->screenSpace)
+        o->transform.SetAnchor(a.x - o->halfWidth, a.y - o->halfHeight, 0);
+    else
+        o->transform.SetAnchor(a.x - o->halfWidth, o->halfHeight - a.y, a.z);
+}
+
+void CTestESOPlay::AnchorPathCommand(const CommandRun& r) {
+    CurveCommand(r.c, r.o, true, r.start, r.end, r.f);
+}
+
+// ---- camera
+
+void CTestESOPlay::CameraTargetCommand(const CommandRun& r) {
+    const gpu::Vector3 p = Placed(LerpKeys(r.c, r.k), false);
+    EsoCameraSetTarget(p.x, p.y, p.z);
+}
+
+void CTestESOPlay::CameraPositionCommand(const CommandRun& r) {
+    const gpu::Vector3 p = Placed(LerpKeys(r.c, r.k), false);
+    EsoCameraSetPosition(p.x, p.y, p.z);
+}
+
+// 15 turns about z, 16 about x, 17 about y (negated).
+void CTestESOPlay::CameraRotationCommand(const CommandRun& r) {
+    gpu::Vector3& rotation = TheEsoCamera().animatedRotation;
+    const float v = LerpSix(r.c, r.k);
+    if (r.c.opcode == 15)
+        rotation.z = v;
+    else if (r.c.opcode == 16)
+        rotation.x = v;
+    else
+        rotation.y = -v;
+}
+
+void CTestESOPlay::CameraRotationOffsetsCommand(const CommandRun& r) {
+    const gpu::Vector3 rotation = LerpKeys(r.c, r.k);
+    EsoCameraSetRotationOffsets(rotation.x, -rotation.y, rotation.z);
+}
+
+void CTestESOPlay::CameraZoomCommand(const CommandRun& r) {
+    EsoCameraSetZoom(LerpSix(r.c, r.k));
+}
+
+void CTestESOPlay::CameraShakeCommand(const CommandRun& r) {
+    if (r.f != r.start)
+        return;
+    const int count = EsoFrame(r.c.F(4)) - r.f + 1;
+    // Ranges are twice the amplitudes, held within int.
+    const auto twice = [](std::int32_t v) {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(std::int64_t{v} * 2, INT32_MIN, INT32_MAX));
+    };
+    EsoCameraSetShake(r.c.I(8), r.c.I(12), twice(r.c.I(12)), r.c.I(16), twice(r.c.I(16)), 0, count);
+}
+
+// ---- sounds and markers
+
+void CTestESOPlay::SoundPlayCommand(const CommandRun& r) {
+    if (r.slot >= 0 && r.o->gateOpen && soundSlots_[static_cast<std::size_t>(r.slot)] >= 0)
+        AudioPlay(soundSlots_[static_cast<std::size_t>(r.slot)]);
+}
+
+void CTestESOPlay::SoundLoadCommand(const CommandRun& r) {
+    if (r.slot >= 0)
+        soundSlots_[static_cast<std::size_t>(r.slot)] = AudioLoad(r.c.Text(0));
+}
+
+void CTestESOPlay::HitMarkerCommand(const CommandRun& r) {
+    const CTest3DObject* o = r.o;
+    if (r.f == r.start && ((o->role == 2 && roleMode == 2) || (o->role == 1 && roleMode != 2)))
+        hitMarkerFired_ = true;
+}
+
+void CTestESOPlay::CaptureCommand(const CommandRun& r) {
+    if (r.f == r.start)
+        captured_ = {static_cast<float>(r.c.I(8)), static_cast<float>(r.c.I(12)),
+                     static_cast<float>(r.c.I(16))};
+}
+
+// ---- objects
+
+void CTestESOPlay::ObjectCommand(const CommandRun& r) {
+    EsoTrackPlay& tp = trackPlay_[static_cast<std::size_t>(r.t)];
     if (tp.looping)
         return;
+    CTest3DObject* o = r.o;
+    const int kind = r.c.I(eso_object::kKind);
+    if (kind == 3) {
+        o->gateOpen = RoleFilterPasses(r.c.U(eso_object::kFlags));
+        return;
+    }
+    o->track = r.t;
+    if (r.nested)
+        FollowInstanceReference(o, r.t, r.instance);
+    else
+        SetUpMainObject(r.c, o, r.object);
+    if (kind == 7)
+        StartNestedInstance(r.t, r.c, o, r.object);
+}
+
+int CTestESOPlay::ObjectBlend(const EsoCommand& c) {
+    const std::uint32_t blendFlags = c.U(eso_object::kBlend);
+    return (blendFlags & 0x1) ? 2 : (blendFlags & 0x2) ? 1 : 0;
+}
+
+// An object of a nested instance takes its look from the instance's object.
+void CTestESOPlay::FollowInstanceReference(CTest3DObject* o, int t, int instance) {
+    CTest3DObject* ref = InstanceReference(t, instance);
+    if (!ref)
+        return;
+    o->SetBaseObject(ref, ref->poolIndex, false);
+    o->blendMode = ref->blendMode;
+    o->screenSpace = o->screenSpace || ref->screenSpace;
+    o->backLayer = o->backLayer || ref->backLayer;
+}
+
+void CTestESOPlay::SetUpMainObject(const EsoCommand& c, CTest3DObject* o, int index) {
     const int kind = c.I(eso_object::kKind);
     const std::uint32_t flags = c.U(eso_object::kFlags);
-    const std::uint32_t blendFlags = c.U(eso_object::kBlend);
-    const int blend = (blendFlags & 0x1) ? 2 : (blendFlags & 0x2) ? 1 : 0;
-    if (kind == 3) {
-        o->gateOpen = RoleFilterPasses(flags);
-        return;
+    o->blendMode = ObjectBlend(c);
+    o->active = true;
+    if (flags & 0x1)
+        AddShadow(o, index);
+    if (flags & 0x800)
+        hitObjectCreated_ = true;
+    if (((flags & kDoubleFlags) && (roleMode & 0x7)) || ((flags & 0x10) && (roleMode & 0x2)))
+        BecomeRoleLeader(c, o, index);
+    if (kind == 1 && (flags & (0x1 | 0x4 | 0x8 | 0x10 | 0x800)) == 0)
+        MakeColourQuad(c, o);
+    o->SetSize(static_cast<std::uint32_t>(std::max(0, c.I(eso_object::kWidth))),
+               static_cast<std::uint32_t>(std::max(0, c.I(eso_object::kHeight))));
+    if (flags & (0x1000 | 0x40))
+        o->screenSpace = true;
+    if (flags & 0x1000)
+        o->backLayer = true;
+    if (RoleFilterPasses(flags)) {
+        if (CTest3DObject* base = Obj(newBase_))
+            o->SetBaseObject(base, newBase_, false);
     }
-    o->track = t;
-    if (nested) {
-        if (CTest3DObject* ref = InstanceReference(t, instance)) {
-            o->SetBaseObject(ref, ref->poolIndex, false);
-            o->blendMode = ref->blendMode;
-            o->screenSpace = o->screenSpace || ref->screenSpace;
-            o->backLayer = o->backLayer || ref->backLayer;
-        }
-    } else {
-        o->blendMode = blend;
-        o->active = true;
-        if (flags & 0x1)
-            AddShadow(o, index);
-        if (flags & 0x800)
-            hitObjectCreated_ = true;
-        const bool leader =
-            ((flags & kDoubleFlags) && (roleMode & 0x7)) || ((flags & 0x10) && (roleMode & 0x2));
-        if (leader) {
-            o->role = (flags & kDoubleFlags) ? 1 : 2;
-            links_[0] = index;
-            linksActive_ = true;
-            for (int i = 1; i < 6; ++i)
-                if (links_[static_cast<std::size_t>(i)] < 0)
-                    links_[static_cast<std::size_t>(i)] = NewLinkedObject(newBase_, false);
-            o->roleLeader = true;
-            o->SetSize(static_cast<std::uint32_t>(c.I(eso_object::kWidth)),
-                       static_cast<std::uint32_t>(c.I(eso_object::kHeight)));
-            if (CTest3DObject* root = EsoObjectPool().Root())
-                root->Update();
-        }
-        if (kind == 1 && (flags & (0x1 | 0x4 | 0x8 | 0x10 | 0x800)) == 0) {
-            const auto byte = [&c](int offset) {
-                const float v = c.F(offset);
-                return static_cast<std::uint8_t>((v > 0 ? std::min(v, 1.0f) : 0.0f) * 255);
-            };
-            o->SetColour(byte(eso_object::kRed), byte(eso_object::kGreen), byte(eso_object::kBlue),
-                         byte(eso_object::kAlpha));
-            o->textureIndex = -1;
-            const int hw = c.I(eso_object::kWidth) >> 1, hh = c.I(eso_object::kHeight) >> 1;
-            o->SetQuad(static_cast<float>(-hw), static_cast<float>(hh), static_cast<float>(hw),
-                       static_cast<float>(-hh));
-            o->screenSpace = true;
-            o->transform.SetPosition(0, 0, 0);
-            o->stageMode = 2;
-            if (flags & 0x80)
-                o->backLayer = true;
-        }
-        o->SetSize(static_cast<std::uint32_t>(std::max(0, c.I(eso_object::kWidth))),
-                   static_cast<std::uint32_t>(std::max(0, c.I(eso_object::kHeight))));
-        if (flags & (0x1000 | 0x40))
-            o->screenSpace = true;
-        if (flags & 0x1000)
-            o->backLayer = true;
-        if (RoleFilterPasses(flags)) {
-            if (CTest3DObject* base = Obj(newBase_))
-                o->SetBaseObject(base, newBase_, false);
-        }
-        o->plainCreated = !(flags & 0x2);
-    }
-    if (kind != 7)
-        return;
+    o->plainCreated = !(flags & 0x2);
+}
+
+// The leader of the active role: the holder objects follow it.
+void CTestESOPlay::BecomeRoleLeader(const EsoCommand& c, CTest3DObject* o, int index) {
+    o->role = (c.U(eso_object::kFlags) & kDoubleFlags) ? 1 : 2;
+    links_[0] = index;
+    linksActive_ = true;
+    for (int i = 1; i < 6; ++i)
+        if (links_[static_cast<std::size_t>(i)] < 0)
+            links_[static_cast<std::size_t>(i)] = NewLinkedObject(newBase_, false);
+    o->roleLeader = true;
+    o->SetSize(static_cast<std::uint32_t>(c.I(eso_object::kWidth)),
+               static_cast<std::uint32_t>(c.I(eso_object::kHeight)));
+    if (CTest3DObject* root = EsoObjectPool().Root())
+        root->Update();
+}
+
+// A plain colour quad in screen space, centred on its position.
+void CTestESOPlay::MakeColourQuad(const EsoCommand& c, CTest3DObject* o) {
+    const auto byte = [&c](int offset) {
+        const float v = c.F(offset);
+        return static_cast<std::uint8_t>((v > 0 ? std::min(v, 1.0f) : 0.0f) * 255);
+    };
+    o->SetColour(byte(eso_object::kRed), byte(eso_object::kGreen), byte(eso_object::kBlue),
+                 byte(eso_object::kAlpha));
+    o->textureIndex = -1;
+    const int hw = c.I(eso_object::kWidth) >> 1, hh = c.I(eso_object::kHeight) >> 1;
+    o->SetQuad(static_cast<float>(-hw), static_cast<float>(hh), static_cast<float>(hw),
+               static_cast<float>(-hh));
+    o->screenSpace = true;
+    o->transform.SetPosition(0, 0, 0);
+    o->stageMode = 2;
+    if (c.U(eso_object::kFlags) & 0x80)
+        o->backLayer = true;
+}
+
+// Kind 7: the object stands for a nested instance of another composition.
+void CTestESOPlay::StartNestedInstance(int t, const EsoCommand& c, CTest3DObject* o, int index) {
+    EsoTrackPlay& tp = trackPlay_[static_cast<std::size_t>(t)];
     const int comp = c.I(eso_object::kComposition);
     const EsoTrack& track = TrackAt(t);
     if (comp < 0 || comp >= static_cast<int>(track.compositions.size())) {
@@ -301,7 +379,7 @@ void CTestESOPlay::ObjectCommand(int t, EsoCommand& c, CTest3DObject* o, int ind
         Report(SRCLOC, ReportLevel::Error, "error");
         return;
     }
-    o->blendMode = blend;
+    o->blendMode = ObjectBlend(c);
     EsoInstance in;
     in.number = static_cast<int>(tp.instances.size());
     in.start = EsoFrame(c.F(eso_object::kInstanceStart));
@@ -316,7 +394,7 @@ void CTestESOPlay::ObjectCommand(int t, EsoCommand& c, CTest3DObject* o, int ind
                static_cast<std::uint32_t>(std::max(0, ref.height)));
     o->active = false;
     o->shown = false;
-    o->plainCreated = !(flags & 0x2);
+    o->plainCreated = !(c.U(eso_object::kFlags) & 0x2);
 }
 
 void CTestESOPlay::AddShadow(CTest3DObject* o, int index) {
@@ -347,15 +425,17 @@ void CTestESOPlay::AddShadow(CTest3DObject* o, int index) {
     (void)index;  // the shadow slot is the object's own
 }
 
-void CTestESOPlay::TextureCommand(EsoCommand& c, CTest3DObject* o, bool nested, int instance) {
+void CTestESOPlay::TextureCommand(const CommandRun& r) {
+    const EsoCommand& c = r.c;
+    CTest3DObject* o = r.o;
     char name[300];
     std::snprintf(name, sizeof name, "%s.png", c.Text(0));
     const int index = LoadTexture(name, textureTag, nullptr, nullptr);
     CTestTexture* tex = index >= 0 ? GetTexture(index) : nullptr;
     if (!tex || !tex->image)
         return;
-    if (nested) {
-        CTest3DObject* ref = InstanceReference(std::max(0, o->track), instance);
+    if (r.nested) {
+        CTest3DObject* ref = InstanceReference(std::max(0, o->track), r.instance);
         if (ref) {
             if (!ref->videoTexture && Succeeded(tex->CreateVideoTexture(&ref->videoTexture)))
                 (void)tex->CopyToVideoTexture(ref->videoTexture);  // reported inside
@@ -378,21 +458,23 @@ void CTestESOPlay::TextureCommand(EsoCommand& c, CTest3DObject* o, bool nested, 
     o->SetSize(tex->size, tex->size);
 }
 
-void CTestESOPlay::VisibilityCommand(EsoCommand& c, CTest3DObject* o, int index, bool nested,
-                                     int instance, int f) {
+void CTestESOPlay::VisibilityCommand(const CommandRun& r) {
+    const EsoCommand& c = r.c;
+    CTest3DObject* o = r.o;
+    const int instance = r.instance;
     const bool visible = c.U(4) != 0;
     o->shown = visible && !o->instance;
     if (CTest3DObject* s = Obj(o->shadow)) {
         s->shown = o->shown;
         if (visible)
-            lastShown_ = index;
+            lastShown_ = r.object;
     }
-    if (!nested)
+    if (!r.nested)
         return;
     const EsoTrackPlay& tp = trackPlay_[static_cast<std::size_t>(std::max(0, o->track))];
     const bool last = instance >= 0 && instance < static_cast<int>(tp.instances.size()) &&
-                      f == tp.instances[static_cast<std::size_t>(instance)].hold -
-                               tp.instances[static_cast<std::size_t>(instance)].start;
+                      r.f == tp.instances[static_cast<std::size_t>(instance)].hold -
+                                 tp.instances[static_cast<std::size_t>(instance)].start;
     if (last) {
         if (c.start <= lastVisibilityStart_)
             return;
@@ -445,8 +527,7 @@ void CTestESOPlay::CurveCommand(EsoCommand& c, CTest3DObject* o, bool anchor, in
         o->transform.SetAnchor(v.x - o->halfWidth, o->halfHeight - v.y, v.z);
         return;
     }
-    const gpu::Vector3 p = o->screenSpace ? gpu::Vector3{v.x - halfWidth_, v.y - halfHeight_, 1}
-                                          : gpu::Vector3{v.x - halfWidth_, halfHeight_ - v.y, v.z};
+    const gpu::Vector3 p = Placed(v, o->screenSpace);
     o->transform.SetPosition(p.x, p.y, p.z);
     if (o->roleLeader)
         SetLinkedPositions(p.x, p.y, p.z);

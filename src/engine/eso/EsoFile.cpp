@@ -150,27 +150,27 @@ int ReadComposition(EsoSource* s, const EsoTrack& track, EsoComposition* comp) {
     std::memcpy(&comp->length, h + 84, 4);
     std::memcpy(&comp->width, h + 88, 4);
     std::memcpy(&comp->height, h + 92, 4);
+    // The count is outside input and the reading stops at the end of the
+    // source: commands are stored as they are read, never sized by it.
     const std::uint64_t count = comp->commandCount;
-    if (count * kEsoCommandHeaderSize > Remaining(s))
-        return ESO_ERROR_SIZENOMATCH;
     try {
-        comp->commands.resize(static_cast<std::size_t>(count));
+        comp->commands.reserve(
+            static_cast<std::size_t>(std::min(count, Remaining(s) / kEsoCommandHeaderSize)));
+        while (comp->commands.size() < count && !AtEnd(s)) {
+            const std::uint64_t blockStart = Position(s);
+            std::uint32_t length = 0;
+            if (const int r = ReadValue(s, &length); r != ESO_READERR_NONE)
+                return r;
+            while (Position(s) < blockStart + length && comp->commands.size() < count &&
+                   !AtEnd(s)) {
+                EsoCommand& c = comp->commands.emplace_back();
+                if (const int r = ReadCommand(s, track, &c); r != ESO_READERR_NONE)
+                    return r;
+            }
+        }
     } catch (const std::bad_alloc&) {
         return ESO_READERR_MEMORY;
     }
-    std::size_t done = 0;
-    while (done < count && !AtEnd(s)) {
-        const std::uint64_t blockStart = Position(s);
-        std::uint32_t length = 0;
-        if (const int r = ReadValue(s, &length); r != ESO_READERR_NONE)
-            return r;
-        while (Position(s) < blockStart + length && done < count && !AtEnd(s)) {
-            if (const int r = ReadCommand(s, track, &comp->commands[done]); r != ESO_READERR_NONE)
-                return r;
-            ++done;
-        }
-    }
-    comp->commands.resize(done);
     return ESO_READERR_NONE;
 }
 
@@ -468,28 +468,26 @@ int EsoSourceParse(EsoSource* source, EsoTrack* track, const char* composition) 
         return r;
     if (words[2] == 0)
         return ESO_READERR_READ;
+    // Compositions are stored as they are read, like their commands.
     const std::uint64_t count = words[4];
     EsoTrackRelease(track);
-    if (count * kEsoCompositionHeaderSize > Remaining(source))
-        return ESO_ERROR_SIZENOMATCH;
     const auto fail = [track](int r) {
         EsoTrackRelease(track);
         return r;
     };
     try {
-        track->compositions.resize(static_cast<std::size_t>(count));
+        track->compositions.reserve(static_cast<std::size_t>(
+            std::min(count, Remaining(source) / kEsoCompositionHeaderSize)));
+        while (track->compositions.size() < count && !AtEnd(source)) {
+            EsoComposition& comp = track->compositions.emplace_back();
+            if (const int r = ReadComposition(source, *track, &comp); r != ESO_READERR_NONE)
+                return fail(r);
+            if (composition && std::strcmp(comp.name, composition) == 0)
+                track->selected = static_cast<int>(track->compositions.size() - 1);
+        }
     } catch (const std::bad_alloc&) {
         return fail(ESO_READERR_MEMORY);
     }
-    std::size_t read = 0;
-    for (; read < count && !AtEnd(source); ++read) {
-        EsoComposition& comp = track->compositions[read];
-        if (const int r = ReadComposition(source, *track, &comp); r != ESO_READERR_NONE)
-            return fail(r);
-        if (composition && std::strcmp(comp.name, composition) == 0)
-            track->selected = static_cast<int>(read);
-    }
-    track->compositions.resize(read);
     if (track->compositions.size() > 1)
         Renumber(track);
     EsoCountRoleMarkers(track);

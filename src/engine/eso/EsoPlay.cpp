@@ -220,6 +220,10 @@ void CTestESOPlay::StepTrack(int t, int f, bool mirror) {
     for (EsoCommand& c : comp->commands) {
         int start = EsoFrame(c.start);
         int end = EsoFrame(c.end);
+        // Every command's object is resolved each frame, whether it runs or
+        // not, so a track takes its objects from the pool on its first frame.
+        int slot = -1;
+        const int object = ResolveMain(t, c, &slot);
         if (c.opcode == 1 && (c.U(eso_object::kFlags) & (0x4 | 0x8 | 0x10 | 0x800)) == 0) {
             c.start = c.end = 0;
             start = end = 0;
@@ -230,10 +234,12 @@ void CTestESOPlay::StepTrack(int t, int f, bool mirror) {
                              start < f;
         if (!inWindow && !catchUp)
             continue;
-        int slot = -1;
-        const int object = ResolveMain(t, c, &slot);
-        if (object == -2)
-            continue;  // refused
+        if (object == kRefusedObject) {
+            Report(SRCLOC, ReportLevel::Error, "object index %d out of range", c.object);
+            continue;
+        }
+        if (object == kNoPoolObject)
+            continue;  // the pool is exhausted (reported there)
         RunCommand(t, c, object, slot, start, end, f, false, -1);
     }
     basePosition_ = {};
@@ -250,15 +256,13 @@ void CTestESOPlay::StepTrack(int t, int f, bool mirror) {
 int CTestESOPlay::ResolveMain(int t, const EsoCommand& c, int* slot) {
     if (c.opcode == 61 || c.object < 0)
         return -1;
-    if (c.object >= kEsoSlotsPerBlock) {
-        Report(SRCLOC, ReportLevel::Error, "object index %d out of range", c.object);
-        return -2;
-    }
+    if (c.object >= kEsoSlotsPerBlock)
+        return kRefusedObject;
     *slot = t * kEsoSlotsPerTrack + c.object;
     if (c.opcode >= 22 && c.opcode <= 25)
         return Slot(*slot);
     const int mapped = MapSlot(*slot);
-    return mapped < 0 ? -2 : mapped;
+    return mapped < 0 ? kNoPoolObject : mapped;
 }
 
 int CTestESOPlay::MapSlot(int slot) {

@@ -215,12 +215,39 @@ public:
     static void RestoreObjectTextures() { EsoObjectPool().RestoreObjectTextures(); }
 
 private:
-    void ObjectCommand(int t, EsoCommand& c, CTest3DObject* o, int index, bool nested,
-                       int instance);
-    void TextureCommand(EsoCommand& c, CTest3DObject* o, bool nested, int instance);
-    void VisibilityCommand(EsoCommand& c, CTest3DObject* o, int index, bool nested, int instance,
-                           int f);
+    // The command handlers, one per opcode group (RunCommand's table).
+    struct CommandRun;
+    void ObjectCommand(const CommandRun& r);
+    void TextureCommand(const CommandRun& r);
+    void PositionCommand(const CommandRun& r);
+    void PositionPathCommand(const CommandRun& r);
+    void ScaleCommand(const CommandRun& r);
+    void RotationCommand(const CommandRun& r);
+    void AlphaCommand(const CommandRun& r);
+    void RotationBaseCommand(const CommandRun& r);
+    void AnchorCommand(const CommandRun& r);
+    void AnchorPathCommand(const CommandRun& r);
+    void CameraTargetCommand(const CommandRun& r);
+    void CameraPositionCommand(const CommandRun& r);
+    void CameraRotationCommand(const CommandRun& r);
+    void CameraRotationOffsetsCommand(const CommandRun& r);
+    void CameraZoomCommand(const CommandRun& r);
+    void CameraShakeCommand(const CommandRun& r);
+    void SoundPlayCommand(const CommandRun& r);
+    void SoundLoadCommand(const CommandRun& r);
+    void HitMarkerCommand(const CommandRun& r);
+    void CaptureCommand(const CommandRun& r);
+    void VisibilityCommand(const CommandRun& r);
+    // The parts of the object command.
+    static int ObjectBlend(const EsoCommand& c);
+    void FollowInstanceReference(CTest3DObject* o, int t, int instance);
+    void SetUpMainObject(const EsoCommand& c, CTest3DObject* o, int index);
+    void BecomeRoleLeader(const EsoCommand& c, CTest3DObject* o, int index);
+    static void MakeColourQuad(const EsoCommand& c, CTest3DObject* o);
+    void StartNestedInstance(int t, const EsoCommand& c, CTest3DObject* o, int index);
     void CurveCommand(EsoCommand& c, CTest3DObject* o, bool anchor, int start, int end, int f);
+    // A point of the composition in the object's space (screen or scene).
+    gpu::Vector3 Placed(const gpu::Vector3& v, bool screen) const;
     void AddShadow(CTest3DObject* o, int index);
     bool RoleFilterPasses(std::uint32_t flags) const;
     CTest3DObject* InstanceReference(int t, int instance);
@@ -236,7 +263,10 @@ private:
     int& Slot(int slot) { return objectSlots_[static_cast<std::size_t>(slot)]; }
     // The pool index mapped to the slot, taken from the pool when unmapped.
     int MapSlot(int slot);
-    // The pool index of the command's object, -1 for none, -2 when refused.
+    // The pool index of the command's object, -1 for none, kRefusedObject for
+    // an index beyond its block, kNoPoolObject when the pool is exhausted.
+    static constexpr int kRefusedObject = -2;
+    static constexpr int kNoPoolObject = -3;
     int ResolveMain(int t, const EsoCommand& c, int* slot);
     void RunCommand(int t, EsoCommand& c, int object, int slot, int start, int end, int f,
                     bool nested, int instance);

@@ -21,7 +21,7 @@ HRESULT LoadExternalChars(const char* folder) {
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     char path[310];
     int binary = 0;
-    HRESULT hr = FindDefOrBin(path, sizeof path, base, &binary);
+    HRESULT hr = FindDefinitionFile(path, sizeof path, base, &binary);
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s.def\" or \"%s.bin\"",
                         base, base);

@@ -67,7 +67,7 @@ HRESULT ForEachTarget(std::uint32_t type, std::uint32_t localId, bool reportMiss
     CManager& manager = AdvObject::GetObjectManager();
     if (localId != 0) {
         const std::uint32_t id = MakeObjectId(type, localId);
-        CObject* object = id != kNoObjectId ? manager.FindObject(id) : nullptr;
+        CObject* object = manager.FindObject(id);
         if (object == nullptr) {
             if (reportMissing)
                 ReportObjectMissing(id, type, localId);
@@ -283,9 +283,9 @@ HRESULT CmdObjectCreate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
                   text::Cp932("id=0 を指定してオブジェクトを作成することはできません。\n"));
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     }
+    // A type above 4 makes object kNoObjectId ("unknown-n"), which the
+    // single-object forms of the other commands address the same way.
     const std::uint32_t id = MakeObjectId(type, localId);
-    if (id == kNoObjectId)
-        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     char name[64];
     std::snprintf(name, sizeof name, "%s-%u", GetObjectTypeName(type), localId);
     CObject* o = AdvObject::GetObjectManager().CreateObject(
@@ -471,7 +471,7 @@ HRESULT CmdObjectImageLoadWait(CTaskInfo*, CTWork_Scenario* work, std::uint8_t* 
     const std::uint32_t localId = U(params, 1);
     if (localId != 0) {
         const std::uint32_t id = MakeObjectId(type, localId);
-        if (id == kNoObjectId || AdvObject::GetObjectManager().FindObject(id) == nullptr)
+        if (AdvObject::GetObjectManager().FindObject(id) == nullptr)
             ReportObjectMissing(id, type, localId);
     }
     auto* wait = new (std::nothrow)
@@ -491,8 +491,7 @@ HRESULT CmdObjectDrawVariant(CTaskInfo* node, CTWork_Scenario* work, std::uint8_
         return hr;
     const std::uint32_t localId = U(params, 1);
     const std::uint32_t id = MakeObjectId(U(params, 0) & 0xFF, localId);
-    CObject* o =
-        localId != 0 && id != kNoObjectId ? AdvObject::GetObjectManager().FindObject(id) : nullptr;
+    CObject* o = localId != 0 ? AdvObject::GetObjectManager().FindObject(id) : nullptr;
     if (o != nullptr) {
         const std::uint32_t variant = U(params, 2);
         if (variant >= 1 && variant <= 3)

@@ -182,9 +182,8 @@ HRESULT LoadPngFromHandle(CSTexture* texture, SPictureSize* size, os::FileHandle
     return LoadPng(STextureDestination{texture, format}, size, source, create, cancel, cancelUser);
 }
 
-HRESULT LoadPngSurfaceFromHandle(CSSurface* surface, SPictureSize* size, os::FileHandle h,
-                                 std::int32_t format, bool create, CancelFn cancel,
-                                 void* cancelUser) {
+HRESULT LoadPngIntoSurface(CSSurface* surface, SPictureSize* size, os::FileHandle h,
+                           std::int32_t format, bool create, CancelFn cancel, void* cancelUser) {
     if (!surface || h == os::kInvalidFile)
         return Refuse(E_INVALIDARG, SRCLOC);
     SFileWindow window{};
@@ -194,8 +193,8 @@ HRESULT LoadPngSurfaceFromHandle(CSSurface* surface, SPictureSize* size, os::Fil
     return LoadPng(SSurfaceDestination{surface, format}, size, source, create, cancel, cancelUser);
 }
 
-HRESULT LoadPngSurfaceFromFile(CSSurface* surface, SPictureSize* size, IRFile* file,
-                               std::uint32_t length, std::int32_t format, bool create) {
+HRESULT LoadPngIntoSurface(CSSurface* surface, SPictureSize* size, IRFile* file,
+                           std::uint32_t length, std::int32_t format, bool create) {
     std::uint64_t position = 0;
     if (!surface || !file)
         return Refuse(E_INVALIDARG, SRCLOC);
@@ -293,13 +292,13 @@ HRESULT SavePng(os::FileHandle h, IRWFile* file, CSSurface* surface, const SRect
 
 }  // namespace
 
-HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect) {
+HRESULT WriteSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect) {
     if (h == os::kInvalidFile || h == 0 || !surface)
         return Refuse(E_INVALIDARG, SRCLOC);
     return SavePng(h, nullptr, surface, rect);
 }
 
-HRESULT SaveSurfaceAsPng(IRWFile* file, CSSurface* surface, const SRect* rect) {
+HRESULT WriteSurfaceAsPng(IRWFile* file, CSSurface* surface, const SRect* rect) {
     if (!file || !surface)
         return Refuse(E_INVALIDARG, SRCLOC);
     return SavePng(os::kInvalidFile, file, surface, rect);

@@ -27,17 +27,16 @@ namespace talvenia::engine {
 HRESULT LoadPngFromHandle(CSTexture* texture, SPictureSize* size, os::FileHandle h,
                           gpu::Format format, bool create, CancelFn cancel, void* cancelUser);
 // The same into a surface, created at exactly the picture's size.
-HRESULT LoadPngSurfaceFromHandle(CSSurface* surface, SPictureSize* size, os::FileHandle h,
-                                 std::int32_t format, bool create, CancelFn cancel,
-                                 void* cancelUser);
+HRESULT LoadPngIntoSurface(CSSurface* surface, SPictureSize* size, os::FileHandle h,
+                           std::int32_t format, bool create, CancelFn cancel, void* cancelUser);
 // The same from a file object: the picture is the length bytes at its
 // position, and the decoder never reads beyond them.
-HRESULT LoadPngSurfaceFromFile(CSSurface* surface, SPictureSize* size, IRFile* file,
-                               std::uint32_t length, std::int32_t format, bool create);
+HRESULT LoadPngIntoSurface(CSSurface* surface, SPictureSize* size, IRFile* file,
+                           std::uint32_t length, std::int32_t format, bool create);
 // Writes the rectangle (clipped to the surface; null: the whole surface) as
 // an RGBA PNG with opaque alpha; nothing left after clipping: HR_INVALID_DATA.
-HRESULT SaveSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect);
+HRESULT WriteSurfaceAsPng(os::FileHandle h, CSSurface* surface, const SRect* rect);
 // The same at a file object's position.
-HRESULT SaveSurfaceAsPng(IRWFile* file, CSSurface* surface, const SRect* rect);
+HRESULT WriteSurfaceAsPng(IRWFile* file, CSSurface* surface, const SRect* rect);
 
 }  // namespace talvenia::engine

@@ -187,7 +187,7 @@ HRESULT WriteThumbnailImage(IRWFile* file, CSSurface* surface, std::uint32_t wid
     if (Succeeded(hr))
         hr = WriteU32(file, 0, nullptr);
     if (Succeeded(hr))
-        hr = SaveSurfaceAsPng(file, surface, &rect);
+        hr = WriteSurfaceAsPng(file, surface, &rect);
     if (Succeeded(hr))
         hr = file->GetPosition(&end);
     if (Succeeded(hr))
@@ -217,9 +217,8 @@ HRESULT ReadThumbnailImage(IRFile* file, CSSurface* surface) {
         return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     // A surface made by the caller takes the picture; an empty one is made
     // at its size in the display format.
-    if (surface != nullptr &&
-        Failed(hr = LoadPngSurfaceFromFile(surface, nullptr, file, length, 0,
-                                           surface->GetD3DSurface() == nullptr)))
+    if (surface != nullptr && Failed(hr = LoadPngIntoSurface(surface, nullptr, file, length, 0,
+                                                             surface->GetD3DSurface() == nullptr)))
         return ReportFailedCall(SRCLOC, hr);
     hr = SeekTo(file, at + length);
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;

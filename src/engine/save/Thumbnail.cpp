@@ -210,6 +210,7 @@ HRESULT FillMosaicMask(CAlphaSurface* mask, const SThumbnailMosaicAreas* areas,
     const auto f = static_cast<std::int32_t>(factor);
     for (std::uint32_t i = 0; i < areas->count; ++i) {
         const SThumbnailMosaicArea& a = areas->areas[i];
+        // FillMosaicDisc: the area's disc at the thumbnail's scale.
         if (a.off == 0 && !FillCircle(mask, a.x / f, a.y / f, a.radius / f, 255))
             return ReportErrorHr(SRCLOC, E_FAIL);
     }

@@ -292,7 +292,7 @@ HRESULT CreateScenarioTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t mo
         return InvalidArgument(SRCLOC);
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<CTWork_Scenario> alloc;
-    ITaskWork* made = node != nullptr ? AttachWork(node, &DeleteWork, alloc) : nullptr;
+    ITaskWork* made = node != nullptr ? AttachWork(node, &ReleaseWorkCallback, alloc) : nullptr;
     auto* work = dynamic_cast<CTWork_Scenario*>(made);
     if (work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");

@@ -21,7 +21,7 @@ template <class T>
 T* CreateEffectTask(CTaskInfo** slot, CTaskInfo** node) {
     *node = CreateTask(slot, "");
     CTaskWorkAlloc<T> alloc;
-    T* work = *node ? dynamic_cast<T*>(AttachWork(*node, &DeleteWork, alloc)) : nullptr;
+    T* work = *node ? dynamic_cast<T*>(AttachWork(*node, &ReleaseWorkCallback, alloc)) : nullptr;
     if (!work) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(*node, SRCLOC);

@@ -30,9 +30,14 @@ std::int32_t Saturate(std::int64_t v) {
     return static_cast<std::int32_t>(v < lo ? lo : v > hi ? hi : v);
 }
 
-// A random part of range (0 or negative: none).
-std::int32_t RandomPart(std::int32_t range) {
-    return range > 0 ? TheRandom().Next() % range : 0;
+// A random part of range: from 0 towards range, never reaching it, so a
+// minimum above its maximum still gives values between the two.
+std::int64_t RandomPart(std::int32_t range) {
+    if (range == 0)
+        return 0;
+    const std::int64_t magnitude = range < 0 ? -std::int64_t{range} : std::int64_t{range};
+    const std::int64_t part = TheRandom().Next() % magnitude;
+    return range < 0 ? -part : part;
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ constexpr std::uint32_t kMinPeriod = 2;
 }  // namespace
 
 HRESULT CTaskWork_Shake::Start(const SShakeParam& record, bool honour) {
-    if (record.wave >= 2)
+    // Every frame draws from the screen copy: without it there is no shake.
+    if (record.wave >= 2 || ScreenCopyTexture == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint32_t period = record.period;
     if (period < kMinPeriod) {

@@ -210,7 +210,8 @@ HRESULT CreateWaitScreenTask(CTaskInfo* parent, CTaskInfo** slot, std::uint32_t 
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<CTaskWork_WaitScreen> alloc;
     auto* work =
-        node ? dynamic_cast<CTaskWork_WaitScreen*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+        node ? dynamic_cast<CTaskWork_WaitScreen*>(AttachWork(node, &ReleaseWorkCallback, alloc))
+             : nullptr;
     if (!node || !work) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);

@@ -335,6 +335,7 @@ HRESULT CSndManager::RestartAll() {
         CSndObject* object = n->value;
         if (const HRESULT hr = object->Restart(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
+        // ClearFlagBit2: the hold a merging restore put on the object's task.
         if (object->GetTask() != nullptr)
             object->GetTask()->Resume();
     }

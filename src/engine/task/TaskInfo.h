@@ -83,6 +83,8 @@ public:
     bool IsSuspended() const { return flags_ & kSuspended; }
     bool IsResident() const { return flags_ & kResident; }
     bool IsJustLinked() const { return flags_ & kJustLinked; }
+    // SetFlagBit2 and ClearFlagBit2: while bit 2 is set the node neither
+    // moves nor draws; its children go on.
     void Suspend() { flags_ |= kSuspended; }
     void Resume() { flags_ &= ~kSuspended; }
     void SetResident() { flags_ |= kResident; }

@@ -282,7 +282,7 @@ TaskResult ForgetWork(CTaskInfo* task) {
     return TaskResult::Continue;
 }
 
-TaskResult DeleteWork(CTaskInfo* task) {
+TaskResult ReleaseWorkCallback(CTaskInfo* task) {
     ITaskWork* work = nullptr;
     const HRESULT hr = GetTaskWork(task, &work);
     if (Failed(hr)) {

@@ -4,8 +4,8 @@
 //
 // A creator builds a child task in one sequence: CreateTask with the slot in
 // its own work that will hold the node, AttachWork with the release callback
-// (normally DeleteWork) and CTaskWorkAlloc<T>, the functions and priorities,
-// Enable, then LinkTask under the parent. The functions that reach the
+// (normally ReleaseWorkCallback) and CTaskWorkAlloc<T>, the functions and
+// priorities, Enable, then LinkTask under the parent. The functions that reach the
 // controller refuse other threads than the main thread: they report "error"
 // and return null, false or HR_REFUSED.
 #include <cstdint>
@@ -82,7 +82,8 @@ TaskResult NullRelease(CTaskInfo* task);
 TaskResult AdvanceStep(CTaskInfo* task);
 // Forgets the work without freeing it.
 TaskResult ForgetWork(CTaskInfo* task);
-TaskResult DeleteWork(CTaskInfo* task);
+// The standard release callback: deletes the node's work and forgets it.
+TaskResult ReleaseWorkCallback(CTaskInfo* task);
 TaskResult DeleteWorkAndEnd(CTaskInfo* task);
 // A part's last step on the root: its move function becomes the next part's
 // entry and the part's work is released. No entry, or a work that stays,
@@ -124,7 +125,7 @@ inline HRESULT GetTaskWork<ITaskWork>(CTaskInfo* task, ITaskWork** out) {
 }
 
 // The usual creator of a screen's task: a node in *slot with a work of T
-// (freed by DeleteWork), null functions, the two priorities, linked under
+// (freed by ReleaseWorkCallback), null functions, the two priorities, linked under
 // parent, then work.SetUp(node), which installs its own functions. A node or
 // work that cannot be made reports "error" and gives E_FAIL; a failed set-up
 // is reported and leaves the task disabled.
@@ -133,7 +134,7 @@ HRESULT MakeWorkTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePrio
                      std::uint32_t drawPriority) {
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<T> alloc;
-    auto* work = node ? dynamic_cast<T*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+    auto* work = node ? dynamic_cast<T*>(AttachWork(node, &ReleaseWorkCallback, alloc)) : nullptr;
     if (!node || !work) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);

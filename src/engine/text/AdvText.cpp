@@ -353,7 +353,7 @@ HRESULT CAdvText::StateDone(std::uint32_t) {
 HRESULT CAdvText::StepReveal(std::uint32_t elapsed) {
     if (state_ != kStateRevealing)
         return S_OK;
-    if (mode_ == 1 || msPerChar_ == 0 || lineCount_ == 0) {
+    if (mode_ == 1 || msPerChar_ == 0) {
         (void)ShowAll();  // 0 while revealing
         return S_OK;
     }

@@ -23,6 +23,9 @@ constexpr std::uint32_t RoundUp2(std::uint32_t v) {
 constexpr std::uint32_t RoundUp4(std::uint32_t v) {
     return (v + 3) & ~3u;
 }
+constexpr std::uint32_t RoundUp32(std::uint32_t v) {
+    return (v + 31) & ~31u;
+}
 
 std::int32_t ToFixed(float v) {
     return static_cast<std::int32_t>(v * 65536.0f);
@@ -98,7 +101,7 @@ bool Rasterize(std::uint8_t* dest, std::int32_t destPitch, const gpu::Rect* clip
     // The image must hold what the size call promised, or the copy below
     // would read past it.
     const std::uint32_t pitch =
-        format == font::GGO_BITMAP ? (full.blackBoxX + 31) / 32 * 4 : RoundUp4(full.blackBoxX);
+        format == font::GGO_BITMAP ? RoundUp32(full.blackBoxX) / 8 : RoundUp4(full.blackBoxX);
     const std::uint32_t shownX = twice ? RoundUp2(full.blackBoxX) / 2 : full.blackBoxX;
     const std::uint32_t shownY = twice ? RoundUp2(full.blackBoxY) / 2 : full.blackBoxY;
     if (static_cast<std::uint64_t>(pitch) * full.blackBoxY > size ||

@@ -396,14 +396,14 @@ std::int32_t CTextField::GetLineCharCount(std::uint32_t line) const {
 HRESULT CTextField::Layout() {
     if ((dirty_ & kDirtyLayout) == 0)
         return S_FALSE;
-    std::vector<SLayoutLine> lines;
+    std::vector<STextLayoutLine> lines;
     lines.reserve(10);
     (void)BreakLines(&lines);  // the total height is not needed here
-    for (const SLayoutLine& l : lines)
+    for (const STextLayoutLine& l : lines)
         PlaceLineChars(l);
     StackLines(lines);
     lines_.clear();
-    for (const SLayoutLine& l : lines)
+    for (const STextLayoutLine& l : lines)
         lines_.push_back({l.first, l.count, l.width, l.height});
     PlaceRubyH();
     dirty_ &= ~kDirtyLayout;
@@ -411,7 +411,7 @@ HRESULT CTextField::Layout() {
     return S_OK;
 }
 
-std::int32_t CTextField::BreakLines(std::vector<SLayoutLine>* out) {
+std::int32_t CTextField::BreakLines(std::vector<STextLayoutLine>* out) {
     const auto n = static_cast<std::uint32_t>(chars_.size());
     std::uint32_t paragraph = 0, placed = 0;
     std::uint32_t indentCount = GetIndentCount(0);
@@ -420,7 +420,7 @@ std::int32_t CTextField::BreakLines(std::vector<SLayoutLine>* out) {
     std::uint32_t align = defaultAlign_;
     std::uint32_t i = 0;
     for (;;) {
-        SLayoutLine line;
+        STextLayoutLine line;
         line.first = i;
         line.paragraph = paragraph;
         const std::int32_t startX = indentX;
@@ -487,7 +487,7 @@ void CTextField::AlignCharInLine(CChar& c, std::int32_t x, std::int32_t lineHeig
         c.y = static_cast<std::int16_t>((lineHeight - c.CellHeight()) >> 1);
 }
 
-void CTextField::PlaceLineChars(const SLayoutLine& line) {
+void CTextField::PlaceLineChars(const STextLayoutLine& line) {
     const std::uint32_t mode = line.align & 0x13;
     const std::uint32_t end = line.first + line.count;
     if (mode == 0x13 && line.count > 1) {
@@ -513,13 +513,17 @@ void CTextField::PlaceLineChars(const SLayoutLine& line) {
     }
 }
 
-void CTextField::StackLines(const std::vector<SLayoutLine>& lines) {
+void CTextField::StackLines(const std::vector<STextLayoutLine>& lines) {
     std::int32_t offset = 0;
-    for (const SLayoutLine& l : lines) {
-        for (std::uint32_t i = l.first; i < l.first + l.count; ++i)
-            chars_[i]->y = static_cast<std::int16_t>(chars_[i]->y + offset);
+    for (const STextLayoutLine& l : lines) {
+        ShiftCharsY(l, offset);
         offset += lineSpace_ + l.height;
     }
+}
+
+void CTextField::ShiftCharsY(const STextLayoutLine& line, std::int32_t offset) {
+    for (std::uint32_t i = line.first; i < line.first + line.count; ++i)
+        chars_[i]->y = static_cast<std::int16_t>(chars_[i]->y + offset);
 }
 
 // ---- ruby
@@ -599,74 +603,79 @@ std::int32_t CTextField::MeasureRubyBaseH(const SRubyRun& run) {
     return extent;
 }
 
+CTextField::SRubySpacing CTextField::ComputeRubySpacing(std::uint32_t mode, std::int32_t baseExtent,
+                                                        std::int32_t rubyExtent,
+                                                        std::uint32_t rubyCount) {
+    const std::int64_t free = static_cast<std::int64_t>(baseExtent) - rubyExtent;
+    const std::int64_t centred = free * (std::int64_t{1} << 31);
+    switch (mode & 3) {
+        case 1:
+            return {centred, 0};
+        case 2:
+            return {free * (std::int64_t{1} << 32), 0};
+        case 3:
+            if (free < 0 || rubyCount == 0)
+                return {centred, 0};  // a base narrower than its ruby: centred
+            {
+                const std::int64_t step = free * (std::int64_t{1} << 32) / rubyCount;
+                return {step >> 1, step};
+            }
+        default:
+            return {0, 0};
+    }
+}
+
+void CTextField::PlaceRubyCharH(const SRubyRun& run, CRubyChar& r, std::int32_t p) {
+    const std::int32_t centre = p + r.CellWidth() * 128;
+    r.base = nullptr;
+    r.x = r.y = 0;
+    if (run.baseStart >= chars_.size())
+        return;  // no base: never drawn
+    CChar* best = nullptr;
+    std::int64_t bestDistance = 0;
+    std::uint32_t counted = 0;
+    for (std::size_t i = run.baseStart; i < chars_.size() && counted < run.info.count; ++i) {
+        CChar& c = *chars_[i];
+        if (c.Code() == kLineFeed)
+            continue;
+        ++counted;
+        const std::int64_t distance =
+            std::abs(static_cast<std::int64_t>(centre) - static_cast<std::int32_t>(c.work));
+        if (!best || distance < bestDistance) {
+            best = &c;
+            bestDistance = distance;
+        }
+    }
+    if (!best)
+        return;
+    r.base = best;
+    r.x = static_cast<std::int16_t>(best->x + (((best->CellWidth() - r.CellWidth()) * 128 +
+                                                (centre - static_cast<std::int32_t>(best->work))) >>
+                                               8));
+    r.y = static_cast<std::int16_t>(best->y - r.CellHeight());
+}
+
 void CTextField::PlaceRubyH() {
     for (SRubyRun& run : runs_) {
         run.baseStart = FindRubyBaseH(run);
         const std::int32_t base = MeasureRubyBaseH(run);
         if (run.count == 0)
             continue;
-        const std::int64_t free = static_cast<std::int64_t>(base) - run.totalWidth;
-        std::int64_t start = 0, step = 0;
-        switch (run.info.flags & 3) {
-            case 1:
-                start = free * (std::int64_t{1} << 31);
-                break;
-            case 2:
-                start = free * (std::int64_t{1} << 32);
-                break;
-            case 3:
-                if (free >= 0) {
-                    step = free * (std::int64_t{1} << 32) / run.count;
-                    start = step >> 1;
-                } else {
-                    start = free * (std::int64_t{1} << 31);
-                }
-                break;
-            default:
-                break;
-        }
-        const bool hasBase = run.baseStart < chars_.size();
-        std::int64_t position = start;
+        const SRubySpacing spacing =
+            ComputeRubySpacing(run.info.flags, base, run.totalWidth, run.count);
+        std::int64_t position = spacing.start;
         for (std::uint32_t k = 0; k < run.count; ++k) {
             CRubyChar& r = *rubies_[run.firstRuby + k];
             if (r.Code() == kLineFeed)
                 continue;
-            const auto p = static_cast<std::int32_t>(position >> 24);
-            const std::int32_t centre = p + r.CellWidth() * 128;
-            r.base = nullptr;
-            r.x = r.y = 0;
-            if (hasBase) {
-                CChar* best = nullptr;
-                std::int64_t bestDistance = 0;
-                std::uint32_t counted = 0;
-                for (std::size_t i = run.baseStart; i < chars_.size() && counted < run.info.count;
-                     ++i) {
-                    CChar& c = *chars_[i];
-                    if (c.Code() == kLineFeed)
-                        continue;
-                    ++counted;
-                    const std::int64_t distance = std::abs(static_cast<std::int64_t>(centre) -
-                                                           static_cast<std::int32_t>(c.work));
-                    if (!best || distance < bestDistance) {
-                        best = &c;
-                        bestDistance = distance;
-                    }
-                }
-                if (best) {
-                    r.base = best;
-                    r.x = static_cast<std::int16_t>(
-                        best->x + (((best->CellWidth() - r.CellWidth()) * 128 +
-                                    (centre - static_cast<std::int32_t>(best->work))) >>
-                                   8));
-                    r.y = static_cast<std::int16_t>(best->y - r.CellHeight());
-                }
-            }
+            PlaceRubyCharH(run, r, static_cast<std::int32_t>(position >> 24));
             if ((run.info.flags & 0x10) && r.base) {
                 const STextCharStyle s = r.base->GetBaseStyle();
                 if (!r.SetStyle(&s, nullptr))
                     Report(SRCLOC, ReportLevel::Error, "error");
             }
-            position += static_cast<std::int64_t>(r.CellIncX()) * (std::int64_t{1} << 32) + step;
+            position +=
+                static_cast<std::int64_t>(r.CellIncX()) * (std::int64_t{1} << 32) + spacing.step;
         }
     }
 }

@@ -237,7 +237,8 @@ public:
     const CTextFieldCharRender& Render() const { return render_; }
 
 private:
-    struct SLayoutLine {
+    // The working record of one line while laying out.
+    struct STextLayoutLine {
         std::uint32_t first = 0, end = 0;
         std::int32_t width = 0, height = 0;
         std::uint32_t align = 0;
@@ -247,12 +248,23 @@ private:
     };
 
     HRESULT Layout();
-    std::int32_t BreakLines(std::vector<SLayoutLine>* out);
-    void PlaceLineChars(const SLayoutLine& line);
+    std::int32_t BreakLines(std::vector<STextLayoutLine>* out);
+    void PlaceLineChars(const STextLayoutLine& line);
     void AlignCharInLine(CChar& c, std::int32_t x, std::int32_t lineHeight);
-    void StackLines(const std::vector<SLayoutLine>& lines);
+    void StackLines(const std::vector<STextLayoutLine>& lines);
+    void ShiftCharsY(const STextLayoutLine& line, std::int32_t offset);
     std::uint16_t GetIndentCount(std::uint32_t paragraph) const;
     void PlaceRubyH();
+    // Where a run's ruby starts and how far apart they stand, in 32.32 fixed
+    // point, from the spacing mode and the base and ruby widths.
+    struct SRubySpacing {
+        std::int64_t start = 0, step = 0;
+    };
+    static SRubySpacing ComputeRubySpacing(std::uint32_t mode, std::int32_t baseExtent,
+                                           std::int32_t rubyExtent, std::uint32_t rubyCount);
+    // Attaches the ruby character with pen value p (1/256 pixel) to the base
+    // character nearest its centre.
+    void PlaceRubyCharH(const SRubyRun& run, CRubyChar& r, std::int32_t p);
     std::uint32_t FindRubyBaseH(const SRubyRun& run) const;
     std::int32_t MeasureRubyBaseH(const SRubyRun& run);
     std::uint32_t FindCharAt(std::uint32_t paragraph, std::uint32_t column) const;

@@ -141,23 +141,12 @@ HRESULT CTextFieldCharTexture::Upload() {
     return S_OK;
 }
 
-HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
-                           const CAlphaSurface& plane) {
-    if (!texture.GetD3DTexture())
-        return Refuse(SRCLOC, E_INVALIDARG);
-    SPixelFormatMasks masks;
-    if (!GetFormatPixelMasks(texture.GetFormat(), &masks) || masks.bytes == 0 || masks.bytes > 4)
-        return Refuse(SRCLOC, E_FAIL);
-    const std::uint32_t w = plane.GetWidth(), h = plane.GetHeight();
-    if (w == 0 || h == 0)
-        return S_OK;
-    const gpu::Rect rect{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                         static_cast<std::int32_t>(x + w), static_cast<std::int32_t>(y + h)};
-    void* bits = nullptr;
-    std::int32_t pitch = 0;
-    HRESULT hr = texture.Lock(0, &rect, 0, &bits, &pitch);
-    if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+namespace {
+
+// The plane's coverage bytes as white pixels with the coverage as alpha, in
+// the pixel format of the locked rectangle at bits.
+void ConvertCoverageRect(void* bits, std::int32_t pitch, const SPixelFormatMasks& masks,
+                         const CAlphaSurface& plane) {
     // White (0x00BBGGRR = 0xFFFFFF) in the colour channels, coverage as alpha.
     const std::uint32_t white =
         Channel(masks.red, 0xFF) | Channel(masks.green, 0xFF) | Channel(masks.blue, 0xFF);
@@ -165,6 +154,7 @@ HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
     for (std::uint32_t v = 0; v < 256; ++v)
         alpha[v] = white | Channel(masks.alpha, static_cast<std::uint8_t>(v));
     const std::uint32_t bytes = masks.bytes;
+    const std::uint32_t w = plane.GetWidth(), h = plane.GetHeight();
     for (std::uint32_t row = 0; row < h; ++row) {
         const std::uint8_t* src =
             plane.GetFirstRowAddress() + static_cast<std::ptrdiff_t>(row) * plane.GetPitch();
@@ -180,6 +170,29 @@ HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
             }
         }
     }
+}
+
+}  // namespace
+
+HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
+                           const CAlphaSurface& plane) {
+    if (!texture.GetD3DTexture())
+        return Refuse(SRCLOC, E_INVALIDARG);
+    SPixelFormatMasks masks;
+    if (!GetFormatPixelMasks(texture.GetFormat(), &masks) || masks.bytes == 0 || masks.bytes > 4)
+        return Refuse(SRCLOC, E_FAIL);
+    const std::uint32_t w = plane.GetWidth(), h = plane.GetHeight();
+    if (w == 0 || h == 0)
+        return S_OK;
+    // WriteCoverageToSurface: level 0 locked for the plane's rectangle only.
+    const gpu::Rect rect{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                         static_cast<std::int32_t>(x + w), static_cast<std::int32_t>(y + h)};
+    void* bits = nullptr;
+    std::int32_t pitch = 0;
+    HRESULT hr = texture.Lock(0, &rect, 0, &bits, &pitch);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    ConvertCoverageRect(bits, pitch, masks, plane);
     hr = texture.Unlock(0);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
@@ -294,9 +307,7 @@ HRESULT CTextFieldCharTextureBuffer::AllocateCell(STextCharCell* cell, std::uint
                                                   std::uint32_t* x, std::uint32_t* y) {
     if (!cell || !page || !x || !y)
         return Refuse(SRCLOC, E_INVALIDARG);
-    std::uint32_t index = current_;
-    while (index < count_ && !pages_[index].CanFit(cell->width, cell->height))
-        ++index;
+    const std::uint32_t index = FindPageWithRoom(cell->width, cell->height);
     if (index >= count_)
         return Refuse(SRCLOC, HR_NO_MORE_ITEMS);
     const HRESULT hr = pages_[index].WriteCell(*cell, x, y);
@@ -308,6 +319,14 @@ HRESULT CTextFieldCharTextureBuffer::AllocateCell(STextCharCell* cell, std::uint
     cell->x = *x;
     cell->y = *y;
     return S_OK;
+}
+
+std::uint32_t CTextFieldCharTextureBuffer::FindPageWithRoom(std::uint32_t width,
+                                                            std::uint32_t height) const {
+    std::uint32_t index = current_;
+    while (index < count_ && !pages_[index].CanFit(width, height))
+        ++index;
+    return index;
 }
 
 CVTexture* CTextFieldCharTextureBuffer::GetPageTexture(std::uint32_t index) const {

@@ -112,6 +112,9 @@ public:
 private:
     HRESULT ForEachVideoTexture(HRESULT (CVTexture::*call)());
     void ResetPages();
+    // From the current page on, the first that fits the cell; count_ for
+    // none. Earlier pages wait for the next rebuild.
+    std::uint32_t FindPageWithRoom(std::uint32_t width, std::uint32_t height) const;
 
     std::vector<CCharCacheClient*> fields_;
     std::unique_ptr<CTextFieldCharTexture[]> pages_;

@@ -23,7 +23,7 @@ std::uint32_t GetAutoPageWait(std::uint32_t chars) {
     return g_SystemInf.GetPageWaitBase() + chars * g_SystemInf.GetPageWaitPerChar();
 }
 
-std::size_t CopyMbString(char* dest, const char* src, std::size_t n) {
+std::size_t SafeCopyMbString(char* dest, const char* src, std::size_t n) {
     std::size_t copied = 0;
     while (src[copied] != '\0') {
         const std::size_t step =
@@ -63,16 +63,16 @@ void ReplacePlaceholders(char* dest, std::size_t size, const char* source,
             }
         }
         if (!found) {
-            CopyMbString(dest, source, room);
+            SafeCopyMbString(dest, source, room);
             return;
         }
         const std::size_t before = std::min(static_cast<std::size_t>(found - source), room);
-        const std::size_t copied = CopyMbString(dest, source, before);
+        const std::size_t copied = SafeCopyMbString(dest, source, before);
         dest += copied;
         room -= copied;
         const std::size_t length = std::strlen(pair->replacement);
         if (room < length || copied < before) {
-            CopyMbString(dest, pair->replacement, room);
+            SafeCopyMbString(dest, pair->replacement, room);
             return;
         }
         std::memcpy(dest, pair->replacement, length + 1);
@@ -93,7 +93,7 @@ void ReplaceNamePlaceholders(char* dest, const char* source, std::int32_t bytes)
     }
     char work[kNameTextBytes];
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(bytes), 1024);
-    CopyMbString(work, source, n);
+    SafeCopyMbString(work, source, n);
     char circles[kMarkNameBytes] = {}, squares[kMarkNameBytes] = {};
     (void)GetNameForCircles(circles, sizeof circles, false);  // the buffer is large enough
     (void)GetNameForSquares(squares, sizeof squares, false);  // as above

@@ -34,7 +34,7 @@ void ReplaceNamePlaceholders(char* dest, const char* source, std::int32_t bytes)
 
 // Copies at most n bytes of src without splitting a character and
 // terminates; the bytes copied.
-std::size_t CopyMbString(char* dest, const char* src, std::size_t n);
+std::size_t SafeCopyMbString(char* dest, const char* src, std::size_t n);
 // The first occurrence of pattern in text starting on a character boundary.
 const char* FindMbString(const char* text, const char* pattern);
 

@@ -704,7 +704,8 @@ HRESULT CreateSystemTray(CTaskInfo** slot, CTaskInfo* parent, const SSystemTrayP
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<CTWork_SystemTray> alloc;
     auto* work =
-        node ? dynamic_cast<CTWork_SystemTray*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+        node ? dynamic_cast<CTWork_SystemTray*>(AttachWork(node, &ReleaseWorkCallback, alloc))
+             : nullptr;
     if (node == nullptr || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);

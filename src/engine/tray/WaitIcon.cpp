@@ -97,8 +97,9 @@ HRESULT CreateWaitIcon(CTaskInfo** slot, CTaskInfo* parent, const std::uint32_t*
     }
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<CTWork_WaitIcon> alloc;
-    auto* work =
-        node ? dynamic_cast<CTWork_WaitIcon*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+    auto* work = node
+                     ? dynamic_cast<CTWork_WaitIcon*>(AttachWork(node, &ReleaseWorkCallback, alloc))
+                     : nullptr;
     if (node == nullptr || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);

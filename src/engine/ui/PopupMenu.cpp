@@ -471,14 +471,10 @@ HRESULT CTWork_PopupMenu::Step() {
     const std::uint32_t released = input.TestMouseButtons(0xFFFFFFFFu);
     const std::uint32_t pressed = input.KeyTriggered(0xFFFFFFFFu);
     std::uint32_t value = 0;
-    // A release over one of the popup's own widgets is theirs (a click on an
-    // entry with a submenu keeps the popup open), not a close request.
-    const CItem* under = control_ != nullptr && container_ != nullptr
-                             ? control_->FindItemAt(container_, input.MouseX(), input.MouseY())
-                             : nullptr;
-    const bool overWidget =
-        under != nullptr && under != container_ && (under->GetFlags() & GsUIF::kDisabled) == 0;
-    if ((released & buttonMask_) != 0 && (highlightedOnce_ || openingPressReleased_) && !overWidget)
+    // A release that chose an entry has closed the popup already; any other
+    // (outside, or over a greyed entry or a submenu opener) asks the opener,
+    // which decides whether the popup stays.
+    if ((released & buttonMask_) != 0 && (highlightedOnce_ || openingPressReleased_))
         value = released & buttonMask_;
     else if ((pressed & kCancelOrMenu) != 0)
         value = pressed & kCancelOrMenu;
@@ -602,7 +598,8 @@ HRESULT OpenPopupMenu(CTaskInfo** slot, CTaskInfo* parent, const GsMenuOpenParam
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<CTWork_PopupMenu> alloc;
     auto* work =
-        node ? dynamic_cast<CTWork_PopupMenu*>(AttachWork(node, &DeleteWork, alloc)) : nullptr;
+        node ? dynamic_cast<CTWork_PopupMenu*>(AttachWork(node, &ReleaseWorkCallback, alloc))
+             : nullptr;
     if (node == nullptr || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);

@@ -86,19 +86,20 @@ void CScrollBarForm::SetState(std::uint32_t state) {
 
 void CScrollBarForm::ComputeThumb() {
     const std::int32_t length = TrackLength();
+    // ThumbLength: the page's share of the track, at least the minimum.
     thumbLength_ = (flags_ & kScrollFixedThumb)
                        ? fixedThumb_
                        : ScaleFixed16Min(page_, steps_, length, minimumThumb_);
     travel_ = length - thumbLength_;
-    ThumbFromPosition();
+    ThumbFromPos();
 }
 
-void CScrollBarForm::ThumbFromPosition() {
+void CScrollBarForm::ThumbFromPos() {
     const std::int32_t span = Span();
     thumbOffset_ = span == 0 ? 0 : ScaleRound(std::min(position_, span), span, travel_);
 }
 
-void CScrollBarForm::UpdateValueFromThumb() {
+void CScrollBarForm::PosFromThumb() {
     const std::int32_t span = Span();
     if (travel_ == 0) {
         position_ = 0;
@@ -132,26 +133,26 @@ void CScrollBarForm::UpdateAreas() {
 void CScrollBarForm::MoveBy(std::int64_t delta, bool limited) {
     const std::int64_t top = limited ? steps_ - page_ : steps_;
     position_ = static_cast<std::int32_t>(Limit(position_ + delta, 0, top));
-    ThumbFromPosition();
+    ThumbFromPos();
     UpdateAreas();
 }
 
 void CScrollBarForm::MoveThumbBy(std::int32_t pixels) {
     thumbOffset_ =
         static_cast<std::int32_t>(Limit(std::int64_t{thumbOffset_} + pixels, 0, travel_));
-    UpdateValueFromThumb();
+    PosFromThumb();
     UpdateAreas();
 }
 
 void CScrollBarForm::SetThumbOffset(std::int32_t pixels, bool snap) {
     thumbOffset_ = static_cast<std::int32_t>(Limit(pixels, 0, travel_));
-    UpdateValueFromThumb();
+    PosFromThumb();
     if (snap)
-        ThumbFromPosition();
+        ThumbFromPos();
     UpdateAreas();
 }
 
-std::int32_t CScrollBarForm::HitTest(std::int32_t x, std::int32_t y) const {
+std::int32_t CScrollBarForm::HitPart(std::int32_t x, std::int32_t y) const {
     for (std::int32_t i = 0; i < kNoArea; ++i) {
         const SUIRect& r = areas_[i];
         if (!HitsRectangle(x, y, r.left, r.top, r.right - r.left, r.bottom - r.top))
@@ -216,7 +217,7 @@ bool CScrollBarForm::SetValue(CScrollBarForm* form, const SScrollRange* range, s
     v = std::max<std::int64_t>(v, range->minimum);
     const std::int64_t position = (v - range->minimum) / range->step;
     form->position_ = static_cast<std::int32_t>(Limit(position, 0, form->steps_));
-    form->ThumbFromPosition();
+    form->ThumbFromPos();
     form->UpdateAreas();
     return true;
 }
@@ -562,7 +563,7 @@ bool CScrollBarForm::KeyRepeat(const SInputPayload& e, std::int32_t* result) {
 // ---- messages ------------------------------------------------------------------------
 
 void CScrollBarForm::OnPointer(const SPointerPayload& e) {
-    hover_ = HitTest(e.x, e.y);
+    hover_ = HitPart(e.x, e.y);
     lastX_ = e.x;
     lastY_ = e.y;
     std::int32_t result = 0;
@@ -602,7 +603,7 @@ CScrollBarForm* CScrollBarForm::Make(CItem* item, void* payload) {
 bool CScrollBarForm::OnHitTest(const SHitTestPayload& hit, std::int32_t* result) {
     if ((flags_ & kScrollExactHit) == 0)
         return false;
-    *result = HitTest(hit.x, hit.y) != kNoArea ? 1 : 0;
+    *result = HitPart(hit.x, hit.y) != kNoArea ? 1 : 0;
     return true;
 }
 

@@ -73,7 +73,7 @@ public:
     bool SetLayout(std::int32_t w, std::int32_t h, std::int32_t a, std::int32_t t);
 
     // The area under a window point (kNoArea for none).
-    std::int32_t HitTest(std::int32_t x, std::int32_t y) const;
+    std::int32_t HitPart(std::int32_t x, std::int32_t y) const;
 
     // The current state's handlers; true when the event is taken.
     bool CallPointerHandler(std::int32_t part, const SPointerPayload& event, std::int32_t* result);
@@ -84,7 +84,7 @@ public:
     bool PassWheel(const SWheelPayload& event, std::int32_t* result);
 
     // The position from the thumb offset, to the nearest step.
-    void UpdateValueFromThumb();
+    void PosFromThumb();
     void ForgetItem() { item_ = nullptr; }
 
     // One step of the keys (first: the pressed word only).
@@ -134,7 +134,7 @@ private:
     std::int32_t Span() const;
     void SetState(std::uint32_t state);
     void ComputeThumb();
-    void ThumbFromPosition();
+    void ThumbFromPos();
     void UpdateAreas();
     void MoveBy(std::int64_t delta, bool limited);
     void MoveThumbBy(std::int32_t pixels);

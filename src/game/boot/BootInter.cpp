@@ -3,8 +3,6 @@
 #include <new>
 
 #include "engine/save/GlobalSave.h"
-#include "engine/scenario/ScenarioVariable.h"
-#include "engine/scenario/ScriptCommandTable.h"
 #include "engine/scenario/ScriptStd.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskUtility.h"
@@ -21,22 +19,6 @@ IAdvBootHost* HostOrReport(const CSourceLocation& where) {
     if (g_host == nullptr)
         Report(where, ReportLevel::Error, "error");
     return g_host;
-}
-
-HRESULT StartAssortSelect(CTaskInfo* node, CParamCtrl3* params, std::int32_t operand,
-                          IAdvBootHost* host) {
-    (void)node;     // the command's own parameters are read and not used
-    (void)params;   // as above
-    (void)operand;  // as above
-    std::int32_t* rv = GetScenarioVariableByName("rv");
-    if (rv == nullptr)
-        Report(SRCLOC, ReportLevel::Warning, "warning : no variable \"rv\" for the part selection");
-    auto boot = std::unique_ptr<IBootInter>(new (std::nothrow) CBootAssortSelect(rv));
-    if (!boot)
-        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
-    if (const HRESULT hr = host->RequestBoot(std::move(boot)); Failed(hr))
-        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    return S_OK;
 }
 
 }  // namespace
@@ -68,7 +50,7 @@ IAdvBootHost* GetAdvBootHost() {
     return g_host;
 }
 
-HRESULT RunCommandAndWait(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
+HRESULT ScriptBootCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
                           AdvSubPartStart start) {
     if (!node || !work || !proceed || !start)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
@@ -85,11 +67,11 @@ HRESULT RunCommandAndWait(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
     if (const HRESULT hr = start(node, count > 0 ? &params : nullptr, operand, host); Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     *proceed = 0;
-    work->SetHandler(&WaitAdvIdleAfterRun, nullptr);
+    work->SetHandler(&ScriptBootCommandWait, nullptr);
     return S_OK;
 }
 
-HRESULT WaitAdvIdleAfterRun(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+HRESULT ScriptBootCommandWait(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     (void)work;     // the wait needs only the node
     (void)proceed;  // the next command runs in the next frame
     IAdvBootHost* host = HostOrReport(SRCLOC);
@@ -98,17 +80,6 @@ HRESULT WaitAdvIdleAfterRun(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t
     if (host->IsBootPending())
         return S_OK;
     if (const HRESULT hr = AdvanceToNextCommand(node, nullptr, 0); Failed(hr))
-        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    return S_OK;
-}
-
-HRESULT CmdAssortSelect(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommandAndWait(node, work, proceed, &StartAssortSelect);
-}
-
-HRESULT RegisterBootCommands() {
-    if (const HRESULT hr = RegisterScriptCommand(kAssortSelectCommandId, &CmdAssortSelect);
-        Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     return S_OK;
 }

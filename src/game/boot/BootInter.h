@@ -15,8 +15,6 @@
 
 namespace talvenia::game {
 
-constexpr std::uint32_t kAssortSelectCommandId = 333;
-
 class IBootInter {
 public:
     virtual ~IBootInter() = default;
@@ -60,16 +58,12 @@ IAdvBootHost* GetAdvBootHost();
 // operand and the host.
 using AdvSubPartStart = HRESULT (*)(CTaskInfo* node, CParamCtrl3* params, std::int32_t operand,
                                     IAdvBootHost* host);
-// Runs start, then waits (WaitAdvIdleAfterRun) without continuing.
-HRESULT RunCommandAndWait(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
+// The boot-command wrapper: runs start, then waits (ScriptBootCommandWait)
+// without continuing.
+HRESULT ScriptBootCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
                           AdvSubPartStart start);
 // Keeps waiting while the host's boot is pending, then advances to the next
 // command, which runs in the next frame.
-HRESULT WaitAdvIdleAfterRun(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed);
-
-// Command 333: the part selection. Without a variable "rv" a warning is
-// logged and the screen writes no result.
-HRESULT CmdAssortSelect(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed);
-HRESULT RegisterBootCommands();
+HRESULT ScriptBootCommandWait(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed);
 
 }  // namespace talvenia::game

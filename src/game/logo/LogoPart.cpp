@@ -34,7 +34,7 @@ TaskResult LogoPartEntry(CTaskInfo* root) {
         return TaskResult::Error;
     }
     CTaskWorkAlloc<CTWork_LogoPart> alloc;
-    auto* work = dynamic_cast<CTWork_LogoPart*>(AttachWork(root, &DeleteWork, alloc));
+    auto* work = dynamic_cast<CTWork_LogoPart*>(AttachWork(root, &ReleaseWorkCallback, alloc));
     if (!work) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return TaskResult::Error;

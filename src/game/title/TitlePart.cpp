@@ -51,7 +51,7 @@ TaskResult TitlePartEntry(CTaskInfo* root) {
     if (GsUIF::CItem* item = GsUIF::g_UIControl.GetRootItem())
         item->SetEnable(true);
     CTaskWorkAlloc<CTWork_TitlePart> alloc;
-    auto* work = dynamic_cast<CTWork_TitlePart*>(AttachWork(root, &DeleteWork, alloc));
+    auto* work = dynamic_cast<CTWork_TitlePart*>(AttachWork(root, &ReleaseWorkCallback, alloc));
     if (!work) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return TaskResult::Error;

@@ -281,7 +281,7 @@ HRESULT GetArchiveMemberNumber(std::uint32_t* number, const char* archive, const
     return S_OK;
 }
 
-HRESULT FindDefOrBin(char* out, std::size_t capacity, const char* base, int* binary) {
+HRESULT FindDefinitionFile(char* out, std::size_t capacity, const char* base, int* binary) {
     if (out == nullptr || base == nullptr || binary == nullptr || std::strlen(base) >= 261)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     static const char* const kExtensions[] = {".def", ".bin"};

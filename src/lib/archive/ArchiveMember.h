@@ -60,6 +60,6 @@ HRESULT BuildLooseMemberPathByNumber(char* out, std::size_t size, const char* fo
 // base + ".def" when it exists (binary 0), else base + ".bin" (binary 1),
 // else HR_FILE_NOT_FOUND without a report. E_INVALIDARG for a null argument or a
 // base of 261 characters or more.
-HRESULT FindDefOrBin(char* out, std::size_t capacity, const char* base, int* binary);
+HRESULT FindDefinitionFile(char* out, std::size_t capacity, const char* base, int* binary);
 
 }  // namespace talvenia::lib

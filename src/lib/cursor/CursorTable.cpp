@@ -57,7 +57,7 @@ HRESULT CCursorTable::Load(const char* dataFolder, input::ICursorSystem* system)
     char listPath[300];
     int binary = 0;
     const std::string base = folder + "cur";
-    HRESULT hr = FindDefOrBin(listPath, sizeof listPath, base.c_str(), &binary);
+    HRESULT hr = FindDefinitionFile(listPath, sizeof listPath, base.c_str(), &binary);
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error : file=\"%s.def\" or \"%s.bin\"",
                         base.c_str(), base.c_str());

@@ -1,7 +1,9 @@
 #include "lib/sound/MixerHandy.h"
 
 #include <new>
+#include <vector>
 
+#include "lib/base/TryAllocate.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
@@ -20,6 +22,9 @@ SMixerState& State() {
 }
 
 constexpr std::uint32_t kFlags = audio::kMixerObjectHandle;
+
+constexpr const char* kNoVolumeMemory =
+    "CMixerHandy::Init( ヴォリューム用にメモリを確保できませんでした )\n";
 
 const char* ResultText(std::uint32_t code) {
     switch (code) {
@@ -209,7 +214,14 @@ std::int32_t CMixerHandy::Init(std::uint32_t componentType, std::uint32_t device
     }
     if (volume_ == nullptr)
         return 1;
-    channels_.assign(volume_->channels, 0);
+    channels_ = TryAllocateArray<std::uint32_t>(volume_->channels);
+    if (channels_ == nullptr) {
+        // Without a buffer the line keeps only its mute.
+        volume_ = nullptr;
+        Report(SRCLOC, ReportLevel::Information, "%s", text::Cp932(kNoVolumeMemory));
+        return 1;
+    }
+    channelCount_ = volume_->channels;
     return 1;
 }
 
@@ -223,7 +235,8 @@ void CMixerHandy::Term() {
     line_ = nullptr;
     mute_ = nullptr;
     volume_ = nullptr;
-    channels_.clear();
+    channels_.reset();
+    channelCount_ = 0;
     SMixerState& s = State();
     if (s.instances > 0)
         --s.instances;
@@ -241,7 +254,7 @@ void CMixerHandy::Term() {
 }
 
 bool CMixerHandy::BuildDetails(audio::MixerControlDetails* details) {
-    if (volume_ == nullptr || channels_.empty()) {
+    if (volume_ == nullptr || channelCount_ == 0) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
@@ -250,7 +263,7 @@ bool CMixerHandy::BuildDetails(audio::MixerControlDetails* details) {
     details->channels = volume_->channels;
     details->items = volume_->items;
     details->valueSize = 4;
-    details->values = channels_.data();
+    details->values = channels_.get();
     return true;
 }
 
@@ -274,8 +287,8 @@ std::int32_t CMixerHandy::SetVolume(std::uint32_t value) {
     audio::MixerControlDetails details;
     if (!BuildDetails(&details))
         return 0;
-    for (std::uint32_t& c : channels_)
-        c = value;
+    for (std::uint32_t i = 0; i < channelCount_; ++i)
+        channels_[i] = value;
     if (ReportMixerResult(
             audio::MixerSetControlDetails(State().handle, &details, kFlags | audio::kDetailsValue),
             "GetVolume") != 0)

@@ -162,6 +162,18 @@ TEST(KeyFrameSequencerTest, LoopPlaysBackIntoFrameZeroForFrameZerosLength) {
     EXPECT_EQ(p.sequencer.GetCurrentTime(), 20);
 }
 
+TEST(KeyFrameSequencerTest, TimesAddUpWithoutWrapping) {
+    Frames frames({0x7fff, 0x7fff});
+    Player p(frames, kKeyFrameOnce);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(p.sequencer.Advance(INT32_MAX));
+        EXPECT_EQ(p.sequencer.GetTotalElapsed(), INT32_MAX) << i;
+        EXPECT_GE(p.sequencer.GetCurrentTime(), 0x7fff) << i << ": at the last frame";
+        EXPECT_LT(p.sequencer.GetCurrentTime(), 2 * 0x7fff) << i;
+        EXPECT_EQ(p.Value(), 1) << i;
+    }
+}
+
 TEST(KeyFrameSequencerTest, ASegmentWithoutLengthEndsPlaybackInsteadOfSpinning) {
     Frames frames({0, 100});
     Player p(frames, kKeyFrameLoop | kKeyFrameFrame0MayBeEmpty);

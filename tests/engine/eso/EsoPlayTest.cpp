@@ -92,6 +92,21 @@ TEST_F(EsoPlayTest, RunsCommandsInTheirWindowsAndFinishesOnTheEndFrame) {
     EXPECT_EQ(window.size(), 16u);
 }
 
+TEST_F(EsoPlayTest, EveryCommandTakesItsObjectOnTheFirstFrame) {
+    // Object 2 has only a command that starts at one second; its object is
+    // taken at frame 0 all the same, and kept.
+    Load({ObjectCmd(1), Alpha(2, 1, 1.5f, 50, 50)});
+    const int before = EsoObjectPool().InUseCount();
+    play.Update();
+    const int second = play.ObjectAt(0, 0, 2);
+    EXPECT_GE(second, 0);
+    EXPECT_EQ(EsoObjectPool().InUseCount(), before + 4);  // two bases, objects 1 and 2
+    for (int f = 1; f < 40; ++f)
+        play.Update();
+    EXPECT_EQ(play.ObjectAt(0, 0, 2), second);
+    EXPECT_EQ(EsoObjectPool().InUseCount(), before + 4);
+}
+
 TEST_F(EsoPlayTest, AFrameBeyondTheEndFinishesThePlay) {
     Load({ObjectCmd(1), Alpha(1, 0, 1, 50, 50)}, -1);
     play.Update();

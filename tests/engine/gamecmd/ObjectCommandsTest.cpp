@@ -133,6 +133,19 @@ TEST_F(ObjectCommandsTest, CreateNamesTheObjectAndRefusesIdZero) {
     EXPECT_EQ(hooks_.fatal.back(), E_FAIL);
 }
 
+TEST_F(ObjectCommandsTest, ATypeAboveFourCreatesTheUnknownObjectThatOthersAddress) {
+    ASSERT_EQ(Run("132 5 3 0 7 0 0 64 32 0 255 0 1"), TaskResult::Continue);
+    EXPECT_EQ(Rv(), 7);
+    CObject* o = Manager().FindObject(kNoObjectId);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->GetName(), "unknown-3");
+    ASSERT_EQ(Run("141 5 3 1193046"), TaskResult::Continue);
+    EXPECT_EQ(o->Param().colour, 1193046u);
+    EXPECT_FALSE(Reported("は存在していません。"));
+    // The all-objects form of such a type is still refused.
+    EXPECT_EQ(Run("133 5 0"), TaskResult::Error);
+}
+
 TEST_F(ObjectCommandsTest, DeleteAllOfATypeKeepsTheOthers) {
     for (std::uint32_t id : {1u, 4u, 10u, 11u})
         Make(id);

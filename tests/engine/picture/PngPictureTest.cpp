@@ -47,8 +47,8 @@ TEST_F(PngPictureTest, FitIntoExistingTexturesAndSurfaces) {
         EXPECT_NE(texture.GetD3DTexture(), nullptr) << "a texture passed in is never released";
         CSSurface surface;
         ASSERT_EQ(surface.CreateSystemSurface(&g_Graphics, 100, 75, gpu::fmt::A8R8G8B8), S_OK);
-        EXPECT_EQ(LoadPngSurfaceFromHandle(&surface, nullptr, Open("s.png", RgbPng(c.w, c.h)), 0,
-                                           false, nullptr, nullptr),
+        EXPECT_EQ(LoadPngIntoSurface(&surface, nullptr, Open("s.png", RgbPng(c.w, c.h)), 0, false,
+                                     nullptr, nullptr),
                   c.surface)
             << c.w << "x" << c.h;
     }
@@ -99,7 +99,7 @@ fixtures::ArgbPixels ReadBack(const std::string& path, std::uint32_t* w, std::ui
     return pixels;
 }
 
-TEST_F(PngPictureTest, SaveSurfaceClipsAndWritesTopBits) {
+TEST_F(PngPictureTest, WriteSurfaceAsPngClipsAndWritesTopBits) {
     CSSurface surface;
     ASSERT_EQ(surface.CreateSystemSurface(&g_Graphics, 100, 75, gpu::fmt::R5G6B5), S_OK);
     void* bits = nullptr;
@@ -117,7 +117,7 @@ TEST_F(PngPictureTest, SaveSurfaceClipsAndWritesTopBits) {
     const os::FileHandle out = os::CreateFile(path.c_str(), os::kAccessWrite, os::kShareNone,
                                               os::FileDisposition::CreateAlways);
     const SRect beyond = {-10, -10, 100, 75};
-    ASSERT_EQ(SaveSurfaceAsPng(out, &surface, &beyond), S_OK);
+    ASSERT_EQ(WriteSurfaceAsPng(out, &surface, &beyond), S_OK);
     os::CloseFile(out);
     std::uint32_t w = 0, h = 0;
     const auto pixels = ReadBack(path, &w, &h);
@@ -133,8 +133,8 @@ TEST_F(PngPictureTest, SaveSurfaceClipsAndWritesTopBits) {
     const SRect outside = {100, 0, 120, 10};
     const os::FileHandle other = os::CreateFile(dir_.File("none.png").c_str(), os::kAccessWrite,
                                                 os::kShareNone, os::FileDisposition::CreateAlways);
-    EXPECT_EQ(SaveSurfaceAsPng(other, &surface, &outside), HR_INVALID_DATA);
-    EXPECT_EQ(SaveSurfaceAsPng(other, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(WriteSurfaceAsPng(other, &surface, &outside), HR_INVALID_DATA);
+    EXPECT_EQ(WriteSurfaceAsPng(other, nullptr, nullptr), E_INVALIDARG);
     os::CloseFile(other);
 }
 

@@ -2,6 +2,7 @@
 // flicker, the task and the presets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,36 @@ TEST_F(FocusLines, LengthFactorsSaturateInThousandths) {
     ASSERT_EQ(f.SetLengthRange(std::nanf(""), 1.0f), S_OK);
     EXPECT_EQ(f.LengthMin(), 0);
     EXPECT_EQ(f.LengthRange(), 0);
+}
+
+TEST_F(FocusLines, RandomLengthsAndWidthsLieBetweenTheBoundsInEitherOrder) {
+    struct Case {
+        float lengthA, lengthB;
+        std::int32_t widthA, widthB;
+    };
+    for (const Case& c : {Case{0.3f, 0.9f, 4, 20}, Case{0.9f, 0.3f, 20, 4}}) {
+        SCOPED_TRACE(c.widthA);
+        CFocusLine f;
+        ASSERT_EQ(f.SetCapacity(200), S_OK);
+        ASSERT_EQ(f.SetSpawnInterval(1), S_OK);
+        ASSERT_EQ(f.SetSpawnCount(100), S_OK);
+        ASSERT_EQ(f.SetLineLife(1000), S_OK);
+        ASSERT_EQ(f.SetLengthRange(c.lengthA, c.lengthB), S_OK);
+        ASSERT_EQ(f.SetWidthRange(c.widthA, c.widthB), S_OK);
+        ASSERT_EQ(f.Update(2), S_OK);
+        ASSERT_EQ(f.Lines().size(), 200u);
+        const float lengthLo = std::min(c.lengthA, c.lengthB) - 1e-4f;
+        const float lengthHi = std::max(c.lengthA, c.lengthB) + 1e-4f;
+        bool varied = false;
+        for (const CFocusLine::Line& line : f.Lines()) {
+            EXPECT_GE(line.length, lengthLo);
+            EXPECT_LE(line.length, lengthHi);
+            EXPECT_GE(line.width, static_cast<float>(std::min(c.widthA, c.widthB)));
+            EXPECT_LE(line.width, static_cast<float>(std::max(c.widthA, c.widthB)));
+            varied = varied || line.width != f.Lines().front().width;
+        }
+        EXPECT_TRUE(varied) << "the random part is used";
+    }
 }
 
 TEST_F(FocusLines, ALineGrowsInHalfItsLifeThenFadesAtFullLength) {

@@ -77,11 +77,18 @@ TEST_F(ShakeEffect, CountZeroIsEndlessWithoutDyingAway) {
     EXPECT_EQ(SetShakeCount(nullptr, 1), E_INVALIDARG);
 }
 
-TEST_F(ShakeEffect, WaveTwoIsRefusedAndLeavesNoTask) {
+TEST_F(ShakeEffect, WaveTwoOrNoScreenCopyIsRefusedAndLeavesNoTask) {
     SShakeParam p{10, 10, 400, 2, 2, 0};
     EXPECT_EQ(TMakeShake(&node_, root_, &p, 10, 0, true), E_INVALIDARG);
     EXPECT_EQ(node_, nullptr);
     EXPECT_EQ(TMakeShake(&node_, root_, nullptr, 10, 0, true), E_INVALIDARG);
+
+    p.wave = 0;
+    DeleteScreenCopyTexture();
+    EXPECT_EQ(TMakeShake(&node_, root_, &p, 10, 0, true), E_INVALIDARG);
+    EXPECT_EQ(node_, nullptr);
+    ASSERT_EQ(CreateScreenCopyTexture(), S_OK);
+    EXPECT_EQ(TMakeShake(&node_, root_, &p, 10, 0, true), S_OK);
 }
 
 TEST_F(ShakeEffect, PeriodsBelowTwoRunAsTwoWithOneWarning) {

@@ -246,12 +246,12 @@ TEST(TaskInfoTest, AttachWorkKeepsAnExistingWork) {
     CTaskInfo node;
     CTaskWorkAlloc<OtherWork> otherAlloc;
     CTaskWorkAlloc<ScriptWork> scriptAlloc;
-    ITaskWork* first = AttachWork(&node, DeleteWork, otherAlloc);
+    ITaskWork* first = AttachWork(&node, ReleaseWorkCallback, otherAlloc);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(node.GetReleaseCallback(), &DeleteWork);
+    EXPECT_EQ(node.GetReleaseCallback(), &ReleaseWorkCallback);
     EXPECT_EQ(AttachWork(&node, NullRelease, scriptAlloc), first);
-    EXPECT_EQ(node.GetReleaseCallback(), &DeleteWork);
-    EXPECT_EQ(AttachWork(nullptr, DeleteWork, otherAlloc), nullptr);
+    EXPECT_EQ(node.GetReleaseCallback(), &ReleaseWorkCallback);
+    EXPECT_EQ(AttachWork(nullptr, ReleaseWorkCallback, otherAlloc), nullptr);
     EXPECT_FALSE(otherAlloc.IsValid(nullptr));
     EXPECT_TRUE(capture.Contains("error : hr=0x80004003"));
     node.Release();

@@ -173,7 +173,7 @@ inline HRESULT ScriptNotify(CTaskInfo* t, std::uint32_t code, void* argument) {
 
 inline TaskResult JournalRelease(CTaskInfo* t) {
     Journal().push_back(std::string("release ") + t->GetName());
-    return DeleteWork(t);
+    return ReleaseWorkCallback(t);
 }
 
 // Builds a task in the program's creation sequence; not linked yet.

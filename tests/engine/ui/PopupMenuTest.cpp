@@ -211,16 +211,29 @@ TEST_F(PopupMenuTest, PressOnTheOpenerDragAndReleaseChooses) {
 }
 
 TEST_F(PopupMenuTest, GreyedEntriesAndSubmenuOpenersAreNeverChosen) {
+    // A release over them chooses nothing and, like any release that chose
+    // nothing, asks the opener; this opener keeps the popup open.
+    answer = S_FALSE;
     Open();
     Click(150, 152);  // B
+    EXPECT_EQ(reports, (std::vector<Report>{{1, kCmdLeftButton}}));
     Point(kD);
     Press(kCmdLeftButton);
     Press(kCmdDecide);
-    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(reports, (std::vector<Report>{{1, kCmdLeftButton}, {1, kCmdLeftButton}}));
     EXPECT_TRUE(popup->IsMoveEnabled());
+    reports.clear();
     Point(kE);
     Press(kCmdDecide);
     EXPECT_EQ(reports, (std::vector<Report>{{0, 5}}));
+}
+
+TEST_F(PopupMenuTest, AReleaseOverAGreyedEntryClosesWhenTheOpenerAgrees) {
+    Open();
+    Click(150, 152);  // B
+    EXPECT_EQ(reports, (std::vector<Report>{{1, kCmdLeftButton}, {0, 0}}));
+    EXPECT_EQ(popup, nullptr);
+    EXPECT_EQ(Sounds().back(), 2);
 }
 
 TEST_F(PopupMenuTest, CloseRequestsAskTheOpener) {

@@ -228,7 +228,7 @@ TEST_F(ScrollBar, TheFiveAreasAndThePageAreasAsThumb) {
         ASSERT_TRUE(CScrollBarForm::SetValue(form, &kHundred, 50));  // thumb at 166..186
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << asThumb << " " << c.x << "," << c.y);
-            EXPECT_EQ(form->HitTest(c.x, c.y), asThumb ? c.asThumb : c.plain);
+            EXPECT_EQ(form->HitPart(c.x, c.y), asThumb ? c.asThumb : c.plain);
         }
         ASSERT_TRUE(control.DestroyItem(bar));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scenario/ScenarioTestSupport.h"
+#include "game/boot/ScriptHandlerSE.h"
 
 namespace talvenia::game {
 

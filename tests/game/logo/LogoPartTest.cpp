@@ -150,7 +150,7 @@ TEST_F(LogoPartTest, MissingLogoIsFatal) {
 
 TEST_F(LogoPartTest, EntryRefusesARootWithAWork) {
     CTaskWorkAlloc<CTWork_LogoPart> alloc;
-    ASSERT_NE(AttachWork(Root(), &DeleteWork, alloc), nullptr);
+    ASSERT_NE(AttachWork(Root(), &ReleaseWorkCallback, alloc), nullptr);
     EXPECT_FALSE(Frame(100));
     const auto boxes = capture_.Boxes();
     ASSERT_EQ(boxes.size(), 1u);

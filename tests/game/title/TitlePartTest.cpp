@@ -75,7 +75,7 @@ TEST_F(TitlePartTest, OtherSendersAndChoicesChangeNothing) {
 
 TEST_F(TitlePartTest, EntryRefusesARootWithAWork) {
     CTaskWorkAlloc<CTWork_TitlePart> alloc;
-    ASSERT_NE(AttachWork(Root(), &DeleteWork, alloc), nullptr);
+    ASSERT_NE(AttachWork(Root(), &ReleaseWorkCallback, alloc), nullptr);
     EXPECT_FALSE(Step());
     const auto boxes = capture_.Boxes();
     ASSERT_EQ(boxes.size(), 1u);

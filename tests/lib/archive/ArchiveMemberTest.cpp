@@ -202,21 +202,22 @@ TEST_F(ArchiveMemberTest, OversizedLooseFileIsRefused) {
     EXPECT_EQ(OpenLooseFile(&reader_, path.c_str()), S_OK);
 }
 
-TEST_F(ArchiveMemberTest, FindDefOrBinPrefersTheText) {
+TEST_F(ArchiveMemberTest, FindDefinitionFilePrefersTheText) {
     char out[300];
     int binary = -1;
     const std::string base = dir_.File("cur");
-    EXPECT_EQ(FindDefOrBin(out, sizeof out, base.c_str(), &binary), HR_FILE_NOT_FOUND);
+    EXPECT_EQ(FindDefinitionFile(out, sizeof out, base.c_str(), &binary), HR_FILE_NOT_FOUND);
     fixtures::WriteFileText(base + ".bin", "b");
-    ASSERT_EQ(FindDefOrBin(out, sizeof out, base.c_str(), &binary), S_OK);
+    ASSERT_EQ(FindDefinitionFile(out, sizeof out, base.c_str(), &binary), S_OK);
     EXPECT_EQ(std::string(out), base + ".bin");
     EXPECT_EQ(binary, 1);
     fixtures::WriteFileText(base + ".def", "d");
-    ASSERT_EQ(FindDefOrBin(out, sizeof out, base.c_str(), &binary), S_OK);
+    ASSERT_EQ(FindDefinitionFile(out, sizeof out, base.c_str(), &binary), S_OK);
     EXPECT_EQ(std::string(out), base + ".def");
     EXPECT_EQ(binary, 0);
-    EXPECT_EQ(FindDefOrBin(out, sizeof out, std::string(261, 'a').c_str(), &binary), E_INVALIDARG);
-    EXPECT_EQ(FindDefOrBin(out, sizeof out, base.c_str(), nullptr), E_INVALIDARG);
+    EXPECT_EQ(FindDefinitionFile(out, sizeof out, std::string(261, 'a').c_str(), &binary),
+              E_INVALIDARG);
+    EXPECT_EQ(FindDefinitionFile(out, sizeof out, base.c_str(), nullptr), E_INVALIDARG);
 }
 
 }  // namespace
