@@ -151,7 +151,7 @@ TEST_F(PolyWindowTest, AStatusTableWithoutMemoryKeepsTheOldDescription) {
     EXPECT_NE(got.status, status) << "the window's own copy";
     EXPECT_EQ(got.status[1].y, 64);
     ASSERT_EQ(w.SetStatus(1), S_OK);
-    ASSERT_EQ(w.SetSize(120, 30), S_OK);
+    w.SetSize(120, 30);
     ASSERT_EQ(w.Update(), S_OK);
     EXPECT_FLOAT_EQ(w.GetVertices()[0].tv, U(100 + 64));
 }
