@@ -184,7 +184,7 @@ std::uint32_t GetObjectTypePriorityBase(std::uint32_t layer, std::uint32_t defau
 void ReportObjectMissing(std::uint32_t objectId, std::uint32_t type, std::uint32_t localId) {
     ReportBox(SRCLOC, nullptr, 0, nullptr,
               text::Cp932("AdvObject %u ( type=%s, id=%u ) は存在していません。"), objectId,
-              GetObjectTypeName(type), localId);  // the box only reports
+              GetObjectTypeName(type), localId);
 }
 
 // ---- background set-up
