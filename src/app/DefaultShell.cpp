@@ -496,7 +496,7 @@ bool CDefaultShell::HasTaskController() {
 void CDefaultShell::BroadcastTaskMessage(std::uint32_t message) {
     // Broadcast reports its own failure, and the callers go on regardless.
     if (CTaskController* tasks = GetTaskController())
-        (void)tasks->Broadcast(message, nullptr);
+        (void)tasks->Broadcast(message, nullptr);  // reported inside (see above)
 }
 
 void CDefaultShell::PauseWorker() {
