@@ -1,0 +1,359 @@
+// The backlog over a scene root, driven frame by frame: the list's set-up,
+// its entries, scrolling, the focus walk, the fades and the close.
+#include "engine/backlog/Backlog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../dialog/DialogFixture.h"
+#include "engine/backlog/BacklogServices.h"
+#include "engine/graphics/ScreenCopy.h"
+#include "engine/save/SaveState.h"
+#include "engine/save/TextHistory.h"
+#include "engine/ui/UIFScrollBar.h"
+#include "fixtures/ScopedReset.h"
+
+namespace talvenia::engine {
+
+namespace {
+
+class WheelHost : public dialogtest::FakeInputHost {
+public:
+    std::int32_t wheel = 0;
+    std::int32_t GetWheelNotches() const override { return wheel; }
+};
+
+class BacklogTest : public dialogtest::DialogFixture {
+protected:
+    void SetUp() override {
+        DialogFixture::SetUp();
+        SetSkipStateHost(&host_);
+        g_SystemInf.SetUiAnimation(true);
+        g_SystemInf.SetAutoSelectDefault(false);
+        g_SystemInf.SetHeavyEffects(0);  // the blur only in the pictures
+        ASSERT_EQ(CreateScreenCopyTexture(), S_OK);
+        WriteMember("wnd", "Log.4ag", fixtures::BacklogPicture().Build());
+        CTextRecord& h = TextHistory();
+        h.SetCapacity(500);
+        ASSERT_EQ(h.SetLineWidth(72), S_OK);
+    }
+    void TearDown() override {
+        ReleaseBacklogTexture();
+        DeleteScreenCopyTexture();
+        SetSkipStateHost(nullptr);
+        DialogFixture::TearDown();
+    }
+
+    // A message of lines "m<n>-<k>" with voice number n + 1 (0: none).
+    void AddMessage(std::uint32_t lines, bool voice = true) {
+        std::vector<std::string> texts;
+        for (std::uint32_t k = 0; k < lines; ++k)
+            texts.push_back("m" + std::to_string(messages_) + "-" + std::to_string(k));
+        std::vector<const char*> p;
+        for (const std::string& t : texts)
+            p.push_back(t.c_str());
+        ASSERT_EQ(AddTextHistory(p.data(), lines, voice ? messages_ + 1 : 0, 0, -1, -1, false,
+                                 nullptr, 0, 0),
+                  S_OK);
+        ++messages_;
+    }
+    // Exactly total history lines of one-line messages (a first of two
+    // lines for an even count).
+    void FillLines(std::uint32_t total) {
+        if (total % 2 == 0)
+            AddMessage(2);
+        while (TextHistory().GetLineCount() < total)
+            AddMessage(1);
+        ASSERT_EQ(TextHistory().GetLineCount(), total);
+    }
+    CTWork_Record* List() {
+        CTaskInfo* root = GetRootTask();
+        auto* inter =
+            root != nullptr ? dynamic_cast<CTWork_RecordInter*>(root->GetWork()) : nullptr;
+        CTWork_Record* w = nullptr;
+        if (inter == nullptr || inter->list == nullptr || Failed(GetRecordWork(inter->list, &w)))
+            return nullptr;
+        return w;
+    }
+    // Opens the backlog and runs it until it waits for input.
+    CTWork_Record* Open(std::uint8_t mouseMode = 0) {
+        scene_ = GetRootTask();
+        EXPECT_EQ(TMakeRecordInter(nullptr, mouseMode), S_OK);
+        EXPECT_GT(FramesUntil([&] { return List() != nullptr && List()->GetState() == 9; }), 0);
+        return List();
+    }
+    void EndBacklog() {
+        EndTask(GetRootTask());
+        EXPECT_GT(FramesUntil([&] { return GetRootTask() == scene_; }), 0);
+    }
+    void Input(GsUIF::CItem* item, std::uint32_t pressed) {
+        GsUIF::SInputPayload in{pressed, pressed, pressed, 0};
+        item->SendMessage(GsUIF::kMsgInput, &in);
+    }
+    // One frame with the given commands on the backlog's input host.
+    void Keys(std::uint32_t pressed, std::uint32_t held = 0, std::uint32_t ms = 16) {
+        host_.pressed = pressed;
+        host_.held = held | pressed;
+        Frame(ms);
+        host_.pressed = host_.held = 0;
+    }
+    GsUIF::CItem* Focus() { return GsUIF::g_UIControl.GetFocusItem(); }
+
+    const fixtures::ScopedReset reset_{ResetSaveState};
+    WheelHost host_;
+    std::uint32_t messages_ = 0;
+    CTaskInfo* scene_ = nullptr;
+};
+
+TEST_F(BacklogTest, ANullHistoryIsRefused) {
+    CTWork_Record w;
+    capture_.Clear();
+    EXPECT_EQ(w.Setup(nullptr, nullptr, 0), E_INVALIDARG);
+    EXPECT_TRUE(capture_.Contains("error"));
+}
+
+TEST_F(BacklogTest, TheListOpensAtTheNewestPage) {
+    struct Case {
+        std::uint32_t lines, top;
+        bool scrollEnabled;
+    } const cases[] = {{10, 0, false}, {14, 0, false}, {15, 1, true}, {40, 26, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        TextHistory().Clear();
+        FillLines(c.lines);
+        ASSERT_EQ(TextHistory().GetLineCount(), c.lines);
+        CTWork_Record* w = Open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->GetTop(), c.top);
+        EXPECT_EQ(w->GetInitialTop(), c.top);
+        const CTWork_Record::SScrollRecord& s = w->GetScroll();
+        EXPECT_EQ(!s.item->IsDisabled(), c.scrollEnabled);
+        EXPECT_EQ(s.minimum, 0);
+        EXPECT_EQ(s.maximum, static_cast<std::int32_t>(c.lines));
+        EXPECT_EQ(s.step, 1);
+        EXPECT_EQ(s.page, 14);
+        const auto* form = static_cast<GsUIF::CScrollBarForm*>(s.item->GetUserData());
+        EXPECT_EQ(GsUIF::CScrollBarForm::GetValue(
+                      form, &(const GsUIF::SScrollRange&)GsUIF::SScrollRange{0, s.maximum, 1, 14}),
+                  static_cast<std::int32_t>(c.top));
+        for (std::uint32_t i = c.top; i < c.lines; ++i)
+            EXPECT_EQ(w->GetSlotLine(i % 14), static_cast<std::int32_t>(i));
+        EndBacklog();
+    }
+}
+
+TEST_F(BacklogTest, EntriesCoverTheirMessagesWithoutSeparators) {
+    AddMessage(1);
+    AddMessage(3);
+    AddMessage(1, false);
+    // Lines: 0 m0, 1 blank, 2-4 m1, 5 blank, 6 m2.
+    CTWork_Record* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->GetTop(), 0u);
+    struct Place {
+        std::int32_t line, x, y, w, h;
+    } const places[] = {
+        {0, 130, 55, 550, 40}, {2, 130, 55 + 72, 550, 112}, {6, 130, 55 + 216, 550, 40}};
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const CTWork_Record::SEntry& e = w->GetEntry(k);
+        EXPECT_EQ(e.line, places[k].line);
+        EXPECT_EQ(e.item->GetAbsoluteX(), places[k].x);
+        EXPECT_EQ(e.item->GetAbsoluteY(), places[k].y);
+        EXPECT_EQ(e.item->GetWidth(), places[k].w);
+        EXPECT_EQ(e.item->GetHeight(), places[k].h);
+        EXPECT_FALSE(e.item->IsDisabled());
+    }
+    for (std::uint32_t k = 3; k < 14; ++k) {
+        const CTWork_Record::SEntry& e = w->GetEntry(k);
+        EXPECT_EQ(e.line, -1);
+        EXPECT_EQ(e.item->GetAbsoluteX(), 0);
+        EXPECT_EQ(e.item->GetAbsoluteY(), 0);
+        EXPECT_EQ(e.item->GetWidth(), 10);
+        EXPECT_EQ(e.item->GetHeight(), 10);
+        EXPECT_TRUE(e.item->IsDisabled());
+    }
+    EXPECT_EQ(w->GetClose().item->GetDesc().linkUp, 2u) << "the last entry that can take the focus";
+}
+
+TEST_F(BacklogTest, SwitchAndWheelScrollWithinTheHistory) {
+    g_SystemInf.SetWheelClosesHistory(false);
+    FillLines(41);
+    CTWork_Record* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->GetTop(), 27u);
+    struct Step {
+        std::uint32_t pressed;
+        std::int32_t wheel;
+        std::uint32_t top;
+    } const steps[] = {{0x400, 0, 13}, {0x400, 0, 0}, {0x400, 0, 0},  {0x800, 0, 14},
+                       {0, 2, 12},     {0, -3, 15},   {0x800, 0, 27}, {0x800, 0, 27}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.top);
+        host_.wheel = s.wheel;
+        Keys(s.pressed);
+        host_.wheel = 0;
+        EXPECT_EQ(w->GetTop(), s.top);
+    }
+    EXPECT_EQ(w->GetState(), 9u) << "the wheel towards the player stays with the setting off";
+    host_.wheel = -1;
+    Frame(16);
+    EXPECT_EQ(w->GetState(), 9u);
+
+    // No wheel while an item holds the pointer.
+    ASSERT_TRUE(w->GetEntry(0).item->SetFocus(true));
+    ASSERT_TRUE(GsUIF::g_UIControl.SetCapture(w->GetEntry(0).item));
+    host_.wheel = 2;
+    Frame(16);
+    EXPECT_EQ(w->GetTop(), 27u);
+    ASSERT_TRUE(GsUIF::g_UIControl.ReleaseCapture(w->GetEntry(0).item));
+
+    g_SystemInf.SetWheelClosesHistory(true);
+    host_.wheel = -1;
+    Frame(16);
+    host_.wheel = 0;
+    EXPECT_TRUE(w->IsClosing());
+}
+
+TEST_F(BacklogTest, ScrollingByOneLineLaysOutOneSlot) {
+    FillLines(41);
+    CTWork_Record* w = Open();
+    ASSERT_NE(w, nullptr);
+    const std::uint32_t before = w->GetLayoutCount();
+    ASSERT_EQ(w->ScrollBy(-1, false), S_OK);
+    EXPECT_EQ(w->GetLayoutCount(), before + 1);
+    EXPECT_EQ(w->GetSlotLine(26 % 14), 26);
+    ASSERT_EQ(w->ScrollBy(1, false), S_OK);
+    EXPECT_EQ(w->GetLayoutCount(), before + 2);
+}
+
+TEST_F(BacklogTest, SelectWalksTheEntriesAndTheEdges) {
+    FillLines(41);
+    CTWork_Record* w = Open();
+    ASSERT_NE(w, nullptr);
+    // The newest page: lines 27..40, entries on the even lines.
+    std::uint32_t last = 0;
+    for (std::uint32_t k = 0; k < 14; ++k)
+        if (w->GetEntry(k).line >= 0)
+            last = k;
+    Input(w->GetEntry(last).item, GsUIF::kCmdDown);
+    EXPECT_EQ(Focus(), w->GetClose().item);
+
+    ASSERT_EQ(w->ScrollBy(5 - static_cast<std::int32_t>(w->GetTop()), false), S_OK);
+    ASSERT_EQ(w->GetTop(), 5u);
+    Input(w->GetEntry(0).item, GsUIF::kCmdUp);
+    EXPECT_EQ(w->GetTop(), 4u);
+    EXPECT_EQ(Focus(), w->GetEntry(0).item);
+    EXPECT_EQ(w->GetEntry(0).line, 4);
+
+    ASSERT_EQ(w->ScrollBy(-4, false), S_OK);
+    ASSERT_EQ(w->GetTop(), 0u);
+    ASSERT_TRUE(w->GetEntry(0).item->SetFocus(false));
+    Input(w->GetEntry(0).item, GsUIF::kCmdUp);
+    EXPECT_EQ(w->GetTop(), 0u) << "nothing above line 0";
+    EXPECT_EQ(Focus(), w->GetEntry(0).item);
+
+    Input(w->GetEntry(0).item, GsUIF::kCmdDown);
+    EXPECT_EQ(Focus(), w->GetEntry(1).item);
+
+    // The focus entering the list.
+    for (const bool backwards : {false, true}) {
+        GsUIF::SInitialFocusPayload p{static_cast<std::uint8_t>(backwards), nullptr};
+        w->GetRoot()->SendMessage(GsUIF::kMsgInitialFocus, &p);
+        EXPECT_EQ(p.target, w->GetEntry(backwards ? 6 : 0).item);
+    }
+}
+
+TEST_F(BacklogTest, BadIndicesAreRefused) {
+    AddMessage(1);
+    CTWork_Record* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->FocusDown(14), E_INVALIDARG);
+    EXPECT_EQ(w->FocusUp(14), E_INVALIDARG);
+    EXPECT_EQ(w->FocusDown(5), E_FAIL) << "an entry without a line";
+    EXPECT_EQ(w->SetState(10), E_INVALIDARG);
+    EXPECT_EQ(w->GetState(), 9u);
+}
+
+TEST_F(BacklogTest, NothingOpensWhileARootSwitchIsPending) {
+    AddMessage(1);
+    CTaskInfo* other = CreateTask(nullptr, "");
+    ASSERT_NE(other, nullptr);
+    (void)RequestRootTask(other);  // the first request is taken
+    capture_.Clear();
+    EXPECT_EQ(TMakeRecordInter(nullptr, 0), S_OK);
+    EXPECT_TRUE(capture_.Contains("error"));
+    Frame(16);
+    EXPECT_EQ(GetRootTask(), other);
+    EXPECT_EQ(List(), nullptr);
+    EndTask(other);
+    Frame(16);
+}
+
+TEST_F(BacklogTest, TheFadesTake150MillisecondsAndTheCloseResumesTheScene) {
+    AddMessage(1);
+    scene_ = GetRootTask();
+    ASSERT_EQ(TMakeRecordInter(nullptr, 0), S_OK);
+    ASSERT_GT(FramesUntil([&] { return List() != nullptr && List()->GetState() == 2; }, 50), 0);
+    CTWork_Record* w = List();
+    for (const std::uint32_t fade : {85u, 170u, 256u}) {
+        Frame(50);
+        EXPECT_EQ(w->GetFade(), fade);
+    }
+    EXPECT_EQ(w->GetState(), 3u);
+    Frame(16);
+    Frame(16);
+    ASSERT_EQ(w->GetState(), 9u);
+    dialogtest::Sounds().clear();
+    Keys(input_cmd::kCancel);
+    EXPECT_TRUE(w->IsClosing());
+    EXPECT_TRUE(w->GetRoot()->IsDisabled());
+    Frame(50);
+    EXPECT_EQ(dialogtest::Sounds(), std::vector<std::int32_t>{4});
+    for (const std::uint32_t fade : {171u, 86u, 0u}) {
+        Frame(50);
+        EXPECT_EQ(w->GetFade(), fade);
+    }
+    EXPECT_GT(FramesUntil([&] { return GetRootTask() == scene_; }), 0);
+}
+
+TEST_F(BacklogTest, FadesAreCutWithoutInterfaceAnimationOrWithFastForward) {
+    AddMessage(1);
+    for (const bool animation : {false, true}) {
+        SCOPED_TRACE(animation);
+        g_SystemInf.SetUiAnimation(animation);
+        scene_ = GetRootTask();
+        ASSERT_EQ(TMakeRecordInter(nullptr, 0), S_OK);
+        ASSERT_GT(FramesUntil([&] { return List() != nullptr && List()->GetState() == 2; }, 0), 0);
+        if (animation)
+            Keys(0, input_cmd::kFastForward, 1);
+        else
+            Frame(1);
+        EXPECT_EQ(List()->GetFade(), 256u);
+        EXPECT_EQ(List()->GetState(), 3u);
+        EndBacklog();
+    }
+}
+
+TEST_F(BacklogTest, AFullHistoryLineIsLaidOutWhole) {
+    CTextRecord& h = TextHistory();
+    ASSERT_EQ(h.SetLineWidth(2000), S_OK);
+    // Spaces take no glyph cell: the slot's cache holds what is drawn.
+    std::string full(kHistoryTextMax, ' ');
+    full.front() = 'a';
+    full.back() = 'z';
+    const char* lines[] = {full.c_str()};
+    ASSERT_EQ(AddTextHistory(lines, 1, 0, 0, -1, -1, false, nullptr, 0, 0), S_OK);
+    ASSERT_EQ(h.GetLine(0)->GetText().size(), kHistoryTextMax);
+    CTWork_Record* w = Open();
+    ASSERT_NE(w, nullptr);
+    const CTextField& f = w->GetField(0);
+    ASSERT_EQ(f.CharCount(), kHistoryTextMax);
+    EXPECT_EQ(f.Char(kHistoryTextMax - 1).Code(), static_cast<std::uint32_t>('z'));
+}
+
+}  // namespace
+
+}  // namespace talvenia::engine
