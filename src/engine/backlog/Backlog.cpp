@@ -187,6 +187,10 @@ bool IsBacklogTextureLoaded() {
     return g_pictureLoaded;
 }
 
+void ResetBacklogState() {
+    ReleaseBacklogTexture();
+}
+
 // The entry task.
 
 CTWork_RecordInter::~CTWork_RecordInter() {

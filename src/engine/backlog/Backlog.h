@@ -193,10 +193,13 @@ HRESULT TMakeRecordInter(CTaskInfo** slot, std::uint8_t mouseMode);
 HRESULT TMakeRecord(CTaskInfo** slot, CTaskInfo* parent, std::uint8_t mouseMode);
 HRESULT GetRecordWork(CTaskInfo* node, CTWork_Record** out);
 
-// The run-long backlog picture ("Log.4ag" of "wnd.arc"), loaded once.
+// The run-long backlog picture ("Log.4ag" of "wnd.arc"), loaded once, the
+// area's one process-wide state: released by the story part's end, by
+// shutdown, and by ResetBacklogState for a clean start.
 HRESULT LoadBacklogTexture();
 void ReleaseBacklogTexture();
 bool IsBacklogTextureLoaded();
+void ResetBacklogState();
 
 TaskResult RecordInterFirstFrame(CTaskInfo* task);
 TaskResult RecordMove(CTaskInfo* task);

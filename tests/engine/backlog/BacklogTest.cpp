@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "../dialog/DialogFixture.h"
+#include "../sound/SndTestSupport.h"
 #include "engine/backlog/BacklogServices.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/save/SaveState.h"
 #include "engine/save/TextHistory.h"
+#include "engine/sound/SoundState.h"
+#include "engine/sound/SoundSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "engine/ui/UIFScrollBar.h"
 #include "fixtures/ScopedReset.h"
 
@@ -40,7 +44,6 @@ protected:
         ASSERT_EQ(h.SetLineWidth(72), S_OK);
     }
     void TearDown() override {
-        ReleaseBacklogTexture();
         DeleteScreenCopyTexture();
         SetSkipStateHost(nullptr);
         DialogFixture::TearDown();
@@ -101,7 +104,7 @@ protected:
     }
     GsUIF::CItem* Focus() { return GsUIF::g_UIControl.GetFocusItem(); }
 
-    const fixtures::ScopedReset reset_{ResetSaveState};
+    const fixtures::ScopedReset reset_{ResetSaveState, ResetBacklogState};
     WheelHost host_;
     std::uint32_t messages_ = 0;
     CTaskInfo* scene_ = nullptr;
@@ -352,6 +355,136 @@ TEST_F(BacklogTest, AFullHistoryLineIsLaidOutWhole) {
     const CTextField& f = w->GetField(0);
     ASSERT_EQ(f.CharCount(), kHistoryTextMax);
     EXPECT_EQ(f.Char(kHistoryTextMax - 1).Code(), static_cast<std::uint32_t>('z'));
+}
+
+// The backlog over a live sound manager with a pack of voices 1..8.
+class BacklogVoiceTest : public BacklogTest {
+protected:
+    void SetUp() override {
+        audio::NullDeviceOptions options;
+        options.keepMix = true;
+        audio::SelectBackend(audio::Backend::Null, options);
+        BacklogTest::SetUp();
+        cdFolder_ = folder_ + "cd/";
+        std::filesystem::create_directories(cdFolder_);
+        SetCdDataFolder(cdFolder_.c_str());
+        fixtures::WriteFileBytes(cdFolder_ + "BV0000",
+                                 fixtures::BuildSoundPack(soundtest::Tones(8)));
+        fixtures::WriteFileBytes(
+            folder_ + "silent.bin",
+            fixtures::BuildSoundPack(
+                {{fixtures::EncodeOggVorbis(fixtures::SilencePcm(2, 44100, 3 * 44100))}}));
+        ASSERT_TRUE(InitSoundSystem(nullptr));
+        ASSERT_TRUE(SoundOutputAvailable);
+        g_SystemInf.SetPlaySystem(true);
+        g_SystemInf.SetPlayVoice(true);
+        g_SystemInf.SetPlayFadeBgmOnVoice(false);
+        for (std::uint32_t i = 0; i < 8; ++i)
+            g_SystemInf.SetCharaVoice(i, true);
+        ASSERT_EQ(manager().Attach(&tasks_->controller, true), S_OK);
+        ASSERT_TRUE(RegisterScriptSoundTypes(&manager()));
+        ASSERT_TRUE(RegisterScriptSoundBanks(&manager()));
+    }
+    void TearDown() override {
+        manager().DeleteAll();
+        (void)manager().Attach(nullptr, false);
+        ResetSoundState();
+        SetCdDataFolder("");
+        BacklogTest::TearDown();
+        audio::SelectBackend(audio::Backend::Null);
+    }
+    static AdvSound::CSndManager& manager() { return AdvSound::GetSoundManager(); }
+    void Click(CTWork_Record* w, std::uint32_t entry) {
+        Notify(w->GetRoot(), w->GetEntry(entry).item, GsUIF::kNotifyClicked);
+    }
+
+    std::string cdFolder_;
+};
+
+TEST_F(BacklogVoiceTest, AClickedVoiceWaitsUntilThePlayingOneHasFaded) {
+    AddMessage(1);         // voice 1
+    AddMessage(2, false);  // no voice
+    CTWork_Record* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(PlayScriptVoice(5), S_OK);
+    Frame(16);
+    ASSERT_TRUE(IsVoicePlaying(5));
+
+    Click(w, 0);
+    EXPECT_EQ(w->GetPendingVoice(), 1u);
+    EXPECT_EQ(w->GetPlayingMessage(), TextHistory().GetLine(0)->GetSerial());
+    EXPECT_EQ(GetSoundState(5, kSoundVoice), 3) << "fading out over 100 ms";
+    Frame(16);
+    EXPECT_EQ(w->GetPendingVoice(), 1u) << "a fading voice counts as playing";
+    EXPECT_FALSE(IsVoicePlaying(1));
+    ASSERT_GT(FramesUntil([&] { return w->GetPendingVoice() == 0; }, 20), 0);
+    EXPECT_FALSE(IsVoicePlaying(5));
+    EXPECT_TRUE(IsVoicePlaying(1));
+    EXPECT_EQ(w->IconKind(0), 2u);
+
+    // The playing icon steps every 100 ms.
+    const std::uint32_t frame = w->GetIconFrame(2);
+    Frame(50);
+    Frame(50);
+    Frame(50);
+    EXPECT_EQ(w->GetIconFrame(2), (frame + 1) % 5);
+
+    // A message without a voice only stops.
+    Click(w, 1);
+    EXPECT_EQ(w->GetPendingVoice(), 0u);
+    ASSERT_GT(FramesUntil([&] { return !IsVoicePlaying(0); }, 20), 0);
+    EXPECT_EQ(w->IconKind(0), 0u);
+
+    g_SystemInf.SetPlayVoice(false);
+    EXPECT_EQ(w->IconKind(0), 1u) << "voices off";
+}
+
+TEST_F(BacklogVoiceTest, GoldenNewestPageWithAHoveredEntryAndAPlayingVoice) {
+    for (int i = 0; i < 4; ++i)
+        AddMessage(1);
+    AddMessage(3);  // voice 5
+    AddMessage(1);  // voice 6
+    CTWork_Record* w = Open(1);
+    ASSERT_NE(w, nullptr);
+    // Entries: 0..3 one line each, 4 the three lines, 5 the last.
+    ASSERT_EQ(w->GetEntry(4).item->GetHeight(), 112);
+    Notify(w->GetRoot(), w->GetEntry(4).item, GsUIF::kNotifyFocusByPointer);
+    Click(w, 5);
+    ASSERT_GT(FramesUntil([&] { return w->GetPendingVoice() == 0; }, 20), 0);
+    ASSERT_EQ(w->IconKind(w->GetEntry(5).line), 2u);
+    EXPECT_TRUE(fixtures::MatchesGolden("backlog-newest-page", DrawFrame()));
+}
+
+TEST_F(BacklogTest, GoldenVoicesOffMidListWithTheUpArrowPressed) {
+    FillLines(41);
+    CTWork_Record* w = Open(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ScrollBy(-13, true), S_OK);
+    ASSERT_EQ(w->GetTop(), 14u);
+    GsUIF::CItem* bar = w->GetScroll().item;
+    for (const std::int32_t code : {GsUIF::kNotifyAreaHighlighted, GsUIF::kNotifyAreaPressed}) {
+        GsUIF::SPartNotify n;
+        n.code = code;
+        n.item = bar;
+        n.part = GsUIF::CScrollBarForm::kDecrease;
+        n.byPointer = 1;
+        w->GetRoot()->SendMessage(GsUIF::kMsgNotify, &n);
+    }
+    ASSERT_EQ(w->GetScroll().state, 2u);
+    EXPECT_EQ(w->IconKind(w->GetEntry(0).line), 1u) << "no sound";
+    EXPECT_TRUE(fixtures::MatchesGolden("backlog-mid-list", DrawFrame()));
+}
+
+TEST_F(BacklogTest, GoldenHalfWayThroughClosing) {
+    AddMessage(2);
+    AddMessage(1);
+    CTWork_Record* w = Open(1);
+    ASSERT_NE(w, nullptr);
+    Keys(input_cmd::kCancel, 0, 75);
+    Frame(75);  // the close start, 75 ms counted in the next
+    Frame(0);
+    ASSERT_EQ(w->GetFade(), 128u);
+    EXPECT_TRUE(fixtures::MatchesGolden("backlog-closing-half", DrawFrame()));
 }
 
 }  // namespace
