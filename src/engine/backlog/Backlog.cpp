@@ -647,7 +647,22 @@ HRESULT CTWork_Record::ScrollBy(std::int32_t n, bool wheel) {
     return S_OK;
 }
 
-HRESULT CTWork_Record::FocusDown(std::uint32_t e) {
+bool CTWork_Record::FocusOtherMessage(std::uint32_t e, std::uint32_t steps, std::uint32_t stride,
+                                      std::uint16_t serial) {
+    for (std::uint32_t s = 1; s <= steps && s < kRows; ++s) {
+        const SEntry& c = entries_[(e + s * stride) % kRows];
+        if (c.item == nullptr || c.line < 0 || c.item->IsDisabled())
+            continue;
+        const CTextLine* l = history_->GetLine(static_cast<std::uint32_t>(c.line));
+        if (l != nullptr && l->GetSerial() != serial) {
+            (void)c.item->SetFocus(false);  // enabled and on the list's layer
+            return true;
+        }
+    }
+    return false;
+}
+
+HRESULT CTWork_Record::MoveFocus(std::uint32_t e, bool down) {
     if (e >= kRows)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     const std::int32_t line = entries_[e].line;
@@ -655,58 +670,31 @@ HRESULT CTWork_Record::FocusDown(std::uint32_t e) {
     if (l == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
     const std::uint32_t end = VisibleEnd();
-    const bool bottom = end >= LineCount();
-    const std::uint32_t below = end - 1 - static_cast<std::uint32_t>(line);
-    for (std::uint32_t s = 1; s <= below && s < kRows; ++s) {
-        const SEntry& c = entries_[(e + s) % kRows];
-        if (c.item == nullptr || c.line < 0 || c.item->IsDisabled())
-            continue;
-        const CTextLine* cl = history_->GetLine(static_cast<std::uint32_t>(c.line));
-        if (cl != nullptr && cl->GetSerial() != l->GetSerial()) {
-            (void)c.item->SetFocus(false);  // enabled and on the list's layer
-            return S_OK;
-        }
-    }
-    if (bottom) {
-        (void)close_.item->SetFocus(false);
+    const auto first = static_cast<std::uint32_t>(line);
+    const std::uint32_t steps = down ? end - 1 - first : first - top_;
+    if (FocusOtherMessage(e, steps, down ? 1 : kRows - 1, l->GetSerial()))
+        return S_OK;
+    if (down && end >= LineCount()) {
+        (void)close_.item->SetFocus(false);  // enabled with the root
         return S_OK;
     }
-    top_ = std::min(top_ + 1, MaxTop());
+    if (!down && top_ == 0)
+        return S_OK;
+    top_ = down ? std::min(top_ + 1, MaxTop()) : top_ - 1;
     if (const HRESULT hr = Refresh(); Failed(hr))
         return hr;
-    if (GsUIF::CItem* last = LastSelectable(); last != nullptr)
-        (void)last->SetFocus(false);
+    if (GsUIF::CItem* target = down ? LastSelectable() : FirstSelectable(); target != nullptr)
+        (void)target->SetFocus(false);
     RequestSound(0);
     return S_OK;
 }
 
+HRESULT CTWork_Record::FocusDown(std::uint32_t e) {
+    return MoveFocus(e, true);
+}
+
 HRESULT CTWork_Record::FocusUp(std::uint32_t e) {
-    if (e >= kRows)
-        return ReportErrorHr(SRCLOC, E_INVALIDARG);
-    const std::int32_t line = entries_[e].line;
-    const CTextLine* l = line >= 0 ? history_->GetLine(static_cast<std::uint32_t>(line)) : nullptr;
-    if (l == nullptr)
-        return ReportErrorHr(SRCLOC, E_FAIL);
-    const std::uint32_t above = static_cast<std::uint32_t>(line) - top_;
-    for (std::uint32_t s = 1; s <= above && s < kRows; ++s) {
-        const SEntry& c = entries_[(e + kRows - s) % kRows];
-        if (c.item == nullptr || c.line < 0 || c.item->IsDisabled())
-            continue;
-        const CTextLine* cl = history_->GetLine(static_cast<std::uint32_t>(c.line));
-        if (cl != nullptr && cl->GetSerial() != l->GetSerial()) {
-            (void)c.item->SetFocus(false);
-            return S_OK;
-        }
-    }
-    if (top_ == 0)
-        return S_OK;
-    --top_;
-    if (const HRESULT hr = Refresh(); Failed(hr))
-        return hr;
-    if (GsUIF::CItem* first = FirstSelectable(); first != nullptr)
-        (void)first->SetFocus(false);
-    RequestSound(0);
-    return S_OK;
+    return MoveFocus(e, false);
 }
 
 void CTWork_Record::Close() {
@@ -868,13 +856,18 @@ HRESULT CTWork_Record::StateStart(std::uint32_t) {
     return SetState(2);
 }
 
-HRESULT CTWork_Record::StateOpening(std::uint32_t dt) {
+bool CTWork_Record::StepFade(std::uint32_t dt, bool closing) {
     fadeTime_ += dt;
     const bool done = fadeTime_ >= dialogparts::kFadeMs || dialogparts::IsAnimationCut();
     if (done)
         fadeTime_ = dialogparts::kFadeMs;
-    fade_ = fadeTime_ * 256 / dialogparts::kFadeMs;
-    return done ? SetState(3) : S_OK;
+    const std::uint32_t f = fadeTime_ * 256 / dialogparts::kFadeMs;
+    fade_ = closing ? 256 - f : f;
+    return done;
+}
+
+HRESULT CTWork_Record::StateOpening(std::uint32_t dt) {
+    return StepFade(dt, false) ? SetState(3) : S_OK;
 }
 
 HRESULT CTWork_Record::StateOpened(std::uint32_t) {
@@ -902,12 +895,7 @@ HRESULT CTWork_Record::StateCloseStart(std::uint32_t) {
 }
 
 HRESULT CTWork_Record::StateClosing(std::uint32_t dt) {
-    fadeTime_ += dt;
-    const bool done = fadeTime_ >= dialogparts::kFadeMs || dialogparts::IsAnimationCut();
-    if (done)
-        fadeTime_ = dialogparts::kFadeMs;
-    fade_ = 256 - fadeTime_ * 256 / dialogparts::kFadeMs;
-    return done ? SetState(7) : S_OK;
+    return StepFade(dt, true) ? SetState(7) : S_OK;
 }
 
 HRESULT CTWork_Record::StateClosed(std::uint32_t) {

@@ -136,6 +136,13 @@ private:
     HRESULT StateEnd(std::uint32_t dt);
     HRESULT StateWaiting(std::uint32_t dt);
 
+    // One frame of a 150 ms fade; true once it has ended.
+    bool StepFade(std::uint32_t dt, bool closing);
+    // The first of steps entries from e on (stride 1 down, 13 up) that is
+    // enabled and shows another message takes the focus.
+    bool FocusOtherMessage(std::uint32_t e, std::uint32_t steps, std::uint32_t stride,
+                           std::uint16_t serial);
+    HRESULT MoveFocus(std::uint32_t e, bool down);
     HRESULT CreateWidgets();
     HRESULT SetUpWindows();
     HRESULT FillSlots();
