@@ -269,6 +269,37 @@ TEST_F(BacklogTest, SelectWalksTheEntriesAndTheEdges) {
     }
 }
 
+TEST_F(BacklogTest, TheOpenedListFocusesTheNewestEntryOnlyForTheKeyboard) {
+    g_SystemInf.SetAutoSelectDefault(true);
+    AddMessage(1);
+    AddMessage(1);
+    for (const std::uint8_t mouse : {0, 1}) {
+        SCOPED_TRACE(mouse);
+        CTWork_Record* w = Open(mouse);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Focus(), mouse == 0 ? w->GetEntry(1).item : nullptr);
+        EndBacklog();
+    }
+}
+
+TEST_F(BacklogTest, TheCloseButtonAndTheCancelCommandsClose) {
+    AddMessage(1);
+    struct Case {
+        std::uint32_t pressed;  // 0: the close button is clicked
+    } const cases[] = {{0}, {input_cmd::kCancel}, {input_cmd::kRightClick}, {input_cmd::kHistory}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        CTWork_Record* w = Open();
+        ASSERT_NE(w, nullptr);
+        if (c.pressed == 0)
+            Notify(w->GetRoot(), w->GetClose().item, GsUIF::kNotifyClicked);
+        else
+            Keys(c.pressed);
+        EXPECT_TRUE(w->IsClosing());
+        EXPECT_GT(FramesUntil([&] { return GetRootTask() == scene_; }), 0);
+    }
+}
+
 TEST_F(BacklogTest, BadIndicesAreRefused) {
     AddMessage(1);
     CTWork_Record* w = Open();
