@@ -19,6 +19,7 @@
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFScrollBar.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -370,8 +371,8 @@ HRESULT CTWork_Record::Setup(CTaskInfo* node, CTextRecord* history, std::uint8_t
 HRESULT CTWork_Record::CreateWidgets() {
     GsUIFItemDesc d{};
     d.id = kRootId;
-    d.width = 800;
-    d.height = 600;
+    d.width = kVirtualScreenWidth;
+    d.height = kVirtualScreenHeight;
     d.linkUp = 0x20001;
     d.linkDown = 0x20000;
     d.linkLeft = 0x20001;
@@ -479,7 +480,7 @@ HRESULT CTWork_Record::SetUpWindows() {
         if (Succeeded(hr))
             hr = p.window->SetPosition(0, 0);
         if (Succeeded(hr))
-            hr = p.window->SetSize(800, 600);
+            hr = p.window->SetSize(kVirtualScreenWidth, kVirtualScreenHeight);
         if (Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
