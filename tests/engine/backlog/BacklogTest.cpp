@@ -300,6 +300,41 @@ TEST_F(BacklogTest, TheCloseButtonAndTheCancelCommandsClose) {
     }
 }
 
+TEST_F(BacklogTest, NoticesOfTheEntriesAndTheScrollBarReachTheList) {
+    FillLines(41);
+    CTWork_Record* w = Open(1);
+    ASSERT_NE(w, nullptr);
+    const CTWork_Record::SEntry& e = w->GetEntry(1);
+    const std::int32_t serial =
+        TextHistory().GetLine(static_cast<std::uint32_t>(e.line))->GetSerial();
+    struct Step {
+        std::int32_t code;
+        std::uint32_t state;
+        std::int32_t hovered, highlighted;
+    } const steps[] = {{GsUIF::kNotifyFocusByPointer, 1, e.line, serial},
+                       {GsUIF::kNotifyPressed, 2, e.line, serial},
+                       {GsUIF::kNotifyPointerOff, 0, -1, -1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.code);
+        Notify(w->GetRoot(), e.item, s.code);
+        EXPECT_EQ(e.state, s.state);
+        EXPECT_EQ(w->GetHoveredLine(), s.hovered);
+        EXPECT_EQ(w->GetHighlightedMessage(), s.highlighted);
+    }
+
+    // The thumb dragged to position 5.
+    GsUIF::SValueNotify v;
+    v.code = GsUIF::kNotifyPosition;
+    v.item = w->GetScroll().item;
+    v.value = 5;
+    dialogtest::Sounds().clear();
+    w->GetRoot()->SendMessage(GsUIF::kMsgNotify, &v);
+    EXPECT_EQ(w->GetTop(), 5u);
+    EXPECT_EQ(w->GetSlotLine(5), 5);
+    EXPECT_EQ(w->GetEntry(0).line, 6) << "line 5 is a separator";
+    EXPECT_EQ(dialogtest::Sounds(), std::vector<std::int32_t>{0});
+}
+
 TEST_F(BacklogTest, BadIndicesAreRefused) {
     AddMessage(1);
     CTWork_Record* w = Open();
