@@ -138,9 +138,8 @@ TEST_F(BacklogTest, TheListOpensAtTheNewestPage) {
         EXPECT_EQ(s.step, 1);
         EXPECT_EQ(s.page, 14);
         const auto* form = static_cast<GsUIF::CScrollBarForm*>(s.item->GetUserData());
-        EXPECT_EQ(GsUIF::CScrollBarForm::GetValue(
-                      form, &(const GsUIF::SScrollRange&)GsUIF::SScrollRange{0, s.maximum, 1, 14}),
-                  static_cast<std::int32_t>(c.top));
+        const GsUIF::SScrollRange range{0, s.maximum, 1, 14};
+        EXPECT_EQ(GsUIF::CScrollBarForm::GetValue(form, &range), static_cast<std::int32_t>(c.top));
         for (std::uint32_t i = c.top; i < c.lines; ++i)
             EXPECT_EQ(w->GetSlotLine(i % 14), static_cast<std::int32_t>(i));
         EndBacklog();
