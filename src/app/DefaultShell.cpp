@@ -15,6 +15,7 @@
 #include "app/WindowProc.h"
 #include "engine/advobject/Manager.h"
 #include "engine/advwindow/WindowSkins.h"
+#include "engine/backlog/Backlog.h"
 #include "engine/dialog/DialogSkin.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Transition.h"
@@ -551,6 +552,7 @@ void CDefaultShell::ReleaseStaticSounds() {
 
 void CDefaultShell::ReleaseTextures() {
     talvenia::engine::ReleaseDialogTextures();
+    talvenia::engine::ReleaseBacklogTexture();  // when the story part did not
     talvenia::engine::ReleaseSystemTrayTexture();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
     talvenia::engine::GsMenu::ReleaseMenuResources();
