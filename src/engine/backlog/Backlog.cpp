@@ -977,9 +977,9 @@ HRESULT CTWork_Record::DrawScrollBar(std::uint16_t alpha) {
     if (Succeeded(hr)) {
         // The setters of a described window always take their values.
         (void)thumb_.SetStatus(statusOf(GsUIF::CScrollBarForm::kThumb));
-        (void)thumb_.SetPosition(bx + track.left + 1, by + track.top + form->GetThumbOffset());
-        (void)thumb_.SetSize(track.right - track.left - 1, form->GetThumbLength());
-        (void)thumb_.SetOpacity(alpha);
+        thumb_.SetPosition(bx + track.left + 1, by + track.top + form->GetThumbOffset());
+        thumb_.SetSize(track.right - track.left - 1, form->GetThumbLength());
+        thumb_.SetOpacity(alpha);
         hr = thumb_.Draw(&g_Graphics, nullptr);
     }
     if (Succeeded(hr))
@@ -1019,13 +1019,13 @@ HRESULT CTWork_Record::Draw() {
     const auto alphaA = static_cast<std::uint16_t>(std::min<std::uint32_t>(a, 255));
     HRESULT hr = blur_.Render(1, fade_);
     if (Succeeded(hr)) {
-        (void)frame_.SetOpacity(alphaA);  // always taken
+        frame_.SetOpacity(alphaA);
         hr = frame_.Draw(&g_Graphics, nullptr);
     }
     if (Succeeded(hr))
         hr = DrawCell(texture_, kPanelCell, kPanelX, kPanelY, alphaA);
     if (Succeeded(hr)) {
-        (void)panel_.SetOpacity(b);  // always taken
+        panel_.SetOpacity(b);
         hr = panel_.Draw(&g_Graphics, nullptr);
     }
     if (Succeeded(hr) && close_.item != nullptr)
