@@ -19,6 +19,12 @@ std::atomic<std::size_t> g_allocationCap{SIZE_MAX};
 
 }  // namespace
 
+// GCC, inlining these replacements at -O1, takes the free of memory from
+// the replaced new for a mismatched pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     void* p = size <= g_allocationCap.load() ? std::malloc(size != 0 ? size : 1) : nullptr;
     if (!p)
