@@ -1,6 +1,7 @@
 #include "app/AppGlobals.h"
 
 #include "app/BootConfig.h"
+#include "app/DefaultShell.h"
 #include "app/ExitError.h"
 #include "app/FirstTaskChain.h"
 #include "app/StartUpSteps.h"
@@ -31,6 +32,7 @@ void ResetAppState() {
     SetTaskAppHooks(nullptr);
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
+    ResetVirtualClock();
 }
 
 }  // namespace talvenia::app

@@ -28,8 +28,6 @@ constexpr char kUserSubfolder[] = "/Dorv/Talvenia";
 constexpr char kSaveSubfolder[] = "/Dorv/Talvenia/Savedata/";
 constexpr char kEditionCode[] = "LNX1";
 
-std::string g_documents;
-
 // Folders made here are native paths: only '/' separates, a backslash is
 // part of a name.
 bool IsSeparator(char c) {
@@ -247,13 +245,13 @@ std::string UserFolderPath() {
 }
 
 bool PrepareEnvironment(IStartUpServices& s) {
-    g_documents = os::GetDocumentsFolder();
-    if (g_documents.empty()) {
+    const std::string documents = os::GetDocumentsFolder();
+    if (documents.empty()) {
         MsgBox(nullptr, dialog::MB_ICONWARNING, nullptr, "%s",
                text::Cp932("「ドキュメント」フォルダを取得できませんでした。\n終了します。"));
         return false;
     }
-    const std::string user = g_documents + kUserSubfolder;
+    const std::string user = documents + kUserSubfolder;
     if (!CreateFolderPath(user.c_str()) && os::GetLastError() != os::ERROR_ALREADY_EXISTS) {
         MsgBox(
             nullptr, dialog::MB_ICONWARNING, nullptr,
