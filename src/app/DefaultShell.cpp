@@ -510,7 +510,7 @@ void CDefaultShell::PauseWorker() {
 }
 
 void CDefaultShell::StopSceneObjects() {
-    talvenia::engine::AdvObject::GetObjectManager().Reset();
+    talvenia::engine::AdvObject::ResetSceneObjectState();
 }
 
 void CDefaultShell::StopSoundManager() {

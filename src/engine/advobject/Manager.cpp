@@ -326,4 +326,8 @@ CManager& GetObjectManager() {
     return manager;
 }
 
+void ResetSceneObjectState() {
+    GetObjectManager().Reset();
+}
+
 }  // namespace talvenia::engine::AdvObject
