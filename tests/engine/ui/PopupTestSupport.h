@@ -66,7 +66,7 @@ protected:
         held_ = 0;
         Step();  // every key up
         lib::GlobalInput().ClearBindings();
-        GsUIF::g_UIControl.DestroyAll();
+        GsUIF::ResetUiState();
         ScreenFixture::TearDown();
     }
 
