@@ -7,6 +7,7 @@
 #include "app/StartUpSteps.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
+#include "game/boot/BootInter.h"
 #include "game/logo/LogoPart.h"
 #include "game/title/TitlePart.h"
 #include "lib/reportbox/MessageBoxes.h"
@@ -30,8 +31,9 @@ void ResetAppState() {
     SetErrorBoxPresenter(nullptr);
     SetSkipStateHost(nullptr);
     SetTaskAppHooks(nullptr);
-    SetTitlePartEntry(nullptr);
-    SetTitlePartHost({});
+    ResetBootState();
+    ResetLogoState();
+    ResetTitleState();
     ResetVirtualClock();
 }
 
