@@ -79,8 +79,8 @@ SAppGlobals& AppGlobals();
 // Puts the application's process-wide state back to its value before
 // start-up: the globals above, the exit error, the first task chain's part
 // entries, the boot library's hooks and the start-up steps, and the error-box
-// presenter, skip-state host and task hooks the shell installs below, and
-// the headless runs' virtual clock.
+// presenter, skip-state host, task hooks and game parts' hooks the shell
+// installs below, and the headless runs' virtual clock.
 void ResetAppState();
 
 }  // namespace talvenia::app

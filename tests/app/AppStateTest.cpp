@@ -80,7 +80,7 @@ TEST(AppStateTest, ResetRestartsTheFrameRateAndTheVirtualClock) {
         shell.Sleep(1);
         ASSERT_EQ(VirtualClock(), 80u);
     }
-    TheFrameTimer().SetClock(nullptr);
+    ResetFrameTimerState();  // the shell put its virtual clock in
 
     ResetAppState();
     EXPECT_EQ(AppGlobals().FrameRate.ReturnFirstMember(), 0u);

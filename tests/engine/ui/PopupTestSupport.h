@@ -65,7 +65,7 @@ protected:
     void TearDown() override {
         held_ = 0;
         Step();  // every key up
-        lib::GlobalInput().ClearBindings();
+        lib::ResetInputState();
         GsUIF::ResetUiState();
         ScreenFixture::TearDown();
     }
