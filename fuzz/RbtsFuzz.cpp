@@ -50,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read is the stream up to its mark, so it writes and reads back alike.
     CMemoryFile again(sink.bytes.data(), sink.bytes.size());
     CRbtsStream copy(1024);
+    // An empty stream has no buffer: memcmp must not see its null pointer.
     if (copy.Read(&again) != S_OK || copy.UsedLength() != stream.UsedLength() ||
-        std::memcmp(copy.Buffer(), stream.Buffer(), stream.UsedLength()) != 0)
+        (stream.UsedLength() != 0 &&
+         std::memcmp(copy.Buffer(), stream.Buffer(), stream.UsedLength()) != 0))
         __builtin_trap();
     if (stream.RewindToMark() != S_OK)
         __builtin_trap();

@@ -13,6 +13,7 @@
 #include "TextScene.h"
 #include "TextFieldInput.h"
 #include "engine/text/TextField.h"
+#include "platform/font/Glyph.h"
 
 namespace talvenia::engine {
 
@@ -147,6 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)field.GetLastCharRect(&rect);
     }
     (void)device->EndScene();
+    // This input's fonts are gone; their glyphs kept would read as its leak
+    // and make every input pay for a leak search.
+    font::ForgetKeptGlyphs();
     return 0;
 }
 

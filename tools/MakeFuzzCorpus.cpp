@@ -389,9 +389,20 @@ void FormatSeeds(Corpus& corpus) {
                         .Build()},
         {"timed", fixtures::VibrateChunk(
                       {-8 << 16, 50 << 16, 0, 0, 0, 0, 0, 0, 0, 0, -(5 << 16), 2000000, 0})
-                      .Build()}};
-    corpus["shakechunk"] = {{"counted", fixtures::ShakeChunk({12, 8, 400, 4, 0, 1}).Build()},
-                            {"short-period", fixtures::ShakeChunk({12, -8, 1, 0, 1, 0}).Build()}};
+                      .Build()},
+        // Scale and rotation at the ends of the 32-bit range.
+        {"full-scale",
+         fixtures::VibrateChunk({8 << 16, 0, 4 << 16, 0, 0x7FFFFFFF, 0,
+                                 static_cast<std::int32_t>(0x80000000u), 0,
+                                 static_cast<std::int32_t>(0x80000000u), 0, 1 << 16, 0, 4})
+             .Build()}};
+    corpus["shakechunk"] = {
+        {"counted", fixtures::ShakeChunk({12, 8, 400, 4, 0, 1}).Build()},
+        {"short-period", fixtures::ShakeChunk({12, -8, 1, 0, 1, 0}).Build()},
+        // An amplitude past the pixel range on the shortest half-swing.
+        {"wide-amplitude",
+         fixtures::ShakeChunk({static_cast<std::int32_t>(0x90000008u), 0x7FFFFFFF, 2, 0, 0, 0})
+             .Build()}};
     corpus["focuslinechunk"] = {
         {"preset0",
          fixtures::FocusLineChunk({1, 400, 300, 2, 2, 200, 0.3f, 0.6f, 4, 10, 128, 0, 128})

@@ -1,5 +1,6 @@
 #include "app/Environment.h"
 
+#include <cstdarg>
 #include <string>
 
 #include "app/AppGlobals.h"
@@ -50,20 +51,41 @@ bool ReadFolderValue(const os::CInstallConfig& config, const char* name, const c
     return false;
 }
 
+// ReportBox in MsgBox's shape, for the callers that pick one of the two.
+int ReportBoxAt(platform::WindowHandle owner, std::uint32_t flags, const char* caption,
+                const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int answer = ReportBoxV(SRCLOC, owner, flags, caption, format, args);
+    va_end(args);
+    return answer;
+}
+
+// A step that has shown its own box fails: the exit error keeps the class
+// for the status and shows no second box.
+bool FailTold(const CSourceLocation& where, std::uint32_t errorClass = 1, std::uint32_t kind = 0,
+              std::uint32_t code = 0) {
+    SetToldExitError(where, errorClass, kind, code);
+    return false;
+}
+
 bool TooLong(const std::string& folder, const char* which) {
     if (folder.size() < kFolderPathLimit)
         return false;
     MsgBox(nullptr, dialog::MB_ICONERROR, nullptr,
            text::Cp932("インストール先のパスが長すぎます。(%s)"), which);
     Report(SRCLOC, ReportLevel::Error, "error");
+    FailTold(SRCLOC);
     return true;
 }
 
 }  // namespace
 
-bool CreateFolderPath(const char* path) {
+bool CreateFolderPath(const char* path, bool tell) {
     if (path == nullptr)
         return false;
+    // A caller with a box of its own only has the reason logged.
+    const auto box = tell ? &MsgBox : &ReportBoxAt;
     const std::string full = path;
     // Native paths are UTF-8, whose multibyte characters never hold a
     // separator byte, so the walk is bytewise.
@@ -77,8 +99,7 @@ bool CreateFolderPath(const char* path) {
             case os::PathKind::Folder:
                 continue;
             case os::PathKind::File:
-                MsgBox(
-                    nullptr, dialog::MB_ICONERROR, nullptr,
+                box(nullptr, dialog::MB_ICONERROR, nullptr,
                     text::Cp932("フォルダの作成に失敗しました。\nフォルダと同名のファイルが既に存在"
                                 "しています。\nファイルの名前を変更するか、他のフォルダへ移動、"
                                 "または削除してください。\n\npath=\"%s\""),
@@ -87,9 +108,9 @@ bool CreateFolderPath(const char* path) {
             case os::PathKind::Missing:
                 if (!os::CreateFolder(prefix.c_str())) {
                     const std::uint32_t err = os::GetLastError();
-                    MsgBox(nullptr, dialog::MB_ICONERROR, nullptr,
-                           text::Cp932("フォルダの作成に失敗しました。\n\ncode=%u\npath=\"%s\""),
-                           err, prefix.c_str());
+                    box(nullptr, dialog::MB_ICONERROR, nullptr,
+                        text::Cp932("フォルダの作成に失敗しました。\n\ncode=%u\npath=\"%s\""), err,
+                        prefix.c_str());
                     os::SetLastError(err);
                     return false;
                 }
@@ -101,7 +122,7 @@ bool CreateFolderPath(const char* path) {
 
 bool ReadInstallFolders() {
     os::CInstallConfig config;
-    const std::uint32_t err = config.Open(kInstallKey, {kInstallEnv, kHdEnv, kCdEnv});
+    const std::uint32_t err = config.Open(product::kInstallKey, {kInstallEnv, kHdEnv, kCdEnv});
     if (err != os::ERROR_SUCCESS) {
         Report(SRCLOC, ReportLevel::Error, "Reg key read failed.");
         Report(SRCLOC, ReportLevel::Error, "error : code=%u, file=\"%s\"", err,
@@ -140,7 +161,7 @@ bool GetExeFolder() {
     if (path.empty() || path.size() >= kFolderPathLimit) {
         MsgBox(nullptr, dialog::MB_ICONERROR, nullptr, "%s",
                text::Cp932("実行ファイルのパスが長すぎます。"));
-        return false;
+        return FailTold(SRCLOC);
     }
     AppGlobals().ExeFolder = path;
     return true;
@@ -153,7 +174,7 @@ bool BuildSaveFolderPath() {
     if (path.size() >= kFolderPathLimit) {
         MsgBox(nullptr, dialog::MB_ICONERROR, nullptr, "%s",
                text::Cp932("セーブフォルダのパスが長すぎます。"));
-        return false;
+        return FailTold(SRCLOC);
     }
     AppGlobals().SaveFolder = path;
     SetSaveFolderPath(AppGlobals().SaveFolder);
@@ -167,7 +188,8 @@ bool PrepareSaveFolder() {
             "、構成が破壊されている可能性があります。\n");
         Report(SRCLOC, ReportLevel::Error, text, AppGlobals().InstallFolder.c_str());
         MsgBox(nullptr, dialog::MB_ICONERROR, nullptr, text, AppGlobals().InstallFolder.c_str());
-        return false;
+        // The installation is incomplete: its own class, as a missing folder value.
+        return FailTold(SRCLOC, 2, 3, static_cast<std::uint32_t>(HR_PATH_NOT_FOUND));
     }
     std::string folder = AppGlobals().SaveFolder;
     if (!folder.empty())
@@ -183,16 +205,16 @@ bool PrepareSaveFolder() {
                             "既に存在しています。\nファイルの名前を変更するか、他のフォルダへ移動"
                             "、または削除してください。\n\npath=\"%s\""),
                 folder.c_str());
-            return false;
+            return FailTold(SRCLOC);
         case os::PathKind::Missing:
             break;
     }
     Report(SRCLOC, ReportLevel::Information, "%s", text::Cp932("セーブフォルダを作成。\n"));
-    if (!CreateFolderPath(folder.c_str())) {
+    if (!CreateFolderPath(folder.c_str(), false)) {
         MsgBox(nullptr, dialog::MB_ICONERROR, nullptr,
                text::Cp932("セーブフォルダの作成に失敗しました。\n\npath=\"%s\"\ncode=0x%08x"),
                folder.c_str(), static_cast<std::uint32_t>(HResultFromLastError()));
-        return false;
+        return FailTold(SRCLOC);
     }
     Report(SRCLOC, ReportLevel::Information, "%s", text::Cp932("セーブフォルダ作成完了。\n"));
     return true;
@@ -249,16 +271,16 @@ bool PrepareEnvironment(IStartUpServices& s) {
     if (documents.empty()) {
         MsgBox(nullptr, dialog::MB_ICONWARNING, nullptr, "%s",
                text::Cp932("「ドキュメント」フォルダを取得できませんでした。\n終了します。"));
-        return false;
+        return FailTold(SRCLOC);
     }
     const std::string user = documents + kUserSubfolder;
-    if (!CreateFolderPath(user.c_str()) && os::GetLastError() != os::ERROR_ALREADY_EXISTS) {
+    if (!CreateFolderPath(user.c_str(), false) && os::GetLastError() != os::ERROR_ALREADY_EXISTS) {
         MsgBox(
             nullptr, dialog::MB_ICONWARNING, nullptr,
             text::Cp932("「ドキュメント」フォルダ内にフォルダを作成できませんでした。\n終了します"
                         "。\n\nエラー: %u\n\"%s\""),
             os::GetLastError(), user.c_str());
-        return false;
+        return FailTold(SRCLOC);
     }
     AppGlobals().UserFolder = user;
     const std::string log = user + "/" + product::kInternalName + ".log";

@@ -12,8 +12,7 @@
 
 namespace talvenia::app {
 
-// The key of the installation-folder file below the config folder.
-constexpr char kInstallKey[] = "Dorv/TalveniaKR4417";
+// The installation-folder file's key is product::kInstallKey.
 // Environment variables that override the file's values.
 constexpr char kInstallEnv[] = "TALVENIA_INSTALL_FOLDER";
 constexpr char kHdEnv[] = "TALVENIA_HD_FOLDER";
@@ -29,8 +28,9 @@ bool PrepareSaveFolder();
 // documents folder.
 std::string UserFolderPath();
 // Creates every missing folder of a native path ('/' separates); a
-// component that is a file fails.
-bool CreateFolderPath(const char* path);
+// component that is a file fails, with a box saying why (tell), or only the
+// reason logged for a caller that shows a box of its own.
+bool CreateFolderPath(const char* path, bool tell = true);
 void LogMachineInfo();
 void LogFolders();
 bool DetectCpuFeatures(std::uint32_t* word);

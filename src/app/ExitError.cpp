@@ -12,6 +12,9 @@ namespace talvenia::app {
 namespace {
 
 ExitErrorRecord g_exitError;
+// The recorded error was told in a box of its own already: showing it only
+// clears it.
+bool g_toldAlready = false;
 // The class of the run's first exit error; showing the error keeps it.
 std::uint32_t g_firstClass = 0;
 constexpr std::uint32_t kLastClass = 15;
@@ -59,6 +62,14 @@ bool SetExitError(const CSourceLocation& where, std::uint32_t errorClass, std::u
     return false;
 }
 
+bool SetToldExitError(const CSourceLocation& where, std::uint32_t errorClass, std::uint32_t kind,
+                      std::uint32_t code) {
+    if (SetExitError(where, errorClass, kind, code))
+        return true;
+    g_toldAlready = true;
+    return false;
+}
+
 bool HasExitError() {
     return g_exitError.errorClass != 0;
 }
@@ -69,6 +80,7 @@ ExitErrorRecord GetExitError() {
 
 void ClearExitError() {
     g_exitError = {};
+    g_toldAlready = false;
     g_firstClass = 0;
 }
 
@@ -97,6 +109,14 @@ std::uint32_t ExitErrorClassOfHr(HRESULT hr, bool writing) {
         case HR_HANDLE_EOF:
         case HR_DAMAGED_DATA:
             return 3;
+        // Read side: a file that is short, not a regular file (a FIFO, a
+        // device) or not what its reader takes is damaged or missing data;
+        // the same codes from a write are the generic failure.
+        case HR_READ_FAULT:
+        case HR_OPEN_FAILED:
+        case HR_BAD_FILE_TYPE:
+        case HR_INVALID_DATA:
+            return writing ? 1 : 3;
         case E_ACCESSDENIED:
             return writing ? 7 : 6;
         case HR_SHARING_VIOLATION:
@@ -150,9 +170,12 @@ std::string FormatExitErrorText(const ExitErrorRecord& record) {
 void ShowExitError(platform::WindowHandle owner) {
     if (g_exitError.errorClass == 0)
         return;
-    const std::string text = FormatExitErrorText(g_exitError);
-    MsgBox(owner, dialog::MB_ICONERROR, nullptr, "%s", text.c_str());
+    if (!g_toldAlready) {
+        const std::string text = FormatExitErrorText(g_exitError);
+        MsgBox(owner, dialog::MB_ICONERROR, nullptr, "%s", text.c_str());
+    }
     g_exitError.errorClass = 0;
+    g_toldAlready = false;
 }
 
 }  // namespace talvenia::app

@@ -24,6 +24,10 @@ struct ExitErrorRecord {
 // recorded already; true when one was (nothing changes then).
 bool SetExitError(const CSourceLocation& where, std::uint32_t errorClass, std::uint32_t kind,
                   std::uint32_t code);
+// SetExitError for a failure whose own box has told the player already:
+// the class still gives the exit status, ShowExitError shows no second box.
+bool SetToldExitError(const CSourceLocation& where, std::uint32_t errorClass, std::uint32_t kind,
+                      std::uint32_t code);
 bool HasExitError();
 ExitErrorRecord GetExitError();
 // Forgets the record and the run's status (tests; ShowExitError clears the

@@ -1,6 +1,5 @@
 // The program's entry.
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "lib/report/Report.h"
 #include "platform/dialog/SystemMessageBox.h"
 #include "platform/os/Process.h"
+#include "platform/os/Signals.h"
 #include "platform/os/Win32Error.h"
 #include "platform/window/Window.h"
 
@@ -52,10 +52,13 @@ using namespace talvenia::app;
 
 int main(int argc, char** argv) {
     if (!window::Initialise()) {
-        std::fprintf(stderr, "talvenia: the window system could not be started: %s\n",
-                     window::LastErrorText().c_str());
+        os::WriteStandardError(
+            "talvenia: the window system could not be started: " + window::LastErrorText() + "\n");
         return 1;
     }
+    // After the window system, whose own handlers would turn them into the
+    // close request and its question.
+    os::InstallTerminationSignals();
     dialog::UseSystemMessageBoxes();
     // With TALVENIA_TRACE, every report line also goes to standard error.
     if (!os::GetEnvironment("TALVENIA_TRACE").empty())
@@ -72,7 +75,7 @@ int main(int argc, char** argv) {
         dialog::ParseAnswerList(os::GetEnvironment("TALVENIA_BOX_ANSWERS").c_str()));
     SRunOptions options;
     if (!ReadRunOptions(&options) || !InstallSaveFault(os::GetEnvironment("TALVENIA_SAVE_FAULT"))) {
-        std::fprintf(stderr, "talvenia: the run options could not be read\n");
+        os::WriteStandardError("talvenia: the run options could not be read\n");
         window::Terminate();
         return 1;
     }

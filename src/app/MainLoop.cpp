@@ -13,6 +13,7 @@
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Process.h"
+#include "platform/os/Signals.h"
 
 namespace talvenia::app {
 
@@ -133,6 +134,13 @@ int RunMainLoop(IShellServices& s) {
     int code = 0;
     window::Event e;
     for (;;) {
+        if (const int signal = os::TakeTerminationSignal();
+            signal != 0 && AppGlobals().MainWindow) {
+            // Whoever sent it asks no question back: the end of a confirmed quit.
+            Report(SRCLOC, ReportLevel::Information, "signal %d : quit", signal);
+            CloseMoviePlayer();
+            DestroyMainWindow(s);
+        }
         if (window::PeekEvent(&e)) {
             if (HandleEvent(e, s, &code))
                 break;

@@ -53,8 +53,17 @@ bool ActivateRunningInstance(const std::string& folder, const char* name) {
     for (int attempt = 0; attempt < kActivateAttempts; ++attempt) {
         if (attempt > 0)
             os::Sleep(kActivateInterval);
-        if (os::AskRunningInstance(folder, name))
-            return true;
+        switch (os::AskRunningInstance(folder, name)) {
+            case os::AskResult::Shown:
+                return true;
+            case os::AskResult::NotShown:
+                break;
+            case os::AskResult::NoAnswer:
+                // A stopped or hung copy will not answer the next attempt either.
+                MsgBox(nullptr, dialog::MB_ICONWARNING, nullptr, "%s",
+                       text::Cp932("既に起動しているプログラムが応答しません。\n終了します。"));
+                return false;
+        }
     }
     return false;
 }
@@ -83,7 +92,7 @@ void ReportNoInstanceLock(const SInstanceLockFailure& noLock) {
            text::Cp932("多重起動を確認するためのファイルを作成できませんでした。\n終了します。"
                        "\n\nエラー: %u\n\"%s\""),
            noLock.error, noLock.folder.c_str());
-    SetExitError(SRCLOC, 1, 3, static_cast<std::uint32_t>(HResultFromWin32(noLock.error)));
+    SetToldExitError(SRCLOC, 1, 3, static_cast<std::uint32_t>(HResultFromWin32(noLock.error)));
 }
 
 // Steps 2 to 5 of start-up; false takes the failure path.

@@ -19,7 +19,8 @@ enum class CommandOption { None, Setting, Boot, Cheat };
 CommandOption ReadCommandOption(const std::vector<std::string>& args);
 
 // Asks the instance running with its lock in folder, up to 7 times 500 ms
-// apart, to show its window.
+// apart, to show its window. A copy that does not answer within a second
+// (stopped, or hung) is not asked again: a box says so.
 bool ActivateRunningInstance(const std::string& folder, const char* name);
 
 // The settings-only run (option "setting"): no main window. False when the

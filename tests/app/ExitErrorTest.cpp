@@ -71,6 +71,11 @@ TEST_F(ExitErrorTest, ClassOfHr) {
         {HR_PATH_NOT_FOUND, 3, 3},
         {HR_HANDLE_EOF, 3, 3},
         {HR_DAMAGED_DATA, 3, 3},
+        // A short read, a FIFO or device, data its reader refuses.
+        {HR_READ_FAULT, 3, 1},
+        {HR_OPEN_FAILED, 3, 1},
+        {HR_BAD_FILE_TYPE, 3, 1},
+        {HR_INVALID_DATA, 3, 1},
         {E_ACCESSDENIED, 6, 7},
         {HR_SHARING_VIOLATION, 9, 10},
         {HR_OUT_OF_VIDEO_MEMORY, 14, 14},
@@ -104,6 +109,19 @@ TEST_F(ExitErrorTest, BoxTextOfClassKindAndCode) {
     EXPECT_EQ(boxes[0].text, FormatExitErrorText({3, 3, 0x8007049C}));
     EXPECT_EQ(boxes[0].flags & dialog::MB_ICONMASK, dialog::MB_ICONERROR);
     EXPECT_EQ(boxes[0].caption, "Talvenia");
+}
+
+TEST_F(ExitErrorTest, AnErrorToldInItsOwnBoxKeepsItsStatusAndShowsNoSecondBox) {
+    EXPECT_FALSE(SetToldExitError(SRCLOC, 2, 3, 0x80070003));
+    EXPECT_TRUE(SetExitError(SRCLOC, 1, 0, 0)) << "the first stays";
+    ShowExitError(nullptr);
+    EXPECT_TRUE(capture.Boxes().empty());
+    EXPECT_FALSE(HasExitError());
+    EXPECT_EQ(ExitErrorStatus(), 2);
+    // A later error is shown as usual.
+    SetExitError(SRCLOC, 3, 3, 0x8007049C);
+    ShowExitError(nullptr);
+    EXPECT_EQ(capture.Boxes().size(), 1u);
 }
 
 TEST_F(ExitErrorTest, FatalHrRecordsClassKindThreeAndCode) {

@@ -1,5 +1,6 @@
 // The program itself, run headless on SDL's dummy video driver, on the
 // sample data.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,8 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,8 @@
 #include "ProgramRun.h"
 #include "app/Environment.h"
 #include "app/StartUp.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/base/ProductInfo.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
@@ -52,9 +57,18 @@ protected:
         const std::string path = ProgramPath();
         char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(option), nullptr};
         pid_t pid = -1;
-        EXPECT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!stderrFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
         return pid;
     }
+    // Where the next starts write their standard error (the headless
+    // boxes); empty: the test's own.
+    std::string stderrFile;
     // The exit code; a run that hangs is ended after 10 minutes (longer in a
     // sanitizer build) and gives -1. The longest runs draw about 400 frames in
     // software and take well over a minute of a debug build on a loaded machine.
@@ -345,13 +359,159 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
     }
 }
 
+TEST_F(HeadlessRunTest, SecondStartBesideAStoppedCopyEndsWithinTwoSeconds) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const pid_t first = Start("100000");
+    for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Logged("main massage loop - enter"));
+    ASSERT_EQ(::kill(first, SIGSTOP), 0);
+    stderrFile = dir.File("second.err");
+    const auto start = std::chrono::steady_clock::now();
+    const int status = Wait(Start("1"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::kill(first, SIGKILL);
+    ::kill(first, SIGCONT);
+    apptest::WaitFor(first, std::chrono::seconds(10));
+    EXPECT_EQ(status, 0) << "a second start ends as one that found the running copy";
+    EXPECT_LT(took, std::chrono::seconds(2));
+    const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+    EXPECT_NE(std::string(err.begin(), err.end()).find("応答しません"), std::string::npos)
+        << "the box says the running copy does not answer";
+}
+
+// A termination signal ends the run as a confirmed quit does, without the
+// question: the settings and the global save are written, the status is 0.
+TEST_F(HeadlessRunTest, TerminationSignalsEndTheRunAsAConfirmedQuit) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
+        // SIGTERM on the title (once its first frame is captured), the
+        // others as soon as the loop runs.
+        const std::string title = dir.File("title.png");
+        fs::remove(title);
+        if (signal == SIGTERM)
+            ::setenv("TALVENIA_CAPTURE", (std::to_string(kTitleStripFrame) + "=" + title).c_str(),
+                     1);
+        else
+            ::unsetenv("TALVENIA_CAPTURE");
+        const pid_t pid = Start("100000");
+        for (int i = 0; i < 6000 && !Logged("main massage loop - enter"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(Logged("main massage loop - enter"));
+        if (signal == SIGTERM) {
+            for (int i = 0; i < 12000 && !fs::exists(title); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(fs::exists(title)) << "the title is on";
+        }
+        // Written at start-up already: what is there at the end is the quit's.
+        fs::remove(saves / "TalveniaKR4417.bin");
+        fs::remove(saves / "TalveniaKR4417_0000.bin");
+        ASSERT_EQ(::kill(pid, signal), 0);
+        EXPECT_EQ(Wait(pid), 0);
+        EXPECT_TRUE(Logged("signal " + std::to_string(signal) + " : quit"));
+        EXPECT_TRUE(Logged("main massage loop - leave"));
+        EXPECT_FALSE(Logged("ExitErrorReprot"));
+        EXPECT_TRUE(fs::exists(saves / "TalveniaKR4417.bin")) << "the settings are written";
+        EXPECT_TRUE(fs::exists(saves / "TalveniaKR4417_0000.bin")) << "and the global save";
+    }
+}
+
+// Each row of the exit-status table, from the program run whole: the status
+// is the class, and the player sees one box for the failure.
+TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
+    stderrFile = dir.File("run.err");
+    const std::string install = dir.File("install");
+    const fixtures::Bytes archive = fixtures::ReadFileBytes(install + "/gd.arc");
+    const auto damagedLogo = [&](std::size_t keep, std::size_t flip) {
+        // A loose file stands in for the member; a copy of its bytes.
+        fixtures::Bytes png;
+        const std::uint8_t magic[] = {0x89, 'P', 'N', 'G'};
+        const auto at =
+            std::search(archive.begin(), archive.end(), std::begin(magic), std::end(magic));
+        png.assign(at, std::min(archive.end(), at + static_cast<std::ptrdiff_t>(keep)));
+        if (flip < png.size())
+            png[flip] ^= 0x5A;
+        fs::create_directories(install + "/gd");
+        fixtures::WriteFileBytes(install + "/gd/logo.png", png);
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int status;
+        const char* box;  // part of the one box's text; null: no box
+    } cases[] = {
+        {"normal end", [] {}, 0, nullptr},
+        {"per-user folder unusable", [&] { fixtures::WriteFileText(dir.File("data/Dorv"), ""); }, 1,
+         "「ドキュメント」フォルダ内にフォルダを作成できませんでした。"},
+        {"missing install folder",
+         [&] { ::setenv("TALVENIA_INSTALL_FOLDER", dir.File("nowhere").c_str(), 1); }, 2,
+         "が存在していません。"},
+        {"missing CD folder value", [] { ::unsetenv("TALVENIA_CD_FOLDER"); }, 2,
+         "正しくインストールが完了していない可能性があります。"},
+        {"empty archive", [&] { fixtures::WriteFileBytes(install + "/gd.arc", {}); }, 3,
+         "インストールしたデータが破損している可能性があります。"},
+        {"truncated archive",
+         [&] {
+             fixtures::WriteFileBytes(install + "/gd.arc",
+                                      fixtures::Bytes(archive.begin(), archive.begin() + 100));
+         },
+         3, "インストールしたデータが破損している可能性があります。"},
+        {"FIFO at the archive",
+         [&] { fixtures::MakeOddFile(install + "/gd.arc", fixtures::OddFile::Fifo); }, 3,
+         "インストールしたデータが破損している可能性があります。"},
+        {"zero device at the archive",
+         [&] { fixtures::MakeOddFile(install + "/gd.arc", fixtures::OddFile::ZeroDevice); }, 3,
+         "インストールしたデータが破損している可能性があります。"},
+        {"folder at the archive",
+         [&] { fixtures::MakeOddFile(install + "/gd.arc", fixtures::OddFile::Folder); }, 3,
+         "インストールしたデータが破損している可能性があります。"},
+        {"damaged PNG", [&] { damagedLogo(archive.size(), 40); }, 3,
+         "インストールしたデータが破損している可能性があります。"},
+        {"truncated PNG", [&] { damagedLogo(50, archive.size()); }, 3,
+         "インストールしたデータが破損している可能性があります。"},
+        {"unreadable archive",
+         [&] {
+             if (::geteuid() != 0)
+                 fs::permissions(install + "/gd.arc", fs::perms::none);
+         },
+         ::geteuid() != 0 ? 6 : 0,
+         ::geteuid() != 0 ? "ファイル読み取り権がありませんでした。" : nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the case before left at the archive's name first: the sample
+        // data is written over it.
+        fs::remove_all(install + "/gd.arc");
+        fs::remove_all(install + "/gd");
+        fs::remove_all(dir.path() / "data");
+        apptest::PrepareRun(dir.path(), "dummy");
+        fs::create_directories(dir.path() / "data");
+        c.prepare();
+        // Past the logo's first frames, which read its picture.
+        EXPECT_EQ(Wait(Start("40")), c.status);
+        const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+        const std::string text(err.begin(), err.end());
+        std::size_t boxes = 0;
+        for (std::size_t at = text.find("[message box]"); at != std::string::npos;
+             at = text.find("[message box]", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, c.box ? 1u : 0u) << text;
+        if (c.box) {
+            EXPECT_NE(text.find(c.box), std::string::npos) << text;
+        }
+    }
+}
+
 // A data path or install.conf that is no data file at all ends the run at
 // once with an error that names it; none is waited on or read whole.
 class OddDataFileTest : public HeadlessRunTest,
                         public ::testing::WithParamInterface<fixtures::OddFile> {};
 
 TEST_P(OddDataFileTest, EndsTheRunAtOnceWithTheFileNamed) {
-    const std::string conf = (fs::path("config") / kInstallKey / "install.conf").string();
+    const std::string conf = (fs::path("config") / product::kInstallKey / "install.conf").string();
     const struct {
         std::string path;  // below the test folder
         const char* named;
@@ -367,7 +527,7 @@ TEST_P(OddDataFileTest, EndsTheRunAtOnceWithTheFileNamed) {
         {"install/gd/WaitScreen.4ag", "WaitScreen.4ag"},
     };
     fs::create_directories(dir.path() / "install/gd");
-    fs::create_directories(dir.path() / "config" / kInstallKey);
+    fs::create_directories(dir.path() / "config" / product::kInstallKey);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const std::string path = dir.File(c.path);
@@ -439,6 +599,67 @@ INSTANTIATE_TEST_SUITE_P(SampleFiles, DamagedDataTest,
                              std::erase_if(name, [](char c) { return !std::isalnum(c); });
                              return name;
                          });
+
+// Every member the program reads at start-up and on the title, damaged
+// inside its archive at spread places: a run that ends on the damage names
+// the archive and the member in one line.
+class DamagedMemberTest
+    : public HeadlessRunTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(DamagedMemberTest, TheLogNamesTheArchiveAndTheMember) {
+    const auto [archive, member] = GetParam();
+    const std::string path = dir.File("install/") + archive;
+    const fixtures::Bytes good = fixtures::ReadFileBytes(path);
+    // Where the member's bytes lie in the archive file.
+    SetHdDataFolder((dir.path() / "install/").c_str());
+    CArchiveReader reader;
+    ASSERT_EQ(OpenMemberFromArchive(&reader, HdDataFolder(), archive, member), S_OK);
+    std::uint32_t size = 0;
+    ASSERT_EQ(reader.GetSize(&size), S_OK);
+    fixtures::Bytes content(size);
+    ASSERT_EQ(reader.Read(content.data(), size), S_OK);
+    (void)reader.Close();  // never fails
+    SetHdDataFolder("");
+    const auto at = std::search(good.begin(), good.end(), content.begin(), content.end());
+    ASSERT_NE(at, good.end());
+    const std::size_t start = static_cast<std::size_t>(at - good.begin());
+    // The title's members are read once it starts, after the logo.
+    const bool title = std::string(member) == "title.4ag";
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string named = std::string("file=\"") + archive + "\", content=\"" + member + "\"";
+    int ended = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t offset = start + 8 + k * (size - 9) / 3;
+        SCOPED_TRACE(offset - start);
+        fixtures::Bytes bytes = good;
+        bytes[offset] ^= 0x5A;
+        fixtures::WriteFileBytes(path, bytes);
+        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
+        const int status = Wait(Start(title ? "220" : "40"));
+        if (!Logged("ExitErrorReprot")) {
+            EXPECT_EQ(status, 0) << "damage the run never notices";
+            continue;
+        }
+        ++ended;
+        EXPECT_EQ(status, 3) << "damaged installed data";
+        EXPECT_TRUE(LoggedError(named)) << named;
+    }
+    EXPECT_GT(ended, 0) << "damage in the member is found";
+    fixtures::WriteFileBytes(path, good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleMembers, DamagedMemberTest,
+    ::testing::Values(std::tuple{"gd.arc", "logo.png"}, std::tuple{"gd.arc", "WaitScreen.4ag"},
+                      std::tuple{"gd.arc", "title.4ag"}, std::tuple{"wnd.arc", "skin.def"},
+                      std::tuple{"wnd.arc", "wnd_normal.4ag"}, std::tuple{"wnd.arc", "dialog.4ag"},
+                      std::tuple{"wnd.arc", "MenuBase.png"}),
+    [](const auto& info) {
+        std::string name = std::get<1>(info.param);
+        std::erase_if(name, [](char c) { return !std::isalnum(c); });
+        return name;
+    });
 
 TEST_F(HeadlessRunTest, DataBehindAFolderWithABackslashInAnyLetterCaseRuns) {
     // The data folder's own name holds a backslash; the data names below it

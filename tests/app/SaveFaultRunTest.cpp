@@ -147,6 +147,43 @@ TEST_F(SaveFaultRunTest, AKillAtAnySaveStepLeavesAReadableCopy) {
     }
 }
 
+// The very first start killed while it creates the settings or the global
+// save: the next start asks nothing and starts as a first start does.
+TEST_F(SaveFaultRunTest, AKillDuringTheFirstCreationLeavesAStartWithoutAQuestion) {
+    // Each file: its temporary file written, flushed, renamed, the folder flushed.
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        fs::remove_all(SaveFolder());
+        ASSERT_TRUE(Run(std::to_string(step)).killed);
+        const RunEnd next = Run("");
+        EXPECT_EQ(next.status, 0);
+        EXPECT_EQ(CountLogged(text::Cp932("が壊れています。")), 0);
+        EXPECT_FALSE(fs::exists(SaveFolder() / (std::string(kSettings) + ".tmp")));
+        EXPECT_FALSE(fs::exists(SaveFolder() / (std::string(kGlobalSave) + ".tmp")));
+        ExpectReadableCopies();
+    }
+}
+
+// A folder where a companion of the settings file or the global save goes
+// is moved aside: the files are still saved.
+TEST_F(SaveFaultRunTest, AFolderAtACompanionNameDoesNotStopTheSave) {
+    ASSERT_EQ(Run("").status, 0);
+    for (const std::string& name :
+         {std::string(kSettings) + ".bak", std::string(kGlobalSave) + ".tmp"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(SaveFolder() / name);
+        fs::create_directories(SaveFolder() / name);
+        const auto before = fs::last_write_time(SaveFolder() / kSettings);
+        const RunEnd end = Run("");
+        EXPECT_EQ(end.status, 0);
+        EXPECT_EQ(CountLogged(text::Cp932("書き込めませんでした")), 0) << "no retry question";
+        EXPECT_EQ(CountLogged("moved aside"), 1);
+        EXPECT_TRUE(fs::is_directory(SaveFolder() / (name + ".aside0")));
+        EXPECT_NE(fs::last_write_time(SaveFolder() / kSettings), before);
+        ExpectReadableCopies();
+    }
+}
+
 TEST_F(SaveFaultRunTest, AFullDiskEndsShutdownAfterThreeRetriesOfEachFile) {
     ASSERT_EQ(Run("").status, 0);
     const fixtures::Bytes settings = fixtures::ReadFileBytes((SaveFolder() / kSettings).string());

@@ -253,7 +253,7 @@ TEST_F(StartUpTest, WithNoPlaceForTheLockStartUpEndsWithABoxAndAnExitError) {
     WinMain({}, shell);
     EXPECT_FALSE(shell.Called("InitApplication"));
     const auto boxes = capture.Boxes();
-    ASSERT_EQ(boxes.size(), 2u) << "the reason, then the exit error";
+    ASSERT_EQ(boxes.size(), 1u) << "the reason, and no second box for the exit error";
     EXPECT_NE(
         boxes[0].text.find(text::Cp932("多重起動を確認するためのファイルを作成できませんでした。")),
         std::string::npos);

@@ -66,7 +66,7 @@ HRESULT LoadDefinition() {
     if (Succeeded(hr))
         hr = Skins().database.Load(member.GetHandle(), size, false);
     (void)member.Close();  // a reader's close does not fail
-    return hr;
+    return Failed(hr) ? ReportMemberFailure(SRCLOC, hr, kSkinArchive, kSkinDefinitionMember) : hr;
 }
 
 int IsCancelled(void* user) {
@@ -84,7 +84,8 @@ HRESULT LoadImageSet(std::uint32_t index, std::atomic<bool>* cancel) {
         return ReportFailedCall(SRCLOC, hr);
     hr = Skins().lists[index].Load(&g_Graphics, &member, name, IsCancelled, cancel);
     (void)member.Close();  // a reader's close does not fail
-    return hr;
+    return Failed(hr) && hr != HR_CANCELLED ? ReportMemberFailure(SRCLOC, hr, kSkinArchive, name)
+                                            : hr;
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ HRESULT DigestFile(const char* path, std::uint8_t digest[16]) {
     const os::ScopedHandle h(
         os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
     if (!h.Valid())
-        return ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error : %s", path);
+        return ReportHr(HResultFromWin32(os::DataOpenError(path, os::GetLastError())), SRCLOC,
+                        ReportLevel::Error, "error : %s", path);
     HRESULT hr = S_OK;
     std::uint64_t size = 0;
     CMD5 md5;

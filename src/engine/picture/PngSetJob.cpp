@@ -103,6 +103,9 @@ HRESULT CThreadJob_LoadPngSetForSTexture::LoadAll() {
             Report(SRCLOC, ReportLevel::Error,
                    text::Cp932("hr=0x%08x : ファイル \"%s\" のロードに失敗。"),
                    static_cast<unsigned>(hr), r.member.c_str());
+            if (!r.archive.empty())
+                (void)ReportMemberFailure(SRCLOC, hr, r.archive.c_str(),
+                                          r.member.c_str());  // the set ends as damaged below
             anyFailed = true;
         }
     }

@@ -354,7 +354,7 @@ HRESULT ReadGlobalSave() {
 }
 
 bool GlobalSaveFileExists() {
-    return SavedFileExists(SaveSlotFilePath(0));
+    return SavedFileExists(SaveSlotFilePath(0), CheckGlobalSaveFile);
 }
 
 }  // namespace talvenia::engine

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "lib/report/Report.h"
+#include "platform/os/File.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 
@@ -78,6 +80,35 @@ void RemoveUnlessStopped(const std::string& path) {
         os::DeleteFile(path.c_str());
 }
 
+// A folder at a name the writer needs (made by hand, or by a tool) would fail
+// every save: it is renamed aside, to the first free "<name>.aside<n>", and
+// reported; the writer then has the name. Nothing else is touched: other
+// entries there are replaced by the writes themselves.
+void MoveAsideIfFolder(const std::string& name) {
+    if (os::GetPathKind(name.c_str()) != os::PathKind::Folder)
+        return;
+    for (int n = 0; n < 100; ++n) {
+        const std::string aside = name + ".aside" + std::to_string(n);
+        if (os::GetPathKind(aside.c_str()) != os::PathKind::Missing)
+            continue;
+        if (os::ReplaceFile(name.c_str(), aside.c_str())) {
+            Report(SRCLOC, ReportLevel::Warning,
+                   "a folder stood at a name of the save; moved aside : file=\"%s\", to=\"%s\"",
+                   name.c_str(), aside.c_str());
+            return;
+        }
+        break;
+    }
+    (void)StepFailed(SRCLOC, name);  // reported; the write at that name then fails on its own
+}
+
+// Creates path anew for writing; an invalid handle with the last error set
+// when it cannot be made.
+os::ScopedHandle CreateAnew(const std::string& path) {
+    return os::ScopedHandle(os::CreateFileNoLink(path.c_str(), os::kAccessWrite, os::kShareNone,
+                                                 os::FileDisposition::CreateAlways));
+}
+
 bool WriteBytes(os::FileHandle h, const std::uint8_t* bytes, std::size_t count) {
     if (Hooks().failure != 0) {
         os::SetLastError(Hooks().failure);
@@ -95,22 +126,18 @@ bool WriteBytes(os::FileHandle h, const std::uint8_t* bytes, std::size_t count) 
 
 // Creates path anew (never through a link) with bytes and flushes it.
 HRESULT WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    os::FileHandle h = os::kInvalidFile;
+    os::ScopedHandle h;
     const auto create = [&] {
-        h = os::CreateFileNoLink(path.c_str(), os::kAccessWrite, os::kShareNone,
-                                 os::FileDisposition::CreateAlways);
-        return h != os::kInvalidFile;
+        h = CreateAnew(path);
+        return h.Valid();
     };
     const bool written = Step([&] {
                              if (create())
-                                 WriteBytes(h, bytes.data(), bytes.size() / 2);
+                                 WriteBytes(h.Get(), bytes.data(), bytes.size() / 2);
                          }) &&
-                         create() && WriteBytes(h, bytes.data(), bytes.size());
-    const bool ok = written && Step() && os::FlushFile(h);
-    const HRESULT hr = ok ? S_OK : StepFailed(SRCLOC, path);
-    if (h != os::kInvalidFile)
-        os::CloseFile(h);
-    return hr;
+                         create() && WriteBytes(h.Get(), bytes.data(), bytes.size());
+    const bool ok = written && Step() && os::FlushFile(h.Get());
+    return ok ? S_OK : StepFailed(SRCLOC, path);
 }
 
 HRESULT ReadPrefix(const std::string& path, std::uint64_t count, std::vector<std::uint8_t>* out) {
@@ -211,6 +238,9 @@ HRESULT CSafeFileWriter::Commit() {
     }
     open_ = false;
     const std::string temp = TemporaryPathOf(path_);
+    for (const std::string& name :
+         {temp, BackupPathOf(path_), TemporaryPathOf(BackupPathOf(path_))})
+        MoveAsideIfFolder(name);
     HRESULT hr = WriteWholeFile(temp, bytes_);
     if (Succeeded(hr))
         hr = BackUpPrevious();
@@ -351,8 +381,21 @@ HRESULT ReadSavedFile(const std::string& path, const std::function<HRESULT(const
     return first;
 }
 
-bool SavedFileExists(const std::string& path) {
-    return IsFile(path) || IsFile(TemporaryPathOf(path)) || IsFile(BackupPathOf(path));
+bool SavedFileExists(const std::string& path, const SavedFileCheck& check) {
+    if (IsFile(path) || IsFile(BackupPathOf(path)))
+        return true;
+    const std::string temp = TemporaryPathOf(path);
+    if (!IsFile(temp))
+        return false;
+    std::uint64_t validBytes = 0;
+    if (check && Succeeded(check(temp.c_str(), &validBytes)))
+        return true;
+    // The very first write was cut short: nothing was ever saved here.
+    Report(SRCLOC, ReportLevel::Information, "an unfinished first write is removed : file=\"%s\"",
+           temp.c_str());
+    if (!os::DeleteFile(temp.c_str()))
+        (void)StepFailed(SRCLOC, temp);  // reported; the next write replaces it anyway
+    return false;
 }
 
 }  // namespace talvenia::engine

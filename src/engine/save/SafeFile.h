@@ -13,6 +13,8 @@
 //   3. renames "<path>.tmp" over "<path>", which replaces it in one step:
 //      there is no moment without a file;
 //   4. flushes the folder, so that the rename is durable.
+// A folder standing at one of the names "<path>.tmp", "<path>.bak" or
+// "<path>.bak.tmp" is renamed aside first (and reported), so the save goes on.
 // Reading (ReadSavedFile) takes "<path>"; when that is missing or damaged, a
 // whole "<path>.tmp" that a crash left behind (it is newer than the backup,
 // and is renamed to "<path>" once read), then "<path>.bak".
@@ -81,8 +83,11 @@ enum class SavedCopy { File, Temporary, Backup };
 // given) tells which file was taken.
 HRESULT ReadSavedFile(const std::string& path, const std::function<HRESULT(const char*)>& read,
                       SavedCopy* copy = nullptr);
-// True when path, its temporary file or its backup exists.
-bool SavedFileExists(const std::string& path);
+// True when path or its backup exists, or its temporary file when check
+// finds it whole. A temporary file alone that is not whole is what a kill
+// during the very first write leaves: nothing was saved, so it is removed
+// and the answer is false.
+bool SavedFileExists(const std::string& path, const SavedFileCheck& check);
 
 // Test hooks of the writers' system steps, counted from the last call of
 // SetSafeWriteStopStep (0-based): creating and writing a file, each flush,

@@ -283,7 +283,7 @@ bool ResetSystemInf() {
 }
 
 bool SystemInfFileExists() {
-    return SavedFileExists(SettingsFilePath());
+    return SavedFileExists(SettingsFilePath(), CheckSystemInfFile);
 }
 
 }  // namespace talvenia::engine

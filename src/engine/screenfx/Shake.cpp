@@ -1,16 +1,28 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "engine/draw2d/QuadDraw.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/screenfx/EffectTask.h"
 #include "engine/screenfx/ScreenEffects.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
 namespace {
 // Every step divides by the half-swing, so the shortest period is 2 ms.
 constexpr std::uint32_t kMinPeriod = 2;
+
+// A saved amplitude may be any 32-bit value and the wave may exceed 1 for
+// the shortest half-swings, so the product can leave the pixel range.
+std::int32_t ToPixels(double value) {
+    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(value, kMin, kMax));
+}
 }  // namespace
 
 HRESULT CTaskWork_Shake::Start(const SShakeParam& record, bool honour) {
@@ -66,8 +78,8 @@ HRESULT CTaskWork_Shake::Step(CTaskInfo* node, std::uint32_t ms) {
         v = firstHalf ? 2.0 * p : 2.0 * (1.0 - p);
     if (dying_ && count_ != 0)
         v *= 1.0f - std::sqrt(static_cast<float>(done_) / static_cast<float>(count_));
-    offsetX_ = static_cast<std::int32_t>(amplitudeX_ * v);
-    offsetY_ = static_cast<std::int32_t>(v * amplitudeY_);
+    offsetX_ = ToPixels(amplitudeX_ * v);
+    offsetY_ = ToPixels(v * amplitudeY_);
     if (count_ != 0 && done_ >= count_)
         (void)node->Disable();  // the shake ends either way; reported inside
     return S_OK;
@@ -77,7 +89,7 @@ HRESULT CTaskWork_Shake::Render() {
     HRESULT hr = screenfx::PrepareScreenCopy();
     if (Failed(hr))
         return hr;
-    const gpu::Rect screen{0, 0, 800, 600};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     hr = draw2d::DrawSprite(&g_Graphics, nullptr, offsetX_, offsetY_, ScreenCopyTexture, &screen,
                             0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 255, 0);
     if (Failed(hr))

@@ -1,7 +1,12 @@
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/draw2d/QuadDraw.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/screenfx/EffectTask.h"
 #include "engine/screenfx/ScreenEffects.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -35,6 +40,13 @@ bool Decay(std::int32_t& value, std::uint32_t rate, std::uint32_t dt) {
 
 std::int32_t MulFixed(std::int64_t a, std::int64_t b, int shift) {
     return static_cast<std::int32_t>((a * b) >> shift);
+}
+
+// A saved scale or rotation may be any 32-bit value: the sums and the
+// negation are taken wide and held at the ends of the range.
+std::int32_t Saturate(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -81,10 +93,10 @@ void CTaskWork_VibrateB::PathStep(std::uint32_t dt) {
     offsetX_ = MulFixed(px, param_.amplitudeX, 32);
     offsetY_ = MulFixed(py, param_.amplitudeY, 32);
     const std::int64_t m = (step_ % 2 == 0) ? phase : kOne - phase;
-    scaleX_ = MulFixed(m, param_.scaleX, 16) + kOne;
-    scaleY_ = MulFixed(m, param_.scaleY, 16) + kOne;
-    const std::int32_t u = MulFixed(m, param_.rotation, 16);
-    rotation_ = phase_ < 0x8000 ? -u : u;
+    scaleX_ = Saturate(std::int64_t{MulFixed(m, param_.scaleX, 16)} + kOne);
+    scaleY_ = Saturate(std::int64_t{MulFixed(m, param_.scaleY, 16)} + kOne);
+    const std::int64_t u = MulFixed(m, param_.rotation, 16);
+    rotation_ = Saturate(phase_ < 0x8000 ? -u : u);
 }
 
 HRESULT CTaskWork_VibrateB::Step(CTaskInfo* node, std::uint32_t ms) {
@@ -115,7 +127,7 @@ HRESULT CTaskWork_VibrateB::Render() {
     HRESULT hr = screenfx::CopyScreen();
     if (Failed(hr))
         return hr;
-    const gpu::Rect screen{0, 0, 800, 600};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     hr = draw2d::DrawSprite(&g_Graphics, nullptr, 400 + offsetX_, 300 + offsetY_, ScreenCopyTexture,
                             &screen, 400.0f, 300.0f, static_cast<float>(scaleX_) / 65536.0f,
                             static_cast<float>(scaleY_) / 65536.0f,

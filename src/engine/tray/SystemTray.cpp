@@ -742,7 +742,7 @@ HRESULT LoadSystemTrayTexture() {
     hr = Load4agImage(&g_TraySystem, nullptr, file.GetHandle(), 0, true, 0, 0, 0, "SystemTray.4ag",
                       nullptr, 0);
     if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+        return ReportMemberFailure(SRCLOC, hr, "Wnd.arc", "SystemTray.4ag");
     gpu::SurfaceDesc level{};
     hr = g_TraySystem.GetLevelDesc(&level);
     if (Failed(hr))

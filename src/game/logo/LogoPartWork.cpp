@@ -7,6 +7,7 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::game {
 
@@ -44,7 +45,7 @@ HRESULT CTWrok_Logo::SetUp(CTaskInfo* node) {
         return ReportFailedCall(SRCLOC, hr);
     hr = LoadPngFromHandle(&picture_, nullptr, file.GetHandle(), 0, true, &NeverCancel, nullptr);
     if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+        return ReportMemberFailure(SRCLOC, hr, "gd.arc", "logo.png");
     hr = g_Graphics.CreateTexture(&texture_, picture_.GetSize(), 1,
                                   static_cast<std::int32_t>(picture_.GetFormat()), false, "");
     if (Failed(hr))
@@ -125,7 +126,7 @@ HRESULT CTWrok_Logo::RunState(std::uint32_t ms) {
 }
 
 HRESULT CTWrok_Logo::Render() {
-    const gpu::Rect source{0, 0, 800, 600};
+    const gpu::Rect source{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     return draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, texture_, &source, 0.0f, 0.0f, 1.0f, 1.0f,
                               0.0f, 0xFFFFFF, static_cast<std::uint16_t>(alpha_), 0);
 }

@@ -200,6 +200,24 @@ HRESULT OpenArchiveMember(CArchiveReader* reader, const char* archive, const cha
     return S_OK;
 }
 
+HRESULT ReportMemberFailure(const CSourceLocation& where, HRESULT hr, const char* archive,
+                            const char* member) {
+    switch (hr) {
+        case E_FAIL:
+        case HR_READ_FAULT:
+        case HR_INVALID_DATA:
+        case HR_SEEK:
+        case HR_OPEN_FAILED:
+            hr = HR_DAMAGED_DATA;
+            break;
+        default:
+            break;
+    }
+    Report(hr, where, ReportLevel::Error, "error : file=\"%s\", content=\"%s\"",
+           archive ? archive : "", member ? member : "");
+    return hr;
+}
+
 HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, std::uint32_t number,
                                  int* fromArchive) {
     if (reader == nullptr || archive == nullptr)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "lib/base/HResult.h"
+#include "lib/base/SourceLocation.h"
 #include "lib/file/File.h"
 namespace talvenia::lib {
 
@@ -40,6 +41,15 @@ HRESULT OpenArchiveMember(CArchiveReader* reader, const char* archive, const cha
                           int* fromArchive);
 HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, std::uint32_t number,
                                  int* fromArchive);
+// A member (or its loose file) opened, but the reader of its content failed
+// on it: reports `error : file="<archive>", content="<member>"` with hr, the
+// line that tells which installed file to replace. A reader's generic
+// failure on installed data (E_FAIL, a short read, invalid data) comes back
+// as HR_DAMAGED_DATA, so the exit error says the data is damaged; other
+// codes (no memory, cancelled, access) come back unchanged.
+HRESULT ReportMemberFailure(const CSourceLocation& where, HRESULT hr, const char* archive,
+                            const char* member);
+
 // 0 when the loose file or the member exists, HR_NOT_FOUND when neither does.
 HRESULT ArchiveMemberExists(const char* archive, const char* member, int* fromArchive);
 

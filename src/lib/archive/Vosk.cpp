@@ -85,7 +85,7 @@ void Unscramble(char* out, const std::uint8_t* stored, std::size_t n) {
 
 // The result of an open that failed, reported with the path.
 std::uint32_t OpenFailed(const char* path) {
-    const std::uint32_t err = os::GetLastError();
+    const std::uint32_t err = os::DataOpenError(path, os::GetLastError());
     Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\"",
            static_cast<unsigned>(HResultFromWin32(err)), path);
     switch (err) {

@@ -59,6 +59,8 @@ constexpr HRESULT HR_INSUFFICIENT_BUFFER = MakeHResult(0x8007007A);
 constexpr HRESULT HR_NEGATIVE_SEEK = MakeHResult(0x80070083);
 constexpr HRESULT HR_BAD_PATHNAME = MakeHResult(0x800700A1);
 constexpr HRESULT HR_FILENAME_EXCED_RANGE = MakeHResult(0x800700CE);
+// Not a regular file: a FIFO, a device, a socket.
+constexpr HRESULT HR_BAD_FILE_TYPE = MakeHResult(0x800700DE);
 constexpr HRESULT HR_NO_MORE_ITEMS = MakeHResult(0x80070103);
 constexpr HRESULT HR_NOT_FOUND = MakeHResult(0x80070490);
 // Damaged or malformed data: a wrong tag, size, CRC or digest.

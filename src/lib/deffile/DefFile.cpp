@@ -8,6 +8,8 @@
 #include "lib/base/FormatConstants.h"
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
+#include "platform/os/File.h"
+#include "platform/os/LastError.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::lib {
@@ -447,8 +449,11 @@ std::uint32_t DigitValue(char c) {
 
 HRESULT DefFileParseStatements(os::FileHandle file, std::uint32_t length, bool binary,
                                const SDefKeyword* table, DefMessageCallback callback, void* user) {
-    if (file == os::kInvalidFile || length == 0 || table == nullptr)
+    if (file == os::kInvalidFile || table == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    // An empty definition file defines nothing its reader can use.
+    if (length == 0)
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : empty");
     Source source(file, length);
     Parser parser(source, callback, user);
     return parser.Run(binary, table);
@@ -461,8 +466,8 @@ HRESULT DefFileParseFile(const char* path, bool binary, const SDefKeyword* table
     const os::ScopedHandle h(
         os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
     if (!h.Valid())
-        return ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error : file=\"%s\"",
-                        path);
+        return ReportHr(HResultFromWin32(os::DataOpenError(path, os::GetLastError())), SRCLOC,
+                        ReportLevel::Error, "error : file=\"%s\"", path);
     std::uint64_t size = 0;
     HRESULT hr = S_OK;
     if (!os::GetFileSize(h.Get(), &size))

@@ -161,8 +161,9 @@ HRESULT OpenFileHandle(os::FileHandle* out, const char* path, bool read, bool wr
     }
     const os::FileHandle h = os::CreateFile(path, access, share, disposition);
     if (h == os::kInvalidFile) {
-        const std::uint32_t err = os::GetLastError();
-        const HRESULT hr = LastErrorHr();
+        const std::uint32_t err =
+            write ? os::GetLastError() : os::DataOpenError(path, os::GetLastError());
+        const HRESULT hr = err != os::ERROR_SUCCESS ? HResultFromWin32(err) : E_FAIL;
         Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\" %s",
                static_cast<unsigned>(hr), path, FileRefusal(err));
         return hr;

@@ -350,4 +350,10 @@ std::uint64_t GlyphRasterizations() {
     return g_rasterizations;
 }
 
+void ForgetKeptGlyphs() {
+    // Swapped out, so the tables give their buckets back too.
+    std::unordered_map<GlyphKey, LastGlyph, GlyphKeyHash>().swap(Kept());
+    std::unordered_map<AbcKey, AbcWidths, AbcKeyHash>().swap(KeptAbc());
+}
+
 }  // namespace talvenia::font

@@ -96,4 +96,8 @@ std::uint32_t GlyphIndexOf(const CFont& font, std::uint32_t code);
 // that cached text is not drawn again.
 std::uint64_t GlyphRasterizations();
 
+// Forgets the glyphs and widths kept so far (a fuzz target between inputs,
+// so one input's glyphs are not counted as its leak).
+void ForgetKeptGlyphs();
+
 }  // namespace talvenia::font

@@ -817,6 +817,12 @@ PathKind GetPathKind(const char* path) {
     return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
+std::uint32_t DataOpenError(const char* path, std::uint32_t error) {
+    if (error == ERROR_ACCESS_DENIED && GetPathKind(path) == PathKind::Folder)
+        return ERROR_FILE_NOT_FOUND;
+    return error;
+}
+
 bool CreateFolder(const char* path) {
     if (path == nullptr)
         return Fail(ERROR_INVALID_PARAMETER);

@@ -220,6 +220,10 @@ std::uint32_t ReadSmallFile(const char* path, std::size_t limit, std::string* te
 
 enum class PathKind { Missing, File, Folder };
 PathKind GetPathKind(const char* path);
+// The error of a failed open for reading, as a reader of data files tells
+// it: a folder standing at path is no file there (ERROR_FILE_NOT_FOUND)
+// rather than a refusal; any other error comes back unchanged.
+std::uint32_t DataOpenError(const char* path, std::uint32_t error);
 // Creates one folder at a native path, taken exactly as written;
 // ERROR_ALREADY_EXISTS when it exists.
 bool CreateFolder(const char* path);

@@ -5,10 +5,13 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +24,11 @@ namespace {
 
 constexpr char kRequest = 'R';
 constexpr int kPollMs = 100;
-constexpr int kAnswerWaitMs = 2000;
+// How long the listener waits for a request that was connected.
+constexpr int kRequestWaitMs = 2000;
+// How long a second start waits for the running copy to take the connection
+// and answer: a copy that is stopped (or hangs) must not hold it.
+constexpr int kAnswerWaitMs = 1000;
 
 // Sets the last error from errno; false, for the failing path.
 bool FailErrno() {
@@ -250,7 +257,7 @@ void CInstanceChannel::Serve() {
             continue;
         pollfd c{client, POLLIN, 0};
         char request = 0;
-        if (PeerIsOwnUser(client) && ::poll(&c, 1, kAnswerWaitMs) > 0 &&
+        if (PeerIsOwnUser(client) && ::poll(&c, 1, kRequestWaitMs) > 0 &&
             ::read(client, &request, 1) == 1 && request == kRequest) {
             const char answer = handler_ && handler_() ? '1' : '0';
             // A caller that has gone must not end this process with SIGPIPE.
@@ -260,22 +267,36 @@ void CInstanceChannel::Serve() {
     }
 }
 
-bool AskRunningInstance(const std::string& folder, const char* name) {
+AskResult AskRunningInstance(const std::string& folder, const char* name) {
     SocketAddress addr;
     if (name == nullptr || !addr.Fill(folder, SocketName(name)))
-        return false;
+        return AskResult::NotShown;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
-    bool shown = false;
-    if (::connect(fd, addr.Get(), sizeof(sockaddr_un)) == 0 && PeerIsOwnUser(fd) &&
-        ::send(fd, &kRequest, 1, MSG_NOSIGNAL) == 1) {
+        return AskResult::NotShown;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+    // A local connect blocks while the listener's queue is full (a stopped
+    // copy takes nobody); the send time-out bounds that wait.
+    timeval limit{kAnswerWaitMs / 1000, (kAnswerWaitMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    AskResult result = AskResult::NotShown;
+    if (::connect(fd, addr.Get(), sizeof(sockaddr_un)) != 0) {
+        if (errno == EAGAIN || errno == EINPROGRESS || errno == EINTR)
+            result = AskResult::NoAnswer;
+    } else if (PeerIsOwnUser(fd) && ::send(fd, &kRequest, 1, MSG_NOSIGNAL) == 1) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd p{fd, POLLIN, 0};
         char answer = 0;
-        shown = ::poll(&p, 1, kAnswerWaitMs) > 0 && ::read(fd, &answer, 1) == 1 && answer == '1';
+        const int ready = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready == 0)
+            result = AskResult::NoAnswer;
+        else if (ready > 0 && ::read(fd, &answer, 1) == 1 && answer == '1')
+            result = AskResult::Shown;
     }
     ::close(fd);
-    return shown;
+    return result;
 }
 
 }  // namespace talvenia::os

@@ -65,9 +65,15 @@ private:
     std::thread thread_;
 };
 
+enum class AskResult {
+    Shown,     // the running copy answered that it brought its window to the front
+    NotShown,  // nobody listens, no window yet, or the peer is of another user
+    NoAnswer,  // a copy listens but took no connection or gave no answer within a second
+};
+
 // One attempt: asks the instance listening under name in folder to show its
-// window. True when it answered that it did; an answer from a process of
-// another user is not taken.
-bool AskRunningInstance(const std::string& folder, const char* name);
+// window; connecting and the exchange together take a second at most. An
+// answer from a process of another user is not taken.
+AskResult AskRunningInstance(const std::string& folder, const char* name);
 
 }  // namespace talvenia::os

@@ -36,19 +36,20 @@ struct Subject {
     std::function<HRESULT(const char*)> readFile;  // one file only
     std::function<std::uint32_t()> value;          // after a read
     std::function<std::string()> path;
+    std::function<bool()> exists;  // whether the start-up finds a file to read
 };
 
 const Subject kSubjects[] = {
     {"settings", [](std::uint32_t v) { g_SystemInf.SetTextSpeed(v); }, SaveSystemInf, LoadSystemInf,
      [](const char* path) { return ReadSystemInfFile(path, &g_SystemInf, &g_KeyAssignInfo); },
-     [] { return g_SystemInf.GetTextSpeed(); }, SettingsFilePath},
+     [] { return g_SystemInf.GetTextSpeed(); }, SettingsFilePath, SystemInfFileExists},
     {"global save",
      [](std::uint32_t v) {
          g_GlobalSave.m_dwProgressFlags = v;
          ASSERT_EQ(ReadTextFlags().SetRead("s", v * 40), S_OK);  // each mark grows the file
      },
      WriteGlobalSave, ReadGlobalSave, ReadGlobalSaveFile, [] { return GetProgressFlags(); },
-     [] { return SaveSlotFilePath(0); }},
+     [] { return SaveSlotFilePath(0); }, GlobalSaveFileExists},
 };
 
 enum class State { Good, Damaged, Missing };
@@ -167,6 +168,40 @@ TEST_P(CrashSafetyTest, EveryStopFromEveryStateLeavesTheNewestWholeContent) {
     }
 }
 
+// A kill during the very first write leaves at most a temporary file. One
+// that is not whole is no file: the next start begins as a first start
+// would (no question about a damaged file) and the leftover goes.
+TEST_P(CrashSafetyTest, AStopDuringTheVeryFirstWriteLeavesNoFileOrAWholeOne) {
+    const Subject& s = kSubjects[GetParam()];
+    for (int stop = 0;; ++stop) {
+        SCOPED_TRACE("stopped at step " + std::to_string(stop));
+        ASSERT_LT(stop, 10);
+        for (const std::string& p : {s.path(), BackupPathOf(s.path()), TemporaryPathOf(s.path())})
+            fs::remove(p);
+        s.setValue(kNewValue);
+        SetSafeWriteStopStep(stop);
+        const HRESULT written = s.write();
+        SetSafeWriteStopStep(-1);
+        if (Succeeded(written))
+            break;
+        const bool torn = stop == 0;  // half the temporary file
+        EXPECT_EQ(s.exists(), !torn);
+        if (torn) {
+            EXPECT_FALSE(fs::exists(TemporaryPathOf(s.path()))) << "the leftover is removed";
+            continue;
+        }
+        s.setValue(0);
+        ASSERT_EQ(s.read(), S_OK);
+        EXPECT_EQ(s.value(), kNewValue);
+    }
+    // An empty temporary file, as a kill right after its creation leaves.
+    for (const std::string& p : {s.path(), BackupPathOf(s.path())})
+        fs::remove(p);
+    fixtures::WriteFileBytes(TemporaryPathOf(s.path()), {});
+    EXPECT_FALSE(s.exists());
+    EXPECT_FALSE(fs::exists(TemporaryPathOf(s.path())));
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, CrashSafetyTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("Settings")
@@ -227,6 +262,34 @@ TEST(SafeFileWriterTest, AFailedOrAbandonedWriteKeepsEveryFileAsItWas) {
     };
     ASSERT_EQ(WriteText(path, "newer", firstTwo), S_OK);
     EXPECT_EQ(TextOf(BackupPathOf(path)), "ne");
+}
+
+TEST(SafeFileWriterTest, AFolderAtACompanionNameIsMovedAsideAndTheSaveGoesOn) {
+    fixtures::ReportCapture capture;
+    fixtures::TempDir dir;
+    const std::string path = dir.File("save.bin");
+    ASSERT_EQ(WriteText(path, "first"), S_OK);
+    for (const std::string& name :
+         {TemporaryPathOf(path), BackupPathOf(path), TemporaryPathOf(BackupPathOf(path))}) {
+        SCOPED_TRACE(name);
+        capture.Clear();
+        fs::remove(name);
+        fs::create_directories(name);
+        fixtures::WriteFileBytes(name + "/inside", fixtures::Bytes{'x'});
+        ASSERT_EQ(WriteText(path, "next"), S_OK);
+        EXPECT_EQ(TextOf(path), "next");
+        EXPECT_TRUE(fs::is_regular_file(BackupPathOf(path))) << "the backup is written too";
+        EXPECT_EQ(TextOf(name + ".aside0/inside"), "x") << "the folder is kept, aside";
+        int reported = 0;
+        for (const auto& l : capture.Lines())
+            reported += l.text.find("moved aside") != std::string::npos &&
+                        l.text.find(name) != std::string::npos;
+        EXPECT_EQ(reported, 1);
+        capture.Clear();
+        ASSERT_EQ(WriteText(path, "again"), S_OK);
+        for (const auto& l : capture.Lines())
+            EXPECT_EQ(l.text.find("moved aside"), std::string::npos) << "reported once";
+    }
 }
 
 TEST(SafeFileWriterTest, LinksAtTheWrittenNamesAreReplacedNotFollowed) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "EffectFixture.h"
@@ -105,6 +106,20 @@ TEST_F(ShakeEffect, PeriodsBelowTwoRunAsTwoWithOneWarning) {
         for (int i = 0; i < 10 && IsTaskAlive(node_); ++i)
             ASSERT_EQ(w->Step(node_, 16), S_OK);
         EXPECT_FALSE(IsTaskAlive(node_));
+    }
+}
+
+TEST_F(ShakeEffect, AmplitudesFromASaveOffTheScaleHoldAtTheEndsOfTheRange) {
+    // The shortest half-swing reaches twice the amplitude.
+    for (const SShakeParam& p :
+         {SShakeParam{0x7FFFFFF0, INT32_MIN, 2, 0, 0, 0},
+          SShakeParam{static_cast<std::int32_t>(0x90000008u), 0x7FFFFFFF, 2, 0, 0, 0}}) {
+        node_ = nullptr;
+        CTaskWork_Shake* w = Make(p);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Step(node_, 16), S_OK);
+        EXPECT_EQ(w->OffsetX(), p.amplitudeX > 0 ? INT32_MAX : INT32_MIN);
+        EXPECT_EQ(w->OffsetY(), p.amplitudeY > 0 ? INT32_MAX : INT32_MIN);
     }
 }
 

@@ -1,6 +1,7 @@
 // The shared task frame of the effects, the vibrate effect and the flash.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "EffectFixture.h"
@@ -122,6 +123,21 @@ TEST_F(VibrateEffect, SpeedZeroStandsStillAndNeverDiesWithStepsOwed) {
     }
     EXPECT_FALSE(w->Dying());
     EXPECT_TRUE(IsTaskAlive(node_));
+}
+
+TEST_F(VibrateEffect, ScaleAndRotationFromASaveOffTheScaleHoldAtTheEndsOfTheRange) {
+    SVibrateBParam p = Vibrate(kOne, 10000, 4);
+    p.scaleX = INT32_MAX;
+    p.scaleY = INT32_MIN;
+    p.rotation = INT32_MIN;
+    CTaskWork_VibrateB* w = Make(p);
+    // Two seconds end step 0: phase 0 of step 1 takes the whole scale and
+    // rotation, turned to the other side.
+    ASSERT_EQ(w->Step(node_, 2000), S_OK);
+    ASSERT_EQ(w->PathStep(), 1u);
+    EXPECT_EQ(w->ScaleX(), INT32_MAX);
+    EXPECT_EQ(w->ScaleY(), INT32_MIN + kOne);
+    EXPECT_EQ(w->Rotation(), INT32_MAX);
 }
 
 TEST_F(VibrateEffect, ALongFrameMakesOneStepChangeAndDropsTheExcess) {

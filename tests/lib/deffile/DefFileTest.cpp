@@ -190,7 +190,8 @@ TEST_F(DefFileTest, MessagesGoToTheReportWithoutACallback) {
                                             os::FileDisposition::OpenExisting);
     EXPECT_EQ(DefFileParseStatements(h, 8, false, kRoot, nullptr, nullptr), E_FAIL);
     EXPECT_TRUE(capture_.Contains(text::Cp932("unknown は無効な識別子です。")));
-    EXPECT_EQ(DefFileParseStatements(h, 0, false, kRoot, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(DefFileParseStatements(h, 0, false, kRoot, nullptr, nullptr), HR_DAMAGED_DATA)
+        << "an empty file defines nothing";
     EXPECT_EQ(DefFileParseStatements(h, 8, false, nullptr, nullptr, nullptr), E_INVALIDARG);
     EXPECT_EQ(DefFileParseStatements(os::kInvalidFile, 8, false, kRoot, nullptr, nullptr),
               E_INVALIDARG);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST_F(InstanceLockTest, WithNoPlaceForTheLockTheFailureIsNoRunningCopy) {
 
 TEST_F(InstanceLockTest, ChannelCarriesTheAnswer) {
     const std::string folder = Runtime().string();
-    EXPECT_FALSE(os::AskRunningInstance(folder, "Chan")) << "nobody listens";
+    EXPECT_EQ(os::AskRunningInstance(folder, "Chan"), os::AskResult::NotShown) << "nobody listens";
 
     bool windowShown = false;
     int asked = 0;
@@ -154,26 +155,27 @@ TEST_F(InstanceLockTest, ChannelCarriesTheAnswer) {
     EXPECT_EQ(ModeOf(socket), 0600u) << "only we may connect, whatever the umask";
     EXPECT_EQ(ModeOf(folder), 0700u);
     EXPECT_LT(fs::path(socket).filename().string().size(), 24u) << "a short name";
-    EXPECT_FALSE(os::AskRunningInstance(folder, "Chan")) << "still starting: no window yet";
+    EXPECT_EQ(os::AskRunningInstance(folder, "Chan"), os::AskResult::NotShown)
+        << "still starting: no window yet";
     windowShown = true;
-    EXPECT_TRUE(os::AskRunningInstance(folder, "Chan"));
+    EXPECT_EQ(os::AskRunningInstance(folder, "Chan"), os::AskResult::Shown);
     EXPECT_EQ(asked, 2);
 
     channel.Stop();
     EXPECT_FALSE(fs::exists(socket));
-    EXPECT_FALSE(os::AskRunningInstance(folder, "Chan"));
+    EXPECT_EQ(os::AskRunningInstance(folder, "Chan"), os::AskResult::NotShown);
 
     // A socket file left by a copy that died does not stop the next one.
     fixtures::WriteFileText(socket, "");
     EXPECT_TRUE(channel.Listen(folder, "Chan", [] { return true; }));
-    EXPECT_TRUE(os::AskRunningInstance(folder, "Chan"));
+    EXPECT_EQ(os::AskRunningInstance(folder, "Chan"), os::AskResult::Shown);
     channel.Stop();
 
     // A folder too long for a socket address still carries the answer.
     const fs::path deep = Runtime() / std::string(120, 'd') / std::string(60, 'e');
     fs::create_directories(deep);
     ASSERT_TRUE(channel.Listen(deep.string(), "Chan", [] { return true; }));
-    EXPECT_TRUE(os::AskRunningInstance(deep.string(), "Chan"));
+    EXPECT_EQ(os::AskRunningInstance(deep.string(), "Chan"), os::AskResult::Shown);
     EXPECT_TRUE(fs::exists(os::InstanceSocketPath(deep.string(), "Chan")));
     channel.Stop();
     EXPECT_FALSE(fs::exists(os::InstanceSocketPath(deep.string(), "Chan")));
@@ -202,7 +204,41 @@ TEST_F(InstanceLockTest, ACallerThatLeavesEarlyDoesNotEndTheListener) {
     while (asked < 3)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(os::AskRunningInstance(Runtime().string(), "Gone")) << "still listening";
+    EXPECT_EQ(os::AskRunningInstance(Runtime().string(), "Gone"), os::AskResult::Shown)
+        << "still listening";
+}
+
+// A copy that is stopped (kill -STOP) listens but takes no connection and
+// answers nothing: each attempt ends within a second, whether the
+// listener's queue still has room or is full.
+TEST_F(InstanceLockTest, AListenerThatNeverAnswersTimesOutWithinASecond) {
+    const std::string socket = os::InstanceSocketPath(Runtime().string(), "Stop");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> queued;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "room in the queue" : "queue full");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(os::AskRunningInstance(Runtime().string(), "Stop"), os::AskResult::NoAnswer);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(900));
+        EXPECT_LT(took, std::chrono::milliseconds(1500));
+        // Fill the queue for the second round.
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+                queued.push_back(fd);
+            else
+                ::close(fd);
+        }
+    }
+    for (const int fd : queued)
+        ::close(fd);
+    ::close(listener);
 }
 
 TEST_F(InstanceLockTest, APeerOfAnotherUserIsNotServed) {
@@ -248,7 +284,8 @@ TEST_F(InstanceLockTest, APeerOfAnotherUserIsNotServed) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "connected, and refused without an answer";
     EXPECT_EQ(asked, 0);
-    EXPECT_TRUE(os::AskRunningInstance(open.string(), "Chan")) << "we are still served";
+    EXPECT_EQ(os::AskRunningInstance(open.string(), "Chan"), os::AskResult::Shown)
+        << "we are still served";
     EXPECT_EQ(asked, 1);
 }
 
