@@ -10,7 +10,7 @@
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFHelpers.h"
 #include "engine/ui/UIFItem.h"

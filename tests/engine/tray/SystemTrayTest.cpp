@@ -7,7 +7,7 @@
 
 #include "PopupTestSupport.h"
 #include "engine/save/SystemInf.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/scenario/SkipState.h"
 #include "fixtures/InterfaceArt.h"
 
