@@ -54,7 +54,7 @@ void TaskFrame_Project(benchmark::State& state) {
         (void)t->Enable();  // no parent yet: nothing can refuse
         t->SetDrawPriority(Priority(rng));
         t->SetDrawFunc(CountDraw, nullptr);
-        controller.LinkTask(parent, t);
+        (void)controller.LinkTask(parent, t);  // a fresh task under a linked parent
         return t;
     };
     for (int i = 0; i < kTopLevel; ++i) {

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool pad : {false, true}) {
         if (GetNameForCircles(shown, sizeof shown, pad) && !IsUtf8(text::Cp932ToUtf8(shown)))
             __builtin_trap();
-        GetNameForSquares(shown, 4, pad);
+        (void)GetNameForSquares(shown, 4, pad);  // a short buffer: false is one answer it may give
     }
     return 0;
 }

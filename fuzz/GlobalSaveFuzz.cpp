@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMemoryFile file(data, size);
     (void)ReadGlobalSaveStream(&file);  // a fuzzer looks for crashes, not answers
     char name[16];
-    GetNameForCircles(name, sizeof name, true);
-    GetNameForSquares(name, sizeof name, true);
+    (void)GetNameForCircles(name, sizeof name, true);  // as above
+    (void)GetNameForSquares(name, sizeof name, true);  // as above
     ReadTextFlags().Clear();
     SpareReadTextFlags().Clear();
     return 0;

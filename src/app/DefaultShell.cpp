@@ -15,6 +15,7 @@
 #include "app/WindowProc.h"
 #include "engine/advobject/Manager.h"
 #include "engine/advwindow/WindowSkins.h"
+#include "engine/backlog/Backlog.h"
 #include "engine/dialog/DialogSkin.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Transition.h"
@@ -502,7 +503,7 @@ bool CDefaultShell::HasTaskController() {
 void CDefaultShell::BroadcastTaskMessage(std::uint32_t message) {
     // Broadcast reports its own failure, and the callers go on regardless.
     if (CTaskController* tasks = GetTaskController())
-        (void)tasks->Broadcast(message, nullptr);
+        (void)tasks->Broadcast(message, nullptr);  // reported inside (see above)
 }
 
 void CDefaultShell::PauseWorker() {
@@ -557,6 +558,7 @@ void CDefaultShell::ReleaseStaticSounds() {
 
 void CDefaultShell::ReleaseTextures() {
     talvenia::engine::ReleaseDialogTextures();
+    talvenia::engine::ReleaseBacklogTexture();  // when the story part did not
     talvenia::engine::ReleaseSystemTrayTexture();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
     talvenia::engine::GsMenu::ReleaseMenuResources();

@@ -70,17 +70,16 @@ HRESULT CManager::Initialize(std::uint32_t width, std::uint32_t height, CTaskCon
     if (controller == nullptr || width == 0 || height == 0 || poolSize == 0)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     if (!workDirtyRects_.Create(poolSize)) {
-        // The box only tells the player; its answer changes nothing.
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        text::Cp932("作業用 dirty rects を作成できませんでした。"));
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  text::Cp932("作業用 dirty rects を作成できませんでした。"));
         return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
     }
     const SDirtySize workSize{static_cast<std::int32_t>(poolSize),
                               static_cast<std::int32_t>(poolSize)};
     if (!workDirtyArea_.Create(poolSize, poolSize) || !workDirtyArea_.SetSize(&workSize)) {
         workDirtyRects_.Destroy();
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        text::Cp932("作業用 dirty area を作成できませんでした。"));
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  text::Cp932("作業用 dirty area を作成できませんでした。"));
         return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
     }
     for (const SFactoryRow& row : kFactories) {
@@ -241,9 +240,8 @@ std::vector<std::uint32_t> CManager::ModuleTypes() {
 CModule* CManager::CreateModule(std::uint32_t typeId) {
     ModuleCreator creator = FindModuleCreator(typeId);
     if (creator == nullptr) {
-        // The box only tells the player; its answer changes nothing.
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
-                        text::Cp932("指定されたモジュールは登録されていません。: Type=%u"), typeId);
+        ReportBox(SRCLOC, nullptr, 0, nullptr,
+                  text::Cp932("指定されたモジュールは登録されていません。: Type=%u"), typeId);
         return nullptr;
     }
     CModule* module = creator(nullptr);

@@ -49,8 +49,8 @@ public:
                           const char* name);
     HRESULT RegisterObject(CObject* object);
     CObject* FindObject(std::uint32_t id);
-    bool DeleteObjectById(std::uint32_t id);
-    bool DeleteObject(CObject* object);
+    [[nodiscard]] bool DeleteObjectById(std::uint32_t id);
+    [[nodiscard]] bool DeleteObject(CObject* object);
     void DeleteAllObjects();
     // Live objects in list order.
     std::vector<CObject*> Objects();

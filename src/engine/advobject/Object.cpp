@@ -188,7 +188,7 @@ bool CObject::SetFrame(std::int32_t frame) {
     return true;
 }
 
-bool CObject::SetImage(std::int32_t imageId, bool hold) {
+void CObject::SetImage(std::int32_t imageId, bool hold) {
     if (imageId != param_.imageId) {
         CancelImageLoad();
         param_.imageId = imageId;
@@ -199,7 +199,6 @@ bool CObject::SetImage(std::int32_t imageId, bool hold) {
     const std::uint32_t bank = ImageBank(imageId);
     if (bank == 0 || bank == 6)
         state_ |= kStateReload;
-    return true;
 }
 
 bool CObject::AddModule(std::uint32_t moduleId, CModule* module) {
@@ -308,7 +307,7 @@ void CObject::RebuildDirtyArea() {
                 AddToArea(dirtyArea_, rect);
                 break;
             case CModule::kDirtyWhole:
-                (void)dirtyArea_.AddRect(nullptr);
+                (void)dirtyArea_.AddRect(nullptr);  // marking the whole area always works
                 break;
             default:
                 break;
@@ -463,9 +462,8 @@ HRESULT CObject::UpdateImage() {
         const std::uint32_t side =
             NextPowerOfTwo(static_cast<std::uint32_t>(std::max({param_.width, param_.height, 1})));
         if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr)) {
-            // The box only tells the player; its answer changes nothing.
-            (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                            text::Cp932("空のサーフェイスが作成できませんでした。"));
+            ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                      text::Cp932("空のサーフェイスが作成できませんでした。"));
             return hr;
         }
         imageWidth_ = param_.width;
@@ -516,9 +514,8 @@ HRESULT CObject::AllocateCells() {
         state_ |= kStateSamePlace;
     }
     if (hr == HR_NO_MORE_ITEMS)
-        // The box only tells the player; its answer changes nothing.
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        text::Cp932("画像バッファに空きがありません。"));
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  text::Cp932("画像バッファに空きがありません。"));
     if (Failed(hr))
         return hr;
     param_.cellId = id;
@@ -576,9 +573,8 @@ HRESULT CObject::Draw(CGraphics* graphics) {
         return S_FALSE;
     }
     if (image_.GetD3DTexture() == nullptr) {
-        // The box only tells the player; its answer changes nothing.
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
-                        text::Cp932("画像がロードされていません。: %s"), name_.c_str());
+        ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932("画像がロードされていません。: %s"),
+                  name_.c_str());
         Report(SRCLOC, ReportLevel::Error, "error");
         return S_FALSE;
     }

@@ -138,7 +138,7 @@ public:
     bool SetFrame(std::int32_t frame);
     // A new id cancels the load in progress; with hold, the finished load of
     // the new image waits for CommitImage and the old image stays drawn.
-    bool SetImage(std::int32_t imageId, bool hold);
+    void SetImage(std::int32_t imageId, bool hold);
     bool IsLoading() const { return loadJob_ != kNoJob; }
     // Removes the load job and drops what it was filling.
     void CancelImageLoad();
@@ -169,9 +169,9 @@ public:
     // Modules.
     bool AddModule(std::uint32_t moduleId, CModule* module);
     CModule* FindModule(std::uint32_t moduleId) const;
-    bool DetachModule(CModule* module);
-    bool RemoveModule(CModule* module);
-    bool RemoveModuleById(std::uint32_t moduleId);
+    [[nodiscard]] bool DetachModule(CModule* module);
+    [[nodiscard]] bool RemoveModule(CModule* module);
+    [[nodiscard]] bool RemoveModuleById(std::uint32_t moduleId);
     void DeleteAllModules();
     const std::vector<CModule*>& ModulesById() const { return byId_; }
     const std::vector<CModule*>& ModulesByUpdateOrder() const { return byUpdate_; }

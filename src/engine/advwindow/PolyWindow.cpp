@@ -189,37 +189,33 @@ HRESULT CPolyWindow::GetDesc(SPolyWindowDesc* out) const {
     return S_OK;
 }
 
-HRESULT CPolyWindow::SetPosition(std::int32_t x, std::int32_t y) {
+void CPolyWindow::SetPosition(std::int32_t x, std::int32_t y) {
     x_ = x;
     y_ = y;
     dirty_ |= kDirtyPosition;
-    return S_OK;
 }
 
-HRESULT CPolyWindow::SetSize(std::int32_t width, std::int32_t height) {
+void CPolyWindow::SetSize(std::int32_t width, std::int32_t height) {
     width_ = std::clamp(width, desc_.minWidth, std::max(desc_.minWidth, desc_.maxWidth));
     height_ = std::clamp(height, desc_.minHeight, std::max(desc_.minHeight, desc_.maxHeight));
     dirty_ |= kDirtySize;
-    return S_OK;
 }
 
-HRESULT CPolyWindow::SetColor(std::uint32_t bgr) {
-    return SetColorRGB(static_cast<std::uint8_t>(bgr), static_cast<std::uint8_t>(bgr >> 8),
-                       static_cast<std::uint8_t>(bgr >> 16));
+void CPolyWindow::SetColor(std::uint32_t bgr) {
+    SetColorRGB(static_cast<std::uint8_t>(bgr), static_cast<std::uint8_t>(bgr >> 8),
+                static_cast<std::uint8_t>(bgr >> 16));
 }
 
-HRESULT CPolyWindow::SetColorRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+void CPolyWindow::SetColorRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     r_ = r;
     g_ = g;
     b_ = b;
     dirty_ |= kDirtyColor;
-    return S_OK;
 }
 
-HRESULT CPolyWindow::SetOpacity(std::uint32_t opacity) {
+void CPolyWindow::SetOpacity(std::uint32_t opacity) {
     opacity_ = static_cast<std::uint8_t>(opacity);
     dirty_ |= kDirtyColor;
-    return S_OK;
 }
 
 HRESULT CPolyWindow::SetBlend(std::uint32_t index) {
@@ -241,27 +237,27 @@ HRESULT CPolyWindow::SetStatus(std::uint32_t index) {
 HRESULT CPolyWindow::SetScale(const float* scale) {
     if (scale == nullptr)
         return Fail(E_INVALIDARG, SRCLOC);
-    return SetScale(scale[0], scale[1]);
+    SetScale(scale[0], scale[1]);
+    return S_OK;
 }
 
-HRESULT CPolyWindow::SetScale(float sx, float sy) {
+void CPolyWindow::SetScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
     dirty_ |= kDirtyScale;
-    return S_OK;
 }
 
 HRESULT CPolyWindow::SetOffset(const float* offset) {
     if (offset == nullptr)
         return Fail(E_INVALIDARG, SRCLOC);
-    return SetOffset(offset[0], offset[1]);
+    SetOffset(offset[0], offset[1]);
+    return S_OK;
 }
 
-HRESULT CPolyWindow::SetOffset(float ox, float oy) {
+void CPolyWindow::SetOffset(float ox, float oy) {
     offsetX_ = std::floor(ox);
     offsetY_ = std::floor(oy);
     dirty_ |= kDirtyOffset;
-    return S_OK;
 }
 
 HRESULT CPolyWindow::Update() {
@@ -366,7 +362,7 @@ HRESULT CPolyWindow::Draw(CGraphics* graphics, const gpu::Rect* clip) {
     GsBlendFunc::IBlendFuncBase* blend = GsBlendFunc::GetBlendFunc(blend_);
     if (device == nullptr || blend == nullptr)
         return Fail(E_FAIL, SRCLOC);
-    (void)device->SetFVF(kTransformVertexFvf);  // a fixed, valid format
+    device->SetFVF(kTransformVertexFvf);
     HRESULT hr = device->SetTexture(0, desc_.texture->GetD3DTexturePtr());
     if (Succeeded(hr))
         hr = blend->ApplyRenderState(device, opacity_);

@@ -53,18 +53,20 @@ public:
     // A refused description leaves the one in force.
     HRESULT Initialize(const SPolyWindowDesc* desc);
     HRESULT GetDesc(SPolyWindowDesc* out) const;
-    HRESULT SetPosition(std::int32_t x, std::int32_t y);
+    // The plain setters only store (and mark what to rebuild); the checked
+    // ones refuse an index out of range or a null array with E_INVALIDARG.
+    void SetPosition(std::int32_t x, std::int32_t y);
     // Clamped per axis into [minimum, maximum].
-    HRESULT SetSize(std::int32_t width, std::int32_t height);
-    HRESULT SetColor(std::uint32_t bgr);
-    HRESULT SetColorRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    HRESULT SetOpacity(std::uint32_t opacity);
+    void SetSize(std::int32_t width, std::int32_t height);
+    void SetColor(std::uint32_t bgr);
+    void SetColorRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    void SetOpacity(std::uint32_t opacity);
     HRESULT SetBlend(std::uint32_t index);
     HRESULT SetStatus(std::uint32_t index);
     HRESULT SetScale(const float* scale);
-    HRESULT SetScale(float sx, float sy);
+    void SetScale(float sx, float sy);
     HRESULT SetOffset(const float* offset);
-    HRESULT SetOffset(float ox, float oy);
+    void SetOffset(float ox, float oy);
     // Sizes the arrays for the maximum size (once per description) and
     // rebuilds what changed.
     HRESULT Update();

@@ -130,6 +130,7 @@ HRESULT CSkinVTextureList::Update(bool markAllDirty) {
 }
 
 void CSkinVTextureList::DetachAll() {
+    // The call gives S_OK for each.
     (void)EachTexture(textures_.get(), count_, [](CVTexture& t) {
         t.DetachSystemTexture();
         return S_OK;

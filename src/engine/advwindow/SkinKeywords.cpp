@@ -67,17 +67,17 @@ SSkinParseState& State(void* user) {
 // A definition error: the box names the keyword and, where given, the
 // offending argument; the load ends with damaged data.
 HRESULT Refuse(const char* message, const char* keyword) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, message, keyword);
+    ReportBox(SRCLOC, nullptr, 0, nullptr, message, keyword);
     return HR_DAMAGED_DATA;
 }
 
 HRESULT Refuse(const char* message, const char* keyword, const char* argument) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, message, keyword, argument);
+    ReportBox(SRCLOC, nullptr, 0, nullptr, message, keyword, argument);
     return HR_DAMAGED_DATA;
 }
 
 HRESULT RefuseRange(const char* message, const char* keyword) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, message, keyword, static_cast<unsigned>(kMax16));
+    ReportBox(SRCLOC, nullptr, 0, nullptr, message, keyword, static_cast<unsigned>(kMax16));
     return HR_DAMAGED_DATA;
 }
 
@@ -134,6 +134,7 @@ HRESULT Part(const Tokens& t, SSkinPart* out) {
     const std::int32_t x = Number(t[1]);
     const std::int32_t y = Number(t[2]);
     if (x < 0 || y < 0) {
+        // Reported; the parse goes on to report every fault.
         (void)Refuse(text::Cp932("%s : サイズに不の値は指定できません。"), t[0].text);
         failed = true;
     }
@@ -141,6 +142,7 @@ HRESULT Part(const Tokens& t, SSkinPart* out) {
     const std::int32_t v = LookupSkinValue(t[4].text, kSkinVerticalSizing, -1);
     for (const auto& [value, arg] : {std::pair{h, &t[3]}, std::pair{v, &t[4]}}) {
         if (value < 0) {
+            // Reported; the parse goes on to report every fault.
             (void)Refuse(text::Cp932("%s : \"%s\" は無効なサイジング指定です。"), t[0].text,
                          arg->text);
             failed = true;
@@ -172,9 +174,9 @@ HRESULT Blend(const Tokens& t, std::int32_t* out) {
 HRESULT FontSize(const Tokens& t, std::int16_t* out) {
     const std::int32_t v = Number(t[1]);
     if (v < 1 || v > kMax16) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
-                        text::Cp932("%s : サイズは %u ～ %u の範囲で指定してください。"), t[0].text,
-                        1u, static_cast<unsigned>(kMax16));
+        ReportBox(SRCLOC, nullptr, 0, nullptr,
+                  text::Cp932("%s : サイズは %u ～ %u の範囲で指定してください。"), t[0].text, 1u,
+                  static_cast<unsigned>(kMax16));
         return HR_DAMAGED_DATA;
     }
     *out = static_cast<std::int16_t>(v);
@@ -227,7 +229,7 @@ HRESULT OnSkin(const Tokens& t, std::uint32_t, void* user) {
     auto* db = static_cast<CSkinDatabase*>(user);
     SSkinParseState& s = State(user);
     if (db->FindSkin(t[1].text) >= 0)
-        (void)Refuse(kDuplicate, t[0].text);
+        (void)Refuse(kDuplicate, t[0].text);  // reported; the parse goes on to report every fault
     CSkinData* skin = db->CreateSkin(t[1].text);
     if (skin == nullptr)
         return E_FAIL;
@@ -338,6 +340,7 @@ HRESULT OnWaitIcon(const Tokens& t, std::uint32_t, void* user) {
     // A second block for one kind replaces the first; it is worth a report
     // but not the end of the load.
     if (defined)
+        // Reported; the parse goes on to report every fault.
         (void)Refuse(text::Cp932("%s : %s は既に定義されています。"), t[0].text, t[1].text);
     defined = true;
     if (const HRESULT hr = s.skin->GetWaitIcon(s.waitPlain, s.waitIndex, &s.waitIcon); Failed(hr))

@@ -60,9 +60,9 @@ HRESULT CWindowRender_VariableLayer::Layout(const SSkinPoint& position, const SS
         x0 = x1;
     if (y1 < y0)
         y0 = y1;
-    (void)frame_.SetPosition(x0, y0);  // the setters do not fail
-    (void)frame_.SetSize(x1 - x0, y1 - y0);
-    (void)frame_.SetOpacity(AlphaFor(opacity_, base, frame));
+    frame_.SetPosition(x0, y0);
+    frame_.SetSize(x1 - x0, y1 - y0);
+    frame_.SetOpacity(AlphaFor(opacity_, base, frame));
     return frame_.Update();
 }
 

@@ -182,8 +182,7 @@ HRESULT CTWork_Dest::Setup(CTaskInfo* node, std::uint32_t count, const SDestChoi
         selectable = selectable || c.state == 0;
     }
     if (!selectable) {
-        (void)ReportFormatted(SRCLOC, 0, "%s",
-                              text::Cp932("選択可能な選択肢が１つもありません。\n"));
+        ReportFormatted(SRCLOC, 0, "%s", text::Cp932("選択可能な選択肢が１つもありません。\n"));
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_FAIL;
     }
@@ -430,7 +429,7 @@ HRESULT CTWork_Dest::StateAppearSetup(std::uint32_t) {
         e.pivotY = kEntryHeight / 2.0f;
         e.mode = kAppear;
     }
-    (void)StepAll(0);
+    (void)StepAll(0);  // places the entries; whether all settled is asked later
     EnableTask(node_);
     return SetState(7);
 }
@@ -500,7 +499,7 @@ HRESULT CTWork_Dest::StateVanishSetup(std::uint32_t) {
         e.pivotX = kEntryWidth / 2.0f;
         e.pivotY = kEntryHeight / 2.0f;
     }
-    (void)StepAll(0);
+    (void)StepAll(0);  // places the entries; whether all settled is asked later
     return SetState(13);
 }
 
@@ -584,14 +583,14 @@ HRESULT CTWork_Dest::Draw() {
             static_cast<std::int32_t>(i) == chosen_ && e.flash ? 1 : e.visual;
         for (int l = 0; Succeeded(hr) && l < 2; ++l) {
             AdvWindow::CPolyWindow& w = layers_[l];
-            (void)w.SetPosition(e.item->GetAbsoluteX() + static_cast<std::int32_t>(e.pivotX),
-                                e.item->GetAbsoluteY() + static_cast<std::int32_t>(e.pivotY));
-            (void)w.SetOffset(e.pivotX, e.pivotY);
-            (void)w.SetScale(e.scale, e.scale);
-            (void)w.SetSize(e.item->GetWidth(), e.item->GetHeight());
+            w.SetPosition(e.item->GetAbsoluteX() + static_cast<std::int32_t>(e.pivotX),
+                          e.item->GetAbsoluteY() + static_cast<std::int32_t>(e.pivotY));
+            w.SetOffset(e.pivotX, e.pivotY);
+            w.SetScale(e.scale, e.scale);
+            w.SetSize(e.item->GetWidth(), e.item->GetHeight());
             (void)w.SetStatus(static_cast<std::uint32_t>(visual));  // 0..3 of 8
-            (void)w.SetOpacity(l == 0 ? g_SystemInf.GetWindowOpacity() * e.opacity / 256
-                                      : static_cast<std::uint32_t>(255 * e.opacity / 256));
+            w.SetOpacity(l == 0 ? g_SystemInf.GetWindowOpacity() * e.opacity / 256
+                                : static_cast<std::uint32_t>(255 * e.opacity / 256));
             hr = w.Draw(&g_Graphics, nullptr);
         }
         const std::uint32_t colour = visual == 1   ? 0x80FFFF

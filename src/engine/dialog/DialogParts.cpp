@@ -56,11 +56,11 @@ HRESULT DrawBox(AdvWindow::CPolyWindow layers[2], std::int32_t x, std::int32_t y
     HRESULT hr = g_Graphics.ApplyTextureFilter(0);
     for (int i = 0; Succeeded(hr) && i < 2; ++i) {
         AdvWindow::CPolyWindow& l = layers[i];
-        (void)l.SetSize(w, h);  // these setters only store
-        (void)l.SetOpacity(i == 0 ? WindowLayerOpacity(alpha) : static_cast<std::uint32_t>(alpha));
-        (void)l.SetScale(scale, scale);
-        (void)l.SetPosition(x + halfW, y + halfH);
-        (void)l.SetOffset(static_cast<float>(halfW), static_cast<float>(halfH));
+        l.SetSize(w, h);
+        l.SetOpacity(i == 0 ? WindowLayerOpacity(alpha) : static_cast<std::uint32_t>(alpha));
+        l.SetScale(scale, scale);
+        l.SetPosition(x + halfW, y + halfH);
+        l.SetOffset(static_cast<float>(halfW), static_cast<float>(halfH));
         hr = l.Draw(&g_Graphics, nullptr);
     }
     if (const HRESULT point = g_Graphics.SetPointFilter(0); Succeeded(hr) && Failed(point))

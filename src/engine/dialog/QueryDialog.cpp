@@ -170,8 +170,8 @@ HRESULT CTWork_QueryDialog::CreateItems(std::uint16_t itemId) {
     panel_ = CreatePanel(itemId, 0, this, &QueryDialogProc);
     if (panel_ == nullptr)
         return E_FAIL;
-    (void)panel_->SetEnable(false);  // refused only for the root
-    (void)panel_->SetPosition(GetBoxX(), GetBoxY());
+    (void)panel_->SetEnable(false);                   // refused only for the root
+    (void)panel_->SetPosition(GetBoxX(), GetBoxY());  // refused only for the root
     const std::int32_t c = HalfUp(width_);
     const std::int32_t by = height_ - kButtonHeight - 20;
     const std::int32_t bw = buttons_[kYes].width;
@@ -199,16 +199,17 @@ HRESULT CTWork_QueryDialog::Answer(std::int32_t value) {
     if (result_ != nullptr)
         *result_ = value;
     if (panel_ != nullptr)
-        (void)panel_->SetEnable(false);
+        (void)panel_->SetEnable(false);  // answers only whether it changed
     return SetState(5);
 }
 
 void CTWork_QueryDialog::OnOpened() {
     if (g_SystemInf.GetAutoSelectDefault() && !mouseOnEntry_) {
         if ((flags_ & queryflag::kFocusYes) != 0)
+            // False only for a disabled button: no focus then.
             (void)buttons_[kYes].item->SetFocus(false);
         else if ((flags_ & queryflag::kFocusNo) != 0)
-            (void)buttons_[kNo].item->SetFocus(false);
+            (void)buttons_[kNo].item->SetFocus(false);  // as above
     }
 }
 
@@ -287,9 +288,9 @@ HRESULT CTWork_QueryDialog::DrawContents() {
         for (int i = 0; Succeeded(hr) && i < 2; ++i) {
             AdvWindow::CPolyWindow& l = button_[i];
             (void)l.SetStatus(static_cast<std::uint32_t>(r.visual));  // 0..3 of 8
-            (void)l.SetSize(r.width, kButtonHeight);
-            (void)l.SetOpacity(i == 0 ? WindowLayerOpacity(a) : static_cast<std::uint32_t>(a));
-            (void)l.SetPosition(r.item->GetAbsoluteX(), r.item->GetAbsoluteY());
+            l.SetSize(r.width, kButtonHeight);
+            l.SetOpacity(i == 0 ? WindowLayerOpacity(a) : static_cast<std::uint32_t>(a));
+            l.SetPosition(r.item->GetAbsoluteX(), r.item->GetAbsoluteY());
             hr = l.Draw(&g_Graphics, nullptr);
         }
         if (Succeeded(hr))

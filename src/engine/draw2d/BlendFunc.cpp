@@ -94,12 +94,12 @@ constexpr SModeTraits kModes[] = {
 }  // namespace
 
 void CDeviceStates::SetRenderState(std::uint32_t state, std::uint32_t value) {
-    (void)device_->SetRenderState(state, value);  // the modes' fixed states are all valid
+    device_->SetRenderState(state, value);
 }
 
 void CDeviceStates::SetTextureStageState(std::uint32_t stage, std::uint32_t type,
                                          std::uint32_t value) {
-    (void)device_->SetTextureStageState(stage, type, value);  // as above
+    device_->SetTextureStageState(stage, type, value);
 }
 
 template <EBlendMode M>

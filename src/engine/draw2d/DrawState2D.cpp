@@ -9,13 +9,12 @@ namespace talvenia::engine {
 namespace draw2d {
 
 void ApplyFixed2DState(gpu::Device* device) {
-    // Fixed, valid states: the device refuses none of them.
-    (void)device->SetRenderState(gpu::rs::Clipping, 1);
-    (void)device->SetRenderState(gpu::rs::Lighting, 0);
-    (void)device->SetRenderState(gpu::rs::ZEnable, 0);
-    (void)device->SetRenderState(gpu::rs::ZWriteEnable, 0);
-    (void)device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
-    (void)device->SetRenderState(gpu::rs::Wrap0, 0);
+    device->SetRenderState(gpu::rs::Clipping, 1);
+    device->SetRenderState(gpu::rs::Lighting, 0);
+    device->SetRenderState(gpu::rs::ZEnable, 0);
+    device->SetRenderState(gpu::rs::ZWriteEnable, 0);
+    device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
+    device->SetRenderState(gpu::rs::Wrap0, 0);
 }
 
 void ClipToTarget(gpu::Device* device, const gpu::Rect* clip, gpu::Rect* out, bool* visible) {

@@ -10,21 +10,20 @@ struct SState {
     std::uint32_t state, value;
 };
 
-// Fixed, valid states: the device refuses none of them.
 void SetRender(gpu::Device* d, std::uint32_t state, std::uint32_t value) {
-    (void)d->SetRenderState(state, value);
+    d->SetRenderState(state, value);
 }
 void SetStage(gpu::Device* d, std::uint32_t type, std::uint32_t value) {
-    (void)d->SetTextureStageState(0, type, value);
+    d->SetTextureStageState(0, type, value);
 }
 
 }  // namespace
 
-HRESULT KelRenderStateBlend(gpu::Device* device, const gpu::Texture* texture,
-                            const std::int32_t* mode) {
+void KelRenderStateBlend(gpu::Device* device, const gpu::Texture* texture,
+                         const std::int32_t* mode) {
     (void)texture;  // the states are the same with or without one
     if (device == nullptr)
-        return S_OK;
+        return;
     using namespace gpu;
     static constexpr SState kCommon[] = {
         {rs::Clipping, 1},
@@ -42,8 +41,8 @@ HRESULT KelRenderStateBlend(gpu::Device* device, const gpu::Texture* texture,
     };
     for (const SState& s : kCommon)
         SetRender(device, s.state, s.value);
-    (void)device->SetSamplerState(0, ss::MagFilter, filter::Linear);
-    (void)device->SetSamplerState(0, ss::MinFilter, filter::Linear);
+    device->SetSamplerState(0, ss::MagFilter, filter::Linear);
+    device->SetSamplerState(0, ss::MinFilter, filter::Linear);
     SetStage(device, tss::ColorOp, top::Modulate);
     SetStage(device, tss::ColorArg1, ta::Texture);
     SetStage(device, tss::ColorArg2, ta::Diffuse);
@@ -83,7 +82,6 @@ HRESULT KelRenderStateBlend(gpu::Device* device, const gpu::Texture* texture,
             SetRender(device, rs::AlphaTestEnable, 0);
             break;
     }
-    return S_OK;
 }
 
 }  // namespace talvenia::engine

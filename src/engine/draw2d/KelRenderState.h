@@ -18,10 +18,9 @@ enum KelBlendMode : std::int32_t {
     kKelBlendFactor = 5,    // the texture-factor colour shaped by texture alpha; blend factors kept
 };
 
-// Sets the states on device and returns S_OK (every state and value is one
-// the device takes). A null mode means kKelBlendAlpha. Texture is the quad's
-// texture, which the states do not depend on.
-HRESULT KelRenderStateBlend(gpu::Device* device, const gpu::Texture* texture,
-                            const std::int32_t* mode);
+// Sets the states on device. A null mode means kKelBlendAlpha. Texture is
+// the quad's texture, which the states do not depend on.
+void KelRenderStateBlend(gpu::Device* device, const gpu::Texture* texture,
+                         const std::int32_t* mode);
 
 }  // namespace talvenia::engine

@@ -50,14 +50,13 @@ HRESULT DrawSpriteMode(gpu::Device* device, const gpu::Rect* clip, float x, floa
     // One hold of the device's (recursive) lock for the states and the
     // draw: each call inside takes it again at the cost of a count.
     const std::lock_guard<std::recursive_mutex> hold(device->Lock());
-    // Fixed, valid states into a present sink: none is refused.
-    (void)device->SetFVF(kTransformVertexFvf);
+    device->SetFVF(kTransformVertexFvf);
     HRESULT hr = device->SetTexture(0, texture);
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     CDeviceStates states(device);
-    (void)Mode::ApplyRenderState(&states, alpha);
-    (void)Mode::ApplyTextureStage(&states, 0);
+    (void)Mode::ApplyRenderState(&states, alpha);  // a mode's fixed states: S_OK
+    (void)Mode::ApplyTextureStage(&states, 0);     // stage 0: S_OK
     ApplyFixed2DState(device);
     if (clip)
         hr = SetClipViewport(device, clipped);
@@ -95,11 +94,10 @@ HRESULT FillRectangleMode(gpu::Device* device, const gpu::Rect* rect, std::int32
     TransformFillQuadVertices(v, static_cast<float>(centreX), static_cast<float>(centreY), scaleX,
                               scaleY, angle);
     const std::lock_guard<std::recursive_mutex> hold(device->Lock());
-    // Fixed, valid states into a present sink: none is refused.
-    (void)device->SetFVF(kColourVertexFvf);
-    (void)device->SetTexture(0, {});
+    device->SetFVF(kColourVertexFvf);
+    (void)device->SetTexture(0, {});  // unbinding cannot fail
     CDeviceStates states(device);
-    (void)Mode::ApplyRenderStateAlt(&states, alpha);
+    (void)Mode::ApplyRenderStateAlt(&states, alpha);  // a mode's fixed states: S_OK
     // The diffuse-only stage: the fill shows its colour without a texture.
     (void)Mode::ApplyTextureStageAlt(&states, 0);
     ApplyFixed2DState(device);

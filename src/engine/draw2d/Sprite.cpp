@@ -29,7 +29,7 @@ HRESULT CGsSprite::Create(std::uint32_t capacity) {
     m_nCount = 0;
     // Neither can fail: no texture, and mode 0 always exists.
     (void)SetTexture(nullptr);
-    (void)SetBlendMode(0);
+    (void)SetBlendMode(0);  // as above
     m_bAutoRelease = true;
     return S_OK;
 }
@@ -141,10 +141,9 @@ HRESULT CGsSprite::DrawOnDevice(gpu::Device* device, const gpu::Rect* clip) {
     if (visible) {
         // The states and the draw under one hold of the device's lock.
         const std::lock_guard<std::recursive_mutex> hold(device->Lock());
-        // Fixed, valid states on a present device: none is refused.
-        (void)device->SetFVF(kTransformVertexFvf);
-        (void)m_pBlendFunc->ApplyRenderState(device, 255);
-        (void)m_pBlendFunc->ApplyTextureStage(device, 0);
+        device->SetFVF(kTransformVertexFvf);
+        (void)m_pBlendFunc->ApplyRenderState(device, 255);  // a mode's fixed states: S_OK
+        (void)m_pBlendFunc->ApplyTextureStage(device, 0);   // stage 0: S_OK
         draw2d::ApplyFixed2DState(device);
         if (clip) {
             const HRESULT hr = draw2d::SetClipViewport(device, clipped);

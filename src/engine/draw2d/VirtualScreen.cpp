@@ -133,23 +133,22 @@ HRESULT CVFS::DrawToWindow(std::int32_t x, std::int32_t y, std::int32_t width, s
     if (Failed(hr))
         return Fail(hr, SRCLOC);
     // Before EndRender has measured the back buffer the viewport is empty and
-    // refused, and the whole target (set with it) stays the viewport. The
-    // states below are fixed and valid: the device refuses none of them.
+    // refused, and the whole target (set with it) stays the viewport.
     (void)device_->SetViewport(viewport_);
     const gpu::Matrix identity = gpu::MatrixIdentity();
-    (void)device_->SetTransform(gpu::ts::World, identity);
-    (void)device_->SetTransform(gpu::ts::View, identity);
-    (void)device_->SetTransform(gpu::ts::Projection, identity);
-    (void)device_->SetRenderState(gpu::rs::Lighting, 0);
-    (void)device_->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
-    (void)device_->SetRenderState(gpu::rs::ZEnable, 0);
-    (void)device_->SetRenderState(gpu::rs::ZWriteEnable, 0);
-    (void)device_->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
-    (void)device_->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
-    (void)device_->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
-    (void)device_->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
-    (void)device_->SetSamplerState(0, gpu::ss::MagFilter, magFilter);
-    (void)device_->SetSamplerState(0, gpu::ss::MinFilter, minFilter);
+    device_->SetTransform(gpu::ts::World, identity);
+    device_->SetTransform(gpu::ts::View, identity);
+    device_->SetTransform(gpu::ts::Projection, identity);
+    device_->SetRenderState(gpu::rs::Lighting, 0);
+    device_->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
+    device_->SetRenderState(gpu::rs::ZEnable, 0);
+    device_->SetRenderState(gpu::rs::ZWriteEnable, 0);
+    device_->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
+    device_->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
+    device_->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
+    device_->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
+    device_->SetSamplerState(0, gpu::ss::MagFilter, magFilter);
+    device_->SetSamplerState(0, gpu::ss::MinFilter, minFilter);
     // Half a pixel puts texel centres on pixel centres.
     const float left = static_cast<float>(x) - 0.5f, top = static_cast<float>(y) - 0.5f;
     const float right = static_cast<float>(x + width) - 0.5f;
@@ -159,7 +158,7 @@ HRESULT CVFS::DrawToWindow(std::int32_t x, std::int32_t y, std::int32_t width, s
         quad_[i].x = corners[i][0];
         quad_[i].y = corners[i][1];
     }
-    (void)device_->SetFVF(0x104);  // cannot fail
+    device_->SetFVF(0x104);
     hr = device_->SetTexture(0, texture_);
     if (Succeeded(hr))
         hr = device_->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, quad_, sizeof(QuadVertex));

@@ -50,8 +50,9 @@ public:
                         std::int32_t top, std::int32_t width, std::int32_t height);
     // Maps a window point on the picture into the screen (limited to
     // width x height); false, leaving x and y, for a point off the picture.
-    static bool WindowToVirtual(const SScreenFit& fit, std::int32_t* x, std::int32_t* y,
-                                std::int32_t width, std::int32_t height);
+    [[nodiscard]] static bool WindowToVirtual(const SScreenFit& fit, std::int32_t* x,
+                                              std::int32_t* y, std::int32_t width,
+                                              std::int32_t height);
 
 private:
     friend void ResetVirtualScreenState();

@@ -141,11 +141,10 @@ HRESULT DrawWideMode(gpu::Device* device, const gpu::Rect* clip, float x, float 
     HRESULT hr = device->SetTexture(0, texture);
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    // Fixed, valid states into a present sink: none is refused.
-    (void)device->SetFVF(kTransformVertexFvf);
+    device->SetFVF(kTransformVertexFvf);
     CDeviceStates states(device);
-    (void)Mode::ApplyRenderState(&states, alpha);
-    (void)Mode::ApplyTextureStage(&states, 0);
+    (void)Mode::ApplyRenderState(&states, alpha);  // a mode's fixed states: S_OK
+    (void)Mode::ApplyTextureStage(&states, 0);     // stage 0: S_OK
     ApplyFixed2DState(device);
     if (clip)
         hr = SetClipViewport(device, clipped);

@@ -78,7 +78,7 @@ void DefaultState() {
 // picture: the format, the texture on stage 0, the normal blend and the
 // fixed 2D states (no lighting, depth or culling).
 void PrepareOwnVertices(gpu::Device* device, std::uint32_t fvf, CTexture* texture) {
-    (void)device->SetFVF(fvf);                                 // a fixed, valid format
+    device->SetFVF(fvf);
     (void)device->SetTexture(0, texture->GetD3DTexturePtr());  // a live texture of this device
     GsBlendFunc::CDeviceStates states(device);
     (void)GsBlendFunc::Normal::ApplyRenderState(&states, 0xFF);  // fixed states: cannot fail
@@ -489,13 +489,10 @@ TaskResult RollFlipMove(CTaskInfo* task, CTWork_Trans_RollFlip* w) {
 void SetRollFlipTransforms(gpu::Device* device, bool verticalAxis, float angle) {
     const gpu::Matrix turn =
         verticalAxis ? gpu::MatrixRotationY(angle) : gpu::MatrixRotationX(angle);
-    // Fixed transform slots of this device: none is refused.
-    (void)device->SetTransform(gpu::ts::Projection,
-                               gpu::MatrixPerspectiveLH(-400, -300, 500, 1500));
-    (void)device->SetTransform(gpu::ts::View,
-                               gpu::MatrixLookAtLH({0, 0, -1000}, {0, 0, 0}, {0, 1, 0}));
-    (void)device->SetTransform(gpu::ts::World,
-                               gpu::MatrixMultiply(turn, gpu::MatrixTranslation(0.5f, -0.5f, 0)));
+    device->SetTransform(gpu::ts::Projection, gpu::MatrixPerspectiveLH(-400, -300, 500, 1500));
+    device->SetTransform(gpu::ts::View, gpu::MatrixLookAtLH({0, 0, -1000}, {0, 0, 0}, {0, 1, 0}));
+    device->SetTransform(gpu::ts::World,
+                         gpu::MatrixMultiply(turn, gpu::MatrixTranslation(0.5f, -0.5f, 0)));
 }
 
 TaskResult RollFlipDraw(CTaskInfo*, CTWork_Trans_RollFlip* w) {

@@ -422,7 +422,7 @@ void CTestESOPlay::AddShadow(CTest3DObject* o, int index) {
     const float scale = shadowSize == 2 ? 3.0f : shadowSize == 1 ? 1.5f : 1.0f;
     s->transform.SetScale(scale, scale, 1);
     o->shadow = si;
-    (void)index;
+    (void)index;  // the shadow slot is the object's own
 }
 
 void CTestESOPlay::TextureCommand(const CommandRun& r) {

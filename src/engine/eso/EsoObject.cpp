@@ -324,8 +324,7 @@ void CTest3DObject::Draw(EsoDrawContext& c, bool backPass) {
     if (!c.device)
         return;
     gpu::Device* d = c.device;
-    // The device's fixed state slots refuse none of these values.
-    (void)d->SetTransform(gpu::ts::World, transform.World());
+    d->SetTransform(gpu::ts::World, transform.World());
     EsoVertex v[4];
     for (int i = 0; i < 4; ++i) {
         v[i] = drawn[i];
@@ -333,10 +332,10 @@ void CTest3DObject::Draw(EsoDrawContext& c, bool backPass) {
     }
     namespace rsv = gpu::rsv;
     const auto blend = [d](std::uint32_t op, std::uint32_t dest) {
-        (void)d->SetRenderState(gpu::rs::AlphaBlendEnable, 1);
-        (void)d->SetRenderState(gpu::rs::BlendOp, op);
-        (void)d->SetRenderState(gpu::rs::SrcBlend, rsv::BlendSrcAlpha);
-        (void)d->SetRenderState(gpu::rs::DestBlend, dest);
+        d->SetRenderState(gpu::rs::AlphaBlendEnable, 1);
+        d->SetRenderState(gpu::rs::BlendOp, op);
+        d->SetRenderState(gpu::rs::SrcBlend, rsv::BlendSrcAlpha);
+        d->SetRenderState(gpu::rs::DestBlend, dest);
     };
     switch (blendMode) {
         case 0:
@@ -355,13 +354,13 @@ void CTest3DObject::Draw(EsoDrawContext& c, bool backPass) {
     const std::uint32_t op = stageMode == 1   ? gpu::top::SelectArg1
                              : stageMode == 2 ? gpu::top::SelectArg2
                                               : gpu::top::Modulate;
-    (void)d->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
-    (void)d->SetTextureStageState(0, gpu::tss::ColorArg2, gpu::ta::Diffuse);
-    (void)d->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
-    (void)d->SetTextureStageState(0, gpu::tss::AlphaArg2, gpu::ta::Diffuse);
-    (void)d->SetTextureStageState(0, gpu::tss::ColorOp, op);
-    (void)d->SetTextureStageState(0, gpu::tss::AlphaOp, op);
-    (void)d->SetFVF(kEsoVertexFvf);
+    d->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
+    d->SetTextureStageState(0, gpu::tss::ColorArg2, gpu::ta::Diffuse);
+    d->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
+    d->SetTextureStageState(0, gpu::tss::AlphaArg2, gpu::ta::Diffuse);
+    d->SetTextureStageState(0, gpu::tss::ColorOp, op);
+    d->SetTextureStageState(0, gpu::tss::AlphaOp, op);
+    d->SetFVF(kEsoVertexFvf);
     const HRESULT hr =
         d->DrawIndexedPrimitiveUP(gpu::Primitive::TriangleList, 0, 4, 2, kQuadIndices,
                                   static_cast<gpu::Format>(kIndex16), v, sizeof v[0]);
@@ -381,15 +380,16 @@ void CTest3DObject::DrawTree(EsoDrawContext& c, bool backPass) {
             o->firstChild->DrawTree(c, backPass);
         if (c.device) {
             CVTexture* t = o->videoTexture;
+            // A live texture of this device, or unbinding.
             (void)c.device->SetTexture(
                 0, t && !t->IsTemporarilyReleased() ? t->GetD3DTexturePtr() : gpu::TexturePtr{});
             if (o->screenSpace && !c.identitySet) {
-                (void)c.device->SetTransform(gpu::ts::View, gpu::MatrixIdentity());
-                (void)c.device->SetTransform(gpu::ts::Projection, gpu::MatrixIdentity());
+                c.device->SetTransform(gpu::ts::View, gpu::MatrixIdentity());
+                c.device->SetTransform(gpu::ts::Projection, gpu::MatrixIdentity());
                 c.identitySet = true;
             } else if (!o->screenSpace && c.identitySet) {
-                (void)c.device->SetTransform(gpu::ts::View, c.view);
-                (void)c.device->SetTransform(gpu::ts::Projection, c.projection);
+                c.device->SetTransform(gpu::ts::View, c.view);
+                c.device->SetTransform(gpu::ts::Projection, c.projection);
                 c.identitySet = false;
             }
         }

@@ -351,28 +351,27 @@ void CTestESOPlay::Draw(gpu::Device* device) {
     UpdateEsoCamera();
     if (device) {
         using namespace gpu;
-        // Fixed state slots of the device: none of these is refused.
-        (void)device->SetRenderState(rs::Lighting, 0);
-        (void)device->SetRenderState(rs::ShadeMode, 1);
-        (void)device->SetRenderState(rs::ZEnable, rsv::ZTrue);
-        (void)device->SetRenderState(rs::ZWriteEnable, 1);
-        (void)device->SetRenderState(rs::ZFunc, rsv::CmpLessEqual);
-        (void)device->SetRenderState(rs::CullMode, rsv::CullNone);
-        (void)device->SetSamplerState(0, ss::MagFilter, 2);
-        (void)device->SetSamplerState(0, ss::MinFilter, 2);
-        (void)device->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha);
-        (void)device->SetRenderState(rs::DestBlend, rsv::BlendInvSrcAlpha);
-        (void)device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
-        (void)device->SetTextureStageState(0, tss::ColorArg2, ta::Diffuse);
-        (void)device->SetTextureStageState(0, tss::AlphaArg1, ta::Texture);
-        (void)device->SetTextureStageState(0, tss::AlphaArg2, ta::Diffuse);
-        (void)device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
-        (void)device->SetTextureStageState(0, tss::AlphaOp, top::SelectArg1);
-        (void)device->SetRenderState(rs::AlphaBlendEnable, 1);
-        (void)device->SetRenderState(rs::AlphaTestEnable, 1);
-        (void)device->SetRenderState(rs::AlphaRef, 0);
-        (void)device->SetRenderState(rs::AlphaFunc, rsv::CmpGreater);
-        (void)device->SetRenderState(rs::LastPixel, 1);
+        device->SetRenderState(rs::Lighting, 0);
+        device->SetRenderState(rs::ShadeMode, 1);
+        device->SetRenderState(rs::ZEnable, rsv::ZTrue);
+        device->SetRenderState(rs::ZWriteEnable, 1);
+        device->SetRenderState(rs::ZFunc, rsv::CmpLessEqual);
+        device->SetRenderState(rs::CullMode, rsv::CullNone);
+        device->SetSamplerState(0, ss::MagFilter, 2);
+        device->SetSamplerState(0, ss::MinFilter, 2);
+        device->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha);
+        device->SetRenderState(rs::DestBlend, rsv::BlendInvSrcAlpha);
+        device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
+        device->SetTextureStageState(0, tss::ColorArg2, ta::Diffuse);
+        device->SetTextureStageState(0, tss::AlphaArg1, ta::Texture);
+        device->SetTextureStageState(0, tss::AlphaArg2, ta::Diffuse);
+        device->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+        device->SetTextureStageState(0, tss::AlphaOp, top::SelectArg1);
+        device->SetRenderState(rs::AlphaBlendEnable, 1);
+        device->SetRenderState(rs::AlphaTestEnable, 1);
+        device->SetRenderState(rs::AlphaRef, 0);
+        device->SetRenderState(rs::AlphaFunc, rsv::CmpGreater);
+        device->SetRenderState(rs::LastPixel, 1);
     }
     DrawObjects(device);
 }
@@ -386,9 +385,9 @@ void CTestESOPlay::DrawObjects(gpu::Device* device) {
     context.view = cam.view;
     context.projection = cam.projection;
     if (device) {
-        (void)device->SetTransform(gpu::ts::View, cam.view);
-        (void)device->SetTransform(gpu::ts::Projection, cam.projection);
-        (void)device->SetRenderState(gpu::rs::ZFunc, gpu::rsv::CmpAlways);
+        device->SetTransform(gpu::ts::View, cam.view);
+        device->SetTransform(gpu::ts::Projection, cam.projection);
+        device->SetRenderState(gpu::rs::ZFunc, gpu::rsv::CmpAlways);
     }
     if (CTest3DObject* root = EsoObjectPool().Root()) {
         root->DrawTree(context, true);

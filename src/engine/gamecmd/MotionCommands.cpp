@@ -24,7 +24,7 @@ constexpr std::uint32_t kRemoveMotion = 0x80000001u;
 constexpr std::uint32_t kPresetMotion = 0x80000002u;
 
 void Box(const CSourceLocation& where, const char* text) {
-    (void)ReportBox(where, nullptr, 0, nullptr, "%s", text);  // the box only reports
+    ReportBox(where, nullptr, 0, nullptr, "%s", text);
 }
 
 // Type, local id, motion, duration, relative, then the command's values.
@@ -50,10 +50,10 @@ HRESULT MotionCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proc
     CManager& manager = AdvObject::GetObjectManager();
     CObject* o = manager.FindObject(objectId);
     if (o == nullptr) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
-                        text::Cp932("id=%u (type=%u, local-id=%u) の AdvObject は存在していませ"
-                                    "ん。\nスクリプトを無視します。\n"),
-                        objectId, type, localId);
+        ReportBox(SRCLOC, nullptr, 0, nullptr,
+                  text::Cp932("id=%u (type=%u, local-id=%u) の AdvObject は存在していませ"
+                              "ん。\nスクリプトを無視します。\n"),
+                  objectId, type, localId);
         return AdvanceAndContinue(node, proceed);
     }
     SKeyFrameMotionKey keys[2]{};
@@ -62,9 +62,9 @@ HRESULT MotionCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proc
     const std::uint32_t option = channels | (params.GetValue(4) != 0 ? motion::kRelative : 0);
     if (const HRESULT hr = SetKeyFrameMotion(&manager, o, motionId, option, 2, keys); Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
-                        text::Cp932("モーション追加/停止失敗。: id=%u (type=%u, local-id=%u)\n"),
-                        objectId, type, localId);
+        ReportBox(SRCLOC, nullptr, 0, nullptr,
+                  text::Cp932("モーション追加/停止失敗。: id=%u (type=%u, local-id=%u)\n"),
+                  objectId, type, localId);
         return hr;
     }
     return AdvanceAndContinue(node, proceed);

@@ -183,9 +183,9 @@ std::uint32_t GetObjectTypePriorityBase(std::uint32_t layer, std::uint32_t defau
 }
 
 void ReportObjectMissing(std::uint32_t objectId, std::uint32_t type, std::uint32_t localId) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr,
-                    text::Cp932("AdvObject %u ( type=%s, id=%u ) は存在していません。"), objectId,
-                    GetObjectTypeName(type), localId);  // the box only reports
+    ReportBox(SRCLOC, nullptr, 0, nullptr,
+              text::Cp932("AdvObject %u ( type=%s, id=%u ) は存在していません。"), objectId,
+              GetObjectTypeName(type), localId);
 }
 
 // ---- background set-up
@@ -204,7 +204,7 @@ HRESULT CreateBgObject(CManager* manager, std::uint32_t localId, std::uint8_t la
     AdvObject::CModule* filter = nullptr;
     switch (kind) {
         case 0:
-            (void)o->SetImage(kImageBankStep + static_cast<std::int32_t>(value), false);
+            o->SetImage(kImageBankStep + static_cast<std::int32_t>(value), false);
             break;
         case 1: {
             using AdvObject::CModule_Filter_Color;
@@ -216,12 +216,13 @@ HRESULT CreateBgObject(CManager* manager, std::uint32_t localId, std::uint8_t la
             filter = AttachModule(manager, o, 0, CModule_Filter_Color::kTypeId, 0);
             if (filter == nullptr)
                 return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
-            (void)o->SetImage(kBlankImage, false);
-            (void)o->SetSize(kVirtualScreenWidth, kVirtualScreenHeight);
+            o->SetImage(kBlankImage, false);
+            (void)o->SetSize(kVirtualScreenWidth, kVirtualScreenHeight);  // never negative: taken
             break;
         }
         default:
-            (void)o->SetImage(0, false);
+            o->SetImage(0, false);
+            // Never negative: taken.
             (void)o->SetSize(static_cast<std::int32_t>(value & 0xFFFF),
                              static_cast<std::int32_t>(value >> 16));
             break;
@@ -277,8 +278,8 @@ HRESULT CmdObjectCreate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
         return hr;
     const std::uint32_t type = U(params, 0) & 0xFF, localId = U(params, 1);
     if (localId == 0) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        text::Cp932("id=0 を指定してオブジェクトを作成することはできません。\n"));
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  text::Cp932("id=0 を指定してオブジェクトを作成することはできません。\n"));
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     }
     // A type above 4 makes object kNoObjectId ("unknown-n"), which the
@@ -292,7 +293,7 @@ HRESULT CmdObjectCreate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
     if (o == nullptr)
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     o->DeleteAllModules();
-    (void)o->SetImage(-1, false);  // no image: always taken
+    o->SetImage(-1, false);
     (void)o->SetSize(static_cast<std::int32_t>(U(params, 6) & 0xFFFF),
                      static_cast<std::int32_t>(U(params, 7) & 0xFFFF));  // never negative
     o->SetPosition(static_cast<std::int16_t>(params.GetValue(4)),
@@ -317,9 +318,9 @@ HRESULT CmdObjectDelete(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
             const std::uint32_t id = o->GetId();
             if (!manager.DeleteObjectById(id)) {
                 Report(SRCLOC, ReportLevel::Error, "error");
-                (void)ReportBox(SRCLOC, nullptr, 0, "script ObjectDelete",
-                                text::Cp932("オブジェクト %u( %u, %u ) の削除に失敗しました。"), id,
-                                type, local);
+                ReportBox(SRCLOC, nullptr, 0, "script ObjectDelete",
+                          text::Cp932("オブジェクト %u( %u, %u ) の削除に失敗しました。"), id, type,
+                          local);
             }
             return S_OK;
         });
@@ -384,16 +385,15 @@ HRESULT CmdObjectOpacity(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
     std::int32_t value = static_cast<std::int16_t>(params.GetValue(3));
     constexpr const char* kCaption = "script ObjectOpacity";
     if (method > 1) {
-        (void)ReportBox(SRCLOC, nullptr, 0, kCaption, "%s",
-                        text::Cp932("値の指定方法が不正です。"));
+        ReportBox(SRCLOC, nullptr, 0, kCaption, "%s", text::Cp932("値の指定方法が不正です。"));
         return AdvanceAndContinue(node, proceed);
     }
     const char* refused = text::Cp932("不透明度の指定が不正です。");
     if (method == 0 && value < 0) {
-        (void)ReportBox(SRCLOC, nullptr, 0, kCaption, "%s", refused);
+        ReportBox(SRCLOC, nullptr, 0, kCaption, "%s", refused);
         value = 0;
     } else if (value > 256) {
-        (void)ReportBox(SRCLOC, nullptr, 0, kCaption, "%s", refused);
+        ReportBox(SRCLOC, nullptr, 0, kCaption, "%s", refused);
         value = 256;
     }
     const HRESULT hr =
@@ -434,9 +434,9 @@ HRESULT CmdObjectImage(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
     std::uint32_t index = U(params, 3);
     if (bank == kObjectTypeBg || bank == kObjectTypeBustup) {
         if (index == 0) {
-            (void)ReportBox(SRCLOC, nullptr, 0, "script ObjectImage", "%s",
-                            text::Cp932("画像バンク「bg」と「bustup」は画像インデックスに 0 "
-                                        "を指定することはできません。"));
+            ReportBox(SRCLOC, nullptr, 0, "script ObjectImage", "%s",
+                      text::Cp932("画像バンク「bg」と「bustup」は画像インデックスに 0 "
+                                  "を指定することはできません。"));
             return AdvanceAndContinue(node, proceed);
         }
         --index;
@@ -446,8 +446,8 @@ HRESULT CmdObjectImage(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
     const HRESULT hr =
         ForEachTarget(U(params, 0) & 0xFF, U(params, 1), true, [&](CObject* o, std::uint32_t) {
             o->CancelImageLoad();
-            (void)o->SetImage(imageId, false);  // a new id is always taken
-            (void)o->SetFrame(frame);           // false when the frame stays
+            o->SetImage(imageId, false);
+            (void)o->SetFrame(frame);  // false when the frame stays
             return o->RequestImage();
         });
     if (Failed(hr))

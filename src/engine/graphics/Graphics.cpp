@@ -250,15 +250,14 @@ void CGraphics::SetDefaultTransforms() {
     static const gpu::Vector3 kEye{0.0f, 0.0f, -10.0f};
     static const gpu::Vector3 kAt{0.0f, 0.0f, 0.0f};
     static const gpu::Vector3 kUp{0.0f, 1.0f, 0.0f};
-    // Fixed, valid transform slots: the device refuses none of them.
-    (void)device_->SetTransform(gpu::ts::View, gpu::MatrixLookAtLH(kEye, kAt, kUp));
+    device_->SetTransform(gpu::ts::View, gpu::MatrixLookAtLH(kEye, kAt, kUp));
     const float fov = std::bit_cast<float>(0x3F490FDBu);
-    (void)device_->SetTransform(gpu::ts::Projection,
-                                gpu::MatrixPerspectiveFovLH(fov, 800.0f / 600.0f, 1.0f, 1000.0f));
+    device_->SetTransform(gpu::ts::Projection,
+                          gpu::MatrixPerspectiveFovLH(fov, 800.0f / 600.0f, 1.0f, 1000.0f));
     const gpu::Matrix identity = gpu::MatrixIdentity();
     for (std::uint32_t i = 0; i < 4; ++i)
-        (void)device_->SetTransform(gpu::ts::Texture0 + i, identity);
-    (void)device_->SetTransform(gpu::ts::World, identity);
+        device_->SetTransform(gpu::ts::Texture0 + i, identity);
+    device_->SetTransform(gpu::ts::World, identity);
 }
 
 HRESULT CGraphics::ApplyTextureFilter(std::uint32_t stage) {
@@ -269,13 +268,8 @@ HRESULT CGraphics::ApplyTextureFilter(std::uint32_t stage) {
         {gpu::ss::MagFilter, magFilter_},
         {gpu::ss::MinFilter, minFilter_},
         {gpu::ss::MaxAnisotropy, maxAnisotropy_}};
-    for (auto [state, value] : states) {
-        const HRESULT hr = device_->SetSamplerState(stage, state, value);
-        if (Failed(hr)) {
-            ReportHResultError(SRCLOC, hr);
-            return hr;
-        }
-    }
+    for (auto [state, value] : states)
+        device_->SetSamplerState(stage, state, value);
     return S_OK;
 }
 
@@ -287,13 +281,8 @@ HRESULT CGraphics::SetPointFilter(std::uint32_t stage) {
         {gpu::ss::MagFilter, gpu::filter::Point},
         {gpu::ss::MinFilter, gpu::filter::Point},
         {gpu::ss::MaxAnisotropy, 1}};
-    for (auto [state, value] : states) {
-        const HRESULT hr = device_->SetSamplerState(stage, state, value);
-        if (Failed(hr)) {
-            ReportHResultError(SRCLOC, hr);
-            return hr;
-        }
-    }
+    for (auto [state, value] : states)
+        device_->SetSamplerState(stage, state, value);
     return S_OK;
 }
 
@@ -301,16 +290,13 @@ HRESULT CGraphics::SetMipmapEnable(std::uint32_t stage, bool enable) {
     COwnerScope scope(lock_);
     if (const HRESULT hr = Enter(scope, true, true, SRCLOC); Failed(hr))
         return hr;
-    HRESULT hr;
     if (enable && mipmap_) {
-        hr = device_->SetSamplerState(stage, gpu::ss::MipFilter, gpu::filter::Linear);
-        if (Succeeded(hr) && (caps_.rasterCaps & gpu::rastercaps::MipmapLodBias) != 0)
-            hr = device_->SetSamplerState(stage, gpu::ss::MipMapLodBias, 0xBF000000u);
+        device_->SetSamplerState(stage, gpu::ss::MipFilter, gpu::filter::Linear);
+        if ((caps_.rasterCaps & gpu::rastercaps::MipmapLodBias) != 0)
+            device_->SetSamplerState(stage, gpu::ss::MipMapLodBias, 0xBF000000u);
     } else {
-        hr = device_->SetSamplerState(stage, gpu::ss::MipFilter, gpu::filter::None);
+        device_->SetSamplerState(stage, gpu::ss::MipFilter, gpu::filter::None);
     }
-    if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 

@@ -101,7 +101,7 @@ HRESULT GsCopySurface(gpu::Surface* dst, std::int32_t x, std::int32_t y, gpu::Su
     }
     // Both locked above: unlocking cannot fail.
     (void)src->UnlockRect();
-    (void)dst->UnlockRect();
+    (void)dst->UnlockRect();  // as above
     return hr;
 }
 

@@ -24,13 +24,12 @@ HRESULT CPaintD3D::Begin() {
     begun_ = true;
     graphics_->ApplyDefaultStateBlock();
     if (gpu::Device* device = graphics_->GetDevicePointer()) {
-        // Fixed, valid states: the device refuses none of them.
-        (void)device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
-        (void)device->SetRenderState(gpu::rs::Lighting, 0);
-        (void)device->SetRenderState(gpu::rs::ZEnable, gpu::rsv::ZFalse);
-        (void)device->SetRenderState(gpu::rs::ZWriteEnable, 0);
-        (void)device->SetRenderState(gpu::rs::AlphaTestEnable, 1);
-        (void)device->SetRenderState(gpu::rs::AlphaFunc, gpu::rsv::CmpGreater);
+        device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
+        device->SetRenderState(gpu::rs::Lighting, 0);
+        device->SetRenderState(gpu::rs::ZEnable, gpu::rsv::ZFalse);
+        device->SetRenderState(gpu::rs::ZWriteEnable, 0);
+        device->SetRenderState(gpu::rs::AlphaTestEnable, 1);
+        device->SetRenderState(gpu::rs::AlphaFunc, gpu::rsv::CmpGreater);
     }
     return S_OK;
 }

@@ -108,7 +108,7 @@ HRESULT DShowRender::Play() {
         return ReportFailedCall(SRCLOC, HR_INVALID_DATA);
     if (sound_) {
         FeedSound();
-        const HRESULT hr = lib::AudioHr(sound_->Play(0, 0, audio::kPlayLooping));
+        const HRESULT hr = sound_->Play(0, 0, audio::kPlayLooping);
         if (Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
@@ -118,7 +118,7 @@ HRESULT DShowRender::Play() {
 
 HRESULT DShowRender::Stop() {
     if (sound_)
-        (void)lib::AudioHr(sound_->Stop());  // a stopped buffer keeps its position either way
+        (void)sound_->Stop();  // a stopped buffer keeps its position either way
     playing_ = false;
     // The stop is asked for, then awaited; a player that does not leave
     // playing in time is reported and left, so the main thread goes on.
@@ -136,7 +136,7 @@ HRESULT DShowRender::Stop() {
 HRESULT DShowRender::SetVolume(std::int32_t volume) {
     if (!sound_)
         return S_FALSE;
-    const HRESULT hr = lib::AudioHr(sound_->SetVolume(volume));
+    const HRESULT hr = sound_->SetVolume(volume);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return S_OK;
@@ -148,7 +148,7 @@ bool DShowRender::IsPlaying() {
     if (!sound_)
         return playing_;
     std::uint32_t status = 0;
-    if (Failed(lib::AudioHr(sound_->GetStatus(&status))))
+    if (Failed(sound_->GetStatus(&status)))
         return playing_;
     return (status & audio::kStatusPlaying) != 0;
 }
@@ -169,7 +169,7 @@ void DShowRender::Suspend() {
     (void)Stop();  // bounded, reports itself
     if (sound_) {
         hadAudio_ = 1;
-        if (Failed(lib::AudioHr(sound_->GetVolume(&savedVolume_))))
+        if (Failed(sound_->GetVolume(&savedVolume_)))
             savedVolume_ = 0;
     } else {
         hadAudio_ = 0;
@@ -202,7 +202,7 @@ HRESULT DShowRender::Resume(const SMovieRect* rect) {
 
 void DShowRender::Close() {
     if (sound_)
-        (void)lib::AudioHr(sound_->Stop());  // the buffer is let go of either way
+        (void)sound_->Stop();  // the buffer is let go of either way
     sound_.reset();
     current_.Reset();
     decoder_.reset();
@@ -220,7 +220,7 @@ std::int64_t DShowRender::ClockUs() const {
 
 void DShowRender::FeedSound() {
     std::uint32_t cursor = 0, write = 0;
-    if (Failed(lib::AudioHr(sound_->GetCurrentPosition(&cursor, &write))))
+    if (Failed(sound_->GetCurrentPosition(&cursor, &write)))
         return;
     const std::uint32_t bytes = kSoundFrames * kFrameBytes;
     played_ += ((cursor + bytes - lastCursor_) % bytes) / kFrameBytes;
@@ -234,6 +234,7 @@ void DShowRender::FeedSound() {
         return;
     // Close to running dry the frame waits a little for the decoder.
     if (written_ - played_ < kSoundLowFrames)
+        // A short wait: whatever came is played.
         (void)decoder_->WaitAudio(
             static_cast<std::uint32_t>(kSoundLowFrames - (written_ - played_)), kPollMs);
     std::vector<std::int16_t> frames(static_cast<std::size_t>(room) * 2, 0);
@@ -257,14 +258,14 @@ void DShowRender::FeedSound() {
     void* first = nullptr;
     void* second = nullptr;
     std::uint32_t firstBytes = 0, secondBytes = 0;
-    if (Failed(lib::AudioHr(sound_->Lock(offset, count * kFrameBytes, &first, &firstBytes, &second,
-                                         &secondBytes, 0))))
+    if (Failed(sound_->Lock(offset, count * kFrameBytes, &first, &firstBytes, &second, &secondBytes,
+                            0)))
         return;
     std::memcpy(first, frames.data(), firstBytes);
     if (second != nullptr)
         std::memcpy(second, reinterpret_cast<std::uint8_t*>(frames.data()) + firstBytes,
                     secondBytes);
-    if (Failed(lib::AudioHr(sound_->Unlock(first, firstBytes, second, secondBytes))))
+    if (Failed(sound_->Unlock(first, firstBytes, second, secondBytes)))
         return;
     written_ += count;
     writtenReal_ += real;
@@ -288,6 +289,7 @@ void DShowRender::Update(std::uint32_t frameMs) {
 
 const std::vector<std::uint8_t>& DShowRender::CurrentPicture() {
     if (!pictureConverted_ && decoder_) {
+        // A failed conversion leaves the rows as they were (see below).
         (void)decoder_->Convert(current_, picture_.data(), static_cast<std::int32_t>(width_ * 4));
         pictureConverted_ = true;  // a picture that does not convert stays as it was
     }
@@ -336,27 +338,27 @@ HRESULT DShowRender::Draw(gpu::Device* device) {
     HRESULT hr = device->BeginScene();
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    // The whole back buffer is the viewport; the states are fixed and valid.
     const gpu::PresentParams& pp = device->GetPresentParams();
+    // The whole back buffer is the viewport: always inside the target.
     (void)device->SetViewport(
         gpu::Viewport{0, 0, pp.backBufferWidth, pp.backBufferHeight, 0.0f, 1.0f});
     const gpu::Matrix identity = gpu::MatrixIdentity();
-    (void)device->SetTransform(gpu::ts::World, identity);
-    (void)device->SetTransform(gpu::ts::View, identity);
-    (void)device->SetTransform(gpu::ts::Projection, identity);
-    (void)device->SetRenderState(gpu::rs::Lighting, 0);
-    (void)device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
-    (void)device->SetRenderState(gpu::rs::ZEnable, 0);
-    (void)device->SetRenderState(gpu::rs::ZWriteEnable, 0);
-    (void)device->SetRenderState(gpu::rs::AlphaBlendEnable, 0);
-    (void)device->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
-    (void)device->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
-    (void)device->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
-    (void)device->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
-    (void)device->SetSamplerState(0, gpu::ss::MagFilter, gpu::filter::Linear);
-    (void)device->SetSamplerState(0, gpu::ss::MinFilter, gpu::filter::Linear);
-    (void)device->SetSamplerState(0, gpu::ss::AddressU, gpu::address::Clamp);
-    (void)device->SetSamplerState(0, gpu::ss::AddressV, gpu::address::Clamp);
+    device->SetTransform(gpu::ts::World, identity);
+    device->SetTransform(gpu::ts::View, identity);
+    device->SetTransform(gpu::ts::Projection, identity);
+    device->SetRenderState(gpu::rs::Lighting, 0);
+    device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
+    device->SetRenderState(gpu::rs::ZEnable, 0);
+    device->SetRenderState(gpu::rs::ZWriteEnable, 0);
+    device->SetRenderState(gpu::rs::AlphaBlendEnable, 0);
+    device->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
+    device->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::Texture);
+    device->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
+    device->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::Texture);
+    device->SetSamplerState(0, gpu::ss::MagFilter, gpu::filter::Linear);
+    device->SetSamplerState(0, gpu::ss::MinFilter, gpu::filter::Linear);
+    device->SetSamplerState(0, gpu::ss::AddressU, gpu::address::Clamp);
+    device->SetSamplerState(0, gpu::ss::AddressV, gpu::address::Clamp);
     struct Vertex {
         float x, y, z, rhw, u, v;
     };
@@ -366,7 +368,7 @@ HRESULT DShowRender::Draw(gpu::Device* device) {
     const float b = static_cast<float>(rect_.top + rect_.height) - 0.5f;
     const Vertex quad[4] = {
         {l, b, 0, 1, 0, 1}, {l, t, 0, 1, 0, 0}, {r, b, 0, 1, 1, 1}, {r, t, 0, 1, 1, 0}};
-    (void)device->SetFVF(0x104);  // position with rhw, one texture coordinate set
+    device->SetFVF(0x104);  // position with rhw, one texture coordinate set
     hr = device->SetTexture(0, texture_);
     if (Succeeded(hr))
         hr = device->DrawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, quad, sizeof(Vertex));

@@ -118,7 +118,7 @@ TaskResult MoviePlaying(CTaskInfo* task) {
         (void)g_pMoviePlayer->Stop();  // bounded, reports itself
         task->SetMoveFunc(&MovieSkipped, nullptr);
     } else if (g_pMoviePlayer->IsComplete()) {
-        (void)g_pMoviePlayer->Stop();
+        (void)g_pMoviePlayer->Stop();  // bounded, reports itself
         task->SetMoveFunc(&MovieEnd, nullptr);
     }
     return TaskResult::Continue;
@@ -165,7 +165,7 @@ void CloseMoviePlayer() {
 
 void PauseMoviePlayer() {
     if (g_pMoviePlayer && g_pMoviePlayer->IsPlaying())
-        (void)g_pMoviePlayer->Stop();
+        (void)g_pMoviePlayer->Stop();  // bounded, reports itself
 }
 
 void ResumeMoviePlayer() {

@@ -155,7 +155,7 @@ void CVoskMulTextureLoader::CancelAll() {
         if (r.jobId >= 0 && worker) {
             // An id the worker no longer lists is no error here.
             (void)worker->RemoveJob(static_cast<std::uint32_t>(r.jobId), 0);
-            (void)worker->Resume();
+            (void)worker->Resume();  // answers the pause count left
         }
         r.jobId = -1;
         CloseReader(r);

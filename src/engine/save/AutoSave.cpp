@@ -60,8 +60,8 @@ HRESULT GetAutoSaveEntry(std::uint32_t i, SAutoSaveEntry* out) {
 
 HRESULT AutoSave(std::uint32_t situation) {
     if (situation >= kAutoSaveSituations) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        text::Cp932("dwSituation に範囲外の値を指定しています。"));  // report only
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  text::Cp932("dwSituation に範囲外の値を指定しています。"));
         return E_INVALIDARG;
     }
     CopySceneTitleToHeader();

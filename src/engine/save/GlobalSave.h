@@ -70,8 +70,8 @@ bool SetNameForCircles(const char* text);
 bool SetNameForSquares(const char* text);
 // Copies the name; with pad, full-width spaces follow until the text is
 // three double-byte characters long (byte length halved counts them).
-bool GetNameForCircles(char* buffer, std::size_t size, bool pad);
-bool GetNameForSquares(char* buffer, std::size_t size, bool pad);
+[[nodiscard]] bool GetNameForCircles(char* buffer, std::size_t size, bool pad);
+[[nodiscard]] bool GetNameForSquares(char* buffer, std::size_t size, bool pad);
 
 // The global scenario variables (ScenarioVariable.h).
 HRESULT CreateGlobalVariables(std::uint32_t count);

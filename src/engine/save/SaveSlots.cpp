@@ -232,9 +232,8 @@ bool DeleteRetrySave() {
 
 HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
     if (slot == 0) {
-        (void)ReportBox(
-            SRCLOC, nullptr, 0, nullptr, "%s",
-            text::Cp932("ローカルセーブはインデックスゼロに出力できません。"));  // report only
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  text::Cp932("ローカルセーブはインデックスゼロに出力できません。"));
         return E_INVALIDARG;
     }
     g_LocalSaveHeader.m_ftSaveTime = LocalFileTimeNow();
@@ -247,9 +246,8 @@ HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
 
 HRESULT WriteLocalSaveBlankThumbnails(std::uint32_t slot) {
     if (slot == 0) {
-        (void)ReportBox(
-            SRCLOC, nullptr, 0, nullptr, "%s",
-            text::Cp932("ローカルセーブはインデックスゼロに出力できません。"));  // report only
+        ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
+                  text::Cp932("ローカルセーブはインデックスゼロに出力できません。"));
         return E_INVALIDARG;
     }
     CSSurface small;

@@ -61,7 +61,7 @@ HRESULT StoreRetryRestorePoint(std::uint32_t slot);
 HRESULT FetchRetrySave(std::uint32_t slot);
 HRESULT FetchRestorePoint(std::uint32_t slot);
 HRESULT FetchRetryRestorePoint(std::uint32_t slot);
-bool DeleteRetrySave();
+[[nodiscard]] bool DeleteRetrySave();
 
 // Sets the header's save time and writes the slot; slot 0 is refused.
 HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/draw2d/BlendFunc.h"
+#include "engine/draw2d/DrawState2D.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/screenfx/EffectTask.h"
 #include "lib/random/Random15.h"
@@ -305,19 +306,13 @@ HRESULT CFocusLine::Draw() {
     if (!device)
         return ReportErrorHr(SRCLOC, E_FAIL);
     const std::lock_guard<std::recursive_mutex> hold(device->Lock());
-    // Fixed, valid states on a present device: none is refused.
-    (void)device->SetFVF(kColourVertexFvf);
-    (void)device->SetTexture(0, {});
+    device->SetFVF(kColourVertexFvf);
+    (void)device->SetTexture(0, {});  // unbinding cannot fail
     GsBlendFunc::IBlendFuncBase* blend = GsBlendFunc::GetBlendFunc(0);
     HRESULT hr = blend->ApplyRenderStateAlt(device, 1);
     if (Succeeded(hr))
         hr = blend->ApplyTextureStageAlt(device, 0);
-    (void)device->SetRenderState(gpu::rs::Clipping, 1);  // fixed, valid states, as above
-    (void)device->SetRenderState(gpu::rs::Lighting, 0);
-    (void)device->SetRenderState(gpu::rs::ZEnable, 0);
-    (void)device->SetRenderState(gpu::rs::ZWriteEnable, 0);
-    (void)device->SetRenderState(gpu::rs::CullMode, gpu::rsv::CullNone);
-    (void)device->SetRenderState(gpu::rs::Wrap0, 0);
+    draw2d::ApplyFixed2DState(device);
     if (Succeeded(hr))
         hr =
             device->DrawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<std::uint32_t>(2 * n),

@@ -66,9 +66,9 @@ HRESULT CSndManager::Attach(CTaskController* owner, bool attach) {
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     // Already registered on a second attach: the refusal is harmless.
     if (creators_.Find(kNullModuleType) == nullptr)
-        (void)RegisterModuleCreator(kNullModuleType, &CreateNullModule);
+        (void)RegisterModuleCreator(kNullModuleType, &CreateNullModule);  // see above
     if (creators_.Find(kFadeModuleType) == nullptr)
-        (void)RegisterModuleCreator(kFadeModuleType, &CreateFadeModule);
+        (void)RegisterModuleCreator(kFadeModuleType, &CreateFadeModule);  // as above
     owner_ = owner;
     return S_OK;
 }
@@ -122,7 +122,8 @@ HRESULT CSndManager::OpenSound(std::uint32_t id, lib::COV* voice, bool loop, cha
     if (voice == nullptr)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     if (voice->IsThreadRunning()) {
-        (void)voice->Stop();
+        (void)voice->Stop();  // reported inside; the wait below ends the thread
+        // Without a time-out it only returns once ended.
         (void)voice->WaitThread(lib::kWaitForever);
     }
     auto* bank = banks_.Find(id >> 24);

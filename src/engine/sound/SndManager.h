@@ -83,12 +83,12 @@ public:
     bool RegisterBank(std::uint32_t type, const char* name, SoundBankOpener open);
     std::int32_t GetTypeVolume(std::uint32_t type, std::uint32_t chara);
     bool IsTypeMuted(std::uint32_t type);
-    bool SetTypeMute(std::uint32_t type, bool mute);
+    [[nodiscard]] bool SetTypeMute(std::uint32_t type, bool mute);
     const char* GetTypeName(std::uint32_t type);
     const char* GetBankName(std::uint32_t type);
     HRESULT OpenSound(std::uint32_t id, lib::COV* voice, bool loop, char* description);
 
-    bool RegisterModuleCreator(std::uint32_t type, SndModuleCreator creator);
+    [[nodiscard]] bool RegisterModuleCreator(std::uint32_t type, SndModuleCreator creator);
     CSndModule* CreateModule(std::uint32_t type);
 
     CSndObject* FindObject(std::uint32_t id);
@@ -99,12 +99,12 @@ public:
     CSndObject* CreateObject(std::uint32_t id, const char* name);
     HRESULT AddObject(CSndObject* object);
     void RemoveObject(CSndObject* object);
-    bool DeleteObject(CSndObject* object);
+    [[nodiscard]] bool DeleteObject(CSndObject* object);
     void DeleteAllObjects();
 
     HRESULT AddPreset(CPresetModuleSet* preset);
     CSndObject* FindPreset(std::uint32_t id);
-    bool DeletePreset(std::uint32_t id);
+    [[nodiscard]] bool DeletePreset(std::uint32_t id);
     void DeleteAllPresets();
     std::uint32_t PresetCount();
 

@@ -83,10 +83,11 @@ bool CSndModule_FX_Fade::Update(std::uint32_t elapsedMs) {
         // Begin and end come from saves unchecked: the difference and the
         // product need 64 bits, and the result lies between the two.
         const std::int64_t step = std::int64_t{f} * (std::int64_t{end_} - begin_);
+        // False (reported) only without a manager.
         (void)owner->SetVolume(static_cast<std::int32_t>(begin_ + (step >> 8)));
         return true;
     }
-    (void)owner->SetVolume(end_);
+    (void)owner->SetVolume(end_);  // false (reported) only without a manager
     flags_ |= kEnded;
     if ((fadeFlags_ & kStopsObject) != 0)
         (void)owner->Stop(false);  // reports its own failure

@@ -39,9 +39,9 @@ HRESULT CSndObject::Play() {
     if (number_ == kNoNumber)
         return ReportHr(HR_INVALID_DATA, SRCLOC, ReportLevel::Error, "error");
     flags_ |= kPlayRequested;
-    (void)ApplyVolume();  // reports its own failure
-    (void)voice_.SetVolume(attenuation_);
-    (void)voice_.SetPan(pan_);
+    (void)ApplyVolume();                   // reports its own failure
+    (void)voice_.SetVolume(attenuation_);  // in range; a refusal is reported by the voice
+    (void)voice_.SetPan(pan_);             // a refusal is reported by the voice
     if (IsMuted()) {
         if (voice_.IsThreadRunning())
             (void)voice_.Stop();  // the thread releases the voice
@@ -49,10 +49,10 @@ HRESULT CSndObject::Play() {
     }
     if (voice_.IsThreadRunning())
         return S_OK;
-    (void)voice_.WaitThread(lib::kWaitForever);
+    (void)voice_.WaitThread(lib::kWaitForever);  // without a time-out it only returns once ended
     if (Succeeded(Load())) {
-        (void)voice_.SetVolume(attenuation_);
-        (void)voice_.SetPan(pan_);
+        (void)voice_.SetVolume(attenuation_);  // in range; a refusal is reported by the voice
+        (void)voice_.SetPan(pan_);             // a refusal is reported by the voice
         if (voice_.Play() == 0)
             return S_OK;
         PrintMessage(text::Cp932("ファイル \"%s\" の再生を開始できませんでした。"),
@@ -63,7 +63,7 @@ HRESULT CSndObject::Play() {
     PrintMessage(text::Cp932("%s をミュートにします。"),
                  manager_ != nullptr ? manager_->GetTypeName(type) : "");
     if (manager_ != nullptr)
-        (void)manager_->SetTypeMute(type, true);
+        (void)manager_->SetTypeMute(type, true);  // answers the previous state
     return S_FALSE;
 }
 
@@ -72,6 +72,7 @@ HRESULT CSndObject::Stop(bool wait) {
     if (voice_.Stop() == 0)
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     if (wait)
+        // Without a time-out it only returns once ended.
         (void)voice_.WaitThread(lib::kWaitForever);
     return S_OK;
 }
@@ -82,7 +83,7 @@ void CSndObject::Close() {
 }
 
 void CSndObject::Reset() {
-    (void)Stop(true);
+    (void)Stop(true);  // reports its own failure
     number_ = kNoNumber;
     chara_ = 0;
     volume_ = 0;
@@ -90,12 +91,12 @@ void CSndObject::Reset() {
 }
 
 void CSndObject::SetNumber(std::uint32_t number) {
-    (void)Stop(true);
+    (void)Stop(true);  // reports its own failure
     number_ = number;
 }
 
 void CSndObject::SetCharaIndex(std::uint32_t chara) {
-    (void)Stop(true);
+    (void)Stop(true);  // reports its own failure
     chara_ = chara;
 }
 
@@ -116,15 +117,14 @@ bool CSndObject::ApplyVolume() {
     }
     attenuation_ = VolumeToAttenuation((manager_->GetTypeVolume(GetType(), chara_) * volume_) >> 8);
     if (IsPlayRequested())
-        (void)voice_.SetVolume(attenuation_);
+        (void)voice_.SetVolume(attenuation_);  // in range; a refusal is reported by the voice
     return true;
 }
 
-bool CSndObject::SetPan(std::int32_t pan) {
+void CSndObject::SetPan(std::int32_t pan) {
     pan_ = pan;
     if (IsPlayRequested())
-        (void)voice_.SetPan(pan_);
-    return true;
+        (void)voice_.SetPan(pan_);  // a refusal is reported by the voice; the pan is kept
 }
 
 bool CSndObject::IsMuted() const {
@@ -140,18 +140,17 @@ void CSndObject::SetRecord(const SRecord& r) {
     pan_ = r.pan;
 }
 
-bool CSndObject::Update(std::uint32_t elapsedMs) {
+void CSndObject::Update(std::uint32_t elapsedMs) {
     if (!IsPlayRequested() || (!voice_.IsThreadRunning() && !IsLoop()))
-        (void)EndTask();
+        (void)EndTask();  // false only without a task: nothing to end
     for (auto* n = byOrder_.First(); n != byOrder_.End();) {
         auto* next = n->Next();
         CSndModule* m = n->value;
         (void)m->Update(elapsedMs);  // a module reports its own trouble
         if (m->IsEnded())
-            (void)DetachModule(m);
+            (void)DetachModule(m);  // found just now: detached
         n = next;
     }
-    return true;
 }
 
 HRESULT CSndObject::Restart() {
@@ -200,7 +199,7 @@ TaskResult CSndObject::FrameStep(CTaskInfo* task) {
     CSndObject* self = nullptr;
     if (Failed(GetTaskWork(task, &self)))
         return TaskResult::Error;
-    (void)self->Update(TheFrameTimer().GetFrameDelta());
+    self->Update(TheFrameTimer().GetFrameDelta());
     return TaskResult::Continue;
 }
 
@@ -258,7 +257,7 @@ bool CSndObject::DetachModule(CSndModule* module) {
 
 void CSndObject::DetachModuleByKey(std::uint32_t moduleKey) {
     if (CSndModule* m = FindModule(moduleKey); m != nullptr)
-        (void)DetachModule(m);
+        (void)DetachModule(m);  // found just now: detached
 }
 
 CSndModule* CSndObject::FindModule(std::uint32_t moduleKey) {

@@ -55,27 +55,27 @@ public:
     void SetNumber(std::uint32_t number);
     void SetCharaIndex(std::uint32_t chara);
     void SetLoop(bool loop);
-    // Clamped to 0..256.
-    bool SetVolume(std::int32_t volume);
-    bool ApplyVolume();
-    bool SetPan(std::int32_t pan);
+    // Clamped to 0..256. False (reported) without a manager.
+    [[nodiscard]] bool SetVolume(std::int32_t volume);
+    [[nodiscard]] bool ApplyVolume();
+    void SetPan(std::int32_t pan);
     bool IsMuted() const;
     bool IsVoiceRunning() const { return voice_.IsThreadRunning(); }
 
     // The frame step's work: ends a stopped or finished object, runs the
-    // modules. Always true.
-    bool Update(std::uint32_t elapsedMs);
+    // modules.
+    void Update(std::uint32_t elapsedMs);
     // Starts every module (by key) and plays a looping object that has its
     // play flag.
     HRESULT Restart();
-    bool EndTask();
+    [[nodiscard]] bool EndTask();
     // Makes the task (or renames the one it has).
     HRESULT CreateTask(const char* name);
 
     // Module slots: by key, and in update order.
     lib::CLinkListNode<unsigned long, CSndModule*>* AttachModule(std::uint32_t moduleKey,
                                                                  CSndModule* module);
-    bool DetachModule(CSndModule* module);
+    [[nodiscard]] bool DetachModule(CSndModule* module);
     void DetachModuleByKey(std::uint32_t moduleKey);
     CSndModule* FindModule(std::uint32_t moduleKey);
     void DeleteAllModules();

@@ -226,9 +226,9 @@ HRESULT CSndManager::ReadSection(const std::uint8_t** cursor, std::uint32_t* rem
     auto find = [&](std::uint32_t id) { return presets ? FindPreset(id) : FindObject(id); };
     auto drop = [&](CSndObject* o) {
         if (presets)
-            (void)DeletePreset(o->GetId());
+            (void)DeletePreset(o->GetId());  // false only for no preset of that id
         else
-            (void)DeleteObject(o);
+            (void)DeleteObject(o);  // listed just now: deleted
     };
     auto add = [&](CSndObject* o) {
         return presets ? AddPreset(static_cast<CPresetModuleSet*>(o)) : AddObject(o);

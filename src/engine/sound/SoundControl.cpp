@@ -163,8 +163,8 @@ HRESULT PlaySoundObject(CSndManager* manager, std::uint32_t id, std::uint32_t ch
         object->SetNumber(id);
         object->SetCharaIndex(chara);
         object->SetLoop(loop);
-        (void)object->SetVolume(0);
-        (void)object->SetPan(0);
+        (void)object->SetVolume(0);  // false (reported) only without a manager
+        object->SetPan(0);
         if (const HRESULT hr = object->Restart(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     } else {
@@ -181,7 +181,7 @@ HRESULT PlaySoundObject(CSndManager* manager, std::uint32_t id, std::uint32_t ch
             return ReportFailedCall(SRCLOC, hr);
     } else {
         object->DetachModuleByKey(AdvSound::kFadeSlot);
-        (void)object->SetVolume(volume);
+        (void)object->SetVolume(volume);  // false (reported) only without a manager
     }
     return object->Play();
 }
@@ -214,7 +214,7 @@ HRESULT StopSoundObject(CSndManager* manager, std::uint32_t id, std::uint32_t ti
         if (const HRESULT hr = AdvSound::FadeOutSound(manager, o, timeMs); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     } else {
-        (void)o->Stop(false);
+        (void)o->Stop(false);  // reports its own failure
     }
     return S_FALSE;
 }

@@ -94,7 +94,7 @@ int SetPrimaryBufferFormat() {
     if (g_primary == nullptr)
         return 0;
     const audio::WaveFormat format = audio::Pcm16(2, 44100);
-    return Failed(lib::CDS2::CheckResult(lib::AudioHr(g_primary->SetFormat(format)))) ? 0 : 1;
+    return Failed(lib::CDS2::CheckResult(g_primary->SetFormat(format))) ? 0 : 1;
 }
 
 void ShutdownSoundSystem() {

@@ -21,7 +21,7 @@ void ReleaseStaticSeSet();
 // every play.
 bool PlayStaticSe(std::uint32_t index);
 // Queues index 0..5 unless one is queued this frame; false outside.
-bool RequestSystemSe(std::int32_t index);
+[[nodiscard]] bool RequestSystemSe(std::int32_t index);
 // Plays the queued sound and clears the queue; called once a frame.
 bool PlayQueuedSystemSe();
 

@@ -124,7 +124,7 @@ bool UpdateVoiceBgmDucking(std::uint32_t elapsedMs) {
             ended.push_back(n);
     }
     for (auto* n : ended)
-        (void)d.voices.Remove(n);
+        (void)d.voices.Remove(n);  // listed just now: removed
     if (d.voices.Count() != 0) {
         d.progress += e;
         if (d.progress >= d.fadeTime) {

@@ -381,7 +381,7 @@ void CTaskController::InsertSubtreeDrawLinks(CTaskInfo* node) {
 }
 
 void CTaskController::LinkWithDrawLinks(CTaskInfo* node) {
-    LinkTask(nullptr, node);
+    (void)LinkTask(nullptr, node);  // a refusal is reported inside
     InsertSubtreeDrawLinks(node);
 }
 

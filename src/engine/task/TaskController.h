@@ -40,8 +40,8 @@ public:
 
     // Links child under parent (null: as a top-level task). The child is
     // moved from the next frame on; it is drawn from this one.
-    bool LinkTask(CTaskInfo* parent, CTaskInfo* child);
-    bool ChangeDrawPriority(CTaskInfo* node, std::uint32_t priority);
+    [[nodiscard]] bool LinkTask(CTaskInfo* parent, CTaskInfo* child);
+    [[nodiscard]] bool ChangeDrawPriority(CTaskInfo* node, std::uint32_t priority);
     HRESULT SendRootMessage(std::uintptr_t value);
     // 1 without a root, 0 on success, otherwise the first failure.
     HRESULT Broadcast(std::uint32_t code, void* argument);

@@ -74,7 +74,7 @@ CTaskInfo* CreateTask(CTaskInfo** slot, const char* name) {
 void LinkTask(CTaskInfo* parent, CTaskInfo* child) {
     if (!ControllerReady(SRCLOC) || !child)
         return;
-    g_controller->LinkTask(parent, child);
+    (void)g_controller->LinkTask(parent, child);  // a refusal is reported inside
 }
 
 bool ChangeDrawPriority(CTaskInfo* node, std::uint32_t priority) {

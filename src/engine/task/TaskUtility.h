@@ -36,7 +36,7 @@ void ResetTaskState();
 CTaskInfo* CreateTaskAt(CTaskInfo** slots, std::int32_t index, const char* name);
 CTaskInfo* CreateTask(CTaskInfo** slot, const char* name);
 void LinkTask(CTaskInfo* parent, CTaskInfo* child);
-bool ChangeDrawPriority(CTaskInfo* node, std::uint32_t priority);
+[[nodiscard]] bool ChangeDrawPriority(CTaskInfo* node, std::uint32_t priority);
 CTaskInfo* RequestRootTask(CTaskInfo* node);
 HRESULT AddCaptureTarget(CVTexture* texture);
 HRESULT RemoveCaptureTarget(CVTexture* texture);

@@ -191,10 +191,9 @@ HRESULT CAdvText::AddLines(const std::uint8_t* lines, std::uint32_t lineStart,
                            const SAdvTextRuns& runs) {
     if (lineEnd < lineStart) {
         lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
-        (void)lib::ReportBox(SRCLOC, nullptr, kBoxFlags, "",
-                             text::Cp932("追加オフセットが範囲外です。\n:line=%u, offset=%u\n"),
-                             lineEnd,
-                             lineStart);  // always the OK answer
+        lib::ReportBox(SRCLOC, nullptr, kBoxFlags, "",
+                       text::Cp932("追加オフセットが範囲外です。\n:line=%u, offset=%u\n"), lineEnd,
+                       lineStart);
         return E_INVALIDARG;
     }
     if ((flags_ & kComplete) != 0) {
@@ -221,10 +220,9 @@ HRESULT CAdvText::AddLines(const std::uint8_t* lines, std::uint32_t lineStart,
         if (i == lineStart && byteOffset != 0) {
             if (length < byteOffset) {
                 lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
-                (void)lib::ReportBox(
-                    SRCLOC, nullptr, kBoxFlags, "",
-                    text::Cp932("追加オフセットが範囲外です。\n:char=%u, offset=%u\n"), length,
-                    byteOffset);  // always the OK answer
+                lib::ReportBox(SRCLOC, nullptr, kBoxFlags, "",
+                               text::Cp932("追加オフセットが範囲外です。\n:char=%u, offset=%u\n"),
+                               length, byteOffset);
                 return E_FAIL;
             }
             const std::int32_t chars =

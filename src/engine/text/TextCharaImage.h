@@ -76,8 +76,8 @@ public:
     bool SetStyle(const STextCharStyle* style, bool* remade);
     bool BuildCell(STextCharCell* out) const;
     // Relative to the pen position.
-    bool GetImageRect(gpu::Rect* out) const;
-    bool GetCellRect(gpu::Rect* out) const;
+    [[nodiscard]] bool GetImageRect(gpu::Rect* out) const;
+    [[nodiscard]] bool GetCellRect(gpu::Rect* out) const;
 
     std::uint32_t Code() const { return code_; }
     const CAlphaSurface& GlyphPlane() const { return glyph_; }

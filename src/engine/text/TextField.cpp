@@ -897,7 +897,7 @@ HRESULT CTextField::UpdateBounds() {
     const auto add = [&](const CTextCharaImage& c, std::int32_t x, std::int32_t y) {
         gpu::Rect ink, cell;
         (void)c.GetImageRect(&ink);  // non-null outputs
-        (void)c.GetCellRect(&cell);
+        (void)c.GetCellRect(&cell);  // as above
         Widen(&inkBounds_, Moved(ink, x, y), first);
         Widen(&cellBounds_, Moved(cell, x, y), first);
         first = false;

@@ -459,11 +459,10 @@ HRESULT CTextFieldCharRender::Flush(CGraphics* graphics, const gpu::Rect* clip) 
     if (!visible)
         return S_OK;
     const std::lock_guard<std::recursive_mutex> hold(device->Lock());
-    // Fixed, valid states into a present sink: none is refused.
-    (void)device->SetFVF(kTransformVertexFvf);
+    device->SetFVF(kTransformVertexFvf);
     GsBlendFunc::CDeviceStates states(device);
-    (void)GsBlendFunc::Normal::ApplyRenderState(&states, 1);
-    (void)GsBlendFunc::Normal::ApplyTextureStage(&states, 0);
+    (void)GsBlendFunc::Normal::ApplyRenderState(&states, 1);   // the mode's fixed states: S_OK
+    (void)GsBlendFunc::Normal::ApplyTextureStage(&states, 0);  // stage 0: S_OK
     draw2d::ApplyFixed2DState(device);
     if (clip) {
         const HRESULT hr = draw2d::SetClipViewport(device, clipped);

@@ -96,7 +96,7 @@ void ReplaceNamePlaceholders(char* dest, const char* source, std::int32_t bytes)
     SafeCopyMbString(work, source, n);
     char circles[kMarkNameBytes] = {}, squares[kMarkNameBytes] = {};
     (void)GetNameForCircles(circles, sizeof circles, false);  // the buffer is large enough
-    (void)GetNameForSquares(squares, sizeof squares, false);
+    (void)GetNameForSquares(squares, sizeof squares, false);  // as above
     const SPlaceholderPair pairs[2] = {{text::Cp932("●●●"), circles},
                                        {text::Cp932("■■■"), squares}};
     ReplacePlaceholders(dest, kNameTextBytes, work, pairs, 2);

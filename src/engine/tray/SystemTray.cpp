@@ -221,11 +221,9 @@ HRESULT CTWork_SystemTray::Setup(CTaskInfo* node, GsUIF::CControl* control, std:
     }
     for (int i = 0; i < 2; ++i) {
         const AdvWindow::SPolyWindowDesc d = LayerDesc(i == 1, g_TrayVideo);
-        HRESULT hr = layers_[i].Initialize(&d);
-        if (Succeeded(hr))
-            hr = layers_[i].SetSize(kWidth, kHeight);
-        if (Failed(hr))
+        if (const HRESULT hr = layers_[i].Initialize(&d); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
+        layers_[i].SetSize(kWidth, kHeight);
     }
     if (const HRESULT hr = sprites_.Create(100); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
@@ -257,10 +255,10 @@ void CTWork_SystemTray::UpdateActivity() {
     if (active) {
         if (!g_SystemInf.IsTrayAutoHide())
             (void)panel_->SetUserFlag1(false);  // the previous value is not needed
-        (void)panel_->SetUserFlag2(true);
+        (void)panel_->SetUserFlag2(true);       // the previous value is not needed
     } else {
-        (void)panel_->SetUserFlag1(true);
-        (void)panel_->SetUserFlag2(false);
+        (void)panel_->SetUserFlag1(true);   // the previous value is not needed
+        (void)panel_->SetUserFlag2(false);  // the previous value is not needed
     }
     (void)panel_->SetEnable(active && !ownerDisabled_);  // answers only whether it changed
 }
@@ -549,11 +547,9 @@ HRESULT CTWork_SystemTray::Draw() {
     const std::uint32_t back = std::min<std::uint32_t>(g_SystemInf.GetWindowOpacity(), 255);
     const std::uint32_t opacity[2] = {back * visible / 255, visible};
     for (int i = 0; i < 2 && Succeeded(hr); ++i) {
-        hr = layers_[i].SetPosition(kX + offsetX_, kY + offsetY_);
-        if (Succeeded(hr))
-            hr = layers_[i].SetOpacity(opacity[i]);
-        if (Succeeded(hr))
-            hr = layers_[i].Draw(&g_Graphics, nullptr);
+        layers_[i].SetPosition(kX + offsetX_, kY + offsetY_);
+        layers_[i].SetOpacity(opacity[i]);
+        hr = layers_[i].Draw(&g_Graphics, nullptr);
     }
     if (Succeeded(hr))
         hr = sprites_.SetTexture(g_TrayVideo);

@@ -41,7 +41,7 @@ public:
     CItem* CreateItem(CItem* parent, const char* className, const GsUIFItemDesc* desc, void* param);
     bool LinkItem(CItem* parent, CItem* item);
     // Only items reachable from the root.
-    bool DestroyItem(CItem* item);
+    [[nodiscard]] bool DestroyItem(CItem* item);
     void DestroyAll();
     // DestroyAll, and back on layer 0 with no pointer refresh pending.
     void Reset();

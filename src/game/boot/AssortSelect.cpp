@@ -298,12 +298,12 @@ int TWork_CAssortSelect::Answer(std::uint32_t op, std::uint32_t node) {
             focused_ = 0;
             return 0;
         case lib::focusop::Activate:
-            (void)RequestSystemSe(1);
+            (void)RequestSystemSe(1);  // false only when one is queued this frame
             chosen_ = focused_;
             Next<&TWork_CAssortSelect::Decide>(node_);
             return 0;
         case lib::focusop::Cancel:
-            (void)RequestSystemSe(2);
+            (void)RequestSystemSe(2);  // false only when one is queued this frame
             focused_ = 0;
             Next<&TWork_CAssortSelect::Decide>(node_);
             return 0;
@@ -387,13 +387,13 @@ HRESULT TWork_CAssortSelect::DrawPicture(gpu::Device* device, const SKelTextureR
     quad.SetQuad(side, side, x, y, 0, 0, 0, 1, 1, 0, &source);
     quad.SetColour(alpha << 24 | 0xFFFFFF);
     const std::int32_t mode = kKelBlendAlpha;
-    (void)device->SetFVF(kTransformVertexFvf);  // a valid format: cannot fail
-    (void)KelRenderStateBlend(device, texture->GetD3DTexture(), &mode);  // always S_OK
+    device->SetFVF(kTransformVertexFvf);
+    KelRenderStateBlend(device, texture->GetD3DTexture(), &mode);
     if (grey)
-        (void)device->SetPixelShader(shader_);  // setting a shader cannot fail
+        device->SetPixelShader(shader_);
     const HRESULT hr = quad.Draw(texture);
     if (grey)
-        (void)device->SetPixelShader(nullptr);
+        device->SetPixelShader(nullptr);
     return hr;
 }
 
@@ -403,14 +403,13 @@ HRESULT TWork_CAssortSelect::DrawOverlay(gpu::Device* device) {
     const std::uint32_t colour = overlayAlpha_ << 24;
     quad.SetColour(colour);
     const std::int32_t mode = kKelBlendAlpha;
-    // Valid formats and states: the device refuses none of them.
-    (void)device->SetFVF(kTransformVertexFvf);
-    (void)KelRenderStateBlend(device, nullptr, &mode);
-    (void)device->SetRenderState(gpu::rs::TextureFactor, colour);
-    (void)device->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
-    (void)device->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::TFactor);
-    (void)device->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
-    (void)device->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::TFactor);
+    device->SetFVF(kTransformVertexFvf);
+    KelRenderStateBlend(device, nullptr, &mode);
+    device->SetRenderState(gpu::rs::TextureFactor, colour);
+    device->SetTextureStageState(0, gpu::tss::ColorOp, gpu::top::SelectArg1);
+    device->SetTextureStageState(0, gpu::tss::ColorArg1, gpu::ta::TFactor);
+    device->SetTextureStageState(0, gpu::tss::AlphaOp, gpu::top::SelectArg1);
+    device->SetTextureStageState(0, gpu::tss::AlphaArg1, gpu::ta::TFactor);
     return quad.Draw(nullptr);
 }
 

@@ -77,7 +77,7 @@ HRESULT ScriptBootCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
 }
 
 HRESULT ScriptBootCommandWait(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    (void)work;
+    (void)work;     // the wait needs only the node
     (void)proceed;  // the next command runs in the next frame
     IAdvBootHost* host = HostOrReport(SRCLOC);
     if (host == nullptr)

@@ -14,9 +14,9 @@ namespace {
 
 HRESULT StartAssortSelect(CTaskInfo* node, CParamCtrl3* params, std::int32_t operand,
                           IAdvBootHost* host) {
-    (void)node;  // the command's own parameters are read and not used
-    (void)params;
-    (void)operand;
+    (void)node;     // the command's own parameters are read and not used
+    (void)params;   // as above
+    (void)operand;  // as above
     std::int32_t* rv = GetScenarioVariableByName("rv");
     if (rv == nullptr)
         Report(SRCLOC, ReportLevel::Warning, "warning : no variable \"rv\" for the part selection");

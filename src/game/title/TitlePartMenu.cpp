@@ -115,7 +115,7 @@ HRESULT CTWork_Title::OpenSystemMenu() {
         return ReportFailedCall(SRCLOC, hr);
     // The mouse in the 800x600 screen; off the picture it stays as it is.
     std::int32_t x = input_.mouseX, y = input_.mouseY;
-    (void)CVFS::WindowToVirtual(g_ScreenFit, &x, &y, 800, 600);
+    (void)CVFS::WindowToVirtual(g_ScreenFit, &x, &y, 800, 600);  // off the picture: unchanged
     GsMenuOpenParam request{};
     request.x = x;
     request.y = y;

@@ -97,14 +97,13 @@ HRESULT SetUpFrameWindow(AdvWindow::CPolyWindow* frame, CTexture* texture) {
         part = {0, 0, AdvWindow::kPolyPartHidden};
     desc.parts[4] = {3, 1, 34};
     desc.texture = texture;
-    HRESULT hr = frame->Initialize(&desc);
-    if (Succeeded(hr))
-        hr = frame->SetPosition(0, 0);
-    if (Succeeded(hr))
-        hr = frame->SetSize(800, 600);
-    if (Succeeded(hr))
-        hr = frame->SetOpacity(255);
-    return hr;
+    const HRESULT hr = frame->Initialize(&desc);
+    if (Failed(hr))
+        return hr;
+    frame->SetPosition(0, 0);
+    frame->SetSize(800, 600);
+    frame->SetOpacity(255);
+    return S_OK;
 }
 
 }  // namespace
@@ -583,7 +582,7 @@ HRESULT CTWork_Title::RunBackground(std::uint32_t ms) {
 
 void CTWork_Title::DestroyRootItem() {
     if (rootItem_)
-        GsUIF::g_UIControl.DestroyItem(rootItem_);
+        (void)GsUIF::g_UIControl.DestroyItem(rootItem_);  // false only for an item the tree lost
     rootItem_ = nullptr;
     for (SButton& button : buttons_)
         button = SButton{};
@@ -686,13 +685,13 @@ HRESULT CTWork_Title::MenuInput() {
             return S_OK;
         mouse_ = (pressed & kRightButton) != 0 ? 1 : 0;
         rootItem_->SetEnable(false);
-        (void)Sound().requestSystemSe(2);
+        (void)Sound().requestSystemSe(2);  // false only when one is queued this frame
         return SetState(kStartPageSwitch);
     }
     if ((pressed & (kRightButton | kMenu)) != 0) {
         mouse_ = (pressed & kRightButton) != 0 ? 1 : 0;
         rootItem_->SetEnable(false);
-        (void)Sound().requestSystemSe(1);
+        (void)Sound().requestSystemSe(1);  // false only when one is queued this frame
         if (const HRESULT hr = SetState(kBeforeSystemMenu); Failed(hr))
             return hr;
         return OpenSystemMenu();
@@ -700,14 +699,14 @@ HRESULT CTWork_Title::MenuInput() {
     if ((pressed & kLoad) != 0) {
         mouse_ = 0;
         rootItem_->SetEnable(false);
-        (void)Sound().requestSystemSe(1);
+        (void)Sound().requestSystemSe(1);  // false only when one is queued this frame
         return SetState(kBeforeLoadScreen);
     }
     if ((pressed & kSettings) != 0) {
         mouse_ = 0;
         rootItem_->SetEnable(false);
         TheFrameTimer().SetStarted();
-        (void)Sound().requestSystemSe(1);
+        (void)Sound().requestSystemSe(1);  // false only when one is queued this frame
         return SetState(kSettingsScreen);
     }
     return S_OK;

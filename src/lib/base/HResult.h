@@ -36,6 +36,10 @@ using os::HR_INVALID_DATA;
 using os::HR_NOT_AVAILABLE;
 using os::HR_OUT_OF_VIDEO_MEMORY;
 using os::HR_READ_FAULT;
+using os::HR_SOUND_BAD_FORMAT;
+using os::HR_SOUND_CONTROL_UNAVAILABLE;
+using os::HR_SOUND_INVALID_CALL;
+using os::HR_SOUND_NO_DRIVER;
 using os::HR_WAS_STILL_DRAWING;
 using os::S_OK;
 

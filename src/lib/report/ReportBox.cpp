@@ -6,31 +6,28 @@
 
 namespace talvenia::lib {
 
-int ReportBoxV(const CSourceLocation& where, platform::WindowHandle, std::uint32_t, const char*,
-               const char* format, va_list args) {
+void ReportBoxV(const CSourceLocation& where, platform::WindowHandle, std::uint32_t, const char*,
+                const char* format, va_list args) {
     char text[kReportMessageLimit + 1];
     text[0] = '\0';
     if (format && std::vsnprintf(text, sizeof text, format, args) < 0)
         text[0] = '\0';
     Report(where, ReportLevel::Error, "%s", text);
-    return kReportBoxAnswer;
 }
 
-int ReportBox(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
-              const char* caption, const char* format, ...) {
+void ReportBox(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
+               const char* caption, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int r = ReportBoxV(where, owner, flags, caption, format, args);
+    ReportBoxV(where, owner, flags, caption, format, args);
     va_end(args);
-    return r;
 }
 
-int ReportFormatted(const CSourceLocation& where, std::uint32_t flags, const char* format, ...) {
+void ReportFormatted(const CSourceLocation& where, std::uint32_t flags, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int r = ReportBoxV(where, nullptr, flags, product::kTitle, format, args);
+    ReportBoxV(where, nullptr, flags, product::kTitle, format, args);
     va_end(args);
-    return r;
 }
 
 }  // namespace talvenia::lib

@@ -1,6 +1,6 @@
 #pragma once
 // The boxes that only report: the text is reported as an error, nothing is
-// shown, and the answer is that of the OK button. They take a box's
+// shown, and there is no answer to give. They take a box's
 // arguments so callers read like the boxes they stand for (MessageBoxes.h
 // has the boxes that are shown).
 #include <cstdarg>
@@ -11,16 +11,13 @@
 
 namespace talvenia::lib {
 
-// The OK button's number (dialog::IDOK).
-constexpr int kReportBoxAnswer = 1;
-
-// Reports the text as an error and shows nothing; always kReportBoxAnswer.
-int ReportBox(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
-              const char* caption, const char* format, ...) TV_PRINTF(5, 6);
-int ReportBoxV(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
-               const char* caption, const char* format, va_list args) TV_PRINTF(5, 0);
+// Reports the text as an error and shows nothing.
+void ReportBox(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
+               const char* caption, const char* format, ...) TV_PRINTF(5, 6);
+void ReportBoxV(const CSourceLocation& where, platform::WindowHandle owner, std::uint32_t flags,
+                const char* caption, const char* format, va_list args) TV_PRINTF(5, 0);
 // ReportBoxV with the main window as owner and the product title as caption.
-int ReportFormatted(const CSourceLocation& where, std::uint32_t flags, const char* format, ...)
+void ReportFormatted(const CSourceLocation& where, std::uint32_t flags, const char* format, ...)
     TV_PRINTF(3, 4);
 
 }  // namespace talvenia::lib

@@ -15,8 +15,6 @@
 
 namespace talvenia::lib {
 
-static_assert(kReportBoxAnswer == dialog::IDOK);
-
 namespace {
 
 int ShowDirectly(platform::WindowHandle owner, const ErrorBoxRequest& r) {

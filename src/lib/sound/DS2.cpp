@@ -30,9 +30,9 @@ int CDS2::Create(platform::WindowHandle window) {
     if (TheDevice() != nullptr)
         return 1;
     std::shared_ptr<audio::Device> device;
-    if (Failed(CheckResult(AudioHr(audio::CreateDevice(&device)))))
+    if (Failed(CheckResult(audio::CreateDevice(&device))))
         return 0;
-    if (Failed(CheckResult(AudioHr(device->SetCooperativeLevel(window, audio::kLevelPriority)))))
+    if (Failed(CheckResult(device->SetCooperativeLevel(window, audio::kLevelPriority))))
         return 0;
     TheDevice() = std::move(device);
     return 1;
@@ -54,11 +54,11 @@ int CDS2::CreateSoundBuffer(audio::BufferPtr* out, std::uint32_t bytes,
         flags |= audio::kBufferGlobalFocus | audio::kBufferLocSoftware;
     std::lock_guard guard(DeviceLock());
     if (TheDevice() == nullptr) {
-        ReportHResultError(SRCLOC, AudioHr(audio::kNoDriver));
+        ReportHResultError(SRCLOC, audio::kNoDriver);
         return 0;
     }
     const audio::BufferDesc desc{flags, bytes, format};
-    return Failed(CheckResult(AudioHr(TheDevice()->CreateSoundBuffer(desc, out)))) ? 0 : 1;
+    return Failed(CheckResult(TheDevice()->CreateSoundBuffer(desc, out))) ? 0 : 1;
 }
 
 int CDS2::CreatePrimaryBuffer(audio::BufferPtr* out) {

@@ -34,9 +34,4 @@ public:
     static std::recursive_mutex& DeviceLock();
 };
 
-// An audio result as the HRESULT it is.
-inline HRESULT AudioHr(audio::Result r) {
-    return MakeHResult(static_cast<std::uint32_t>(r));
-}
-
 }  // namespace talvenia::lib

@@ -185,6 +185,7 @@ std::int32_t CMixerHandy::Init(std::uint32_t componentType, std::uint32_t device
             return 0;
         GetDstLine(s.handle, caps.destinations, &list);
         if (!list.IsLinked()) {
+            // Reported; the handle is let go of.
             (void)ReportMixerResult(audio::MixerClose(s.handle), "mixerClose");
             s.handle = 0;
             Report(SRCLOC, ReportLevel::Information, "%s",
@@ -246,6 +247,7 @@ void CMixerHandy::Term() {
             DeleteLine(static_cast<CMixerLine*>(n));
             n = next;
         }
+        // Reported; the handle is let go of.
         (void)ReportMixerResult(audio::MixerClose(s.handle), "mixerClose");
         s.handle = 0;
     }

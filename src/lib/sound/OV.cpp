@@ -159,13 +159,13 @@ int COV::WriteToBuffer(const std::uint8_t* bytes, std::uint32_t n) {
     void* first = nullptr;
     void* second = nullptr;
     std::uint32_t firstBytes = 0, secondBytes = 0;
-    if (Failed(CheckResult(AudioHr(
-            m_lpdsb->Lock(writePosition_, n, &first, &firstBytes, &second, &secondBytes, 0)))))
+    if (Failed(CheckResult(
+            m_lpdsb->Lock(writePosition_, n, &first, &firstBytes, &second, &secondBytes, 0))))
         return -1;
     std::memcpy(first, bytes, firstBytes);
     if (secondBytes != 0)
         std::memcpy(second, bytes + firstBytes, secondBytes);
-    if (Failed(CheckResult(AudioHr(m_lpdsb->Unlock(first, firstBytes, second, secondBytes)))))
+    if (Failed(CheckResult(m_lpdsb->Unlock(first, firstBytes, second, secondBytes))))
         return -1;
     writePosition_ += n;
     if (writePosition_ >= bufferSize_)
@@ -213,7 +213,7 @@ int COV::Play() {
     HRESULT hr = S_OK;
     {
         CVoiceLock guard(*this);
-        hr = AudioHr(notify->SetNotificationPositions(count, positions.data()));
+        hr = notify->SetNotificationPositions(count, positions.data());
     }
     if (Failed(hr)) {
         CloseNotifyEvents();
@@ -234,8 +234,7 @@ int COV::Play() {
     }
     {
         CVoiceLock guard(*this);
-        hr =
-            m_lpdsb != nullptr ? AudioHr(m_lpdsb->Play(0, 0, flags)) : AudioHr(audio::kInvalidCall);
+        hr = m_lpdsb != nullptr ? m_lpdsb->Play(0, 0, flags) : audio::kInvalidCall;
     }
     if (Failed(hr)) {
         (void)CheckResult(hr);  // reported; the failure is the result

@@ -87,7 +87,7 @@ int COVStatic::Open(os::FileHandle handle, std::uint32_t size) {
         void* second = nullptr;
         std::uint32_t firstBytes = 0, secondBytes = 0;
         const HRESULT hr =
-            AudioHr(m_lpdsb->Lock(0, decodedSize_, &first, &firstBytes, &second, &secondBytes, 0));
+            m_lpdsb->Lock(0, decodedSize_, &first, &firstBytes, &second, &secondBytes, 0);
         if (Failed(hr)) {
             (void)CheckResult(hr);  // reported with the line below; the buffer stays silent
             Report(SRCLOC, ReportLevel::Error, "%s",
@@ -97,7 +97,7 @@ int COVStatic::Open(os::FileHandle handle, std::uint32_t size) {
             if (secondBytes != 0)
                 std::memcpy(second, out + firstBytes, secondBytes);
             // Reported; the voice keeps what reached its buffer.
-            (void)CheckResult(AudioHr(m_lpdsb->Unlock(first, firstBytes, second, secondBytes)));
+            (void)CheckResult(m_lpdsb->Unlock(first, firstBytes, second, secondBytes));
         }
     }
     stream_->Close();
@@ -120,7 +120,7 @@ int COVStatic::Play(bool loop) {
     if (m_lpdsb == nullptr)
         return -1;
     loop_ = loop;
-    const HRESULT hr = AudioHr(m_lpdsb->Play(0, 0, loop ? audio::kPlayLooping : 0));
+    const HRESULT hr = m_lpdsb->Play(0, 0, loop ? audio::kPlayLooping : 0);
     return Failed(CheckResult(hr)) ? -1 : 0;
 }
 

@@ -49,7 +49,7 @@ int CWave2::CreateBuffer(const audio::WaveFormat& format) {
     CVoiceLock guard(*this);
     if (!CreateSoundBuffer(&m_lpdsb, bufferSize_, &format, kVoiceBufferFlags))
         return 0;
-    if (Failed(CheckResult(AudioHr(m_lpdsb->QueryNotify(&m_lpdsn))))) {
+    if (Failed(CheckResult(m_lpdsb->QueryNotify(&m_lpdsn)))) {
         m_lpdsb.reset();
         return 0;
     }
@@ -65,7 +65,7 @@ int CWave2::Duplicate(CWave2* source) {
     if (source->m_lpdsb == nullptr || CDS2::Device() == nullptr)
         return 0;
     audio::BufferPtr copy;
-    if (Failed(CheckResult(AudioHr(CDS2::Device()->DuplicateSoundBuffer(source->m_lpdsb, &copy)))))
+    if (Failed(CheckResult(CDS2::Device()->DuplicateSoundBuffer(source->m_lpdsb, &copy))))
         return 0;
     m_lpdsb = std::move(copy);
     m_lpdsn.reset();
@@ -76,28 +76,28 @@ int CWave2::Play() {
     CVoiceLock guard(*this);
     if (m_lpdsb == nullptr)
         return 0;
-    return Failed(CheckResult(AudioHr(m_lpdsb->Play(0, 0, 0)))) ? 0 : 1;
+    return Failed(CheckResult(m_lpdsb->Play(0, 0, 0))) ? 0 : 1;
 }
 
 int CWave2::Stop() {
     CVoiceLock guard(*this);
     if (m_lpdsb == nullptr)
         return 1;
-    return Failed(CheckResult(AudioHr(m_lpdsb->Stop()))) ? 0 : 1;
+    return Failed(CheckResult(m_lpdsb->Stop())) ? 0 : 1;
 }
 
 void CWave2::StopAndRewind() {
     CVoiceLock guard(*this);
     if (m_lpdsb == nullptr)
         return;
-    (void)CheckResult(AudioHr(m_lpdsb->Stop()));                 // reported; the rewind goes on
-    (void)CheckResult(AudioHr(m_lpdsb->SetCurrentPosition(0)));  // reported
+    (void)CheckResult(m_lpdsb->Stop());                 // reported; the rewind goes on
+    (void)CheckResult(m_lpdsb->SetCurrentPosition(0));  // reported
 }
 
 bool CWave2::IsPlaying() {
     CVoiceLock guard(*this);
     std::uint32_t status = 0;
-    return m_lpdsb != nullptr && m_lpdsb->GetStatus(&status) >= 0 &&
+    return m_lpdsb != nullptr && Succeeded(m_lpdsb->GetStatus(&status)) &&
            (status & audio::kStatusPlaying) != 0;
 }
 
@@ -107,7 +107,7 @@ int CWave2::SetVolume(std::int32_t attenuation) {
     CVoiceLock guard(*this);
     if (m_lpdsb == nullptr)
         return 1;
-    const HRESULT hr = AudioHr(m_lpdsb->SetVolume(attenuation));
+    const HRESULT hr = m_lpdsb->SetVolume(attenuation);
     if (Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "CWave2::SetVolume()\n");
         return 0;
@@ -121,7 +121,7 @@ int CWave2::SetPan(std::int32_t pan) {
     CVoiceLock guard(*this);
     if (m_lpdsb == nullptr)
         return 1;
-    const HRESULT hr = AudioHr(m_lpdsb->SetPan(pan));
+    const HRESULT hr = m_lpdsb->SetPan(pan);
     if (Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "CWave2::SetPan()\n");
         return 0;

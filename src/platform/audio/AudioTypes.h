@@ -4,21 +4,21 @@
 // numbers are the ones the engine's sound code was written against.
 #include <cstdint>
 
+#include "platform/os/Result.h"
+
 namespace talvenia::audio {
 
-// Result codes: 32-bit signed, negative is failure (the engine's HRESULT).
-using Result = std::int32_t;
-constexpr Result Code(std::uint32_t bits) {
-    return static_cast<Result>(bits);
-}
-constexpr Result kOk = 0;
-constexpr Result kFail = Code(0x80004005);
-constexpr Result kInvalidArg = Code(0x80070057);
-constexpr Result kOutOfMemory = Code(0x8007000E);
-constexpr Result kControlUnavailable = Code(0x8878001E);
-constexpr Result kInvalidCall = Code(0x88780032);
-constexpr Result kBadFormat = Code(0x88780064);
-constexpr Result kNoDriver = Code(0x88780078);
+// Result codes: the program's checked result type (the engine's HRESULT).
+using Result = os::Result;
+// The sound layer's short names of the platform's codes (platform/os/Result.h).
+constexpr Result kOk = os::S_OK;
+constexpr Result kFail = os::E_FAIL;
+constexpr Result kInvalidArg = os::E_INVALIDARG;
+constexpr Result kOutOfMemory = os::E_OUTOFMEMORY;
+constexpr Result kControlUnavailable = os::HR_SOUND_CONTROL_UNAVAILABLE;
+constexpr Result kInvalidCall = os::HR_SOUND_INVALID_CALL;
+constexpr Result kBadFormat = os::HR_SOUND_BAD_FORMAT;
+constexpr Result kNoDriver = os::HR_SOUND_NO_DRIVER;
 
 // The 18-byte PCM format record (cbSize is always 0 here).
 struct WaveFormat {

@@ -480,14 +480,13 @@ StateMask* Device::RecordingMask() {
     return recording_ != nullptr ? &recording_->mask_ : nullptr;
 }
 
-Result Device::SetRenderState(std::uint32_t state, std::uint32_t value) {
+void Device::SetRenderState(std::uint32_t state, std::uint32_t value) {
     Guard g(mutex_);
     if (state >= rs::Count)
-        return kInvalidCall;
+        return;
     Target().render[state] = value;
     if (auto* m = RecordingMask())
         m->render.set(state);
-    return kOk;
 }
 
 Result Device::GetRenderState(std::uint32_t state, std::uint32_t* out) {
@@ -498,14 +497,13 @@ Result Device::GetRenderState(std::uint32_t state, std::uint32_t* out) {
     return kOk;
 }
 
-Result Device::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) {
+void Device::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) {
     Guard g(mutex_);
     if (stage >= kStageCount || type == 0 || type >= tss::Count)
-        return kInvalidCall;
+        return;
     Target().stage[stage][type] = value;
     if (auto* m = RecordingMask())
         m->stage.set(stage * tss::Count + type);
-    return kOk;
 }
 
 Result Device::GetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t* out) {
@@ -516,14 +514,13 @@ Result Device::GetTextureStageState(std::uint32_t stage, std::uint32_t type, std
     return kOk;
 }
 
-Result Device::SetSamplerState(std::uint32_t sampler, std::uint32_t type, std::uint32_t value) {
+void Device::SetSamplerState(std::uint32_t sampler, std::uint32_t type, std::uint32_t value) {
     Guard g(mutex_);
     if (sampler >= kSamplerCount || type == 0 || type >= ss::Count)
-        return kInvalidCall;
+        return;
     Target().sampler[sampler][type] = value;
     if (auto* m = RecordingMask())
         m->sampler.set(sampler * ss::Count + type);
-    return kOk;
 }
 
 Result Device::GetSamplerState(std::uint32_t sampler, std::uint32_t type, std::uint32_t* out) {
@@ -553,15 +550,14 @@ Result Device::GetTexture(std::uint32_t stage, TexturePtr* out) {
     return kOk;
 }
 
-Result Device::SetTransform(std::uint32_t transform, const Matrix& m) {
+void Device::SetTransform(std::uint32_t transform, const Matrix& m) {
     Guard g(mutex_);
     const int slot = TransformSlot(transform);
     if (slot < 0)
-        return kInvalidCall;
+        return;
     Target().transforms[slot] = m;
     if (auto* mask = RecordingMask())
         mask->transforms.set(static_cast<std::size_t>(slot));
-    return kOk;
 }
 
 Result Device::GetTransform(std::uint32_t transform, Matrix* out) {
@@ -573,12 +569,12 @@ Result Device::GetTransform(std::uint32_t transform, Matrix* out) {
     return kOk;
 }
 
-Result Device::MultiplyTransform(std::uint32_t transform, const Matrix& m) {
+void Device::MultiplyTransform(std::uint32_t transform, const Matrix& m) {
     Guard g(mutex_);
     const int slot = TransformSlot(transform);
     if (slot < 0)
-        return kInvalidCall;
-    return SetTransform(transform, MatrixMultiply(m, state_.transforms[slot]));
+        return;
+    SetTransform(transform, MatrixMultiply(m, state_.transforms[slot]));
 }
 
 Result Device::SetViewport(const Viewport& v) {
@@ -602,12 +598,11 @@ Result Device::GetViewport(Viewport* out) {
     return kOk;
 }
 
-Result Device::SetMaterial(const Material& material) {
+void Device::SetMaterial(const Material& material) {
     Guard g(mutex_);
     Target().material = material;
     if (auto* m = RecordingMask())
         m->material = true;
-    return kOk;
 }
 
 Result Device::GetMaterial(Material* out) {
@@ -637,13 +632,12 @@ Result Device::GetLight(std::uint32_t index, Light* out) {
     return kOk;
 }
 
-Result Device::LightEnable(std::uint32_t index, bool enable) {
+void Device::LightEnable(std::uint32_t index, bool enable) {
     Guard g(mutex_);
     // Enabling a light never set gives it the default light.
     Target().lights[index].enabled = enable;
     if (auto* m = RecordingMask())
         m->lights = true;
-    return kOk;
 }
 
 Result Device::GetLightEnable(std::uint32_t index, bool* out) {
@@ -655,12 +649,11 @@ Result Device::GetLightEnable(std::uint32_t index, bool* out) {
     return kOk;
 }
 
-Result Device::SetFVF(std::uint32_t code) {
+void Device::SetFVF(std::uint32_t code) {
     Guard g(mutex_);
     Target().fvf = code;
     if (auto* m = RecordingMask())
         m->fvf = true;
-    return kOk;
 }
 
 Result Device::CreatePixelShader(const void* code, std::size_t size, PixelShaderPtr* out) {
@@ -671,12 +664,11 @@ Result Device::CreatePixelShader(const void* code, std::size_t size, PixelShader
     return kOk;
 }
 
-Result Device::SetPixelShader(const PixelShaderPtr& shader) {
+void Device::SetPixelShader(const PixelShaderPtr& shader) {
     Guard g(mutex_);
     Target().pixelShader = shader;
     if (auto* m = RecordingMask())
         m->pixelShader = true;
-    return kOk;
 }
 
 Result Device::GetPixelShader(PixelShaderPtr* out) {

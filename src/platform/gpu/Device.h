@@ -144,34 +144,36 @@ public:
     Result SetDepthStencilSurface(const SurfacePtr& surface);
     Result GetDepthStencilSurface(SurfacePtr* out);
 
-    // State.
-    Result SetRenderState(std::uint32_t state, std::uint32_t value);
+    // State. The fixed-function setters cannot fail: their numbers are the
+    // code's own constants (rs::, tss::, ss::, ts::), and a number outside
+    // the tables is ignored. The getters answer kInvalidCall for one.
+    void SetRenderState(std::uint32_t state, std::uint32_t value);
     Result GetRenderState(std::uint32_t state, std::uint32_t* out);
-    Result SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value);
+    void SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value);
     Result GetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t* out);
-    Result SetSamplerState(std::uint32_t sampler, std::uint32_t type, std::uint32_t value);
+    void SetSamplerState(std::uint32_t sampler, std::uint32_t type, std::uint32_t value);
     Result GetSamplerState(std::uint32_t sampler, std::uint32_t type, std::uint32_t* out);
     Result SetTexture(std::uint32_t stage, const TexturePtr& texture);
     Result GetTexture(std::uint32_t stage, TexturePtr* out);
-    Result SetTransform(std::uint32_t transform, const Matrix& m);
+    void SetTransform(std::uint32_t transform, const Matrix& m);
     Result GetTransform(std::uint32_t transform, Matrix* out);
-    Result MultiplyTransform(std::uint32_t transform, const Matrix& m);
+    void MultiplyTransform(std::uint32_t transform, const Matrix& m);
     Result SetViewport(const Viewport& viewport);
     Result GetViewport(Viewport* out);
-    Result SetMaterial(const Material& material);
+    void SetMaterial(const Material& material);
     Result GetMaterial(Material* out);
     Result SetLight(std::uint32_t index, const Light& light);
     Result GetLight(std::uint32_t index, Light* out);
-    Result LightEnable(std::uint32_t index, bool enable);
+    void LightEnable(std::uint32_t index, bool enable);
     Result GetLightEnable(std::uint32_t index, bool* out);
-    Result SetFVF(std::uint32_t fvf);
+    void SetFVF(std::uint32_t fvf);
     Result GetFVF(std::uint32_t* out);
     Result SetScissorRect(const Rect& rect);
     Result GetScissorRect(Rect* out);
     // kInvalidCall for no code or an empty one. A null shader restores the
     // fixed-function pixels.
     Result CreatePixelShader(const void* code, std::size_t size, PixelShaderPtr* out);
-    Result SetPixelShader(const PixelShaderPtr& shader);
+    void SetPixelShader(const PixelShaderPtr& shader);
     Result GetPixelShader(PixelShaderPtr* out);
     Result SetSoftwareVertexProcessing(bool enable);
     bool GetSoftwareVertexProcessing() const;

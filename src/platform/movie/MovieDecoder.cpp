@@ -304,6 +304,7 @@ bool Decoder::Step() {
         (void)avcodec_send_packet(c.video, nullptr);
         ReceiveVideo();
         if (c.audio != nullptr) {
+            // The drain signal; the frames received next tell the end.
             (void)avcodec_send_packet(c.audio, nullptr);
             ReceiveAudio();
         }
@@ -371,6 +372,7 @@ void Decoder::ReceiveAudio() {
             c.swrRate = f->sample_rate;
             c.swrFormat = f->format;
             av_channel_layout_uninit(&c.swrLayout);
+            // Fails only out of memory; the resampler set-up checks the layout.
             (void)av_channel_layout_copy(&c.swrLayout, &f->ch_layout);
         }
         const int room = swr_get_out_samples(c.swr, f->nb_samples);

@@ -79,17 +79,18 @@ public:
     // Converts a picture into BGRA rows of the movie's size at dst, pitch
     // bytes apart (the taker's thread only). False for an empty picture or
     // a conversion that failed.
-    bool Convert(const DecodedPicture& picture, std::uint8_t* dst, std::int32_t pitch);
+    [[nodiscard]] bool Convert(const DecodedPicture& picture, std::uint8_t* dst,
+                               std::int32_t pitch);
     // Up to frames stereo frames of sound; the number copied.
     std::uint32_t ReadAudio(std::int16_t* out, std::uint32_t frames);
 
     // Wait at most ms: for the first picture and half a second of sound
     // (or their ends, or a full queue) / for the picture due at timeUs to be
     // decoded. False when the time ran out.
-    bool WaitReady(std::uint32_t ms);
-    bool WaitPicture(std::int64_t timeUs, std::uint32_t ms);
+    [[nodiscard]] bool WaitReady(std::uint32_t ms);
+    [[nodiscard]] bool WaitPicture(std::int64_t timeUs, std::uint32_t ms);
     // For frames of sound to be decoded (or its end, or a full queue).
-    bool WaitAudio(std::uint32_t frames, std::uint32_t ms);
+    [[nodiscard]] bool WaitAudio(std::uint32_t frames, std::uint32_t ms);
 
     // Every picture was taken / all sound was read (true without sound).
     bool VideoEnded();

@@ -23,9 +23,10 @@ constexpr bool Failed(Result r) {
 }
 
 // The codes the platform returns, each written once here. The platform
-// areas give them short names of their own (gpu::kOk, input::kPadInputLost)
-// for platform code; lib/base/HResult.h names them, with every other code,
-// for the layers above, which write codes only by those names.
+// areas give them short names of their own (gpu::kOk, audio::kNoDriver,
+// input::kPadInputLost) for platform code; lib/base/HResult.h names them,
+// with every other code, for the layers above, which write codes only by
+// those names.
 constexpr Result S_OK = MakeResult(0);
 constexpr Result E_POINTER = MakeResult(0x80004003);
 constexpr Result E_FAIL = MakeResult(0x80004005);
@@ -41,6 +42,11 @@ constexpr Result HR_DEVICE_LOST = MakeResult(0x88760868);
 constexpr Result HR_DEVICE_NOT_RESET = MakeResult(0x88760869);
 constexpr Result HR_NOT_AVAILABLE = MakeResult(0x8876086A);
 constexpr Result HR_INVALID_CALL = MakeResult(0x8876086C);
+// The sound device's.
+constexpr Result HR_SOUND_CONTROL_UNAVAILABLE = MakeResult(0x8878001E);
+constexpr Result HR_SOUND_INVALID_CALL = MakeResult(0x88780032);
+constexpr Result HR_SOUND_BAD_FORMAT = MakeResult(0x88780064);
+constexpr Result HR_SOUND_NO_DRIVER = MakeResult(0x88780078);
 
 // "0x80070057": how test failures and streams show a result.
 std::ostream& operator<<(std::ostream& out, Result r);

@@ -54,7 +54,7 @@ bool ReadCpuFeatureWord(std::uint32_t* word) {
     *word = d;
     return true;
 #else
-    (void)word;
+    (void)word;  // no such query on this system
     return false;
 #endif
 }

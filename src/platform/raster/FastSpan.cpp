@@ -507,7 +507,7 @@ bool EnableWideSpans(bool on) {
 #if defined(__SSE2__)
     return detail::WideSpansOn().exchange(on && detail::HasWideSpans());
 #else
-    (void)on;
+    (void)on;  // no wide spans in this build: nothing to switch
     return false;
 #endif
 }

@@ -60,7 +60,7 @@ TEST_F(PolyWindowTest, SizesResolveAndClamp) {
     ASSERT_EQ(w.Initialize(&d), S_OK);
     ASSERT_EQ(w.GetDesc(&got), S_OK);
     EXPECT_EQ(got.maxWidth, 900);
-    ASSERT_EQ(w.SetSize(10, 5000), S_OK);
+    w.SetSize(10, 5000);
     EXPECT_EQ(w.GetWidth(), 900);
     EXPECT_EQ(w.GetHeight(), 600);
 
@@ -87,7 +87,7 @@ TEST_F(PolyWindowTest, NarrowWindowsCutTheirPieces) {
     CPolyWindow w;
     const SPolyWindowDesc d = Desc({10, 20, 10, 10, 5, 5}, {kPartTopLeft, kPartTopRight});
     ASSERT_EQ(w.Initialize(&d), S_OK);
-    ASSERT_EQ(w.SetSize(25, 40), S_OK);
+    w.SetSize(25, 40);
     ASSERT_EQ(w.Update(), S_OK);
     ASSERT_EQ(w.GetVertexCount(), 8u);
     const CTransformVertex* v = w.GetVertices();
@@ -111,7 +111,7 @@ TEST_F(PolyWindowTest, WrappedEdgesTileAndStatusesShiftTheSource) {
     d.status = status;
     d.statusCount = 2;
     ASSERT_EQ(w.Initialize(&d), S_OK);
-    ASSERT_EQ(w.SetSize(120, 30), S_OK);
+    w.SetSize(120, 30);
     ASSERT_EQ(w.Update(), S_OK);
     ASSERT_EQ(w.GetVertexCount(), 16u) << "four tiles over 100 pixels";
     const std::vector<CTransformVertex> ready(w.GetVertices(), w.GetVertices() + 16);
@@ -151,7 +151,7 @@ TEST_F(PolyWindowTest, AStatusTableWithoutMemoryKeepsTheOldDescription) {
     EXPECT_NE(got.status, status) << "the window's own copy";
     EXPECT_EQ(got.status[1].y, 64);
     ASSERT_EQ(w.SetStatus(1), S_OK);
-    ASSERT_EQ(w.SetSize(120, 30), S_OK);
+    w.SetSize(120, 30);
     ASSERT_EQ(w.Update(), S_OK);
     EXPECT_FLOAT_EQ(w.GetVertices()[0].tv, U(100 + 64));
 }
@@ -161,7 +161,7 @@ TEST_F(PolyWindowTest, RefusedRebuilds) {
     SPolyWindowDesc d = Desc({10, 10, 10, 10, 10, 10}, {});
     d.parts[kPartCenter].sizing = kStretchH | kWrapV;
     ASSERT_EQ(w.Initialize(&d), S_OK);
-    ASSERT_EQ(w.SetSize(100, 100), S_OK);
+    w.SetSize(100, 100);
     EXPECT_EQ(w.Update(), E_INVALIDARG) << "a stretch needs one tile on the other axis";
 
     d.parts[kPartCenter].sizing = 0;
@@ -179,14 +179,14 @@ TEST_F(PolyWindowTest, QuadCountIsBoundedBySixteenBitIndices) {
         p.sizing = kWrapH | kWrapV;
     CPolyWindow w;
     ASSERT_EQ(w.Initialize(&d), S_OK);
-    ASSERT_EQ(w.SetSize(10, 10), S_OK);
+    w.SetSize(10, 10);
     EXPECT_EQ(w.Update(), E_INVALIDARG);
     EXPECT_EQ(w.Draw(&g_Graphics, nullptr), E_INVALIDARG);
 
     // 100 x 100: 4 corners, 4 x 98 edges, 98 x 98 centre = 10000 quads.
     d.maxWidth = d.maxHeight = 100;
     ASSERT_EQ(w.Initialize(&d), S_OK);
-    ASSERT_EQ(w.SetSize(100, 100), S_OK);
+    w.SetSize(100, 100);
     ASSERT_EQ(w.Update(), S_OK);
     EXPECT_EQ(w.GetVertexCount(), 40000u);
     // 129 x 129: 4 + 4 x 127 + 127 x 127 = 16641 quads, just past the bound.
@@ -199,10 +199,10 @@ TEST_F(PolyWindowTest, ScaleAndOffsetMapAboutThePosition) {
     CPolyWindow w;
     SPolyWindowDesc d = Desc({10, 10, 10, 10, 10, 10}, {kPartTop});
     ASSERT_EQ(w.Initialize(&d), S_OK);
-    ASSERT_EQ(w.SetPosition(100, 50), S_OK);
-    ASSERT_EQ(w.SetSize(30, 30), S_OK);
-    ASSERT_EQ(w.SetScale(2.0f, 2.0f), S_OK);
-    ASSERT_EQ(w.SetOffset(10.7f, 0.0f), S_OK);  // stored as 10
+    w.SetPosition(100, 50);
+    w.SetSize(30, 30);
+    w.SetScale(2.0f, 2.0f);
+    w.SetOffset(10.7f, 0.0f);  // stored as 10
     ASSERT_EQ(w.Update(), S_OK);
     ASSERT_EQ(w.GetVertexCount(), 4u);
     EXPECT_FLOAT_EQ(w.GetVertices()[0].x, 99.5f);   // px + 10
@@ -220,8 +220,8 @@ TEST_F(PolyWindowTest, DrawsOneBatchInsideItsRectangle) {
     d.texture = video;
     d.parts[kPartCenter] = {0, 0, kStretchH | 0x10};
     ASSERT_EQ(w.Initialize(&d), S_OK);
-    ASSERT_EQ(w.SetPosition(10, 10), S_OK);
-    ASSERT_EQ(w.SetSize(48, 48), S_OK);
+    w.SetPosition(10, 10);
+    w.SetSize(48, 48);
     gpu::Surface& screen = *g_Graphics.GetDevicePointer()->RenderTarget();
     const std::uint32_t bytes = screen.Pitch() / screen.Width();
     const auto pixel = [&](int x, int y) {

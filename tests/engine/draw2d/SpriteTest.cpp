@@ -215,8 +215,8 @@ TEST_F(SpriteTest, UnscaledQuadKeepsItsTexelsUnderLinearFiltering) {
         ASSERT_EQ(sprite.SetTexture(dot), S_OK);
         const gpu::Rect source{0, 0, 64, 64};
         ASSERT_EQ(sprite.AddQuad(100, 50, &source, 255), S_OK);
-        ASSERT_EQ(Device().SetSamplerState(0, gpu::ss::MagFilter, filter), gpu::kOk);
-        ASSERT_EQ(Device().SetSamplerState(0, gpu::ss::MinFilter, filter), gpu::kOk);
+        Device().SetSamplerState(0, gpu::ss::MagFilter, filter);
+        Device().SetSamplerState(0, gpu::ss::MinFilter, filter);
         ASSERT_EQ(sprite.Draw(&graphics_, nullptr), S_OK);
         FillScreenBlack();
         ASSERT_EQ(draw2d::DrawSprite(&graphics_, nullptr, 100, 50, dot, &source, 0, 0, 1, 1, 0,

@@ -62,7 +62,7 @@ TEST_F(GlobalSaveTest, FreshSaveMatchesTheGoldenBytes) {
     for (std::uint32_t g = 0; g < kVoiceGroupFlags; ++g)
         EXPECT_EQ(IsVoiceHeard(g), g <= 2) << g;
     char name[16];
-    GetNameForCircles(name, sizeof name, false);
+    ASSERT_TRUE(GetNameForCircles(name, sizeof name, false));
     EXPECT_STREQ(name, "--");
 
     ASSERT_EQ(WriteGlobalSave(), S_OK);
@@ -142,7 +142,7 @@ TEST_F(GlobalSaveTest, EveryFieldRoundTrips) {
     EXPECT_TRUE(ReadTextFlags().IsRead("s001", 70));
     EXPECT_TRUE(SpareReadTextFlags().IsRead("x", 1));
     char name[16];
-    GetNameForSquares(name, sizeof name, false);
+    ASSERT_TRUE(GetNameForSquares(name, sizeof name, false));
     EXPECT_STREQ(name, "abcdef") << "six bytes are kept";
 }
 
@@ -225,9 +225,9 @@ TEST_F(GlobalSaveTest, UnterminatedNamesAreTerminatedOnReading) {
     c.nameForSquares = "1234567";
     ASSERT_EQ(ReadBytes(fixtures::GlobalSaveFile(c)), S_OK);
     char out[32];
-    GetNameForCircles(out, sizeof out, false);
+    ASSERT_TRUE(GetNameForCircles(out, sizeof out, false));
     EXPECT_STREQ(out, "ABCDEF");
-    GetNameForSquares(out, sizeof out, false);
+    ASSERT_TRUE(GetNameForSquares(out, sizeof out, false));
     EXPECT_STREQ(out, "123456");
 }
 

@@ -77,7 +77,7 @@ protected:
     // Runs the object's frame step in steps of step ms for ms in total.
     static void Run(CSndObject* o, std::uint32_t ms, std::uint32_t step = 10) {
         for (std::uint32_t t = 0; t < ms; t += step)
-            (void)o->Update(step);
+            o->Update(step);
     }
     CSndObject* Bgm(std::int32_t n) { return manager().FindObject(SoundIdOf(kSoundBgm, n)); }
 

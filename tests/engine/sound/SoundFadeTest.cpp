@@ -36,7 +36,7 @@ TEST_F(SoundFadeTest, AFadeStepsTheVolumeAndEndsAtItsTarget) {
     };
     // Cumulative times 500, 999, 1000.
     for (const Step& s : {Step{500, 128, true}, Step{499, 255, true}, Step{1, 256, false}}) {
-        (void)o->Update(s.elapsed);
+        o->Update(s.elapsed);
         EXPECT_EQ(o->GetVolume(), s.volume) << s.elapsed;
         EXPECT_EQ(AdvSound::IsSoundFading(&manager(), o), s.fading) << "released at the end";
     }
@@ -47,9 +47,9 @@ TEST_F(SoundFadeTest, AFadeOutWithStopStopsTheObject) {
     CSndObject* o = Playing(200);
     ASSERT_NE(o, nullptr);
     ASSERT_EQ(AdvSound::FadeOutSound(&manager(), o, 400), S_OK);
-    (void)o->Update(100);
+    o->Update(100);
     EXPECT_EQ(o->GetVolume(), 150);
-    (void)o->Update(300);
+    o->Update(300);
     EXPECT_EQ(o->GetVolume(), 0);
     EXPECT_FALSE(o->IsPlayRequested());
     Frame();
@@ -62,7 +62,7 @@ TEST_F(SoundFadeTest, ATimeOfZeroIsRefusedAndANewFadeReplacesTheOld) {
     ASSERT_NE(o, nullptr);
     ASSERT_EQ(AdvSound::StartSoundFade(&manager(), o, 500, 0, false), S_OK);
     CSndModule* first = o->FindModule(AdvSound::kFadeSlot);
-    (void)o->Update(100);
+    o->Update(100);
     EXPECT_EQ(AdvSound::StartSoundFade(&manager(), o, 0, 0, false), E_INVALIDARG);
     EXPECT_EQ(o->FindModule(AdvSound::kFadeSlot), first) << "the old fade is kept";
     EXPECT_EQ(AdvSound::StartSoundFade(nullptr, o, 10, 0, false), E_INVALIDARG);

@@ -88,6 +88,10 @@ TEST(HResult, NamedCodesKeepTheirValues) {
         {HR_DEVICE_NOT_RESET, 0x88760869},
         {HR_NOT_AVAILABLE, 0x8876086A},
         {HR_INVALID_CALL, 0x8876086C},
+        {HR_SOUND_CONTROL_UNAVAILABLE, 0x8878001E},
+        {HR_SOUND_INVALID_CALL, 0x88780032},
+        {HR_SOUND_BAD_FORMAT, 0x88780064},
+        {HR_SOUND_NO_DRIVER, 0x88780078},
         {kNoHResult, 0xFFFFFFFF},
     };
     for (const auto& c : cases)

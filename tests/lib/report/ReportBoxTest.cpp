@@ -9,10 +9,10 @@ namespace talvenia::lib {
 
 namespace {
 
-TEST(ReportBox, ShowsNothingAndAnswersOk) {
+TEST(ReportBox, ShowsNothingAndReports) {
     fixtures::ReportCapture capture;
-    EXPECT_EQ(ReportBox(SRCLOC, nullptr, dialog::MB_YESNO, nullptr, "text %s", "%d"), dialog::IDOK);
-    EXPECT_EQ(ReportFormatted(SRCLOC, dialog::MB_OK, "more"), dialog::IDOK);
+    ReportBox(SRCLOC, nullptr, dialog::MB_YESNO, nullptr, "text %s", "%d");
+    ReportFormatted(SRCLOC, dialog::MB_OK, "more");
     EXPECT_TRUE(capture.Boxes().empty());
     EXPECT_TRUE(capture.Contains("text %d"));
     EXPECT_TRUE(capture.Contains("more"));

@@ -276,9 +276,9 @@ TEST_F(DeviceTest, DefaultStatesAfterCreationAndReset) {
         EXPECT_EQ(vp, (Viewport{0, 0, 800, 600, 0.0f, 1.0f})) << when;
     };
     check("after creation");
-    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 1), gpu::kOk);
-    ASSERT_EQ(device_->SetTextureStageState(0, tss::ColorOp, top::SelectArg2), gpu::kOk);
-    ASSERT_EQ(device_->SetSamplerState(5, ss::MinFilter, filter::Linear), gpu::kOk);
+    device_->SetRenderState(rs::AlphaBlendEnable, 1);
+    device_->SetTextureStageState(0, tss::ColorOp, top::SelectArg2);
+    device_->SetSamplerState(5, ss::MinFilter, filter::Linear);
     ASSERT_EQ(device_->Reset(params_), kOk);
     check("after reset");
 }
@@ -294,18 +294,18 @@ TEST_F(DeviceTest, ZIsOffWithoutAutoDepth) {
 TEST_F(DeviceTest, StateBlockRoundTripsStatesViewportAndTransforms) {
     const Matrix view = MatrixTranslation(1, 2, 3);
     const Viewport vp{10, 20, 100, 200, 0.25f, 0.75f};
-    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 1), gpu::kOk);
-    ASSERT_EQ(device_->SetTextureStageState(1, tss::ColorOp, top::Modulate), gpu::kOk);
-    ASSERT_EQ(device_->SetSamplerState(0, ss::MagFilter, filter::Linear), gpu::kOk);
-    ASSERT_EQ(device_->SetTransform(ts::View, view), gpu::kOk);
+    device_->SetRenderState(rs::AlphaBlendEnable, 1);
+    device_->SetTextureStageState(1, tss::ColorOp, top::Modulate);
+    device_->SetSamplerState(0, ss::MagFilter, filter::Linear);
+    device_->SetTransform(ts::View, view);
     ASSERT_EQ(device_->SetViewport(vp), gpu::kOk);
     StateBlockPtr block;
     ASSERT_EQ(device_->CreateStateBlock(StateBlockType::All, &block), kOk);
 
-    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 0), gpu::kOk);
-    ASSERT_EQ(device_->SetTextureStageState(1, tss::ColorOp, top::Disable), gpu::kOk);
-    ASSERT_EQ(device_->SetSamplerState(0, ss::MagFilter, filter::Point), gpu::kOk);
-    ASSERT_EQ(device_->SetTransform(ts::View, MatrixIdentity()), gpu::kOk);
+    device_->SetRenderState(rs::AlphaBlendEnable, 0);
+    device_->SetTextureStageState(1, tss::ColorOp, top::Disable);
+    device_->SetSamplerState(0, ss::MagFilter, filter::Point);
+    device_->SetTransform(ts::View, MatrixIdentity());
     ASSERT_EQ(device_->SetViewport({0, 0, 800, 600, 0, 1}), gpu::kOk);
     ASSERT_EQ(block->Apply(), kOk);
 
@@ -324,9 +324,9 @@ TEST_F(DeviceTest, StateBlockRoundTripsStatesViewportAndTransforms) {
     EXPECT_EQ(got, vp);
 
     // Capture takes the device's current values into the block.
-    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 0), gpu::kOk);
+    device_->SetRenderState(rs::AlphaBlendEnable, 0);
     ASSERT_EQ(block->Capture(), kOk);
-    ASSERT_EQ(device_->SetRenderState(rs::AlphaBlendEnable, 1), gpu::kOk);
+    device_->SetRenderState(rs::AlphaBlendEnable, 1);
     ASSERT_EQ(block->Apply(), gpu::kOk);
     ASSERT_EQ(device_->GetRenderState(rs::AlphaBlendEnable, &v), gpu::kOk);
     EXPECT_EQ(v, 0u);
@@ -334,13 +334,13 @@ TEST_F(DeviceTest, StateBlockRoundTripsStatesViewportAndTransforms) {
 
 TEST_F(DeviceTest, RecordedBlockHoldsOnlyWhatWasSet) {
     ASSERT_EQ(device_->BeginStateBlock(), kOk);
-    ASSERT_EQ(device_->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha), gpu::kOk);
+    device_->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha);
     std::uint32_t v;
     ASSERT_EQ(device_->GetRenderState(rs::SrcBlend, &v), gpu::kOk);
     EXPECT_EQ(v, rsv::BlendOne) << "recording does not change the device";
     StateBlockPtr block;
     ASSERT_EQ(device_->EndStateBlock(&block), kOk);
-    ASSERT_EQ(device_->SetRenderState(rs::DestBlend, rsv::BlendInvSrcAlpha), gpu::kOk);
+    device_->SetRenderState(rs::DestBlend, rsv::BlendInvSrcAlpha);
     ASSERT_EQ(block->Apply(), gpu::kOk);
     ASSERT_EQ(device_->GetRenderState(rs::SrcBlend, &v), gpu::kOk);
     EXPECT_EQ(v, rsv::BlendSrcAlpha);

@@ -32,9 +32,9 @@ protected:
                                         createflag::SoftwareVertexProcessing, &p, &device_),
                   kOk);
         device_->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
-        ASSERT_EQ(device_->SetRenderState(rs::CullMode, rsv::CullNone), gpu::kOk);
-        ASSERT_EQ(device_->SetRenderState(rs::Lighting, 0), gpu::kOk);
-        ASSERT_EQ(device_->SetFVF(0x144), gpu::kOk);
+        device_->SetRenderState(rs::CullMode, rsv::CullNone);
+        device_->SetRenderState(rs::Lighting, 0);
+        device_->SetFVF(0x144);
     }
 
     static std::uint32_t Pixel(Surface& s, int x, int y) {
@@ -118,14 +118,14 @@ TEST_F(SoftwareRasteriserTest, APixelShaderDrawsGreyUntilCleared) {
         return Pixel(*backBuffer, 5, 5) & 0xFFFFFF;
     };
     ASSERT_EQ(device_->BeginScene(), kOk);
-    ASSERT_EQ(device_->SetPixelShader(shader), kOk);
+    device_->SetPixelShader(shader);
     PixelShaderPtr current;
     ASSERT_EQ(device_->GetPixelShader(&current), kOk);
     EXPECT_EQ(current, shader);
     EXPECT_EQ(drawn(), 0x4D4D4Du);
-    ASSERT_EQ(device_->SetPixelShader(nullptr), kOk);
+    device_->SetPixelShader(nullptr);
     EXPECT_EQ(drawn(), 0xFF0000u);
-    ASSERT_EQ(device_->SetPixelShader(shader), kOk);
+    device_->SetPixelShader(shader);
     ASSERT_EQ(plain->Apply(), kOk);
     EXPECT_EQ(drawn(), 0xFF0000u);
     EXPECT_EQ(device_->EndScene(), kOk);
@@ -144,11 +144,10 @@ TEST_F(SoftwareRasteriserTest, TransformsTheDevicesWorldViewAndProjection) {
                         {-32, -16, 0, 0xFF00FF00, 0, 0},
                         {32, 16, 0, 0xFF0000FF, 0, 0},
                         {-32, 16, 0, 0xFF00FF00, 0, 0}};
-    ASSERT_EQ(device_->SetFVF(0x142), kOk);
-    ASSERT_EQ(device_->SetTransform(ts::Projection, MatrixPerspectiveLH(-32, -16, 500, 1500)), kOk);
-    ASSERT_EQ(device_->SetTransform(ts::View, MatrixLookAtLH({0, 0, -1000}, {0, 0, 0}, {0, 1, 0})),
-              kOk);
-    ASSERT_EQ(device_->SetTransform(ts::World, MatrixTranslation(0.5f, -0.5f, 0)), kOk);
+    device_->SetFVF(0x142);
+    device_->SetTransform(ts::Projection, MatrixPerspectiveLH(-32, -16, 500, 1500));
+    device_->SetTransform(ts::View, MatrixLookAtLH({0, 0, -1000}, {0, 0, 0}, {0, 1, 0}));
+    device_->SetTransform(ts::World, MatrixTranslation(0.5f, -0.5f, 0));
     SurfacePtr backBuffer;
     ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), kOk);
     ASSERT_EQ(device_->BeginScene(), kOk);
@@ -160,7 +159,7 @@ TEST_F(SoftwareRasteriserTest, TransformsTheDevicesWorldViewAndProjection) {
     }
 
     // There are no lights to light them with.
-    ASSERT_EQ(device_->SetRenderState(rs::Lighting, 1), kOk);
+    device_->SetRenderState(rs::Lighting, 1);
     EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, quad, sizeof(XV)),
               kInvalidCall);
     EXPECT_EQ(device_->EndScene(), kOk);
