@@ -56,9 +56,9 @@ int ReportBoxAt(platform::WindowHandle owner, std::uint32_t flags, const char* c
                 const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int answer = ReportBoxV(SRCLOC, owner, flags, caption, format, args);
+    ReportBoxV(SRCLOC, owner, flags, caption, format, args);
     va_end(args);
-    return answer;
+    return dialog::IDOK;  // a logged box has nothing to choose
 }
 
 // A step that has shown its own box fails: the exit error keeps the class

@@ -476,13 +476,11 @@ HRESULT CTWork_Record::SetUpWindows() {
         d.status = p.status;
         d.statusCount = p.statusCount;
         d.texture = texture_;
-        HRESULT hr = p.window->Initialize(&d);
-        if (Succeeded(hr))
-            hr = p.window->SetPosition(0, 0);
-        if (Succeeded(hr))
-            hr = p.window->SetSize(kVirtualScreenWidth, kVirtualScreenHeight);
+        const HRESULT hr = p.window->Initialize(&d);
         if (Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
+        p.window->SetPosition(0, 0);
+        p.window->SetSize(kVirtualScreenWidth, kVirtualScreenHeight);
     }
     return S_OK;
 }
