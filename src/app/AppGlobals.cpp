@@ -1,11 +1,13 @@
 #include "app/AppGlobals.h"
 
 #include "app/BootConfig.h"
+#include "app/DefaultShell.h"
 #include "app/ExitError.h"
 #include "app/FirstTaskChain.h"
 #include "app/StartUpSteps.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
+#include "game/boot/BootInter.h"
 #include "game/logo/LogoPart.h"
 #include "game/title/TitlePart.h"
 #include "lib/reportbox/MessageBoxes.h"
@@ -29,8 +31,10 @@ void ResetAppState() {
     SetErrorBoxPresenter(nullptr);
     SetSkipStateHost(nullptr);
     SetTaskAppHooks(nullptr);
-    SetTitlePartEntry(nullptr);
-    SetTitlePartHost({});
+    ResetBootState();
+    ResetLogoState();
+    ResetTitleState();
+    ResetVirtualClock();
 }
 
 }  // namespace talvenia::app

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/MouseWheel.h"
+#include "lib/util/FrameRateCounter.h"
 #include "platform/window/Window.h"
 #include "platform/windowhandle/WindowHandle.h"
 
@@ -68,6 +69,8 @@ struct SAppGlobals {
     // 0 a new game; 1..103 a save slot; 2000 the working slot; negative a
     // new game that starts with the scene title "mainAssort".
     std::int32_t StartSlot = 0;
+    // Frames per second; the title is set again whenever the value changes.
+    lib::CFrameRateCounter FrameRate;
 };
 
 // The one instance.
@@ -76,7 +79,8 @@ SAppGlobals& AppGlobals();
 // Puts the application's process-wide state back to its value before
 // start-up: the globals above, the exit error, the first task chain's part
 // entries, the boot library's hooks and the start-up steps, and the error-box
-// presenter, skip-state host and task hooks the shell installs below.
+// presenter, skip-state host, task hooks and game parts' hooks the shell
+// installs below, and the headless runs' virtual clock.
 void ResetAppState();
 
 }  // namespace talvenia::app

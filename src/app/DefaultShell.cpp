@@ -60,11 +60,9 @@ namespace talvenia::app {
 
 namespace {
 
-// The virtual clock of runs with a fixed frame time.
+// The virtual clock of runs with a fixed frame time: written by the main
+// thread's frames, read by the frame timer from any thread.
 std::atomic<std::uint32_t> g_virtualNow{0};
-std::uint32_t VirtualClock() {
-    return g_virtualNow;
-}
 
 // A worker job of a repeatable run finishes before the next frame.
 constexpr std::uint32_t kWorkerWaitLimitMs = 30000;
@@ -149,6 +147,14 @@ bool ParseCaptures(const std::string& text, std::map<std::uint32_t, std::string>
 
 }  // namespace
 
+std::uint32_t VirtualClock() {
+    return g_virtualNow;
+}
+
+void ResetVirtualClock() {
+    g_virtualNow = 0;
+}
+
 bool ReadRunOptions(SRunOptions* options) {
     *options = SRunOptions{};
     options->exitAfterFrames = static_cast<std::uint32_t>(
@@ -181,7 +187,7 @@ bool ReadRunOptions(SRunOptions* options) {
 
 CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options)) {
     if (options_.fixedFrameMs != 0) {
-        g_virtualNow = 0;
+        ResetVirtualClock();
         TheFrameTimer().SetClock(&VirtualClock);
         initSteps_.SetSeedClock(&VirtualClock);
     }
@@ -506,7 +512,7 @@ void CDefaultShell::PauseWorker() {
 }
 
 void CDefaultShell::StopSceneObjects() {
-    talvenia::engine::AdvObject::GetObjectManager().Reset();
+    talvenia::engine::AdvObject::ResetSceneObjectState();
 }
 
 void CDefaultShell::StopSoundManager() {

@@ -34,6 +34,11 @@ struct SRunOptions {
     std::map<std::uint32_t, std::string> captures;  // frame number -> PNG path
 };
 
+// The virtual clock of runs with a fixed frame time, in milliseconds; each
+// frame advances it by the frame time. ResetAppState() puts it back to 0.
+std::uint32_t VirtualClock();
+void ResetVirtualClock();
+
 // From the environment: TALVENIA_EXIT_AFTER_FRAMES, TALVENIA_FRAME_MS,
 // TALVENIA_INPUT_SCRIPT (a replay file), TALVENIA_CAPTURE ("N=path;..."). A
 // replay file that cannot be read or parsed is reported and ends the run

@@ -29,8 +29,6 @@ constexpr char kUserSubfolder[] = "/Dorv/Talvenia";
 constexpr char kSaveSubfolder[] = "/Dorv/Talvenia/Savedata/";
 constexpr char kEditionCode[] = "LNX1";
 
-std::string g_documents;
-
 // Folders made here are native paths: only '/' separates, a backslash is
 // part of a name.
 bool IsSeparator(char c) {
@@ -60,7 +58,7 @@ int ReportBoxAt(platform::WindowHandle owner, std::uint32_t flags, const char* c
     va_start(args, format);
     ReportBoxV(SRCLOC, owner, flags, caption, format, args);
     va_end(args);
-    return dialog::IDOK;  // a box that only reports is answered as shown
+    return dialog::IDOK;  // a logged box has nothing to choose
 }
 
 // A step that has shown its own box fails: the exit error keeps the class
@@ -269,13 +267,13 @@ std::string UserFolderPath() {
 }
 
 bool PrepareEnvironment(IStartUpServices& s) {
-    g_documents = os::GetDocumentsFolder();
-    if (g_documents.empty()) {
+    const std::string documents = os::GetDocumentsFolder();
+    if (documents.empty()) {
         MsgBox(nullptr, dialog::MB_ICONWARNING, nullptr, "%s",
                text::Cp932("「ドキュメント」フォルダを取得できませんでした。\n終了します。"));
         return FailTold(SRCLOC);
     }
-    const std::string user = g_documents + kUserSubfolder;
+    const std::string user = documents + kUserSubfolder;
     if (!CreateFolderPath(user.c_str(), false) && os::GetLastError() != os::ERROR_ALREADY_EXISTS) {
         MsgBox(
             nullptr, dialog::MB_ICONWARNING, nullptr,

@@ -7,14 +7,10 @@
 #include "app/MouseWheel.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/timer/FrameTimer.h"
-#include "lib/util/FrameRateCounter.h"
 
 namespace talvenia::app {
 
 namespace {
-
-// Frames per second; the title is set again whenever the value changes.
-CFrameRateCounter g_frameRate;
 
 void KeepAwake(IFrameServices& s, bool foreground) {
     AppGlobals().KeepAwakeCountdown -=
@@ -110,9 +106,10 @@ bool FrameStep(IFrameServices& s) {
     // presents.
     if (Failed(s.Present()))
         s.TestDeviceLost();
-    const std::uint32_t rate = g_frameRate.ReturnFirstMember();
-    g_frameRate.TickAt(s.Now());
-    if (g_frameRate.ReturnFirstMember() != rate)
+    lib::CFrameRateCounter& frameRate = AppGlobals().FrameRate;
+    const std::uint32_t rate = frameRate.ReturnFirstMember();
+    frameRate.TickAt(s.Now());
+    if (frameRate.ReturnFirstMember() != rate)
         s.SetWindowTitle(product::kTitle);
 
     FramePacing pacing;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/DefaultShell.h"
 #include "app/ExitError.h"
 #include "app/SkipHost.h"
 #include "app/TaskHooks.h"
@@ -10,6 +11,7 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
 #include "lib/reportbox/MessageBoxes.h"
+#include "lib/timer/FrameTimer.h"
 #include "platform/dialog/MessageBox.h"
 
 namespace talvenia::app {
@@ -60,6 +62,29 @@ TEST(AppStateTest, ResetPutsTheShellBackAsBeforeStartUp) {
     ShowErrorBox(SRCLOC, nullptr, dialog::MB_OK, nullptr, "shown");
     EXPECT_EQ(presented, 0);
     EXPECT_EQ(capture.Boxes().size(), 1u) << "boxes are shown directly again";
+}
+
+// The frame-rate counter and the virtual clock of a headless run start again
+// from zero, so a second run in the same process measures and replays alike.
+TEST(AppStateTest, ResetRestartsTheFrameRateAndTheVirtualClock) {
+    const fixtures::ScopedReset reset{ResetAppState};
+    lib::CFrameRateCounter& rate = AppGlobals().FrameRate;
+    for (std::uint32_t now = 0; now <= 1000; now += 100)
+        rate.TickAt(now);
+    ASSERT_NE(rate.ReturnFirstMember(), 0u);
+    {
+        SRunOptions options;
+        options.fixedFrameMs = 40;
+        CDefaultShell shell(options);
+        shell.Sleep(1);
+        shell.Sleep(1);
+        ASSERT_EQ(VirtualClock(), 80u);
+    }
+    ResetFrameTimerState();  // the shell put its virtual clock in
+
+    ResetAppState();
+    EXPECT_EQ(AppGlobals().FrameRate.ReturnFirstMember(), 0u);
+    EXPECT_EQ(VirtualClock(), 0u);
 }
 
 }  // namespace

@@ -324,4 +324,8 @@ CManager& GetObjectManager() {
     return manager;
 }
 
+void ResetSceneObjectState() {
+    GetObjectManager().Reset();
+}
+
 }  // namespace talvenia::engine::AdvObject

@@ -125,7 +125,11 @@ private:
     CDirtyArea workDirtyArea_;
 };
 
-// The one live manager of the program.
+// The one live manager of the program. Threads: the initial load job sets
+// it up on the worker while the main thread waits (see CThreadJob_Initial);
+// the main thread only after that.
 CManager& GetObjectManager();
+// The area's reset: the live manager emptied and inactive, no factories.
+void ResetSceneObjectState();
 
 }  // namespace talvenia::engine::AdvObject

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/advwindow/AdvWindowState.h"
+#include "engine/advwindow/WindowSkins.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/save/LocalSceneParam.h"
 #include "engine/save/SystemInf.h"
@@ -57,6 +59,11 @@ CTWork_AdvWindow* WorkOf(void* user) {
 
 void SetSceneTextParam(const ISceneTextParam* param) {
     g_sceneTextParam = param;
+}
+
+void ResetAdvWindowState() {
+    ReleaseWindowSkins();
+    SetSceneTextParam(nullptr);
 }
 
 const ISceneTextParam& GetSceneTextParam() {

@@ -476,7 +476,8 @@ HRESULT CTWork_Record::SetUpWindows() {
         d.status = p.status;
         d.statusCount = p.statusCount;
         d.texture = texture_;
-        if (const HRESULT hr = p.window->Initialize(&d); Failed(hr))
+        const HRESULT hr = p.window->Initialize(&d);
+        if (Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         p.window->SetPosition(0, 0);
         p.window->SetSize(kVirtualScreenWidth, kVirtualScreenHeight);

@@ -45,6 +45,17 @@ int EsoFrame(float seconds, float bias) {
     return frames < kEsoFrameLimit ? static_cast<int>(frames) : kEsoFrameLimit;
 }
 
+void ResetEsoState() {
+    FreeOwnEsoTables();
+    SetEsoTables(nullptr, nullptr, nullptr, false);
+    CTestESOPlay::ResetEsoGlobals();
+    SetEsoVoicesFactory(nullptr);
+    g_players = 0;
+    g_setUp = false;
+    g_esoFolder = kEsoFolder;
+    ResetEsoCamera();
+}
+
 CTestESOPlay::CTestESOPlay(Body)
     : objectSlots_(kEsoSlotCount, -1), soundSlots_(kEsoSlotCount, -1) {}
 

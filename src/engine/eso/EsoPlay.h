@@ -134,6 +134,12 @@ void SetEsoTables(CEsoObjectPool* pool, CTestTexture* textures, EsoSound* sounds
 void InstallOwnEsoTables();
 void FreeOwnEsoTables();
 
+// Puts the area back as before the first player: the set-up's own tables
+// and pool freed, none installed, the player count and the folders at their
+// defaults, the camera at home, the voice factory the real one. Called with
+// no counted player alive; main thread only, like every player.
+void ResetEsoState();
+
 class CTestESOPlay {
 public:
     CTestESOPlay();

@@ -1,5 +1,8 @@
 #include "engine/font/FontTable.h"
 
+#include "engine/font/ExternalChars.h"
+#include "engine/font/FontState.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -217,6 +220,11 @@ const SFontTableEntry* FindFont(std::uint32_t id) {
 
 void ReleaseFonts() {
     TheFontTable().ReleaseAll();
+}
+
+void ResetFontState() {
+    ReleaseFonts();
+    ReleaseExternalChars();
 }
 
 font::FontPtr CreateTableFont(std::uint32_t id, std::int32_t height, bool vertical,

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/text/GlyphSource.h"
+#include "engine/text/TextState.h"
 #include "lib/file/File.h"
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
@@ -228,6 +230,12 @@ void CreateAdvTextInfoPacks() {
 
 void DestroyAdvTextInfoPacks() {
     g_packs.reset();
+}
+
+void ResetTextState() {
+    DestroyAdvTextInfoPacks();
+    SetSceneWindowParam(nullptr);
+    SetGlyphSource(nullptr);
 }
 
 CAdvTextInfoPack* GetCurrentAdvTextInfo() {

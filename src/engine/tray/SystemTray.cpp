@@ -10,6 +10,7 @@
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFHelpers.h"
 #include "engine/ui/UIFItem.h"
@@ -860,6 +861,13 @@ HRESULT ResumeSystemTrayTexture(CTaskInfo* node) {
 
 void SetSystemTraySoundFunc(TraySoundFunc func) {
     g_Sound = func;
+}
+
+void ResetTrayState() {
+    ReleaseSystemTrayTexture();
+    SetSystemTraySoundFunc(nullptr);
+    GsMenu::ReleaseMenuResources();
+    GsMenu::SetMenuSoundFunc(nullptr);
 }
 
 }  // namespace talvenia::engine

@@ -182,6 +182,11 @@ HRESULT ResumeSystemTrayTexture(CTaskInfo* node);
 using TraySoundFunc = bool (*)(std::int32_t index);
 void SetSystemTraySoundFunc(TraySoundFunc func);
 
+// The area's reset: the tray's and the popup menu's pictures released and
+// their sounds back to RequestSystemSe. Main thread only, with no tray or
+// popup task alive.
+void ResetTrayState();
+
 TaskResult SystemTrayMove(CTaskInfo* task);
 TaskResult SystemTrayDraw(CTaskInfo* task);
 

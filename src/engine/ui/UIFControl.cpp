@@ -109,6 +109,16 @@ void CControl::DestroyAll() {
     capture_ = 0;
 }
 
+void CControl::Reset() {
+    DestroyAll();
+    layer_ = 0;
+    refresh_ = 0;
+}
+
+void ResetUiState() {
+    g_UIControl.Reset();
+}
+
 bool CControl::PushLayer() {
     if (layer_ == -1)
         return Refuse(SRCLOC);

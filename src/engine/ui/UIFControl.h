@@ -43,6 +43,8 @@ public:
     // Only items reachable from the root.
     [[nodiscard]] bool DestroyItem(CItem* item);
     void DestroyAll();
+    // DestroyAll, and back on layer 0 with no pointer refresh pending.
+    void Reset();
 
     CItem* GetRootItem() const { return root_; }
     CItem* GetFocusItem() const { return focus_; }
@@ -97,7 +99,9 @@ std::int32_t RootFormProc(CItem* item, std::uint32_t message, void* payload, voi
 // The first focus from the repeat word, while nothing has the focus.
 void ChooseInitialFocus(CItem* root, std::uint32_t repeat);
 
-// The program's widget tree.
+// The program's widget tree; main thread only.
 extern CControl g_UIControl;
+// The area's reset: the program's tree destroyed, back on layer 0.
+void ResetUiState();
 
 }  // namespace talvenia::engine::GsUIF

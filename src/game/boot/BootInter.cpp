@@ -46,6 +46,11 @@ void SetAdvBootHost(IAdvBootHost* host) {
     g_host = host;
 }
 
+void ResetBootState() {
+    SetAdvBootHost(nullptr);
+    SetAssortSelectInput(nullptr);
+}
+
 IAdvBootHost* GetAdvBootHost() {
     return g_host;
 }

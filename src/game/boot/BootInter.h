@@ -52,6 +52,9 @@ public:
 };
 void SetAdvBootHost(IAdvBootHost* host);
 IAdvBootHost* GetAdvBootHost();
+// The area's reset: no boot host, the part selection reads the program's
+// input. Main thread only, like the parts.
+void ResetBootState();
 
 // A command that starts a sub-part of the adventure part and waits for it:
 // the function gets the decoded parameters (null without any), the command's

@@ -27,6 +27,11 @@ void SetTitlePartEntry(TaskFunc entry) {
     g_titleEntry = entry;
 }
 
+void ResetLogoState() {
+    SetTitlePartEntry(nullptr);
+    SetLogoSkipInput(nullptr);
+}
+
 TaskResult LogoPartEntry(CTaskInfo* root) {
     if (root->GetWork() != nullptr) {
         MsgBox(nullptr, dialog::MB_ICONERROR, nullptr, "%s",

@@ -20,6 +20,8 @@ public:
 };
 
 void SetTitlePartEntry(TaskFunc entry);
+// The area's reset: no title entry, no skip input. Main thread only.
+void ResetLogoState();
 
 TaskResult LogoPartEntry(CTaskInfo* root);
 TaskResult LogoPartDone(CTaskInfo* root);

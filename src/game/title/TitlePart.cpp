@@ -2,6 +2,7 @@
 
 #include "engine/ui/UIFControl.h"
 #include "game/title/TitlePartWork.h"
+#include "game/title/TitleScreens.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
@@ -26,6 +27,13 @@ TaskResult EndWithoutExtras() {
 
 void SetTitlePartHost(const STitlePartHost& host) {
     g_host = host;
+}
+
+void ResetTitleState() {
+    SetTitlePartHost({});
+    SetTitleInputSource(nullptr);
+    SetTitleSound(nullptr);
+    SetSaveLoadScreen(nullptr);
 }
 
 const STitlePartHost& TitlePartHost() {

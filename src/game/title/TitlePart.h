@@ -21,6 +21,9 @@ struct STitlePartHost {
     const bool* fullScreenOnly = nullptr;
 };
 void SetTitlePartHost(const STitlePartHost& host);
+// The area's reset: no host, no input source, the sound module's sounds, no
+// save and load screen. Main thread only.
+void ResetTitleState();
 const STitlePartHost& TitlePartHost();
 bool IsFullScreenOnly();
 

@@ -20,6 +20,10 @@ CInputPlus::~CInputPlus() {
     ClearBindings();
 }
 
+void CInputPlus::Reset() {
+    *this = CInputPlus();
+}
+
 void CInputPlus::SetMousePos(std::uint32_t packed) {
     const std::int32_t oldX = mouseX_;
     const std::int32_t oldY = mouseY_;
@@ -231,6 +235,10 @@ void CInputPlus::ClearTriggers() {
 CInputPlus& GlobalInput() {
     static CInputPlus input;
     return input;
+}
+
+void ResetInputState() {
+    GlobalInput().Reset();
 }
 
 std::uint32_t GetMouseIdleTime() {

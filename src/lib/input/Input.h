@@ -75,6 +75,8 @@ public:
     bool Bind(std::uint32_t mask, std::uint8_t device, std::uint8_t code);
     bool BindCode(std::uint32_t mask, const std::uint8_t* code);
     void ClearBindings();
+    // As new: no keys, pads, bindings or keyboard, the default repeat times.
+    void Reset();
 
     // IInputBinder
     void ClearInputBindings() override { ClearBindings(); }
@@ -129,8 +131,10 @@ private:
     const input::CKeyboardState* keyboard_ = nullptr;
 };
 
-// The program's one input object.
+// The program's one input object; main thread only.
 CInputPlus& GlobalInput();
+// The area's reset: GlobalInput() as new.
+void ResetInputState();
 std::uint32_t GetMouseIdleTime();
 
 }  // namespace talvenia::lib

@@ -7,4 +7,8 @@ CRandom15& TheRandom() {
     return random;
 }
 
+void ResetRandomState() {
+    TheRandom().Seed(1);
+}
+
 }  // namespace talvenia::lib

@@ -26,5 +26,7 @@ private:
 
 // The process-wide generator.
 CRandom15& TheRandom();
+// The area's reset: the process-wide generator back at seed 1.
+void ResetRandomState();
 
 }  // namespace talvenia::lib

@@ -43,4 +43,8 @@ CFrameTimer& TheFrameTimer() {
     return timer;
 }
 
+void ResetFrameTimerState() {
+    TheFrameTimer() = CFrameTimer();
+}
+
 }  // namespace talvenia::lib

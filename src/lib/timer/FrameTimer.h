@@ -53,7 +53,9 @@ private:
     std::uint32_t totalClamped_ = 0;
 };
 
-// The process-wide timer that the frame step drives.
+// The process-wide timer that the frame step drives; main thread only.
 CFrameTimer& TheFrameTimer();
+// The area's reset: the process-wide timer as new, on the system's clock.
+void ResetFrameTimerState();
 
 }  // namespace talvenia::lib

@@ -35,6 +35,24 @@ TEST(MakeDrawPriority, LayersOrderBackgroundBustupFilterEnvironment) {
     EXPECT_GT(MakeDrawPriority(0x30, 5), MakeDrawPriority(0x10, 0xFFFFFF));
 }
 
+// The program's live manager goes back to inactive and empty with its
+// factories, so the next run registers them again.
+TEST(SceneObjectStateTest, ResetEmptiesTheLiveManager) {
+    fixtures::ReportCapture capture;
+    tasktest::ControllerFixture tasks;
+    CGraphics graphics;
+    CManager& live = GetObjectManager();
+    ASSERT_EQ(live.Initialize(800, 600, &tasks.controller, &graphics, 10), S_OK);
+    ASSERT_EQ(live.RegisterModuleCreator(ParamModule::kTypeId, &ModuleFactory<ParamModule>), S_OK);
+    ASSERT_NE(live.CreateObject(1, 0, 0, "bg"), nullptr);
+
+    ResetSceneObjectState();
+    EXPECT_FALSE(live.IsActive());
+    EXPECT_EQ(live.FindObject(1), nullptr);
+    EXPECT_TRUE(live.Objects().empty());
+    EXPECT_TRUE(live.ModuleTypes().empty());
+}
+
 TEST_F(ObjectManagerTest, CreatedObjectsAreTasksDrawnInLayerOrder) {
     CObject* env = manager.CreateObject(120, 5, 0x30, "rain");
     CObject* bust = manager.CreateObject(12, 0xFFFFFF, 0x10, nullptr);

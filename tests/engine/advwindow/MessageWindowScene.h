@@ -9,6 +9,7 @@
 
 #include "engine/task/TaskTestSupport.h"
 #include "engine/advwindow/AdvWindow.h"
+#include "engine/advwindow/AdvWindowState.h"
 #include "engine/advwindow/WindowSkins.h"
 #include "engine/font/FontTable.h"
 #include "engine/picture/PictureFixture.h"
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override {
         tasks_.reset();
-        AdvWindow::ReleaseWindowSkins();
+        AdvWindow::ResetAdvWindowState();
         SetHdDataFolder("");
         ReleaseFonts();
         g_SystemInf.SetWindowOpacity(opacity_);

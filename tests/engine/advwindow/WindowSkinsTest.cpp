@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "engine/advwindow/AdvWindowState.h"
+#include "engine/advwindow/AdvWindowWork.h"
 #include "engine/picture/PictureFixture.h"
 #include "fixtures/SkinWriter.h"
 #include "lib/archive/ArchiveMember.h"
@@ -39,7 +41,7 @@ protected:
         SetHdDataFolder((dir_.path().string() + "/").c_str());
     }
     void TearDown() override {
-        ReleaseWindowSkins();
+        ResetAdvWindowState();
         SetHdDataFolder("");
         PictureFixture::TearDown();
     }
@@ -53,6 +55,23 @@ protected:
         return job.Run(&handler);
     }
 };
+
+// The skins the job loaded and the scene's text settings go with one call.
+TEST_F(WindowSkinsTest, ResetReleasesTheSkinsAndTheSceneTextSettings) {
+    WriteArchive({fixtures::SampleSkin("Normal", "wnd_a.4ag")},
+                 {fixtures::MakeSkinPictureSet("wnd_a.4ag", {{300, 120}})});
+    ScriptedHandler handler;
+    ASSERT_EQ(RunJob(handler), WorkerResult::Done);
+    ASSERT_TRUE(AreWindowSkinsReady());
+    SetSceneTextParam(&LocalSceneTextParam());
+
+    ResetAdvWindowState();
+    EXPECT_FALSE(AreWindowSkinsReady());
+    EXPECT_EQ(GetSkinDatabase().GetSkinCount(), 0u);
+    EXPECT_EQ(GetSkinImageList("wnd_a.4ag"), nullptr);
+    EXPECT_NE(&GetSceneTextParam(), &LocalSceneTextParam());
+    EXPECT_EQ(GetSceneTextParam().GetTextSizePercent(), 100u);
+}
 
 TEST_F(WindowSkinsTest, DefinitionAndPictureSetsFromTheArchive) {
     // Two skins share one picture set under names of different case.

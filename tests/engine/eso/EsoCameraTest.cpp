@@ -18,7 +18,7 @@ class EsoCameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetEsoCamera();
-        lib::TheRandom().Seed(1);
+        lib::ResetRandomState();
     }
     void TearDown() override { ResetEsoCamera(); }
 };

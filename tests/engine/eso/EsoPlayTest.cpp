@@ -7,6 +7,7 @@
 #include "EsoSupport.h"
 #include "engine/eso/EsoPlay.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/ScopedReset.h"
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
 
@@ -36,13 +37,9 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir.path() / "Info10");
         SetHdDataFolder((dir.path().string() + "/").c_str());
-        ResetEsoCamera();
         play.Setup();
     }
-    void TearDown() override {
-        ResetArchiveState();
-        ResetEsoCamera();
-    }
+    const fixtures::ScopedReset reset_{ResetEsoState, ResetArchiveState};
     void Write(const EsoFileRecord& f, const std::string& name = "test.eso") {
         fixtures::WriteFileBytes((dir.path() / "Info10" / name).string(),
                                  fixtures::EsoFileBytes(f));
@@ -295,6 +292,44 @@ TEST_F(EsoPlayTest, TheBattlesPoolAndTablesServeItsUncountedPlayers) {
     EXPECT_EQ(own.InUseCount(), ownInUse);
     InstallOwnEsoTables();
     EXPECT_EQ(&EsoObjectPool(), &own);
+}
+
+// What a battle installs and a player sets goes with one call, so the next
+// counted player sets the area up afresh.
+TEST(EsoStateTest, ResetPutsTablesPoolCameraAndFoldersBack) {
+    const fixtures::ScopedReset reset{ResetEsoState, ResetArchiveState};
+    fixtures::ReportCapture reports;
+    fixtures::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Info10");
+    SetHdDataFolder((dir.path().string() + "/").c_str());
+    EsoFileRecord f;
+    f.compositions.push_back(Comp("main", {ObjectCmd(1)}, 2));
+    fixtures::WriteFileBytes((dir.path() / "Info10" / "test.eso").string(),
+                             fixtures::EsoFileBytes(f));
+    CEsoObjectPool pool;
+    const auto textures = std::make_unique<CTestTexture[]>(kEsoTextureCount);
+    const auto sounds = std::make_unique<EsoSound[]>(kEsoSoundCount);
+    const std::unique_ptr<CTestESOPlay> body = CTestESOPlay::ConstructBody();
+    CTestESOPlay::ResetEsoGlobals();
+    SetEsoTables(&pool, textures.get(), sounds.get(), false);
+    InitEsoPool();
+    body->SetFolders("Elsewhere.vosk", "Elsewhere");
+    EsoCameraSetPosition(1, 2, 3);
+    bool deferred = false;
+    ASSERT_EQ(CTestESOPlay::LoadTexture("a.png", 0, &deferred, nullptr), 0);
+
+    ResetEsoState();
+    EXPECT_NE(&EsoObjectPool(), &pool);
+    EXPECT_FALSE(EsoObjectPool().IsSetUp());
+    EXPECT_EQ(CTestESOPlay::TextureCount(), 0);
+    EXPECT_EQ(CTestESOPlay::LoadTexture("a.png", 0, &deferred, nullptr), -1) << "no table";
+    EXPECT_STREQ(CTestESOPlay::TextureArchive(), kEsoTextureArchive);
+    EXPECT_EQ(TheEsoCamera().position, kEsoCameraHome);
+    EXPECT_EQ(body->FileRead("test.eso", "main"), S_OK) << "the default folder again";
+    CTestESOPlay next;
+    next.Setup();
+    EXPECT_TRUE(EsoObjectPool().IsSetUp());
+    EXPECT_EQ(EsoObjectPool().InUseCount(), 2);  // the global root and the player's
 }
 
 TEST(EsoPlayersTest, TheLastCountedPlayerFreesTheSetUpsPoolAndTables) {

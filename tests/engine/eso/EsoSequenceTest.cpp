@@ -6,6 +6,7 @@
 #include "EsoSupport.h"
 #include "engine/eso/EsoPlay.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/ScopedReset.h"
 #include "lib/archive/ArchiveMember.h"
 
 namespace talvenia::engine {
@@ -18,11 +19,8 @@ using fixtures::ObjectCmd;
 
 class EsoSequenceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetEsoCamera();
-        play.Setup();
-    }
-    void TearDown() override { ResetEsoCamera(); }
+    void SetUp() override { play.Setup(); }
+    const fixtures::ScopedReset reset_{ResetEsoState};
     // A track of one shown 3D object moved to (x, 0) over its first frames.
     void AddTrack(float seconds, int startFrame, float x) {
         fixtures::EsoObjectPayload solid;

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/font/ExternalChars.h"
+#include "engine/font/FontState.h"
 #include "fixtures/EudcWriter.h"
 #include "fixtures/FontFiles.h"
 #include "fixtures/OddFiles.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/TempDir.h"
 #include "lib/deffile/EudcDatabase.h"
 #include "platform/text/Cp932.h"
@@ -35,7 +38,6 @@ protected:
         ASSERT_TRUE(fixtures::WriteRenamedFont(fixtures::kMinchoFontPath, dir_.File("eudc2.bin"),
                                                "Talvenia文字"));
     }
-    void TearDown() override { ReleaseFonts(); }
 
     void LoadDigests(bool withStoryFont = true) {
         std::vector<fixtures::EudcFontDef> fonts = {
@@ -54,6 +56,7 @@ protected:
 
     std::size_t Rows() const { return TheFontTable().Count(); }
 
+    const fixtures::ScopedReset reset_{ResetFontState};
     fixtures::ReportCapture capture_;
     fixtures::TempDir dir_;
     std::string folder_;
@@ -83,6 +86,21 @@ TEST_F(FontTableTest, BuildRegistersTheSixRowsOnceEvenWhenBuiltTwice) {
     ReleaseFonts();
     EXPECT_EQ(Rows(), 0u);
     EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc2.bin").c_str()), 0);
+}
+
+// The table, its private files and the external characters of a run go
+// with one call.
+TEST_F(FontTableTest, ResetReleasesTheTableAndTheExternalCharacters) {
+    LoadDigests();
+    ASSERT_EQ(LoadExternalChars(folder_.c_str()), S_OK);
+    ASSERT_EQ(BuildFontTable(folder_.c_str(), &ExternalChars()), S_OK);
+    ASSERT_NE(ExternalChars().FindFont(0, 0), nullptr);
+
+    ResetFontState();
+    EXPECT_EQ(Rows(), 0u);
+    EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc1.bin").c_str()), 0);
+    EXPECT_EQ(ExternalChars().FindFont(0, 0), nullptr);
+    EXPECT_TRUE(ExternalChars().Path().empty());
 }
 
 TEST_F(FontTableTest, ChangedPrivateFileStopsTheBuild) {

@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(Manager().SetImageBuffer(&atlas_));
     }
     void TearDown() override {
-        Manager().Reset();
+        ResetSceneObjectState();
         atlas_.Release();
         SetAppWorker(nullptr);
         worker_.Stop();

@@ -42,8 +42,7 @@ protected:
     }
     void TearDown() override {
         CloseMoviePlayer();
-        GlobalInput().ClearBindings();
-        GlobalInput().Update(true, false, 16);
+        ResetInputState();
         SoundOutputAvailable = false;
         lib::SetHdDataFolder("");
     }

@@ -56,13 +56,14 @@ protected:
         g_Graphics.GetDevicePointer()->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
         folder_ = dir_.path().string() + "/";
         SetHdDataFolder(folder_.c_str());
+        ResetFrameTimerState();
         TheFrameTimer().SetClock(&TestClock);
-        TheRandom().Seed(1);
+        ResetRandomState();
         tasks_.emplace();
     }
     void TearDown() override {
         tasks_.reset();
-        TheFrameTimer().SetClock(nullptr);
+        ResetFrameTimerState();
         SetHdDataFolder("");
         PictureFixture::TearDown();
     }

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/text/GlyphSource.h"
+#include "engine/text/TextState.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/MessageTextWriter.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/ScopedReset.h"
 #include "fixtures/TempDir.h"
 #include "lib/file/File.h"
 #include "lib/hash/Crc16.h"
@@ -44,6 +47,7 @@ protected:
         return fixtures::ReadFileBytes(path_);
     }
 
+    const fixtures::ScopedReset reset_{ResetTextState};
     fixtures::ReportCapture capture_;
     fixtures::TempDir dir_;
     std::string path_ = dir_.File("atxi.bin");
@@ -269,7 +273,34 @@ TEST_F(AdvTextInfoPack, TheGlobalPackOfTheCurrentWindow) {
     EXPECT_TRUE(capture_.Contains("error"));
     SetSceneWindowParam(nullptr);
     EXPECT_EQ(GetCurrentAdvTextInfo(), pack);
-    DestroyAdvTextInfoPacks();
+}
+
+// The pack, the scene window and an installed glyph source go with one call.
+TEST_F(AdvTextInfoPack, ResetDropsThePackTheSceneWindowAndTheGlyphSource) {
+    CreateAdvTextInfoPacks();
+    const FixedWindow none(-1);
+    SetSceneWindowParam(&none);
+    IGlyphSource& main = GlyphSource();
+    struct Installed : IGlyphSource {
+        const font::CFont* SelectFont(const font::CFont*) override { return nullptr; }
+        void RestoreFont(const font::CFont*) override {}
+        bool GetTextMetrics(font::TextMetrics*) override { return false; }
+        std::uint32_t GetGlyphOutline(std::uint32_t, std::uint32_t, font::GlyphMetrics*,
+                                      std::uint32_t, void*, const font::GlyphMatrix&) override {
+            return 0;
+        }
+        bool GetCharABCWidths(std::uint32_t, std::uint32_t, font::AbcWidths*) override {
+            return false;
+        }
+    } installed;
+    SetGlyphSource(&installed);
+    ASSERT_EQ(&GlyphSource(), &installed);
+
+    ResetTextState();
+    EXPECT_EQ(&GlyphSource(), &main);
+    EXPECT_EQ(GetCurrentAdvTextInfo(), nullptr) << "no pack";
+    CreateAdvTextInfoPacks();
+    EXPECT_NE(GetCurrentAdvTextInfo(), nullptr) << "window 0 again";
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ protected:
     void TearDown() override {
         held_ = 0;
         Step();  // every key up
-        lib::GlobalInput().ClearBindings();
-        GsUIF::g_UIControl.DestroyAll();
+        lib::ResetInputState();
+        GsUIF::ResetUiState();
         ScreenFixture::TearDown();
     }
 

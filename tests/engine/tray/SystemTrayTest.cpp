@@ -7,6 +7,7 @@
 
 #include "PopupTestSupport.h"
 #include "engine/save/SystemInf.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/scenario/SkipState.h"
 #include "fixtures/InterfaceArt.h"
 
@@ -78,7 +79,7 @@ protected:
     }
     void TearDown() override {
         tasks_->controller.Clear();
-        ReleaseSystemTrayTexture();
+        ResetTrayState();
         SetSkipStateHost(nullptr);
         g_SystemInf.SetTrayAutoHide(false);
         PopupFixture::TearDown();
@@ -111,6 +112,23 @@ protected:
     bool poll = true, pollTwice = false;
     std::vector<std::int32_t> polls, seconds;
 };
+
+// The tray's and the popup menu's pictures go with one call, and with the
+// widget tree's reset nothing of the interface is left for the next run.
+TEST_F(SystemTrayTest, ResetReleasesTheTrayAndMenuPicturesAndTheTree) {
+    WriteMember("wnd", "MenuBase.png", fixtures::MenuBasePng());
+    ASSERT_EQ(GsMenu::LoadMenuResources(), S_OK);
+    ASSERT_NE(GetSystemTrayTexture(), nullptr);
+    ASSERT_NE(GsMenu::GetMenuImage(), nullptr);
+    ASSERT_TRUE(GsUIF::g_UIControl.PushLayer());
+
+    ResetTrayState();
+    GsUIF::ResetUiState();
+    EXPECT_EQ(GetSystemTrayTexture(), nullptr);
+    EXPECT_EQ(GsMenu::GetMenuImage(), nullptr);
+    EXPECT_EQ(GsUIF::g_UIControl.GetRootItem(), nullptr);
+    EXPECT_EQ(GsUIF::g_UIControl.GetLayer(), 0);
+}
 
 TEST_F(SystemTrayTest, ButtonsKeysAndClicksGiveTheirActions) {
     struct Case {

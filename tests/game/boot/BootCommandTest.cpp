@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scenario/ScenarioTestSupport.h"
+#include "fixtures/ScopedReset.h"
 #include "game/boot/ScriptHandlerSE.h"
 
 namespace talvenia::game {
@@ -34,14 +35,11 @@ public:
 
 class BootCommandTest : public ScenarioTaskTest {
 protected:
+    const fixtures::ScopedReset reset_{ResetBootState};
     void SetUp() override {
         ScenarioTaskTest::SetUp();
         ASSERT_EQ(RegisterBootCommands(), S_OK);
         SetAdvBootHost(&host_);
-    }
-    void TearDown() override {
-        SetAdvBootHost(nullptr);
-        ScenarioTaskTest::TearDown();
     }
     CBootAssortSelect* Booted(std::size_t i) {
         return i < host_.boots.size() ? dynamic_cast<CBootAssortSelect*>(host_.boots[i].get())
@@ -92,6 +90,13 @@ TEST_F(BootCommandTest, FailuresEndTheCommandWithTheirCode) {
     EXPECT_EQ(Frame(), TaskResult::Error);
     EXPECT_EQ(hooks_.fatal.back(), E_FAIL) << "no adventure part to boot from";
     EXPECT_TRUE(host_.boots.empty());
+}
+
+TEST(BootStateTest, ResetDropsTheBootHost) {
+    FakeHost host;
+    SetAdvBootHost(&host);
+    ResetBootState();
+    EXPECT_EQ(GetAdvBootHost(), nullptr);
 }
 
 }  // namespace

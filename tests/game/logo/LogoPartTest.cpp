@@ -7,6 +7,7 @@
 
 #include "../../engine/screens/ScreenFixture.h"
 #include "engine/screens/WaitScreen.h"
+#include "fixtures/ScopedReset.h"
 #include "game/logo/LogoPartWork.h"
 #include "platform/text/Cp932.h"
 
@@ -23,6 +24,7 @@ bool Skip() {
 
 class LogoPartTest : public screentest::ScreenFixture {
 protected:
+    const fixtures::ScopedReset reset_{ResetLogoState};
     void SetUp() override {
         ScreenFixture::SetUp();
         Write4agMember("gd", "WaitScreen.4ag", 1024, 1024);
@@ -33,10 +35,6 @@ protected:
         Frame(100);
         ASSERT_EQ(ShowWaitScreen(0), S_OK);
         Root()->SetMoveFunc(&LogoPartEntry, nullptr);
-    }
-    void TearDown() override {
-        SetLogoSkipInput(nullptr);
-        ScreenFixture::TearDown();
     }
     CTaskInfo* Root() { return tasks_->controller.GetRootTask(); }
     // The logo's work while the logo part runs and its task lives.
@@ -84,6 +82,21 @@ TEST_F(LogoPartTest, WithoutInputFadesInHoldsFadesOutThenEnds) {
     EXPECT_GE(n.at(LogoState::kWaitForWaitScreen), 15);
     EXPECT_TRUE(capture_.Contains("no title part yet"));
     EXPECT_TRUE(tasks_->hooks.fatal.empty());
+}
+
+TaskResult TitleEntry(CTaskInfo*) {
+    return TaskResult::Exit;
+}
+
+// Without the title entry and the skip input the shell installed, the logo
+// plays in full and the program ends after it.
+TEST_F(LogoPartTest, ResetDropsTheTitleEntryAndTheSkipInput) {
+    SetTitlePartEntry(&TitleEntry);
+    g_skip = true;
+    ResetLogoState();
+    const auto n = Count(RunToEnd());
+    EXPECT_EQ(n.at(LogoState::kFadeIn), 10) << "not skipped";
+    EXPECT_TRUE(capture_.Contains("no title part yet"));
 }
 
 TEST_F(LogoPartTest, SkipRules) {

@@ -99,11 +99,8 @@ protected:
     }
     void TearDown() override {
         tasks_->controller.Clear();
-        GsUIF::g_UIControl.DestroyAll();
-        SetTitlePartHost({});
-        SetSaveLoadScreen(nullptr);
-        SetTitleSound(nullptr);
-        SetTitleInputSource(nullptr);
+        GsUIF::ResetUiState();
+        ResetTitleState();
         SetSaveFolderPath("");
         ScreenFixture::TearDown();
     }

@@ -115,6 +115,18 @@ TEST_F(TitlePartTest, ReturningBuildsAFreshTitle) {
         << "a new title starts from the beginning";
 }
 
+// The shell's host and the hooks a run installs go with one call: no story
+// start, the sound module's sounds, no save and load screen.
+TEST_F(TitlePartTest, ResetDropsTheHostAndTheHooks) {
+    ResetTitleState();
+    EXPECT_EQ(TitlePartHost().startStory, nullptr);
+    EXPECT_EQ(TitlePartHost().storySlot, nullptr);
+    EXPECT_NE(&TitleSound(), &titletest::kFakeSound);
+    std::int32_t slot = 5;
+    EXPECT_EQ(StartSaveLoadScreen(&slot, false), S_OK);
+    EXPECT_EQ(slot, -1) << "no screen installed";
+}
+
 }  // namespace
 
 }  // namespace talvenia::game

@@ -62,6 +62,28 @@ TEST(InputPlus, TapBetweenUpdatesIsDownAndTriggeredForOneUpdate) {
     EXPECT_EQ(r.input.TestMouseButtons(kFire), 0u);
 }
 
+// The program's input object drops a test's bindings, keyboard and latched
+// keys with its reset.
+TEST(InputPlus, ResetPutsTheProgramInputBackAsNew) {
+    input::CKeyboardState keyboard;
+    CInputPlus& in = GlobalInput();
+    in.SetKeyboard(&keyboard);
+    in.Bind(kFire, 0, kZ);
+    in.SetRepeatTimes(10, 10);
+    keyboard.Apply(Key(input::EventType::KeyDown, kZ));
+    in.LatchKey(kZ);
+    in.Update(true, false, 16);
+    ASSERT_EQ(in.CurrentKeys(), kFire);
+
+    ResetInputState();
+    EXPECT_EQ(in.CurrentKeys(), 0u);
+    EXPECT_EQ(in.KeyDownState(kZ), 0u);
+    in.LatchKey(kZ);
+    in.Update(true, false, 16);
+    EXPECT_EQ(in.CurrentKeys(), 0u) << "no keyboard and no binding";
+    ResetInputState();
+}
+
 TEST(InputPlus, HeldKeyRepeatsOnPressAfterFirstDelayThenByInterval) {
     Rig r;
     r.input.SetRepeatTimes(400, 33);

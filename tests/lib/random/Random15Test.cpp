@@ -21,6 +21,14 @@ TEST(Random15Test, SequenceFromSeedOneAndReseeding) {
     }
 }
 
+TEST(Random15Test, ResetPutsTheProcessGeneratorBackAtSeedOne) {
+    TheRandom().Seed(7);
+    (void)TheRandom().Next();  // any state but the first
+    ResetRandomState();
+    EXPECT_EQ(TheRandom().Next(), 41);
+    ResetRandomState();
+}
+
 }  // namespace
 
 }  // namespace talvenia::lib

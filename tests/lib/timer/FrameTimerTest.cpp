@@ -50,6 +50,29 @@ TEST_F(FrameTimerTest, DeltasClampAndTotals) {
     EXPECT_EQ(timer_.GetTotalTime(), 33u + 33 + 100 + 100 + 100);
 }
 
+// The process-wide timer leaves a test's fake clock, totals and skip request
+// behind with its reset.
+TEST_F(FrameTimerTest, ResetPutsTheProcessTimerBackAsNew) {
+    CFrameTimer& t = TheFrameTimer();
+    t.SetClock(&FakeClock);
+    t.Update();
+    g_now += 50;
+    t.MarkFrameEnd();
+    t.Update();
+    t.RequestSkip();
+    ASSERT_EQ(t.GetTotalRawTime(), 50u);
+
+    ResetFrameTimerState();
+    EXPECT_EQ(t.GetTotalRawTime(), 0u);
+    EXPECT_EQ(t.GetTotalTime(), 0u);
+    EXPECT_FALSE(t.IsSkipPending());
+    t.Update();
+    g_now += 5000;
+    t.MarkFrameEnd();
+    t.Update();
+    EXPECT_LT(t.GetTotalRawTime(), 5000u) << "the system's clock again, not the fake one";
+}
+
 TEST_F(FrameTimerTest, SkipRequestZeroesOneClampedDelta) {
     Frame(40);
     Frame(40);
