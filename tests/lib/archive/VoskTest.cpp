@@ -14,6 +14,7 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
+#include "platform/os/ChangeWatch.h"
 
 namespace talvenia::lib {
 
@@ -354,6 +355,28 @@ TEST_F(VoskTest, AnArchiveOfTheSameSizeAndTimeIsReadAnew) {
               std::string::npos);
 }
 
+// Written through a link in another folder, its size and time kept: read
+// anew, though nothing in its own folder changed.
+TEST_F(VoskTest, AnArchiveWrittenThroughALinkElsewhereIsReadAnew) {
+    auto members = [](const char* first, const char* second) {
+        return fixtures::BuildVoskArchive(
+            {{"aaaa.bin", Content(first)}, {"bbbb.bin", Content(second)}});
+    };
+    const std::string path = Write(members("one", "two"));
+    const auto time = std::filesystem::last_write_time(path);
+    ASSERT_EQ(ReadMember(path, "bbbb.bin").content, "two");
+    ASSERT_EQ(ReadMember(path, "bbbb.bin").content, "two");
+
+    const fixtures::TempDir elsewhere;
+    const std::string link = elsewhere.File("link.arc");
+    std::filesystem::create_hard_link(path, link);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fixtures::WriteFileBytes(link, members("red", "sky").bytes);
+    std::filesystem::last_write_time(link, time);
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "sky");
+    EXPECT_EQ(ReadMember(path, "aaaa.bin").content, "red");
+}
+
 // Each cached archive keeps its file open, up to a bound: many archives do
 // not use up the process's descriptors, and those past it are still found.
 TEST_F(VoskTest, CachedArchivesKeepABoundedNumberOfFilesOpen) {
@@ -361,6 +384,10 @@ TEST_F(VoskTest, CachedArchivesKeepABoundedNumberOfFilesOpen) {
         return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
                              std::filesystem::directory_iterator());
     };
+    // Not counted: the process's one change-notification descriptor, which
+    // the first watch opens.
+    fixtures::WriteFileText(dir_.File("first"), "");
+    ASSERT_NE(os::WatchFile(dir_.File("first").c_str()), 0u);
     const auto before = descriptors();
     for (int i = 0; i < 80; ++i) {
         const std::string name = std::to_string(i);
