@@ -456,7 +456,8 @@ void FolderSeeds(Corpus& corpus) {
     // Text fields: a style record, then operations (TextFieldInput.h).
     const auto textField = [](const TextFieldRecord& style, const std::vector<TextFieldRecord>& ops,
                               const std::string& text, const char* ruby) {
-        return Joined({TextFieldOps(style, ops), FromText(text), FromText(text::Cp932(ruby))});
+        return Joined(
+            {TextFieldOps(style, ops), FromText(text), FromText(text::Utf8ToCp932(ruby))});
     };
     corpus["textfield"] = {
         {"shadow-ruby",

@@ -36,7 +36,7 @@
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
@@ -53,6 +53,7 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Process.h"
 #include "platform/window/Window.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::app {
 
@@ -90,8 +91,8 @@ HRESULT UploadDialogPictures(SStartUpStepContext&) {
 
 // The live scene object manager, once the device exists; reset at shutdown.
 HRESULT StartSceneObjects(SStartUpStepContext&) {
-    return talvenia::engine::AdvObject::GetObjectManager().Initialize(800, 600, GetTaskController(),
-                                                                      &g_Graphics, 10);
+    return talvenia::engine::AdvObject::GetObjectManager().Initialize(
+        kVirtualScreenWidth, kVirtualScreenHeight, GetTaskController(), &g_Graphics, 10);
 }
 
 // The live sound manager on the task controller, with the channels.
@@ -292,12 +293,20 @@ void CDefaultShell::AddPlayTime(std::uint32_t ms) {
     engine::AddPlayTime(ms);
 }
 
+void CDefaultShell::StopAllSounds() {
+    talvenia::engine::StopAllSounds();
+}
+
 void CDefaultShell::DestroyWidgets() {
     talvenia::engine::GsUIF::g_UIControl.DestroyAll();
 }
 
 void CDefaultShell::ShutdownScenarioVariables() {
     engine::ShutdownScenarioVariables();
+}
+
+void CDefaultShell::ClearAutoSaveState() {
+    engine::ShutdownAutoSave();
 }
 
 void CDefaultShell::ClearReadTextFlags() {
@@ -540,12 +549,15 @@ void CDefaultShell::ReleaseStaticSounds() {
     talvenia::engine::ReleaseStaticSeSet();
 }
 
-void CDefaultShell::ReleaseGraphics() {
-    talvenia::engine::GsMenu::ReleaseMenuResources();
+void CDefaultShell::ReleaseTextures() {
+    talvenia::engine::ReleaseDialogTextures();
     talvenia::engine::ReleaseSystemTrayTexture();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
-    talvenia::engine::ReleaseDialogTextures();
+    talvenia::engine::GsMenu::ReleaseMenuResources();
     talvenia::engine::ReleaseTransitionManager();
+}
+
+void CDefaultShell::ReleaseGraphics() {
     DeleteScreenCopyTexture();
     device_.reset();
 }

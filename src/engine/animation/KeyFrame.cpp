@@ -18,14 +18,14 @@ std::int32_t AddTime(std::int32_t sum, std::int32_t time) {
 }
 
 bool RefuseFrame(const char* message, std::uint32_t frame) {
-    Report(SRCLOC, ReportLevel::Error, text::Cp932(message), frame);
+    Report(SRCLOC, ReportLevel::Error, message, frame);
     return false;
 }
 
 // The first failing bound of the sources, reported; true when all hold.
 bool CheckSources(std::uint32_t count, const SKeyFrameSource* sources, std::uint32_t options) {
-    const char* notPositive = "フレーム %u の長さが 0 以下です。";
-    const char* tooLong = "フレーム %u の長さが上限を超えています。";
+    const char* notPositive = text::Cp932("フレーム %u の長さが 0 以下です。");
+    const char* tooLong = text::Cp932("フレーム %u の長さが上限を超えています。");
     if ((options & kKeyFrameFrame0MayBeEmpty) == 0 && sources[0].length <= 0)
         return RefuseFrame(notPositive, 0);
     if (sources[0].length > kKeyFrameMaxLength)
@@ -48,7 +48,7 @@ bool CheckSources(std::uint32_t count, const SKeyFrameSource* sources, std::uint
         }
         const std::int64_t step = length - sources[i - 1].length;
         if (step <= 0)
-            return RefuseFrame("フレーム %u の長さが前のフレーム以下です。", i);
+            return RefuseFrame(text::Cp932("フレーム %u の長さが前のフレーム以下です。"), i);
         if (step > kKeyFrameMaxLength)
             return RefuseFrame(tooLong, i);
     }

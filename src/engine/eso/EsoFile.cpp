@@ -21,7 +21,7 @@ constexpr std::size_t kListCapacity = 256;
 // that returned every byte.
 int ReadExact(EsoSource* s, void* buffer, std::uint32_t count) {
     std::uint32_t done = 0;
-    if (!os::ReadFile(s->handle, buffer, count, &done))
+    if (!os::ReadFile(s->Handle(), buffer, count, &done))
         return ESO_READERR_READ;
     return done == count ? ESO_READERR_NONE : ESO_ERROR_SIZENOMATCH;
 }
@@ -34,7 +34,7 @@ int ReadValue(EsoSource* s, T* out) {
 // Bytes left in the source's window; 0 when the position is unknown.
 std::uint64_t Remaining(const EsoSource* s) {
     std::uint64_t pos = 0;
-    if (!os::GetFilePointer(s->handle, &pos))
+    if (!os::GetFilePointer(s->Handle(), &pos))
         return 0;
     const std::uint64_t end = s->base + s->size;
     return pos < end ? end - pos : 0;
@@ -46,7 +46,7 @@ bool AtEnd(const EsoSource* s) {
 
 std::uint64_t Position(const EsoSource* s) {
     std::uint64_t pos = 0;
-    (void)os::GetFilePointer(s->handle, &pos);  // an unknown position ends the reading
+    (void)os::GetFilePointer(s->Handle(), &pos);  // an unknown position ends the reading
     return pos;
 }
 
@@ -418,16 +418,14 @@ void EsoSubstituteName(const EsoTrack& track, char* name, std::size_t capacity) 
 }
 
 void EsoSourceInit(EsoSource* source) {
-    source->handle = os::kInvalidFile;
+    source->file.Reset();
     source->base = source->size = 0;
     std::memset(source->prefix, 0, sizeof source->prefix);
     std::memset(source->path, 0, sizeof source->path);
 }
 
 void EsoSourceClose(EsoSource* source) {
-    if (source->handle != os::kInvalidFile)
-        (void)os::CloseFile(source->handle);  // opened for reading only: nothing to lose
-    EsoSourceInit(source);
+    EsoSourceInit(source);  // the file was opened for reading only: its close loses nothing
 }
 
 void EsoSourceRelease(EsoSource* source) {
@@ -436,13 +434,13 @@ void EsoSourceRelease(EsoSource* source) {
 
 int EsoSourceOpen(EsoSource* source, const char* path) {
     EsoSourceClose(source);
-    source->handle =
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
-    if (source->handle == os::kInvalidFile)
+    source->file.Reset(
+        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
+    if (!source->file.Valid())
         return ESO_READERR_OPEN;
     std::uint64_t size = 0;
-    if (!os::GetFilePointer(source->handle, &source->base) ||
-        !os::GetFileSize(source->handle, &size)) {
+    if (!os::GetFilePointer(source->file.Get(), &source->base) ||
+        !os::GetFileSize(source->file.Get(), &size)) {
         EsoSourceClose(source);
         return ESO_READERR_OPEN;
     }
@@ -454,7 +452,7 @@ int EsoSourceOpen(EsoSource* source, const char* path) {
 int EsoSourceParse(EsoSource* source, EsoTrack* track, const char* composition) {
     if (!track)
         return ESO_ERROR_PARAM_INVALID;
-    if (!source || source->handle == os::kInvalidFile)
+    if (!source || source->Handle() == os::kInvalidFile)
         return ESO_READERR_OPEN;
     if (const int r = ReadExact(source, source->prefix, kEsoPrefixSize); r != ESO_READERR_NONE)
         return r;
@@ -512,17 +510,16 @@ int EsoSourceReadArchive(EsoSource* source, const char* archive, const char* pat
     if (track)
         RecordFileName(track, path);
     const std::string member = BaseName(path);
+    source->file.Reset();  // the member is read, not a loose file left open
     int fromArchive = 0;
     if (Failed(OpenArchiveMember(&source->member, archive, member.c_str(), &fromArchive)))
         return ESO_READERR_READ;
     std::uint64_t size = 0;
     (void)source->member.GetSize(&size);  // an open member has a size
-    source->handle = source->member.GetHandle();
     source->base = source->member.GetStart();
     source->size = size;
     const int r = EsoSourceParse(source, track, composition);
-    source->handle = os::kInvalidFile;  // the member reader owns it
-    (void)source->member.Close();       // never fails
+    (void)source->member.Close();  // never fails
     return r;
 }
 

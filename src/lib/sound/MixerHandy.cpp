@@ -23,31 +23,30 @@ SMixerState& State() {
 
 constexpr std::uint32_t kFlags = audio::kMixerObjectHandle;
 
-constexpr const char* kNoVolumeMemory =
-    "CMixerHandy::Init( ヴォリューム用にメモリを確保できませんでした )\n";
-
 const char* ResultText(std::uint32_t code) {
     switch (code) {
         case 2:
-            return "hmxobj パラメータで指定したデバイス識別子は無効です。";
+            return text::Cp932("hmxobj パラメータで指定したデバイス識別子は無効です。");
         case 4:
-            return "指定されたリソースは、割り当て可能な最大数のクライアントに既に割り当てられてい"
-                   "ます。";
+            return text::Cp932(
+                "指定されたリソースは、割り当て可能な最大数のクライアントに既に割り当てられてい"
+                "ます。");
         case 5:
-            return "hmxobj パラメータで指定したハンドルは無効です。";
+            return text::Cp932("hmxobj パラメータで指定したハンドルは無効です。");
         case 6:
-            return "hmxobj "
-                   "パラメータで指定したオブジェクトは利用可能なミキサーデバイスがありません。";
+            return text::Cp932(
+                "hmxobj "
+                "パラメータで指定したオブジェクトは利用可能なミキサーデバイスがありません。");
         case 7:
-            return "リソースを割り当てることが出来ません。";
+            return text::Cp932("リソースを割り当てることが出来ません。");
         case 10:
-            return "１つ以上のフラグが無効です。";
+            return text::Cp932("１つ以上のフラグが無効です。");
         case 11:
-            return "１つ以上のパラメータが無効です。";
+            return text::Cp932("１つ以上のパラメータが無効です。");
         case 1024:
-            return "オーディオライン参照は無効です。";
+            return text::Cp932("オーディオライン参照は無効です。");
         case 1025:
-            return "コントロール参照は無効です。";
+            return text::Cp932("コントロール参照は無効です。");
         default:
             return nullptr;
     }
@@ -133,9 +132,9 @@ std::uint32_t ReportMixerResult(std::uint32_t code, const char* label) {
         return 0;
     if (const char* text = ResultText(code); text != nullptr) {
         if (label != nullptr)
-            Report(SRCLOC, ReportLevel::Error, "%s( %s )\n", label, text::Cp932(text));
+            Report(SRCLOC, ReportLevel::Error, "%s( %s )\n", label, text);
         else
-            Report(SRCLOC, ReportLevel::Error, "MMRESULT( %s )\n", text::Cp932(text));
+            Report(SRCLOC, ReportLevel::Error, "MMRESULT( %s )\n", text);
     } else if (label != nullptr) {
         Report(SRCLOC, ReportLevel::Error, "%s( 0x%08x )\n", label, code);
     } else {
@@ -217,7 +216,8 @@ std::int32_t CMixerHandy::Init(std::uint32_t componentType, std::uint32_t device
     if (channels_ == nullptr) {
         // Without a buffer the line keeps only its mute.
         volume_ = nullptr;
-        Report(SRCLOC, ReportLevel::Information, "%s", text::Cp932(kNoVolumeMemory));
+        Report(SRCLOC, ReportLevel::Information, "%s",
+               text::Cp932("CMixerHandy::Init( ヴォリューム用にメモリを確保できませんでした )\n"));
         return 1;
     }
     channelCount_ = volume_->channels;

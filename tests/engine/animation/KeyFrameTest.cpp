@@ -75,7 +75,7 @@ TEST(KeyFrameSequenceTest, LengthBoundsAreReportedWithTheFailingFrame) {
         ASSERT_TRUE(Frames({5, 5}).Build(s, 0));
         EXPECT_EQ(frames.Build(s, c.options), c.accepted) << c.lengths.back();
         if (c.message != nullptr) {
-            EXPECT_TRUE(capture.Contains(text::Cp932(c.message))) << c.message;
+            EXPECT_TRUE(capture.Contains(text::Utf8ToCp932(c.message))) << c.message;
             EXPECT_EQ(s.GetFrameCount(), 2u);  // refused: unchanged
         }
     }

@@ -254,7 +254,7 @@ TEST_F(EsoFileTest, ReadsFromTheArchiveWhenNoLooseFileExists) {
     EsoSourceInit(&source);
     const std::string loose = dir.File("nothere/skill.eso");
     EXPECT_EQ(EsoSourceRead(&source, loose.c_str(), &track, "main", nullptr), ESO_READERR_NONE);
-    EXPECT_EQ(source.handle, os::kInvalidFile);
+    EXPECT_EQ(source.Handle(), os::kInvalidFile) << "the member is closed after the read";
     EXPECT_STREQ(track.fileName, "skill.eso");
     EXPECT_EQ(Objects(), (std::vector<int>{2}));
     const std::string missing = dir.File("nothere/gone.eso");

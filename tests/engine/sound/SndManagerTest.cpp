@@ -53,7 +53,7 @@ TEST_F(SndManagerTest, VolumesAreClampedAndScaledByTheTypeVolume) {
     };
     for (const Case& c : {Case{255, 300, 256, 0}, Case{255, -5, 0, -10000},
                           Case{153, 256, 256, -887}, Case{255, 128, 128, -1210}}) {
-        g_SystemInf.SetVolume(1, static_cast<std::int32_t>(c.typeVolume));
+        g_SystemInf.SetVolume(kVolumeSe, static_cast<std::int32_t>(c.typeVolume));
         EXPECT_TRUE(o->SetVolume(c.set));
         EXPECT_EQ(o->GetVolume(), c.stored) << c.set;
         EXPECT_EQ(o->GetAttenuation(), c.attenuation) << c.typeVolume << " x " << c.set;
@@ -80,10 +80,9 @@ TEST_F(SndManagerTest, PlayOpensOnceAndRefusesAMissingNumber) {
 TEST_F(SndManagerTest, AMissingPackMutesTheChannelUntilItIsSwitchedOnAgain) {
     EXPECT_EQ(BgmControl(1, 1, true, 0, 256), S_FALSE);
     const std::string file = folder_ + "BM0000.bin(0)";
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{
-                  text::Cp932(("ファイル \"" + file + "\" を開けませんでした。\n").c_str()),
-                  text::Cp932("BGM をミュートにします。\n")}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              text::Utf8ToCp932("ファイル \"" + file + "\" を開けませんでした。\n"),
+                              text::Cp932("BGM をミュートにします。\n")}));
     EXPECT_FALSE(g_SystemInf.IsPlayBgm());
     CSndObject* o = Bgm(1);
     ASSERT_NE(o, nullptr);

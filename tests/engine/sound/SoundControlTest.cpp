@@ -20,7 +20,7 @@ protected:
     audio::Buffer* BufferOf(CSndObject* o) { return o->Voice().Buffer().get(); }
     bool Boxed(const char* utf8) const {
         for (const auto& b : capture_.Boxes())
-            if (b.text.find(text::Cp932(utf8)) != std::string::npos)
+            if (b.text.find(text::Utf8ToCp932(utf8)) != std::string::npos)
                 return true;
         return false;
     }
@@ -108,13 +108,13 @@ TEST_F(SoundControlTest, AMissingEffectPackIsReportedAsNotOpened) {
 }
 
 TEST_F(SoundControlTest, ChannelsFollowTheSettings) {
-    g_SystemInf.SetVolume(2, 200);
+    g_SystemInf.SetVolume(kVolumeVoice, 200);
     (void)g_SystemInf.SetCharaVoiceVolume(3, 128);
     EXPECT_EQ(VoiceTypeState(0, 3), 100);
     g_SystemInf.SetCharaVoice(3, false);
     EXPECT_EQ(VoiceTypeState(0, 3), 0);
     EXPECT_EQ(CgVoiceTypeState(0, 3), 200);
-    g_SystemInf.SetVolume(1, 90);
+    g_SystemInf.SetVolume(kVolumeSe, 90);
     EXPECT_EQ(SeTypeState(0, 0), 90);
     EXPECT_EQ(CgVoiceTypeState(2, 1), 0);
     EXPECT_FALSE(g_SystemInf.IsPlayVoice()) << "CgVoice shares the voice switch";
@@ -136,6 +136,21 @@ TEST_F(SoundControlTest, StopVoicesExceptSparesOneVoiceAndTheOtherChannels) {
     EXPECT_TRUE(IsBgmPlaying(1));
     ASSERT_EQ(VoiceControl(0, 0, 0, false, 300), S_OK);
     EXPECT_EQ(GetSoundState(7, kSoundVoice), 3) << "fades out over 300 ms";
+}
+
+TEST_F(SoundControlTest, StopAllSoundsStopsEveryChannelAndKeepsTheScene) {
+    WriteHdPack("BM0000.bin", Tones(1));
+    WriteCdPack("BV0000", Tones(8));
+    ASSERT_EQ(BgmControl(1, 1, true, 0, 256), S_OK);
+    ASSERT_EQ(VoiceControl(1, 7, 0, true, 0), S_OK);
+    const std::uint32_t objects = AdvSound::GetSoundManager().ObjectCount();
+    StopAllSounds();
+    EXPECT_FALSE(IsBgmPlaying(1));
+    EXPECT_FALSE(IsVoicePlaying(7));
+    EXPECT_FALSE(Bgm(1)->IsVoiceRunning()) << "the play thread has ended";
+    EXPECT_EQ(AdvSound::GetSoundManager().ObjectCount(), objects);
+    StopAllSounds();  // nothing left to stop
+    EXPECT_TRUE(capture_.Boxes().empty());
 }
 
 }  // namespace
