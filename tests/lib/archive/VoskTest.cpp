@@ -310,8 +310,8 @@ TEST_F(VoskTest, AnArchiveChangedOnDiskIsReadAnew) {
 }
 
 // The same size and the same time, and still another file: replaced by
-// another one (a handle opened before goes on reading the old), or
-// rewritten in place with its time put back.
+// another one (a handle opened before goes on reading the old), rewritten
+// in place with its time put back, or so through a link elsewhere.
 TEST_F(VoskTest, AnArchiveOfTheSameSizeAndTimeIsReadAnew) {
     auto members = [](const char* first, const char* second) {
         return fixtures::BuildVoskArchive(
@@ -344,6 +344,17 @@ TEST_F(VoskTest, AnArchiveOfTheSameSizeAndTimeIsReadAnew) {
     EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "sky");
     EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "sky");
 
+    // Written through a link in another folder: nothing in its own folder
+    // changed.
+    const fixtures::TempDir elsewhere;
+    const std::string link = elsewhere.File("link.arc");
+    std::filesystem::create_hard_link(path, link);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fixtures::WriteFileBytes(link, members("old", "new").bytes);
+    std::filesystem::last_write_time(link, time);
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "new");
+    EXPECT_EQ(ReadMember(path, "aaaa.bin").content, "old");
+
     // Held by a writer that shares nothing: refused as the open would be.
     const os::ScopedHandle writer(os::CreateFile(path.c_str(), os::kAccessWrite, os::kShareNone,
                                                  os::FileDisposition::OpenExisting));
@@ -353,28 +364,6 @@ TEST_F(VoskTest, AnArchiveOfTheSameSizeAndTimeIsReadAnew) {
     ASSERT_EQ(capture_.Lines().size(), 1u);
     EXPECT_NE(capture_.Lines()[0].text.find("hr=0x80070020, file=\"" + path + "\""),
               std::string::npos);
-}
-
-// Written through a link in another folder, its size and time kept: read
-// anew, though nothing in its own folder changed.
-TEST_F(VoskTest, AnArchiveWrittenThroughALinkElsewhereIsReadAnew) {
-    auto members = [](const char* first, const char* second) {
-        return fixtures::BuildVoskArchive(
-            {{"aaaa.bin", Content(first)}, {"bbbb.bin", Content(second)}});
-    };
-    const std::string path = Write(members("one", "two"));
-    const auto time = std::filesystem::last_write_time(path);
-    ASSERT_EQ(ReadMember(path, "bbbb.bin").content, "two");
-    ASSERT_EQ(ReadMember(path, "bbbb.bin").content, "two");
-
-    const fixtures::TempDir elsewhere;
-    const std::string link = elsewhere.File("link.arc");
-    std::filesystem::create_hard_link(path, link);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    fixtures::WriteFileBytes(link, members("red", "sky").bytes);
-    std::filesystem::last_write_time(link, time);
-    EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "sky");
-    EXPECT_EQ(ReadMember(path, "aaaa.bin").content, "red");
 }
 
 // Each cached archive keeps its file open, up to a bound: many archives do
