@@ -1,4 +1,4 @@
-// Member look-up by name in a 20000-member archive (bisection over the
+// Member look-up by name in archives of 10 and of 10,000 members (bisection over the
 // archive's cached index, a handle of its own placed at the member's
 // content) beside std::map and std::unordered_map look-ups of the same names
 // in memory, beside a std::map look-up that opens the same file and seeks as
@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Ratios.h"
@@ -33,8 +35,6 @@ namespace talvenia::lib {
 
 namespace {
 
-constexpr int kMembers = 20000;
-
 struct Setup {
     std::filesystem::path folder;
     std::string archive;
@@ -43,14 +43,14 @@ struct Setup {
     std::vector<std::string> names;   // in look-up order, mixed case
     std::vector<std::string> stored;  // as stored
 
-    Setup() {
+    explicit Setup(int count) {
         folder = std::filesystem::temp_directory_path() /
                  ("talvenia-bench-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(folder);
         std::vector<fixtures::VoskMember> members;
-        for (int i = 0; i < kMembers; ++i) {
+        for (int i = 0; i < count; ++i) {
             char name[64];
-            std::snprintf(name, sizeof name, "data\\Chara%05d.bin", (i * 7919) % kMembers);
+            std::snprintf(name, sizeof name, "data\\Chara%05d.bin", (i * 7919) % count);
             members.push_back({name, fixtures::Bytes(16, static_cast<std::uint8_t>(i))});
             stored.push_back(name);
         }
@@ -75,9 +75,13 @@ struct Setup {
     ~Setup() { std::filesystem::remove_all(folder); }
 };
 
-const Setup& Data() {
-    static const Setup setup;
-    return setup;
+// The archive of that many members; the definition file is the same in each.
+const Setup& Data(int members = 10) {
+    static std::map<int, std::unique_ptr<const Setup>> setups;
+    auto& s = setups[members];
+    if (s == nullptr)
+        s = std::make_unique<const Setup>(members);
+    return *s;
 }
 
 // The stored names and their numbers.
@@ -88,8 +92,8 @@ std::map<std::string, std::size_t, NameLessNoCase> NumberByName(const Setup& s) 
     return map;
 }
 
-void Lookup_Project(benchmark::State& state) {
-    const Setup& s = Data();
+void Lookup_Project(benchmark::State& state, int members) {
+    const Setup& s = Data(members);
     std::size_t i = 0;
     for (auto _ : state) {
         os::FileHandle h = os::kInvalidFile;
@@ -103,8 +107,8 @@ void Lookup_Project(benchmark::State& state) {
     }
 }
 
-void Lookup_StdMap(benchmark::State& state) {
-    const Setup& s = Data();
+void Lookup_StdMap(benchmark::State& state, int members) {
+    const Setup& s = Data(members);
     const auto map = NumberByName(s);
     std::size_t i = 0;
     for (auto _ : state)
@@ -114,8 +118,8 @@ void Lookup_StdMap(benchmark::State& state) {
 // The map gives the content offset; the file is opened and placed there
 // with the system's calls alone: the least a look-up that hands out a
 // handle of its own can cost.
-void Lookup_StdMapOpen(benchmark::State& state) {
-    const Setup& s = Data();
+void Lookup_StdMapOpen(benchmark::State& state, int members) {
+    const Setup& s = Data(members);
     std::map<std::string, std::uint64_t, NameLessNoCase> map;
     for (std::size_t k = 0; k < s.stored.size(); ++k) {
         SVoskMemberInfo info;
@@ -140,8 +144,8 @@ void Lookup_StdMapOpen(benchmark::State& state) {
 // The map look-up, then one status query of the archive's path: the least a
 // look-up costs that sees the file at the path changed or replaced since
 // the last one.
-void Lookup_StdMapStat(benchmark::State& state) {
-    const Setup& s = Data();
+void Lookup_StdMapStat(benchmark::State& state, int members) {
+    const Setup& s = Data(members);
     const auto map = NumberByName(s);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -151,8 +155,8 @@ void Lookup_StdMapStat(benchmark::State& state) {
     }
 }
 
-void Lookup_StdUnorderedMap(benchmark::State& state) {
-    const Setup& s = Data();
+void Lookup_StdUnorderedMap(benchmark::State& state, int members) {
+    const Setup& s = Data(members);
     auto lower = [](std::string t) {
         for (char& c : t)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -213,11 +217,25 @@ void Parse_IStringStreamWords(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Lookup_Project);
-BENCHMARK(Lookup_StdMap);
-BENCHMARK(Lookup_StdMapOpen);
-BENCHMARK(Lookup_StdMapStat);
-BENCHMARK(Lookup_StdUnorderedMap);
+// "Lookup10_Project" beside "Lookup10_StdMap" and so on: the ratios pair by
+// the name before the last underscore.
+const bool kLookups = [] {
+    using Case = void (*)(benchmark::State&, int);
+    const std::pair<const char*, Case> cases[] = {
+        {"Project", Lookup_Project},
+        {"StdMap", Lookup_StdMap},
+        {"StdMapOpen", Lookup_StdMapOpen},
+        {"StdMapStat", Lookup_StdMapStat},
+        {"StdUnorderedMap", Lookup_StdUnorderedMap},
+    };
+    for (const int members : {10, 10000})
+        for (const auto& [side, run] : cases)
+            benchmark::RegisterBenchmark(
+                ("Lookup" + std::to_string(members) + "_" + side).c_str(),
+                [run = run, members](benchmark::State& state) { run(state, members); });
+    return true;
+}();
+
 BENCHMARK(Parse_Project);
 BENCHMARK(Parse_IStringStreamWords);
 

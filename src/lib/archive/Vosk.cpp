@@ -15,6 +15,7 @@
 #include "lib/report/Report.h"
 #include "lib/util/NameCompare.h"
 #include "lib/util/PathString.h"
+#include "platform/os/ChangeWatch.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Path.h"
 #include "platform/os/Win32Error.h"
@@ -184,6 +185,9 @@ struct IndexCache {
     // Set before the cache is shared, then fixed.
     os::FileIdentity identity;
     std::shared_ptr<const os::KeptFile> kept;  // the file it was made from, when it could be kept
+    // The change count (os::WatchFile) when the path last named that file;
+    // under the table's lock.
+    std::uint64_t seen = 0;
 
     std::mutex lock;  // the rest
     Front front;
@@ -622,11 +626,12 @@ bool Settled(std::int64_t changedNs) {
 
 class CacheTable {
 public:
-    // The cache for the archive at path, opened as h with that identity,
-    // when its file allows one (made anew when the identity changed), else
-    // null. A new cache keeps the file open while fewer than kMaxKept do.
+    // The cache for the archive at path, opened as h with that identity
+    // after the change count stood at seen, when its file allows one (made
+    // anew when the identity changed), else null. A new cache keeps the file
+    // open while fewer than kMaxKept do.
     std::shared_ptr<IndexCache> For(const char* path, const os::FileIdentity& identity,
-                                    os::FileHandle h) {
+                                    os::FileHandle h, std::uint64_t seen) {
         const bool settled = Settled(identity.changedNs);
         const std::string_view key(path);
         std::lock_guard<std::mutex> g(lock_);
@@ -652,15 +657,30 @@ public:
             if (c->kept != nullptr)
                 ++keptFiles_;
         }
+        c->seen = seen;
         return c;
     }
 
     // The cache made from the file that path names now (its identity, from
-    // one status query of the path), when it kept that file open.
-    std::shared_ptr<IndexCache> Kept(const char* path, const os::FileIdentity& identity) {
+    // one status query of the path after the change count stood at seen),
+    // when it kept that file open.
+    std::shared_ptr<IndexCache> Kept(const char* path, const os::FileIdentity& identity,
+                                     std::uint64_t seen) {
         std::lock_guard<std::mutex> g(lock_);
         const auto at = caches_.find(std::string_view(path));
         if (at == caches_.end() || at->second->kept == nullptr || at->second->identity != identity)
+            return nullptr;
+        at->second->seen = seen;
+        return at->second;
+    }
+
+    // The cache that kept the file path named when nothing watched has
+    // changed since: that file is still the one at the path.
+    std::shared_ptr<IndexCache> Unchanged(const char* path) {
+        std::lock_guard<std::mutex> g(lock_);
+        const auto at = caches_.find(std::string_view(path));
+        if (at == caches_.end() || at->second->kept == nullptr ||
+            !os::UnchangedSince(at->second->seen))
             return nullptr;
         return at->second;
     }
@@ -686,28 +706,35 @@ CacheTable& Caches() {
 
 // The archive opened for a look-up, and its cache when it has one (locked
 // in held). While the path names the file a cache was made from, unchanged
-// and settled, the handle comes from the kept file without opening the path.
+// and settled, the handle comes from the kept file without opening the path;
+// while nothing in its folder changed, without a status query of it either.
 std::uint32_t OpenCached(os::ScopedHandle& h, const char* path, std::uint64_t& size,
                          std::shared_ptr<IndexCache>& cache, std::unique_lock<std::mutex>& held) {
     os::FileIdentity identity;
+    std::uint64_t seen = 0;
     // A cache is only made for a settled file, and a change since would have
     // given it a later time: an equal identity is still settled.
-    if (std::strlen(path) <= kMaxPath && os::GetPathIdentity(path, &identity)) {
-        cache = Caches().Kept(path, identity);
+    if (std::strlen(path) <= kMaxPath) {
+        cache = Caches().Unchanged(path);
+        if (cache == nullptr) {
+            seen = os::WatchFile(path);
+            if (os::GetPathIdentity(path, &identity))
+                cache = Caches().Kept(path, identity, seen);
+        }
         if (cache != nullptr) {
             held = std::unique_lock<std::mutex>(cache->lock);
             const os::FileHandle kept = cache->kept->Open();
             if (kept == os::kInvalidFile)
                 return OpenFailed(path);
             h.Reset(kept);
-            size = identity.size;
+            size = cache->identity.size;
             return kVoskOk;
         }
     }
     if (const auto r = OpenFile(h, path, &identity))
         return r;
     size = identity.size;
-    cache = Caches().For(path, identity, h.Get());
+    cache = Caches().For(path, identity, h.Get(), seen);
     if (cache != nullptr)
         held = std::unique_lock<std::mutex>(cache->lock);
     return kVoskOk;

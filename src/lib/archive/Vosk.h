@@ -14,9 +14,11 @@
 //
 // What a look-up has read and checked of an archive's front, name and
 // number indexes, entries and data headers is kept per archive path, with
-// the archive file kept open (os::KeptFile), so a later look-up is one
-// status query of the path, a bisection in memory and a handle of the kept
-// file placed at the content, without opening the path (up to 64 archives
+// the archive file kept open (os::KeptFile), so a later look-up is a
+// bisection in memory and a handle of the kept file placed at the content,
+// without opening the path, and without a status query of it while change
+// notification (os::WatchFile) saw nothing change in the file or its folder
+// since the last (one query a look-up where it cannot watch; up to 64 archives
 // keep their files open; look-ups of the others open the path, with the
 // cache all the same). The cache of a path is dropped when the file there
 // differs in identity (device, inode, size, change or status time:

@@ -14,6 +14,7 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
+#include "platform/os/ChangeWatch.h"
 
 namespace talvenia::lib {
 
@@ -309,8 +310,8 @@ TEST_F(VoskTest, AnArchiveChangedOnDiskIsReadAnew) {
 }
 
 // The same size and the same time, and still another file: replaced by
-// another one (a handle opened before goes on reading the old), or
-// rewritten in place with its time put back.
+// another one (a handle opened before goes on reading the old), rewritten
+// in place with its time put back, or so through a link elsewhere.
 TEST_F(VoskTest, AnArchiveOfTheSameSizeAndTimeIsReadAnew) {
     auto members = [](const char* first, const char* second) {
         return fixtures::BuildVoskArchive(
@@ -343,6 +344,17 @@ TEST_F(VoskTest, AnArchiveOfTheSameSizeAndTimeIsReadAnew) {
     EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "sky");
     EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "sky");
 
+    // Written through a link in another folder: nothing in its own folder
+    // changed.
+    const fixtures::TempDir elsewhere;
+    const std::string link = elsewhere.File("link.arc");
+    std::filesystem::create_hard_link(path, link);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fixtures::WriteFileBytes(link, members("old", "new").bytes);
+    std::filesystem::last_write_time(link, time);
+    EXPECT_EQ(ReadMember(path, "bbbb.bin").content, "new");
+    EXPECT_EQ(ReadMember(path, "aaaa.bin").content, "old");
+
     // Held by a writer that shares nothing: refused as the open would be.
     const os::ScopedHandle writer(os::CreateFile(path.c_str(), os::kAccessWrite, os::kShareNone,
                                                  os::FileDisposition::OpenExisting));
@@ -361,6 +373,10 @@ TEST_F(VoskTest, CachedArchivesKeepABoundedNumberOfFilesOpen) {
         return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
                              std::filesystem::directory_iterator());
     };
+    // Not counted: the process's one change-notification descriptor, which
+    // the first watch opens.
+    fixtures::WriteFileText(dir_.File("first"), "");
+    ASSERT_NE(os::WatchFile(dir_.File("first").c_str()), 0u);
     const auto before = descriptors();
     for (int i = 0; i < 80; ++i) {
         const std::string name = std::to_string(i);
