@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!started)
         return 0;
     const std::string stream = WriteFuzzFile("voice.ogg", data, size);
-    const os::FileHandle h = os::CreateFile(stream.c_str(), os::kAccessRead, os::kShareRead,
-                                            os::FileDisposition::OpenExisting);
-    if (h != os::kInvalidFile) {
+    const os::ScopedHandle h(os::CreateFile(stream.c_str(), os::kAccessRead, os::kShareRead,
+                                            os::FileDisposition::OpenExisting));
+    if (h.Valid()) {
         lib::COVStatic voice;
-        if (voice.Open(h, static_cast<std::uint32_t>(size), false) == 0)
+        if (voice.Open(h.Get(), static_cast<std::uint32_t>(size)) == 0)
             voice.Release();
     }
 

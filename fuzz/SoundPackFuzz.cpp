@@ -14,9 +14,10 @@ using namespace talvenia::lib;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = WriteFuzzFile("pack.bin", data, size);
-    const os::FileHandle file = os::CreateFile(path.c_str(), os::kAccessRead, os::kShareRead,
-                                               os::FileDisposition::OpenExisting);
-    if (file == os::kInvalidFile)
+    const os::ScopedHandle owned(os::CreateFile(path.c_str(), os::kAccessRead, os::kShareRead,
+                                                os::FileDisposition::OpenExisting));
+    const os::FileHandle file = owned.Get();
+    if (!owned.Valid())
         return 0;
     for (std::uint32_t index : {0u, 1u, 5u, 0xFFFFFFFFu}) {
         SFileWindow w;
@@ -50,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
         }
     }
-    os::CloseFile(file);
     return 0;
 }
 

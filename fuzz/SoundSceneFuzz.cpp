@@ -1,6 +1,8 @@
 // A saved sound scene is player data: the bytes as a save file are read as
 // an "AdvM" chunk by a live manager (replacing its scene, then merged into
 // it as a pop merges) and by a detached one, and as an "ASSk" sound stack.
+// The live scene is then restarted and played for a few frames, so the
+// modules step with whatever values were read.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,12 +13,15 @@
 #include "engine/sound/SoundStack.h"
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskUtility.h"
+#include "lib/timer/FrameTimer.h"
 #include "platform/os/File.h"
 #include "platform/os/Process.h"
 
 namespace talvenia::engine {
 
 namespace {
+
+std::uint32_t g_now = 0;
 
 struct Scene {
     fuzztask::CQuietDevice device;
@@ -28,8 +33,12 @@ struct Scene {
 
     Scene() {
         SetMainThreadId(os::GetCurrentThreadId());
+        TheFrameTimer().SetClock([] { return g_now; });
         (void)controller.Init(&input, &device);  // a fresh controller always starts
         SetTaskController(&controller);
+        // A root without a move function ends in the first frame, and with
+        // it every sound object's task.
+        GetRootTask()->SetMoveFunc(NullMove, nullptr);
         (void)live.Attach(&controller, true);   // a controller is given
         (void)detached.Attach(nullptr, false);  // detaching always succeeds
         (void)stack.Init(&live);                // a manager is given
@@ -44,6 +53,18 @@ void FromStart(os::FileHandle file, F read) {
     (void)read();
 }
 
+// As after a load: the live scene restarts and its objects and modules
+// step a few frames with the values read.
+void Play(Scene& scene) {
+    (void)scene.live.RestartAll();  // a damaged scene's objects may fail to start
+    for (int i = 0; i < 4; ++i) {
+        TheFrameTimer().Update();
+        (void)scene.controller.RunFrame();  // frames of a headless controller go on
+        g_now += 40;
+        TheFrameTimer().MarkFrameEnd();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     AdvSound::SSoundPopParams pop{0x17, 500};
     FromStart(file, [&] { return scene.live.ReadChunk(file, nullptr, nullptr); });
+    Play(scene);
     FromStart(file, [&] { return scene.live.ReadChunk(file, &AdvSound::MergeOnSoundPop, &pop); });
+    Play(scene);
     FromStart(file, [&] { return scene.detached.ReadChunk(file, nullptr, nullptr); });
     FromStart(file, [&] { return scene.stack.Load(file); });
     (void)os::CloseFile(file);  // read only: nothing to lose

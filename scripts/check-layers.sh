@@ -3,7 +3,8 @@
 # include of SDL2, FreeType, fontconfig, FFmpeg, iconv or a POSIX-only header,
 # and on C and C++ file access (fopen, the fstreams, <filesystem>) or POSIX
 # calls, which would bypass the platform's data-name mapping and last-error
-# codes. Comments and string literals are not looked at.
+# codes. Comments and string literals are not looked at. A separate block
+# below refuses non-ASCII string literals that bypass text::Cp932.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -43,5 +44,55 @@ fi
 if hits=$(grep -E "^[^:]*:[0-9]+:.*($stream)" <<<"$lines"); then
   report "C++ file streams or std::filesystem" "$hits"
 fi
+# --- Texts: non-ASCII string literals -------------------------------------
+# Boxes, reports and the log take code page 932 and the source is UTF-8, so
+# every non-ASCII string literal outside src/platform (which hands UTF-8 to
+# the system) must be the direct argument of text::Cp932 (adjacent literals
+# and PRI* macros between them count as one). Comments are not looked at.
+text_literals() {
+  find src -path src/platform -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
+    sort -z | xargs -0 -r perl -e '
+my $bad = 0;
+for my $file (@ARGV) {
+  open my $fh, "<:raw", $file or die "$file: $!";
+  local $/; my $src = <$fh>; close $fh;
+  my @lits;  # [start, end, non-ASCII]
+  while ($src =~ m{(//[^\n]*)|(/\*.*?\*/)|((?:u8|u|U|L)?R"([^(\s]{0,16})\((.*?)\)\4")|((?:u8|u|U|L)?"(?:[^"\\\n]|\\.)*")|(\x27(?:[^\x27\\\n]|\\.)+\x27)}gs) {
+    my ($s, $e) = ($-[0], $+[0]);
+    next if defined $1 || defined $2 || defined $7;
+    my $tok = defined $3 ? $3 : $6;
+    push @lits, [$s, $e, $tok =~ /[^\x00-\x7F]/ ? 1 : 0];
+  }
+  my $i = 0;
+  while ($i < @lits) {
+    my $j = $i;
+    while ($j + 1 < @lits) {
+      my $gap = substr($src, $lits[$j][1], $lits[$j + 1][0] - $lits[$j][1]);
+      $gap =~ s{//[^\n]*|/\*.*?\*/}{}gs;
+      last unless $gap =~ /^\s*(?:PRI\w+\s*)?$/;
+      $j++;
+    }
+    if (grep { $lits[$_][2] } $i .. $j) {
+      my $before = substr($src, 0, $lits[$i][0]);
+      unless ($before =~ /(?:^|[^\w:])(?:text::)?Cp932\s*\(\s*\z/ &&
+              substr($src, $lits[$j][1]) =~ /^\s*\)/) {
+        my $line = 1 + ($before =~ tr/\n//);
+        my ($text) = split /\n/, substr($src, $lits[$i][0]);
+        print "$file:$line: $text\n";
+        $bad = 1;
+      }
+    }
+    $i = $j + 1;
+  }
+}
+exit $bad;' 
+}
+if ! hits=$(text_literals); then
+  echo "non-ASCII string literals not written as text::Cp932(\"...\"):"
+  echo "$hits"
+  failed=1
+fi
+# --- end of the text check -------------------------------------------------
+
 [ "$failed" -eq 0 ] || exit 1
 echo "layer check: ok"

@@ -304,8 +304,13 @@ void FormatSeeds(Corpus& corpus) {
     sound.objects.push_back(bgm);
     sound.padding = 4;
     const fixtures::Bytes soundChunk = fixtures::ObjectSceneChunk(fixtures::SoundSceneBytes(sound));
+    // A saved fade between the extremes of its 32-bit volumes.
+    fixtures::SoundSceneRecords far = sound;
+    far.objects[0].modules[0].params =
+        fixtures::SoundFadeParams(INT32_MIN, INT32_MAX, 0xFFFFFFFFu, 1);
     corpus["soundscene"] = {{"empty", fixtures::ObjectSceneChunk(fixtures::SoundSceneBytes({}))},
                             {"bgm", soundChunk},
+                            {"farfade", fixtures::ObjectSceneChunk(fixtures::SoundSceneBytes(far))},
                             {"stack", fixtures::SoundStackChunk({soundChunk, soundChunk})}};
 
     std::string session = "# a click at frame 30 skips the logo\n";
@@ -451,7 +456,8 @@ void FolderSeeds(Corpus& corpus) {
     // Text fields: a style record, then operations (TextFieldInput.h).
     const auto textField = [](const TextFieldRecord& style, const std::vector<TextFieldRecord>& ops,
                               const std::string& text, const char* ruby) {
-        return Joined({TextFieldOps(style, ops), FromText(text), FromText(text::Cp932(ruby))});
+        return Joined(
+            {TextFieldOps(style, ops), FromText(text), FromText(text::Utf8ToCp932(ruby))});
     };
     corpus["textfield"] = {
         {"shadow-ruby",

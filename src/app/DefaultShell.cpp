@@ -292,12 +292,20 @@ void CDefaultShell::AddPlayTime(std::uint32_t ms) {
     engine::AddPlayTime(ms);
 }
 
+void CDefaultShell::StopAllSounds() {
+    talvenia::engine::StopAllSounds();
+}
+
 void CDefaultShell::DestroyWidgets() {
     talvenia::engine::GsUIF::g_UIControl.DestroyAll();
 }
 
 void CDefaultShell::ShutdownScenarioVariables() {
     engine::ShutdownScenarioVariables();
+}
+
+void CDefaultShell::ClearAutoSaveState() {
+    engine::ShutdownAutoSave();
 }
 
 void CDefaultShell::ClearReadTextFlags() {
@@ -540,12 +548,15 @@ void CDefaultShell::ReleaseStaticSounds() {
     talvenia::engine::ReleaseStaticSeSet();
 }
 
-void CDefaultShell::ReleaseGraphics() {
-    talvenia::engine::GsMenu::ReleaseMenuResources();
+void CDefaultShell::ReleaseTextures() {
+    talvenia::engine::ReleaseDialogTextures();
     talvenia::engine::ReleaseSystemTrayTexture();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
-    talvenia::engine::ReleaseDialogTextures();
+    talvenia::engine::GsMenu::ReleaseMenuResources();
     talvenia::engine::ReleaseTransitionManager();
+}
+
+void CDefaultShell::ReleaseGraphics() {
     DeleteScreenCopyTexture();
     device_.reset();
 }

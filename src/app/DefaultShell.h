@@ -105,10 +105,13 @@ public:
     void SaveForceVictoryFlag() override {}
     HRESULT SaveSettingsFile() override { return SaveSystemInf(); }
     HRESULT SaveGlobalSave() override;
+    void StopAllSounds() override;
     void DestroyWidgets() override;
     void ShutdownScenarioVariables() override;
+    void ClearAutoSaveState() override;
     void ClearReadTextFlags() override;
     void ReleaseStaticSounds() override;
+    void ReleaseTextures() override;
     void SleepMs(std::uint32_t ms) override;
     void ReleaseGraphics() override;
     void ReleaseSoundAndFonts() override;

@@ -22,6 +22,16 @@ public:
     std::uint32_t startTime = 0;  // total raw frame time when the chain began
 };
 
+// The initial load: the start-up steps SaveLoadImages .. TextHistory, run on
+// the worker. They fill engine globals the main thread owns at every other
+// time (the save and load screens' pictures, the popup menu's picture, the
+// sprite vertex buffer, the dialogs' resources, the scene object manager,
+// the sound manager, the text history). The rule that keeps this free of
+// races: from the queueing (InitialStepQueueJob) until WaitInitialJob sees
+// the job finished, the main thread runs only the wait screen's frames and
+// touches none of those globals; the worker's job result, read under the
+// worker's lock, hands them back to the main thread. No other job may touch
+// them while this one is queued.
 class CThreadJob_Initial : public IThreadJob {
 public:
     const char* GetTypeName() override { return "CThreadJob_Initial"; }

@@ -113,16 +113,22 @@ public:
     virtual HRESULT SaveGlobalSave() = 0;
     // The release step, in this order: sounds, widgets, the scenario
     // variables, automatic save, the read-text flags, static effects, dialog,
-    // tray, skin, menu and save-screen images, transitions. The subsystems
-    // not built yet take their places in it when they land.
+    // tray, skin, menu and save-screen images, transitions; then a pause and
+    // the device. The subsystems not built yet take their places in it when
+    // they land.
+    virtual void StopAllSounds() = 0;
     // Every item of the widget tree.
     virtual void DestroyWidgets() = 0;
     // Both variable stores: the local one and the global one of the global save.
     virtual void ShutdownScenarioVariables() = 0;
+    virtual void ClearAutoSaveState() = 0;
     // Both read-text flag sets, after the global save that keeps them was written.
     virtual void ClearReadTextFlags() = 0;
     // The static sound effects (the system sounds).
     virtual void ReleaseStaticSounds() = 0;
+    // The textures of the dialogs, the tray, the skins, the popup menu and
+    // the transitions, while the device still stands.
+    virtual void ReleaseTextures() = 0;
     virtual void SleepMs(std::uint32_t ms) = 0;
     // Global surfaces, render-target textures, sprite buffer, virtual
     // screen, the device and its factory.

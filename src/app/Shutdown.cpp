@@ -58,11 +58,16 @@ void Shutdown(platform::WindowHandle window, IShutdownServices& s) {
                         "。［いいえ］で終了。"));
     }
 
+    s.StopAllSounds();
     s.DestroyWidgets();
     s.ShutdownScenarioVariables();
+    s.ClearAutoSaveState();
     s.ClearReadTextFlags();
     engine::DestroyAdvTextInfoPacks();
     s.ReleaseStaticSounds();
+    s.ReleaseTextures();
+    // Lets the sound and worker threads let go of what they still hold
+    // before the device goes.
     s.SleepMs(kReleasePause);
     s.ReleaseGraphics();
     s.ReleaseSoundAndFonts();

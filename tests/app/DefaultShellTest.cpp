@@ -133,8 +133,8 @@ TEST(DefaultShellTest, SoundManagerLivesFromStartUpToShutdown) {
     ClearStartUpSteps();
 }
 
-// The initial load job's slot loads the popup menu's picture; the graphics
-// step of the shutdown releases it and the tray's.
+// The initial load job's slot loads the popup menu's picture; the
+// texture step of the shutdown releases it and the tray's.
 TEST(DefaultShellTest, MenuAndTrayPicturesAreReleasedAtShutdown) {
     fixtures::ReportCapture capture;
     fixtures::TempDir dir;
@@ -156,7 +156,7 @@ TEST(DefaultShellTest, MenuAndTrayPicturesAreReleasedAtShutdown) {
     ASSERT_EQ(talvenia::engine::LoadSystemTrayTexture(), S_OK);
     EXPECT_NE(talvenia::engine::GsMenu::GetMenuImage(), nullptr);
 
-    shell.ReleaseGraphics();
+    shell.ReleaseTextures();
     EXPECT_EQ(talvenia::engine::GsMenu::GetMenuImage(), nullptr);
     EXPECT_EQ(talvenia::engine::GetSystemTrayTexture(), nullptr);
     ClearStartUpSteps();

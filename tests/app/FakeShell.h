@@ -167,10 +167,13 @@ public:
     void SaveForceVictoryFlag() override { Call("SaveForceVictoryFlag"); }
     HRESULT SaveSettingsFile() override { return Call("SaveSettingsFile"), Next(settingsSaves); }
     HRESULT SaveGlobalSave() override { return Call("SaveGlobalSave"), Next(globalSaves); }
+    void StopAllSounds() override { Call("StopAllSounds"); }
     void DestroyWidgets() override { Call("DestroyWidgets"); }
     void ShutdownScenarioVariables() override { Call("ShutdownScenarioVariables"); }
+    void ClearAutoSaveState() override { Call("ClearAutoSaveState"); }
     void ClearReadTextFlags() override { Call("ClearReadTextFlags"); }
     void ReleaseStaticSounds() override { Call("ReleaseStaticSounds"); }
+    void ReleaseTextures() override { Call("ReleaseTextures"); }
     void SleepMs(std::uint32_t ms) override { Call("SleepMs " + std::to_string(ms)); }
     void ReleaseGraphics() override { Call("ReleaseGraphics"); }
     void ReleaseSoundAndFonts() override { Call("ReleaseSoundAndFonts"); }

@@ -55,10 +55,11 @@ protected:
         EXPECT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
         return pid;
     }
-    // The exit code; a run that hangs is ended after 120 s (longer in a
-    // sanitizer build) and gives -1.
+    // The exit code; a run that hangs is ended after 10 minutes (longer in a
+    // sanitizer build) and gives -1. The longest runs draw about 400 frames in
+    // software and take well over a minute of a debug build on a loaded machine.
     static int Wait(pid_t pid) {
-        return apptest::WaitFor(pid, std::chrono::seconds(120) * apptest::kSanitizerSlowdown);
+        return apptest::WaitFor(pid, std::chrono::minutes(10) * apptest::kSanitizerSlowdown);
     }
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;

@@ -143,7 +143,7 @@ TEST_F(InitApplicationTest, DamagedRecordsAskBeforeRecreating) {
         const HRESULT hr = InitApplication(s);
         const auto boxes = capture.Boxes();
         ASSERT_FALSE(boxes.empty());
-        EXPECT_NE(boxes.back().text.find(text::Cp932(c.question)), std::string::npos);
+        EXPECT_NE(boxes.back().text.find(text::Utf8ToCp932(c.question)), std::string::npos);
         const std::string name = CFakeInitSteps::Name(c.record);
         const bool saved =
             std::find(s.calls.begin(), s.calls.end(), "Save " + name) != s.calls.end();
@@ -160,7 +160,7 @@ TEST_F(InitApplicationTest, DamagedRecordsAskBeforeRecreating) {
         } else {
             EXPECT_EQ(hr, S_OK);
             EXPECT_TRUE(saved) << "the defaults are saved";
-            EXPECT_TRUE(capture.Contains(text::Cp932(c.created)));
+            EXPECT_TRUE(capture.Contains(text::Utf8ToCp932(c.created)));
         }
     }
 }

@@ -464,17 +464,17 @@ TEST_F(MainLoopTest, EveryWaitOnTheWorkerServesTheBoxItsJobAsksFor) {
         // A wait that does not serve the box would block for good: after a
         // while the request is served from here instead, and the test fails.
         std::atomic<bool> returned{false};
-        std::thread watchdog([&returned] {
-            for (int i = 0; i < 500 && !returned; ++i)
+        std::atomic<bool> rescued{false};
+        std::thread watchdog([&returned, &rescued] {
+            for (int i = 0; i < 3000 && !returned; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!returned)
-                ServeQueuedErrorBoxes();
+                rescued = ServeQueuedErrorBoxes();
         });
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(c.wait(worker, id), WorkerResult::Done);
         returned = true;
         watchdog.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_FALSE(rescued) << "the wait did not serve the box itself";
 
         const auto shown = boxes.Take();
         ASSERT_EQ(shown.size(), 1u);

@@ -157,9 +157,10 @@ TEST_F(SaveFaultRunTest, AFullDiskEndsShutdownAfterThreeRetriesOfEachFile) {
     for (const char* question : {"システム設定ファイルに書き込めませんでした。",
                                  "グローバルセーブファイルに書き込めませんでした。"}) {
         SCOPED_TRACE(question);
-        EXPECT_EQ(CountLogged(text::Cp932(question)), 4) << "three questions and the given-up one";
+        EXPECT_EQ(CountLogged(text::Utf8ToCp932(question)), 4)
+            << "three questions and the given-up one";
         EXPECT_EQ(CountLogged(std::string("no one answered this 3 times; taken as 7 : ") +
-                              text::Cp932(question)),
+                              text::Utf8ToCp932(question)),
                   1);
     }
     // From the first failed write to the last given-up question.

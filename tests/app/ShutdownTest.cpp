@@ -38,11 +38,15 @@ TEST_F(ShutdownTest, StepsInOrder) {
         "SaveForceVictoryFlag",
         "SaveSettingsFile",
         "SaveGlobalSave",
-        // The release step, after the global save that keeps the read flags.
+        // The release step, after the global save that keeps the read flags;
+        // the textures go before the pause, the device after it.
+        "StopAllSounds",
         "DestroyWidgets",
         "ShutdownScenarioVariables",
+        "ClearAutoSaveState",
         "ClearReadTextFlags",
         "ReleaseStaticSounds",
+        "ReleaseTextures",
         "SleepMs 500",
         "ReleaseGraphics",
         "ReleaseSoundAndFonts",

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 #include "app/ExitError.h"
 #include "app/Shutdown.h"
 #include "engine/gamecmd/GameCommands.h"
+#include "engine/gamecmd/ObjectCommands.h"
 #include "engine/scenario/ScriptCommandTable.h"
 #include "engine/text/AdvTextInfoPack.h"
 #include "fixtures/ScopedReset.h"
+#include "game/boot/ScriptHandlerSE.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
@@ -151,15 +154,46 @@ TEST_F(StartUpTest, FailurePaths) {
 }
 
 // The command table the program runs scripts with is complete once
-// start-up is through: the game-level commands are in it.
+// start-up is through: every command of every set is at its id, and no other
+// id beyond the built-in ones has a handler.
 TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
-    ASSERT_EQ(RegisterScriptCommand(334, nullptr), S_OK);
+    using namespace engine;
+    const std::map<std::uint32_t, ScriptCommandHandler> expected = {
+        {132, &CmdObjectCreate},
+        {133, &CmdObjectDelete},
+        {134, &CmdObjectShow},
+        {135, &CmdObjectAnchor},
+        {136, &CmdObjectOffset},
+        {137, &CmdObjectPosition},
+        {138, &CmdObjectScale},
+        {139, &CmdObjectRotation},
+        {140, &CmdObjectOpacity},
+        {141, &CmdObjectColour},
+        {142, &CmdObjectBlend},
+        {143, &CmdObjectImage},
+        {144, &CmdObjectFrame},
+        {145, &CmdObjectImageLoadWait},
+        {148, &CmdObjectMove},
+        {149, &CmdObjectFade},
+        {150, &CmdObjectMotionWait},
+        {331, &CmdObjectDrawVariant},
+        {332, &CmdObjectScaleRotateFade},
+        {333, &game::CmdAssortSelect},
+        {334, &RegExtraCG},
+    };
+    // Empty every registrable id, so only this start-up's sets fill them.
+    for (std::uint32_t id = 0; id < kScriptCommandCount; ++id)
+        if (!IsBuiltInScriptCommand(id) && id != 147 && id != 179) {
+            ASSERT_EQ(RegisterScriptCommand(id, nullptr), S_OK) << id;
+        }
     ASSERT_TRUE(StartUp({}, shell));
     const ScriptCommandHandler* table = GetScriptCommandTable();
-    EXPECT_EQ(table[334], &RegExtraCG);
-    EXPECT_NE(table[333], nullptr) << "the part selection";
-    EXPECT_EQ(table[147], nullptr) << "forbidden ids stay empty";
-    EXPECT_EQ(table[179], nullptr);
+    for (std::uint32_t id = 0; id < kScriptCommandCount; ++id) {
+        if (IsBuiltInScriptCommand(id))
+            continue;
+        const auto it = expected.find(id);
+        EXPECT_EQ(table[id], it == expected.end() ? nullptr : it->second) << "command " << id;
+    }
 }
 
 // The page of story text has its one pack from start-up to shutdown.

@@ -50,4 +50,23 @@ check "comments, strings and members" pass "$planted" \
 const char* k = "std::ifstream fopen(";
 void F(File& f) { f.read(1); f->close(); Owner::open(); Read(); }'
 
+# Non-ASCII literals reach boxes, reports and the log only through text::Cp932.
+check "a UTF-8 literal to a box" fail "$planted" \
+  'void F() { ReportBox(SRCLOC, nullptr, 0, nullptr, "%s", "保存できません。"); }'
+check "a UTF-8 literal in a table" fail "$planted" \
+  'const char* const kNames[] = {text::Cp932("開始位置"), "選択"};'
+check "a UTF-8 literal converted another way" fail "$planted" \
+  'std::string F() { return text::Utf8ToCp932("選択"); }'
+check "a choice between literals inside the conversion" fail "$planted" \
+  'const char* F(bool on) { return text::Cp932(on ? "有効" : "無効"); }'
+check "literals written as text::Cp932" pass "$planted" \
+  '// 日本語 in a comment, /* and 日本語 here */ too.
+const char* const kNames[] = {text::Cp932("開始位置"), text::Cp932("選択")};
+void F(unsigned p) {
+    Report(SRCLOC, ReportLevel::Error, text::Cp932("前半 %" PRIxPTR
+                                                   "後半\"引用\" %s"), p, "ascii");
+}'
+check "a UTF-8 literal inside src/platform" pass "src/platform/planted/Planted.cpp" \
+  'const char* kFace = "ＭＳ ゴシック";'
+
 [ "$fails" -eq 0 ] || exit 1

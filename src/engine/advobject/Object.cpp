@@ -36,6 +36,13 @@ void Erase(std::vector<CModule*>& list, const CModule* module) {
     std::erase(list, module);
 }
 
+// A rectangle the area cannot take (no work room left) is never lost: the
+// whole image is composed again instead.
+void AddToArea(CDirtyArea& area, const SDirtyRect& rect) {
+    if (!area.AddRect(&rect))
+        (void)area.AddRect(nullptr);  // marking the whole area always works
+}
+
 }  // namespace
 
 CObject::CObject() {
@@ -236,20 +243,19 @@ void CObject::AddDirtyRect(const SDirtyRect* rect) {
     // given between updates goes straight into the object's own area.
     if (updating_ && manager_ != nullptr && manager_->AddWorkDirtyRect(*rect))
         return;
-    (void)dirtyArea_.AddRect(rect);  // without room the area turns whole
+    AddToArea(dirtyArea_, *rect);
 }
 
 void CObject::RebuildDirtyArea() {
     if (manager_ != nullptr)
-        manager_->ForEachWorkDirtyRect(
-            [this](const SDirtyRect& r) { (void)dirtyArea_.AddRect(&r); });
+        manager_->ForEachWorkDirtyRect([this](const SDirtyRect& r) { AddToArea(dirtyArea_, r); });
     for (CModule* m : byUpdate_) {
         if ((m->GetAttributes() & CModule::kFilterModule) != 0)
             continue;
         SDirtyRect rect{};
         switch (m->GetDirtyRect(&rect)) {
             case CModule::kDirtyRect:
-                (void)dirtyArea_.AddRect(&rect);
+                AddToArea(dirtyArea_, rect);
                 break;
             case CModule::kDirtyWhole:
                 (void)dirtyArea_.AddRect(nullptr);

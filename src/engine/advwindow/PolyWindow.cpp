@@ -8,6 +8,7 @@
 #include "engine/draw2d/BlendFunc.h"
 #include "engine/draw2d/DrawState2D.h"
 #include "engine/graphics/Graphics.h"
+#include "lib/base/TryAllocate.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::engine::AdvWindow {
@@ -159,15 +160,18 @@ HRESULT CPolyWindow::Initialize(const SPolyWindowDesc* desc) {
         d.maxHeight = std::max(d.minHeight, 600);
     if (d.maxWidth < d.minWidth || d.maxHeight < d.minHeight)
         return Fail(E_INVALIDARG, SRCLOC);
-    status_.reset();
+    // The new table is made before the old one goes, so that a refusal
+    // keeps the description in force with the table it points at.
+    std::unique_ptr<SSkinPoint[]> status;
     if (d.status != nullptr && d.statusCount != 0) {
-        status_.reset(new (std::nothrow) SSkinPoint[d.statusCount]);
-        if (!status_)
+        status = lib::TryAllocateArray<SSkinPoint>(d.statusCount);
+        if (status == nullptr)
             return Fail(E_OUTOFMEMORY, SRCLOC);
-        std::memcpy(status_.get(), d.status, sizeof(SSkinPoint) * d.statusCount);
+        std::memcpy(status.get(), d.status, sizeof(SSkinPoint) * d.statusCount);
     } else {
         d.statusCount = 0;
     }
+    status_ = std::move(status);
     d.status = status_.get();
     desc_ = d;
     baseWidth_ = baseWidth;

@@ -67,24 +67,23 @@ SSkinParseState& State(void* user) {
 // A definition error: the box names the keyword and, where given, the
 // offending argument; the load ends with damaged data.
 HRESULT Refuse(const char* message, const char* keyword) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932(message), keyword);
+    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, message, keyword);
     return HR_DAMAGED_DATA;
 }
 
 HRESULT Refuse(const char* message, const char* keyword, const char* argument) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932(message), keyword, argument);
+    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, message, keyword, argument);
     return HR_DAMAGED_DATA;
 }
 
 HRESULT RefuseRange(const char* message, const char* keyword) {
-    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, text::Cp932(message), keyword,
-                    static_cast<unsigned>(kMax16));
+    (void)ReportBox(SRCLOC, nullptr, 0, nullptr, message, keyword, static_cast<unsigned>(kMax16));
     return HR_DAMAGED_DATA;
 }
 
-constexpr const char* kDuplicate = "%s : 既に定義されています。";
-constexpr const char* kInvalid = "%s : \"%s\" は無効な指定です。";
-constexpr const char* kNegative = "%s : 不の値は指定できません。";
+const char* const kDuplicate = text::Cp932("%s : 既に定義されています。");
+const char* const kInvalid = text::Cp932("%s : \"%s\" は無効な指定です。");
+const char* const kNegative = text::Cp932("%s : 不の値は指定できません。");
 
 std::int32_t Number(const SDefToken& t) {
     return static_cast<std::int32_t>(lib::DefFileNumberValue(t.text));
@@ -135,14 +134,15 @@ HRESULT Part(const Tokens& t, SSkinPart* out) {
     const std::int32_t x = Number(t[1]);
     const std::int32_t y = Number(t[2]);
     if (x < 0 || y < 0) {
-        (void)Refuse("%s : サイズに不の値は指定できません。", t[0].text);
+        (void)Refuse(text::Cp932("%s : サイズに不の値は指定できません。"), t[0].text);
         failed = true;
     }
     const std::int32_t h = LookupSkinValue(t[3].text, kSkinHorizontalSizing, -1);
     const std::int32_t v = LookupSkinValue(t[4].text, kSkinVerticalSizing, -1);
     for (const auto& [value, arg] : {std::pair{h, &t[3]}, std::pair{v, &t[4]}}) {
         if (value < 0) {
-            (void)Refuse("%s : \"%s\" は無効なサイジング指定です。", t[0].text, arg->text);
+            (void)Refuse(text::Cp932("%s : \"%s\" は無効なサイジング指定です。"), t[0].text,
+                         arg->text);
             failed = true;
         }
     }
@@ -162,11 +162,11 @@ HRESULT Named(const Tokens& t, const SSkinValue* table, const char* message, std
 }
 
 HRESULT Opacity(const Tokens& t, std::int32_t* out) {
-    return Named(t, kSkinOpacity, "%s : \"%s\" は無効な不透明属性です。", out);
+    return Named(t, kSkinOpacity, text::Cp932("%s : \"%s\" は無効な不透明属性です。"), out);
 }
 
 HRESULT Blend(const Tokens& t, std::int32_t* out) {
-    return Named(t, kSkinBlend, "%s : \"%s\" は無効な合成方法です。", out);
+    return Named(t, kSkinBlend, text::Cp932("%s : \"%s\" は無効な合成方法です。"), out);
 }
 
 HRESULT FontSize(const Tokens& t, std::int16_t* out) {
@@ -184,7 +184,7 @@ HRESULT FontSize(const Tokens& t, std::int16_t* out) {
 HRESULT Short(const Tokens& t, std::int16_t* out) {
     const std::int32_t v = Number(t[1]);
     if (v < -32768 || v > kMax16)
-        return Refuse("%s : 無効な値です。", t[0].text);
+        return Refuse(text::Cp932("%s : 無効な値です。"), t[0].text);
     *out = static_cast<std::int16_t>(v);
     return S_OK;
 }
@@ -249,7 +249,8 @@ HRESULT OnSkinOption(const Tokens& t, std::uint32_t, void* user) {
     if (NoSkin(s))
         return Guard();
     std::uint32_t flags = 0;
-    if (const HRESULT hr = Flags(t, kSkinOption, "%s : %s は無効なフラグです。", &flags);
+    if (const HRESULT hr =
+            Flags(t, kSkinOption, text::Cp932("%s : %s は無効なフラグです。"), &flags);
         Failed(hr))
         return hr;
     s.skin->SetOptionFlags(flags);
@@ -329,7 +330,7 @@ HRESULT OnWaitIcon(const Tokens& t, std::uint32_t, void* user) {
         return Guard();
     const std::int32_t value = LookupSkinValue(t[1].text, kSkinWaitIconName, -1);
     if (value == -1)
-        return Refuse("%s : %s は無効な名前です。", t[0].text, t[1].text);
+        return Refuse(text::Cp932("%s : %s は無効な名前です。"), t[0].text, t[1].text);
     const auto bits = static_cast<std::uint32_t>(value);
     s.waitPlain = (bits & 0x80000000u) == 0;
     s.waitIndex = bits & 0x7FFFFFFFu;
@@ -337,7 +338,7 @@ HRESULT OnWaitIcon(const Tokens& t, std::uint32_t, void* user) {
     // A second block for one kind replaces the first; it is worth a report
     // but not the end of the load.
     if (defined)
-        (void)Refuse("%s : %s は既に定義されています。", t[0].text, t[1].text);
+        (void)Refuse(text::Cp932("%s : %s は既に定義されています。"), t[0].text, t[1].text);
     defined = true;
     if (const HRESULT hr = s.skin->GetWaitIcon(s.waitPlain, s.waitIndex, &s.waitIcon); Failed(hr))
         return hr;
@@ -383,7 +384,7 @@ HRESULT OnPosition(const Tokens& t, std::uint32_t, void* user) {
     SSkinParseState& s = State(user);
     if (NoSkin(s))
         return Guard();
-    constexpr const char* kMessage = "%s : \"%s\" は無効な原点指定です。";
+    const char* const kMessage = text::Cp932("%s : \"%s\" は無効な原点指定です。");
     const std::int32_t h = LookupSkinValue(t[1].text, kSkinOrigin, -1);
     if (h < 0)
         return Refuse(kMessage, t[0].text, t[1].text);
@@ -445,7 +446,8 @@ HRESULT OnFontFace(const Tokens& t, std::uint32_t, void* user) {
     SSkinParseState& s = State(user);
     if (NoWindow(s))
         return Guard();
-    return Named(t, kSkinFontFace, "%s : \"%s\" は無効なフォントフェイスです。", &s.text.fontFace);
+    return Named(t, kSkinFontFace, text::Cp932("%s : \"%s\" は無効なフォントフェイスです。"),
+                 &s.text.fontFace);
 }
 
 template <std::int16_t SSkinTextInfo::*Field>
@@ -465,8 +467,10 @@ HRESULT OnTextName(const Tokens& t, std::uint32_t, void* user) {
     const bool align = Field == &SSkinTextInfo::charAlign;
     std::int32_t v = 0;
     if (const HRESULT hr =
-            align ? Named(t, kSkinCharAlign, "%s : \"%s\" は無効な文字揃え指定です。", &v)
-                  : Named(t, kSkinFontWeight, "%s : \"%s\" は無効なフォントウェイトです。", &v);
+            align ? Named(t, kSkinCharAlign, text::Cp932("%s : \"%s\" は無効な文字揃え指定です。"),
+                          &v)
+                  : Named(t, kSkinFontWeight,
+                          text::Cp932("%s : \"%s\" は無効なフォントウェイトです。"), &v);
         Failed(hr))
         return hr;
     s.text.*Field = static_cast<std::int16_t>(v);
@@ -493,7 +497,7 @@ HRESULT OnLineHeight(const Tokens& t, std::uint32_t, void* user) {
     if (v < 0)
         return Refuse(kInvalid, t[0].text, t[1].text);
     if (v > kMax16)
-        return RefuseRange("%s : 0 ～ %u の範囲内で指定してください。", t[0].text);
+        return RefuseRange(text::Cp932("%s : 0 ～ %u の範囲内で指定してください。"), t[0].text);
     s.text.lineHeight = static_cast<std::int16_t>(v);
     return S_OK;
 }
@@ -666,10 +670,11 @@ template <std::uint16_t SSkinWaitIcon::*Field>
 HRESULT OnAnimationCount(const Tokens& t, std::uint32_t, void* user) {
     const std::int32_t v = Number(t[1]);
     if (v < 1 || v > kMax16)
-        return RefuseRange(Field == &SSkinWaitIcon::frameCount
-                               ? "%s : フレーム数は 1 ～ %u の範囲内で指定してください。"
-                               : "%s : 表示時間は数は 1 ～ %u の範囲内で指定してください。",
-                           t[0].text);
+        return RefuseRange(
+            Field == &SSkinWaitIcon::frameCount
+                ? text::Cp932("%s : フレーム数は 1 ～ %u の範囲内で指定してください。")
+                : text::Cp932("%s : 表示時間は数は 1 ～ %u の範囲内で指定してください。"),
+            t[0].text);
     State(user).waitIcon.*Field = static_cast<std::uint16_t>(v);
     return S_OK;
 }

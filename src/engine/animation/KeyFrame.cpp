@@ -1,5 +1,6 @@
 #include "engine/animation/KeyFrame.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -10,15 +11,21 @@ namespace talvenia::engine {
 
 namespace {
 
+// Times fed in add up without wrapping: a sum stops at the largest time.
+std::int32_t AddTime(std::int32_t sum, std::int32_t time) {
+    const std::int64_t total = std::int64_t{sum} + time;
+    return total > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(total);
+}
+
 bool RefuseFrame(const char* message, std::uint32_t frame) {
-    Report(SRCLOC, ReportLevel::Error, text::Cp932(message), frame);
+    Report(SRCLOC, ReportLevel::Error, message, frame);
     return false;
 }
 
 // The first failing bound of the sources, reported; true when all hold.
 bool CheckSources(std::uint32_t count, const SKeyFrameSource* sources, std::uint32_t options) {
-    const char* notPositive = "フレーム %u の長さが 0 以下です。";
-    const char* tooLong = "フレーム %u の長さが上限を超えています。";
+    const char* notPositive = text::Cp932("フレーム %u の長さが 0 以下です。");
+    const char* tooLong = text::Cp932("フレーム %u の長さが上限を超えています。");
     if ((options & kKeyFrameFrame0MayBeEmpty) == 0 && sources[0].length <= 0)
         return RefuseFrame(notPositive, 0);
     if (sources[0].length > kKeyFrameMaxLength)
@@ -41,7 +48,7 @@ bool CheckSources(std::uint32_t count, const SKeyFrameSource* sources, std::uint
         }
         const std::int64_t step = length - sources[i - 1].length;
         if (step <= 0)
-            return RefuseFrame("フレーム %u の長さが前のフレーム以下です。", i);
+            return RefuseFrame(text::Cp932("フレーム %u の長さが前のフレーム以下です。"), i);
         if (step > kKeyFrameMaxLength)
             return RefuseFrame(tooLong, i);
     }
@@ -224,8 +231,8 @@ bool CKeyFrameSequencer::Advance(std::int32_t time) {
         return false;
     if (time <= 0)
         return true;
-    totalElapsed_ += time;
-    phase_ += time;
+    totalElapsed_ = AddTime(totalElapsed_, time);
+    phase_ = AddTime(phase_, time);
     while (phase_ >= Ring(1).length) {
         // A segment without length would never be left.
         if (Ring(1).length <= 0) {
@@ -266,7 +273,7 @@ bool CKeyFrameSequencer::Advance(std::int32_t time) {
             Load(fill, sequence, g);
         }
     }
-    currentTime_ = Ring(0).time + phase_;
+    currentTime_ = AddTime(Ring(0).time, phase_);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/dialog/DialogSkin.h"
 
+#include "engine/dialog/Dest.h"
+#include "engine/dialog/DialogParts.h"
+#include "engine/dialog/DialogState.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/picture/Load4ag.h"
 #include "lib/archive/ArchiveMember.h"
@@ -190,6 +193,16 @@ const SSkinPoint* DialogCheckBoxCells() {
 
 SCheckBoxArt DefaultCheckBoxArt() {
     return {g_video[1], 0, 0, kCheckBoxWidth, kCheckBoxHeight, g_checkCells};
+}
+
+void ResetDialogState() {
+    ReleaseDialogTextures();
+    for (SPolyWindowDesc* descs : {g_queryBox, g_queryButton, g_messageBox})
+        descs[0] = descs[1] = SPolyWindowDesc{};
+    for (std::uint32_t i = 0; i < kDialogStatusCount; ++i)
+        g_buttonStatus[i] = g_checkCells[i] = SSkinPoint{};
+    dialogparts::SetSoundRecorder(nullptr);
+    SetDestTrayButtonsFunc(nullptr);
 }
 
 }  // namespace talvenia::engine

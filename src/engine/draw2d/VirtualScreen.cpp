@@ -73,6 +73,15 @@ HRESULT CVFS::Release() {
     return S_OK;
 }
 
+void ResetVirtualScreenState() {
+    g_ScreenFit = SScreenFit{};
+    (void)g_VFS.Release();  // never fails
+    g_VFS.savedTarget_.reset();
+    g_VFS.savedDepth_.reset();
+    g_VFS.device_ = nullptr;
+    g_VFS.viewport_ = {0, 0, 0, 0, 0.0f, 1.0f};
+}
+
 HRESULT CVFS::BeginRender() {
     if (!texture_)
         return S_OK;

@@ -54,6 +54,7 @@ public:
                                 std::int32_t width, std::int32_t height);
 
 private:
+    friend void ResetVirtualScreenState();
     struct QuadVertex {
         float x, y, z, rhw, u, v;
     };
@@ -67,7 +68,13 @@ private:
     gpu::SurfacePtr savedDepth_;
 };
 
+// The program's fit and screen: main thread only (the window's thread,
+// which draws and maps the pointer).
 extern SScreenFit g_ScreenFit;
 extern CVFS g_VFS;
+
+// The area's process-wide state back to the start: no fit, and the screen
+// released with no device, target or viewport remembered.
+void ResetVirtualScreenState();
 
 }  // namespace talvenia::engine

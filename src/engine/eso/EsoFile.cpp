@@ -21,7 +21,7 @@ constexpr std::size_t kListCapacity = 256;
 // that returned every byte.
 int ReadExact(EsoSource* s, void* buffer, std::uint32_t count) {
     std::uint32_t done = 0;
-    if (!os::ReadFile(s->handle, buffer, count, &done))
+    if (!os::ReadFile(s->Handle(), buffer, count, &done))
         return ESO_READERR_READ;
     return done == count ? ESO_READERR_NONE : ESO_ERROR_SIZENOMATCH;
 }
@@ -34,7 +34,7 @@ int ReadValue(EsoSource* s, T* out) {
 // Bytes left in the source's window; 0 when the position is unknown.
 std::uint64_t Remaining(const EsoSource* s) {
     std::uint64_t pos = 0;
-    if (!os::GetFilePointer(s->handle, &pos))
+    if (!os::GetFilePointer(s->Handle(), &pos))
         return 0;
     const std::uint64_t end = s->base + s->size;
     return pos < end ? end - pos : 0;
@@ -46,7 +46,7 @@ bool AtEnd(const EsoSource* s) {
 
 std::uint64_t Position(const EsoSource* s) {
     std::uint64_t pos = 0;
-    (void)os::GetFilePointer(s->handle, &pos);  // an unknown position ends the reading
+    (void)os::GetFilePointer(s->Handle(), &pos);  // an unknown position ends the reading
     return pos;
 }
 
@@ -150,27 +150,27 @@ int ReadComposition(EsoSource* s, const EsoTrack& track, EsoComposition* comp) {
     std::memcpy(&comp->length, h + 84, 4);
     std::memcpy(&comp->width, h + 88, 4);
     std::memcpy(&comp->height, h + 92, 4);
+    // The count is outside input and the reading stops at the end of the
+    // source: commands are stored as they are read, never sized by it.
     const std::uint64_t count = comp->commandCount;
-    if (count * kEsoCommandHeaderSize > Remaining(s))
-        return ESO_ERROR_SIZENOMATCH;
     try {
-        comp->commands.resize(static_cast<std::size_t>(count));
+        comp->commands.reserve(
+            static_cast<std::size_t>(std::min(count, Remaining(s) / kEsoCommandHeaderSize)));
+        while (comp->commands.size() < count && !AtEnd(s)) {
+            const std::uint64_t blockStart = Position(s);
+            std::uint32_t length = 0;
+            if (const int r = ReadValue(s, &length); r != ESO_READERR_NONE)
+                return r;
+            while (Position(s) < blockStart + length && comp->commands.size() < count &&
+                   !AtEnd(s)) {
+                EsoCommand& c = comp->commands.emplace_back();
+                if (const int r = ReadCommand(s, track, &c); r != ESO_READERR_NONE)
+                    return r;
+            }
+        }
     } catch (const std::bad_alloc&) {
         return ESO_READERR_MEMORY;
     }
-    std::size_t done = 0;
-    while (done < count && !AtEnd(s)) {
-        const std::uint64_t blockStart = Position(s);
-        std::uint32_t length = 0;
-        if (const int r = ReadValue(s, &length); r != ESO_READERR_NONE)
-            return r;
-        while (Position(s) < blockStart + length && done < count && !AtEnd(s)) {
-            if (const int r = ReadCommand(s, track, &comp->commands[done]); r != ESO_READERR_NONE)
-                return r;
-            ++done;
-        }
-    }
-    comp->commands.resize(done);
     return ESO_READERR_NONE;
 }
 
@@ -418,16 +418,14 @@ void EsoSubstituteName(const EsoTrack& track, char* name, std::size_t capacity) 
 }
 
 void EsoSourceInit(EsoSource* source) {
-    source->handle = os::kInvalidFile;
+    source->file.Reset();
     source->base = source->size = 0;
     std::memset(source->prefix, 0, sizeof source->prefix);
     std::memset(source->path, 0, sizeof source->path);
 }
 
 void EsoSourceClose(EsoSource* source) {
-    if (source->handle != os::kInvalidFile)
-        (void)os::CloseFile(source->handle);  // opened for reading only: nothing to lose
-    EsoSourceInit(source);
+    EsoSourceInit(source);  // the file was opened for reading only: its close loses nothing
 }
 
 void EsoSourceRelease(EsoSource* source) {
@@ -436,13 +434,13 @@ void EsoSourceRelease(EsoSource* source) {
 
 int EsoSourceOpen(EsoSource* source, const char* path) {
     EsoSourceClose(source);
-    source->handle =
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
-    if (source->handle == os::kInvalidFile)
+    source->file.Reset(
+        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
+    if (!source->file.Valid())
         return ESO_READERR_OPEN;
     std::uint64_t size = 0;
-    if (!os::GetFilePointer(source->handle, &source->base) ||
-        !os::GetFileSize(source->handle, &size)) {
+    if (!os::GetFilePointer(source->file.Get(), &source->base) ||
+        !os::GetFileSize(source->file.Get(), &size)) {
         EsoSourceClose(source);
         return ESO_READERR_OPEN;
     }
@@ -454,7 +452,7 @@ int EsoSourceOpen(EsoSource* source, const char* path) {
 int EsoSourceParse(EsoSource* source, EsoTrack* track, const char* composition) {
     if (!track)
         return ESO_ERROR_PARAM_INVALID;
-    if (!source || source->handle == os::kInvalidFile)
+    if (!source || source->Handle() == os::kInvalidFile)
         return ESO_READERR_OPEN;
     if (const int r = ReadExact(source, source->prefix, kEsoPrefixSize); r != ESO_READERR_NONE)
         return r;
@@ -468,28 +466,26 @@ int EsoSourceParse(EsoSource* source, EsoTrack* track, const char* composition) 
         return r;
     if (words[2] == 0)
         return ESO_READERR_READ;
+    // Compositions are stored as they are read, like their commands.
     const std::uint64_t count = words[4];
     EsoTrackRelease(track);
-    if (count * kEsoCompositionHeaderSize > Remaining(source))
-        return ESO_ERROR_SIZENOMATCH;
     const auto fail = [track](int r) {
         EsoTrackRelease(track);
         return r;
     };
     try {
-        track->compositions.resize(static_cast<std::size_t>(count));
+        track->compositions.reserve(static_cast<std::size_t>(
+            std::min(count, Remaining(source) / kEsoCompositionHeaderSize)));
+        while (track->compositions.size() < count && !AtEnd(source)) {
+            EsoComposition& comp = track->compositions.emplace_back();
+            if (const int r = ReadComposition(source, *track, &comp); r != ESO_READERR_NONE)
+                return fail(r);
+            if (composition && std::strcmp(comp.name, composition) == 0)
+                track->selected = static_cast<int>(track->compositions.size() - 1);
+        }
     } catch (const std::bad_alloc&) {
         return fail(ESO_READERR_MEMORY);
     }
-    std::size_t read = 0;
-    for (; read < count && !AtEnd(source); ++read) {
-        EsoComposition& comp = track->compositions[read];
-        if (const int r = ReadComposition(source, *track, &comp); r != ESO_READERR_NONE)
-            return fail(r);
-        if (composition && std::strcmp(comp.name, composition) == 0)
-            track->selected = static_cast<int>(read);
-    }
-    track->compositions.resize(read);
     if (track->compositions.size() > 1)
         Renumber(track);
     EsoCountRoleMarkers(track);
@@ -514,17 +510,16 @@ int EsoSourceReadArchive(EsoSource* source, const char* archive, const char* pat
     if (track)
         RecordFileName(track, path);
     const std::string member = BaseName(path);
+    source->file.Reset();  // the member is read, not a loose file left open
     int fromArchive = 0;
     if (Failed(OpenArchiveMember(&source->member, archive, member.c_str(), &fromArchive)))
         return ESO_READERR_READ;
     std::uint64_t size = 0;
     (void)source->member.GetSize(&size);  // an open member has a size
-    source->handle = source->member.GetHandle();
     source->base = source->member.GetStart();
     source->size = size;
     const int r = EsoSourceParse(source, track, composition);
-    source->handle = os::kInvalidFile;  // the member reader owns it
-    (void)source->member.Close();       // never fails
+    (void)source->member.Close();  // never fails
     return r;
 }
 

@@ -157,15 +157,18 @@ void EsoTrackRelease(EsoTrack* track);
 EsoComposition* EsoTrackSelectComposition(EsoTrack* track, const char* name);
 void EsoCountRoleMarkers(EsoTrack* track);
 
-// The reader record: a file handle (or an archive member's) and the window
-// of the eso data in it.
+// The reader record: a loose file or an archive member, each owned, and the
+// window of the eso data in it. Reading goes through the loose file when one
+// is open, else through the member.
 struct EsoSource {
-    os::FileHandle handle = os::kInvalidFile;
+    os::ScopedHandle file;
     std::uint64_t base = 0;  // where the eso data starts in the file
     std::uint64_t size = 0;  // bytes of eso data
     std::uint8_t prefix[kEsoPrefixSize] = {};
     char path[260] = {};
     CArchiveReader member;
+
+    os::FileHandle Handle() const { return file.Valid() ? file.Get() : member.GetHandle(); }
 };
 
 void EsoSourceInit(EsoSource* source);

@@ -75,6 +75,7 @@ class IEsoVoices {
 public:
     virtual ~IEsoVoices() = default;
     virtual bool Create(int count) = 0;
+    // size bytes from the handle's position; the handle stays the caller's.
     virtual bool Load(os::FileHandle handle, std::uint32_t size) = 0;
     virtual bool LoadFile(const char* path) = 0;
     virtual bool PlayNext(std::int32_t attenuation) = 0;

@@ -26,7 +26,7 @@ class COVlistVoices final : public IEsoVoices {
 public:
     bool Create(int count) override { return list_.Create(count) != 0; }
     bool Load(os::FileHandle handle, std::uint32_t size) override {
-        return list_.Load(handle, size, false) != 0;
+        return list_.Load(handle, size) != 0;
     }
     bool LoadFile(const char* path) override { return list_.LoadFile(path) != 0; }
     bool PlayNext(std::int32_t attenuation) override { return list_.PlayNext(attenuation, false); }

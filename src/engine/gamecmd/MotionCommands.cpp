@@ -23,8 +23,8 @@ namespace motion = AdvObject::motion;
 constexpr std::uint32_t kRemoveMotion = 0x80000001u;
 constexpr std::uint32_t kPresetMotion = 0x80000002u;
 
-void Box(const CSourceLocation& where, const char* utf8) {
-    (void)ReportBox(where, nullptr, 0, nullptr, "%s", text::Cp932(utf8));  // the box only reports
+void Box(const CSourceLocation& where, const char* text) {
+    (void)ReportBox(where, nullptr, 0, nullptr, "%s", text);  // the box only reports
 }
 
 // Type, local id, motion, duration, relative, then the command's values.
@@ -97,20 +97,20 @@ HRESULT ValidateMotionTarget(std::uint32_t type, std::uint32_t localId, std::uin
                              std::uint32_t* objectId, std::uint32_t* moduleId) {
     bool bad = false;
     if (localId == 0) {
-        Box(SRCLOC, "ID の指定が不正です。");
+        Box(SRCLOC, text::Cp932("ID の指定が不正です。"));
         bad = true;
     }
     if (type > kObjectTypeEnvironment) {
-        Box(SRCLOC, "Type の指定が不正です。");
+        Box(SRCLOC, text::Cp932("Type の指定が不正です。"));
         bad = true;
     }
     if (motionId == 0 || motionId > kMotionCount) {
-        Box(SRCLOC, "MotionID の指定が不正です。");
+        Box(SRCLOC, text::Cp932("MotionID の指定が不正です。"));
         bad = true;
     }
     *objectId = MakeObjectId(type, localId);
     if (*objectId == kNoObjectId) {
-        Box(SRCLOC, "Type と ID の組み合わせが不正です。");
+        Box(SRCLOC, text::Cp932("Type と ID の組み合わせが不正です。"));
         bad = true;
     }
     *moduleId = motionId + kMotionModuleBase;
@@ -168,7 +168,7 @@ HRESULT SetKeyFrameMotion(CManager* manager, CObject* object, std::uint32_t moti
         if (option == kRemoveMotion) {
             (void)object->RemoveModuleById(moduleId);  // a free number is fine
         } else if (option == kPresetMotion) {
-            Box(SRCLOC, "priset オプションは現在未サポートです。\n");
+            Box(SRCLOC, text::Cp932("priset オプションは現在未サポートです。\n"));
             return E_NOTIMPL;
         }
         return S_OK;
@@ -176,7 +176,7 @@ HRESULT SetKeyFrameMotion(CManager* manager, CObject* object, std::uint32_t moti
     CModule* m =
         AttachModule(manager, object, moduleId, CModule_Animation_KeyFrameMotion::kTypeId, 0);
     if (m == nullptr) {
-        Box(SRCLOC, "モジュールの作成に失敗しました。\n");
+        Box(SRCLOC, text::Cp932("モジュールの作成に失敗しました。\n"));
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     }
     AdvObject::SKeyFrameMotionParams params;
@@ -187,7 +187,7 @@ HRESULT SetKeyFrameMotion(CManager* manager, CObject* object, std::uint32_t moti
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     if (const HRESULT hr = m->Start(); Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
-        Box(SRCLOC, "モジュール初期化に失敗しました。\n");
+        Box(SRCLOC, text::Cp932("モジュール初期化に失敗しました。\n"));
         return hr;
     }
     return S_OK;

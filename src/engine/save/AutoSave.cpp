@@ -6,6 +6,7 @@
 #include "lib/report/ReportBox.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "platform/dialog/MessageBox.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
 
@@ -34,7 +35,8 @@ void Renumber() {
 }  // namespace
 
 const char* GetAutoSaveSituationName(std::uint32_t situation) {
-    static const char* const kNames[kAutoSaveSituations] = {"開始位置", "選択", "ミッション"};
+    static const char* const kNames[kAutoSaveSituations] = {
+        text::Cp932("開始位置"), text::Cp932("選択"), text::Cp932("ミッション")};
     return situation < kAutoSaveSituations ? kNames[situation] : "<invalid>";
 }
 
@@ -59,7 +61,7 @@ HRESULT GetAutoSaveEntry(std::uint32_t i, SAutoSaveEntry* out) {
 HRESULT AutoSave(std::uint32_t situation) {
     if (situation >= kAutoSaveSituations) {
         (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        "dwSituation に範囲外の値を指定しています。");  // report only
+                        text::Cp932("dwSituation に範囲外の値を指定しています。"));  // report only
         return E_INVALIDARG;
     }
     CopySceneTitleToHeader();
@@ -88,7 +90,7 @@ HRESULT AutoSaveOrWarn(std::uint32_t situation) {
     if (const HRESULT hr = AutoSave(situation); Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         (void)MsgBox(LocalSaveOwnerWindow(), dialog::MB_ICONERROR, nullptr,
-                     "オートセーブできませんでした。[0x%08x]",
+                     text::Cp932("オートセーブできませんでした。[0x%08x]"),
                      static_cast<std::uint32_t>(hr));  // only OK to press
     }
     return S_OK;

@@ -19,6 +19,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/File.h"
 #include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
 
@@ -105,13 +106,14 @@ HRESULT Fetch(std::uint32_t from, std::uint32_t to) {
 
 const char* FailureExplanation(HRESULT hr) {
     if (hr == HResultFromWin32(os::ERROR_DISK_FULL))
-        return "\n保存先ディスクの容量が足りませんでした。\n";
+        return text::Cp932("\n保存先ディスクの容量が足りませんでした。\n");
     if (hr == HResultFromWin32(os::ERROR_ACCESS_DENIED))
-        return "\n保存先ファイルのアクセス権がありませんでした。\n";
+        return text::Cp932("\n保存先ファイルのアクセス権がありませんでした。\n");
     if (hr == HR_SHARING_VIOLATION)
-        return "\nファイルが他のアプリケーションによって使用されている為に書き込めませんでした。\n";
+        return text::Cp932(
+            "\nファイルが他のアプリケーションによって使用されている為に書き込めませんでした。\n");
     if (hr == MakeHResult(0x80071779))
-        return "\n保存先ファイルは読み取り専用になっていました。\n";
+        return text::Cp932("\n保存先ファイルは読み取り専用になっていました。\n");
     return "";
 }
 
@@ -230,8 +232,9 @@ bool DeleteRetrySave() {
 
 HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
     if (slot == 0) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        "ローカルセーブはインデックスゼロに出力できません。");  // report only
+        (void)ReportBox(
+            SRCLOC, nullptr, 0, nullptr, "%s",
+            text::Cp932("ローカルセーブはインデックスゼロに出力できません。"));  // report only
         return E_INVALIDARG;
     }
     g_LocalSaveHeader.m_ftSaveTime = LocalFileTimeNow();
@@ -244,8 +247,9 @@ HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
 
 HRESULT WriteLocalSaveBlankThumbnails(std::uint32_t slot) {
     if (slot == 0) {
-        (void)ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
-                        "ローカルセーブはインデックスゼロに出力できません。");  // report only
+        (void)ReportBox(
+            SRCLOC, nullptr, 0, nullptr, "%s",
+            text::Cp932("ローカルセーブはインデックスゼロに出力できません。"));  // report only
         return E_INVALIDARG;
     }
     CSSurface small;
@@ -277,10 +281,11 @@ HRESULT WriteLocalSaveWithRetry(std::uint32_t slot) {
         if (Succeeded(hr))
             return S_OK;
         ReportHResultError(SRCLOC, hr);
-        const int answer = MsgBox(g_owner, dialog::MB_YESNO | dialog::MB_ICONWARNING, nullptr,
-                                  "セーブデータの保存に失敗しました。\nhr=0x%08x, "
-                                  "ix=%u\n%s\n［はい］で再度、書き込み。［いいえ］で保存しません。",
-                                  static_cast<std::uint32_t>(hr), slot, FailureExplanation(hr));
+        const int answer =
+            MsgBox(g_owner, dialog::MB_YESNO | dialog::MB_ICONWARNING, nullptr,
+                   text::Cp932("セーブデータの保存に失敗しました。\nhr=0x%08x, "
+                               "ix=%u\n%s\n［はい］で再度、書き込み。［いいえ］で保存しません。"),
+                   static_cast<std::uint32_t>(hr), slot, FailureExplanation(hr));
         if (answer != dialog::IDYES)
             return hr;
     }

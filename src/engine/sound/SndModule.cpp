@@ -80,8 +80,10 @@ bool CSndModule_FX_Fade::Update(std::uint32_t elapsedMs) {
     if (a < time_) {
         progress_ = a;
         const std::uint32_t f = (a * 256u) / time_;
-        const std::int32_t step = static_cast<std::int32_t>(f) * (end_ - begin_);
-        (void)owner->SetVolume(begin_ + (step >> 8));
+        // Begin and end come from saves unchecked: the difference and the
+        // product need 64 bits, and the result lies between the two.
+        const std::int64_t step = std::int64_t{f} * (std::int64_t{end_} - begin_);
+        (void)owner->SetVolume(static_cast<std::int32_t>(begin_ + (step >> 8)));
         return true;
     }
     (void)owner->SetVolume(end_);

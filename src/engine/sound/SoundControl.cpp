@@ -333,4 +333,10 @@ bool StopVoicesExcept(std::int32_t except, std::uint32_t timeMs) {
     return true;
 }
 
+void StopAllSounds() {
+    CSndManager* manager = Live();
+    for (CSndObject* o = manager->GetFirstObject(); o != nullptr; o = manager->GetNextObject())
+        (void)o->Stop(true);  // reports its own failure
+}
+
 }  // namespace talvenia::engine

@@ -64,5 +64,9 @@ bool IsAnyBgmPlaying();
 
 bool StopAllBgmExcept(std::int32_t except, std::uint32_t timeMs);
 bool StopVoicesExcept(std::int32_t except, std::uint32_t timeMs);
+// Stops every sound of the sound manager at once, each voice's play thread
+// ended before it returns; the objects stay, for the scene to be saved or
+// cleared (shutdown, the staff roll).
+void StopAllSounds();
 
 }  // namespace talvenia::engine

@@ -27,12 +27,12 @@ lib::COV& SilenceVoice() {
 
 const char* ReasonText(int reason) {
     static const char* const kReasons[] = {
-        "オーディオ圧縮（ADPCM コーデック）がインストールされていない",
-        "DirectSound の初期化に失敗しました",
-        "ＤＳプライマリーの作成に失敗しました",
-        "ＷＡＶＥデバイスがありません",
+        text::Cp932("オーディオ圧縮（ADPCM コーデック）がインストールされていない"),
+        text::Cp932("DirectSound の初期化に失敗しました"),
+        text::Cp932("ＤＳプライマリーの作成に失敗しました"),
+        text::Cp932("ＷＡＶＥデバイスがありません"),
     };
-    return text::Cp932(kReasons[reason]);
+    return kReasons[reason];
 }
 
 // 0..3 when the machine cannot play, -1 when it can (device and primary made).
@@ -108,6 +108,7 @@ void ShutdownSoundSystem() {
     lib::ReleaseComPointer(&g_primary);
     lib::CDS2::Release();
     SoundOutputAvailable = false;
+    g_mainWindow = nullptr;
 }
 
 platform::WindowHandle SoundMainWindow() {

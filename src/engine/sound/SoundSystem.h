@@ -24,7 +24,8 @@ bool InitSoundSystem(platform::WindowHandle mainWindow);
 // 16-bit stereo at 44.1 kHz on the primary buffer; 1, or 0 (reported).
 int SetPrimaryBufferFormat();
 // Stops the silent stream and waits for its thread, releases the primary
-// buffer and the device, clears the flag. Safe to call again.
+// buffer and the device, clears the flag and forgets the main window. Safe
+// to call again.
 void ShutdownSoundSystem();
 
 // The main window start-up was given (owner of the sound boxes).

@@ -20,8 +20,9 @@ std::int32_t VolumeToAttenuation(std::int32_t volume) {
 
 void ShowSoundMuteMessage(std::uint32_t verb, const char* soundName, std::int32_t number,
                           const char* channelName, bool mute) {
-    static const char* const kVerbs[] = {"--", "開く事が", "再生することが", "unknown"};
-    const char* verbText = text::Cp932(kVerbs[verb > 3 ? 3 : verb]);
+    static const char* const kVerbs[] = {"--", text::Cp932("開く事が"),
+                                         text::Cp932("再生することが"), "unknown"};
+    const char* verbText = kVerbs[verb > 3 ? 3 : verb];
     const char* name = soundName != nullptr ? soundName : "";
     const char* channel = channelName != nullptr ? channelName : "";
     if (mute)

@@ -46,6 +46,7 @@ bool LoadStaticSeSet() {
 }
 
 void ReleaseStaticSeSet() {
+    g_queued = -1;
     if (g_set == nullptr)
         return;
     for (std::uint32_t i = 0; i < kStaticSeCount; ++i)

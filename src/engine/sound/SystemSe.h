@@ -14,6 +14,7 @@ constexpr std::int32_t kStaticSeVoices = 3;
 // With sound unavailable true and nothing loaded. A sound that cannot be
 // loaded is left empty and only logged; false when the set cannot be made.
 bool LoadStaticSeSet();
+// Stops and frees the set; a queued request is dropped.
 void ReleaseStaticSeSet();
 // false for an index of 6 or more; true without playing while sound is
 // unavailable or the system channel is off. The system volume is read at

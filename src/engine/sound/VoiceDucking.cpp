@@ -18,8 +18,10 @@ constexpr std::uint32_t kElapsedCap = 100000;
 struct SDucking {
     lib::CLinkList<std::uint32_t, std::uint32_t> voices;
     std::int32_t state = 1;
-    std::int32_t progress = 0;
-    std::int32_t fadeTime = 0;
+    // 64 bits: the fade time is any 32-bit value of the settings, and the
+    // progress grows past it by a frame before it is cut back.
+    std::int64_t progress = 0;
+    std::int64_t fadeTime = 0;
 };
 
 SDucking& Ducking() {
@@ -52,7 +54,7 @@ HRESULT InitVoiceDucking() {
 }
 
 void RefreshBgmFadeTime() {
-    Ducking().fadeTime = static_cast<std::int32_t>(g_SystemInf.GetBgmFadeTime());
+    Ducking().fadeTime = g_SystemInf.GetBgmFadeTime();
 }
 
 void ReleaseVoiceDucking() {
@@ -106,12 +108,13 @@ bool UpdateVoiceBgmDucking(std::uint32_t elapsedMs) {
         d.voices.Clear();
         return true;
     }
-    const auto e = static_cast<std::int32_t>(elapsedMs > kElapsedCap ? kElapsedCap : elapsedMs);
-    const std::int32_t before = d.progress;
-    const auto fade = static_cast<std::int32_t>(g_SystemInf.GetBgmFadeTime());
+    const std::int64_t e = elapsedMs > kElapsedCap ? kElapsedCap : elapsedMs;
+    const std::int64_t before = d.progress;
+    const std::int64_t fade = g_SystemInf.GetBgmFadeTime();
     if (fade != d.fadeTime) {
-        d.progress = static_cast<std::int32_t>(static_cast<double>(d.progress) * fade /
-                                               static_cast<double>(d.fadeTime));
+        d.progress =
+            static_cast<std::int64_t>(static_cast<double>(d.progress) * static_cast<double>(fade) /
+                                      static_cast<double>(d.fadeTime));
         d.fadeTime = fade;
     }
     std::vector<decltype(d.voices.First())> ended;
@@ -150,7 +153,7 @@ std::int32_t BgmDuckVolume(std::int32_t v) {
     const SDucking& d = Ducking();
     if (!g_SystemInf.IsPlayFadeBgmOnVoice() || d.fadeTime <= 0)
         return v;
-    const std::int32_t f = d.progress * 1024 / d.fadeTime;
+    const std::int64_t f = d.progress * 1024 / d.fadeTime;
     const std::int32_t t = static_cast<std::int32_t>(g_SystemInf.GetVolume(4)) * v / 255;
     return v + static_cast<std::int32_t>((static_cast<std::int64_t>(t - v) * f) >> 10);
 }
@@ -162,7 +165,7 @@ std::int32_t GetVoiceDuckState() {
     return Ducking().state;
 }
 
-std::int32_t VoiceDuckProgress() {
+std::int64_t VoiceDuckProgress() {
     return Ducking().progress;
 }
 

@@ -37,7 +37,7 @@ std::int32_t BgmDuckVolume(std::int32_t v);
 // silent), else 1 full level, 2 moving, 3 fully lowered.
 std::int32_t GetVoiceDuckState();
 // Progress in milliseconds (0: not lowered; the fade time: fully lowered).
-std::int32_t VoiceDuckProgress();
+std::int64_t VoiceDuckProgress();
 // Empties the list and forgets the state (shutdown, tests).
 void ReleaseVoiceDucking();
 

@@ -10,7 +10,7 @@ namespace talvenia::engine {
 namespace {
 
 struct SSpeakerEntry {
-    const char* name;  // UTF-8 literal, converted on use
+    const char* name;
     std::uint8_t listed;
     std::uint8_t voiced;
     std::uint8_t colourable;
@@ -20,22 +20,36 @@ struct SSpeakerEntry {
 
 // Names of the individual characters belong to the story data; these are the
 // build's own.
-constexpr SSpeakerEntry kSpeakers[kSpeakerCount] = {
-    {"その他女性", 1, 1, 1, 0xF0F0FF, nullptr}, {"その他男性", 1, 1, 1, 0xFFEFEE, nullptr},
-    {"未分類", 0, 0, 0, 0xEEEEEE, nullptr},     {"人物03", 1, 0, 1, 0x9BA8FF, "人物03別名"},
-    {"人物04", 1, 1, 1, 0x9BD1FF, nullptr},     {"人物05", 1, 1, 1, 0x9BF7FF, nullptr},
-    {"人物06", 1, 1, 1, 0x9BFFEC, nullptr},     {"人物07", 1, 1, 1, 0x9BFFC3, nullptr},
-    {"人物08", 1, 1, 1, 0xAFFF9B, nullptr},     {"人物09", 1, 1, 1, 0xD5FF9B, nullptr},
-    {"人物10", 1, 1, 1, 0xF8FF9B, nullptr},     {"人物11", 1, 1, 1, 0xFFEC9B, nullptr},
-    {"人物12", 1, 1, 1, 0xFFC19B, nullptr},     {"人物13", 1, 1, 1, 0xFF9F9C, nullptr},
-    {"人物14", 1, 1, 1, 0xFF9BB2, nullptr},     {"人物15", 1, 1, 1, 0xFF9BDA, nullptr},
-    {"人物16", 1, 1, 1, 0xFF9BFA, nullptr},     {"人物17", 1, 1, 1, 0xE69BFF, nullptr},
-    {"人物18", 1, 1, 1, 0xDCDCDC, nullptr},     {"人物19", 1, 1, 1, 0xACD0EE, nullptr},
-    {"人物20", 1, 1, 1, 0xEFCFAB, nullptr},     {"人物21", 1, 1, 1, 0x4945E2, nullptr},
-    {"人物22", 1, 1, 1, 0xBCF2A8, nullptr},     {"人物23", 1, 1, 1, 0xB0B0B0, nullptr},
-    {"人物24", 1, 1, 1, 0xC055FA, nullptr},     {"人物25", 1, 1, 1, 0x24C10A, nullptr},
-    {"人物26", 1, 1, 1, 0xC88736, nullptr},     {"人物27", 1, 1, 1, 0x0000C8, nullptr},
-    {"人物28", 1, 1, 1, 0x7AA0BA, nullptr},
+const SSpeakerEntry kSpeakers[kSpeakerCount] = {
+    {text::Cp932("その他女性"), 1, 1, 1, 0xF0F0FF, nullptr},
+    {text::Cp932("その他男性"), 1, 1, 1, 0xFFEFEE, nullptr},
+    {text::Cp932("未分類"), 0, 0, 0, 0xEEEEEE, nullptr},
+    {text::Cp932("人物03"), 1, 0, 1, 0x9BA8FF, text::Cp932("人物03別名")},
+    {text::Cp932("人物04"), 1, 1, 1, 0x9BD1FF, nullptr},
+    {text::Cp932("人物05"), 1, 1, 1, 0x9BF7FF, nullptr},
+    {text::Cp932("人物06"), 1, 1, 1, 0x9BFFEC, nullptr},
+    {text::Cp932("人物07"), 1, 1, 1, 0x9BFFC3, nullptr},
+    {text::Cp932("人物08"), 1, 1, 1, 0xAFFF9B, nullptr},
+    {text::Cp932("人物09"), 1, 1, 1, 0xD5FF9B, nullptr},
+    {text::Cp932("人物10"), 1, 1, 1, 0xF8FF9B, nullptr},
+    {text::Cp932("人物11"), 1, 1, 1, 0xFFEC9B, nullptr},
+    {text::Cp932("人物12"), 1, 1, 1, 0xFFC19B, nullptr},
+    {text::Cp932("人物13"), 1, 1, 1, 0xFF9F9C, nullptr},
+    {text::Cp932("人物14"), 1, 1, 1, 0xFF9BB2, nullptr},
+    {text::Cp932("人物15"), 1, 1, 1, 0xFF9BDA, nullptr},
+    {text::Cp932("人物16"), 1, 1, 1, 0xFF9BFA, nullptr},
+    {text::Cp932("人物17"), 1, 1, 1, 0xE69BFF, nullptr},
+    {text::Cp932("人物18"), 1, 1, 1, 0xDCDCDC, nullptr},
+    {text::Cp932("人物19"), 1, 1, 1, 0xACD0EE, nullptr},
+    {text::Cp932("人物20"), 1, 1, 1, 0xEFCFAB, nullptr},
+    {text::Cp932("人物21"), 1, 1, 1, 0x4945E2, nullptr},
+    {text::Cp932("人物22"), 1, 1, 1, 0xBCF2A8, nullptr},
+    {text::Cp932("人物23"), 1, 1, 1, 0xB0B0B0, nullptr},
+    {text::Cp932("人物24"), 1, 1, 1, 0xC055FA, nullptr},
+    {text::Cp932("人物25"), 1, 1, 1, 0x24C10A, nullptr},
+    {text::Cp932("人物26"), 1, 1, 1, 0xC88736, nullptr},
+    {text::Cp932("人物27"), 1, 1, 1, 0x0000C8, nullptr},
+    {text::Cp932("人物28"), 1, 1, 1, 0x7AA0BA, nullptr},
 };
 
 const SSpeakerEntry* Entry(std::uint32_t index) {
@@ -49,7 +63,7 @@ const SSpeakerEntry* Entry(std::uint32_t index) {
 }  // namespace
 
 const char* GetSpeakerName(std::uint32_t index) {
-    return index < kSpeakerCount ? text::Cp932(kSpeakers[index].name) : "unknown";
+    return index < kSpeakerCount ? kSpeakers[index].name : "unknown";
 }
 
 std::uint8_t IsSpeakerListed(std::uint32_t index) {
@@ -76,10 +90,8 @@ int FindSpeaker(const char* name) {
     if (name == nullptr)
         return -1;
     for (std::uint32_t i = 0; i < kSpeakerCount; ++i) {
-        const char* alternatives[2] = {
-            kSpeakers[i].alternative ? text::Cp932(kSpeakers[i].alternative) : nullptr, nullptr};
-        if (std::strcmp(name, text::Cp932(kSpeakers[i].name)) == 0 ||
-            IsNameInList(name, alternatives))
+        const char* alternatives[2] = {kSpeakers[i].alternative, nullptr};
+        if (std::strcmp(name, kSpeakers[i].name) == 0 || IsNameInList(name, alternatives))
             return static_cast<int>(i);
     }
     return -1;

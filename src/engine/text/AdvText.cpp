@@ -8,6 +8,7 @@
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"
 #include "lib/script/RbtsStream.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
 
@@ -191,7 +192,8 @@ HRESULT CAdvText::AddLines(const std::uint8_t* lines, std::uint32_t lineStart,
     if (lineEnd < lineStart) {
         lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
         (void)lib::ReportBox(SRCLOC, nullptr, kBoxFlags, "",
-                             "追加オフセットが範囲外です。\n:line=%u, offset=%u\n", lineEnd,
+                             text::Cp932("追加オフセットが範囲外です。\n:line=%u, offset=%u\n"),
+                             lineEnd,
                              lineStart);  // always the OK answer
         return E_INVALIDARG;
     }
@@ -219,9 +221,10 @@ HRESULT CAdvText::AddLines(const std::uint8_t* lines, std::uint32_t lineStart,
         if (i == lineStart && byteOffset != 0) {
             if (length < byteOffset) {
                 lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
-                (void)lib::ReportBox(SRCLOC, nullptr, kBoxFlags, "",
-                                     "追加オフセットが範囲外です。\n:char=%u, offset=%u\n", length,
-                                     byteOffset);  // always the OK answer
+                (void)lib::ReportBox(
+                    SRCLOC, nullptr, kBoxFlags, "",
+                    text::Cp932("追加オフセットが範囲外です。\n:char=%u, offset=%u\n"), length,
+                    byteOffset);  // always the OK answer
                 return E_FAIL;
             }
             const std::int32_t chars =
@@ -353,7 +356,7 @@ HRESULT CAdvText::StateDone(std::uint32_t) {
 HRESULT CAdvText::StepReveal(std::uint32_t elapsed) {
     if (state_ != kStateRevealing)
         return S_OK;
-    if (mode_ == 1 || msPerChar_ == 0 || lineCount_ == 0) {
+    if (mode_ == 1 || msPerChar_ == 0) {
         (void)ShowAll();  // 0 while revealing
         return S_OK;
     }

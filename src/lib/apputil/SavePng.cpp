@@ -23,7 +23,7 @@ public:
                                        os::FileDisposition::CreateAlways)) {}
     bool IsOpen() const { return handle_.Valid(); }
     // A close that fails can lose the last bytes written.
-    bool Close() { return os::CloseFile(handle_.Release()); }
+    bool Close() { return handle_.Close(); }
 
     // libpng's writer: a failed write ends the image through its error jump.
     static void Write(png_structp png, png_bytep data, png_size_t length) {

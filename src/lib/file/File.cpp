@@ -232,12 +232,7 @@ HRESULT CRWFile::Open(const char* path, bool read, bool write, bool create) {
     (void)Close();  // never fails
     if (!read && !write)
         return Fail(SRCLOC, E_INVALIDARG);
-    os::FileHandle h = os::kInvalidFile;
-    const HRESULT hr = OpenFileHandle(&h, path, read, write, create);
-    if (Failed(hr))
-        return hr;
-    handle_.Reset(h);
-    return S_OK;
+    return OpenFileHandle(handle_.Put(), path, read, write, create);
 }
 
 HRESULT CRWFile::AttachHandle(os::FileHandle h) {

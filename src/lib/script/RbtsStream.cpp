@@ -53,8 +53,12 @@ std::int32_t RbtsCountCharacters(const std::uint8_t* bytes, std::uint32_t count)
             i += 1 + operands;
             continue;
         }
+        // A lead byte takes its trail byte with it, even when the bytes end first.
+        const std::uint32_t width = text::IsLeadByte(b) ? 2 : 1;
+        if (width > count - i)
+            return -1;
         ++characters;
-        i += (text::IsLeadByte(b) && i + 1 < count) ? 2 : 1;
+        i += width;
     }
     return characters;
 }
@@ -140,8 +144,8 @@ HRESULT CRbtsStream::Reserve(std::uint32_t bytes) {
     return S_OK;
 }
 
-HRESULT CRbtsStream::MakeRoom(std::uint32_t extra) {
-    std::uint64_t need = static_cast<std::uint64_t>(extra) + 4;
+HRESULT CRbtsStream::MakeRoom(std::uint64_t extra) {
+    std::uint64_t need = extra + 4;
     if (buffer_ != nullptr) {
         need = static_cast<std::uint64_t>(used_) + extra + (used_ < 4 ? 4 : 0);
         if (capacity_ >= need)
@@ -156,10 +160,14 @@ HRESULT CRbtsStream::MakeRoom(std::uint32_t extra) {
 HRESULT CRbtsStream::AppendLine(const std::uint8_t* record, bool newLine) {
     if (record == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    // The length comes from the caller's data: one beyond the limit is
+    // refused before any size is formed from it or anything is copied.
     const std::uint32_t length = ReadU32LE(record);
+    if (length > lineLimit_)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     HRESULT hr = S_OK;
     if (newLine || buffer_ == nullptr || LineCount() == 0) {
-        hr = MakeRoom(4 + length);
+        hr = MakeRoom(4 + std::uint64_t{length});
         if (Failed(hr))
             return hr;
         std::memcpy(buffer_.get() + used_, record, 4 + static_cast<std::size_t>(length));
@@ -170,6 +178,7 @@ HRESULT CRbtsStream::AppendLine(const std::uint8_t* record, bool newLine) {
         hr = MakeRoom(length);
         if (Failed(hr))
             return hr;
+        // Room for used + length was made, so the sum stays below 2^32.
         SetLineLength(lastOffset_, LineLength(lastOffset_) + length);
         std::memcpy(buffer_.get() + used_, record + 4, length);
         used_ += length;
@@ -309,7 +318,9 @@ HRESULT CRbtsStream::ReadBody(IRFile* file) {
         hr = GetRemainingSize(*file, &remaining);
         if (Failed(hr))
             return hr;
-        if (used < 4 || static_cast<std::uint64_t>(used) + 2 > remaining || used > kMaxStoredBytes)
+        // Reserve refuses a used length below 4 with its own code.
+        if (used >= 4 &&
+            (static_cast<std::uint64_t>(used) + 2 > remaining || used > kMaxStoredBytes))
             return Damaged(SRCLOC);
         hr = Reserve(used);
         if (Failed(hr))

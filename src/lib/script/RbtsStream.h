@@ -36,8 +36,11 @@ public:
     // Resizes the buffer to exactly bytes (at least 4 and the used length).
     HRESULT Reserve(std::uint32_t bytes);
     // Room for extra more bytes, reserved in steps of kRoomStep.
-    HRESULT MakeRoom(std::uint32_t extra);
+    HRESULT MakeRoom(std::uint64_t extra);
     // record: {u32 length; bytes}. Without newLine the bytes continue the last line.
+    // A length beyond the line limit is refused (E_INVALIDARG) before
+    // anything is copied; a last line that grows beyond it keeps the bytes
+    // and gives E_INVALIDARG.
     HRESULT AppendLine(const std::uint8_t* record, bool newLine);
     HRESULT NewLine();
     // A zero-terminated text of at most kMaxTextBytes, split at line feeds,
@@ -84,8 +87,7 @@ private:
 };
 
 // The characters of bytes [0, count) by the unit rules above; -1 when the
-// last unit's operands are cut off. A lead byte ending the bytes counts as a
-// one-byte character.
+// last unit is cut off (a control code's operands or a lead byte's trail).
 std::int32_t RbtsCountCharacters(const std::uint8_t* bytes, std::uint32_t count);
 // The same for a line record {u32 length; bytes}.
 std::int32_t RbtsLineCharacters(const std::uint8_t* record);

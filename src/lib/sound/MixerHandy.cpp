@@ -1,7 +1,9 @@
 #include "lib/sound/MixerHandy.h"
 
 #include <new>
+#include <vector>
 
+#include "lib/base/TryAllocate.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
@@ -21,28 +23,33 @@ SMixerState& State() {
 
 constexpr std::uint32_t kFlags = audio::kMixerObjectHandle;
 
+constexpr const char* kNoVolumeMemory =
+    "CMixerHandy::Init( ヴォリューム用にメモリを確保できませんでした )\n";
+
 const char* ResultText(std::uint32_t code) {
     switch (code) {
         case 2:
-            return "hmxobj パラメータで指定したデバイス識別子は無効です。";
+            return text::Cp932("hmxobj パラメータで指定したデバイス識別子は無効です。");
         case 4:
-            return "指定されたリソースは、割り当て可能な最大数のクライアントに既に割り当てられてい"
-                   "ます。";
+            return text::Cp932(
+                "指定されたリソースは、割り当て可能な最大数のクライアントに既に割り当てられてい"
+                "ます。");
         case 5:
-            return "hmxobj パラメータで指定したハンドルは無効です。";
+            return text::Cp932("hmxobj パラメータで指定したハンドルは無効です。");
         case 6:
-            return "hmxobj "
-                   "パラメータで指定したオブジェクトは利用可能なミキサーデバイスがありません。";
+            return text::Cp932(
+                "hmxobj "
+                "パラメータで指定したオブジェクトは利用可能なミキサーデバイスがありません。");
         case 7:
-            return "リソースを割り当てることが出来ません。";
+            return text::Cp932("リソースを割り当てることが出来ません。");
         case 10:
-            return "１つ以上のフラグが無効です。";
+            return text::Cp932("１つ以上のフラグが無効です。");
         case 11:
-            return "１つ以上のパラメータが無効です。";
+            return text::Cp932("１つ以上のパラメータが無効です。");
         case 1024:
-            return "オーディオライン参照は無効です。";
+            return text::Cp932("オーディオライン参照は無効です。");
         case 1025:
-            return "コントロール参照は無効です。";
+            return text::Cp932("コントロール参照は無効です。");
         default:
             return nullptr;
     }
@@ -128,9 +135,9 @@ std::uint32_t ReportMixerResult(std::uint32_t code, const char* label) {
         return 0;
     if (const char* text = ResultText(code); text != nullptr) {
         if (label != nullptr)
-            Report(SRCLOC, ReportLevel::Error, "%s( %s )\n", label, text::Cp932(text));
+            Report(SRCLOC, ReportLevel::Error, "%s( %s )\n", label, text);
         else
-            Report(SRCLOC, ReportLevel::Error, "MMRESULT( %s )\n", text::Cp932(text));
+            Report(SRCLOC, ReportLevel::Error, "MMRESULT( %s )\n", text);
     } else if (label != nullptr) {
         Report(SRCLOC, ReportLevel::Error, "%s( 0x%08x )\n", label, code);
     } else {
@@ -208,7 +215,14 @@ std::int32_t CMixerHandy::Init(std::uint32_t componentType, std::uint32_t device
     }
     if (volume_ == nullptr)
         return 1;
-    channels_.assign(volume_->channels, 0);
+    channels_ = TryAllocateArray<std::uint32_t>(volume_->channels);
+    if (channels_ == nullptr) {
+        // Without a buffer the line keeps only its mute.
+        volume_ = nullptr;
+        Report(SRCLOC, ReportLevel::Information, "%s", text::Cp932(kNoVolumeMemory));
+        return 1;
+    }
+    channelCount_ = volume_->channels;
     return 1;
 }
 
@@ -222,7 +236,8 @@ void CMixerHandy::Term() {
     line_ = nullptr;
     mute_ = nullptr;
     volume_ = nullptr;
-    channels_.clear();
+    channels_.reset();
+    channelCount_ = 0;
     SMixerState& s = State();
     if (s.instances > 0)
         --s.instances;
@@ -239,7 +254,7 @@ void CMixerHandy::Term() {
 }
 
 bool CMixerHandy::BuildDetails(audio::MixerControlDetails* details) {
-    if (volume_ == nullptr || channels_.empty()) {
+    if (volume_ == nullptr || channelCount_ == 0) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
@@ -248,7 +263,7 @@ bool CMixerHandy::BuildDetails(audio::MixerControlDetails* details) {
     details->channels = volume_->channels;
     details->items = volume_->items;
     details->valueSize = 4;
-    details->values = channels_.data();
+    details->values = channels_.get();
     return true;
 }
 
@@ -272,8 +287,8 @@ std::int32_t CMixerHandy::SetVolume(std::uint32_t value) {
     audio::MixerControlDetails details;
     if (!BuildDetails(&details))
         return 0;
-    for (std::uint32_t& c : channels_)
-        c = value;
+    for (std::uint32_t i = 0; i < channelCount_; ++i)
+        channels_[i] = value;
     if (ReportMixerResult(
             audio::MixerSetControlDetails(State().handle, &details, kFlags | audio::kDetailsValue),
             "GetVolume") != 0)

@@ -7,7 +7,7 @@
 // so instances of one type bind to successive lines. The last instance to
 // terminate frees the list and closes the mixer. Main thread only.
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "lib/sound/MixerLine.h"
 #include "platform/audio/MixerLines.h"
@@ -21,7 +21,8 @@ public:
     CMixerHandy(const CMixerHandy&) = delete;
     CMixerHandy& operator=(const CMixerHandy&) = delete;
 
-    // 1 success, 0 failure. Type 0 only keeps the mixer open.
+    // 1 success, 0 failure. Type 0 only keeps the mixer open. A line whose
+    // channel buffer cannot be allocated is kept without its volume control.
     std::int32_t Init(std::uint32_t componentType, std::uint32_t device);
     void Term();
     std::int32_t GetVolume(std::uint32_t* value);
@@ -41,7 +42,9 @@ private:
     CMixerLine* line_ = nullptr;
     CMixerControl2* mute_ = nullptr;
     CMixerControl2* volume_ = nullptr;
-    std::vector<std::uint32_t> channels_;
+    // One value per channel of the volume control.
+    std::unique_ptr<std::uint32_t[]> channels_;
+    std::uint32_t channelCount_ = 0;
 };
 
 // 0 reports nothing; any other code is reported at error level with its

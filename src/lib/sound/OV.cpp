@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "lib/report/Report.h"
 #include "lib/sound/OggStream.h"
@@ -18,25 +19,23 @@ namespace {
 // The export's header carries the 18-byte format record.
 constexpr std::uint32_t kWaveHeaderBytes = audio::WaveHeaderBytes(audio::kWaveFormatChunk18);
 
-// Opens the pack, reads the entry and starts the decoder on it; -1 (all
-// reported, the pack closed) when any of it fails.
+// Opens the pack, reads the entry and starts the decoder on it, which owns
+// the pack from then on; -1 (all reported, the pack closed) when any of it
+// fails.
 int OpenPackStream(const char* path, std::uint32_t index, SOggStream* stream,
                    audio::WaveFormat* format) {
     if (path == nullptr)
         return -1;
-    const os::FileHandle file =
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
-    if (file == os::kInvalidFile) {
+    os::ScopedHandle file(
+        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
+    if (!file.Valid()) {
         Report(SRCLOC, ReportLevel::Error, "sound pack \"%s\" cannot be opened", path);
         return -1;
     }
     SFileWindow window;
-    if (ReadSoundPackEntry(file, path, index, &window) != 0) {
-        os::CloseFile(file);
+    if (ReadSoundPackEntry(file.Get(), path, index, &window) != 0)
         return -1;
-    }
-    if (const int r = stream->Open(window, true); r != 0) {
-        os::CloseFile(file);
+    if (const int r = stream->Open(window, std::move(file)); r != 0) {
         Report(SRCLOC, ReportLevel::Error,
                text::Cp932("ov_open_callbacks でエラー。 result = %08X\r\n"),
                static_cast<unsigned>(r));
@@ -283,9 +282,10 @@ int COV::ExportWave(const char* outputPath, const char* packPath, std::uint32_t 
         Report(SRCLOC, ReportLevel::Error, "error");
         return -1;
     }
-    const os::FileHandle out = os::CreateFileNoLink(outputPath, os::kAccessWrite, os::kShareNone,
-                                                    os::FileDisposition::CreateAlways);
-    if (out == os::kInvalidFile) {
+    os::ScopedHandle file(os::CreateFileNoLink(outputPath, os::kAccessWrite, os::kShareNone,
+                                               os::FileDisposition::CreateAlways));
+    const os::FileHandle out = file.Get();
+    if (!file.Valid()) {
         Report(SRCLOC, ReportLevel::Error, "\"%s\" cannot be created", outputPath);
         return -1;
     }
@@ -304,7 +304,7 @@ int COV::ExportWave(const char* outputPath, const char* packPath, std::uint32_t 
         static_cast<std::uint32_t>(std::min<std::uint64_t>(data, 0xFFFFFFFFu - kWaveHeaderBytes)));
     ok = ok && os::SetFilePointer(out, 0, os::kSeekBegin, nullptr) &&
          WriteAll(out, header, kWaveHeaderBytes);
-    ok = os::CloseFile(out) && ok;
+    ok = file.Close() && ok;  // a failed close can lose the last bytes
     if (!ok) {
         Report(SRCLOC, ReportLevel::Error, "\"%s\" cannot be written", outputPath);
         return -1;

@@ -29,24 +29,17 @@ void COVStatic::Release() {
     CloseNotifyEvents();
 }
 
-int COVStatic::Open(os::FileHandle handle, std::uint32_t size, bool keepHandle) {
+int COVStatic::Open(os::FileHandle handle, std::uint32_t size) {
     Release();
-    const auto fail = [&](bool closeHandle) {
-        if (closeHandle && !keepHandle)
-            os::CloseFile(handle);
-        return -1;
-    };
     SFileWindow window;
     if (handle == os::kInvalidFile || OpenHandleWindow(handle, size, &window) != 0)
-        return fail(handle != os::kInvalidFile);
-    if (const int r = stream_->Open(window, !keepHandle); r != 0) {
-        stream_->Close();
+        return -1;
+    if (const int r = stream_->Open(window); r != 0) {
         Report(SRCLOC, ReportLevel::Error,
                text::Cp932("ov_open_callbacks でエラー。 result = %08X\r\n"),
                static_cast<unsigned>(r));
-        return fail(true);
+        return -1;
     }
-    // From here the decoder owns a handle it may close.
     loop_ = loopRequest_;
     const std::int64_t total = stream_->TotalFrames();
     if (!stream_->Format(&format_) || total < 0) {
@@ -114,16 +107,12 @@ int COVStatic::Open(os::FileHandle handle, std::uint32_t size, bool keepHandle) 
 int COVStatic::OpenFile(const char* path) {
     if (path == nullptr)
         return -1;
-    const os::FileHandle file =
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
-    if (file == os::kInvalidFile)
-        return -1;
+    const os::ScopedHandle file(
+        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
     std::uint64_t size = 0;
-    if (!os::GetFileSize(file, &size) || size > 0xFFFFFFFFu) {
-        os::CloseFile(file);
+    if (!file.Valid() || !os::GetFileSize(file.Get(), &size) || size > 0xFFFFFFFFu)
         return -1;
-    }
-    return Open(file, static_cast<std::uint32_t>(size), false);
+    return Open(file.Get(), static_cast<std::uint32_t>(size));
 }
 
 int COVStatic::Play(bool loop) {

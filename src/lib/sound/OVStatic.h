@@ -24,10 +24,11 @@ public:
     COVStatic();
     ~COVStatic() override;
 
-    // Decodes size bytes from the handle's current position. With
-    // keepHandle the handle stays the caller's, open, whatever happens.
-    int Open(os::FileHandle handle, std::uint32_t size, bool keepHandle);
-    // The whole file, its handle owned by the voice.
+    // Decodes size bytes from the handle's current position. The handle
+    // stays the caller's, open, whatever happens: the voice keeps only the
+    // decoded copy.
+    int Open(os::FileHandle handle, std::uint32_t size);
+    // The whole file, opened and closed here.
     int OpenFile(const char* path);
     // -1 without a buffer.
     int Play(bool loop);

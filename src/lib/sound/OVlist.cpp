@@ -15,15 +15,9 @@ int COVlist::DuplicateFirst() {
     return 1;
 }
 
-int COVlist::Load(os::FileHandle handle, std::uint32_t size, bool keepHandle) {
+int COVlist::Load(os::FileHandle handle, std::uint32_t size) {
     COVStatic* first = voices_.At(0);
-    if (first == nullptr) {
-        // The handle was handed over: it is not left open.
-        if (!keepHandle && handle != os::kInvalidFile)
-            os::CloseFile(handle);
-        return 0;
-    }
-    if (first->Open(handle, size, keepHandle) != 0)
+    if (first == nullptr || first->Open(handle, size) != 0)
         return 0;
     return DuplicateFirst();
 }

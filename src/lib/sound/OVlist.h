@@ -19,9 +19,10 @@ public:
     // count new voices; 0 for a count of 0 or less or when they cannot be
     // made.
     int Create(std::int32_t count);
-    // The first voice decodes (COVStatic::Open), every other duplicates it.
-    // A failed open gives 0; a failed duplicate clears the list and gives 0.
-    int Load(os::FileHandle handle, std::uint32_t size, bool keepHandle);
+    // The first voice decodes (COVStatic::Open: the handle stays the
+    // caller's), every other duplicates it. A failed open gives 0; a failed
+    // duplicate clears the list and gives 0.
+    int Load(os::FileHandle handle, std::uint32_t size);
     int LoadFile(const char* path);
     // Plays the next voice at the attenuation; a list of one voice that
     // still sounds is left alone. An empty list plays nothing.

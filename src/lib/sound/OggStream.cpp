@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "lib/report/Report.h"
 
@@ -17,30 +18,25 @@ int SeekCallback(void* source, ogg_int64_t offset, int origin) {
 long TellCallback(void* source) {
     return WindowTell(static_cast<SFileWindow*>(source));
 }
-int CloseCallback(void* source) {
-    return WindowClose(static_cast<SFileWindow*>(source));
-}
+// The file is closed by its owner, never by the decoder.
 int KeepCallback(void*) {
     return 0;
 }
 
-// The pack's set closes its file; the handle set closes it or leaves it to
-// the caller that keeps it.
-constexpr ov_callbacks kClosingCallbacks{&ReadCallback, &SeekCallback, &CloseCallback,
-                                         &TellCallback};
-constexpr ov_callbacks kKeepingCallbacks{&ReadCallback, &SeekCallback, &KeepCallback,
-                                         &TellCallback};
+constexpr ov_callbacks kCallbacks{&ReadCallback, &SeekCallback, &KeepCallback, &TellCallback};
 
 }  // namespace
 
-int SOggStream::Open(const SFileWindow& from, bool closesFile) {
+int SOggStream::Open(const SFileWindow& from, os::ScopedHandle owned) {
     Close();
     window = from;
-    if (WindowSeek(&window, 0, 0) != 0)
-        return OV_EREAD;
-    const int r = ov_open_callbacks(&window, &vf, nullptr, 0,
-                                    closesFile ? kClosingCallbacks : kKeepingCallbacks);
+    file = std::move(owned);
+    const int r = WindowSeek(&window, 0, 0) != 0
+                      ? OV_EREAD
+                      : ov_open_callbacks(&window, &vf, nullptr, 0, kCallbacks);
     open = r == 0;
+    if (!open)
+        Close();
     return r;
 }
 
@@ -91,6 +87,7 @@ void SOggStream::Close() {
     open = false;
     vf = OggVorbis_File{};
     window = SFileWindow{};
+    file.Reset();  // read-only: its close loses nothing
     channels = 0;
     link = -1;
 }

@@ -26,10 +26,11 @@ struct SOggStream {
     SOggStream& operator=(const SOggStream&) = delete;
     ~SOggStream() { Close(); }
 
-    // Starts the decoder on the window (the callbacks close the file when
-    // closesFile, else leave it to its owner). On failure the window's file
-    // is left open; the result of ov_open_callbacks is returned (0: open).
-    int Open(const SFileWindow& from, bool closesFile);
+    // Starts the decoder on the window, whose file is owned's when given,
+    // else stays its owner's. A failed open leaves the stream closed (an
+    // owned file closed too); the result of ov_open_callbacks is returned
+    // (0: open).
+    int Open(const SFileWindow& from, os::ScopedHandle owned = {});
     // The stream's channels and rate as a 16-bit format; false (reported)
     // when the stream is not one the voices play.
     bool Format(audio::WaveFormat* out);
@@ -39,10 +40,11 @@ struct SOggStream {
     // the stream, or negative when the stream cannot go on (holes skipped).
     long Read(std::uint8_t* out, std::uint32_t bytes);
     bool SeekFrame(std::int64_t frame) { return ov_pcm_seek(&vf, frame) == 0; }
-    // ov_clear (which closes a file the callbacks own) and no window.
+    // ov_clear, then closes an owned file; no window.
     void Close();
 
     SFileWindow window;
+    os::ScopedHandle file;  // the window's, when the stream owns it
     OggVorbis_File vf{};
     bool open = false;
     int channels = 0;

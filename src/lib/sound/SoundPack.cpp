@@ -107,10 +107,4 @@ long WindowTell(const SFileWindow* w) {
     return static_cast<long>(w->position - w->start);
 }
 
-int WindowClose(SFileWindow* w) {
-    const bool closed = w->file == os::kInvalidFile || os::CloseFile(w->file);
-    w->file = os::kInvalidFile;
-    return closed ? 0 : -1;
-}
-
 }  // namespace talvenia::lib

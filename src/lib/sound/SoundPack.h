@@ -11,8 +11,9 @@
 // other than 1, an index not below the count, an entry 0 offset below 20
 // or past the file, and a stream that leaves the file are refused.
 //
-// The window's read, seek, tell and close are the decoder's callbacks;
-// positions it sees are relative to the window's start.
+// The window's read, seek and tell are the decoder's callbacks; positions
+// it sees are relative to the window's start. A window borrows its file:
+// whoever opened the file closes it.
 #include <cstddef>
 #include <cstdint>
 
@@ -51,7 +52,5 @@ std::size_t WindowRead(SFileWindow* window, void* buffer, std::size_t size, std:
 // window's start.
 int WindowSeek(SFileWindow* window, std::int64_t offset, int origin);
 long WindowTell(const SFileWindow* window);
-// Closes the file; 0, or -1 when closing failed.
-int WindowClose(SFileWindow* window);
 
 }  // namespace talvenia::lib

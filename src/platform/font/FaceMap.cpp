@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/font/FontLock.h"
 #include "platform/os/File.h"
 #include "platform/os/Process.h"
 #include "platform/os/Win32Error.h"
@@ -46,10 +47,12 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 void SetFaceMapping(std::string_view face, std::string_view family) {
+    const std::lock_guard guard(FontLock());
     Table()[std::string(face)] = std::string(family);
 }
 
 std::optional<std::string> MappedFamily(std::string_view face) {
+    const std::lock_guard guard(FontLock());
     auto& t = Table();
     const auto it = t.find(face);
     if (it == t.end())
@@ -58,6 +61,7 @@ std::optional<std::string> MappedFamily(std::string_view face) {
 }
 
 void ResetFaceMap() {
+    const std::lock_guard guard(FontLock());
     auto& t = Table();
     t.clear();
     for (const Row& r : kBuiltIn)
@@ -65,6 +69,7 @@ void ResetFaceMap() {
 }
 
 void LoadFaceMapText(std::string_view text) {
+    const std::lock_guard guard(FontLock());
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view s = text.substr(0, end);
@@ -90,6 +95,7 @@ bool LoadFaceMapFile(const char* path) {
 }
 
 void LoadFaceMapFromEnvironmentOnce() {
+    const std::lock_guard guard(FontLock());
     static bool done = false;
     if (done)
         return;

@@ -4,7 +4,8 @@
 // fontconfig family. Built-in rows cover the four system faces; a map file
 // (lines "face = family", UTF-8, '#' starts a comment) adds or replaces
 // rows, and the file named by $TALVENIA_FONT_MAP is read once before the
-// first font is created. Main thread only.
+// first font is created. Any thread: the table is under the layer's one
+// lock (FontLock.h).
 #include <optional>
 #include <string>
 #include <string_view>

@@ -11,6 +11,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/font/FaceMap.h"
+#include "platform/font/FontLock.h"
 #include "platform/os/File.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
@@ -144,12 +145,21 @@ bool ScaleFace(FT_Face face, std::int32_t height, std::int32_t weight, TextMetri
 
 }  // namespace
 
+// Never destroyed, like the library: fonts held in statics are freed
+// during exit.
+std::recursive_mutex& FontLock() {
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
 CFont::~CFont() {
+    const std::lock_guard guard(FontLock());
     if (face_)
         FT_Done_Face(static_cast<FT_Face>(face_));
 }
 
 FontPtr CreateFont(const FontRequest& request) {
+    const std::lock_guard guard(FontLock());
     Library& lib = Lib();
     if (!lib.ft) {
         os::SetLastError(os::ERROR_NOT_SUPPORTED);
@@ -210,6 +220,7 @@ FontPtr CreateFont(const FontRequest& request) {
 
 std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_t x,
                            std::int32_t baseline, const CoveragePlot& plot) {
+    const std::lock_guard guard(FontLock());
     auto* face = static_cast<FT_Face>(font.NativeFace());
     const std::int32_t start = x;
     for (std::size_t i = 0; face && i < utf8.size();) {
@@ -233,6 +244,7 @@ std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_
 }
 
 int AddPrivateFont(const char* path) {
+    const std::lock_guard guard(FontLock());
     if (!path) {
         os::SetLastError(os::ERROR_INVALID_PARAMETER);
         return 0;
@@ -259,6 +271,7 @@ int AddPrivateFont(const char* path) {
 }
 
 bool RemovePrivateFont(const char* path) {
+    const std::lock_guard guard(FontLock());
     auto& privates = Lib().privates;
     for (auto it = privates.begin(); it != privates.end(); ++it)
         if (path && it->path == path) {
@@ -271,6 +284,7 @@ bool RemovePrivateFont(const char* path) {
 }
 
 int PrivateFontRegistrations(const char* path) {
+    const std::lock_guard guard(FontLock());
     const PrivateFont* p = path ? FindPrivate(path) : nullptr;
     return p ? p->registrations : 0;
 }

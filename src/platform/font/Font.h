@@ -9,7 +9,8 @@
 //
 // Heights follow the system convention: a positive height is the cell
 // height (ascent plus descent), a negative one the character height (the
-// em), 0 a 16-pixel cell. Main thread only.
+// em), 0 a 16-pixel cell. Any thread: the library, the faces and the
+// private registrations are under the layer's one lock (FontLock.h).
 #include <cstdint>
 #include <functional>
 #include <memory>

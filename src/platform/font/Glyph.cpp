@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "platform/font/FontLock.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
@@ -238,6 +239,7 @@ CTextContext& MainTextContext() {
 }
 
 std::uint32_t GlyphIndexOf(const CFont& font, std::uint32_t code) {
+    const std::lock_guard guard(FontLock());
     auto* face = static_cast<FT_Face>(font.NativeFace());
     if (!face || code > 0xFFFF)
         return 0;
@@ -257,6 +259,7 @@ std::uint32_t GlyphIndexOf(const CFont& font, std::uint32_t code) {
 std::uint32_t GetGlyphOutline(CTextContext& dc, std::uint32_t code, std::uint32_t format,
                               GlyphMetrics* metrics, std::uint32_t size, void* buffer,
                               const GlyphMatrix& matrix) {
+    const std::lock_guard guard(FontLock());
     const CFont* font = dc.Font();
     bool turned = false;
     if (!font || !font->NativeFace()) {
@@ -295,6 +298,7 @@ std::uint32_t GetGlyphOutline(CTextContext& dc, std::uint32_t code, std::uint32_
 }
 
 bool GetCharABCWidths(CTextContext& dc, std::uint32_t first, std::uint32_t last, AbcWidths* out) {
+    const std::lock_guard guard(FontLock());
     const CFont* font = dc.Font();
     if (!font || !font->NativeFace()) {
         os::SetLastError(os::ERROR_INVALID_HANDLE);
@@ -342,6 +346,7 @@ bool GetCharABCWidths(CTextContext& dc, std::uint32_t first, std::uint32_t last,
 }
 
 std::uint64_t GlyphRasterizations() {
+    const std::lock_guard guard(FontLock());
     return g_rasterizations;
 }
 

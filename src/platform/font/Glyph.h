@@ -3,7 +3,9 @@
 // engine's text code expects of the system's glyph calls: a text context
 // with a selected font stands in for a window's device context, codes are
 // code page 932 (one byte, or lead * 256 + trail), and glyph images come
-// as 1-bit or 8-bit rows in the layouts below. Main thread only.
+// as 1-bit or 8-bit rows in the layouts below. The glyph caches are under
+// the layer's one lock (FontLock.h), so any thread may ask; a text context
+// belongs to one thread (MainTextContext to the main thread).
 //
 // A face without a bold style asked for with a weight of 600 or more is
 // emboldened by one pixel along the baseline and advances one pixel more,

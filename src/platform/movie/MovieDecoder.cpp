@@ -30,7 +30,7 @@ constexpr std::size_t kAudioHard = kAudioRate * 2 * 4;
 constexpr std::int64_t kProbeBytes = 1 << 20;
 
 int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
-    const os::FileHandle file = *static_cast<os::FileHandle*>(opaque);
+    const os::FileHandle file = static_cast<const os::ScopedHandle*>(opaque)->Get();
     std::uint32_t done = 0;
     if (size <= 0 || !os::ReadFile(file, buffer, static_cast<std::uint32_t>(size), &done))
         return AVERROR(EIO);
@@ -38,7 +38,7 @@ int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
 }
 
 std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence) {
-    const os::FileHandle file = *static_cast<os::FileHandle*>(opaque);
+    const os::FileHandle file = static_cast<const os::ScopedHandle*>(opaque)->Get();
     if ((whence & AVSEEK_SIZE) != 0) {
         std::uint64_t size = 0;
         return os::GetFileSize(file, &size) ? static_cast<std::int64_t>(size) : AVERROR(EIO);
@@ -100,7 +100,7 @@ struct DecodedPicture::Frame {
 };
 
 struct Decoder::Context {
-    os::FileHandle file = os::kInvalidFile;
+    os::ScopedHandle file;  // read-only: its close loses nothing
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
@@ -129,8 +129,6 @@ struct Decoder::Context {
             av_freep(&io->buffer);
             avio_context_free(&io);
         }
-        if (file != os::kInvalidFile)
-            (void)os::CloseFile(file);  // read-only: nothing is lost
     }
 };
 
@@ -141,9 +139,9 @@ os::Result Decoder::Open(const char* path, bool withAudio, std::uint32_t maxSize
     out->reset();
     av_log_set_level(AV_LOG_QUIET);
     auto c = std::make_unique<Context>();
-    c->file =
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting);
-    if (c->file == os::kInvalidFile)
+    c->file.Reset(
+        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
+    if (!c->file.Valid())
         return os::E_FAIL;
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
     if (buffer == nullptr)

@@ -108,6 +108,10 @@ public:
     }
     FileHandle Get() const { return h_; }
     bool Valid() const { return h_ != kInvalidFile; }
+    // Closes the handle held now, for a written file whose close can still
+    // lose data: false with the last error set when the close fails; true
+    // when nothing is held.
+    bool Close() { return h_ == kInvalidFile || CloseFile(Release()); }
     // Hands the handle over; the caller closes it.
     FileHandle Release() {
         const FileHandle h = h_;

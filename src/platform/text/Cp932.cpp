@@ -83,7 +83,7 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return Convert(conv, utf8, "?");
 }
 
-const char* Cp932(const char* utf8Literal) {
+const char* detail::ConvertLiteral(const char* utf8Literal) {
     static std::mutex lock;
     static std::unordered_map<const char*, std::string> cache;
     std::lock_guard guard(lock);

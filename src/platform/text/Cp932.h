@@ -1,6 +1,7 @@
 #pragma once
 // Code page 932 text: the program's strings, data names and messages are
 // stored in it. Everything shown to a person is converted to UTF-8 first.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,9 +26,31 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // Converts UTF-8 to code page 932; characters without a mapping become '?'.
 std::string Utf8ToCp932(std::string_view utf8);
 
-// The system's own texts are written in the source as UTF-8 literals and
-// used as code page 932, like every other string of the engine. Returns the
-// converted text of a string literal, converted once and kept for the run.
-const char* Cp932(const char* utf8Literal);
+// The one way a literal of the source becomes a text of the program.
+//
+// Boxes, reports and the log take code page 932, while the source is UTF-8:
+// a non-ASCII literal handed to them as it stands shows as garbage. Every
+// such literal is written where it stands as text::Cp932("..."), in tables
+// too, and the texts are passed on as the const char* it gives.
+// scripts/check-layers.sh refuses a non-ASCII string literal anywhere in src
+// that is not the direct argument of text::Cp932.
+//
+// Only string literals (and other constant arrays) are taken: the text is
+// converted once and kept for the run under the literal's address, so the
+// result lives as long as the program. A pointer, or a text already
+// converted, cannot be passed by mistake; runtime strings go through
+// Utf8ToCp932.
+namespace detail {
+const char* ConvertLiteral(const char* utf8Literal);
+}
+
+template <std::size_t N>
+const char* Cp932(const char (&utf8Literal)[N]) {
+    return detail::ConvertLiteral(utf8Literal);
+}
+// A writable array is not a literal: its contents may change under the
+// kept conversion.
+template <std::size_t N>
+const char* Cp932(char (&)[N]) = delete;
 
 }  // namespace talvenia::text

@@ -182,7 +182,8 @@ void Terminate() {
     g_messageEvent = 0;
     g_timerEvent = 0;
     g_quitEvent = 0;
-    SDL_Quit();
+    SDL_Quit();  // which lets the screen saver back
+    g_inhibited = false;
 }
 
 bool IsHeadless() {

@@ -80,6 +80,11 @@ struct Event {
 // Starts the window system. Falls back to the dummy video driver when no
 // display can be opened. False when even that fails.
 bool Initialise();
+// The area's one reset: every timer removed, the private event types
+// forgotten (posting fails until the next Initialise), the screen saver no
+// longer inhibited, the window system shut down. Main thread; the event
+// types are atomics and the timers are under a lock, since posting and the
+// timer thread's expiries come from other threads.
 void Terminate();
 // True when no real display is used (dummy or offscreen driver).
 bool IsHeadless();

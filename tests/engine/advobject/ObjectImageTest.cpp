@@ -170,10 +170,10 @@ TEST_F(ObjectImageTest, RestartRemakesImagesAtTheSavedPlaceAndAppliesVisibility)
     }
 }
 
-// Adds a rectangle while it updates and keeps what its filter received.
+// Adds its rectangles while it updates and keeps what its filter received.
 class DirtyModule final : public CModule_Null {
 public:
-    SDirtyRect rect{2, 2, 6, 6};
+    std::vector<SDirtyRect> rects{{2, 2, 6, 6}};
     int filtered = 0;
     bool whole = false;
     std::vector<SDirtyRect> received;
@@ -187,7 +187,8 @@ public:
         return true;
     }
     bool Update(std::uint32_t) override {
-        GetOwner()->AddDirtyRect(&rect);
+        for (const SDirtyRect& r : rects)
+            GetOwner()->AddDirtyRect(&r);
         return true;
     }
 };
@@ -220,13 +221,23 @@ TEST_F(ObjectImageTest, DirtyRectanglesReachTheFiltersThroughThePooledWorkList) 
     ASSERT_EQ(other->Update(16), S_OK);
     EXPECT_EQ(manager.WorkDirtyRectCount(), 0u);
     EXPECT_EQ(manager.PooledWorkDirtyRects(), 10u);
-    // More rectangles than the area holds: the whole image again.
+    // More rectangles than the area holds: the whole image again, whether
+    // they come between frames or through the work list during the update.
     for (std::int32_t i = 0; i < 12; ++i) {
         const SDirtyRect r{0, 5 * i, 1 + i, 5 * i + 2};
         o->AddDirtyRect(&r);
     }
     ASSERT_EQ(o->Update(16), S_OK);
     DrawInScene(o);
+    EXPECT_TRUE(m->whole);
+    m->rects.clear();
+    for (std::int32_t i = 0; i < 12; ++i)
+        m->rects.push_back({0, 5 * i, 1 + i, 5 * i + 2});
+    ASSERT_EQ(o->Update(16), S_OK);
+    EXPECT_EQ(manager.WorkDirtyRectCount(), 12u) << "the pool grows beyond its 10";
+    EXPECT_TRUE(o->DirtyArea().IsFull());
+    DrawInScene(o);
+    EXPECT_EQ(m->filtered, 4);
     EXPECT_TRUE(m->whole);
 }
 

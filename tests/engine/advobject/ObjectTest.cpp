@@ -45,6 +45,19 @@ TEST(SceneObjectParam, SetterClampsAndRefusals) {
     EXPECT_TRUE(o.SetFrame(2));
 }
 
+// A rectangle the dirty area has no work room for is not dropped: the
+// whole image is composed again. Here no area of the process has any.
+TEST(SceneObjectParam, ADirtyRectangleWithoutRoomTurnsTheAreaWhole) {
+    CObject o;
+    ASSERT_TRUE(o.SetSize(64, 64));
+    o.ClearDirty();
+    ASSERT_FALSE(o.DirtyArea().IsFull());
+    const SDirtyRect r{2, 2, 6, 6};
+    o.AddDirtyRect(&r);
+    EXPECT_NE(o.GetState() & kStateDirty, 0u);
+    EXPECT_TRUE(o.DirtyArea().IsFull());
+}
+
 TEST(SceneObjectParam, BlankBankImageIsRemadeWhenSetAgain) {
     CObject o;
     o.ClearStateBits(kStateReload);

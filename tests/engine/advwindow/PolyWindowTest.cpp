@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/picture/PictureFixture.h"
+#include "lib/base/TryAllocate.h"
 
 namespace talvenia::engine {
 
@@ -126,6 +127,33 @@ TEST_F(PolyWindowTest, WrappedEdgesTileAndStatusesShiftTheSource) {
         EXPECT_FLOAT_EQ(w.GetVertices()[i].tu, ready[i].tu) << i;
     }
     EXPECT_EQ(w.SetStatus(2), E_INVALIDARG);
+}
+
+TEST_F(PolyWindowTest, AStatusTableWithoutMemoryKeepsTheOldDescription) {
+    CPolyWindow w;
+    SPolyWindowDesc d = Desc({10, 10, 10, 10, 32, 10}, {kPartTop});
+    const SSkinPoint status[2] = {{0, 0}, {0, 64}};
+    d.status = status;
+    d.statusCount = 2;
+    ASSERT_EQ(w.Initialize(&d), S_OK);
+    SPolyWindowDesc next = d;
+    const SSkinPoint other[3] = {{1, 1}, {2, 2}, {3, 3}};
+    next.status = other;
+    next.statusCount = 3;
+    next.minWidth = 50;
+    lib::FailNextArrayAllocation();
+    EXPECT_EQ(w.Initialize(&next), E_OUTOFMEMORY);
+    SPolyWindowDesc got{};
+    ASSERT_EQ(w.GetDesc(&got), S_OK);
+    EXPECT_EQ(got.minWidth, 0);
+    ASSERT_EQ(got.statusCount, 2u);
+    ASSERT_NE(got.status, nullptr);
+    EXPECT_NE(got.status, status) << "the window's own copy";
+    EXPECT_EQ(got.status[1].y, 64);
+    ASSERT_EQ(w.SetStatus(1), S_OK);
+    ASSERT_EQ(w.SetSize(120, 30), S_OK);
+    ASSERT_EQ(w.Update(), S_OK);
+    EXPECT_FLOAT_EQ(w.GetVertices()[0].tv, U(100 + 64));
 }
 
 TEST_F(PolyWindowTest, RefusedRebuilds) {

@@ -75,7 +75,7 @@ TEST(KeyFrameSequenceTest, LengthBoundsAreReportedWithTheFailingFrame) {
         ASSERT_TRUE(Frames({5, 5}).Build(s, 0));
         EXPECT_EQ(frames.Build(s, c.options), c.accepted) << c.lengths.back();
         if (c.message != nullptr) {
-            EXPECT_TRUE(capture.Contains(text::Cp932(c.message))) << c.message;
+            EXPECT_TRUE(capture.Contains(text::Utf8ToCp932(c.message))) << c.message;
             EXPECT_EQ(s.GetFrameCount(), 2u);  // refused: unchanged
         }
     }
@@ -160,6 +160,18 @@ TEST(KeyFrameSequencerTest, LoopPlaysBackIntoFrameZeroForFrameZerosLength) {
     EXPECT_EQ(p.CurrentIndex(), 0u);
     EXPECT_EQ(p.sequencer.GetWrapCount(), 3u);
     EXPECT_EQ(p.sequencer.GetCurrentTime(), 20);
+}
+
+TEST(KeyFrameSequencerTest, TimesAddUpWithoutWrapping) {
+    Frames frames({0x7fff, 0x7fff});
+    Player p(frames, kKeyFrameOnce);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(p.sequencer.Advance(INT32_MAX));
+        EXPECT_EQ(p.sequencer.GetTotalElapsed(), INT32_MAX) << i;
+        EXPECT_GE(p.sequencer.GetCurrentTime(), 0x7fff) << i << ": at the last frame";
+        EXPECT_LT(p.sequencer.GetCurrentTime(), 2 * 0x7fff) << i;
+        EXPECT_EQ(p.Value(), 1) << i;
+    }
 }
 
 TEST(KeyFrameSequencerTest, ASegmentWithoutLengthEndsPlaybackInsteadOfSpinning) {

@@ -28,7 +28,7 @@ HRESULT RecordTrayMask(CTaskInfo*, std::uint32_t mask) {
 
 SDestChoice Choice(const char* utf8, std::int32_t state) {
     SDestChoice c{};
-    std::strncpy(c.text, text::Cp932(utf8), sizeof c.text - 1);
+    std::strncpy(c.text, text::Utf8ToCp932(utf8).c_str(), sizeof c.text - 1);
     c.state = state;
     return c;
 }

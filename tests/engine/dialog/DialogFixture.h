@@ -11,6 +11,7 @@
 #include "../screens/ScreenFixture.h"
 #include "engine/dialog/DialogParts.h"
 #include "engine/dialog/DialogSkin.h"
+#include "engine/dialog/DialogState.h"
 #include "engine/font/FontTable.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
@@ -63,9 +64,8 @@ protected:
     }
     void TearDown() override {
         tasks_.reset();
-        ReleaseDialogTextures();
+        ResetDialogState();  // before the graphics object goes
         GsUIF::g_UIControl.DestroyAll();
-        dialogparts::SetSoundRecorder(nullptr);
         SetSkipStateHost(nullptr);
         ReleaseFonts();
         ScreenFixture::TearDown();

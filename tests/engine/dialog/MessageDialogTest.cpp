@@ -17,7 +17,7 @@ using Message = CTWork_MessageDialog;
 class MessageDialogTest : public dialogtest::DialogFixture {
 protected:
     HRESULT Show(std::uint32_t confirmKind, std::uint32_t kind, const char* text = nullptr) {
-        text_ = text::Cp932(text ? text : "セーブしました。");
+        text_ = text::Utf8ToCp932(text ? text : "セーブしました。");
         return CreateMessageDialogEs(&wrapper_, Root(), 0, 5, &mouse_, text_.c_str(), confirmKind,
                                      kind, 0);
     }

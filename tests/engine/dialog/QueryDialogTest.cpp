@@ -17,7 +17,7 @@ using Query = CTWork_QueryDialog;
 class QueryDialogTest : public dialogtest::DialogFixture {
 protected:
     HRESULT Ask(std::uint32_t flags, std::uint32_t kind, const char* message = nullptr) {
-        message_ = text::Cp932(message ? message : "セーブしますか？");
+        message_ = text::Utf8ToCp932(message ? message : "セーブしますか？");
         return CreateQueryDialogEs(&wrapper_, Root(), 0, 5, &result_, &mouse_, message_.c_str(),
                                    nullptr, nullptr, flags, kind);
     }

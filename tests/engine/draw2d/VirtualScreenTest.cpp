@@ -7,6 +7,7 @@
 #include "DeviceFixture.h"
 #include "engine/draw2d/QuadDraw.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/ScopedReset.h"
 
 namespace talvenia::engine {
 
@@ -207,6 +208,32 @@ TEST_F(VirtualScreenTest, WithoutDeviceDepthTheScreenHasNone) {
     EXPECT_EQ(device_->DepthStencil(), nullptr);
     ASSERT_EQ(vfs.EndRender(), S_OK);
     EXPECT_EQ(device_->DepthStencil(), nullptr);
+}
+
+// The program's screen and fit, put back by the area's reset even in the
+// middle of a frame: nothing is redirected afterwards, the back buffer is
+// left as the target, and the next Create starts afresh.
+TEST_F(VirtualScreenTest, TheResetReleasesTheProgramsScreenAndFit) {
+    const fixtures::ScopedReset reset{ResetVirtualScreenState};
+    ASSERT_EQ(device_->EndScene(), S_OK);
+    gpu::SurfacePtr backBuffer;
+    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), S_OK);
+    ASSERT_EQ(g_VFS.Create(device_.get(), 800, 600), S_OK);
+    CVFS::FitToWindow(&g_ScreenFit, &g_ScreenFit.scaleX, &g_ScreenFit.scaleY, 1280, 720);
+    ASSERT_EQ(g_VFS.BeginRender(), S_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), S_OK);  // the frame given up
+
+    ResetVirtualScreenState();
+    EXPECT_EQ(g_VFS.Texture(), nullptr);
+    EXPECT_EQ(g_ScreenFit.width, 0);
+    EXPECT_EQ(g_ScreenFit.scaleX, 0.0);
+    ASSERT_EQ(g_VFS.BeginRender(), S_OK);
+    EXPECT_EQ(device_->RenderTarget(), backBuffer.get()) << "nothing redirected";
+    ASSERT_EQ(g_VFS.EndRender(), S_OK);
+    EXPECT_EQ(device_->RenderTarget(), backBuffer.get()) << "no saved target put back";
+    const std::uint32_t free = device_->GetAvailableTextureMem();
+    ASSERT_EQ(g_VFS.Create(device_.get(), 800, 600), S_OK);
+    EXPECT_LT(device_->GetAvailableTextureMem(), free);
 }
 
 }  // namespace

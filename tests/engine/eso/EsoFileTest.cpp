@@ -51,17 +51,11 @@ TEST_F(EsoFileTest, RefusesBadHeadersAndCutFiles) {
     cut.cutTo = fixtures::EsoFileBytes(cut).size() - 10;
     EsoFileRecord cutHeader = OneComposition();
     cutHeader.cutTo = 40;
-    EsoFileRecord manyComps = OneComposition();
-    manyComps.compositionCount = 0xFFFFFFFF;
-    EsoFileRecord manyCommands = OneComposition({ObjectCmd(0)});
-    manyCommands.compositions[0].commandCount = 0x40000000;
     const Case cases[] = {
         {"word 45 zero", zero45, ESO_READERR_READ},
         {"bad magic", magic, ESO_READERR_TYPENONE},
         {"cut in a payload", cut, ESO_ERROR_SIZENOMATCH},
         {"cut in the header", cutHeader, ESO_ERROR_SIZENOMATCH},
-        {"composition count beyond the bytes", manyComps, ESO_ERROR_SIZENOMATCH},
-        {"command count beyond the bytes", manyCommands, ESO_ERROR_SIZENOMATCH},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,6 +63,44 @@ TEST_F(EsoFileTest, RefusesBadHeadersAndCutFiles) {
         EXPECT_TRUE(track.compositions.empty());
         EXPECT_EQ(track.Selection(), nullptr);
     }
+}
+
+// The reading stops at the end of the source: counts that promise more
+// than the file holds end it early on a record boundary, never fail it.
+TEST_F(EsoFileTest, AFileEndingOnARecordBoundaryEndsTheReading) {
+    struct Case {
+        const char* what;
+        EsoFileRecord file;
+        const char* name;
+        int expected;
+        std::size_t compositions;
+    };
+    EsoFileRecord afterCount = OneComposition();
+    afterCount.cutTo = 57;
+    EsoFileRecord afterHeader = OneComposition({ObjectCmd(0)});
+    afterHeader.cutTo = 57 + 96;
+    EsoFileRecord manyComps = OneComposition({ObjectCmd(0)});
+    manyComps.compositionCount = 0xFFFFFFFF;
+    EsoFileRecord manyCommands = OneComposition({ObjectCmd(0)});
+    manyCommands.compositions[0].commandCount = 0x40000000;
+    EsoFileRecord secondMissing = OneComposition();
+    secondMissing.compositionCount = 2;
+    const Case cases[] = {
+        {"after the composition count", afterCount, "main", ESO_ERROR_NONE_COMP, 0},
+        {"after a whole composition header", afterHeader, "main", ESO_READERR_NONE, 1},
+        {"composition count beyond the bytes", manyComps, "main", ESO_READERR_NONE, 1},
+        {"command count beyond the bytes", manyCommands, "main", ESO_READERR_NONE, 1},
+        {"the asked composition never read", secondMissing, "second", ESO_ERROR_NONE_COMP, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(c.file, c.name), c.expected);
+        EXPECT_EQ(track.compositions.size(), c.compositions);
+    }
+    ASSERT_EQ(Read(afterHeader), ESO_READERR_NONE);
+    EXPECT_TRUE(track.Selection()->commands.empty()) << "the file ends before its commands";
+    ASSERT_EQ(Read(manyCommands), ESO_READERR_NONE);
+    EXPECT_EQ(track.Selection()->commands.size(), 1u);
 }
 
 TEST_F(EsoFileTest, AFullReadIsNotSpoiltByAStaleSystemError) {
@@ -222,7 +254,7 @@ TEST_F(EsoFileTest, ReadsFromTheArchiveWhenNoLooseFileExists) {
     EsoSourceInit(&source);
     const std::string loose = dir.File("nothere/skill.eso");
     EXPECT_EQ(EsoSourceRead(&source, loose.c_str(), &track, "main", nullptr), ESO_READERR_NONE);
-    EXPECT_EQ(source.handle, os::kInvalidFile);
+    EXPECT_EQ(source.Handle(), os::kInvalidFile) << "the member is closed after the read";
     EXPECT_STREQ(track.fileName, "skill.eso");
     EXPECT_EQ(Objects(), (std::vector<int>{2}));
     const std::string missing = dir.File("nothere/gone.eso");

@@ -84,7 +84,7 @@ protected:
                 "PICT", 0, fixtures::EncodePng({8, 8, 6, 8, false, {}, {}, rgba}))}});
         fixtures::WriteFileBytes(dir_.File(pictures.fileName), pictures.Build());
     }
-    bool Reported(const char* utf8) { return capture_.Contains(text::Cp932(utf8)); }
+    bool Reported(const char* utf8) { return capture_.Contains(text::Utf8ToCp932(utf8)); }
 
     fixtures::ScopedReset saves_{&ResetSaveState};
     tasktest::ControllerFixture tasks_;

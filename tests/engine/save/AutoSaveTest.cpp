@@ -10,6 +10,7 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/File.h"
 #include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
 
@@ -73,9 +74,9 @@ TEST_F(AutoSaveTest, SlotsRotateAndSituationsAreNumbered) {
 }
 
 TEST_F(AutoSaveTest, RefusalsAndAbandonedWrites) {
-    capture.Clear();
+    OpenLog();
     EXPECT_EQ(AutoSave(3), E_INVALIDARG);
-    EXPECT_TRUE(capture.Contains("dwSituation に範囲外の値を指定しています。"));
+    EXPECT_TRUE(Logged("dwSituation に範囲外の値を指定しています。"));
     EXPECT_EQ(GetLocalSaveAttributes(101), os::kInvalidFileAttributes) << "nothing written";
 
     ASSERT_EQ(AutoSave(0), S_OK);
@@ -85,7 +86,8 @@ TEST_F(AutoSaveTest, RefusalsAndAbandonedWrites) {
     EXPECT_EQ(AutoSaveOrWarn(1), S_OK);
     SetSafeWriteFailure(0);
     ASSERT_EQ(boxes.size(), 2u) << "the retry question, then the notice";
-    EXPECT_EQ(boxes[1].text, "オートセーブできませんでした。[0x80070070]");
+    EXPECT_EQ(text::Cp932ToUtf8(boxes[1].text), "オートセーブできませんでした。[0x80070070]");
+    EXPECT_EQ(LoggedTexts().back(), "オートセーブできませんでした。[0x80070070]");
     EXPECT_EQ(boxes[1].flags & 0xFF, 0x10u);
     EXPECT_TRUE(capture.Contains("AutoSave : Save failed! : PhisIndex=1, Situation=1"));
     EXPECT_EQ(CountAutoSaves(), 1u);
@@ -94,9 +96,9 @@ TEST_F(AutoSaveTest, RefusalsAndAbandonedWrites) {
 }
 
 TEST_F(AutoSaveTest, SituationNames) {
-    EXPECT_STREQ(GetAutoSaveSituationName(0), "開始位置");
-    EXPECT_STREQ(GetAutoSaveSituationName(1), "選択");
-    EXPECT_STREQ(GetAutoSaveSituationName(2), "ミッション");
+    EXPECT_EQ(text::Cp932ToUtf8(GetAutoSaveSituationName(0)), "開始位置");
+    EXPECT_EQ(text::Cp932ToUtf8(GetAutoSaveSituationName(1)), "選択");
+    EXPECT_EQ(text::Cp932ToUtf8(GetAutoSaveSituationName(2)), "ミッション");
     EXPECT_STREQ(GetAutoSaveSituationName(3), "<invalid>");
 }
 

@@ -170,10 +170,10 @@ TEST_F(GlobalSaveTest, NamesPadToThreeFullWidthCharacters) {
         {"アイウ", "アイウ"}, {"abcde", "abcde　"},
     };
     for (const Case& c : cases) {
-        SetNameForCircles(text::Cp932(c.name));
+        SetNameForCircles(text::Utf8ToCp932(c.name).c_str());
         char out[32];
         EXPECT_TRUE(GetNameForCircles(out, sizeof out, true));
-        EXPECT_STREQ(out, text::Cp932(c.padded)) << c.name;
+        EXPECT_EQ(out, text::Utf8ToCp932(c.padded)) << c.name;
     }
 }
 

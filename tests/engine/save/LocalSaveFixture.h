@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // The fuzzers' quiet task services serve here as well.
 #include "../fuzz/FuzzTaskServices.h"
@@ -21,9 +22,12 @@
 #include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/Bytes.h"
+#include "fixtures/LogReader.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/file/File.h"
+#include "lib/report/Log.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
 
@@ -68,6 +72,7 @@ protected:
         large.Term();
         g_Graphics.Release();
         SetSaveFolderPath("");
+        lib::LogTerm();
     }
 
     static HRESULT WriteScene(CTaskInfo*, std::uint32_t code, void* argument) {
@@ -103,6 +108,26 @@ protected:
         return v;
     }
 
+    // The binary log from here on, read back as UTF-8 by LoggedTexts.
+    void OpenLog() {
+        lib::LogInit();
+        logPath_ = logDir_.File("TalveniaKR4417.log");
+        ASSERT_TRUE(lib::LogOpen(logPath_.c_str()));
+    }
+    // Every message of the log so far, decoded from code page 932.
+    std::vector<std::string> LoggedTexts() const {
+        std::vector<std::string> texts;
+        for (const fixtures::LogRecord& r : fixtures::ReadLog(logPath_).records)
+            texts.push_back(text::Cp932ToUtf8(r.message));
+        return texts;
+    }
+    bool Logged(const std::string& utf8) const {
+        for (const std::string& t : LoggedTexts())
+            if (t.find(utf8) != std::string::npos)
+                return true;
+        return false;
+    }
+
     fixtures::ReportCapture capture;
     fixtures::TempDir dir;
     CTaskController controller;
@@ -110,6 +135,8 @@ protected:
     CSSurface large;
 
 private:
+    fixtures::TempDir logDir_;  // apart from the save folder, which tests list
+    std::string logPath_;
     fuzztask::CQuietDevice device_;
     fuzztask::CQuietInput input_;
     gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};

@@ -12,6 +12,7 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/File.h"
 #include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
 
@@ -83,9 +84,9 @@ TEST_F(SaveSlotsTest, PathsAndCompanionSlots) {
 }
 
 TEST_F(SaveSlotsTest, SlotZeroIsNeverALocalSave) {
-    capture.Clear();
+    OpenLog();
     EXPECT_EQ(WriteLocalSave(0, &small, &large), E_INVALIDARG);
-    EXPECT_TRUE(capture.Contains("ローカルセーブはインデックスゼロに出力できません。"));
+    EXPECT_TRUE(Logged("ローカルセーブはインデックスゼロに出力できません。"));
     EXPECT_EQ(WriteLocalSaveBlankThumbnails(0), E_INVALIDARG);
     EXPECT_FALSE(DeleteLocalSave(0));
     EXPECT_EQ(ReadLocalSaveSlotHeader(0), E_INVALIDARG);
@@ -177,6 +178,7 @@ TEST_F(SaveSlotsTest, RetryWriterExplainsAndAsksAgain) {
         {6009, "\n保存先ファイルは読み取り専用になっていました。\n"},
         {os::ERROR_FILE_NOT_FOUND, ""},
     };
+    OpenLog();
     for (const auto& c : cases) {
         boxes.clear();
         SetSafeWriteFailure(c.error);
@@ -189,7 +191,8 @@ TEST_F(SaveSlotsTest, RetryWriterExplainsAndAsksAgain) {
         const std::string expected = std::string("セーブデータの保存に失敗しました。\n") + head +
                                      c.explanation +
                                      "\n［はい］で再度、書き込み。［いいえ］で保存しません。";
-        EXPECT_EQ(boxes[0].text, expected) << c.error;
+        EXPECT_EQ(text::Cp932ToUtf8(boxes[0].text), expected) << c.error;
+        EXPECT_EQ(LoggedTexts().back(), expected) << "the box is logged as shown";
         EXPECT_EQ(fixtures::ReadFileBytes(SaveSlotFilePath(5)), old) << "the old save stays";
     }
 

@@ -60,7 +60,7 @@ TEST_F(ScenarioTaskTest, BadCommandIdsReportAtFetchAndFailOnTheirFrame) {
         hooks_.fatal.clear();
         Start(c.script, "bad" + std::to_string(file++));
         EXPECT_EQ(Frame(), TaskResult::Error) << c.script;
-        EXPECT_TRUE(capture_.Contains(text::Cp932(c.message))) << c.script;
+        EXPECT_TRUE(capture_.Contains(text::Utf8ToCp932(c.message))) << c.script;
         ASSERT_FALSE(capture_.Boxes().empty()) << c.script;
         const std::string box = capture_.Boxes().back().text;
         EXPECT_NE(

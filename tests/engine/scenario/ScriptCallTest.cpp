@@ -125,7 +125,7 @@ TEST_F(ScriptCallTest, MalformedCallsAreRefused) {
         EXPECT_EQ(Frame(), TaskResult::Error);
         EXPECT_EQ(hooks_.fatal.size(), 1u);
         if (c.report != nullptr) {
-            EXPECT_TRUE(capture_.Contains(text::Cp932(c.report)));
+            EXPECT_TRUE(capture_.Contains(text::Utf8ToCp932(c.report)));
         }
     }
 }

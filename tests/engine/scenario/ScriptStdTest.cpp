@@ -219,7 +219,7 @@ TEST_F(ScriptStdTest, MissingLabelsAndShortCommandsAreRefused) {
         capture_.Clear();
         Start(c.script, "short" + std::to_string(file++));
         EXPECT_EQ(Frame(), TaskResult::Error) << c.script;
-        EXPECT_TRUE(capture_.Contains(text::Cp932(c.report))) << c.script;
+        EXPECT_TRUE(capture_.Contains(text::Utf8ToCp932(c.report))) << c.script;
     }
 }
 

@@ -116,7 +116,7 @@ TEST_F(VariableTableTest, LoadBuildsBothStoresWithinTheirCapacities) {
     for (const Case& c : cases) {
         capture.Clear();
         EXPECT_TRUE(Failed(Load(fixtures::VariableTableFile(c.records)))) << c.what;
-        EXPECT_TRUE(capture.Contains(text::Cp932(c.message))) << c.what;
+        EXPECT_TRUE(capture.Contains(text::Utf8ToCp932(c.message))) << c.what;
     }
     EXPECT_EQ(Load(fixtures::VariableTableFile(fixtures::NumberedVariables(21, 0))), E_FAIL);
     ASSERT_EQ(Load(fixtures::VariableTableFile({{5, "sparse"}, {0x8000 | 7, "rv"}})), S_OK)

@@ -80,10 +80,9 @@ TEST_F(SndManagerTest, PlayOpensOnceAndRefusesAMissingNumber) {
 TEST_F(SndManagerTest, AMissingPackMutesTheChannelUntilItIsSwitchedOnAgain) {
     EXPECT_EQ(BgmControl(1, 1, true, 0, 256), S_FALSE);
     const std::string file = folder_ + "BM0000.bin(0)";
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{
-                  text::Cp932(("ファイル \"" + file + "\" を開けませんでした。\n").c_str()),
-                  text::Cp932("BGM をミュートにします。\n")}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              text::Utf8ToCp932("ファイル \"" + file + "\" を開けませんでした。\n"),
+                              text::Cp932("BGM をミュートにします。\n")}));
     EXPECT_FALSE(g_SystemInf.IsPlayBgm());
     CSndObject* o = Bgm(1);
     ASSERT_NE(o, nullptr);

@@ -20,7 +20,7 @@ protected:
     audio::Buffer* BufferOf(CSndObject* o) { return o->Voice().Buffer().get(); }
     bool Boxed(const char* utf8) const {
         for (const auto& b : capture_.Boxes())
-            if (b.text.find(text::Cp932(utf8)) != std::string::npos)
+            if (b.text.find(text::Utf8ToCp932(utf8)) != std::string::npos)
                 return true;
         return false;
     }
@@ -136,6 +136,21 @@ TEST_F(SoundControlTest, StopVoicesExceptSparesOneVoiceAndTheOtherChannels) {
     EXPECT_TRUE(IsBgmPlaying(1));
     ASSERT_EQ(VoiceControl(0, 0, 0, false, 300), S_OK);
     EXPECT_EQ(GetSoundState(7, kSoundVoice), 3) << "fades out over 300 ms";
+}
+
+TEST_F(SoundControlTest, StopAllSoundsStopsEveryChannelAndKeepsTheScene) {
+    WriteHdPack("BM0000.bin", Tones(1));
+    WriteCdPack("BV0000", Tones(8));
+    ASSERT_EQ(BgmControl(1, 1, true, 0, 256), S_OK);
+    ASSERT_EQ(VoiceControl(1, 7, 0, true, 0), S_OK);
+    const std::uint32_t objects = AdvSound::GetSoundManager().ObjectCount();
+    StopAllSounds();
+    EXPECT_FALSE(IsBgmPlaying(1));
+    EXPECT_FALSE(IsVoicePlaying(7));
+    EXPECT_FALSE(Bgm(1)->IsVoiceRunning()) << "the play thread has ended";
+    EXPECT_EQ(AdvSound::GetSoundManager().ObjectCount(), objects);
+    StopAllSounds();  // nothing left to stop
+    EXPECT_TRUE(capture_.Boxes().empty());
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #pragma once
 // A data folder with the sound start-up's packs, the null device chosen,
-// and the settings' system channel on at full volume; everything started is
-// shut down afterwards.
+// and the settings' system channel on at full volume; the sound area is
+// reset before and after.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/save/SystemInf.h"
+#include "engine/sound/SoundState.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SystemSe.h"
 #include "fixtures/Bytes.h"
@@ -28,7 +29,7 @@ using namespace talvenia;
 
 class SoundDataTest : public ::testing::Test {
 protected:
-    const fixtures::ScopedReset reset_{ResetArchiveState};
+    const fixtures::ScopedReset reset_{ResetArchiveState, ResetSoundState};
     void SetUp() override {
         folder_ = dir_.path().string() + "/";
         SetHdDataFolder(folder_.c_str());
@@ -39,8 +40,7 @@ protected:
         g_SystemInf.SetVolume(3, 255);
     }
     void TearDown() override {
-        engine::ReleaseStaticSeSet();
-        engine::ShutdownSoundSystem();
+        engine::ResetSoundState();  // on the device the test chose
         audio::SelectBackend(audio::Backend::Null);
     }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SndTestSupport.h"
+#include "lib/hash/Crc16.h"
 
 namespace talvenia::engine {
 
@@ -73,6 +74,40 @@ TEST_F(SoundFadeTest, ATimeOfZeroIsRefusedAndANewFadeReplacesTheOld) {
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->Begin(), now) << "chains from the current volume";
     EXPECT_EQ(o->ModuleCount(), 1u);
+}
+
+// Begin and end of a fade read back from a save can be any 32-bit values;
+// halfway through, the volume lies between them (clamped to 0..256).
+TEST_F(SoundFadeTest, AFadeBetweenSavedExtremesStaysBetweenThem) {
+    struct Case {
+        std::int32_t begin, end, halfway;
+    };
+    const Case cases[] = {
+        {200, -2000000000, 0},
+        {0, 2000000000, 256},
+        {INT32_MAX, INT32_MIN, 0},
+        {INT32_MIN, INT32_MAX, 0},
+    };
+    CSndObject* o = manager().CreateObject(1, "o");
+    ASSERT_NE(o, nullptr);
+    for (const Case& c : cases) {
+        CSndModule* fade = manager().CreateModule(AdvSound::kFadeModuleType);
+        ASSERT_NE(fade, nullptr);
+        std::uint8_t params[CSndModule_FX_Fade::kSavedBytes];
+        lib::WriteU32LE(params, static_cast<std::uint32_t>(c.begin));
+        lib::WriteU32LE(params + 4, static_cast<std::uint32_t>(c.end));
+        lib::WriteU32LE(params + 8, 1000);
+        lib::WriteU32LE(params + 12, 0);
+        const std::uint8_t* cursor = params;
+        std::uint32_t remaining = sizeof params;
+        std::uint16_t crc = 0;
+        ASSERT_EQ(fade->ReadParams(&cursor, &remaining, &crc), S_OK);
+        ASSERT_NE(o->AttachModule(AdvSound::kFadeSlot, fade), nullptr);
+        ASSERT_EQ(fade->Start(), S_OK);
+        (void)o->Update(500);
+        EXPECT_EQ(o->GetVolume(), c.halfway) << c.begin << " to " << c.end;
+        o->DetachModuleByKey(AdvSound::kFadeSlot);
+    }
 }
 
 TEST_F(SoundFadeTest, ModulesDescribeThemselves) {

@@ -83,6 +83,29 @@ TEST_F(VoiceDuckingTest, AChangedFadeTimeKeepsTheLevel) {
     EXPECT_EQ(HasDuckingVoices(), 0u) << "voices off: nothing listed";
 }
 
+// The settings file bounds the fade time, but the arithmetic takes any
+// 32-bit value: 2.5 and 3 million ms once overflowed progress x 1024.
+TEST_F(VoiceDuckingTest, ALongFadeTimeLowersWithinTheLevels) {
+    g_SystemInf.m_nBgmFadeTime = 3000000;
+    RefreshBgmFadeTime();
+    ASSERT_EQ(BgmControl(1, 1, true, 0, 256), S_OK);
+    ASSERT_TRUE(RegisterDuckingVoice(MakeVoiceId(1, 2)));
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(UpdateVoiceBgmDucking(100000));
+    EXPECT_EQ(VoiceDuckProgress(), 2500000);
+    EXPECT_EQ(BgmLevel(), 75) << "200 + ((50 - 200) x 853 >> 10)";
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(UpdateVoiceBgmDucking(100000));
+    EXPECT_EQ(VoiceDuckProgress(), 3000000);
+    EXPECT_EQ(BgmLevel(), 50);
+    EXPECT_EQ(GetVoiceDuckState(), 3);
+
+    g_SystemInf.m_nBgmFadeTime = 0xFFFFFFFFu;
+    ASSERT_TRUE(UpdateVoiceBgmDucking(0));
+    EXPECT_EQ(VoiceDuckProgress(), 0xFFFFFFFFll) << "rescaled, not wrapped";
+    EXPECT_EQ(BgmLevel(), 50);
+}
+
 TEST_F(VoiceDuckingTest, VoiceIds) {
     EXPECT_EQ(MakeVoiceId(123456, 3), 323456u);
     EXPECT_EQ(VoiceIdGroup(323456), 3u);

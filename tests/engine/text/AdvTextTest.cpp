@@ -146,6 +146,19 @@ TEST_F(AdvText, StepsPerLayout) {
     }
 }
 
+TEST_F(AdvText, ATextWithoutLinesStillWaitsTheStartDelay) {
+    for (const std::uint32_t mode : {0u, 2u}) {
+        ASSERT_EQ(text_.Clear(), S_OK);
+        ASSERT_EQ(text_.SetMode(mode), S_OK);
+        lines_ = Lines({"AB"});
+        // A line end equal to the line start adds no line.
+        ASSERT_EQ(text_.SetText(7, 1, lines_.data(), 1, 0, 10, {}), S_OK);
+        ASSERT_EQ(text_.LineCount(), 0u) << mode;
+        EXPECT_EQ(StepsToComplete(10), 3) << mode << ": two of the delay, then the end";
+        EXPECT_EQ(text_.CharsShown(), 0) << mode;
+    }
+}
+
 TEST_F(AdvText, SettersRefuseWhatTheyCannotTake) {
     EXPECT_EQ(text_.SetAlpha(300), S_OK);
     EXPECT_EQ(text_.Alpha(), 256u);

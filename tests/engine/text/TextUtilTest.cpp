@@ -16,7 +16,7 @@ namespace talvenia::engine {
 namespace {
 
 std::string S(const char* utf8) {
-    return text::Cp932(utf8);
+    return text::Utf8ToCp932(utf8);
 }
 
 std::string Replace(std::size_t size, const std::string& source,

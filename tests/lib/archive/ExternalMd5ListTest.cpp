@@ -72,7 +72,7 @@ TEST_F(ExternalMd5ListTest, RefusedStatements) {
         std::swap(list_, fresh);
         capture_.Clear();
         EXPECT_EQ(Load(c.statements, false), HR_DAMAGED_DATA);
-        EXPECT_TRUE(capture_.Contains(text::Cp932(c.message)));
+        EXPECT_TRUE(capture_.Contains(text::Utf8ToCp932(c.message)));
     }
 }
 

@@ -117,7 +117,7 @@ TEST_F(EudcDatabaseTest, RefusedDefinitions) {
         db_.Clear();
         capture_.Clear();
         EXPECT_EQ(Load(c.fonts, false), HR_DAMAGED_DATA);
-        EXPECT_TRUE(capture_.Contains(text::Cp932(c.message)));
+        EXPECT_TRUE(capture_.Contains(text::Utf8ToCp932(c.message)));
     }
 }
 

@@ -90,8 +90,34 @@ TEST_F(RbtsStreamTest, AppendTextRefusesMissingAndLongTexts) {
     EXPECT_EQ(s.LastLineCharacters(), 1024);
 
     CRbtsStream limited(4);
-    EXPECT_EQ(limited.AppendText("abcde"), E_INVALIDARG);
+    ASSERT_EQ(limited.AppendText("abc"), S_OK);
+    ASSERT_EQ(limited.SetMark(), S_OK);
+    EXPECT_EQ(limited.AppendText("de"), E_INVALIDARG);
     EXPECT_EQ(LinesOf(limited), (std::vector<std::string>{"abcde"})) << "the bytes stay";
+    EXPECT_EQ(limited.AppendText("vwxyz"), E_INVALIDARG);
+    EXPECT_EQ(LinesOf(limited), (std::vector<std::string>{"abc"}))
+        << "a record beyond the limit is not copied";
+}
+
+TEST_F(RbtsStreamTest, RecordLengthsBeyondTheLimitAreRefusedBeforeAnyCopy) {
+    // Only the length word exists: a copy of the length it claims would
+    // read far past it. Lengths near 2^32 once wrapped the room asked for.
+    for (const std::uint32_t length : {0xFFFFFFFCu, 0xFFFFFFFFu, 0x10000001u}) {
+        std::uint8_t record[8] = {};
+        WriteU32LE(record, length);
+        for (const bool newLine : {true, false}) {
+            CRbtsStream s;
+            ASSERT_EQ(s.AppendText("ab"), S_OK);
+            EXPECT_EQ(s.AppendLine(record, newLine), E_INVALIDARG) << length;
+            EXPECT_EQ(LinesOf(s), (std::vector<std::string>{"ab"})) << length;
+            EXPECT_EQ(s.UsedLength(), 10u) << length;
+        }
+        CRbtsStream empty(1024);
+        EXPECT_EQ(empty.AppendLines(1, record), E_INVALIDARG) << length;
+        EXPECT_EQ(empty.LineCount(), 0u) << length;
+    }
+    CRbtsStream atLimit(4);
+    EXPECT_EQ(atLimit.AppendLine(Record("abcd").data(), true), S_OK);
 }
 
 TEST_F(RbtsStreamTest, ReserveAndRoom) {
@@ -148,7 +174,7 @@ TEST_F(RbtsStreamTest, CountsCharactersByUnit) {
                      3),
          1},
         {std::string("\x00\x04\x1f", 3), 0},
-        {"a\x82", 2},  // a lone lead byte at the end
+        {"a\x82", -1},  // a lead byte whose trail byte is cut off
     };
     for (const Case& c : cases) {
         const Bytes r = Record(c.bytes);
@@ -218,7 +244,6 @@ TEST_F(RbtsStreamTest, ReadRefusesDamagedStreams) {
         // The used length is outside input: beyond the file, below the
         // count, or not what the lines tile.
         {"used beyond the file", with([](O& o) { o.usedLength = 4000; })},
-        {"used of 2", with([](O& o) { o.usedLength = 2; })},
         {"line count too high", with([](O& o) { o.lineCount = 3; })},
         {"line count too low", with([](O& o) { o.lineCount = 1; })},
         {"line count huge", with([](O& o) { o.lineCount = 0x40000000; })},
@@ -228,6 +253,12 @@ TEST_F(RbtsStreamTest, ReadRefusesDamagedStreams) {
         EXPECT_EQ(ReadBytes(c.bytes, &s), HR_DAMAGED_DATA) << c.what;
         EXPECT_EQ(s.Capacity(), 0u) << c.what;
         EXPECT_EQ(s.RewindToMark(), S_OK) << c.what;
+    }
+    // A used length of 1 to 3 cannot be reserved.
+    for (const std::uint32_t used : {1u, 2u, 3u}) {
+        CRbtsStream s;
+        EXPECT_EQ(ReadBytes(with([used](O& o) { o.usedLength = used; }), &s), E_INVALIDARG) << used;
+        EXPECT_EQ(s.Capacity(), 0u) << used;
     }
     CRbtsStream s;
     Bytes big = fixtures::RbtsChunk({std::string(17u << 20, 'x')}, 0, 0);

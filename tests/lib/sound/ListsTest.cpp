@@ -24,13 +24,13 @@ class ListsTest : public ::testing::Test {
 protected:
     // A file holding junk, then the stream, then junk: the stream is read
     // from the handle's position for its size.
-    os::FileHandle OpenInMiddle(const Bytes& ogg, std::uint32_t* size) {
+    os::ScopedHandle OpenInMiddle(const Bytes& ogg, std::uint32_t* size) {
         Bytes file(100 + ogg.size() + 50, 0x5A);
         std::copy(ogg.begin(), ogg.end(), file.begin() + 100);
         fixtures::WriteFileBytes(dir_.File("voices.bin"), file);
-        const os::FileHandle h = os::CreateFile(dir_.File("voices.bin").c_str(), os::kAccessRead,
-                                                os::kShareRead, os::FileDisposition::OpenExisting);
-        EXPECT_TRUE(os::SetFilePointer(h, 100, os::kSeekBegin, nullptr));
+        os::ScopedHandle h(os::CreateFile(dir_.File("voices.bin").c_str(), os::kAccessRead,
+                                          os::kShareRead, os::FileDisposition::OpenExisting));
+        EXPECT_TRUE(os::SetFilePointer(h.Get(), 100, os::kSeekBegin, nullptr));
         *size = static_cast<std::uint32_t>(ogg.size());
         return h;
     }
@@ -50,9 +50,9 @@ protected:
 
 TEST_F(ListsTest, ADecodedVoiceHoldsTheWholeStream) {
     std::uint32_t size = 0;
-    const os::FileHandle h = OpenInMiddle(ogg_, &size);
+    const os::ScopedHandle h = OpenInMiddle(ogg_, &size);
     COVStatic voice;
-    ASSERT_EQ(voice.Open(h, size, false), 0);
+    ASSERT_EQ(voice.Open(h.Get(), size), 0);
     EXPECT_EQ(voice.BufferSize(), decoded_.size());
     EXPECT_EQ(sound_.Written(voice.Buffer().get()), decoded_);
     ASSERT_EQ(voice.Play(true), 0);
@@ -88,11 +88,11 @@ TEST_F(ListsTest, BadStreamsAreRefused) {
     };
     for (const Case& c : cases) {
         std::uint32_t size = 0;
-        const os::FileHandle h = OpenInMiddle(c.ogg, &size);
+        os::ScopedHandle h = OpenInMiddle(c.ogg, &size);
         COVStatic voice;
-        EXPECT_EQ(voice.Open(h, size + c.sizeChange, false), -1) << c.what;
+        EXPECT_EQ(voice.Open(h.Get(), size + c.sizeChange), -1) << c.what;
         EXPECT_EQ(voice.Buffer(), nullptr) << c.what;
-        EXPECT_FALSE(os::CloseFile(h)) << c.what << ": the voice owned and closed the handle";
+        EXPECT_TRUE(h.Close()) << c.what << ": still the caller's";
     }
     EXPECT_TRUE(capture_.Contains("too large"));
 }
@@ -105,8 +105,8 @@ TEST_F(ListsTest, AStreamThatEndsEarlyIsFollowedBySilence) {
     chained.insert(chained.end(), stereo.begin(), stereo.end());
     std::uint32_t size = 0;
     COVStatic voice;
-    const os::FileHandle h = OpenInMiddle(chained, &size);
-    ASSERT_EQ(voice.Open(h, size, false), 0);
+    const os::ScopedHandle h = OpenInMiddle(chained, &size);
+    ASSERT_EQ(voice.Open(h.Get(), size), 0);
     const Bytes written = sound_.Written(voice.Buffer().get());
     ASSERT_EQ(written.size(), 103000u * 2);
     const Bytes played = fixtures::DecodeOggVorbis(mono).bytes;
@@ -115,17 +115,30 @@ TEST_F(ListsTest, AStreamThatEndsEarlyIsFollowedBySilence) {
     voice.Release();
 }
 
-TEST_F(ListsTest, KeepingTheHandleLeavesItOpen) {
-    for (const Bytes* ogg : {&ogg_, &decoded_}) {  // a stream, and bytes that are none
+// A list loads from a handle someone else owns (an archive member's
+// reader): the handle is never closed under its owner, also when the load
+// fails or there is no voice to load.
+TEST_F(ListsTest, ALoadLeavesTheHandleToItsOwner) {
+    const struct {
+        const char* what;
+        const Bytes* ogg;
+        std::int32_t voices;
+        int result;
+    } cases[] = {
+        {"a stream", &ogg_, 2, 1},
+        {"bytes that are no stream", &decoded_, 2, 0},
+        {"no voice to load", &ogg_, 0, 0},
+    };
+    for (const auto& c : cases) {
         std::uint32_t size = 0;
-        const os::FileHandle h = OpenInMiddle(*ogg, &size);
+        os::ScopedHandle h = OpenInMiddle(*c.ogg, &size);
         COVlist list;
-        ASSERT_EQ(list.Create(2), 1);
-        EXPECT_EQ(list.Load(h, size, true), ogg == &ogg_ ? 1 : 0);
+        EXPECT_EQ(list.Create(c.voices), c.voices > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(list.Load(h.Get(), size), c.result) << c.what;
         list.Clear();
         std::uint64_t at = 0;
-        EXPECT_TRUE(os::GetFilePointer(h, &at)) << "still the caller's";
-        EXPECT_TRUE(os::CloseFile(h));
+        EXPECT_TRUE(os::GetFilePointer(h.Get(), &at)) << c.what << ": still the caller's";
+        EXPECT_TRUE(h.Close()) << c.what;
     }
 }
 
@@ -139,8 +152,8 @@ TEST_F(ListsTest, ListsPlayTheirVoicesInTurn) {
     std::uint32_t size = 0;
     COVlist list;
     ASSERT_EQ(list.Create(3), 1);
-    os::FileHandle h = OpenInMiddle(ogg_, &size);
-    ASSERT_EQ(list.Load(h, size, false), 1);
+    os::ScopedHandle h = OpenInMiddle(ogg_, &size);
+    ASSERT_EQ(list.Load(h.Get(), size), 1);
     // Four quick plays: voices 1, 2 and 3, then voice 1 again from its start.
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(list.PlayNext(-300, false), 1);
@@ -165,7 +178,7 @@ TEST_F(ListsTest, ListsPlayTheirVoicesInTurn) {
     COVlist one;
     ASSERT_EQ(one.Create(1), 1);
     h = OpenInMiddle(ogg_, &size);
-    ASSERT_EQ(one.Load(h, size, false), 1);
+    ASSERT_EQ(one.Load(h.Get(), size), 1);
     ASSERT_EQ(one.PlayNext(0, false), 1);
     sound_.Advance(500);
     ASSERT_EQ(one.PlayNext(0, false), 1);

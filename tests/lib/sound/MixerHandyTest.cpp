@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/ReportCapture.h"
+#include "lib/base/TryAllocate.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::lib {
@@ -126,6 +127,21 @@ TEST_F(MixerHandyTest, AMuteOnlyLineHasNoVolume) {
     EXPECT_TRUE(speakers.HasVolumeControl());
     EXPECT_EQ(speakers.GetVolume(&v), 1);
     EXPECT_EQ(v, audio::kMixerVolumeMax);
+}
+
+TEST_F(MixerHandyTest, AChannelBufferWithoutMemoryDropsTheVolumeControl) {
+    CMixerHandy speakers;
+    FailNextArrayAllocation();
+    ASSERT_EQ(speakers.Init(audio::kLineSpeakers, 0), 1);
+    EXPECT_FALSE(speakers.HasVolumeControl());
+    EXPECT_TRUE(capture_.Contains(
+        text::Cp932("CMixerHandy::Init( ヴォリューム用にメモリを確保できませんでした )\n")));
+    std::uint32_t v = 0;
+    EXPECT_EQ(speakers.GetVolume(&v), 0);
+    speakers.Term();
+    ASSERT_EQ(speakers.Init(audio::kLineSpeakers, 0), 1) << "the line was given back";
+    EXPECT_TRUE(speakers.HasVolumeControl());
+    EXPECT_EQ(speakers.GetVolume(&v), 1);
 }
 
 TEST_F(MixerHandyTest, FailedCallsAreReportedWithTheirTexts) {

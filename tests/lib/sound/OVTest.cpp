@@ -11,6 +11,7 @@
 #include "SoundTestSupport.h"
 #include "fixtures/ReportCapture.h"
 #include "lib/sound/PlayThread.h"
+#include "platform/os/File.h"
 
 namespace talvenia::lib {
 
@@ -72,7 +73,13 @@ TEST_F(OVTest, BadPacksAndStreamsFailTheOpen) {
         COV voice;
         EXPECT_EQ(voice.Open(c.path.c_str(), c.index), c.result) << c.what;
         EXPECT_EQ(voice.Buffer() != nullptr, c.result == 0) << c.what;
+        // An open voice holds its pack (a held file cannot be deleted); a
+        // failed open and a release close it.
+        const bool exists = os::GetPathKind(c.path.c_str()) == os::PathKind::File;
+        EXPECT_EQ(exists && os::DeleteFile(c.path.c_str()), exists && c.result != 0) << c.what;
         voice.Release();
+        EXPECT_EQ(exists && os::DeleteFile(c.path.c_str()), exists && c.result == 0)
+            << c.what << ", released";
     }
     EXPECT_TRUE(capture_.Contains("ov_open_callbacks"));
     EXPECT_TRUE(capture_.Contains("3 channels"));

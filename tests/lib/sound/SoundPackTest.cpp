@@ -136,8 +136,6 @@ TEST_F(SoundPackTest, TheWindowKeepsReadsAndSeeksInsideTheStream) {
     EXPECT_EQ(out[0], 'r');
     ASSERT_EQ(WindowSeek(&w, 9, 0), 0);
     EXPECT_EQ(WindowRead(&w, out, 1, 4), 0u) << "past the end reads nothing";
-    EXPECT_EQ(WindowClose(&w), 0);
-    file_ = os::kInvalidFile;
 }
 
 TEST_F(SoundPackTest, AHandleWindowMustFitItsFile) {

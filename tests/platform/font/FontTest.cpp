@@ -38,10 +38,10 @@ TEST(Font, SystemFacesComeFromTheMappedFonts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
-        const font::FontPtr f = Make(text::Cp932(c.face), 10);
+        const font::FontPtr f = Make(text::Utf8ToCp932(c.face).c_str(), 10);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->Family(), c.family) << f->FilePath();
-        EXPECT_EQ(f->GetTextFace(), text::Cp932(c.face));
+        EXPECT_EQ(f->GetTextFace(), text::Utf8ToCp932(c.face));
     }
 }
 

@@ -4,12 +4,14 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "fixtures/Bytes.h"
 #include "fixtures/FontFiles.h"
 #include "fixtures/TempDir.h"
+#include "platform/font/FaceMap.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
@@ -26,7 +28,7 @@ constexpr GlyphMatrix kTurn{0, -0x10000, 0x10000, 0};
 FontPtr Gothic(std::int32_t height, std::int32_t weight = 0, std::uint32_t charSet = 128,
                const char* face = "ＭＳ ゴシック") {
     FontRequest r;
-    r.face = text::Cp932(face);
+    r.face = text::Utf8ToCp932(face);
     r.height = height;
     r.weight = weight;
     r.charSet = charSet;
@@ -294,6 +296,49 @@ TEST(Glyph, RasterisationsAreCountedAndARepeatedAskIsNot) {
     (void)Get(dc, 0x88A4, GGO_GRAY4_BITMAP);
     EXPECT_EQ(GlyphRasterizations(), start + 2);
     EXPECT_GT(g.size, 0u);
+}
+
+// The library, the face map and the glyph caches are shared by every
+// thread: threads that make fonts, map faces and ask for glyphs and widths
+// at once get what one thread alone gets (and the thread checker sees no
+// race).
+TEST(Glyph, ThreadsMakeFontsAndAskForGlyphsAtOnce) {
+    const std::uint32_t codes[] = {kHiraganaA, 0x88A4, 0x8EE8, 'A', 'g'};
+    const auto draw = [&](std::vector<Glyph>* glyphs, std::vector<AbcWidths>* widths) {
+        for (int round = 0; round < 3; ++round) {
+            SetFaceMapping("unused face", "IPAGothic");
+            const FontPtr f = Gothic(20 + round);
+            ASSERT_TRUE(f);
+            CTextContext dc;
+            dc.SelectFont(f.get());
+            for (const std::uint32_t code : codes) {
+                glyphs->push_back(Get(dc, code, GGO_GRAY8_BITMAP));
+                AbcWidths abc;
+                ASSERT_TRUE(GetCharABCWidths(dc, code, code, &abc));
+                widths->push_back(abc);
+            }
+        }
+    };
+    std::vector<Glyph> alone;
+    std::vector<AbcWidths> aloneWidths;
+    draw(&alone, &aloneWidths);
+    constexpr int kThreads = 4;
+    std::vector<Glyph> glyphs[kThreads];
+    std::vector<AbcWidths> widths[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(draw, &glyphs[t], &widths[t]);
+    for (std::thread& t : threads)
+        t.join();
+    ResetFaceMap();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(glyphs[t].size(), alone.size()) << t;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(glyphs[t][i].bits, alone[i].bits) << t << ", glyph " << i;
+            EXPECT_EQ(widths[t][i].a, aloneWidths[i].a) << t << ", glyph " << i;
+            EXPECT_EQ(widths[t][i].b, aloneWidths[i].b) << t << ", glyph " << i;
+        }
+    }
 }
 
 }  // namespace talvenia::font

@@ -113,6 +113,38 @@ TEST(OsFile, SharingRulesBetweenHandles) {
     EXPECT_TRUE(os::DeleteFile(p.c_str()));
 }
 
+// A scoped handle closes what it holds once: at its end, when moved onto,
+// or through Close; a moved-from one holds nothing. Deleting succeeds
+// exactly when no handle of the file is left open.
+TEST(OsFile, AScopedHandleClosesWhatItHoldsOnce) {
+    fixtures::TempDir dir;
+    const std::string p = dir.File("held");
+    fixtures::WriteFileText(p, "data");
+    const auto open = [&] {
+        return ScopedHandle(
+            CreateFile(p.c_str(), kAccessRead, kShareRead, FileDisposition::OpenExisting));
+    };
+    {
+        ScopedHandle a = open();
+        ASSERT_TRUE(a.Valid());
+        ScopedHandle b(std::move(a));
+        EXPECT_FALSE(a.Valid());
+        EXPECT_FALSE(DeleteFile(p.c_str())) << "moved, still open";
+        b = open();  // the first handle closes here
+        EXPECT_TRUE(b.Close());
+        EXPECT_FALSE(b.Valid());
+        EXPECT_TRUE(b.Close()) << "nothing held";
+        a = open();
+    }
+    EXPECT_TRUE(DeleteFile(p.c_str())) << "the scope's end closed the last";
+    fixtures::WriteFileText(p, "data");
+    ScopedHandle kept = open();
+    const FileHandle raw = kept.Release();
+    EXPECT_FALSE(kept.Valid());
+    EXPECT_FALSE(DeleteFile(p.c_str())) << "released, left open";
+    EXPECT_TRUE(CloseFile(raw));
+}
+
 TEST(OsFile, Attributes) {
     fixtures::TempDir dir;
     const std::string p = dir.File("a");

@@ -57,6 +57,16 @@ TEST(Cp932, LiteralsConvertOnceAndStay) {
     EXPECT_EQ(text::Cp932(kLiteral), a) << "the same literal gives the same stored text";
 }
 
+// Only constant arrays convert: a pointer may be a text converted already,
+// and a writable buffer may change under the kept conversion.
+template <class T>
+concept TakenByCp932 = requires(T& t) {
+    text::Cp932(t);
+};
+static_assert(TakenByCp932<const char[5]>);
+static_assert(!TakenByCp932<const char*>);
+static_assert(!TakenByCp932<char[5]>);
+
 }  // namespace
 
 }  // namespace talvenia::text

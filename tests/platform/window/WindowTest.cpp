@@ -87,6 +87,26 @@ TEST_F(WindowTest, TimerRepeatsUntilKilled) {
     EXPECT_FALSE(more);
 }
 
+// Terminate puts the area back: after it nothing can be posted, and after
+// the next start no timer of before fires and the screen saver is free.
+TEST_F(WindowTest, TerminateIsTheAreasReset) {
+    ASSERT_TRUE(window::SetTimer(7, 10));
+    window::SetScreenSaverInhibited(true);
+    window::Terminate();
+    EXPECT_FALSE(window::PostMessage(0x8003));
+    EXPECT_FALSE(window::IsScreenSaverInhibited());
+    ASSERT_TRUE(window::Initialise());
+    os::Sleep(60);
+    window::Event e;
+    bool timer = false;
+    while (window::PeekEvent(&e))
+        timer = timer || e.type == window::EventType::Timer;
+    EXPECT_FALSE(timer);
+    EXPECT_TRUE(window::PostMessage(0x8003));
+    ASSERT_TRUE(NextOf(window::EventType::Message, &e));
+    EXPECT_EQ(e.message, 0x8003u);
+}
+
 TEST_F(WindowTest, ScreenSaverInhibition) {
     window::SetScreenSaverInhibited(true);
     EXPECT_TRUE(window::IsScreenSaverInhibited());
