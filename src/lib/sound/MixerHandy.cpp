@@ -23,9 +23,6 @@ SMixerState& State() {
 
 constexpr std::uint32_t kFlags = audio::kMixerObjectHandle;
 
-constexpr const char* kNoVolumeMemory =
-    "CMixerHandy::Init( ヴォリューム用にメモリを確保できませんでした )\n";
-
 const char* ResultText(std::uint32_t code) {
     switch (code) {
         case 2:
@@ -219,7 +216,8 @@ std::int32_t CMixerHandy::Init(std::uint32_t componentType, std::uint32_t device
     if (channels_ == nullptr) {
         // Without a buffer the line keeps only its mute.
         volume_ = nullptr;
-        Report(SRCLOC, ReportLevel::Information, "%s", text::Cp932(kNoVolumeMemory));
+        Report(SRCLOC, ReportLevel::Information, "%s",
+               text::Cp932("CMixerHandy::Init( ヴォリューム用にメモリを確保できませんでした )\n"));
         return 1;
     }
     channelCount_ = volume_->channels;
