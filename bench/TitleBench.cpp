@@ -55,6 +55,7 @@ struct Draw {
 
 constexpr std::uint32_t kFvfScreenTextured = 0x144;  // position + rhw, diffuse, texel
 constexpr std::uint32_t kFvfScreen = 0x44;           // position + rhw, diffuse
+constexpr std::uint32_t kFvfScreenWhite = 0x104;     // position + rhw, texel (white)
 
 // Draws through the software rasteriser and, while recording, keeps what
 // each one draws.
@@ -91,7 +92,8 @@ private:
     void Record(gpu::Device& device, gpu::Primitive type, std::uint32_t count,
                 const std::uint16_t* indices, const void* vertices, std::uint32_t stride) {
         const gpu::DeviceState& st = device.State();
-        const bool textured = st.fvf == kFvfScreenTextured;
+        const bool white = st.fvf == kFvfScreenWhite;
+        const bool textured = st.fvf == kFvfScreenTextured || white;
         if ((!textured && st.fvf != kFvfScreen) ||
             (type != gpu::Primitive::TriangleList && type != gpu::Primitive::TriangleStrip)) {
             ++unrecorded;
@@ -113,10 +115,13 @@ private:
             Corner c{};
             std::memcpy(&c.x, v, 4);
             std::memcpy(&c.y, v + 4, 4);
-            std::memcpy(&c.diffuse, v + 16, 4);
+            c.diffuse = 0xFFFFFFFFu;
+            if (!white)
+                std::memcpy(&c.diffuse, v + 16, 4);
             if (textured) {
-                std::memcpy(&c.u, v + 20, 4);
-                std::memcpy(&c.v, v + 24, 4);
+                const int texel = white ? 16 : 20;
+                std::memcpy(&c.u, v + texel, 4);
+                std::memcpy(&c.v, v + texel + 4, 4);
             }
             return c;
         };
