@@ -9,6 +9,7 @@
 #include "MemoryFile.h"
 #include "engine/text/AdvText.h"
 #include "engine/text/AdvTextInfoPack.h"
+#include "../tests/fixtures/MessageTextLook.h"
 
 namespace talvenia::engine {
 
@@ -17,27 +18,8 @@ namespace {
 constexpr std::uint32_t kSide = 512;
 // Longer pages only cost layout time.
 constexpr std::uint32_t kMaxShownBytes = 8192;
-
-HRESULT Defaults(SAdvTextFont* font, SAdvTextDefaults* d, void*) {
-    font->height = 24;
-    font->colour = 0xFFFFFF;
-    d->height = 24;
-    d->rubyHeight = 12;
-    d->weight = 400;
-    d->textColour = 0xFFFFFF;
-    d->level = 3;
-    d->shadow = 1;
-    return S_OK;
-}
-
-HRESULT Style(STextCharStyle* s, const SAdvTextFont*, const SAdvTextDefaults* d, void*) {
-    s->colour = d->textColour;
-    s->level = d->level;
-    s->flags = kCharShadow;
-    s->shadowX = s->shadowY = 2;
-    s->shadowAlpha = 200;
-    return S_OK;
-}
+// A softer shadow than the plain look.
+fixtures::SMessageTextLook g_look{0, 24, 12, 0, 3, 200};
 
 }  // namespace
 
@@ -61,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runs.indents = &pack.indents;
     runs.colours = &pack.colours;
     CAdvText text;
-    if (text.Init(4, false, &scene.graphics, nullptr, nullptr, 100, &scene.cache, &Defaults, &Style,
-                  nullptr, nullptr) != S_OK ||
+    if (text.Init(4, false, &scene.graphics, nullptr, nullptr, 100, &scene.cache,
+                  &fixtures::MessageTextDefaults, &fixtures::MessageTextStyle, nullptr,
+                  &g_look) != S_OK ||
         text.SetAreaSize(600, 160) != S_OK)
         __builtin_trap();
     // Only the walk matters from here on.

@@ -19,6 +19,7 @@
 #include "lib/report/Report.h"
 #include "platform/os/Clock.h"
 #include "platform/window/Window.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::app {
 
@@ -73,7 +74,7 @@ void CAppInitSteps::SetupWheel(std::int32_t sensitivity, std::uint32_t resetMs) 
 }
 
 void CAppInitSteps::FitScreen() {
-    FitVirtualScreen(&g_ScreenFit, 800, 600);
+    FitVirtualScreen(&g_ScreenFit, kVirtualScreenWidth, kVirtualScreenHeight);
 }
 
 HRESULT CAppInitSteps::LoadCursors() {

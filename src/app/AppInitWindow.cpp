@@ -9,6 +9,7 @@
 #include "lib/base/ProductInfo.h"
 #include "lib/report/Report.h"
 #include "platform/window/Window.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::app {
 
@@ -18,7 +19,8 @@ SFrameMetrics CAppInitSteps::FrameMetrics() {
 }
 
 bool CAppInitSteps::CreateMainWindow() {
-    AppGlobals().MainWindow = window::CreateMainWindow(product::kTitle, 800, 600);
+    AppGlobals().MainWindow =
+        window::CreateMainWindow(product::kTitle, kVirtualScreenWidth, kVirtualScreenHeight);
     if (AppGlobals().MainWindow == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "%s", window::LastErrorText().c_str());
         return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/base/HResult.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -19,7 +20,7 @@ namespace talvenia::app {
 // The in-memory display choice.
 struct SBootConfig {
     std::uint8_t fullScreenOnly = 0;
-    std::uint32_t width = 800, height = 600;
+    std::uint32_t width = kVirtualScreenWidth, height = kVirtualScreenHeight;
     std::uint32_t refreshRate = 0;
     std::uint32_t pixelShaderLimit = 0;
     std::uint32_t vertexShaderLimit = 0;

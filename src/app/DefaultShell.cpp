@@ -36,7 +36,7 @@
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
@@ -53,6 +53,7 @@
 #include "platform/os/LastError.h"
 #include "platform/os/Process.h"
 #include "platform/window/Window.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::app {
 
@@ -90,8 +91,8 @@ HRESULT UploadDialogPictures(SStartUpStepContext&) {
 
 // The live scene object manager, once the device exists; reset at shutdown.
 HRESULT StartSceneObjects(SStartUpStepContext&) {
-    return talvenia::engine::AdvObject::GetObjectManager().Initialize(800, 600, GetTaskController(),
-                                                                      &g_Graphics, 10);
+    return talvenia::engine::AdvObject::GetObjectManager().Initialize(
+        kVirtualScreenWidth, kVirtualScreenHeight, GetTaskController(), &g_Graphics, 10);
 }
 
 // The live sound manager on the task controller, with the channels.

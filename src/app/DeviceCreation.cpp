@@ -4,6 +4,7 @@
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SystemInf.h"
 #include "lib/report/Report.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::app {
 
@@ -25,7 +26,7 @@ HRESULT CreateDevice(IDeviceSteps& s, const SBootConfig& b, std::uint32_t displa
     GetWindowStyles(&styles);
     s.SetWindowStyles(styles);
     if (windowMode)
-        s.ApplyWindowMode(0, 800, 600);
+        s.ApplyWindowMode(0, kVirtualScreenWidth, kVirtualScreenHeight);
     else
         s.ApplyWindowMode(1, b.width, b.height);
 
@@ -66,7 +67,7 @@ HRESULT CreateDevice(IDeviceSteps& s, const SBootConfig& b, std::uint32_t displa
     }
 
     if (windowMode)
-        s.FitScreen(800, 600);
+        s.FitScreen(kVirtualScreenWidth, kVirtualScreenHeight);
     else
         s.FitScreen(static_cast<std::int32_t>(b.width), static_cast<std::int32_t>(b.height));
 

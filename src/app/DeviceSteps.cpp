@@ -16,6 +16,7 @@
 #include "lib/report/Report.h"
 #include "lib/thread/WorkerCalls.h"
 #include "platform/window/Window.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::app {
 
@@ -41,7 +42,8 @@ bool AfterReset(CGraphics* graphics, void*) {
     }
     // Without the virtual screen nothing would show: the reset fails and is
     // tried again. Create reports its own failure.
-    return Succeeded(g_VFS.Create(graphics->GetDevicePointer(), 800, 600));
+    return Succeeded(
+        g_VFS.Create(graphics->GetDevicePointer(), kVirtualScreenWidth, kVirtualScreenHeight));
 }
 
 }  // namespace
@@ -60,8 +62,8 @@ CDeviceSteps::CDeviceSteps(gpu::Runtime* runtime, platform::WindowHandle window,
             to.fullScreen = p.mode != 0;
             to.x = p.x;
             to.y = p.y;
-            to.width = p.width != 0 ? static_cast<int>(p.width) : 800;
-            to.height = p.height != 0 ? static_cast<int>(p.height) : 600;
+            to.width = p.width != 0 ? static_cast<int>(p.width) : kVirtualScreenWidth;
+            to.height = p.height != 0 ? static_cast<int>(p.height) : kVirtualScreenHeight;
             to.show = p.show;
             to.topmost = p.topmost;
             window::PlaceWindow(window, to);
@@ -190,10 +192,11 @@ HRESULT CDeviceSteps::CreateGraphics(const SBootConfig& b, const SDeviceRequest&
         gpu::createflag::Multithreaded |
         (r.hardwareVertexProcessing ? gpu::createflag::MixedVertexProcessing
                                     : gpu::createflag::SoftwareVertexProcessing);
-    HRESULT hr = graphics_.Create(
-        runtime_, b.adapterId, static_cast<gpu::DeviceType>(b.deviceType), windowId_, behaviour, &p,
-        static_cast<gpu::Format>(r.displayFormat), static_cast<gpu::Format>(b.textureFormat),
-        b.textureFilter, b.width, b.height, 800, 600, b.mipMap != 0);
+    HRESULT hr =
+        graphics_.Create(runtime_, b.adapterId, static_cast<gpu::DeviceType>(b.deviceType),
+                         windowId_, behaviour, &p, static_cast<gpu::Format>(r.displayFormat),
+                         static_cast<gpu::Format>(b.textureFormat), b.textureFilter, b.width,
+                         b.height, kVirtualScreenWidth, kVirtualScreenHeight, b.mipMap != 0);
     if (Succeeded(hr) && window_ != nullptr) {
         // Headless, frames are still kept by the device for captures.
         if (auto sink = window::CreatePresentSink(window_))
@@ -209,7 +212,7 @@ void CDeviceSteps::FitScreen(std::int32_t width, std::int32_t height) {
 HRESULT CDeviceSteps::CreateVirtualScreen() {
     if (!graphics_.IsDeviceThread() || graphics_.GetDevicePointer() == nullptr)
         return S_OK;
-    return g_VFS.Create(graphics_.GetDevicePointer(), 800, 600);
+    return g_VFS.Create(graphics_.GetDevicePointer(), kVirtualScreenWidth, kVirtualScreenHeight);
 }
 
 void CDeviceSteps::LogTextureMemoryAndDialogMode() {

@@ -11,6 +11,7 @@
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::app {
 
@@ -49,8 +50,8 @@ HRESULT LoadOrRecreate(IInitSteps& s, SavedRecord record, bool* created) {
 void PlaceMainWindow(bool newSettings, const SWorkArea& a, const SFrameMetrics& f) {
     std::int32_t x, y;
     if (newSettings) {
-        x = (a.right - (800 + 2 * f.cxFixedFrame)) >> 1;
-        y = (a.bottom - (600 + f.cyCaption + 2 * f.cyFixedFrame)) >> 1;
+        x = (a.right - (kVirtualScreenWidth + 2 * f.cxFixedFrame)) >> 1;
+        y = (a.bottom - (kVirtualScreenHeight + f.cyCaption + 2 * f.cyFixedFrame)) >> 1;
     } else {
         x = std::clamp(g_SystemInf.GetWindowX(), a.left, std::max(a.left, a.right - 1));
         y = std::clamp(g_SystemInf.GetWindowY(), a.top, std::max(a.top, a.bottom - 1));
@@ -89,8 +90,8 @@ bool CheckDesktopFor(const SDesktopInfo& d, const SFrameMetrics& f, bool* fullSc
             text::Cp932("現在のカラーモードがハイカラー（16 bit）以上ではない為、ウィンドウモードが"
                         "使用できません。\nフルスクリーンのみでゲームを実行しますか？"));
     }
-    const std::int64_t outerWidth = 800 + 2 * f.cxFixedFrame;
-    const std::int64_t outerHeight = 600 + f.cyCaption + 2 * f.cyFixedFrame;
+    const std::int64_t outerWidth = kVirtualScreenWidth + 2 * f.cxFixedFrame;
+    const std::int64_t outerHeight = kVirtualScreenHeight + f.cyCaption + 2 * f.cyFixedFrame;
     if (outerWidth > d.width || outerHeight > d.height) {
         const char* text = text::Cp932(
             "現在の画面解像度がウインドウモードで起動できるサイズを満たしていないため、"

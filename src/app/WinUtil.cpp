@@ -11,6 +11,7 @@
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 #include "platform/window/Window.h"
+#include "lib/base/ScreenSize.h"
 
 #ifndef TALVENIA_FILE_VERSION
 #define TALVENIA_FILE_VERSION "1, 0, 0, 0"
@@ -95,8 +96,8 @@ void GetShortcutMenuAnchor(int menuPosition, const std::function<void(int*, int*
                            int* x, int* y) {
     switch (menuPosition) {
         case 0:
-            *x = 800;
-            *y = 600;
+            *x = kVirtualScreenWidth;
+            *y = kVirtualScreenHeight;
             break;
         case 1:
             *x = 0;

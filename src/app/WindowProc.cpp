@@ -15,6 +15,7 @@
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::app {
 
@@ -91,7 +92,7 @@ void RefreshCursor(IWindowMessageHandler& h) {
     int x = 0, y = 0;
     if (!window::GetMousePosition(AppGlobals().MainWindow, &x, &y))
         return;
-    if (x >= 0 && x < 800 && y >= 0 && y < 600)
+    if (x >= 0 && x < kVirtualScreenWidth && y >= 0 && y < kVirtualScreenHeight)
         OnSetCursor(AppGlobals().LastHitTest, h);
 }
 

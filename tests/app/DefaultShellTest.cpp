@@ -21,7 +21,7 @@
 #include "engine/task/TaskTestSupport.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/InterfaceArt.h"
 #include "fixtures/TempDir.h"

@@ -54,16 +54,6 @@ CModule* CModule_Preset::Creator(CModule* module) {
     return ModuleFactory<CModule_Preset>(module);
 }
 
-HRESULT CModule_Preset::ReadParams(const std::uint8_t** cursor, std::uint32_t* remaining,
-                                   std::uint16_t* crc) {
-    return ReadParamBytes(&params_, sizeof params_, cursor, remaining, crc);
-}
-
-HRESULT CModule_Preset::WriteParams(std::uint8_t** cursor, std::uint32_t* remaining,
-                                    std::uint16_t* crc) const {
-    return WriteParamBytes(&params_, sizeof params_, cursor, remaining, crc);
-}
-
 CPresetModuleSet* CModule_Preset::LookUp() const {
     CObject* owner = GetOwner();
     CManager* manager = owner != nullptr ? owner->GetManager() : nullptr;
@@ -137,18 +127,10 @@ CModule* CModule_Filter_Color::Creator(CModule* module) {
 
 HRESULT CModule_Filter_Color::ReadParams(const std::uint8_t** cursor, std::uint32_t* remaining,
                                          std::uint16_t* crc) {
-    SColourFilterParams p;
-    if (const HRESULT hr = ReadParamBytes(&p, sizeof p, cursor, remaining, crc); Failed(hr)) {
+    const HRESULT hr = CParamBlockModule::ReadParams(cursor, remaining, crc);
+    if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
-        return hr;
-    }
-    params_ = p;
-    return S_OK;
-}
-
-HRESULT CModule_Filter_Color::WriteParams(std::uint8_t** cursor, std::uint32_t* remaining,
-                                          std::uint16_t* crc) const {
-    return WriteParamBytes(&params_, sizeof params_, cursor, remaining, crc);
+    return hr;
 }
 
 bool CModule_Filter_Color::GetDescription(char* buffer, std::size_t size) const {
@@ -548,20 +530,6 @@ CModule* CModule_TempMotion_Vibrate::Creator(CModule* module) {
     return ModuleFactory<CModule_TempMotion_Vibrate>(module);
 }
 
-HRESULT CModule_TempMotion_Vibrate::ReadParams(const std::uint8_t** cursor,
-                                               std::uint32_t* remaining, std::uint16_t* crc) {
-    SVibrateParams p;
-    if (const HRESULT hr = ReadParamBytes(&p, sizeof p, cursor, remaining, crc); Failed(hr))
-        return hr;
-    params_ = p;
-    return S_OK;
-}
-
-HRESULT CModule_TempMotion_Vibrate::WriteParams(std::uint8_t** cursor, std::uint32_t* remaining,
-                                                std::uint16_t* crc) const {
-    return WriteParamBytes(&params_, sizeof params_, cursor, remaining, crc);
-}
-
 bool CModule_TempMotion_Vibrate::GetDescription(char* buffer, std::size_t size) const {
     if (buffer == nullptr)
         return false;
@@ -661,20 +629,6 @@ bool CModule_TempMotion_Vibrate::Update(std::uint32_t frameTime) {
 
 CModule* CModule_TempMotion_Shake::Creator(CModule* module) {
     return ModuleFactory<CModule_TempMotion_Shake>(module);
-}
-
-HRESULT CModule_TempMotion_Shake::ReadParams(const std::uint8_t** cursor, std::uint32_t* remaining,
-                                             std::uint16_t* crc) {
-    SShakeParams p;
-    if (const HRESULT hr = ReadParamBytes(&p, sizeof p, cursor, remaining, crc); Failed(hr))
-        return hr;
-    params_ = p;
-    return S_OK;
-}
-
-HRESULT CModule_TempMotion_Shake::WriteParams(std::uint8_t** cursor, std::uint32_t* remaining,
-                                              std::uint16_t* crc) const {
-    return WriteParamBytes(&params_, sizeof params_, cursor, remaining, crc);
 }
 
 bool CModule_TempMotion_Shake::GetDescription(char* buffer, std::size_t size) const {

@@ -18,9 +18,31 @@ class CPresetModuleSet;
 // False, reported, for a null block or one of another size.
 bool CheckParamBlock(const void* data, std::size_t size, std::size_t expected);
 
+// Reads or writes the record's fields (each folded into the CRC); a short
+// buffer is reported and gives E_FAIL.
+HRESULT ReadParamBytes(void* fields, std::uint32_t size, const std::uint8_t** cursor,
+                       std::uint32_t* remaining, std::uint16_t* crc);
+HRESULT WriteParamBytes(const void* fields, std::uint32_t size, std::uint8_t** cursor,
+                        std::uint32_t* remaining, std::uint16_t* crc);
+
+// The record is also the saved block, byte for byte; a short read keeps
+// the record as it was.
 template <class P>
 class CParamBlockModule : public CModule {
 public:
+    std::uint32_t GetParamSize() const override { return sizeof(P); }
+    HRESULT ReadParams(const std::uint8_t** cursor, std::uint32_t* remaining,
+                       std::uint16_t* crc) override {
+        P p;
+        if (const HRESULT hr = ReadParamBytes(&p, sizeof p, cursor, remaining, crc); Failed(hr))
+            return hr;
+        params_ = p;
+        return S_OK;
+    }
+    HRESULT WriteParams(std::uint8_t** cursor, std::uint32_t* remaining,
+                        std::uint16_t* crc) const override {
+        return WriteParamBytes(&params_, sizeof params_, cursor, remaining, crc);
+    }
     bool SetParams(const void* data, std::size_t size) override {
         if (!CheckBlock(data, size))
             return false;
@@ -42,24 +64,12 @@ protected:
     P params_{};
 };
 
-// Reads or writes the record's fields (each folded into the CRC); a short
-// buffer is reported and gives E_FAIL.
-HRESULT ReadParamBytes(void* fields, std::uint32_t size, const std::uint8_t** cursor,
-                       std::uint32_t* remaining, std::uint16_t* crc);
-HRESULT WriteParamBytes(const void* fields, std::uint32_t size, std::uint8_t** cursor,
-                        std::uint32_t* remaining, std::uint16_t* crc);
-
 // ---- type 1: the filters of a preset set, looked up on every use.
 class CModule_Preset : public CParamBlockModule<std::uint32_t> {
 public:
     static constexpr std::uint8_t kTypeId = 1;
     static CModule* Creator(CModule* module);
 
-    std::uint32_t GetParamSize() const override { return 4; }
-    HRESULT ReadParams(const std::uint8_t** cursor, std::uint32_t* remaining,
-                       std::uint16_t* crc) override;
-    HRESULT WriteParams(std::uint8_t** cursor, std::uint32_t* remaining,
-                        std::uint16_t* crc) const override;
     HRESULT Start() override;
     bool GetDescription(char* buffer, std::size_t size) const override;
     std::uint8_t GetTypeId() const override { return kTypeId; }
@@ -90,11 +100,9 @@ public:
     static constexpr std::uint8_t kTypeId = 102;
     static CModule* Creator(CModule* module);
 
-    std::uint32_t GetParamSize() const override { return sizeof(SColourFilterParams); }
+    // As the block's, with the failure reported here too.
     HRESULT ReadParams(const std::uint8_t** cursor, std::uint32_t* remaining,
                        std::uint16_t* crc) override;
-    HRESULT WriteParams(std::uint8_t** cursor, std::uint32_t* remaining,
-                        std::uint16_t* crc) const override;
     HRESULT Start() override { return S_OK; }
     bool GetDescription(char* buffer, std::size_t size) const override;
     std::uint8_t GetTypeId() const override { return kTypeId; }
@@ -220,11 +228,6 @@ public:
         std::int32_t x[9], y[9], sx[9], sy[9], ang[9];
     };
 
-    std::uint32_t GetParamSize() const override { return sizeof(SVibrateParams); }
-    HRESULT ReadParams(const std::uint8_t** cursor, std::uint32_t* remaining,
-                       std::uint16_t* crc) override;
-    HRESULT WriteParams(std::uint8_t** cursor, std::uint32_t* remaining,
-                        std::uint16_t* crc) const override;
     HRESULT Start() override;
     bool GetDescription(char* buffer, std::size_t size) const override;
     std::uint8_t GetTypeId() const override { return kTypeId; }
@@ -266,11 +269,6 @@ public:
     static constexpr std::uint8_t kTypeId = 105;
     static CModule* Creator(CModule* module);
 
-    std::uint32_t GetParamSize() const override { return sizeof(SShakeParams); }
-    HRESULT ReadParams(const std::uint8_t** cursor, std::uint32_t* remaining,
-                       std::uint16_t* crc) override;
-    HRESULT WriteParams(std::uint8_t** cursor, std::uint32_t* remaining,
-                        std::uint16_t* crc) const override;
     HRESULT Start() override;
     bool GetDescription(char* buffer, std::size_t size) const override;
     std::uint8_t GetTypeId() const override { return kTypeId; }

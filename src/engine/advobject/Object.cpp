@@ -36,6 +36,56 @@ void Erase(std::vector<CModule*>& list, const CModule* module) {
     std::erase(list, module);
 }
 
+// The point of the picture drawn at the object's position: across by flag
+// bits 0-1 and down by bits 2-3 (start, middle, end, anchor), then moved by
+// the offset.
+void DrawOrigin(const SObjectParam& p, std::int32_t* originX, std::int32_t* originY) {
+    const std::int32_t across[4] = {0, p.width / 2, p.width, p.anchorX};
+    const std::int32_t down[4] = {0, p.height / 2, p.height, p.anchorY};
+    *originX = across[p.flags & 0x3] + p.offsetX;
+    *originY = down[(p.flags >> 2) & 0x3] + p.offsetY;
+}
+
+using SpriteRoutine = HRESULT (*)(gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t,
+                                  const gpu::TexturePtr&, const gpu::Rect*, std::uint32_t, float,
+                                  float, float, float, float, std::uint32_t, std::uint16_t,
+                                  std::uint32_t);
+
+// The draw of the picture's variant flag; the first set flag wins.
+SpriteRoutine RoutineFor(std::uint32_t flags) {
+    static constexpr struct {
+        std::uint32_t flag;
+        SpriteRoutine routine;
+    } kVariants[] = {
+        {0x4000, &draw2d::DrawWidePairOnDevice},
+        {0x8000, &draw2d::DrawTallPairOnDevice},
+        {0x10000, &draw2d::DrawPanoramaOnDevice},
+    };
+    for (const auto& v : kVariants)
+        if ((flags & v.flag) != 0)
+            return v.routine;
+    return &draw2d::DrawSpriteOnDevice;
+}
+
+// The cell's picture less the trimmed edge columns and rows; (*dx, *dy) is
+// the trim, which moves the origin with it.
+gpu::Rect TrimmedSource(const SDirtyRect& cell, const SObjectParam& p, std::int32_t* dx,
+                        std::int32_t* dy) {
+    gpu::Rect source{cell.left, cell.top, cell.left + p.width, cell.top + p.height};
+    *dx = *dy = 0;
+    if ((p.flags & kFlagTrimX) != 0) {
+        ++source.left;
+        --source.right;
+        *dx = 1;
+    }
+    if ((p.flags & kFlagTrimY) != 0) {
+        ++source.top;
+        --source.bottom;
+        *dy = 1;
+    }
+    return source;
+}
+
 // A rectangle the area cannot take (no work room left) is never lost: the
 // whole image is composed again instead.
 void AddToArea(CDirtyArea& area, const SDirtyRect& rect) {
@@ -516,34 +566,7 @@ HRESULT CObject::Draw(CGraphics* graphics) {
     const std::int32_t rotation = param_.rotation + deltas_.rotation;
     const auto alpha = static_cast<std::uint16_t>(std::clamp<std::int32_t>(param_.opacity, 0, 255));
     std::int32_t originX = 0, originY = 0;
-    switch (param_.flags & 0x3) {
-        case 1:
-            originX = param_.width / 2;
-            break;
-        case 2:
-            originX = param_.width;
-            break;
-        case 3:
-            originX = param_.anchorX;
-            break;
-        default:
-            break;
-    }
-    switch (param_.flags & 0xC) {
-        case 4:
-            originY = param_.height / 2;
-            break;
-        case 8:
-            originY = param_.height;
-            break;
-        case 12:
-            originY = param_.anchorY;
-            break;
-        default:
-            break;
-    }
-    originX += param_.offsetX;
-    originY += param_.offsetY;
+    DrawOrigin(param_, &originX, &originY);
     (void)graphics->SetMipmapEnable(0, true);  // a refusal only changes the look
     const gpu::Rect clipRect{param_.clipLeft, param_.clipTop, param_.clipRight, param_.clipBottom};
     const gpu::Rect* clip = (param_.flags & kFlagClip) != 0 ? &clipRect : nullptr;
@@ -571,30 +594,10 @@ HRESULT CObject::Draw(CGraphics* graphics) {
     SDirtyRect cell{};
     if (const HRESULT hr = atlas->GetCell(param_.cellId, &page, &cell); Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    gpu::Rect source{cell.left, cell.top, cell.left + param_.width, cell.top + param_.height};
-    const bool transformed = sx != 100 || sy != 100 || rotation != 0;
     std::int32_t dx = 0, dy = 0;
-    if ((param_.flags & kFlagTrimX) != 0) {
-        ++source.left;
-        --source.right;
-        dx = 1;
-    }
-    if ((param_.flags & kFlagTrimY) != 0) {
-        ++source.top;
-        --source.bottom;
-        dy = 1;
-    }
-    using Routine =
-        HRESULT (*)(gpu::Device*, const gpu::Rect*, std::int32_t, std::int32_t,
-                    const gpu::TexturePtr&, const gpu::Rect*, std::uint32_t, float, float, float,
-                    float, float, std::uint32_t, std::uint16_t, std::uint32_t);
-    Routine routine = &draw2d::DrawSpriteOnDevice;
-    if ((param_.flags & 0x4000) != 0)
-        routine = &draw2d::DrawWidePairOnDevice;
-    else if ((param_.flags & 0x8000) != 0)
-        routine = &draw2d::DrawTallPairOnDevice;
-    else if ((param_.flags & 0x10000) != 0)
-        routine = &draw2d::DrawPanoramaOnDevice;
+    const gpu::Rect source = TrimmedSource(cell, param_, &dx, &dy);
+    const bool transformed = sx != 100 || sy != 100 || rotation != 0;
+    const SpriteRoutine routine = RoutineFor(param_.flags);
     if (const HRESULT hr = page->CheckDrawable(); Failed(hr))
         return hr;
     // 16.16 fixed point, as the saved scale and angle are integers.

@@ -13,12 +13,12 @@
 #include "engine/ui/UIFItem.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine::AdvWindow {
 
 namespace {
 
-constexpr std::int32_t kScreenWidth = 800, kScreenHeight = 600;
 constexpr std::uint32_t kGlyphPage = 512;
 constexpr std::uint32_t kGlyphPages = 2;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -196,8 +196,8 @@ HRESULT CTWork_AdvWindow::Initialize(CTaskInfo* node, const SAdvWindowCreatePara
         control_ = param->control;
         GsUIFItemDesc desc{};
         desc.id = param->itemId;
-        desc.width = kScreenWidth;
-        desc.height = kScreenHeight;
+        desc.width = kVirtualScreenWidth;
+        desc.height = kVirtualScreenHeight;
         // The image cells: ready, select, hold, disable.
         desc.linkUp = 0x20001;
         desc.linkDown = 0x20000;
@@ -225,9 +225,9 @@ HRESULT CTWork_AdvWindow::Initialize(CTaskInfo* node, const SAdvWindowCreatePara
         hr = name_.Init(1, textFlag, &g_Graphics, control_, item_, kNameItemId, &glyphs_,
                         &NameDefaultsCallback, &TextStyleCallback, &ColourCallback, this);
     if (Succeeded(hr))
-        hr = message_.SetAreaSize(kScreenWidth, kScreenHeight);
+        hr = message_.SetAreaSize(kVirtualScreenWidth, kVirtualScreenHeight);
     if (Succeeded(hr))
-        hr = name_.SetAreaSize(kScreenWidth, kScreenHeight);
+        hr = name_.SetAreaSize(kVirtualScreenWidth, kVirtualScreenHeight);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         ReleaseAll();

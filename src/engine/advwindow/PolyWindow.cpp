@@ -10,6 +10,7 @@
 #include "engine/graphics/Graphics.h"
 #include "lib/base/TryAllocate.h"
 #include "lib/report/Report.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine::AdvWindow {
 
@@ -155,9 +156,9 @@ HRESULT CPolyWindow::Initialize(const SPolyWindowDesc* desc) {
     if (d.minHeight < 0)
         d.minHeight = baseHeight;
     if (d.maxWidth < 0)
-        d.maxWidth = std::max(d.minWidth, 800);
+        d.maxWidth = std::max(d.minWidth, kVirtualScreenWidth);
     if (d.maxHeight < 0)
-        d.maxHeight = std::max(d.minHeight, 600);
+        d.maxHeight = std::max(d.minHeight, kVirtualScreenHeight);
     if (d.maxWidth < d.minWidth || d.maxHeight < d.minHeight)
         return Fail(E_INVALIDARG, SRCLOC);
     // The new table is made before the old one goes, so that a refusal

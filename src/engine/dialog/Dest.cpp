@@ -17,6 +17,7 @@
 #include "lib/thread/WorkerCalls.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/text/Cp932.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -194,8 +195,8 @@ HRESULT CTWork_Dest::Setup(CTaskInfo* node, std::uint32_t count, const SDestChoi
     GsUIFItemDesc d{};
     d.id = panelId;
     d.flags = GsUIF::kDisabled;
-    d.width = 800;
-    d.height = 600;
+    d.width = kVirtualScreenWidth;
+    d.height = kVirtualScreenHeight;
     d.linkUp = d.linkLeft = kLinkPrevious;
     d.linkDown = d.linkRight = kLinkNext;
     d.ownerData = this;
@@ -310,7 +311,7 @@ HRESULT CTWork_Dest::StateLayout(std::uint32_t) {
         b.layoutFlags = kAlignLeft;
         HRESULT hr = e.field.Initialize(&g_Graphics, nullptr, nullptr, 0);
         if (Succeeded(hr))
-            hr = e.field.SetAreaSize(800, 600);
+            hr = e.field.SetAreaSize(kVirtualScreenWidth, kVirtualScreenHeight);
         if (Succeeded(hr))
             hr = e.field.SetPosition(0, 0);
         if (Succeeded(hr))

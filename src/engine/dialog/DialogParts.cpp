@@ -11,6 +11,7 @@
 #include "engine/task/TaskServices.h"
 #include "engine/ui/UIFControl.h"
 #include "lib/report/Report.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine::dialogparts {
 
@@ -107,7 +108,7 @@ HRESULT LayoutText(CTextField* field, const char* text, std::uint32_t colour, st
     if (Succeeded(hr))
         hr = field->SetLineSpace(2);
     if (Succeeded(hr))
-        hr = field->SetAreaSize(800, 600);
+        hr = field->SetAreaSize(kVirtualScreenWidth, kVirtualScreenHeight);
     if (Succeeded(hr))
         hr = field->SetText(&b);
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
@@ -133,8 +134,8 @@ GsUIF::CItem* CreatePanel(std::uint16_t id, std::uint32_t flags, void* owner, Gs
     GsUIFItemDesc d{};
     d.id = id;
     d.flags = flags;
-    d.width = 800;
-    d.height = 600;
+    d.width = kVirtualScreenWidth;
+    d.height = kVirtualScreenHeight;
     d.ownerData = owner;
     GsUIF::CItem* panel = GsUIF::g_UIControl.CreateItem(nullptr, "Item", &d, nullptr);
     if (panel == nullptr) {

@@ -7,6 +7,7 @@
 #include "engine/picture/Load4ag.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -66,8 +67,8 @@ void FillBoxPair(SPolyWindowDesc out[2], std::uint32_t edgeH, std::uint32_t edge
                               {0, 51, edgeV},
                               {94, 51, edgeV},
                               {90, 51, 17}},
-                             800,
-                             600,
+                             kVirtualScreenWidth,
+                             kVirtualScreenHeight,
                              {16, 14, 15, 14}};
     const SDescValues layer1{{105, 105, 64, 65, 32, 8},
                              {{0, 118, 0},
@@ -79,8 +80,8 @@ void FillBoxPair(SPolyWindowDesc out[2], std::uint32_t edgeH, std::uint32_t edge
                               {0, 182, edgeV},
                               {137, 182, edgeV},
                               {105, 182, 17}},
-                             800,
-                             600,
+                             kVirtualScreenWidth,
+                             kVirtualScreenHeight,
                              {0, 0, 0, 0}};
     out[0] = MakeDesc(layer0, g_video[0], nullptr);
     out[1] = MakeDesc(layer1, g_video[0], nullptr);
@@ -129,8 +130,10 @@ HRESULT InitQueryDialogSkin() {
     g_buttonStatus[2] = {120, 39};
     for (std::uint32_t i = 3; i < kDialogStatusCount; ++i)
         g_buttonStatus[i] = {0, 0};
-    SDescValues button0{{0, 0, 0, 0, 0, 0}, {}, 800, 600, {0, 0, 0, 0}};
-    SDescValues button1{{54, 54, 39, 0, 12, 0}, {}, 800, 600, {0, 0, 0, 0}};
+    SDescValues button0{
+        {0, 0, 0, 0, 0, 0}, {}, kVirtualScreenWidth, kVirtualScreenHeight, {0, 0, 0, 0}};
+    SDescValues button1{
+        {54, 54, 39, 0, 12, 0}, {}, kVirtualScreenWidth, kVirtualScreenHeight, {0, 0, 0, 0}};
     for (int i = 0; i < 9; ++i)
         button0.parts[i] = button1.parts[i] = {0, 0, 17};
     button1.parts[1] = {66, 0, 17};

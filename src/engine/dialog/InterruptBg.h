@@ -8,6 +8,7 @@
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskWork.h"
 #include "lib/base/HResult.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -17,7 +18,7 @@ class CTWork_InterruptBg : public ITaskWork {
 public:
     const char* GetClassName() const override { return "CTWork_InterruptBg"; }
     std::int32_t x = 0, y = 0;
-    std::int32_t width = 800, height = 600;
+    std::int32_t width = kVirtualScreenWidth, height = kVirtualScreenHeight;
     CTexture* picture = nullptr;
 };
 

@@ -49,25 +49,14 @@ void SetStage(IRenderStates* s, std::uint32_t stage, std::uint32_t colorOp, std:
     s->SetTextureStageState(stage, gpu::tss::AlphaArg2, alphaArg2);
 }
 
-// Texture modulated by diffuse, colour and alpha.
-HRESULT ModulateStage(IRenderStates* s, std::uint32_t stage, const CSourceLocation& where) {
+// Colour and alpha of one stage both as op(arg1, arg2).
+HRESULT SetSameStage(IRenderStates* s, std::uint32_t stage, std::uint32_t op, std::uint32_t arg1,
+                     std::uint32_t arg2, const CSourceLocation& where) {
     if (s == nullptr) {
         Report(where, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
-    SetStage(s, stage, kTopModulate, kArgTexture, kArgDiffuse, kTopModulate, kArgTexture,
-             kArgDiffuse);
-    return S_OK;
-}
-
-// The diffuse colour alone.
-HRESULT DiffuseStage(IRenderStates* s, std::uint32_t stage, const CSourceLocation& where) {
-    if (s == nullptr) {
-        Report(where, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    SetStage(s, stage, kTopSelectArg1, kArgDiffuse, kArgCurrent, kTopSelectArg1, kArgDiffuse,
-             kArgCurrent);
+    SetStage(s, stage, op, arg1, arg2, op, arg1, arg2);
     return S_OK;
 }
 
@@ -78,11 +67,29 @@ HRESULT PlainDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::ui
     return S_OK;
 }
 
-constexpr RenderStates kNormal{kTrue, kBlendSrcAlpha, kBlendInvSrcAlpha, kOpAdd};
-constexpr RenderStates kAdd{kTrue, kBlendSrcAlpha, kBlendOne, kOpAdd};
-constexpr RenderStates kSub{kTrue, kBlendSrcAlpha, kBlendOne, kOpRevSubtract};
-constexpr RenderStates kMulti{kTrue, kBlendDestColor, kBlendZero, kOpAdd};
-constexpr RenderStates kAlphaKey{kFalse, kBlendSrcAlpha, kBlendInvSrcAlpha, kOpAdd};
+// How a mode turns the caller's colour and opacity into the diffuse colour.
+enum class EDiffuse {
+    Plain,   // the colour with the opacity as alpha
+    Opaque,  // the colour, alpha 255
+    // Fades towards white as the opacity falls: white leaves the
+    // destination unchanged under multiplication.
+    TowardsWhite,
+};
+
+struct SModeTraits {
+    RenderStates states;
+    bool callerAlphaRef;  // else alpha reference 1
+    EDiffuse diffuse;
+};
+
+// By EBlendMode.
+constexpr SModeTraits kModes[] = {
+    {{kTrue, kBlendSrcAlpha, kBlendInvSrcAlpha, kOpAdd}, false, EDiffuse::Plain},
+    {{kTrue, kBlendSrcAlpha, kBlendOne, kOpAdd}, false, EDiffuse::Plain},
+    {{kTrue, kBlendSrcAlpha, kBlendOne, kOpRevSubtract}, false, EDiffuse::Plain},
+    {{kTrue, kBlendDestColor, kBlendZero, kOpAdd}, false, EDiffuse::TowardsWhite},
+    {{kFalse, kBlendSrcAlpha, kBlendInvSrcAlpha, kOpAdd}, true, EDiffuse::Opaque},
+};
 
 }  // namespace
 
@@ -95,80 +102,43 @@ void CDeviceStates::SetTextureStageState(std::uint32_t stage, std::uint32_t type
     (void)device_->SetTextureStageState(stage, type, value);  // as above
 }
 
-HRESULT Normal::ApplyRenderState(IRenderStates* s, std::uint8_t) {
-    return SetBlendStates(s, kNormal, 1, SRCLOC);
-}
-HRESULT Normal::ApplyTextureStage(IRenderStates* s, std::uint32_t stage) {
-    return ModulateStage(s, stage, SRCLOC);
-}
-HRESULT Normal::ApplyTextureStageAlt(IRenderStates* s, std::uint32_t stage) {
-    return DiffuseStage(s, stage, SRCLOC);
-}
-HRESULT Normal::MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                            std::uint16_t alpha) {
-    return PlainDiffuse(out, r, g, b, alpha);
+template <EBlendMode M>
+HRESULT CBlendMode<M>::ApplyRenderState(IRenderStates* s, std::uint8_t alphaRef) {
+    constexpr const SModeTraits& t = kModes[static_cast<int>(M)];
+    return SetBlendStates(s, t.states, t.callerAlphaRef ? alphaRef : 1, SRCLOC);
 }
 
-HRESULT Add::ApplyRenderState(IRenderStates* s, std::uint8_t) {
-    return SetBlendStates(s, kAdd, 1, SRCLOC);
-}
-HRESULT Add::ApplyTextureStage(IRenderStates* s, std::uint32_t stage) {
-    return ModulateStage(s, stage, SRCLOC);
-}
-HRESULT Add::ApplyTextureStageAlt(IRenderStates* s, std::uint32_t stage) {
-    return DiffuseStage(s, stage, SRCLOC);
-}
-HRESULT Add::MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                         std::uint16_t alpha) {
-    return PlainDiffuse(out, r, g, b, alpha);
+template <EBlendMode M>
+HRESULT CBlendMode<M>::ApplyTextureStage(IRenderStates* s, std::uint32_t stage) {
+    // Texture modulated by diffuse, colour and alpha.
+    return SetSameStage(s, stage, kTopModulate, kArgTexture, kArgDiffuse, SRCLOC);
 }
 
-HRESULT Sub::ApplyRenderState(IRenderStates* s, std::uint8_t) {
-    return SetBlendStates(s, kSub, 1, SRCLOC);
-}
-HRESULT Sub::ApplyTextureStage(IRenderStates* s, std::uint32_t stage) {
-    return ModulateStage(s, stage, SRCLOC);
-}
-HRESULT Sub::ApplyTextureStageAlt(IRenderStates* s, std::uint32_t stage) {
-    return DiffuseStage(s, stage, SRCLOC);
-}
-HRESULT Sub::MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                         std::uint16_t alpha) {
-    return PlainDiffuse(out, r, g, b, alpha);
+template <EBlendMode M>
+HRESULT CBlendMode<M>::ApplyTextureStageAlt(IRenderStates* s, std::uint32_t stage) {
+    // The diffuse colour alone.
+    return SetSameStage(s, stage, kTopSelectArg1, kArgDiffuse, kArgCurrent, SRCLOC);
 }
 
-HRESULT Multi::ApplyRenderState(IRenderStates* s, std::uint8_t) {
-    return SetBlendStates(s, kMulti, 1, SRCLOC);
-}
-HRESULT Multi::ApplyTextureStage(IRenderStates* s, std::uint32_t stage) {
-    return ModulateStage(s, stage, SRCLOC);
-}
-HRESULT Multi::ApplyTextureStageAlt(IRenderStates* s, std::uint32_t stage) {
-    return DiffuseStage(s, stage, SRCLOC);
-}
-// Fades towards white as the opacity falls: white leaves the destination
-// unchanged under multiplication.
-HRESULT Multi::MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                           std::uint16_t alpha) {
-    const std::uint32_t e = (alpha ^ 0xFFu) & 0xFFFFu;
-    auto fade = [e](std::uint32_t c) { return (c + ((255 - c) * e) / 255) & 0xFF; };
-    *out = 0xFF000000u | (fade(r) << 16) | (fade(g) << 8) | fade(b);
-    return S_OK;
+template <EBlendMode M>
+HRESULT CBlendMode<M>::MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g,
+                                   std::uint8_t b, std::uint16_t alpha) {
+    constexpr EDiffuse rule = kModes[static_cast<int>(M)].diffuse;
+    if constexpr (rule == EDiffuse::TowardsWhite) {
+        const std::uint32_t e = (alpha ^ 0xFFu) & 0xFFFFu;
+        auto fade = [e](std::uint32_t c) { return (c + ((255 - c) * e) / 255) & 0xFF; };
+        *out = 0xFF000000u | (fade(r) << 16) | (fade(g) << 8) | fade(b);
+        return S_OK;
+    } else {
+        return PlainDiffuse(out, r, g, b, rule == EDiffuse::Opaque ? 0xFF : alpha);
+    }
 }
 
-HRESULT AlphaKey::ApplyRenderState(IRenderStates* s, std::uint8_t alphaRef) {
-    return SetBlendStates(s, kAlphaKey, alphaRef, SRCLOC);
-}
-HRESULT AlphaKey::ApplyTextureStage(IRenderStates* s, std::uint32_t stage) {
-    return ModulateStage(s, stage, SRCLOC);
-}
-HRESULT AlphaKey::ApplyTextureStageAlt(IRenderStates* s, std::uint32_t stage) {
-    return DiffuseStage(s, stage, SRCLOC);
-}
-HRESULT AlphaKey::MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                              std::uint16_t) {
-    return PlainDiffuse(out, r, g, b, 0xFF);
-}
+template struct CBlendMode<EBlendMode::Normal>;
+template struct CBlendMode<EBlendMode::Add>;
+template struct CBlendMode<EBlendMode::Sub>;
+template struct CBlendMode<EBlendMode::Multi>;
+template struct CBlendMode<EBlendMode::AlphaKey>;
 
 void Negative::ApplyRenderStateInner(IRenderStates* s) {
     s->SetRenderState(gpu::rs::AlphaBlendEnable, kTrue);

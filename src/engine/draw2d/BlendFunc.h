@@ -43,39 +43,40 @@ private:
     gpu::Device* device_;
 };
 
-// Mode classes: the textured operations (render states, stage states,
-// diffuse) and the untextured ones (Alt) of each mode.
-#define GS_BLEND_MODE_OPERATIONS                                                                   \
-    static HRESULT ApplyRenderState(IRenderStates* states, std::uint8_t alphaRef);                 \
-    static HRESULT ApplyTextureStage(IRenderStates* states, std::uint32_t stage);                  \
-    static HRESULT MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b, \
-                               std::uint16_t alpha);                                               \
-    static HRESULT ApplyRenderStateAlt(IRenderStates* states, std::uint8_t alphaRef) {             \
-        return ApplyRenderState(states, alphaRef);                                                 \
-    }                                                                                              \
-    static HRESULT ApplyTextureStageAlt(IRenderStates* states, std::uint32_t stage);               \
-    static HRESULT MakeDiffuseAlt(std::uint32_t* out, std::uint8_t r, std::uint8_t g,              \
-                                  std::uint8_t b, std::uint16_t alpha) {                           \
-        return MakeDiffuse(out, r, g, b, alpha);                                                   \
+// The modes of one shape: their own blend states, the texture modulated by
+// the diffuse colour (the diffuse alone untextured) and a diffuse rule.
+enum class EBlendMode { Normal, Add, Sub, Multi, AlphaKey };
+
+// A mode's textured operations (render states, stage states, diffuse) and
+// its untextured ones (Alt).
+template <EBlendMode M>
+struct CBlendMode {
+    static HRESULT ApplyRenderState(IRenderStates* states, std::uint8_t alphaRef);
+    static HRESULT ApplyTextureStage(IRenderStates* states, std::uint32_t stage);
+    static HRESULT MakeDiffuse(std::uint32_t* out, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                               std::uint16_t alpha);
+    static HRESULT ApplyRenderStateAlt(IRenderStates* states, std::uint8_t alphaRef) {
+        return ApplyRenderState(states, alphaRef);
     }
-
-struct Normal {
-    GS_BLEND_MODE_OPERATIONS
-};
-struct Add {
-    GS_BLEND_MODE_OPERATIONS
-};
-struct Sub {
-    GS_BLEND_MODE_OPERATIONS
-};
-struct Multi {
-    GS_BLEND_MODE_OPERATIONS
-};
-struct AlphaKey {
-    GS_BLEND_MODE_OPERATIONS
+    static HRESULT ApplyTextureStageAlt(IRenderStates* states, std::uint32_t stage);
+    static HRESULT MakeDiffuseAlt(std::uint32_t* out, std::uint8_t r, std::uint8_t g,
+                                  std::uint8_t b, std::uint16_t alpha) {
+        return MakeDiffuse(out, r, g, b, alpha);
+    }
 };
 
-#undef GS_BLEND_MODE_OPERATIONS
+// Instantiated once, in BlendFunc.cpp.
+extern template struct CBlendMode<EBlendMode::Normal>;
+extern template struct CBlendMode<EBlendMode::Add>;
+extern template struct CBlendMode<EBlendMode::Sub>;
+extern template struct CBlendMode<EBlendMode::Multi>;
+extern template struct CBlendMode<EBlendMode::AlphaKey>;
+
+using Normal = CBlendMode<EBlendMode::Normal>;
+using Add = CBlendMode<EBlendMode::Add>;
+using Sub = CBlendMode<EBlendMode::Sub>;
+using Multi = CBlendMode<EBlendMode::Multi>;
+using AlphaKey = CBlendMode<EBlendMode::AlphaKey>;
 
 // Inverted colours: white diffuse minus the texture, the texture's alpha
 // scaled by the opacity. Textured drawing only.

@@ -3,13 +3,11 @@
 // rectangle as viewport.
 #include "lib/base/HResult.h"
 #include "platform/gpu/Device.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
 namespace draw2d {
-
-constexpr std::int32_t kScreenWidth = 800;
-constexpr std::int32_t kScreenHeight = 600;
 
 // Clipping on, lighting off, no z test or z writes, no culling, no wrap.
 void ApplyFixed2DState(gpu::Device* device);

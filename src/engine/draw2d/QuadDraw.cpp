@@ -9,6 +9,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "lib/report/Report.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -232,7 +233,7 @@ HRESULT FillRectangle(CGraphics* graphics, const gpu::Rect* rect, std::int32_t c
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
-    const gpu::Rect screen{0, 0, kScreenWidth, kScreenHeight};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     const HRESULT hr =
         FillRectangleOnDevice(graphics->GetDevicePointer(), rect ? rect : &screen, centreX, centreY,
                               scaleX, scaleY, angle, colour, opacity, blendIndex);

@@ -2,6 +2,7 @@
 
 #include "lib/report/Report.h"
 #include "platform/gpu/Math.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -192,8 +193,8 @@ void CVFS::FitToWindow(SScreenFit* fit, double* scaleX, double* scaleY, std::int
         fit->x = 0;
         fit->y = (height - fit->height) >> 1;
     }
-    *scaleX = fit->width / 800.0;
-    *scaleY = fit->height / 600.0;
+    *scaleX = fit->width / double{kVirtualScreenWidth};
+    *scaleY = fit->height / double{kVirtualScreenHeight};
 }
 
 bool CVFS::HitTest(const SScreenFit& fit, std::int32_t x, std::int32_t y, std::int32_t left,

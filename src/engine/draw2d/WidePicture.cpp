@@ -5,6 +5,7 @@
 #include "engine/draw2d/BlendFunc.h"
 #include "engine/draw2d/DrawState2D.h"
 #include "lib/report/Report.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -71,7 +72,8 @@ void SetScreenQuadsSource(CTransformVertex* quads, std::int32_t textureSide,
 
 void BuildPairVertices(CTransformVertex* v, float left, float top, bool wide,
                        std::int32_t textureSize, std::uint32_t diffuse) {
-    const float bx = wide ? left + 800 : left, by = wide ? top : top + 600;
+    const float bx = wide ? left + kVirtualScreenWidth : left,
+                by = wide ? top : top + kVirtualScreenHeight;
     SetScreenQuadsPosition(v, left, top);
     SetScreenQuadsPosition(v + 16, bx, by);
     SetScreenQuadsSource(v, textureSize, kPairSourceA);

@@ -10,6 +10,7 @@
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/gpu/Helpers.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -74,7 +75,7 @@ TaskResult CaptureDraw(CTaskInfo* task) {
         target = shared->GetD3DSurface();
     } else {
         const HRESULT hr = work->privateSurface.CreateSystemSurface(
-            &g_Graphics, CGraphics::kScreenWidth, CGraphics::kScreenHeight, kDisplayFormat);
+            &g_Graphics, kVirtualScreenWidth, kVirtualScreenHeight, kDisplayFormat);
         if (Failed(hr))
             ReportHResultError(SRCLOC, hr);
         else
@@ -135,8 +136,8 @@ CTransManager::~CTransManager() {
 HRESULT CTransManager::Init(CGraphics* graphics) {
     if (!graphics)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
-    const std::uint32_t w = NextPowerOfTwo(CGraphics::kScreenWidth);
-    const std::uint32_t h = NextPowerOfTwo(CGraphics::kScreenHeight);
+    const std::uint32_t w = NextPowerOfTwo(kVirtualScreenWidth);
+    const std::uint32_t h = NextPowerOfTwo(kVirtualScreenHeight);
     if (w == 0xFFFFFFFF || h == 0xFFFFFFFF)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     const std::uint32_t side = std::max(w, h);
@@ -148,8 +149,8 @@ HRESULT CTransManager::Init(CGraphics* graphics) {
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     CVSurface* surface = nullptr;
-    hr = graphics->CreateSurface(&surface, CGraphics::kScreenWidth, CGraphics::kScreenHeight, 0,
-                                 true, true, "");
+    hr = graphics->CreateSurface(&surface, kVirtualScreenWidth, kVirtualScreenHeight, 0, true, true,
+                                 "");
     if (Failed(hr)) {
         graphics->DeleteTexture(texture);
         return ReportFailedCall(SRCLOC, hr);

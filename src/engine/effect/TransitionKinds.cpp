@@ -15,6 +15,7 @@
 #include "engine/task/TaskUtility.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -23,7 +24,7 @@ const std::int8_t SlideDirectionTable[2][8] = {{0, 1, 1, 1, 0, -1, -1, -1},
 
 namespace {
 
-constexpr gpu::Rect kScreenRect{0, 0, 800, 600};
+constexpr gpu::Rect kScreenRect{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlendNormal = 0, kBlendAdd = 1;
 constexpr float kMinZoomScale = 0.01f;
@@ -195,7 +196,7 @@ TaskResult MosaicDraw(CTaskInfo*, CTWork_Trans_Mosaic* w) {
         if (Failed(hr))
             ReportHResultError(SRCLOC, hr);
         CopyScreen();
-        const gpu::Rect small{0, 0, 800 / b + 1, 600 / b + 1};
+        const gpu::Rect small{0, 0, kVirtualScreenWidth / b + 1, kVirtualScreenHeight / b + 1};
         hr = draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, ScreenCopyTexture, &small, 0, 0,
                                 static_cast<float>(b), static_cast<float>(b), 0, kWhite, 255,
                                 kBlendNormal);
@@ -245,14 +246,14 @@ TaskResult SlideInDraw(CTaskInfo* task, CTWork_Trans_Slide* w) {
 
 HRESULT StartSlide(CTaskInfo** slot, CTaskInfo* parent, const char* name, TaskFunc draw,
                    std::uint32_t time, std::uint32_t direction, std::uint32_t drawPriority) {
-    return StartKind<CTWork_Trans_Slide>(slot, parent, name,
-                                         &WithWork<CTWork_Trans_Slide, &SlideMove>, draw,
-                                         drawPriority, [&](CTWork_Trans_Slide& w) {
-                                             w.time = ClampTransitionTime(time, 1);
-                                             const std::uint32_t d = direction % 8;
-                                             w.totalX = 800 * SlideDirectionTable[0][d];
-                                             w.totalY = 600 * SlideDirectionTable[1][d];
-                                         });
+    return StartKind<CTWork_Trans_Slide>(
+        slot, parent, name, &WithWork<CTWork_Trans_Slide, &SlideMove>, draw, drawPriority,
+        [&](CTWork_Trans_Slide& w) {
+            w.time = ClampTransitionTime(time, 1);
+            const std::uint32_t d = direction % 8;
+            w.totalX = kVirtualScreenWidth * SlideDirectionTable[0][d];
+            w.totalY = kVirtualScreenHeight * SlideDirectionTable[1][d];
+        });
 }
 
 // Scroll.
@@ -263,16 +264,16 @@ struct ScrollPlace {
 using ScrollPlacement = ScrollPlace (*)(std::int32_t d);
 
 ScrollPlace ScrollUp(std::int32_t d) {
-    return {0, 600 - d, 0, -d};
+    return {0, kVirtualScreenHeight - d, 0, -d};
 }
 ScrollPlace ScrollRight(std::int32_t d) {
-    return {d - 800, 0, d, 0};
+    return {d - kVirtualScreenWidth, 0, d, 0};
 }
 ScrollPlace ScrollDown(std::int32_t d) {
-    return {0, d - 600, 0, d};
+    return {0, d - kVirtualScreenHeight, 0, d};
 }
 ScrollPlace ScrollLeft(std::int32_t d) {
-    return {800 - d, 0, -d, 0};
+    return {kVirtualScreenWidth - d, 0, -d, 0};
 }
 
 constexpr ScrollPlacement ScrollDirectionTable[4] = {&ScrollUp, &ScrollRight, &ScrollDown,
@@ -518,7 +519,7 @@ TaskResult RollFlipDraw(CTaskInfo*, CTWork_Trans_RollFlip* w) {
             angle = kQuarterTurn - angle;
         }
         const auto side = static_cast<float>(ScreenCopyTexture->GetSize());
-        const float umax = 800 / side, vmax = 600 / side;
+        const float umax = kVirtualScreenWidth / side, vmax = kVirtualScreenHeight / side;
         const RollFlipVertex quad[6] = {
             {400, 300, 0, 0xFFFFFFFF, 0, vmax},   {-400, 300, 0, 0xFFFFFFFF, umax, vmax},
             {400, -300, 0, 0xFFFFFFFF, 0, 0},     {-400, 300, 0, 0xFFFFFFFF, umax, vmax},
@@ -539,7 +540,7 @@ TaskResult RollFlipDraw(CTaskInfo*, CTWork_Trans_RollFlip* w) {
 gpu::Rect ZoomSourceRect(float scaleX, float scaleY) {
     scaleX = std::max(scaleX, kMinZoomScale);
     scaleY = std::max(scaleY, kMinZoomScale);
-    const float hw = 800 * 0.5f, hh = 600 * 0.5f;
+    const float hw = kVirtualScreenWidth * 0.5f, hh = kVirtualScreenHeight * 0.5f;
     const auto cx = static_cast<std::int32_t>(hw), cy = static_cast<std::int32_t>(hh);
     const auto dx = static_cast<std::int32_t>(std::ceil(hw / scaleX));
     const auto dy = static_cast<std::int32_t>(std::ceil(hh / scaleY));

@@ -426,7 +426,7 @@ void CTestESOPlay::AudioPlay(int index) {
     if (!s.voices || !SoundOutputAvailable || !g_SystemInf.IsPlaySe())
         return;
     const std::int32_t attenuation =
-        VolumeToAttenuation(static_cast<std::int32_t>(g_SystemInf.GetVolume(1)));
+        VolumeToAttenuation(static_cast<std::int32_t>(g_SystemInf.GetVolume(kVolumeSe)));
     if (!s.voices->PlayNext(attenuation))
         Report(SRCLOC, ReportLevel::Error, "error");
 }

@@ -12,6 +12,7 @@
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"
 #include "platform/text/Cp932.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -216,8 +217,7 @@ HRESULT CreateBgObject(CManager* manager, std::uint32_t localId, std::uint8_t la
             if (filter == nullptr)
                 return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
             (void)o->SetImage(kBlankImage, false);
-            (void)o->SetSize(static_cast<std::int32_t>(CGraphics::kScreenWidth),
-                             static_cast<std::int32_t>(CGraphics::kScreenHeight));
+            (void)o->SetSize(kVirtualScreenWidth, kVirtualScreenHeight);
             break;
         }
         default:

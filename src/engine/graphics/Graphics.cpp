@@ -8,6 +8,7 @@
 #include "platform/gpu/Math.h"
 #include "platform/gpudraw/SoftwareRasteriser.h"
 #include "platform/os/Process.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -235,8 +236,8 @@ HRESULT CGraphics::SetFullViewport() {
     COwnerScope scope(lock_);
     if (const HRESULT hr = Enter(scope, false, true, SRCLOC); Failed(hr))
         return hr;
-    const HRESULT hr =
-        device_->SetViewport(gpu::Viewport{0, 0, kScreenWidth, kScreenHeight, 0.0f, 1.0f});
+    const HRESULT hr = device_->SetViewport(
+        gpu::Viewport{0, 0, kVirtualScreenWidth, kVirtualScreenHeight, 0.0f, 1.0f});
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     return S_OK;
@@ -474,8 +475,7 @@ HRESULT CGraphics::CopyScreenToSurface(gpu::Surface* destination) {
             ReportHResultError(SRCLOC, hr);
             return hr;
         }
-        const gpu::Rect r{0, 0, static_cast<std::int32_t>(kScreenWidth),
-                          static_cast<std::int32_t>(kScreenHeight)};
+        const gpu::Rect r{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
         hr = device_->StretchRect(screen.get(), &r, destination, &r, gpu::filter::None);
         if (Failed(hr))
             ReportHResultError(SRCLOC, hr);
@@ -530,82 +530,81 @@ HRESULT CGraphics::CanCreate(COwnerScope& scope, bool haveOut, const CSourceLoca
     return S_OK;
 }
 
+template <class T, class MakeFn, class DescribeFn>
+HRESULT CGraphics::CreateOwned(std::set<T*>& owned, T** out, const CSourceLocation& at,
+                               MakeFn create, DescribeFn describe) {
+    COwnerScope scope(lock_);
+    if (const HRESULT hr = CanCreate(scope, out != nullptr, at); Failed(hr))
+        return hr;
+    auto* object = new T;
+    owned.insert(object);
+    registry_.push_back(object);
+    const HRESULT hr = create(object);
+    if (Failed(hr)) {
+        ReportHResultError(at, hr);
+        if (hr == HR_OUT_OF_VIDEO_MEMORY)
+            describe();
+        DeleteOwned(owned, object, at);
+        return hr;
+    }
+    *out = object;
+    return S_OK;
+}
+
+template <class T>
+bool CGraphics::DeleteOwned(std::set<T*>& owned, T* object, const CSourceLocation& at) {
+    COwnerScope scope(lock_);
+    const auto it = owned.find(object);
+    if (it == owned.end()) {
+        Report(at, ReportLevel::Error, "error");
+        return false;
+    }
+    RemoveFromRegistry(object);
+    delete object;
+    owned.erase(it);
+    return true;
+}
+
 HRESULT CGraphics::CreateTexture(CVTexture** out, std::uint32_t size, std::uint32_t levels,
                                  std::int32_t formatCode, bool renderTarget, const char* name) {
-    COwnerScope scope(lock_);
-    if (const HRESULT hr = CanCreate(scope, out != nullptr, SRCLOC); Failed(hr))
-        return hr;
-    auto* texture = new CVTexture;
-    textures_.insert(texture);
-    registry_.push_back(texture);
-    const HRESULT hr = texture->Create(this, size, levels, formatCode, renderTarget, name);
-    if (Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        if (hr == HR_OUT_OF_VIDEO_MEMORY)
+    return CreateOwned(
+        textures_, out, SRCLOC,
+        [&](CVTexture* texture) {
+            return texture->Create(this, size, levels, formatCode, renderTarget, name);
+        },
+        [&] {
             Report(SRCLOC, ReportLevel::Error,
                    "Param : left=%ubyte, size=%u, levels=%u, format=%u, render=%s, name=\"%s\"",
                    device_->GetAvailableTextureMem(), size, levels,
                    static_cast<std::uint32_t>(formatCode), renderTarget ? "yes" : "no",
                    name != nullptr ? name : "");
-        DeleteTexture(texture);
-        return hr;
-    }
-    *out = texture;
-    return S_OK;
+        });
 }
 
 bool CGraphics::DeleteTexture(CVTexture* texture) {
-    if (texture == nullptr)
-        return false;
-    COwnerScope scope(lock_);
-    const auto it = textures_.find(texture);
-    if (it == textures_.end()) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return false;
-    }
-    RemoveFromRegistry(texture);
-    delete texture;
-    textures_.erase(it);
-    return true;
+    return texture != nullptr && DeleteOwned(textures_, texture, SRCLOC);
 }
 
 HRESULT CGraphics::CreateSurface(CVSurface** out, std::uint32_t width, std::uint32_t height,
                                  std::int32_t formatCode, bool renderTarget, bool lockable,
                                  const char* name) {
-    COwnerScope scope(lock_);
-    if (const HRESULT hr = CanCreate(scope, out != nullptr, SRCLOC); Failed(hr))
-        return hr;
-    auto* surface = new CVSurface;
-    surfaces_.insert(surface);
-    registry_.push_back(surface);
-    const HRESULT hr = surface->Create(this, width, height, formatCode, renderTarget, lockable);
-    if (Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        if (hr == HR_OUT_OF_VIDEO_MEMORY)
+    return CreateOwned(
+        surfaces_, out, SRCLOC,
+        [&](CVSurface* surface) {
+            return surface->Create(this, width, height, formatCode, renderTarget, lockable);
+        },
+        [&] {
             Report(SRCLOC, ReportLevel::Error,
                    "Param : left=%ubyte, width=%u, height=%u, format=%u, render=%s, "
                    "lockable=%s, name=\"%s\"",
                    device_->GetAvailableTextureMem(), width, height,
                    static_cast<std::uint32_t>(formatCode), renderTarget ? "yes" : "no",
                    lockable ? "yes" : "no", name != nullptr ? name : "");
-        DeleteSurface(surface);
-        return hr;
-    }
-    *out = surface;
-    return S_OK;
+        });
 }
 
 bool CGraphics::DeleteSurface(CVSurface* surface) {
-    COwnerScope scope(lock_);
-    const auto it = surface != nullptr ? surfaces_.find(surface) : surfaces_.end();
-    if (it == surfaces_.end()) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return false;
-    }
-    RemoveFromRegistry(surface);
-    delete surface;
-    surfaces_.erase(it);
-    return true;
+    return DeleteOwned(surfaces_, surface, SRCLOC);
 }
 
 }  // namespace talvenia::engine

@@ -21,6 +21,7 @@
 #include "lib/base/SourceLocation.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Runtime.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -160,9 +161,6 @@ public:
     void SetScreenSource(ScreenSource source) { screenSource_ = std::move(source); }
     void SetWindowBackground(std::uint32_t rgb) { background_ = rgb; }
 
-    static constexpr std::uint32_t kScreenWidth = 800;
-    static constexpr std::uint32_t kScreenHeight = 600;
-
 private:
     // Guards one operation: takes the lock, then checks the device thread
     // (and a device) when asked.
@@ -170,6 +168,14 @@ private:
                   const CSourceLocation& at);
     // The common refusals of CreateTexture and CreateSurface.
     HRESULT CanCreate(COwnerScope& scope, bool haveOut, const CSourceLocation& at);
+    // The one body of the two creations and deletions: create(object) makes
+    // the registered object, describe() reports the request when video
+    // memory ran out.
+    template <class T, class MakeFn, class DescribeFn>
+    HRESULT CreateOwned(std::set<T*>& owned, T** out, const CSourceLocation& at, MakeFn create,
+                        DescribeFn describe);
+    template <class T>
+    bool DeleteOwned(std::set<T*>& owned, T* object, const CSourceLocation& at);
     void PlaceOnAdapterMonitor(std::uint32_t mode);
     HRESULT ResetDevice(std::uint32_t mode, bool keepWindow);
 

@@ -9,6 +9,7 @@
 #include "lib/report/Report.h"
 #include "platform/gpu/Helpers.h"
 #include "platform/gpu/PixelFormat.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -207,7 +208,7 @@ HRESULT GsCaptureScreen(gpu::Surface* dst, std::int32_t x, std::int32_t y, CGrap
         return hr;
     }
     CSSurface copy;
-    hr = copy.CreateSystemSurface(graphics, CGraphics::kScreenWidth, CGraphics::kScreenHeight, -1);
+    hr = copy.CreateSystemSurface(graphics, kVirtualScreenWidth, kVirtualScreenHeight, -1);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return hr;

@@ -92,7 +92,7 @@ TaskResult MovieOpen(CTaskInfo* task) {
         task->SetMoveFunc(&MovieEnd, nullptr);
         return TaskResult::Continue;
     }
-    const auto volume = static_cast<std::int32_t>(g_SystemInf.GetVolume(0));
+    const auto volume = static_cast<std::int32_t>(g_SystemInf.GetVolume(kVolumeBgm));
     (void)g_pMoviePlayer->SetVolume(
         VolumeToAttenuation(volume));  // 1 without sound; reports failures
     hr = g_pMoviePlayer->Play();

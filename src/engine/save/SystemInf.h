@@ -12,6 +12,16 @@
 namespace talvenia::engine {
 
 constexpr std::uint32_t kCharaCount = 29;
+// The volume channels (0..255 each).
+enum EVolumeChannel : std::uint32_t {
+    kVolumeBgm = 0,
+    kVolumeSe = 1,
+    kVolumeVoice = 2,
+    kVolumeSystemSe = 3,
+    // The music's level while a voice plays, as a share of kVolumeBgm
+    // (255: unchanged).
+    kVolumeBgmUnderVoice = 4,
+};
 constexpr std::uint32_t kVolumeChannels = 5;
 constexpr std::uint32_t kConfirmKinds = 18;
 constexpr std::uint32_t kConfirmNever = 19;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/effect/CircleFill.h"
+#include "engine/graphics/CircleFill.h"
 #include "engine/graphics/AlphaSurface.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PixelMasks.h"

@@ -10,6 +10,7 @@
 #include "lib/random/Random15.h"
 #include "platform/gpu/Math.h"
 #include "platform/gpu/States.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -91,7 +92,7 @@ HRESULT CFocusLine::SetLineLife(std::uint32_t ms) {
 }
 
 HRESULT CFocusLine::SetArea(const gpu::Rect* area) {
-    const gpu::Rect whole{0, 0, 800, 600};
+    const gpu::Rect whole{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     const gpu::Rect& a = area ? *area : whole;
     if (a.Empty())
         return Refuse();
@@ -265,7 +266,7 @@ HRESULT CFocusLine::DrawBlur() {
     hr = sprite_.SetBlendMode(0);
     if (Succeeded(hr))
         hr = sprite_.SetTexture(ScreenCopyTexture);
-    const gpu::Rect screen{0, 0, 800, 600};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     const auto cx = static_cast<std::int32_t>(centreX_), cy = static_cast<std::int32_t>(centreY_);
     std::uint32_t k = 0;
     for (int j = 1; j <= 3 && Succeeded(hr); ++j)
@@ -330,7 +331,7 @@ HRESULT CFocusLine::Draw() {
 
 HRESULT CTWork_FocusLine::Init(CTaskInfo* node, std::uint32_t stopAfter, const SFocusLineParam& r,
                                bool honour) {
-    const gpu::Rect whole{0, 0, 800, 600};
+    const gpu::Rect whole{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     const SFocusPoint centre{r.centreX, r.centreY};
     const HRESULT results[] = {lines_.SetCapacity(1000),
                                lines_.SetSpawnCount(r.perInterval),

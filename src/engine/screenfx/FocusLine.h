@@ -14,6 +14,7 @@
 #include "engine/task/TaskWork.h"
 #include "lib/base/HResult.h"
 #include "platform/gpu/Types.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -82,7 +83,7 @@ private:
     HRESULT DrawBlur();
 
     std::uint32_t flags_ = 0;
-    float left_ = 0, top_ = 0, right_ = 800, bottom_ = 600;
+    float left_ = 0, top_ = 0, right_ = kVirtualScreenWidth, bottom_ = kVirtualScreenHeight;
     float centreX_ = 400, centreY_ = 300;
     std::uint32_t interval_ = 1, perInterval_ = 1, capacity_ = 0;
     std::uint8_t alpha_ = 255, red_ = 255, green_ = 255, blue_ = 255;

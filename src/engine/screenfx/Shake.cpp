@@ -5,6 +5,7 @@
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/screenfx/EffectTask.h"
 #include "engine/screenfx/ScreenEffects.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -77,7 +78,7 @@ HRESULT CTaskWork_Shake::Render() {
     HRESULT hr = screenfx::PrepareScreenCopy();
     if (Failed(hr))
         return hr;
-    const gpu::Rect screen{0, 0, 800, 600};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     hr = draw2d::DrawSprite(&g_Graphics, nullptr, offsetX_, offsetY_, ScreenCopyTexture, &screen,
                             0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 255, 0);
     if (Failed(hr))

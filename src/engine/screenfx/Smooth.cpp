@@ -4,6 +4,7 @@
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/screenfx/EffectTask.h"
 #include "engine/screenfx/ScreenEffects.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -33,7 +34,7 @@ HRESULT CSmooth::Pass(std::int32_t dx, std::int32_t dy, std::uint32_t alpha) {
     HRESULT hr = sprite_.SetBlendMode(0);
     if (Succeeded(hr))
         hr = sprite_.SetTexture(ScreenCopyTexture);
-    const gpu::Rect screen{0, 0, 800, 600};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     std::uint32_t k = 0;
     for (std::int32_t i = 1; i <= static_cast<std::int32_t>(level_) && Succeeded(hr); ++i) {
         for (const std::int32_t side : {1, -1}) {

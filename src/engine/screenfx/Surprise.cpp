@@ -5,6 +5,7 @@
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/screenfx/EffectTask.h"
 #include "engine/screenfx/ScreenEffects.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -26,7 +27,7 @@ HRESULT CTaskWork_Surprise::Render() {
     HRESULT hr = screenfx::PrepareScreenCopy();
     if (Failed(hr))
         return hr;
-    const gpu::Rect screen{0, 0, 800, 600};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     const std::uint32_t n = copies_;
     for (std::uint32_t i = 1; i <= n && Succeeded(hr); ++i) {
         const auto alpha = static_cast<std::uint16_t>(copyAlpha_ - i * copyAlpha_ / n);

@@ -2,6 +2,7 @@
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/screenfx/EffectTask.h"
 #include "engine/screenfx/ScreenEffects.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -115,7 +116,7 @@ HRESULT CTaskWork_VibrateB::Render() {
     HRESULT hr = screenfx::CopyScreen();
     if (Failed(hr))
         return hr;
-    const gpu::Rect screen{0, 0, 800, 600};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     hr = draw2d::DrawSprite(&g_Graphics, nullptr, 400 + offsetX_, 300 + offsetY_, ScreenCopyTexture,
                             &screen, 400.0f, 300.0f, static_cast<float>(scaleX_) / 65536.0f,
                             static_cast<float>(scaleY_) / 65536.0f,

@@ -10,6 +10,7 @@
 #include "lib/random/Random15.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -17,12 +18,14 @@ CTaskInfo* g_pWaitScreenTask = nullptr;
 
 namespace {
 
-constexpr float kScreenW = 800.0f;
+constexpr auto kScreenW = static_cast<float>(kVirtualScreenWidth);
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr std::int32_t kBandY = (600 - 380) / 2;
-constexpr std::int32_t kFigureX = (800 - 336) / 2, kFigureY = (600 - 597) / 2;
-constexpr std::int32_t kCaptionX = (800 - 433) / 2, kCaptionY = (600 - 41) / 2;
-constexpr std::int32_t kItemTop = (600 - 307) / 2 - 50;
+constexpr std::int32_t kBandY = (kVirtualScreenHeight - 380) / 2;
+constexpr std::int32_t kFigureX = (kVirtualScreenWidth - 336) / 2,
+                       kFigureY = (kVirtualScreenHeight - 597) / 2;
+constexpr std::int32_t kCaptionX = (kVirtualScreenWidth - 433) / 2,
+                       kCaptionY = (kVirtualScreenHeight - 41) / 2;
+constexpr std::int32_t kItemTop = (kVirtualScreenHeight - 307) / 2 - 50;
 constexpr float kStripWidth = 402.0f;
 constexpr float kItemWidth = 285.0f;
 
@@ -179,7 +182,7 @@ HRESULT CTaskWork_WaitScreen::Render() {
     const auto alpha = static_cast<std::uint16_t>(static_cast<int>(fade_ * 255.0f));
     const auto pulse = static_cast<std::uint16_t>(
         static_cast<int>(128.0f + 128.0f * std::sin(caption_)) * static_cast<int>(alpha) / 255);
-    const gpu::Rect screen{0, 0, 800, 600};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     HRESULT hr = draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1.0f, 1.0f, 0.0f, 0x000000, 255,
                                        kBlendNormal);
     auto sprite = [&](float x, float y, const gpu::Rect& source, std::uint16_t opacity,

@@ -94,13 +94,13 @@ bool RegisterScriptSoundBanks(CSndManager* manager) {
 
 std::int32_t BgmTypeState(std::uint32_t query, std::uint32_t argument) {
     if (query == AdvSound::kSoundStateVolume)
-        return BgmDuckVolume(static_cast<std::int32_t>(g_SystemInf.GetVolume(0)));
+        return BgmDuckVolume(static_cast<std::int32_t>(g_SystemInf.GetVolume(kVolumeBgm)));
     return MuteState(query, argument, g_SystemInf.IsPlayBgm(), &CSystemInf::SetPlayBgm);
 }
 
 std::int32_t SeTypeState(std::uint32_t query, std::uint32_t argument) {
     if (query == AdvSound::kSoundStateVolume)
-        return static_cast<std::int32_t>(g_SystemInf.GetVolume(1));
+        return static_cast<std::int32_t>(g_SystemInf.GetVolume(kVolumeSe));
     return MuteState(query, argument, g_SystemInf.IsPlaySe(), &CSystemInf::SetPlaySe);
 }
 
@@ -108,7 +108,7 @@ std::int32_t VoiceTypeState(std::uint32_t query, std::uint32_t argument) {
     if (query == AdvSound::kSoundStateVolume) {
         if (!g_SystemInf.IsCharaVoiceOn(argument))
             return 0;
-        return static_cast<std::int32_t>(g_SystemInf.GetVolume(2) *
+        return static_cast<std::int32_t>(g_SystemInf.GetVolume(kVolumeVoice) *
                                          g_SystemInf.GetCharaVoiceVolume(argument) / 255);
     }
     return MuteState(query, argument, g_SystemInf.IsPlayVoice(), &CSystemInf::SetPlayVoice);
@@ -116,7 +116,7 @@ std::int32_t VoiceTypeState(std::uint32_t query, std::uint32_t argument) {
 
 std::int32_t CgVoiceTypeState(std::uint32_t query, std::uint32_t argument) {
     if (query == AdvSound::kSoundStateVolume)
-        return static_cast<std::int32_t>(g_SystemInf.GetVolume(2));
+        return static_cast<std::int32_t>(g_SystemInf.GetVolume(kVolumeVoice));
     return MuteState(query, argument, g_SystemInf.IsPlayVoice(), &CSystemInf::SetPlayVoice);
 }
 

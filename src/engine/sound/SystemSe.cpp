@@ -14,8 +14,6 @@
 namespace talvenia::engine {
 namespace {
 
-constexpr std::uint32_t kSystemVolumeChannel = 3;
-
 std::unique_ptr<lib::CWavelistOV[]> g_set;
 std::int32_t g_queued = -1;
 
@@ -64,8 +62,8 @@ bool PlayStaticSe(std::uint32_t index) {
     }
     if (!SoundOutputAvailable || !g_SystemInf.IsPlaySystem() || g_set == nullptr)
         return true;
-    g_set[index].PlayNext(VolumeToAttenuation(
-        static_cast<std::int32_t>(g_SystemInf.GetVolume(kSystemVolumeChannel))));
+    g_set[index].PlayNext(
+        VolumeToAttenuation(static_cast<std::int32_t>(g_SystemInf.GetVolume(kVolumeSystemSe))));
     return true;
 }
 

@@ -154,7 +154,8 @@ std::int32_t BgmDuckVolume(std::int32_t v) {
     if (!g_SystemInf.IsPlayFadeBgmOnVoice() || d.fadeTime <= 0)
         return v;
     const std::int64_t f = d.progress * 1024 / d.fadeTime;
-    const std::int32_t t = static_cast<std::int32_t>(g_SystemInf.GetVolume(4)) * v / 255;
+    const std::int32_t t =
+        static_cast<std::int32_t>(g_SystemInf.GetVolume(kVolumeBgmUnderVoice)) * v / 255;
     return v + static_cast<std::int32_t>((static_cast<std::int64_t>(t - v) * f) >> 10);
 }
 

@@ -7,6 +7,7 @@
 #include "lib/report/ReportBox.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -15,8 +16,6 @@ namespace {
 constexpr std::uint32_t kExitRepeatLimit = 1;
 constexpr std::uint32_t kExitTaskFailed = 15;
 constexpr std::uint32_t kAreaCount = 100;
-constexpr std::int32_t kScreenWidth = 800;
-constexpr std::int32_t kScreenHeight = 600;
 
 // Calls f for every child of node, reading each successor after the child
 // was handled; stops at the first false.
@@ -53,7 +52,8 @@ bool CTaskController::Init(ITaskInput* input, ITaskDevice* device) {
         return false;
     }
     root->SetName("DefaultRootTask");
-    CEsMosaicArea* areas = device->CreateAreaSet(kAreaCount, kScreenWidth, kScreenHeight);
+    CEsMosaicArea* areas =
+        device->CreateAreaSet(kAreaCount, kVirtualScreenWidth, kVirtualScreenHeight);
     if (!areas) {
         delete root;
         Report(SRCLOC, ReportLevel::Error, "error");

@@ -7,6 +7,7 @@
 
 #include "engine/save/SystemInf.h"
 #include "lib/report/Report.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -69,7 +70,7 @@ HRESULT CTalvTextOut::Startup(CGraphics* device, CTextFieldCharTextureBuffer* ca
     if (Succeeded(hr))
         hr = field_.SetPosition(0, 0);
     if (Succeeded(hr))
-        hr = field_.SetAreaSize(800, 600);
+        hr = field_.SetAreaSize(kVirtualScreenWidth, kVirtualScreenHeight);
     if (Succeeded(hr))
         hr = cache_->AddField(&field_);
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;

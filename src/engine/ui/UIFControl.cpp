@@ -4,6 +4,7 @@
 
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine::GsUIF {
 
@@ -29,8 +30,8 @@ bool CControl::BuildRoot() {
         return Refuse(SRCLOC);
     root->control_ = this;
     root->formClass_ = FindFormClass("root");
-    root->desc_.width = 800;
-    root->desc_.height = 600;
+    root->desc_.width = kVirtualScreenWidth;
+    root->desc_.height = kVirtualScreenHeight;
     root->desc_.creator = this;
     root->layer_ = -1;
     root->proc_ = &RootFormProc;

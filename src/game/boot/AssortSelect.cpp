@@ -14,6 +14,7 @@
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::game {
 
@@ -35,14 +36,13 @@ constexpr SPanelLayout kPanels[kAssortPartCount] = {
 };
 // Rows of a story picture.
 constexpr std::int32_t kRowNormal = 8, kRowFocused = 175, kRowChosen = 342;
-constexpr std::int32_t kScreenWidth = 800, kScreenHeight = 600;
 
 void ProgramInput(SAssortInput* out) {
     const CInputPlus& input = GlobalInput();
     out->pressed = input.TriggeredKeys();
     out->repeat = input.TestButtonMask(~0u);
     std::int32_t x = input.MouseX(), y = input.MouseY();
-    if (!CVFS::WindowToVirtual(g_ScreenFit, &x, &y, kScreenWidth, kScreenHeight))
+    if (!CVFS::WindowToVirtual(g_ScreenFit, &x, &y, kVirtualScreenWidth, kVirtualScreenHeight))
         x = y = -1;
     out->mouseX = x;
     out->mouseY = y;
@@ -399,7 +399,7 @@ HRESULT TWork_CAssortSelect::DrawPicture(gpu::Device* device, const SKelTextureR
 
 HRESULT TWork_CAssortSelect::DrawOverlay(gpu::Device* device) {
     CAssortQuad quad;
-    quad.SetPositions(kScreenWidth, kScreenHeight, 0, 0, 0, 0, 0, 1, 1, 0);
+    quad.SetPositions(kVirtualScreenWidth, kVirtualScreenHeight, 0, 0, 0, 0, 0, 1, 1, 0);
     const std::uint32_t colour = overlayAlpha_ << 24;
     quad.SetColour(colour);
     const std::int32_t mode = kKelBlendAlpha;
@@ -422,7 +422,8 @@ HRESULT TWork_CAssortSelect::Render() {
         return S_OK;                   // reported by the bracket; nothing drawn this frame
     (void)g_Graphics.ResetViewport();  // the whole screen: cannot be refused
     gpu::Device* device = g_Graphics.GetDevicePointer();
-    HRESULT hr = DrawPicture(device, background_, 0, 0, 0, kScreenWidth, kScreenHeight, 255, false);
+    HRESULT hr = DrawPicture(device, background_, 0, 0, 0, kVirtualScreenWidth,
+                             kVirtualScreenHeight, 255, false);
     for (std::uint32_t i = 0; i < kAssortPartCount && Succeeded(hr); ++i) {
         const std::uint32_t part = i + 1;
         const bool locked = !IsUnlocked(part);
@@ -434,8 +435,8 @@ HRESULT TWork_CAssortSelect::Render() {
                          kAssortPanelHeight, 255, locked);
     }
     if (Succeeded(hr) && explanationAlpha_ > 0)
-        hr = DrawPicture(device, explanations_[shown_ - 1], 0, 0, 0, kScreenWidth, kScreenHeight,
-                         explanationAlpha_, false);
+        hr = DrawPicture(device, explanations_[shown_ - 1], 0, 0, 0, kVirtualScreenWidth,
+                         kVirtualScreenHeight, explanationAlpha_, false);
     if (Succeeded(hr) && overlayAlpha_ > 0)
         hr = DrawOverlay(device);
     return hr;

@@ -7,6 +7,7 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::game {
 
@@ -125,7 +126,7 @@ HRESULT CTWrok_Logo::RunState(std::uint32_t ms) {
 }
 
 HRESULT CTWrok_Logo::Render() {
-    const gpu::Rect source{0, 0, 800, 600};
+    const gpu::Rect source{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     return draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, texture_, &source, 0.0f, 0.0f, 1.0f, 1.0f,
                               0.0f, 0xFFFFFF, static_cast<std::uint16_t>(alpha_), 0);
 }

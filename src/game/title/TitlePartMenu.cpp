@@ -3,7 +3,7 @@
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskInfo.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/title/TitlePart.h"
 #include "game/title/TitlePartWork.h"
@@ -155,7 +155,7 @@ HRESULT CTWork_Title::Notify(std::uint32_t code, void* payload) {
         return S_OK;
     if (report->kind == GsMenu::kPopupCloseRequest) {
         // The popup asks before closing itself: a right-button release over
-        // a focused entry keeps it open (state 27 closes beside it).
+        // a focused entry keeps it open (kSystemMenuOpen closes beside it).
         const bool keep =
             report->value == GsUIF::kCmdRightButton && GsMenu::HasPopupMenuFocus(menuTask_);
         return keep ? S_FALSE : S_OK;
@@ -164,7 +164,7 @@ HRESULT CTWork_Title::Notify(std::uint32_t code, void* payload) {
         return S_OK;
     slot_ = static_cast<std::int32_t>(report->value);
     menuTask_ = nullptr;
-    (void)SetState(28);  // a valid state: cannot fail
+    (void)SetState(kMenuCommand);  // a valid state: cannot fail
     return S_OK;
 }
 
@@ -192,7 +192,7 @@ HRESULT CTWork_Title::RunMenuCommand() {
             if (rootItem_)
                 rootItem_->SetEnable(false);
             TheFrameTimer().SetStarted();
-            return SetState(29);
+            return SetState(kSettingsScreen);
         case kMenuScreenMode:
             if (!window::PostMessage(kMsgSwitchScreenMode))
                 Report(SRCLOC, ReportLevel::Warning, "the screen mode switch was not posted");
@@ -200,7 +200,7 @@ HRESULT CTWork_Title::RunMenuCommand() {
         default:
             break;
     }
-    return SetState(18);
+    return SetState(kEnterMenu);
 }
 
 }  // namespace talvenia::game

@@ -167,8 +167,8 @@ HRESULT CTWork_Title::SetUp(CTaskInfo* node) {
     choice_ = 0;
     if (const HRESULT hr = batch_.Create(100); Failed(hr))
         return hr;
-    state_ = 1;
-    bgState_ = 0;
+    state_ = kStopOldMusic;
+    bgState_ = kBgOff;
     return S_OK;
 }
 
@@ -266,70 +266,91 @@ void CTWork_Title::StartTitleMusic() {
 }
 
 HRESULT CTWork_Title::RunState(std::uint32_t ms) {
-    // The opening's states 6 to 14 all give way to a skip.
-    if (state_ >= 6 && state_ <= 14 && SkipRequested())
-        return SetState(15);
+    if (state_ >= kShowStrip && state_ <= kFadeInButtons && SkipRequested())
+        return SetState(kSkipOpening);
+    if (state_ == kIdle)
+        return S_OK;
+    if (state_ <= kStartFadeIn)
+        return RunOpeningLoad();
+    if (state_ <= kFadeInButtons)
+        return RunOpeningFades(ms);
+    if (state_ <= kSkipToMenu)
+        return RunSkippedOpening();
+    if (state_ <= kEnterMenu)
+        return RunMenuStates();
+    if (state_ <= kPageSwitchIn)
+        return RunPageSwitch(ms);
+    if (state_ <= kSettingsScreen)
+        return RunScreens();
+    return RunClose();
+}
+
+HRESULT CTWork_Title::RunOpeningLoad() {
     switch (state_) {
-        case 0:
-            return S_OK;
-        case 1:
+        case kStopOldMusic:
             (void)Sound().stopAllBgmExcept(kTitleMusic, kFadeMs);  // reported inside; not fatal
-            return SetState(2);
-        case 2:
+            return SetState(kLoadPictures);
+        case kLoadPictures:
             if (const HRESULT hr = LoadPictures(); Failed(hr))
                 return hr;
-            return SetState(3);
-        case 3:
-            return SetState(4);
-        case 4:
+            return SetState(kPicturesLoaded);
+        case kPicturesLoaded:
+            return SetState(kCloseWaitScreen);
+        case kCloseWaitScreen:
             (void)CloseWaitScreen(false);  // without a wait screen nothing to close
-            return SetState(5);
-        case 5: {
+            return SetState(kStartFadeIn);
+        case kStartFadeIn:  // the group's last; RunState sends no other here
+        default: {
             if (IsLoadingTaskBusy())
                 return S_OK;
             if (const HRESULT hr = StartFade(1); Failed(hr))
                 return hr;
             if (const HRESULT hr = SetUpFrameWindow(&frame_, textures_[0]); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
-            return SetState(6);
+            return SetState(kShowStrip);
         }
-        case 6:
+    }
+}
+
+HRESULT CTWork_Title::RunOpeningFades(std::uint32_t ms) {
+    switch (state_) {
+        case kShowStrip:
             EnableTask(node_);
             stripAlpha_ = 255;
-            return SetState(7);
-        case 7:
+            return SetState(kAwaitFadeIn);
+        case kAwaitFadeIn:
             if (IsFadeTaskRunning(fadeTask_))
                 return S_OK;
             timer_ = 0;
-            if (const HRESULT hr = SetBackgroundState(1); Failed(hr))
+            if (const HRESULT hr = SetBackgroundState(kBgOpenScene); Failed(hr))
                 return hr;
-            return SetState(8);
-        case 8:
+            return SetState(kHoldStrip);
+        case kHoldStrip:
             timer_ += ms;
             if (timer_ > kStripHoldMs - 1) {
                 timer_ = kStripHoldMs;
-                if (bgState_ == 7) {
+                if (bgState_ == kBgReady) {
                     timer_ = 0;
-                    return SetState(9);
+                    return SetState(kFadeOutStrip);
                 }
             }
             return S_OK;
-        case 9:
+        case kFadeOutStrip:
             timer_ += ms;
             if (timer_ < kFadeMs) {
                 stripAlpha_ = static_cast<std::uint16_t>(255 - Ramp(timer_, kFadeMs));
                 return S_OK;
             }
             timer_ = kFadeMs;
-            if (bgState_ != 7)
+            if (bgState_ != kBgReady)
                 return S_OK;
             timer_ = 0;
             stripAlpha_ = 0;
-            if (const HRESULT hr = SetBackgroundState(4); Failed(hr))
+            if (const HRESULT hr = SetBackgroundState(kBgShow); Failed(hr))
                 return hr;
             StartTitleMusic();
-            return SetState(10);
-        case 10:
+            return SetState(kFadeInTitle);
+        case kFadeInTitle:
             timer_ += ms;
             if (timer_ < kFadeMs) {
                 titleAlpha_ = Ramp(timer_, kFadeMs);
@@ -337,69 +358,80 @@ HRESULT CTWork_Title::RunState(std::uint32_t ms) {
             }
             timer_ = 0;
             titleAlpha_ = 255;
-            return SetState(11);
-        case 11:
+            return SetState(kHoldTitle);
+        case kHoldTitle:
             timer_ += ms;
             if (timer_ > kFadeMs - 1) {
                 timer_ = 0;
-                return SetState(12);
+                return SetState(kBuildMainPage);
             }
             return S_OK;
-        case 12:
+        case kBuildMainPage:
             timer_ = 0;
             buttonAlpha_ = 0;
             scaleX_ = scaleY_ = 1;
             if (const HRESULT hr = BuildPage(kMainPage); Failed(hr))
                 return hr;
-            return SetState(13);
-        case 13:
-            return SetState(14);
-        case 14:
+            return SetState(kMainPageBuilt);
+        case kMainPageBuilt:
+            return SetState(kFadeInButtons);
+        case kFadeInButtons:  // the group's last; RunState sends no other here
+        default:
             timer_ += ms;
             buttonAlpha_ = Ramp(timer_, kButtonFadeMs);
             if (timer_ > kButtonFadeMs - 1) {
                 timer_ = kButtonFadeMs;
-                return SetState(18);
+                return SetState(kEnterMenu);
             }
             return S_OK;
-        case 15:
-            if (!backgroundOn_)
-                DisableTaskDraw(node_);
-            if (!Sound().isBgmPlaying(kTitleMusic))
-                StartTitleMusic();
-            return SetState(16);
-        case 16:
-            if (bgState_ == 0) {
-                if (const HRESULT hr = SetBackgroundState(1); Failed(hr))
-                    return hr;
-            }
-            if (!backgroundOn_) {
-                if (bgState_ != 7)
-                    return S_OK;
-                if (const HRESULT hr = SetBackgroundState(4); Failed(hr))
-                    return hr;
-            }
-            stripAlpha_ = 0;
-            titleAlpha_ = buttonAlpha_ = 255;
-            scaleX_ = scaleY_ = 1;
-            if (const HRESULT hr = BuildPage(kMainPage); Failed(hr))
-                return hr;
-            EnableTask(node_);
-            return SetState(18);
-        case 17:
-            return MenuInput();
-        case 18:
-            if (rootItem_)
-                rootItem_->SetEnable(true);
-            if (mouse_ == 0 && g_SystemInf.GetAutoSelectDefault()) {
-                if (GsUIF::CItem* item = DefaultButton())
-                    item->SetFocus(false);
-            }
-            return SetState(17);
-        case 19:
+    }
+}
+
+HRESULT CTWork_Title::RunSkippedOpening() {
+    if (state_ == kSkipOpening) {
+        if (!backgroundOn_)
+            DisableTaskDraw(node_);
+        if (!Sound().isBgmPlaying(kTitleMusic))
+            StartTitleMusic();
+        return SetState(kSkipToMenu);
+    }
+    if (bgState_ == kBgOff) {
+        if (const HRESULT hr = SetBackgroundState(kBgOpenScene); Failed(hr))
+            return hr;
+    }
+    if (!backgroundOn_) {
+        if (bgState_ != kBgReady)
+            return S_OK;
+        if (const HRESULT hr = SetBackgroundState(kBgShow); Failed(hr))
+            return hr;
+    }
+    stripAlpha_ = 0;
+    titleAlpha_ = buttonAlpha_ = 255;
+    scaleX_ = scaleY_ = 1;
+    if (const HRESULT hr = BuildPage(kMainPage); Failed(hr))
+        return hr;
+    EnableTask(node_);
+    return SetState(kEnterMenu);
+}
+
+HRESULT CTWork_Title::RunMenuStates() {
+    if (state_ == kMenuInput)
+        return MenuInput();
+    if (rootItem_)
+        rootItem_->SetEnable(true);
+    if (mouse_ == 0 && g_SystemInf.GetAutoSelectDefault()) {
+        if (GsUIF::CItem* item = DefaultButton())
+            item->SetFocus(false);
+    }
+    return SetState(kMenuInput);
+}
+
+HRESULT CTWork_Title::RunPageSwitch(std::uint32_t ms) {
+    switch (state_) {
+        case kStartPageSwitch:
             timer_ = 0;
-            return SetState(20);
-        case 20: {
+            return SetState(kPageSwitchOut);
+        case kPageSwitchOut: {
             timer_ += ms;
             const std::uint32_t t = std::min(timer_, kSwitchOutMs);
             const float x = static_cast<float>(t) / static_cast<float>(kSwitchOutMs);
@@ -408,56 +440,68 @@ HRESULT CTWork_Title::RunState(std::uint32_t ms) {
             scaleY_ = 1 - 0.6f * x;
             if (timer_ > kSwitchOutMs - 1) {
                 timer_ = kSwitchOutMs;
-                return SetState(21);
+                return SetState(kBuildOtherPage);
             }
             return S_OK;
         }
-        case 21:
+        case kBuildOtherPage:
             if (const HRESULT hr = BuildPage(page_ == kExtrasPage ? kMainPage : kExtrasPage);
                 Failed(hr))
                 return hr;
             timer_ = 0;
             buttonAlpha_ = 0;
             scaleX_ = scaleY_ = 1;
-            return SetState(22);
-        case 22:
+            return SetState(kPageSwitchIn);
+        case kPageSwitchIn:  // the group's last; RunState sends no other here
+        default:
             timer_ += ms;
             buttonAlpha_ = Ramp(timer_, kButtonFadeMs);
             if (timer_ > kButtonFadeMs - 1) {
                 timer_ = kButtonFadeMs;
-                return SetState(18);
+                return SetState(kEnterMenu);
             }
             return S_OK;
-        case 23:
-            return SetState(24);
-        case 24:
+    }
+}
+
+HRESULT CTWork_Title::RunScreens() {
+    switch (state_) {
+        case kBeforeLoadScreen:
+            return SetState(kOpenLoadScreen);
+        case kOpenLoadScreen:
             if (const HRESULT hr = StartSaveLoadScreen(&slot_, mouse_ != 0); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
-            return SetState(25);
-        case 25:
+            return SetState(kLoadScreenClosed);
+        case kLoadScreenClosed:
             if (slot_ == -1)
-                return SetState(18);
+                return SetState(kEnterMenu);
             choice_ = kChoiceLoad;
-            return SetState(30);
-        case 26:
-            return SetState(27);
-        case 27:
+            return SetState(kStartClose);
+        case kBeforeSystemMenu:
+            return SetState(kSystemMenuOpen);
+        case kSystemMenuOpen:
             return SystemMenuOpen();
-        case 28:
+        case kMenuCommand:
             return RunMenuCommand();
-        case 29:
+        case kSettingsScreen:  // the group's last; RunState sends no other here
+        default:
             if (const HRESULT hr = StartConfigScreen(mouse_ != 0); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
             TheFrameTimer().SetStarted();
-            return SetState(18);
-        case 30:
+            return SetState(kEnterMenu);
+    }
+}
+
+HRESULT CTWork_Title::RunClose() {
+    switch (state_) {
+        case kStartClose:
             if (const HRESULT hr = Sound().bgmControl(0, kTitleMusic, false, kFadeMs, 0);
                 Failed(hr))
                 ReportHResultError(SRCLOC, hr);  // a silent close is still a close
             if (const HRESULT hr = StartFade(0); Failed(hr))
                 return hr;
-            return SetState(31);
-        case 31:
+            return SetState(kClosing);
+        case kClosing:
             if (SkipRequested()) {
                 CTWrok_Fade* fade = nullptr;
                 if (fadeTask_ && Succeeded(GetTaskWork(fadeTask_, &fade)))
@@ -468,7 +512,7 @@ HRESULT CTWork_Title::RunState(std::uint32_t ms) {
             backgroundOn_ = false;
             DisableTask(node_);
             SendResult();
-            return SetState(0);
+            return SetState(kIdle);
         default:
             Report(SRCLOC, ReportLevel::Error, "error");
             return E_INVALIDARG;
@@ -477,10 +521,10 @@ HRESULT CTWork_Title::RunState(std::uint32_t ms) {
 
 HRESULT CTWork_Title::RunBackground(std::uint32_t ms) {
     switch (bgState_) {
-        case 0:
-        case 7:
+        case kBgOff:
+        case kBgReady:
             return S_OK;
-        case 1: {
+        case kBgOpenScene: {
             HRESULT hr = SLGPrepareSceneRender();
             if (Succeeded(hr))
                 hr = scene_.OpenFile("gd.arc", "title_wood.wed");
@@ -499,9 +543,9 @@ HRESULT CTWork_Title::RunBackground(std::uint32_t ms) {
                 return ReportFailedCall(SRCLOC, hr);
             bgTimer_ = 0;
             overlayAlpha_ = 255;
-            return SetBackgroundState(2);
+            return SetBackgroundState(kBgAwaitTexture);
         }
-        case 2: {
+        case kBgAwaitTexture: {
             bool done = false;
             if (const HRESULT hr = scene_.IsTextureLoaded(&done); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
@@ -511,28 +555,28 @@ HRESULT CTWork_Title::RunBackground(std::uint32_t ms) {
             if (const HRESULT hr = scene_.UpdateTexture(); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
             scene_.CloseFile();
-            return SetBackgroundState(3);
+            return SetBackgroundState(kBgLoaded);
         }
-        case 3:
-            return SetBackgroundState(7);
-        case 4:
+        case kBgLoaded:
+            return SetBackgroundState(kBgReady);
+        case kBgShow:
             bgTimer_ = 0;
             overlayAlpha_ = 255;
             backgroundOn_ = true;
             Set3DObjectRange4(72, 1.3333334f, 50, 40000);
             Set3DObjectVectorB(881, 295, -2151);
             Set3DObjectVectorA(1036, 86, -674);
-            return SetBackgroundState(5);
-        case 5:
+            return SetBackgroundState(kBgFadeIn);
+        case kBgFadeIn:
             bgTimer_ += ms;
             overlayAlpha_ = 255u - Ramp(bgTimer_, kFadeMs);
             if (bgTimer_ > kFadeMs - 1) {
                 bgTimer_ = kFadeMs;
-                return SetBackgroundState(6);
+                return SetBackgroundState(kBgShown);
             }
             return S_OK;
-        case 6:
-            return SetBackgroundState(7);
+        case kBgShown:
+            return SetBackgroundState(kBgReady);
         default:
             Report(SRCLOC, ReportLevel::Error, "error");
             return E_INVALIDARG;
@@ -617,14 +661,15 @@ void CTWork_Title::Activate(std::uint32_t index) {
         std::uint32_t next;
     };
     static constexpr SAction kMain[] = {
-        {kChoiceNewGame, 3, 30},    {-1, 1, 23},          {-1, 1, 19},
-        {kChoicePartSelect, 1, 30}, {kChoiceQuit, 1, 30},
+        {kChoiceNewGame, 3, kStartClose}, {-1, 1, kBeforeLoadScreen},
+        {-1, 1, kStartPageSwitch},        {kChoicePartSelect, 1, kStartClose},
+        {kChoiceQuit, 1, kStartClose},
     };
     static constexpr SAction kExtras[] = {
-        {kChoiceExtrasCg, 3, 30},
-        {kChoiceExtrasScenes, 3, 30},
-        {kChoiceExtrasMusic, 3, 30},
-        {-1, 1, 19},
+        {kChoiceExtrasCg, 3, kStartClose},
+        {kChoiceExtrasScenes, 3, kStartClose},
+        {kChoiceExtrasMusic, 3, kStartClose},
+        {-1, 1, kStartPageSwitch},
     };
     const SAction* table = page_ == kExtrasPage ? kExtras : kMain;
     if (index >= (page_ == kExtrasPage ? std::size(kExtras) : std::size(kMain)))
@@ -644,13 +689,13 @@ HRESULT CTWork_Title::MenuInput() {
         mouse_ = (pressed & kRightButton) != 0 ? 1 : 0;
         rootItem_->SetEnable(false);
         (void)Sound().requestSystemSe(2);
-        return SetState(19);
+        return SetState(kStartPageSwitch);
     }
     if ((pressed & (kRightButton | kMenu)) != 0) {
         mouse_ = (pressed & kRightButton) != 0 ? 1 : 0;
         rootItem_->SetEnable(false);
         (void)Sound().requestSystemSe(1);
-        if (const HRESULT hr = SetState(26); Failed(hr))
+        if (const HRESULT hr = SetState(kBeforeSystemMenu); Failed(hr))
             return hr;
         return OpenSystemMenu();
     }
@@ -658,14 +703,14 @@ HRESULT CTWork_Title::MenuInput() {
         mouse_ = 0;
         rootItem_->SetEnable(false);
         (void)Sound().requestSystemSe(1);
-        return SetState(23);
+        return SetState(kBeforeLoadScreen);
     }
     if ((pressed & kSettings) != 0) {
         mouse_ = 0;
         rootItem_->SetEnable(false);
         TheFrameTimer().SetStarted();
         (void)Sound().requestSystemSe(1);
-        return SetState(29);
+        return SetState(kSettingsScreen);
     }
     return S_OK;
 }

@@ -75,8 +75,61 @@ struct STitleButtonDesc {
 
 class CTWork_Title : public ITaskWork {
 public:
-    static constexpr std::uint32_t kStateCount = 32;
-    static constexpr std::uint32_t kBackgroundStateCount = 8;
+    // The screen's states in the order the opening runs through them; the
+    // menu's states and the ones it leads to follow.
+    enum State : std::uint32_t {
+        kIdle = 0,  // before the start and after the close
+        // The opening: the old music, the pictures, the wait screen.
+        kStopOldMusic = 1,
+        kLoadPictures = 2,
+        kPicturesLoaded = 3,
+        kCloseWaitScreen = 4,
+        kStartFadeIn = 5,
+        // From here to kFadeInButtons a skip input cuts the opening short.
+        kShowStrip = 6,
+        kAwaitFadeIn = 7,
+        kHoldStrip = 8,
+        kFadeOutStrip = 9,
+        kFadeInTitle = 10,
+        kHoldTitle = 11,
+        kBuildMainPage = 12,
+        kMainPageBuilt = 13,
+        kFadeInButtons = 14,
+        // The skipped opening: everything shown at once.
+        kSkipOpening = 15,
+        kSkipToMenu = 16,
+        kMenuInput = 17,
+        kEnterMenu = 18,
+        // Page switches: the buttons shrink away, the other page fades in.
+        kStartPageSwitch = 19,
+        kPageSwitchOut = 20,
+        kBuildOtherPage = 21,
+        kPageSwitchIn = 22,
+        kBeforeLoadScreen = 23,
+        kOpenLoadScreen = 24,
+        kLoadScreenClosed = 25,
+        kBeforeSystemMenu = 26,
+        kSystemMenuOpen = 27,
+        kMenuCommand = 28,
+        kSettingsScreen = 29,
+        // The closing fade, then the report to the parent.
+        kStartClose = 30,
+        kClosing = 31,
+        kStateCount = 32,
+    };
+    // The 3D background's states: it loads during the opening, waits in
+    // kBgReady, and fades in when it is shown.
+    enum BackgroundState : std::uint32_t {
+        kBgOff = 0,
+        kBgOpenScene = 1,
+        kBgAwaitTexture = 2,
+        kBgLoaded = 3,
+        kBgShow = 4,
+        kBgFadeIn = 5,
+        kBgShown = 6,
+        kBgReady = 7,
+        kBackgroundStateCount = 8,
+    };
     static constexpr std::uint32_t kMaxButtons = 5;
     static constexpr std::int32_t kTitleMusic = 17;
     enum Page : std::uint32_t { kMainPage = 0, kExtrasPage = 1 };
@@ -137,7 +190,15 @@ public:
 private:
     friend std::int32_t TitleItemProc(GsUIF::CItem*, std::uint32_t, void*, void*);
 
+    // One frame of the state, by the state's group.
     HRESULT RunState(std::uint32_t ms);
+    HRESULT RunOpeningLoad();
+    HRESULT RunOpeningFades(std::uint32_t ms);
+    HRESULT RunSkippedOpening();
+    HRESULT RunMenuStates();
+    HRESULT RunPageSwitch(std::uint32_t ms);
+    HRESULT RunScreens();
+    HRESULT RunClose();
     HRESULT RunBackground(std::uint32_t ms);
     void UpdateCamera(const STitleInput& input);
     bool SkipRequested();
@@ -159,8 +220,8 @@ private:
     CRenderScene scene_;
     CSTextureArray pictures_;
     std::array<CVTexture*, 2> textures_{};
-    std::uint32_t state_ = 0;
-    std::uint32_t bgState_ = 0;
+    std::uint32_t state_ = kIdle;
+    std::uint32_t bgState_ = kBgOff;
     float pitch_ = 0, yaw_ = 0, zoom_ = 0;
     gpu::Matrix camera_ = gpu::MatrixIdentity();
     bool backgroundOn_ = false;

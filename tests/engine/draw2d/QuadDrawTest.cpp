@@ -5,6 +5,7 @@
 #include "DeviceFixture.h"
 #include "engine/draw2d/DrawState2D.h"
 #include "fixtures/ReportCapture.h"
+#include "lib/base/ScreenSize.h"
 
 namespace talvenia::engine {
 
@@ -94,7 +95,7 @@ TEST_F(QuadDrawTest, RefusedBlendIndexesAndArguments) {
 
 TEST_F(QuadDrawTest, FillRectangleCoversItsRectangleOrTheScreen) {
     FillScreen([](int, int) { return 0; });
-    const gpu::Rect screen{0, 0, kScreenWidth, kScreenHeight};
+    const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     ASSERT_EQ(FillRectangleOnDevice(device_.get(), &screen, 0, 0, 1, 1, 0, 0x0000FF, 255, 0), S_OK);
     EXPECT_EQ(Screen(0, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(Screen(799, 599) & 0xFFFFFF, 0xFF0000u);

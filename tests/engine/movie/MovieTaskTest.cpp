@@ -86,7 +86,7 @@ protected:
 
 TEST_F(MovieTaskTest, TheNumberNamesTheFileOfTheDataFolder) {
     PlaceMovie(7);
-    g_SystemInf.SetVolume(0, 153);
+    g_SystemInf.SetVolume(kVolumeBgm, 153);
     Start(7, false);
     ASSERT_NE(g_pMoviePlayer, nullptr);
     EXPECT_EQ(std::string(g_pMoviePlayer->Path()), folder_ + "mv0007.bin");

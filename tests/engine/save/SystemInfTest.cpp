@@ -41,7 +41,7 @@ TEST_F(SystemInfTest, DefaultsOfAFreshRecord) {
     EXPECT_EQ(r.GetCharaColour(1, true), GetSpeakerColour(1));
     EXPECT_EQ(r.GetCharaColour(5, false), GetSpeakerColour(5));
     EXPECT_EQ(r.GetCharaColour(29, true), 0xFFFFFFFFu);
-    EXPECT_EQ(r.GetVolume(0), 153u);
+    EXPECT_EQ(r.GetVolume(kVolumeBgm), 153u);
     EXPECT_EQ(r.GetCursorAutoHideDelay(false), 0xFFFFFFFFu) << "auto-hide is off by default";
     EXPECT_EQ(r.GetCursorAutoHideDelay(true), 5000u);
     EXPECT_EQ(r.m_nLastSavedSlot, -1);

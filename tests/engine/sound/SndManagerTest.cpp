@@ -53,7 +53,7 @@ TEST_F(SndManagerTest, VolumesAreClampedAndScaledByTheTypeVolume) {
     };
     for (const Case& c : {Case{255, 300, 256, 0}, Case{255, -5, 0, -10000},
                           Case{153, 256, 256, -887}, Case{255, 128, 128, -1210}}) {
-        g_SystemInf.SetVolume(1, static_cast<std::int32_t>(c.typeVolume));
+        g_SystemInf.SetVolume(kVolumeSe, static_cast<std::int32_t>(c.typeVolume));
         EXPECT_TRUE(o->SetVolume(c.set));
         EXPECT_EQ(o->GetVolume(), c.stored) << c.set;
         EXPECT_EQ(o->GetAttenuation(), c.attenuation) << c.typeVolume << " x " << c.set;

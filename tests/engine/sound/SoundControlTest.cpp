@@ -108,13 +108,13 @@ TEST_F(SoundControlTest, AMissingEffectPackIsReportedAsNotOpened) {
 }
 
 TEST_F(SoundControlTest, ChannelsFollowTheSettings) {
-    g_SystemInf.SetVolume(2, 200);
+    g_SystemInf.SetVolume(kVolumeVoice, 200);
     (void)g_SystemInf.SetCharaVoiceVolume(3, 128);
     EXPECT_EQ(VoiceTypeState(0, 3), 100);
     g_SystemInf.SetCharaVoice(3, false);
     EXPECT_EQ(VoiceTypeState(0, 3), 0);
     EXPECT_EQ(CgVoiceTypeState(0, 3), 200);
-    g_SystemInf.SetVolume(1, 90);
+    g_SystemInf.SetVolume(kVolumeSe, 90);
     EXPECT_EQ(SeTypeState(0, 0), 90);
     EXPECT_EQ(CgVoiceTypeState(2, 1), 0);
     EXPECT_FALSE(g_SystemInf.IsPlayVoice()) << "CgVoice shares the voice switch";

@@ -37,7 +37,7 @@ protected:
         options.keepMix = true;
         audio::SelectBackend(audio::Backend::Null, options);
         g_SystemInf.SetPlaySystem(true);
-        g_SystemInf.SetVolume(3, 255);
+        g_SystemInf.SetVolume(kVolumeSystemSe, 255);
     }
     void TearDown() override {
         engine::ResetSoundState();  // on the device the test chose

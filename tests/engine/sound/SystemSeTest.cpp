@@ -61,10 +61,10 @@ TEST_F(SystemSeTest, TheSystemChannelAndVolumeAreReadAtEveryPlay) {
     EXPECT_TRUE(engine::PlayQueuedSystemSe());
     EXPECT_TRUE(Silent(Mix(300))) << "switched off: dropped";
     g_SystemInf.SetPlaySystem(true);
-    g_SystemInf.SetVolume(3, 0);
+    g_SystemInf.SetVolume(kVolumeSystemSe, 0);
     EXPECT_TRUE(engine::PlayStaticSe(0));
     EXPECT_TRUE(Silent(Mix(300))) << "at volume 0";
-    g_SystemInf.SetVolume(3, 255);
+    g_SystemInf.SetVolume(kVolumeSystemSe, 255);
     EXPECT_TRUE(engine::PlayStaticSe(0));
     EXPECT_EQ(Mix(300), Heard(0, 13230));
 }

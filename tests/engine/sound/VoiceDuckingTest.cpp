@@ -18,8 +18,8 @@ protected:
     void SetUp() override {
         LiveSoundTest::SetUp();
         g_SystemInf.SetBgmFadeTime(1000);
-        g_SystemInf.SetVolume(4, 64);
-        g_SystemInf.SetVolume(0, 200);
+        g_SystemInf.SetVolume(kVolumeBgmUnderVoice, 64);
+        g_SystemInf.SetVolume(kVolumeBgm, 200);
         g_SystemInf.SetPlayFadeBgmOnVoice(true);
         ASSERT_EQ(InitVoiceDucking(), S_OK);
         WriteHdPack("BM0000.bin", Tones(1));

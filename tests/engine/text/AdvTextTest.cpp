@@ -9,41 +9,15 @@
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFItem.h"
 #include "fixtures/Bytes.h"
+#include "fixtures/MessageTextLook.h"
 
 namespace talvenia::engine {
 
 namespace {
 
 using fixtures::Bytes;
-
-struct Owner {
-    std::uint32_t fontId = 0;
-};
-
-HRESULT Defaults(SAdvTextFont* font, SAdvTextDefaults* d, void* user) {
-    font->height = 24;
-    font->colour = 0xFFFFFF;
-    d->fontId = static_cast<Owner*>(user)->fontId;
-    d->height = 24;
-    d->rubyHeight = 12;
-    d->weight = 400;
-    d->textColour = 0xFFFFFF;
-    d->decorationColour = 0x000000;
-    d->level = 3;
-    d->shadow = 1;
-    return S_OK;
-}
-
-HRESULT Style(STextCharStyle* s, const SAdvTextFont*, const SAdvTextDefaults* d, void*) {
-    s->colour = d->textColour;
-    s->level = d->level;
-    s->flags = d->shadow != 0 ? 0x10000 : 0;
-    s->shadowX = 2;
-    s->shadowY = 2;
-    s->shadowColour = d->decorationColour;
-    s->shadowAlpha = 255;
-    return S_OK;
-}
+using fixtures::MessageTextDefaults;
+using fixtures::MessageTextStyle;
 
 // Consecutive line records.
 Bytes Lines(const std::vector<std::string>& lines) {
@@ -59,8 +33,8 @@ class AdvText : public FixedGlyphScene {
 protected:
     void SetUp() override {
         SetUpScene("ABCDEFGHIJ", 20, 24);
-        ASSERT_EQ(text_.Init(4, false, &graphics_, nullptr, nullptr, 100, &cache_, &Defaults,
-                             &Style, nullptr, &owner_),
+        ASSERT_EQ(text_.Init(4, false, &graphics_, nullptr, nullptr, 100, &cache_,
+                             &MessageTextDefaults, &MessageTextStyle, nullptr, &owner_),
                   S_OK);
         ASSERT_EQ(text_.SetAreaSize(600, 400), S_OK);
     }
@@ -84,7 +58,7 @@ protected:
         return steps;
     }
 
-    Owner owner_;
+    fixtures::SMessageTextLook owner_;
     CAdvText text_;
     Bytes lines_;
 };
@@ -171,11 +145,11 @@ TEST_F(AdvText, SettersRefuseWhatTheyCannotTake) {
     CAdvText loose;
     const Bytes l = Lines({"A"});
     EXPECT_EQ(loose.SetText(0, 1, l.data(), 0, 0, 0, {}), HR_NOT_READY);
-    EXPECT_EQ(loose.Init(0, false, &graphics_, nullptr, nullptr, 1, &cache_, &Defaults, &Style,
-                         nullptr, nullptr),
+    EXPECT_EQ(loose.Init(0, false, &graphics_, nullptr, nullptr, 1, &cache_, &MessageTextDefaults,
+                         &MessageTextStyle, nullptr, nullptr),
               E_INVALIDARG);
-    EXPECT_EQ(loose.Init(1, false, &graphics_, nullptr, nullptr, 1, nullptr, &Defaults, &Style,
-                         nullptr, nullptr),
+    EXPECT_EQ(loose.Init(1, false, &graphics_, nullptr, nullptr, 1, nullptr, &MessageTextDefaults,
+                         &MessageTextStyle, nullptr, nullptr),
               E_INVALIDARG);
 }
 
@@ -232,8 +206,8 @@ TEST_F(AdvText, TheLinkItemIsDisabledWhileRevealing) {
     GsUIF::CControl control;
     ASSERT_TRUE(control.BuildRoot());
     CAdvText t;
-    ASSERT_EQ(t.Init(2, true, &graphics_, &control, nullptr, 100, &cache_, &Defaults, &Style,
-                     nullptr, &owner_),
+    ASSERT_EQ(t.Init(2, true, &graphics_, &control, nullptr, 100, &cache_, &MessageTextDefaults,
+                     &MessageTextStyle, nullptr, &owner_),
               S_OK);
     EXPECT_NE(t.Flags() & CAdvText::kTextFlag, 0u);
     GsUIF::CItem* item = t.Field().GetLinkRootItem();

@@ -11,6 +11,7 @@
 #include "engine/text/TextFieldCharTexture.h"
 #include "engine/text/TextInfoBuffers.h"
 #include "fixtures/GoldenImage.h"
+#include "fixtures/MessageTextLook.h"
 #include "lib/script/RbtsStream.h"
 #include "platform/text/Cp932.h"
 
@@ -19,31 +20,6 @@ namespace talvenia::engine {
 namespace {
 
 constexpr std::uint32_t kWidth = 320, kHeight = 120;
-
-HRESULT Defaults(SAdvTextFont* font, SAdvTextDefaults* d, void*) {
-    font->height = 24;
-    font->colour = 0xFFFFFF;
-    d->fontId = 0;
-    d->height = 22;
-    d->rubyHeight = 10;
-    d->weight = 400;
-    d->lineSpacing = 8;
-    d->textColour = 0xFFFFFF;
-    d->decorationColour = 0x000000;
-    d->level = 6;
-    d->shadow = 1;
-    return S_OK;
-}
-
-HRESULT Style(STextCharStyle* s, const SAdvTextFont*, const SAdvTextDefaults* d, void*) {
-    s->colour = d->textColour;
-    s->level = d->level;
-    s->flags = d->shadow != 0 ? kCharShadow : 0;
-    s->shadowX = s->shadowY = 2;
-    s->shadowColour = d->decorationColour;
-    s->shadowAlpha = 200;
-    return S_OK;
-}
 
 std::uint32_t Resolve(std::uint32_t index, void*) {
     return index == 1 ? 0x4080FF : CTextField::kNoColour;  // orange, 0x00BBGGRR
@@ -60,8 +36,9 @@ protected:
         const std::uint32_t side = 512;
         ASSERT_EQ(cache_.CreateTextures(&graphics_, 1, &side), S_OK);
         graphics_.SetClearColor(0x283848);
-        ASSERT_EQ(text_.Init(4, false, &graphics_, nullptr, nullptr, 100, &cache_, &Defaults,
-                             &Style, &Resolve, nullptr),
+        ASSERT_EQ(text_.Init(4, false, &graphics_, nullptr, nullptr, 100, &cache_,
+                             &fixtures::MessageTextDefaults, &fixtures::MessageTextStyle, &Resolve,
+                             &look_),
                   S_OK);
         text_.SetPosition(8, 8);
         ASSERT_EQ(text_.SetAreaSize(300, 110), S_OK);
@@ -111,6 +88,8 @@ protected:
     }
 
     CTextFieldCharTextureBuffer cache_;
+    // Smaller and fully smoothed text with a softer shadow.
+    fixtures::SMessageTextLook look_{0, 22, 10, 8, 6, 200};
     CAdvText text_;
     lib::CRbtsStream stream_{1024};
     CTextRubyInfoBuffer ruby_;

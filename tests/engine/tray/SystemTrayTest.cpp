@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "../ui/PopupTestSupport.h"
+#include "PopupTestSupport.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
 #include "fixtures/InterfaceArt.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TitleFixture.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 
 namespace talvenia::game {
 
@@ -25,19 +25,19 @@ protected:
         TitleFixture::TearDown();
     }
     void ToMenu() {
-        RunTo(17);
+        RunTo(CTWork_Title::kMenuInput);
         ASSERT_NE(Title(), nullptr);
-        ASSERT_EQ(Title()->GetState(), 17u);
+        ASSERT_EQ(Title()->GetState(), CTWork_Title::kMenuInput);
     }
     // Opens the system menu with the right button; the popup is then up.
     void OpenMenu() {
         ToMenu();
         ASSERT_TRUE(Step(100, kRightButton));
-        EXPECT_EQ(Title()->GetState(), 26u);
+        EXPECT_EQ(Title()->GetState(), CTWork_Title::kBeforeSystemMenu);
         EXPECT_EQ(Rec().sounds.back(), 1);
         ASSERT_TRUE(GsMenu::IsPopupMenu(Title()->GetSystemMenuTask()));
         ASSERT_TRUE(Step());
-        ASSERT_EQ(Title()->GetState(), 27u);
+        ASSERT_EQ(Title()->GetState(), CTWork_Title::kSystemMenuOpen);
     }
     // The popup closes with the command chosen (0: none), as a click on an
     // entry closes it.
@@ -46,7 +46,7 @@ protected:
             dynamic_cast<GsMenu::CTWork_PopupMenu*>(Title()->GetSystemMenuTask()->GetWork());
         ASSERT_NE(popup, nullptr);
         popup->Close(command);
-        ASSERT_EQ(Title()->GetState(), 28u);
+        ASSERT_EQ(Title()->GetState(), CTWork_Title::kMenuCommand);
         EXPECT_EQ(Title()->GetSlot(), static_cast<std::int32_t>(command));
     }
     GsMenuEntry Entry(std::uint32_t position) {
@@ -125,9 +125,9 @@ TEST_F(TitleMenuTest, CommandsSwitchTheSettingsAndReturnToTheMenu) {
         ASSERT_TRUE(Step());
         EXPECT_TRUE((g_SystemInf.*c.flag)());
         EXPECT_EQ(Rec().pending, c.pending);
-        EXPECT_EQ(Title()->GetState(), 18u);
+        EXPECT_EQ(Title()->GetState(), CTWork_Title::kEnterMenu);
         ASSERT_TRUE(Step());
-        EXPECT_EQ(Title()->GetState(), 17u);
+        EXPECT_EQ(Title()->GetState(), CTWork_Title::kMenuInput);
         EXPECT_FALSE(Title()->GetRootItem()->IsDisabled());
     }
 }
@@ -136,15 +136,15 @@ TEST_F(TitleMenuTest, SettingsAndNoChoiceLeaveTheMenuUnchanged) {
     OpenMenu();
     Choose(5);
     ASSERT_TRUE(Step());
-    EXPECT_EQ(Title()->GetState(), 29u);
-    RunTo(17);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kSettingsScreen);
+    RunTo(CTWork_Title::kMenuInput);
     EXPECT_TRUE(capture_.Contains("The settings screen is not built yet."));
 
     const bool music = g_SystemInf.IsPlayBgm();
     ASSERT_TRUE(Step(100, kRightButton));
     ASSERT_TRUE(Step());
     Choose(0);
-    RunTo(17);
+    RunTo(CTWork_Title::kMenuInput);
     EXPECT_EQ(g_SystemInf.IsPlayBgm(), music);
     EXPECT_FALSE(Title()->GetRootItem()->IsDisabled());
 }
@@ -162,7 +162,8 @@ TEST_F(TitleMenuTest, ARightClickOnAFocusedEntryKeepsTheMenuBesideItClosesIt) {
     ASSERT_TRUE(GsUIF::g_UIControl.SetFocusItem(entry, true));
     ASSERT_TRUE(GsMenu::HasPopupMenuFocus(popup));
     ASSERT_TRUE(Step(100, kRightButton));
-    EXPECT_EQ(Title()->GetState(), 27u) << "the focused entry's right click is the popup's";
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kSystemMenuOpen)
+        << "the focused entry's right click is the popup's";
     EXPECT_TRUE(GsMenu::IsPopupMenu(Title()->GetSystemMenuTask()));
 
     ASSERT_TRUE(GsUIF::g_UIControl.SetFocusItem(nullptr, true));
@@ -170,7 +171,7 @@ TEST_F(TitleMenuTest, ARightClickOnAFocusedEntryKeepsTheMenuBesideItClosesIt) {
     EXPECT_EQ(Title()->GetSlot(), 0) << "closed without a choice";
     EXPECT_EQ(Title()->GetSystemMenuTask(), nullptr);
     EXPECT_FALSE(Title()->GetMouseFlag());
-    RunTo(17);
+    RunTo(CTWork_Title::kMenuInput);
     EXPECT_FALSE(Title()->GetRootItem()->IsDisabled());
 }
 
@@ -180,17 +181,17 @@ TEST_F(TitleMenuTest, TheScreenModeEntryPostsTheWindowsSwitchMessage) {
     ASSERT_TRUE(Step());
     // No main window in the test: the post is refused, and said so.
     EXPECT_TRUE(capture_.Contains("the screen mode switch was not posted"));
-    EXPECT_EQ(Title()->GetState(), 18u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kEnterMenu);
 }
 
 TEST_F(TitleMenuTest, TheMenuCommandClosesItInEveryCase) {
     OpenMenu();
     ASSERT_TRUE(Step(100, kMenu));
     EXPECT_EQ(Title()->GetSystemMenuTask(), nullptr);
-    EXPECT_EQ(Title()->GetState(), 28u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kMenuCommand);
     EXPECT_EQ(Title()->GetSlot(), 0);
     ASSERT_TRUE(Step());
-    EXPECT_EQ(Title()->GetState(), 18u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kEnterMenu);
 }
 
 TEST_F(TitleMenuTest, MessagesFromOthersAreIgnored) {
@@ -201,7 +202,7 @@ TEST_F(TitleMenuTest, MessagesFromOthersAreIgnored) {
     EXPECT_EQ(Title()->Notify(TaskMessage::ChildReport, &request), S_OK);
     EXPECT_EQ(Title()->Notify(TaskMessage::ChildReport, nullptr), S_OK);
     EXPECT_TRUE(capture_.Contains("error"));
-    EXPECT_EQ(Title()->GetState(), 27u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kSystemMenuOpen);
 }
 
 }  // namespace

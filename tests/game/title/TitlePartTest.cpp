@@ -111,7 +111,8 @@ TEST_F(TitlePartTest, ReturningBuildsAFreshTitle) {
     EXPECT_NE(Part()->titleTask, nullptr);
     EXPECT_EQ(Part()->nextEntry, nullptr);
     ASSERT_NE(Title(), nullptr);
-    EXPECT_LE(Title()->GetState(), 2u) << "a new title starts from the beginning";
+    EXPECT_LE(Title()->GetState(), CTWork_Title::kLoadPictures)
+        << "a new title starts from the beginning";
 }
 
 }  // namespace

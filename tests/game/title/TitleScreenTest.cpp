@@ -20,9 +20,9 @@ class TitleScreenTest : public titletest::TitleFixture {
 protected:
     // The menu page shown, waiting for input.
     void ToMenu() {
-        RunTo(17);
+        RunTo(CTWork_Title::kMenuInput);
         ASSERT_NE(Title(), nullptr);
-        ASSERT_EQ(Title()->GetState(), 17u);
+        ASSERT_EQ(Title()->GetState(), CTWork_Title::kMenuInput);
     }
     int MusicStarts() const {
         int n = 0;
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(TitleScreenTest, WithoutInputTheOpeningRunsInOrderAndTheMusicStartsOnce) {
-    const std::vector<std::uint32_t> seen = RunTo(17);
+    const std::vector<std::uint32_t> seen = RunTo(CTWork_Title::kMenuInput);
     EXPECT_EQ(seen,
               (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 17}));
     ASSERT_EQ(Rec().stops.size(), 1u);
@@ -55,8 +55,11 @@ TEST_F(TitleScreenTest, ASkipInTheOpeningJumpsToTheFinishedMenu) {
         std::uint32_t input;  // pressed
         bool mouse;
     } cases[] = {
-        {6, kDecide, false},  {8, kLeftButton, true},  // the scene not loaded yet
-        {10, kCancel, false}, {11, kRightButton, true}, {14, kDecide, false},
+        {CTWork_Title::kShowStrip, kDecide, false},
+        {CTWork_Title::kHoldStrip, kLeftButton, true},  // the scene not loaded yet
+        {CTWork_Title::kFadeInTitle, kCancel, false},
+        {CTWork_Title::kHoldTitle, kRightButton, true},
+        {CTWork_Title::kFadeInButtons, kDecide, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);
@@ -65,9 +68,9 @@ TEST_F(TitleScreenTest, ASkipInTheOpeningJumpsToTheFinishedMenu) {
         RunTo(c.at);
         ASSERT_EQ(Title()->GetState(), c.at);
         ASSERT_TRUE(Step(100, c.input));
-        EXPECT_EQ(Title()->GetState(), 15u);
+        EXPECT_EQ(Title()->GetState(), CTWork_Title::kSkipOpening);
         EXPECT_EQ(Title()->GetMouseFlag(), c.mouse);
-        const std::vector<std::uint32_t> after = RunTo(17);
+        const std::vector<std::uint32_t> after = RunTo(CTWork_Title::kMenuInput);
         EXPECT_EQ(after.front(), 16u);
         EXPECT_EQ(after.back(), 17u);
         EXPECT_EQ(std::count(after.begin(), after.end(), 18u), 1);
@@ -131,16 +134,16 @@ TEST_F(TitleScreenTest, AutoSelectWithKeysFocusesTheDefaultButton) {
 TEST_F(TitleScreenTest, PageSwitchShrinksOutAndBringsTheOtherPage) {
     ToMenu();
     ButtonEvent(2, GsUIF::kNotifyDecide);
-    EXPECT_EQ(Title()->GetState(), 19u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kStartPageSwitch);
     EXPECT_EQ(Rec().sounds.back(), 1);
     EXPECT_TRUE(Title()->GetRootItem()->IsDisabled());
     ASSERT_TRUE(Step(50));  // 19: the timer starts
     ASSERT_TRUE(Step(50));  // 20: 50 ms in
-    EXPECT_EQ(Title()->GetState(), 20u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kPageSwitchOut);
     EXPECT_EQ(Title()->GetButtonAlpha(), 128);
     EXPECT_FLOAT_EQ(Title()->GetScaleX(), 1.2f);
     EXPECT_FLOAT_EQ(Title()->GetScaleY(), 0.7f);
-    RunTo(17, 100, 50);
+    RunTo(CTWork_Title::kMenuInput, 100, 50);
     EXPECT_EQ(Title()->GetPage(), CTWork_Title::kExtrasPage);
     EXPECT_EQ(Title()->GetButtonCount(), 4u);
     EXPECT_EQ(Title()->GetButtonAlpha(), 255);
@@ -148,10 +151,10 @@ TEST_F(TitleScreenTest, PageSwitchShrinksOutAndBringsTheOtherPage) {
 
     // The right button goes back with the cancel sound.
     ASSERT_TRUE(Step(100, kRightButton));
-    EXPECT_EQ(Title()->GetState(), 19u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kStartPageSwitch);
     EXPECT_EQ(Rec().sounds.back(), 2);
     EXPECT_TRUE(Title()->GetMouseFlag());
-    RunTo(17);
+    RunTo(CTWork_Title::kMenuInput);
     EXPECT_EQ(Title()->GetPage(), CTWork_Title::kMainPage);
 }
 
@@ -169,22 +172,22 @@ TEST_F(TitleScreenTest, ButtonEventsSetTheirImageAndSound) {
         EXPECT_EQ(Title()->GetButton(0).image, c.image) << c.event;
     }
     EXPECT_EQ(Rec().sounds.size(), before + 2) << "the focus sound for events 2 and 3";
-    EXPECT_EQ(Title()->GetState(), 17u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kMenuInput);
 }
 
 TEST_F(TitleScreenTest, TheLoadScreenEitherReturnsToTheMenuOrLoadsItsSlot) {
     ToMenu();
     Rec().loadSlot = -1;
     ButtonEvent(1, GsUIF::kNotifyClicked);
-    EXPECT_EQ(Title()->GetState(), 23u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kBeforeLoadScreen);
     EXPECT_TRUE(Title()->GetMouseFlag());
-    RunTo(17);
+    RunTo(CTWork_Title::kMenuInput);
     EXPECT_FALSE(Title()->GetRootItem()->IsDisabled()) << "cancelled: the menu again";
 
     // The load command opens it too; slot 12 is the title's result.
     Rec().loadSlot = 12;
     ASSERT_TRUE(Step(100, kLoad));
-    EXPECT_EQ(Title()->GetState(), 23u);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kBeforeLoadScreen);
     EXPECT_FALSE(Title()->GetMouseFlag());
     for (int i = 0; i < 40 && Rec().storyStarts == 0; ++i)
         Step();
@@ -200,7 +203,7 @@ TEST_F(TitleScreenTest, ASkipDuringTheClosingFadeSendsTheResultAtOnce) {
     EXPECT_EQ(Title()->GetChoice(), kChoiceQuit);
     ASSERT_TRUE(Step());  // 30: the fade starts
     ASSERT_TRUE(Step());  // 31: fading
-    ASSERT_EQ(Title()->GetState(), 31u);
+    ASSERT_EQ(Title()->GetState(), CTWork_Title::kClosing);
     ASSERT_EQ(Part()->nextEntry, nullptr);
     Step(100, kDecide);
     ASSERT_NE(Part(), nullptr);
@@ -210,8 +213,8 @@ TEST_F(TitleScreenTest, ASkipDuringTheClosingFadeSendsTheResultAtOnce) {
 TEST_F(TitleScreenTest, SettingsCommandOpensTheSettingsScreen) {
     ToMenu();
     ASSERT_TRUE(Step(100, kSettings));
-    EXPECT_EQ(Title()->GetState(), 29u);
-    RunTo(17);
+    EXPECT_EQ(Title()->GetState(), CTWork_Title::kSettingsScreen);
+    RunTo(CTWork_Title::kMenuInput);
     EXPECT_TRUE(capture_.Contains("The settings screen is not built yet."));
     EXPECT_FALSE(Title()->GetRootItem()->IsDisabled());
 }

@@ -130,6 +130,16 @@ private:
     void TearDown();
     SPopupRecord* NewRecord();
     HRESULT DrawWidget(const GsUIF::CItem* widget);
+    // The parts of BuildLevel: the level's top-left corner in the
+    // container (beside the opener, kept inside the area), its entries with
+    // their submenus below its top edge (y moves down past them), one widget.
+    struct SWidgetSpec;
+    void PlaceLevel(const std::vector<GsMenuEntry>& entries, std::int32_t left, std::int32_t right,
+                    std::int32_t top, std::int32_t* x, std::int32_t* y) const;
+    HRESULT BuildEntries(const std::vector<GsMenuEntry>& entries, GsUIF::CItem* opener,
+                         std::uint32_t leftLink, std::uint16_t idBase, std::int32_t depth,
+                         std::int32_t x, std::int32_t* y, std::uint32_t* made);
+    GsUIF::CItem* MakeWidget(const SWidgetSpec& spec, const char* cls, SPopupRecord* record);
 
     CTaskInfo* node_ = nullptr;
     GsUIF::CControl* control_ = nullptr;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../screens/ScreenFixture.h"
-#include "UITestSupport.h"
+#include "../ui/UITestSupport.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
 #include "lib/input/Input.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 
 #include <algorithm>
 
@@ -185,6 +185,69 @@ HRESULT CTWork_PopupMenu::Open(CTaskInfo* node, const GsMenuOpenParam* request,
     return S_OK;
 }
 
+// A widget of a level: its id, flags, place in the container and links.
+struct CTWork_PopupMenu::SWidgetSpec {
+    std::uint16_t id;
+    std::uint32_t flags;
+    std::int32_t x, y, width, height;
+    std::uint32_t up, down, left, right;
+};
+
+CItem* CTWork_PopupMenu::MakeWidget(const SWidgetSpec& spec, const char* cls,
+                                    SPopupRecord* record) {
+    GsUIFItemDesc d{};
+    d.id = spec.id;
+    d.flags = spec.flags;
+    d.x = spec.x;
+    d.y = spec.y;
+    d.width = spec.width;
+    d.height = spec.height;
+    d.linkUp = spec.up;
+    d.linkDown = spec.down;
+    d.linkLeft = spec.left;
+    d.linkRight = spec.right;
+    d.ownerData = record;
+    std::uint8_t param[2] = {1, static_cast<std::uint8_t>(rightButton_ ? 1 : 0)};
+    CItem* item = control_->CreateItem(container_, cls, &d, param);
+    if (item == nullptr)
+        Report(SRCLOC, ReportLevel::Error, "error");
+    return item;
+}
+
+void CTWork_PopupMenu::PlaceLevel(const std::vector<GsMenuEntry>& entries, std::int32_t left,
+                                  std::int32_t right, std::int32_t top, std::int32_t* outX,
+                                  std::int32_t* outY) const {
+    left = std::clamp(left, areaLeft_, areaRight_);
+    right = std::clamp(right, areaLeft_, areaRight_);
+    if (right < left) {
+        Report(SRCLOC, ReportLevel::Warning, "warning");
+        right = left;
+    }
+    top = std::clamp(top, areaTop_, areaBottom_);
+
+    const std::int32_t width = std::max(style_.entryWidth, style_.separatorWidth);
+    std::int32_t height = 0;
+    for (const GsMenuEntry& e : entries)
+        height += (e.flags & kSeparator) ? style_.separatorHeight : style_.entryHeight;
+    if (!entries.empty())
+        height += static_cast<std::int32_t>(entries.size() - 1) * style_.spacing;
+
+    std::int32_t x = right + 1;
+    if (areaRight_ < right + width) {
+        x = left - width;
+        if (left - width < areaLeft_)
+            x = areaRight_ - width;
+    }
+    std::int32_t y = top;
+    if (areaBottom_ < y + height) {
+        y = areaBottom_ - height;
+        if (y < areaTop_)
+            y = areaTop_;
+    }
+    *outX = x - areaLeft_;
+    *outY = y - areaTop_;
+}
+
 HRESULT CTWork_PopupMenu::BuildLevel(CItem* opener, std::uint32_t leftLink, std::uint16_t idBase,
                                      const CMenu* menu, std::int32_t depth, std::uint32_t* count,
                                      std::int32_t left, std::int32_t right, std::int32_t top) {
@@ -203,77 +266,43 @@ HRESULT CTWork_PopupMenu::BuildLevel(CItem* opener, std::uint32_t leftLink, std:
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
+    std::int32_t x = 0, y = 0;
+    PlaceLevel(entries, left, right, top, &x, &y);
 
-    left = std::clamp(left, areaLeft_, areaRight_);
-    right = std::clamp(right, areaLeft_, areaRight_);
-    if (right < left) {
-        Report(SRCLOC, ReportLevel::Warning, "warning");
-        right = left;
-    }
-    top = std::clamp(top, areaTop_, areaBottom_);
-
-    const std::int32_t sepH = style_.separatorHeight;
-    const std::int32_t width = std::max(style_.entryWidth, style_.separatorWidth);
-    std::int32_t height = 0;
-    for (const GsMenuEntry& e : entries)
-        height += (e.flags & kSeparator) ? sepH : style_.entryHeight;
-    if (n > 0)
-        height += static_cast<std::int32_t>(n - 1) * style_.spacing;
-
-    std::int32_t x = right + 1;
-    if (areaRight_ < right + width) {
-        x = left - width;
-        if (left - width < areaLeft_)
-            x = areaRight_ - width;
-    }
-    std::int32_t y = top;
-    if (areaBottom_ < y + height) {
-        y = areaBottom_ - height;
-        if (y < areaTop_)
-            y = areaTop_;
-    }
-    x -= areaLeft_;
-    y -= areaTop_;
-
-    const auto idOf = [&](std::uint32_t position) {
-        return static_cast<std::uint32_t>(idBase - 1 - position);
-    };
-    const std::uint32_t firstId = idOf(0);
-    const std::uint32_t lastId = idOf(n > 0 ? n - 1 : 0);
-    const auto make = [&](std::uint16_t id, const char* cls, std::uint32_t flags, std::int32_t wx,
-                          std::int32_t wy, std::int32_t w, std::int32_t h, std::uint32_t up,
-                          std::uint32_t down, std::uint32_t lft, std::uint32_t rgt,
-                          SPopupRecord* record) -> CItem* {
-        GsUIFItemDesc d{};
-        d.id = id;
-        d.flags = flags;
-        d.x = wx;
-        d.y = wy;
-        d.width = w;
-        d.height = h;
-        d.linkUp = up;
-        d.linkDown = down;
-        d.linkLeft = lft;
-        d.linkRight = rgt;
-        d.ownerData = record;
-        std::uint8_t param[2] = {1, static_cast<std::uint8_t>(rightButton_ ? 1 : 0)};
-        CItem* item = control_->CreateItem(container_, cls, &d, param);
-        if (item == nullptr)
-            Report(SRCLOC, ReportLevel::Error, "error");
-        return item;
-    };
-    const auto edgeRecord = [&]() {
+    // The edges above and below the entries; their links wrap round to the
+    // other end of the level.
+    const std::uint32_t firstId = idBase - 1u, lastId = idBase - 1u - (n > 0 ? n - 1 : 0);
+    const auto edge = [&](std::uint32_t id, std::int32_t edgeY) {
         SPopupRecord* r = NewRecord();
         r->depth = depth;
         r->entry.flags = kSeparator;
         r->opener = opener;
-        return r;
+        return MakeWidget(
+            {static_cast<std::uint16_t>(id), kWidgetFlags, x, edgeY, style_.separatorWidth,
+             style_.separatorHeight, lastId, firstId, lastId, firstId},
+            "Item", r);
     };
-
-    if (make(idBase, "Item", kWidgetFlags, x, y - sepH - style_.spacing, style_.separatorWidth,
-             sepH, lastId, firstId, lastId, firstId, edgeRecord()) == nullptr)
+    if (edge(idBase, y - style_.separatorHeight - style_.spacing) == nullptr)
         return E_FAIL;
     std::uint32_t made = 1;
+    if (const HRESULT hr = BuildEntries(entries, opener, leftLink, idBase, depth, x, &y, &made);
+        Failed(hr))
+        return hr;
+    if (edge(idBase - 1u - n, y) == nullptr)
+        return E_FAIL;
+    ++made;
+    *count += made;
+    return S_OK;
+}
+
+HRESULT CTWork_PopupMenu::BuildEntries(const std::vector<GsMenuEntry>& entries, CItem* opener,
+                                       std::uint32_t leftLink, std::uint16_t idBase,
+                                       std::int32_t depth, std::int32_t x, std::int32_t* y,
+                                       std::uint32_t* made) {
+    const auto n = static_cast<std::uint32_t>(entries.size());
+    const auto idOf = [&](std::uint32_t position) {
+        return static_cast<std::uint32_t>(idBase - 1 - position);
+    };
     std::uint32_t nextFree = idBase - 2 - n;  // below this level's bottom edge
     bool headDone = false;
     for (std::uint32_t j = 0; j < n; ++j) {
@@ -287,11 +316,12 @@ HRESULT CTWork_PopupMenu::BuildLevel(CItem* opener, std::uint32_t leftLink, std:
         const std::uint32_t down = idOf(NonSeparatorFrom(entries, j, 1));
         const auto id = static_cast<std::uint16_t>(idOf(j));
         if (e.flags & kSeparator) {
-            if (make(id, "Item", kWidgetFlags, x, y, style_.separatorWidth, sepH, up, down,
-                     leftLink, kLinkStay, r) == nullptr)
+            if (MakeWidget({id, kWidgetFlags, x, *y, style_.separatorWidth, style_.separatorHeight,
+                            up, down, leftLink, kLinkStay},
+                           "Item", r) == nullptr)
                 return E_FAIL;
-            ++made;
-            y += sepH + style_.spacing;
+            ++*made;
+            *y += style_.separatorHeight + style_.spacing;
             continue;
         }
         std::uint32_t flags = kWidgetFlags;
@@ -301,11 +331,12 @@ HRESULT CTWork_PopupMenu::BuildLevel(CItem* opener, std::uint32_t leftLink, std:
         }
         const std::uint32_t subBase = nextFree;
         const std::uint32_t toRight = e.subMenu != nullptr ? subBase - 1 : kLinkStay;
-        CItem* item = make(id, "Button", flags, x, y, style_.entryWidth, style_.entryHeight, up,
-                           down, leftLink, toRight, r);
+        CItem* item = MakeWidget(
+            {id, flags, x, *y, style_.entryWidth, style_.entryHeight, up, down, leftLink, toRight},
+            "Button", r);
         if (item == nullptr)
             return E_FAIL;
-        ++made;
+        ++*made;
         if (e.subMenu != nullptr) {
             std::uint32_t sub = 0;
             const HRESULT hr =
@@ -318,16 +349,10 @@ HRESULT CTWork_PopupMenu::BuildLevel(CItem* opener, std::uint32_t leftLink, std:
             r->first = container_->FindChild(static_cast<std::uint16_t>(subBase - 1));
             r->last = container_->FindChild(static_cast<std::uint16_t>(subBase - subEntries));
             nextFree -= sub;
-            made += sub;
+            *made += sub;
         }
-        y += style_.entryHeight + style_.spacing;
+        *y += style_.entryHeight + style_.spacing;
     }
-    if (make(static_cast<std::uint16_t>(idBase - 1 - n), "Item", kWidgetFlags, x, y,
-             style_.separatorWidth, sepH, lastId, firstId, lastId, firstId,
-             edgeRecord()) == nullptr)
-        return E_FAIL;
-    ++made;
-    *count += made;
     return S_OK;
 }
 

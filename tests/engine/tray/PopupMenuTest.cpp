@@ -1,4 +1,4 @@
-#include "engine/ui/PopupMenu.h"
+#include "engine/tray/PopupMenu.h"
 
 #include <gtest/gtest.h>
 
