@@ -6,12 +6,31 @@
 # or lower ones; only platform targets may use system packages.
 set(TALVENIA_LAYERS platform lib engine game app)
 set(TALVENIA_INCLUDE_STAGE "${CMAKE_BINARY_DIR}/include-stage")
+# The layers whose code is built with -Wconversion: they read outside data
+# and pack pixels and samples, where a silent narrowing loses values.
+set(TALVENIA_CONVERSION_LAYERS platform lib)
 
+# talvenia_apply_options(target [LAYER layer]): the options of every target;
+# a library of src names its layer.
 function(talvenia_apply_options target)
+  cmake_parse_arguments(AO "" "LAYER" "" ${ARGN})
   target_compile_features(${target} PRIVATE cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wnon-virtual-dtor -Wold-style-cast
     # __FILE__ reaches the log: keep it relative to the source tree.
     "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
+  if(AO_LAYER)
+    # A name hiding another in the program's own code; tests are left out, as
+    # GoogleTest's macros name their own parameters.
+    target_compile_options(${target} PRIVATE -Wshadow)
+  endif()
+  if(AO_LAYER IN_LIST TALVENIA_CONVERSION_LAYERS)
+    target_compile_options(${target} PRIVATE -Wconversion)
+    # clang's -Wconversion also counts sign changes, GCC's does not: both
+    # compilers hold the same set.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${target} PRIVATE -Wno-sign-conversion)
+    endif()
+  endif()
   if(TALVENIA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
     # GCC 12 at -O2 reports std::string's own insert inside operator+ as an
@@ -89,7 +108,7 @@ function(talvenia_library)
   endif()
   if(TL_SOURCES)
     add_library(${name} STATIC ${TL_SOURCES})
-    talvenia_apply_options(${name})
+    talvenia_apply_options(${name} LAYER ${layer})
     target_include_directories(${name} PUBLIC "${stage}")
     target_link_libraries(${name} PUBLIC ${TL_DEPS} PRIVATE ${TL_SYSTEM_DEPS})
   else()
@@ -112,10 +131,14 @@ function(talvenia_executable)
   target_link_libraries(${TE_NAME} PRIVATE ${TE_DEPS})
 endfunction()
 
-# talvenia_tests(DEPS ...): every *Test.cpp of the calling folder becomes its
-# own test executable, registered with CTest through gtest_discover_tests.
+# talvenia_tests(DEPS ... [EXCLUSIVE names...]): every *Test.cpp of the
+# calling folder becomes its own test executable, registered with CTest
+# through gtest_discover_tests. The tests of an EXCLUSIVE file (its name
+# without .cpp) run on the real clock against outside programs and time out
+# on a loaded machine: they carry the label "exclusive", which CI runs after
+# its builds.
 function(talvenia_tests)
-  cmake_parse_arguments(TT "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(TT "" "" "DEPS;EXCLUSIVE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REPLACE "/" "_" prefix "${rel}")
@@ -128,7 +151,11 @@ function(talvenia_tests)
     target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries(${exe} PRIVATE ${TT_DEPS} fixtures_base GTest::gtest GTest::gmock
       GTest::gtest_main)
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
+    if(base IN_LIST TT_EXCLUSIVE)
+      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS exclusive)
+    else()
+      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
+    endif()
   endforeach()
 endfunction()
 

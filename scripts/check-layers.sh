@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
 # Only src/platform may use the system directly: outside it, fails on an
-# include of SDL2, FreeType, fontconfig, FFmpeg, iconv or a POSIX-only header,
-# and on C and C++ file access (fopen, the fstreams, <filesystem>) or POSIX
-# calls, which would bypass the platform's data-name mapping and last-error
-# codes. Comments and string literals are not looked at. A separate block
+# include of SDL2, FreeType, fontconfig, FFmpeg, iconv, <stdio.h> or a
+# POSIX-only header, and on C and C++ file access (the C streams, the
+# fstreams and file buffers, <filesystem>) or POSIX calls, which would bypass
+# the platform's data-name mapping and last-error codes. <cstdio> stays
+# allowed for its formatting into memory (snprintf, vsnprintf, sscanf); each of
+# its stream names is refused, and so is a #define that names a refused
+# function. Comments and string literals are not looked at. A separate block
 # below refuses non-ASCII string literals that bypass text::Cp932.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-include='#[[:space:]]*include[[:space:]]*[<"](SDL|ft2build|freetype/|fontconfig/|libav|libsw|iconv\.h|unistd\.h|sys/|pthread\.h|dlfcn\.h|fcntl\.h|dirent\.h|poll\.h|signal\.h|termios\.h|semaphore\.h|spawn\.h|netinet/|arpa/|X11/|GL/|filesystem>|fstream>)'
-# Names that are the system's whatever qualifies them.
-posix_only='lseek|fstat|lstat|unlink|rmdir|opendir|readdir|closedir|fsync|fdatasync|fcntl|ioctl|dup2|fork|vfork|execv|execvp|execve|execl|execlp|waitpid|sigaction|getpid|getuid|setenv|unsetenv|putenv|usleep|nanosleep|clock_gettime|gettimeofday|mmap|munmap|isatty|getcwd|realpath|readlink|symlink|ftruncate|flock|lockf|dlopen|dlsym|dlclose|sysconf|uname|popen|pclose|pread|pwrite|fopen|freopen|fdopen|tmpfile|getenv|pthread_[a-z_]+|sem_[a-z_]+'
-# Names that are the system's when called at global or std:: scope.
-posix_global='open|close|read|write|stat|remove|rename|mkdir|access|chdir|kill|raise|signal|sleep|system|pipe|dup|truncate|wait|poll|select|socket|connect|bind|listen|accept'
-call="(^|[^.>:[:alnum:]_])(std::|::)?($posix_only)[[:space:]]*\\(|(^|[^:[:alnum:]_])(std)?::($posix_global)[[:space:]]*\\("
-stream='(^|[^[:alnum:]_])(std::)?(i|o)?fstream([^[:alnum:]_]|$)|std::filesystem'
+include='#[[:space:]]*include[[:space:]]*[<"](SDL|ft2build|freetype/|fontconfig/|libav|libsw|iconv\.h|unistd\.h|sys/|pthread\.h|dlfcn\.h|fcntl\.h|dirent\.h|poll\.h|signal\.h|termios\.h|semaphore\.h|spawn\.h|netinet/|arpa/|X11/|GL/|stdio\.h|filesystem>|fstream>)'
+# Names that are the system's whatever qualifies them: refused wherever they
+# stand but behind a member access or another namespace.
+posix_only='lseek|fstat|lstat|unlink|rmdir|opendir|readdir|closedir|fsync|fdatasync|fcntl|ioctl|dup2|fork|vfork|execv|execvp|execve|execl|execlp|waitpid|sigaction|getpid|getuid|setenv|unsetenv|putenv|usleep|nanosleep|clock_gettime|gettimeofday|mmap|munmap|isatty|getcwd|realpath|readlink|symlink|ftruncate|flock|lockf|dlopen|dlsym|dlclose|sysconf|uname|popen|pclose|pread|pwrite|mkstemp|mkostemp|mkdtemp|mktemp|tmpnam|tempnam|tmpfile|getenv|pthread_[a-z_]+|sem_[a-z_]+'
+# The stream half of <cstdio>: its objects and types wherever they stand, its
+# functions as calls (a callback may be called rewind).
+c_object='FILE|fpos_t|stdin|stdout|stderr'
+c_stream='fopen|freopen|fdopen|fileno|fclose|fflush|setbuf|setvbuf|fread|fwrite|fgetc|getc|fgets|fputc|putc|fputs|getchar|putchar|puts|ungetc|fprintf|vfprintf|printf|vprintf|fscanf|vfscanf|scanf|vscanf|fseek|fseeko|ftell|ftello|rewind|fgetpos|fsetpos|clearerr|feof|ferror|perror'
+word="(^|[^.>:[:alnum:]_])(std::|::)?($posix_only|$c_object)([^[:alnum:]_]|$)"
+# Names that are the system's at global or std:: scope: refused so qualified,
+# called or not (&::write is a call later).
+posix_global='open|close|read|write|stat|remove|rename|mkdir|access|chdir|kill|raise|signal|sleep|system|pipe|dup|truncate|wait|poll|select|socket|connect|listen|accept'
+# And those of them that are the system's also when called bare with
+# arguments; behind a member access (x.open(, stream.write() they are not.
+posix_bare='open|close|write|remove|rename'
+call="(^|[^:[:alnum:]_])(std)?::($posix_global|$c_stream)([^[:alnum:]_]|$)|(^|[^.>:[:alnum:]_])($c_stream)[[:space:]]*\\(|(^|[^.>:[:alnum:]_~])($posix_bare)[[:space:]]*\\([[:space:]]*([^)[:space:]]|$)"
+# A macro that names a refused function calls it later under another name
+# (the format attribute's printf is no call).
+alias="[[:space:]]*#[[:space:]]*define[[:space:]].*(^|[^.>:[:alnum:]_])($posix_global|$c_stream)([^[:alnum:]_]|$)"
+stream='(^|[^[:alnum:]_])(std::)?((basic_|w)?(i|o)?fstream|(basic_|w)?filebuf)([^[:alnum:]_]|$)|std::filesystem'
 
 # "file:line: text" of every source outside src/platform.
 source_lines() {
@@ -38,7 +54,8 @@ if hits=$(source_lines | grep -E "^[^:]*:[0-9]+:[[:space:]]*$include"); then
   report "system headers" "$hits"
 fi
 lines=$(code_lines)
-if hits=$(grep -E "^[^:]*:[0-9]+:.*($call)" <<<"$lines"); then
+if hits=$(sed -E 's/__attribute__\(\(format\([a-z]+,/__attribute__((format(,/' <<<"$lines" |
+  grep -E "^[^:]*:[0-9]+:.*($word|$call)|^[^:]*:[0-9]+:($alias)"); then
   report "system calls" "$hits"
 fi
 if hits=$(grep -E "^[^:]*:[0-9]+:.*($stream)" <<<"$lines"); then

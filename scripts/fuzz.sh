@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a short while:
 #   scripts/fuzz.sh [name...]     (all targets when no name is given)
+#   scripts/fuzz.sh --build-only  builds the targets and stops
 # FUZZ_SECONDS a target (default 20), FUZZ_JOBS targets at a time (default
 # 4, at most the cores). Inputs are written below $TMPDIR (/dev/shm when it
 # is unset: the readers under test take files). A crash, a hang of an input
@@ -16,7 +17,9 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+# The targets and what they link, not every library of the tree.
+cmake --build --preset fuzz --target fuzzers
+[ "${1:-}" = "--build-only" ] && exit 0
 mkdir -p build/fuzz/artifacts
 # Leaks inside system libraries that free only at exit are not ours.
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

@@ -103,7 +103,7 @@ bool CreateFolderPath(const char* path) {
 
 bool ReadInstallFolders() {
     os::CInstallConfig config;
-    const std::uint32_t err = config.Open(kInstallKey, {kInstallEnv, kHdEnv, kCdEnv});
+    const std::uint32_t err = config.Open(product::kInstallKey, {kInstallEnv, kHdEnv, kCdEnv});
     if (err != os::ERROR_SUCCESS) {
         Report(SRCLOC, ReportLevel::Error, "Reg key read failed.");
         Report(SRCLOC, ReportLevel::Error, "error : code=%u, file=\"%s\"", err,

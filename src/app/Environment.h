@@ -12,8 +12,7 @@
 
 namespace talvenia::app {
 
-// The key of the installation-folder file below the config folder.
-constexpr char kInstallKey[] = "Dorv/TalveniaKR4417";
+// The installation-folder file's key is product::kInstallKey.
 // Environment variables that override the file's values.
 constexpr char kInstallEnv[] = "TALVENIA_INSTALL_FOLDER";
 constexpr char kHdEnv[] = "TALVENIA_HD_FOLDER";

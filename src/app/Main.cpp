@@ -1,6 +1,5 @@
 // The program's entry.
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -52,8 +51,8 @@ using namespace talvenia::app;
 
 int main(int argc, char** argv) {
     if (!window::Initialise()) {
-        std::fprintf(stderr, "talvenia: the window system could not be started: %s\n",
-                     window::LastErrorText().c_str());
+        os::WriteStandardError(
+            "talvenia: the window system could not be started: " + window::LastErrorText() + "\n");
         return 1;
     }
     dialog::UseSystemMessageBoxes();
@@ -72,7 +71,7 @@ int main(int argc, char** argv) {
         dialog::ParseAnswerList(os::GetEnvironment("TALVENIA_BOX_ANSWERS").c_str()));
     SRunOptions options;
     if (!ReadRunOptions(&options) || !InstallSaveFault(os::GetEnvironment("TALVENIA_SAVE_FAULT"))) {
-        std::fprintf(stderr, "talvenia: the run options could not be read\n");
+        os::WriteStandardError("talvenia: the run options could not be read\n");
         window::Terminate();
         return 1;
     }

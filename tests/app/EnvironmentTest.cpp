@@ -13,6 +13,7 @@
 #include "fixtures/OddFiles.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
+#include "lib/base/ProductInfo.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::app {
@@ -40,9 +41,9 @@ protected:
             ::unsetenv(v);
     }
     void WriteInstallFile(const std::string& text) {
-        fs::create_directories(dir.path() / "config" / kInstallKey);
-        fixtures::WriteFileText((dir.path() / "config" / kInstallKey / "install.conf").string(),
-                                text);
+        fs::create_directories(dir.path() / "config" / product::kInstallKey);
+        fixtures::WriteFileText(
+            (dir.path() / "config" / product::kInstallKey / "install.conf").string(), text);
     }
     bool BoxShown(const std::string& text) const {
         for (const auto& b : capture.Boxes())
@@ -112,8 +113,9 @@ TEST_F(EnvironmentTest, MissingFileOrValueFailsLikeAMissingKey) {
 }
 
 TEST_F(EnvironmentTest, AnUnreadableInstallFileIsNamedEvenWithOverrides) {
-    const std::string file = (dir.path() / "config" / kInstallKey / "install.conf").string();
-    fs::create_directories(dir.path() / "config" / kInstallKey);
+    const std::string file =
+        (dir.path() / "config" / product::kInstallKey / "install.conf").string();
+    fs::create_directories(dir.path() / "config" / product::kInstallKey);
     // The overrides would do without the file, but a broken one is not passed over.
     for (const char* v : {kInstallEnv, kHdEnv, kCdEnv})
         ::setenv(v, "/opt/game", 1);

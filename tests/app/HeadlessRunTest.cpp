@@ -24,6 +24,7 @@
 #include "ProgramRun.h"
 #include "app/Environment.h"
 #include "app/StartUp.h"
+#include "lib/base/ProductInfo.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
@@ -351,7 +352,7 @@ class OddDataFileTest : public HeadlessRunTest,
                         public ::testing::WithParamInterface<fixtures::OddFile> {};
 
 TEST_P(OddDataFileTest, EndsTheRunAtOnceWithTheFileNamed) {
-    const std::string conf = (fs::path("config") / kInstallKey / "install.conf").string();
+    const std::string conf = (fs::path("config") / product::kInstallKey / "install.conf").string();
     const struct {
         std::string path;  // below the test folder
         const char* named;
@@ -367,7 +368,7 @@ TEST_P(OddDataFileTest, EndsTheRunAtOnceWithTheFileNamed) {
         {"install/gd/WaitScreen.4ag", "WaitScreen.4ag"},
     };
     fs::create_directories(dir.path() / "install/gd");
-    fs::create_directories(dir.path() / "config" / kInstallKey);
+    fs::create_directories(dir.path() / "config" / product::kInstallKey);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const std::string path = dir.File(c.path);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/check-layers.sh passes on the tree and fails on each planted use of
 # the system outside src/platform; the same code inside src/platform, in a
-# comment or in a string passes. Runs on a copy of scripts/ and src/.
+# comment or in a string passes. Runs on a copy of scripts/ and src/; the
+# planted cases on a copy without the tree's own sources, which keeps them fast.
 set -uo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 work="$(mktemp -d)"
@@ -32,23 +33,61 @@ check() {
 
 planted=src/engine/planted/Planted.cpp
 check "the tree" pass "" ""
-check "std::fopen" fail "$planted" 'void F() { std::FILE* f = std::fopen("x", "rb"); }'
-check "fopen at the start of a line" fail "$planted" 'fopen("x", "rb");'
-check "std::ifstream" fail "$planted" 'void F() { std::ifstream in("x"); }'
-check "std::ofstream" fail "$planted" 'void F() { std::ofstream out("x"); }'
-check "<fstream>" fail "$planted" '#include <fstream>'
-check "<filesystem>" fail "$planted" '#include <filesystem>'
-check "std::filesystem" fail "$planted" 'bool F() { return std::filesystem::exists("x"); }'
-check "a global-scope POSIX call" fail "$planted" 'void F(int fd) { ::close(fd); }'
-check "an unqualified POSIX call" fail "$planted" 'void F() { unlink("x"); }'
+rm -rf "$work/src" && mkdir -p "$work/src/platform"
+# name | planted line: each is refused in an engine source.
+while IFS='|' read -r name content; do
+  check "$name" fail "$planted" "$content"
+done <<'EOF'
+std::fopen|void F() { std::FILE* f = std::fopen("x", "rb"); }
+fopen at the start of a line|fopen("x", "rb");
+std::ifstream|void F() { std::ifstream in("x"); }
+std::ofstream|void F() { std::ofstream out("x"); }
+std::basic_ifstream|void F() { std::basic_ifstream<char> in("x"); }
+std::filebuf|void F() { std::filebuf b; }
+std::wofstream|void F() { std::wofstream out("x"); }
+<fstream>|#include <fstream>
+<filesystem>|#include <filesystem>
+<stdio.h>|#include <stdio.h>
+<cstdio> for a stream|void F() { std::fputs("x", stdout); }
+std::FILE alone|std::FILE* Keep(std::FILE* f) { return f; }
+std::fwrite|void F(const char* p, std::FILE* f) { std::fwrite(p, 1, 1, f); }
+bare fwrite|void F(const char* p, Stream* f) { fwrite(p, 1, 1, f); }
+fprintf to stderr|void F() { std::fprintf(stderr, "x"); }
+std::filesystem|bool F() { return std::filesystem::exists("x"); }
+a global-scope POSIX call|void F(int fd) { ::close(fd); }
+an unqualified POSIX call|void F() { unlink("x"); }
+bare open|int F() { return open("x", 0); }
+bare open, arguments on the next line|int F() { return open(
+bare write|void F(int fd) { write(fd, "x", 1); }
+bare remove|void F() { remove("x"); }
+bare rename|void F() { if (rename("x", "y") != 0) {} }
+bare close|void F(int fd) { close(fd); }
+std::remove of a path|void F() { std::remove("x"); }
+std::rename|void F() { std::rename("x", "y"); }
+mkstemp|int F(char* name) { return mkstemp(name); }
+tmpfile|void F() { std::tmpfile(); }
+the address of ::write|auto* const kWrite = &::write;
+a #define alias of write|#define WRITE_ALL write
+a #define alias of ::open|#define OPEN_FILE ::open
+a #define alias of std::fopen|  # define OPEN_STREAM std::fopen
+EOF
 check "a POSIX header" fail "src/lib/planted/Planted.h" '#include <unistd.h>'
 check "inside src/platform" pass "src/platform/planted/Planted.cpp" \
   '#include <fstream>
-void F(int fd) { std::ifstream in("x"); ::close(fd); unlink("y"); }'
+#include <stdio.h>
+#define WRITE_ALL ::write
+void F(int fd) { std::ifstream in("x"); ::close(fd); unlink("y"); write(fd, "", 0); fwrite("", 1, 0, stderr); }'
 check "comments, strings and members" pass "$planted" \
   '// std::fopen and std::ifstream stand in comments; ::close(fd) too.
-const char* k = "std::ifstream fopen(";
-void F(File& f) { f.read(1); f->close(); Owner::open(); Read(); }'
+/* write(fd, p, n) and #define W ::write */
+const char* k = "std::ifstream fopen( write(fd, p, n)";
+void F(File& f, Stream* s) { f.read(1); f->close(); Owner::open(); Read(); f.open("x", 0);
+  s->write(p, n); f.remove(k); s->rename("a", "b"); f.close(); }'
+check "formatting through <cstdio>, names of C functions as variables" pass "$planted" \
+  '#include <cstdio>
+#define TV_PRINTF(a, b) __attribute__((format(printf, a, b)))
+void G(char* t, int n) TV_PRINTF(2, 3);
+void F(char* t, RewindFn rewind, ReadFn read) { std::snprintf(t, 4, "%d", 1); Set(rewind); write(); }'
 
 # Non-ASCII literals reach boxes, reports and the log only through text::Cp932.
 check "a UTF-8 literal to a box" fail "$planted" \

@@ -22,6 +22,7 @@
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/cursor/CursorTable.h"
+#include "lib/base/ProductInfo.h"
 #include "lib/deffile/EudcDatabase.h"
 #include "lib/image/Gaf004Loader.h"
 #include "lib/image/PixelTarget.h"
@@ -221,7 +222,7 @@ TEST_F(SampleDataTest, InstallConfigNamesTheDataFolderForEveryValue) {
     const std::string previous = saved ? saved : "";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     os::CInstallConfig install;
-    const std::uint32_t opened = install.Open(kInstallKey, {});
+    const std::uint32_t opened = install.Open(product::kInstallKey, {});
     if (saved)
         ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
     else
@@ -234,7 +235,7 @@ TEST_F(SampleDataTest, InstallConfigNamesTheDataFolderForEveryValue) {
         EXPECT_EQ(value, folder_);
     }
     const fixtures::Bytes bytes =
-        fixtures::ReadFileBytes(config + "/" + kInstallKey + "/install.conf");
+        fixtures::ReadFileBytes(config + "/" + product::kInstallKey + "/install.conf");
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("HD=" + folder_ + "\n"), std::string::npos);
 }

@@ -63,8 +63,9 @@ AdvObject::CModule* AttachModule(AdvObject::CManager* manager, AdvObject::CObjec
 
 class CLumoWork_ObjectImageLoadWait : public IScriptCommandWork {
 public:
-    CLumoWork_ObjectImageLoadWait(std::uint8_t type, std::uint32_t localId, std::uint8_t wait)
-        : type(type), localId(localId), wait(wait) {}
+    CLumoWork_ObjectImageLoadWait(std::uint8_t imageType, std::uint32_t imageId,
+                                  std::uint8_t waitMode)
+        : type(imageType), localId(imageId), wait(waitMode) {}
     const char* GetClassName() const override { return "CLumoWork_ObjectImageLoadWait"; }
     std::uint8_t type;
     std::uint32_t localId;
@@ -73,8 +74,8 @@ public:
 
 class CLumoWork_ObjectMoveWait : public IScriptCommandWork {
 public:
-    CLumoWork_ObjectMoveWait(std::uint32_t objectId, std::uint32_t moduleId, bool skippable)
-        : objectId(objectId), moduleId(moduleId), skippable(skippable) {}
+    CLumoWork_ObjectMoveWait(std::uint32_t object, std::uint32_t module, bool canSkip)
+        : objectId(object), moduleId(module), skippable(canSkip) {}
     const char* GetClassName() const override { return "CLumoWork_ObjectMoveWait"; }
     std::uint32_t objectId;
     std::uint32_t moduleId;

@@ -219,14 +219,14 @@ TaskResult CSndObject::ReleaseStep(CTaskInfo* task) {
     return TaskResult::Continue;
 }
 
-lib::CLinkListNode<unsigned long, CSndModule*>* CSndObject::AttachModule(std::uint32_t key,
+lib::CLinkListNode<unsigned long, CSndModule*>* CSndObject::AttachModule(std::uint32_t moduleKey,
                                                                          CSndModule* module) {
-    if (module == nullptr || FindModule(key) != nullptr || module->GetOwner() != nullptr) {
+    if (module == nullptr || FindModule(moduleKey) != nullptr || module->GetOwner() != nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return nullptr;
     }
-    module->SetKey(key);
-    auto* byKey = byKey_.Insert(key, module);
+    module->SetKey(moduleKey);
+    auto* byKey = byKey_.Insert(moduleKey, module);
     if (byKey == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return nullptr;
@@ -256,13 +256,13 @@ bool CSndObject::DetachModule(CSndModule* module) {
     return true;
 }
 
-void CSndObject::DetachModuleByKey(std::uint32_t key) {
-    if (CSndModule* m = FindModule(key); m != nullptr)
+void CSndObject::DetachModuleByKey(std::uint32_t moduleKey) {
+    if (CSndModule* m = FindModule(moduleKey); m != nullptr)
         (void)DetachModule(m);
 }
 
-CSndModule* CSndObject::FindModule(std::uint32_t key) {
-    auto* n = byKey_.Find(key);
+CSndModule* CSndObject::FindModule(std::uint32_t moduleKey) {
+    auto* n = byKey_.Find(moduleKey);
     return n != nullptr ? n->value : nullptr;
 }
 

@@ -73,11 +73,11 @@ public:
     HRESULT CreateTask(const char* name);
 
     // Module slots: by key, and in update order.
-    lib::CLinkListNode<unsigned long, CSndModule*>* AttachModule(std::uint32_t key,
+    lib::CLinkListNode<unsigned long, CSndModule*>* AttachModule(std::uint32_t moduleKey,
                                                                  CSndModule* module);
     bool DetachModule(CSndModule* module);
-    void DetachModuleByKey(std::uint32_t key);
-    CSndModule* FindModule(std::uint32_t key);
+    void DetachModuleByKey(std::uint32_t moduleKey);
+    CSndModule* FindModule(std::uint32_t moduleKey);
     void DeleteAllModules();
     std::uint32_t ModuleCount() const;
     std::vector<CSndModule*> ModulesByKey();

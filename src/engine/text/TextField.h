@@ -134,7 +134,7 @@ public:
 
     class CChar : public CTextCharaImage {
     public:
-        explicit CChar(CTextField* field) : field(field) {}
+        explicit CChar(CTextField* owner) : field(owner) {}
         ~CChar() override;
 
         // The glyph made again with the colour resolved.

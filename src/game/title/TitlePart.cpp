@@ -104,9 +104,9 @@ HRESULT TitlePartDispatch(CTaskInfo* root, std::uint32_t code, void* payload) {
         return S_OK;
     const auto slot = static_cast<std::int32_t>(result->value);
     TaskFunc next = nullptr;
-    auto setSlot = [](std::int32_t slot) {
+    auto setSlot = [](std::int32_t chosen) {
         if (g_host.storySlot)
-            *g_host.storySlot = slot;
+            *g_host.storySlot = chosen;
     };
     switch (static_cast<std::int32_t>(result->kind)) {
         case kChoiceNewGame:

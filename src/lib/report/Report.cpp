@@ -152,7 +152,7 @@ void ReportHResultError(const CSourceLocation& where, HRESULT hr) {
 void DebugOutput(const char* text) {
     static const bool enabled = !os::GetEnvironment("TALVENIA_TRACE").empty();
     if (enabled && text)
-        std::fputs(text::Cp932ToUtf8(text).c_str(), stderr);
+        os::WriteStandardError(text::Cp932ToUtf8(text));
 }
 
 void TraceLocation(const CSourceLocation& where, const char* format, ...) {

@@ -20,9 +20,9 @@ public:
     // the head), out of any ring it is in first.
     void AppendToRing(CMixerControl* node);
     // The first record of the ring from this one (included) whose type is
-    // type; null when the walk comes back.
-    CMixerControl* FindByType(std::uint32_t type);
-    CMixerControl* FindLineByType(std::uint32_t type) { return FindByType(type); }
+    // wanted; null when the walk comes back.
+    CMixerControl* FindByType(std::uint32_t wanted);
+    CMixerControl* FindLineByType(std::uint32_t wanted) { return FindByType(wanted); }
 
     std::uint32_t id = 0;
     std::uint32_t type = 0;

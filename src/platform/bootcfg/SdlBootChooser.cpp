@@ -156,8 +156,7 @@ std::uint32_t CSdlChooser::Choose(const gpu::Runtime& runtime, const char* capti
                     return;
                 auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch +
                           x * s->format->BytesPerPixel;
-                std::uint32_t grey = v;
-                const std::uint32_t colour = SDL_MapRGB(s->format, grey, grey, grey);
+                const std::uint32_t colour = SDL_MapRGB(s->format, v, v, v);
                 if (s->format->BytesPerPixel == 4)
                     *reinterpret_cast<std::uint32_t*>(p) =
                         std::max(*reinterpret_cast<std::uint32_t*>(p), colour);

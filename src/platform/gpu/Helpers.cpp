@@ -30,7 +30,8 @@ Result FillTexture(Texture* texture, const TexelFunction& fn) {
         for (std::uint32_t y = 0; y < s.Height(); ++y) {
             std::uint8_t* row = s.Bits() + static_cast<std::ptrdiff_t>(y) * s.Pitch();
             for (std::uint32_t x = 0; x < s.Width(); ++x) {
-                const ColorValue c = fn((x + 0.5f) * du, (y + 0.5f) * dv, du, dv);
+                const ColorValue c = fn((static_cast<float>(x) + 0.5f) * du,
+                                        (static_cast<float>(y) + 0.5f) * dv, du, dv);
                 StorePixel(row + x * s.BytesPerPixel(), s.BytesPerPixel(),
                            PackArgb(s.GetFormat(), ColorToArgb(c)));
             }

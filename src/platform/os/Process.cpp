@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -45,6 +46,10 @@ std::string GetExecutablePath() {
         return {};
     }
     return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+void WriteStandardError(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 void KillCurrentProcess() {

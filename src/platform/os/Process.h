@@ -2,6 +2,7 @@
 // The calling thread and process, and the per-user folders.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace talvenia::os {
 
@@ -18,6 +19,10 @@ std::string GetDocumentsFolder();
 
 // Full path of the running executable; empty on failure.
 std::string GetExecutablePath();
+
+// Writes text to standard error as it stands: the console trace and the
+// messages of a start that fails before any window exists.
+void WriteStandardError(std::string_view text);
 
 // Ends the process at once, as a crash or a power cut would: no clean-up,
 // no flush (the crash tests of the safe writer stop a save this way).

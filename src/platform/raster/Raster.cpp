@@ -428,8 +428,8 @@ private:
         const double tw = p_.texture ? p_.texture->width : 0.0;
         const double th = p_.texture ? p_.texture->height : 0.0;
         for (int i = 0; i < 3; ++i) {
-            s->vx[i] = X[i] / kSub;
-            s->vy[i] = Y[i] / kSub;
+            s->vx[i] = static_cast<double>(X[i]) / kSub;
+            s->vy[i] = static_cast<double>(Y[i]) / kSub;
             s->attr[i][0] = v[i]->u * tw * 65536;
             s->attr[i][1] = v[i]->v * th * 65536;
             for (int ch = 0; ch < 4; ++ch)
