@@ -1,7 +1,8 @@
 // The sound layer's hot paths beside established code doing the same work:
 // - mixing 32 stereo voices for one second at 44.1 kHz (in the SDL
 //   callback's steps of 1024 frames) against 32 SDL_MixAudioFormat calls
-//   doing the same sums (each voice at half volume);
+//   doing the same sums (each voice at half volume), clamping after each
+//   voice as SDL does in 16 bits, or once at the end as ours does;
 // - a 30-second stereo pack entry played through the streaming voice (its
 //   prefill, its play thread refilling the ring on the null clock) against
 //   a plain ov_read loop over the same stream; both measure the whole
@@ -111,6 +112,29 @@ void Mix32Voices_Sdl(benchmark::State& state) {
             SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out.data()),
                                reinterpret_cast<const Uint8*>(samples.data()), AUDIO_S16SYS,
                                kFrames * 4, kSdlHalfVolume);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames * kVoices);
+}
+
+// The same sums saturated once, as ours are: each voice widened to 32
+// bits beforehand, mixed by SDL into a 32-bit sum (which never clips),
+// then clamped into 16 bits. Only the rounding of the half volume differs
+// (SDL truncates, ours rounds to nearest).
+void Mix32Voices_SdlSaturateOnce(benchmark::State& state) {
+    std::vector<std::vector<std::int32_t>> wide;
+    for (const auto& samples : VoiceSamples())
+        wide.emplace_back(samples.begin(), samples.end());
+    std::vector<std::int32_t> sum(kFrames * 2);
+    std::vector<std::int16_t> out(kFrames * 2);
+    for (auto _ : state) {
+        std::fill(sum.begin(), sum.end(), 0);
+        for (const auto& samples : wide)
+            SDL_MixAudioFormat(reinterpret_cast<Uint8*>(sum.data()),
+                               reinterpret_cast<const Uint8*>(samples.data()), AUDIO_S32SYS,
+                               kFrames * 8, kSdlHalfVolume);
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            out[i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * kFrames * kVoices);
@@ -235,6 +259,7 @@ void Export30s_Vorbisfile(benchmark::State& state) {
 
 BENCHMARK(Mix32Voices_Project)->Unit(benchmark::kMillisecond);
 BENCHMARK(Mix32Voices_Sdl)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mix32Voices_SdlSaturateOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decode30s_Project)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(Decode30s_Vorbisfile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(Export30s_Project)->Unit(benchmark::kMillisecond);

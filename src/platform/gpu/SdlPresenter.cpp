@@ -50,17 +50,20 @@ Result SdlPresenter::Show(WindowId, const PresentedImage& image, bool vsync) {
     }
     if (m.texture == nullptr || m.width != image.width || m.height != image.height) {
         m.DropTexture();
+        // The display shows no alpha: as XRGB the frame is copied, not
+        // blended, and the window surface of the same format takes it as
+        // it is.
         m.texture =
-            SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+            SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                               static_cast<int>(image.width), static_cast<int>(image.height));
         if (m.texture == nullptr)
             return kFail;
         m.width = image.width;
         m.height = image.height;
     }
+    // The opaque copy covers the whole window: nothing to clear first.
     if (SDL_UpdateTexture(m.texture, nullptr, image.pixels.data(),
                           static_cast<int>(image.width * 4)) != 0 ||
-        SDL_RenderClear(m.renderer) != 0 ||
         SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr) != 0)
         return kFail;
     SDL_RenderPresent(m.renderer);

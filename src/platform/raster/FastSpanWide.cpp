@@ -255,7 +255,8 @@ template <Combine C, Mode M, class Texels>
     int i = 0;
     // Without blending and with every pixel passing the test the screen is
     // not read: the pixels are only written.
-    if (M == Mode::Off && _mm256_testc_si256(thrMinus1, _mm256_set1_epi32(-1)))
+    const bool writeOnly = M == Mode::Off && _mm256_testc_si256(thrMinus1, _mm256_set1_epi32(-1));
+    if (writeOnly)
         for (; i + 8 <= count; i += 8) {
             const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_or_si256(src, dstOr));
@@ -275,6 +276,18 @@ template <Combine C, Mode M, class Texels>
         _mm256_storeu_si256(at, Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1));
     }
     if (i < count) {
+        // Pixels that are written without reading the screen come out the
+        // same when written twice: a run of eight or more ends with its
+        // last eight, which saves the masked loads and store.
+        if (count >= 8 && (writeOnly || opaquePasses)) {
+            const __m256i src = texels ? Shade<C>((*texels)(count - 8, 8), diff16) : diff;
+            if (writeOnly || _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                                 _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + count - 8),
+                                    _mm256_or_si256(src, dstOr));
+                return;
+            }
+        }
         const int n = count - i;
         const __m256i src = texels ? Shade<C>((*texels)(i, n), diff16) : diff;
         _mm256_maskstore_epi32(reinterpret_cast<int*>(row + i), TailMask(n),

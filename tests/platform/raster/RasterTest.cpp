@@ -512,8 +512,14 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
         for (int x = 0; x < 16; ++x)
             WritePixel(keyed.surface, x, y,
                        (keyed.At(x, y) & 0xFFFFFF) | ((x / 4 + y) % 3 ? 0xFF000000u : 0));
+    // Opaque but for one column in 29, so runs of copies end both ways.
+    Canvas opaque = RandomTexture(64, 14);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            WritePixel(opaque.surface, x, y,
+                       (opaque.At(x, y) & 0xFFFFFF) | (x % 29 == 5 ? 0x80000000u : 0xFF000000u));
     const Canvas textures[] = {RandomTexture(64, 11), RandomTexture(32, 12, kFormatX8R8G8B8),
-                               std::move(keyed)};
+                               std::move(keyed), std::move(opaque)};
     const std::uint32_t targets[] = {kFormatA8R8G8B8, kFormatX8R8G8B8};
     struct BlendSet {
         bool on;
@@ -542,8 +548,8 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
             std::memcpy(&general.bytes[4 * i], &c, 4);
             std::memcpy(&fast.bytes[4 * i], &c, 4);
         }
-        const int t = static_cast<int>(rng() % 4);
-        DrawState st = Quad2D(t < 3 ? &textures[t].surface : nullptr);
+        const int t = static_cast<int>(rng() % 5);
+        DrawState st = Quad2D(t < 4 ? &textures[t].surface : nullptr);
         const BlendSet b = pick(blends);
         SetBlend(st, b.on, b.src, b.dst, b.op);
         if (rng() % 4 != 0)

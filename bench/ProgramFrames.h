@@ -1,0 +1,134 @@
+#pragma once
+// The program itself in a benchmark: started headless on the sample data
+// (SDL's dummy video driver, its own SDL presenter), run through the main
+// loop's frame step to a frame of the headless run, then frozen there (the
+// clock stops), so each further frame draws and presents the same picture.
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "app/DefaultShell.h"
+#include "app/FrameStep.h"
+#include "app/MainLoop.h"
+#include "app/SkipHost.h"
+#include "app/StartUp.h"
+#include "app/TaskHooks.h"
+#include "engine/graphics/Graphics.h"
+#include "fixtures/GoldenImage.h"
+#include "fixtures/SampleData.h"
+#include "fixtures/TempDir.h"
+#include "platform/window/Window.h"
+
+namespace talvenia::app::benchrun {
+
+// The program's own services on the fixed 50 ms clock of the headless run,
+// which stops once frozen; an empty frame skips the frame's work.
+class CBenchShell : public CDefaultShell {
+public:
+    explicit CBenchShell(SRunOptions options) : CDefaultShell(std::move(options)) {}
+    void Sleep(std::uint32_t ms) override {
+        if (!frozen)
+            CDefaultShell::Sleep(ms);
+    }
+    void BeginRender() override {
+        if (!empty)
+            CDefaultShell::BeginRender();
+    }
+    bool RunTaskFrame() override { return empty || CDefaultShell::RunTaskFrame(); }
+    void Compose() override {
+        if (!empty)
+            CDefaultShell::Compose();
+    }
+    HRESULT Present() override { return empty ? S_OK : CDefaultShell::Present(); }
+
+    bool frozen = false;
+    bool empty = false;
+};
+
+struct Program {
+    // Runs frames [0, freezeFrame) of the headless run; ready when the
+    // device presents.
+    explicit Program(int freezeFrame) {
+        const auto root = dir.path();
+        std::filesystem::create_directories(root / "install");
+        std::filesystem::create_directories(root / "run");
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+        for (const char* v :
+             {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
+            ::setenv(v, (root / "install").c_str(), 1);
+        fixtures::WriteSampleData((root / "install").string());
+        if (!window::Initialise())
+            return;
+        InstallTaskAppHooks();
+        InstallSkipStateHost();
+        SRunOptions options;
+        options.fixedFrameMs = 50;
+        shell = std::make_unique<CBenchShell>(std::move(options));
+        if (!StartUp({}, *shell))
+            return;
+        shell->InstallFirstTask();
+        AppGlobals().AppStateFlags |= kAppStarted | kAppDeviceUsable;
+        for (int frame = 0; frame < freezeFrame; ++frame)
+            if (!Frame())
+                return;
+        shell->frozen = true;
+        ready = g_Graphics.GetDevicePointer() != nullptr;
+    }
+
+    // Waiting events first, then the frame, as the main loop does.
+    bool Frame() {
+        window::Event e;
+        int code = 0;
+        while (window::PeekEvent(&e))
+            if (HandleEvent(e, *shell, &code))
+                return false;
+        if (MayRunFrame(*shell, false))
+            return FrameStep(*shell);
+        return true;
+    }
+
+    // Empty when the last presented frame is the headless run's golden
+    // picture name, else what differs.
+    std::string DiffersFrom(const std::string& golden) const {
+        gpu::Device* device = g_Graphics.GetDevicePointer();
+        if (device == nullptr)
+            return "no device";
+        const gpu::PresentedImage shown = device->LastPresented();
+        fixtures::ArgbImage image{shown.width, shown.height, shown.pixels};
+        return fixtures::CompareWithGolden(golden, image);
+    }
+
+    // The program ends as when its window closes.
+    ~Program() {
+        if (shell != nullptr && AppGlobals().MainWindow != nullptr)
+            DestroyMainWindow(*shell);
+        shell.reset();
+        window::Terminate();
+    }
+
+    fixtures::TempDir dir;
+    std::unique_ptr<CBenchShell> shell;
+    bool ready = false;
+};
+
+// The bench's frame against the headless run's capture of the same frame:
+// a main that exits 1, before any benchmark, when they differ.
+inline bool CheckFrame(Program& p, const std::string& golden) {
+    if (!p.ready) {
+        std::fprintf(stderr, "the program did not reach the frame of %s\n", golden.c_str());
+        return false;
+    }
+    if (const std::string diff = p.DiffersFrom(golden); !diff.empty()) {
+        std::fprintf(stderr, "the bench's frame is not %s: %s\n", golden.c_str(), diff.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace talvenia::app::benchrun
