@@ -29,9 +29,10 @@ std::int64_t OctantX(std::int64_t r, std::int64_t y) {
 }
 
 // The walk's last step: the largest y with x >= y, that is 2y^2 - y < r^2.
+// Radius 0 has only step 0, where no y meets the inequality.
 std::int64_t OctantEnd(std::int64_t r) {
     std::int64_t y = FloorSqrt(r * r / 2) + 2;
-    while (2 * y * y - y >= r * r)
+    while (y > 0 && 2 * y * y - y >= r * r)
         --y;
     return y;
 }

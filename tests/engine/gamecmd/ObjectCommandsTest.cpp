@@ -140,7 +140,7 @@ TEST_F(ObjectCommandsTest, ATypeAboveFourCreatesTheUnknownObjectThatOthersAddres
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->GetName(), "unknown-3");
     ASSERT_EQ(Run("141 5 3 1193046"), TaskResult::Continue);
-    EXPECT_EQ(o->Param().colour, 1193046u);
+    EXPECT_EQ(+o->Param().colour, 1193046u);
     EXPECT_FALSE(Reported("は存在していません。"));
     // The all-objects form of such a type is still refused.
     EXPECT_EQ(Run("133 5 0"), TaskResult::Error);
