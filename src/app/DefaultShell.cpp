@@ -39,6 +39,7 @@
 #include "engine/tray/SystemTray.h"
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
+#include "game/adv/AdvPart.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/title/TitlePart.h"
@@ -200,6 +201,8 @@ CDefaultShell::~CDefaultShell() {
     SetLogoSkipInput(nullptr);
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
+    AdvPart::SetAdvPartHost({});
+    SetStoryPartEntry(nullptr);
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
@@ -257,6 +260,11 @@ void CDefaultShell::InstallFirstTask() {
     // The title part reaches the shell's story start through its host.
     SetTitlePartEntry(&TitlePartEntry);
     SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly});
+    // So does the story part; it goes back to the title or into the game
+    // start for the next slot.
+    SetStoryPartEntry(&AdvPart::AdvPartEnter);
+    AdvPart::SetAdvPartHost({&GameStartEntry, &TitlePartEntry, &AppGlobals().StartSlot,
+                             &AppGlobals().PlayTimeCounting, &AppGlobals().CheatMode});
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

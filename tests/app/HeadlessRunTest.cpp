@@ -191,14 +191,16 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFr
     }
 }
 
-TEST_F(HeadlessRunTest, TheTitlesNewGameButtonEndsWithTheStoryLine) {
+TEST_F(HeadlessRunTest, TheTitlesNewGameButtonEntersTheStory) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387));
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start("1000")), 0);
-    EXPECT_TRUE(Logged("The story part is not linked in; the program ends here."));
+    ASSERT_EQ(Wait(Start(std::to_string(kTitleMenuFrame + 80).c_str())), 0);
+    EXPECT_FALSE(Logged("is not linked in"));
     EXPECT_FALSE(Logged("ExitErrorReprot"));
-    EXPECT_LT(FramesRun(), kTitleMenuFrame + 40);
+    EXPECT_EQ(FramesRun(), kTitleMenuFrame + 80) << "the story runs until the run ends it";
+    // The story's start position is the first automatic save.
+    EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_0101.bin"));
 }
 
 TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
