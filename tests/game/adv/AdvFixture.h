@@ -30,7 +30,9 @@
 #include "engine/sound/SoundState.h"
 #include "engine/sound/SoundStack.h"
 #include "engine/text/AdvTextInfoPack.h"
+#include "engine/text/HistoryRuby.h"
 #include "engine/tray/SystemTray.h"
+#include "fixtures/DialogArt.h"
 #include "fixtures/InterfaceArt.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/SaveFiles.h"
@@ -40,6 +42,8 @@
 #include "game/adv/AdvPart.h"
 #include "game/adv/AdvWork.h"
 #include "lib/file/File.h"
+#include "lib/thread/ThreadWorker.h"
+#include "lib/thread/WorkerCalls.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::AdvPart {
@@ -60,7 +64,7 @@ public:
 class InputSkipHost final : public ISkipStateHost {
 public:
     bool IsHeld(std::uint32_t mask) const override {
-        return (lib::GlobalInput().CurrentKeys() & mask) != 0;
+        return ((lib::GlobalInput().CurrentKeys() | held) & mask) != 0;
     }
     bool IsPressed(std::uint32_t mask) const override {
         return (lib::GlobalInput().TriggeredKeys() & mask) != 0;
@@ -76,6 +80,7 @@ public:
     bool GetAutoMode() const override { return autoMode; }
     void SetAutoMode(bool on) override { autoMode = on; }
     bool skipFlag = false, skipMode = false, autoMode = false;
+    std::uint32_t held = 0;  // commands held besides the bound keys
 };
 
 // The shell's side of the part: where it goes next.
@@ -118,6 +123,9 @@ protected:
                 {{"MenuItemAdv.png", fixtures::MenuItemAdvPng()},
                  {"SystemTray.4ag", fixtures::SystemTrayContainer()}}));
         ASSERT_TRUE(fixtures::RunSkinJob());
+        WriteMember("wnd", "Dest.4ag", fixtures::DestPicture().Build());
+        ASSERT_EQ(worker_.Start(nullptr, 0), WorkerResult::Done);
+        SetAppWorker(&worker_);
         fixtures::WriteFileBytes(dir_.File("vars.vr3"),
                                  fixtures::VariableTableFile({{0, "nCheat"}, {0x8000, "rv"}}));
         lib::CRWFile table;
@@ -125,6 +133,7 @@ protected:
         ASSERT_EQ(LoadScenarioVariableTable(&table), S_OK);
         SetScenarioSceneParams(&LocalSceneParam());
         CreateAdvTextInfoPacks();
+        InstallMessageTextSaveLinks();
         TextHistory().SetCapacity(500);
         ASSERT_EQ(TextHistory().SetLineWidth(72), S_OK);
         ASSERT_EQ(AdvObject::GetObjectManager().Initialize(800, 600, &tasks_->controller,
@@ -157,6 +166,8 @@ protected:
         SetSaveFolderPath("");
         SetTaskAppHooks(nullptr);
         SetSkipStateHost(nullptr);
+        SetAppWorker(nullptr);
+        worker_.Stop();
         PopupFixture::TearDown();
     }
 
@@ -190,6 +201,7 @@ protected:
 
     RecordingHooks hooks_;
     InputSkipHost skip_;
+    CThreadWorker worker_;
     fixtures::ReportCapture capture_;
 };
 
