@@ -33,6 +33,7 @@
 #include "fixtures/SampleData.h"
 #include "fixtures/SaveFiles.h"
 #include "fixtures/SoundSceneWriter.h"
+#include "fixtures/StorySaveWriter.h"
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/SkinWriter.h"
 #include "fixtures/TableWriter.h"
@@ -644,6 +645,25 @@ void MessageTextSeeds(Corpus& corpus) {
                              {"page", fixtures::AdvTextChunk(page)}};
 }
 
+void StorySeeds(Corpus& corpus) {
+    fixtures::AdvStateRecord effects;
+    effects.vibrate = 1;
+    effects.vibratePriority = 0x4000010;
+    effects.smooth = 1;
+    effects.object3D = 1;
+    effects.scene3D = "scene";
+    const fixtures::Bytes quiet = fixtures::AdvStateChunk({});
+    corpus["storyscene"] = {
+        {"quiet", quiet},
+        {"effects", fixtures::AdvStateChunk(effects)},
+        {"version2", fixtures::AdvStateChunk({}, 2)},
+        {"rows", fixtures::StorySceneData({quiet, fixtures::VariableChunk({{"g0", 5}})})}};
+    corpus["textcommand"] = {
+        {"plain", fixtures::ScenarioAssembler::AssembleFile("text 0 7 0 \"hello\"\n")},
+        {"named", fixtures::ScenarioAssembler::AssembleFile(
+                      "text 1 8 400001 \"name\" \"line\" y1,1,2,7\"rb\"\n")}};
+}
+
 }  // namespace
 
 }  // namespace talvenia
@@ -662,6 +682,7 @@ int main(int argc, char** argv) {
         FolderSeeds(corpus);
         MovieSeeds(corpus);
         MessageTextSeeds(corpus);
+        StorySeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;
             fs::create_directories(folder);

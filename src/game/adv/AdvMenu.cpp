@@ -51,10 +51,9 @@ constexpr std::int32_t kEntryOffsetY = 2;
 constexpr std::uint16_t kMenuContainerId = 100;
 constexpr std::uint32_t kMenuDrawPriority = 0xFE000006;
 constexpr std::uint32_t kBackHeaderPosition = 3;
-constexpr std::int32_t kLastMenuId = 14;
 // Left click, right click, decide, cancel, window show and hide.
 constexpr std::uint32_t kShowUiMask = 0x10183;
-constexpr std::uint32_t kQuestionBufferBytes = 100;
+constexpr std::size_t kQuestionBufferBytes = 100;
 // The main window's switch between window and full screen.
 constexpr std::uint32_t kMsgSwitchScreenMode = 0x8000;
 
@@ -531,7 +530,7 @@ const char* GetFullWidthDigit(std::uint32_t n) {
     return kDigits[n > 9 ? 9 : n];
 }
 
-HRESULT FormatBackQuestion(const SAutoSaveEntry& point, char (&out)[kQuestionBufferBytes]) {
+HRESULT FormatBackQuestion(const SAutoSaveEntry& point, char (&out)[100]) {
     const char* name = GetAutoSaveSituationName(point.situation);
     if (point.situation == 0)
         std::snprintf(out, sizeof out, text::Cp932("%sに戻ります。よろしいですか？"), name);

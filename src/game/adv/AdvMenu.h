@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/graphics/Texture.h"
+#include "engine/save/AutoSave.h"
 #include "engine/ui/Menu.h"
 #include "lib/base/HResult.h"
 
@@ -24,5 +25,7 @@ HRESULT AdvAddMenuItem(engine::GsMenu::CMenu* menu, const SAdvMenuItem* item,
 HRESULT AdvSetMenuItemImages(engine::GsMenuEntry* entry, std::int32_t x, std::int32_t y);
 // A full-width digit of code page 932; above 9 gives 9.
 const char* GetFullWidthDigit(std::uint32_t n);
+// The question before going back to an automatic save.
+HRESULT FormatBackQuestion(const engine::SAutoSaveEntry& point, char (&out)[100]);
 
 }  // namespace talvenia::AdvPart

@@ -27,7 +27,6 @@ using namespace engine;
 namespace {
 
 constexpr std::uint32_t kEffectMovePriority = 10;
-constexpr std::uint32_t kLoadFadeMs = 1000;
 constexpr std::uint32_t kTitleFadeMs = 300;
 constexpr std::uint32_t kFadeDrawPriority = 0xFFFFFFFFu;
 // Left click, right click, decide, cancel: they cut the fade to the title.

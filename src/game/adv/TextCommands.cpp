@@ -507,7 +507,7 @@ HRESULT TextPageWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 namespace {
 
 void ReportAutoLineBreak() {
-    Report(SRCLOC, ReportLevel::Error,
+    Report(SRCLOC, ReportLevel::Error, "%s",
            text::Cp932("自動改行が有効になっているので何もせず通過します。\n※自動改行が有効にな"
                        "っている時は使用しないようにしてください。"));
 }

@@ -31,6 +31,7 @@
 #include "engine/sound/SoundStack.h"
 #include "engine/text/AdvTextInfoPack.h"
 #include "engine/text/HistoryRuby.h"
+#include "engine/tray/PopupMenu.h"
 #include "engine/tray/SystemTray.h"
 #include "fixtures/DialogArt.h"
 #include "fixtures/InterfaceArt.h"
@@ -121,9 +122,11 @@ protected:
                 fixtures::WriteSkinText({fixtures::FramedSampleSkin("Normal", "wnd_normal.4ag")}),
                 {fixtures::MakeSkinPictureSet("wnd_normal.4ag", {{640, 256}})},
                 {{"MenuItemAdv.png", fixtures::MenuItemAdvPng()},
+                 {"MenuBase.png", fixtures::MenuBasePng()},
                  {"SystemTray.4ag", fixtures::SystemTrayContainer()}}));
         ASSERT_TRUE(fixtures::RunSkinJob());
         WriteMember("wnd", "Dest.4ag", fixtures::DestPicture().Build());
+        ASSERT_EQ(GsMenu::LoadMenuResources(), S_OK);
         ASSERT_EQ(worker_.Start(nullptr, 0), WorkerResult::Done);
         SetAppWorker(&worker_);
         fixtures::WriteFileBytes(dir_.File("vars.vr3"),
@@ -146,6 +149,7 @@ protected:
         InitAutoSave();
         ASSERT_EQ(RegisterAdventureCommands(), S_OK);
         g_SystemInf.SetUiAnimation(false);
+        g_SystemInf.SetTrayAutoHide(false);
         Host() = HostRecord{};
         SetAdvPartHost({&HostStart, &HostTitle, &Host().slot, &Host().playTime, &Host().cheat});
     }
