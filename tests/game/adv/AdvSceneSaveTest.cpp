@@ -175,6 +175,31 @@ TEST_F(SceneSaveTest, EffectChunksFollowTheSoundStackAndComeBackOnLoad) {
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
+TEST_F(SceneSaveTest, ASaveOfAChangedScenarioGoesBackToItsRestorePoint) {
+    WriteMain(":j point\ntext 0 7 0 \"here\"\n103\n");
+    EnterStory(0);
+    ASSERT_NE(Adv(), nullptr);
+    ASSERT_EQ(LocalSceneParam().SetRestorePointName("point"), S_OK);
+    ASSERT_EQ(WriteLocalSaveBlankThumbnails(5), S_OK);
+    ASSERT_EQ(WriteLocalSaveBlankThumbnails(3000), S_OK);
+    ASSERT_TRUE(ReleaseTaskWork(Root()));
+    Step(16);
+    // The scenario is replaced after the save.
+    WriteScenario("main", ":j point\ntext 0 8 0 \"changed\"\n103\n");
+    Host().slot = 5;
+    Root()->SetMoveFunc(&AdvPartEnter, nullptr);
+    ASSERT_TRUE(Until([&] { return Host().starts > 0; }, 10));
+    EXPECT_TRUE(
+        Logged("シナリオファイルが更新されています。\n\n修正内容を適用する為、セーブデータを"
+               "復旧点まで戻します。"));
+    EXPECT_EQ(Host().slot, 3000) << "the part reloads the restore point";
+    // The restore point itself is opened at its label, never repaired.
+    Root()->SetMoveFunc(&AdvPartEnter, nullptr);
+    ASSERT_TRUE(Until([&] { return IsRunning(); }, 150)) << "after the second's fade";
+    EXPECT_TRUE(Logged("repair : file=3000, name=\"point\""));
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
 TEST_F(SceneSaveTest, ADamagedSlotIsShownAndTheStoryGoesToTheTitle) {
     WriteMain("103\n");
     fixtures::WriteFileBytes(dir_.File("save/TalveniaKR4417_0007.bin"), fixtures::Bytes(64, 7));
