@@ -120,20 +120,6 @@ std::int32_t BackPointImageY(std::uint32_t situation, std::uint32_t number) {
     return (situation == 1 ? 224 : 272) + static_cast<std::int32_t>(n - 1) * 16;
 }
 
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr) {
-    TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
-}
-
-CTWork_Adventure* StateWork(CTaskInfo* node, const CSourceLocation& where) {
-    CTWork_Adventure* work = nullptr;
-    if (const HRESULT hr = GetAdventureWork(node, &work); Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(where, hr);
-        return nullptr;
-    }
-    return work;
-}
-
 // A screen chain's state: no frame time counted for the next frame.
 CTWork_Adventure* ScreenStep(CTaskInfo* node, const CSourceLocation& where) {
     TheFrameTimer().RequestSkip();
@@ -590,12 +576,56 @@ TaskResult AdvBackLoad(CTaskInfo* node) {
     return Next(node, &AdvLoadReturn);
 }
 
-// ---- save ------------------------------------------------------------------
+// ---- the screen chains ----------------------------------------------------
+//
+// Each screen runs as a root task of its own: Begin, Open (the screen, then
+// the story's textures released), Return (restored), and a resume. Every
+// state but the resume counts no frame time for the next frame.
+
+namespace {
+
+TaskResult BeginScreen(CTaskInfo* node, const CSourceLocation& where, TaskFunc next) {
+    if (ScreenStep(node, where) == nullptr)
+        return TaskResult::Error;
+    return Next(node, next);
+}
+
+template <class Open>
+TaskResult OpenScreen(CTaskInfo* node, const CSourceLocation& where, Open open, TaskFunc next) {
+    CTWork_Adventure* work = ScreenStep(node, where);
+    if (work == nullptr)
+        return TaskResult::Error;
+    if (const HRESULT hr = open(*work); Failed(hr))
+        return Fatal(where, hr);
+    if (const HRESULT hr = work->ReleaseTextures(false); Failed(hr))
+        return Fatal(where, hr);
+    return Next(node, next);
+}
+
+TaskResult ReturnFromScreen(CTaskInfo* node, const CSourceLocation& where, TaskFunc next) {
+    CTWork_Adventure* work = ScreenStep(node, where);
+    if (work == nullptr)
+        return TaskResult::Error;
+    if (work->m_bTexturesReleased != 0) {
+        if (const HRESULT hr = work->RestoreTextures(false); Failed(hr))
+            return Fatal(where, hr);
+    }
+    return next != nullptr ? Next(node, next) : ResumeStory(*work, node);
+}
+
+// The resume of the save and backlog chains runs in the frame of its delay.
+TaskResult ResumeAgain(CTaskInfo* node, const CSourceLocation& where) {
+    CTWork_Adventure* work = StateWork(node, where);
+    if (work == nullptr)
+        return TaskResult::Error;
+    (void)ResumeStory(*work, node);
+    return TaskResult::Repeat;
+}
+
+}  // namespace
 
 TaskResult AdvBeginSave(CTaskInfo* node) {
-    if (ScreenStep(node, SRCLOC) == nullptr)
-        return TaskResult::Error;
-    return Next(node, &AdvPrepareSave);
+    return BeginScreen(node, SRCLOC, &AdvPrepareSave);
 }
 
 TaskResult AdvPrepareSave(CTaskInfo* node) {
@@ -607,23 +637,14 @@ TaskResult AdvPrepareSave(CTaskInfo* node) {
 }
 
 TaskResult AdvOpenSave(CTaskInfo* node) {
-    CTWork_Adventure* work = ScreenStep(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    if (const HRESULT hr = AdvScreens().MakeSaveInter(work->m_bShortcut != 0, 0); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    if (const HRESULT hr = work->ReleaseTextures(false); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    return Next(node, &AdvSaveReturn);
+    return OpenScreen(
+        node, SRCLOC,
+        [](CTWork_Adventure& work) { return AdvScreens().MakeSaveInter(work.m_bShortcut != 0, 0); },
+        &AdvSaveReturn);
 }
 
 TaskResult AdvSaveReturn(CTaskInfo* node) {
-    CTWork_Adventure* work = ScreenStep(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    if (const HRESULT hr = work->RestoreTextures(false); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    return Next(node, &AdvSaveResumeDelay);
+    return ReturnFromScreen(node, SRCLOC, &AdvSaveResumeDelay);
 }
 
 TaskResult AdvSaveResumeDelay(CTaskInfo* node) {
@@ -632,14 +653,8 @@ TaskResult AdvSaveResumeDelay(CTaskInfo* node) {
 }
 
 TaskResult AdvSaveResume(CTaskInfo* node) {
-    CTWork_Adventure* work = StateWork(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    (void)ResumeStory(*work, node);
-    return TaskResult::Repeat;
+    return ResumeAgain(node, SRCLOC);
 }
-
-// ---- load ------------------------------------------------------------------
 
 TaskResult AdvBeginLoad(CTaskInfo* node) {
     CTWork_Adventure* work = ScreenStep(node, SRCLOC);
@@ -651,26 +666,16 @@ TaskResult AdvBeginLoad(CTaskInfo* node) {
 }
 
 TaskResult AdvOpenLoad(CTaskInfo* node) {
-    CTWork_Adventure* work = ScreenStep(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    if (const HRESULT hr = AdvScreens().MakeLoadInter(&work->m_nMenuResult, work->m_bShortcut != 0);
-        Failed(hr))
-        return Fatal(SRCLOC, hr);
-    if (const HRESULT hr = work->ReleaseTextures(false); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    return Next(node, &AdvLoadReturn);
+    return OpenScreen(
+        node, SRCLOC,
+        [](CTWork_Adventure& work) {
+            return AdvScreens().MakeLoadInter(&work.m_nMenuResult, work.m_bShortcut != 0);
+        },
+        &AdvLoadReturn);
 }
 
 TaskResult AdvLoadReturn(CTaskInfo* node) {
-    CTWork_Adventure* work = ScreenStep(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    if (work->m_bTexturesReleased != 0) {
-        if (const HRESULT hr = work->RestoreTextures(false); Failed(hr))
-            return Fatal(SRCLOC, hr);
-    }
-    return Next(node, &AdvLoadResultDelay);
+    return ReturnFromScreen(node, SRCLOC, &AdvLoadResultDelay);
 }
 
 TaskResult AdvLoadResultDelay(CTaskInfo* node) {
@@ -695,60 +700,34 @@ TaskResult AdvLoadResult(CTaskInfo* node) {
     return Next(node, &AdvEndToLoad);
 }
 
-// ---- settings --------------------------------------------------------------
-
 TaskResult AdvBeginConfig(CTaskInfo* node) {
-    if (ScreenStep(node, SRCLOC) == nullptr)
-        return TaskResult::Error;
-    return Next(node, &AdvOpenConfig);
+    return BeginScreen(node, SRCLOC, &AdvOpenConfig);
 }
 
 TaskResult AdvOpenConfig(CTaskInfo* node) {
-    CTWork_Adventure* work = ScreenStep(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    if (const HRESULT hr = game::StartConfigScreen(work->m_bShortcut != 0); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    if (const HRESULT hr = work->ReleaseTextures(false); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    return Next(node, &AdvConfigReturn);
+    return OpenScreen(
+        node, SRCLOC,
+        [](CTWork_Adventure& work) { return game::StartConfigScreen(work.m_bShortcut != 0); },
+        &AdvConfigReturn);
 }
 
 TaskResult AdvConfigReturn(CTaskInfo* node) {
-    CTWork_Adventure* work = ScreenStep(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    if (const HRESULT hr = work->RestoreTextures(false); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    return ResumeStory(*work, node);
+    return ReturnFromScreen(node, SRCLOC, nullptr);
 }
 
-// ---- backlog ---------------------------------------------------------------
-
 TaskResult AdvBeginBacklog(CTaskInfo* node) {
-    if (ScreenStep(node, SRCLOC) == nullptr)
-        return TaskResult::Error;
-    return Next(node, &AdvOpenBacklog);
+    return BeginScreen(node, SRCLOC, &AdvOpenBacklog);
 }
 
 TaskResult AdvOpenBacklog(CTaskInfo* node) {
-    CTWork_Adventure* work = ScreenStep(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    if (const HRESULT hr = AdvScreens().MakeRecordInter(work->m_bShortcut != 0); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    if (const HRESULT hr = work->ReleaseTextures(false); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    return Next(node, &AdvBacklogReturn);
+    return OpenScreen(
+        node, SRCLOC,
+        [](CTWork_Adventure& work) { return AdvScreens().MakeRecordInter(work.m_bShortcut != 0); },
+        &AdvBacklogReturn);
 }
 
 TaskResult AdvBacklogReturn(CTaskInfo* node) {
-    CTWork_Adventure* work = ScreenStep(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    if (const HRESULT hr = work->RestoreTextures(false); Failed(hr))
-        return Fatal(SRCLOC, hr);
-    return Next(node, &AdvBacklogResumeDelay);
+    return ReturnFromScreen(node, SRCLOC, &AdvBacklogResumeDelay);
 }
 
 TaskResult AdvBacklogResumeDelay(CTaskInfo* node) {
@@ -757,11 +736,7 @@ TaskResult AdvBacklogResumeDelay(CTaskInfo* node) {
 }
 
 TaskResult AdvBacklogResume(CTaskInfo* node) {
-    CTWork_Adventure* work = StateWork(node, SRCLOC);
-    if (work == nullptr)
-        return TaskResult::Error;
-    (void)ResumeStory(*work, node);
-    return TaskResult::Repeat;
+    return ResumeAgain(node, SRCLOC);
 }
 
 // ---- hidden interface ------------------------------------------------------

@@ -46,16 +46,6 @@ void EndSlot(CTaskInfo*& slot) {
     }
 }
 
-// The state's work, or a fatal report.
-CTWork_Adventure* StateWork(CTaskInfo* node, const CSourceLocation& where) {
-    CTWork_Adventure* work = nullptr;
-    if (const HRESULT hr = GetAdventureWork(node, &work); Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(where, hr);
-        return nullptr;
-    }
-    return work;
-}
-
 }  // namespace
 
 void DeleteMenuTexture(CTWork_Adventure& work) {
@@ -67,12 +57,21 @@ void DeleteMenuTexture(CTWork_Adventure& work) {
     work.m_menuPicture.Term();
 }
 
-namespace {
+CTWork_Adventure* StateWork(CTaskInfo* node, const CSourceLocation& where) {
+    CTWork_Adventure* work = nullptr;
+    if (const HRESULT hr = GetAdventureWork(node, &work); Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(where, hr);
+        return nullptr;
+    }
+    return work;
+}
 
 TaskResult Fatal(const CSourceLocation& where, HRESULT hr) {
     TaskAppHooks().ReportFatalHr(where, hr);
     return TaskResult::Error;
 }
+
+namespace {
 
 void AutoSaveAtStart() {
     // The box of a failed save is the saver's; the story goes on.

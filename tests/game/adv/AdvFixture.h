@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,16 @@ protected:
         Root()->SetMoveFunc(&AdvPartEnter, nullptr);
         for (int i = 0; i < limit && !IsRunning(); ++i)
             Step(50);
+    }
+    // Frames of 16 ms until done (at most limit).
+    bool Until(const std::function<bool()>& done, int limit = 200) {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            (void)worker_.WaitJob(CThreadWorker::kAllJobs);  // nothing queued is fine
+            Step(16);
+        }
+        return done();
     }
     CTWork_AdvPart* Part() { return dynamic_cast<CTWork_AdvPart*>(Root()->GetWork()); }
     CTaskInfo* AdvNode() { return Part() != nullptr ? Part()->m_pAdventureTask : nullptr; }

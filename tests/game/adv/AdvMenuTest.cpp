@@ -20,14 +20,6 @@ constexpr std::int32_t kSaveButtonX = 674 + 73 + 26, kSaveButtonY = 415 + 83 + 7
 
 class AdvMenuTest : public AdvFixture {
 protected:
-    bool Until(const std::function<bool()>& done, int limit = 200) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Step(16);
-        }
-        return done();
-    }
     bool InPageWait() {
         CTWork_Scenario* scenario = nullptr;
         return Succeeded(GetScenarioWork(Adv()->m_pScenarioTask, &scenario)) &&

@@ -112,14 +112,6 @@ TEST_F(AdvStateTest, NamesWithoutAnEndAreEndedInsideTheirField) {
 
 class SceneSaveTest : public AdvFixture {
 protected:
-    bool Until(const std::function<bool()>& done, int limit = 200) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Step(16);
-        }
-        return done();
-    }
 };
 
 TEST_F(SceneSaveTest, EffectChunksFollowTheSoundStackAndComeBackOnLoad) {

@@ -15,15 +15,6 @@ using advtest::AdvFixture;
 
 class ChoiceCommandTest : public AdvFixture {
 protected:
-    bool Until(const std::function<bool()>& done, int limit = 300) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            (void)worker_.WaitJob(CThreadWorker::kAllJobs);  // nothing queued is fine
-            Step(16);
-        }
-        return done();
-    }
     CTWork_Dest* Dest() {
         CTWork_Dest* w = nullptr;
         CTaskInfo* node = Adv() != nullptr ? Adv()->m_pDestTask : nullptr;

@@ -91,14 +91,6 @@ protected:
         g_SystemInf.SetTextSpeed(50);
         g_SystemInf.SetSkipUnreadText(false);
     }
-    bool Until(const std::function<bool()>& done, int limit = 200) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Step(16);
-        }
-        return done();
-    }
     std::uint32_t TrayMask() {
         CTWork_SystemTray* tray = nullptr;
         // Bits 0x20 and 0x40 belong to no button: the tray keeps them set.
