@@ -28,6 +28,9 @@ constexpr std::size_t kAudioSoft = kAudioRate;  // samples (left and right), 0.5
 constexpr std::size_t kAudioHard = kAudioRate * 2 * 4;
 // The probe reads no more than this much of a file to find its streams.
 constexpr std::int64_t kProbeBytes = 1 << 20;
+// Sound below this rate is a damaged header: converting a frame at 2 Hz to
+// 44.1 kHz would make a quarter of a gigabyte of it.
+constexpr int kMinSourceRate = 8000;
 
 int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
     const os::FileHandle file = static_cast<const os::ScopedHandle*>(opaque)->Get();
@@ -354,7 +357,8 @@ void Decoder::ReceiveAudio() {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     while (avcodec_receive_frame(c.audio, c.frame) >= 0) {
         AVFrame* f = c.frame;
-        if (f->sample_rate <= 0 || f->nb_samples <= 0 || f->ch_layout.nb_channels <= 0) {
+        if (f->sample_rate < kMinSourceRate || f->nb_samples <= 0 ||
+            f->ch_layout.nb_channels <= 0) {
             av_frame_unref(f);
             continue;
         }

@@ -153,6 +153,22 @@ TEST_F(MovieDecoderTest, WithoutSoundAskedTheSoundStreamIsLeftAlone) {
     EXPECT_EQ(Drain(*d).frames.size(), 50u);
 }
 
+// A damaged header's rate: resampled, each frame would become a
+// quarter of a gigabyte. The sound is left out, the pictures play.
+TEST_F(MovieDecoderTest, SoundAtARateNoSoundHasIsLeftOut) {
+    MovieSpec spec;
+    spec.audioRate = 2;
+    spec.frames = 3;
+    const std::string path = Write("m.mkv", spec);
+    std::unique_ptr<Decoder> d;
+    ASSERT_EQ(Decoder::Open(path.c_str(), true, 4096, &d), os::S_OK);
+    d->Start();
+    const Drained got = Drain(*d);
+    EXPECT_EQ(got.frames.size(), 3u);
+    EXPECT_TRUE(got.sound.empty());
+    EXPECT_TRUE(d->AudioEnded());
+}
+
 TEST_F(MovieDecoderTest, SeekStartsPicturesAndSoundAtThePosition) {
     const std::string path = Write("m.mkv", MovieSpec{});
     std::unique_ptr<Decoder> d;
