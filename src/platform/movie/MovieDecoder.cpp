@@ -73,7 +73,19 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
     return AVERROR(EPERM);
 }
 
-AVCodecContext* OpenCodec(AVStream* stream) {
+// A picture wider or taller than the side the codec's opaque points to is
+// refused before its buffer is made: a stream may grow midway, past the
+// size its open was checked against.
+int GetBoundedBuffer(AVCodecContext* c, AVFrame* frame, int flags) {
+    const std::uint32_t side = *static_cast<const std::uint32_t*>(c->opaque);
+    if (c->width <= 0 || c->height <= 0 || static_cast<std::uint32_t>(c->width) > side ||
+        static_cast<std::uint32_t>(c->height) > side)
+        return AVERROR_INVALIDDATA;
+    return avcodec_default_get_buffer2(c, frame, flags);
+}
+
+// maxSide, when given, bounds the pictures the codec makes and outlives it.
+AVCodecContext* OpenCodec(AVStream* stream, const std::uint32_t* maxSide = nullptr) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
         return nullptr;
@@ -83,6 +95,10 @@ AVCodecContext* OpenCodec(AVStream* stream) {
     // One decoding thread is ours; the codec's own threads would only add
     // latency to a short queue.
     c->thread_count = 1;
+    if (maxSide != nullptr) {
+        c->opaque = const_cast<std::uint32_t*>(maxSide);
+        c->get_buffer2 = &GetBoundedBuffer;
+    }
     if (avcodec_parameters_to_context(c, stream->codecpar) < 0 ||
         avcodec_open2(c, codec, nullptr) < 0) {
         avcodec_free_context(&c);
@@ -118,6 +134,7 @@ struct Decoder::Context {
     AVFrame* frame = nullptr;
     std::int64_t videoStartUs = 0, audioStartUs = 0;
     std::size_t pictureLimit = 2, pictureHard = 6;
+    std::uint32_t maxSide = 0;  // the video codec's bound (GetBoundedBuffer)
 
     ~Context() {
         av_frame_free(&frame);
@@ -171,7 +188,8 @@ os::Result Decoder::Open(const char* path, bool withAudio, std::uint32_t maxSize
     if (c->videoIndex < 0)
         return os::HR_INVALID_DATA;
     AVStream* vs = c->format->streams[c->videoIndex];
-    c->video = OpenCodec(vs);
+    c->maxSide = maxSize;
+    c->video = OpenCodec(vs, &c->maxSide);
     if (c->video == nullptr)
         return os::HR_INVALID_DATA;
     const int w = c->video->width, h = c->video->height;
