@@ -5,7 +5,8 @@
 // face name, any of the file's family names), then through the face map
 // (FaceMap.h), then among the installed fonts by its own name; fontconfig
 // supplies a substitute when nothing matches, and the font then reports the
-// substitute's face as the one chosen.
+// substitute's face as the one chosen. fontconfig's answer for a family and
+// weight is kept for the run: fonts installed later are not seen.
 //
 // Heights follow the system convention: a positive height is the cell
 // height (ascent plus descent), a negative one the character height (the
