@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/font/FaceMap.h"
@@ -39,9 +40,18 @@ struct InstalledMatch {
     std::vector<std::string> families;
 };
 
+// A face of an installed font file, open for the run: parsing a large
+// installed font is the rest of a font's making.
+struct SharedFace {
+    std::string file;
+    int index = 0;
+    FT_Face face = nullptr;
+};
+
 struct Library {
     FT_Library ft = nullptr;
     std::vector<PrivateFont> privates;
+    std::vector<SharedFace> faces;
     // fontconfig's substitution and match are most of a font's making and
     // answer the same for the run's installed fonts: kept per family and
     // weight (a few rows; cleared when a program asks for many families).
@@ -174,6 +184,20 @@ bool ScaleFace(FT_Face face, std::int32_t height, std::int32_t weight, TextMetri
     return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1, emPixels))) == 0;
 }
 
+// The run's face of an installed file, opened the first time; null when
+// FreeType refuses it (asked again next time).
+FT_Face SharedFaceOf(const std::string& file, int index) {
+    Library& lib = Lib();
+    for (const SharedFace& f : lib.faces)
+        if (f.index == index && f.file == file)
+            return f.face;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib.ft, file.c_str(), index, &face) != 0)
+        return nullptr;
+    lib.faces.push_back({file, index, face});
+    return face;
+}
+
 }  // namespace
 
 // Never destroyed, like the library: fonts held in statics are freed
@@ -185,8 +209,16 @@ std::recursive_mutex& FontLock() {
 
 CFont::~CFont() {
     const std::lock_guard guard(FontLock());
-    if (face_)
+    if (size_)
+        FT_Done_Size(static_cast<FT_Size>(size_));
+    else if (face_)
         FT_Done_Face(static_cast<FT_Face>(face_));
+}
+
+void* CFont::NativeFace() const {
+    if (size_)
+        FT_Activate_Size(static_cast<FT_Size>(size_));
+    return face_;
 }
 
 FontPtr CreateFont(const FontRequest& request) {
@@ -231,12 +263,24 @@ FontPtr CreateFont(const FontRequest& request) {
     }
 
     FT_Face ftFace = nullptr;
-    if (FT_New_Face(lib.ft, file.c_str(), index, &ftFace) != 0) {
+    FT_Size ftSize = nullptr;
+    if (isPrivate) {
+        // The program may replace a private file between registrations.
+        if (FT_New_Face(lib.ft, file.c_str(), index, &ftFace) != 0)
+            ftFace = nullptr;
+    } else if ((ftFace = SharedFaceOf(file, index)) != nullptr &&
+               (FT_New_Size(ftFace, &ftSize) != 0 || FT_Activate_Size(ftSize) != 0)) {
+        if (ftSize)
+            FT_Done_Size(ftSize);
+        ftFace = nullptr;
+    }
+    if (!ftFace) {
         os::SetLastError(os::ERROR_INVALID_DATA);
         return nullptr;
     }
     FontPtr font(new CFont());
     font->face_ = ftFace;
+    font->size_ = ftSize;
     font->request_ = request;
     font->file_ = file;
     font->family_ = chosenFamily;
