@@ -437,6 +437,8 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
         fs::create_directories(install + "/gd");
         fixtures::WriteFileBytes(install + "/gd/logo.png", png);
     };
+    const std::string writeOnly = fixtures::WriteOnlyKernelFile();
+    const bool unreadable = ::geteuid() != 0 || !writeOnly.empty();
     const struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -472,13 +474,19 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
          "インストールしたデータが破損している可能性があります。"},
         {"truncated PNG", [&] { damagedLogo(50, archive.size()); }, 3,
          "インストールしたデータが破損している可能性があります。"},
+        // Root reads any file of its own; the kernel's write-only attributes
+        // it may not read either.
         {"unreadable archive",
          [&] {
-             if (::geteuid() != 0)
-                 fs::permissions(install + "/gd.arc", fs::perms::none);
+             const std::string arc = install + "/gd.arc";
+             if (::geteuid() != 0) {
+                 fs::permissions(arc, fs::perms::none);
+             } else if (!writeOnly.empty()) {
+                 fs::remove(arc);
+                 fs::create_symlink(writeOnly, arc);
+             }
          },
-         ::geteuid() != 0 ? 6 : 0,
-         ::geteuid() != 0 ? "ファイル読み取り権がありませんでした。" : nullptr},
+         unreadable ? 6 : 0, unreadable ? "ファイル読み取り権がありませんでした。" : nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
