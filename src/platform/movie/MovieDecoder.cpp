@@ -78,8 +78,8 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 // size its open was checked against.
 int GetBoundedBuffer(AVCodecContext* c, AVFrame* frame, int flags) {
     const std::uint32_t side = *static_cast<const std::uint32_t*>(c->opaque);
-    if (c->width <= 0 || c->height <= 0 || static_cast<std::uint32_t>(c->width) > side ||
-        static_cast<std::uint32_t>(c->height) > side)
+    const auto over = [side](int v) { return v > 0 && static_cast<std::uint32_t>(v) > side; };
+    if (over(c->width) || over(c->height))
         return AVERROR_INVALIDDATA;
     return avcodec_default_get_buffer2(c, frame, flags);
 }
