@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/data/GameTables.h"
+#include "lib/archive/ArchiveMember.h"
 
 namespace talvenia::game {
 
@@ -15,7 +16,7 @@ HRESULT LoadNumbered(const char* format, std::uint32_t count, Array& (*array)(st
         std::snprintf(member, sizeof member, format, n);
         array(n - 1).ReleaseData();
         if (const HRESULT hr = array(n - 1).LoadTableFromArchive(member, 0); Failed(hr))
-            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error : %s", member);
+            return lib::ReportMemberFailure(SRCLOC, hr, kInfoArchive, member);
     }
     return S_OK;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/data/GameTables.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/table/SaveRecordIo.h"
 
 namespace talvenia::game {
@@ -69,8 +70,10 @@ HRESULT LoadMissonEMPartyInfo(std::uint32_t missionNumber) {
     if (!FormatPartyMember(member, missionNumber))
         return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
     PartyArray().ReleaseData();
-    if (const HRESULT hr = PartyArray().LoadTableFromArchive(member, 0); Failed(hr))
-        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error : %s", member);
+    if (const HRESULT hr = PartyArray().LoadTableFromArchive(member, 0); Failed(hr)) {
+        (void)lib::ReportMemberFailure(SRCLOC, hr, kInfoArchive, member);
+        return hr;
+    }
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/task/TaskServices.h"
 #include "game/data/GameTables.h"
+#include "lib/archive/ArchiveMember.h"
 
 namespace talvenia::game {
 
@@ -33,9 +34,11 @@ void CSkillSorvaneList::ReleaseData() {
 
 HRESULT LoadSorvanes() {
     SorvaneArray().ReleaseData();
-    const HRESULT hr = SorvaneArray().LoadTableFromArchive("Sorvane.bin", 0);
-    if (Failed(hr))
+    HRESULT hr = SorvaneArray().LoadTableFromArchive("Sorvane.bin", 0);
+    if (Failed(hr)) {
+        hr = lib::ReportMemberFailure(SRCLOC, hr, kInfoArchive, "Sorvane.bin");
         engine::TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+    }
     return hr;
 }
 
