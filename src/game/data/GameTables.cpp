@@ -13,6 +13,7 @@ struct SGameTables {
     CSkillSorvaneList skillSorvanes[kPlayerBeasts];
     CArchitectlBinany architects[kArchitectTypes];
     CBuildinglBinany buildings[kBuildingTypes];
+    CSkillArray skillSets[kSkillSets];
 };
 
 SGameTables& Tables() {
@@ -35,6 +36,7 @@ CPartyArray& PartyArray() { return Tables().parties; }
 CSkillSorvaneList& SkillSorvaneList(std::uint32_t i) { return Clamped(Tables().skillSorvanes, i); }
 CArchitectlBinany& ArchitectArray(std::uint32_t i) { return Clamped(Tables().architects, i); }
 CBuildinglBinany& BuildingArray(std::uint32_t i) { return Clamped(Tables().buildings, i); }
+CSkillArray& SkillSet(std::uint32_t i) { return Clamped(Tables().skillSets, i); }
 
 void ReleaseGameTables() {
     SGameTables& t = Tables();
@@ -49,6 +51,8 @@ void ReleaseGameTables() {
         a.ReleaseData();
     for (CBuildinglBinany& b : t.buildings)
         b.ReleaseData();
+    for (CSkillArray& s : t.skillSets)
+        s.ReleaseData();
 }
 
 }  // namespace talvenia::game

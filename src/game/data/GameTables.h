@@ -6,11 +6,11 @@
 #include "game/data/BuildingTables.h"
 #include "game/data/LookupTables.h"
 #include "game/data/PartyTable.h"
+#include "game/data/SkillInfo.h"
 #include "game/data/SorvaneTables.h"
 
 namespace talvenia::game {
 
-inline constexpr std::uint32_t kPlayerBeasts = 15;
 
 CFilterIndexArray& FilterIndexArray();
 CChargeManaArray& ChargeManaArray();

@@ -14,6 +14,8 @@ using lib::ILsBinaryLoaderEx;
 
 inline constexpr const char* kInfoArchive = "Info000.vosk";
 inline constexpr const char* kSkillArchive = "Info001.vosk";
+// God beasts 1 to 15 are the player side's.
+inline constexpr std::uint32_t kPlayerBeasts = 15;
 
 // An array of T read from one member of archive A.
 template <class T, const char* const& A>
