@@ -25,10 +25,10 @@ std::vector<std::uint8_t> SkillRecord(std::uint32_t localId, std::uint32_t type)
     auto put = [&](std::size_t at, std::uint32_t v) { std::memcpy(&r[at], &v, 4); };
     put(0, localId);
     put(4, localId);
-    put(8, 39);              // the name, its full capacity
-    put(52 + 3 * 4, 3);      // maximum uses
-    put(52 + 9 * 4, type);   // type
-    put(296, 15);            // the animation name
+    put(8, 39);             // the name, its full capacity
+    put(52 + 3 * 4, 3);     // maximum uses
+    put(52 + 9 * 4, type);  // type
+    put(296, 15);           // the animation name
     const std::uint16_t crc = Crc16Update(r.data(), r.size(), nullptr);
     r.push_back(static_cast<std::uint8_t>(crc >> 8));
     r.push_back(static_cast<std::uint8_t>(crc));

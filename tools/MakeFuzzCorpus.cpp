@@ -438,10 +438,11 @@ void FormatSeeds(Corpus& corpus) {
         }
         fixtures::BuildingRow building;
         building.manaCost = {1, 2, 3, 4, 5, 6};
-        corpus["gamedatasave"] = {{"chara", fixtures::CharaSave({}, play)},
-                                  {"bullet", bullet},
-                                  {"sorvane", fixtures::TableRecordWriter().U32(3).String("s").Finish()},
-                                  {"building", fixtures::BuildingRecord(building)}};
+        corpus["gamedatasave"] = {
+            {"chara", fixtures::CharaSave({}, play)},
+            {"bullet", bullet},
+            {"sorvane", fixtures::TableRecordWriter().U32(3).String("s").Finish()},
+            {"building", fixtures::BuildingRecord(building)}};
         fixtures::SkillRow skill;
         skill.name = "cut-here";
         skill.fieldAttributes = {150, 0, 0, 0, 0};
@@ -453,12 +454,13 @@ void FormatSeeds(Corpus& corpus) {
             {"training", fixtures::BuildTable(0x464E4954, 1,
                                               {fixtures::TrainerRecord(1, 5, {1, 2, 3, 4, 5}),
                                                fixtures::TrainerRecord(2, 6, {1, 2, 3, 4, 5})})},
-            {"trid", fixtures::BuildTable(0x44495254, 1,
-                                          {fixtures::TrainerIdRecord(1, 2),
-                                           fixtures::TrainerIdRecord(1, 3)})}};
+            {"trid", fixtures::BuildTable(
+                         0x44495254, 1,
+                         {fixtures::TrainerIdRecord(1, 2), fixtures::TrainerIdRecord(1, 3)})}};
         fixtures::CompiledTableParts table;
         table.entries = {{0, "start"}, {8, "next"}};
-        table.code = fixtures::CodeUnits({fixtures::CodeUnit(1, 2, 0), fixtures::CodeUnit(3, 4, -1)});
+        table.code =
+            fixtures::CodeUnits({fixtures::CodeUnit(1, 2, 0), fixtures::CodeUnit(3, 4, -1)});
         table.data = {3, 0, 0, 0, 'a', 'b', 'c'};
         fixtures::IndexedFileParts indexed;
         indexed.index = {8, 0};

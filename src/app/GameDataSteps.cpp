@@ -24,7 +24,7 @@ void CheckSkillSorvaneNumbers(const game::CSkillSorvaneList& list, std::uint32_t
         const std::int32_t carried = list.GetAt(j)->GetNumber();
         if (carried != static_cast<std::int32_t>(j + 1)) {
             (void)ReportHr(HR_INVALID_DATA, SRCLOC, ReportLevel::Error,
-                     "error : index2=%u, record=%u, number=%d", number, j, carried);
+                           "error : index2=%u, record=%u, number=%d", number, j, carried);
             return;
         }
     }

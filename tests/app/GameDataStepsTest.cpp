@@ -84,8 +84,8 @@ TEST_F(GameDataStepsTest, ADamagedRecordEndsTheSlotNamingItsMember) {
         PutLoose("Info000", c.member, table);
         capture.Clear();
         EXPECT_EQ(RunGameData(), HR_DAMAGED_DATA);
-        EXPECT_TRUE(capture.Contains(std::string("file=\"Info000.vosk\", content=\"") + c.member +
-                                     "\""));
+        EXPECT_TRUE(
+            capture.Contains(std::string("file=\"Info000.vosk\", content=\"") + c.member + "\""));
         if (c.line != nullptr) {
             EXPECT_TRUE(capture.Contains(c.line));
         }
@@ -93,10 +93,10 @@ TEST_F(GameDataStepsTest, ADamagedRecordEndsTheSlotNamingItsMember) {
 }
 
 TEST_F(GameDataStepsTest, ASkillSorvaneNumberOutOfPlaceIsReportedAndStartUpGoesOn) {
-    PutLoose("Info001", "SkillSorvane03.bin",
-             fixtures::GameTable({fixtures::SkillSorvaneRecord(1, 1),
-                                  fixtures::SkillSorvaneRecord(3, 2),
-                                  fixtures::SkillSorvaneRecord(2, 3)}));
+    PutLoose(
+        "Info001", "SkillSorvane03.bin",
+        fixtures::GameTable({fixtures::SkillSorvaneRecord(1, 1), fixtures::SkillSorvaneRecord(3, 2),
+                             fixtures::SkillSorvaneRecord(2, 3)}));
     ASSERT_EQ(RunGameData(), S_OK);
     EXPECT_TRUE(capture.Contains("hr=0x8007000D"));
     EXPECT_TRUE(capture.Contains("index2=2, record=1"));

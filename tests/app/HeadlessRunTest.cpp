@@ -618,8 +618,7 @@ TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
 INSTANTIATE_TEST_SUITE_P(SampleFiles, DamagedDataTest,
                          ::testing::Values("CDFiles.arc", "gd.arc", "cur/cur.def", "cur/cur01.ani",
                                            "cur/cur02.ani", "cur/cur03.ani", "eudc1.bin",
-                                           "eudc2.bin", "eudd.def", "Info000.vosk",
-                                           "Info001.vosk"),
+                                           "eudc2.bin", "eudd.def", "Info000.vosk", "Info001.vosk"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::erase_if(name, [](char c) { return !std::isalnum(c); });

@@ -253,9 +253,10 @@ TEST_F(SampleDataTest, GameDataTablesLoadThroughTheirClasses) {
     game::CCharaInfo chara;
     ASSERT_EQ(chara.LoadTableFromArchive("CharaInfo.bin", 2), S_OK);
     EXPECT_STREQ(chara.GetName(), "character 3");
-    ASSERT_EQ(game::TUtilityGodBreastData(*chara.GetBeastInfoAddress(),
-                                          static_cast<std::int32_t>(chara.GetGodBeastRecordNumber())),
-              S_OK);
+    ASSERT_EQ(
+        game::TUtilityGodBreastData(*chara.GetBeastInfoAddress(),
+                                    static_cast<std::int32_t>(chara.GetGodBeastRecordNumber())),
+        S_OK);
     EXPECT_EQ(chara.GetBeastNumber(), 3u);
     ASSERT_EQ(game::ApplyGrowth(chara, 99, false), S_OK);
     EXPECT_EQ(chara.GetMaxHp(), 100 + 990 + 3);
@@ -267,14 +268,16 @@ TEST_F(SampleDataTest, GameDataTablesLoadThroughTheirClasses) {
         ASSERT_EQ(game::SkillSet(b).LoadTableFromArchiveByNumber(
                       fixtures::kSamplePlayerSetMarker + 1 + b, 0),
                   S_OK);
-        EXPECT_EQ(game::SkillSet(b).GetAt(0)->GetGlobalId(), static_cast<std::int32_t>(100 * (b + 1) + 1));
+        EXPECT_EQ(game::SkillSet(b).GetAt(0)->GetGlobalId(),
+                  static_cast<std::int32_t>(100 * (b + 1) + 1));
         ASSERT_EQ(game::SkillSorvaneList(b).LoadTableFromArchiveByNumber(b, 0), S_OK);
     }
     EXPECT_STREQ(game::SkillSet(0).GetAt(0)->GetName(), "skill 101");
     for (std::uint32_t d = 0; d < 3; ++d)
         for (std::uint32_t k = 1; k <= 43; k += 42) {
             game::CSkillArray set;
-            ASSERT_EQ(set.LoadTableFromArchiveByNumber(fixtures::SampleEnemySetMarker(d) + k, 0), S_OK);
+            ASSERT_EQ(set.LoadTableFromArchiveByNumber(fixtures::SampleEnemySetMarker(d) + k, 0),
+                      S_OK);
             EXPECT_EQ(set.GetAt(0)->GetBeastId(), static_cast<std::int32_t>(15 + k));
         }
     ASSERT_EQ(game::TUtilityLearningSkill(chara, 2, 0), S_OK);
@@ -285,14 +288,16 @@ TEST_F(SampleDataTest, GameDataTablesLoadThroughTheirClasses) {
 
     ASSERT_EQ(game::LoadMissonEMPartyInfo(1), S_OK);
     EXPECT_EQ(game::PartyArray().GetCount(), 3 * fixtures::kSampleEnemyUnits);
-    for (std::int32_t unit = 1; unit <= static_cast<std::int32_t>(fixtures::kSampleEnemyUnits); ++unit) {
+    for (std::int32_t unit = 1; unit <= static_cast<std::int32_t>(fixtures::kSampleEnemyUnits);
+         ++unit) {
         const game::CPartyInfo* entries[3] = {};
         ASSERT_EQ(game::GetEnemyParty(unit, entries, nullptr, nullptr), S_OK) << unit;
         game::CCharaInfo enemy;
         const std::string member = std::string("EMCharaInfo") + entries[0]->GetDataName() + ".bin";
-        EXPECT_EQ(enemy.LoadTableFromArchive(member.c_str(),
-                                             static_cast<std::uint32_t>(entries[0]->GetRecordNumber(2) - 1)),
-                  S_OK);
+        EXPECT_EQ(
+            enemy.LoadTableFromArchive(
+                member.c_str(), static_cast<std::uint32_t>(entries[0]->GetRecordNumber(2) - 1)),
+            S_OK);
         EXPECT_EQ(enemy.GetHp(), 120);
     }
 

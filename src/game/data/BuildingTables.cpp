@@ -25,12 +25,12 @@ HRESULT LoadNumbered(const char* format, std::uint32_t count, Array& (*array)(st
 
 std::int32_t CBuilding::GetManaCost(std::uint32_t architectType) const {
     return architectType >= 1 && architectType <= kArchitectTypes ? manaCost_[architectType - 1]
-                                                                   : 0;
+                                                                  : 0;
 }
 
 std::int32_t CBuilding::GetSummonTime(std::uint32_t architectType) const {
     return architectType >= 1 && architectType <= kArchitectTypes ? summonTime_[architectType - 1]
-                                                                   : 0;
+                                                                  : 0;
 }
 
 HRESULT LoadBuildings() {

@@ -219,11 +219,14 @@ const COrihalconName* CCharaInfo::GetOrihalconName(std::uint32_t i) {
 
 std::int32_t CCharaInfo::ClampedBonus(std::int32_t (COrihalconName::*get)() const) {
     std::int32_t bonus = 0;
-    ForEachOrihalcon([&](const COrihalconName& r) { bonus = Clamp(bonus + (r.*get)(), -500, 500); });
+    ForEachOrihalcon(
+        [&](const COrihalconName& r) { bonus = Clamp(bonus + (r.*get)(), -500, 500); });
     return bonus;
 }
 
-std::int32_t CCharaInfo::GetAttackBonus() { return ClampedBonus(&COrihalconName::GetAttackBonus); }
+std::int32_t CCharaInfo::GetAttackBonus() {
+    return ClampedBonus(&COrihalconName::GetAttackBonus);
+}
 std::int32_t CCharaInfo::GetDefenceBonus() {
     return ClampedBonus(&COrihalconName::GetDefenceBonus);
 }
@@ -259,9 +262,15 @@ std::int32_t CCharaInfo::GetIpBonus() {
     return bonus;
 }
 
-std::int32_t CCharaInfo::GetAttack() { return Effective(attack_, GetAttackBonus(), 500); }
-std::int32_t CCharaInfo::GetDefence() { return Effective(defence_, GetDefenceBonus(), 500); }
-std::int32_t CCharaInfo::GetIntellect() { return Effective(intellect_, GetIntellectBonus(), 500); }
+std::int32_t CCharaInfo::GetAttack() {
+    return Effective(attack_, GetAttackBonus(), 500);
+}
+std::int32_t CCharaInfo::GetDefence() {
+    return Effective(defence_, GetDefenceBonus(), 500);
+}
+std::int32_t CCharaInfo::GetIntellect() {
+    return Effective(intellect_, GetIntellectBonus(), 500);
+}
 std::int32_t CCharaInfo::GetResistance() {
     return Effective(resistance_, GetResistanceBonus(), 500);
 }
@@ -377,16 +386,22 @@ std::uint32_t CCharaInfo::GetPortraitIndex() {
     return number_ >= 137 && number_ <= 141 ? number_ - 122 : number_;
 }
 
-void CCharaInfo::SetDataName(const char* text) { CopyText(dataName_, text); }
-void CCharaInfo::SetPlaceName(const char* text) { CopyText(placeName_, text); }
-void CCharaInfo::SetShortName(const char* text) { CopyText(shortName_, text); }
+void CCharaInfo::SetDataName(const char* text) {
+    CopyText(dataName_, text);
+}
+void CCharaInfo::SetPlaceName(const char* text) {
+    CopyText(placeName_, text);
+}
+void CCharaInfo::SetShortName(const char* text) {
+    CopyText(shortName_, text);
+}
 
 void CCharaInfo::GetDataNameStem(char* destination, std::size_t capacity) {
     if (destination == nullptr || capacity == 0)
         return;
     const char* last = std::strrchr(dataName_, '_');
-    const std::size_t length = last != nullptr ? static_cast<std::size_t>(last - dataName_)
-                                               : std::strlen(dataName_);
+    const std::size_t length =
+        last != nullptr ? static_cast<std::size_t>(last - dataName_) : std::strlen(dataName_);
     const std::size_t n = std::min(length, capacity - 1);
     std::memcpy(destination, dataName_, n);
     destination[n] = '\0';

@@ -1,5 +1,7 @@
 #include "game/data/GameTables.h"
 
+#include "game/data/SkillBullet.h"
+
 namespace talvenia::game {
 
 namespace {
@@ -28,15 +30,33 @@ T& Clamped(T (&items)[N], std::uint32_t i) {
 
 }  // namespace
 
-CFilterIndexArray& FilterIndexArray() { return Tables().filterIndex; }
-CChargeManaArray& ChargeManaArray() { return Tables().chargeMana; }
-COrihalconNameBinany& OrihalconNameArray() { return Tables().orihalconNames; }
-CSorvaneBinany& SorvaneArray() { return Tables().sorvanes; }
-CPartyArray& PartyArray() { return Tables().parties; }
-CSkillSorvaneList& SkillSorvaneList(std::uint32_t i) { return Clamped(Tables().skillSorvanes, i); }
-CArchitectlBinany& ArchitectArray(std::uint32_t i) { return Clamped(Tables().architects, i); }
-CBuildinglBinany& BuildingArray(std::uint32_t i) { return Clamped(Tables().buildings, i); }
-CSkillArray& SkillSet(std::uint32_t i) { return Clamped(Tables().skillSets, i); }
+CFilterIndexArray& FilterIndexArray() {
+    return Tables().filterIndex;
+}
+CChargeManaArray& ChargeManaArray() {
+    return Tables().chargeMana;
+}
+COrihalconNameBinany& OrihalconNameArray() {
+    return Tables().orihalconNames;
+}
+CSorvaneBinany& SorvaneArray() {
+    return Tables().sorvanes;
+}
+CPartyArray& PartyArray() {
+    return Tables().parties;
+}
+CSkillSorvaneList& SkillSorvaneList(std::uint32_t i) {
+    return Clamped(Tables().skillSorvanes, i);
+}
+CArchitectlBinany& ArchitectArray(std::uint32_t i) {
+    return Clamped(Tables().architects, i);
+}
+CBuildinglBinany& BuildingArray(std::uint32_t i) {
+    return Clamped(Tables().buildings, i);
+}
+CSkillArray& SkillSet(std::uint32_t i) {
+    return Clamped(Tables().skillSets, i);
+}
 
 void ReleaseGameTables() {
     SGameTables& t = Tables();
@@ -53,6 +73,11 @@ void ReleaseGameTables() {
         b.ReleaseData();
     for (CSkillArray& s : t.skillSets)
         s.ReleaseData();
+}
+
+void ResetGameDataState() {
+    ReleaseGameTables();
+    SkillBullet().Release();
 }
 
 }  // namespace talvenia::game

@@ -11,7 +11,6 @@
 
 namespace talvenia::game {
 
-
 CFilterIndexArray& FilterIndexArray();
 CChargeManaArray& ChargeManaArray();
 COrihalconNameBinany& OrihalconNameArray();
@@ -25,5 +24,7 @@ CBuildinglBinany& BuildingArray(std::uint32_t i);
 
 // Empties every table (tests, and the start of a load).
 void ReleaseGameTables();
+// The tables and the skill bullet, as before start-up.
+void ResetGameDataState();
 
 }  // namespace talvenia::game

@@ -11,7 +11,9 @@ namespace talvenia::game {
 class CFilterIndex : public CInfoRecord {
 public:
     std::uint32_t GetRecordSize() override { return 6; }
-    HRESULT ReadRecords(os::FileHandle h) override { return Serialize(lib::TableFieldReader(*this, h)); }
+    HRESULT ReadRecords(os::FileHandle h) override {
+        return Serialize(lib::TableFieldReader(*this, h));
+    }
     template <class Io>
     HRESULT Serialize(Io io) {
         return io.Record([&] {
@@ -31,7 +33,9 @@ private:
 class CChargeMana : public CInfoRecord {
 public:
     std::uint32_t GetRecordSize() override { return 5; }
-    HRESULT ReadRecords(os::FileHandle h) override { return Serialize(lib::TableFieldReader(*this, h)); }
+    HRESULT ReadRecords(os::FileHandle h) override {
+        return Serialize(lib::TableFieldReader(*this, h));
+    }
     template <class Io>
     HRESULT Serialize(Io io) {
         return io.Record([&] { io(mana_); });
@@ -47,7 +51,9 @@ private:
 class COrihalconName : public CInfoRecord {
 public:
     std::uint32_t GetRecordSize() override { return 132; }
-    HRESULT ReadRecords(os::FileHandle h) override { return Serialize(lib::TableFieldReader(*this, h)); }
+    HRESULT ReadRecords(os::FileHandle h) override {
+        return Serialize(lib::TableFieldReader(*this, h));
+    }
     template <class Io>
     HRESULT Serialize(Io io) {
         return io.Record([&] {

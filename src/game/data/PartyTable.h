@@ -10,7 +10,9 @@ namespace talvenia::game {
 class CPartyInfo : public CInfoRecord {
 public:
     std::uint32_t GetRecordSize() override { return 85; }
-    HRESULT ReadRecords(os::FileHandle h) override { return Serialize(lib::TableFieldReader(*this, h)); }
+    HRESULT ReadRecords(os::FileHandle h) override {
+        return Serialize(lib::TableFieldReader(*this, h));
+    }
     template <class Io>
     HRESULT Serialize(Io io) {
         return io.Record([&] {

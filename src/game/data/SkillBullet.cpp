@@ -148,7 +148,8 @@ HRESULT SetBeastSkillCell(CCharaInfo& character, std::int32_t row, std::int32_t 
 }
 
 bool CanLearnSorvane(CCharaInfo& character, std::int32_t n) {
-    return n >= 1 && character.GetBeastInfoAddress()->CanLearnSorvane(static_cast<std::uint32_t>(n));
+    return n >= 1 &&
+           character.GetBeastInfoAddress()->CanLearnSorvane(static_cast<std::uint32_t>(n));
 }
 
 const COrihalconName* GetEquippedOrihalcon(CCharaInfo& character, std::uint32_t slot) {

@@ -67,9 +67,9 @@ HRESULT CSkillInfo::Serialize(Io io, bool saved) {
 }
 
 void CSkillInfo::Clear() {
-    std::memset(static_cast<void*>(&globalId_), 0,
-                reinterpret_cast<const char*>(&fieldMask_ + 1) -
-                    reinterpret_cast<const char*>(&globalId_));
+    std::memset(
+        static_cast<void*>(&globalId_), 0,
+        reinterpret_cast<const char*>(&fieldMask_ + 1) - reinterpret_cast<const char*>(&globalId_));
     attribute_ = -1;
     boot1_ = 2;
     boot3_ = 1;
@@ -82,7 +82,8 @@ void CSkillInfo::DeriveMasks() {
             fieldMask_ |= 1u << i;
             fieldAttributes_[i] = 0;
         }
-    for (auto [side, mask] : {std::pair{&opponent_, &opponentMask_}, std::pair{&ally_, &allyMask_}}) {
+    for (auto [side, mask] :
+         {std::pair{&opponent_, &opponentMask_}, std::pair{&ally_, &allyMask_}}) {
         *mask = 0;
         for (std::uint32_t i = 0; i < 9; ++i) {
             const bool outside = i < 4 ? Outside(side->modifiers[i], -500, 500)

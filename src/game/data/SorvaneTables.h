@@ -34,8 +34,12 @@ public:
     std::uint32_t GetRecordSize() override { return 10; }
     const char* GetArchiveName() override { return kSkillArchive; }
     const char* GetArchiveNameForNumber() override { return kSkillArchive; }
-    HRESULT ReadRecords(os::FileHandle h) override { return Serialize(lib::TableFieldReader(*this, h)); }
-    HRESULT WriteToSave(os::FileHandle h) override { return Serialize(lib::TableFieldWriter(*this, h)); }
+    HRESULT ReadRecords(os::FileHandle h) override {
+        return Serialize(lib::TableFieldReader(*this, h));
+    }
+    HRESULT WriteToSave(os::FileHandle h) override {
+        return Serialize(lib::TableFieldWriter(*this, h));
+    }
     HRESULT ReadFromSave(os::FileHandle h) override { return ReadRecords(h); }
     HRESULT Assign(const ILsBinaryLoader& other) override;
     template <class Io>

@@ -50,9 +50,15 @@ HRESULT CTrainerInfoLoader::LoadTrainerRecord(const char* archive, const char* m
     return S_OK;
 }
 
-HRESULT CTrainerInfoLoader::WriteToSave(os::FileHandle) { return NotSaved(); }
-HRESULT CTrainerInfoLoader::ReadFromSave(os::FileHandle) { return NotSaved(); }
-HRESULT CTrainerInfoLoader::Assign(const ILsBinaryLoader&) { return NotSaved(); }
+HRESULT CTrainerInfoLoader::WriteToSave(os::FileHandle) {
+    return NotSaved();
+}
+HRESULT CTrainerInfoLoader::ReadFromSave(os::FileHandle) {
+    return NotSaved();
+}
+HRESULT CTrainerInfoLoader::Assign(const ILsBinaryLoader&) {
+    return NotSaved();
+}
 
 HRESULT CTrainerIDList::ReadRecords(os::FileHandle h) {
     constexpr std::uint32_t kRecord = 10;
@@ -84,8 +90,12 @@ HRESULT CTrainerIDList::Add(std::int32_t id, std::int32_t value) {
     return S_OK;
 }
 
-HRESULT CTrainerIDList::WriteToSave(os::FileHandle) { return NotSaved(); }
-HRESULT CTrainerIDList::ReadFromSave(os::FileHandle) { return NotSaved(); }
+HRESULT CTrainerIDList::WriteToSave(os::FileHandle) {
+    return NotSaved();
+}
+HRESULT CTrainerIDList::ReadFromSave(os::FileHandle) {
+    return NotSaved();
+}
 
 HRESULT CTrainerIDList::Assign(const ILsBinaryLoader& other) {
     const auto* list = dynamic_cast<const CTrainerIDList*>(&other);

@@ -60,8 +60,8 @@ HRESULT ReadCheckedSection(IRFile* file, std::uint8_t** cursor, std::uint32_t n)
     return S_OK;
 }
 
-void CCdCursorSet::Place(const std::uint8_t* code, std::uint32_t codeSize,
-                         const std::uint8_t* data, std::uint32_t dataSize) {
+void CCdCursorSet::Place(const std::uint8_t* code, std::uint32_t codeSize, const std::uint8_t* data,
+                         std::uint32_t dataSize) {
     code_ = code;
     codeSize_ = codeSize;
     data_ = data;

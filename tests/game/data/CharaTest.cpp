@@ -38,7 +38,8 @@ protected:
     void SetUp() override {
         std::vector<Bytes> set;
         for (const std::int32_t type : {1, 1, 1, 1, 2, 0})
-            set.push_back(fixtures::SkillRecord(Skill(static_cast<std::int32_t>(set.size()) + 1, type)));
+            set.push_back(
+                fixtures::SkillRecord(Skill(static_cast<std::int32_t>(set.size()) + 1, type)));
         LoadSkillSets({set, set});
         WriteArchive(kSkillArchive,
                      {{"set0", fixtures::GameTable(set)},
@@ -132,7 +133,8 @@ TEST_F(BeastTest, ChangingTheBeastKeepsTheGrid) {
     EXPECT_EQ(beast.GetNumber(), 1u);
     ASSERT_EQ(ChangeGodBeast(beast, 2), S_OK);
     EXPECT_EQ(beast.GetNumber(), 2u);
-    EXPECT_EQ(beast.GetSkillCell(0, 1)->GetSkill(), SkillSet(1).GetAt(3)) << "local skill 4, new set";
+    EXPECT_EQ(beast.GetSkillCell(0, 1)->GetSkill(), SkillSet(1).GetAt(3))
+        << "local skill 4, new set";
     EXPECT_EQ(beast.GetSkillCell(0, 0), nullptr) << "empty stays empty";
     EXPECT_EQ(beast.GetSelectedColumn(0), 1);
     EXPECT_EQ(beast.GetSorvaneSlot(0), 3u);
@@ -189,8 +191,9 @@ TEST_F(BeastTest, SavedBeastsComeBackByteForByte) {
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.what);
         CGodBeastInfo in;
-        ReadBytes(fixtures::GodBeastSave(d.row, d.play),
-                  [&](os::FileHandle h) { return in.ReadFromSave(h); }, HR_DAMAGED_DATA);
+        ReadBytes(
+            fixtures::GodBeastSave(d.row, d.play),
+            [&](os::FileHandle h) { return in.ReadFromSave(h); }, HR_DAMAGED_DATA);
     }
 }
 
@@ -274,10 +277,8 @@ TEST_F(CharaTest, OrihalconBonusesAreClamped) {
         std::vector<std::uint16_t> names;
         std::int32_t bonus, attack;
     } cases[] = {
-        {"base above the bound", 600, {}, 0, 500},
-        {"base and bonus", 100, {4}, 450, 500},
-        {"base below 0", -20, {}, 0, 0},
-        {"+400 +300", 0, {1, 2}, 500, 500},
+        {"base above the bound", 600, {}, 0, 500}, {"base and bonus", 100, {4}, 450, 500},
+        {"base below 0", -20, {}, 0, 0},           {"+400 +300", 0, {1, 2}, 500, 500},
         {"+400 -300", 0, {1, 3}, 100, 100},
     };
     for (const auto& c : cases) {
@@ -307,7 +308,8 @@ TEST_F(CharaTest, OrihalconBonusesAreClamped) {
 
     capture_.Clear();
     chara.GiveOrihalconName(5, 1);
-    EXPECT_TRUE(capture_.Contains(text::Cp932("指定されたオリハルコンネーム・クラス 5 は不正です。")));
+    EXPECT_TRUE(
+        capture_.Contains(text::Cp932("指定されたオリハルコンネーム・クラス 5 は不正です。")));
     chara.GiveOrihalconName(1, 5);
     EXPECT_TRUE(capture_.Contains(text::Cp932("指定されたオリハルコンネーム番号 5 は不正です。")));
     EXPECT_EQ(chara.GetOrihalconSlot(1), 2);
@@ -420,10 +422,12 @@ TEST_F(CharaTest, SavedCharactersComeBackByteForByte) {
 
     Bytes damaged = saved;
     damaged[saved.size() - 1] ^= 1;  // the trailer's CRC
-    ReadBytes(damaged, [&](os::FileHandle h) { return again.ReadFromSave(h); }, HR_DAMAGED_DATA);
+    ReadBytes(
+        damaged, [&](os::FileHandle h) { return again.ReadFromSave(h); }, HR_DAMAGED_DATA);
     Bytes text = saved;
     text[8 + 4 + 1] ^= 0x10;  // a byte of the name
-    ReadBytes(text, [&](os::FileHandle h) { return again.ReadFromSave(h); }, HR_DAMAGED_DATA);
+    ReadBytes(
+        text, [&](os::FileHandle h) { return again.ReadFromSave(h); }, HR_DAMAGED_DATA);
 }
 
 TEST_F(CharaTest, GrowthSetsTheLevel) {

@@ -55,7 +55,8 @@ TEST_F(TableLoadTest, DamagedArraysAreRefused) {
         std::size_t textAt;  // a text byte inside the record, 0: none
     };
     const Case cases[] = {
-        {"filter index", [](const char* m) { return FilterIndexArray().LoadTableFromArchive(m, 0); },
+        {"filter index",
+         [](const char* m) { return FilterIndexArray().LoadTableFromArchive(m, 0); },
          fixtures::FilterIndexRecord(1, 2), 0},
         {"charge mana", [](const char* m) { return ChargeManaArray().LoadTableFromArchive(m, 0); },
          fixtures::ChargeManaRecord(1, 2, 3), 0},
@@ -162,8 +163,7 @@ TEST_F(TableLoadTest, SavedRecordsComeBackByteForByte) {
     ASSERT_EQ(sorvane.LoadTableFromArchive("s.bin", 0), S_OK);
     CSorvane sorvaneBack;
     const Bytes sorvaneBytes = roundTrip(sorvane, sorvaneBack);
-    EXPECT_EQ(sorvaneBytes,
-              fixtures::TableRecordWriter().U32(7).String("seventh").Finish())
+    EXPECT_EQ(sorvaneBytes, fixtures::TableRecordWriter().U32(7).String("seventh").Finish())
         << "strings at their length";
     EXPECT_EQ(sorvaneBack.GetNumber(), 7);
     EXPECT_STREQ(sorvaneBack.GetName(), "seventh");
@@ -253,7 +253,8 @@ TEST_F(PartyTest, UnitsAreReadThreeEntriesAtATime) {
     Bytes file = GameTable({Member("u1a"), Member("u1b"), Member("u1c"), Member("u2a", 0, 4),
                             Member("u2b"), Member("u2c")});
     file.push_back(0);  // no longer a whole number of entries
-    WriteInfo({{"mp003.bin", file}, {"mp001.bin", GameTable({Member("x"), Member(""), Member("")})}});
+    WriteInfo(
+        {{"mp003.bin", file}, {"mp001.bin", GameTable({Member("x"), Member(""), Member("")})}});
     CPartyInfo entries[3];
     ASSERT_EQ(LoadEnemyParty(3, 2, entries, nullptr, nullptr), S_OK);
     EXPECT_STREQ(entries[0].GetDataName(), "u2a");

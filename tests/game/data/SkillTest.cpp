@@ -126,7 +126,12 @@ TEST_F(SkillTest, SavedReferences) {
         {"past its set", fixtures::SkillRefSave(3, 1), 1, HR_DAMAGED_DATA},
         {"a beast without a set", fixtures::SkillRefSave(1, 1), 0, HR_DAMAGED_DATA},
         {"a beast past the sets", fixtures::SkillRefSave(1, 1), 59, HR_DAMAGED_DATA},
-        {"a damaged CRC", [] { Bytes b = fixtures::SkillRefSave(1, 1); b.back() ^= 1; return b; }(),
+        {"a damaged CRC",
+         [] {
+             Bytes b = fixtures::SkillRefSave(1, 1);
+             b.back() ^= 1;
+             return b;
+         }(),
          1, HR_DAMAGED_DATA},
         {"cut short", Bytes{1, 0, 0}, 1, HR_DAMAGED_DATA},
     };
@@ -134,7 +139,8 @@ TEST_F(SkillTest, SavedReferences) {
         SCOPED_TRACE(c.what);
         CSkillRef in;
         in.Init(SkillSet(0).GetAt(0));
-        ReadBytes(c.bytes, [&](os::FileHandle h) { return in.ReadSave(h, c.beast); }, c.hr);
+        ReadBytes(
+            c.bytes, [&](os::FileHandle h) { return in.ReadSave(h, c.beast); }, c.hr);
         if (c.hr == S_OK) {
             EXPECT_TRUE(in.IsEmpty());
         }
@@ -162,17 +168,51 @@ TEST_F(SkillTest, TargetKindsTypeRowsAndConsistency) {
         bool consistent;
     } cases[] = {
         {"type 1, timing 2", Skill(1, 1), true},
-        {"type 1, timing 3", [] { SkillRow r = Skill(1, 1); r.timing = 3; return r; }(), false},
+        {"type 1, timing 3",
+         [] {
+             SkillRow r = Skill(1, 1);
+             r.timing = 3;
+             return r;
+         }(),
+         false},
         {"type 2 without a target",
-         [] { SkillRow r = Skill(1, 2); r.timing = 3; return r; }(), false},
+         [] {
+             SkillRow r = Skill(1, 2);
+             r.timing = 3;
+             return r;
+         }(),
+         false},
         {"type 2 at target 2",
-         [] { SkillRow r = Skill(1, 2); r.timing = 3; r.opponent.target = 2; return r; }(), true},
+         [] {
+             SkillRow r = Skill(1, 2);
+             r.timing = 3;
+             r.opponent.target = 2;
+             return r;
+         }(),
+         true},
         {"protection missing its own colour",
-         [] { SkillRow r = Skill(1, 1); r.attribute = 2; r.flags = 0x40; return r; }(), false},
+         [] {
+             SkillRow r = Skill(1, 1);
+             r.attribute = 2;
+             r.flags = 0x40;
+             return r;
+         }(),
+         false},
         {"after condition outside timing 10",
-         [] { SkillRow r = Skill(1, 1); r.afterCondition = 1; return r; }(), false},
+         [] {
+             SkillRow r = Skill(1, 1);
+             r.afterCondition = 1;
+             return r;
+         }(),
+         false},
         {"set-up at timing 4",
-         [] { SkillRow r = Skill(1, 3); r.timing = 4; r.flags = kSkillSetUp; return r; }(), true},
+         [] {
+             SkillRow r = Skill(1, 3);
+             r.timing = 4;
+             r.flags = kSkillSetUp;
+             return r;
+         }(),
+         true},
         {"set-up with mana link",
          [] {
              SkillRow r = Skill(1, 3);
@@ -241,15 +281,16 @@ TEST_F(SkillBulletTest, SavesInBothVersions) {
     SkillBullet().GetSkil(1, 1)->SetUses(1);
     Bytes expected = Run(3, 3);
     const Bytes second = fixtures::SkillRefSave(2, 1);
-    std::copy(second.begin(), second.end(), expected.begin() + static_cast<std::ptrdiff_t>(second.size()));
+    std::copy(second.begin(), second.end(),
+              expected.begin() + static_cast<std::ptrdiff_t>(second.size()));
     const Bytes others = Others(4);
     expected.insert(expected.end(), others.begin(), others.end());
     const Bytes bytes = SaveRoundTrip(
         [&](os::FileHandle h) { return SkillBullet().WriteSave(h); },
         [&](os::FileHandle h) { return SkillBullet().ReadSave(h, kSkillBulletVersion); });
     EXPECT_EQ(bytes, expected);
-    ReadBytes(bytes, [&](os::FileHandle h) { return SkillBullet().ReadSave(h, 0x10002); },
-              E_INVALIDARG);
+    ReadBytes(
+        bytes, [&](os::FileHandle h) { return SkillBullet().ReadSave(h, 0x10002); }, E_INVALIDARG);
 
     // The older saves hold 72 references for the first beast, whatever its run.
     Bytes old = Run(3, 0);
@@ -259,14 +300,16 @@ TEST_F(SkillBulletTest, SavesInBothVersions) {
     }
     const Bytes othersUsed = Others(2);
     old.insert(old.end(), othersUsed.begin(), othersUsed.end());
-    ReadBytes(old, [&](os::FileHandle h) { return SkillBullet().ReadSave(h, kSkillBulletVersionOld); });
+    ReadBytes(old,
+              [&](os::FileHandle h) { return SkillBullet().ReadSave(h, kSkillBulletVersionOld); });
     EXPECT_EQ(SkillBullet().GetSkil(1, 2)->GetUses(), 0);
     EXPECT_EQ(SkillBullet().GetSkil(2, 0)->GetUses(), 2) << "beast 2 follows the 72";
 
     LoadSets(74);
     Bytes longer = Run(72, 1);
     longer.insert(longer.end(), othersUsed.begin(), othersUsed.end());
-    ReadBytes(longer, [&](os::FileHandle h) { return SkillBullet().ReadSave(h, kSkillBulletVersionOld); });
+    ReadBytes(longer,
+              [&](os::FileHandle h) { return SkillBullet().ReadSave(h, kSkillBulletVersionOld); });
     EXPECT_EQ(SkillBullet().GetSkil(1, 71)->GetUses(), 1);
     EXPECT_EQ(SkillBullet().GetSkil(1, 73)->GetUses(), 3) << "past the 72: refilled";
 }

@@ -52,12 +52,13 @@ TEST_F(TrainerTest, RecordsAreFoundByTrainerLevelAndDifficulty) {
 }
 
 TEST_F(TrainerTest, IdListsRefuseADuplicateId) {
-    WriteInfo({{"ids.bin", fixtures::BuildTable(kTrainerIdTag, 0,
-                                                {fixtures::TrainerIdRecord(5, 50),
-                                                 fixtures::TrainerIdRecord(6, 60),
-                                                 fixtures::TrainerIdRecord(5, 70)})},
+    WriteInfo({{"ids.bin", fixtures::BuildTable(
+                               kTrainerIdTag, 0,
+                               {fixtures::TrainerIdRecord(5, 50), fixtures::TrainerIdRecord(6, 60),
+                                fixtures::TrainerIdRecord(5, 70)})},
                {"odd.bin", [] {
-                    Bytes b = fixtures::BuildTable(kTrainerIdTag, 0, {fixtures::TrainerIdRecord(1, 1)});
+                    Bytes b =
+                        fixtures::BuildTable(kTrainerIdTag, 0, {fixtures::TrainerIdRecord(1, 1)});
                     b.push_back(0);
                     return b;
                 }()}});
@@ -74,12 +75,12 @@ TEST_F(TrainerTest, IdListsRefuseADuplicateId) {
 
 TEST_F(GameDataTest, MissionsAreRankedByTheirBounds) {
     WriteArchive(kMissionResultArchive,
-                 {{MissionResultMember(2), fixtures::GameTable({
-                                               fixtures::MissionResultRecord(4, {1, 2, 3}, {}),
-                                               fixtures::MissionResultRecord(7, {10, 20, 30},
-                                                                             {100, 200, 300, 400}),
-                                               fixtures::MissionResultRecord(7, {0, 0, 0}, {}),
-                                           })}});
+                 {{MissionResultMember(2),
+                   fixtures::GameTable({
+                       fixtures::MissionResultRecord(4, {1, 2, 3}, {}),
+                       fixtures::MissionResultRecord(7, {10, 20, 30}, {100, 200, 300, 400}),
+                       fixtures::MissionResultRecord(7, {0, 0, 0}, {}),
+                   })}});
     CMissionResultLoader table;
     table.SetArchiveName(kMissionResultArchive);
     ASSERT_EQ(table.LoadTableFromArchive(MissionResultMember(2), 0), S_OK);

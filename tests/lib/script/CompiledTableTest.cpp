@@ -172,10 +172,9 @@ TEST_F(CompiledTableTest, DamagedFilesLeaveTheReaderEmpty) {
          withTable([](auto& p) { p.entryCount = 1; }), HR_DAMAGED_DATA},
         {"more entries than the table holds", withTable([](auto& p) { p.entryCount = 9; }),
          HR_DAMAGED_DATA},
-        {"a code size of no whole units",
-         withTable([](auto& p) { p.code.resize(20); }), HR_DAMAGED_DATA},
-        {"sizes past the file", withTable([](auto& p) { p.dataSize = 0xFFFFFFF0; }),
-         HR_HANDLE_EOF},
+        {"a code size of no whole units", withTable([](auto& p) { p.code.resize(20); }),
+         HR_DAMAGED_DATA},
+        {"sizes past the file", withTable([](auto& p) { p.dataSize = 0xFFFFFFF0; }), HR_HANDLE_EOF},
         {"a short file", cut(table, 1), HR_HANDLE_EOF},
         {"a short header", Bytes(10, 0), HR_HANDLE_EOF},
     };
@@ -201,8 +200,7 @@ TEST_F(CompiledTableTest, DamagedFilesLeaveTheReaderEmpty) {
          HR_DAMAGED_DATA},
         {"an index size of no whole entries", withIndex([](auto& p) { p.indexSize = 10; }),
          HR_DAMAGED_DATA},
-        {"sizes past the file", withIndex([](auto& p) { p.codeSize = 0x7FFFFFF8; }),
-         HR_HANDLE_EOF},
+        {"sizes past the file", withIndex([](auto& p) { p.codeSize = 0x7FFFFFF8; }), HR_HANDLE_EOF},
         {"a short file", cut(indexed, 3), HR_HANDLE_EOF},
     };
     for (const auto& c : indexes) {
