@@ -679,7 +679,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::tuple{"gd.arc", "logo.png"}, std::tuple{"gd.arc", "WaitScreen.4ag"},
                       std::tuple{"gd.arc", "title.4ag"}, std::tuple{"wnd.arc", "skin.def"},
                       std::tuple{"wnd.arc", "wnd_normal.4ag"}, std::tuple{"wnd.arc", "dialog.4ag"},
-                      std::tuple{"wnd.arc", "MenuBase.png"}),
+                      std::tuple{"wnd.arc", "MenuBase.png"},
+                      std::tuple{"Info000.vosk", "FilterIndex.bin"},
+                      std::tuple{"Info000.vosk", "OrihalconName.bin"},
+                      std::tuple{"Info000.vosk", "building_012.bin"},
+                      std::tuple{"Info000.vosk", "Sorvane.bin"}),
     [](const auto& info) {
         std::string name = std::get<1>(info.param);
         std::erase_if(name, [](char c) { return !std::isalnum(c); });
