@@ -31,8 +31,9 @@ fixtures::GodBeastRow Beast(std::uint32_t number) {
     return row;
 }
 
-// Beasts 1 and 2 with skill sets of types 1, 1, 1, 1, 2 and 0; sorvanes 1
-// to 4 of beast 1 teach skills 1, 2, 2 and 6.
+// Beasts 1 and 2 with skill sets of types 1, 1, 1, 1, 2 and 0 (beast 2
+// without the last); sorvanes 1 to 5 of beast 1 teach skills 1, 2, 2, 6 and
+// 9, which the set lacks.
 class BeastTest : public GameDataTest {
 protected:
     void SetUp() override {
@@ -40,13 +41,15 @@ protected:
         for (const std::int32_t type : {1, 1, 1, 1, 2, 0})
             set.push_back(
                 fixtures::SkillRecord(Skill(static_cast<std::int32_t>(set.size()) + 1, type)));
-        LoadSkillSets({set, set});
-        WriteArchive(kSkillArchive,
-                     {{"set0", fixtures::GameTable(set)},
-                      {"list", fixtures::GameTable({fixtures::SkillSorvaneRecord(1, 1),
-                                                    fixtures::SkillSorvaneRecord(2, 2),
-                                                    fixtures::SkillSorvaneRecord(3, 2),
-                                                    fixtures::SkillSorvaneRecord(4, 6)})}});
+        // Beast 2's set lacks the sixth skill.
+        LoadSkillSets({set, std::vector<Bytes>(set.begin(), set.end() - 1)});
+        WriteArchive(
+            kSkillArchive,
+            {{"set0", fixtures::GameTable(set)},
+             {"list", fixtures::GameTable(
+                          {fixtures::SkillSorvaneRecord(1, 1), fixtures::SkillSorvaneRecord(2, 2),
+                           fixtures::SkillSorvaneRecord(3, 2), fixtures::SkillSorvaneRecord(4, 6),
+                           fixtures::SkillSorvaneRecord(5, 9)})}});
         ASSERT_EQ(SkillSorvaneList(0).LoadTableFromArchive("list", 0), S_OK);
         WriteInfo({{"GodBeast.bin", fixtures::GameTable({fixtures::GodBeastRecord(Beast(1)),
                                                          fixtures::GodBeastRecord(Beast(2))})}});
@@ -96,14 +99,16 @@ TEST_F(BeastTest, SorvanesAreLearnedOnce) {
     EXPECT_FALSE(beast.CanLearnSorvane(2));
     EXPECT_FALSE(beast.CanLearnSorvane(3)) << "teaches the skill sorvane 2 taught";
     EXPECT_TRUE(beast.CanLearnSorvane(1));
-    EXPECT_FALSE(beast.CanLearnSorvane(5)) << "past the list";
+    EXPECT_FALSE(beast.CanLearnSorvane(5)) << "its skill is past the set";
+    EXPECT_FALSE(beast.CanLearnSorvane(6)) << "past the list";
 }
 
 TEST_F(BeastTest, LearningUtilities) {
     CCharaInfo character;
     *character.GetBeastInfoAddress() = Loaded(1);
     EXPECT_EQ(TUtilityGetLearningSkill(character, 2)->GetLocalId(), 2);
-    EXPECT_EQ(TUtilityGetLearningSkill(character, 5), nullptr);
+    EXPECT_EQ(TUtilityGetLearningSkill(character, 5), nullptr) << "past the set";
+    EXPECT_EQ(TUtilityGetLearningSkill(character, 6), nullptr) << "past the list";
     capture_.Clear();
     EXPECT_EQ(TUtilityGetLearningSkill(character, 0), nullptr);
     EXPECT_TRUE(capture_.Contains(text::Cp932("ソルヴァーネデータのインデックスが不正です 0")));
@@ -113,6 +118,7 @@ TEST_F(BeastTest, LearningUtilities) {
     EXPECT_FALSE(CanLearnSorvane(character, 3));
     EXPECT_EQ(TUtilityLearningSkill(character, 4, 0), E_INVALIDARG) << "a type-0 skill";
     EXPECT_EQ(TUtilityLearningSkill(character, 5, 0), E_INVALIDARG);
+    EXPECT_EQ(TUtilityLearningSkill(character, 6, 0), E_INVALIDARG);
     EXPECT_EQ(TUtilityLearningSkill(character, 0, 0), E_INVALIDARG);
     EXPECT_EQ(character.GetBeastInfo()->CountSorvanes(), 1u);
     EXPECT_EQ(SetBeastSkillCell(character, 2, 2, 4), S_OK);
@@ -123,6 +129,7 @@ TEST_F(BeastTest, LearningUtilities) {
 TEST_F(BeastTest, ChangingTheBeastKeepsTheGrid) {
     CGodBeastInfo beast = Loaded(1);
     ASSERT_EQ(beast.SetCell(0, 1, 3), S_OK);
+    ASSERT_EQ(beast.SetCell(2, 2, 5), S_OK);
     beast.SelectSkill(0, 1);
     (void)beast.AddSorvane(3);
     CGodBeastInfo same = beast;
@@ -136,6 +143,7 @@ TEST_F(BeastTest, ChangingTheBeastKeepsTheGrid) {
     EXPECT_EQ(beast.GetSkillCell(0, 1)->GetSkill(), SkillSet(1).GetAt(3))
         << "local skill 4, new set";
     EXPECT_EQ(beast.GetSkillCell(0, 0), nullptr) << "empty stays empty";
+    EXPECT_EQ(beast.GetSkillCell(2, 2), nullptr) << "the new set lacks local skill 6";
     EXPECT_EQ(beast.GetSelectedColumn(0), 1);
     EXPECT_EQ(beast.GetSorvaneSlot(0), 3u);
     capture_.Clear();
@@ -458,6 +466,7 @@ TEST_F(CharaTest, GrowthSetsTheLevel) {
     EXPECT_NE(ApplyGrowth(c, 3, false), S_OK);
     EXPECT_EQ(c.GetLevel(), 1u);
     EXPECT_EQ(growth.WriteToSave(os::FileHandle{}), E_NOTIMPL);
+    EXPECT_EQ(growth.Assign(growth), E_NOTIMPL);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/TableWriter.h"
+#include "game/data/CharaInfo.h"
 #include "game/data/GameTables.h"
+#include "game/data/GrowthInfo.h"
+#include "game/data/MissionResult.h"
+#include "game/data/TrainerTables.h"
 #include "GameDataFixture.h"
 #include "lib/file/File.h"
 
@@ -37,14 +41,28 @@ TEST_F(TableLoadTest, HeaderOnlyFilesHaveNoRecord) {
             {"building record", [] { return std::make_unique<CBuilding>(); }},
             {"architect record", [] { return std::make_unique<CArchitect>(); }},
             {"party record", [] { return std::make_unique<CPartyInfo>(); }},
+            {"character", [] { return std::make_unique<CCharaInfo>(); }},
+            {"god beast", [] { return std::make_unique<CGodBeastInfo>(); }},
+            {"growth", [] { return std::make_unique<CGrowthInfo>(); }},
+            {"skill set", [] { return std::make_unique<CSkillArray>(); }},
+            {"skill", [] { return std::make_unique<CSkillInfo>(); }},
+            {"skill sorvane list", [] { return std::make_unique<CSkillSorvaneList>(); }},
+            {"skill sorvane", [] { return std::make_unique<CSkillSorvane>(); }},
+            {"mission ranks", [] { return std::make_unique<CMissionResultLoader>(); }},
+            {"mission record", [] { return std::make_unique<CMissionResultBinary>(); }},
+            {"trainer ids", [] { return std::make_unique<CTrainerIDList>(); }},
         };
-    WriteInfo({{"empty.bin", GameTable({})}});
+    // Every archive a class reads, the "TRID" list's tag on all of them.
+    const Bytes empty = fixtures::BuildTable(kTrainerIdTag, 0, {});
+    for (const char* archive : {kInfoArchive, kSkillArchive, kMissionResultArchive})
+        WriteArchive(archive, {{"empty.bin", empty}});
     for (const auto& [what, make] : loaders) {
         SCOPED_TRACE(what);
         EXPECT_EQ(make()->LoadTableFromArchive("empty.bin", 0), E_INVALIDARG);
     }
-    WriteArchive(kSkillArchive, {{"0", GameTable({})}});
-    EXPECT_EQ(CSkillSorvaneList().LoadTableFromArchiveByNumber(0, 0), E_INVALIDARG);
+    WriteInfo({{"Training01.bin", fixtures::BuildTable(kTrainerInfoTag, 0, {})}});
+    EXPECT_EQ(CTrainerInfoLoader().LoadTrainerRecord(kInfoArchive, "Training01.bin", 1),
+              E_INVALIDARG);
 }
 
 TEST_F(TableLoadTest, DamagedArraysAreRefused) {

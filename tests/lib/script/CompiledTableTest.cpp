@@ -168,6 +168,7 @@ TEST_F(CompiledTableTest, DamagedFilesLeaveTheReaderEmpty) {
         {"a flipped name byte", flipped(table, 16 + 8), HR_DAMAGED_DATA},
         {"a flipped code byte", flipped(table, table.size() - 2 - 19 - 2 - 10), HR_DAMAGED_DATA},
         {"a flipped data byte", flipped(table, table.size() - 4), HR_DAMAGED_DATA},
+        {"a wrong code CRC", withTable([](auto& p) { p.crcs[1] = 0x1234; }), HR_DAMAGED_DATA},
         {"a header not matching its entries, sections intact",
          withTable([](auto& p) { p.entryCount = 1; }), HR_DAMAGED_DATA},
         {"more entries than the table holds", withTable([](auto& p) { p.entryCount = 9; }),
@@ -194,6 +195,8 @@ TEST_F(CompiledTableTest, DamagedFilesLeaveTheReaderEmpty) {
     } indexes[] = {
         {"a flipped header byte", flipped(indexed, 1), HR_DAMAGED_DATA},
         {"a flipped index byte", flipped(indexed, 14 + 1), HR_DAMAGED_DATA},
+        {"a wrong header CRC", withIndex([](auto& p) { p.crcs[0] = 0; }), HR_DAMAGED_DATA},
+        {"a wrong data CRC", withIndex([](auto& p) { p.crcs[3] = 1; }), HR_DAMAGED_DATA},
         {"an index entry past the code", withIndex([](auto& p) { p.index[1] = 24; }),
          HR_DAMAGED_DATA},
         {"an index entry inside a unit", withIndex([](auto& p) { p.index[1] = 4; }),
