@@ -39,6 +39,7 @@
 #include "engine/tray/SystemTray.h"
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
+#include "game/extras/AppendixPart.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/title/TitlePart.h"
@@ -254,9 +255,11 @@ void CDefaultShell::InstallFirstTask() {
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
-    // The title part reaches the shell's story start through its host.
+    // The title part reaches the shell's story start and the extras through
+    // its host.
     SetTitlePartEntry(&TitlePartEntry);
-    SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly});
+    SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
+                      &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

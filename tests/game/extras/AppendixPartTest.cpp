@@ -1,0 +1,159 @@
+#include "game/extras/AppendixPart.h"
+
+#include <gtest/gtest.h>
+
+#include "ExtrasFixture.h"
+#include "game/extras/AppendixBgm.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game {
+
+namespace {
+
+using extrastest::Rec;
+
+constexpr std::tuple<std::int32_t, std::int32_t, bool, std::uint32_t, std::int32_t> kExtrasMusic{
+    1, kAppendixMusic, true, 0u, 256};
+
+class AppendixPartTest : public extrastest::ExtrasFixture {
+protected:
+    // The music room shown and taking input.
+    CTWork_AppendixBgm* EnterMusicRoom() {
+        Root()->SetMoveFunc(&AppendixPartEntryBgm, nullptr);
+        EXPECT_TRUE(RunUntil([this] {
+            auto* room = Screen<CTWork_AppendixBgm>();
+            return room && room->GetState() == 5;
+        }));
+        return Screen<CTWork_AppendixBgm>();
+    }
+    // Cancel on the room, then frames until the node is back at the title.
+    void Leave(std::uint32_t held = 0) {
+        Rec().input.held = held;
+        ASSERT_TRUE(Step(50, 0x100));
+        ASSERT_TRUE(RunUntil([this] { return Root()->GetMoveFunc() == &TitlePartEntry; }));
+        Rec().input.held = 0;
+    }
+};
+
+TEST_F(AppendixPartTest, EnteringShowsTheScreenWithTheExtrasMusicAndButtonsToTheOtherModes) {
+    CTWork_AppendixBgm* room = EnterMusicRoom();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(Root()->GetMoveFunc(), &AppendixPartWait);
+    EXPECT_EQ(Hub()->mode, 2);
+    ASSERT_FALSE(Rec().bgm.empty());
+    EXPECT_EQ(Rec().bgm.front(), kExtrasMusic) << "BGM 33 looping from the start";
+    EXPECT_EQ(room->Items().ModeOfButton(0), 0u);
+    EXPECT_EQ(room->Items().ModeOfButton(1), 1u);
+    EXPECT_TRUE(tasks_->hooks.fatal.empty());
+    EXPECT_FALSE(capture_.Contains("The extras part is not built yet"));
+}
+
+TEST_F(AppendixPartTest, ANodeThatStillHoldsAWorkIsRefusedWithTheBox) {
+    CTaskWorkAlloc<CTWork_AppendixPart> alloc;
+    ASSERT_NE(AttachWork(Root(), &ReleaseWorkCallback, alloc), nullptr);
+    EXPECT_EQ(AppendixPartStart(Root(), 2), E_FAIL);
+    Root()->SetMoveFunc(&AppendixPartEntryBgm, nullptr);
+    EXPECT_FALSE(Step());
+    ASSERT_EQ(tasks_->hooks.fatal.size(), 1u);
+    EXPECT_EQ(tasks_->hooks.fatal[0], E_FAIL);
+    const auto boxes = capture_.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, text::Cp932("タスクのワークが設定されたままです。"));
+}
+
+TEST_F(AppendixPartTest, TheHubRefusesAModeBeyondTheMusicRoom) {
+    CTaskInfo* slot = nullptr;
+    CTaskInfo* node = CreateTask(&slot, "");
+    CTWork_Appendix hub;
+    EXPECT_EQ(hub.Init(node, 3), E_INVALIDARG);
+    EXPECT_EQ(hub.Init(nullptr, 0), E_INVALIDARG);
+    EXPECT_EQ(TMakeAppendix(&slot, Root(), 3), E_INVALIDARG);
+    EXPECT_TRUE(capture_.Contains("error"));
+    ReleaseTask(node, SRCLOC);
+}
+
+TEST_F(AppendixPartTest, LeavingFadesAndGivesTheNodeBackToTheTitleWithoutAWork) {
+    EnterMusicRoom();
+    CTaskInfo* hub = Part()->hubTask;
+    ASSERT_TRUE(Step(50, 0x100));
+    RunUntil([this] { return Hub() && Hub()->fadeTask != nullptr; }, 5);
+    ASSERT_NE(Hub(), nullptr);
+    EXPECT_NE(Hub()->fadeTask, nullptr) << "the leaving screen asks for the cross-fade";
+    ASSERT_TRUE(RunUntil([this] { return Root()->GetMoveFunc() == &TitlePartEntry; }));
+    EXPECT_EQ(Root()->GetWork(), nullptr);
+    EXPECT_FALSE(IsTaskAlive(hub));
+    ASSERT_TRUE(Step()) << "the title part starts again";
+    EXPECT_NE(dynamic_cast<CTWork_TitlePart*>(Root()->GetWork()), nullptr);
+    EXPECT_TRUE(tasks_->hooks.fatal.empty());
+}
+
+TEST_F(AppendixPartTest, WithoutInterfaceAnimationOrWithFastForwardHeldNothingFades) {
+    struct Case {
+        bool animation;
+        std::uint32_t held;
+    } cases[] = {{false, 0}, {true, 0x1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        TearDown();
+        SetUp();
+        g_SystemInf.SetUiAnimation(c.animation);
+        CTWork_AppendixBgm* room = EnterMusicRoom();
+        ASSERT_NE(room, nullptr);
+        if (!c.animation) {
+            EXPECT_EQ(Hub()->fadeTask, nullptr) << "no opening fade";
+            EXPECT_FALSE(AppendixIsFading(Hub()->screenTask));
+        } else {
+            ASSERT_TRUE(RunUntil([this] { return !IsTaskAlive(Hub()->fadeTask); }));
+        }
+        CTaskInfo* fade = Hub()->fadeTask;
+        Rec().input.held = c.held;
+        ASSERT_TRUE(Step(50, 0x100));
+        ASSERT_TRUE(Step());
+        EXPECT_EQ(Hub() ? Hub()->fadeTask : nullptr, fade) << "no fade for the leaving";
+        ASSERT_TRUE(RunUntil([this] { return Root()->GetMoveFunc() == &TitlePartEntry; }, 6))
+            << "no 500 ms fade to wait for";
+        Rec().input.held = 0;
+    }
+}
+
+TEST_F(AppendixPartTest, TheMusicMessageRestartsOrReplacesTheExtrasMusic) {
+    EnterMusicRoom();
+    CTaskInfo* screen = Hub()->screenTask;
+    Rec().bgm.clear();
+    EXPECT_EQ(AppendixRequestBgm(screen, 0), S_OK);
+    EXPECT_EQ(AppendixRequestBgm(screen, -3), S_OK);
+    EXPECT_EQ(AppendixRequestBgm(screen, 36), S_OK);
+    EXPECT_EQ(AppendixRequestBgm(screen, 0), S_OK);
+    EXPECT_EQ(
+        Rec().bgm,
+        (std::vector<std::tuple<std::int32_t, std::int32_t, bool, std::uint32_t, std::int32_t>>{
+            kExtrasMusic, kExtrasMusic, {1, 36, true, 0u, 256}, {1, 36, true, 0u, 256}}));
+    EXPECT_EQ(Hub()->bgm, 36);
+}
+
+TEST_F(AppendixPartTest, OnlyTheCurrentScreenSwitchesOrFadesAndABadModeEndsTheProgram) {
+    EnterMusicRoom();
+    ASSERT_TRUE(RunUntil([this] { return !IsTaskAlive(Hub()->fadeTask); }));
+    CTaskInfo* screen = Hub()->screenTask;
+    // A stranger below the hub.
+    CTaskInfo* strangerSlot = nullptr;
+    CTaskInfo* stranger = CreateTask(&strangerSlot, "");
+    LinkTask(Part()->hubTask, stranger);
+    EXPECT_EQ(AppendixRequestMode(stranger, 4), S_OK);
+    EXPECT_EQ(AppendixRequestFade(stranger), S_OK);
+    EXPECT_EQ(Part()->hubTask->GetMoveFunc(), &AppendixStepIdle);
+    EXPECT_EQ(Hub()->fadeTask, nullptr);
+    EXPECT_EQ(AppendixRequestFade(screen), S_OK);
+    EXPECT_TRUE(AppendixIsFading(screen));
+    EXPECT_FALSE(AppendixIsFading(stranger)) << "answered only to the current screen";
+    EndTask(stranger);
+    EXPECT_EQ(AppendixRequestMode(screen, 3), S_OK);
+    EXPECT_TRUE(capture_.Contains("error"));
+    EXPECT_FALSE(Step());
+    ASSERT_EQ(tasks_->hooks.fatal.size(), 1u);
+    EXPECT_EQ(tasks_->hooks.fatal[0], E_INVALIDARG);
+}
+
+}  // namespace
+
+}  // namespace talvenia::game
