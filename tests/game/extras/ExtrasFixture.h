@@ -143,6 +143,13 @@ protected:
         }
         return done();
     }
+    // Captured lines that contain part.
+    int CountLines(const std::string& part) const {
+        int n = 0;
+        for (const auto& line : capture_.Lines())
+            n += line.text.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
     // A button's event to the root item that holds it, as the button form
     // sends it.
     static void ButtonEvent(GsUIF::CItem* root, GsUIF::CItem* item, std::int32_t event) {
