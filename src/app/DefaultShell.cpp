@@ -40,6 +40,7 @@
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/extras/AppendixPart.h"
+#include "game/extras/AppendixStory.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/title/TitlePart.h"
@@ -60,6 +61,12 @@
 namespace talvenia::app {
 
 namespace {
+
+// The recollection's new-game set-up of the story state before a replay.
+HRESULT RunLocalSaveDefault() {
+    SStartUpStepContext context;
+    return RunStartUpSteps(StartUpStep::LocalSaveDefault, StartUpStep::LocalSaveDefault, context);
+}
 
 // The virtual clock of runs with a fixed frame time: written by the main
 // thread's frames, read by the frame timer from any thread.
@@ -201,6 +208,7 @@ CDefaultShell::~CDefaultShell() {
     SetLogoSkipInput(nullptr);
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
+    SetAppendixStoryHost({});
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
@@ -260,6 +268,7 @@ void CDefaultShell::InstallFirstTask() {
     SetTitlePartEntry(&TitlePartEntry);
     SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
+    SetAppendixStoryHost({&RunLocalSaveDefault});
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

@@ -12,6 +12,7 @@
 
 #include "../../engine/screens/ScreenFixture.h"
 #include "engine/effect/Transition.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/save/GlobalSave.h"
 #include "engine/save/SaveFolder.h"
@@ -85,6 +86,7 @@ protected:
         WriteMember("gd", "ApxCommon.4ag", fixtures::ApxCommonContainer());
         WriteMember("gd", "ApxBgm.4ag", fixtures::ApxBgmContainer());
         WriteMember("gd", "ApxBgmTitle.4ag", fixtures::ApxBgmTitleContainer());
+        WriteMember("gd", "ApxRm.4ag", fixtures::ApxRmContainer());
         WriteMember("gd", "title.4ag", fixtures::TitleContainer());
         WriteMember("gd", "title_wood.wed", fixtures::TitleScenePlaceholder());
         std::filesystem::create_directories(dir_.path() / "save");
@@ -97,6 +99,8 @@ protected:
         ASSERT_EQ(CreateScreenCopyTexture(), S_OK);
         ASSERT_EQ(InitTransitionManager(), S_FALSE);
         ASSERT_TRUE(GsUIF::g_UIControl.BuildRoot());
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(TheFontTable().Register(&BuiltInFontRows()[i], nullptr), S_OK);
         SetTitleInputSource(&ReadInput);
         SetTitleSound(&kFakeSound);
         SetTitlePartHost({&Story, &Rec().storySlot, nullptr});
@@ -105,6 +109,7 @@ protected:
         tasks_->controller.Clear();
         GsUIF::ResetUiState();
         ResetTitleState();
+        ReleaseFonts();
         ReleaseTransitionManager();
         DeleteScreenCopyTexture();
         SetSaveFolderPath("");
