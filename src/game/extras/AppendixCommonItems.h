@@ -67,7 +67,9 @@ public:
     void DestroyItems();
     void Reset();
     std::int32_t TakeResult();
-    std::uint16_t FirstLinkBelow() const { return pageCount_ > 0 ? kAppendixFirstPageId : 1; }
+    // The first page button when there is a page to choose, else the first
+    // mode button (a single page's button leads nowhere).
+    std::uint16_t FirstLinkBelow() const { return pageCount_ > 1 ? kAppendixFirstPageId : 1; }
     std::uint16_t FirstLinkAbove() const { return 1; }
 
     const SEntry& Back() const { return back_; }

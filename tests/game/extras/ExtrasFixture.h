@@ -148,6 +148,19 @@ protected:
         }
         return done();
     }
+    // The gallery's sheets and the three background files (built once).
+    void WriteGalleryData() {
+        static const fixtures::Bytes atlas = fixtures::ApxCgContainer();
+        static const fixtures::Bytes thumbs = fixtures::ApxCgThumbContainer(25);
+        static const fixtures::Bytes backgrounds[3] = {fixtures::BackgroundContainer(0),
+                                                       fixtures::BackgroundContainer(1),
+                                                       fixtures::BackgroundContainer(2)};
+        WriteMember("gd", "ApxCg.4ag", atlas);
+        WriteMember("gd", "ApxCgThumb.4ag", thumbs);
+        for (int i = 0; i < 3; ++i)
+            fixtures::WriteFileBytes(
+                (dir_.path() / ("bg000" + std::to_string(i) + ".4ag")).string(), backgrounds[i]);
+    }
     // Captured lines that contain part.
     int CountLines(const std::string& part) const {
         int n = 0;
