@@ -4,6 +4,7 @@
 
 #include "ExtrasFixture.h"
 #include "game/extras/AppendixBgm.h"
+#include "game/extras/AppendixRm.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game {
@@ -152,6 +153,22 @@ TEST_F(AppendixPartTest, OnlyTheCurrentScreenSwitchesOrFadesAndABadModeEndsThePr
     EXPECT_FALSE(Step());
     ASSERT_EQ(tasks_->hooks.fatal.size(), 1u);
     EXPECT_EQ(tasks_->hooks.fatal[0], E_INVALIDARG);
+}
+
+TEST_F(AppendixPartTest, SwitchingScreensCrossFadesAndTheHalfWayFrameMatchesGolden) {
+    CTWork_AppendixBgm* room = EnterMusicRoom();
+    ASSERT_TRUE(RunUntil([this] { return !IsTaskAlive(Hub()->fadeTask); }));
+    ButtonEvent(room->GetRootItem(), room->Items().ModeButton(1).item, GsUIF::kNotifyDecide);
+    ASSERT_TRUE(RunUntil([this] { return IsTaskAlive(Hub()->fadeTask); }, 5));
+    auto elapsed = [this] {
+        auto* fade = dynamic_cast<CTWork_Trans_CrossFade*>(Hub()->fadeTask->GetWork());
+        return fade ? fade->elapsed : 0u;
+    };
+    ASSERT_TRUE(RunUntil([&] { return elapsed() >= 250; }, 20));
+    ASSERT_EQ(elapsed(), 250u);
+    EXPECT_EQ(Hub()->mode, 1);
+    EXPECT_NE(Screen<CTWork_AppendixRm>(), nullptr) << "the new screen shows under the fade";
+    EXPECT_TRUE(fixtures::MatchesGolden("extras-crossfade-half", Capture()));
 }
 
 }  // namespace
