@@ -15,10 +15,11 @@ namespace talvenia::game {
 
 // The viewer's voice calls; tests put their own in, null puts the sound
 // module's back.
+using CgVoiceControl = HRESULT (*)(std::int32_t op, std::int32_t number, std::uint32_t chara,
+                                   bool loop, std::uint32_t timeMs, std::int32_t volume,
+                                   std::uint32_t type);
 struct SCgVoiceSound {
-    HRESULT (*control)
-    (std::int32_t op, std::int32_t number, std::uint32_t chara, bool loop, std::uint32_t timeMs,
-     std::int32_t volume, std::uint32_t type);
+    CgVoiceControl control;
     std::int32_t (*state)(std::int32_t number, std::uint32_t type);
 };
 void SetCgVoiceSound(const SCgVoiceSound* sound);
