@@ -19,14 +19,9 @@ constexpr gpu::Rect kFrame{1, 603, 351, 643};
 constexpr gpu::Rect kHighlight{353, 603, 701, 641};
 constexpr gpu::Rect kPlaying{703, 603, 742, 662};
 constexpr std::uint32_t kCancelMask = 0x102;
-constexpr std::uint32_t kFastForward = 0x1000;
 
 const STitleSound& Sound() {
     return TitleSound();
-}
-
-void RequestSound(std::int32_t index) {
-    (void)Sound().requestSystemSe(index);  // one a frame; a second request is dropped
 }
 
 }  // namespace
@@ -36,27 +31,12 @@ const SBgmTrackPage& BgmTrackPage() {
 }
 
 CTWork_AppendixBgm::~CTWork_AppendixBgm() {
-    items_.Reset();
-    if (root_ && control_)
-        (void)control_->DestroyItem(root_);  // false only for an item the tree lost
-    root_ = nullptr;
     DeleteVideoTexture(&video_);
 }
 
 HRESULT CTWork_AppendixBgm::Init(CTaskInfo* node, CAppendixCommonRes* res) {
-    if (!node || !res) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    node->SetMoveFunc(&BgmRoomMove, nullptr);
-    node->SetDrawFunc(&BgmRoomDraw, nullptr);
-    node->SetNotifyFunc(&BgmRoomNotify);
-    node_ = node;
-    res_ = res;
-    control_ = &GsUIF::g_UIControl;
-    HRESULT hr = CreateScreenRootItem(control_, &root_, &BgmRoomItemProc, this);
-    if (Succeeded(hr))
-        hr = items_.Create(res, 2, control_, root_);
+    HRESULT hr =
+        InitScreen(node, res, 2, &BgmRoomMove, &BgmRoomDraw, &BgmRoomNotify, &BgmRoomItemProc);
     if (Succeeded(hr))
         hr = LoadAtlas(&system_, &video_, "ApxBgm.4ag", 0);
     if (Succeeded(hr)) {
@@ -72,15 +52,6 @@ HRESULT CTWork_AppendixBgm::Init(CTaskInfo* node, CAppendixCommonRes* res) {
     return S_OK;
 }
 
-HRESULT CTWork_AppendixBgm::SetState(std::uint32_t state) {
-    if (state >= kStateCount) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    state_ = state;
-    return S_OK;
-}
-
 HRESULT CTWork_AppendixBgm::BuildTrackPage() {
     const SBgmTrackPage& page = kPage;
     if (page_ >= 1 || page.count > kMaxButtons) {
@@ -88,8 +59,7 @@ HRESULT CTWork_AppendixBgm::BuildTrackPage() {
         return E_FAIL;
     }
     for (SBgmButton& button : buttons_) {
-        if (button.item)
-            (void)control_->DestroyItem(button.item);  // false only for an item the tree lost
+        DestroyOwnItem(&button.item);
         button = SBgmButton{};
     }
     count_ = 0;
@@ -212,15 +182,12 @@ HRESULT CTWork_AppendixBgm::RunState(const STitleInput& input, std::uint32_t) {
             focusMemory_.Unlock();
             return SetState(5);
         case 8:
-            (void)root_->SetEnable(false);
-            if ((input.held & kFastForward) == 0) {
-                if (const HRESULT hr = AppendixRequestFade(node_); Failed(hr))
-                    return ReportFailedCall(SRCLOC, hr);
-            }
+            if (const HRESULT hr = StartLeaving(input); Failed(hr))
+                return hr;
             return SetState(9);
         case 9:
         default:
-            (void)AppendixRequestMode(node_, static_cast<std::int32_t>(nextMode_));  // always 0
+            RequestNextMode();
             return SetState(0);
     }
 }
@@ -254,24 +221,16 @@ HRESULT CTWork_AppendixBgm::DrawFrame() {
 }
 
 HRESULT TMakeAppendixBgm(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res) {
-    return MakeAppendixScreen<CTWork_AppendixBgm>(slot, hubNode, res);
+    return MakeAppendixTask<CTWork_AppendixBgm>(slot, hubNode, 10, res);
 }
 
 TaskResult BgmRoomMove(CTaskInfo* node) {
-    return RunTaskWork<CTWork_AppendixBgm>(node, SRCLOC, [](CTWork_AppendixBgm& work) {
-        STitleInput input;
-        ReadTitleInput(&input);
-        const HRESULT hr = work.RunState(input, TheFrameTimer().GetFrameDelta());
-        if (Failed(hr))
-            ReportHResultError(SRCLOC, hr);
-        return hr;
-    });
+    return MoveAppendixScreen<CTWork_AppendixBgm>(node, SRCLOC);
 }
 
 TaskResult BgmRoomDraw(CTaskInfo* node) {
-    return RunTaskWork<CTWork_AppendixBgm>(node, SRCLOC, [](CTWork_AppendixBgm& work) {
-        return DrawInScene([&work] { return work.DrawFrame(); });
-    });
+    return DrawAppendixScreen<CTWork_AppendixBgm>(
+        node, SRCLOC, [](CTWork_AppendixBgm& work) { return work.DrawFrame(); });
 }
 
 HRESULT BgmRoomNotify(CTaskInfo*, std::uint32_t, void*) {
@@ -282,9 +241,8 @@ std::int32_t BgmRoomItemProc(GsUIF::CItem* item, std::uint32_t message, void* pa
     auto* work = static_cast<CTWork_AppendixBgm*>(user);
     if (!work)
         return GsUIF::ItemFormProc(item, message, payload, user);
-    std::int32_t out = 0;
-    if (work->items_.OnItemMessage(item, message, payload, user, &out)) {
-        const std::int32_t result = work->items_.TakeResult();
+    std::int32_t out = 0, result = -1;
+    if (work->SharedButtonMessage(item, message, payload, user, &out, &result)) {
         if (IsModeResult(result)) {
             work->nextMode_ = ModeOfResult(result);
             work->state_ = 8;
@@ -314,7 +272,7 @@ std::int32_t BgmRoomItemProc(GsUIF::CItem* item, std::uint32_t message, void* pa
             button->visual = 1;
             work->focusMemory_.SetIndex(notify->item->GetId());
             if (!work->focusMemory_.IsLocked())
-                RequestSound(0);
+                work->RequestSound(0);
             break;
         case GsUIF::kNotifyPressed:
             button->visual = 2;

@@ -9,8 +9,7 @@
 #include "engine/draw2d/Sprite.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFItem.h"
-#include "game/extras/AppendixCommonItems.h"
-#include "game/title/TitlePartWork.h"
+#include "game/extras/AppendixScreen.h"
 
 namespace talvenia::game {
 
@@ -21,7 +20,7 @@ struct SBgmTrackPage {
 };
 const SBgmTrackPage& BgmTrackPage();
 
-class CTWork_AppendixBgm : public ITaskWork {
+class CTWork_AppendixBgm : public CAppendixScreen {
 public:
     static constexpr std::uint32_t kStateCount = 10;
     static constexpr std::uint32_t kMaxButtons = 10;
@@ -32,35 +31,23 @@ public:
         gpu::Rect titleRect{};
     };
 
+    CTWork_AppendixBgm() : CAppendixScreen(kStateCount) {}
     ~CTWork_AppendixBgm() override;
     const char* GetClassName() const override { return "CTWork_AppendixBgm"; }
 
     HRESULT Init(CTaskInfo* node, CAppendixCommonRes* res);
-    // 10 or more: E_INVALIDARG, the state unchanged.
-    HRESULT SetState(std::uint32_t state);
     HRESULT RunState(const STitleInput& input, std::uint32_t ms);
     HRESULT BuildTrackPage();
     void FocusDefaultTrack(std::uint16_t id);
     void OnTrackActivate(GsUIF::CItem* item);
     HRESULT DrawFrame();
 
-    std::uint32_t GetState() const { return state_; }
     std::uint32_t GetCount() const { return count_; }
     const SBgmButton& GetButton(std::uint32_t i) const { return buttons_[i]; }
-    GsUIF::CItem* GetRootItem() const { return root_; }
-    CAppendixCommonItems& Items() { return items_; }
-    std::uint32_t GetNextMode() const { return nextMode_; }
 
 private:
     friend std::int32_t BgmRoomItemProc(GsUIF::CItem*, std::uint32_t, void*, void*);
 
-    CTaskInfo* node_ = nullptr;
-    CAppendixCommonRes* res_ = nullptr;
-    CAppendixCommonItems items_;
-    GsUIF::CControl* control_ = nullptr;
-    GsUIF::CItem* root_ = nullptr;
-    std::uint32_t nextMode_ = kAppendixModeLeave;
-    std::uint32_t state_ = 0;
     CSTexture system_;
     CVTexture* video_ = nullptr;
     std::uint32_t page_ = 0;
@@ -68,7 +55,6 @@ private:
     std::uint32_t count_ = 0;
     CGsSprite sprite_;
     std::int32_t chosenMusic_ = 0;
-    GsUIF::CItemFocus focusMemory_;
 };
 
 HRESULT TMakeAppendixBgm(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res);

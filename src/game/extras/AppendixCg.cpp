@@ -6,6 +6,7 @@
 #include "engine/save/SystemInf.h"
 #include "game/extras/AppendixCgViewer.h"
 #include "game/extras/AppendixPartWork.h"
+#include "game/extras/AppendixScreen.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 #include "lib/util/GridMove.h"
@@ -24,7 +25,6 @@ constexpr std::int32_t kSheetX = 585, kSheetY = 603;
 constexpr std::uint32_t kCancelMask = 0x102;
 constexpr std::uint32_t kSwitchLeft = 0x400;
 constexpr std::uint32_t kSwitchRight = 0x800;
-constexpr std::uint32_t kFastForward = 0x1000;
 
 // Tab k's cells (normal, focused, current, none) at its screen place.
 constexpr SAppendixCell TabCell(std::uint32_t k, std::int32_t state) {
@@ -42,36 +42,17 @@ constexpr std::array<std::array<SAppendixCell, 4>, kCgCategoryCount> MakeTabCell
 }
 constexpr auto kTabCells = MakeTabCells();
 
-void RequestSound(std::int32_t index) {
-    (void)TitleSound().requestSystemSe(index);  // one a frame; a second request is dropped
-}
-
 }  // namespace
 
 CTWork_AppendixCg::~CTWork_AppendixCg() {
     FinishTask(viewerSlot_);
-    items_.Reset();
-    if (root_ && control_)
-        (void)control_->DestroyItem(root_);  // false only for an item the tree lost
-    root_ = nullptr;
     for (CVTexture*& video : video_)
         DeleteVideoTexture(&video);
 }
 
 HRESULT CTWork_AppendixCg::Init(CTaskInfo* node, CAppendixCommonRes* res) {
-    if (!node || !res) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    node->SetMoveFunc(&AppendixCgMove, nullptr);
-    node->SetDrawFunc(&AppendixCgDraw, nullptr);
-    node->SetNotifyFunc(&AppendixCgNotify);
-    node_ = node;
-    res_ = res;
-    control_ = &GsUIF::g_UIControl;
-    HRESULT hr = CreateScreenRootItem(control_, &root_, &AppendixCgItemProc, this);
-    if (Succeeded(hr))
-        hr = items_.Create(res, 0, control_, root_);
+    HRESULT hr = InitScreen(node, res, 0, &AppendixCgMove, &AppendixCgDraw, &AppendixCgNotify,
+                            &AppendixCgItemProc);
     if (Succeeded(hr))
         hr = LoadTextures();
     if (Succeeded(hr)) {
@@ -87,15 +68,6 @@ HRESULT CTWork_AppendixCg::Init(CTaskInfo* node, CAppendixCommonRes* res) {
         return ReportFailedCall(SRCLOC, hr);
     state_ = 1;
     EnableTask(node);
-    return S_OK;
-}
-
-HRESULT CTWork_AppendixCg::SetState(std::uint32_t state) {
-    if (state >= kStateCount) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    state_ = state;
     return S_OK;
 }
 
@@ -168,8 +140,7 @@ void CTWork_AppendixCg::DestroyThumbnails() {
     if (!pageRecord_)
         return;
     for (SThumb& thumb : thumbs_) {
-        if (thumb.item)
-            (void)control_->DestroyItem(thumb.item);  // false only for an item the tree lost
+        DestroyOwnItem(&thumb.item);
         thumb = SThumb{};
     }
     pageRecord_ = nullptr;
@@ -366,15 +337,12 @@ HRESULT CTWork_AppendixCg::RunState(const STitleInput& input, std::uint32_t) {
             return Reenter();
         case kLeave:
             focusMemory_.Lock();
-            (void)root_->SetEnable(false);
-            if ((input.held & kFastForward) == 0) {
-                if (const HRESULT hr = AppendixRequestFade(node_); Failed(hr))
-                    return ReportFailedCall(SRCLOC, hr);
-            }
+            if (const HRESULT hr = StartLeaving(input); Failed(hr))
+                return hr;
             return SetState(kRequestMode);
         case kRequestMode:
         default:
-            (void)AppendixRequestMode(node_, static_cast<std::int32_t>(nextMode_));  // always 0
+            RequestNextMode();
             return SetState(kIdle);
     }
 }
@@ -435,21 +403,16 @@ HRESULT CTWork_AppendixCg::DrawAll() {
 }
 
 HRESULT TMakeAppendixCg(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res) {
-    return MakeAppendixScreen<CTWork_AppendixCg>(slot, hubNode, res);
+    return MakeAppendixTask<CTWork_AppendixCg>(slot, hubNode, 10, res);
 }
 
 TaskResult AppendixCgMove(CTaskInfo* node) {
-    return RunTaskWork<CTWork_AppendixCg>(node, SRCLOC, [](CTWork_AppendixCg& work) {
-        STitleInput input;
-        ReadTitleInput(&input);
-        return work.RunState(input, TheFrameTimer().GetFrameDelta());
-    });
+    return MoveAppendixScreen<CTWork_AppendixCg>(node, SRCLOC);
 }
 
 TaskResult AppendixCgDraw(CTaskInfo* node) {
-    return RunTaskWork<CTWork_AppendixCg>(node, SRCLOC, [](CTWork_AppendixCg& work) {
-        return DrawInScene([&work] { return work.DrawAll(); });
-    });
+    return DrawAppendixScreen<CTWork_AppendixCg>(
+        node, SRCLOC, [](CTWork_AppendixCg& work) { return work.DrawAll(); });
 }
 
 HRESULT AppendixCgNotify(CTaskInfo*, std::uint32_t, void*) {
@@ -461,9 +424,8 @@ std::int32_t AppendixCgItemProc(GsUIF::CItem* item, std::uint32_t message, void*
     auto* work = static_cast<CTWork_AppendixCg*>(user);
     if (!work)
         return GsUIF::ItemFormProc(item, message, payload, user);
-    std::int32_t out = 0;
-    if (work->items_.OnItemMessage(item, message, payload, user, &out)) {
-        const std::int32_t result = work->items_.TakeResult();
+    std::int32_t out = 0, result = -1;
+    if (work->SharedButtonMessage(item, message, payload, user, &out, &result)) {
         if (IsModeResult(result)) {
             work->nextMode_ = ModeOfResult(result);
             work->state_ = CTWork_AppendixCg::kLeave;
@@ -502,7 +464,7 @@ std::int32_t AppendixCgItemProc(GsUIF::CItem* item, std::uint32_t message, void*
             *state = 1;
             work->focusMemory_.SetIndex(id);
             if (!work->focusMemory_.IsLocked())
-                RequestSound(0);
+                work->RequestSound(0);
             break;
         case GsUIF::kNotifyPressed:
             *state = 2;

@@ -11,12 +11,11 @@
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFItem.h"
 #include "game/extras/AppendixCgRes.h"
-#include "game/extras/AppendixCommonItems.h"
-#include "game/title/TitlePartWork.h"
+#include "game/extras/AppendixScreen.h"
 
 namespace talvenia::game {
 
-class CTWork_AppendixCg : public ITaskWork {
+class CTWork_AppendixCg : public CAppendixScreen {
 public:
     static constexpr std::uint32_t kStateCount = 13;
     static constexpr std::uint16_t kFirstTabId = 7;
@@ -49,12 +48,11 @@ public:
         gpu::Rect source{};
     };
 
+    CTWork_AppendixCg() : CAppendixScreen(kStateCount) {}
     ~CTWork_AppendixCg() override;
     const char* GetClassName() const override { return "CTWork_AppendixCg"; }
 
     HRESULT Init(CTaskInfo* node, CAppendixCommonRes* res);
-    // 13 or more: E_INVALIDARG, the state unchanged.
-    HRESULT SetState(std::uint32_t state);
     HRESULT RunState(const STitleInput& input, std::uint32_t ms);
     HRESULT LoadTextures();
     HRESULT CreateCategoryTabs();
@@ -69,17 +67,12 @@ public:
     // 0 or 1; anything else reported and null.
     CVTexture* GetTexture(std::uint32_t index) const;
     const SCgPage* GetCurrentPageRecord() const { return pageRecord_; }
-    std::uint32_t GetState() const { return state_; }
     std::uint32_t GetCategory() const { return category_; }
     std::uint32_t GetPage() const { return page_; }
     std::uint32_t GetPageCount() const { return pageCount_; }
     const STab& GetTab(std::uint32_t k) const { return tabs_[k]; }
     const SThumb& GetThumb(std::uint32_t i) const { return thumbs_[i]; }
-    GsUIF::CItem* GetRootItem() const { return root_; }
     CTaskInfo* GetViewerTask() const { return viewerSlot_; }
-    CTaskInfo* GetNode() const { return node_; }
-    CAppendixCommonItems& Items() { return items_; }
-    CAppendixCommonRes* GetRes() const { return res_; }
     std::uint32_t GetSelected() const { return selected_; }
 
 private:
@@ -91,14 +84,7 @@ private:
     HRESULT DrawTabs();
     HRESULT DrawThumbnails();
 
-    CTaskInfo* node_ = nullptr;
     CTaskInfo* viewerSlot_ = nullptr;
-    CAppendixCommonRes* res_ = nullptr;
-    CAppendixCommonItems items_;
-    GsUIF::CControl* control_ = nullptr;
-    GsUIF::CItem* root_ = nullptr;
-    std::uint32_t nextMode_ = kAppendixModeLeave;
-    std::uint32_t state_ = kIdle;
     std::array<CSTexture, 2> system_;
     std::array<CVTexture*, 2> video_{};
     CGsSprite sprite_;
@@ -111,7 +97,6 @@ private:
     std::uint32_t page_ = 0;
     const SCgPage* pageRecord_ = nullptr;
     std::uint32_t selected_ = 0;
-    GsUIF::CItemFocus focusMemory_;
 };
 
 HRESULT TMakeAppendixCg(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res);

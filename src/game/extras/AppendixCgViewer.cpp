@@ -7,6 +7,7 @@
 #include "engine/picture/DataPictures.h"
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundControl.h"
+#include "game/extras/AppendixScreen.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 
@@ -177,12 +178,7 @@ HRESULT CTWork_AppendixCgViewer::Init(CTaskInfo* node, CTWork_AppendixCg* galler
 }
 
 HRESULT CTWork_AppendixCgViewer::SetState(std::uint32_t state) {
-    if (state >= kStateCount) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    state_ = state;
-    return S_OK;
+    return SetCheckedState(&state_, state, kStateCount);
 }
 
 HRESULT CTWork_AppendixCgViewer::CreateButtons() {
@@ -609,41 +605,19 @@ HRESULT TMakeAppendixCgViewer(CTaskInfo** slot, CTaskInfo* galleryNode, CTWork_A
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
-    CTaskInfo* node = CreateTask(slot, "");
-    CTaskWorkAlloc<CTWork_AppendixCgViewer> alloc;
-    auto* work =
-        node ? dynamic_cast<CTWork_AppendixCgViewer*>(AttachWork(node, &ReleaseWorkCallback, alloc))
-             : nullptr;
-    if (!node || !work) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    node->SetMoveFunc(&NullMove, nullptr);
-    node->SetDrawFunc(&NullDraw, nullptr);
-    node->SetMovePriority(10);
-    node->SetDrawPriority(galleryNode ? galleryNode->GetDrawPriority() + 10 : 10);
-    LinkTask(galleryNode, node);
-    if (const HRESULT hr = work->Init(node, gallery, entryIndex); Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        DisableTask(node);
-        return hr;
-    }
-    return S_OK;
+    // Drawn over the gallery.
+    const std::uint32_t priority = galleryNode ? galleryNode->GetDrawPriority() + 10 : 10;
+    return MakeAppendixTask<CTWork_AppendixCgViewer>(slot, galleryNode, priority, gallery,
+                                                     entryIndex);
 }
 
 TaskResult AppendixCgViewerMove(CTaskInfo* node) {
-    return RunTaskWork<CTWork_AppendixCgViewer>(node, SRCLOC, [](CTWork_AppendixCgViewer& work) {
-        STitleInput input;
-        ReadTitleInput(&input);
-        return work.RunState(input, TheFrameTimer().GetFrameDelta());
-    });
+    return MoveAppendixScreen<CTWork_AppendixCgViewer>(node, SRCLOC);
 }
 
 TaskResult AppendixCgViewerDraw(CTaskInfo* node) {
-    return RunTaskWork<CTWork_AppendixCgViewer>(node, SRCLOC, [](CTWork_AppendixCgViewer& work) {
-        return DrawInScene([&work] { return work.DrawPictures(); });
-    });
+    return DrawAppendixScreen<CTWork_AppendixCgViewer>(
+        node, SRCLOC, [](CTWork_AppendixCgViewer& work) { return work.DrawPictures(); });
 }
 
 std::int32_t AppendixCgViewerItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload,

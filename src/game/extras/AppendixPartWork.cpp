@@ -5,6 +5,7 @@
 #include "game/extras/AppendixBgm.h"
 #include "game/extras/AppendixCg.h"
 #include "game/extras/AppendixRm.h"
+#include "game/extras/AppendixScreen.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 
@@ -66,29 +67,12 @@ HRESULT CTWork_Appendix::Init(CTaskInfo* hub, std::int32_t wanted) {
 }
 
 HRESULT TMakeAppendix(CTaskInfo** hubSlot, CTaskInfo* partNode, std::int32_t mode) {
-    CTaskInfo* node = CreateTask(hubSlot, "");
-    CTaskWorkAlloc<CTWork_Appendix> alloc;
-    auto* work = node
-                     ? dynamic_cast<CTWork_Appendix*>(AttachWork(node, &ReleaseWorkCallback, alloc))
-                     : nullptr;
-    if (!node || !work) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    node->SetMoveFunc(&NullMove, nullptr);
-    node->SetDrawFunc(&NullDraw, nullptr);
-    node->SetMovePriority(10);
-    node->SetDrawPriority(0);
-    LinkTask(partNode, node);
-    if (const HRESULT hr = work->Init(node, mode); Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        DisableTask(node);
+    if (const HRESULT hr = MakeAppendixTask<CTWork_Appendix>(hubSlot, partNode, 0, mode);
+        Failed(hr))
         return hr;
-    }
     // The extras open with their music looping.
-    TaskReport music{node, appendix_code::kBgm, kAppendixMusic};
-    (void)node->Notify(TaskMessage::ChildReport, &music);  // always 0
+    TaskReport music{*hubSlot, appendix_code::kBgm, kAppendixMusic};
+    (void)(*hubSlot)->Notify(TaskMessage::ChildReport, &music);  // always 0
     return S_OK;
 }
 

@@ -59,30 +59,4 @@ HRESULT AppendixRequestFade(CTaskInfo* screenNode);
 bool AppendixIsFading(CTaskInfo* screenNode);
 HRESULT AppendixRequestBgm(CTaskInfo* node, std::int32_t number);
 
-// The shape of the three screen factories: a node in *slot with a work of
-// T under the hub, then T::Init(node, res). A node or work that cannot be
-// made gives E_FAIL; a failed Init leaves the node disabled.
-template <class T>
-HRESULT MakeAppendixScreen(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res) {
-    CTaskInfo* node = CreateTask(slot, "");
-    CTaskWorkAlloc<T> alloc;
-    auto* work = node ? dynamic_cast<T*>(AttachWork(node, &ReleaseWorkCallback, alloc)) : nullptr;
-    if (!node || !work) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    node->SetMoveFunc(&NullMove, nullptr);
-    node->SetDrawFunc(&NullDraw, nullptr);
-    node->SetMovePriority(10);
-    node->SetDrawPriority(10);
-    LinkTask(hubNode, node);
-    if (const HRESULT hr = work->Init(node, res); Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        DisableTask(node);
-        return hr;
-    }
-    return S_OK;
-}
-
 }  // namespace talvenia::game

@@ -15,6 +15,7 @@
 #include "engine/sound/SoundStack.h"
 #include "engine/text/AdvTextInfoPack.h"
 #include "game/extras/AppendixPartWork.h"
+#include "game/extras/AppendixScreen.h"
 #include "game/extras/AppendixStory.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -36,11 +37,6 @@ constexpr gpu::Rect kBadge{905, 86, 921, 92};
 constexpr std::uint32_t kCancelMask = 0x102;
 constexpr std::uint32_t kSwitchLeft = 0x400;
 constexpr std::uint32_t kSwitchRight = 0x800;
-constexpr std::uint32_t kFastForward = 0x1000;
-
-void RequestSound(std::int32_t index) {
-    (void)TitleSound().requestSystemSe(index);  // one a frame; a second request is dropped
-}
 
 bool InRange(std::uint32_t id) {
     if (id < kSceneFlagLimit)
@@ -74,10 +70,6 @@ void SetRecollectionViewed(std::uint32_t id) {
 CTWork_AppendixRm::~CTWork_AppendixRm() {
     EndTask(storySlot_);
     EndTask(fadeSlot_);
-    items_.Reset();
-    if (root_ && control_)
-        (void)control_->DestroyItem(root_);  // false only for an item the tree lost
-    root_ = nullptr;
     DeleteVideoTexture(&video_);
     (void)glyphCache_.RemoveField(&title_);  // 0 also when not attached
     title_.Release();
@@ -85,19 +77,7 @@ CTWork_AppendixRm::~CTWork_AppendixRm() {
 }
 
 HRESULT CTWork_AppendixRm::Init(CTaskInfo* node, CAppendixCommonRes* res) {
-    if (!node || !res) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    node->SetMoveFunc(&RmMove, nullptr);
-    node->SetDrawFunc(&RmDraw, nullptr);
-    node->SetNotifyFunc(&RmNotify);
-    node_ = node;
-    res_ = res;
-    control_ = &GsUIF::g_UIControl;
-    HRESULT hr = CreateScreenRootItem(control_, &root_, &RmItemProc, this);
-    if (Succeeded(hr))
-        hr = items_.Create(res, 1, control_, root_);
+    HRESULT hr = InitScreen(node, res, 1, &RmMove, &RmDraw, &RmNotify, &RmItemProc);
     if (Succeeded(hr))
         hr = items_.CreatePageButtons(4, 50, -93);
     if (Succeeded(hr))
@@ -128,15 +108,6 @@ HRESULT CTWork_AppendixRm::Init(CTaskInfo* node, CAppendixCommonRes* res) {
     return S_OK;
 }
 
-HRESULT CTWork_AppendixRm::SetState(std::uint32_t state) {
-    if (state >= kStateCount) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    state_ = state;
-    return S_OK;
-}
-
 HRESULT CTWork_AppendixRm::ShowPage() {
     const SRmTable* table = GetRecollectionTable(0);
     if (page_ > 3 || !table || page_ >= table->pageCount) {
@@ -144,8 +115,7 @@ HRESULT CTWork_AppendixRm::ShowPage() {
         return E_FAIL;
     }
     for (SRmButton& button : buttons_) {
-        if (button.item)
-            (void)control_->DestroyItem(button.item);  // false only for an item the tree lost
+        DestroyOwnItem(&button.item);
         button = SRmButton{};
     }
     pageRecord_ = nullptr;
@@ -347,7 +317,13 @@ HRESULT CTWork_AppendixRm::FadeInStep() {
     return SetState(kInput);
 }
 
-HRESULT CTWork_AppendixRm::RunState(const STitleInput& input, std::uint32_t) {
+HRESULT CTWork_AppendixRm::RunState(const STitleInput& input, std::uint32_t ms) {
+    if (const HRESULT hr = RunStep(input, ms); Failed(hr))
+        return hr;
+    return ApplyTitle();
+}
+
+HRESULT CTWork_AppendixRm::RunStep(const STitleInput& input, std::uint32_t) {
     switch (state_) {
         case kIdle:
             return S_OK;
@@ -391,14 +367,11 @@ HRESULT CTWork_AppendixRm::RunState(const STitleInput& input, std::uint32_t) {
         case kFadeIn:
             return FadeInStep();
         case kLeave:
-            (void)root_->SetEnable(false);
-            if ((input.held & kFastForward) == 0) {
-                if (const HRESULT hr = AppendixRequestFade(node_); Failed(hr))
-                    return ReportFailedCall(SRCLOC, hr);
-            }
+            if (const HRESULT hr = StartLeaving(input); Failed(hr))
+                return hr;
             return SetState(kRequestMode);
         case kRequestMode:
-            (void)AppendixRequestMode(node_, static_cast<std::int32_t>(nextMode_));  // always 0
+            RequestNextMode();
             return SetState(kIdle);
         case kShowPage:
         default:
@@ -455,26 +428,16 @@ HRESULT CTWork_AppendixRm::Notify(std::uint32_t code, void* payload) {
 }
 
 HRESULT TMakeAppendixRm(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res) {
-    return MakeAppendixScreen<CTWork_AppendixRm>(slot, hubNode, res);
+    return MakeAppendixTask<CTWork_AppendixRm>(slot, hubNode, 10, res);
 }
 
 TaskResult RmMove(CTaskInfo* node) {
-    return RunTaskWork<CTWork_AppendixRm>(node, SRCLOC, [](CTWork_AppendixRm& work) {
-        STitleInput input;
-        ReadTitleInput(&input);
-        HRESULT hr = work.RunState(input, TheFrameTimer().GetFrameDelta());
-        if (Failed(hr)) {
-            ReportHResultError(SRCLOC, hr);
-            return hr;
-        }
-        return work.ApplyTitle();
-    });
+    return MoveAppendixScreen<CTWork_AppendixRm>(node, SRCLOC);
 }
 
 TaskResult RmDraw(CTaskInfo* node) {
-    return RunTaskWork<CTWork_AppendixRm>(node, SRCLOC, [](CTWork_AppendixRm& work) {
-        return DrawInScene([&work] { return work.DrawFrame(); });
-    });
+    return DrawAppendixScreen<CTWork_AppendixRm>(
+        node, SRCLOC, [](CTWork_AppendixRm& work) { return work.DrawFrame(); });
 }
 
 HRESULT RmNotify(CTaskInfo* node, std::uint32_t code, void* payload) {
@@ -490,9 +453,8 @@ std::int32_t RmItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload
     auto* work = static_cast<CTWork_AppendixRm*>(user);
     if (!work)
         return GsUIF::ItemFormProc(item, message, payload, user);
-    std::int32_t out = 0;
-    if (work->items_.OnItemMessage(item, message, payload, user, &out)) {
-        const std::int32_t result = work->items_.TakeResult();
+    std::int32_t out = 0, result = -1;
+    if (work->SharedButtonMessage(item, message, payload, user, &out, &result)) {
         if (IsModeResult(result)) {
             work->nextMode_ = ModeOfResult(result);
             work->state_ = CTWork_AppendixRm::kLeave;

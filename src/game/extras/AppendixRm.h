@@ -13,9 +13,8 @@
 #include "engine/text/TextField.h"
 #include "engine/text/TextFieldCharTexture.h"
 #include "engine/ui/UIFItem.h"
-#include "game/extras/AppendixCommonItems.h"
 #include "game/extras/AppendixRmRes.h"
-#include "game/title/TitlePartWork.h"
+#include "game/extras/AppendixScreen.h"
 
 namespace talvenia::game {
 
@@ -33,7 +32,7 @@ struct SRmButton {
     const SRmScene* scene = nullptr;
 };
 
-class CTWork_AppendixRm : public ITaskWork {
+class CTWork_AppendixRm : public CAppendixScreen {
 public:
     static constexpr std::uint32_t kStateCount = 12;
     static constexpr std::uint32_t kMaxButtons = 15;
@@ -52,12 +51,11 @@ public:
         kShowPage = 11,
     };
 
+    CTWork_AppendixRm() : CAppendixScreen(kStateCount) {}
     ~CTWork_AppendixRm() override;
     const char* GetClassName() const override { return "CTWork_AppendixRm"; }
 
     HRESULT Init(CTaskInfo* node, CAppendixCommonRes* res);
-    // 12 or more: E_INVALIDARG, the state unchanged.
-    HRESULT SetState(std::uint32_t state);
     HRESULT RunState(const STitleInput& input, std::uint32_t ms);
     HRESULT ShowPage();
     HRESULT BuildPage(const SRmPage* page);
@@ -66,12 +64,9 @@ public:
     HRESULT DrawFrame();
     HRESULT Notify(std::uint32_t code, void* payload);
 
-    std::uint32_t GetState() const { return state_; }
     std::uint32_t GetPage() const { return page_; }
     const SRmButton& GetButton(std::uint32_t i) const { return buttons_[i]; }
     std::uint32_t GetButtonCount() const { return pageRecord_ ? pageRecord_->count : 0; }
-    GsUIF::CItem* GetRootItem() const { return root_; }
-    CAppendixCommonItems& Items() { return items_; }
     CTaskInfo* GetStoryTask() const { return storySlot_; }
     CTaskInfo* GetFadeTask() const { return fadeSlot_; }
     const char* GetPendingTitle() const { return pendingTitle_; }
@@ -80,6 +75,7 @@ public:
 private:
     friend std::int32_t RmItemProc(GsUIF::CItem*, std::uint32_t, void*, void*);
 
+    HRESULT RunStep(const STitleInput& input, std::uint32_t ms);
     void OnFocus(GsUIF::CItem* item);
     void OnActivate(GsUIF::CItem* item);
     void FocusDefault();
@@ -89,15 +85,8 @@ private:
     HRESULT ReplayEnded();
     HRESULT FadeInStep();
 
-    CTaskInfo* node_ = nullptr;
     CTaskInfo* storySlot_ = nullptr;
     CTaskInfo* fadeSlot_ = nullptr;
-    CAppendixCommonRes* res_ = nullptr;
-    CAppendixCommonItems items_;
-    GsUIF::CControl* control_ = nullptr;
-    GsUIF::CItem* root_ = nullptr;
-    std::uint32_t nextMode_ = kAppendixModeLeave;
-    std::uint32_t state_ = kIdle;
     CSTexture system_;
     CVTexture* video_ = nullptr;
     std::uint32_t page_ = 0;
@@ -109,7 +98,6 @@ private:
     const char* pendingTitle_ = nullptr;
     bool titleChanged_ = false;
     CGsSprite sprite_;
-    GsUIF::CItemFocus focusMemory_;
 };
 
 HRESULT TMakeAppendixRm(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res);
