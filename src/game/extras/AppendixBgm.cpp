@@ -238,59 +238,13 @@ HRESULT BgmRoomNotify(CTaskInfo*, std::uint32_t, void*) {
 }
 
 std::int32_t BgmRoomItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload, void* user) {
-    auto* work = static_cast<CTWork_AppendixBgm*>(user);
-    if (!work)
-        return GsUIF::ItemFormProc(item, message, payload, user);
-    std::int32_t out = 0, result = -1;
-    if (work->SharedButtonMessage(item, message, payload, user, &out, &result)) {
-        if (IsModeResult(result)) {
-            work->nextMode_ = ModeOfResult(result);
-            work->state_ = 8;
-        }
-        return out;
-    }
-    if (message == GsUIF::kMsgInitialFocus && payload) {
-        static_cast<GsUIF::SInitialFocusPayload*>(payload)->target = work->buttons_[0].item;
-        return 0;
-    }
-    if (message != GsUIF::kMsgNotify || !payload)
-        return GsUIF::ItemFormProc(item, message, payload, user);
-    const auto* notify = static_cast<const GsUIF::SNotify*>(payload);
-    auto* button = notify->item
-                       ? static_cast<CTWork_AppendixBgm::SBgmButton*>(notify->item->GetOwnerData())
-                       : nullptr;
-    if (!button)
-        return 0;
-    switch (notify->code) {
-        case 1:
-        case GsUIF::kNotifyPointerOff:
-            button->visual = 0;
-            break;
-        case GsUIF::kNotifyFocusByPointer:
-        case GsUIF::kNotifyFocusOther:
-            work->res_->pointerInput = false;
-            button->visual = 1;
-            work->focusMemory_.SetIndex(notify->item->GetId());
-            if (!work->focusMemory_.IsLocked())
-                work->RequestSound(0);
-            break;
-        case GsUIF::kNotifyPressed:
-            button->visual = 2;
-            break;
-        case GsUIF::kNotifyFocusLost:
-            work->focusMemory_.ClearIndex();
-            if (!work->focusMemory_.IsLocked())
-                button->visual = 0;
-            break;
-        case GsUIF::kNotifyClicked:
-        case GsUIF::kNotifyDecide:
-            work->res_->pointerInput = notify->code == GsUIF::kNotifyClicked;
-            work->OnTrackActivate(notify->item);
-            break;
-        default:
-            break;
-    }
-    return 0;
+    return AppendixScreenItemProc(item, message, payload, user);
+}
+
+void CTWork_AppendixBgm::OnOwnNotify(std::int32_t code, GsUIF::CItem* item) {
+    auto* button = static_cast<SBgmButton*>(item->GetOwnerData());
+    if (button && !TrackButtonState(code, item->GetId(), &button->visual))
+        OnTrackActivate(item);
 }
 
 }  // namespace talvenia::game

@@ -31,7 +31,7 @@ public:
         gpu::Rect titleRect{};
     };
 
-    CTWork_AppendixBgm() : CAppendixScreen(kStateCount) {}
+    CTWork_AppendixBgm() : CAppendixScreen(kStateCount, 8) {}
     ~CTWork_AppendixBgm() override;
     const char* GetClassName() const override { return "CTWork_AppendixBgm"; }
 
@@ -46,7 +46,8 @@ public:
     const SBgmButton& GetButton(std::uint32_t i) const { return buttons_[i]; }
 
 private:
-    friend std::int32_t BgmRoomItemProc(GsUIF::CItem*, std::uint32_t, void*, void*);
+    GsUIF::CItem* FirstItem() const override { return buttons_[0].item; }
+    void OnOwnNotify(std::int32_t code, GsUIF::CItem* item) override;
 
     CSTexture system_;
     CVTexture* video_ = nullptr;

@@ -421,69 +421,27 @@ HRESULT AppendixCgNotify(CTaskInfo*, std::uint32_t, void*) {
 
 std::int32_t AppendixCgItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload,
                                 void* user) {
-    auto* work = static_cast<CTWork_AppendixCg*>(user);
-    if (!work)
-        return GsUIF::ItemFormProc(item, message, payload, user);
-    std::int32_t out = 0, result = -1;
-    if (work->SharedButtonMessage(item, message, payload, user, &out, &result)) {
-        if (IsModeResult(result)) {
-            work->nextMode_ = ModeOfResult(result);
-            work->state_ = CTWork_AppendixCg::kLeave;
-        } else if (IsPageResult(result)) {
-            work->page_ = PageOfResult(result);
-            work->state_ = CTWork_AppendixCg::kBuildPage;
-        }
-        return out;
-    }
-    if (message == GsUIF::kMsgInitialFocus && payload) {
-        static_cast<GsUIF::SInitialFocusPayload*>(payload)->target = work->tabs_[0].item;
-        return 0;
-    }
-    if (message != GsUIF::kMsgNotify || !payload)
-        return GsUIF::ItemFormProc(item, message, payload, user);
-    const auto* notify = static_cast<const GsUIF::SNotify*>(payload);
-    if (!notify->item)
-        return 0;
-    const std::uint16_t id = notify->item->GetId();
+    return AppendixScreenItemProc(item, message, payload, user);
+}
+
+void CTWork_AppendixCg::OnPageResult(std::uint32_t page) {
+    page_ = page;
+    state_ = kBuildPage;
+}
+
+void CTWork_AppendixCg::OnOwnNotify(std::int32_t code, GsUIF::CItem* item) {
+    const std::uint16_t id = item->GetId();
     std::int32_t* state = nullptr;
-    if (id >= CTWork_AppendixCg::kFirstTabId && id < CTWork_AppendixCg::kFirstThumbId)
-        state = &static_cast<CTWork_AppendixCg::STab*>(notify->item->GetOwnerData())->state;
-    else if (id >= CTWork_AppendixCg::kFirstThumbId &&
-             id < CTWork_AppendixCg::kFirstThumbId + kCgMaxEntriesPerPage)
-        state = &static_cast<CTWork_AppendixCg::SThumb*>(notify->item->GetOwnerData())->state;
+    if (id >= kFirstTabId && id < kFirstThumbId)
+        state = &static_cast<STab*>(item->GetOwnerData())->state;
+    else if (id >= kFirstThumbId && id < kFirstThumbId + kCgMaxEntriesPerPage)
+        state = &static_cast<SThumb*>(item->GetOwnerData())->state;
     if (!state)
-        return 0;
-    switch (notify->code) {
-        case 1:
-        case GsUIF::kNotifyPointerOff:
-            *state = 0;
-            break;
-        case GsUIF::kNotifyFocusByPointer:
-        case GsUIF::kNotifyFocusOther:
-            work->res_->pointerInput = false;
-            *state = 1;
-            work->focusMemory_.SetIndex(id);
-            if (!work->focusMemory_.IsLocked())
-                work->RequestSound(0);
-            break;
-        case GsUIF::kNotifyPressed:
-            *state = 2;
-            break;
-        case GsUIF::kNotifyFocusLost:
-            work->focusMemory_.ClearIndex();
-            if (!work->focusMemory_.IsLocked())
-                *state = 0;
-            break;
-        case GsUIF::kNotifyClicked:
-        case GsUIF::kNotifyDecide:
-            work->res_->pointerInput = notify->code == GsUIF::kNotifyClicked;
-            *state = 1;
-            work->OnActivate(notify->item);
-            break;
-        default:
-            break;
-    }
-    return 0;
+        return;
+    if (TrackButtonState(code, id, state))
+        return;
+    *state = 1;
+    OnActivate(item);
 }
 
 }  // namespace talvenia::game

@@ -48,7 +48,7 @@ public:
         gpu::Rect source{};
     };
 
-    CTWork_AppendixCg() : CAppendixScreen(kStateCount) {}
+    CTWork_AppendixCg() : CAppendixScreen(kStateCount, kLeave) {}
     ~CTWork_AppendixCg() override;
     const char* GetClassName() const override { return "CTWork_AppendixCg"; }
 
@@ -76,7 +76,9 @@ public:
     std::uint32_t GetSelected() const { return selected_; }
 
 private:
-    friend std::int32_t AppendixCgItemProc(GsUIF::CItem*, std::uint32_t, void*, void*);
+    GsUIF::CItem* FirstItem() const override { return tabs_[0].item; }
+    void OnOwnNotify(std::int32_t code, GsUIF::CItem* item) override;
+    void OnPageResult(std::uint32_t page) override;
 
     HRESULT Reenter();
     HRESULT Input(const STitleInput& input);

@@ -450,38 +450,26 @@ HRESULT RmNotify(CTaskInfo* node, std::uint32_t code, void* payload) {
 }
 
 std::int32_t RmItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload, void* user) {
-    auto* work = static_cast<CTWork_AppendixRm*>(user);
-    if (!work)
-        return GsUIF::ItemFormProc(item, message, payload, user);
-    std::int32_t out = 0, result = -1;
-    if (work->SharedButtonMessage(item, message, payload, user, &out, &result)) {
-        if (IsModeResult(result)) {
-            work->nextMode_ = ModeOfResult(result);
-            work->state_ = CTWork_AppendixRm::kLeave;
-        } else if (IsPageResult(result)) {
-            work->page_ = PageOfResult(result);
-            work->state_ = CTWork_AppendixRm::kShowPage;
-        }
-        return out;
-    }
-    if (message == GsUIF::kMsgInitialFocus && payload) {
-        static_cast<GsUIF::SInitialFocusPayload*>(payload)->target = work->buttons_[0].item;
-        return 0;
-    }
-    if (message != GsUIF::kMsgNotify || !payload)
-        return GsUIF::ItemFormProc(item, message, payload, user);
-    const auto* notify = static_cast<const GsUIF::SNotify*>(payload);
-    auto* button = notify->item ? static_cast<SRmButton*>(notify->item->GetOwnerData()) : nullptr;
+    return AppendixScreenItemProc(item, message, payload, user);
+}
+
+void CTWork_AppendixRm::OnPageResult(std::uint32_t page) {
+    page_ = page;
+    state_ = kShowPage;
+}
+
+void CTWork_AppendixRm::OnOwnNotify(std::int32_t code, GsUIF::CItem* item) {
+    auto* button = static_cast<SRmButton*>(item->GetOwnerData());
     if (!button)
-        return 0;
-    switch (notify->code) {
+        return;
+    switch (code) {
         case 1:
             button->visual = 0;
             break;
         case GsUIF::kNotifyFocusByPointer:
         case GsUIF::kNotifyFocusOther:
-            work->res_->pointerInput = false;
-            work->OnFocus(notify->item);
+            res_->pointerInput = false;
+            OnFocus(item);
             break;
         case GsUIF::kNotifyPressed:
             button->visual = 2;
@@ -489,18 +477,17 @@ std::int32_t RmItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload
         case GsUIF::kNotifyPointerOff:
         case GsUIF::kNotifyFocusLost:
             button->visual = 0;
-            work->pendingTitle_ = nullptr;
-            work->titleChanged_ = true;
+            pendingTitle_ = nullptr;
+            titleChanged_ = true;
             break;
         case GsUIF::kNotifyClicked:
         case GsUIF::kNotifyDecide:
-            work->res_->pointerInput = notify->code == GsUIF::kNotifyClicked;
-            work->OnActivate(notify->item);
+            res_->pointerInput = code == GsUIF::kNotifyClicked;
+            OnActivate(item);
             break;
         default:
             break;
     }
-    return 0;
 }
 
 }  // namespace talvenia::game

@@ -51,7 +51,7 @@ public:
         kShowPage = 11,
     };
 
-    CTWork_AppendixRm() : CAppendixScreen(kStateCount) {}
+    CTWork_AppendixRm() : CAppendixScreen(kStateCount, kLeave) {}
     ~CTWork_AppendixRm() override;
     const char* GetClassName() const override { return "CTWork_AppendixRm"; }
 
@@ -73,7 +73,9 @@ public:
     CTextField& Title() { return title_; }
 
 private:
-    friend std::int32_t RmItemProc(GsUIF::CItem*, std::uint32_t, void*, void*);
+    GsUIF::CItem* FirstItem() const override { return buttons_[0].item; }
+    void OnOwnNotify(std::int32_t code, GsUIF::CItem* item) override;
+    void OnPageResult(std::uint32_t page) override;
 
     HRESULT RunStep(const STitleInput& input, std::uint32_t ms);
     void OnFocus(GsUIF::CItem* item);

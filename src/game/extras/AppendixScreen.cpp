@@ -38,12 +38,67 @@ HRESULT CAppendixScreen::InitScreen(CTaskInfo* node, CAppendixCommonRes* res, st
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
-bool CAppendixScreen::SharedButtonMessage(GsUIF::CItem* item, std::uint32_t message, void* payload,
-                                          void* user, std::int32_t* out, std::int32_t* result) {
-    if (!items_.OnItemMessage(item, message, payload, user, out))
-        return false;
-    *result = items_.TakeResult();
-    return true;
+std::int32_t CAppendixScreen::ItemMessage(GsUIF::CItem* item, std::uint32_t message,
+                                          void* payload) {
+    std::int32_t out = 0;
+    if (items_.OnItemMessage(item, message, payload, this, &out)) {
+        const std::int32_t result = items_.TakeResult();
+        if (IsModeResult(result)) {
+            nextMode_ = ModeOfResult(result);
+            state_ = leaveState_;
+        } else if (IsPageResult(result)) {
+            OnPageResult(PageOfResult(result));
+        }
+        return out;
+    }
+    if (message == GsUIF::kMsgInitialFocus && payload) {
+        static_cast<GsUIF::SInitialFocusPayload*>(payload)->target = FirstItem();
+        return 0;
+    }
+    if (message != GsUIF::kMsgNotify || !payload)
+        return GsUIF::ItemFormProc(item, message, payload, this);
+    const auto* notify = static_cast<const GsUIF::SNotify*>(payload);
+    if (notify->item)
+        OnOwnNotify(notify->code, notify->item);
+    return 0;
+}
+
+std::int32_t AppendixScreenItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload,
+                                    void* user) {
+    auto* screen = static_cast<CAppendixScreen*>(user);
+    return screen ? screen->ItemMessage(item, message, payload)
+                  : GsUIF::ItemFormProc(item, message, payload, user);
+}
+
+bool CAppendixScreen::TrackButtonState(std::int32_t code, std::uint16_t id, std::int32_t* visual) {
+    switch (code) {
+        case 1:
+        case GsUIF::kNotifyPointerOff:
+            *visual = 0;
+            return true;
+        case GsUIF::kNotifyFocusByPointer:
+        case GsUIF::kNotifyFocusOther:
+            res_->pointerInput = false;
+            *visual = 1;
+            focusMemory_.SetIndex(id);
+            if (!focusMemory_.IsLocked())
+                RequestSound(0);
+            return true;
+        case GsUIF::kNotifyPressed:
+            *visual = 2;
+            return true;
+        case GsUIF::kNotifyFocusLost:
+            focusMemory_.ClearIndex();
+            if (!focusMemory_.IsLocked())
+                *visual = 0;
+            return true;
+        case GsUIF::kNotifyClicked:
+        case GsUIF::kNotifyDecide:
+            res_->pointerInput = code == GsUIF::kNotifyClicked;
+            return false;
+        default:
+            return true;
+    }
 }
 
 void CAppendixScreen::DestroyOwnItem(GsUIF::CItem** item) {

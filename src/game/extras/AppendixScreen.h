@@ -27,17 +27,28 @@ public:
     GsUIF::CItem* GetRootItem() const { return root_; }
     CAppendixCommonItems& Items() { return items_; }
 
+    // The root item's messages: the shared buttons first (a mode result
+    // leaves through the leave state, a page result goes to OnPageResult),
+    // the focus-entry query (FirstItem takes the focus), the notifications
+    // of the screen's own items (OnOwnNotify), the rest to the "Item" form.
+    std::int32_t ItemMessage(GsUIF::CItem* item, std::uint32_t message, void* payload);
+
 protected:
-    explicit CAppendixScreen(std::uint32_t stateCount) : stateCount_(stateCount) {}
+    CAppendixScreen(std::uint32_t stateCount, std::uint32_t leaveState)
+        : stateCount_(stateCount), leaveState_(leaveState) {}
+
+    virtual void OnPageResult(std::uint32_t) {}
+    virtual GsUIF::CItem* FirstItem() const = 0;
+    virtual void OnOwnNotify(std::int32_t code, GsUIF::CItem* item) = 0;
 
     // The node's functions, the node and res kept, the root item with proc
     // and the shared buttons of mode. Null arguments: E_INVALIDARG.
     HRESULT InitScreen(CTaskInfo* node, CAppendixCommonRes* res, std::uint32_t mode, TaskFunc move,
                        TaskFunc draw, TaskNotifyFunc notify, GsUIFFormProc proc);
-    // The shared buttons' part of a root-item message: true when it was
-    // theirs, with *out the answer and *result what they left (-1 none).
-    bool SharedButtonMessage(GsUIF::CItem* item, std::uint32_t message, void* payload, void* user,
-                             std::int32_t* out, std::int32_t* result);
+    // The look and the remembered focus of one of the screen's own buttons
+    // by its notification; false for the activations (9, 10), which are
+    // the screen's to handle.
+    bool TrackButtonState(std::int32_t code, std::uint16_t id, std::int32_t* visual);
     void DestroyOwnItem(GsUIF::CItem** item);
     void RequestSound(std::int32_t index) const;
     // Leaving: input off and, unless fast-forward is held, the hub's fade.
@@ -55,7 +66,12 @@ protected:
 
 private:
     std::uint32_t stateCount_;
+    std::uint32_t leaveState_;
 };
+
+// The root item procedure of every extras screen (its user data the screen).
+std::int32_t AppendixScreenItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload,
+                                    void* user);
 
 // The extras' task factories: a node in *slot with a work of T (freed by
 // ReleaseWorkCallback) under parent, move priority 10, then
