@@ -66,17 +66,9 @@ constexpr SAppendixCell kViewCells[4] = {{-5, -5, 217, 81, 25, 25},
 GsUIF::CItem* MakeItem(GsUIF::CControl* control, GsUIF::CItem* parent, std::uint16_t id,
                        std::uint32_t flags, std::int32_t x, std::int32_t y, std::int32_t w,
                        std::int32_t h, void* owner) {
-    GsUIFItemDesc desc{};
-    desc.id = id;
-    desc.flags = flags;
-    desc.x = x;
-    desc.y = y;
-    desc.width = w;
-    desc.height = h;
-    desc.linkUp = desc.linkLeft = appendix_link::kPrevious;
-    desc.linkDown = desc.linkRight = appendix_link::kNext;
-    desc.ownerData = owner;
-    return control->CreateItem(parent, "Button", &desc, nullptr);
+    using namespace appendix_link;
+    return CreateAppendixButton(
+        control, parent, {id, flags, x, y, w, h, {kPrevious, kNext, kPrevious, kNext}, owner});
 }
 
 }  // namespace

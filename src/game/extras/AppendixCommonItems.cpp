@@ -75,23 +75,30 @@ HRESULT CAppendixCommonItems::Create(CAppendixCommonRes* res, std::uint32_t mode
     return S_OK;
 }
 
+GsUIF::CItem* CreateAppendixButton(GsUIF::CControl* control, GsUIF::CItem* parent,
+                                   const SAppendixButton& button) {
+    GsUIFItemDesc desc{};
+    desc.id = button.id;
+    desc.flags = button.flags;
+    desc.x = button.x;
+    desc.y = button.y;
+    desc.width = button.w;
+    desc.height = button.h;
+    desc.linkUp = button.links[0];
+    desc.linkDown = button.links[1];
+    desc.linkLeft = button.links[2];
+    desc.linkRight = button.links[3];
+    desc.ownerData = button.owner;
+    return control->CreateItem(parent, "Button", &desc, nullptr);
+}
+
 GsUIF::CItem* CAppendixCommonItems::MakeButton(std::uint16_t id, std::uint32_t flags,
                                                std::int32_t x, std::int32_t y, std::int32_t w,
                                                std::int32_t h, const std::uint32_t (&links)[4],
                                                SEntry* entry) {
-    GsUIFItemDesc desc{};
-    desc.id = id;
-    desc.flags = flags;
-    desc.x = x;
-    desc.y = y;
-    desc.width = w;
-    desc.height = h;
-    desc.linkUp = links[0];
-    desc.linkDown = links[1];
-    desc.linkLeft = links[2];
-    desc.linkRight = links[3];
-    desc.ownerData = entry;
-    return control_->CreateItem(parent_, "Button", &desc, nullptr);
+    return CreateAppendixButton(
+        control_, parent_,
+        {id, flags, x, y, w, h, {links[0], links[1], links[2], links[3]}, entry});
 }
 
 HRESULT CAppendixCommonItems::CreateModeButtons() {

@@ -100,6 +100,18 @@ private:
     std::uint32_t page_ = 0;
 };
 
+// A "Button" item under parent: its rectangle, its links up, down, left and
+// right, owner the record it shows; null when it cannot be made.
+struct SAppendixButton {
+    std::uint16_t id;
+    std::uint32_t flags;
+    std::int32_t x, y, w, h;
+    std::uint32_t links[4];
+    void* owner;
+};
+GsUIF::CItem* CreateAppendixButton(GsUIF::CControl* control, GsUIF::CItem* parent,
+                                   const SAppendixButton& button);
+
 // A screen's root item (identifier 1200, the whole screen, a group head
 // that takes no focus), on the control's current layer, disabled until the
 // screen is ready.
