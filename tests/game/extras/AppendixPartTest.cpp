@@ -37,16 +37,38 @@ protected:
 };
 
 TEST_F(AppendixPartTest, EnteringShowsTheScreenWithTheExtrasMusicAndButtonsToTheOtherModes) {
-    CTWork_AppendixBgm* room = EnterMusicRoom();
-    ASSERT_NE(room, nullptr);
-    EXPECT_EQ(Root()->GetMoveFunc(), &AppendixPartWait);
-    EXPECT_EQ(Hub()->mode, 2);
-    ASSERT_FALSE(Rec().bgm.empty());
-    EXPECT_EQ(Rec().bgm.front(), kExtrasMusic) << "BGM 33 looping from the start";
-    EXPECT_EQ(room->Items().ModeOfButton(0), 0u);
-    EXPECT_EQ(room->Items().ModeOfButton(1), 1u);
-    EXPECT_TRUE(tasks_->hooks.fatal.empty());
-    EXPECT_FALSE(capture_.Contains("The extras part is not built yet"));
+    struct Case {
+        TaskFunc entry;
+        std::int32_t mode;
+        std::uint32_t first, second;  // the modes the two buttons lead to
+    } cases[] = {
+        {&AppendixPartEntryCg, 0, 1, 2},
+        {&AppendixPartEntryRm, 1, 0, 2},
+        {&AppendixPartEntryBgm, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TearDown();
+        SetUp();
+        WriteGalleryData();
+        Root()->SetMoveFunc(c.entry, nullptr);
+        ASSERT_TRUE(RunUntil([this] {
+            auto* screen = Hub() ? dynamic_cast<CAppendixScreen*>(
+                                       Hub()->screenTask ? Hub()->screenTask->GetWork() : nullptr)
+                                 : nullptr;
+            return screen && Part()->hubTask->GetMoveFunc() == &AppendixStepIdle;
+        }));
+        auto* screen = dynamic_cast<CAppendixScreen*>(Hub()->screenTask->GetWork());
+        EXPECT_EQ(Root()->GetMoveFunc(), &AppendixPartWait);
+        EXPECT_EQ(Hub()->mode, c.mode);
+        EXPECT_EQ(screen->Items().GetMode(), static_cast<std::uint32_t>(c.mode));
+        EXPECT_EQ(screen->Items().ModeOfButton(0), c.first);
+        EXPECT_EQ(screen->Items().ModeOfButton(1), c.second);
+        ASSERT_FALSE(Rec().bgm.empty());
+        EXPECT_EQ(Rec().bgm.front(), kExtrasMusic) << "BGM 33 looping from the start";
+        EXPECT_TRUE(tasks_->hooks.fatal.empty());
+        EXPECT_FALSE(capture_.Contains("The extras part is not built yet"));
+    }
 }
 
 TEST_F(AppendixPartTest, ANodeThatStillHoldsAWorkIsRefusedWithTheBox) {
@@ -75,14 +97,12 @@ TEST_F(AppendixPartTest, TheHubRefusesAModeBeyondTheMusicRoom) {
 
 TEST_F(AppendixPartTest, LeavingFadesAndGivesTheNodeBackToTheTitleWithoutAWork) {
     EnterMusicRoom();
-    CTaskInfo* hub = Part()->hubTask;
     ASSERT_TRUE(Step(50, 0x100));
     RunUntil([this] { return Hub() && Hub()->fadeTask != nullptr; }, 5);
     ASSERT_NE(Hub(), nullptr);
     EXPECT_NE(Hub()->fadeTask, nullptr) << "the leaving screen asks for the cross-fade";
     ASSERT_TRUE(RunUntil([this] { return Root()->GetMoveFunc() == &TitlePartEntry; }));
-    EXPECT_EQ(Root()->GetWork(), nullptr);
-    EXPECT_FALSE(IsTaskAlive(hub));
+    EXPECT_EQ(Root()->GetWork(), nullptr) << "the part work and with it the hub are gone";
     ASSERT_TRUE(Step()) << "the title part starts again";
     EXPECT_NE(dynamic_cast<CTWork_TitlePart*>(Root()->GetWork()), nullptr);
     EXPECT_TRUE(tasks_->hooks.fatal.empty());

@@ -5,6 +5,8 @@
 #include "ExtrasFixture.h"
 #include "engine/advobject/Manager.h"
 #include "engine/save/TextHistory.h"
+#include "engine/sound/SndManager.h"
+#include "engine/sound/SoundState.h"
 
 namespace talvenia::game {
 
@@ -28,6 +30,7 @@ protected:
     }
     void TearDown() override {
         AdvObject::ResetSceneObjectState();
+        ResetSoundState();
         TextHistory().Clear();
         ExtrasFixture::TearDown();
     }
@@ -92,6 +95,10 @@ TEST_F(AppendixRmTest, AReplayStartsFromAFreshStoryStateAndComesBackWithoutTheBa
     AdvObject::CManager& objects = AdvObject::GetObjectManager();
     ASSERT_EQ(objects.Initialize(800, 600, &tasks_->controller, &g_Graphics, 10), S_OK);
     ASSERT_NE(objects.CreateObject(1, 0, 0, "bg"), nullptr);
+    AdvSound::CSndManager& sounds = AdvSound::GetSoundManager();
+    ASSERT_EQ(sounds.Attach(&tasks_->controller, true), S_OK);
+    ASSERT_TRUE(sounds.RegisterType(7, "Test", [](std::uint32_t, std::uint32_t) { return 0; }));
+    ASSERT_NE(sounds.CreateObject(7u << 24 | 1, "t"), nullptr);
     const char* line = "line";
     ASSERT_EQ(TextHistory().AddMessage(&line, 1, 0, 0, -1, -1, false, nullptr, 0, 0), S_OK);
     ASSERT_GT(TextHistory().GetLineCount(), 0u);
@@ -104,6 +111,7 @@ TEST_F(AppendixRmTest, AReplayStartsFromAFreshStoryStateAndComesBackWithoutTheBa
     ASSERT_TRUE(Step());
     EXPECT_GE(Rm()->GetState(), CTWork_AppendixRm::kReplaying) << "the next frame replays";
     EXPECT_TRUE(objects.Objects().empty());
+    EXPECT_EQ(sounds.ObjectCount(), 0u);
     EXPECT_EQ(TextHistory().GetLineCount(), 0u);
     EXPECT_TRUE(IsSceneViewed(0));
     Rec().bgm.clear();
