@@ -9,6 +9,7 @@
 #include "engine/task/TaskServices.h"
 #include "game/adv/AdvPart.h"
 #include "game/boot/BootInter.h"
+#include "game/data/GameTables.h"
 #include "game/logo/LogoPart.h"
 #include "game/title/TitlePart.h"
 #include "lib/reportbox/MessageBoxes.h"
@@ -36,6 +37,7 @@ void ResetAppState() {
     ResetLogoState();
     ResetTitleState();
     AdvPart::ResetAdvPartState();
+    game::ResetGameDataState();
     ResetVirtualClock();
 }
 

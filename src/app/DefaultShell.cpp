@@ -7,6 +7,7 @@
 #include "app/BootConfig.h"
 #include "app/DeviceCreation.h"
 #include "app/FirstTaskChain.h"
+#include "app/GameDataSteps.h"
 #include "app/LocalSaveSteps.h"
 #include "app/MainLoop.h"
 #include "app/MouseWheel.h"
@@ -40,6 +41,8 @@
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
 #include "game/adv/AdvPart.h"
+#include "game/extras/AppendixPart.h"
+#include "game/extras/AppendixStory.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/title/TitlePart.h"
@@ -60,6 +63,12 @@
 namespace talvenia::app {
 
 namespace {
+
+// The recollection's new-game set-up of the story state before a replay.
+HRESULT RunLocalSaveDefault() {
+    SStartUpStepContext context;
+    return RunStartUpSteps(StartUpStep::LocalSaveDefault, StartUpStep::LocalSaveDefault, context);
+}
 
 // The virtual clock of runs with a fixed frame time: written by the main
 // thread's frames, read by the frame timer from any thread.
@@ -203,6 +212,7 @@ CDefaultShell::~CDefaultShell() {
     SetTitlePartHost({});
     AdvPart::SetAdvPartHost({});
     SetStoryPartEntry(nullptr);
+    SetAppendixStoryHost({});
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
@@ -254,12 +264,16 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuTexture);
     SetStartUpStep(StartUpStep::DialogResources, &MakeDialogResources);
     SetStartUpStep(StartUpStep::DialogTextures, &UploadDialogPictures);
+    InstallGameDataSteps();
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
-    // The title part reaches the shell's story start through its host.
+    // The title part reaches the shell's story start and the extras through
+    // its host.
     SetTitlePartEntry(&TitlePartEntry);
-    SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly});
+    SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
+                      &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
+    SetAppendixStoryHost({&RunLocalSaveDefault});
     // So does the story part; it goes back to the title or into the game
     // start for the next slot.
     SetStoryPartEntry(&AdvPart::AdvPartEnter);
