@@ -591,11 +591,11 @@ TaskResult BeginScreen(CTaskInfo* node, const CSourceLocation& where, TaskFunc n
 }
 
 template <class Open>
-TaskResult OpenScreen(CTaskInfo* node, const CSourceLocation& where, Open open, TaskFunc next) {
+TaskResult OpenScreen(CTaskInfo* node, const CSourceLocation& where, Open start, TaskFunc next) {
     CTWork_Adventure* work = ScreenStep(node, where);
     if (work == nullptr)
         return TaskResult::Error;
-    if (const HRESULT hr = open(*work); Failed(hr))
+    if (const HRESULT hr = start(*work); Failed(hr))
         return Fatal(where, hr);
     if (const HRESULT hr = work->ReleaseTextures(false); Failed(hr))
         return Fatal(where, hr);
