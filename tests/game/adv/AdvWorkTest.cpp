@@ -134,6 +134,37 @@ TEST_F(AdvFixture, TheWayToTheTitleFadesAndAClickCutsItShort) {
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
+TEST_F(AdvFixture, TheWaitIconFollowsTheModesThenTheWindowMode) {
+    WriteMain("text 0 7 0 \"a page\"\n103\n");
+    EnterStory(0);
+    CTWork_Adventure* adv = Adv();
+    ASSERT_NE(adv, nullptr);
+    ASSERT_TRUE(Until([&] { return adv->m_nWindowMode == 4; }));
+    const struct {
+        bool autoMode, skipMode, fast;
+        std::uint32_t mode;
+        bool force;
+        std::uint32_t type;
+    } cases[] = {
+        {true, true, true, 4, false, 3},    {false, true, true, 4, false, 4},
+        {false, false, true, 4, false, 5},  {false, false, false, 1, false, 6},
+        {false, false, false, 3, false, 1}, {false, false, false, 4, false, 2},
+        {false, false, false, 2, false, 8}, {false, false, false, 0, true, 0},
+        {false, false, false, 0, false, 8},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(adv->SetWindowMode(c.mode), S_OK);
+        adv->SetForceWaitIcon(c.force);
+        ASSERT_EQ(adv->RefreshWaitIcon(c.autoMode, c.skipMode, c.fast), S_OK);
+        EXPECT_EQ(adv->m_nWaitIconType, c.type) << c.mode;
+        EXPECT_EQ(adv->m_nWaitIconWindow, c.type == 8 ? -1 : 0);
+        EXPECT_EQ(adv->m_pWaitIconTask->IsDrawEnabled(), c.type != 8);
+    }
+    EXPECT_EQ(adv->SetWindowMode(5), E_INVALIDARG);
+    EXPECT_EQ(adv->PlaceWaitIcon(0, 7, true), E_INVALIDARG) << "types 0 to 6 and 8";
+    EXPECT_EQ(adv->PlaceWaitIcon(1, 2, true), E_INVALIDARG) << "one window";
+}
+
 TEST_F(AdvFixture, WithoutAnimationTheTitleFollowsAtOnce) {
     WriteMain(kIdleScript);
     EnterStory(0);
