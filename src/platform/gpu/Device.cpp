@@ -869,6 +869,34 @@ Result Device::DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
                                                indexFormat, vertices, stride);
 }
 
+namespace {
+
+// Converts the rows of src into image where they differ from what it
+// holds, noting the first and last such row.
+void ConvertChangedRows(PresentedImage& image, const std::uint8_t* src, std::int32_t pitch,
+                        Format format) {
+    constexpr std::uint32_t kMaxWidth = 4096;
+    std::uint32_t row[kMaxWidth];
+    const std::uint32_t w = image.width;
+    std::uint32_t top = image.height, bottom = 0;
+    for (std::uint32_t y = 0; y < image.height; ++y, src += pitch) {
+        std::uint32_t* out = image.pixels.data() + static_cast<std::size_t>(y) * w;
+        std::uint32_t* into = w <= kMaxWidth ? row : out;
+        ConvertRows(into, static_cast<std::int32_t>(w * 4), fmt::A8R8G8B8, src, pitch, format, w,
+                    1);
+        if (into == out || std::memcmp(row, out, w * 4) != 0) {
+            if (into != out)
+                std::memcpy(out, row, w * 4);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+    }
+    image.changedTop = top < bottom ? top : 0;
+    image.changedBottom = top < bottom ? bottom : 0;
+}
+
+}  // namespace
+
 Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
     std::shared_ptr<PresentSink> sink;
     std::shared_ptr<const PresentedImage> shown;
@@ -892,12 +920,24 @@ Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
         if (slot->use_count() > 1 || *slot == nullptr)
             *slot = std::make_shared<PresentedImage>();
         PresentedImage& image = **slot;
-        image.width = static_cast<std::uint32_t>(r.Width());
-        image.height = static_cast<std::uint32_t>(r.Height());
-        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-        ConvertRows(image.pixels.data(), static_cast<std::int32_t>(image.width * 4), fmt::A8R8G8B8,
-                    PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(), image.width,
-                    image.height);
+        const auto width = static_cast<std::uint32_t>(r.Width());
+        const auto height = static_cast<std::uint32_t>(r.Height());
+        // The image still holding the last frame at this size is compared
+        // row by row as it is converted: only rows that differ are written,
+        // and the sink is told which.
+        const bool previous = slot == &images_[0] && image.frame == presents_ &&
+                              image.width == width && image.height == height;
+        image.width = width;
+        image.height = height;
+        image.pixels.resize(static_cast<std::size_t>(width) * height);
+        if (previous) {
+            ConvertChangedRows(image, PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat());
+        } else {
+            ConvertRows(image.pixels.data(), static_cast<std::int32_t>(width * 4), fmt::A8R8G8B8,
+                        PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(), width, height);
+            image.changedTop = 0;
+            image.changedBottom = height;
+        }
         image.frame = ++presents_;
         // The last presented image stays in the first slot.
         if (slot != &images_[0])

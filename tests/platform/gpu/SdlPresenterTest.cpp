@@ -53,5 +53,45 @@ TEST_F(SdlPresenterTest, PresentedFrameReachesTheWindow) {
     EXPECT_EQ(device->LastPresented().pixels[300], 0xFF2040C0u);
 }
 
+// The texture takes only the rows that changed since the frame it holds,
+// and none for an unchanged frame; frames it did not see (presented while
+// another sink or none was set) make it take the whole frame again.
+TEST_F(SdlPresenterTest, TheWindowShowsEveryFrameWhateverTheTextureKept) {
+    Runtime runtime(QuerySystemDisplays());
+    PresentParams p;
+    p.backBufferWidth = 320;
+    p.backBufferHeight = 240;
+    p.presentationInterval = kPresentIntervalImmediate;
+    p.deviceWindow = window_;
+    DevicePtr device;
+    ASSERT_EQ(runtime.CreateDevice(0, DeviceType::Hal, window_,
+                                   createflag::SoftwareVertexProcessing, &p, &device),
+              kOk);
+    presenter_ = std::make_shared<SdlPresenter>(window_);
+    device->SetPresentSink(presenter_);
+    auto shownAt = [&](int x, int y) {
+        std::vector<std::uint32_t> shown(320 * 240);
+        EXPECT_TRUE(presenter_->ReadBack(320, 240, shown.data()));
+        return shown[static_cast<std::size_t>(y) * 320 + x] | 0xFF000000u;
+    };
+    const Rect band{0, 100, 320, 120};
+    ASSERT_EQ(device->Clear(0, nullptr, clearflag::Target, 0xFF102030, 1.0f, 0), kOk);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
+    EXPECT_EQ(shownAt(5, 5), 0xFF102030u) << "an unchanged frame";
+    ASSERT_EQ(device->Clear(1, &band, clearflag::Target, 0xFFC0FFEE, 1.0f, 0), kOk);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
+    EXPECT_EQ(shownAt(5, 110), 0xFFC0FFEEu) << "the changed rows";
+    EXPECT_EQ(shownAt(5, 99), 0xFF102030u);
+    EXPECT_EQ(shownAt(5, 120), 0xFF102030u);
+    device->SetPresentSink(nullptr);
+    ASSERT_EQ(device->Clear(0, nullptr, clearflag::Target, 0xFF00FF00, 1.0f, 0), kOk);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
+    device->SetPresentSink(presenter_);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
+    EXPECT_EQ(shownAt(5, 5), 0xFF00FF00u) << "a frame presented while the sink was away";
+    EXPECT_EQ(shownAt(5, 110), 0xFF00FF00u);
+}
+
 }  // namespace
 }  // namespace talvenia::gpu
