@@ -463,6 +463,7 @@ TEST_F(DeviceTest, APresentedImageNamesTheRowsThatChanged) {
     const Rect whole{0, 0, 800, 600};
     const Rect band{0, 200, 800, 203};
     const Rect dot{799, 599, 800, 600};
+    const Rect tail{789, 10, 790, 11};
     const Case cases[] = {
         {"the first frame", [] { return kOk; }, whole, 0, 600},
         {"the same picture", [] { return kOk; }, whole, 0, 0},
@@ -472,6 +473,10 @@ TEST_F(DeviceTest, APresentedImageNamesTheRowsThatChanged) {
          [&] { return device_->Clear(1, &dot, clearflag::Target, 0xFF654321, 1.0f, 0); }, whole,
          599, 600},
         {"another size", [] { return kOk; }, Rect{0, 0, 400, 300}, 0, 300},
+        {"a width not in blocks of sixteen", [] { return kOk; }, Rect{0, 0, 790, 600}, 0, 600},
+        {"a pixel past its last whole block",
+         [&] { return device_->Clear(1, &tail, clearflag::Target, 0xFF00FF00, 1.0f, 0); },
+         Rect{0, 0, 790, 600}, 10, 11},
         {"the same size again, a frame that had another", [] { return kOk; }, whole, 0, 600},
         {"a colour the X8R8G8B8 buffer cannot keep apart (alpha)",
          [&] { return device_->Clear(1, &band, clearflag::Target, 0x00123456, 1.0f, 0); }, whole, 0,
@@ -489,6 +494,19 @@ TEST_F(DeviceTest, APresentedImageNamesTheRowsThatChanged) {
     EXPECT_EQ(last.pixels[200 * 800 + 5], 0xFF123456u);
     EXPECT_EQ(last.pixels.back(), 0xFF654321u);
     EXPECT_EQ(last.pixels[5], 0xFF000000u);
+
+    // After a frame that changed in every row the next seven are converted
+    // outright, every row named; the eighth is compared again.
+    std::uint32_t colour = 0xFF000001;
+    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target, ++colour, 1.0f, 0), kOk);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+    ASSERT_EQ(device_->LastPresented().changedBottom, 600u);
+    for (int frame = 1; frame <= 8; ++frame) {
+        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+        const PresentedImage img = device_->LastPresented();
+        EXPECT_EQ(img.changedBottom - img.changedTop, frame < 8 ? 600u : 0u) << frame;
+        EXPECT_EQ(img.pixels[123], colour);
+    }
 
     // A sink holding the last image while the next frame is presented: that
     // frame goes into the other image, which holds an older frame.
