@@ -1,0 +1,181 @@
+#include "platform/dialog/DialogScript.h"
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "platform/dialog/Controls.h"
+#include "platform/dialog/Dialog.h"
+#include "platform/os/File.h"
+#include "platform/os/Process.h"
+#include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::dialog {
+namespace {
+
+constexpr std::size_t kMaxScriptFile = 1 << 20;
+
+struct ScriptState {
+    bool loaded = false;
+    std::unique_ptr<DialogScript> script;
+};
+
+ScriptState& State() {
+    static ScriptState state;
+    return state;
+}
+
+int Number(const std::string& s) {
+    return static_cast<int>(std::strtol(s.c_str(), nullptr, 0));
+}
+
+}  // namespace
+
+DialogScript DialogScript::Parse(std::string_view text) {
+    DialogScript script;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    while (std::getline(in, line)) {
+        if (const auto hash = line.find('#'); hash != std::string::npos)
+            line.resize(hash);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        std::istringstream words(line);
+        ScriptStep step;
+        if (!(words >> step.verb))
+            continue;
+        std::string rest;
+        std::getline(words >> std::ws, rest);
+        if (step.verb == "dialog") {
+            script.sections_.push_back({rest, {}, false});
+            continue;
+        }
+        if (script.sections_.empty())
+            continue;
+        std::istringstream args(rest);
+        std::string a, b, c;
+        args >> a >> b >> c;
+        if (step.verb == "check" || step.verb == "set" || step.verb == "select") {
+            if (a.empty() || b.empty())
+                continue;
+            step.id = Number(a);
+            step.value = Number(b);
+        } else if (step.verb == "radio" || step.verb == "button") {
+            if (a.empty())
+                continue;
+            step.id = Number(a);
+        } else if (step.verb == "page") {
+            if (a.empty())
+                continue;
+            step.value = Number(a);
+        } else if (step.verb == "text") {
+            if (a.empty())
+                continue;
+            step.id = Number(a);
+            const auto space = rest.find(' ');
+            step.text = space == std::string::npos ? std::string() : rest.substr(space + 1);
+        } else if (step.verb == "key") {
+            if (a.empty())
+                continue;
+            step.value = Number(a);
+            step.alt = b == "alt" || c == "alt";
+            step.shift = b == "shift" || c == "shift";
+        } else if (step.verb != "close") {
+            continue;
+        }
+        script.sections_.back().steps.push_back(step);
+    }
+    return script;
+}
+
+const DialogScript::Steps* DialogScript::Take(const std::string& captionCp932) {
+    const std::string caption = text::Cp932ToUtf8(captionCp932);
+    for (Section& s : sections_)
+        if (!s.used && (s.caption == "*" || s.caption == caption)) {
+            s.used = true;
+            return &s.steps;
+        }
+    return nullptr;
+}
+
+DialogScript* ActiveDialogScript() {
+    ScriptState& st = State();
+    if (!st.loaded) {
+        st.loaded = true;
+        const std::string path = os::GetEnvironment("TALVENIA_DIALOG_SCRIPT");
+        std::string text;
+        if (!path.empty() &&
+            os::ReadSmallFile(path.c_str(), kMaxScriptFile, &text) == os::ERROR_SUCCESS)
+            st.script = std::make_unique<DialogScript>(DialogScript::Parse(text));
+    }
+    return st.script.get();
+}
+
+void SetDialogScript(std::string_view text) {
+    ScriptState& st = State();
+    st.loaded = true;
+    st.script = text.empty() ? nullptr : std::make_unique<DialogScript>(DialogScript::Parse(text));
+}
+
+void ApplyStep(CDialog& dialog, const ScriptStep& step) {
+    Control* c = dialog.Item(step.id);
+    if (step.verb == "check") {
+        if (c != nullptr && (c->check == BST_CHECKED) != (step.value != 0))
+            CallControlProc(c->proc, *c, BM_CLICK, 0, 0);
+    } else if (step.verb == "radio" || step.verb == "button") {
+        if (c != nullptr)
+            CallControlProc(c->proc, *c, BM_CLICK, 0, 0);
+    } else if (step.verb == "set") {
+        if (c != nullptr && c->kind == ControlKind::TrackBar) {
+            CallControlProc(c->proc, *c, TBM_SETPOS, 1, step.value);
+            dialog.Scroll(*c, TB_THUMBPOSITION);
+            dialog.Scroll(*c, TB_ENDTRACK);
+        }
+    } else if (step.verb == "select") {
+        if (c == nullptr)
+            return;
+        if (c->kind == ControlKind::ListView) {
+            ClickRow(*c, step.value);
+        } else if (c->kind == ControlKind::TreeView) {
+            const auto items = VisibleTreeItems(*c);
+            if (step.value >= 0 && static_cast<std::size_t>(step.value) < items.size())
+                SelectTreeItem(*c, items[static_cast<std::size_t>(step.value)]->handle);
+        } else if (c->kind == ControlKind::ListBox) {
+            CallControlProc(c->proc, *c, LB_SETCURSEL, static_cast<std::uint64_t>(step.value), 0);
+        }
+    } else if (step.verb == "page") {
+        for (const auto& control : dialog.Controls())
+            if (control->kind == ControlKind::TreeView) {
+                const auto items = VisibleTreeItems(*control);
+                if (step.value >= 0 && static_cast<std::size_t>(step.value) < items.size())
+                    SelectTreeItem(*control, items[static_cast<std::size_t>(step.value)]->handle);
+                break;
+            }
+    } else if (step.verb == "text") {
+        if (c == nullptr)
+            return;
+        dialog.SetFocus(c);
+        while (!c->text.empty()) {
+            const std::size_t before = c->text.size();
+            dialog.Char(8);
+            if (c->text.size() == before)
+                break;
+        }
+        const std::string cp932 = text::Utf8ToCp932(step.text);
+        for (const char* p = cp932.c_str(); *p != '\0';) {
+            const char* n = text::NextChar(p);
+            std::uint32_t code = static_cast<unsigned char>(*p);
+            if (n - p == 2)
+                code = (code << 8) | static_cast<unsigned char>(p[1]);
+            dialog.Char(code);
+            p = n;
+        }
+    } else if (step.verb == "key") {
+        dialog.KeyDown(static_cast<std::uint8_t>(step.value), step.alt, step.shift);
+    } else if (step.verb == "close") {
+        dialog.Send(WM_CLOSE);
+    }
+}
+
+}  // namespace talvenia::dialog
