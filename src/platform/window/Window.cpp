@@ -306,6 +306,13 @@ bool GetWindowPosition(platform::WindowHandle window, int* x, int* y) {
     return true;
 }
 
+bool GetWindowSize(platform::WindowHandle window, int* width, int* height) {
+    if (window == nullptr)
+        return false;
+    SDL_GetWindowSize(window->sdl, width, height);
+    return true;
+}
+
 bool GetMousePosition(platform::WindowHandle window, int* x, int* y) {
     if (window == nullptr)
         return false;

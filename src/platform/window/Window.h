@@ -116,6 +116,8 @@ bool HasInputFocus(platform::WindowHandle window);
 void SetTitle(platform::WindowHandle window, const char* title);
 void BringToFront(platform::WindowHandle window);
 bool GetWindowPosition(platform::WindowHandle window, int* x, int* y);
+// The client area's size.
+bool GetWindowSize(platform::WindowHandle window, int* width, int* height);
 // The mouse position in the window's client coordinates.
 bool GetMousePosition(platform::WindowHandle window, int* x, int* y);
 
