@@ -257,6 +257,35 @@ CDialog::CDialog(const DialogTemplate& t, DialogProc proc, platform::WindowHandl
 
 CDialog::~CDialog() {
     Destroy();
+    for (CDialog* child : children_)
+        child->parent_ = nullptr;
+    if (parent_ != nullptr)
+        parent_->DetachChild(this);
+}
+
+void CDialog::AttachChild(CDialog* child) {
+    if (child != nullptr && std::find(children_.begin(), children_.end(), child) == children_.end())
+        children_.push_back(child);
+}
+
+void CDialog::DetachChild(CDialog* child) {
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+}
+
+namespace {
+std::map<int, DialogTemplate>& Templates() {
+    static std::map<int, DialogTemplate> templates;
+    return templates;
+}
+}  // namespace
+
+void RegisterDialogTemplate(int id, DialogTemplate t) {
+    Templates()[id] = std::move(t);
+}
+
+const DialogTemplate* FindDialogTemplate(int id) {
+    const auto it = Templates().find(id);
+    return it != Templates().end() ? &it->second : nullptr;
 }
 
 Rect CDialog::MapDialogRect(const Rect& du) const {

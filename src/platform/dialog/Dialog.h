@@ -179,6 +179,12 @@ public:
     // The caption and every control's final state, one line each (UTF-8).
     std::string DescribeState();
 
+    // Child dialogs, drawn in this one at their places (MoveTo, in this
+    // dialog's client pixels).
+    void AttachChild(CDialog* child);
+    void DetachChild(CDialog* child);
+    const std::vector<CDialog*>& Children() const { return children_; }
+
     // The dialog procedure's late part, for classes that install theirs after construction.
     void SetProc(DialogProc proc) { proc_ = std::move(proc); }
 
@@ -206,6 +212,7 @@ private:
     int width_ = 0, height_ = 0;
     int x_ = 0, y_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<CDialog*> children_;
     Control* focus_ = nullptr;
     std::intptr_t user_ = 0;
     std::intptr_t windowUser_ = 0;
@@ -231,6 +238,10 @@ private:
     std::uint32_t hoverMs_ = 0;
     const Control* tooltipShown_ = nullptr;
 };
+
+// The program's dialog templates by resource id.
+void RegisterDialogTemplate(int id, DialogTemplate t);
+const DialogTemplate* FindDialogTemplate(int id);
 
 // Runs the dialog modally: pumps its frames (and with a script, its
 // answers) on the frame clock until it ends; the owner takes no input

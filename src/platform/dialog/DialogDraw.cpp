@@ -128,9 +128,14 @@ private:
 struct DialogDrawer {
     CDialog& d;
     ImDrawList* dl;
+    int ox = 0, oy = 0;  // where the dialog's client area lies in the frame
+
+    Rect Shifted(const Rect& r) const {
+        return {r.left + ox, r.top + oy, r.right + ox, r.bottom + oy};
+    }
 
     void Draw(Control& c) {
-        const Rect& r = c.rect;
+        const Rect r = Shifted(c.rect);
         const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
         const float rw = rr - rl, rht = rb - rt;
         (void)rw;
@@ -268,7 +273,7 @@ struct DialogDrawer {
     }
 
     void DrawTrack(Control& c, const ImVec2& size) {
-        const Rect& r = c.rect;
+        const Rect r = Shifted(c.rect);
         const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
         const float rw = rr - rl, rht = rb - rt;
         (void)rw;
@@ -316,7 +321,7 @@ struct DialogDrawer {
     }
 
     void DrawList(Control& c, const ImVec2& size) {
-        const Rect& r = c.rect;
+        const Rect r = Shifted(c.rect);
         const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
         const float rw = rr - rl, rht = rb - rt;
         (void)rw;
@@ -373,12 +378,12 @@ struct DialogDrawer {
         if (clicked) {
             d.SetFocus(&c);
             if (mouse.y >= rt + hh)
-                ClickRow(c, RowAt(c, static_cast<int>(mouse.y)));
+                ClickRow(c, RowAt(c, static_cast<int>(mouse.y) - oy));
         }
     }
 
     void DrawTree(Control& c, const ImVec2& size) {
-        const Rect& r = c.rect;
+        const Rect r = Shifted(c.rect);
         const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
         const float rw = rr - rl, rht = rb - rt;
         (void)rw;
@@ -415,7 +420,7 @@ struct DialogDrawer {
     }
 
     void DrawListBox(Control& c, const ImVec2& size) {
-        const Rect& r = c.rect;
+        const Rect r = Shifted(c.rect);
         const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
         const float rw = rr - rl, rht = rb - rt;
         (void)rw;
@@ -481,6 +486,12 @@ void CDialog::Frame(float dtSeconds) {
         if (pointerX_ >= c.rect.left && pointerX_ < c.rect.right && pointerY_ >= c.rect.top &&
             pointerY_ < c.rect.bottom && !c.tooltip.empty())
             hovered = &c;
+    }
+    for (CDialog* child : children_) {
+        DialogDrawer inner{*child, ImGui::GetWindowDrawList(), child->x_, child->y_};
+        for (const auto& c : child->controls_)
+            if (c->visible)
+                inner.Draw(*c);
     }
     ImGui::End();
     // Tooltips: after the initial delay, for the auto-pop time, wrapped.

@@ -86,7 +86,9 @@ void CenterWindowOnScreen(CDialog& dialog, bool) {
     dialog.MoveTo((mode.width - w.Width()) / 2, (mode.height - w.Height()) / 2);
 }
 
-void GetClientRectOnScreen(const CDialog& dialog, Rect* out) { *out = dialog.WindowRect(); }
+void GetClientRectOnScreen(const CDialog& dialog, Rect* out) {
+    *out = dialog.WindowRect();
+}
 
 void DrawRectOutline(const Rect& r, Painter& painter, std::uint32_t pen) {
     const int right = r.right - 1, bottom = r.bottom - 1;

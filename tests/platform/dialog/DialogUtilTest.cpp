@@ -56,9 +56,9 @@ TEST(DialogUtilTest, CentredOnTheParentThenShiftedIntoTheWorkArea) {
     // A 200 x 100 window.
     for (const Case& c : {
              Case{{300, 300, 500, 400}, {300, 300, 500, 400}},
-             Case{{-150, 10, 50, 110}, {0, 10, 200, 110}},      // left edge outside: moved right
+             Case{{-150, 10, 50, 110}, {0, 10, 200, 110}},        // left edge outside: moved right
              Case{{900, 650, 1100, 750}, {800, 600, 1000, 700}},  // past the right and bottom
-             Case{{0, -80, 100, 0}, {0, 0, 200, 100}},           // left and top
+             Case{{0, -80, 100, 0}, {0, 0, 200, 100}},            // left and top
          }) {
         EXPECT_EQ(CenterRectOnParent({0, 0, 200, 100}, c.parent, work), c.expected)
             << c.parent.left << "," << c.parent.top;
