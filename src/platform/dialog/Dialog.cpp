@@ -256,6 +256,7 @@ CDialog::CDialog(const DialogTemplate& t, DialogProc proc, platform::WindowHandl
 }
 
 CDialog::~CDialog() {
+    UnregisterModeless(this);
     Destroy();
     for (CDialog* child : children_)
         child->parent_ = nullptr;
@@ -618,6 +619,41 @@ void CDialog::MoveTo(int x, int y) {
     Send(WM_MOVE, 0,
          static_cast<std::intptr_t>(
              MakeWParam(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))));
+}
+
+void CDialog::SetClientSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    Send(WM_SIZE, 0,
+         static_cast<std::intptr_t>(
+             MakeWParam(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))));
+}
+
+namespace {
+std::vector<CDialog*>& Modeless() {
+    static std::vector<CDialog*> dialogs;
+    return dialogs;
+}
+}  // namespace
+
+void RegisterModeless(CDialog* dialog) {
+    auto& all = Modeless();
+    if (dialog != nullptr && std::find(all.begin(), all.end(), dialog) == all.end())
+        all.push_back(dialog);
+}
+
+void UnregisterModeless(CDialog* dialog) {
+    auto& all = Modeless();
+    all.erase(std::remove(all.begin(), all.end(), dialog), all.end());
+}
+
+void PumpModelessDialogs(std::uint32_t elapsedMs) {
+    const std::vector<CDialog*> all = Modeless();
+    for (CDialog* d : all) {
+        d->AdvanceClock(elapsedMs);
+        if (d->IsShown())
+            d->Frame(static_cast<float>(elapsedMs) / 1000.0f);
+    }
 }
 
 void CDialog::SetPointer(int x, int y, bool down) {

@@ -165,6 +165,11 @@ public:
     // The window rectangle in screen coordinates (the client area here).
     Rect WindowRect() const;
     void MoveTo(int x, int y);
+    // A new client size (WM_SIZE follows).
+    void SetClientSize(int width, int height);
+    // Hidden dialogs are not drawn and take no input.
+    void Show(bool show) { shown_ = show; }
+    bool IsShown() const { return shown_; }
     platform::WindowHandle Owner() const { return owner_; }
     CDialog* Parent() const { return parent_; }
 
@@ -216,6 +221,7 @@ private:
     Control* focus_ = nullptr;
     std::intptr_t user_ = 0;
     std::intptr_t windowUser_ = 0;
+    bool shown_ = true;
     bool initialised_ = false;
     bool destroyed_ = false;
     bool ended_ = false;
@@ -247,6 +253,12 @@ const DialogTemplate* FindDialogTemplate(int id);
 // answers) on the frame clock until it ends; the owner takes no input
 // meanwhile. Returns the result.
 int RunModal(CDialog& dialog);
+
+// Modeless dialogs: the main loop pumps every registered one each frame
+// (its posted messages, timers and a drawn frame while it is shown).
+void RegisterModeless(CDialog* dialog);
+void UnregisterModeless(CDialog* dialog);
+void PumpModelessDialogs(std::uint32_t elapsedMs);
 
 // The frame period of the dialog loops: $TALVENIA_FRAME_MS, else 16.
 std::uint32_t DialogFrameMs();
