@@ -2,10 +2,13 @@
 // The dialog layer's vocabulary: templates, control kinds, the messages a
 // dialog or control procedure receives and the records notifications
 // carry. Message, notification and result numbers keep their Win32 values,
-// since the dialogs of the engine are written against them.
+// since the dialogs of the engine are written against them. The results
+// (IDOK, IDCANCEL) are the message boxes'.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/dialog/MessageBox.h"
 
 namespace talvenia::dialog {
 
@@ -93,10 +96,6 @@ constexpr int HDN_ENDDRAG = -311;
 constexpr int HDN_ENDTRACKW = -326;
 constexpr int TVN_SELCHANGINGA = -401;
 constexpr int TVN_SELCHANGEDA = -402;
-
-// Results.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
 
 enum class ControlKind {
     Static,
