@@ -504,13 +504,25 @@ void CDialog::Frame(float dtSeconds) {
                         ? hover_
                         : nullptr;
     if (tooltipShown_ != nullptr) {
-        ImGui::SetNextWindowPos(
-            ImVec2(static_cast<float>(pointerX_ + 4), static_cast<float>(pointerY_ + 20)));
+        // Below the pointer, or above it where the dialog ends, inside the dialog.
+        const std::string tip = text::Cp932ToUtf8(tooltipShown_->tooltip);
+        const ImVec2 size =
+            ImGui::CalcTextSize(tip.c_str(), nullptr, false, static_cast<float>(kTooltipMaxWidth));
+        const ImVec2 pad(4, 2);
+        const float w = size.x + 2 * pad.x + 2, h = size.y + 2 * pad.y + 2;
+        float x = static_cast<float>(pointerX_ + 4), y = static_cast<float>(pointerY_ + 20);
+        if (y + h > static_cast<float>(height_))
+            y = static_cast<float>(pointerY_) - h - 2;
+        x = std::max(0.0f, std::min(x, static_cast<float>(width_) - w));
+        y = std::max(0.0f, y);
+        ImGui::SetNextWindowPos(ImVec2(x, y));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, pad);
         ImGui::BeginTooltip();
         ImGui::PushTextWrapPos(static_cast<float>(kTooltipMaxWidth));
-        ImGui::TextUnformatted(text::Cp932ToUtf8(tooltipShown_->tooltip).c_str());
+        ImGui::TextUnformatted(tip.c_str());
         ImGui::PopTextWrapPos();
         ImGui::EndTooltip();
+        ImGui::PopStyleVar();
     }
     if (font != nullptr)
         ImGui::PopFont();

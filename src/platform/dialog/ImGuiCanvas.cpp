@@ -192,6 +192,7 @@ ImGuiCanvas::ImGuiCanvas(int width, int height) : width_(width), height_(height)
     style.GrabRounding = 0;
     style.WindowBorderSize = 0;
     style.WindowPadding = ImVec2(0, 0);
+    style.PopupBorderSize = 1;
     style.FrameBorderSize = 1;
     style.AntiAliasedLines = false;
     style.AntiAliasedFill = false;
