@@ -25,7 +25,7 @@
 namespace talvenia::dialog {
 
 class ImGuiCanvas;
-struct DialogFont;
+struct ScriptStep;
 
 using DialogProc =
     std::function<std::intptr_t(CDialog&, std::uint32_t, std::uint64_t, std::intptr_t)>;
@@ -82,7 +82,8 @@ struct Control {
     std::vector<std::intptr_t> items;  // list box item values
     int listSelection = -1;
     int itemHeight = 16;
-    std::string tooltip;  // CP932, shown while the pointer rests on it
+    std::string tooltip;       // CP932, shown while the pointer rests on it
+    std::uint32_t colour = 0;  // colour picker: 0x00BBGGRR
 };
 
 // The procedure every control starts with: what the widget itself does.
@@ -190,6 +191,12 @@ public:
     void DetachChild(CDialog* child);
     const std::vector<CDialog*>& Children() const { return children_; }
 
+    // Script steps the dialog answers itself (a chooser's "colour" or
+    // "folder"); true when the handler took the step.
+    using ScriptHandler = std::function<bool(CDialog&, const ScriptStep&)>;
+    void SetScriptHandler(ScriptHandler handler) { scriptHandler_ = std::move(handler); }
+    const ScriptHandler& GetScriptHandler() const { return scriptHandler_; }
+
     // The dialog procedure's late part, for classes that install theirs after construction.
     void SetProc(DialogProc proc) { proc_ = std::move(proc); }
 
@@ -218,6 +225,7 @@ private:
     int x_ = 0, y_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<CDialog*> children_;
+    ScriptHandler scriptHandler_;
     Control* focus_ = nullptr;
     std::intptr_t user_ = 0;
     std::intptr_t windowUser_ = 0;

@@ -261,6 +261,24 @@ struct DialogDrawer {
             }
             case ControlKind::Placeholder:
                 break;
+            case ControlKind::ColourPicker: {
+                float rgb[3] = {F(c.colour & 0xFF) / 255.0f, F((c.colour >> 8) & 0xFF) / 255.0f,
+                                F((c.colour >> 16) & 0xFF) / 255.0f};
+                ImGui::SetNextItemWidth(rw);
+                if (ImGui::ColorPicker3(
+                        "##p", rgb,
+                        ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoSidePreview |
+                            ImGuiColorEditFlags_NoSmallPreview | ImGuiColorEditFlags_NoLabel |
+                            ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_PickerHueBar)) {
+                    const auto byte = [](float v) {
+                        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f +
+                                                          0.5f);
+                    };
+                    c.colour = byte(rgb[0]) | (byte(rgb[1]) << 8) | (byte(rgb[2]) << 16);
+                    d.Command(c, EN_CHANGE);
+                }
+                break;
+            }
         }
         if (!c.enabled)
             ImGui::EndDisabled();

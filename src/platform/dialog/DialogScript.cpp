@@ -1,5 +1,7 @@
 #include "platform/dialog/DialogScript.h"
 
+#include <stb_image_write.h>
+
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -65,6 +67,18 @@ DialogScript DialogScript::Parse(std::string_view text) {
             if (a.empty())
                 continue;
             step.id = Number(a);
+        } else if (step.verb == "colour") {
+            if (a.empty())
+                continue;
+            step.value = static_cast<int>(std::strtoul(a.c_str(), nullptr, 0));
+        } else if (step.verb == "folder") {
+            if (rest.empty())
+                continue;
+            step.text = rest;
+        } else if (step.verb == "capture") {
+            if (a.empty())
+                continue;
+            step.text = a;
         } else if (step.verb == "page") {
             if (a.empty())
                 continue;
@@ -118,7 +132,58 @@ void SetDialogScript(std::string_view text) {
     st.script = text.empty() ? nullptr : std::make_unique<DialogScript>(DialogScript::Parse(text));
 }
 
+namespace {
+std::string& CaptureFolder() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void SetDialogCaptureFolder(const std::string& folder) {
+    CaptureFolder() = folder;
+}
+
+bool CaptureDialog(CDialog& dialog, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name == "." || name == "..")
+        return false;
+    std::string folder = CaptureFolder();
+    if (folder.empty())
+        folder = os::GetEnvironment("TALVENIA_DIALOG_CAPTURE");
+    const std::string path = folder.empty() ? name : folder + "/" + name;
+    dialog.Frame(1.0f / 60.0f);
+    const gpu::PresentedImage image = dialog.Picture();
+    if (image.pixels.empty())
+        return false;
+    std::vector<std::uint8_t> rgba(image.pixels.size() * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint32_t p = image.pixels[i];
+        rgba[4 * i] = static_cast<std::uint8_t>(p >> 16);
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
+        rgba[4 * i + 3] = 0xFF;
+    }
+    std::vector<std::uint8_t> png;
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    if (stbi_write_png_to_func(
+            [](void* context, void* data, int size) {
+                auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+                const auto* bytes = static_cast<const std::uint8_t*>(data);
+                out->insert(out->end(), bytes, bytes + size);
+            },
+            &png, w, h, 4, rgba.data(), w * 4) == 0)
+        return false;
+    os::ScopedHandle file(os::CreateFile(path.c_str(), os::kAccessWrite, os::kShareNone,
+                                         os::FileDisposition::CreateAlways));
+    std::uint32_t done = 0;
+    return file.Get() != os::kInvalidFile &&
+           os::WriteFile(file.Get(), png.data(), static_cast<std::uint32_t>(png.size()), &done) &&
+           done == png.size();
+}
+
 void ApplyStep(CDialog& dialog, const ScriptStep& step) {
+    if (dialog.GetScriptHandler() && dialog.GetScriptHandler()(dialog, step))
+        return;
     Control* c = dialog.Item(step.id);
     if (step.verb == "check") {
         if (c != nullptr && (c->check == BST_CHECKED) != (step.value != 0))
@@ -173,6 +238,8 @@ void ApplyStep(CDialog& dialog, const ScriptStep& step) {
         }
     } else if (step.verb == "key") {
         dialog.KeyDown(static_cast<std::uint8_t>(step.value), step.alt, step.shift);
+    } else if (step.verb == "capture") {
+        CaptureDialog(dialog, step.text);
     } else if (step.verb == "close") {
         dialog.Send(WM_CLOSE);
     }

@@ -7,7 +7,12 @@
 //     check <id> <0|1>      radio <id>          set <id> <position>
 //     select <id> <index>   page <index>        text <id> <UTF-8 text>
 //     key <virtual key> [alt] [shift]           button <id>
-//     close
+//     colour <0x00BBGGRR>   folder <UTF-8 path> (the choosers)
+//     capture <name.png>    close
+//
+// A capture writes the dialog as it is drawn now into the capture folder
+// ($TALVENIA_DIALOG_CAPTURE, else the working folder); the name is a plain
+// file name, never a path.
 //
 // A modal dialog takes the first unused section with its caption and runs
 // one step a frame through the same path as the player's input; when the
@@ -53,6 +58,11 @@ private:
 DialogScript* ActiveDialogScript();
 // Replaces the script (an empty text removes it).
 void SetDialogScript(std::string_view text);
+// Where captures go ("" restores the default).
+void SetDialogCaptureFolder(const std::string& folder);
+// Writes the dialog's current picture as a PNG file of that name in the
+// capture folder; false for a name with a folder part or a failed write.
+bool CaptureDialog(CDialog& dialog, const std::string& name);
 // Applies one step to the dialog.
 void ApplyStep(CDialog& dialog, const ScriptStep& step);
 

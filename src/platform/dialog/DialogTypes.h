@@ -107,10 +107,11 @@ enum class ControlKind {
     TrackBar,
     ListView,
     TreeView,
-    ListBox,      // owner-drawn: the dialog paints each item
-    OwnerButton,  // owner-drawn button
-    Picture,      // owner-drawn picture
-    Placeholder,  // a frame another control or a child dialog replaces
+    ListBox,       // owner-drawn: the dialog paints each item
+    OwnerButton,   // owner-drawn button
+    Picture,       // owner-drawn picture
+    Placeholder,   // a frame another control or a child dialog replaces
+    ColourPicker,  // hue bar and saturation-value square of a colour
 };
 
 // Style bits a control template may carry beyond its kind.
