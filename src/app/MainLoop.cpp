@@ -11,6 +11,7 @@
 #include "app/WindowProc.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
+#include "platform/dialog/Dialog.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Process.h"
 #include "platform/os/Signals.h"
@@ -153,6 +154,8 @@ int RunMainLoop(IShellServices& s) {
         }
         if (!FrameStep(s))
             EndOnFrameFailure();
+        // The developers' list windows and other modeless dialogs beside the game.
+        dialog::PumpModelessDialogs(dialog::DialogFrameMs());
     }
     Report(SRCLOC, ReportLevel::Information, "main massage loop - leave");
     return code;
