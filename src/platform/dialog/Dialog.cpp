@@ -11,7 +11,9 @@
 #include "platform/font/Font.h"
 #include "platform/input/VirtualKey.h"
 #include "platform/os/Process.h"
+#include "platform/os/Clock.h"
 #include "platform/text/Cp932.h"
+#include "platform/window/Window.h"
 
 namespace talvenia::dialog {
 namespace {
@@ -680,24 +682,118 @@ std::string CDialog::DescribeState() {
     return out;
 }
 
+void CDialog::AttachWindow(platform::WindowHandle window) {
+    window_ = window;
+    sink_ = window != nullptr ? window::CreatePresentSink(window) : nullptr;
+    if (canvas_)
+        canvas_->SetPresentSink(sink_, window_);
+}
+
+namespace {
+
+// What the player does in the dialog's own window, as the layer's input.
+struct WindowInput {
+    bool alt = false, shift = false;
+
+    void Take(CDialog& d, const window::Event& e) {
+        if (e.type == window::EventType::CloseRequest) {
+            d.Send(WM_CLOSE);
+            return;
+        }
+        if (!e.hasInput)
+            return;
+        const input::InputEvent& in = e.input;
+        const auto key = vk::MessageKey(static_cast<std::uint8_t>(in.code));
+        switch (in.type) {
+            case input::EventType::KeyDown:
+                if (key == vk::kMenu)
+                    alt = true;
+                else if (key == vk::kShift)
+                    shift = true;
+                else
+                    d.KeyDown(key, alt, shift);
+                break;
+            case input::EventType::KeyUp:
+                if (key == vk::kMenu)
+                    alt = false;
+                else if (key == vk::kShift)
+                    shift = false;
+                break;
+            case input::EventType::MouseMove:
+                d.SetPointer(in.x, in.y, pointerDown);
+                break;
+            case input::EventType::ButtonDown:
+            case input::EventType::ButtonUp:
+                if (in.code == vk::kLButton) {
+                    pointerDown = in.type == input::EventType::ButtonDown;
+                    d.SetPointer(in.x, in.y, pointerDown);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    bool pointerDown = false;
+};
+
+// The modal loop of a dialog with a window of its own: every window's
+// events are pumped, the owner's input is dropped, the private messages
+// wait until the dialog has ended.
+void RunInWindow(CDialog& dialog, platform::WindowHandle window, std::uint32_t frameMs) {
+    dialog.AttachWindow(window);
+    std::vector<window::Event> deferred;
+    WindowInput input;
+    while (!dialog.Ended()) {
+        window::Event e;
+        while (!dialog.Ended() && window::PeekEvent(&e)) {
+            if (e.window == window)
+                input.Take(dialog, e);
+            else if (e.type == window::EventType::Message || e.type == window::EventType::Quit)
+                deferred.push_back(e);
+        }
+        dialog.Frame(static_cast<float>(frameMs) / 1000.0f);
+        dialog.AdvanceClock(frameMs);
+        os::Sleep(frameMs);
+    }
+    dialog.AttachWindow(nullptr);
+    window::DestroyWindow(window);
+    for (const window::Event& e : deferred) {
+        if (e.type == window::EventType::Quit)
+            window::PostQuit(static_cast<int>(e.lparam));
+        else
+            window::PostMessage(e.message, e.wparam, e.lparam);
+    }
+}
+
+}  // namespace
+
 int RunModal(CDialog& dialog) {
     dialog.Initialise(0);
     DialogScript* script = ActiveDialogScript();
     const DialogScript::Steps* steps = script != nullptr ? script->Take(dialog.Caption()) : nullptr;
-    std::size_t next = 0;
     const std::uint32_t frameMs = DialogFrameMs();
-    while (!dialog.Ended()) {
-        if (steps != nullptr && next < steps->size()) {
-            ApplyStep(dialog, (*steps)[next++]);
-        } else {
-            // No one is there to answer: the dialog is cancelled.
-            dialog.Send(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
-            if (!dialog.Ended())
-                dialog.End(IDCANCEL);
-            break;
+    platform::WindowHandle window =
+        steps == nullptr ? window::CreateDialogWindow(dialog.Owner(),
+                                                      text::Cp932ToUtf8(dialog.Caption()).c_str(),
+                                                      dialog.ClientWidth(), dialog.ClientHeight())
+                         : nullptr;
+    if (window != nullptr) {
+        RunInWindow(dialog, window, frameMs);
+    } else {
+        std::size_t next = 0;
+        while (!dialog.Ended()) {
+            if (steps != nullptr && next < steps->size()) {
+                ApplyStep(dialog, (*steps)[next++]);
+            } else {
+                // No one is there to answer: the dialog is cancelled.
+                dialog.Send(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
+                if (!dialog.Ended())
+                    dialog.End(IDCANCEL);
+                break;
+            }
+            dialog.Frame(static_cast<float>(frameMs) / 1000.0f);
+            dialog.AdvanceClock(frameMs);
         }
-        dialog.Frame(static_cast<float>(frameMs) / 1000.0f);
-        dialog.AdvanceClock(frameMs);
     }
     const int result = dialog.Result();
     std::fputs(dialog.DescribeState().c_str(), stderr);

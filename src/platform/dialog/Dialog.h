@@ -179,6 +179,9 @@ public:
     void Frame(float dtSeconds);
     void SetPointer(int x, int y, bool down);
     gpu::PresentedImage Picture() const;
+    // The window the frames are shown in (null: none, headless).
+    void AttachWindow(platform::WindowHandle window);
+    platform::WindowHandle Window() const { return window_; }
     // Whether the tooltip of a control is showing now.
     const Control* ShownTooltip() const { return tooltipShown_; }
 
@@ -246,6 +249,8 @@ private:
     };
     std::vector<Posted> posted_;
     std::unique_ptr<ImGuiCanvas> canvas_;
+    platform::WindowHandle window_ = nullptr;
+    std::shared_ptr<gpu::PresentSink> sink_;
     int pointerX_ = -1, pointerY_ = -1;
     bool pointerDown_ = false;
     const Control* hover_ = nullptr;

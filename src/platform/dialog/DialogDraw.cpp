@@ -480,8 +480,11 @@ struct DialogDrawer {
 };
 
 void CDialog::Frame(float dtSeconds) {
-    if (!canvas_)
+    if (!canvas_) {
         canvas_ = std::make_unique<ImGuiCanvas>(std::max(width_, 1), std::max(height_, 1));
+        if (sink_)
+            canvas_->SetPresentSink(sink_, window_);
+    }
     canvas_->Resize(std::max(width_, 1), std::max(height_, 1));
     ImFont* font = fontFile_.empty() ? nullptr : AtlasFont(fontFile_, fontPixels_);
     canvas_->AddMousePos(static_cast<float>(pointerX_), static_cast<float>(pointerY_));

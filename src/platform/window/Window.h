@@ -75,6 +75,9 @@ struct Event {
     // and MouseLeave events.
     bool hasInput = false;
     input::InputEvent input;
+    // The window of the program it happened in; null for none (private
+    // messages, timers, the quit message).
+    platform::WindowHandle window = nullptr;
 };
 
 // Starts the window system. Falls back to the dummy video driver when no
@@ -92,6 +95,12 @@ bool IsHeadless();
 // A window of client size width x height, centred; null on failure (the
 // reason goes to LastErrorText).
 platform::WindowHandle CreateMainWindow(const char* title, int width, int height);
+// A dialog's own window of client size width x height, centred, shown and
+// modal for the owner when one is given (the window system keeps it above
+// the owner). Null when the window system is headless: dialogs are then
+// drawn without a window.
+platform::WindowHandle CreateDialogWindow(platform::WindowHandle owner, const char* title,
+                                          int width, int height);
 void DestroyWindow(platform::WindowHandle window);
 std::string LastErrorText();
 

@@ -1,0 +1,59 @@
+// A small program for the real-window dialog test: an owner window and a
+// modal dialog with a default button over it. Its exit code is the
+// dialog's result; it then says how many input events reached the owner.
+#include <cstdio>
+
+#include "platform/dialog/Dialog.h"
+#include "platform/window/Window.h"
+
+using namespace talvenia;
+
+int main() {
+    if (!window::Initialise())
+        return 100;
+    platform::WindowHandle owner = window::CreateMainWindow("probe owner", 320, 240);
+    window::PlaceWindow(owner, {false, 0, 0, 320, 240, true, false});
+    dialog::DialogTemplate t;
+    t.caption = "probe dialog";
+    t.width = 160;
+    t.height = 60;
+    dialog::ControlTemplate text;
+    text.id = 10;
+    text.kind = dialog::ControlKind::Static;
+    text.text = "Save the voice?";
+    text.rect = {8, 8, 150, 20};
+    dialog::ControlTemplate ok;
+    ok.id = 7;
+    ok.kind = dialog::ControlKind::Button;
+    ok.text = "&Yes";
+    ok.rect = {20, 36, 74, 52};
+    ok.isDefault = true;
+    ok.tabStop = true;
+    dialog::ControlTemplate no = ok;
+    no.id = dialog::IDCANCEL;
+    no.text = "&No";
+    no.rect = {86, 36, 140, 52};
+    no.isDefault = false;
+    t.controls = {text, ok, no};
+    dialog::CDialog d(
+        t,
+        [](dialog::CDialog& dlg, std::uint32_t m, std::uint64_t w, std::intptr_t) {
+            if (m == dialog::WM_COMMAND && dialog::LowWord(w) == 7) {
+                dlg.End(7);
+                return std::intptr_t{1};
+            }
+            return std::intptr_t{0};
+        },
+        owner);
+    const int result = dialog::RunModal(d);
+    int ownerInput = 0;
+    window::Event e;
+    while (window::PeekEvent(&e))
+        if (e.window == owner && e.hasInput && e.input.type == input::EventType::KeyDown)
+            ++ownerInput;
+    std::printf("owner input after the dialog: %d\n", ownerInput);
+    std::fflush(stdout);
+    window::DestroyWindow(owner);
+    window::Terminate();
+    return result;
+}
