@@ -17,13 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 ControlTemplate Item(int id, ControlKind kind, const char* text, Rect du, bool hidden = false) {
-    ControlTemplate t;
-    t.id = id;
-    t.kind = kind;
-    t.text = text;
-    t.rect = du;
+    ControlTemplate t = MakeControl(id, kind, text, du,
+                                    kind != ControlKind::Static && kind != ControlKind::Picture);
     t.hidden = hidden;
-    t.tabStop = kind != ControlKind::Static && kind != ControlKind::Picture;
     return t;
 }
 

@@ -584,6 +584,17 @@ void CDialog::Char(std::uint32_t code) {
         CallControlProc(focus_->proc, *focus_, WM_CHAR, code, 0);
 }
 
+void CDialog::TypeText(const std::string& cp932) {
+    for (const char* p = cp932.c_str(); *p != '\0';) {
+        const char* n = text::NextChar(p);
+        std::uint32_t code = static_cast<unsigned char>(*p);
+        if (n - p == 2)
+            code = (code << 8) | static_cast<unsigned char>(p[1]);
+        Char(code);
+        p = n;
+    }
+}
+
 void CDialog::SetComposition(const std::string& text) {
     if (focus_ != nullptr && focus_->kind == ControlKind::Edit)
         focus_->composition = text;

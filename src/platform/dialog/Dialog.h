@@ -155,6 +155,8 @@ public:
     // One character of the focused control: a CP932 code (lead << 8 | trail
     // for a double-byte one).
     void Char(std::uint32_t code);
+    // Each character of a CP932 text through Char.
+    void TypeText(const std::string& cp932);
     // The input method's composition for the focused edit (CP932).
     void SetComposition(const std::string& text);
 

@@ -130,16 +130,19 @@ struct DialogDrawer {
     ImDrawList* dl;
     int ox = 0, oy = 0;  // where the dialog's client area lies in the frame
 
+    struct Box {
+        float left, top, right, bottom;
+    };
+    static Box Edges(const Rect& r) { return {F(r.left), F(r.top), F(r.right), F(r.bottom)}; }
+
     Rect Shifted(const Rect& r) const {
         return {r.left + ox, r.top + oy, r.right + ox, r.bottom + oy};
     }
 
     void Draw(Control& c) {
         const Rect r = Shifted(c.rect);
-        const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
+        const auto [rl, rt, rr, rb] = Edges(r);
         const float rw = rr - rl, rht = rb - rt;
-        (void)rw;
-        (void)rht;
         ImGui::PushID(&c);
         ImGui::SetCursorPos(At(rl, rt));
         if (!c.enabled)
@@ -292,10 +295,8 @@ struct DialogDrawer {
 
     void DrawTrack(Control& c, const ImVec2& size) {
         const Rect r = Shifted(c.rect);
-        const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
+        const auto [rl, rt, rr, rb] = Edges(r);
         const float rw = rr - rl, rht = rb - rt;
-        (void)rw;
-        (void)rht;
         const bool vertical = (c.style & kStyleVertical) != 0;
         int value = c.trackPos;
         ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(231, 234, 234, 255));
@@ -340,10 +341,7 @@ struct DialogDrawer {
 
     void DrawList(Control& c, const ImVec2& size) {
         const Rect r = Shifted(c.rect);
-        const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
-        const float rw = rr - rl, rht = rb - rt;
-        (void)rw;
-        (void)rht;
+        const auto [rl, rt, rr, rb] = Edges(r);
         const bool clicked = ImGui::InvisibleButton("l", size);
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         dl->AddRectFilled(At(rl, rt), At(rr, rb), kHighlight);
@@ -402,10 +400,7 @@ struct DialogDrawer {
 
     void DrawTree(Control& c, const ImVec2& size) {
         const Rect r = Shifted(c.rect);
-        const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
-        const float rw = rr - rl, rht = rb - rt;
-        (void)rw;
-        (void)rht;
+        const auto [rl, rt, rr, rb] = Edges(r);
         const bool clicked = ImGui::InvisibleButton("t", size);
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         dl->AddRectFilled(At(rl, rt), At(rr, rb), kHighlight);
@@ -439,10 +434,7 @@ struct DialogDrawer {
 
     void DrawListBox(Control& c, const ImVec2& size) {
         const Rect r = Shifted(c.rect);
-        const float rl = F(r.left), rt = F(r.top), rr = F(r.right), rb = F(r.bottom);
-        const float rw = rr - rl, rht = rb - rt;
-        (void)rw;
-        (void)rht;
+        const auto [rl, rt, rr, rb] = Edges(r);
         const bool clicked = ImGui::InvisibleButton("x", size);
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         dl->AddRectFilled(At(rl, rt), At(rr, rb), kHighlight);

@@ -227,15 +227,7 @@ void ApplyStep(CDialog& dialog, const ScriptStep& step) {
             if (c->text.size() == before)
                 break;
         }
-        const std::string cp932 = text::Utf8ToCp932(step.text);
-        for (const char* p = cp932.c_str(); *p != '\0';) {
-            const char* n = text::NextChar(p);
-            std::uint32_t code = static_cast<unsigned char>(*p);
-            if (n - p == 2)
-                code = (code << 8) | static_cast<unsigned char>(p[1]);
-            dialog.Char(code);
-            p = n;
-        }
+        dialog.TypeText(text::Utf8ToCp932(step.text));
     } else if (step.verb == "key") {
         dialog.KeyDown(static_cast<std::uint8_t>(step.value), step.alt, step.shift);
     } else if (step.verb == "capture") {

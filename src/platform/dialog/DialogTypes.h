@@ -6,6 +6,7 @@
 // (IDOK, IDCANCEL) are the message boxes'.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog/MessageBox.h"
@@ -138,6 +139,18 @@ struct ControlTemplate {
     std::uint32_t style = 0;
 };
 
+// A control of a template, the usual fields given.
+inline ControlTemplate MakeControl(int id, ControlKind kind, std::string text, Rect du,
+                                   bool tabStop = true) {
+    ControlTemplate t;
+    t.id = id;
+    t.kind = kind;
+    t.text = std::move(text);
+    t.rect = du;
+    t.tabStop = tabStop;
+    return t;
+}
+
 struct DialogTemplate {
     std::string caption;  // CP932
     std::string face;     // CP932; empty: "MS UI Gothic"
@@ -145,6 +158,16 @@ struct DialogTemplate {
     int width = 0, height = 0;  // dialog units
     std::vector<ControlTemplate> controls;
 };
+
+inline DialogTemplate MakeTemplate(std::string caption, int width, int height,
+                                   std::vector<ControlTemplate> controls) {
+    DialogTemplate t;
+    t.caption = std::move(caption);
+    t.width = width;
+    t.height = height;
+    t.controls = std::move(controls);
+    return t;
+}
 
 // The head of every WM_NOTIFY record.
 struct NotifyHeader {

@@ -17,20 +17,11 @@ constexpr int kTree = 100, kPage = 101, kBlank = 900, kPageTemplate = 901;
 constexpr std::uint32_t kNotify = WM_APP + 5;
 
 ControlTemplate Ctl(int id, ControlKind kind, Rect du) {
-    ControlTemplate t;
-    t.id = id;
-    t.kind = kind;
-    t.rect = du;
-    return t;
+    return MakeControl(id, kind, "", du, false);
 }
 
 DialogTemplate Sized(std::vector<ControlTemplate> controls) {
-    DialogTemplate t;
-    t.caption = "sheet";
-    t.width = 300;
-    t.height = 200;
-    t.controls = std::move(controls);
-    return t;
+    return MakeTemplate("sheet", 300, 200, std::move(controls));
 }
 
 // Counts the reports "error" while it lives.

@@ -10,16 +10,6 @@
 namespace talvenia::dialog {
 namespace {
 
-ControlTemplate Ctl(int id, ControlKind kind, const char* text, Rect du) {
-    ControlTemplate t;
-    t.id = id;
-    t.kind = kind;
-    t.text = text;
-    t.rect = du;
-    t.tabStop = true;
-    return t;
-}
-
 fixtures::Picture ToPicture(const gpu::PresentedImage& image) {
     return {image.width, image.height, image.pixels};
 }
@@ -52,34 +42,34 @@ std::intptr_t Painting(CDialog&, std::uint32_t m, std::uint64_t, std::intptr_t l
 }
 
 TEST(DialogGoldenTest, EveryControlKindWithFocusAndATooltip) {
-    auto ok = Ctl(1, ControlKind::Button, "OK", {190, 150, 240, 164});
+    auto ok = MakeControl(1, ControlKind::Button, "OK", {190, 150, 240, 164});
     ok.isDefault = true;
-    auto radio = Ctl(13, ControlKind::Radio, text::Cp932("大 (&L)"), {14, 44, 80, 54});
+    auto radio = MakeControl(13, ControlKind::Radio, text::Cp932("大 (&L)"), {14, 44, 80, 54});
     radio.group = true;
-    auto ticks = Ctl(20, ControlKind::TrackBar, "", {90, 14, 190, 28});
+    auto ticks = MakeControl(20, ControlKind::TrackBar, "", {90, 14, 190, 28});
     ticks.style = kStyleTicks;
-    auto vertical = Ctl(21, ControlKind::TrackBar, "", {196, 10, 210, 70});
+    auto vertical = MakeControl(21, ControlKind::TrackBar, "", {196, 10, 210, 70});
     vertical.style = kStyleVertical | kStyleTicks;
     DialogTemplate t;
     t.caption = "controls";
     t.width = 250;
     t.height = 170;
     t.controls = {
-        Ctl(10, ControlKind::Static, text::Cp932("名前 (&N):"), {8, 4, 80, 12}),
-        Ctl(11, ControlKind::Check, "&Check && more", {8, 14, 80, 24}),
-        Ctl(12, ControlKind::GroupBox, "Size", {8, 28, 84, 72}),
+        MakeControl(10, ControlKind::Static, text::Cp932("名前 (&N):"), {8, 4, 80, 12}),
+        MakeControl(11, ControlKind::Check, "&Check && more", {8, 14, 80, 24}),
+        MakeControl(12, ControlKind::GroupBox, "Size", {8, 28, 84, 72}),
         radio,
-        Ctl(14, ControlKind::Radio, text::Cp932("小 (&S)"), {14, 56, 80, 66}),
+        MakeControl(14, ControlKind::Radio, text::Cp932("小 (&S)"), {14, 56, 80, 66}),
         ticks,
         vertical,
-        Ctl(22, ControlKind::Edit, "", {90, 34, 190, 46}),
-        Ctl(30, ControlKind::ListView, "", {8, 76, 130, 120}),
-        Ctl(31, ControlKind::TreeView, "", {136, 76, 210, 120}),
-        Ctl(32, ControlKind::ListBox, "", {8, 124, 80, 164}),
-        Ctl(33, ControlKind::OwnerButton, "", {86, 124, 130, 144}),
-        Ctl(34, ControlKind::Picture, "", {136, 124, 180, 164}),
+        MakeControl(22, ControlKind::Edit, "", {90, 34, 190, 46}),
+        MakeControl(30, ControlKind::ListView, "", {8, 76, 130, 120}),
+        MakeControl(31, ControlKind::TreeView, "", {136, 76, 210, 120}),
+        MakeControl(32, ControlKind::ListBox, "", {8, 124, 80, 164}),
+        MakeControl(33, ControlKind::OwnerButton, "", {86, 124, 130, 144}),
+        MakeControl(34, ControlKind::Picture, "", {136, 124, 180, 164}),
         ok,
-        Ctl(2, ControlKind::Button, text::Cp932("キャンセル"), {190, 132, 240, 146}),
+        MakeControl(2, ControlKind::Button, text::Cp932("キャンセル"), {190, 132, 240, 146}),
     };
     CDialog d(t, &Painting);
     d.Initialise(0);
@@ -112,14 +102,7 @@ TEST(DialogGoldenTest, EveryControlKindWithFocusAndATooltip) {
     d.SendItem(32, LB_SETCURSEL, 1);
     // Focus in the edit, with text and an input-method composition.
     d.SetFocus(d.Item(22));
-    for (const char* p = text::Cp932("日本abc"); *p != '\0';) {
-        const char* n = text::NextChar(p);
-        std::uint32_t code = static_cast<unsigned char>(*p);
-        if (n - p == 2)
-            code = (code << 8) | static_cast<unsigned char>(p[1]);
-        d.Char(code);
-        p = n;
-    }
+    d.TypeText(text::Cp932("日本abc"));
     d.SetComposition(text::Cp932("かな"));
     // A tooltip over the OK button.
     const TooltipPtr tip = CreateTooltip(&d);

@@ -54,23 +54,8 @@ struct Recorder {
     }
 };
 
-ControlTemplate Ctl(int id, ControlKind kind, const char* text, Rect du, bool tab = true) {
-    ControlTemplate t;
-    t.id = id;
-    t.kind = kind;
-    t.text = text;
-    t.rect = du;
-    t.tabStop = tab;
-    return t;
-}
-
 DialogTemplate Template(std::vector<ControlTemplate> controls) {
-    DialogTemplate t;
-    t.caption = "Test";
-    t.width = 200;
-    t.height = 120;
-    t.controls = std::move(controls);
-    return t;
+    return MakeTemplate("Test", 200, 120, std::move(controls));
 }
 
 // Frames with the pointer at a place, pressed or not.
@@ -101,9 +86,9 @@ TEST(DialogLayerTest, AtlasHoldsEveryCp932CharacterOfTheFaceBuiltOnce) {
 
 TEST(DialogLayerTest, TrackBarDragPagesAndVerticalMaximumOnTop) {
     Recorder rec;
-    auto horizontal = Ctl(10, ControlKind::TrackBar, "", {10, 10, 110, 24});
+    auto horizontal = MakeControl(10, ControlKind::TrackBar, "", {10, 10, 110, 24});
     horizontal.style = kStyleTicks;
-    auto vertical = Ctl(11, ControlKind::TrackBar, "", {150, 10, 164, 100});
+    auto vertical = MakeControl(11, ControlKind::TrackBar, "", {150, 10, 164, 100});
     vertical.style = kStyleVertical;
     CDialog d(Template({horizontal, vertical}), rec.Proc());
     d.Initialise(0);
@@ -145,7 +130,7 @@ TEST(DialogLayerTest, TrackBarDragPagesAndVerticalMaximumOnTop) {
 }
 
 TEST(DialogLayerTest, EditLimitCountsBytesAndASwallowingProcedureKeepsTheText) {
-    CDialog d(Template({Ctl(20, ControlKind::Edit, "", {10, 10, 190, 24})}), nullptr);
+    CDialog d(Template({MakeControl(20, ControlKind::Edit, "", {10, 10, 190, 24})}), nullptr);
     d.Initialise(0);
     d.SendItem(20, EM_LIMITTEXT, 64, 0);
     d.SetFocus(d.Item(20));
@@ -182,7 +167,7 @@ TEST(DialogLayerTest, EditLimitCountsBytesAndASwallowingProcedureKeepsTheText) {
 
 TEST(DialogLayerTest, ListViewColumnsCellColourAndClickBelowTheRows) {
     Recorder rec;
-    CDialog d(Template({Ctl(30, ControlKind::ListView, "", {0, 0, 100, 60})}), rec.Proc());
+    CDialog d(Template({MakeControl(30, ControlKind::ListView, "", {0, 0, 100, 60})}), rec.Proc());
     d.Initialise(0);
     Control& list = *d.Item(30);
     InsertColumn(list, 0, {"a", 70, 0});
@@ -222,7 +207,7 @@ TEST(DialogLayerTest, ListViewColumnsCellColourAndClickBelowTheRows) {
 
 TEST(DialogLayerTest, TreeVetoKeepsTheSelection) {
     Recorder rec;
-    CDialog d(Template({Ctl(40, ControlKind::TreeView, "", {0, 0, 100, 100})}), rec.Proc());
+    CDialog d(Template({MakeControl(40, ControlKind::TreeView, "", {0, 0, 100, 100})}), rec.Proc());
     d.Initialise(0);
     Control& tree = *d.Item(40);
     const auto a = InsertTreeItem(tree, 0, "a", 1);
@@ -248,7 +233,7 @@ TEST(DialogLayerTest, KeyboardMnemonicsEscapeEnterAndRadioArrows) {
     };
     for (const Case c :
          {Case{vk::kEscape, false, IDCANCEL}, Case{vk::kReturn, false, 7}, Case{'X', true, 8}}) {
-        auto ok = Ctl(7, ControlKind::Button, "OK", {10, 90, 60, 104});
+        auto ok = MakeControl(7, ControlKind::Button, "OK", {10, 90, 60, 104});
         ok.isDefault = true;
         DialogProc proc = [](CDialog& dlg, std::uint32_t m, std::uint64_t w,
                              std::intptr_t) -> std::intptr_t {
@@ -258,8 +243,8 @@ TEST(DialogLayerTest, KeyboardMnemonicsEscapeEnterAndRadioArrows) {
             }
             return 0;
         };
-        CDialog d(Template({Ctl(20, ControlKind::Edit, "", {10, 10, 100, 24}), ok,
-                            Ctl(8, ControlKind::Button, "Go (&X)", {70, 90, 120, 104})}),
+        CDialog d(Template({MakeControl(20, ControlKind::Edit, "", {10, 10, 100, 24}), ok,
+                            MakeControl(8, ControlKind::Button, "Go (&X)", {70, 90, 120, 104})}),
                   proc);
         d.Initialise(0);
         d.KeyDown(c.key, c.alt);
@@ -267,13 +252,14 @@ TEST(DialogLayerTest, KeyboardMnemonicsEscapeEnterAndRadioArrows) {
         EXPECT_EQ(d.Result(), c.result) << int{c.key};
     }
 
-    auto r1 = Ctl(1001, ControlKind::Radio, "a", {10, 10, 80, 20});
+    auto r1 = MakeControl(1001, ControlKind::Radio, "a", {10, 10, 80, 20});
     r1.group = true;
-    auto r3 = Ctl(1003, ControlKind::Radio, "c", {10, 50, 80, 60});
-    auto after = Ctl(1004, ControlKind::Check, "&&d", {10, 70, 80, 80});
+    auto r3 = MakeControl(1003, ControlKind::Radio, "c", {10, 50, 80, 60});
+    auto after = MakeControl(1004, ControlKind::Check, "&&d", {10, 70, 80, 80});
     after.group = true;
-    CDialog d(Template({r1, Ctl(1002, ControlKind::Radio, "b", {10, 30, 80, 40}), r3, after}),
-              nullptr);
+    CDialog d(
+        Template({r1, MakeControl(1002, ControlKind::Radio, "b", {10, 30, 80, 40}), r3, after}),
+        nullptr);
     d.Initialise(0);
     d.SetFocus(d.Item(1001));
     d.KeyDown(vk::kDown);
@@ -310,7 +296,7 @@ TEST(DialogLayerTest, TimersRunOnTheDialogClock) {
 }
 
 TEST(DialogLayerTest, TooltipShowsAfterItsDelayAndPopsAfterThirtySeconds) {
-    CDialog d(Template({Ctl(7, ControlKind::Button, "OK", {10, 10, 60, 24})}), nullptr);
+    CDialog d(Template({MakeControl(7, ControlKind::Button, "OK", {10, 10, 60, 24})}), nullptr);
     d.Initialise(0);
     d.Item(7)->tooltip = "tip";
     const Rect r = d.Item(7)->rect;
@@ -337,10 +323,10 @@ TEST(DialogLayerTest, ScriptedDialogEndsWithItsResultAndLogsItsControls) {
         "set 6 128\n"
         "text 9 abc\n"
         "button 1\n");
-    auto track = Ctl(6, ControlKind::TrackBar, "", {10, 30, 110, 44});
-    CDialog d(Template({Ctl(5, ControlKind::Check, "c", {10, 10, 80, 20}), track,
-                        Ctl(9, ControlKind::Edit, "", {10, 50, 100, 64}),
-                        Ctl(1, ControlKind::Button, "OK", {10, 90, 60, 104})}),
+    auto track = MakeControl(6, ControlKind::TrackBar, "", {10, 30, 110, 44});
+    CDialog d(Template({MakeControl(5, ControlKind::Check, "c", {10, 10, 80, 20}), track,
+                        MakeControl(9, ControlKind::Edit, "", {10, 50, 100, 64}),
+                        MakeControl(1, ControlKind::Button, "OK", {10, 90, 60, 104})}),
               nullptr);
     d.SendItem(6, TBM_SETRANGE, 1, static_cast<std::intptr_t>(MakeWParam(0, 255)));
     testing::internal::CaptureStderr();
