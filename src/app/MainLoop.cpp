@@ -116,6 +116,7 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
         case window::EventType::Power:
             OnPowerBroadcast(e.power);
             break;
+        case window::EventType::Text:  // only a dialog's edits take text
         case window::EventType::Other:
             break;
     }

@@ -1,5 +1,5 @@
 // A small program for the real-window dialog test: an owner window and a
-// modal dialog with a default button over it. Its exit code is the
+// modal dialog with an edit and a default button over it. Its exit code is the
 // dialog's result; it then says how many input events reached the owner.
 #include <cstdio>
 
@@ -20,8 +20,10 @@ int main() {
     dialog::ControlTemplate text;
     text.id = 10;
     text.kind = dialog::ControlKind::Static;
-    text.text = "Save the voice?";
-    text.rect = {8, 8, 150, 20};
+    text.text = "Comment:";
+    text.rect = {8, 8, 78, 20};
+    dialog::ControlTemplate edit =
+        dialog::MakeControl(11, dialog::ControlKind::Edit, "", {80, 6, 150, 20});
     dialog::ControlTemplate ok;
     ok.id = 7;
     ok.kind = dialog::ControlKind::Button;
@@ -34,7 +36,7 @@ int main() {
     no.text = "&No";
     no.rect = {86, 36, 140, 52};
     no.isDefault = false;
-    t.controls = {text, ok, no};
+    t.controls = {text, edit, ok, no};
     dialog::CDialog d(
         t,
         [](dialog::CDialog& dlg, std::uint32_t m, std::uint64_t w, std::intptr_t) {

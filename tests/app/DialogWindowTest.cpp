@@ -1,6 +1,6 @@
 // A dialog of the layer in a real window on a private X server: it is
 // photographed as shown, the owner's keys are dropped while it is modal,
-// and Return presses its default button.
+// typed text reaches its edit and Return presses its default button.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,6 +90,7 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
     EXPECT_TRUE(Tool({"xdotool", "windowfocus", "--sync", ownerWindow}));
     EXPECT_TRUE(Tool({"xdotool", "key", "a", "b"}));
     EXPECT_TRUE(Tool({"xdotool", "windowfocus", "--sync", dialogWindow}));
+    EXPECT_TRUE(Tool({"xdotool", "type", "ok 1"}));
     EXPECT_TRUE(Tool({"xdotool", "key", "Return"}));
     const int code = WaitFor(probe_, kToolTimeout);
     probe_ = -1;
@@ -97,6 +98,8 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
     EXPECT_EQ(code, 7) << log;
     EXPECT_NE(log.find("owner input after the dialog: 0"), std::string::npos) << log;
     EXPECT_NE(log.find("[dialog] probe dialog -> 7"), std::string::npos) << log;
+    EXPECT_NE(log.find("11 kind=5 check=0 pos=0 sel=-1 text=\"ok 1\""), std::string::npos)
+        << "typed into the focused edit: " << log;
 }
 
 }  // namespace

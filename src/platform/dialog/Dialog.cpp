@@ -57,7 +57,39 @@ void StepTrack(Control& c, std::uint16_t code) {
     c.dialog->Scroll(c, TB_ENDTRACK);
 }
 
+void AppendChar(Control& c, std::uint32_t code);
+
+// The edit's clipboard keys: the whole text is copied (the edit keeps no
+// selection); a paste inserts what fits the limit, whole characters only.
+bool ClipboardChar(Control& c, std::uint32_t code) {
+    if (code == 0x03 || code == 0x18) {
+        window::SetClipboardText(text::Cp932ToUtf8(c.text));
+        if (code == 0x18 && !c.text.empty()) {
+            c.text.clear();
+            c.dialog->Command(c, EN_CHANGE);
+        }
+        return true;
+    }
+    if (code != 0x16)
+        return false;
+    const std::string cp932 = text::Utf8ToCp932(window::GetClipboardText());
+    for (const char* p = cp932.c_str(); *p != '\0';) {
+        const char* n = text::NextChar(p);
+        std::uint32_t ch = static_cast<unsigned char>(*p);
+        if (n - p == 2)
+            ch = (ch << 8) | static_cast<unsigned char>(p[1]);
+        if (c.text.size() + static_cast<std::size_t>(n - p) > c.limit)
+            break;
+        if (ch != '\r' && ch != '\n')
+            AppendChar(c, ch);
+        p = n;
+    }
+    return true;
+}
+
 void AppendChar(Control& c, std::uint32_t code) {
+    if (ClipboardChar(c, code))
+        return;
     if (code == 8) {
         if (!c.text.empty()) {
             const char* begin = c.text.c_str();
@@ -507,7 +539,14 @@ Control* CDialog::Mnemonic(char letter) {
     return nullptr;
 }
 
-void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift) {
+void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift, bool ctrl) {
+    if (ctrl && !alt) {
+        // As the system translates them for an edit.
+        if (key == 'C' || key == 'V' || key == 'X') {
+            Char(key == 'C' ? 0x03u : key == 'V' ? 0x16u : 0x18u);
+            return;
+        }
+    }
     if (alt) {
         Control* c = std::isalnum(key) ? Mnemonic(static_cast<char>(key)) : nullptr;
         if (c == nullptr) {
@@ -704,11 +743,18 @@ namespace {
 
 // What the player does in the dialog's own window, as the layer's input.
 struct WindowInput {
-    bool alt = false, shift = false;
+    bool alt = false, shift = false, ctrl = false;
 
     void Take(CDialog& d, const window::Event& e) {
         if (e.type == window::EventType::CloseRequest) {
             d.Send(WM_CLOSE);
+            return;
+        }
+        if (e.type == window::EventType::Text) {
+            if (e.composing)
+                d.SetComposition(text::Utf8ToCp932(e.text));
+            else
+                d.TypeText(text::Utf8ToCp932(e.text));
             return;
         }
         if (!e.hasInput)
@@ -721,14 +767,18 @@ struct WindowInput {
                     alt = true;
                 else if (key == vk::kShift)
                     shift = true;
+                else if (key == vk::kControl)
+                    ctrl = true;
                 else
-                    d.KeyDown(key, alt, shift);
+                    d.KeyDown(key, alt, shift, ctrl);
                 break;
             case input::EventType::KeyUp:
                 if (key == vk::kMenu)
                     alt = false;
                 else if (key == vk::kShift)
                     shift = false;
+                else if (key == vk::kControl)
+                    ctrl = false;
                 break;
             case input::EventType::MouseMove:
                 d.SetPointer(in.x, in.y, pointerDown);
@@ -752,6 +802,8 @@ struct WindowInput {
 // wait until the dialog has ended.
 void RunInWindow(CDialog& dialog, platform::WindowHandle window, std::uint32_t frameMs) {
     dialog.AttachWindow(window);
+    // Typed text and the input method's composition reach the edits.
+    window::SetTextInput(true);
     std::vector<window::Event> deferred;
     WindowInput input;
     while (!dialog.Ended()) {
@@ -766,6 +818,7 @@ void RunInWindow(CDialog& dialog, platform::WindowHandle window, std::uint32_t f
         dialog.AdvanceClock(frameMs);
         os::Sleep(frameMs);
     }
+    window::SetTextInput(false);
     dialog.AttachWindow(nullptr);
     window::DestroyWindow(window);
     for (const window::Event& e : deferred) {

@@ -151,7 +151,9 @@ public:
     // arrows in a radio group, Space, Enter, Escape and mnemonics).
     Control* Focus() const { return focus_; }
     void SetFocus(Control* control);
-    void KeyDown(std::uint8_t vk, bool alt = false, bool shift = false);
+    // With Ctrl, C, V and X become the characters 3, 0x16 and 0x18 (copy,
+    // paste, cut in an edit).
+    void KeyDown(std::uint8_t vk, bool alt = false, bool shift = false, bool ctrl = false);
     // One character of the focused control: a CP932 code (lead << 8 | trail
     // for a double-byte one).
     void Char(std::uint32_t code);

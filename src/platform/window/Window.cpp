@@ -84,6 +84,9 @@ platform::WindowHandle EventWindow(const SDL_Event& e) {
         case SDL_TEXTINPUT:
             id = e.text.windowID;
             break;
+        case SDL_TEXTEDITING:
+            id = e.edit.windowID;
+            break;
         default:
             return nullptr;
     }
@@ -118,6 +121,15 @@ bool Translate(const SDL_Event& e, Event* out) {
         out->input = in;
     }
     switch (e.type) {
+        case SDL_TEXTINPUT:
+            out->type = EventType::Text;
+            out->text = e.text.text;
+            return true;
+        case SDL_TEXTEDITING:
+            out->type = EventType::Text;
+            out->text = e.edit.text;
+            out->composing = true;
+            return true;
         case SDL_QUIT:
             out->hasInput = false;
             out->type = EventType::CloseRequest;
@@ -253,6 +265,24 @@ platform::WindowHandle CreateDialogWindow(platform::WindowHandle owner, const ch
     auto* window = new platform::Window{sdl, {}};
     SDL_SetWindowData(sdl, kWindowData, window);
     return window;
+}
+
+void SetTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+std::string GetClipboardText() {
+    char* text = SDL_GetClipboardText();
+    std::string out = text != nullptr ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+bool SetClipboardText(const std::string& utf8) {
+    return SDL_SetClipboardText(utf8.c_str()) == 0;
 }
 
 void DestroyWindow(platform::WindowHandle window) {

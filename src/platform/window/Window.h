@@ -39,6 +39,8 @@ enum class EventType {
     SetCursor,       // the pointer moved over the window: hitTest
     MouseLeave,      // the pointer left the window
     Power,           // a power broadcast: power (none are raised on this platform yet)
+    Text,            // typed text (text, UTF-8), or with composing the input method's
+                     // composition so far (empty when it ends)
     Other,           // anything else the window system sent
 };
 
@@ -78,6 +80,8 @@ struct Event {
     // The window of the program it happened in; null for none (private
     // messages, timers, the quit message).
     platform::WindowHandle window = nullptr;
+    std::string text;  // Text
+    bool composing = false;
 };
 
 // Starts the window system. Falls back to the dummy video driver when no
@@ -151,6 +155,13 @@ std::shared_ptr<gpu::PresentSink> CreatePresentSink(platform::WindowHandle windo
 // frame was shown yet.
 bool ReadWindowPicture(platform::WindowHandle window, std::uint32_t width, std::uint32_t height,
                        std::uint32_t* out);
+
+// Text input (typed text and the input method's composition as Text
+// events) on or off; off unless a dialog with an edit asks for it.
+void SetTextInput(bool on);
+// The clipboard's text (UTF-8); empty when it holds none.
+std::string GetClipboardText();
+bool SetClipboardText(const std::string& utf8);
 
 // The cursors of this window system (the headless one without a display).
 std::unique_ptr<input::ICursorSystem> CreateCursorSystem();

@@ -14,6 +14,7 @@
 #include "platform/font/Font.h"
 #include "platform/input/VirtualKey.h"
 #include "platform/text/Cp932.h"
+#include "platform/window/Window.h"
 
 namespace talvenia::dialog {
 namespace {
@@ -163,6 +164,27 @@ TEST(DialogLayerTest, EditLimitCountsBytesAndASwallowingProcedureKeepsTheText) {
     EXPECT_EQ(swallowed, 1);
     EXPECT_EQ(d.SendItem(20, WM_GETDLGCODE) & DLGC_WANTCHARS, DLGC_WANTCHARS)
         << "what the replacement passes on still reaches the edit";
+}
+
+TEST(DialogLayerTest, EditClipboardKeysCopyCutAndPasteWithinTheLimit) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(window::Initialise());
+    CDialog d(Template({MakeControl(20, ControlKind::Edit, "", {10, 10, 190, 24})}), nullptr);
+    d.Initialise(0);
+    d.SendItem(20, EM_LIMITTEXT, 5, 0);
+    d.SetFocus(d.Item(20));
+    ASSERT_TRUE(window::SetClipboardText(text::Cp932ToUtf8(text::Cp932("あいう")) + "x"));
+    d.KeyDown('V', false, false, true);
+    EXPECT_EQ(d.GetItemText(20), text::Cp932("あい"))
+        << "the paste stops where a character no longer fits";
+    d.KeyDown('X', false, false, true);
+    EXPECT_EQ(d.GetItemText(20), "");
+    EXPECT_EQ(window::GetClipboardText(), text::Cp932ToUtf8(text::Cp932("あい")));
+    d.TypeText("ab");
+    d.KeyDown('C', false, false, true);
+    EXPECT_EQ(window::GetClipboardText(), "ab");
+    EXPECT_EQ(d.GetItemText(20), "ab");
+    window::Terminate();
 }
 
 TEST(DialogLayerTest, ListViewColumnsCellColourAndClickBelowTheRows) {
