@@ -339,14 +339,58 @@ struct DialogDrawer {
             FocusRect(dl, {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1});
     }
 
+    // The header: a column's border dragged sets its width (HDN_ENDTRACKA on
+    // release); a column dragged elsewhere takes the place it is let go at
+    // (HDN_ENDDRAG).
+    void HeaderInput(Control& c, float left, float top, float hh) {
+        const float mouseX = ImGui::GetIO().MousePos.x;
+        float x = left;
+        for (std::size_t pos = 0; pos < c.order.size(); ++pos) {
+            const int index = c.order[pos];
+            ListColumn& col = c.columns[static_cast<std::size_t>(index)];
+            const float w = F(col.width);
+            ImGui::PushID(index);
+            ImGui::SetCursorPos(At(x, top));
+            ImGui::InvisibleButton("h", ImVec2(std::max(1.0f, w - 3), hh));
+            if (ImGui::IsItemDeactivated()) {
+                std::size_t target = c.order.size() - 1;
+                float edge = left;
+                for (std::size_t p = 0; p < c.order.size(); ++p) {
+                    edge += F(c.columns[static_cast<std::size_t>(c.order[p])].width);
+                    if (mouseX < edge) {
+                        target = p;
+                        break;
+                    }
+                }
+                if (target != pos) {
+                    std::vector<int> order = c.order;
+                    order.erase(order.begin() + static_cast<std::ptrdiff_t>(pos));
+                    order.insert(order.begin() + static_cast<std::ptrdiff_t>(target), index);
+                    DragColumns(c, order);
+                }
+            }
+            ImGui::SetCursorPos(At(x + w - 3, top));
+            ImGui::InvisibleButton("s", ImVec2(6, hh));
+            if (ImGui::IsItemActive())
+                col.width = std::max(0, static_cast<int>(mouseX - x));
+            if (ImGui::IsItemDeactivated())
+                TrackColumn(c, index, col.width);
+            ImGui::PopID();
+            x += w;
+        }
+    }
+
     void DrawList(Control& c, const ImVec2& size) {
         const Rect r = Shifted(c.rect);
         const auto [rl, rt, rr, rb] = Edges(r);
-        const bool clicked = ImGui::InvisibleButton("l", size);
+        const float hh = F(ListHeaderHeight(c)), rh = F(ListRowHeight(c));
+        HeaderInput(c, rl, rt, hh);
+        ImGui::SetCursorPos(At(rl, rt + hh));
+        const bool clicked =
+            ImGui::InvisibleButton("l", ImVec2(size.x, std::max(1.0f, size.y - hh)));
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         dl->AddRectFilled(At(rl, rt), At(rr, rb), kHighlight);
         dl->PushClipRect(At(rl, rt), At(rr, rb), true);
-        const float hh = F(ListHeaderHeight(c)), rh = F(ListRowHeight(c));
         float x = static_cast<float>(rl);
         std::vector<float> lefts(c.columns.size(), 0);
         for (int index : c.order) {

@@ -224,7 +224,24 @@ TEST(DialogLayerTest, ListViewColumnsCellColourAndClickBelowTheRows) {
     EXPECT_EQ(SelectedRow(list), 0);
 
     EXPECT_FALSE(SetColumnOrder(list, {0, 0, 2}));
-    EXPECT_TRUE(SetColumnOrder(list, {2, 0, 1}));
+
+    // The header by the pointer: the first border dragged 20 pixels right,
+    // then the third column dragged to the front.
+    rec.seen.clear();
+    const int hy = list.rect.top + 3;
+    Pointer(d, list.rect.left + 70, hy, false);
+    Pointer(d, list.rect.left + 70, hy, true);
+    Pointer(d, list.rect.left + 90, hy, true);
+    Pointer(d, list.rect.left + 90, hy, false);
+    EXPECT_EQ(list.columns[0].width, 90);
+    ASSERT_FALSE(rec.seen.empty());
+    EXPECT_EQ(rec.seen.back().code, HDN_ENDTRACKA);
+    Pointer(d, list.rect.left + 135, hy, false);
+    Pointer(d, list.rect.left + 135, hy, true);
+    Pointer(d, list.rect.left + 5, hy, true);
+    Pointer(d, list.rect.left + 5, hy, false);
+    EXPECT_EQ(list.order, (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(rec.seen.back().code, HDN_ENDDRAG);
 }
 
 TEST(DialogLayerTest, TreeVetoKeepsTheSelection) {
