@@ -304,7 +304,11 @@ void CDialog::AttachChild(CDialog* child) {
 }
 
 void CDialog::DetachChild(CDialog* child) {
-    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    const auto it = std::remove(children_.begin(), children_.end(), child);
+    if (it == children_.end())
+        return;
+    children_.erase(it, children_.end());
+    child->parent_ = nullptr;
 }
 
 namespace {

@@ -535,20 +535,25 @@ void CDialog::Frame(float dtSeconds) {
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
     DialogDrawer drawer{*this, ImGui::GetWindowDrawList()};
     const Control* hovered = nullptr;
+    // A click may change the controls or the children (a page switch): each
+    // is looked at before it is drawn, none after.
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         Control& c = *controls_[i];
         if (!c.visible)
             continue;
-        drawer.Draw(c);
         if (pointerX_ >= c.rect.left && pointerX_ < c.rect.right && pointerY_ >= c.rect.top &&
             pointerY_ < c.rect.bottom && !c.tooltip.empty())
             hovered = &c;
+        drawer.Draw(c);
     }
-    for (CDialog* child : children_) {
+    const std::vector<CDialog*> children = children_;
+    for (CDialog* child : children) {
+        if (std::find(children_.begin(), children_.end(), child) == children_.end())
+            continue;
         DialogDrawer inner{*child, ImGui::GetWindowDrawList(), child->x_, child->y_};
-        for (const auto& c : child->controls_)
-            if (c->visible)
-                inner.Draw(*c);
+        for (std::size_t i = 0; i < child->controls_.size(); ++i)
+            if (child->controls_[i]->visible)
+                inner.Draw(*child->controls_[i]);
     }
     ImGui::End();
     // Tooltips: after the initial delay, for the auto-pop time, wrapped.

@@ -131,6 +131,10 @@ ImFont* AtlasFont(const std::string& file, int pixelHeight) {
     const auto key = std::make_pair(file, pixelHeight);
     if (const auto it = a.fonts.find(key); it != a.fonts.end())
         return it->second;
+    // A dialog made while another draws (a page created by a click) waits
+    // for its font until that frame is over: the atlas cannot grow meanwhile.
+    if (a.atlas.Locked)
+        return nullptr;
     if (a.ranges.empty())
         BuildRanges(a);
     ImFontConfig config;

@@ -25,7 +25,8 @@ struct AtlasStats {
 
 // The atlas font of a font file at a cell height in pixels, built with
 // every code page 932 character the file holds; null when the file gives
-// no font. The atlas is rebuilt when a new file or size joins it.
+// no font, or while a frame is drawn and the pair is new. The atlas is
+// rebuilt when a new file or size joins it.
 ImFont* AtlasFont(const std::string& file, int pixelHeight);
 AtlasStats GetAtlasStats();
 // True when the atlas font of the file and height has a glyph for it.

@@ -195,6 +195,9 @@ void CListPropSheet::DestroyPageWindow() {
     page->Destroy();
     if (owner_ != nullptr)
         owner_->DetachChild(page.get());
+    if (retired_.size() >= 2)
+        retired_.erase(retired_.begin());
+    retired_.push_back(std::move(page));
 }
 
 std::intptr_t CListPropSheet::PageProc(CDialog& page, std::uint32_t message, std::uint64_t wparam,

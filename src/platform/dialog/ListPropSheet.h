@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dialog/Dialog.h"
 
@@ -80,6 +81,9 @@ private:
     CDialog* owner_ = nullptr;
     int treeId_ = 0;
     std::unique_ptr<CDialog> page_;
+    // Pages switched away from, kept a little: the switch may come from a
+    // click the old page is still drawing.
+    std::vector<std::unique_ptr<CDialog>> retired_;
     int blankTemplate_ = 0;
     std::uint32_t message_ = 0;
     std::map<std::uint32_t, std::unique_ptr<PageRecord>> pages_;

@@ -144,6 +144,16 @@ TEST_F(SheetTest, SelectionReselectionReloadAndVeto) {
     EXPECT_FALSE(sheet_.SelectPage(77));
     EXPECT_EQ(errors.count, 1);
 
+    // A click on the tree switches the page inside the owner's frame.
+    const Control& tree = *sheet_.Tree();
+    const int x = tree.rect.left + 8, y = tree.rect.top + 2 + 3;
+    for (const bool down : {false, true, false}) {
+        owner_->SetPointer(x, y, down);
+        owner_->Frame(0.016f);
+    }
+    EXPECT_EQ(sheet_.GetCurrentPageId(), 9) << "the first item in the tree";
+    owner_->Frame(0.016f);
+
     sheet_.Clear();
     EXPECT_EQ(sheet_.PageWindow(), nullptr);
     EXPECT_EQ(owner_->Item(kTree), nullptr);
