@@ -119,10 +119,11 @@ struct FolderTree {
                               static_cast<std::intptr_t>(paths.size() - 1));
     }
 
-    void Open(Control& tree, std::intptr_t item) {
+    // False when the item was open already.
+    bool Open(Control& tree, std::intptr_t item) {
         const TreeItem* t = FindTreeItem(tree, item);
         if (t == nullptr || opened[static_cast<std::size_t>(t->param)])
-            return;
+            return false;
         opened[static_cast<std::size_t>(t->param)] = true;
         const fs::path base = paths[static_cast<std::size_t>(t->param)];
         std::vector<fs::path> children;
@@ -135,6 +136,7 @@ struct FolderTree {
         std::sort(children.begin(), children.end());
         for (const fs::path& c : children)
             Add(tree, item, c, c.filename().string());
+        return true;
     }
 
     // Opens the items down to an existing folder and gives its item (0: none).
@@ -145,8 +147,10 @@ struct FolderTree {
             return 0;
         std::intptr_t best = 0;
         std::size_t bestLength = 0;
+        // Opening adds items (the tree's storage moves): one opening a round.
         for (bool grew = true; grew;) {
             grew = false;
+            std::intptr_t toOpen = 0;
             for (const TreeItem* item : VisibleTreeItems(tree)) {
                 const fs::path& p = paths[static_cast<std::size_t>(item->param)];
                 const auto [end, rest] =
@@ -156,12 +160,11 @@ struct FolderTree {
                 if (end == p.end() && length > bestLength) {
                     best = item->handle;
                     bestLength = length;
-                    if (rest != target.end()) {
-                        Open(tree, best);
-                        grew = true;
-                    }
+                    toOpen = rest != target.end() ? best : 0;
                 }
             }
+            if (toOpen != 0)
+                grew = Open(tree, toOpen);
         }
         const TreeItem* found = FindTreeItem(tree, best);
         return found != nullptr && paths[static_cast<std::size_t>(found->param)] == target ? best

@@ -1,7 +1,8 @@
 #pragma once
 // A property sheet whose pages are chosen from a tree view instead of tabs.
 // The owner dialog gives two placeholders: the tree takes the first one's
-// place, the pages (child dialogs) the second one's.
+// place, the pages (child dialogs) the second one's. The owner clears the
+// sheet when it is destroyed (WM_DESTROY), as it would destroy a Win32 one.
 #include <cstdint>
 #include <map>
 #include <memory>

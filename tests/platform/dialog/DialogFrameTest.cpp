@@ -50,6 +50,8 @@ protected:
                 std::intptr_t result = 0;
                 if (sheet_.HandleOwnerMessage(w, m, wp, lp, &result))
                     return result;
+                if (m == WM_DESTROY)
+                    sheet_.Clear();
                 if (m == kNotify) {
                     codes_.push_back(reinterpret_cast<const PageNotification*>(lp)->code);
                     return ownerAnswer_;
@@ -77,8 +79,8 @@ protected:
         return d;
     }
 
+    CListPropSheet sheet_;  // outlives its owner, which clears it as it goes
     std::unique_ptr<CDialog> owner_;
-    CListPropSheet sheet_;
     std::vector<int> codes_;
     int inits_ = 0;
     std::intptr_t pageAnswer_ = 0;
