@@ -234,15 +234,20 @@ void CDebugListWindow::UpdateHeaderTips() {
     if (list_ == nullptr || tooltip_ == nullptr)
         return;
     tipAreas_.assign(list_->columns.size(), {});
+    list_->tipAreas.clear();
     int x = list_->rect.left;
     const int h = dialog::ListHeaderHeight(*list_);
     for (int index : list_->order) {
-        const int w = list_->columns[static_cast<std::size_t>(index)].width;
-        tipAreas_[static_cast<std::size_t>(index)] = {x, list_->rect.top, x + w,
-                                                      list_->rect.top + h};
+        const auto i = static_cast<std::size_t>(index);
+        const int w = list_->columns[i].width;
+        tipAreas_[i] = {x, list_->rect.top, x + w, list_->rect.top + h};
+        // The column's tip text when one was given, else the column's own.
+        const std::string& text = i < pendingTips_.size() && !pendingTips_[i].empty()
+                                      ? pendingTips_[i]
+                                      : list_->columns[i].text;
+        dialog::AddTooltipArea(tooltip_.get(), list_, tipAreas_[i], text.c_str());
         x += w;
     }
-    tooltip_->tools.assign(1, list_);
 }
 
 bool CDebugListWindow::IsValidRow(int row, int allowNegative) {

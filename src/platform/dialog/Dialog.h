@@ -82,7 +82,13 @@ struct Control {
     std::vector<std::intptr_t> items;  // list box item values
     int listSelection = -1;
     int itemHeight = 16;
-    std::string tooltip;       // CP932, shown while the pointer rests on it
+    std::string tooltip;  // CP932, shown while the pointer rests on it
+    // Parts of the control with tips of their own (a header's columns).
+    struct TipArea {
+        Rect rect;         // client pixels
+        std::string text;  // CP932
+    };
+    std::vector<TipArea> tipAreas;
     std::uint32_t colour = 0;  // colour picker: 0x00BBGGRR
 };
 
@@ -188,6 +194,13 @@ public:
     platform::WindowHandle Window() const { return window_; }
     // Whether the tooltip of a control is showing now.
     const Control* ShownTooltip() const { return tooltipShown_; }
+    // Its text (CP932); empty when none shows.
+    std::string ShownTooltipText() const {
+        if (tooltipShown_ == nullptr)
+            return {};
+        return hoverArea_ >= 0 ? tooltipShown_->tipAreas[static_cast<std::size_t>(hoverArea_)].text
+                               : tooltipShown_->tooltip;
+    }
 
     // The caption and every control's final state, one line each (UTF-8).
     std::string DescribeState();
@@ -260,6 +273,7 @@ private:
     const Control* hover_ = nullptr;
     std::uint32_t hoverMs_ = 0;
     const Control* tooltipShown_ = nullptr;
+    int hoverArea_ = -1;
 };
 
 // The program's dialog templates by resource id.

@@ -535,15 +535,26 @@ void CDialog::Frame(float dtSeconds) {
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
     DialogDrawer drawer{*this, ImGui::GetWindowDrawList()};
     const Control* hovered = nullptr;
+    int hoveredArea = -1;
     // A click may change the controls or the children (a page switch): each
     // is looked at before it is drawn, none after.
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         Control& c = *controls_[i];
         if (!c.visible)
             continue;
-        if (pointerX_ >= c.rect.left && pointerX_ < c.rect.right && pointerY_ >= c.rect.top &&
-            pointerY_ < c.rect.bottom && !c.tooltip.empty())
+        const auto inside = [&](const Rect& r) {
+            return pointerX_ >= r.left && pointerX_ < r.right && pointerY_ >= r.top &&
+                   pointerY_ < r.bottom;
+        };
+        for (std::size_t a = 0; a < c.tipAreas.size(); ++a)
+            if (inside(c.tipAreas[a].rect)) {
+                hovered = &c;
+                hoveredArea = static_cast<int>(a);
+            }
+        if (hovered != &c && inside(c.rect) && !c.tooltip.empty()) {
             hovered = &c;
+            hoveredArea = -1;
+        }
         drawer.Draw(c);
     }
     const std::vector<CDialog*> children = children_;
@@ -557,8 +568,9 @@ void CDialog::Frame(float dtSeconds) {
     }
     ImGui::End();
     // Tooltips: after the initial delay, for the auto-pop time, wrapped.
-    if (hovered != hover_) {
+    if (hovered != hover_ || hoveredArea != hoverArea_) {
         hover_ = hovered;
+        hoverArea_ = hoveredArea;
         hoverMs_ = 0;
     }
     tooltipShown_ = hover_ != nullptr && hoverMs_ >= kTooltipInitialMs &&
@@ -567,7 +579,7 @@ void CDialog::Frame(float dtSeconds) {
                         : nullptr;
     if (tooltipShown_ != nullptr) {
         // Below the pointer, or above it where the dialog ends, inside the dialog.
-        const std::string tip = text::Cp932ToUtf8(tooltipShown_->tooltip);
+        const std::string tip = text::Cp932ToUtf8(ShownTooltipText());
         const ImVec2 size =
             ImGui::CalcTextSize(tip.c_str(), nullptr, false, static_cast<float>(kTooltipMaxWidth));
         const ImVec2 pad(4, 2);

@@ -1,5 +1,7 @@
 #include "platform/dialog/DialogUtil.h"
 
+#include <algorithm>
+
 #include "platform/window/Window.h"
 
 namespace talvenia::dialog {
@@ -17,6 +19,15 @@ bool AddTooltipTool(Tooltip* tooltip, Control* tool, const char* text) {
         return false;
     tool->tooltip = text;
     tooltip->tools.push_back(tool);
+    return true;
+}
+
+bool AddTooltipArea(Tooltip* tooltip, Control* tool, const Rect& area, const char* text) {
+    if (tooltip == nullptr || tool == nullptr || text == nullptr)
+        return false;
+    tool->tipAreas.push_back({area, text});
+    if (std::find(tooltip->tools.begin(), tooltip->tools.end(), tool) == tooltip->tools.end())
+        tooltip->tools.push_back(tool);
     return true;
 }
 

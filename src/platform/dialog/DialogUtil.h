@@ -26,6 +26,8 @@ using TooltipPtr = std::shared_ptr<Tooltip>;
 TooltipPtr CreateTooltip(CDialog* parent);
 // A tool over the control's client rectangle; false on a null argument.
 bool AddTooltipTool(Tooltip* tooltip, Control* tool, const char* text);
+// A tool over a part of the control (client pixels); false on a null argument.
+bool AddTooltipArea(Tooltip* tooltip, Control* tool, const Rect& area, const char* text);
 
 void SetDlgCheck(CDialog& dialog, int item, int flag);
 bool GetDlgCheck(CDialog& dialog, int item);

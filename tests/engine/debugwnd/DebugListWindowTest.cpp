@@ -86,6 +86,27 @@ TEST_F(DebugListWindowTest, SavedLayoutRoundTripsAndHasItsSize) {
     EXPECT_EQ(w.HeaderTipAreas()[0].left, 50);
 }
 
+TEST_F(DebugListWindowTest, HeaderTipsFollowTheColumnsAfterAMove) {
+    CDebugListWindow w;
+    ASSERT_TRUE(
+        w.OpenWindow(Owner(), 300, 200, "tips", Columns(), {"", "second column"}, 0x8123, 0));
+    dialog::CDialog& window = *w.Window();
+    const auto tipAt = [&](int x) {
+        window.SetPointer(x, 3, false);
+        window.Frame(0.016f);
+        window.AdvanceClock(dialog::kTooltipInitialMs);
+        window.Frame(0.016f);
+        return window.ShownTooltipText();
+    };
+    EXPECT_EQ(tipAt(10), "a") << "no tip text: the column's own";
+    EXPECT_EQ(tipAt(170), "second column");
+    // The first column made narrower: the tips move once the notice is handled.
+    dialog::TrackColumn(*w.List(), 0, 100);
+    window.AdvanceClock(0);
+    EXPECT_EQ(w.HeaderTipAreas()[1].left, 100);
+    EXPECT_EQ(tipAt(110), "second column");
+}
+
 TEST_F(DebugListWindowTest, DamagedCopiesAreRefusedOrPartlyApplied) {
     const fixtures::DebugLayout good{10, 20, 400, 300, {70, 80, 90}, {1, 2, 0}};
     struct Case {
