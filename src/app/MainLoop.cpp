@@ -144,12 +144,15 @@ int RunMainLoop(IShellServices& s) {
             DestroyMainWindow(s);
         }
         if (window::PeekEvent(&e)) {
+            if (dialog::DispatchDialogEvent(e))
+                continue;
             if (HandleEvent(e, s, &code))
                 break;
             continue;
         }
         if (!MayRunFrame(s, window::IsMinimised(AppGlobals().MainWindow))) {
-            if (window::WaitEvent(&e) && HandleEvent(e, s, &code))
+            if (window::WaitEvent(&e) && !dialog::DispatchDialogEvent(e) &&
+                HandleEvent(e, s, &code))
                 break;
             continue;
         }

@@ -1,18 +1,63 @@
-// A small program for the real-window dialog test: an owner window and a
-// modal dialog with an edit and a default button over it. Its exit code is the
-// dialog's result; it then says how many input events reached the owner.
+// A small program for the real-window dialog tests: an owner window and a
+// modal dialog with an edit and a default button over it, or with "modeless"
+// a tool window beside it pumped as the main loop pumps one. Its exit code
+// is the dialog's result; it then says how many input events reached the
+// owner, or how often the tool window was activated.
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dialog/Dialog.h"
+#include "platform/os/Clock.h"
 #include "platform/window/Window.h"
 
 using namespace talvenia;
 
-int main() {
+namespace {
+
+// The tool window: its default button ends the run.
+int RunModeless(platform::WindowHandle owner) {
+    dialog::ControlTemplate ok =
+        dialog::MakeControl(7, dialog::ControlKind::Button, "&Refresh", {10, 10, 90, 26});
+    ok.isDefault = true;
+    int activations = 0;
+    dialog::CDialog d(
+        dialog::MakeTemplate("probe tool", 100, 36, {ok}),
+        [&](dialog::CDialog& dlg, std::uint32_t m, std::uint64_t w, std::intptr_t) {
+            if (m == dialog::WM_ACTIVATE && w != 0)
+                ++activations;
+            if (m == dialog::WM_COMMAND && dialog::LowWord(w) == 7)
+                dlg.End(7);
+            return std::intptr_t{0};
+        },
+        owner);
+    d.Initialise(0);
+    dialog::RegisterModeless(&d);
+    for (int frame = 0; frame < 2000 && !d.Ended(); ++frame) {
+        window::Event e;
+        while (window::PeekEvent(&e))
+            dialog::DispatchDialogEvent(e);
+        dialog::PumpModelessDialogs(16);
+        os::Sleep(16);
+    }
+    dialog::UnregisterModeless(&d);
+    std::printf("tool window activated: %d\n", activations);
+    std::fflush(stdout);
+    return d.Ended() ? d.Result() : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     if (!window::Initialise())
         return 100;
     platform::WindowHandle owner = window::CreateMainWindow("probe owner", 320, 240);
     window::PlaceWindow(owner, {false, 0, 0, 320, 240, true, false});
+    if (argc > 1 && std::strcmp(argv[1], "modeless") == 0) {
+        const int code = RunModeless(owner);
+        window::DestroyWindow(owner);
+        window::Terminate();
+        return code;
+    }
     dialog::DialogTemplate t;
     t.caption = "probe dialog";
     t.width = 160;

@@ -102,5 +102,21 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
         << "typed into the focused edit: " << log;
 }
 
+// A modeless tool window beside its owner: activated when focused, its
+// default button pressed by Return.
+TEST_F(DialogWindowTest, AModelessToolWindowTakesItsOwnEvents) {
+    probe_ = apptest::Spawn({ProbePath(), "modeless"}, dir_.File("probe.txt"));
+    ASSERT_GT(probe_, 0);
+    const std::string tool = FindWindow("probe tool");
+    ASSERT_FALSE(tool.empty()) << ReadText(dir_.File("probe.txt"));
+    EXPECT_TRUE(Tool({"xdotool", "windowfocus", "--sync", tool}));
+    EXPECT_TRUE(Tool({"xdotool", "key", "Return"}));
+    const int code = WaitFor(probe_, kToolTimeout);
+    probe_ = -1;
+    const std::string log = ReadText(dir_.File("probe.txt"));
+    EXPECT_EQ(code, 7) << log;
+    EXPECT_EQ(log.find("tool window activated: 0"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace talvenia::app

@@ -685,33 +685,6 @@ void CDialog::SetClientSize(int width, int height) {
              MakeWParam(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))));
 }
 
-namespace {
-std::vector<CDialog*>& Modeless() {
-    static std::vector<CDialog*> dialogs;
-    return dialogs;
-}
-}  // namespace
-
-void RegisterModeless(CDialog* dialog) {
-    auto& all = Modeless();
-    if (dialog != nullptr && std::find(all.begin(), all.end(), dialog) == all.end())
-        all.push_back(dialog);
-}
-
-void UnregisterModeless(CDialog* dialog) {
-    auto& all = Modeless();
-    all.erase(std::remove(all.begin(), all.end(), dialog), all.end());
-}
-
-void PumpModelessDialogs(std::uint32_t elapsedMs) {
-    const std::vector<CDialog*> all = Modeless();
-    for (CDialog* d : all) {
-        d->AdvanceClock(elapsedMs);
-        if (d->IsShown())
-            d->Frame(static_cast<float>(elapsedMs) / 1000.0f);
-    }
-}
-
 void CDialog::SetPointer(int x, int y, bool down) {
     pointerX_ = x;
     pointerY_ = y;
@@ -801,6 +774,26 @@ struct WindowInput {
     bool pointerDown = false;
 };
 
+// The modeless dialogs and their windows (none while headless).
+struct Modeless {
+    CDialog* dialog;
+    platform::WindowHandle window = nullptr;
+    bool windowShown = true;
+    WindowInput input;
+};
+
+std::vector<Modeless>& ModelessDialogs() {
+    static std::vector<Modeless> dialogs;
+    return dialogs;
+}
+
+Modeless* FindModeless(CDialog* dialog) {
+    for (Modeless& m : ModelessDialogs())
+        if (m.dialog == dialog)
+            return &m;
+    return nullptr;
+}
+
 // The modal loop of a dialog with a window of its own: every window's
 // events are pumped, the owner's input is dropped, the private messages
 // wait until the dialog has ended.
@@ -835,15 +828,73 @@ void RunInWindow(CDialog& dialog, platform::WindowHandle window, std::uint32_t f
 
 }  // namespace
 
+void RegisterModeless(CDialog* dialog) {
+    if (dialog != nullptr && FindModeless(dialog) == nullptr)
+        ModelessDialogs().push_back({dialog, nullptr, true, {}});
+}
+
+void UnregisterModeless(CDialog* dialog) {
+    auto& all = ModelessDialogs();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it->dialog == dialog) {
+            if (it->window != nullptr) {
+                dialog->AttachWindow(nullptr);
+                window::DestroyWindow(it->window);
+            }
+            all.erase(it);
+            return;
+        }
+}
+
+void PumpModelessDialogs(std::uint32_t elapsedMs) {
+    std::vector<CDialog*> all;
+    for (const Modeless& m : ModelessDialogs())
+        all.push_back(m.dialog);
+    for (CDialog* d : all) {
+        Modeless* m = FindModeless(d);
+        if (m == nullptr)
+            continue;  // unregistered by an earlier dialog's step
+        if (m->window == nullptr && d->IsShown()) {
+            m->window =
+                window::CreateDialogWindow(d->Owner(), text::Cp932ToUtf8(d->Caption()).c_str(),
+                                           d->ClientWidth(), d->ClientHeight(), false);
+            if (m->window != nullptr)
+                d->AttachWindow(m->window);
+        }
+        if (m->window != nullptr && m->windowShown != d->IsShown()) {
+            m->windowShown = d->IsShown();
+            window::ShowWindow(m->window, m->windowShown);
+        }
+        d->AdvanceClock(elapsedMs);
+        if (FindModeless(d) != nullptr && d->IsShown())
+            d->Frame(static_cast<float>(elapsedMs) / 1000.0f);
+    }
+}
+
+bool DispatchDialogEvent(const window::Event& e) {
+    if (e.window == nullptr)
+        return false;
+    for (Modeless& m : ModelessDialogs()) {
+        if (m.window != e.window)
+            continue;
+        if (e.type == window::EventType::FocusGained || e.type == window::EventType::FocusLost)
+            m.dialog->Send(WM_ACTIVATE, e.type == window::EventType::FocusGained ? 1 : 0);
+        else
+            m.input.Take(*m.dialog, e);
+        return true;
+    }
+    return false;
+}
+
 int RunModal(CDialog& dialog) {
     dialog.Initialise(0);
     DialogScript* script = ActiveDialogScript();
     const DialogScript::Steps* steps = script != nullptr ? script->Take(dialog.Caption()) : nullptr;
     const std::uint32_t frameMs = DialogFrameMs();
     platform::WindowHandle window =
-        steps == nullptr ? window::CreateDialogWindow(dialog.Owner(),
-                                                      text::Cp932ToUtf8(dialog.Caption()).c_str(),
-                                                      dialog.ClientWidth(), dialog.ClientHeight())
+        steps == nullptr ? window::CreateDialogWindow(
+                               dialog.Owner(), text::Cp932ToUtf8(dialog.Caption()).c_str(),
+                               dialog.ClientWidth(), dialog.ClientHeight(), true)
                          : nullptr;
     if (window != nullptr) {
         RunInWindow(dialog, window, frameMs);

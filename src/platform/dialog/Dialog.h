@@ -22,6 +22,10 @@
 #include "platform/gpu/Device.h"
 #include "platform/windowhandle/WindowHandle.h"
 
+namespace talvenia::window {
+struct Event;
+}  // namespace talvenia::window
+
 namespace talvenia::dialog {
 
 class ImGuiCanvas;
@@ -286,10 +290,14 @@ const DialogTemplate* FindDialogTemplate(int id);
 int RunModal(CDialog& dialog);
 
 // Modeless dialogs: the main loop pumps every registered one each frame
-// (its posted messages, timers and a drawn frame while it is shown).
+// (its posted messages, timers and a drawn frame while it is shown). On a
+// real display each gets a window of its own, shown and hidden with it; the
+// main loop hands that window's events over (DispatchDialogEvent: true when
+// the event was a modeless dialog's; focus becomes WM_ACTIVATE).
 void RegisterModeless(CDialog* dialog);
 void UnregisterModeless(CDialog* dialog);
 void PumpModelessDialogs(std::uint32_t elapsedMs);
+bool DispatchDialogEvent(const window::Event& event);
 
 // The frame period of the dialog loops: $TALVENIA_FRAME_MS, else 16.
 std::uint32_t DialogFrameMs();

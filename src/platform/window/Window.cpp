@@ -253,18 +253,27 @@ platform::WindowHandle CreateMainWindow(const char* title, int width, int height
 }
 
 platform::WindowHandle CreateDialogWindow(platform::WindowHandle owner, const char* title,
-                                          int width, int height) {
+                                          int width, int height, bool modal) {
     if (IsHeadless())
         return nullptr;
     SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                        height, SDL_WINDOW_SHOWN | SDL_WINDOW_SKIP_TASKBAR);
     if (sdl == nullptr)
         return nullptr;
-    if (owner != nullptr)
+    if (modal && owner != nullptr)
         SDL_SetWindowModalFor(sdl, owner->sdl);
     auto* window = new platform::Window{sdl, {}};
     SDL_SetWindowData(sdl, kWindowData, window);
     return window;
+}
+
+void ShowWindow(platform::WindowHandle window, bool show) {
+    if (window == nullptr)
+        return;
+    if (show)
+        SDL_ShowWindow(window->sdl);
+    else
+        SDL_HideWindow(window->sdl);
 }
 
 void SetTextInput(bool on) {

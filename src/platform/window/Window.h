@@ -99,12 +99,12 @@ bool IsHeadless();
 // A window of client size width x height, centred; null on failure (the
 // reason goes to LastErrorText).
 platform::WindowHandle CreateMainWindow(const char* title, int width, int height);
-// A dialog's own window of client size width x height, centred, shown and
-// modal for the owner when one is given (the window system keeps it above
-// the owner). Null when the window system is headless: dialogs are then
-// drawn without a window.
+// A dialog's own window of client size width x height, centred and shown;
+// a modal one is kept above its owner by the window system. Null when the
+// window system is headless: dialogs are then drawn without a window.
 platform::WindowHandle CreateDialogWindow(platform::WindowHandle owner, const char* title,
-                                          int width, int height);
+                                          int width, int height, bool modal);
+void ShowWindow(platform::WindowHandle window, bool show);
 void DestroyWindow(platform::WindowHandle window);
 std::string LastErrorText();
 
