@@ -7,6 +7,7 @@
 #include "app/BootConfig.h"
 #include "app/DeviceCreation.h"
 #include "app/FirstTaskChain.h"
+#include "app/GameDataSteps.h"
 #include "app/LocalSaveSteps.h"
 #include "app/MainLoop.h"
 #include "app/MouseWheel.h"
@@ -271,6 +272,7 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuTexture);
     SetStartUpStep(StartUpStep::DialogResources, &MakeDialogResources);
     SetStartUpStep(StartUpStep::DialogTextures, &UploadDialogPictures);
+    InstallGameDataSteps();
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);

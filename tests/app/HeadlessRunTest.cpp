@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/Bytes.h"
+#include "fixtures/GameTableWriter.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/OddFiles.h"
@@ -319,6 +320,28 @@ TEST_F(HeadlessRunTest, DamagedInstalledDataEndsStartUpWithItsExitError) {
     }
 }
 
+// A game-data table whose record no longer matches its CRC ends start-up
+// with the damaged-data exit error and its one box.
+TEST_F(HeadlessRunTest, DamagedGameTableEndsStartUpWithTheInstalledDataBox) {
+    stderrFile = dir.File("run.err");
+    // A loose file stands in for the archive's member.
+    fixtures::Bytes table = fixtures::GameTable({fixtures::FilterIndexRecord(1, 1)});
+    table[17] ^= 0x5A;
+    fs::create_directories(dir.path() / "install/Info000");
+    fixtures::WriteFileBytes(dir.File("install/Info000/FilterIndex.bin"), table);
+    EXPECT_EQ(Wait(Start("40")), 3);
+    EXPECT_TRUE(Logged("FilterIndex: error 8007049C"));
+    EXPECT_TRUE(Logged("ExitErrorReprot entry : error=3, type=3, code=0x8007049c"));
+    EXPECT_TRUE(LoggedError("file=\"Info000.vosk\", content=\"FilterIndex.bin\""));
+    const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+    const std::string text(err.begin(), err.end());
+    EXPECT_NE(text.find("インストールしたデータが破損している可能性があります。"
+                        "再インストールをしてください。 [ hr8007049c ]"),
+              std::string::npos)
+        << text;
+    fs::remove_all(dir.path() / "install/Info000");
+}
+
 TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {
     ASSERT_EQ(Wait(Start("5", "setting")), 0);
     EXPECT_TRUE(Logged("command line option : setting"));
@@ -569,6 +592,8 @@ TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
     // members are pictures whose decoders report them by their own names.
     const std::size_t span = file == "gd.arc" ? 150 : good.size();
     const std::string named = fs::path(file).filename().string();
+    // The game-data tables are read once the initial load job is done.
+    const char* frames = file.starts_with("Info") ? "40" : "5";
     int ended = 0;
     for (std::size_t k = 0; k < 6; ++k) {
         const std::size_t at = k * (span - 1) / 5;
@@ -577,7 +602,7 @@ TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
         bytes[at] ^= 0x5A;
         fixtures::WriteFileBytes(dir.File("install/" + file), bytes);
         fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
-        const int status = Wait(Start("5"));
+        const int status = Wait(Start(frames));
         if (!Logged("ExitErrorReprot")) {
             EXPECT_EQ(status, 0) << "damage the run never reads";
             continue;
@@ -593,7 +618,7 @@ TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
 INSTANTIATE_TEST_SUITE_P(SampleFiles, DamagedDataTest,
                          ::testing::Values("CDFiles.arc", "gd.arc", "cur/cur.def", "cur/cur01.ani",
                                            "cur/cur02.ani", "cur/cur03.ani", "eudc1.bin",
-                                           "eudc2.bin", "eudd.def"),
+                                           "eudc2.bin", "eudd.def", "Info000.vosk", "Info001.vosk"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::erase_if(name, [](char c) { return !std::isalnum(c); });
@@ -654,7 +679,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::tuple{"gd.arc", "logo.png"}, std::tuple{"gd.arc", "WaitScreen.4ag"},
                       std::tuple{"gd.arc", "title.4ag"}, std::tuple{"wnd.arc", "skin.def"},
                       std::tuple{"wnd.arc", "wnd_normal.4ag"}, std::tuple{"wnd.arc", "dialog.4ag"},
-                      std::tuple{"wnd.arc", "MenuBase.png"}),
+                      std::tuple{"wnd.arc", "MenuBase.png"},
+                      std::tuple{"Info000.vosk", "FilterIndex.bin"},
+                      std::tuple{"Info000.vosk", "OrihalconName.bin"},
+                      std::tuple{"Info000.vosk", "building_012.bin"},
+                      std::tuple{"Info000.vosk", "Sorvane.bin"}),
     [](const auto& info) {
         std::string name = std::get<1>(info.param);
         std::erase_if(name, [](char c) { return !std::isalnum(c); });
