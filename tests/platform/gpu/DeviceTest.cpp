@@ -221,6 +221,14 @@ TEST_F(DeviceTest, UploadCopiesExactlyTheDirtyPart) {
     ASSERT_EQ(sys->UnlockRect(0), gpu::kOk);
     ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
     EXPECT_EQ(Texel(*vid, 2, 3), 0x10000000u + 3 * 256 + 2);
+
+    // Whole rows go as one block: exactly those rows.
+    const Rect rows{0, 6, 16, 9};
+    ASSERT_EQ(sys->AddDirtyRect(&rows), kOk);
+    ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
+    for (std::uint32_t y = 5; y < 10; ++y)
+        for (std::uint32_t x = 0; x < 16; ++x)
+            EXPECT_EQ(Texel(*vid, x, y) >> 28, y >= 6 && y < 9 ? 2u : 0u) << x << "," << y;
 }
 
 TEST_F(DeviceTest, UploadRefusals) {
