@@ -40,6 +40,8 @@
 #include "engine/tray/SystemTray.h"
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
+#include "game/extras/AppendixPart.h"
+#include "game/extras/AppendixStory.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/title/TitlePart.h"
@@ -60,6 +62,12 @@
 namespace talvenia::app {
 
 namespace {
+
+// The recollection's new-game set-up of the story state before a replay.
+HRESULT RunLocalSaveDefault() {
+    SStartUpStepContext context;
+    return RunStartUpSteps(StartUpStep::LocalSaveDefault, StartUpStep::LocalSaveDefault, context);
+}
 
 // The virtual clock of runs with a fixed frame time: written by the main
 // thread's frames, read by the frame timer from any thread.
@@ -215,6 +223,7 @@ CDefaultShell::~CDefaultShell() {
     SetLogoSkipInput(nullptr);
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
+    SetAppendixStoryHost({});
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
@@ -276,9 +285,12 @@ void CDefaultShell::InstallFirstTask() {
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
-    // The title part reaches the shell's story start through its host.
+    // The title part reaches the shell's story start and the extras through
+    // its host.
     SetTitlePartEntry(&TitlePartEntry);
-    SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly});
+    SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
+                      &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
+    SetAppendixStoryHost({&RunLocalSaveDefault});
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

@@ -72,10 +72,11 @@ TEST_F(SampleDataTest, ArchivesHoldTheirMembers) {
     const struct {
         const char* archive;
         const char* member;
-    } members[] = {{"CDFiles.arc", "Talvenia.vr3"},
-                   {"gd.arc", "logo.png"},
-                   {"gd.arc", "WaitScreen.4ag"},
-                   {"wnd.arc", "MenuBase.png"},
+    } members[] = {{"CDFiles.arc", "Talvenia.vr3"}, {"gd.arc", "logo.png"},
+                   {"gd.arc", "WaitScreen.4ag"},    {"gd.arc", "ApxCommon.4ag"},
+                   {"gd.arc", "ApxCg.4ag"},         {"gd.arc", "ApxCgThumb.4ag"},
+                   {"gd.arc", "ApxRm.4ag"},         {"gd.arc", "ApxBgm.4ag"},
+                   {"gd.arc", "ApxBgmTitle.4ag"},   {"wnd.arc", "MenuBase.png"},
                    {"Wnd.arc", "SystemTray.4ag"}};
     for (const auto& m : members) {
         SCOPED_TRACE(m.member);
@@ -214,6 +215,13 @@ TEST_F(SampleDataTest, SoundsStartOnTheSilenceAndTheSystemSounds) {
         voice.Release();
     }
     EXPECT_EQ(voice.Open(music.c_str(), fixtures::kSampleMusicPieces), -1);
+    // The gallery's voices, one for every voice number of the catalogue.
+    const std::string voices = folder_ + "bv9999";
+    for (std::uint32_t i = 0; i < fixtures::kSampleGalleryVoices; ++i) {
+        ASSERT_EQ(voice.Open(voices.c_str(), i), 0) << i;
+        voice.Release();
+    }
+    EXPECT_EQ(voice.Open(voices.c_str(), fixtures::kSampleGalleryVoices), -1);
     engine::ReleaseStaticSeSet();
     engine::ShutdownSoundSystem();
 }
