@@ -129,8 +129,21 @@ HRESULT LoadPopupMenuTexture(SStartUpStepContext&) {
     return talvenia::engine::GsMenu::LoadMenuResources();
 }
 
+// The steps whose font table InitApplication started and nobody built yet.
+IInitSteps* g_startedFontTable = nullptr;
+
+HRESULT FinishStartedFontTable() {
+    IInitSteps* steps = std::exchange(g_startedFontTable, nullptr);
+    return steps != nullptr ? FinishFontTable(*steps) : S_OK;
+}
+
+// The wait screen's picture is decoded while the font digests finish; the
+// table is built before the screen shows, so a damaged font still ends the
+// run before anything is drawn, with the same reports and box.
 HRESULT StartWaitScreen(SStartUpStepContext&) {
     const HRESULT hr = InitWaitScreen();
+    if (const HRESULT fonts = FinishStartedFontTable(); Failed(fonts))
+        return fonts;
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return ShowWaitScreen(0);
@@ -206,6 +219,7 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
 }
 
 CDefaultShell::~CDefaultShell() {
+    g_startedFontTable = nullptr;
     engine::ShutdownAutoSave();
     SetLogoSkipInput(nullptr);
     SetTitlePartEntry(nullptr);
@@ -234,10 +248,16 @@ HRESULT CDefaultShell::ProbeDesktop() {
 HRESULT CDefaultShell::InitApplication() {
     const HRESULT hr = app::InitApplication(initSteps_);
     windowOpen_ = AppGlobals().MainWindow != nullptr;
+    if (Succeeded(hr))
+        g_startedFontTable = &initSteps_;
     return hr;
 }
 
 HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
+    // A chooser the player answers comes after the fonts' failures.
+    if (boot || g_SystemInf.GetShowBootDialog())
+        if (const HRESULT fonts = FinishStartedFontTable(); Failed(fonts))
+            return fonts;
     SBootConfig block;
     std::uint32_t displayFormat = 0;
     const HRESULT hr = RunBootConfiguration(BootLibrary(), boot, AppGlobals().FullScreenOnly,
@@ -284,6 +304,7 @@ void CDefaultShell::InstallFirstTask() {
 }
 
 void CDefaultShell::ReleaseStartUpLeftovers() {
+    g_startedFontTable = nullptr;
     device_.reset();
     initSteps_.Release();
 }

@@ -73,11 +73,11 @@ public:
     std::uint32_t Level() const { return level_; }
 
     // Direct pixel access for the device and its rasteriser (no lock rules).
-    std::uint8_t* Bits() { return bits_.data(); }
-    const std::uint8_t* Bits() const { return bits_.data(); }
+    std::uint8_t* Bits() { return bits_.get(); }
+    const std::uint8_t* Bits() const { return bits_.get(); }
     std::int32_t Pitch() const { return pitch_; }
     std::uint32_t BytesPerPixel() const { return bytes_; }
-    std::uint64_t SizeInBytes() const { return bits_.size(); }
+    std::uint64_t SizeInBytes() const { return size_; }
     // False when a default-pool surface did not fit the video-memory budget.
     bool InBudget() const { return !counted_ || reserved_; }
 
@@ -90,7 +90,15 @@ private:
     bool reserved_ = false;
     std::uint32_t bytes_ = 0;
     std::int32_t pitch_ = 0;
-    std::vector<std::uint8_t> bits_;
+    // Zeroed by the allocator: a large surface is fresh pages the system
+    // zeroes when first touched, so one that is never drawn into (a
+    // transition's, the screen copy before a copy) costs no resident memory
+    // and no time to clear.
+    struct FreeBytes {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t[], FreeBytes> bits_;
+    std::size_t size_ = 0;
     mutable std::mutex lock_;
     bool locked_ = false;
     Rect lockRect_;

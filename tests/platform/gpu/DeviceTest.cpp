@@ -1,6 +1,8 @@
 #include "platform/gpu/Device.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -126,6 +128,38 @@ TEST_F(DeviceTest, NewResourcesStartCleared) {
     ASSERT_EQ(t->UnlockRect(0), gpu::kOk);
 }
 
+// Bytes of [p, p + n) in memory (mincore of the pages around it).
+std::size_t ResidentBytes(const std::uint8_t* p, std::size_t n) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p) / page * page;
+    const std::size_t pages = (reinterpret_cast<std::uintptr_t>(p) + n - first + page - 1) / page;
+    std::vector<unsigned char> in(pages);
+    if (::mincore(reinterpret_cast<void*>(first), pages * page, in.data()) != 0)
+        return n;
+    std::size_t resident = 0;
+    for (const unsigned char c : in)
+        resident += (c & 1) != 0 ? page : 0;
+    return resident;
+}
+
+// A large surface nobody drew into holds no memory: its cleared pixels are
+// pages the system has not handed out yet (a transition's textures, the
+// screen copy before a copy).
+TEST_F(DeviceTest, ALargeResourceHoldsNoMemoryUntilWritten) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators write what they hand out";
+#endif
+    TexturePtr t = MakeTexture(2048, fmt::A8R8G8B8, Pool::SystemMem);
+    SurfacePtr s;
+    ASSERT_EQ(t->GetSurfaceLevel(0, &s), kOk);
+    ASSERT_EQ(s->SizeInBytes(), 2048u * 2048u * 4u);
+    EXPECT_LT(ResidentBytes(s->Bits(), s->SizeInBytes()), 64u << 10);
+    const std::size_t rows = static_cast<std::size_t>(s->Pitch()) * 64;
+    std::memset(s->Bits(), 0x5A, rows);
+    EXPECT_GE(ResidentBytes(s->Bits(), s->SizeInBytes()), rows);
+    EXPECT_LT(ResidentBytes(s->Bits(), s->SizeInBytes()), rows + (64u << 10));
+}
+
 TEST_F(DeviceTest, LockRulesOfRenderTargetsAndDepth) {
     SurfacePtr locked, closed, depth;
     ASSERT_EQ(device_->CreateRenderTarget(16, 16, fmt::X8R8G8B8, 0, 0, true, &locked), kOk);
@@ -188,6 +222,14 @@ TEST_F(DeviceTest, UploadCopiesExactlyTheDirtyPart) {
     ASSERT_EQ(sys->UnlockRect(0), gpu::kOk);
     ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
     EXPECT_EQ(Texel(*vid, 2, 3), 0x10000000u + 3 * 256 + 2);
+
+    // Whole rows go as one block: exactly those rows.
+    const Rect rows{0, 6, 16, 9};
+    ASSERT_EQ(sys->AddDirtyRect(&rows), kOk);
+    ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
+    for (std::uint32_t y = 5; y < 10; ++y)
+        for (std::uint32_t x = 0; x < 16; ++x)
+            EXPECT_EQ(Texel(*vid, x, y) >> 28, y >= 6 && y < 9 ? 2u : 0u) << x << "," << y;
 }
 
 TEST_F(DeviceTest, UploadRefusals) {
