@@ -65,6 +65,20 @@ Matrix MatrixRotationZ(float angle) {
     return r;
 }
 
+Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll) {
+    return MatrixMultiply(MatrixMultiply(MatrixRotationZ(roll), MatrixRotationX(pitch)),
+                          MatrixRotationY(yaw));
+}
+
+Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m) {
+    const float x = v.x * m(0, 0) + v.y * m(1, 0) + v.z * m(2, 0) + m(3, 0);
+    const float y = v.x * m(0, 1) + v.y * m(1, 1) + v.z * m(2, 1) + m(3, 1);
+    const float z = v.x * m(0, 2) + v.y * m(1, 2) + v.z * m(2, 2) + m(3, 2);
+    const float w = v.x * m(0, 3) + v.y * m(1, 3) + v.z * m(2, 3) + m(3, 3);
+    const float inv = w != 0.0f ? 1.0f / w : 1.0f;
+    return {x * inv, y * inv, z * inv};
+}
+
 Vector3 Vec3Normalize(const Vector3& v) {
     const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (len == 0.0f)

@@ -1,0 +1,336 @@
+#include "engine/render3d/RenderScene.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/task/TaskServices.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/hash/Md5.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::engine {
+
+namespace {
+
+constexpr const char* kSourceFile = "Game\\tobrunUtility\\CRenderScene";
+constexpr std::size_t kMaxMessage = 2044;
+
+// The file name of a path, with or without its extension.
+std::string FileNamePart(const char* path, bool withExtension) {
+    std::string s = path != nullptr ? path : "";
+    const std::size_t slash = s.find_last_of("\\/");
+    if (slash != std::string::npos)
+        s.erase(0, slash + 1);
+    if (!withExtension) {
+        const std::size_t dot = s.find_last_of('.');
+        if (dot != std::string::npos)
+            s.erase(dot);
+    }
+    return s;
+}
+
+}  // namespace
+
+CRenderScene::CRenderScene() {
+    // The loader's progress lines are for tools; a scene shown in play keeps none.
+    scene_.SetLogSink([](int, const char*, int, int) {});
+}
+
+CRenderScene::~CRenderScene() {
+    CloseFile();
+    ReleaseScene();
+}
+
+void CRenderScene::SetMessage(const char* file, int line, const char* function, const char* format,
+                              ...) {
+    char head[512];
+    std::snprintf(head, sizeof(head), "File : %s (%d) - %s() : ", file, line, function);
+    char body[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(body, sizeof(body), format, args);
+    va_end(args);
+    message_ = std::string(head) + body;
+    if (message_.size() > kMaxMessage)
+        message_.resize(kMaxMessage);
+}
+
+HRESULT CRenderScene::OpenFile(const char* archive, const char* content) {
+    ReleaseScene();
+    CloseFile();
+    path1_ = FileNamePart(archive, false) + "\\" + (content != nullptr ? content : "");
+    auto reader = std::make_unique<lib::CArchiveReader>();
+    int fromArchive = 0;
+    const HRESULT hr = lib::OpenArchiveMember(reader.get(), archive, content, &fromArchive);
+    if (Failed(hr)) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::OpenFile",
+                   text::Cp932("アーカイブファイル [%s] が見つからなかったか、コンテンツ [%s] "
+                               "が見つからなかった。"),
+                   archive != nullptr ? archive : "", content != nullptr ? content : "");
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        lastError_ = hr;
+        return hr;
+    }
+    std::uint32_t size = 0;
+    (void)reader->GetSize(&size);  // a window always knows its size
+    hasPath0_ = archive != nullptr;
+    if (hasPath0_)
+        path0_ = archive;
+    hasPath1_ = true;
+    reader_ = std::move(reader);
+    if (!scene_.Open(reader_->GetHandle(), size)) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::OpenFile",
+                   text::Cp932("シーンファイルのオープンに失敗しました。"));
+        lastError_ = E_FAIL;
+        return E_FAIL;
+    }
+    if (!scene_.HasChecksums()) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::OpenFile",
+                   text::Cp932("シーンファイルに MD5 が保存されていません。"));
+        lastError_ = E_FAIL;
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+bool CRenderScene::LoadChunk(CMMChankCheck& check, std::uint32_t tag) {
+    return scene_.LoadNamedChunk(check, tag);
+}
+
+bool CRenderScene::DigestMatches(const CMMChankCheck& check, int digest) const {
+    char stored[33];
+    if (!scene_.GetChecksum(digest, stored))
+        return false;
+    const SChunkNode& node = check.Nodes().front();
+    lib::CMD5 md5;
+    md5.Init();
+    md5.Update(check.DataOf(&node), node.DataSize());
+    const char* computed = md5.GetHexDigest();
+    return computed != nullptr && std::memcmp(computed, stored, 32) == 0;
+}
+
+HRESULT CRenderScene::ReadScene() {
+    if (!scene_.IsOpen())
+        return E_FAIL;
+    ReleaseScene();
+    const auto load = [this](std::uint32_t tag, auto&& parse) {
+        CMMChankCheck check;
+        if (!LoadChunk(check, tag))
+            return true;
+        const SChunkNode& node = check.Nodes().front();
+        return parse(check.DataOf(&node), node.DataSize());
+    };
+    const bool objects =
+        load(ChunkTag("SURF"), [this](const std::uint8_t* d,
+                                      std::uint32_t n) { return scene_.LoadMaterial(d, n); }) &&
+        load(ChunkTag("TXTR"),
+             [this](const std::uint8_t* d, std::uint32_t n) { return scene_.LoadTexture(d, n); }) &&
+        load(ChunkTag("ELEM"),
+             [this](const std::uint8_t* d, std::uint32_t n) { return scene_.LoadElement(d, n); }) &&
+        (scene_.Meshes().empty() ||
+         (load(ChunkTag("OBJ "), [this](const std::uint8_t* d,
+                                        std::uint32_t n) { return scene_.LoadObject(d, n); }) &&
+          scene_.BuildDrawList()));
+    if (!objects) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::ReadScene",
+                   text::Cp932("シーンファイルのオブジェクトのロードに失敗しました。"));
+        lastError_ = HR_DAMAGED_DATA;
+        return HR_DAMAGED_DATA;
+    }
+    const std::uint32_t reserved = scene_.Version() <= kLastReservedVersion ? kReservedBytes : 0;
+    const bool places =
+        load(ChunkTag("MAP "),
+             [this, reserved](const std::uint8_t* d, std::uint32_t n) {
+                 return n >= reserved && scene_.LoadPlaces(d + reserved, n - reserved) &&
+                        scene_.LoadNodes(d + reserved, n - reserved);
+             }) &&
+        load(ChunkTag("INFO"),
+             [this](const std::uint8_t* d, std::uint32_t n) { return scene_.ReadCameras(d, n); });
+    if (!places) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::ReadScene",
+                   text::Cp932("シーンファイルの拠点データのロードに失敗しました。"));
+        lastError_ = HR_DAMAGED_DATA;
+        return HR_DAMAGED_DATA;
+    }
+    return S_OK;
+}
+
+HRESULT CRenderScene::ReadSurfaceChunk() {
+    if (!scene_.IsOpen())
+        return E_FAIL;
+    scene_.ReleaseObjects();
+    scene_.ReleaseMeshes();
+    scene_.Materials().Clear();
+    struct Step {
+        std::uint32_t tag;
+        int digest;
+    };
+    for (const Step step :
+         {Step{ChunkTag("SURF"), kDigestSurfaces}, Step{ChunkTag("ELEM"), kDigestElements},
+          Step{ChunkTag("OBJ "), kDigestObjects}}) {
+        CMMChankCheck check;
+        if (!LoadChunk(check, step.tag))
+            continue;
+        if (!DigestMatches(check, step.digest))
+            return E_FAIL;
+        const SChunkNode& node = check.Nodes().front();
+        const std::uint8_t* data = check.DataOf(&node);
+        bool ok = false;
+        switch (step.digest) {
+            case kDigestSurfaces:
+                ok = scene_.LoadMaterial(data, node.DataSize());
+                break;
+            case kDigestElements:
+                ok = scene_.LoadElement(data, node.DataSize());
+                break;
+            default:
+                ok = scene_.LoadObject(data, node.DataSize());
+                break;
+        }
+        if (!ok)
+            return HR_DAMAGED_DATA;
+        if (step.digest == kDigestElements && scene_.Meshes().empty())
+            return S_OK;
+    }
+    return scene_.BuildDrawList() ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CRenderScene::ReadTextureChunk() {
+    if (!scene_.IsOpen())
+        return E_FAIL;
+    ReleaseTextures();
+    CMMChankCheck check;
+    if (!LoadChunk(check, ChunkTag("TXTR")))
+        return S_OK;
+    if (!DigestMatches(check, kDigestTextures))
+        return E_FAIL;
+    const SChunkNode& node = check.Nodes().front();
+    return scene_.LoadTexture(check.DataOf(&node), node.DataSize()) ? S_OK : HR_DAMAGED_DATA;
+}
+
+HRESULT CRenderScene::ReadInfoChunk() {
+    if (!scene_.IsOpen())
+        return E_FAIL;
+    scene_.ReleaseCameras();
+    CMMChankCheck check;
+    if (!LoadChunk(check, ChunkTag("INFO")))
+        return S_OK;
+    if (!DigestMatches(check, kDigestInfo))
+        return E_FAIL;
+    const SChunkNode& node = check.Nodes().front();
+    if (!scene_.ReadCameras(check.DataOf(&node), node.DataSize())) {
+        scene_.ReleaseCameras();
+        return E_FAIL;
+    }
+    (void)ApplyProjection();   // always 0
+    (void)ApplyFogSettings();  // always 0
+    return S_OK;
+}
+
+HRESULT CRenderScene::ReadMapChunk() {
+    if (!scene_.IsOpen())
+        return E_FAIL;
+    scene_.ReleasePlaces();
+    scene_.ReleaseNodes();
+    CMMChankCheck check;
+    if (!LoadChunk(check, ChunkTag("MAP ")))
+        return S_OK;
+    if (!DigestMatches(check, kDigestMap))
+        return E_FAIL;
+    const SChunkNode& node = check.Nodes().front();
+    // Places or nodes that cannot be stored leave the map empty, not failed.
+    if (!scene_.LoadPlaces(check.DataOf(&node), node.DataSize()) ||
+        !scene_.LoadNodes(check.DataOf(&node), node.DataSize())) {
+        scene_.ReleasePlaces();
+        scene_.ReleaseNodes();
+    }
+    return S_OK;
+}
+
+HRESULT CRenderScene::GetViewSettings(SSceneViewSettings* out) const {
+    *out = SSceneViewSettings{};
+    if (!scene_.HasProj())
+        return S_OK;
+    const SProjBlock p = scene_.Proj();
+    out->maxPitch = p.maxPitch;
+    out->minPitch = p.minPitch;
+    out->minDistance = p.minDistance;
+    out->maxDistance = p.maxDistance;
+    out->fogEnabled = p.fogEnabled;
+    out->fogColour = p.fogColour;
+    out->fogEnd = p.fogEnd;
+    out->fogStart = p.fogStart;
+    out->bloomEnabled = p.bloomEnabled;
+    out->bloomRadius = p.bloomRadius;
+    out->bloomAddAlpha = p.bloomAddAlpha;
+    out->bloomBaseAlpha = p.bloomBaseAlpha;
+    out->colour = p.colour;
+    return S_OK;
+}
+
+HRESULT CRenderScene::ApplyProjection() {
+    if (scene_.HasProj()) {
+        const SProjBlock p = scene_.Proj();
+        SetCameraProjection(p.fieldOfView, kSceneAspect, p.nearPlane, p.farPlane);
+    } else {
+        SetCameraProjection(kDefaultFieldOfView, kSceneAspect, kDefaultNearPlane, kDefaultFarPlane);
+    }
+    return S_OK;
+}
+
+HRESULT CRenderScene::ApplyFogSettings() {
+    if (!scene_.HasProj()) {
+        fog_.enabled = false;
+        return S_OK;
+    }
+    const SProjBlock p = scene_.Proj();
+    fog_.mode = 3;
+    fog_.colour = p.fogColour;
+    fog_.start = p.fogStart < p.fogEnd ? p.fogStart : p.fogEnd;
+    fog_.end = p.fogStart < p.fogEnd ? p.fogEnd : p.fogStart;
+    fog_.enabled = p.fogEnabled != 0;
+    return S_OK;
+}
+
+void CRenderScene::SetCameraProjection(float fieldOfView, float aspect, float nearPlane,
+                                       float farPlane) {
+    projection_ = {fieldOfView, aspect, nearPlane, farPlane};
+}
+
+void CRenderScene::CloseFile() {
+    reader_.reset();
+    scene_.Detach();
+}
+
+void CRenderScene::ReleaseScene() {
+    scene_.ReleaseObjects();
+    scene_.ReleaseMeshes();
+    scene_.Materials().Clear();
+    scene_.ReleasePlaces();
+    scene_.ReleaseNodes();
+    scene_.ReleaseCameras();
+    ReleaseTextures();
+}
+
+void CRenderScene::ReleaseTextures() {
+    scene_.Textures().Clear();
+}
+
+const char* CRenderScene::GetCameraName(std::uint32_t index) const {
+    const auto& cameras = scene_.Cameras();
+    return index < cameras.size() ? cameras[index].name.c_str() : nullptr;
+}
+
+std::uint32_t CRenderScene::GetCameraKeyCount(std::uint32_t index) const {
+    const auto& cameras = scene_.Cameras();
+    return index < cameras.size() ? static_cast<std::uint32_t>(cameras[index].eyeKeys.size()) : 0;
+}
+
+CRenderObject* CRenderScene::GetObject(std::uint32_t index) {
+    if (scene_.DrawList() == nullptr || index >= scene_.Objects().size())
+        return nullptr;
+    return &scene_.Objects()[index];
+}
+
+}  // namespace talvenia::engine

@@ -1,0 +1,103 @@
+#pragma once
+// The one object through which a 3D scene is shown: a scene file opened
+// inside an archive, its chunks read (each reload compared with the digest
+// the file stores), the view settings of its PROJ block, and the last
+// failure as code and message.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render3d/ObjectScene.h"
+#include "lib/base/HResult.h"
+#include "lib/file/File.h"
+
+namespace talvenia::engine {
+
+// What GetViewSettings fills (the defaults when the scene has no PROJ).
+struct SSceneViewSettings {
+    float maxPitch = 75.0f;
+    float minPitch = 40.0f;
+    float minDistance = 600.0f;
+    float maxDistance = 1500.0f;
+    std::int32_t fogEnabled = 0;
+    std::uint32_t fogColour = 0xFFFFFFFF;
+    float fogEnd = 2500.0f;
+    float fogStart = 500.0f;
+    std::int32_t bloomEnabled = 0;
+    std::int32_t bloomRadius = 4;
+    std::int32_t bloomAddAlpha = 255;
+    std::int32_t bloomBaseAlpha = 0;
+    std::uint32_t colour = 0xFF000000;
+};
+
+// The camera's projection of a scene without PROJ.
+constexpr float kDefaultFieldOfView = 43.53f;
+constexpr float kSceneAspect = 1.3333334f;
+constexpr float kDefaultNearPlane = 50.0f;
+constexpr float kDefaultFarPlane = 6000.0f;
+
+struct SSceneProjection {
+    float fieldOfView = kDefaultFieldOfView;
+    float aspect = kSceneAspect;
+    float nearPlane = kDefaultNearPlane;
+    float farPlane = kDefaultFarPlane;
+};
+
+// Linear fog (mode 3) of the scene.
+struct SSceneFog {
+    bool enabled = false;
+    std::uint32_t mode = 3;
+    std::uint32_t colour = 0xFFFFFFFF;
+    float start = 0, end = 0;
+};
+
+class CRenderScene {
+public:
+    CRenderScene();
+    ~CRenderScene();
+    CRenderScene(const CRenderScene&) = delete;
+    CRenderScene& operator=(const CRenderScene&) = delete;
+
+    HRESULT OpenFile(const char* archive, const char* content);
+    HRESULT ReadScene();
+    HRESULT ReadSurfaceChunk();
+    HRESULT ReadTextureChunk();
+    HRESULT ReadInfoChunk();
+    HRESULT ReadMapChunk();
+    HRESULT GetViewSettings(SSceneViewSettings* out) const;
+    HRESULT ApplyProjection();
+    HRESULT ApplyFogSettings();
+    void CloseFile();
+    void ReleaseScene();
+    void ReleaseTextures();
+
+    const char* GetCameraName(std::uint32_t index) const;
+    std::uint32_t GetCameraKeyCount(std::uint32_t index) const;
+    CRenderObject* GetObject(std::uint32_t index);
+
+    const SSceneProjection& Projection() const { return projection_; }
+    void SetCameraProjection(float fieldOfView, float aspect, float nearPlane, float farPlane);
+    const SSceneFog& Fog() const { return fog_; }
+    CRenderObjectScene& Scene() { return scene_; }
+    HRESULT LastError() const { return lastError_; }
+    const char* Message() const { return message_.c_str(); }
+
+    // Formats the failure message: "File : %s (%d) - %s() : " and the text.
+    void SetMessage(const char* file, int line, const char* function, const char* format, ...);
+
+private:
+    // Loads a chunk by tag into check: false when neither index holds it.
+    bool LoadChunk(CMMChankCheck& check, std::uint32_t tag);
+    bool DigestMatches(const CMMChankCheck& check, int digest) const;
+
+    std::unique_ptr<lib::CArchiveReader> reader_;
+    std::string path0_, path1_;
+    bool hasPath0_ = false, hasPath1_ = false;
+    CRenderObjectScene scene_;
+    SSceneProjection projection_;
+    SSceneFog fog_;
+    HRESULT lastError_ = S_OK;
+    std::string message_;
+};
+
+}  // namespace talvenia::engine
