@@ -200,15 +200,32 @@ constexpr std::uint32_t PointSize = 0x020;
 constexpr std::uint32_t VertexSize(std::uint32_t code) {
     std::uint32_t size = 0;
     switch (code & PositionMask) {
-    case 0x002: size = 12; break;
-    case 0x004: size = 16; break;
-    case 0x006: size = 16; break;
-    case 0x008: size = 20; break;
-    case 0x00A: size = 24; break;
-    case 0x00C: size = 28; break;
-    case 0x00E: size = 32; break;
-    case 0x4002: size = 16; break;
-    default: return 0;
+        case 0x002:
+            size = 12;
+            break;
+        case 0x004:
+            size = 16;
+            break;
+        case 0x006:
+            size = 16;
+            break;
+        case 0x008:
+            size = 20;
+            break;
+        case 0x00A:
+            size = 24;
+            break;
+        case 0x00C:
+            size = 28;
+            break;
+        case 0x00E:
+            size = 32;
+            break;
+        case 0x4002:
+            size = 16;
+            break;
+        default:
+            return 0;
     }
     if (code & Normal)
         size += 12;
