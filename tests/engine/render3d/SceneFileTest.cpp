@@ -23,34 +23,8 @@ namespace {
 using fixtures::SceneFile;
 using fixtures::SceneKey;
 
-// A textured quad as two triangles, with a subset script and an object script.
 SceneFile QuadScene() {
-    SceneFile f;
-    f.textures = {"wood.png", "sky.png"};
-    f.materials = {{"mat", 0x100, {}, "wood.png", "sky.png"}};
-    fixtures::SceneMesh mesh;
-    mesh.name = "floor";
-    mesh.vertices = fixtures::SceneVertices({{0, 0, 0, 0xFFFFFFFF, 0, 0},
-                                             {1, 0, 0, 0xFFFFFFFF, 1, 0},
-                                             {1, 1, 0, 0xFFFFFFFF, 1, 1},
-                                             {0, 1, 0, 0xFFFFFFFF, 0, 1}});
-    mesh.subsets = {{"mat", {0, 1, 2, 0, 2, 3}, {{{1, 1000, 0, 0.5f, 0, 0, 0}}}, {}}};
-    f.meshes = {mesh};
-    fixtures::SceneObject object;
-    object.name = "floor";
-    object.priority = 3;
-    object.position = {1, 2, 3};
-    object.scripts = {{{1, 1000, 0, 10, 0, 0, 0}, {10, 0, 0, 0, 0, 0, 0}}};
-    f.objects = {object};
-    f.places = {{std::string("home"), fixtures::Bytes(300, 7), {}, {}, {{{4, 5, 6}}}}};
-    f.nodes = {{{1, 2, 3, 2}, {{{1}}, {{2}}}}};
-    fixtures::SceneProj proj;
-    proj.fogEnabled = 1;
-    proj.fogStart = 900;
-    proj.fogEnd = 100;
-    f.proj = proj;
-    f.cameras = {{"cam", {0, 10, -100}, {10, 20, 0}, {{1, 500, 0, 0, 0, 5, 0}}, {}}};
-    return f;
+    return fixtures::QuadSceneFile();
 }
 
 class SceneFileTest : public ::testing::Test {
