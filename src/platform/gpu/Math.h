@@ -25,6 +25,9 @@ Matrix MatrixTranslation(float x, float y, float z);
 Matrix MatrixRotationX(float angle);
 Matrix MatrixRotationY(float angle);
 Matrix MatrixRotationZ(float angle);
+// The inverse of m (general 4x4, by cofactors); a singular m gives the
+// identity, so a degenerate camera never spreads NaNs.
+Matrix MatrixInverse(const Matrix& m);
 // Roll about z, then pitch about x, then yaw about y (radians).
 Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll);
 // View matrix looking from eye at target.
