@@ -296,6 +296,71 @@ HRESULT CRenderScene::ApplyFogSettings() {
 void CRenderScene::SetCameraProjection(float fieldOfView, float aspect, float nearPlane,
                                        float farPlane) {
     projection_ = {fieldOfView, aspect, nearPlane, farPlane};
+    camera_.SetProjection(fieldOfView, aspect, nearPlane, farPlane);
+}
+
+void CRenderScene::AdvanceAnimations(float milliseconds) {
+    const float seconds = static_cast<float>(milliseconds / 1000.0);
+    for (CRenderElementEx& mesh : scene_.Meshes()) {
+        const std::uint32_t subsets = static_cast<std::uint32_t>(mesh.Subsets().size());
+        for (std::uint32_t i = 0; i < 2 * subsets; ++i) {
+            CRenderScript& script = mesh.Script(i / 2, i % 2);
+            if (!script.IsActive())
+                continue;
+            SScriptTarget target;
+            target.mesh = &mesh;
+            target.subset = i / 2;
+            target.slot = i % 2;
+            script.Advance(seconds, target);
+        }
+    }
+    for (CRenderObject& object : scene_.Objects()) {
+        SScriptTarget target;
+        target.object = &object;
+        for (CRenderScript& script : object.scripts) {
+            if (!script.IsActive())
+                continue;
+            object.moved = true;
+            script.Advance(seconds, target);
+        }
+    }
+}
+
+HRESULT CRenderScene::AdvanceCamera(float milliseconds) {
+    camera_.AdvanceScripts(static_cast<float>(milliseconds / 1000.0));
+    return camera_.SetCamera();
+}
+
+int CRenderScene::StartCamera(std::uint32_t index, bool loop) {
+    auto& cameras = scene_.Cameras();
+    if (index >= cameras.size())
+        return 0;
+    const SRenderCameraEntry& entry = cameras[index];
+    camera_.stopAtEnd = !loop;
+    if (!entry.eyeKeys.empty()) {
+        if (!camera_.StartScript(0, static_cast<std::uint32_t>(entry.eyeKeys.size()),
+                                 entry.eyeKeys.data()))
+            return 0;
+        camera_.SetDefaultEye(entry.eye);
+    }
+    if (!entry.angleKeys.empty()) {
+        (void)camera_.StartScript(1, static_cast<std::uint32_t>(entry.angleKeys.size()),
+                                  entry.angleKeys.data());  // slot 1 always exists
+        camera_.SetDefaultAngles(entry.angles);
+    }
+    return 1;
+}
+
+int CRenderScene::StopCamera() {
+    camera_.StopScripts();
+    return 1;
+}
+
+void CRenderScene::ResetCamera() {
+    camera_.ResetEye();
+    camera_.SetOffset(0, 0, 0);
+    camera_.ResetAngles();
+    (void)camera_.SetCamera();  // the software device's transforms cannot fail
 }
 
 void CRenderScene::CloseFile() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render3d/ObjectScene.h"
+#include "engine/render3d/ScriptedCamera.h"
 #include "lib/base/HResult.h"
 #include "lib/file/File.h"
 
@@ -75,8 +76,20 @@ public:
     std::uint32_t GetCameraKeyCount(std::uint32_t index) const;
     CRenderObject* GetObject(std::uint32_t index);
 
+    // Mesh texture scripts, then object scripts, by milliseconds.
+    void AdvanceAnimations(float milliseconds);
+    // Both camera scripts, then the camera is applied.
+    HRESULT AdvanceCamera(float milliseconds);
+    // The scripts of a CAM entry; loop 0 stops on the last pose.
+    int StartCamera(std::uint32_t index, bool loop);
+    int StopCamera();
+    void ResetCamera();
+
     const SSceneProjection& Projection() const { return projection_; }
     void SetCameraProjection(float fieldOfView, float aspect, float nearPlane, float farPlane);
+    void SetCameraEye(float x, float y, float z) { camera_.SetEye(x, y, z); }
+    void SetCameraTarget(float x, float y, float z) { camera_.SetTarget(x, y, z); }
+    CScriptedCamera& Camera() { return camera_; }
     const SSceneFog& Fog() const { return fog_; }
     CRenderObjectScene& Scene() { return scene_; }
     HRESULT LastError() const { return lastError_; }
@@ -95,6 +108,7 @@ private:
     bool hasPath0_ = false, hasPath1_ = false;
     CRenderObjectScene scene_;
     SSceneProjection projection_;
+    CScriptedCamera camera_;
     SSceneFog fog_;
     HRESULT lastError_ = S_OK;
     std::string message_;
