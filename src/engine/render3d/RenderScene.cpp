@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/render3d/RenderDraw.h"
 #include "engine/task/TaskServices.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/hash/Md5.h"
+#include "platform/gpu/States.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -281,15 +283,14 @@ HRESULT CRenderScene::ApplyProjection() {
 
 HRESULT CRenderScene::ApplyFogSettings() {
     if (!scene_.HasProj()) {
-        fog_.enabled = false;
+        fogEnabled_ = false;
         return S_OK;
     }
     const SProjBlock p = scene_.Proj();
-    fog_.mode = 3;
-    fog_.colour = p.fogColour;
-    fog_.start = p.fogStart < p.fogEnd ? p.fogStart : p.fogEnd;
-    fog_.end = p.fogStart < p.fogEnd ? p.fogEnd : p.fogStart;
-    fog_.enabled = p.fogEnabled != 0;
+    fog_.SetMode(gpu::rsv::FogLinear);
+    fog_.SetColour(p.fogColour);
+    fog_.SetRange(p.fogStart, p.fogEnd);
+    fogEnabled_ = p.fogEnabled != 0;
     return S_OK;
 }
 
@@ -396,6 +397,84 @@ CRenderObject* CRenderScene::GetObject(std::uint32_t index) {
     if (scene_.DrawList() == nullptr || index >= scene_.Objects().size())
         return nullptr;
     return &scene_.Objects()[index];
+}
+
+}  // namespace talvenia::engine
+
+namespace talvenia::engine {
+
+HRESULT CRenderScene::SetupDeviceStates(const gpu::Caps* caps, gpu::Device* device) {
+    if (device == nullptr)
+        return E_FAIL;
+    device->SetRenderState(gpu::rs::Lighting, 0);
+    device->SetRenderState(gpu::rs::ZEnable, 1);
+    device->SetRenderState(gpu::rs::ZFunc, gpu::rsv::CmpLessEqual);
+    if (Failed(InitRenderStateCache(caps, device)))
+        return E_FAIL;
+    device_ = device;
+    camera_.SetDevice(device);
+    fog_.SetDevice(device);
+    return S_OK;
+}
+
+void CRenderScene::ReleaseStateBlock() {
+    ReleaseSharedStateBlock();
+}
+
+HRESULT CRenderScene::DrawList(const char* tag, bool tagged, bool cull, bool forceCull,
+                               const gpu::Matrix* parent) {
+    if (Failed(camera_.SetCamera()))
+        return E_FAIL;
+    (void)SetRenderStateCached(gpu::rs::FogEnable, fogEnabled_ ? 1 : 0);  // a cached number
+    if (Failed(fog_.SetFogEnable(fogEnabled_, true)))
+        return E_FAIL;
+    const std::string wanted = tag != nullptr ? tag : "";
+    for (CRenderObject* object : scene_.DrawList()->Objects()) {
+        if (tagged && (object->mesh == nullptr || MeshTag(object->mesh->Name()) != wanted))
+            continue;
+        const HRESULT hr = DrawRenderObject(device_, *object, parent, cull, forceCull, nullptr);
+        if (Failed(hr)) {
+            (void)CaptureStateBlock();  // the block exists: SetupDeviceStates made it
+            return tagged ? hr : E_FAIL;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CRenderScene::Draw(float milliseconds, const gpu::Matrix* parent) {
+    if (scene_.DrawList() == nullptr || device_ == nullptr)
+        return S_OK;
+    (void)ApplyStateBlock();  // none after a release: the device keeps its states
+    AdvanceAnimations(milliseconds);
+    const HRESULT hr = DrawList(nullptr, false, false, false, parent);
+    if (Failed(hr))
+        return hr;
+    (void)CaptureStateBlock();
+    return S_OK;
+}
+
+HRESULT CRenderScene::DrawObject(const char* tag, bool cull, bool forceCull,
+                                 const gpu::Matrix* parent) {
+    if (scene_.DrawList() == nullptr || device_ == nullptr)
+        return S_OK;
+    (void)ApplyStateBlock();  // as in Draw
+    const HRESULT hr = DrawList(tag, true, cull, forceCull, parent);
+    if (Failed(hr))
+        return hr;
+    (void)CaptureStateBlock();
+    return S_OK;
+}
+
+HRESULT CRenderScene::DrawCulled(bool forceCull, float milliseconds, const gpu::Matrix* parent) {
+    if (scene_.DrawList() == nullptr || device_ == nullptr)
+        return S_OK;
+    (void)ApplyStateBlock();  // as in Draw
+    AdvanceAnimations(milliseconds);
+    const HRESULT hr = DrawList(nullptr, false, true, forceCull, parent);
+    if (Failed(hr))
+        return hr;
+    (void)CaptureStateBlock();
+    return S_OK;
 }
 
 }  // namespace talvenia::engine

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render3d/ObjectScene.h"
+#include "engine/render3d/RenderStateCache.h"
 #include "engine/render3d/ScriptedCamera.h"
 #include "lib/base/HResult.h"
 #include "lib/file/File.h"
@@ -42,14 +43,6 @@ struct SSceneProjection {
     float aspect = kSceneAspect;
     float nearPlane = kDefaultNearPlane;
     float farPlane = kDefaultFarPlane;
-};
-
-// Linear fog (mode 3) of the scene.
-struct SSceneFog {
-    bool enabled = false;
-    std::uint32_t mode = 3;
-    std::uint32_t colour = 0xFFFFFFFF;
-    float start = 0, end = 0;
 };
 
 class CRenderScene {
@@ -90,7 +83,18 @@ public:
     void SetCameraEye(float x, float y, float z) { camera_.SetEye(x, y, z); }
     void SetCameraTarget(float x, float y, float z) { camera_.SetTarget(x, y, z); }
     CScriptedCamera& Camera() { return camera_; }
-    const SSceneFog& Fog() const { return fog_; }
+    CFogState& GetFog() { return fog_; }
+    bool FogEnabled() const { return fogEnabled_; }
+
+    // Binds the device: its fixed 3D states, the render-state cache, the
+    // camera and the fog.
+    HRESULT SetupDeviceStates(const gpu::Caps* caps, gpu::Device* device);
+    void ReleaseStateBlock();
+    // Advances the animations and draws every object in three passes.
+    HRESULT Draw(float milliseconds, const gpu::Matrix* parent);
+    // Only the objects whose mesh carries the tag; no animation.
+    HRESULT DrawObject(const char* tag, bool cull, bool forceCull, const gpu::Matrix* parent);
+    HRESULT DrawCulled(bool forceCull, float milliseconds, const gpu::Matrix* parent);
     CRenderObjectScene& Scene() { return scene_; }
     HRESULT LastError() const { return lastError_; }
     const char* Message() const { return message_.c_str(); }
@@ -109,7 +113,13 @@ private:
     CRenderObjectScene scene_;
     SSceneProjection projection_;
     CScriptedCamera camera_;
-    SSceneFog fog_;
+    // Camera and fog on the device, then the objects (all, or by tag).
+    HRESULT DrawList(const char* tag, bool tagged, bool cull, bool forceCull,
+                     const gpu::Matrix* parent);
+
+    CFogState fog_;
+    bool fogEnabled_ = false;
+    gpu::Device* device_ = nullptr;
     HRESULT lastError_ = S_OK;
     std::string message_;
 };

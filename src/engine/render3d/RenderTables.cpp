@@ -38,8 +38,8 @@ const SRenderMaterial& DefaultRenderMaterial() {
 }
 
 bool CRenderMaterialTable::Add(const char* name, std::uint32_t flags, const gpu::Material& surface,
-                               gpu::Texture* texture1, const char* image1, gpu::Texture* texture2,
-                               const char* image2) {
+                               const gpu::TexturePtr& texture1, const char* image1,
+                               const gpu::TexturePtr& texture2, const char* image2) {
     if (name == nullptr)
         return false;
     auto it = LowerBound(entries_, name);
@@ -141,7 +141,7 @@ SRenderTextureRef* CRenderTextureTable::FindByImageName(const char* imageName) {
     return nullptr;
 }
 
-bool CRenderTextureTable::SetTexture(const char* name, gpu::Texture* texture) {
+bool CRenderTextureTable::SetTexture(const char* name, const gpu::TexturePtr& texture) {
     SRenderTextureRef* e = Find(name);
     if (e == nullptr)
         return false;

@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gpu/Resource.h"
 #include "platform/gpu/Types.h"
-
-namespace talvenia::gpu {
-class Texture;
-}
 
 namespace talvenia::engine {
 
@@ -35,8 +32,8 @@ struct SRenderMaterial {
     std::uint32_t flags = 0;
     gpu::Material surface{};
     std::optional<std::string> image1, image2;
-    gpu::Texture* texture1 = nullptr;
-    gpu::Texture* texture2 = nullptr;
+    gpu::TexturePtr texture1;
+    gpu::TexturePtr texture2;
 };
 
 // The built-in material of subsets that name none (or one not in the table).
@@ -48,7 +45,7 @@ class CRenderMaterialTable {
 public:
     // Adds a material when the name is new; either way it becomes current.
     bool Add(const char* name, std::uint32_t flags, const gpu::Material& surface,
-             gpu::Texture* texture1, const char* image1, gpu::Texture* texture2,
+             const gpu::TexturePtr& texture1, const char* image1, const gpu::TexturePtr& texture2,
              const char* image2);
     SRenderMaterial* Find(const char* name);
     SRenderMaterial* SelectIndex(std::size_t index);
@@ -66,9 +63,9 @@ struct SRenderTextureRef {
     std::uint32_t pictureIndex = 0;
     std::string name;
     std::optional<std::string> imageName;
-    gpu::Texture* texture = nullptr;
+    gpu::TexturePtr texture;
     SRenderTextureRef* alias = nullptr;  // another entry with the same image name
-    gpu::Texture* Texture() const { return alias != nullptr ? alias->texture : texture; }
+    gpu::TexturePtr Texture() const { return alias != nullptr ? alias->texture : texture; }
 };
 
 class CRenderTextureTable {
@@ -80,7 +77,7 @@ public:
     SRenderTextureRef* Find(const char* name);
     SRenderTextureRef* SelectIndex(std::size_t index);
     SRenderTextureRef* FindByImageName(const char* imageName);
-    bool SetTexture(const char* name, gpu::Texture* texture);
+    bool SetTexture(const char* name, const gpu::TexturePtr& texture);
     SRenderTextureRef* Current() const { return current_; }
     void Clear();
     std::size_t Count() const { return entries_.size(); }

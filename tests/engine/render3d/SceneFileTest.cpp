@@ -123,9 +123,9 @@ TEST_F(SceneFileTest, EveryChunkReadsBackInBothLayouts) {
         EXPECT_EQ(scene_.ReadTextureChunk(), S_OK);
         EXPECT_EQ(scene_.ReadMapChunk(), S_OK);
         EXPECT_EQ(scene_.ReadInfoChunk(), S_OK);
-        EXPECT_TRUE(scene_.Fog().enabled);
-        EXPECT_EQ(scene_.Fog().start, 100.0f);  // stored the other way round
-        EXPECT_EQ(scene_.Fog().end, 900.0f);
+        EXPECT_TRUE(scene_.FogEnabled());
+        EXPECT_EQ(scene_.GetFog().Start(), 100.0f);  // stored the other way round
+        EXPECT_EQ(scene_.GetFog().End(), 900.0f);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(SceneFileTest, SceneWithoutProjTakesTheDefaults) {
     EXPECT_EQ(scene_.Projection().aspect, 1.3333334f);
     EXPECT_EQ(scene_.Projection().nearPlane, 50.0f);
     EXPECT_EQ(scene_.Projection().farPlane, 6000.0f);
-    EXPECT_FALSE(scene_.Fog().enabled);
+    EXPECT_FALSE(scene_.FogEnabled());
 }
 
 TEST_F(SceneFileTest, FileWithoutDigestsIsNotOpened) {
