@@ -380,7 +380,101 @@ void CRenderScene::ReleaseScene() {
 }
 
 void CRenderScene::ReleaseTextures() {
+    UnbindMaterialTextures();
     scene_.Textures().Clear();
+    textures_.ReleaseAll();
+}
+
+void CRenderScene::UnbindMaterialTextures() {
+    for (std::size_t i = 0; i < scene_.Materials().Count(); ++i) {
+        SRenderMaterial* m = scene_.Materials().SelectIndex(i);
+        m->texture1.reset();
+        m->texture2.reset();
+    }
+    texturesBound_ = false;
+}
+
+HRESULT CRenderScene::LoadTexture(bool synchronous) {
+    if (scene_.Textures().Count() == 0) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::LoadTexture",
+                   text::Cp932("テクスチャ情報がありません。処理はスキップされます。"));
+        lastError_ = S_OK;
+        return S_OK;
+    }
+    if (!hasPath1_) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::LoadTexture",
+                   text::Cp932("ファイルがまだオープンされていません。"));
+        lastError_ = E_INVALIDARG;
+        return E_INVALIDARG;
+    }
+    // "<data folder><folder>\<name>0000.4ag" from path 1 (folder\name.ext).
+    const std::size_t slash = path1_.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? "" : path1_.substr(0, slash + 1);
+    const std::string name = FileNamePart(path1_.c_str(), false);
+    const std::string container = std::string(lib::HdDataFolder()) + folder + name + "0000.4ag";
+    const std::string archive =
+        hasPath0_ ? std::string(lib::HdDataFolder()) + FileNamePart(path0_.c_str(), true) : "";
+    HRESULT hr = textures_.SetupFromTable(&scene_.Textures());
+    if (Failed(hr)) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::LoadTexture",
+                   text::Cp932("テクスチャリストのセットアップに失敗しました。"));
+        lastError_ = hr;
+        return hr;
+    }
+    const char* archivePath = hasPath0_ ? archive.c_str() : nullptr;
+    hr = synchronous ? textures_.LoadTexture(archivePath, container.c_str(), 0)
+                     : textures_.LoadTextureAS(archivePath, container.c_str());
+    if (Failed(hr)) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::LoadTexture",
+                   synchronous
+                       ? text::Cp932("テクスチャの同期ロードに失敗しました。")
+                       : text::Cp932("テクスチャの非同期ロードのワーカー登録に失敗しました。"));
+        lastError_ = hr;
+        return hr;
+    }
+    return S_OK;
+}
+
+bool CRenderScene::IsTextureLoadingFinished(HRESULT* error) {
+    return textures_.IsLoadingFinished(error);
+}
+
+HRESULT CRenderScene::UpdateTexture() {
+    HRESULT error = S_OK;
+    if (!textures_.IsLoadingFinished(&error))
+        return Failed(error) ? error : HR_NOT_READY;
+    const HRESULT hr = textures_.UpdateAll();
+    if (Failed(hr)) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::UpdateTexture",
+                   text::Cp932("テクスチャの Update 更新に失敗しました。"));
+        return hr;
+    }
+    return RestorTexture();
+}
+
+HRESULT CRenderScene::RestorTexture() {
+    HRESULT error = S_OK;
+    if (!textures_.IsLoadingFinished(&error))
+        return Failed(error) ? error : HR_NOT_READY;
+    const HRESULT hr = textures_.BindToTable();
+    if (Failed(hr)) {
+        SetMessage(kSourceFile, __LINE__, "CRenderScene::RestorTexture",
+                   text::Cp932("テクスチャの関連づけに失敗しました。"));
+        return hr;
+    }
+    scene_.Materials().BindTextures(scene_.Textures());
+    texturesBound_ = true;
+    return S_OK;
+}
+
+std::uint32_t CRenderScene::SurrenderTextures() {
+    UnbindMaterialTextures();
+    return textures_.SurrenderAll();
+}
+
+std::uint32_t CRenderScene::RequestSurrenderTextures() {
+    UnbindMaterialTextures();
+    return textures_.RequestSurrenderAll();
 }
 
 const char* CRenderScene::GetCameraName(std::uint32_t index) const {
@@ -406,6 +500,17 @@ namespace talvenia::engine {
 HRESULT CRenderScene::SetupDeviceStates(const gpu::Caps* caps, gpu::Device* device) {
     if (device == nullptr)
         return E_FAIL;
+    // The program's device has no depth buffer of its own: the 3D scenes
+    // bring one of the render target's size, which the 2D drawing ignores.
+    gpu::SurfacePtr depth;
+    if (Failed(device->GetDepthStencilSurface(&depth)) || depth == nullptr) {
+        gpu::SurfacePtr target;
+        if (Failed(device->GetRenderTarget(0, &target)) || target == nullptr ||
+            Failed(device->CreateDepthStencilSurface(target->Width(), target->Height(),
+                                                     gpu::fmt::D24X8, &depth)) ||
+            Failed(device->SetDepthStencilSurface(depth)))
+            return E_FAIL;
+    }
     device->SetRenderState(gpu::rs::Lighting, 0);
     device->SetRenderState(gpu::rs::ZEnable, 1);
     device->SetRenderState(gpu::rs::ZFunc, gpu::rsv::CmpLessEqual);
@@ -442,7 +547,7 @@ HRESULT CRenderScene::DrawList(const char* tag, bool tagged, bool cull, bool for
 }
 
 HRESULT CRenderScene::Draw(float milliseconds, const gpu::Matrix* parent) {
-    if (scene_.DrawList() == nullptr || device_ == nullptr)
+    if (scene_.DrawList() == nullptr || device_ == nullptr || !Drawable())
         return S_OK;
     (void)ApplyStateBlock();  // none after a release: the device keeps its states
     AdvanceAnimations(milliseconds);
@@ -455,7 +560,7 @@ HRESULT CRenderScene::Draw(float milliseconds, const gpu::Matrix* parent) {
 
 HRESULT CRenderScene::DrawObject(const char* tag, bool cull, bool forceCull,
                                  const gpu::Matrix* parent) {
-    if (scene_.DrawList() == nullptr || device_ == nullptr)
+    if (scene_.DrawList() == nullptr || device_ == nullptr || !Drawable())
         return S_OK;
     (void)ApplyStateBlock();  // as in Draw
     const HRESULT hr = DrawList(tag, true, cull, forceCull, parent);
@@ -466,7 +571,7 @@ HRESULT CRenderScene::DrawObject(const char* tag, bool cull, bool forceCull,
 }
 
 HRESULT CRenderScene::DrawCulled(bool forceCull, float milliseconds, const gpu::Matrix* parent) {
-    if (scene_.DrawList() == nullptr || device_ == nullptr)
+    if (scene_.DrawList() == nullptr || device_ == nullptr || !Drawable())
         return S_OK;
     (void)ApplyStateBlock();  // as in Draw
     AdvanceAnimations(milliseconds);

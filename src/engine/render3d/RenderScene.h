@@ -10,6 +10,7 @@
 #include "engine/render3d/ObjectScene.h"
 #include "engine/render3d/RenderStateCache.h"
 #include "engine/render3d/ScriptedCamera.h"
+#include "engine/render3d/TextureList.h"
 #include "lib/base/HResult.h"
 #include "lib/file/File.h"
 
@@ -69,6 +70,19 @@ public:
     std::uint32_t GetCameraKeyCount(std::uint32_t index) const;
     CRenderObject* GetObject(std::uint32_t index);
 
+    // The graphics object the video textures are made by.
+    void SetGraphics(CGraphics* graphics) { textures_.SetGraphics(graphics); }
+    // The pictures of the texture table from "<scene name>0000.4ag" beside
+    // the scene, at once (synchronous) or as worker jobs.
+    HRESULT LoadTexture(bool synchronous);
+    bool IsTextureLoadingFinished(HRESULT* error);
+    // Video textures made, filled and bound to the materials.
+    HRESULT UpdateTexture();
+    HRESULT RestorTexture();
+    std::uint32_t SurrenderTextures();
+    std::uint32_t RequestSurrenderTextures();
+    CTalveniaTextureList& TextureList() { return textures_; }
+
     // Mesh texture scripts, then object scripts, by milliseconds.
     void AdvanceAnimations(float milliseconds);
     // Both camera scripts, then the camera is applied.
@@ -117,6 +131,14 @@ private:
     HRESULT DrawList(const char* tag, bool tagged, bool cull, bool forceCull,
                      const gpu::Matrix* parent);
 
+    // The materials hold device textures: none after a surrender until the
+    // next UpdateTexture.
+    void UnbindMaterialTextures();
+    // A scene with textures is drawn only while they are bound.
+    bool Drawable() { return texturesBound_ || scene_.Textures().Count() == 0; }
+
+    CTalveniaTextureList textures_;
+    bool texturesBound_ = false;
     CFogState fog_;
     bool fogEnabled_ = false;
     gpu::Device* device_ = nullptr;
