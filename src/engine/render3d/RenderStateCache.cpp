@@ -57,6 +57,9 @@ HRESULT InitRenderStateCache(const gpu::Caps* caps, gpu::Device* device) {
     SRenderStateCache& c = Cache();
     if (caps == nullptr || device == nullptr)
         return gpu::kInvalidCall;
+    // A block of another device (one since destroyed or reset) is no use here.
+    if (c.device != device)
+        c.block.reset();
     c.device = device;
     c.caps = *caps;
     if (!c.block) {

@@ -203,8 +203,9 @@ HRESULT CTalveniaTextureList::LoadTextureAS(const char* archive, const char* con
             return where;
     }
     CThreadWorker* worker = lib::GetAppWorker();
+    // Without a worker (a program that runs none, a test) the pictures load at once.
     if (worker == nullptr)
-        return HR_NOT_READY;
+        return LoadTexture(archive, container, 0);
     const bool wasPaused = worker->IsPaused();
     if (!wasPaused)
         (void)worker->Pause();  // a started worker always pauses
