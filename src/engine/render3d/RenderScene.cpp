@@ -508,7 +508,8 @@ HRESULT CRenderScene::SetupDeviceStates(const gpu::Caps* caps, gpu::Device* devi
         if (Failed(device->GetRenderTarget(0, &target)) || target == nullptr ||
             Failed(device->CreateDepthStencilSurface(target->Width(), target->Height(),
                                                      gpu::fmt::D24X8, &depth)) ||
-            Failed(device->SetDepthStencilSurface(depth)))
+            Failed(device->SetDepthStencilSurface(depth)) ||
+            Failed(device->Clear(0, nullptr, gpu::clearflag::ZBuffer, 0, 1.0f, 0)))
             return E_FAIL;
     }
     device->SetRenderState(gpu::rs::Lighting, 0);

@@ -308,21 +308,50 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
         ex[i] = v[(i + 2) % 3]->x - v[(i + 1) % 3]->x;
         ey[i] = v[(i + 2) % 3]->y - v[(i + 1) % 3]->y;
     }
+    const auto weight = [&](int i, int x, int y) {
+        const Corner& s = *v[(i + 1) % 3];
+        return ex[i] * (y - s.y) - ey[i] * (x - s.x);
+    };
+    const auto covers = [&](int x, int y) {
+        for (int i = 0; i < 3; ++i)
+            if (!Owns(weight(i, x, y), ex[i], ey[i]))
+                return false;
+        return true;
+    };
     for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            double w[3];
-            bool inside = true;
-            for (int i = 0; i < 3 && inside; ++i) {
-                const Corner& s = *v[(i + 1) % 3];
-                w[i] = ex[i] * (y - s.y) - ey[i] * (x - s.x);
-                inside = Owns(w[i], ex[i], ey[i]);
-            }
-            if (!inside)
+        // The row's run from the edges, a pixel wider each side, then its
+        // ends found by the exact test: the pixels between are inside.
+        double lo = x0, hi = x1;
+        for (int i = 0; i < 3; ++i) {
+            if (ey[i] == 0)
                 continue;
-            const double b[3] = {w[0] / area, w[1] / area, w[2] / area};
-            double a[kAttributes], z;
-            Interpolate(c, b, a, &z);
+            const Corner& s = *v[(i + 1) % 3];
+            const double at = s.x + ex[i] * (y - s.y) / ey[i];
+            if (ey[i] < 0)
+                lo = std::max(lo, std::floor(at) - 1);
+            else
+                hi = std::min(hi, std::ceil(at) + 1);
+        }
+        int left = static_cast<int>(std::max<double>(lo, x0));
+        int right = static_cast<int>(std::min<double>(hi, x1));
+        while (left <= right && !covers(left, y))
+            ++left;
+        while (right >= left && !covers(right, y))
+            --right;
+        if (left > right)
+            continue;
+        double w[3] = {weight(0, left, y), weight(1, left, y), weight(2, left, y)};
+        for (int x = left; x <= right; ++x) {
+            const double q0 = w[0] * c[0].rhw, q1 = w[1] * c[1].rhw, q2 = w[2] * c[2].rhw;
+            const double sum = q0 + q1 + q2;
+            const double inv = sum != 0 ? 1.0 / sum : 0.0;
+            double a[kAttributes];
+            for (int k = 0; k < kAttributes; ++k)
+                a[k] = (q0 * c[0].a[k] + q1 * c[1].a[k] + q2 * c[2].a[k]) * inv;
+            const double z = (w[0] * c[0].z + w[1] * c[1].z + w[2] * c[2].z) / area;
             ShadePixel(sh, x, y, z, a, linear0, linear1);
+            for (int i = 0; i < 3; ++i)
+                w[i] -= ey[i];
         }
     }
 }

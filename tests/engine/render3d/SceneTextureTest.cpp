@@ -3,6 +3,8 @@
 // and restored, drawn on the program's graphics object.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -10,6 +12,8 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderScene.h"
 #include "fixtures/Gaf4Writer.h"
+#include "fixtures/GoldenImage.h"
+#include "fixtures/SampleArt.h"
 #include "fixtures/PictureFiles.h"
 #include "fixtures/SceneFileWriter.h"
 #include "fixtures/ScopedReset.h"
@@ -144,6 +148,46 @@ TEST_F(SceneTextureTest, ListEdgeCases) {
     HRESULT error = E_FAIL;
     EXPECT_TRUE(list.IsLoadingFinished(&error));  // vacant entries count as finished
     EXPECT_EQ(list.LoadTexture(nullptr, nullptr, 0), E_INVALIDARG);
+}
+
+// The sample title room as the title shows it: fogged planks under the
+// second stage's light, seen from the title's camera.
+TEST_F(SceneTextureTest, TheTitleRoomDrawsWithFogAndBothStages) {
+    std::filesystem::create_directories(dir_.path() / "gd");
+    fixtures::WriteFileBytes(dir_.File("gd/title_wood.wed"), fixtures::TitleWoodScene());
+    fixtures::WriteFileBytes(dir_.File("gd/title_wood0000.4ag"), fixtures::TitleWoodContainer());
+    gpu::Device* device = g_Graphics.GetDevicePointer();
+    ASSERT_EQ(scene_.OpenFile("gd.arc", "title_wood.wed"), S_OK);
+    ASSERT_EQ(scene_.ReadScene(), S_OK);
+    ASSERT_EQ(scene_.ReadInfoChunk(), S_OK);
+    ASSERT_EQ(scene_.SetupDeviceStates(&device->GetDeviceCaps(), device), S_OK);
+    ASSERT_EQ(scene_.LoadTexture(true), S_OK);
+    ASSERT_EQ(scene_.UpdateTexture(), S_OK);
+    EXPECT_EQ(scene_.Scene().Meshes()[0].TriangleCount(), 4800u);
+    scene_.SetCameraProjection(72, 1.3333334f, 50, 40000);
+    scene_.SetCameraEye(881, 295, -2151);
+    scene_.SetCameraTarget(1036, 86, -674);
+    ASSERT_EQ(device->Clear(0, nullptr, gpu::clearflag::Target | gpu::clearflag::ZBuffer,
+                            0xFF000000, 1.0f, 0),
+              gpu::kOk);
+    ASSERT_EQ(device->BeginScene(), gpu::kOk);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(scene_.Draw(0, nullptr), S_OK);
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("title room frame: %.1f ms\n", ms);
+    ASSERT_EQ(device->EndScene(), gpu::kOk);
+    gpu::SurfacePtr bb;
+    ASSERT_EQ(device->GetBackBuffer(0, &bb), gpu::kOk);
+    // Every fourth pixel of every fourth row: the golden stays small.
+    fixtures::Picture pic{200, 150, {}};
+    for (std::uint32_t y = 0; y < 150; ++y)
+        for (std::uint32_t x = 0; x < 200; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, bb->Bits() + 4 * y * bb->Pitch() + 4 * x * 4, 4);
+            pic.pixels.push_back(v | 0xFF000000u);
+        }
+    EXPECT_TRUE(fixtures::MatchesGolden("scene3d-title-room", pic));
 }
 
 }  // namespace
