@@ -10,35 +10,7 @@
 
 namespace talvenia::engine {
 
-namespace {
-
-constexpr std::uint32_t kTagVera = ChunkTag("VERA");
-constexpr std::uint32_t kTagMd5 = ChunkTag("MD5 ");
-constexpr std::uint32_t kTagScen = ChunkTag("SCEN");
-constexpr std::uint32_t kTagImg = ChunkTag("IMG ");
-constexpr std::uint32_t kTagMtrl = ChunkTag("MTRL");
-constexpr std::uint32_t kTagMesh = ChunkTag("MESH");
-constexpr std::uint32_t kTagIndx = ChunkTag("INDX");
-constexpr std::uint32_t kTagScpt = ChunkTag("SCPT");
-constexpr std::uint32_t kTagObjs = ChunkTag("OBJS");
-constexpr std::uint32_t kTagPont = ChunkTag("PONT");
-constexpr std::uint32_t kTagNode = ChunkTag("NODE");
-constexpr std::uint32_t kTagName = ChunkTag("NAME");
-constexpr std::uint32_t kTagStat = ChunkTag("STAT");
-constexpr std::uint32_t kTagPrm1 = ChunkTag("PRM1");
-constexpr std::uint32_t kTagPrm2 = ChunkTag("PRM2");
-constexpr std::uint32_t kTagPos = ChunkTag("POS ");
-constexpr std::uint32_t kTagLine = ChunkTag("LINE");
-constexpr std::uint32_t kTagProj = ChunkTag("PROJ");
-constexpr std::uint32_t kTagCam = ChunkTag("CAM ");
-
-constexpr std::uint32_t kDigestTags[kDigestCount] = {
-    ChunkTag("VERA"), ChunkTag("SCEN"), ChunkTag("ELEM"), ChunkTag("OBJ "),
-    ChunkTag("SURF"), ChunkTag("TXTR"), ChunkTag("MAP "), ChunkTag("INFO"),
-};
-
-constexpr std::uint32_t kChunkHeaderSize = 8;
-constexpr std::uint32_t kKeySize = sizeof(SRenderScriptKey);
+namespace scenefile {
 
 // Reads the fields of a chunk's data in order; every read checks that the
 // bytes are there.
@@ -77,6 +49,40 @@ private:
     const std::uint8_t* p_;
     std::uint32_t left_;
 };
+
+}  // namespace scenefile
+
+using scenefile::CFieldReader;
+
+namespace {
+
+constexpr std::uint32_t kTagVera = ChunkTag("VERA");
+constexpr std::uint32_t kTagMd5 = ChunkTag("MD5 ");
+constexpr std::uint32_t kTagScen = ChunkTag("SCEN");
+constexpr std::uint32_t kTagImg = ChunkTag("IMG ");
+constexpr std::uint32_t kTagMtrl = ChunkTag("MTRL");
+constexpr std::uint32_t kTagMesh = ChunkTag("MESH");
+constexpr std::uint32_t kTagIndx = ChunkTag("INDX");
+constexpr std::uint32_t kTagScpt = ChunkTag("SCPT");
+constexpr std::uint32_t kTagObjs = ChunkTag("OBJS");
+constexpr std::uint32_t kTagPont = ChunkTag("PONT");
+constexpr std::uint32_t kTagNode = ChunkTag("NODE");
+constexpr std::uint32_t kTagName = ChunkTag("NAME");
+constexpr std::uint32_t kTagStat = ChunkTag("STAT");
+constexpr std::uint32_t kTagPrm1 = ChunkTag("PRM1");
+constexpr std::uint32_t kTagPrm2 = ChunkTag("PRM2");
+constexpr std::uint32_t kTagPos = ChunkTag("POS ");
+constexpr std::uint32_t kTagLine = ChunkTag("LINE");
+constexpr std::uint32_t kTagProj = ChunkTag("PROJ");
+constexpr std::uint32_t kTagCam = ChunkTag("CAM ");
+
+constexpr std::uint32_t kDigestTags[kDigestCount] = {
+    ChunkTag("VERA"), ChunkTag("SCEN"), ChunkTag("ELEM"), ChunkTag("OBJ "),
+    ChunkTag("SURF"), ChunkTag("TXTR"), ChunkTag("MAP "), ChunkTag("INFO"),
+};
+
+constexpr std::uint32_t kChunkHeaderSize = 8;
+constexpr std::uint32_t kKeySize = sizeof(SRenderScriptKey);
 
 // Indexes the sub-chunks that follow the fields; no bytes left: none.
 bool IndexRest(CMMChankCheck& index, const CFieldReader& reader) {
@@ -130,6 +136,17 @@ std::uint32_t TableIdentity(const void* table) {
 }
 
 }  // namespace
+
+bool CRenderObjectScene::OpenCount(CFieldReader& reader, const char* where, std::uint32_t id,
+                                   const char* emptyText, std::uint32_t* count) {
+    if (!reader.U32(count)) {
+        Log(2, 0, 0, text::Cp932("%s - [0x%08X] チャンクのメモリシークに失敗"), where, id);
+        return false;
+    }
+    if (*count == 0)
+        Log(2, 0, 0, emptyText, where, id);
+    return true;
+}
 
 void CRenderObjectScene::Log(int level, int item, int count, const char* format, ...) {
     if (!sink_)
@@ -242,17 +259,14 @@ bool CRenderObjectScene::LoadTexture(const std::uint8_t* data, std::uint32_t siz
     textures_.Clear();
     CFieldReader reader(data, size);
     std::uint32_t count = 0;
-    if (!reader.U32(&count)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] チャンクのメモリシークに失敗"), kWhere, id);
-        return false;
-    }
-    if (count == 0) {
-        Log(2, 0, 0,
+    if (!OpenCount(
+            reader, kWhere, id,
             text::Cp932(
                 "%s - [0x%08X] ロードするテクスチャがありません。処理はスキップされました。"),
-            kWhere, id);
+            &count))
+        return false;
+    if (count == 0)
         return true;
-    }
     Log(0, 0, static_cast<int>(count),
         text::Cp932("%s - [0x%08X] - テクスチャのロードを開始。 ロード対象 = %d"), kWhere, id,
         count);
@@ -293,17 +307,14 @@ bool CRenderObjectScene::LoadMaterial(const std::uint8_t* data, std::uint32_t si
     materials_.Clear();
     CFieldReader reader(data, size);
     std::uint32_t count = 0;
-    if (!reader.U32(&count)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] チャンクのメモリシークに失敗"), kWhere, id);
-        return false;
-    }
-    if (count == 0) {
-        Log(2, 0, 0,
+    if (!OpenCount(
+            reader, kWhere, id,
             text::Cp932(
                 "%s - [0x%08X] ロードするマテリアルがありません。処理はスキップされました。"),
-            kWhere, id);
+            &count))
+        return false;
+    if (count == 0)
         return true;
-    }
     Log(0, 0, static_cast<int>(count),
         text::Cp932("%s - [0x%08X] - マテリアルのロードを開始。 ロード対象 = %d"), kWhere, id,
         count);
@@ -353,17 +364,14 @@ bool CRenderObjectScene::LoadElement(const std::uint8_t* data, std::uint32_t siz
     ReleaseMeshes();
     CFieldReader reader(data, size);
     std::uint32_t count = 0;
-    if (!reader.U32(&count)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] チャンクのメモリシークに失敗"), kWhere, id);
-        return false;
-    }
-    if (count == 0) {
-        Log(2, 0, 0,
+    if (!OpenCount(
+            reader, kWhere, id,
             text::Cp932(
                 "%s - [0x%08X] ロードするエレメントがありません。処理はスキップされました。"),
-            kWhere, id);
+            &count))
+        return false;
+    if (count == 0)
         return true;
-    }
     Log(0, 0, static_cast<int>(count),
         text::Cp932("%s - [0x%08X] - エレメントのロードを開始。 ロード対象 = %d"), kWhere, id,
         count);
@@ -473,17 +481,14 @@ bool CRenderObjectScene::LoadObject(const std::uint8_t* data, std::uint32_t size
     ReleaseObjects();
     CFieldReader reader(data, size);
     std::uint32_t count = 0;
-    if (!reader.U32(&count)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] チャンクのメモリシークに失敗"), kWhere, id);
-        return false;
-    }
-    if (count == 0) {
-        Log(2, 0, 0,
+    if (!OpenCount(
+            reader, kWhere, id,
             text::Cp932(
                 "%s - [0x%08X] ロードするオブジェクトがありません。処理はスキップされました。"),
-            kWhere, id);
+            &count))
+        return false;
+    if (count == 0)
         return true;
-    }
     if (!CountFits(count, reader)) {
         Log(2, 0, 0, text::Cp932("%s - [0x%08X] エレメントメモリの確保に失敗"), kWhere, id);
         return false;

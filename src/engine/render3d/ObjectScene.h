@@ -25,6 +25,10 @@
 
 namespace talvenia::engine {
 
+namespace scenefile {
+class CFieldReader;
+}
+
 // Loader progress: level 0 a start, 1 an item, 2 an end or a failure.
 using SceneLogSink = std::function<void(int level, const char* text, int item, int itemCount)>;
 
@@ -83,6 +87,9 @@ public:
 
 private:
     void Log(int level, int item, int count, const char* format, ...);
+    // The count that opens a table chunk; a count of 0 is logged as nothing to load.
+    bool OpenCount(scenefile::CFieldReader& reader, const char* where, std::uint32_t id,
+                   const char* emptyText, std::uint32_t* count);
     bool ReadPlace(SScenePoint& place, const std::uint8_t* data, std::uint32_t size);
     bool ReadNode(SSceneNode& node, const std::uint8_t* data, std::uint32_t size);
 
