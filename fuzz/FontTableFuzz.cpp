@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> parts = SplitFuzzParts(data, size, 2);
     const std::string_view first = parts[0];
     const std::string_view second = parts.size() > 1 ? parts[1] : parts[0];
-    const std::string folder = FreshFuzzFolder("data") + "/";
+    // The same three files are written over for every input.
+    static const std::string folder = FreshFuzzFolder("data") + "/";
     WriteFuzzFile("data/eudc1.bin", first);
     WriteFuzzFile("data/eudc2.bin", second);
     WriteFuzzFile("data/eudd.def", "ExternalSingleByteFont 0 \"" + FuzzHexDigest(first) +

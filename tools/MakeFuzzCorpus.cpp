@@ -17,6 +17,7 @@
 #include "TextFieldInput.h"
 #include "fixtures/AniWriter.h"
 #include "fixtures/Bytes.h"
+#include "fixtures/CompiledTableWriter.h"
 #include "fixtures/DefFileWriter.h"
 #include "fixtures/EffectChunkWriter.h"
 #include "fixtures/EsoWriter.h"
@@ -27,6 +28,7 @@
 #include "fixtures/LocalSaveFiles.h"
 #include "fixtures/MosaicWriter.h"
 #include "fixtures/MovieWriter.h"
+#include "fixtures/GameTableWriter.h"
 #include "fixtures/ObjectSceneWriter.h"
 #include "fixtures/PictureFiles.h"
 #include "fixtures/SampleArt.h"
@@ -426,6 +428,61 @@ void FormatSeeds(Corpus& corpus) {
         {"two", fixtures::BuildTable(0x54534554, 1,
                                      {fixtures::TableRecordWriter().U32(5).String("four").Finish(),
                                       fixtures::TableRecordWriter().U32(9).String("").Finish()})}};
+
+    {
+        fixtures::GodBeastPlay beast;
+        beast.selections = {0, -1, 2};
+        beast.sorvanes = {2, 1};
+        beast.cells[0] = fixtures::SkillRefSave(1, 3, 0.5f);
+        beast.cells[8] = fixtures::SkillRefSave(3, 1);
+        fixtures::CharaPlay play;
+        play.beastNumber = 1;
+        play.beastSave = fixtures::GodBeastSave({}, beast);
+        play.orihalcon = {1, 0, 2, 0, 0};
+        play.placeName = "place";
+        Bytes bullet;
+        for (const std::uint8_t id : {1, 2, 3}) {
+            const Bytes ref = fixtures::SkillRefSave(id, 2);
+            bullet.insert(bullet.end(), ref.begin(), ref.end());
+        }
+        fixtures::BuildingRow building;
+        building.manaCost = {1, 2, 3, 4, 5, 6};
+        corpus["gamedatasave"] = {
+            {"chara", fixtures::CharaSave({}, play)},
+            {"bullet", bullet},
+            {"sorvane", fixtures::TableRecordWriter().U32(3).String("s").Finish()},
+            {"building", fixtures::BuildingRecord(building)}};
+        fixtures::SkillRow skill;
+        skill.name = "cut-here";
+        skill.fieldAttributes = {150, 0, 0, 0, 0};
+        corpus["gametable"] = {
+            {"chara", fixtures::GameTable({fixtures::CharaRecord({}), fixtures::CharaRecord({})})},
+            {"skills", fixtures::GameTable({fixtures::SkillRecord(skill)})},
+            {"party", fixtures::GameTable({fixtures::PartyRecord({}), fixtures::PartyRecord({}),
+                                           fixtures::PartyRecord({})})},
+            {"training", fixtures::BuildTable(0x464E4954, 1,
+                                              {fixtures::TrainerRecord(1, 5, {1, 2, 3, 4, 5}),
+                                               fixtures::TrainerRecord(2, 6, {1, 2, 3, 4, 5})})},
+            {"trid", fixtures::BuildTable(
+                         0x44495254, 1,
+                         {fixtures::TrainerIdRecord(1, 2), fixtures::TrainerIdRecord(1, 3)})}};
+        fixtures::CompiledTableParts table;
+        table.entries = {{0, "start"}, {8, "next"}};
+        table.code =
+            fixtures::CodeUnits({fixtures::CodeUnit(1, 2, 0), fixtures::CodeUnit(3, 4, -1)});
+        table.data = {3, 0, 0, 0, 'a', 'b', 'c'};
+        fixtures::IndexedFileParts indexed;
+        indexed.index = {8, 0};
+        indexed.code = table.code;
+        indexed.data = table.data;
+        Bytes tableInput = {0};
+        const Bytes tableFile = fixtures::CompiledTableFile(table);
+        tableInput.insert(tableInput.end(), tableFile.begin(), tableFile.end());
+        Bytes indexedInput = {1};
+        const Bytes indexedFile = fixtures::IndexedFile(indexed);
+        indexedInput.insert(indexedInput.end(), indexedFile.begin(), indexedFile.end());
+        corpus["compiledtable"] = {{"table", tableInput}, {"indexed", indexedInput}};
+    }
 
     corpus["variabletable"] = {
         {"small.vr3", fixtures::VariableTableFile(fixtures::NumberedVariables(2, 3))}};

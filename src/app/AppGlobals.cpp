@@ -8,6 +8,7 @@
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
 #include "game/boot/BootInter.h"
+#include "game/data/GameTables.h"
 #include "game/logo/LogoPart.h"
 #include "game/title/TitlePart.h"
 #include "lib/reportbox/MessageBoxes.h"
@@ -34,6 +35,7 @@ void ResetAppState() {
     ResetBootState();
     ResetLogoState();
     ResetTitleState();
+    game::ResetGameDataState();
     ResetVirtualClock();
 }
 

@@ -7,6 +7,7 @@
 #include "app/BootConfig.h"
 #include "app/DeviceCreation.h"
 #include "app/FirstTaskChain.h"
+#include "app/GameDataSteps.h"
 #include "app/LocalSaveSteps.h"
 #include "app/MainLoop.h"
 #include "app/MouseWheel.h"
@@ -39,6 +40,8 @@
 #include "engine/tray/SystemTray.h"
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
+#include "game/extras/AppendixPart.h"
+#include "game/extras/AppendixStory.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/title/TitlePart.h"
@@ -59,6 +62,12 @@
 namespace talvenia::app {
 
 namespace {
+
+// The recollection's new-game set-up of the story state before a replay.
+HRESULT RunLocalSaveDefault() {
+    SStartUpStepContext context;
+    return RunStartUpSteps(StartUpStep::LocalSaveDefault, StartUpStep::LocalSaveDefault, context);
+}
 
 // The virtual clock of runs with a fixed frame time: written by the main
 // thread's frames, read by the frame timer from any thread.
@@ -200,6 +209,7 @@ CDefaultShell::~CDefaultShell() {
     SetLogoSkipInput(nullptr);
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
+    SetAppendixStoryHost({});
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
@@ -251,12 +261,16 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuTexture);
     SetStartUpStep(StartUpStep::DialogResources, &MakeDialogResources);
     SetStartUpStep(StartUpStep::DialogTextures, &UploadDialogPictures);
+    InstallGameDataSteps();
     InstallLocalSaveSteps();
     engine::InitAutoSave();
     SetLogoSkipInput(&LogoSkipRequested);
-    // The title part reaches the shell's story start through its host.
+    // The title part reaches the shell's story start and the extras through
+    // its host.
     SetTitlePartEntry(&TitlePartEntry);
-    SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly});
+    SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
+                      &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
+    SetAppendixStoryHost({&RunLocalSaveDefault});
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

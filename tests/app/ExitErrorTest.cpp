@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
 #include "platform/dialog/MessageBox.h"
 #include "fixtures/ScopedReset.h"
+#include "fixtures/TempDir.h"
 #include "app/AppGlobals.h"
+#include "lib/archive/ArchiveMember.h"
+#include "platform/os/File.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::app {
@@ -40,7 +46,9 @@ TEST_F(ExitErrorTest, TheRunsStatusIsTheFirstClassAndOutlivesTheBox) {
     struct Case {
         std::uint32_t errorClass;
         int status;
-    } cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {11, 11}, {15, 15}, {16, 1}, {0x100, 1}};
+    } cases[] = {{1, 1},   {2, 2},   {3, 3},   {4, 4},   {5, 5},    {6, 6},
+                 {7, 7},   {8, 8},   {9, 9},   {10, 10}, {11, 11},  {12, 12},
+                 {13, 13}, {14, 14}, {15, 15}, {16, 1},  {0x100, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errorClass);
         ClearExitError();
@@ -138,6 +146,29 @@ TEST_F(ExitErrorTest, FatalHrRecordsClassKindThreeAndCode) {
     ClearExitError();
     ReportFatalSaveHr(SRCLOC, E_ACCESSDENIED);
     EXPECT_EQ(GetExitError().errorClass, 6u);
+}
+
+// A data file the program holds open for writing, shared with no one: its
+// read is refused as a sharing violation, the read side's class 9.
+TEST_F(ExitErrorTest, ADataFileHeldForWritingEndsTheRunAsShared) {
+    fixtures::TempDir dir;
+    lib::SetHdDataFolder((dir.path().string() + "/").c_str());
+    std::filesystem::create_directories(dir.path() / "gd");
+    const std::string loose = dir.File("gd/logo.png");
+    fixtures::WriteFileBytes(loose, fixtures::Bytes(16, 1));
+    const os::ScopedHandle writer(os::CreateFile(loose.c_str(), os::kAccessWrite, os::kShareNone,
+                                                 os::FileDisposition::OpenExisting));
+    ASSERT_TRUE(writer.Valid());
+    lib::CArchiveReader reader;
+    const HRESULT hr = lib::OpenArchiveMember(&reader, "gd.arc", "logo.png", nullptr);
+    lib::SetHdDataFolder("");
+    EXPECT_EQ(hr, HR_SHARING_VIOLATION);
+    ReportFatalHr(SRCLOC, hr);
+    ShowExitError(nullptr);
+    EXPECT_EQ(ExitErrorStatus(), 9);
+    ASSERT_EQ(capture.Boxes().size(), 1u);
+    EXPECT_NE(capture.Boxes()[0].text.find(text::Cp932("読み取ることができませんでした。")),
+              std::string::npos);
 }
 
 }  // namespace

@@ -266,6 +266,33 @@ TEST_F(FirstTaskChainTest, StoryStartMovesTheWorkingFiles) {
     engine::SetSaveFolderPath("");
 }
 
+// The title's load choice of a slot that does not read: the story is not
+// entered, and the run ends as damaged save data in one box.
+TEST_F(FirstTaskChainTest, ADamagedSlotEndsTheStoryStartAsDamagedSaveData) {
+    fixtures::TempDir dir;
+    engine::SetSaveFolderPath(dir.path().string() + "/");
+    InstallLocalSaveSteps();
+    fixtures::LocalSaveContent c;
+    c.title = "seven";
+    c.smallThumb = {1};
+    c.largeThumb = {2};
+    fixtures::Bytes damaged = fixtures::LocalSaveFile(c);
+    damaged[150] ^= 1;
+    fixtures::WriteFileBytes(engine::SaveSlotFilePath(7), damaged);
+    AppGlobals().StartSlot = 7;
+    GetRootTask()->SetMoveFunc(GameStartEntry, nullptr);
+    ASSERT_GT(RunUntilEnd(), 0);
+    EXPECT_TRUE(g_calls.empty()) << "the story is not entered";
+    ShowExitError(nullptr);
+    EXPECT_EQ(ExitErrorStatus(), 4);
+    ASSERT_EQ(capture.Boxes().size(), 1u);
+    EXPECT_NE(
+        capture.Boxes()[0].text.find(text::Cp932("セーブデータが破損している可能性があります。")),
+        std::string::npos);
+    engine::SetScenarioSceneParams(nullptr);
+    engine::SetSaveFolderPath("");
+}
+
 }  // namespace
 
 }  // namespace talvenia::app

@@ -19,10 +19,12 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/Bytes.h"
+#include "fixtures/GameTableWriter.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/OddFiles.h"
 #include "fixtures/SampleData.h"
+#include "fixtures/SaveFiles.h"
 #include "fixtures/TempDir.h"
 #include "ProgramRun.h"
 #include "app/Environment.h"
@@ -220,17 +222,69 @@ TEST_F(HeadlessRunTest, TheTitlesExtrasButtonSwitchesToTheExtrasPage) {
     const std::string extrasFrame = dir.File("extras.png");
     ::setenv("TALVENIA_CAPTURE", (std::to_string(kTitleMenuFrame + 20) + "=" + extrasFrame).c_str(),
              1);
-    // Button 2 opens the extras page; its first button then ends the run
-    // in the extras part's stand-in.
+    // Button 2 opens the extras page; its first button then opens the
+    // picture gallery, where the run ends.
     WriteText("session.txt",
               ClickAt(kTitleMenuFrame, 400, 471) + ClickAt(kTitleMenuFrame + 30, 400, 411));
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start("1000")), 0);
-    EXPECT_TRUE(Logged("The extras part is not built yet; the program ends here."));
+    ASSERT_EQ(Wait(Start(std::to_string(kTitleMenuFrame + 90).c_str())), 0);
+    EXPECT_FALSE(Logged("The extras part is not built yet"));
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     fixtures::Picture picture;
     ASSERT_TRUE(fixtures::ReadPng(extrasFrame, &picture));
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_title_extras", picture));
+}
+
+// Through every extras screen and back to the title, on a global save with
+// the extras page open, four pictures seen (one of them viewed) and the
+// first three scenes unlocked.
+TEST_F(HeadlessRunTest, TheExtrasRunThroughTheGalleryTheMusicRoomAndTheRecollection) {
+    fixtures::GlobalSaveContent save =
+        fixtures::FreshGlobalSave({{"g0", 0}, {"g1", 0}, {"g2", 0}, {"g3", 0}}, 0);
+    save.progressFlags = 1;
+    save.picturesUnlocked[432 / 32] = 0xFu << (432 % 32);  // 432..435
+    save.picturesViewed[433 / 32] = 1u << (433 % 32);
+    save.scenesUnlocked[0] = 0x7;
+    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+    fs::create_directories(saves);
+    fixtures::WriteFileBytes((saves / "TalveniaKR4417_0000.bin").string(),
+                             fixtures::GlobalSaveFile(save));
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    // The gallery takes input 80 frames after the menu's click (the title's
+    // fade, the hub's cross-fade), the music room 50 after its button, the
+    // recollection 40 after its own.
+    const int gallery = kTitleMenuFrame + 80, music = gallery + 100, scenes = music + 80;
+    const std::vector<std::pair<std::string, int>> frames = {
+        {"app/run_extras_gallery", gallery - 10},     // seen, viewed and locked thumbnails
+        {"app/run_extras_viewer", gallery + 20},      // picture 432 with the panel
+        {"app/run_extras_music", music + 10},         // 36 playing
+        {"app/run_extras_recollection", scenes + 70}  // back from scene 1: its badge gone
+    };
+    std::string captures;
+    for (const auto& [name, frame] : frames)
+        captures += std::to_string(frame) + "=" + dir.File((name.substr(4) + ".png").c_str()) + ";";
+    captures.pop_back();
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt",
+              ClickAt(kTitleMenuFrame, 400, 471) + ClickAt(kTitleMenuFrame + 30, 400, 411) +
+                  ClickAt(gallery, 322, 127) +         // the first thumbnail: the viewer
+                  ClickAt(gallery + 30, 762, 572) +    // its back button
+                  ClickAt(gallery + 50, 626, 573) +    // the second mode button: music room
+                  ClickAt(music, 225, 140) +           // the first track, music 36
+                  ClickAt(music + 40, 626, 573) +      // the second mode button: recollection
+                  ClickAt(scenes, 271, 136) +          // scene 1
+                  ClickAt(scenes + 80, 400, 300, 2));  // a right click leaves to the title
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(scenes + 140).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot")) << "the run ends cleanly";
+    EXPECT_FALSE(Logged("The extras part is not built yet"));
+    EXPECT_TRUE(Logged("The story part is not linked in; the replay ends here."));
+    for (const auto& [name, frame] : frames) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File((name.substr(4) + ".png").c_str()), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
 }
 
 // Headless, sound plays on the null device, its clock moved by the frames:
@@ -317,6 +371,28 @@ TEST_F(HeadlessRunTest, DamagedInstalledDataEndsStartUpWithItsExitError) {
         ASSERT_EQ(Wait(Start("5")), c.status);
         EXPECT_TRUE(Logged(c.expected));
     }
+}
+
+// A game-data table whose record no longer matches its CRC ends start-up
+// with the damaged-data exit error and its one box.
+TEST_F(HeadlessRunTest, DamagedGameTableEndsStartUpWithTheInstalledDataBox) {
+    stderrFile = dir.File("run.err");
+    // A loose file stands in for the archive's member.
+    fixtures::Bytes table = fixtures::GameTable({fixtures::FilterIndexRecord(1, 1)});
+    table[17] ^= 0x5A;
+    fs::create_directories(dir.path() / "install/Info000");
+    fixtures::WriteFileBytes(dir.File("install/Info000/FilterIndex.bin"), table);
+    EXPECT_EQ(Wait(Start("40")), 3);
+    EXPECT_TRUE(Logged("FilterIndex: error 8007049C"));
+    EXPECT_TRUE(Logged("ExitErrorReprot entry : error=3, type=3, code=0x8007049c"));
+    EXPECT_TRUE(LoggedError("file=\"Info000.vosk\", content=\"FilterIndex.bin\""));
+    const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+    const std::string text(err.begin(), err.end());
+    EXPECT_NE(text.find("インストールしたデータが破損している可能性があります。"
+                        "再インストールをしてください。 [ hr8007049c ]"),
+              std::string::npos)
+        << text;
+    fs::remove_all(dir.path() / "install/Info000");
 }
 
 TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {
@@ -437,6 +513,8 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
         fs::create_directories(install + "/gd");
         fixtures::WriteFileBytes(install + "/gd/logo.png", png);
     };
+    const std::string writeOnly = fixtures::WriteOnlyKernelFile();
+    const bool unreadable = ::geteuid() != 0 || !writeOnly.empty();
     const struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -472,13 +550,19 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
          "インストールしたデータが破損している可能性があります。"},
         {"truncated PNG", [&] { damagedLogo(50, archive.size()); }, 3,
          "インストールしたデータが破損している可能性があります。"},
+        // Root reads any file of its own; the kernel's write-only attributes
+        // it may not read either.
         {"unreadable archive",
          [&] {
-             if (::geteuid() != 0)
-                 fs::permissions(install + "/gd.arc", fs::perms::none);
+             const std::string arc = install + "/gd.arc";
+             if (::geteuid() != 0) {
+                 fs::permissions(arc, fs::perms::none);
+             } else if (!writeOnly.empty()) {
+                 fs::remove(arc);
+                 fs::create_symlink(writeOnly, arc);
+             }
          },
-         ::geteuid() != 0 ? 6 : 0,
-         ::geteuid() != 0 ? "ファイル読み取り権がありませんでした。" : nullptr},
+         unreadable ? 6 : 0, unreadable ? "ファイル読み取り権がありませんでした。" : nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -569,6 +653,8 @@ TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
     // members are pictures whose decoders report them by their own names.
     const std::size_t span = file == "gd.arc" ? 150 : good.size();
     const std::string named = fs::path(file).filename().string();
+    // The game-data tables are read once the initial load job is done.
+    const char* frames = file.starts_with("Info") ? "40" : "5";
     int ended = 0;
     for (std::size_t k = 0; k < 6; ++k) {
         const std::size_t at = k * (span - 1) / 5;
@@ -577,7 +663,7 @@ TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
         bytes[at] ^= 0x5A;
         fixtures::WriteFileBytes(dir.File("install/" + file), bytes);
         fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
-        const int status = Wait(Start("5"));
+        const int status = Wait(Start(frames));
         if (!Logged("ExitErrorReprot")) {
             EXPECT_EQ(status, 0) << "damage the run never reads";
             continue;
@@ -593,7 +679,7 @@ TEST_P(DamagedDataTest, TheLogNamesTheDamagedFile) {
 INSTANTIATE_TEST_SUITE_P(SampleFiles, DamagedDataTest,
                          ::testing::Values("CDFiles.arc", "gd.arc", "cur/cur.def", "cur/cur01.ani",
                                            "cur/cur02.ani", "cur/cur03.ani", "eudc1.bin",
-                                           "eudc2.bin", "eudd.def"),
+                                           "eudc2.bin", "eudd.def", "Info000.vosk", "Info001.vosk"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::erase_if(name, [](char c) { return !std::isalnum(c); });
@@ -654,7 +740,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::tuple{"gd.arc", "logo.png"}, std::tuple{"gd.arc", "WaitScreen.4ag"},
                       std::tuple{"gd.arc", "title.4ag"}, std::tuple{"wnd.arc", "skin.def"},
                       std::tuple{"wnd.arc", "wnd_normal.4ag"}, std::tuple{"wnd.arc", "dialog.4ag"},
-                      std::tuple{"wnd.arc", "MenuBase.png"}),
+                      std::tuple{"wnd.arc", "MenuBase.png"},
+                      std::tuple{"Info000.vosk", "FilterIndex.bin"},
+                      std::tuple{"Info000.vosk", "OrihalconName.bin"},
+                      std::tuple{"Info000.vosk", "building_012.bin"},
+                      std::tuple{"Info000.vosk", "Sorvane.bin"}),
     [](const auto& info) {
         std::string name = std::get<1>(info.param);
         std::erase_if(name, [](char c) { return !std::isalnum(c); });

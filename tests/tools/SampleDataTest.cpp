@@ -14,10 +14,16 @@
 #include "engine/font/FontTable.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SystemSe.h"
+#include "game/data/GameTables.h"
+#include "game/data/GrowthInfo.h"
+#include "game/data/MissionResult.h"
+#include "game/data/SkillBullet.h"
+#include "game/data/TrainerTables.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/SampleArt.h"
+#include "fixtures/SampleGameData.h"
 #include "fixtures/SampleSounds.h"
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
@@ -66,10 +72,11 @@ TEST_F(SampleDataTest, ArchivesHoldTheirMembers) {
     const struct {
         const char* archive;
         const char* member;
-    } members[] = {{"CDFiles.arc", "Talvenia.vr3"},
-                   {"gd.arc", "logo.png"},
-                   {"gd.arc", "WaitScreen.4ag"},
-                   {"wnd.arc", "MenuBase.png"},
+    } members[] = {{"CDFiles.arc", "Talvenia.vr3"}, {"gd.arc", "logo.png"},
+                   {"gd.arc", "WaitScreen.4ag"},    {"gd.arc", "ApxCommon.4ag"},
+                   {"gd.arc", "ApxCg.4ag"},         {"gd.arc", "ApxCgThumb.4ag"},
+                   {"gd.arc", "ApxRm.4ag"},         {"gd.arc", "ApxBgm.4ag"},
+                   {"gd.arc", "ApxBgmTitle.4ag"},   {"wnd.arc", "MenuBase.png"},
                    {"Wnd.arc", "SystemTray.4ag"}};
     for (const auto& m : members) {
         SCOPED_TRACE(m.member);
@@ -208,6 +215,13 @@ TEST_F(SampleDataTest, SoundsStartOnTheSilenceAndTheSystemSounds) {
         voice.Release();
     }
     EXPECT_EQ(voice.Open(music.c_str(), fixtures::kSampleMusicPieces), -1);
+    // The gallery's voices, one for every voice number of the catalogue.
+    const std::string voices = folder_ + "bv9999";
+    for (std::uint32_t i = 0; i < fixtures::kSampleGalleryVoices; ++i) {
+        ASSERT_EQ(voice.Open(voices.c_str(), i), 0) << i;
+        voice.Release();
+    }
+    EXPECT_EQ(voice.Open(voices.c_str(), fixtures::kSampleGalleryVoices), -1);
     engine::ReleaseStaticSeSet();
     engine::ShutdownSoundSystem();
 }
@@ -238,6 +252,73 @@ TEST_F(SampleDataTest, InstallConfigNamesTheDataFolderForEveryValue) {
         fixtures::ReadFileBytes(config + "/" + product::kInstallKey + "/install.conf");
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("HD=" + folder_ + "\n"), std::string::npos);
+}
+
+// The game-data archives through the table classes the program reads them
+// with.
+TEST_F(SampleDataTest, GameDataTablesLoadThroughTheirClasses) {
+    const fixtures::ScopedReset tables{game::ReleaseGameTables};
+    game::CCharaInfo chara;
+    ASSERT_EQ(chara.LoadTableFromArchive("CharaInfo.bin", 2), S_OK);
+    EXPECT_STREQ(chara.GetName(), "character 3");
+    ASSERT_EQ(
+        game::TUtilityGodBreastData(*chara.GetBeastInfoAddress(),
+                                    static_cast<std::int32_t>(chara.GetGodBeastRecordNumber())),
+        S_OK);
+    EXPECT_EQ(chara.GetBeastNumber(), 3u);
+    ASSERT_EQ(game::ApplyGrowth(chara, 99, false), S_OK);
+    EXPECT_EQ(chara.GetMaxHp(), 100 + 990 + 3);
+    game::CGodBeastInfo last;
+    EXPECT_EQ(game::TUtilityGodBreastData(last, fixtures::kSampleGodBeasts), S_OK);
+    EXPECT_EQ(last.GetNumber(), fixtures::kSampleGodBeasts);
+
+    for (std::uint32_t b = 0; b < game::kPlayerBeasts; ++b) {
+        ASSERT_EQ(game::SkillSet(b).LoadTableFromArchiveByNumber(
+                      fixtures::kSamplePlayerSetMarker + 1 + b, 0),
+                  S_OK);
+        EXPECT_EQ(game::SkillSet(b).GetAt(0)->GetGlobalId(),
+                  static_cast<std::int32_t>(100 * (b + 1) + 1));
+        ASSERT_EQ(game::SkillSorvaneList(b).LoadTableFromArchiveByNumber(b, 0), S_OK);
+    }
+    EXPECT_STREQ(game::SkillSet(0).GetAt(0)->GetName(), "skill 101");
+    for (std::uint32_t d = 0; d < 3; ++d)
+        for (std::uint32_t k = 1; k <= 43; k += 42) {
+            game::CSkillArray set;
+            ASSERT_EQ(set.LoadTableFromArchiveByNumber(fixtures::SampleEnemySetMarker(d) + k, 0),
+                      S_OK);
+            EXPECT_EQ(set.GetAt(0)->GetBeastId(), static_cast<std::int32_t>(15 + k));
+        }
+    ASSERT_EQ(game::TUtilityLearningSkill(chara, 2, 0), S_OK);
+    EXPECT_EQ(chara.GetBeastCell(1, 0)->GetSkill()->GetLocalId(), 2);
+    EXPECT_EQ(game::SkillBullet().Create(), S_OK);
+    EXPECT_EQ(game::SkillBullet().GetRunLength(15), fixtures::kSampleSkillsPerSet);
+    game::SkillBullet().Release();
+
+    ASSERT_EQ(game::LoadMissonEMPartyInfo(1), S_OK);
+    EXPECT_EQ(game::PartyArray().GetCount(), 3 * fixtures::kSampleEnemyUnits);
+    for (std::int32_t unit = 1; unit <= static_cast<std::int32_t>(fixtures::kSampleEnemyUnits);
+         ++unit) {
+        const game::CPartyInfo* entries[3] = {};
+        ASSERT_EQ(game::GetEnemyParty(unit, entries, nullptr, nullptr), S_OK) << unit;
+        game::CCharaInfo enemy;
+        const std::string member = std::string("EMCharaInfo") + entries[0]->GetDataName() + ".bin";
+        EXPECT_EQ(
+            enemy.LoadTableFromArchive(
+                member.c_str(), static_cast<std::uint32_t>(entries[0]->GetRecordNumber(2) - 1)),
+            S_OK);
+        EXPECT_EQ(enemy.GetHp(), 120);
+    }
+
+    game::CTrainerInfoLoader trainer;
+    ASSERT_EQ(trainer.LoadTrainerRecord("Info000.vosk", "Training01.bin",
+                                        game::TrainerRecordNumber(5, 2)),
+              S_OK);
+    EXPECT_EQ(trainer.GetRecordNumber(), 15);
+    game::CMissionResultLoader ranks;
+    ranks.SetArchiveName("MRBin.arc");
+    ASSERT_EQ(ranks.LoadTableFromArchive(game::MissionResultMember(1), 0), S_OK);
+    EXPECT_EQ(ranks.GetCount(), fixtures::kSampleMissions);
+    EXPECT_EQ(game::RankMission(ranks, 2, 20).rank, 1) << "bounds 11, 21, 31";
 }
 
 }  // namespace

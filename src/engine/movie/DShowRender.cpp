@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/graphics/Graphics.h"
 #include "lib/report/Report.h"
@@ -237,10 +238,14 @@ void DShowRender::FeedSound() {
         // A short wait: whatever came is played.
         (void)decoder_->WaitAudio(
             static_cast<std::uint32_t>(kSoundLowFrames - (written_ - played_)), kPollMs);
-    std::vector<std::int16_t> frames(static_cast<std::size_t>(room) * 2, 0);
+    if (!feed_)
+        feed_.reset(new (std::nothrow) std::int16_t[std::size_t{kSoundFrames} * 2]);
+    if (!feed_)
+        return;  // the buffer plays what it holds; the next frame asks again
+    std::int16_t* const frames = feed_.get();
     while (dropFrames_ != 0) {
         const std::uint32_t n = decoder_->ReadAudio(
-            frames.data(), static_cast<std::uint32_t>(std::min<std::uint64_t>(dropFrames_, room)));
+            frames, static_cast<std::uint32_t>(std::min<std::uint64_t>(dropFrames_, room)));
         if (n == 0)
             break;
         dropFrames_ -= n;
@@ -248,12 +253,13 @@ void DShowRender::FeedSound() {
     if (dropFrames_ != 0 && !decoder_->AudioEnded())
         return;  // the sound to play next is not decoded yet
     dropFrames_ = 0;
-    const std::uint32_t real = decoder_->ReadAudio(frames.data(), room);
+    const std::uint32_t real = decoder_->ReadAudio(frames, room);
     // After the end the buffer is filled with silence, so the loop does not
     // play the last second again; before it only what was decoded is written.
     const std::uint32_t count = decoder_->AudioEnded() ? room : real;
     if (count == 0)
         return;
+    std::memset(frames + std::size_t{real} * 2, 0, std::size_t{count - real} * kFrameBytes);
     const std::uint32_t offset = static_cast<std::uint32_t>(written_ % kSoundFrames) * kFrameBytes;
     void* first = nullptr;
     void* second = nullptr;
@@ -261,10 +267,9 @@ void DShowRender::FeedSound() {
     if (Failed(sound_->Lock(offset, count * kFrameBytes, &first, &firstBytes, &second, &secondBytes,
                             0)))
         return;
-    std::memcpy(first, frames.data(), firstBytes);
+    std::memcpy(first, frames, firstBytes);
     if (second != nullptr)
-        std::memcpy(second, reinterpret_cast<std::uint8_t*>(frames.data()) + firstBytes,
-                    secondBytes);
+        std::memcpy(second, reinterpret_cast<std::uint8_t*>(frames) + firstBytes, secondBytes);
     if (Failed(sound_->Unlock(first, firstBytes, second, secondBytes)))
         return;
     written_ += count;

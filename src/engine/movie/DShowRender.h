@@ -92,6 +92,9 @@ private:
     // Sound the buffer played as silence while it ran dry: skipped in the
     // decoded sound, so that sound and clock stay in step.
     std::uint64_t dropFrames_ = 0;
+    // The feed's stereo frames, one buffer's worth, made on the first feed:
+    // a frame's feed neither allocates nor clears it.
+    std::unique_ptr<std::int16_t[]> feed_;
     std::int64_t baseUs_ = 0;    // position the clock counts from
     std::int64_t silentUs_ = 0;  // frame clock without sound
     std::uint32_t width_ = 0, height_ = 0;

@@ -17,12 +17,6 @@ STitlePartHost g_host;
 constexpr std::uint32_t kTitleMovePriority = 100;
 constexpr std::uint32_t kTitleDrawPriority = 1000;
 
-TaskResult EndWithoutExtras() {
-    Report(SRCLOC, ReportLevel::Information,
-           "The extras part is not built yet; the program ends here.");
-    return TaskResult::Exit;
-}
-
 }  // namespace
 
 void SetTitlePartHost(const STitlePartHost& host) {
@@ -133,13 +127,13 @@ HRESULT TitlePartDispatch(CTaskInfo* root, std::uint32_t code, void* payload) {
             next = &TitlePartQuit;
             break;
         case kChoiceExtrasCg:
-            next = &AppendixPartEntryCg;
+            next = g_host.extrasCg;
             break;
         case kChoiceExtrasScenes:
-            next = &AppendixPartEntryRm;
+            next = g_host.extrasScenes;
             break;
         case kChoiceExtrasMusic:
-            next = &AppendixPartEntryBgm;
+            next = g_host.extrasMusic;
             break;
         default:
             return S_OK;
@@ -147,18 +141,6 @@ HRESULT TitlePartDispatch(CTaskInfo* root, std::uint32_t code, void* payload) {
     work->nextEntry = next;
     root->SetMoveFunc(&TitlePartLeave, nullptr);
     return S_OK;
-}
-
-TaskResult AppendixPartEntryCg(CTaskInfo*) {
-    return EndWithoutExtras();
-}
-
-TaskResult AppendixPartEntryRm(CTaskInfo*) {
-    return EndWithoutExtras();
-}
-
-TaskResult AppendixPartEntryBgm(CTaskInfo*) {
-    return EndWithoutExtras();
 }
 
 }  // namespace talvenia::game

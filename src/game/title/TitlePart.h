@@ -6,8 +6,9 @@
 // step installs.
 //
 // Game code cannot reach the application shell, so the shell hands the
-// title part its story start, the story slot it reads and the
-// full-screen-only switch through SetTitlePartHost.
+// title part its story start, the story slot it reads, the
+// full-screen-only switch and the entries of the extras (which return to
+// the title, so the title cannot name them) through SetTitlePartHost.
 #include <cstdint>
 
 #include "engine/task/TaskInfo.h"
@@ -19,6 +20,9 @@ struct STitlePartHost {
     TaskFunc startStory = nullptr;      // runs the story from *storySlot
     std::int32_t* storySlot = nullptr;  // 0 new game, n > 0 local save n, -1 part selection
     const bool* fullScreenOnly = nullptr;
+    TaskFunc extrasCg = nullptr;      // the picture gallery
+    TaskFunc extrasScenes = nullptr;  // the scene recollection
+    TaskFunc extrasMusic = nullptr;   // the music room
 };
 void SetTitlePartHost(const STitlePartHost& host);
 // The area's reset: no host, no input source, the sound module's sounds, no
@@ -56,10 +60,5 @@ TaskResult TitlePartWait(CTaskInfo* root);
 TaskResult TitlePartLeave(CTaskInfo* root);
 TaskResult TitlePartQuit(CTaskInfo* root);
 HRESULT TitlePartDispatch(CTaskInfo* root, std::uint32_t code, void* payload);
-
-// The extras part is not built yet: each entry ends the program cleanly.
-TaskResult AppendixPartEntryCg(CTaskInfo* root);
-TaskResult AppendixPartEntryRm(CTaskInfo* root);
-TaskResult AppendixPartEntryBgm(CTaskInfo* root);
 
 }  // namespace talvenia::game

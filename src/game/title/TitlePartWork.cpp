@@ -121,6 +121,10 @@ void SetTitleInputSource(TitleInputSource source) {
     g_input = source;
 }
 
+void ReadTitleInput(STitleInput* out) {
+    (g_input ? g_input : &ReadGlobalInput)(out);
+}
+
 void SetTitleSound(const STitleSound* sound) {
     g_sound = sound ? sound : &kSoundModule;
 }
@@ -872,7 +876,7 @@ TaskResult TitleMove(CTaskInfo* task) {
     HRESULT hr = GetTaskWork(task, &work);
     if (Succeeded(hr)) {
         STitleInput input;
-        (g_input ? g_input : &ReadGlobalInput)(&input);
+        ReadTitleInput(&input);
         hr = work->Move(input, TheFrameTimer().GetFrameDelta());
     }
     if (Failed(hr)) {

@@ -51,6 +51,8 @@ struct STitleInput {
 // Null reads the program's input object.
 using TitleInputSource = void (*)(STitleInput* out);
 void SetTitleInputSource(TitleInputSource source);
+// This frame's input from the installed source (the extras read it too).
+void ReadTitleInput(STitleInput* out);
 
 // The sound calls the title makes; tests put their own in. Null puts the
 // sound module's functions back.

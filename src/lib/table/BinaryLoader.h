@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "lib/base/HResult.h"
 #include "lib/file/File.h"
@@ -59,6 +60,75 @@ protected:
     void PutCrc(os::FileHandle h);
 
     std::uint16_t crc_ = 0;
+
+    friend class TableFieldReader;
+    friend class TableFieldWriter;
+};
+
+// The two directions a record class's one field list runs in: reading
+// (a table record or save data) and writing (save data). A class writes
+//     template <class Io> HRESULT Serialize(Io io) {
+//         return io.Record([&] { io(number_); io.String(name_); });
+//     }
+// Record resets the CRC, runs the fields, closes with the CRC and turns a
+// failure into its reported HRESULT (0x8007049C for a CRC that differs).
+class TableFieldReader {
+public:
+    TableFieldReader(ILsBinaryLoader& loader, os::FileHandle h) : loader_(loader), h_(h) {}
+    template <class V>
+    void operator()(V& value) {
+        static_assert(std::is_trivially_copyable_v<V>);
+        loader_.ReadThroughCrc(h_, &value, sizeof value);
+    }
+    template <std::uint32_t N>
+    void String(char (&text)[N]) {
+        loader_.ReadString(h_, text, N);
+    }
+    template <class Fields>
+    HRESULT Record(Fields&& fields) {
+        loader_.ResetCrc();
+        try {
+            fields();
+            if (!loader_.CheckCrc(h_))
+                return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
+        } catch (HRESULT hr) {
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        }
+        return S_OK;
+    }
+
+private:
+    ILsBinaryLoader& loader_;
+    os::FileHandle h_;
+};
+
+class TableFieldWriter {
+public:
+    TableFieldWriter(ILsBinaryLoader& loader, os::FileHandle h) : loader_(loader), h_(h) {}
+    template <class V>
+    void operator()(const V& value) {
+        static_assert(std::is_trivially_copyable_v<V>);
+        loader_.WriteThroughCrc(h_, &value, sizeof value);
+    }
+    template <std::uint32_t N>
+    void String(const char (&text)[N]) {
+        loader_.WriteString(h_, text);
+    }
+    template <class Fields>
+    HRESULT Record(Fields&& fields) {
+        loader_.ResetCrc();
+        try {
+            fields();
+            loader_.PutCrc(h_);
+        } catch (HRESULT hr) {
+            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        }
+        return S_OK;
+    }
+
+private:
+    ILsBinaryLoader& loader_;
+    os::FileHandle h_;
 };
 
 class ILsBinaryLoaderEx : public ILsBinaryLoader {
@@ -92,7 +162,15 @@ public:
     HRESULT Assign(const ILsBinaryLoader&) override { return E_NOTIMPL; }
 
     std::uint32_t GetCount() const { return count_; }
+    // Null past the count: no such record.
     T* GetAt(std::uint32_t i) { return i < count_ ? &items_[i] : nullptr; }
+    const T* GetAt(std::uint32_t i) const { return i < count_ ? &items_[i] : nullptr; }
+    // Before a reload.
+    void ReleaseData() {
+        items_.reset();
+        count_ = 0;
+        dataSize_ = 0;
+    }
 
 private:
     std::uint32_t dataSize_ = 0;

@@ -1,5 +1,7 @@
 #include "lib/util/GridMove.h"
 
+#include <algorithm>
+
 namespace talvenia::lib {
 
 namespace {
@@ -115,6 +117,53 @@ int GridMoveLeftEx(int count, int columns, int, int index, bool* wrapped) {
     if (wrapped)
         *wrapped = columns > 0 && next % columns >= index % columns;
     return next;
+}
+
+namespace {
+
+// The column and row of index, and how many entries its column holds.
+bool MakeColumnGrid(int count, int columns, int rows, int index, int* column, int* row,
+                    int* height) {
+    if (count <= 0 || columns <= 0 || rows <= 0 || index < 0 || index >= count ||
+        count > columns * rows)
+        return false;
+    *column = index / rows;
+    *row = index % rows;
+    *height = std::min(rows, count - *column * rows);
+    return true;
+}
+
+int ColumnStep(int count, int columns, int rows, int index, int step) {
+    int column = 0, row = 0, height = 0;
+    if (!MakeColumnGrid(count, columns, rows, index, &column, &row, &height))
+        return index;
+    // Only the columns that reach this row take part.
+    const int reaching = std::min(columns, (count - row + rows - 1) / rows);
+    return ((column + step + reaching) % reaching) * rows + row;
+}
+
+}  // namespace
+
+int ColumnGridNeighbourUp(int count, int columns, int rows, int index) {
+    int column = 0, row = 0, height = 0;
+    if (!MakeColumnGrid(count, columns, rows, index, &column, &row, &height))
+        return index;
+    return column * rows + (row + height - 1) % height;
+}
+
+int ColumnGridNeighbourDown(int count, int columns, int rows, int index) {
+    int column = 0, row = 0, height = 0;
+    if (!MakeColumnGrid(count, columns, rows, index, &column, &row, &height))
+        return index;
+    return column * rows + (row + 1) % height;
+}
+
+int ColumnGridNeighbourLeft(int count, int columns, int rows, int index) {
+    return ColumnStep(count, columns, rows, index, -1);
+}
+
+int ColumnGridNeighbourRight(int count, int columns, int rows, int index) {
+    return ColumnStep(count, columns, rows, index, 1);
 }
 
 }  // namespace talvenia::lib

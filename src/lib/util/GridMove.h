@@ -16,4 +16,14 @@ int GridMoveUpEx(int count, int columns, int unused, int index, bool* wrapped); 
 int GridMoveRightEx(int count, int columns, int unused, int index, bool* wrapped);  // column 0
 int GridMoveLeftEx(int count, int columns, int unused, int index, bool* wrapped);   // not left
 
+// Moves in a grid filled column by column: index = column * rows + row, the
+// last column may be shorter. Up and down wrap within the entries of the
+// column; left and right wrap over the columns that have the row, so an
+// entry whose row no other column has stays where it is. Invalid arguments
+// leave the index unchanged, as above.
+int ColumnGridNeighbourUp(int count, int columns, int rows, int index);
+int ColumnGridNeighbourDown(int count, int columns, int rows, int index);
+int ColumnGridNeighbourLeft(int count, int columns, int rows, int index);
+int ColumnGridNeighbourRight(int count, int columns, int rows, int index);
+
 }  // namespace talvenia::lib

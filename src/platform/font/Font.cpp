@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/font/FaceMap.h"
@@ -29,9 +30,32 @@ struct PrivateFont {
     int registrations = 0;
 };
 
+// One answer of fontconfig for an installed family at a weight.
+struct InstalledMatch {
+    std::string family;
+    int fcWeight = 0;
+    bool found = false;
+    std::string file;
+    int index = 0;
+    std::vector<std::string> families;
+};
+
+// A face of an installed font file, open for the run: parsing a large
+// installed font is the rest of a font's making.
+struct SharedFace {
+    std::string file;
+    int index = 0;
+    FT_Face face = nullptr;
+};
+
 struct Library {
     FT_Library ft = nullptr;
     std::vector<PrivateFont> privates;
+    std::vector<SharedFace> faces;
+    // fontconfig's substitution and match are most of a font's making and
+    // answer the same for the run's installed fonts: kept per family and
+    // weight (a few rows; cleared when a program asks for many families).
+    std::vector<InstalledMatch> matches;
     Library() {
         if (FT_Init_FreeType(&ft) != 0)
             ft = nullptr;
@@ -78,16 +102,18 @@ int FcWeightOf(std::int32_t weight) {
     return FcWeightFromOpenType(std::min(weight, 1000));
 }
 
-// fontconfig's best installed match for a family: its file, face index and
-// family names; false when there is none.
-bool MatchInstalled(const std::string& family, std::int32_t weight, std::string* file, int* index,
-                    std::vector<std::string>* families) {
+// fontconfig's best installed match for a family at a weight: its file,
+// face index and family names (found false when there is none).
+InstalledMatch AskFontconfig(const std::string& family, int fcWeight) {
+    InstalledMatch m;
+    m.family = family;
+    m.fcWeight = fcWeight;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
-        return false;
+        return m;
     if (!family.empty())
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightOf(weight));
+    FcPatternAddInteger(pattern, FC_WEIGHT, fcWeight);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -95,17 +121,32 @@ bool MatchInstalled(const std::string& family, std::int32_t weight, std::string*
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
-        return false;
+        return m;
     FcChar8* path = nullptr;
-    const bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
-    if (ok) {
-        *file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
-            *index = 0;
-        *families = FamiliesOf(match);
+    m.found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+    if (m.found) {
+        m.file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &m.index) != FcResultMatch)
+            m.index = 0;
+        m.families = FamiliesOf(match);
     }
     FcPatternDestroy(match);
-    return ok;
+    return m;
+}
+
+constexpr std::size_t kMaxKeptMatches = 64;
+
+// The kept answer for the family and weight, asked for the first time.
+const InstalledMatch& MatchInstalled(const std::string& family, std::int32_t weight) {
+    std::vector<InstalledMatch>& kept = Lib().matches;
+    const int fcWeight = FcWeightOf(weight);
+    for (const InstalledMatch& m : kept)
+        if (m.fcWeight == fcWeight && m.family == family)
+            return m;
+    if (kept.size() >= kMaxKeptMatches)
+        kept.clear();
+    kept.push_back(AskFontconfig(family, fcWeight));
+    return kept.back();
 }
 
 // Scales the face to the requested height and reads the metrics the way the
@@ -143,6 +184,20 @@ bool ScaleFace(FT_Face face, std::int32_t height, std::int32_t weight, TextMetri
     return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1, emPixels))) == 0;
 }
 
+// The run's face of an installed file, opened the first time; null when
+// FreeType refuses it (asked again next time).
+FT_Face SharedFaceOf(const std::string& file, int index) {
+    Library& lib = Lib();
+    for (const SharedFace& f : lib.faces)
+        if (f.index == index && f.file == file)
+            return f.face;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib.ft, file.c_str(), index, &face) != 0)
+        return nullptr;
+    lib.faces.push_back({file, index, face});
+    return face;
+}
+
 }  // namespace
 
 // Never destroyed, like the library: fonts held in statics are freed
@@ -154,8 +209,16 @@ std::recursive_mutex& FontLock() {
 
 CFont::~CFont() {
     const std::lock_guard guard(FontLock());
-    if (face_)
+    if (size_)
+        FT_Done_Size(static_cast<FT_Size>(size_));
+    else if (face_)
         FT_Done_Face(static_cast<FT_Face>(face_));
+}
+
+void* CFont::NativeFace() const {
+    if (size_)
+        FT_Activate_Size(static_cast<FT_Size>(size_));
+    return face_;
 }
 
 FontPtr CreateFont(const FontRequest& request) {
@@ -183,27 +246,41 @@ FontPtr CreateFont(const FontRequest& request) {
     if (file.empty()) {
         const std::optional<std::string> mapped = MappedFamily(face);
         const std::string& family = mapped ? *mapped : face;
-        std::vector<std::string> families;
-        if (!MatchInstalled(family, request.weight, &file, &index, &families)) {
+        const InstalledMatch& match = MatchInstalled(family, request.weight);
+        if (!match.found) {
             os::SetLastError(os::ERROR_FILE_NOT_FOUND);
             return nullptr;
         }
-        if (Contains(families, family)) {
+        file = match.file;
+        index = match.index;
+        if (Contains(match.families, family)) {
             chosen = request.face;
             chosenFamily = family;
-        } else if (!families.empty()) {
-            chosen = text::Utf8ToCp932(families.front());
-            chosenFamily = families.front();
+        } else if (!match.families.empty()) {
+            chosen = text::Utf8ToCp932(match.families.front());
+            chosenFamily = match.families.front();
         }
     }
 
     FT_Face ftFace = nullptr;
-    if (FT_New_Face(lib.ft, file.c_str(), index, &ftFace) != 0) {
+    FT_Size ftSize = nullptr;
+    if (isPrivate) {
+        // The program may replace a private file between registrations.
+        if (FT_New_Face(lib.ft, file.c_str(), index, &ftFace) != 0)
+            ftFace = nullptr;
+    } else if ((ftFace = SharedFaceOf(file, index)) != nullptr &&
+               (FT_New_Size(ftFace, &ftSize) != 0 || FT_Activate_Size(ftSize) != 0)) {
+        if (ftSize)
+            FT_Done_Size(ftSize);
+        ftFace = nullptr;
+    }
+    if (!ftFace) {
         os::SetLastError(os::ERROR_INVALID_DATA);
         return nullptr;
     }
     FontPtr font(new CFont());
     font->face_ = ftFace;
+    font->size_ = ftSize;
     font->request_ = request;
     font->file_ = file;
     font->family_ = chosenFamily;

@@ -5,7 +5,9 @@
 // face name, any of the file's family names), then through the face map
 // (FaceMap.h), then among the installed fonts by its own name; fontconfig
 // supplies a substitute when nothing matches, and the font then reports the
-// substitute's face as the one chosen.
+// substitute's face as the one chosen. fontconfig's answer for a family and
+// weight is kept for the run: fonts installed later are not seen. An
+// installed file is opened once for the run; a private one for each font.
 //
 // Heights follow the system convention: a positive height is the cell
 // height (ascent plus descent), a negative one the character height (the
@@ -50,8 +52,10 @@ public:
     const std::string& FilePath() const { return file_; }
     const std::string& Family() const { return family_; }
     const FontRequest& Request() const { return request_; }
-    // The scaled FreeType face (an FT_Face), for glyph images.
-    void* NativeFace() const { return face_; }
+    // The scaled FreeType face (an FT_Face), for glyph images; under the
+    // layer's lock (an installed file's face is shared by its fonts, each
+    // with its own size, made the face's current one here).
+    void* NativeFace() const;
     // True for a face of a registered private font file.
     bool IsPrivate() const { return private_; }
     // Unique among the fonts of the run, for caches keyed by font.
@@ -67,6 +71,7 @@ private:
     std::string family_;
     TextMetrics metrics_;
     void* face_ = nullptr;
+    void* size_ = nullptr;  // an FT_Size of a shared face; null: the face is the font's own
     bool private_ = false;
     std::uint64_t serial_ = 0;
 };

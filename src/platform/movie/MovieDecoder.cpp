@@ -28,6 +28,9 @@ constexpr std::size_t kAudioSoft = kAudioRate;  // samples (left and right), 0.5
 constexpr std::size_t kAudioHard = kAudioRate * 2 * 4;
 // The probe reads no more than this much of a file to find its streams.
 constexpr std::int64_t kProbeBytes = 1 << 20;
+// Sound below this rate is a damaged header: converting a frame at 2 Hz to
+// 44.1 kHz would make a quarter of a gigabyte of it.
+constexpr int kMinSourceRate = 8000;
 
 int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
     const os::FileHandle file = static_cast<const os::ScopedHandle*>(opaque)->Get();
@@ -70,7 +73,19 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
     return AVERROR(EPERM);
 }
 
-AVCodecContext* OpenCodec(AVStream* stream) {
+// A picture wider or taller than the side the codec's opaque points to is
+// refused before its buffer is made: a stream may grow midway, past the
+// size its open was checked against.
+int GetBoundedBuffer(AVCodecContext* c, AVFrame* frame, int flags) {
+    const std::uint32_t side = *static_cast<const std::uint32_t*>(c->opaque);
+    const auto over = [side](int v) { return v > 0 && static_cast<std::uint32_t>(v) > side; };
+    if (over(c->width) || over(c->height))
+        return AVERROR_INVALIDDATA;
+    return avcodec_default_get_buffer2(c, frame, flags);
+}
+
+// maxSide, when given, bounds the pictures the codec makes and outlives it.
+AVCodecContext* OpenCodec(AVStream* stream, const std::uint32_t* maxSide = nullptr) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
         return nullptr;
@@ -80,6 +95,10 @@ AVCodecContext* OpenCodec(AVStream* stream) {
     // One decoding thread is ours; the codec's own threads would only add
     // latency to a short queue.
     c->thread_count = 1;
+    if (maxSide != nullptr) {
+        c->opaque = const_cast<std::uint32_t*>(maxSide);
+        c->get_buffer2 = &GetBoundedBuffer;
+    }
     if (avcodec_parameters_to_context(c, stream->codecpar) < 0 ||
         avcodec_open2(c, codec, nullptr) < 0) {
         avcodec_free_context(&c);
@@ -115,6 +134,7 @@ struct Decoder::Context {
     AVFrame* frame = nullptr;
     std::int64_t videoStartUs = 0, audioStartUs = 0;
     std::size_t pictureLimit = 2, pictureHard = 6;
+    std::uint32_t maxSide = 0;  // the video codec's bound (GetBoundedBuffer)
 
     ~Context() {
         av_frame_free(&frame);
@@ -168,7 +188,8 @@ os::Result Decoder::Open(const char* path, bool withAudio, std::uint32_t maxSize
     if (c->videoIndex < 0)
         return os::HR_INVALID_DATA;
     AVStream* vs = c->format->streams[c->videoIndex];
-    c->video = OpenCodec(vs);
+    c->maxSide = maxSize;
+    c->video = OpenCodec(vs, &c->maxSide);
     if (c->video == nullptr)
         return os::HR_INVALID_DATA;
     const int w = c->video->width, h = c->video->height;
@@ -354,7 +375,8 @@ void Decoder::ReceiveAudio() {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     while (avcodec_receive_frame(c.audio, c.frame) >= 0) {
         AVFrame* f = c.frame;
-        if (f->sample_rate <= 0 || f->nb_samples <= 0 || f->ch_layout.nb_channels <= 0) {
+        if (f->sample_rate < kMinSourceRate || f->nb_samples <= 0 ||
+            f->ch_layout.nb_channels <= 0) {
             av_frame_unref(f);
             continue;
         }

@@ -16,6 +16,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/ui/UIFControl.h"
 #include "fixtures/SampleArt.h"
+#include "game/extras/AppendixPart.h"
 #include "game/title/TitlePart.h"
 #include "game/title/TitlePartWork.h"
 #include "game/title/TitleScreens.h"
@@ -95,7 +96,8 @@ protected:
         SetTitleInputSource(&ReadInput);
         SetTitleSound(&kFakeSound);
         SetSaveLoadScreen(&LoadScreen);
-        SetTitlePartHost({&Story, &Rec().storySlot, &Rec().fullScreenOnly});
+        SetTitlePartHost({&Story, &Rec().storySlot, &Rec().fullScreenOnly, &AppendixPartEntryCg,
+                          &AppendixPartEntryRm, &AppendixPartEntryBgm});
         Root()->SetMoveFunc(&TitlePartEntry, nullptr);
     }
     void TearDown() override {

@@ -91,12 +91,17 @@ TEST_F(TitlePartTest, ATitleThatEndsWithoutAResultFailsTheLeaveStep) {
     EXPECT_TRUE(capture_.Contains("error"));
 }
 
-TEST_F(TitlePartTest, QuitEndsTheProgramAndTheExtrasStandInsEndItCleanly) {
+TEST_F(TitlePartTest, QuitEndsTheProgram) {
     EXPECT_EQ(TitlePartQuit(Root()), TaskResult::Continue);
     EXPECT_FALSE(Root()->IsMoveEnabled());
-    for (TaskFunc extras : {&AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm})
-        EXPECT_EQ(extras(Root()), TaskResult::Exit);
-    EXPECT_TRUE(capture_.Contains("The extras part is not built yet; the program ends here."));
+}
+
+TEST_F(TitlePartTest, AnExtrasChoiceWithoutTheHostsEntryStopsTheLeaveStep) {
+    SetTitlePartHost({&titletest::Story, &Rec().storySlot, &Rec().fullScreenOnly});
+    Enter();
+    ASSERT_EQ(Send(Part()->titleTask, kChoiceExtrasMusic, 0), S_OK);
+    EXPECT_FALSE(Step());
+    EXPECT_TRUE(capture_.Contains("error"));
 }
 
 TEST_F(TitlePartTest, ReturningBuildsAFreshTitle) {

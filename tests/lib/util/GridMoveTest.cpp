@@ -71,6 +71,47 @@ TEST(GridMoveTest, ExMovesTellTheWrap) {
     EXPECT_FALSE(wrapped);
 }
 
+// Filled column by column; the last column shorter.
+TEST(GridMoveTest, ColumnGridsWrapInTheirColumnAndOverTheColumnsThatHaveTheRow) {
+    enum Op { kUp, kDown, kLeft, kRight };
+    struct Case {
+        Op op;
+        int count, columns, rows, index, expected;
+    } cases[] = {
+        // 0, 1, 2 | 3, 4
+        {kDown, 5, 2, 3, 2, 0},
+        {kDown, 5, 2, 3, 4, 3},
+        {kUp, 5, 2, 3, 3, 4},
+        {kUp, 5, 2, 3, 0, 2},
+        {kRight, 5, 2, 3, 1, 4},
+        {kLeft, 5, 2, 3, 3, 0},
+        {kLeft, 5, 2, 3, 0, 3},
+        {kRight, 5, 2, 3, 2, 2},  // row 2 only in column 0
+        {kLeft, 5, 2, 3, 2, 2},
+        // nine in two columns of five: the right column holds four
+        {kRight, 9, 2, 5, 4, 4},
+        {kDown, 9, 2, 5, 8, 5},
+        {kRight, 9, 2, 5, 3, 8},
+        {kUp, 9, 2, 5, 5, 8},
+        // a single entry, and arguments that make no grid
+        {kDown, 1, 1, 5, 0, 0},
+        {kRight, 1, 1, 5, 0, 0},
+        {kDown, 5, 2, 3, 5, 5},
+        {kDown, 5, 0, 3, 1, 1},
+        {kUp, 5, 2, 0, 1, 1},
+        {kLeft, 7, 2, 3, 1, 1},  // 7 > 2 x 3
+        {kRight, 5, 2, 3, -1, -1},
+    };
+    using Move = int (*)(int, int, int, int);
+    static constexpr Move kMoves[] = {ColumnGridNeighbourUp, ColumnGridNeighbourDown,
+                                      ColumnGridNeighbourLeft, ColumnGridNeighbourRight};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << c.op << " index " << c.index << " count "
+                                        << c.count << " columns " << c.columns);
+        EXPECT_EQ(kMoves[c.op](c.count, c.columns, c.rows, c.index), c.expected);
+    }
+}
+
 }  // namespace
 
 }  // namespace talvenia::lib

@@ -87,6 +87,29 @@ TEST(Glyph, ContextSelectsFontsAndAnswersTheirMetrics) {
     EXPECT_EQ(tm.internalLeading, 24 - a.gm.cellIncX);
 }
 
+// Fonts of one installed file share its face: each draws at its own size
+// whichever was made or used last.
+TEST(Glyph, FontsOfOneFaceKeepTheirOwnSizes) {
+    const FontPtr big = Gothic(24);
+    const FontPtr small = Gothic(12);
+    ASSERT_TRUE(big && small);
+    ASSERT_EQ(big->FilePath(), small->FilePath());
+    const auto advance = [](const CFont& f) {
+        return RenderTextRun(f, "\xE3\x81\x82", 0, 0,
+                             [](std::int32_t, std::int32_t, std::uint8_t) {});
+    };
+    const std::int32_t em = 24 - big->GetMetrics().internalLeading;
+    EXPECT_EQ(advance(*big), em);
+    EXPECT_EQ(advance(*small), 12 - small->GetMetrics().internalLeading);
+    EXPECT_EQ(advance(*big), em);
+    CTextContext dc;
+    dc.SelectFont(big.get());
+    EXPECT_EQ(Get(dc, 'A', GGO_GRAY8_BITMAP).gm.cellIncX * 2, em);  // half width
+    const FontPtr later = Gothic(40);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(Get(dc, 'B', GGO_GRAY8_BITMAP).gm.cellIncX * 2, em);
+}
+
 TEST(Glyph, GrayLevelsScaleTheCoverageOfTheCodesCharacter) {
     // 0x82A0 is U+3042: the format-6 image is the run renderer's coverage of
     // "あ" scaled to 0..64, and formats 4 and 5 to 0..4 and 0..16.

@@ -153,6 +153,47 @@ TEST_F(MovieDecoderTest, WithoutSoundAskedTheSoundStreamIsLeftAlone) {
     EXPECT_EQ(Drain(*d).frames.size(), 50u);
 }
 
+// A damaged header's rate: resampled, each frame would become a
+// quarter of a gigabyte. The sound is left out, the pictures play.
+TEST_F(MovieDecoderTest, SoundAtARateNoSoundHasIsLeftOut) {
+    MovieSpec spec;
+    spec.audioRate = 2;
+    spec.frames = 3;
+    const std::string path = Write("m.mkv", spec);
+    std::unique_ptr<Decoder> d;
+    ASSERT_EQ(Decoder::Open(path.c_str(), true, 4096, &d), os::S_OK);
+    d->Start();
+    const Drained got = Drain(*d);
+    EXPECT_EQ(got.frames.size(), 3u);
+    EXPECT_TRUE(got.sound.empty());
+    EXPECT_TRUE(d->AudioEnded());
+}
+
+// A raw stream that grows midway, past the size the open allows: the small
+// pictures play, the large ones are never made (each would be queued at
+// the small size's budget).
+TEST_F(MovieDecoderTest, PicturesAboveTheLargestSizeAreRefusedMidway) {
+    MovieSpec small;
+    small.container = "m4v";
+    small.audio = false;
+    small.width = 32;
+    small.height = 24;
+    small.frames = 5;
+    MovieSpec large = small;
+    large.width = 320;
+    large.height = 240;
+    fixtures::Bytes bytes = fixtures::ReadFileBytes(Write("small.m4v", small));
+    const fixtures::Bytes more = fixtures::ReadFileBytes(Write("large.m4v", large));
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    const std::string path = dir_.File("grows.m4v");
+    fixtures::WriteFileBytes(path, bytes);
+    std::unique_ptr<Decoder> d;
+    ASSERT_EQ(Decoder::Open(path.c_str(), false, 64, &d), os::S_OK);
+    EXPECT_EQ(d->Info().width, 32u);
+    d->Start();
+    EXPECT_EQ(Drain(*d).frames.size(), 5u);
+}
+
 TEST_F(MovieDecoderTest, SeekStartsPicturesAndSoundAtThePosition) {
     const std::string path = Write("m.mkv", MovieSpec{});
     std::unique_ptr<Decoder> d;
