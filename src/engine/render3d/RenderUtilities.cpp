@@ -21,7 +21,7 @@ HRESULT SLGSetDefaultFilter() {
     for (std::uint32_t sampler = 0; sampler < 2; ++sampler) {
         const HRESULT hr = g_Graphics.SetMipmapEnable(sampler, true);
         if (Failed(hr)) {
-            Report(hr, SRCLOC, ReportLevel::Error,
+            Report(hr, SRCLOC, ReportLevel::Error, "%s",
                    text::Cp932("g_Graphics.SetMipmapEnable() の実行に失敗。"));
             ReportHResultError(SRCLOC, hr);
             TaskAppHooks().ReportFatalHr(SRCLOC, hr);
@@ -36,7 +36,8 @@ HRESULT SLGPrepareSceneRender(CRenderScene* scene) {
     (void)g_Graphics.ResetViewport();  // false only without a device
     g_Graphics.ApplyDefaultStateBlock();
     if (const HRESULT hr = SLGSetDefaultFilter(); Failed(hr)) {
-        Report(hr, SRCLOC, ReportLevel::Error, text::Cp932("SLGSetDefaultFilter() の実行に失敗。"));
+        Report(hr, SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("SLGSetDefaultFilter() の実行に失敗。"));
         ReportHResultError(SRCLOC, hr);
         TaskAppHooks().ReportFatalHr(SRCLOC, hr);
         return hr;
