@@ -18,6 +18,7 @@
 #include "fixtures/AniWriter.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/CompiledTableWriter.h"
+#include "fixtures/DebugLayoutWriter.h"
 #include "fixtures/DefFileWriter.h"
 #include "fixtures/EffectChunkWriter.h"
 #include "fixtures/EsoWriter.h"
@@ -178,6 +179,10 @@ void FormatSeeds(Corpus& corpus) {
     const std::vector<fixtures::DefStatement> statements = {
         {{Id("a"), Str("s;"), Num("0x1F")}, 1}, {{Id("a"), Num("-1")}, 0}, {{}, 2},
         {{Id("b"), Str("x"), Num("0r12")}, 0},  {{Id("c"), Num("7")}, 0},
+    };
+    corpus["debuglayout"] = {
+        {"three", fixtures::DebugLayoutBytes({10, 20, 400, 300, {70, 80, 90}, {1, 2, 0}})},
+        {"fewer", fixtures::DebugLayoutBytes({0, 0, 100, 100, {33}, {0}})},
     };
     corpus["deffile"] = {{"text", WithMode(0, FromText(fixtures::WriteDefText(statements)))},
                          {"binary", WithMode(1, fixtures::WriteDefBinary(statements))}};

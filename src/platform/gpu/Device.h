@@ -49,6 +49,10 @@ struct PresentedImage {
     std::uint32_t height = 0;
     std::vector<std::uint32_t> pixels;
     std::uint64_t frame = 0;  // number of presents so far
+    // Rows [changedTop, changedBottom) hold every pixel that differs from
+    // frame - 1 (all of them when that frame is not at hand to compare or
+    // had another size); none when the two are equal.
+    std::uint32_t changedTop = 0, changedBottom = 0;
 };
 
 // Where Present sends a finished frame (the window layer). Headless
@@ -267,6 +271,10 @@ private:
     // that Present writes the other one.
     std::shared_ptr<PresentedImage> images_[2];
     std::uint64_t presents_ = 0;
+    // Presents left that convert without comparing, after a frame that
+    // changed in every row.
+    static constexpr std::uint32_t kOutrightFrames = 7;
+    std::uint32_t outrightFrames_ = 0;
 };
 
 using DevicePtr = std::shared_ptr<Device>;
