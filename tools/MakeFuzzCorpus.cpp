@@ -35,6 +35,7 @@
 #include "fixtures/SampleArt.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/SaveFiles.h"
+#include "fixtures/SceneFileWriter.h"
 #include "fixtures/SoundSceneWriter.h"
 #include "fixtures/StorySaveWriter.h"
 #include "fixtures/ScenarioAssembler.h"
@@ -385,6 +386,14 @@ void FormatSeeds(Corpus& corpus) {
     for (std::int32_t op = 1; op <= 62; ++op)
         part.commands.push_back({op % 3, 0, op, 1, fixtures::EsoPatternPayload(op)});
     eso.compositions = {main, part};
+    {
+        fixtures::SceneFile old = fixtures::QuadSceneFile();
+        old.version = 0x10001;
+        old.topLevel = {"SURF", "INFO"};
+        corpus["scenefile"] = {{"quad.wed", fixtures::QuadSceneFile().Build()},
+                               {"old.wed", old.Build()}};
+    }
+
     corpus["esoreader"] = {{"two.eso", fixtures::EsoFileBytes(eso)},
                            {"one.eso", fixtures::EsoFileBytes({0x004F5345, 1, {}, {main}, 0})}};
 
