@@ -29,6 +29,8 @@
 #include "ProgramRun.h"
 #include "app/Environment.h"
 #include "app/StartUp.h"
+#include "engine/save/SaveFolder.h"
+#include "engine/save/SaveSlots.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/base/ProductInfo.h"
 #include "platform/os/InstanceLock.h"
@@ -230,6 +232,84 @@ TEST_F(HeadlessRunTest, ANewGameShowsTheFirstMessageAndWaitsAtItsPageEnd) {
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
+}
+
+// A replayed press of a key (its virtual key) in frame n, held for frames.
+std::string KeyAt(int frame, int key, int frames = 1) {
+    const std::string code = " keydown 0 " + std::to_string(key) + " 0 0\n";
+    return std::to_string(frame) + code + std::to_string(frame + frames) + " keyup 0 " +
+           std::to_string(key) + " 0 0\n";
+}
+
+// A mouse move without a click in frame n.
+std::string MoveAt(int frame, int x, int y) {
+    return std::to_string(frame) + " move 0 0 " + std::to_string(x) + " " + std::to_string(y) +
+           "\n";
+}
+
+// The sample story played through: clicks, auto mode, the backlog, a choice,
+// fast-forward, skip into unread text, the start position reloaded through
+// the menu, and back to the title to quit. The frames follow the story at
+// 50 ms a frame; each capture is where a step shows.
+TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle) {
+    constexpr int kAuto = 500, kHistory = 660, kChoice = 780, kFast = 840, kSkip = 900,
+                  kUnread = 935, kMenu = 1030, kReload = 1075, kToTitle = 1200, kQuit = 1480;
+    constexpr int kCtrl = 0xA2, kKeyA = 0x41, kKeyD = 0x44, kKeyS = 0x53;
+    const std::vector<std::pair<std::string, int>> frames = {
+        {"app/run_story_reveal", kStoryRevealFrame},  // the first message being revealed
+        {"app/run_story_page", kStoryPageFrame},      // and at its page end
+        {"app/run_story_click", 490},                 // a click: the second message
+        {"app/run_story_auto", 620},                  // auto mode paged the third: the choice
+        {"app/run_story_backlog", 690},               // the history key: the backlog
+        {"app/run_story_fast", 899},       // two messages fast-forwarded, the story's top again
+        {"app/run_story_unread", 975},     // skip from the read text into unread text
+        {"app/run_story_menu", 1056},      // the menu with its back points
+        {"app/run_story_reloaded", 1159},  // the start position loaded
+        {"app/run_story_to_title", 1222},  // the question before the title
+    };
+    std::string captures;
+    for (const auto& [name, frame] : frames)
+        captures += std::to_string(frame) + "=" + dir.File((name.substr(4) + ".png").c_str()) + ";";
+    captures.pop_back();
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(430, 400, 300) +          // pages the first message
+                                 KeyAt(kAuto, kKeyA) +             // auto pages the second
+                                 KeyAt(kHistory, kKeyD) +          // the backlog over the choice
+                                 ClickAt(720, 400, 300, 2) +       // a right click returns
+                                 ClickAt(kChoice, 400, 327) +      // choice 2
+                                 KeyAt(kFast, kCtrl, 2) +          // held over two messages
+                                 KeyAt(kSkip, kKeyS) +             // skip over the read texts
+                                 KeyAt(928, kKeyS) +               // skip on again at the choice
+                                 ClickAt(kUnread, 400, 265) +      // choice 1: unread text
+                                 ClickAt(990, 400, 300) +          // the notice goes with a click
+                                 ClickAt(kMenu, 400, 300, 2) +     // the menu
+                                 MoveAt(1050, 470, 367) +          // its back points
+                                 ClickAt(1058, 610, 408) +         // the start position
+                                 ClickAt(kReload, 290, 342) +      // yes
+                                 KeyAt(1160, kKeyS) +              // skip over the read texts again
+                                 ClickAt(kToTitle, 400, 300, 2) +  // the menu
+                                 ClickAt(1210, 470, 517) +         // to the title
+                                 ClickAt(1230, 290, 342) +         // yes
+                                 ClickAt(kQuit, 400, 555));        // the title's quit button
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start("1600")), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot")) << "quitting from the title is a clean end";
+    EXPECT_GT(FramesRun(), kQuit) << "the title's quit ends the run";
+    EXPECT_LT(FramesRun(), 1600);
+    EXPECT_FALSE(LoggedError("D3DERR")) << "the backlog's copy of the screen lands";
+    for (const auto& [name, frame] : frames) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File((name.substr(4) + ".png").c_str()), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+    // The start position and the choice's save both read back whole.
+    engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
+    EXPECT_EQ(engine::VerifyLocalSaveSlot(101), S_OK);
+    EXPECT_EQ(engine::VerifyLocalSaveSlot(102), S_OK);
+    engine::SetSaveFolderPath("");
 }
 
 TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
