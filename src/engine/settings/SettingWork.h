@@ -8,6 +8,7 @@
 #include "engine/save/KeyAssign.h"
 #include "engine/save/SystemInf.h"
 #include "engine/settings/KeyEditBox.h"
+#include "engine/settings/MixerCapture.h"
 
 namespace talvenia::engine {
 
@@ -99,6 +100,7 @@ public:
     CKeyAssignInfo keys;
     STextPreview preview;
     CKeyEditBox keyEditBox;
+    SMixerCapture mixer;
     SSettingsMirror mirror{};
     // The four play flags (bits 0..3) and the five volumes at opening.
     bool openingPlay[4] = {};

@@ -49,14 +49,22 @@ bool Ask(CDialog& sheet, const char* text) {
 // Callbacks: (sheet window, number, work) -> whether to go on.
 using SheetCallback = bool (*)(CDialog&, std::int32_t, CSettingWork*);
 
+// Only the game's own sound has mixer lines worth putting back.
+void CaptureSheetMixer(CSettingWork* work) {
+    if (!work->standalone && SoundOutputAvailable)
+        CaptureMixer(&work->mixer);
+}
+
 bool SettingsSheetInit(CDialog&, std::int32_t, CSettingWork* work) {
     LoadSettingWork(work, *work->record, kAllPages, true);
     if (!work->keys.Assign(&g_KeyAssignInfo))
         return Error(SRCLOC);
+    CaptureSheetMixer(work);
     return true;
 }
 
 bool SettingsSheetDestroy(CDialog&, std::int32_t, CSettingWork* work) {
+    ReleaseMixer(&work->mixer);
     if (SoundOutputAvailable && !work->standalone)
         AdvSound::GetSoundManager().ApplyVolumeToAll();
     return true;
@@ -86,6 +94,7 @@ bool SettingsSheetCancel(CDialog& sheet, std::int32_t, CSettingWork* work) {
         !Ask(sheet, text::Cp932("設定の変更内容を破棄して設定を終了します。\nよろしいですか？")))
         return false;
     RestoreOpeningSound(*work, work->record);
+    RestoreMixerWaveOut(work->mixer);
     return true;
 }
 
@@ -106,6 +115,8 @@ bool SettingsSheetReset(CDialog& sheet, std::int32_t page, CSettingWork* work) {
             g_SystemInf.SetSoundFlag(bit, defaults.GetSoundFlag(bit));
         for (std::uint32_t c = 0; c < 4; ++c)
             g_SystemInf.SetVolume(c, static_cast<std::int32_t>(defaults.GetVolume(c)));
+        ReleaseMixer(&work->mixer);
+        CaptureSheetMixer(work);
         AdvSound::GetSoundManager().ApplyVolumeToAll();
         AdvSound::GetSoundManager().PlayAllPending();
     }

@@ -8,7 +8,9 @@
 
 #include "SettingsFixture.h"
 #include "engine/settings/SettingWork.h"
+#include "engine/sound/SoundSystem.h"
 #include "fixtures/GoldenImage.h"
+#include "platform/audio/MixerLines.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -183,6 +185,93 @@ TEST_F(SettingsSheetTest, ResetPageAsksItsOwnQuestion) {
 TEST_F(SettingsSheetTest, RestoreNeedsARecord) {
     EXPECT_FALSE(RestoreSystemInf(nullptr));
     EXPECT_TRUE(capture.Contains("error"));
+}
+
+// The first wave-out line of the program mixer, read or written as the
+// desktop's mixer panel would. The mixer has one handle, shared with the
+// sheet's capture: it stays open.
+std::uint32_t WaveOutVolume(const std::uint32_t* set = nullptr) {
+    using namespace audio;
+    MixerHandle h = 0;
+    if (MixerOpen(&h, 0, kMixerObjectHandle) != kMixerOk)
+        return 0;
+    MixerLineInfo line;
+    std::uint32_t value[2] = {};
+    for (line.source = 0;
+         MixerGetLineInfo(h, &line, kMixerObjectHandle | kLineInfoBySource) == kMixerOk;
+         ++line.source) {
+        if (line.componentType != kLineWaveOut)
+            continue;
+        std::vector<MixerControlInfo> controls(line.controls);
+        MixerGetLineControls(h, line.lineId, line.controls, controls.data(), kMixerObjectHandle);
+        for (const MixerControlInfo& c : controls) {
+            if (c.controlType != kControlVolume)
+                continue;
+            MixerControlDetails d;
+            d.size = sizeof d;
+            d.controlId = c.controlId;
+            d.channels = line.channels;
+            d.valueSize = 4;
+            d.values = value;
+            if (set != nullptr) {
+                value[0] = value[1] = *set;
+                MixerSetControlDetails(h, &d, kMixerObjectHandle | kDetailsValue);
+            }
+            MixerGetControlDetails(h, &d, kMixerObjectHandle | kDetailsValue);
+        }
+        break;
+    }
+    return value[0];
+}
+
+class MixerSheetTest : public SettingsSheetTest {
+protected:
+    void SetUp() override {
+        SettingsSheetTest::SetUp();
+        audio::ResetMixerLines();
+        SoundOutputAvailable = true;
+        g_SystemInf.SetConfirm(10, true);
+    }
+    void TearDown() override {
+        SoundOutputAvailable = false;
+        audio::ResetMixerLines();
+        SettingsSheetTest::TearDown();
+    }
+    // Cancels the sheet after the wave-out line was turned down to half
+    // while it was open; the gain seen then is returned.
+    float CancelAfterHalving(bool standalone) {
+        float gainWhileOpen = 0;
+        const auto previous = dialog::SetMessageBoxBackend([&](const dialog::MessageBoxRequest&) {
+            const std::uint32_t half = 32768;
+            WaveOutVolume(&half);
+            gainWhileOpen = audio::OutputMixerGain().left;
+            return dialog::IDYES;
+        });
+        Script("button 2\n");
+        EXPECT_FALSE(ShowSettingsSheet(nullptr, nullptr, nullptr, standalone));
+        dialog::SetMessageBoxBackend(previous);
+        return gainWhileOpen;
+    }
+};
+
+TEST_F(MixerSheetTest, CancelPutsTheWaveOutVolumeBack) {
+    EXPECT_NEAR(CancelAfterHalving(false), 0.5f, 0.01f);
+    EXPECT_EQ(WaveOutVolume(), 65535u);
+    EXPECT_FLOAT_EQ(audio::OutputMixerGain().left, 1.0f);
+}
+
+TEST_F(MixerSheetTest, StandaloneNothingIsCaptured) {
+    CancelAfterHalving(true);
+    EXPECT_EQ(WaveOutVolume(), 32768u);
+}
+
+TEST_F(MixerSheetTest, AFailingProbeIsReportedAndTheSheetStillWorks) {
+    audio::FailNextMixerCall("mixerGetDevCaps", 1);
+    g_SystemInf.SetConfirm(10, false);
+    Script("set 1026 0\nbutton 1\n");
+    EXPECT_TRUE(ShowSettingsSheet(nullptr, nullptr, nullptr, false));
+    EXPECT_TRUE(capture.Contains(text::Cp932("ミキサから情報を取得できません")));
+    EXPECT_EQ(g_SystemInf.GetVolume(kVolumeBgm), 255u);
 }
 
 // The pages on the defaults, the Characters page with a speaker chosen and
