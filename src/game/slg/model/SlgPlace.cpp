@@ -226,8 +226,13 @@ HRESULT CSLGPlace::AddUnit(CSLGUnit* (&list)[kUnitsPerSide], CSLGUnit* unit) {
 
 void CSLGPlace::RemoveUnit(const CSLGUnit* unit) {
     for (auto* list : {&playerUnits, &enemyUnits}) {
-        auto* end = std::remove(std::begin(*list), std::end(*list), unit);
-        std::fill(end, std::end(*list), nullptr);
+        int kept = 0;
+        for (CSLGUnit* u : *list) {
+            if (u && u != unit) {
+                (*list)[kept++] = u;
+            }
+        }
+        std::fill(std::begin(*list) + kept, std::end(*list), nullptr);
     }
 }
 
