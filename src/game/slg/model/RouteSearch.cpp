@@ -167,11 +167,12 @@ HRESULT CSLGRouteSearch::SearchNextBase(CSLGPlace* start, int alliance) {
     if (Failed(start->GetNextPointList(&count, next, nullptr, false, false))) {
         return E_FAIL;
     }
+    // A start without neighbours finds nothing, not the last search's bases.
+    ClearWorkspace();
+    foundCount_ = 0;
     if (count == 0) {
         return S_OK;
     }
-    ClearWorkspace();
-    foundCount_ = 0;
     start_ = start;
     alliance_ = alliance;
     for (int i = 0; i < count; ++i) {
