@@ -37,6 +37,7 @@
 #include "fixtures/SoundSceneWriter.h"
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/SkinWriter.h"
+#include "fixtures/SlgMapBuilder.h"
 #include "fixtures/TableWriter.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
@@ -443,6 +444,16 @@ void FormatSeeds(Corpus& corpus) {
             {"bullet", bullet},
             {"sorvane", fixtures::TableRecordWriter().U32(3).String("s").Finish()},
             {"building", fixtures::BuildingRecord(building)}};
+        fixtures::SlgMapBuilder square;
+        for (const char* name : {"a", "b", "", "d"}) {
+            square.AddPoint({name, 1, 4, 500});
+        }
+        square.Link(0, 1);
+        square.Link(1, 2);
+        square.Link(2, 3);
+        square.Link(3, 0);
+        corpus["placelist"] = {{"square", fixtures::EncodeSlgMap(square.Scene())},
+                               {"random", fixtures::EncodeSlgMap(fixtures::RandomSlgMap(7, 5))}};
         fixtures::SkillRow skill;
         skill.name = "cut-here";
         skill.fieldAttributes = {150, 0, 0, 0, 0};

@@ -7,6 +7,7 @@
 #include "game/slg/model/RouteSearch.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
 
 namespace talvenia::game::slg {
 
@@ -299,6 +300,7 @@ struct SModel {
     CSLGCtrl ctrl;
     CSLGPlaceCtrl places;
     CSLGRouteSearch route;
+    CSLGUnitCtrl units;
 };
 
 SModel& Model() {
@@ -316,6 +318,9 @@ CSLGPlaceCtrl& SLGPlaceCtrl() {
 }
 CSLGRouteSearch& SLGRouteSearch() {
     return Model().route;
+}
+CSLGUnitCtrl& SLGUnitCtrl() {
+    return Model().units;
 }
 
 }  // namespace talvenia::game::slg
