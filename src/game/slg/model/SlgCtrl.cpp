@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/slg/model/RouteSearch.h"
+#include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -298,6 +299,7 @@ namespace {
 // Built together, in this order, for the life of the process.
 struct SModel {
     CSLGCtrl ctrl;
+    CSLGEventStack events;
     CSLGPlaceCtrl places;
     CSLGRouteSearch route;
     CSLGUnitCtrl units;
@@ -318,6 +320,9 @@ CSLGPlaceCtrl& SLGPlaceCtrl() {
 }
 CSLGRouteSearch& SLGRouteSearch() {
     return Model().route;
+}
+CSLGEventStack& SLGEventStack() {
+    return Model().events;
 }
 CSLGUnitCtrl& SLGUnitCtrl() {
     return Model().units;
