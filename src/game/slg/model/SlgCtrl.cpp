@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/data/PartyTable.h"
 #include "game/slg/model/RouteSearch.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/report/Report.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
 
@@ -278,6 +281,50 @@ void CSLGCtrl::mcrSLGCheckAddMoveIP(const CSLGPlaceCtrl& places) {
 void CSLGCtrl::mcrSLGCheckAddRecoverIT(const CSLGPlaceCtrl& places) {
     recoverITPlayer = places.SumType4ValuePlayer();
     recoverITEnemy = places.SumType4ValueEnemy();
+}
+
+HRESULT CSLGCtrl::SetMissionID(int id) {
+    missionID = id;
+    if (id > 0) {
+        if (const HRESULT hr = LoadMissonEMPartyInfo(static_cast<std::uint32_t>(id)); Failed(hr)) {
+            return lib::ReportHr(hr, SRCLOC, lib::ReportLevel::Error,
+                                 text::Cp932("%s - LoadMissonEMPartyInfo() の実行に失敗しました。"),
+                                 "CSLGCtrl::SetMissionID");
+        }
+    }
+    return S_OK;
+}
+
+void CSLGCtrl::SetTemporaryUnit(CSLGUnit* unit) {
+    if (!unit) {
+        if (temporaryUnit) {
+            temporaryUnit->stateFlags &= ~unitbit::kMarked;
+            temporaryUnit = nullptr;
+            std::memset(temporaryUnitHP, 0, sizeof temporaryUnitHP);
+        }
+        return;
+    }
+    temporaryUnit = unit;
+    unit->stateFlags |= unitbit::kMarked;
+    for (int r = 0; r < 3; ++r) {
+        CSLGCharacter* c = unit->roles[r];
+        temporaryUnitHP[r].characterNumber = c ? c->GetCharaNumber() : -1;
+        temporaryUnitHP[r].hp = c ? c->GetHp() : -1;
+    }
+}
+
+void CSLGCtrl::RestoreTemporaryUnitHP() {
+    if (!temporaryUnit) {
+        return;
+    }
+    for (CSLGCharacter* c : temporaryUnit->roles) {
+        for (const auto& record : temporaryUnitHP) {
+            if (c && record.characterNumber == c->GetCharaNumber()) {
+                c->SetHp(record.hp);
+                break;
+            }
+        }
+    }
 }
 
 void CSLGCtrl::GetCamera(float* vector, float* target) const {

@@ -47,6 +47,12 @@ public:
     void mcrSLGCheckAddMoveIP(const CSLGPlaceCtrl& places);
     void mcrSLGCheckAddRecoverIT(const CSLGPlaceCtrl& places);
 
+    // Loads the mission's enemy party table for id > 0.
+    HRESULT SetMissionID(int id);
+    // The current unit (party 7): marked, with its roles' HP remembered.
+    void SetTemporaryUnit(CSLGUnit* unit);
+    void RestoreTemporaryUnitHP();
+
     void GetCamera(float* vector, float* target) const;
     void SetCamera(const float* point, const float* target);
 

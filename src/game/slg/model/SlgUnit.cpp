@@ -417,7 +417,7 @@ HRESULT mcrSLGLeaveUnit(CSLGUnit* unit) {
 
 HRESULT mcrSLGVisitUnit(CSLGUnit* unit, CSLGPlace* place, int mode) {
     if (!unit) {
-        return lib::ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error,
+        return lib::ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "%s",
                              text::Cp932("\"lpUnit\" に (null) が指定されました。"));
     }
     if (place) {

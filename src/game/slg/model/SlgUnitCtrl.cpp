@@ -1,8 +1,13 @@
 #include "game/slg/model/SlgUnitCtrl.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
+#include "engine/save/LocalSave.h"
+#include "game/data/GameTables.h"
+#include "game/data/GrowthInfo.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
@@ -292,6 +297,173 @@ void CSLGUnitCtrl::ClearCharacterBit(int characterNumber) {
             c->SetCharacterBit(false, characterNumber);
         }
     }
+}
+
+namespace {
+
+HRESULT LoadBeast(CSLGCharacter& c, std::uint32_t number) {
+    if (number == 0) {
+        return S_OK;
+    }
+    return c.GetBeastInfoAddress()->LoadTableFromArchive("GodBeast.bin", number - 1);
+}
+
+}  // namespace
+
+HRESULT CSLGUnitCtrl::MakePlayerCharacter(const char* displayName, int dataNumber, int level,
+                                          CSLGCharacter** out) {
+    auto c = std::unique_ptr<CSLGCharacter>(new (std::nothrow) CSLGCharacter(false));
+    if (!c) {
+        return lib::ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    }
+    HRESULT hr = dataNumber < 1 ? E_INVALIDARG
+                                : c->LoadTableFromArchive(
+                                      "CharaInfo.bin", static_cast<std::uint32_t>(dataNumber - 1));
+    if (Succeeded(hr)) {
+        hr = ApplyGrowth(*c, level < 1 ? static_cast<std::int32_t>(c->GetLevel()) : level, false);
+    }
+    if (Succeeded(hr)) {
+        hr = LoadBeast(*c, c->GetGodBeastRecordNumber());
+    }
+    if (Failed(hr)) {
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    }
+    AddCharacterToSide(false, c.get(), displayName);
+    if (out) {
+        *out = c.get();
+    }
+    c.release();
+    return S_OK;
+}
+
+HRESULT MakeEnemyCharacter(const char* dataName, const CPartyInfo& entry, CSLGCharacter** out) {
+    auto c = std::unique_ptr<CSLGCharacter>(new (std::nothrow) CSLGCharacter(true));
+    if (!c) {
+        return E_OUTOFMEMORY;
+    }
+    char file[64];
+    std::snprintf(file, sizeof file, "EMCharaInfo%s.bin", dataName);
+    const int record = entry.GetRecordNumber(engine::GetDifficulty());
+    HRESULT hr = record < 1 ? E_INVALIDARG
+                            : c->LoadTableFromArchive(file, static_cast<std::uint32_t>(record - 1));
+    if (Succeeded(hr) && entry.GetExtraB() > 0) {
+        c->SetExtraB(entry.GetExtraB());
+    }
+    if (Succeeded(hr)) {
+        const auto beast = entry.GetBeastNumber() != 0
+                               ? static_cast<std::uint32_t>(entry.GetBeastNumber())
+                               : c->GetGodBeastRecordNumber();
+        hr = LoadBeast(*c, beast);
+    }
+    for (std::uint32_t i = 0; i < 3 && Succeeded(hr); ++i) {
+        for (std::uint32_t row = 0; row < 3; ++row) {
+            if (const std::int16_t id = entry.GetSkill(row, i); id > 0) {
+                (void)c->GetBeastInfoAddress()->AddSkill(id);
+            }
+        }
+    }
+    if (Failed(hr)) {
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    }
+    *out = c.release();
+    return S_OK;
+}
+
+HRESULT CSLGUnitCtrl::MakeEnemyParty(CSLGCharacter* out[3], std::uint32_t* mask, int n) {
+    out[0] = out[1] = out[2] = nullptr;
+    *mask = 0;
+    const int units = static_cast<int>(PartyArray().GetCount() / 3);
+    // Without one whole unit there is none to fall back to.
+    if (units < 1) {
+        return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
+    }
+    if (n < 1 || n > units) {
+        lib::Report(
+            SRCLOC, ReportLevel::Error,
+            text::Cp932("敵ユニット番号（%d）が不適切です。%d まで。\n代わりに %d にします。"), n,
+            units, 1);
+        n = 1;
+    }
+    const CPartyInfo* entries[3];
+    for (std::uint32_t r = 0; r < 3; ++r) {
+        entries[r] = PartyArray().GetAt(static_cast<std::uint32_t>(3 * (n - 1)) + r);
+    }
+    std::uint32_t made = 0;
+    for (std::uint32_t r = 0; r < 3; ++r) {
+        if (!entries[r]->HasMember()) {
+            continue;
+        }
+        if (const HRESULT hr = MakeEnemyCharacter(entries[r]->GetDataName(), *entries[r], &out[r]);
+            Failed(hr)) {
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                delete out[k];
+                out[k] = nullptr;
+            }
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error : param=0x%08X, (0n%d)",
+                                 static_cast<std::uint32_t>(hr), static_cast<int>(r));
+        }
+        if (entries[r]->GetDisplayName()[0] != '\0') {
+            char shortName[9] = {};
+            std::memcpy(shortName, entries[r]->GetDisplayName(), 8);
+            out[r]->SetShortName(shortName);
+        }
+        out[r]->SetParam3(entries[r]->GetValue(engine::GetDifficulty()));
+        made |= 1u << r;
+    }
+    *mask = entries[0]->IsFlagged() ? 0 : made;
+    return S_OK;
+}
+
+HRESULT CSLGUnitCtrl::MakeEnemyUnit(const char* name, CSLGPlace* place, CSLGPlace* target,
+                                    int moveAI, int owner, int ip, int enemyUnitNumber,
+                                    CSLGUnit** out) {
+    if (!name) {
+        return E_INVALIDARG;
+    }
+    CSLGCharacter* charas[3] = {};
+    std::uint32_t mask = 0;
+    if (const HRESULT hr = MakeEnemyParty(charas, &mask, enemyUnitNumber); Failed(hr)) {
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    }
+    for (CSLGCharacter* c : charas) {
+        if (c) {
+            AddCharacterToSide(true, c, nullptr, false);
+        }
+    }
+    auto release = [&] {
+        for (CSLGCharacter* c : charas) {
+            if (c) {
+                for (CSLGUnit* u = enemy.units.sideNext; u; u = u->sideNext) {
+                    for (int r = 0; r < 3; ++r) {
+                        if (u->roles[r] == c) {
+                            (void)u->SetChara(nullptr, r);
+                        }
+                    }
+                }
+                c->Unlink();
+                delete c;
+            }
+        }
+    };
+    CSLGUnit* unit = nullptr;
+    if (const HRESULT hr = MakeEnemyUnit(name, place, target, moveAI, owner, ip, charas[0],
+                                         charas[1], charas[2], mask == 0, false, false, &unit);
+        Failed(hr)) {
+        release();
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    }
+    const std::uint32_t d = engine::GetDifficulty() < 3 ? engine::GetDifficulty() : 2;
+    const int units = static_cast<int>(PartyArray().GetCount() / 3);
+    const int n = enemyUnitNumber < 1 || enemyUnitNumber > units ? 1 : enemyUnitNumber;
+    const CPartyInfo* first = PartyArray().GetAt(static_cast<std::uint32_t>(3 * (n - 1)));
+    const CPartyInfo* ofD = PartyArray().GetAt(static_cast<std::uint32_t>(3 * (n - 1)) + d);
+    unit->unitValues[0] = ofD->GetUnitValue();
+    unit->bounty = first->GetValue(d);
+    unit->tableValueA = first->GetUnitWord();
+    if (out) {
+        *out = unit;
+    }
+    return S_OK;
 }
 
 CSLGUnit* mcrSLGGetPlayerUnit(int n) {

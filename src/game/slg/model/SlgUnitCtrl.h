@@ -4,6 +4,7 @@
 // chain in which placed units act.
 #include <cstdint>
 
+#include "game/data/PartyTable.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgUnit.h"
 #include "lib/base/HResult.h"
@@ -55,6 +56,14 @@ public:
     void ClearAll();
     void AddCharacterToSide(bool enemySide, CSLGCharacter* character, const char* displayName,
                             bool ordered = true);
+    // A player character from record dataNumber - 1 at level (below 1: the
+    // record's own), added to the player side.
+    HRESULT MakePlayerCharacter(const char* displayName, int dataNumber, int level,
+                                CSLGCharacter** out);
+    // Unit n of the mission's enemy party table; bit i of mask per member made.
+    HRESULT MakeEnemyParty(CSLGCharacter* out[3], std::uint32_t* mask, int n);
+    HRESULT MakeEnemyUnit(const char* name, CSLGPlace* place, CSLGPlace* target, int moveAI,
+                          int owner, int ip, int enemyUnitNumber, CSLGUnit** out);
     void MoveUnitToOrderEnd(CSLGUnit* unit);
     void SortOrderChain();
     void ClearLeaderMarks();
@@ -65,6 +74,10 @@ public:
     SSLGSide enemy;
     CSLGUnit orderChainHead;
 };
+
+// An enemy character from "EMCharaInfo<dataName>.bin" by a party entry; on
+// no side yet.
+HRESULT MakeEnemyCharacter(const char* dataName, const CPartyInfo& entry, CSLGCharacter** out);
 
 CSLGUnitCtrl& SLGUnitCtrl();
 // Parties 1-6, 7 the control state's current unit; null otherwise.
