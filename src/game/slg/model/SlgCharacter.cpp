@@ -2,6 +2,7 @@
 
 #include "game/data/GodBeastInfo.h"
 #include "game/data/SkillInfo.h"
+#include "game/slg/model/ListLinks.h"
 
 namespace talvenia::game::slg {
 
@@ -60,42 +61,21 @@ void CSLGCharacter::RefillBeastCells() {
     }
 }
 
+namespace {
+using Links = SListLinks<CSLGCharacter, &CSLGCharacter::listNext, &CSLGCharacter::listPrev>;
+}  // namespace
+
 void CSLGCharacter::Unlink() {
-    if (listPrev) {
-        listPrev->listNext = listNext;
-    }
-    if (listNext) {
-        listNext->listPrev = listPrev;
-    }
-    listNext = listPrev = nullptr;
+    Links::Unlink(*this);
 }
-
 void CSLGCharacter::InsertBefore(CSLGCharacter* other) {
-    other->Unlink();
-    other->listPrev = listPrev;
-    other->listNext = this;
-    if (listPrev) {
-        listPrev->listNext = other;
-    }
-    listPrev = other;
+    Links::InsertBefore(*this, other);
 }
-
 void CSLGCharacter::Append(CSLGCharacter* other) {
-    other->Unlink();
-    CSLGCharacter* last = this;
-    while (last->listNext) {
-        last = last->listNext;
-    }
-    last->listNext = other;
-    other->listPrev = last;
+    Links::Append(*this, other);
 }
-
 int CSLGCharacter::CountFollowing() const {
-    int n = 0;
-    for (const CSLGCharacter* c = listNext; c; c = c->listNext) {
-        ++n;
-    }
-    return n;
+    return Links::CountFollowing(*this);
 }
 
 }  // namespace talvenia::game::slg

@@ -208,6 +208,27 @@ struct Compound {
     int result = 0;
 };
 
+// The compound rule over the first sixteen elements, each judged 1, 0 or -1
+// (an error ends the loop with -1); 0x80000 holds without judging.
+template <class Judge>
+int OverElements(const SSLGEventStackInf& record, Judge judge) {
+    if ((record.dwFanction & 0x80000) != 0) {
+        return 1;
+    }
+    Compound rule(record.dwFanction);
+    const std::size_t n = std::min<std::size_t>(record.elements.size(), kEventElementLimit);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int v = judge(record.elements[i]);
+        if (v < 0) {
+            return -1;
+        }
+        if (!rule.Take(v)) {
+            break;
+        }
+    }
+    return rule.result;
+}
+
 // Puts the tested unit on the place for the duration of a test.
 class CStandIn {
 public:
@@ -675,22 +696,9 @@ int CSLGEventStack::ContactUnit(CSLGUnit* unit, CSLGPlace* place, const SSLGEven
     if (record.elements.empty()) {
         return -1;
     }
-    if ((record.dwFanction & 0x80000) != 0) {
-        return 1;
-    }
-    Compound rule(record.dwFanction);
-    const std::size_t n = std::min<std::size_t>(record.elements.size(), kEventElementLimit);
-    for (std::size_t i = 0; i < n; ++i) {
-        const SSLGEventFactor& e = record.elements[i];
-        const int v = (e.flags & kAllowed) != 0 ? Relation(e, place) : 0;
-        if (v < 0) {
-            return -1;
-        }
-        if (!rule.Take(v)) {
-            break;
-        }
-    }
-    return rule.result;
+    return OverElements(record, [&](const SSLGEventFactor& e) {
+        return (e.flags & kAllowed) != 0 ? Relation(e, place) : 0;
+    });
 }
 
 int CSLGEventStack::BattleResult(const SSLGEventStackInf& record) {
@@ -721,29 +729,21 @@ int CSLGEventStack::BattleResult(const SSLGEventStackInf& record) {
     if (!names(record.primary, survivor)) {
         return 0;
     }
-    if ((record.dwFanction & 0x80000) != 0) {
-        return 1;
-    }
-    Compound rule(record.dwFanction);
-    const std::size_t n = std::min<std::size_t>(record.elements.size(), kEventElementLimit);
-    for (std::size_t i = 0; i < n; ++i) {
-        const SSLGEventFactor& e = record.elements[i];
-        int v = 0;
+    return OverElements(record, [&](const SSLGEventFactor& e) -> int {
         if ((e.flags & eventbit::kPlayerSide) != 0 || (e.flags & eventbit::kEnemySide) != 0) {
             CSLGUnit* u = (e.flags & eventbit::kPlayerSide) != 0 ? player : enemy;
-            v = !u || !HasLivingCharacter(u);
-        } else if (IsCharaOp(e.flags)) {
+            return !u || !HasLivingCharacter(u);
+        }
+        if (IsCharaOp(e.flags)) {
             CSLGCharacter* c = nullptr;
-            v = Failed(GetCharacter(e, &c, nullptr)) || !c || c->GetHp() < 1;
-        } else if (IsUnitOp(e.flags)) {
+            return Failed(GetCharacter(e, &c, nullptr)) || !c || c->GetHp() < 1;
+        }
+        if (IsUnitOp(e.flags)) {
             CSLGUnit* u = nullptr;
-            v = Failed(GetUnit(e, &u)) || !u || !HasLivingCharacter(u);
+            return Failed(GetUnit(e, &u)) || !u || !HasLivingCharacter(u);
         }
-        if (!rule.Take(v)) {
-            break;
-        }
-    }
-    return rule.result;
+        return 0;
+    });
 }
 
 int CSLGEventStack::Test(EList list, SSLGEventStackInf& r, CSLGUnit* unit, CSLGPlace* place,
@@ -796,18 +796,10 @@ int CSLGEventStack::Test(EList list, SSLGEventStackInf& r, CSLGUnit* unit, CSLGP
                 return ContactUnit(unit, place, r);
             }
             if ((k & 0x1000000) != 0) {
-                Compound rule(r.dwFanction);
-                const std::size_t n = std::min<std::size_t>(r.elements.size(), kEventElementLimit);
-                for (std::size_t i = 0; i < n; ++i) {
+                return OverElements(r, [&](const SSLGEventFactor& e) {
                     CSLGPlace* p = nullptr;
-                    if (Failed(GetPlace(r.elements[i], &p))) {
-                        return -1;
-                    }
-                    if (!rule.Take(p == place ? occupationResult : 0)) {
-                        break;
-                    }
-                }
-                return rule.result;
+                    return Failed(GetPlace(e, &p)) ? -1 : p == place ? occupationResult : 0;
+                });
             }
             if ((k & 0x2000000) != 0) {
                 return ctrl.mana < 0 ? 1 : 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <cstdio>
+
 #include "engine/save/LocalSave.h"
 #include "engine/save/SaveSlots.h"
 #include "engine/save/SlgVersionStamp.h"
@@ -28,6 +30,18 @@ constexpr std::uint32_t kSkillSets = 58;
 
 CSkillArray& SetOf(CSkillArray* arrays, std::uint32_t i) {
     return arrays ? arrays[i] : SkillSet(i);
+}
+
+// Loads set i from its member number; a failure names archive and member.
+HRESULT LoadSet(CSkillArray& set, std::uint32_t number) {
+    set.ReleaseData();
+    const HRESULT hr = set.LoadTableFromArchiveByNumber(number, 0);
+    if (Failed(hr)) {
+        char member[16];
+        std::snprintf(member, sizeof member, "%u", number);
+        return lib::ReportMemberFailure(SRCLOC, hr, kSkillArchive, member);
+    }
+    return S_OK;
 }
 
 }  // namespace
@@ -105,9 +119,7 @@ HRESULT LoadDifficultySkillArrays(std::uint32_t difficulty, CSkillArray* arrays)
         return hr;
     }
     for (std::uint32_t i = kCommonSets; i < kSkillSets; ++i) {
-        CSkillArray& set = SetOf(arrays, i);
-        set.ReleaseData();
-        if (const HRESULT hr = set.LoadTableFromArchiveByNumber(base + 1 + (i - kCommonSets), 0);
+        if (const HRESULT hr = LoadSet(SetOf(arrays, i), base + 1 + (i - kCommonSets));
             Failed(hr)) {
             return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s %08X: dif=%u, index1=%d",
                                  "error", static_cast<std::uint32_t>(hr), difficulty,
@@ -124,9 +136,7 @@ HRESULT LoadCommonSkillArrays(CSkillArray* arrays) {
         return hr;
     }
     for (std::uint32_t i = 0; i < kCommonSets; ++i) {
-        CSkillArray& set = SetOf(arrays, i);
-        set.ReleaseData();
-        if (const HRESULT hr = set.LoadTableFromArchiveByNumber(base + 1 + i, 0); Failed(hr)) {
+        if (const HRESULT hr = LoadSet(SetOf(arrays, i), base + 1 + i); Failed(hr)) {
             return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s %08X: index1=%d", "error",
                                  static_cast<std::uint32_t>(hr), static_cast<int>(i));
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/slg/model/ListLinks.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -345,62 +346,28 @@ bool CSLGUnit::CanEnergyJump() const {
            SLGPlaceCtrl().CountJumpPlaces(kPlayerOwner) > 1;
 }
 
+namespace {
+using SideLinks = SListLinks<CSLGUnit, &CSLGUnit::sideNext, &CSLGUnit::sidePrev>;
+using OrderLinks = SListLinks<CSLGUnit, &CSLGUnit::orderNext, &CSLGUnit::orderPrev>;
+}  // namespace
+
 void CSLGUnit::Unlink() {
-    if (sidePrev) {
-        sidePrev->sideNext = sideNext;
-    }
-    if (sideNext) {
-        sideNext->sidePrev = sidePrev;
-    }
-    sideNext = sidePrev = nullptr;
+    SideLinks::Unlink(*this);
 }
-
 void CSLGUnit::Append(CSLGUnit* other) {
-    other->Unlink();
-    CSLGUnit* last = this;
-    while (last->sideNext) {
-        last = last->sideNext;
-    }
-    last->sideNext = other;
-    other->sidePrev = last;
+    SideLinks::Append(*this, other);
 }
-
 void CSLGUnit::UnlinkOrder() {
-    if (orderPrev) {
-        orderPrev->orderNext = orderNext;
-    }
-    if (orderNext) {
-        orderNext->orderPrev = orderPrev;
-    }
-    orderNext = orderPrev = nullptr;
+    OrderLinks::Unlink(*this);
 }
-
 void CSLGUnit::AppendOrder(CSLGUnit* other) {
-    other->UnlinkOrder();
-    CSLGUnit* last = this;
-    while (last->orderNext) {
-        last = last->orderNext;
-    }
-    last->orderNext = other;
-    other->orderPrev = last;
+    OrderLinks::Append(*this, other);
 }
-
 void CSLGUnit::InsertOrderBefore(CSLGUnit* other) {
-    other->UnlinkOrder();
-    other->orderPrev = orderPrev;
-    other->orderNext = this;
-    if (orderPrev) {
-        orderPrev->orderNext = other;
-    }
-    orderPrev = other;
+    OrderLinks::InsertBefore(*this, other);
 }
-
 int CSLGUnit::CountFollowing() const {
-    int n = 0;
-    for (const CSLGUnit* u = sideNext; u; u = u->sideNext) {
-        ++n;
-    }
-    return n;
+    return SideLinks::CountFollowing(*this);
 }
 
 HRESULT mcrSLGLeaveUnit(CSLGUnit* unit) {

@@ -156,6 +156,7 @@ TEST(SlgPlace, ReenteredSceneKeepsOwnersArtifactsAndUnitsByName) {
     EXPECT_EQ(unit.GetPlace(kCurrent), again);
     EXPECT_EQ(places.FindPlace("other")->owner, 4);
 
+    unit.SetPlace(nullptr);  // off the order chain before it goes
     places.ReleaseAll();
     EXPECT_EQ(places.GetPlaceCount(), 0);
     EXPECT_EQ(places.CountLists(), 0);
