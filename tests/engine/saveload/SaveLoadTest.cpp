@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -365,11 +366,13 @@ TEST_F(SaveLoadTest, SelectionRulesEnableExecuteAndDelete) {
         // Slot 2 as the page read it from a file without write access (the
         // tests may run with rights that ignore it).
         w->slots[1].readOnly = 1;
+        dialogtest::Sounds().clear();
         Click(w, static_cast<std::uint16_t>(c.k));
         EXPECT_EQ(w->selectedSlot, static_cast<std::int32_t>(c.k));
         EXPECT_EQ(!w->items[kExecuteId].item->IsDisabled(), c.execute);
         EXPECT_EQ(!w->items[kDeleteId].item->IsDisabled(), c.erase);
-        EXPECT_EQ(dialogtest::Sounds().back(), 1);
+        ASSERT_FALSE(dialogtest::Sounds().empty());
+        EXPECT_EQ(dialogtest::Sounds().front(), 1);
         // A page item clears the selection.
         Click(w, kFirstPageId + 3);
         EXPECT_EQ(w->selectedSlot, -1);
@@ -429,9 +432,12 @@ TEST_F(SaveLoadTest, SavingWritesTheSlotItsCompanionsAndTheMark) {
     ASSERT_NE(w, nullptr);
     Keys(0x800);  // page 2
     ASSERT_TRUE(Settle());
+    dialogtest::Sounds().clear();
     Choose(w, 0);
+    Frame(16);
     EXPECT_EQ(w->dialogNode, nullptr) << "the overwrite question is off";
-    EXPECT_EQ(dialogtest::Sounds().back(), 1);
+    EXPECT_EQ(std::count(dialogtest::Sounds().begin(), dialogtest::Sounds().end(), 1), 2)
+        << "the selection's sound, then the save's in place of the question";
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(SlotExists(6));
     EXPECT_EQ(VerifyLocalSaveSlot(6), S_OK);
