@@ -493,13 +493,20 @@ TEST_F(SaveLoadTest, TheCommentDialogGivesTheSavesComment) {
     Choose(w, 0);
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(SlotExists(1));
-    // 70 bytes typed keep 64.
-    dialog::SetDialogScript("dialog *\ntext 1025 " + std::string(70, 'x') + "\nbutton 1\n");
+    // 70 bytes typed keep 64; the dialog is photographed as the script leaves it.
+    dialog::SetDialogCaptureFolder(folder_);
+    std::memcpy(g_LocalSaveHeader.m_szTitle, "Chapter", 8);
+    dialog::SetDialogScript("dialog *\ntext 1025 " + std::string(70, 'x') +
+                            "\ncapture comment.png\nbutton 1\n");
     Choose(w, 1);
     ASSERT_TRUE(Settle());
+    dialog::SetDialogCaptureFolder("");
     ASSERT_TRUE(SlotExists(2));
     EXPECT_EQ(ReadLocalSaveSlotHeader(2), S_OK);
     EXPECT_EQ(std::string(g_LocalSaveHeader.m_szComment), std::string(64, 'x'));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(folder_ + "comment.png", &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("saveload-comment", picture));
 }
 
 TEST_F(SaveLoadTest, AThumbnailWithoutACaptureSavesNothing) {
