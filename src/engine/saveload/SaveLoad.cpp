@@ -151,16 +151,7 @@ TaskResult SaveLoadDraw(CTaskInfo* task) {
     CTWork_SaveLoadInter* w = nullptr;
     if (const HRESULT hr = GetSaveLoadInterWork(task, &w); Failed(hr))
         return dialogparts::Fatal(SRCLOC, hr);
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.ResetViewport();
-    if (const HRESULT hr = g_Graphics.BeginScene(); Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        return TaskResult::Continue;
-    }
-    const HRESULT hr = w->Draw();
-    if (const HRESULT ended = g_Graphics.EndScene(); Failed(ended))
-        ReportHResultError(SRCLOC, ended);
-    return Failed(hr) ? dialogparts::Fatal(SRCLOC, hr) : TaskResult::Continue;
+    return dialogparts::DrawInScene([w] { return w->Draw(); });
 }
 
 // The draw child shares the screen's work: only the screen's task frees it.
