@@ -41,6 +41,7 @@
 #include "engine/tray/SystemTray.h"
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
+#include "game/adv/AdvPart.h"
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
 #include "game/logo/LogoPart.h"
@@ -243,6 +244,8 @@ CDefaultShell::~CDefaultShell() {
     SetLogoSkipInput(nullptr);
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
+    AdvPart::SetAdvPartHost({});
+    SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
@@ -313,6 +316,11 @@ void CDefaultShell::InstallFirstTask() {
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     SetAppendixStoryHost({&RunLocalSaveDefault});
     game::SetSaveLoadScreen(&OpenLoadScreen);
+    // So does the story part; it goes back to the title or into the game
+    // start for the next slot.
+    SetStoryPartEntry(&AdvPart::AdvPartEnter);
+    AdvPart::SetAdvPartHost({&GameStartEntry, &TitlePartEntry, &AppGlobals().StartSlot,
+                             &AppGlobals().PlayTimeCounting, &AppGlobals().CheatMode});
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

@@ -965,6 +965,84 @@ void ConvertChangedRows(PresentedImage& image, const std::uint8_t* src, std::int
 
 }  // namespace
 
+Result Device::CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
+                                  Pool pool, VertexBufferPtr* out) {
+    if (out == nullptr || length == 0)
+        return kInvalidCall;
+    *out = std::make_shared<VertexBuffer>(length, usage, fvf, pool);
+    return kOk;
+}
+
+Result Device::CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, Format format,
+                                 Pool pool, IndexBufferPtr* out) {
+    constexpr Format kIndex16 = 101, kIndex32 = 102;
+    if (out == nullptr || length == 0 || (format != kIndex16 && format != kIndex32))
+        return kInvalidCall;
+    *out = std::make_shared<IndexBuffer>(length, usage, format, pool);
+    return kOk;
+}
+
+Result Device::SetStreamSource(std::uint32_t stream, const VertexBufferPtr& buffer,
+                               std::uint32_t offset, std::uint32_t stride) {
+    Guard g(mutex_);
+    if (stream != 0 || (buffer != nullptr && (offset > buffer->Length() || stride == 0)))
+        return kInvalidCall;
+    stream_ = buffer;
+    streamOffset_ = offset;
+    streamStride_ = stride;
+    return kOk;
+}
+
+Result Device::SetIndices(const IndexBufferPtr& buffer) {
+    Guard g(mutex_);
+    indices_ = buffer;
+    return kOk;
+}
+
+namespace {
+
+// Vertices a list or strip of count triangles reads.
+std::uint64_t VerticesOf(Primitive type, std::uint32_t count) {
+    return type == Primitive::TriangleList ? std::uint64_t{count} * 3 : std::uint64_t{count} + 2;
+}
+
+}  // namespace
+
+Result Device::DrawPrimitive(Primitive type, std::uint32_t startVertex, std::uint32_t count) {
+    Guard g(mutex_);
+    if (stream_ == nullptr || stream_->IsLocked() || count == 0 ||
+        (type != Primitive::TriangleList && type != Primitive::TriangleStrip))
+        return kInvalidCall;
+    const std::uint64_t end =
+        streamOffset_ + (std::uint64_t{startVertex} + VerticesOf(type, count)) * streamStride_;
+    if (end > stream_->Length())
+        return kInvalidCall;
+    const std::uint8_t* vertices =
+        stream_->Data() + streamOffset_ + std::uint64_t{startVertex} * streamStride_;
+    return DrawPrimitiveUP(type, count, vertices, streamStride_);
+}
+
+Result Device::DrawIndexedPrimitive(Primitive type, std::int32_t baseVertex, std::uint32_t minIndex,
+                                    std::uint32_t vertexCount, std::uint32_t startIndex,
+                                    std::uint32_t count) {
+    Guard g(mutex_);
+    constexpr Format kIndex16 = 101;
+    if (stream_ == nullptr || indices_ == nullptr || stream_->IsLocked() || indices_->IsLocked() ||
+        count == 0 || vertexCount == 0 || baseVertex < 0 ||
+        (type != Primitive::TriangleList && type != Primitive::TriangleStrip))
+        return kInvalidCall;
+    const std::uint32_t indexSize = indices_->GetFormat() == kIndex16 ? 2 : 4;
+    if ((std::uint64_t{startIndex} + VerticesOf(type, count)) * indexSize > indices_->Length())
+        return kInvalidCall;
+    // Every vertex the index range may name lies inside the stream.
+    const std::uint64_t first = streamOffset_ + std::uint64_t(baseVertex) * streamStride_;
+    if (first + (std::uint64_t{minIndex} + vertexCount) * streamStride_ > stream_->Length())
+        return kInvalidCall;
+    return DrawIndexedPrimitiveUP(type, minIndex, vertexCount, count,
+                                  indices_->Data() + std::uint64_t{startIndex} * indexSize,
+                                  indices_->GetFormat(), stream_->Data() + first, streamStride_);
+}
+
 Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
     std::shared_ptr<PresentSink> sink;
     std::shared_ptr<const PresentedImage> shown;

@@ -284,4 +284,19 @@ void Texture::GenerateMipSubLevels() {
     }
 }
 
+Result Buffer::Lock(std::uint32_t offset, std::uint32_t size, void** out, std::uint32_t) {
+    if (out == nullptr || locked_ || offset > bytes_.size() || size > bytes_.size() - offset)
+        return kInvalidCall;
+    locked_ = true;
+    *out = bytes_.data() + offset;
+    return kOk;
+}
+
+Result Buffer::Unlock() {
+    if (!locked_)
+        return kInvalidCall;
+    locked_ = false;
+    return kOk;
+}
+
 }  // namespace talvenia::gpu

@@ -162,6 +162,41 @@ private:
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// A vertex or index buffer: bytes in system memory, whatever the pool, so
+// they survive a device reset. A lock takes a range (size 0: to the end);
+// Discard and NoOverwrite keep the bytes, which is what either promises.
+class Buffer {
+public:
+    Buffer(std::uint32_t length, std::uint32_t usage, std::uint32_t format, Pool pool)
+        : bytes_(length), usage_(usage), format_(format), pool_(pool) {}
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    Result Lock(std::uint32_t offset, std::uint32_t size, void** out, std::uint32_t flags);
+    Result Unlock();
+    bool IsLocked() const { return locked_; }
+    std::uint32_t Length() const { return static_cast<std::uint32_t>(bytes_.size()); }
+    // The vertex format of a vertex buffer, the index format of an index buffer.
+    std::uint32_t GetFormat() const { return format_; }
+    std::uint32_t Usage() const { return usage_; }
+    Pool GetPool() const { return pool_; }
+    const std::uint8_t* Data() const { return bytes_.data(); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::uint32_t usage_;
+    std::uint32_t format_;
+    Pool pool_;
+    bool locked_ = false;
+};
+class VertexBuffer : public Buffer {
+    using Buffer::Buffer;
+};
+class IndexBuffer : public Buffer {
+    using Buffer::Buffer;
+};
+using VertexBufferPtr = std::shared_ptr<VertexBuffer>;
+using IndexBufferPtr = std::shared_ptr<IndexBuffer>;
+
 // Levels a full chain down to 1x1 has.
 std::uint32_t FullMipCount(std::uint32_t width, std::uint32_t height);
 

@@ -1032,11 +1032,24 @@ DrawState::DrawState() {
     samplerState[SAMP_ADDRESSV] = kAddressWrap;
     samplerState[SAMP_MAGFILTER] = kFilterPoint;
     samplerState[SAMP_MINFILTER] = kFilterPoint;
+    std::fill(std::begin(stageState1), std::end(stageState1), 0u);
+    std::fill(std::begin(samplerState1), std::end(samplerState1), 0u);
+    stageState1[TSS_COLOROP] = kTopDisable;
+    stageState1[TSS_COLORARG1] = kArgTexture;
+    stageState1[TSS_COLORARG2] = kArgCurrent;
+    stageState1[TSS_ALPHAOP] = kTopDisable;
+    stageState1[TSS_ALPHAARG1] = kArgTexture;
+    stageState1[TSS_ALPHAARG2] = kArgCurrent;
+    stageState1[TSS_TEXCOORDINDEX] = 1;
+    samplerState1[SAMP_ADDRESSU] = kAddressWrap;
+    samplerState1[SAMP_ADDRESSV] = kAddressWrap;
+    samplerState1[SAMP_MAGFILTER] = kFilterPoint;
+    samplerState1[SAMP_MINFILTER] = kFilterPoint;
     viewport.width = 0xFFFFFFFF;
     viewport.height = 0xFFFFFFFF;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            transform[r][c] = r == c ? 1.0f : 0.0f;
+            transform[r][c] = worldView[r][c] = r == c ? 1.0f : 0.0f;
 }
 
 Result DrawPrimitiveUP(const Surface& target, const DrawState& state, std::uint32_t primitiveType,
@@ -1055,6 +1068,12 @@ Result DrawIndexedPrimitiveUP(const Surface& target, const DrawState& state,
     return Draw(target, state, primitiveType, primitiveCount, vertices, stride, fvf, indices,
                 minVertexIndex, std::uint64_t{minVertexIndex} + numVertices);
 }
+
+namespace detail {
+Result ResolvePipeline(const Surface& target, const DrawState& state, Pipeline* p) {
+    return Resolve(target, state, p);
+}
+}  // namespace detail
 
 bool EnableFastPaths(bool on) {
     return g_fastPaths.exchange(on);

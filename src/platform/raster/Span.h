@@ -356,6 +356,9 @@ inline bool IsNormalBlend(const Pipeline& p) {
            p.blendOp == kBlendOpAdd;
 }
 
+// The draw state resolved and checked, for the 3D path (Raster.cpp).
+Result ResolvePipeline(const Surface& target, const DrawState& state, Pipeline* p);
+
 // The general loop over pixels [from, span.count) of a span.
 inline void GeneralSpan(const Pipeline& p, const Span& s, int from) {
     for (int i = from; i < s.count; ++i) {
