@@ -218,10 +218,12 @@ HRESULT MakeScreen(CTaskInfo** slot, TaskFunc first, char mouseMode, CTWork_Save
     node->SetMoveFunc(first, nullptr);
     node->SetDrawFunc(NullDraw, nullptr);
     w->mouseMode = mouseMode;
-    (void)node->Enable();         // not linked: no parent to answer
-    (void)RequestRootTask(node);  // nothing is pending: checked above
-    if (const HRESULT hr = w->sceneCopy.Begin(); Failed(hr))
+    (void)node->Enable();  // not linked: no parent to answer
+    if (const HRESULT hr = w->sceneCopy.Begin(); Failed(hr)) {
+        ReleaseTask(node, SRCLOC);
         return ReportFailedCall(SRCLOC, hr);
+    }
+    (void)RequestRootTask(node);  // nothing is pending: checked above
     *out = w;
     return S_OK;
 }
@@ -1015,6 +1017,7 @@ void CTWork_SaveLoadInter::MarkSelectedItemDone() {
 }
 
 HRESULT CTWork_SaveLoadInter::StateSaveConfirm(std::uint32_t) {
+    queryResult = 0;  // an error box or a notice answers no
     const std::uint32_t n = SlotNumber();
     const std::uint32_t a = GetLocalSaveAttributes(n);
     char text[256];
@@ -1147,6 +1150,7 @@ HRESULT CTWork_SaveLoadInter::StateSaveRun(std::uint32_t) {
 }
 
 HRESULT CTWork_SaveLoadInter::StateLoadConfirm(std::uint32_t) {
+    queryResult = 0;  // an error box or a notice answers no
     const std::uint32_t n = SlotNumber();
     HRESULT hr = S_OK;
     if (!g_SystemInf.IsConfirm(2)) {
@@ -1203,6 +1207,7 @@ HRESULT CTWork_SaveLoadInter::StateBackToWaiting(std::uint32_t) {
 }
 
 HRESULT CTWork_SaveLoadInter::StateDeleteConfirm(std::uint32_t) {
+    queryResult = 0;  // an error box or a notice answers no
     const std::uint32_t n = workIndex + 1;
     const std::uint32_t a = GetLocalSaveAttributes(n);
     char text[256];
