@@ -234,6 +234,19 @@ void FormatSeeds(Corpus& corpus) {
     old.version = 0x00010000;
     corpus["localsave"] = {{"slot.bin", fixtures::LocalSaveFile(local)},
                            {"old.bin", fixtures::LocalSaveFile(old)}};
+    // The save screen's slot: pictures of the thumbnails' sizes, a title
+    // that fills its field, the hardest clear-count colour.
+    fixtures::LocalSaveContent shown = local;
+    shown.title = std::string(36, 'T');
+    shown.clearCount = 2;
+    shown.difficulty = 2;
+    shown.playTime = 3596400000;
+    shown.smallThumb =
+        fixtures::EncodePng({100, 75, 2, 8, false, {}, {}, fixtures::Bytes(100 * 75 * 3, 0x40)});
+    shown.largeThumb =
+        fixtures::EncodePng({400, 300, 2, 8, false, {}, {}, fixtures::Bytes(400 * 300 * 3, 0x50)});
+    corpus["saveslottext"] = {{"slot.bin", fixtures::LocalSaveFile(local)},
+                              {"shown.bin", fixtures::LocalSaveFile(shown)}};
 
     fixtures::SceneParamContent params;
     params.title = "title";

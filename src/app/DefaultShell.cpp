@@ -25,6 +25,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/save/AutoSave.h"
+#include "engine/saveload/SaveLoad.h"
 #include "engine/save/LocalSave.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
@@ -46,6 +47,7 @@
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
 #include "game/logo/LogoPart.h"
+#include "game/title/TitleScreens.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/title/TitlePart.h"
 #include "lib/apputil/SavePng.h"
@@ -94,6 +96,24 @@ HRESULT MakeDialogResources(SStartUpStepContext&) {
     if (const HRESULT hr = talvenia::engine::InitMessageDialogSkin(); Failed(hr))
         return hr;
     return talvenia::engine::InitQueryDialogSkin();
+}
+
+// The save and load screen's two sheets, on the worker; the job's cancel
+// flag stops the decoding.
+int SaveLoadCancelled(void* user) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+HRESULT LoadSaveLoadImages(SStartUpStepContext& context) {
+    if (context.cancel == nullptr)
+        return talvenia::engine::LoadSaveLoadTextures(nullptr, nullptr);
+    return talvenia::engine::LoadSaveLoadTextures(&SaveLoadCancelled,
+                                                  const_cast<std::atomic<bool>*>(context.cancel));
+}
+
+// The title's load choice opens the screen in load mode.
+HRESULT OpenLoadScreen(std::int32_t* slot, bool byMouse) {
+    return talvenia::engine::TMakeLoadInter(nullptr, slot, byMouse ? 1 : 0);
 }
 
 HRESULT UploadDialogPictures(SStartUpStepContext&) {
@@ -291,6 +311,7 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::WindowSkinJob, &StartWindowSkins);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
     SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuTexture);
+    SetStartUpStep(StartUpStep::SaveLoadImages, &LoadSaveLoadImages);
     SetStartUpStep(StartUpStep::DialogResources, &MakeDialogResources);
     SetStartUpStep(StartUpStep::DialogTextures, &UploadDialogPictures);
     InstallGameDataSteps();
@@ -303,6 +324,7 @@ void CDefaultShell::InstallFirstTask() {
     SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     SetAppendixStoryHost({&RunLocalSaveDefault});
+    game::SetSaveLoadScreen(&OpenLoadScreen);
     // So does the story part; it goes back to the title or into the game
     // start for the next slot.
     SetStoryPartEntry(&AdvPart::AdvPartEnter);
@@ -614,6 +636,7 @@ void CDefaultShell::ReleaseTextures() {
     talvenia::engine::ReleaseSystemTrayTexture();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
     talvenia::engine::GsMenu::ReleaseMenuResources();
+    talvenia::engine::ReleaseSaveLoadTextures();
     talvenia::engine::ReleaseTransitionManager();
 }
 
