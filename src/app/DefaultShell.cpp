@@ -44,6 +44,8 @@
 #include "game/extras/AppendixStory.h"
 #include "game/logo/LogoPart.h"
 #include "game/logo/LogoPartWork.h"
+#include "game/staffroll/StaffRole.h"
+#include "game/staffroll/StaffRoleWork.h"
 #include "game/title/TitlePart.h"
 #include "lib/apputil/SavePng.h"
 #include "lib/base/ProductInfo.h"
@@ -210,6 +212,8 @@ CDefaultShell::~CDefaultShell() {
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
     SetAppendixStoryHost({});
+    SetStaffRoleHost({});
+    SetStaffRoleClock(nullptr);
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
@@ -271,6 +275,11 @@ void CDefaultShell::InstallFirstTask() {
     SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     SetAppendixStoryHost({&RunLocalSaveDefault});
+    // The credits fix the main loop's frame time while they run; with a
+    // fixed frame time their running time follows the same virtual clock.
+    SetStaffRoleHost({[](std::uint32_t ms) { AppGlobals().FrameTimeOverride = ms; }});
+    if (options_.fixedFrameMs != 0)
+        SetStaffRoleClock(&VirtualClock);
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

@@ -80,6 +80,14 @@ float Vec3Dot(const Vector3& a, const Vector3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m) {
+    float r[4];
+    for (int c = 0; c < 4; ++c)
+        r[c] = v.x * m(0, c) + v.y * m(1, c) + v.z * m(2, c) + m(3, c);
+    const float w = r[3] != 0.0f ? r[3] : 1.0f;
+    return {r[0] / w, r[1] / w, r[2] / w};
+}
+
 Matrix MatrixLookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up) {
     const Vector3 z = Vec3Normalize({at.x - eye.x, at.y - eye.y, at.z - eye.z});
     const Vector3 x = Vec3Normalize(Vec3Cross(up, z));

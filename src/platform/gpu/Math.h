@@ -45,5 +45,7 @@ void Vec2TransformArray(Vector4* out, const Vector2* in, std::size_t count, cons
 Vector3 Vec3Normalize(const Vector3& v);
 Vector3 Vec3Cross(const Vector3& a, const Vector3& b);
 float Vec3Dot(const Vector3& a, const Vector3& b);
+// (v, 1) * m divided by its w: a point through a projecting transform.
+Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m);
 
 }  // namespace talvenia::gpu
