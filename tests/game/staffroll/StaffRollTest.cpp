@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../engine/scenario/FakeInputHost.h"
 #include "../../engine/screens/ScreenFixture.h"
 #include "engine/scenario/SkipState.h"
 #include "fixtures/ExtrasArt.h"
@@ -23,22 +24,7 @@ namespace {
 using engine::screentest::Now;
 namespace cmd = engine::input_cmd;
 
-class Input : public engine::ISkipStateHost {
-public:
-    std::uint32_t held = 0, pressed = 0;
-    bool IsHeld(std::uint32_t mask) const override { return (held & mask) != 0; }
-    bool IsPressed(std::uint32_t mask) const override { return (pressed & mask) != 0; }
-    std::int32_t GetWheelNotches() const override { return 0; }
-    bool GetWheelAdvancesText() const override { return false; }
-    bool GetClickCancelsSkip() const override { return false; }
-    bool GetClickCancelsAuto() const override { return false; }
-    bool GetSkipFlag() const override { return false; }
-    void SetSkipFlag(bool) override {}
-    bool GetSkipMode() const override { return false; }
-    void SetSkipMode(bool) override {}
-    bool GetAutoMode() const override { return false; }
-    void SetAutoMode(bool) override {}
-};
+using Input = engine::scenariotest::FakeInputHost;
 
 struct Music {
     std::set<std::int32_t> playing;
