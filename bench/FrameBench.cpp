@@ -5,7 +5,7 @@
 // on the dummy video driver), beside pixman doing the same pixel work: the
 // two colour and the two depth clears, the OVER of the 800x600 picture, the
 // copy into the window and the conversion into the presenter's format, and
-// a memcpy of the frame into the presenter's texture. An empty frame:
+// the rows that changed copied into the presenter's texture. An empty frame:
 // the event poll and the frame step around a task frame, compose and
 // present that do nothing, beside SDL's own event pump with the same
 // window and mouse queries.
@@ -60,8 +60,9 @@ BENCHMARK(HeldLogoFrame_Project)->Unit(benchmark::kMicrosecond);
 
 // The same pixels by pixman: the virtual screen's colour and depth clear,
 // the picture OVER it, the back buffer's clears, the screen copied into the
-// 800x600 window, converted into the presenter's a8r8g8b8 and copied into
-// its texture.
+// 800x600 window, converted into the presenter's a8r8g8b8 and its changed
+// rows copied into its texture (none after the first frame: the picture
+// holds still, as the program's does).
 void HeldLogoFrame_Pixman(benchmark::State& state) {
     constexpr int kW = 800, kH = 600;
     std::vector<std::uint32_t> picture(kW * kH), screen(kW * kH), window(kW * kH), shown(kW * kH),
@@ -83,7 +84,7 @@ void HeldLogoFrame_Pixman(benchmark::State& state) {
         pixman_fill(windowDepth.data(), kW / 2, 16, 0, 0, kW, kH, 0xFFFF);
         pixman_image_composite32(PIXMAN_OP_SRC, scr, nullptr, win, 0, 0, 0, 0, 0, 0, kW, kH);
         pixman_image_composite32(PIXMAN_OP_SRC, win, nullptr, out, 0, 0, 0, 0, 0, 0, kW, kH);
-        std::memcpy(texture.data(), shown.data(), shown.size() * 4);
+        benchrun::CopyChangedRows(texture.data(), shown.data(), kW, kH);
         benchmark::ClobberMemory();
     }
     for (pixman_image_t* i : {pic, scr, win, out})

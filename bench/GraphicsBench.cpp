@@ -7,6 +7,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Ratios.h"
@@ -227,7 +228,20 @@ void Present800x600_Project(benchmark::State& state) {
         return;
     }
     device->SetPresentSink(std::make_shared<NullSink>());
+    // A pixel of every row changes each frame, so that every row is
+    // converted as pixman's are (a still frame is only compared).
+    gpu::SurfacePtr back;
+    if (os::Failed(device->GetBackBuffer(0, &back))) {
+        state.SkipWithError("no back buffer");
+        return;
+    }
+    std::uint32_t tick = 0;
     for (auto _ : state) {
+        ++tick;
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(
+                back->Bits() + static_cast<std::ptrdiff_t>(y) * back->Pitch() + 4 * (y % kW), &tick,
+                4);
         if (os::Failed(device->Present(nullptr, nullptr, nullptr))) {
             state.SkipWithError("present failed");
             break;

@@ -1,9 +1,12 @@
-// A 2 s 800x600 MPEG-4 movie decoded and converted into a texture: through
-// the player (its decoding thread, the BGRA conversion, the upload each
-// frame; a 1x1 rectangle keeps the draw out of the figure) beside a bare
-// FFmpeg loop of avcodec_send_packet / avcodec_receive_frame and sws_scale
-// into a buffer of the same size. Both count the whole process's CPU time.
+// A 2 s 800x600 MPEG-4 movie decoded, converted into a texture and drawn
+// over the whole 800x600 back buffer: through the player (its decoding
+// thread, the BGRA conversion, the upload and the bilinear full-screen quad
+// each frame) beside a bare FFmpeg loop of avcodec_send_packet /
+// avcodec_receive_frame and sws_scale into a buffer of the same size, then
+// pixman's bilinear composite of that picture over the 800x600 target. Both
+// count the whole process's CPU time.
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <string>
 #include <vector>
@@ -25,13 +28,14 @@ namespace talvenia::engine {
 namespace {
 
 constexpr int kFrames = 50;
+constexpr int kWidth = 800, kHeight = 600;
 
 const std::string& MoviePath() {
     static const fixtures::TempDir dir;
     static const std::string path = [] {
         fixtures::MovieSpec spec;
-        spec.width = 800;
-        spec.height = 600;
+        spec.width = kWidth;
+        spec.height = kHeight;
         spec.frames = kFrames;
         spec.audio = false;
         const std::string p = dir.File("mv0001.bin");
@@ -44,8 +48,8 @@ const std::string& MoviePath() {
 void DecodeToTexture_Project(benchmark::State& state) {
     gpu::Runtime runtime{{gpu::MakeTestDisplay("Bench")}};
     gpu::PresentParams p;
-    p.backBufferWidth = 64;
-    p.backBufferHeight = 64;
+    p.backBufferWidth = kWidth;
+    p.backBufferHeight = kHeight;
     p.backBufferFormat = gpu::fmt::X8R8G8B8;
     gpu::DevicePtr device;
     if (runtime.CreateDevice(0, gpu::DeviceType::Hal, nullptr,
@@ -55,7 +59,7 @@ void DecodeToTexture_Project(benchmark::State& state) {
     }
     for (auto _ : state) {
         DShowRender player;
-        (void)player.Init(nullptr, {0, 0, 1, 1});
+        (void)player.Init(nullptr, {0, 0, kWidth, kHeight});
         if (Failed(player.Open(MoviePath().c_str(), false)) || Failed(player.Play())) {
             state.SkipWithError("the movie does not play");
             return;
@@ -70,6 +74,7 @@ void DecodeToTexture_Project(benchmark::State& state) {
             ++frames;
         }
         benchmark::DoNotOptimize(player.CurrentPictureUs());
+        state.counters["draws"] = frames;
     }
 }
 
@@ -91,6 +96,19 @@ void DecodeToTexture_FFmpeg(benchmark::State& state) {
         AVFrame* frame = av_frame_alloc();
         SwsContext* sws = nullptr;
         std::vector<std::uint8_t> texture(static_cast<std::size_t>(c->width) * c->height * 4);
+        std::vector<std::uint32_t> screen(static_cast<std::size_t>(kWidth) * kHeight);
+        pixman_image_t* picture = pixman_image_create_bits(
+            PIXMAN_a8r8g8b8, c->width, c->height, reinterpret_cast<std::uint32_t*>(texture.data()),
+            c->width * 4);
+        pixman_image_t* target =
+            pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, screen.data(), kWidth * 4);
+        pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+        pixman_transform_t scale;
+        pixman_transform_init_scale(&scale, pixman_int_to_fixed(c->width) / kWidth,
+                                    pixman_int_to_fixed(c->height) / kHeight);
+        pixman_image_set_transform(picture, &scale);
+        int draws = 0;
         auto receive = [&] {
             while (avcodec_receive_frame(c, frame) >= 0) {
                 sws = sws_getCachedContext(
@@ -99,6 +117,9 @@ void DecodeToTexture_FFmpeg(benchmark::State& state) {
                 std::uint8_t* planes[4] = {texture.data(), nullptr, nullptr, nullptr};
                 int strides[4] = {c->width * 4, 0, 0, 0};
                 sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+                pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, target, 0, 0, 0, 0, 0, 0,
+                                         kWidth, kHeight);
+                ++draws;
                 av_frame_unref(frame);
             }
         };
@@ -109,7 +130,10 @@ void DecodeToTexture_FFmpeg(benchmark::State& state) {
         }
         (void)avcodec_send_packet(c, nullptr);
         receive();
-        benchmark::DoNotOptimize(texture.data());
+        benchmark::DoNotOptimize(screen.data());
+        state.counters["draws"] = draws;
+        pixman_image_unref(target);
+        pixman_image_unref(picture);
         sws_freeContext(sws);
         av_frame_free(&frame);
         av_packet_free(&packet);

@@ -5,6 +5,7 @@
 // clock stops), so each further frame draws and presents the same picture.
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -116,6 +117,17 @@ struct Program {
     std::unique_ptr<CBenchShell> shell;
     bool ready = false;
 };
+
+// The presenter's caching for a reference: the rows of a converted frame
+// that differ from what the texture holds (the frame before) are copied
+// into it, and an unchanged frame copies nothing.
+inline void CopyChangedRows(std::uint32_t* texture, const std::uint32_t* frame, int width,
+                            int height) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y, texture += width, frame += width)
+        if (std::memcmp(texture, frame, bytes) != 0)
+            std::memcpy(texture, frame, bytes);
+}
 
 // The bench's frame against the headless run's capture of the same frame:
 // a main that exits 1, before any benchmark, when they differ.

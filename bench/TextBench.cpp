@@ -1,15 +1,19 @@
-// A 400-character message page (24 px Gothic, level 6, the message shadow,
-// 600 px wide) through a text field: SetText, the refresh that rebuilds the
-// glyph cache and uploads its pages, and Draw on the software device;
-// beside FreeType rendering the same 400 glyphs at twice the size with a
-// plain 2x2 reduction into an 8-bit buffer. The hit path (Draw alone, the
-// page cached) prints its time.
+// A message page (24 px Gothic, level 6, the message shadow) of 100, 400 and
+// 1,000 characters through a text field: SetText, the refresh that rebuilds
+// the glyph cache and uploads its pages, and Draw on the software device;
+// beside FreeType with the same caching: each distinct character of the
+// page rendered once at twice the size and reduced 2x2, then every
+// character of the page placed from that cache into an 8-bit buffer with
+// the same advance. The hit path (Draw alone, the 400-character page
+// cached) prints its time.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Ratios.h"
@@ -24,18 +28,20 @@ namespace talvenia::engine {
 
 namespace {
 
-constexpr std::uint32_t kSides[2] = {512, 512};
-constexpr int kChars = 400;
+constexpr std::uint32_t kSides[4] = {512, 512, 512, 512};
+constexpr int kPageChars[] = {100, 400, 1000};
+// Wide and tall enough for the longest page at 24 px.
+constexpr std::int32_t kAreaW = 800, kAreaH = 800;
 
-// 400 characters of running text, CP932.
-const std::string& PageText() {
-    static const std::string text = [] {
+// chars characters of running text, CP932.
+std::string MakePageText(int chars) {
+    {
         const std::string sentence = text::Cp932(
             "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
             "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。");
         std::string out;
         int n = 0;
-        for (const char* p = sentence.c_str(); n < kChars; ++n) {
+        for (const char* p = sentence.c_str(); n < chars; ++n) {
             if (*p == '\0')
                 p = sentence.c_str();
             const char* next = text::NextChar(p);
@@ -43,8 +49,15 @@ const std::string& PageText() {
             p = next;
         }
         return out;
-    }();
-    return text;
+    }
+}
+
+const std::string& PageText(int chars) {
+    static std::unordered_map<int, std::string> texts;
+    auto it = texts.find(chars);
+    if (it == texts.end())
+        it = texts.emplace(chars, MakePageText(chars)).first;
+    return it->second;
 }
 
 struct Page {
@@ -62,11 +75,11 @@ struct Page {
                             gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::R5G6B5,
                             gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false) != S_OK ||
             TheFontTable().Register(&BuiltInFontRows()[0], nullptr) != S_OK ||
-            cache.CreateTextures(&graphics, 2, kSides) != S_OK ||
+            cache.CreateTextures(&graphics, 4, kSides) != S_OK ||
             field.Initialize(&graphics, nullptr, nullptr, 0) != S_OK ||
-            cache.AddField(&field) != S_OK || field.SetAreaSize(600, 600) != S_OK)
+            cache.AddField(&field) != S_OK || field.SetAreaSize(kAreaW, kAreaH) != S_OK)
             std::abort();
-        block.text = PageText().c_str();
+        block.text = PageText(400).c_str();
         block.faceId = 0;
         block.height = 24;
         block.weight = 400;
@@ -90,19 +103,26 @@ Page& ThePage() {
     return page;
 }
 
-void TextPage_Project(benchmark::State& state) {
+void TextPage_Project(benchmark::State& state, int chars) {
     Page& page = ThePage();
+    page.block.text = PageText(chars).c_str();
     for (auto _ : state) {
         if (page.field.SetText(&page.block) != S_OK || page.field.Refresh(false) != S_OK)
             std::abort();
         page.Draw();
     }
+    page.block.text = PageText(400).c_str();
 }
-BENCHMARK(TextPage_Project)->Unit(benchmark::kMillisecond);
 
-// The same 400 glyphs through FreeType at twice the em, reduced 2x2 into an
-// 8-bit page buffer.
-void TextPage_FreeType(benchmark::State& state) {
+// One character reduced 2x2 from its rendering at twice the em.
+struct CachedGlyph {
+    int width = 0, height = 0, advance = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+// FreeType with the same caching: each distinct character of the page
+// rendered once an iteration, every character placed from the cache.
+void TextPage_FreeType(benchmark::State& state, int chars) {
     font::FontRequest request;
     request.face = text::Cp932("ＭＳ ゴシック");
     request.height = 24;
@@ -115,7 +135,7 @@ void TextPage_FreeType(benchmark::State& state) {
     const std::int32_t em = 24 - probe->GetMetrics().internalLeading;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(2 * em));
     std::vector<std::uint32_t> codes;
-    const std::string utf8 = text::Cp932ToUtf8(PageText());
+    const std::string utf8 = text::Cp932ToUtf8(PageText(chars));
     for (std::size_t i = 0; i < utf8.size();) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
@@ -125,36 +145,65 @@ void TextPage_FreeType(benchmark::State& state) {
         codes.push_back(cp);
         i += n;
     }
-    std::vector<std::uint8_t> buffer(600 * 600);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kAreaW) * kAreaH);
+    std::unordered_map<std::uint32_t, CachedGlyph> cache;
     for (auto _ : state) {
+        cache.clear();
         int x = 0, y = 0;
         for (const std::uint32_t cp : codes) {
-            if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0)
-                continue;
-            const FT_Bitmap& b = face->glyph->bitmap;
-            const int w = static_cast<int>(b.width) / 2, h = static_cast<int>(b.rows) / 2;
-            if (x + em > 600) {
-                x = 0;
-                y = (y + 24) % (600 - 24);
-            }
-            for (int r = 0; r < h; ++r)
-                for (int c = 0; c < w; ++c) {
-                    const unsigned char* s = b.buffer + 2 * r * b.pitch + 2 * c;
-                    buffer[(y + r) * 600 + x + c] =
-                        static_cast<std::uint8_t>((s[0] + s[1] + s[b.pitch] + s[b.pitch + 1]) >> 2);
+            auto it = cache.find(cp);
+            if (it == cache.end()) {
+                CachedGlyph g;
+                if (FT_Load_Char(face, cp, FT_LOAD_RENDER) == 0) {
+                    const FT_Bitmap& b = face->glyph->bitmap;
+                    g.width = static_cast<int>(b.width) / 2;
+                    g.height = static_cast<int>(b.rows) / 2;
+                    g.advance = static_cast<int>(face->glyph->advance.x >> 7);
+                    g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
+                    for (int r = 0; r < g.height; ++r)
+                        for (int c = 0; c < g.width; ++c) {
+                            const unsigned char* s = b.buffer + 2 * r * b.pitch + 2 * c;
+                            g.coverage[static_cast<std::size_t>(r) * g.width + c] =
+                                static_cast<std::uint8_t>(
+                                    (s[0] + s[1] + s[b.pitch] + s[b.pitch + 1]) >> 2);
+                        }
                 }
-            x += static_cast<int>(face->glyph->advance.x >> 7);
+                it = cache.emplace(cp, std::move(g)).first;
+            }
+            const CachedGlyph& g = it->second;
+            if (x + em > kAreaW) {
+                x = 0;
+                y = (y + 24) % (kAreaH - 24);
+            }
+            for (int r = 0; r < g.height; ++r)
+                std::memcpy(&buffer[static_cast<std::size_t>(y + r) * kAreaW + x],
+                            &g.coverage[static_cast<std::size_t>(r) * g.width],
+                            static_cast<std::size_t>(g.width));
+            x += g.advance;
         }
         benchmark::DoNotOptimize(buffer.data());
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }
-BENCHMARK(TextPage_FreeType)->Unit(benchmark::kMillisecond);
+
+// "TextPage100_Project" beside "TextPage100_FreeType": the ratios pair by
+// the case name.
+const bool kPages = [] {
+    for (const int chars : kPageChars) {
+        const std::string name = "TextPage" + std::to_string(chars);
+        benchmark::RegisterBenchmark((name + "_Project").c_str(), TextPage_Project, chars)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "_FreeType").c_str(), TextPage_FreeType, chars)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 // The hit path: the page is cached, Draw only batches and draws.
 void TextDraw(benchmark::State& state) {
     Page& page = ThePage();
+    page.block.text = PageText(400).c_str();
     if (page.field.SetText(&page.block) != S_OK || page.field.Refresh(false) != S_OK)
         std::abort();
     for (auto _ : state)

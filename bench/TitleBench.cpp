@@ -6,8 +6,8 @@
 // frame's draws are recorded on the way through the device (each quad's
 // target, texture, rectangles, diffuse colour, blend and clip) and replayed
 // as pixman composites, after the clears of both colour targets and both
-// depth buffers, then the conversion into the presenter's a8r8g8b8 and a
-// memcpy of the frame into its texture.
+// depth buffers, then the conversion into the presenter's a8r8g8b8 and the
+// rows that changed copied into its texture.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -278,7 +278,7 @@ void TitlePage_Pixman(benchmark::State& state) {
         }
     }
     // The presented frame: converted out of the last target drawn (the back
-    // buffer) and copied into the presenter's texture.
+    // buffer), its changed rows copied into the presenter's texture.
     const int w = static_cast<int>(last->Width()), h = static_cast<int>(last->Height());
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(w) * h), texture(shown.size());
     pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, shown.data(), w * 4);
@@ -306,7 +306,7 @@ void TitlePage_Pixman(benchmark::State& state) {
         pixman_image_set_clip_region32(targets[last].image, nullptr);
         pixman_image_composite32(PIXMAN_OP_SRC, targets[last].image, nullptr, out, 0, 0, 0, 0, 0, 0,
                                  w, h);
-        std::memcpy(texture.data(), shown.data(), shown.size() * 4);
+        benchrun::CopyChangedRows(texture.data(), shown.data(), w, h);
         benchmark::ClobberMemory();
     }
     state.counters["draws"] = static_cast<double>(g_recorder->draws.size());

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Only src/platform may use the system directly: outside it, fails on an
-# include of SDL2, FreeType, fontconfig, FFmpeg, iconv, <stdio.h> or a
+# include of SDL2, FreeType, fontconfig, FFmpeg, iconv, Dear ImGui, <stdio.h> or a
 # POSIX-only header, and on C and C++ file access (the C streams, the
 # fstreams and file buffers, <filesystem>) or POSIX calls, which would bypass
 # the platform's data-name mapping and last-error codes. <cstdio> stays
@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-include='#[[:space:]]*include[[:space:]]*[<"](SDL|ft2build|freetype/|fontconfig/|libav|libsw|iconv\.h|unistd\.h|sys/|pthread\.h|dlfcn\.h|fcntl\.h|dirent\.h|poll\.h|signal\.h|termios\.h|semaphore\.h|spawn\.h|netinet/|arpa/|X11/|GL/|stdio\.h|filesystem>|fstream>)'
+include='#[[:space:]]*include[[:space:]]*[<"](SDL|imgui|imstb_|ft2build|freetype/|fontconfig/|libav|libsw|iconv\.h|unistd\.h|sys/|pthread\.h|dlfcn\.h|fcntl\.h|dirent\.h|poll\.h|signal\.h|termios\.h|semaphore\.h|spawn\.h|netinet/|arpa/|X11/|GL/|stdio\.h|filesystem>|fstream>)'
 # Names that are the system's whatever qualifies them: refused wherever they
 # stand but behind a member access or another namespace.
 posix_only='lseek|fstat|lstat|unlink|rmdir|opendir|readdir|closedir|fsync|fdatasync|fcntl|ioctl|dup2|fork|vfork|execv|execvp|execve|execl|execlp|waitpid|sigaction|getpid|getuid|setenv|unsetenv|putenv|usleep|nanosleep|clock_gettime|gettimeofday|mmap|munmap|isatty|getcwd|realpath|readlink|symlink|ftruncate|flock|lockf|dlopen|dlsym|dlclose|sysconf|uname|popen|pclose|pread|pwrite|mkstemp|mkostemp|mkdtemp|mktemp|tmpnam|tempnam|tmpfile|getenv|pthread_[a-z_]+|sem_[a-z_]+'

@@ -18,6 +18,7 @@
 #include "fixtures/AniWriter.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/CompiledTableWriter.h"
+#include "fixtures/DebugLayoutWriter.h"
 #include "fixtures/DefFileWriter.h"
 #include "fixtures/EffectChunkWriter.h"
 #include "fixtures/EsoWriter.h"
@@ -34,7 +35,9 @@
 #include "fixtures/SampleArt.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/SaveFiles.h"
+#include "fixtures/SceneFileWriter.h"
 #include "fixtures/SoundSceneWriter.h"
+#include "fixtures/StorySaveWriter.h"
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/SkinWriter.h"
 #include "fixtures/TableWriter.h"
@@ -177,6 +180,10 @@ void FormatSeeds(Corpus& corpus) {
     const std::vector<fixtures::DefStatement> statements = {
         {{Id("a"), Str("s;"), Num("0x1F")}, 1}, {{Id("a"), Num("-1")}, 0}, {{}, 2},
         {{Id("b"), Str("x"), Num("0r12")}, 0},  {{Id("c"), Num("7")}, 0},
+    };
+    corpus["debuglayout"] = {
+        {"three", fixtures::DebugLayoutBytes({10, 20, 400, 300, {70, 80, 90}, {1, 2, 0}})},
+        {"fewer", fixtures::DebugLayoutBytes({0, 0, 100, 100, {33}, {0}})},
     };
     corpus["deffile"] = {{"text", WithMode(0, FromText(fixtures::WriteDefText(statements)))},
                          {"binary", WithMode(1, fixtures::WriteDefBinary(statements))}};
@@ -379,6 +386,14 @@ void FormatSeeds(Corpus& corpus) {
     for (std::int32_t op = 1; op <= 62; ++op)
         part.commands.push_back({op % 3, 0, op, 1, fixtures::EsoPatternPayload(op)});
     eso.compositions = {main, part};
+    {
+        fixtures::SceneFile old = fixtures::QuadSceneFile();
+        old.version = 0x10001;
+        old.topLevel = {"SURF", "INFO"};
+        corpus["scenefile"] = {{"quad.wed", fixtures::QuadSceneFile().Build()},
+                               {"old.wed", old.Build()}};
+    }
+
     corpus["esoreader"] = {{"two.eso", fixtures::EsoFileBytes(eso)},
                            {"one.eso", fixtures::EsoFileBytes({0x004F5345, 1, {}, {main}, 0})}};
 
@@ -706,6 +721,25 @@ void MessageTextSeeds(Corpus& corpus) {
                              {"page", fixtures::AdvTextChunk(page)}};
 }
 
+void StorySeeds(Corpus& corpus) {
+    fixtures::AdvStateRecord effects;
+    effects.vibrate = 1;
+    effects.vibratePriority = 0x4000010;
+    effects.smooth = 1;
+    effects.object3D = 1;
+    effects.scene3D = "scene";
+    const fixtures::Bytes quiet = fixtures::AdvStateChunk({});
+    corpus["storyscene"] = {
+        {"quiet", quiet},
+        {"effects", fixtures::AdvStateChunk(effects)},
+        {"version2", fixtures::AdvStateChunk({}, 2)},
+        {"rows", fixtures::StorySceneData({quiet, fixtures::VariableChunk({{"g0", 5}})})}};
+    corpus["textcommand"] = {
+        {"plain", fixtures::ScenarioAssembler::AssembleFile("text 0 7 0 \"hello\"\n")},
+        {"named", fixtures::ScenarioAssembler::AssembleFile(
+                      "text 1 8 400001 \"name\" \"line\" y1,1,2,7\"rb\"\n")}};
+}
+
 }  // namespace
 
 }  // namespace talvenia
@@ -724,6 +758,7 @@ int main(int argc, char** argv) {
         FolderSeeds(corpus);
         MovieSeeds(corpus);
         MessageTextSeeds(corpus);
+        StorySeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;
             fs::create_directories(folder);

@@ -7,6 +7,7 @@
 #include "app/StartUpSteps.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
+#include "game/adv/AdvPart.h"
 #include "game/boot/BootInter.h"
 #include "game/data/GameTables.h"
 #include "game/logo/LogoPart.h"
@@ -35,6 +36,7 @@ void ResetAppState() {
     ResetBootState();
     ResetLogoState();
     ResetTitleState();
+    AdvPart::ResetAdvPartState();
     game::ResetGameDataState();
     ResetVirtualClock();
 }

@@ -93,6 +93,10 @@ HRESULT CAppInitSteps::LoadExternalCharacters() {
     return LoadExternalChars(HdDataFolder());
 }
 
+void CAppInitSteps::StartFontTable() {
+    StartFontDigests(HdDataFolder());
+}
+
 HRESULT CAppInitSteps::BuildFontTable() {
     return engine::BuildFontTable(HdDataFolder(), &ExternalChars());
 }

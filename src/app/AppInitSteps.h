@@ -40,6 +40,7 @@ public:
     void FitScreen() override;
     void KeepSystemAwake(bool display) override;
     HRESULT LoadExternalCharacters() override;
+    void StartFontTable() override;
     HRESULT BuildFontTable() override;
     void LoadAccelerators() override {}
     bool CreateDeviceFactory() override;

@@ -40,6 +40,7 @@
 #include "engine/tray/SystemTray.h"
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
+#include "game/adv/AdvPart.h"
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
 #include "game/logo/LogoPart.h"
@@ -130,8 +131,21 @@ HRESULT LoadPopupMenuTexture(SStartUpStepContext&) {
     return talvenia::engine::GsMenu::LoadMenuResources();
 }
 
+// The steps whose font table InitApplication started and nobody built yet.
+IInitSteps* g_startedFontTable = nullptr;
+
+HRESULT FinishStartedFontTable() {
+    IInitSteps* steps = std::exchange(g_startedFontTable, nullptr);
+    return steps != nullptr ? FinishFontTable(*steps) : S_OK;
+}
+
+// The wait screen's picture is decoded while the font digests finish; the
+// table is built before the screen shows, so a damaged font still ends the
+// run before anything is drawn, with the same reports and box.
 HRESULT StartWaitScreen(SStartUpStepContext&) {
     const HRESULT hr = InitWaitScreen();
+    if (const HRESULT fonts = FinishStartedFontTable(); Failed(fonts))
+        return fonts;
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return ShowWaitScreen(0);
@@ -207,10 +221,13 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
 }
 
 CDefaultShell::~CDefaultShell() {
+    g_startedFontTable = nullptr;
     engine::ShutdownAutoSave();
     SetLogoSkipInput(nullptr);
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
+    AdvPart::SetAdvPartHost({});
+    SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
     SetStaffRoleHost({});
     SetStaffRoleClock(nullptr);
@@ -235,10 +252,16 @@ HRESULT CDefaultShell::ProbeDesktop() {
 HRESULT CDefaultShell::InitApplication() {
     const HRESULT hr = app::InitApplication(initSteps_);
     windowOpen_ = AppGlobals().MainWindow != nullptr;
+    if (Succeeded(hr))
+        g_startedFontTable = &initSteps_;
     return hr;
 }
 
 HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
+    // A chooser the player answers comes after the fonts' failures.
+    if (boot || g_SystemInf.GetShowBootDialog())
+        if (const HRESULT fonts = FinishStartedFontTable(); Failed(fonts))
+            return fonts;
     SBootConfig block;
     std::uint32_t displayFormat = 0;
     const HRESULT hr = RunBootConfiguration(BootLibrary(), boot, AppGlobals().FullScreenOnly,
@@ -280,11 +303,17 @@ void CDefaultShell::InstallFirstTask() {
     SetStaffRoleHost({[](std::uint32_t ms) { AppGlobals().FrameTimeOverride = ms; }});
     if (options_.fixedFrameMs != 0)
         SetStaffRoleClock(&VirtualClock);
+    // So does the story part; it goes back to the title or into the game
+    // start for the next slot.
+    SetStoryPartEntry(&AdvPart::AdvPartEnter);
+    AdvPart::SetAdvPartHost({&GameStartEntry, &TitlePartEntry, &AppGlobals().StartSlot,
+                             &AppGlobals().PlayTimeCounting, &AppGlobals().CheatMode});
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }
 
 void CDefaultShell::ReleaseStartUpLeftovers() {
+    g_startedFontTable = nullptr;
     device_.reset();
     initSteps_.Release();
 }

@@ -156,7 +156,17 @@ HRESULT InitApplication(IInitSteps& s) {
         ReportFatalHr(SRCLOC, hr);
         return hr;
     }
-    hr = s.BuildFontTable();
+    s.StartFontTable();
+    s.LoadAccelerators();
+    if (!s.CreateDeviceFactory()) {
+        SetExitError(SRCLOC, 11, 0, 0);
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT FinishFontTable(IInitSteps& s) {
+    const HRESULT hr = s.BuildFontTable();
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         if (hr != HR_REFUSED) {
@@ -166,11 +176,6 @@ HRESULT InitApplication(IInitSteps& s) {
         MsgBox(nullptr, dialog::MB_OK | dialog::MB_ICONWARNING, nullptr, "%s",
                text::Cp932("フォントテーブルの構築に失敗しました。\n"
                            "一部の文字は正常に表示できません。"));
-    }
-    s.LoadAccelerators();
-    if (!s.CreateDeviceFactory()) {
-        SetExitError(SRCLOC, 11, 0, 0);
-        return E_FAIL;
     }
     return S_OK;
 }

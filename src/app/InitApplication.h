@@ -2,8 +2,8 @@
 // Application initialisation before the boot choice: the variable table,
 // the settings and the global save (recreated after a question when
 // damaged), the desktop check, the window position, wheel and cursors, the
-// main window, the character and font tables, the accelerators and the
-// device factory, in that order. Each step is a call on IInitSteps, so the
+// main window, the character table and the start of the font table, the
+// accelerators and the device factory, in that order. Each step is a call on IInitSteps, so the
 // order and the questions are the same for the real subsystems and fakes.
 #include <cstdint>
 
@@ -44,6 +44,9 @@ public:
     virtual void FitScreen() = 0;
     virtual void KeepSystemAwake(bool display) = 0;
     virtual HRESULT LoadExternalCharacters() = 0;
+    // Starts what the font table's build needs most time for (the private
+    // fonts' digests) beside the start-up that follows.
+    virtual void StartFontTable() = 0;
     // HR_REFUSED: some fonts were not registered (start-up goes on).
     virtual HRESULT BuildFontTable() = 0;
     virtual void LoadAccelerators() = 0;
@@ -69,5 +72,12 @@ struct SDesktopInfo {
 bool CheckDesktopFor(const SDesktopInfo& desktop, const SFrameMetrics& frame, bool* fullScreenOnly);
 
 HRESULT InitApplication(IInitSteps& steps);
+
+// The font table, started by InitApplication and built before anything
+// the fonts would fail could show (the boot chooser, the wait screen): a
+// failure is reported and recorded as fatal, as a failed step of
+// InitApplication is; rows refused only warn with a box and start-up goes
+// on (S_OK).
+HRESULT FinishFontTable(IInitSteps& steps);
 
 }  // namespace talvenia::app

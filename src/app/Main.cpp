@@ -13,6 +13,7 @@
 #include "engine/save/SafeFile.h"
 #include "lib/report/Log.h"
 #include "lib/report/Report.h"
+#include "platform/dialog/DialogReport.h"
 #include "platform/dialog/SystemMessageBox.h"
 #include "platform/os/Process.h"
 #include "platform/os/Signals.h"
@@ -60,6 +61,15 @@ int main(int argc, char** argv) {
     // close request and its question.
     os::InstallTerminationSignals();
     dialog::UseSystemMessageBoxes();
+    // The dialog layer's failures join the program's reports.
+    dialog::SetDialogReporter(
+        [](const char* file, int line, dialog::DialogReportLevel level, const char* text) {
+            const ReportLevel to = level == dialog::DialogReportLevel::Error ? ReportLevel::Error
+                                   : level == dialog::DialogReportLevel::Warning
+                                       ? ReportLevel::Warning
+                                       : ReportLevel::Information;
+            Report(CSourceLocation{file, static_cast<std::uint32_t>(line)}, to, "%s", text);
+        });
     // With TALVENIA_TRACE, every report line also goes to standard error.
     if (!os::GetEnvironment("TALVENIA_TRACE").empty())
         SetReportSink([](ReportLevel, const char* line) {

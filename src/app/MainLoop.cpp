@@ -11,6 +11,7 @@
 #include "app/WindowProc.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
+#include "platform/dialog/Dialog.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/Process.h"
 #include "platform/os/Signals.h"
@@ -115,6 +116,7 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
         case window::EventType::Power:
             OnPowerBroadcast(e.power);
             break;
+        case window::EventType::Text:  // only a dialog's edits take text
         case window::EventType::Other:
             break;
     }
@@ -142,17 +144,22 @@ int RunMainLoop(IShellServices& s) {
             DestroyMainWindow(s);
         }
         if (window::PeekEvent(&e)) {
+            if (dialog::DispatchDialogEvent(e))
+                continue;
             if (HandleEvent(e, s, &code))
                 break;
             continue;
         }
         if (!MayRunFrame(s, window::IsMinimised(AppGlobals().MainWindow))) {
-            if (window::WaitEvent(&e) && HandleEvent(e, s, &code))
+            if (window::WaitEvent(&e) && !dialog::DispatchDialogEvent(e) &&
+                HandleEvent(e, s, &code))
                 break;
             continue;
         }
         if (!FrameStep(s))
             EndOnFrameFailure();
+        // The developers' list windows and other modeless dialogs beside the game.
+        dialog::PumpModelessDialogs(dialog::DialogFrameMs());
     }
     Report(SRCLOC, ReportLevel::Information, "main massage loop - leave");
     return code;

@@ -2,6 +2,7 @@
 
 #include "engine/gamecmd/GameCommands.h"
 #include "engine/gamecmd/ObjectCommands.h"
+#include "game/adv/AdvCommands.h"
 #include "game/boot/ScriptHandlerSE.h"
 #include "lib/report/Report.h"
 
@@ -13,6 +14,7 @@ HRESULT RegisterScriptCommandSets() {
         &RegisterGameLevelCommands,
         &RegisterObjectScriptCommands,
         &RegisterBootCommands,
+        &AdvPart::RegisterAdventureCommands,
     };
     for (HRESULT (*registerSet)() : kSets) {
         if (const HRESULT hr = registerSet(); Failed(hr)) {

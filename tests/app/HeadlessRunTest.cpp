@@ -141,6 +141,10 @@ constexpr char kFrameMs[] = "50";
 // in place by frame 300.
 constexpr int kTitleStripFrame = 200;
 constexpr int kTitleMenuFrame = 330;
+// A new game chosen at kTitleMenuFrame: the title fades out, the story
+// starts, its first message is being revealed, then its page waits.
+constexpr int kStoryRevealFrame = 372;
+constexpr int kStoryPageFrame = 420;
 
 // A replayed click of a mouse button (its virtual key: 1 left, 2 right) at a
 // point of the 800x600 window in frame n.
@@ -193,14 +197,39 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFr
     }
 }
 
-TEST_F(HeadlessRunTest, TheTitlesNewGameButtonEndsWithTheStoryLine) {
+TEST_F(HeadlessRunTest, TheTitlesNewGameButtonEntersTheStory) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387));
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start("1000")), 0);
-    EXPECT_TRUE(Logged("The story part is not linked in; the program ends here."));
+    ASSERT_EQ(Wait(Start(std::to_string(kTitleMenuFrame + 80).c_str())), 0);
+    EXPECT_FALSE(Logged("is not linked in"));
     EXPECT_FALSE(Logged("ExitErrorReprot"));
-    EXPECT_LT(FramesRun(), kTitleMenuFrame + 40);
+    EXPECT_EQ(FramesRun(), kTitleMenuFrame + 80) << "the story runs until the run ends it";
+    // The story's start position is the first automatic save.
+    EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_0101.bin"));
+}
+
+// A new game on the sample story: its first message while it is revealed
+// and once its page waits, each as the device presented it.
+TEST_F(HeadlessRunTest, ANewGameShowsTheFirstMessageAndWaitsAtItsPageEnd) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string reveal = dir.File("reveal.png"), page = dir.File("page.png");
+    ::setenv("TALVENIA_CAPTURE",
+             (std::to_string(kStoryRevealFrame) + "=" + reveal + ";" +
+              std::to_string(kStoryPageFrame) + "=" + page)
+                 .c_str(),
+             1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kStoryPageFrame + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    for (const auto& [name, path] :
+         {std::pair{"app/run_story_reveal", reveal}, std::pair{"app/run_story_page", page}}) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
 }
 
 TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {

@@ -78,6 +78,7 @@ public:
         Call("LoadExternalCharacters");
         return charsHr;
     }
+    void StartFontTable() override { Call("StartFontTable"); }
     HRESULT BuildFontTable() override {
         Call("BuildFontTable");
         return fontHr;
@@ -106,7 +107,7 @@ TEST_F(InitApplicationTest, StepsRunInOrder) {
         "Load global",       "LoadForceVictoryFlag", "CheckDesktop",
         "SetupWheel 1 1000", "LoadCursors",          "CreateMainWindow",
         "FitScreen",         "KeepSystemAwake",      "LoadExternalCharacters",
-        "BuildFontTable",    "LoadAccelerators",     "CreateDeviceFactory",
+        "StartFontTable",    "LoadAccelerators",     "CreateDeviceFactory",
     };
     EXPECT_EQ(steps.calls, expected);
     EXPECT_TRUE(capture.Contains("app initialization start."));
@@ -257,6 +258,10 @@ TEST_F(InitApplicationTest, LaterFailuresAndWarnings) {
         capture.Clear();
         EXPECT_EQ(InitApplication(s), S_OK);
         EXPECT_TRUE(capture.Contains(text::Cp932("カーソルを読み込めませんでした。")));
+        EXPECT_FALSE(capture.Contains(text::Cp932("フォントテーブルの構築に失敗しました。")))
+            << "the table is built later";
+        EXPECT_EQ(FinishFontTable(s), S_OK);
+        EXPECT_EQ(s.calls.back(), "BuildFontTable");
         EXPECT_TRUE(capture.Contains(text::Cp932("フォントテーブルの構築に失敗しました。")));
     }
     {
@@ -272,7 +277,9 @@ TEST_F(InitApplicationTest, LaterFailuresAndWarnings) {
         ClearExitError();
         CFakeInitSteps s;
         s.fontHr = E_FAIL;
-        EXPECT_EQ(InitApplication(s), E_FAIL);
+        EXPECT_EQ(InitApplication(s), S_OK);
+        EXPECT_EQ(GetExitError().errorClass, 0u);
+        EXPECT_EQ(FinishFontTable(s), E_FAIL);
         EXPECT_NE(GetExitError().errorClass, 0u);
     }
     {

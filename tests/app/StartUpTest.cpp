@@ -17,6 +17,8 @@
 #include "engine/scenario/ScriptCommandTable.h"
 #include "engine/text/AdvTextInfoPack.h"
 #include "fixtures/ScopedReset.h"
+#include "game/adv/ChoiceCommands.h"
+#include "game/adv/TextCommands.h"
 #include "game/boot/ScriptHandlerSE.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
@@ -159,6 +161,14 @@ TEST_F(StartUpTest, FailurePaths) {
 TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
     using namespace engine;
     const std::map<std::uint32_t, ScriptCommandHandler> expected = {
+        {1, &AdvPart::CmdText},
+        {60, &AdvPart::CmdText},
+        {79, &AdvPart::CmdLineBreak},
+        {80, &AdvPart::CmdWaitBreak},
+        {81, &AdvPart::CmdWaitBreak2},
+        {82, &AdvPart::CmdWaitPage},
+        {100, &AdvPart::CmdChoice},
+        {101, &AdvPart::CmdChoiceCond},
         {132, &CmdObjectCreate},
         {133, &CmdObjectDelete},
         {134, &CmdObjectShow},

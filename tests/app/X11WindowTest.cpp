@@ -26,6 +26,7 @@
 #include "fixtures/SampleData.h"
 #include "fixtures/TempDir.h"
 #include "ProgramRun.h"
+#include "XServer.h"
 #include "platform/os/Process.h"
 
 extern char** environ;
@@ -35,76 +36,16 @@ namespace talvenia::app {
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::CXvfb;
+using apptest::OnPath;
 using apptest::ProgramPath;
+using apptest::Spawn;
 using apptest::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 // Generous: the sanitizer build loads the sample data several times slower.
 constexpr auto kStartTimeout = std::chrono::seconds(60) * apptest::kSanitizerSlowdown;
 constexpr auto kToolTimeout = std::chrono::seconds(20);
-
-bool OnPath(const std::string& tool) {
-    std::stringstream path(os::GetEnvironment("PATH"));
-    for (std::string dir; std::getline(path, dir, ':');)
-        if (!dir.empty() && ::access((fs::path(dir) / tool).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-// Starts argv[0] (looked up on PATH) with its output going to outPath.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& outPath) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// A private X server on a free display it picks itself (-displayfd).
-class CXvfb {
-public:
-    bool Start(const std::string& logPath) {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp", "-noreset"},
-                     logPath);
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (pid_ > 0 && ::poll(&p, 1, 20000) == 1) {
-            char c = 0;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (number.empty())
-            return false;
-        display_ = ":" + number;
-        return true;
-    }
-    ~CXvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            WaitFor(pid_, std::chrono::seconds(5));
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // A photograph against a frame the device presents (the logo held, the
 // title's page), sampled at the frame's pixel centres when the screen scales

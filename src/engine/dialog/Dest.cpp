@@ -75,13 +75,6 @@ HRESULT DestNotify(CTaskInfo* task, std::uint32_t code, void*) {
     return S_OK;
 }
 
-// The parent's answer to a focus request: the record of message 13 with the
-// item the parent names.
-struct SDestFocusRequest {
-    TaskReport report;
-    GsUIF::CItem* answer;
-};
-
 std::uint32_t NavigateDirection(std::uint32_t kind) {
     switch (kind >> 8) {
         case 0:

@@ -144,6 +144,13 @@ private:
     CBlinkTimer blink_;
 };
 
+// A focus request to the parent: message 13 {window, 0, direction} with
+// the item the parent names in answer (null: none).
+struct SDestFocusRequest {
+    TaskReport report;
+    GsUIF::CItem* answer;
+};
+
 // Count above 6, null entries, cache or result: E_INVALIDARG; no
 // selectable entry: E_FAIL (both reported). The node is released when the
 // set-up fails.

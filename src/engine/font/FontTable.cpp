@@ -5,6 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "lib/archive/ArchiveMember.h"
 #include "lib/deffile/EudcDatabase.h"
@@ -19,7 +25,8 @@ namespace talvenia::engine {
 
 namespace {
 
-constexpr std::uint32_t kReadPiece = 1024;
+constexpr std::uint32_t kHashPiece = 1024;
+constexpr std::uint32_t kReadBlock = 64 * 1024;
 
 std::uint32_t KindOf(std::uint32_t id) {
     return id >> 24;
@@ -36,40 +43,134 @@ SFontTableEntry MakeRow(std::uint32_t id, const char* face, const char* file, st
     return row;
 }
 
-// MD5 of the whole file, read in pieces, once its size shows that it can be
-// a font file of the installation at all.
-HRESULT DigestFile(const char* path, std::uint8_t digest[16]) {
-    const os::ScopedHandle h(
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
-    if (!h.Valid())
-        return ReportHr(HResultFromWin32(os::DataOpenError(path, os::GetLastError())), SRCLOC,
-                        ReportLevel::Error, "error : %s", path);
+// A file's digest, or what stopped it; made on any thread, reported by
+// ReportDigest on the main thread, so the log reads as when the digest
+// was made in place.
+struct SFileDigest {
+    enum Fault { None, Open, Size, TooLarge, Read, Finish };
+    Fault fault = None;
     HRESULT hr = S_OK;
     std::uint64_t size = 0;
-    CMD5 md5;
-    if (!os::GetFileSize(h.Get(), &size) || !md5.Init()) {
-        hr = ReportHr(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error : %s", path);
-    } else if (size > kMaxLooseFileSize) {
-        hr = ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : size=%llu, file=\"%s\"",
-                      static_cast<unsigned long long>(size), path);
-    } else {
-        std::uint8_t buffer[kReadPiece];
-        while (size > 0) {
-            std::uint32_t done = 0;
-            const auto want = static_cast<std::uint32_t>(size < kReadPiece ? size : kReadPiece);
-            if (!os::ReadFile(h.Get(), buffer, want, &done) || done != want) {
-                hr = ReportHr(
-                    done != want && os::GetLastError() == 0 ? E_FAIL : HResultFromLastError(),
-                    SRCLOC, ReportLevel::Error, "error : %s", path);
-                break;
-            }
-            md5.Update(buffer, done);
-            size -= done;
-        }
-        if (Succeeded(hr) && !md5.GetDigest(digest))
-            hr = ReportErrorHr(SRCLOC, E_FAIL);
+    std::uint8_t digest[16] = {};
+};
+
+// MD5 of the whole file, fed in pieces of 1,024 bytes (read 64 KiB at a
+// time), once its size shows that it can be a font file of the
+// installation at all.
+SFileDigest DigestFile(const std::string& path) {
+    SFileDigest out;
+    const os::ScopedHandle h(os::CreateFile(path.c_str(), os::kAccessRead, os::kShareRead,
+                                            os::FileDisposition::OpenExisting));
+    if (!h.Valid()) {
+        out.fault = SFileDigest::Open;
+        out.hr = HResultFromWin32(os::DataOpenError(path.c_str(), os::GetLastError()));
+        return out;
     }
-    return hr;
+    CMD5 md5;
+    if (!os::GetFileSize(h.Get(), &out.size) || !md5.Init()) {
+        out.fault = SFileDigest::Size;
+        out.hr = HResultFromLastError();
+        return out;
+    }
+    if (out.size > kMaxLooseFileSize) {
+        out.fault = SFileDigest::TooLarge;
+        out.hr = HR_DAMAGED_DATA;
+        return out;
+    }
+    std::vector<std::uint8_t> buffer(kReadBlock);
+    for (std::uint64_t left = out.size; left > 0;) {
+        std::uint32_t done = 0;
+        const auto want = static_cast<std::uint32_t>(left < kReadBlock ? left : kReadBlock);
+        if (!os::ReadFile(h.Get(), buffer.data(), want, &done) || done != want) {
+            out.fault = SFileDigest::Read;
+            out.hr = done != want && os::GetLastError() == 0 ? E_FAIL : HResultFromLastError();
+            return out;
+        }
+        for (std::uint32_t at = 0; at < done; at += kHashPiece)
+            md5.Update(buffer.data() + at, done - at < kHashPiece ? done - at : kHashPiece);
+        left -= done;
+    }
+    if (!md5.GetDigest(out.digest)) {
+        out.fault = SFileDigest::Finish;
+        out.hr = E_FAIL;
+    }
+    return out;
+}
+
+HRESULT ReportDigest(const SFileDigest& d, const char* path) {
+    switch (d.fault) {
+        case SFileDigest::None:
+            return S_OK;
+        case SFileDigest::TooLarge:
+            return ReportHr(d.hr, SRCLOC, ReportLevel::Error, "error : size=%llu, file=\"%s\"",
+                            static_cast<unsigned long long>(d.size), path);
+        case SFileDigest::Finish:
+            return ReportErrorHr(SRCLOC, d.hr);
+        default:
+            return ReportHr(d.hr, SRCLOC, ReportLevel::Error, "error : %s", path);
+    }
+}
+
+// The private font files' digests made on a thread of their own while the
+// start goes on; main thread only, like the table.
+class CStartedDigests {
+public:
+    explicit CStartedDigests(std::vector<std::string> paths) : paths_(std::move(paths)) {
+        results_.resize(paths_.size());
+        try {
+            thread_ = std::thread([this] {
+                for (std::size_t i = 0; i < paths_.size(); ++i)
+                    results_[i] = DigestFile(paths_[i]);
+            });
+        } catch (const std::system_error&) {
+            paths_.clear();  // no thread: each digest is made where it is asked for
+            results_.clear();
+        }
+    }
+    ~CStartedDigests() { Wait(); }
+    CStartedDigests(const CStartedDigests&) = delete;
+    CStartedDigests& operator=(const CStartedDigests&) = delete;
+
+    // The digest of path once made; false when it was not started here.
+    bool Take(const char* path, SFileDigest* out) {
+        Wait();
+        for (std::size_t i = 0; i < paths_.size(); ++i) {
+            if (paths_[i] == path) {
+                *out = results_[i];
+                paths_.erase(paths_.begin() + static_cast<std::ptrdiff_t>(i));
+                results_.erase(results_.begin() + static_cast<std::ptrdiff_t>(i));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void Wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    std::vector<std::string> paths_;
+    std::vector<SFileDigest> results_;
+    std::thread thread_;
+};
+
+std::unique_ptr<CStartedDigests> g_started;
+
+SFileDigest DigestOf(const char* path) {
+    SFileDigest d;
+    if (g_started != nullptr && g_started->Take(path, &d))
+        return d;
+    return DigestFile(path);
+}
+
+// Where a built-in private row's file is below dataFolder; nothing when the
+// name cannot be found or is too long for the row.
+std::optional<std::string> PrivateFontPath(const char* dataFolder, const SFontTableEntry& built) {
+    auto path = os::ResolveBelow(dataFolder ? dataFolder : "", built.file);
+    if (!path || path->size() >= sizeof built.file)
+        return std::nullopt;
+    return path;
 }
 
 }  // namespace
@@ -102,11 +203,10 @@ HRESULT CFontTable::Register(const SFontTableEntry* row, const std::uint8_t* exp
     if (isPrivate) {
         if (!expectedDigest)
             return E_INVALIDARG;
-        std::uint8_t digest[16];
-        const HRESULT hr = DigestFile(row->file, digest);
-        if (Failed(hr))
+        const SFileDigest digest = DigestOf(row->file);
+        if (const HRESULT hr = ReportDigest(digest, row->file); Failed(hr))
             return hr;
-        if (std::memcmp(digest, expectedDigest, sizeof digest) != 0)
+        if (std::memcmp(digest.digest, expectedDigest, sizeof digest.digest) != 0)
             return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error,
                             "error : digest differs : file=\"%s\"", row->file);
         if (font::AddPrivateFont(row->file) < 1) {
@@ -169,6 +269,10 @@ CFontTable& TheFontTable() {
 }
 
 HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc) {
+    // Digests started and not taken are of no later use.
+    struct DropStarted {
+        ~DropStarted() { g_started.reset(); }
+    } dropStarted;
     CFontTable& table = TheFontTable();
     table.ReleaseAll();
     bool partial = false;
@@ -192,8 +296,8 @@ HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc) {
             digest = known->digest;
             // The file is a data name: found in any letter case, like every
             // other data file, and registered under the name found.
-            const auto path = os::ResolveBelow(dataFolder ? dataFolder : "", built->file);
-            if (!path || path->size() >= sizeof row.file)
+            const auto path = PrivateFontPath(dataFolder, *built);
+            if (!path)
                 return ReportHr(HR_FILENAME_EXCED_RANGE, SRCLOC, ReportLevel::Error,
                                 "error : file=\"%s%s\"", dataFolder ? dataFolder : "", built->file);
             std::memcpy(row.file, path->c_str(), path->size() + 1);
@@ -214,11 +318,23 @@ HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc) {
     return partial ? HR_REFUSED : S_OK;
 }
 
+void StartFontDigests(const char* dataFolder) {
+    g_started.reset();
+    std::vector<std::string> paths;
+    for (const SFontTableEntry* built = BuiltInFontRows(); built->id != kFontTableEnd; ++built)
+        if (KindOf(built->id) == 1 || KindOf(built->id) == 2)
+            if (auto path = PrivateFontPath(dataFolder, *built))
+                paths.push_back(std::move(*path));
+    if (!paths.empty())
+        g_started = std::make_unique<CStartedDigests>(std::move(paths));
+}
+
 const SFontTableEntry* FindFont(std::uint32_t id) {
     return TheFontTable().Find(id);
 }
 
 void ReleaseFonts() {
+    g_started.reset();
     TheFontTable().ReleaseAll();
 }
 

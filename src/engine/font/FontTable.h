@@ -55,6 +55,12 @@ CFontTable& TheFontTable();
 // the database. 0, HR_REFUSED when some rows failed that way, or the
 // first other failure.
 HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc);
+// Starts the digests of the private font files below dataFolder on a thread
+// of their own, so that the BuildFontTable that follows takes them instead
+// of reading 14 MB of fonts then. Reports nothing: the build reports each
+// failure where it meets it, as without the start. ReleaseFonts and the
+// build end what is left of it.
+void StartFontDigests(const char* dataFolder);
 const SFontTableEntry* FindFont(std::uint32_t id);
 void ReleaseFonts();
 // A font of the id's face; null (reported) for an unknown id or when the

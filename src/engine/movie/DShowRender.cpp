@@ -66,6 +66,8 @@ HRESULT DShowRender::Open(const char* path, bool withSound) {
     std::unique_ptr<movie::Decoder> decoder;
     const HRESULT hr = ToHr(movie::Decoder::Open(path, withSound, MaxPictureSize(), &decoder));
     if (Failed(hr)) {
+        if (const std::string why = movie::Decoder::LoadError(); !why.empty())
+            Report(SRCLOC, ReportLevel::Error, "movie decoder not loaded : %s", why.c_str());
         ReportHResultError(SRCLOC, hr);
         Close();
         return hr;

@@ -109,6 +109,12 @@ public:
     HRESULT PushCallParams();
     void PopCallParams();
     void ClearParamStacks() { stacks_.clear(); }
+    // Frees the parameter stacks and returns the reading state to its start:
+    // the cursor over no code.
+    void Reset() {
+        ClearParamStacks();
+        cursor_ = CCdReader31();
+    }
     std::size_t GetStackCount() const { return stacks_.size(); }
     const SParamArray* GetTopStack() const { return stacks_.empty() ? nullptr : &stacks_.front(); }
 

@@ -41,11 +41,50 @@ constexpr std::uint32_t kBlendNormal = 0, kBlendAdd = 1;
 }  // namespace
 
 CTaskWork_WaitScreen::~CTaskWork_WaitScreen() {
+    ReleasePicture();
+}
+
+HRESULT CTaskWork_WaitScreen::LoadPicture() {
+    HRESULT hr = system_.CreateSystemTexture(&g_Graphics, kTextureSize, 0);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = g_Graphics.CreateTexture(&video_, kTextureSize, 1, 0, false, "");
+    if (Failed(hr)) {
+        ReleasePicture();
+        return ReportFailedCall(SRCLOC, hr);
+    }
+    hr = video_->AttachSystemTexture(&system_);
+    if (Failed(hr)) {
+        ReleasePicture();
+        return ReportFailedCall(SRCLOC, hr);
+    }
+    CArchiveReader file;
+    hr = OpenArchiveMember(&file, "gd.arc", "WaitScreen.4ag", nullptr);
+    if (Failed(hr)) {
+        ReleasePicture();
+        return ReportFailedCall(SRCLOC, hr);
+    }
+    hr = Load4agImage(&system_, nullptr, file.GetHandle(), 0, false, 0, 0, 0, "WaitScreen.4ag",
+                      nullptr, 0);
+    if (Failed(hr)) {
+        ReleasePicture();
+        return ReportMemberFailure(SRCLOC, hr, "gd.arc", "WaitScreen.4ag");
+    }
+    hr = video_->UpdateFromSystemTexture(true);
+    if (Failed(hr)) {
+        ReleasePicture();
+        return ReportFailedCall(SRCLOC, hr);
+    }
+    return S_OK;
+}
+
+void CTaskWork_WaitScreen::ReleasePicture() {
     if (video_) {
         if (CGraphics* g = video_->GetGraphics())
             g->DeleteTexture(video_);
         video_ = nullptr;
     }
+    system_.Term();
 }
 
 HRESULT CTaskWork_WaitScreen::Init(CTaskInfo* node) {
@@ -53,26 +92,9 @@ HRESULT CTaskWork_WaitScreen::Init(CTaskInfo* node) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
-    HRESULT hr = system_.CreateSystemTexture(&g_Graphics, kTextureSize, 0);
+    const HRESULT hr = LoadPicture();
     if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    hr = g_Graphics.CreateTexture(&video_, kTextureSize, 1, 0, false, "");
-    if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    hr = video_->AttachSystemTexture(&system_);
-    if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    CArchiveReader file;
-    hr = OpenArchiveMember(&file, "gd.arc", "WaitScreen.4ag", nullptr);
-    if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    hr = Load4agImage(&system_, nullptr, file.GetHandle(), 0, false, 0, 0, 0, "WaitScreen.4ag",
-                      nullptr, 0);
-    if (Failed(hr))
-        return ReportMemberFailure(SRCLOC, hr, "gd.arc", "WaitScreen.4ag");
-    hr = video_->UpdateFromSystemTexture(true);
-    if (Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+        return hr;
     node_ = node;
     active_ = 0;
     fade_ = 0.0f;
@@ -84,7 +106,12 @@ float CTaskWork_WaitScreen::RandomItemHeight() {
     return static_cast<float>(TheRandom().Next() % 100 + kItemTop);
 }
 
-void CTaskWork_WaitScreen::Show() {
+HRESULT CTaskWork_WaitScreen::Show() {
+    if (!HasPicture()) {
+        const HRESULT hr = LoadPicture();
+        if (Failed(hr))
+            return hr;
+    }
     active_ = 1;
     closeRequested_ = 0;
     shownTime_ = 0;
@@ -99,6 +126,7 @@ void CTaskWork_WaitScreen::Show() {
     EnableTask(node_);
     state_ = kStartFadeIn;
     fade_ = 0.0f;
+    return S_OK;
 }
 
 void CTaskWork_WaitScreen::Close(bool immediate) {
@@ -107,6 +135,7 @@ void CTaskWork_WaitScreen::Close(bool immediate) {
         DisableTaskDraw(node_);
         active_ = 0;
         state_ = kIdle;
+        ReleasePicture();
     }
 }
 
@@ -142,6 +171,8 @@ HRESULT CTaskWork_WaitScreen::RunState(std::uint32_t ms) {
                 fade_ = 0.0f;
                 DisableTaskDraw(node_);
                 state_ = kIdle;
+                // Hidden until the next show, which loads it again.
+                ReleasePicture();
             }
             return S_OK;
         default:
@@ -252,8 +283,7 @@ HRESULT ShowWaitScreen(std::uint32_t reserved) {
     const HRESULT hr = GetTaskWork(g_pWaitScreenTask, &work);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    work->Show();
-    return S_OK;
+    return work->Show();
 }
 
 HRESULT CloseWaitScreen(bool immediate) {

@@ -32,7 +32,8 @@ public:
     const char* GetClassName() const override { return "CTaskWork_WaitScreen"; }
 
     HRESULT Init(CTaskInfo* node);
-    void Show();
+    // Loads the picture again when a close released it.
+    HRESULT Show();
     void Close(bool immediate);
     HRESULT Update(std::uint32_t milliseconds);
     HRESULT Render();
@@ -42,8 +43,13 @@ public:
     std::uint32_t GetShownTime() const { return shownTime_; }
     bool IsActive() const { return active_ != 0; }
     bool IsCloseRequested() const { return closeRequested_ != 0; }
+    // The picture's textures are held from the creation or a show until
+    // the screen is hidden again (8 MB that no later screen draws).
+    bool HasPicture() const { return video_ != nullptr; }
 
 private:
+    HRESULT LoadPicture();
+    void ReleasePicture();
     HRESULT RunState(std::uint32_t milliseconds);
     static float RandomItemHeight();
 

@@ -26,6 +26,11 @@
 #include "lib/container/LinkList.h"
 #include "platform/os/File.h"
 
+namespace talvenia::lib {
+class IRFile;
+class IRWFile;
+}  // namespace talvenia::lib
+
 namespace talvenia::engine {
 class CTaskController;
 }  // namespace talvenia::engine
@@ -121,9 +126,14 @@ public:
                         void* user);
     HRESULT CopyState(CSndManager* source, SoundMergeCallback merge, void* user);
     HRESULT ResetSnapshot();
+    // At the file's position; a local save is written in memory, so the
+    // chunk goes through the file interface. The handle forms work on the
+    // handle's own file pointer.
+    HRESULT WriteChunk(lib::IRWFile* file);
     HRESULT WriteChunk(os::FileHandle file);
     // A length past the file's end is refused with HR_DAMAGED_DATA before
     // anything is sized by it.
+    HRESULT ReadChunk(lib::IRFile* file, SoundMergeCallback merge, void* user);
     HRESULT ReadChunk(os::FileHandle file, SoundMergeCallback merge, void* user);
     const std::vector<std::uint8_t>& Snapshot() const { return snapshot_; }
 

@@ -6,6 +6,7 @@
 
 #include "engine/sound/SndManager.h"
 #include "lib/file/CrcIo.h"
+#include "lib/file/File.h"
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
 
@@ -355,6 +356,18 @@ HRESULT CSndManager::ResetSnapshot() {
 }
 
 HRESULT CSndManager::WriteChunk(os::FileHandle file) {
+    lib::CRWFile on(file);
+    return WriteChunk(&on);
+}
+
+HRESULT CSndManager::ReadChunk(os::FileHandle file, SoundMergeCallback merge, void* user) {
+    lib::CRWFile on(file);
+    return ReadChunk(&on, merge, user);
+}
+
+HRESULT CSndManager::WriteChunk(lib::IRWFile* file) {
+    if (file == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::vector<std::uint8_t> scene;
     const std::vector<std::uint8_t>* body = &snapshot_;
     if (IsAttached()) {
@@ -368,40 +381,46 @@ HRESULT CSndManager::WriteChunk(os::FileHandle file) {
     lib::StoreBigEndian16(head + 8, lib::Crc16Update(head, 8, nullptr));
     std::uint16_t crc = lib::Crc16Update(kChunkTag, 4, nullptr);
     std::uint8_t tail[2];
-    if (!lib::WriteWithCrc(file, head, sizeof head, nullptr) ||
-        !lib::WriteWithCrc(file, body->data(), static_cast<std::uint32_t>(body->size()), &crc))
-        return HResultFromLastError();
+    if (const HRESULT hr = file->Write(head, sizeof head); Failed(hr))
+        return hr;
+    if (const HRESULT hr =
+            file->WriteWithCrc(body->data(), static_cast<std::uint32_t>(body->size()), &crc);
+        Failed(hr))
+        return hr;
     lib::StoreBigEndian16(tail, crc);
-    if (!lib::WriteWithCrc(file, tail, 2, nullptr))
-        return HResultFromLastError();
-    return S_OK;
+    return file->Write(tail, 2);
 }
 
-HRESULT CSndManager::ReadChunk(os::FileHandle file, SoundMergeCallback merge, void* user) {
+HRESULT CSndManager::ReadChunk(lib::IRFile* file, SoundMergeCallback merge, void* user) {
+    if (file == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     DeleteAllObjects();
     DeleteAllPresets();
     if (!IsAttached() && merge != nullptr)
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
     std::uint8_t head[kChunkHeaderSize];
     std::uint16_t crc = 0;
-    if (!lib::ReadWithCrc(file, head, sizeof head, &crc))
-        return HResultFromLastError();
+    if (const HRESULT hr = file->ReadWithCrc(head, sizeof head, &crc); Failed(hr))
+        return hr;
     if (std::memcmp(head, kChunkTag, 4) != 0 || crc != 0)
         return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     const std::uint32_t length = lib::ReadU32LE(head + 4);
     // The length is outside input: nothing is sized by it before it is
     // known to fit in what the file still holds.
     std::uint64_t size = 0, position = 0;
-    if (!os::GetFileSize(file, &size) || !os::GetFilePointer(file, &position))
-        return HResultFromLastError();
+    if (const HRESULT hr = file->GetSize(&size); Failed(hr))
+        return hr;
+    if (const HRESULT hr = file->GetPosition(&position); Failed(hr))
+        return hr;
     if (position > size || std::uint64_t{length} > size - position)
         return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     std::vector<std::uint8_t> scene(length);
     crc = lib::Crc16Update(kChunkTag, 4, nullptr);
     std::uint8_t stored[2];
-    if (!lib::ReadWithCrc(file, scene.data(), length, &crc) ||
-        !lib::ReadWithCrc(file, stored, 2, &crc))
-        return HResultFromLastError();
+    if (const HRESULT hr = file->ReadWithCrc(scene.data(), length, &crc); Failed(hr))
+        return hr;
+    if (const HRESULT hr = file->ReadWithCrc(stored, 2, &crc); Failed(hr))
+        return hr;
     if (crc != 0)
         return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     if (!IsAttached()) {

@@ -270,6 +270,14 @@ HRESULT VoiceControl(std::int32_t op, std::int32_t number, std::uint32_t chara, 
     return SoundControl(op, number, chara, loop, timeMs, 256, kSoundVoice);
 }
 
+HRESULT StopAllSe() {
+    return SeControl(0, 0, false, 0, 256);
+}
+
+HRESULT StopAllVoices() {
+    return VoiceControl(0, 0, 0, false, 0);
+}
+
 std::int32_t GetSoundState(std::int32_t number, std::uint32_t type) {
     if (number < 0)
         return 0;

@@ -62,6 +62,9 @@ bool IsSePlaying(std::int32_t number);
 bool IsVoicePlaying(std::int32_t number);
 bool IsAnyBgmPlaying();
 
+// Every sound effect, and every voice, stopped at once.
+HRESULT StopAllSe();
+HRESULT StopAllVoices();
 bool StopAllBgmExcept(std::int32_t except, std::uint32_t timeMs);
 bool StopVoicesExcept(std::int32_t except, std::uint32_t timeMs);
 // Stops every sound of the sound manager at once, each voice's play thread

@@ -127,25 +127,38 @@ void CSoundStack::Reset() {
 }
 
 HRESULT CSoundStack::Save(os::FileHandle file) {
-    lib::CRWFile out(file);
+    lib::CRWFile on(file);
+    return Save(&on);
+}
+
+HRESULT CSoundStack::Load(os::FileHandle file) {
+    lib::CRWFile on(file);
+    return Load(&on);
+}
+
+HRESULT CSoundStack::Save(lib::IRWFile* out) {
+    if (out == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint8_t head[10];
     std::memcpy(head, kStackTag, 4);
     lib::WriteU32LE(head + 4, count_);
     lib::StoreBigEndian16(head + 8, lib::Crc16Update(head, 8, nullptr));
-    if (const HRESULT hr = out.Write(head, sizeof head); Failed(hr))
+    if (const HRESULT hr = out->Write(head, sizeof head); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     for (std::uint32_t i = 0; i < count_; ++i) {
-        if (const HRESULT hr = entries_[i].WriteChunk(file); Failed(hr))
+        if (const HRESULT hr = entries_[i].WriteChunk(out); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
     return S_OK;
 }
 
-HRESULT CSoundStack::Load(os::FileHandle file) {
+HRESULT CSoundStack::Load(lib::IRFile* file) {
+    if (file == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint8_t head[10];
     std::uint16_t crc = 0;
-    if (!lib::ReadWithCrc(file, head, sizeof head, &crc))
-        return HResultFromLastError();
+    if (const HRESULT hr = file->ReadWithCrc(head, sizeof head, &crc); Failed(hr))
+        return hr;
     const std::uint32_t n = lib::ReadU32LE(head + 4);
     if (std::memcmp(head, kStackTag, 4) != 0 || n > kSoundStackDepth || crc != 0)
         return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");

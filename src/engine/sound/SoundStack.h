@@ -46,8 +46,10 @@ public:
     HRESULT Pop(std::uint32_t flags, std::uint32_t fadeTimeMs);
     void Clear();
     void Reset();
+    HRESULT Save(lib::IRWFile* file);
     HRESULT Save(os::FileHandle file);
     // A wrong tag, a count above 10 or a bad CRC: HR_DAMAGED_DATA.
+    HRESULT Load(lib::IRFile* file);
     HRESULT Load(os::FileHandle file);
     bool IsFull() const { return count_ > kSoundStackDepth - 1; }
     bool IsEmpty() const { return count_ == 0; }

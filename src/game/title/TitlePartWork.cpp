@@ -1,10 +1,12 @@
 #include "game/title/TitlePartWork.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/draw2d/QuadDraw.h"
 #include "engine/effect/Fade.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "engine/save/GlobalSave.h"
 #include "engine/save/SaveSlots.h"
 #include "engine/save/SystemInf.h"
@@ -142,8 +144,9 @@ const STitleButtonDesc* TitleButtons(std::uint32_t page, std::uint32_t* count) {
 
 CTWork_Title::~CTWork_Title() {
     DestroyRootItem();
+    scene_.ReleaseStateBlock();
     scene_.ReleaseScene();
-    RunPendingDeviceCallback();
+    engine::RunPendingDeviceCallback();
     for (CVTexture*& texture : textures_) {
         if (texture)
             g_Graphics.DeleteTexture(texture);
@@ -526,11 +529,11 @@ HRESULT CTWork_Title::RunBackground(std::uint32_t ms) {
         case kBgReady:
             return S_OK;
         case kBgOpenScene: {
-            HRESULT hr = SLGPrepareSceneRender();
+            HRESULT hr = engine::SLGPrepareSceneRender(&scene_);
             if (Succeeded(hr))
                 hr = scene_.OpenFile("gd.arc", "title_wood.wed");
             if (Succeeded(hr))
-                hr = scene_.ReadObjects();
+                hr = scene_.ReadScene();
             if (Succeeded(hr))
                 hr = scene_.ReadSurfaceChunk();
             if (Succeeded(hr))
@@ -539,17 +542,21 @@ HRESULT CTWork_Title::RunBackground(std::uint32_t ms) {
                 hr = scene_.ReadInfoChunk();
             if (Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
-            scene_.GetViewSettings(view_.data());
-            if (hr = scene_.LoadTexture(0); Failed(hr))
+            engine::SSceneViewSettings view;
+            (void)scene_.GetViewSettings(&view);  // always 0
+            static_assert(sizeof(view) == sizeof(view_));
+            std::memcpy(view_.data(), &view, sizeof(view));
+            if (hr = scene_.LoadTexture(false); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
             bgTimer_ = 0;
             overlayAlpha_ = 255;
             return SetBackgroundState(kBgAwaitTexture);
         }
         case kBgAwaitTexture: {
-            bool done = false;
-            if (const HRESULT hr = scene_.IsTextureLoaded(&done); Failed(hr))
-                return ReportFailedCall(SRCLOC, hr);
+            HRESULT error = S_OK;
+            const bool done = scene_.IsTextureLoadingFinished(&error);
+            if (Failed(error))
+                return ReportFailedCall(SRCLOC, error);
             if (!done)
                 return S_OK;
             backgroundReady_ = true;
@@ -564,9 +571,9 @@ HRESULT CTWork_Title::RunBackground(std::uint32_t ms) {
             bgTimer_ = 0;
             overlayAlpha_ = 255;
             backgroundOn_ = true;
-            Set3DObjectRange4(72, 1.3333334f, 50, 40000);
-            Set3DObjectVectorB(881, 295, -2151);
-            Set3DObjectVectorA(1036, 86, -674);
+            scene_.SetCameraProjection(72, 1.3333334f, 50, 40000);
+            scene_.SetCameraEye(881, 295, -2151);
+            scene_.SetCameraTarget(1036, 86, -674);
             return SetBackgroundState(kBgFadeIn);
         case kBgFadeIn:
             bgTimer_ += ms;
@@ -724,14 +731,14 @@ void CTWork_Title::SendResult() {
 }
 
 bool CTWork_Title::OnDeviceLost() {
-    RunPendingDeviceCallback();
+    engine::RunPendingDeviceCallback();
     return true;
 }
 
 bool CTWork_Title::OnDeviceReset() {
     g_Graphics.ApplyDefaultStateBlock();
     g_Graphics.ResetViewport();
-    if (const HRESULT hr = SLGPrepareSceneRender(); Failed(hr)) {
+    if (const HRESULT hr = engine::SLGPrepareSceneRender(&scene_); Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return false;
     }
@@ -775,7 +782,7 @@ HRESULT CTWork_Title::DrawLayers(std::uint32_t ms) {
         g_Graphics.ResetViewport();
         g_Graphics.SetDefaultTransforms();
         g_Graphics.ApplyDefaultStateBlock();
-        if (hr = scene_.Draw(ms, camera_); Failed(hr))
+        if (hr = scene_.Draw(static_cast<float>(ms), &camera_); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         g_Graphics.ResetViewport();
         if (view_[8] != 0 && g_SystemInf.GetHeavyEffects(false) != 0) {

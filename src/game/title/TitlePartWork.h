@@ -15,6 +15,7 @@
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/UIFItem.h"
+#include "engine/render3d/RenderScene.h"
 #include "game/title/TitleScene.h"
 #include "platform/gpu/Math.h"
 
@@ -219,7 +220,7 @@ private:
     CTaskInfo* node_ = nullptr;
     CTaskInfo* fadeTask_ = nullptr;
     CTaskInfo* menuTask_ = nullptr;
-    CRenderScene scene_;
+    engine::CRenderScene scene_;
     CSTextureArray pictures_;
     std::array<CVTexture*, 2> textures_{};
     std::uint32_t state_ = kIdle;

@@ -1,7 +1,7 @@
 #pragma once
 // Which installed font family stands for a face name the program asks for.
 // The program names the system's Japanese faces; this table maps each to a
-// fontconfig family. Built-in rows cover the four system faces; a map file
+// fontconfig family. Built-in rows cover the system faces the program names; a map file
 // (lines "face = family", UTF-8, '#' starts a comment) adds or replaces
 // rows, and the file named by $TALVENIA_FONT_MAP is read once before the
 // first font is created. Any thread: the table is under the layer's one

@@ -6,6 +6,10 @@
 
 #include "platform/gpu/PixelFormat.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace talvenia::gpu {
 namespace {
 
@@ -105,6 +109,15 @@ void Blit(const Surface& src, const Rect& sr, Surface& dst, const Rect& dr,
 void CopySameFormat(const Surface& src, const Rect& r, Surface& dst, std::int32_t x,
                     std::int32_t y) {
     const std::size_t rowBytes = static_cast<std::size_t>(r.Width()) * src.BytesPerPixel();
+    // Whole rows of equal pitch are one block in both (the rectangle then
+    // starts at x 0): one copy. Row by row, a 1024 texture's 4,096-byte
+    // rows take the C library's string-move path, which ran up to 19 times
+    // slower than a vector copy of the same bytes in the benchmarks.
+    if (rowBytes == static_cast<std::size_t>(src.Pitch()) && src.Pitch() == dst.Pitch()) {
+        std::memcpy(PixelAt(dst, x, y), PixelAt(src, r.left, r.top),
+                    rowBytes * static_cast<std::size_t>(r.Height()));
+        return;
+    }
     for (std::int32_t row = 0; row < r.Height(); ++row)
         std::memcpy(PixelAt(dst, x, y + row), PixelAt(src, r.left, r.top + row), rowBytes);
 }
@@ -869,6 +882,167 @@ Result Device::DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
                                                indexFormat, vertices, stride);
 }
 
+namespace {
+
+// The first pixel of a 32-bit row whose 0xAARRGGBB form (byte 3 set to
+// 255 for X8R8G8B8, alpha) differs from what out holds, counted in
+// sixteen-pixel blocks (w for none); the pixels from there on are then
+// written converted.
+std::uint32_t ConvertFromFirstChange32(const std::uint8_t* src, std::uint32_t alpha,
+                                       std::uint32_t* out, std::uint32_t w) {
+    auto differs = [&](std::size_t i) {
+        std::uint32_t v;
+        std::memcpy(&v, src + 4 * i, 4);
+        return ((v | alpha) ^ out[i]) != 0;
+    };
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi32(static_cast<int>(alpha));
+    auto at = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+    bool block = false;  // a block of sixteen from x holds a change
+    for (; x + 16 <= w && !block; x += 16) {
+        __m128i diff = _mm_setzero_si128();
+        for (std::size_t k = 0; k < 16; k += 4)
+            diff = _mm_or_si128(
+                diff, _mm_xor_si128(_mm_or_si128(at(src + 4 * (x + k)), a), at(out + x + k)));
+        block = _mm_movemask_epi8(_mm_cmpeq_epi32(diff, _mm_setzero_si128())) != 0xFFFF;
+    }
+    if (block)
+        x -= 16;
+    else
+#endif
+        while (x < w && !differs(x))
+            ++x;
+    if (x == w)
+        return w;
+    const std::size_t from = x;
+#if defined(__SSE2__)
+    for (; x + 4 <= w; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(at(src + 4 * x), a));
+#endif
+    for (; x < w; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, src + 4 * x, 4);
+        out[x] = v | alpha;
+    }
+    return static_cast<std::uint32_t>(from);
+}
+
+// Converts the rows of src into image where they differ from what it
+// holds, noting the first and last such row. Rows of the 32-bit formats are
+// compared as they stand and converted from their first change on; others
+// are converted into a row buffer first.
+void ConvertChangedRows(PresentedImage& image, const std::uint8_t* src, std::int32_t pitch,
+                        Format format) {
+    constexpr std::uint32_t kMaxWidth = 4096;
+    std::uint32_t row[kMaxWidth];
+    const std::uint32_t w = image.width;
+    const bool direct = format == fmt::X8R8G8B8 || format == fmt::A8R8G8B8;
+    std::uint32_t top = image.height, bottom = 0;
+    for (std::uint32_t y = 0; y < image.height; ++y, src += pitch) {
+        std::uint32_t* out = image.pixels.data() + static_cast<std::size_t>(y) * w;
+        if (direct) {
+            // The pixels before the first change are already there.
+            if (ConvertFromFirstChange32(src, format == fmt::X8R8G8B8 ? 0xFF000000u : 0, out, w) ==
+                w)
+                continue;
+        } else if (w <= kMaxWidth) {
+            ConvertRows(row, static_cast<std::int32_t>(w * 4), fmt::A8R8G8B8, src, pitch, format, w,
+                        1);
+            if (std::memcmp(row, out, w * 4) == 0)
+                continue;
+            std::memcpy(out, row, w * 4);
+        } else {
+            ConvertRows(out, static_cast<std::int32_t>(w * 4), fmt::A8R8G8B8, src, pitch, format, w,
+                        1);
+        }
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    image.changedTop = top < bottom ? top : 0;
+    image.changedBottom = top < bottom ? bottom : 0;
+}
+
+}  // namespace
+
+Result Device::CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
+                                  Pool pool, VertexBufferPtr* out) {
+    if (out == nullptr || length == 0)
+        return kInvalidCall;
+    *out = std::make_shared<VertexBuffer>(length, usage, fvf, pool);
+    return kOk;
+}
+
+Result Device::CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, Format format,
+                                 Pool pool, IndexBufferPtr* out) {
+    constexpr Format kIndex16 = 101, kIndex32 = 102;
+    if (out == nullptr || length == 0 || (format != kIndex16 && format != kIndex32))
+        return kInvalidCall;
+    *out = std::make_shared<IndexBuffer>(length, usage, format, pool);
+    return kOk;
+}
+
+Result Device::SetStreamSource(std::uint32_t stream, const VertexBufferPtr& buffer,
+                               std::uint32_t offset, std::uint32_t stride) {
+    Guard g(mutex_);
+    if (stream != 0 || (buffer != nullptr && (offset > buffer->Length() || stride == 0)))
+        return kInvalidCall;
+    stream_ = buffer;
+    streamOffset_ = offset;
+    streamStride_ = stride;
+    return kOk;
+}
+
+Result Device::SetIndices(const IndexBufferPtr& buffer) {
+    Guard g(mutex_);
+    indices_ = buffer;
+    return kOk;
+}
+
+namespace {
+
+// Vertices a list or strip of count triangles reads.
+std::uint64_t VerticesOf(Primitive type, std::uint32_t count) {
+    return type == Primitive::TriangleList ? std::uint64_t{count} * 3 : std::uint64_t{count} + 2;
+}
+
+}  // namespace
+
+Result Device::DrawPrimitive(Primitive type, std::uint32_t startVertex, std::uint32_t count) {
+    Guard g(mutex_);
+    if (stream_ == nullptr || stream_->IsLocked() || count == 0 ||
+        (type != Primitive::TriangleList && type != Primitive::TriangleStrip))
+        return kInvalidCall;
+    const std::uint64_t end =
+        streamOffset_ + (std::uint64_t{startVertex} + VerticesOf(type, count)) * streamStride_;
+    if (end > stream_->Length())
+        return kInvalidCall;
+    const std::uint8_t* vertices =
+        stream_->Data() + streamOffset_ + std::uint64_t{startVertex} * streamStride_;
+    return DrawPrimitiveUP(type, count, vertices, streamStride_);
+}
+
+Result Device::DrawIndexedPrimitive(Primitive type, std::int32_t baseVertex, std::uint32_t minIndex,
+                                    std::uint32_t vertexCount, std::uint32_t startIndex,
+                                    std::uint32_t count) {
+    Guard g(mutex_);
+    constexpr Format kIndex16 = 101;
+    if (stream_ == nullptr || indices_ == nullptr || stream_->IsLocked() || indices_->IsLocked() ||
+        count == 0 || vertexCount == 0 || baseVertex < 0 ||
+        (type != Primitive::TriangleList && type != Primitive::TriangleStrip))
+        return kInvalidCall;
+    const std::uint32_t indexSize = indices_->GetFormat() == kIndex16 ? 2 : 4;
+    if ((std::uint64_t{startIndex} + VerticesOf(type, count)) * indexSize > indices_->Length())
+        return kInvalidCall;
+    // Every vertex the index range may name lies inside the stream.
+    const std::uint64_t first = streamOffset_ + std::uint64_t(baseVertex) * streamStride_;
+    if (first + (std::uint64_t{minIndex} + vertexCount) * streamStride_ > stream_->Length())
+        return kInvalidCall;
+    return DrawIndexedPrimitiveUP(type, minIndex, vertexCount, count,
+                                  indices_->Data() + std::uint64_t{startIndex} * indexSize,
+                                  indices_->GetFormat(), stream_->Data() + first, streamStride_);
+}
+
 Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
     std::shared_ptr<PresentSink> sink;
     std::shared_ptr<const PresentedImage> shown;
@@ -892,12 +1066,32 @@ Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
         if (slot->use_count() > 1 || *slot == nullptr)
             *slot = std::make_shared<PresentedImage>();
         PresentedImage& image = **slot;
-        image.width = static_cast<std::uint32_t>(r.Width());
-        image.height = static_cast<std::uint32_t>(r.Height());
-        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-        ConvertRows(image.pixels.data(), static_cast<std::int32_t>(image.width * 4), fmt::A8R8G8B8,
-                    PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(), image.width,
-                    image.height);
+        const auto width = static_cast<std::uint32_t>(r.Width());
+        const auto height = static_cast<std::uint32_t>(r.Height());
+        // The image still holding the last frame at this size is compared
+        // row by row as it is converted: only rows that differ are written,
+        // and the sink is told which.
+        // A frame that changed in every row is likely followed by more
+        // (a movie, a transition): the next few are converted outright,
+        // all their rows named as changed.
+        const bool previous = slot == &images_[0] && image.frame == presents_ &&
+                              image.width == width && image.height == height &&
+                              outrightFrames_ == 0;
+        if (outrightFrames_ > 0)
+            --outrightFrames_;
+        image.width = width;
+        image.height = height;
+        image.pixels.resize(static_cast<std::size_t>(width) * height);
+        if (previous) {
+            ConvertChangedRows(image, PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat());
+            if (image.changedTop == 0 && image.changedBottom == height)
+                outrightFrames_ = kOutrightFrames;
+        } else {
+            ConvertRows(image.pixels.data(), static_cast<std::int32_t>(width * 4), fmt::A8R8G8B8,
+                        PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(), width, height);
+            image.changedTop = 0;
+            image.changedBottom = height;
+        }
         image.frame = ++presents_;
         // The last presented image stays in the first slot.
         if (slot != &images_[0])

@@ -49,6 +49,10 @@ struct PresentedImage {
     std::uint32_t height = 0;
     std::vector<std::uint32_t> pixels;
     std::uint64_t frame = 0;  // number of presents so far
+    // Rows [changedTop, changedBottom) hold every pixel that differs from
+    // frame - 1 (all of them when that frame is not at hand to compare or
+    // had another size); none when the two are equal.
+    std::uint32_t changedTop = 0, changedBottom = 0;
 };
 
 // Where Present sends a finished frame (the window layer). Headless
@@ -194,6 +198,21 @@ public:
     Result DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex, std::uint32_t vertexCount,
                                   std::uint32_t count, const void* indices, Format indexFormat,
                                   const void* vertices, std::uint32_t stride);
+
+    // Buffers (any pool: they live in system memory). Stream 0 only.
+    Result CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
+                              Pool pool, VertexBufferPtr* out);
+    Result CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, Format format, Pool pool,
+                             IndexBufferPtr* out);
+    Result SetStreamSource(std::uint32_t stream, const VertexBufferPtr& buffer,
+                           std::uint32_t offset, std::uint32_t stride);
+    Result SetIndices(const IndexBufferPtr& buffer);
+    // From the stream's vertices: kInvalidCall when a range runs past a
+    // buffer or a buffer is locked; the same pixels as the ...UP forms.
+    Result DrawPrimitive(Primitive type, std::uint32_t startVertex, std::uint32_t count);
+    Result DrawIndexedPrimitive(Primitive type, std::int32_t baseVertex, std::uint32_t minIndex,
+                                std::uint32_t vertexCount, std::uint32_t startIndex,
+                                std::uint32_t count);
     // Only sourceRect is honoured (the part of the back buffer shown); the
     // window scales the image itself.
     Result Present(const Rect* sourceRect, const Rect* destRect, WindowId window);
@@ -238,6 +257,9 @@ private:
     DeviceState state_;
     std::unique_ptr<StateBlock> recording_;
     bool inScene_ = false;
+    VertexBufferPtr stream_;
+    std::uint32_t streamOffset_ = 0, streamStride_ = 0;
+    IndexBufferPtr indices_;
     bool softwareVertexProcessing_ = false;
     bool lost_ = false;
     std::uint32_t lostAnswers_ = 0;
@@ -249,6 +271,10 @@ private:
     // that Present writes the other one.
     std::shared_ptr<PresentedImage> images_[2];
     std::uint64_t presents_ = 0;
+    // Presents left that convert without comparing, after a frame that
+    // changed in every row.
+    static constexpr std::uint32_t kOutrightFrames = 7;
+    std::uint32_t outrightFrames_ = 0;
 };
 
 using DevicePtr = std::shared_ptr<Device>;

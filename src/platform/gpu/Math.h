@@ -25,6 +25,11 @@ Matrix MatrixTranslation(float x, float y, float z);
 Matrix MatrixRotationX(float angle);
 Matrix MatrixRotationY(float angle);
 Matrix MatrixRotationZ(float angle);
+// The inverse of m (general 4x4, by cofactors); a singular m gives the
+// identity, so a degenerate camera never spreads NaNs.
+Matrix MatrixInverse(const Matrix& m);
+// Roll about z, then pitch about x, then yaw about y (radians).
+Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll);
 // View matrix looking from eye at target.
 Matrix MatrixLookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up);
 // Projection with depth 0 at zn and 1 at zf.
@@ -45,7 +50,7 @@ void Vec2TransformArray(Vector4* out, const Vector2* in, std::size_t count, cons
 Vector3 Vec3Normalize(const Vector3& v);
 Vector3 Vec3Cross(const Vector3& a, const Vector3& b);
 float Vec3Dot(const Vector3& a, const Vector3& b);
-// (v, 1) * m divided by its w: a point through a projecting transform.
+// (v, 1) * m divided by its w.
 Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m);
 
 }  // namespace talvenia::gpu

@@ -1,6 +1,8 @@
 #include "platform/gpu/Resource.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "platform/gpu/PixelFormat.h"
 
@@ -63,18 +65,27 @@ Surface::Surface(const Params& p, std::shared_ptr<DeviceCore> core, Texture* con
     const FormatInfo* info = FindFormat(p.format);
     bytes_ = info != nullptr ? info->bytes : 0;
     pitch_ = PitchFor(p.width, bytes_);
-    bits_.assign(static_cast<std::size_t>(pitch_) * p.height, 0);
+    size_ = static_cast<std::size_t>(pitch_) * p.height;
+    if (size_ != 0) {
+        bits_.reset(static_cast<std::uint8_t*>(std::calloc(size_, 1)));
+        if (bits_ == nullptr)
+            throw std::bad_alloc();
+    }
     if (counted_) {
-        reserved_ = core_->Reserve(bits_.size());
+        reserved_ = core_->Reserve(size_);
         std::lock_guard<std::mutex> g(core_->mutex);
         ++core_->liveDefaultResources;
     }
 }
 
+void Surface::FreeBytes::operator()(std::uint8_t* p) const {
+    std::free(p);
+}
+
 Surface::~Surface() {
     if (counted_) {
         if (reserved_)
-            core_->Give(bits_.size());
+            core_->Give(size_);
         std::lock_guard<std::mutex> g(core_->mutex);
         --core_->liveDefaultResources;
     }
@@ -114,7 +125,7 @@ Result Surface::LockRect(LockedRect* out, const Rect* rect, std::uint32_t flags)
     lockRect_ = r;
     lockFlags_ = flags;
     out->pitch = pitch_;
-    out->bits = bits_.data() + static_cast<std::ptrdiff_t>(r.top) * pitch_ +
+    out->bits = bits_.get() + static_cast<std::ptrdiff_t>(r.top) * pitch_ +
                 static_cast<std::ptrdiff_t>(r.left) * bytes_;
     return kOk;
 }
@@ -271,6 +282,21 @@ void Texture::GenerateMipSubLevels() {
             }
         }
     }
+}
+
+Result Buffer::Lock(std::uint32_t offset, std::uint32_t size, void** out, std::uint32_t) {
+    if (out == nullptr || locked_ || offset > bytes_.size() || size > bytes_.size() - offset)
+        return kInvalidCall;
+    locked_ = true;
+    *out = bytes_.data() + offset;
+    return kOk;
+}
+
+Result Buffer::Unlock() {
+    if (!locked_)
+        return kInvalidCall;
+    locked_ = false;
+    return kOk;
 }
 
 }  // namespace talvenia::gpu

@@ -73,11 +73,11 @@ public:
     std::uint32_t Level() const { return level_; }
 
     // Direct pixel access for the device and its rasteriser (no lock rules).
-    std::uint8_t* Bits() { return bits_.data(); }
-    const std::uint8_t* Bits() const { return bits_.data(); }
+    std::uint8_t* Bits() { return bits_.get(); }
+    const std::uint8_t* Bits() const { return bits_.get(); }
     std::int32_t Pitch() const { return pitch_; }
     std::uint32_t BytesPerPixel() const { return bytes_; }
-    std::uint64_t SizeInBytes() const { return bits_.size(); }
+    std::uint64_t SizeInBytes() const { return size_; }
     // False when a default-pool surface did not fit the video-memory budget.
     bool InBudget() const { return !counted_ || reserved_; }
 
@@ -90,7 +90,15 @@ private:
     bool reserved_ = false;
     std::uint32_t bytes_ = 0;
     std::int32_t pitch_ = 0;
-    std::vector<std::uint8_t> bits_;
+    // Zeroed by the allocator: a large surface is fresh pages the system
+    // zeroes when first touched, so one that is never drawn into (a
+    // transition's, the screen copy before a copy) costs no resident memory
+    // and no time to clear.
+    struct FreeBytes {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t[], FreeBytes> bits_;
+    std::size_t size_ = 0;
     mutable std::mutex lock_;
     bool locked_ = false;
     Rect lockRect_;
@@ -153,6 +161,41 @@ private:
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
+
+// A vertex or index buffer: bytes in system memory, whatever the pool, so
+// they survive a device reset. A lock takes a range (size 0: to the end);
+// Discard and NoOverwrite keep the bytes, which is what either promises.
+class Buffer {
+public:
+    Buffer(std::uint32_t length, std::uint32_t usage, std::uint32_t format, Pool pool)
+        : bytes_(length), usage_(usage), format_(format), pool_(pool) {}
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    Result Lock(std::uint32_t offset, std::uint32_t size, void** out, std::uint32_t flags);
+    Result Unlock();
+    bool IsLocked() const { return locked_; }
+    std::uint32_t Length() const { return static_cast<std::uint32_t>(bytes_.size()); }
+    // The vertex format of a vertex buffer, the index format of an index buffer.
+    std::uint32_t GetFormat() const { return format_; }
+    std::uint32_t Usage() const { return usage_; }
+    Pool GetPool() const { return pool_; }
+    const std::uint8_t* Data() const { return bytes_.data(); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::uint32_t usage_;
+    std::uint32_t format_;
+    Pool pool_;
+    bool locked_ = false;
+};
+class VertexBuffer : public Buffer {
+    using Buffer::Buffer;
+};
+class IndexBuffer : public Buffer {
+    using Buffer::Buffer;
+};
+using VertexBufferPtr = std::shared_ptr<VertexBuffer>;
+using IndexBufferPtr = std::shared_ptr<IndexBuffer>;
 
 // Levels a full chain down to 1x1 has.
 std::uint32_t FullMipCount(std::uint32_t width, std::uint32_t height);

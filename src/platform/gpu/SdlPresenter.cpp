@@ -10,12 +10,14 @@ struct SdlPresenter::Impl {
     SDL_Texture* texture = nullptr;
     std::uint32_t width = 0, height = 0;
     bool vsync = false;
+    std::uint64_t shownFrame = 0;  // the frame the texture holds, 0 none
 
     void DropTexture() {
         if (texture != nullptr)
             SDL_DestroyTexture(texture);
         texture = nullptr;
         width = height = 0;
+        shownFrame = 0;
     }
     void DropRenderer() {
         DropTexture();
@@ -61,10 +63,25 @@ Result SdlPresenter::Show(WindowId, const PresentedImage& image, bool vsync) {
         m.width = image.width;
         m.height = image.height;
     }
+    // Holding the frame before, the texture takes the rows that changed
+    // since; an unchanged frame shows the same texture again.
+    std::uint32_t top = 0, bottom = image.height;
+    if (m.shownFrame != 0 && m.shownFrame + 1 == image.frame) {
+        top = image.changedTop;
+        bottom = image.changedBottom;
+    }
+    m.shownFrame = 0;
+    if (top < bottom) {
+        const SDL_Rect rows{0, static_cast<int>(top), static_cast<int>(image.width),
+                            static_cast<int>(bottom - top)};
+        if (SDL_UpdateTexture(m.texture, &rows,
+                              image.pixels.data() + static_cast<std::size_t>(top) * image.width,
+                              static_cast<int>(image.width * 4)) != 0)
+            return kFail;
+    }
+    m.shownFrame = image.frame;
     // The opaque copy covers the whole window: nothing to clear first.
-    if (SDL_UpdateTexture(m.texture, nullptr, image.pixels.data(),
-                          static_cast<int>(image.width * 4)) != 0 ||
-        SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr) != 0)
+    if (SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr) != 0)
         return kFail;
     SDL_RenderPresent(m.renderer);
     return kOk;

@@ -3,6 +3,9 @@
 // window layer owns the window and installs one presenter per device with
 // Device::SetPresentSink. The renderer follows the vsync wish of the first
 // frame (the presentation interval); the picture is scaled to the window.
+// The texture takes only the rows of a frame that changed since the frame
+// it holds (PresentedImage's changed rows), so a still picture is shown
+// again without being copied.
 #include <cstdint>
 #include <memory>
 

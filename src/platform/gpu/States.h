@@ -192,6 +192,58 @@ constexpr std::uint32_t Tex1 = 0x100;
 constexpr std::uint32_t Tex2 = 0x200;
 constexpr std::uint32_t PositionMask = 0x400E;
 constexpr std::uint32_t TexCountMask = 0xF00;
+constexpr std::uint32_t PointSize = 0x020;
+
+// Bytes of one vertex of the format; 0 for a position code that names none.
+// Each texture set takes 2 floats unless its two bits at 16 + 2n say 3, 4
+// or 1.
+constexpr std::uint32_t VertexSize(std::uint32_t code) {
+    std::uint32_t size = 0;
+    switch (code & PositionMask) {
+        case 0x002:
+            size = 12;
+            break;
+        case 0x004:
+            size = 16;
+            break;
+        case 0x006:
+            size = 16;
+            break;
+        case 0x008:
+            size = 20;
+            break;
+        case 0x00A:
+            size = 24;
+            break;
+        case 0x00C:
+            size = 28;
+            break;
+        case 0x00E:
+            size = 32;
+            break;
+        case 0x4002:
+            size = 16;
+            break;
+        default:
+            return 0;
+    }
+    if (code & Normal)
+        size += 12;
+    if (code & PointSize)
+        size += 4;
+    if (code & Diffuse)
+        size += 4;
+    if (code & Specular)
+        size += 4;
+    const std::uint32_t sets = (code & TexCountMask) >> 8;
+    if (sets > 8)
+        return 0;
+    for (std::uint32_t n = 0; n < sets; ++n) {
+        constexpr std::uint32_t kFloats[4] = {2, 3, 4, 1};
+        size += 4 * kFloats[(code >> (16 + 2 * n)) & 3];
+    }
+    return size;
+}
 }  // namespace fvf
 
 // Primitive types of the draw calls.

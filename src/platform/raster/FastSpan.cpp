@@ -446,39 +446,74 @@ bool Entry(const Pipeline& p, const Span& s) {
            Kernel<C, M>(p, s);
 }
 
-template <Combine C>
-FastSpanFn ForMode(const Pipeline& p) {
-    if (!p.blend)
-        return &Entry<C, Mode::Off>;
-    if (p.srcBlend != kBlendSrcAlpha || p.blendOp != kBlendOpAdd)
-        return nullptr;
-    if (p.destBlend == kBlendInvSrcAlpha)
-        return &Entry<C, Mode::Normal>;
-    if (p.destBlend == kBlendOne)
-        return &Entry<C, Mode::Add>;
-    return nullptr;
+// A rectangle's rows: the wide loop's whole rectangles first, then row by
+// row as Entry takes each span, up to the first row both decline.
+template <Combine C, Mode M>
+int EntryRows(const Pipeline& p, const Span& first, int rows, std::int64_t dvRow) {
+    if (Invisible<C>(p, first))
+        return rows;
+    const bool wide = WideSpansOn().load(std::memory_order_relaxed);
+    int k = wide ? WideRows(C, M, p, first, rows, dvRow) : 0;
+    Span s = first;
+    s.y += k;
+    s.v += k * dvRow;
+    for (; k < rows; ++k, ++s.y, s.v += dvRow)
+        if (!(wide && WideSpan(C, M, p, s)) && !Kernel<C, M>(p, s))
+            break;
+    return k;
 }
 
-}  // namespace
+struct FastLoops {
+    FastSpanFn span = nullptr;
+    FastRowsFn rows = nullptr;
+};
 
-FastSpanFn SelectFastSpan(const Pipeline& p) {
+template <Combine C, Mode M>
+FastLoops LoopsOf() {
+    return {&Entry<C, M>, &EntryRows<C, M>};
+}
+
+template <Combine C>
+FastLoops ForMode(const Pipeline& p) {
+    if (!p.blend)
+        return LoopsOf<C, Mode::Off>();
+    if (p.srcBlend != kBlendSrcAlpha || p.blendOp != kBlendOpAdd)
+        return {};
+    if (p.destBlend == kBlendInvSrcAlpha)
+        return LoopsOf<C, Mode::Normal>();
+    if (p.destBlend == kBlendOne)
+        return LoopsOf<C, Mode::Add>();
+    return {};
+}
+
+FastLoops SelectFastLoops(const Pipeline& p) {
     auto wide = [](std::uint32_t f) { return f == kFormatA8R8G8B8 || f == kFormatX8R8G8B8; };
     if (!wide(p.target.format))
-        return nullptr;
+        return {};
     if (p.alphaTest && p.alphaFunc != kCmpGreaterEqual && p.alphaFunc != kCmpGreater &&
         p.alphaFunc != kCmpAlways && p.alphaFunc != kCmpNever)
-        return nullptr;
+        return {};
     if (!p.texture)
         return ForMode<Combine::Modulate>(p);
     if (!wide(p.texture->format))
-        return nullptr;
+        return {};
     if (IsTextureByDiffuse(p.colorOp, p.colorArg1, p.colorArg2) &&
         IsTextureByDiffuse(p.alphaOp, p.alphaArg1, p.alphaArg2))
         return ForMode<Combine::Modulate>(p);
     if (IsTexture(p.colorOp, p.colorArg1, p.colorArg2) &&
         IsTexture(p.alphaOp, p.alphaArg1, p.alphaArg2))
         return ForMode<Combine::Texture>(p);
-    return nullptr;
+    return {};
+}
+
+}  // namespace
+
+FastSpanFn SelectFastSpan(const Pipeline& p) {
+    return SelectFastLoops(p).span;
+}
+
+FastRowsFn SelectFastRows(const Pipeline& p) {
+    return SelectFastLoops(p).rows;
 }
 
 bool KeepsTargetUnderClearDiffuse(const Pipeline& p) {
@@ -490,6 +525,10 @@ bool KeepsTargetUnderClearDiffuse(const Pipeline& p) {
 #else
 
 FastSpanFn SelectFastSpan(const Pipeline&) {
+    return nullptr;
+}
+
+FastRowsFn SelectFastRows(const Pipeline&) {
     return nullptr;
 }
 

@@ -95,5 +95,10 @@ LinearPick PickRows(const Pipeline& p, const Span& s, LinearRows& c, Groups grou
 // whether the processor runs them.
 bool HasWideSpans();
 bool WideSpan(Combine combine, Mode mode, const Pipeline& p, const Span& s);
+// The rows of a rectangle (FastRowsFn) that are point-sampled at one texel
+// a pixel inside the texture, with the loop's set-up done once: all of them,
+// or 0 for any other rectangle.
+int WideRows(Combine combine, Mode mode, const Pipeline& p, const Span& first, int rows,
+             std::int64_t dvRow);
 
 }  // namespace talvenia::raster::detail

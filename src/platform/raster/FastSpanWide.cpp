@@ -381,10 +381,69 @@ bool Run(const Pipeline& p, const Span& s) {
     return true;
 }
 
+// The rows of a rectangle at one texel a pixel. Texture rows of a 1024
+// texel atlas lie 4 KiB apart, so a narrow column's texels share a few cache
+// sets and come from far off row after row: they and the target's pixels
+// are fetched several rows ahead.
+template <Combine C, Mode M>
+int RunRows(const Pipeline& p, const Span& first, int rows, std::int64_t dvRow) {
+    if (!p.texture || first.linear || first.du != 65536)
+        return 0;
+    for (std::int64_t dc : first.dc)
+        if (dc != 0)
+            return 0;
+    const Surface& t = *p.texture;
+    Span last = first;
+    last.v += (rows - 1) * dvRow;
+    // v runs straight from the first row's to the last's.
+    if (!PointRowInside(t, first) || !PointRowInside(t, last))
+        return 0;
+    const std::uint32_t diffuse = DiffuseAt(first, 0);
+    const bool modulate = C == Combine::Modulate && diffuse != 0xFFFFFFFFu;
+    const __m256i dstOr = _mm256_set1_epi32(p.target.format == kFormatX8R8G8B8 ? -0x1000000 : 0);
+    const __m256i thrMinus1 = _mm256_set1_epi32(static_cast<int>(Threshold(p)) - 1);
+    const __m256i orMask = _mm256_set1_epi32(t.format == kFormatX8R8G8B8 ? -0x1000000 : 0);
+    constexpr int kAhead = 4;
+    const std::ptrdiff_t rowStep = p.target.pitch / 4;
+    const std::ptrdiff_t texAhead = ((kAhead * dvRow) >> 16) * (t.pitch / 4);
+    auto* row = reinterpret_cast<std::uint32_t*>(Row(p.target, first.y)) + first.x;
+    std::int64_t v = first.v;
+    const std::int64_t u = first.u >> 16;
+    for (int k = 0; k < rows; ++k, row += rowStep, v += dvRow) {
+        const RowTexels texels{
+            orMask, reinterpret_cast<const std::uint32_t*>(Row(t, static_cast<int>(v >> 16))) + u,
+            texAhead};
+        Shaded<M>(modulate, row, kAhead * rowStep, first.count, &texels, diffuse, dstOr, thrMinus1);
+    }
+    return rows;
+}
+
 }  // namespace
 
 bool HasWideSpans() {
     return __builtin_cpu_supports("avx2");
+}
+
+int WideRows(Combine combine, Mode mode, const Pipeline& p, const Span& first, int rows,
+             std::int64_t dvRow) {
+    const bool tex = combine == Combine::Texture;
+    int done;
+    switch (mode) {
+        case Mode::Off:
+            done = tex ? RunRows<Combine::Texture, Mode::Off>(p, first, rows, dvRow)
+                       : RunRows<Combine::Modulate, Mode::Off>(p, first, rows, dvRow);
+            break;
+        case Mode::Normal:
+            done = tex ? RunRows<Combine::Texture, Mode::Normal>(p, first, rows, dvRow)
+                       : RunRows<Combine::Modulate, Mode::Normal>(p, first, rows, dvRow);
+            break;
+        default:
+            done = tex ? RunRows<Combine::Texture, Mode::Add>(p, first, rows, dvRow)
+                       : RunRows<Combine::Modulate, Mode::Add>(p, first, rows, dvRow);
+            break;
+    }
+    _mm256_zeroupper();
+    return done;
 }
 
 bool WideSpan(Combine combine, Mode mode, const Pipeline& p, const Span& s) {
@@ -419,6 +478,10 @@ bool HasWideSpans() {
 
 bool WideSpan(Combine, Mode, const Pipeline&, const Span&) {
     return false;
+}
+
+int WideRows(Combine, Mode, const Pipeline&, const Span&, int, std::int64_t) {
+    return 0;
 }
 
 #endif

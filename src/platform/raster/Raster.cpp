@@ -254,10 +254,12 @@ bool NeedsPerspective(const Vertex& a, const Vertex& b, const Vertex& c) {
 
 class TriangleDrawer {
 public:
-    TriangleDrawer(const Pipeline& p, std::uint32_t cull, detail::FastSpanFn fast, bool rectangles)
+    TriangleDrawer(const Pipeline& p, std::uint32_t cull, detail::FastSpanFn fast,
+                   detail::FastRowsFn rows, bool rectangles)
         : p_(p),
           cull_(cull),
           fast_(fast),
+          rows_(rows),
           rectangles_(rectangles),
           skipClear_(fast && detail::KeepsTargetUnderClearDiffuse(p)) {}
 
@@ -393,15 +395,63 @@ private:
             lo = lo2;
             hi = hi2;
         }
-        const std::int64_t from = std::min(hasS ? sFrom : tFrom, hasT ? tFrom : sFrom);
-        const std::int64_t to = std::max(hasS ? sTo : tTo, hasT ? tTo : sTo);
-        for (std::int64_t row = from; row <= to; ++row) {
-            if (hasS && row >= sFrom && row <= sTo)
-                Emit(s, row, lo, hi);
-            else if (hasT && row >= tFrom && row <= tTo)
-                Emit(t, row, lo, hi);
+        // The runs of rows each half gives: t's above and below s's.
+        if (!hasS) {
+            EmitRows(t, tFrom, tTo, lo, hi);
+            return true;
         }
+        if (hasT && tFrom < sFrom)
+            EmitRows(t, tFrom, std::min(tTo, sFrom - 1), lo, hi);
+        EmitRows(s, sFrom, sTo, lo, hi);
+        if (hasT && tTo > sTo)
+            EmitRows(t, std::max(tFrom, sTo + 1), tTo, lo, hi);
         return true;
+    }
+
+    // Whether the spans Emit makes of q's rows r0..r1 at columns from lo are
+    // the first one moved down, its v stepped by a whole number each row: u
+    // and the colours stay down the rows, v's step per row is an integer,
+    // and each row's v as Emit computes it is exact (every term a multiple
+    // of 2^-16 far inside a double's precision) and on one side of 0, where
+    // the rounding to fixed point moves by whole steps with it. A bilinear
+    // span turned into a copy on texel centres is turned alike on every row
+    // when v steps by whole texels.
+    static bool RowsStepAlike(const Setup& q, std::int64_t lo, std::int64_t r0, std::int64_t r1,
+                              std::int64_t* dvRow) {
+        if (q.pu.dy != 0.0)
+            return false;
+        for (int ch = 0; ch < 4; ++ch)
+            if (!q.flatColour && q.pc[ch].dy != 0.0)
+                return false;
+        const double dy = q.pv.dy;
+        if (!(std::fabs(dy) <= 16777216.0) || dy != std::floor(dy))
+            return false;
+        constexpr double kLimit = 17179869184.0;  // 2^34
+        auto exact = [](double x) {
+            return std::fabs(x) < kLimit && x * 65536.0 == std::floor(x * 65536.0);
+        };
+        const double fx = static_cast<double>(lo);
+        // Plane::At's terms, in its order.
+        const double a = q.pv.base + q.pv.dx * (fx - q.x0);
+        const double b0 = dy * (static_cast<double>(r0) - q.y0);
+        const double b1 = dy * (static_cast<double>(r1) - q.y0);
+        if (!exact(a) || !exact(b0) || !exact(b1))
+            return false;
+        const double v0 = a + b0, v1 = a + b1;
+        if ((v0 < 0 || v1 < 0) && (v0 > 0 || v1 > 0))
+            return false;
+        *dvRow = static_cast<std::int64_t>(dy);
+        return !q.linear || *dvRow % 65536 == 0;
+    }
+
+    // Rows r0..r1 of one half of a rectangle at columns lo..hi.
+    void EmitRows(const Setup& q, std::int64_t r0, std::int64_t r1, std::int64_t lo,
+                  std::int64_t hi) const {
+        std::int64_t row = r0, dvRow = 0;
+        if (rows_ && !q.perspective && r1 > r0 && RowsStepAlike(q, lo, r0, r1, &dvRow))
+            row += rows_(p_, SpanAt(q, r0, lo, hi), static_cast<int>(r1 - r0 + 1), dvRow);
+        for (; row <= r1; ++row)
+            Emit(q, row, lo, hi);
     }
 
     bool Prepare(const Vertex& first, const Vertex& second, const Vertex& third, Setup* s) const {
@@ -726,6 +776,13 @@ private:
             EmitPerspective(s, row, lo, hi);
             return;
         }
+        const Span sp = SpanAt(s, row, lo, hi);
+        if (!fast_ || !fast_(p_, sp))
+            detail::GeneralSpan(p_, sp, 0);
+    }
+
+    // The span of an affine triangle's row.
+    static Span SpanAt(const Setup& s, std::int64_t row, std::int64_t lo, std::int64_t hi) {
         Span sp;
         sp.linear = s.linear;
         sp.du = s.du;
@@ -746,13 +803,13 @@ private:
         if (sp.linear && sp.du == 65536 && sp.dv == 0 && ((sp.u - 32768) & 0xFFFF) == 0 &&
             ((sp.v - 32768) & 0xFFFF) == 0)
             sp.linear = false;
-        if (!fast_ || !fast_(p_, sp))
-            detail::GeneralSpan(p_, sp, 0);
+        return sp;
     }
 
     const Pipeline& p_;
     std::uint32_t cull_;
     detail::FastSpanFn fast_;
+    detail::FastRowsFn rows_;
     bool rectangles_;
     bool skipClear_;
 };
@@ -868,7 +925,9 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
     // cut into rows without walking their triangles' edges.
     const bool fast = g_fastPaths.load(std::memory_order_relaxed);
     // The grey program has no specialised loops.
-    TriangleDrawer drawer(p, cull, fast && !p.grey ? SelectFastSpan(p) : nullptr, fast);
+    const bool loops = fast && !p.grey;
+    TriangleDrawer drawer(p, cull, loops ? SelectFastSpan(p) : nullptr,
+                          loops ? SelectFastRows(p) : nullptr, fast);
     // Triangle t's corners; odd strip triangles keep the winding of the
     // first. Flat shading gives all three the colour of the triangle's first
     // vertex in the stream.
@@ -973,11 +1032,24 @@ DrawState::DrawState() {
     samplerState[SAMP_ADDRESSV] = kAddressWrap;
     samplerState[SAMP_MAGFILTER] = kFilterPoint;
     samplerState[SAMP_MINFILTER] = kFilterPoint;
+    std::fill(std::begin(stageState1), std::end(stageState1), 0u);
+    std::fill(std::begin(samplerState1), std::end(samplerState1), 0u);
+    stageState1[TSS_COLOROP] = kTopDisable;
+    stageState1[TSS_COLORARG1] = kArgTexture;
+    stageState1[TSS_COLORARG2] = kArgCurrent;
+    stageState1[TSS_ALPHAOP] = kTopDisable;
+    stageState1[TSS_ALPHAARG1] = kArgTexture;
+    stageState1[TSS_ALPHAARG2] = kArgCurrent;
+    stageState1[TSS_TEXCOORDINDEX] = 1;
+    samplerState1[SAMP_ADDRESSU] = kAddressWrap;
+    samplerState1[SAMP_ADDRESSV] = kAddressWrap;
+    samplerState1[SAMP_MAGFILTER] = kFilterPoint;
+    samplerState1[SAMP_MINFILTER] = kFilterPoint;
     viewport.width = 0xFFFFFFFF;
     viewport.height = 0xFFFFFFFF;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            transform[r][c] = r == c ? 1.0f : 0.0f;
+            transform[r][c] = worldView[r][c] = r == c ? 1.0f : 0.0f;
 }
 
 Result DrawPrimitiveUP(const Surface& target, const DrawState& state, std::uint32_t primitiveType,
@@ -996,6 +1068,12 @@ Result DrawIndexedPrimitiveUP(const Surface& target, const DrawState& state,
     return Draw(target, state, primitiveType, primitiveCount, vertices, stride, fvf, indices,
                 minVertexIndex, std::uint64_t{minVertexIndex} + numVertices);
 }
+
+namespace detail {
+Result ResolvePipeline(const Surface& target, const DrawState& state, Pipeline* p) {
+    return Resolve(target, state, p);
+}
+}  // namespace detail
 
 bool EnableFastPaths(bool on) {
     return g_fastPaths.exchange(on);

@@ -25,6 +25,12 @@ constexpr std::uint32_t kFormatA8R8G8B8 = 21;
 constexpr std::uint32_t kFormatX8R8G8B8 = 22;
 constexpr std::uint32_t kFormatR5G6B5 = 23;
 constexpr std::uint32_t kFormatX1R5G5B5 = 24;
+// Depth buffers (read and written by the 3D path only).
+constexpr std::uint32_t kFormatD16Lockable = 70;
+constexpr std::uint32_t kFormatD32 = 71;
+constexpr std::uint32_t kFormatD24S8 = 75;
+constexpr std::uint32_t kFormatD24X8 = 77;
+constexpr std::uint32_t kFormatD16 = 80;
 // Read as textures only.
 constexpr std::uint32_t kFormatA1R5G5B5 = 25;
 constexpr std::uint32_t kFormatA4R4G4B4 = 26;
@@ -59,19 +65,27 @@ constexpr std::uint32_t Mul8(std::uint32_t a, std::uint32_t b) {
 // Render states read by the pipeline.
 enum RenderState : std::uint32_t {
     RS_ZENABLE = 7,
+    RS_FILLMODE = 8,
     RS_SHADEMODE = 9,
     RS_ZWRITEENABLE = 14,
     RS_ALPHATESTENABLE = 15,
     RS_SRCBLEND = 19,
     RS_DESTBLEND = 20,
     RS_CULLMODE = 22,
+    RS_ZFUNC = 23,
     RS_ALPHAREF = 24,
     RS_ALPHAFUNC = 25,
     RS_ALPHABLENDENABLE = 27,
+    RS_FOGENABLE = 28,
+    RS_FOGCOLOR = 34,
+    RS_FOGTABLEMODE = 35,
+    RS_FOGSTART = 36,
+    RS_FOGEND = 37,
     RS_TEXTUREFACTOR = 60,
     RS_WRAP0 = 128,
     RS_CLIPPING = 136,
     RS_LIGHTING = 137,
+    RS_FOGVERTEXMODE = 140,
     RS_BLENDOP = 171,
 };
 constexpr std::uint32_t kRenderStateCount = 256;
@@ -83,6 +97,7 @@ enum StageState : std::uint32_t {
     TSS_ALPHAOP = 4,
     TSS_ALPHAARG1 = 5,
     TSS_ALPHAARG2 = 6,
+    TSS_TEXCOORDINDEX = 11,
 };
 constexpr std::uint32_t kStageStateCount = 33;
 
@@ -97,6 +112,8 @@ constexpr std::uint32_t kSamplerStateCount = 14;
 // State values.
 constexpr std::uint32_t kCullNone = 1, kCullCw = 2, kCullCcw = 3;
 constexpr std::uint32_t kShadeFlat = 1, kShadeGouraud = 2;
+constexpr std::uint32_t kFillWireframe = 2, kFillSolid = 3;
+constexpr std::uint32_t kFogNone = 0, kFogLinear = 3;
 constexpr std::uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendSrcAlpha = 5,
                         kBlendInvSrcAlpha = 6, kBlendDestColor = 9;
 constexpr std::uint32_t kBlendOpAdd = 1, kBlendOpRevSubtract = 3;
@@ -115,6 +132,15 @@ constexpr std::uint32_t kFvfXyzrhwDiffuseTex1 = 0x144;  // 28 bytes
 constexpr std::uint32_t kFvfXyzrhwDiffuse = 0x44;       // 20 bytes
 constexpr std::uint32_t kFvfXyzrhwTex1 = 0x104;         // 24 bytes, diffuse reads white
 constexpr std::uint32_t kFvfXyzDiffuseTex1 = 0x142;     // 24 bytes, transformed by the draw
+
+// A depth buffer: 16 bits, 24 bits above 8 stencil bits, or 32 bits a pixel.
+struct DepthBuffer {
+    std::uint32_t format = kFormatD16;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    void* bits = nullptr;
+};
 
 struct Viewport {
     std::uint32_t x = 0, y = 0, width = 0, height = 0;
@@ -137,6 +163,15 @@ struct DrawState {
     // yields becomes grey, g = (77 R + 150 G + 29 B + 128) >> 8, its alpha
     // kept, before the alpha test and the blend.
     bool grey = false;
+
+    // The 3D path (DrawPrimitive3D) reads these too: the depth buffer, the
+    // second texture stage and its sampler, and world x view, whose third
+    // column gives the view depth that linear fog runs on.
+    const DepthBuffer* depth = nullptr;
+    const Surface* texture1 = nullptr;
+    std::uint32_t stageState1[kStageStateCount];
+    std::uint32_t samplerState1[kSamplerStateCount];
+    float worldView[4][4];
 };
 
 // Draws primitiveCount triangles of a list or strip from vertices stride
@@ -163,6 +198,28 @@ Result DrawIndexedPrimitiveUP(const Surface& target, const DrawState& state,
                               std::uint32_t numVertices, std::uint32_t primitiveCount,
                               const std::uint16_t* indices, const void* vertices,
                               std::uint32_t stride, std::uint32_t fvf);
+
+// Whether a draw takes the 3D path: a position to be transformed (no rhw)
+// in any format but 0x142, or 0x142 with fog, a second stage or wireframe
+// on. Pre-transformed draws (every 2D picture) and plain 0x142 draws (the
+// eso and transition pictures) keep ignoring z.
+bool Needs3D(const DrawState& state, std::uint32_t fvf);
+
+// The 3D path: triangles of any transformed vertex format (position, then
+// optional normal, point size, diffuse, specular and texture sets; lighting
+// off) through state.transform, clipped as above, tested and written
+// against state.depth (ZENABLE, ZFUNC, ZWRITEENABLE), shaded flat or
+// Gouraud, textured by stages 0 and 1 (each stage's set by TEXCOORDINDEX),
+// fogged linearly on view depth (FOGSTART: none, FOGEND: FOGCOLOR), then
+// alpha-tested and blended as above. FILLMODE wireframe draws the edges.
+// Triangles with a coordinate that is not finite are dropped. indices may
+// be null (then vertices are taken in order); an index outside
+// [minVertexIndex, minVertexIndex + numVertices) is kInvalidCall and
+// nothing is drawn.
+Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint32_t primitiveType,
+                       std::uint32_t primitiveCount, const std::uint16_t* indices,
+                       std::uint32_t minVertexIndex, std::uint32_t numVertices,
+                       const void* vertices, std::uint32_t stride, std::uint32_t fvf);
 
 // Turns the specialised span loops off (for tests that compare them with the
 // general loop, and for benchmarks); returns the previous setting.

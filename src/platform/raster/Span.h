@@ -356,6 +356,9 @@ inline bool IsNormalBlend(const Pipeline& p) {
            p.blendOp == kBlendOpAdd;
 }
 
+// The draw state resolved and checked, for the 3D path (Raster.cpp).
+Result ResolvePipeline(const Surface& target, const DrawState& state, Pipeline* p);
+
 // The general loop over pixels [from, span.count) of a span.
 inline void GeneralSpan(const Pipeline& p, const Span& s, int from) {
     for (int i = from; i < s.count; ++i) {
@@ -376,6 +379,12 @@ inline void GeneralSpan(const Pipeline& p, const Span& s, int from) {
 // entirely (returning true) or declines it before writing anything.
 using FastSpanFn = bool (*)(const Pipeline& p, const Span& s);
 FastSpanFn SelectFastSpan(const Pipeline& p);
+// The same loops over the rows of an axis-aligned rectangle: row k is span
+// first moved down k rows, its v stepped by k * dvRow (u and colour alike on
+// every row). It draws the first rows it takes and answers how many; the
+// caller draws the rest span by span. Null where SelectFastSpan is.
+using FastRowsFn = int (*)(const Pipeline& p, const Span& first, int rows, std::int64_t dvRow);
+FastRowsFn SelectFastRows(const Pipeline& p);
 // Whether the loop SelectFastSpan gives takes every span whose diffuse
 // alpha is 0 throughout as one that changes no pixel, so that a triangle
 // with alpha 0 at its three corners may be left out whole.

@@ -58,8 +58,46 @@ void DisplayDepth(int display, Event* out) {
     out->bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(m.format));
 }
 
+constexpr const char* kWindowData = "talvenia";
+
+// The window an SDL event names, when it is one of ours.
+platform::WindowHandle EventWindow(const SDL_Event& e) {
+    std::uint32_t id = 0;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            id = e.key.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            id = e.motion.windowID;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            id = e.button.windowID;
+            break;
+        case SDL_MOUSEWHEEL:
+            id = e.wheel.windowID;
+            break;
+        case SDL_WINDOWEVENT:
+            id = e.window.windowID;
+            break;
+        case SDL_TEXTINPUT:
+            id = e.text.windowID;
+            break;
+        case SDL_TEXTEDITING:
+            id = e.edit.windowID;
+            break;
+        default:
+            return nullptr;
+    }
+    SDL_Window* sdl = SDL_GetWindowFromID(id);
+    return sdl != nullptr ? static_cast<platform::WindowHandle>(SDL_GetWindowData(sdl, kWindowData))
+                          : nullptr;
+}
+
 bool Translate(const SDL_Event& e, Event* out) {
     *out = Event{};
+    out->window = EventWindow(e);
     if (e.type != 0 && e.type == g_quitEvent) {
         out->type = EventType::Quit;
         out->lparam = e.user.code;
@@ -83,6 +121,15 @@ bool Translate(const SDL_Event& e, Event* out) {
         out->input = in;
     }
     switch (e.type) {
+        case SDL_TEXTINPUT:
+            out->type = EventType::Text;
+            out->text = e.text.text;
+            return true;
+        case SDL_TEXTEDITING:
+            out->type = EventType::Text;
+            out->text = e.edit.text;
+            out->composing = true;
+            return true;
         case SDL_QUIT:
             out->hasInput = false;
             out->type = EventType::CloseRequest;
@@ -200,7 +247,51 @@ platform::WindowHandle CreateMainWindow(const char* title, int width, int height
         return nullptr;
     // The input method stays off: keys arrive as keys, never as composition.
     SDL_StopTextInput();
-    return new platform::Window{sdl, {}};
+    auto* window = new platform::Window{sdl, {}};
+    SDL_SetWindowData(sdl, kWindowData, window);
+    return window;
+}
+
+platform::WindowHandle CreateDialogWindow(platform::WindowHandle owner, const char* title,
+                                          int width, int height, bool modal) {
+    if (IsHeadless())
+        return nullptr;
+    SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                       height, SDL_WINDOW_SHOWN | SDL_WINDOW_SKIP_TASKBAR);
+    if (sdl == nullptr)
+        return nullptr;
+    if (modal && owner != nullptr)
+        SDL_SetWindowModalFor(sdl, owner->sdl);
+    auto* window = new platform::Window{sdl, {}};
+    SDL_SetWindowData(sdl, kWindowData, window);
+    return window;
+}
+
+void ShowWindow(platform::WindowHandle window, bool show) {
+    if (window == nullptr)
+        return;
+    if (show)
+        SDL_ShowWindow(window->sdl);
+    else
+        SDL_HideWindow(window->sdl);
+}
+
+void SetTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+std::string GetClipboardText() {
+    char* text = SDL_GetClipboardText();
+    std::string out = text != nullptr ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+bool SetClipboardText(const std::string& utf8) {
+    return SDL_SetClipboardText(utf8.c_str()) == 0;
 }
 
 void DestroyWindow(platform::WindowHandle window) {
@@ -303,6 +394,13 @@ bool GetWindowPosition(platform::WindowHandle window, int* x, int* y) {
     if (window == nullptr)
         return false;
     SDL_GetWindowPosition(window->sdl, x, y);
+    return true;
+}
+
+bool GetWindowSize(platform::WindowHandle window, int* width, int* height) {
+    if (window == nullptr)
+        return false;
+    SDL_GetWindowSize(window->sdl, width, height);
     return true;
 }
 

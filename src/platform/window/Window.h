@@ -39,6 +39,8 @@ enum class EventType {
     SetCursor,       // the pointer moved over the window: hitTest
     MouseLeave,      // the pointer left the window
     Power,           // a power broadcast: power (none are raised on this platform yet)
+    Text,            // typed text (text, UTF-8), or with composing the input method's
+                     // composition so far (empty when it ends)
     Other,           // anything else the window system sent
 };
 
@@ -75,6 +77,11 @@ struct Event {
     // and MouseLeave events.
     bool hasInput = false;
     input::InputEvent input;
+    // The window of the program it happened in; null for none (private
+    // messages, timers, the quit message).
+    platform::WindowHandle window = nullptr;
+    std::string text;  // Text
+    bool composing = false;
 };
 
 // Starts the window system. Falls back to the dummy video driver when no
@@ -92,6 +99,12 @@ bool IsHeadless();
 // A window of client size width x height, centred; null on failure (the
 // reason goes to LastErrorText).
 platform::WindowHandle CreateMainWindow(const char* title, int width, int height);
+// A dialog's own window of client size width x height, centred and shown;
+// a modal one is kept above its owner by the window system. Null when the
+// window system is headless: dialogs are then drawn without a window.
+platform::WindowHandle CreateDialogWindow(platform::WindowHandle owner, const char* title,
+                                          int width, int height, bool modal);
+void ShowWindow(platform::WindowHandle window, bool show);
 void DestroyWindow(platform::WindowHandle window);
 std::string LastErrorText();
 
@@ -116,6 +129,8 @@ bool HasInputFocus(platform::WindowHandle window);
 void SetTitle(platform::WindowHandle window, const char* title);
 void BringToFront(platform::WindowHandle window);
 bool GetWindowPosition(platform::WindowHandle window, int* x, int* y);
+// The client area's size.
+bool GetWindowSize(platform::WindowHandle window, int* width, int* height);
 // The mouse position in the window's client coordinates.
 bool GetMousePosition(platform::WindowHandle window, int* x, int* y);
 
@@ -140,6 +155,13 @@ std::shared_ptr<gpu::PresentSink> CreatePresentSink(platform::WindowHandle windo
 // frame was shown yet.
 bool ReadWindowPicture(platform::WindowHandle window, std::uint32_t width, std::uint32_t height,
                        std::uint32_t* out);
+
+// Text input (typed text and the input method's composition as Text
+// events) on or off; off unless a dialog with an edit asks for it.
+void SetTextInput(bool on);
+// The clipboard's text (UTF-8); empty when it holds none.
+std::string GetClipboardText();
+bool SetClipboardText(const std::string& utf8);
 
 // The cursors of this window system (the headless one without a display).
 std::unique_ptr<input::ICursorSystem> CreateCursorSystem();

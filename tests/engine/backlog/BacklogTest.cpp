@@ -117,6 +117,29 @@ TEST_F(BacklogTest, ANullHistoryIsRefused) {
     EXPECT_TRUE(capture_.Contains("error"));
 }
 
+// The story accepts message lines of 1024 bytes; the history cuts them into
+// lines of its width, and the list must show every such line.
+TEST_F(BacklogTest, TheWidestHistoryLinesOfTheLongestMessageLineAreShown) {
+    std::string wide, narrow;
+    for (int i = 0; wide.size() < 1024; ++i) {
+        // Full-width characters, each distinct within a history line.
+        wide += static_cast<char>(0x88 + (i / 94) % 8);
+        wide += static_cast<char>(0x9F + i % 94);
+    }
+    for (int i = 0; narrow.size() < 1024; ++i)
+        narrow += static_cast<char>(0x21 + i % 94);
+    for (const std::string& line : {wide, narrow}) {
+        TextHistory().Clear();
+        const char* lines[] = {line.c_str()};
+        ASSERT_EQ(AddTextHistory(lines, 1, 0, 0, -1, -1, false, nullptr, 0, 0), S_OK);
+        ASSERT_EQ(TextHistory().GetLineCount(), 15u);
+        CTWork_Record* w = Open();
+        ASSERT_NE(w, nullptr) << "the list was set up";
+        EXPECT_EQ(w->GetTop(), 1u);
+        EndBacklog();
+    }
+}
+
 TEST_F(BacklogTest, TheListOpensAtTheNewestPage) {
     struct Case {
         std::uint32_t lines, top;

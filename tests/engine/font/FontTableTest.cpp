@@ -12,6 +12,7 @@
 
 #include "engine/font/ExternalChars.h"
 #include "engine/font/FontState.h"
+#include "fixtures/Bytes.h"
 #include "fixtures/EudcWriter.h"
 #include "fixtures/FontFiles.h"
 #include "fixtures/OddFiles.h"
@@ -166,6 +167,60 @@ TEST_F(FontTableTest, MissingDigestOrFileEndsTheBuild) {
     std::remove(dir_.File("eudc1.bin").c_str());
     EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), HR_FILE_NOT_FOUND);
     EXPECT_EQ(Rows(), 4u);
+}
+
+// Digests made on their own thread before the build leave the build as it
+// was: its result, rows and every report in the same order.
+TEST_F(FontTableTest, DigestsStartedEarlierBuildTheSameTableWithTheSameReports) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const fixtures::TempDir& dir);
+        HRESULT expected;
+        std::size_t rows;
+    } cases[] = {
+        {"intact", [](const fixtures::TempDir&) {}, S_OK, 6},
+        {"story font changed",
+         [](const fixtures::TempDir& dir) {
+             fixtures::Bytes bytes = fixtures::ReadFileBytes(dir.File("eudc2.bin"));
+             bytes[5000] ^= 0x5A;
+             fixtures::WriteFileBytes(dir.File("eudc2.bin"), bytes);
+         },
+         HR_DAMAGED_DATA, 5},
+        {"glyph font too large",
+         [](const fixtures::TempDir& dir) {
+             fixtures::MakeOddFile(dir.File("eudc1.bin"), fixtures::OddFile::Sparse);
+         },
+         HR_DAMAGED_DATA, 4},
+        {"glyph font a folder",
+         [](const fixtures::TempDir& dir) {
+             std::filesystem::remove(dir.path() / "eudc1.bin");
+             std::filesystem::create_directory(dir.path() / "eudc1.bin");
+         },
+         HR_FILE_NOT_FOUND, 4},
+    };
+    LoadDigests();
+    const fixtures::Bytes glyph = fixtures::ReadFileBytes(dir_.File("eudc1.bin"));
+    const fixtures::Bytes story = fixtures::ReadFileBytes(dir_.File("eudc2.bin"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> logs[2];
+        for (const bool started : {false, true}) {
+            std::filesystem::remove_all(dir_.path() / "eudc1.bin");
+            fixtures::WriteFileBytes(dir_.File("eudc1.bin"), glyph);
+            fixtures::WriteFileBytes(dir_.File("eudc2.bin"), story);
+            c.spoil(dir_);
+            capture_.Clear();
+            if (started)
+                StartFontDigests(folder_.c_str());
+            EXPECT_EQ(BuildFontTable(folder_.c_str(), &eudc_), c.expected) << started;
+            EXPECT_EQ(Rows(), c.rows) << started;
+            for (const auto& line : capture_.Lines())
+                logs[started].push_back(line.text);
+            ResetFontState();
+        }
+        EXPECT_EQ(logs[0], logs[1]);
+        EXPECT_FALSE(logs[0].empty() && c.expected != S_OK);
+    }
 }
 
 TEST_F(FontTableTest, RegisterRefusals) {

@@ -102,6 +102,18 @@ TEST_F(ParamAccessTest, ArgumentReferencesFollowTheChainOfCalls) {
     EXPECT_EQ(params.GetParamRef(0), nullptr);
 }
 
+TEST_F(ParamAccessTest, ResetFreesTheStacksAndDetachesTheCursor) {
+    Load("12 \"f\" 0 i40 \"ret\"\n33 i1\n");
+    ASSERT_EQ(access_.PushCallParams(), S_OK);
+    access_.Advance();
+    ASSERT_EQ(access_.GetStackCount(), 1u);
+    access_.Reset();
+    EXPECT_EQ(access_.GetStackCount(), 0u);
+    EXPECT_EQ(access_.GetTopStack(), nullptr);
+    EXPECT_EQ(access_.Cursor().GetReader(), nullptr);
+    EXPECT_EQ(access_.GetCommandId(), 0) << "no unit under the cursor";
+}
+
 TEST_F(ParamAccessTest, StringsContinueAndEmptyCountsStay) {
     Load("0 \"ab\" +2 +2 r\"cdef\" \"\"\n");
     CParamCtrl3 params(&access_);

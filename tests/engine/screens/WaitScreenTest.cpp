@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "lib/random/Random15.h"
 
 namespace talvenia::engine {
 
@@ -61,6 +62,7 @@ TEST_F(WaitScreenTest, CloseRightAfterShowStillRunsTheWholeTable) {
     EXPECT_EQ(Work()->GetFade(), 0.0f);
     EXPECT_EQ(Work()->GetShownTime(), 1000u);
     EXPECT_TRUE(IsTaskAlive(g_pWaitScreenTask)) << "hidden, never ended";
+    EXPECT_FALSE(Work()->HasPicture()) << "its textures go with the fade-out";
 }
 
 TEST_F(WaitScreenTest, LateCloseFadesOutFromTheThirdUpdate) {
@@ -97,11 +99,21 @@ TEST_F(WaitScreenTest, ImmediateCloseHidesAndShowRestarts) {
     EXPECT_FALSE(IsLoadingTaskBusy());
     EXPECT_EQ(Work()->GetState(), State::kIdle);
     EXPECT_FALSE(Work()->IsActive());
+    EXPECT_FALSE(Work()->HasPicture());
 
     ASSERT_EQ(ShowWaitScreen(0), S_OK);
     EXPECT_EQ(Work()->GetState(), State::kStartFadeIn);
     EXPECT_FALSE(Work()->IsCloseRequested());
     EXPECT_TRUE(IsLoadingTaskBusy());
+    EXPECT_TRUE(Work()->HasPicture()) << "loaded again";
+
+    // A picture gone by the next show fails that show, which leaves the
+    // screen hidden.
+    ASSERT_EQ(CloseWaitScreen(true), S_OK);
+    std::filesystem::remove(dir_.path() / "gd" / "WaitScreen.4ag");
+    EXPECT_EQ(ShowWaitScreen(0), HR_FILE_NOT_FOUND);
+    EXPECT_FALSE(IsLoadingTaskBusy());
+    EXPECT_FALSE(Work()->HasPicture());
 }
 
 TEST_F(WaitScreenTest, Refusals) {
@@ -122,11 +134,13 @@ TEST_F(WaitScreenTest, MissingPictureFailsTheCreation) {
 TEST_F(WaitScreenTest, DrawListAtFullStrengthAndHalfway) {
     ASSERT_EQ(InitWaitScreen(), S_OK);
     Frame(100);
+    TheRandom().Seed(1);
     ASSERT_EQ(ShowWaitScreen(0), S_OK);
     FramesUntil(State::kShown, 100);
     for (int i = 0; i < 5; ++i)
         Frame(100);
-    EXPECT_TRUE(fixtures::MatchesGolden("wait-screen-shown", Capture()));
+    const fixtures::Picture shown = Capture();
+    EXPECT_TRUE(fixtures::MatchesGolden("wait-screen-shown", shown));
 
     ASSERT_EQ(CloseWaitScreen(false), S_OK);
     FramesUntil(State::kFadeOut, 100);
@@ -136,6 +150,16 @@ TEST_F(WaitScreenTest, DrawListAtFullStrengthAndHalfway) {
     Frame(100);
     EXPECT_NEAR(Work()->GetFade(), 0.5f, 1e-5);
     EXPECT_TRUE(fixtures::MatchesGolden("wait-screen-half", Capture()));
+
+    // Shown again after its textures went, it draws what the first show drew.
+    ASSERT_GT(FramesUntil(State::kIdle, 100), 0);
+    ASSERT_FALSE(Work()->HasPicture());
+    TheRandom().Seed(1);
+    ASSERT_EQ(ShowWaitScreen(0), S_OK);
+    FramesUntil(State::kShown, 100);
+    for (int i = 0; i < 5; ++i)
+        Frame(100);
+    EXPECT_TRUE(Capture().pixels == shown.pixels);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ protected:
         WriteMember("gd", "ApxBgmTitle.4ag", fixtures::ApxBgmTitleContainer());
         WriteMember("gd", "ApxRm.4ag", fixtures::ApxRmContainer());
         WriteMember("gd", "title.4ag", fixtures::TitleContainer());
-        WriteMember("gd", "title_wood.wed", fixtures::TitleScenePlaceholder());
+        WriteMember("gd", "title_wood.wed", fixtures::TitleWoodScene());
+        WriteMember("gd", "title_wood0000.4ag", fixtures::TitleWoodContainer());
         std::filesystem::create_directories(dir_.path() / "save");
         SetSaveFolderPath((dir_.path() / "save").string() + "/");
         ResetGlobalSave();

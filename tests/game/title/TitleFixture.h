@@ -83,7 +83,8 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         WriteMember("gd", "title.4ag", fixtures::TitleContainer());
-        WriteMember("gd", "title_wood.wed", fixtures::TitleScenePlaceholder());
+        WriteMember("gd", "title_wood.wed", fixtures::TitleWoodScene());
+        WriteMember("gd", "title_wood0000.4ag", fixtures::TitleWoodContainer());
         std::filesystem::create_directories(dir_.path() / "save");
         SetSaveFolderPath((dir_.path() / "save").string() + "/");
         ResetGlobalSave();

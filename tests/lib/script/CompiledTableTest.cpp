@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -46,8 +48,10 @@ protected:
     // must still be open afterwards.
     template <class Reader>
     HRESULT LoadBytes(Reader& reader, const Bytes& bytes) {
-        Bytes file = {0xEE, 0xEE, 0xEE};
-        file.insert(file.end(), bytes.begin(), bytes.end());
+        // Sized up front: growing a three-byte vector by insert trips
+        // GCC 12's array-bounds warning at -O3.
+        Bytes file(3 + bytes.size(), 0xEE);
+        std::copy(bytes.begin(), bytes.end(), file.begin() + 3);
         fixtures::WriteFileBytes(path_, file);
         CRWFile f;
         EXPECT_EQ(f.Open(path_.c_str(), true, false, false), S_OK);

@@ -1,9 +1,12 @@
 #include "platform/gpu/Device.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -125,6 +128,38 @@ TEST_F(DeviceTest, NewResourcesStartCleared) {
     ASSERT_EQ(t->UnlockRect(0), gpu::kOk);
 }
 
+// Bytes of [p, p + n) in memory (mincore of the pages around it).
+std::size_t ResidentBytes(const std::uint8_t* p, std::size_t n) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p) / page * page;
+    const std::size_t pages = (reinterpret_cast<std::uintptr_t>(p) + n - first + page - 1) / page;
+    std::vector<unsigned char> in(pages);
+    if (::mincore(reinterpret_cast<void*>(first), pages * page, in.data()) != 0)
+        return n;
+    std::size_t resident = 0;
+    for (const unsigned char c : in)
+        resident += (c & 1) != 0 ? page : 0;
+    return resident;
+}
+
+// A large surface nobody drew into holds no memory: its cleared pixels are
+// pages the system has not handed out yet (a transition's textures, the
+// screen copy before a copy).
+TEST_F(DeviceTest, ALargeResourceHoldsNoMemoryUntilWritten) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators write what they hand out";
+#endif
+    TexturePtr t = MakeTexture(2048, fmt::A8R8G8B8, Pool::SystemMem);
+    SurfacePtr s;
+    ASSERT_EQ(t->GetSurfaceLevel(0, &s), kOk);
+    ASSERT_EQ(s->SizeInBytes(), 2048u * 2048u * 4u);
+    EXPECT_LT(ResidentBytes(s->Bits(), s->SizeInBytes()), 64u << 10);
+    const std::size_t rows = static_cast<std::size_t>(s->Pitch()) * 64;
+    std::memset(s->Bits(), 0x5A, rows);
+    EXPECT_GE(ResidentBytes(s->Bits(), s->SizeInBytes()), rows);
+    EXPECT_LT(ResidentBytes(s->Bits(), s->SizeInBytes()), rows + (64u << 10));
+}
+
 TEST_F(DeviceTest, LockRulesOfRenderTargetsAndDepth) {
     SurfacePtr locked, closed, depth;
     ASSERT_EQ(device_->CreateRenderTarget(16, 16, fmt::X8R8G8B8, 0, 0, true, &locked), kOk);
@@ -187,6 +222,14 @@ TEST_F(DeviceTest, UploadCopiesExactlyTheDirtyPart) {
     ASSERT_EQ(sys->UnlockRect(0), gpu::kOk);
     ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
     EXPECT_EQ(Texel(*vid, 2, 3), 0x10000000u + 3 * 256 + 2);
+
+    // Whole rows go as one block: exactly those rows.
+    const Rect rows{0, 6, 16, 9};
+    ASSERT_EQ(sys->AddDirtyRect(&rows), kOk);
+    ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
+    for (std::uint32_t y = 5; y < 10; ++y)
+        for (std::uint32_t x = 0; x < 16; ++x)
+            EXPECT_EQ(Texel(*vid, x, y) >> 28, y >= 6 && y < 9 ? 2u : 0u) << x << "," << y;
 }
 
 TEST_F(DeviceTest, UploadRefusals) {
@@ -447,6 +490,88 @@ TEST_F(DeviceTest, AFrameBeingShownStaysWhileTheNextIsPresented) {
     const PresentedImage last = device_->LastPresented();
     EXPECT_EQ(last.frame, 3u);
     EXPECT_EQ(last.pixels.back(), 0xFF00FF00u);
+}
+
+// Each presented image names the rows that differ from the frame before:
+// none for the same picture, the band that changed, all of them when the
+// frame before is not at hand (a sink still holds it) or had another size.
+TEST_F(DeviceTest, APresentedImageNamesTheRowsThatChanged) {
+    struct Case {
+        const char* name;
+        std::function<Result()> draw;
+        Rect source;
+        std::uint32_t top, bottom;
+    };
+    const Rect whole{0, 0, 800, 600};
+    const Rect band{0, 200, 800, 203};
+    const Rect dot{799, 599, 800, 600};
+    const Rect tail{789, 10, 790, 11};
+    const Case cases[] = {
+        {"the first frame", [] { return kOk; }, whole, 0, 600},
+        {"the same picture", [] { return kOk; }, whole, 0, 0},
+        {"a band", [&] { return device_->Clear(1, &band, clearflag::Target, 0xFF123456, 1.0f, 0); },
+         whole, 200, 203},
+        {"the last pixel",
+         [&] { return device_->Clear(1, &dot, clearflag::Target, 0xFF654321, 1.0f, 0); }, whole,
+         599, 600},
+        {"another size", [] { return kOk; }, Rect{0, 0, 400, 300}, 0, 300},
+        {"a width not in blocks of sixteen", [] { return kOk; }, Rect{0, 0, 790, 600}, 0, 600},
+        {"a pixel past its last whole block",
+         [&] { return device_->Clear(1, &tail, clearflag::Target, 0xFF00FF00, 1.0f, 0); },
+         Rect{0, 0, 790, 600}, 10, 11},
+        {"the same size again, a frame that had another", [] { return kOk; }, whole, 0, 600},
+        {"a colour the X8R8G8B8 buffer cannot keep apart (alpha)",
+         [&] { return device_->Clear(1, &band, clearflag::Target, 0x00123456, 1.0f, 0); }, whole, 0,
+         0},
+    };
+    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target, 0xFF000000, 1.0f, 0), kOk);
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.draw(), kOk) << c.name;
+        ASSERT_EQ(device_->Present(&c.source, nullptr, nullptr), kOk) << c.name;
+        const PresentedImage img = device_->LastPresented();
+        EXPECT_EQ(img.changedTop, c.top) << c.name;
+        EXPECT_EQ(img.changedBottom, c.bottom) << c.name;
+    }
+    const PresentedImage last = device_->LastPresented();
+    EXPECT_EQ(last.pixels[200 * 800 + 5], 0xFF123456u);
+    EXPECT_EQ(last.pixels.back(), 0xFF654321u);
+    EXPECT_EQ(last.pixels[5], 0xFF000000u);
+
+    // After a frame that changed in every row the next seven are converted
+    // outright, every row named; the eighth is compared again.
+    std::uint32_t colour = 0xFF000001;
+    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target, ++colour, 1.0f, 0), kOk);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+    ASSERT_EQ(device_->LastPresented().changedBottom, 600u);
+    for (int frame = 1; frame <= 8; ++frame) {
+        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+        const PresentedImage img = device_->LastPresented();
+        EXPECT_EQ(img.changedBottom - img.changedTop, frame < 8 ? 600u : 0u) << frame;
+        EXPECT_EQ(img.pixels[123], colour);
+    }
+
+    // A sink holding the last image while the next frame is presented: that
+    // frame goes into the other image, which holds an older frame.
+    struct Keeper : PresentSink {
+        Device* device = nullptr;
+        bool showing = false;
+        PresentedImage nested;
+        Result Show(WindowId, const PresentedImage&, bool) override {
+            if (!showing) {
+                showing = true;
+                EXPECT_EQ(device->Present(nullptr, nullptr, nullptr), kOk);
+                nested = device->LastPresented();
+            }
+            return kOk;
+        }
+    };
+    auto keeper = std::make_shared<Keeper>();
+    keeper->device = device_.get();
+    device_->SetPresentSink(keeper);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
+    EXPECT_EQ(keeper->nested.changedTop, 0u);
+    EXPECT_EQ(keeper->nested.changedBottom, 600u) << "compared with no frame at hand";
+    device_->SetPresentSink(nullptr);
 }
 
 TEST_F(DeviceTest, ClearHonoursRectanglesAndTheViewport) {

@@ -648,6 +648,104 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
     }
 }
 
+// Tall axis-aligned quads drawn a rectangle of rows at a time: each row must
+// still be the general loop's, where v steps by whole, fractional or
+// uneven amounts, crosses 0 or leaves the texture, u or the colour change
+// down the rows, or the viewport cuts the rows.
+TEST(Raster, RectangleRowsMatchTheGeneralPath) {
+    Canvas tex = RandomTexture(64, 21);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            WritePixel(tex.surface, x, y,
+                       (tex.At(x, y) & 0xFFFFFF) | (x % 13 == 7 ? 0x60000000u : 0xFF000000u));
+    constexpr float k = 1.0f / 64;
+    struct Case {
+        const char* name;
+        std::vector<TV> quad;
+        bool linear = false;
+        Viewport viewport{0, 0, 48, 40, 0, 1};
+    };
+    // Corners (l, t), (r, t), (l, b), (r, b) with their own texels: u down
+    // the rows where the mapping is turned.
+    auto corners = [](float l, float t, float r, float b, const float(&uv)[4][2]) {
+        const TV c[4] = {{l, t, 0, 1, 0xFFFFFFFF, uv[0][0], uv[0][1]},
+                         {r, t, 0, 1, 0xFFFFFFFF, uv[1][0], uv[1][1]},
+                         {l, b, 0, 1, 0xFFFFFFFF, uv[2][0], uv[2][1]},
+                         {r, b, 0, 1, 0xFFFFFFFF, uv[3][0], uv[3][1]}};
+        return std::vector<TV>{c[0], c[1], c[2], c[1], c[3], c[2]};
+    };
+    std::vector<TV> gradient =
+        Quad(3.5f, -0.5f, 13.5f, 39.5f, 0xFFFFFFFF, 3 * k, k, 13 * k, 41 * k);
+    for (TV& v : gradient)
+        v.diffuse = v.y > 0 ? 0x40FF8000u : 0xFF2080FFu;
+    const Case cases[] = {
+        {"a column at one texel a pixel",
+         Quad(3.5f, -0.5f, 13.5f, 39.5f, 0xFFFFFFFF, 3 * k, k, 13 * k, 41 * k)},
+        {"tinted", Quad(3.5f, -0.5f, 13.5f, 39.5f, 0x80FF8040, 3 * k, k, 13 * k, 41 * k)},
+        {"running off the texture's foot",
+         Quad(20.5f, 2.5f, 31.5f, 37.5f, 0xFFFFFFFF, 5 * k, 40 * k, 16 * k, 75 * k)},
+        {"v from above the texture across 0",
+         Quad(-3.5f, 0.5f, 9.5f, 38.5f, 0xFFFFFFFF, 50 * k, -9 * k, 63 * k, 29 * k)},
+        // Half a fixed-point step before a texel edge: rounding away from
+        // 0 lands the rows above 0 on the other side of the edge.
+        {"v just off texel edges across 0",
+         Quad(-3.5f, 0.5f, 9.5f, 38.5f, 0xFFFFFFFF, 50 * k, (-9 * 65536 - 32768.5f) / (64 * 65536),
+              63 * k, (29 * 65536 - 32768.5f) / (64 * 65536))},
+        {"v wholly below 0",
+         Quad(10.5f, 0.5f, 19.5f, 30.5f, 0xFFFFFFFF, 2 * k, -40 * k, 11 * k, -10 * k)},
+        {"two texels a row", Quad(0.5f, 4.5f, 12.5f, 34.5f, 0xFFFFFFFF, 0, 0, 12 * k, 60 * k)},
+        {"a texel and a half a row",
+         Quad(30.5f, -0.5f, 47.5f, 39.5f, 0xFFFFFFFF, 7 * k, 0, 24 * k, 60 * k)},
+        {"a third of a texel a row",
+         Quad(6.5f, 1.5f, 26.5f, 37.5f, 0xFFFFFFFF, k, 3 * k, 21 * k, 15 * k)},
+        {"upside down", Quad(6.5f, 1.5f, 16.5f, 37.5f, 0xFFFFFFFF, k, 50 * k, 11 * k, 14 * k)},
+        {"turned: u down the rows",
+         corners(2.5f, 3.5f, 12.5f, 38.5f, {{0, 0}, {0, 10 * k}, {35 * k, 0}, {35 * k, 10 * k}})},
+        {"a colour gradient down the rows", gradient},
+        {"bilinear on texel centres",
+         Quad(3.5f, -0.5f, 13.5f, 39.5f, 0xFFFFFFFF, 3 * k, k, 13 * k, 41 * k), true},
+        {"bilinear, a texel and a half a row: every other row on texel centres",
+         Quad(30.5f, -0.5f, 47.5f, 39.5f, 0xFFFFFFFF, 7 * k, 0.75f * k, 24 * k, 60.75f * k), true},
+        {"bilinear between texels",
+         Quad(3.5f, -0.5f, 13.5f, 39.5f, 0xFFFFFFFF, 3.5f * k, 1.25f * k, 13.5f * k, 41.25f * k),
+         true},
+        {"cut by the viewport",
+         Quad(3.5f, -0.5f, 13.5f, 39.5f, 0xFFFFFFFF, 3 * k, k, 13 * k, 41 * k), false,
+         Viewport{6, 5, 20, 27, 0, 1}},
+    };
+    struct BlendSet {
+        bool on, test;
+        std::uint32_t dst;
+    };
+    const BlendSet blends[] = {
+        {true, true, kBlendInvSrcAlpha}, {false, false, kBlendZero}, {true, false, kBlendOne}};
+    for (const Case& c : cases)
+        for (const BlendSet& b : blends)
+            for (const std::uint32_t format : {kFormatX8R8G8B8, kFormatA8R8G8B8})
+                for (const bool wide : {true, false}) {
+                    Canvas general(48, 40, format), fast(48, 40, format);
+                    std::mt19937 fill(7);
+                    for (std::size_t i = 0; i < general.bytes.size(); ++i)
+                        general.bytes[i] = fast.bytes[i] = static_cast<std::uint8_t>(fill());
+                    DrawState st = Quad2D(&tex.surface);
+                    SetBlend(st, b.on, kBlendSrcAlpha, b.dst);
+                    if (b.test)
+                        SetAlphaTest(st, kCmpGreaterEqual, 1);
+                    st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] =
+                        c.linear ? kFilterLinear : kFilterPoint;
+                    st.viewport = c.viewport;
+                    EnableFastPaths(false);
+                    ASSERT_EQ(DrawList(general, st, c.quad), kOk) << c.name;
+                    EnableFastPaths(true);
+                    const bool was = EnableWideSpans(wide);
+                    ASSERT_EQ(DrawList(fast, st, c.quad), kOk) << c.name;
+                    EnableWideSpans(was);
+                    ASSERT_EQ(general.bytes, fast.bytes)
+                        << c.name << ", blend " << b.on << b.dst << ", format " << format
+                        << (wide ? ", wide" : "");
+                }
+}
+
 // Pictures: every blend mode over a gradient, and turned and scaled
 // sprites with both filters.
 TEST(Raster, GreyProgramKeepsAlphaAndFeedsTestAndBlend) {

@@ -1,0 +1,24 @@
+#include "game/adv/AdvCommands.h"
+
+#include "engine/scenario/ScriptCommandTable.h"
+#include "game/adv/ChoiceCommands.h"
+#include "game/adv/TextCommands.h"
+#include "lib/report/Report.h"
+
+namespace talvenia::AdvPart {
+
+HRESULT RegisterAdventureCommands() {
+    const struct {
+        std::uint32_t id;
+        engine::ScriptCommandHandler handler;
+    } commands[] = {
+        {1, &CmdText},      {79, &CmdLineBreak}, {80, &CmdWaitBreak},   {81, &CmdWaitBreak2},
+        {82, &CmdWaitPage}, {100, &CmdChoice},   {101, &CmdChoiceCond},
+    };
+    for (const auto& c : commands)
+        if (const HRESULT hr = engine::RegisterScriptCommand(c.id, c.handler); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+    return S_OK;
+}
+
+}  // namespace talvenia::AdvPart

@@ -1,0 +1,10 @@
+#pragma once
+// The story's script commands: text (1, 60), the break commands (79 to 82)
+// and the choices (100, 101). Start-up registers them into the command table.
+#include "lib/base/HResult.h"
+
+namespace talvenia::AdvPart {
+
+HRESULT RegisterAdventureCommands();
+
+}  // namespace talvenia::AdvPart

@@ -1,0 +1,34 @@
+#pragma once
+// The chunks of a story scene that belong to parts not built into the story
+// itself: the scene's 3D object view ('AdWO'), the skill-bullet table and
+// the strategy-map section. Those parts install an implementation; the
+// default writes and reads nothing, and refuses a save that carries a 3D
+// object view it cannot read.
+#include "lib/base/HResult.h"
+
+namespace talvenia::lib {
+class IRFile;
+class IRWFile;
+}  // namespace talvenia::lib
+
+namespace talvenia::AdvPart {
+
+class CTWork_Adventure;
+
+class IAdvSceneExtras {
+public:
+    virtual ~IAdvSceneExtras() = default;
+    virtual HRESULT Write3DView(CTWork_Adventure& work, lib::IRWFile* file);
+    virtual HRESULT Read3DView(CTWork_Adventure& work, lib::IRFile* file);
+    virtual void RebuildSkillBullets() {}
+    virtual HRESULT WriteSkillBullets(lib::IRWFile*) { return S_OK; }
+    virtual HRESULT ReadSkillBullets(lib::IRFile*) { return S_OK; }
+    virtual HRESULT WriteSlgSection(lib::IRWFile*) { return S_OK; }
+    virtual HRESULT ReadSlgSection(lib::IRFile*) { return S_OK; }
+};
+
+// Null restores the default.
+void SetAdvSceneExtras(IAdvSceneExtras* extras);
+IAdvSceneExtras& AdvSceneExtras();
+
+}  // namespace talvenia::AdvPart

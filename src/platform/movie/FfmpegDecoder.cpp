@@ -1,0 +1,573 @@
+// The decoder's module: the one place the movie libraries are called,
+// built as a shared module of its own that the program loads on the first
+// movie it opens. It uses nothing of the program but the classes of
+// MovieDecoder.h, whose members are all inline there.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/movie/MovieDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace talvenia::movie {
+
+namespace {
+
+constexpr int kIoBufferBytes = 32 * 1024;
+// Queue limits: a few pictures (fewer when they are large) and about half a
+// second of sound; the hard limits stop a stream whose other half is sparse
+// from growing the queue without bound.
+constexpr std::size_t kPictureBytesBudget = 32u << 20;
+constexpr std::size_t kAudioSoft = kAudioRate;  // samples (left and right), 0.5 s
+constexpr std::size_t kAudioHard = kAudioRate * 2 * 4;
+// The probe reads no more than this much of a file to find its streams.
+constexpr std::int64_t kProbeBytes = 1 << 20;
+// Sound below this rate is a damaged header: converting a frame at 2 Hz to
+// 44.1 kHz would make a quarter of a gigabyte of it.
+constexpr int kMinSourceRate = 8000;
+
+int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
+    std::uint32_t done = 0;
+    if (size <= 0 ||
+        !static_cast<MovieSource*>(opaque)->Read(buffer, static_cast<std::uint32_t>(size), &done))
+        return AVERROR(EIO);
+    return done == 0 ? AVERROR_EOF : static_cast<int>(done);
+}
+
+std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence) {
+    auto* source = static_cast<MovieSource*>(opaque);
+    if ((whence & AVSEEK_SIZE) != 0) {
+        std::uint64_t size = 0;
+        return source->Size(&size) ? static_cast<std::int64_t>(size) : AVERROR(EIO);
+    }
+    std::uint32_t origin = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET:
+            origin = 0;
+            break;
+        case SEEK_CUR:
+            origin = 1;
+            break;
+        case SEEK_END:
+            origin = 2;
+            break;
+        default:
+            return AVERROR(EINVAL);
+    }
+    std::uint64_t position = 0;
+    if (!source->Seek(offset, origin, &position))
+        return AVERROR(EIO);
+    return static_cast<std::int64_t>(position);
+}
+
+// A movie is read as one file: formats that name other files or addresses
+// (playlists, references) are refused them, so data cannot make the
+// program read elsewhere.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+// A picture wider or taller than the side the codec's opaque points to is
+// refused before its buffer is made: a stream may grow midway, past the
+// size its open was checked against.
+int GetBoundedBuffer(AVCodecContext* c, AVFrame* frame, int flags) {
+    const std::uint32_t side = *static_cast<const std::uint32_t*>(c->opaque);
+    const auto over = [side](int v) { return v > 0 && static_cast<std::uint32_t>(v) > side; };
+    if (over(c->width) || over(c->height))
+        return AVERROR_INVALIDDATA;
+    return avcodec_default_get_buffer2(c, frame, flags);
+}
+
+// maxSide, when given, bounds the pictures the codec makes and outlives it.
+AVCodecContext* OpenCodec(AVStream* stream, const std::uint32_t* maxSide = nullptr) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (codec == nullptr)
+        return nullptr;
+    AVCodecContext* c = avcodec_alloc_context3(codec);
+    if (c == nullptr)
+        return nullptr;
+    // One decoding thread is ours; the codec's own threads would only add
+    // latency to a short queue.
+    c->thread_count = 1;
+    if (maxSide != nullptr) {
+        c->opaque = const_cast<std::uint32_t*>(maxSide);
+        c->get_buffer2 = &GetBoundedBuffer;
+    }
+    if (avcodec_parameters_to_context(c, stream->codecpar) < 0 ||
+        avcodec_open2(c, codec, nullptr) < 0) {
+        avcodec_free_context(&c);
+        return nullptr;
+    }
+    return c;
+}
+
+std::int64_t ToUs(std::int64_t ts, AVRational base) {
+    return av_rescale_q(ts, base, AVRational{1, 1000000});
+}
+
+}  // namespace
+
+class FfmpegDecoder final : public Decoder {
+public:
+    struct Context;
+    explicit FfmpegDecoder(std::unique_ptr<Context> context);
+    ~FfmpegDecoder() override;
+
+    const MovieInfo& Info() const override { return info_; }
+    void Start() override;
+    os::Result Seek(std::int64_t timeUs) override;
+    bool TakePicture(std::int64_t timeUs, DecodedPicture* out) override;
+    using Decoder::TakePicture;
+    bool Convert(const DecodedPicture& picture, std::uint8_t* dst, std::int32_t pitch) override;
+    std::uint32_t ReadAudio(std::int16_t* out, std::uint32_t frames) override;
+    bool WaitReady(std::uint32_t ms) override;
+    bool WaitPicture(std::int64_t timeUs, std::uint32_t ms) override;
+    bool WaitAudio(std::uint32_t frames, std::uint32_t ms) override;
+    bool VideoEnded() override;
+    bool AudioEnded() override;
+
+    static os::Result Open(std::unique_ptr<MovieSource> source, bool withAudio,
+                           std::uint32_t maxSize, std::unique_ptr<Decoder>* out);
+
+private:
+    void Run();
+    void StopThread();
+    // Decoding thread: one packet's work; false at the end of the file.
+    bool Step();
+    void ReceiveVideo();
+    void ReceiveAudio();
+    bool QueuesFull() const;  // under mutex_
+
+    std::unique_ptr<Context> ctx_;
+    MovieInfo info_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable decoded_;
+    std::deque<DecodedPicture> pictures_;
+    std::deque<std::int16_t> audio_;  // interleaved stereo
+    bool videoEof_ = false;
+    bool audioEof_ = false;
+    bool quit_ = false;
+    std::thread thread_;
+    // Decoding thread only (or while it is stopped).
+    std::int64_t seekUs_ = 0;
+    bool audioStarted_ = false;
+};
+
+struct DecodedPicture::Frame {
+    AVFrame* frame = nullptr;
+    ~Frame() { av_frame_free(&frame); }
+};
+
+struct FfmpegDecoder::Context {
+    std::unique_ptr<MovieSource> file;
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    int videoIndex = -1, audioIndex = -1;
+    SwsContext* sws = nullptr;  // the taker's thread
+    SwrContext* swr = nullptr;
+    // What swr_ was made for.
+    int swrRate = 0, swrFormat = -1;
+    AVChannelLayout swrLayout{};
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    std::int64_t videoStartUs = 0, audioStartUs = 0;
+    std::size_t pictureLimit = 2, pictureHard = 6;
+    std::uint32_t maxSide = 0;  // the video codec's bound (GetBoundedBuffer)
+
+    ~Context() {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        swr_free(&swr);
+        av_channel_layout_uninit(&swrLayout);
+        sws_freeContext(sws);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        avformat_close_input(&format);
+        if (io != nullptr) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+};
+
+os::Result FfmpegDecoder::Open(std::unique_ptr<MovieSource> source, bool withAudio,
+                               std::uint32_t maxSize, std::unique_ptr<Decoder>* out) {
+    av_log_set_level(AV_LOG_QUIET);
+    auto c = std::make_unique<Context>();
+    c->file = std::move(source);
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
+    if (buffer == nullptr)
+        return os::E_OUTOFMEMORY;
+    c->io = avio_alloc_context(buffer, kIoBufferBytes, 0, c->file.get(), &ReadPacket, nullptr,
+                               &SeekPacket);
+    if (c->io == nullptr) {
+        av_free(buffer);
+        return os::E_OUTOFMEMORY;
+    }
+    c->format = avformat_alloc_context();
+    if (c->format == nullptr)
+        return os::E_OUTOFMEMORY;
+    c->format->pb = c->io;
+    c->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    c->format->io_open = &RefuseNestedOpen;
+    c->format->probesize = kProbeBytes;
+    c->format->max_analyze_duration = 5 * AV_TIME_BASE;
+    if (avformat_open_input(&c->format, nullptr, nullptr, nullptr) < 0)
+        return os::HR_INVALID_DATA;  // the context is freed by the call
+    if (avformat_find_stream_info(c->format, nullptr) < 0)
+        return os::HR_INVALID_DATA;
+    c->videoIndex = av_find_best_stream(c->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (c->videoIndex < 0)
+        return os::HR_INVALID_DATA;
+    AVStream* vs = c->format->streams[c->videoIndex];
+    c->maxSide = maxSize;
+    c->video = OpenCodec(vs, &c->maxSide);
+    if (c->video == nullptr)
+        return os::HR_INVALID_DATA;
+    const int w = c->video->width, h = c->video->height;
+    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > maxSize ||
+        static_cast<std::uint32_t>(h) > maxSize)
+        return os::HR_INVALID_DATA;
+    if (withAudio) {
+        c->audioIndex =
+            av_find_best_stream(c->format, AVMEDIA_TYPE_AUDIO, -1, c->videoIndex, nullptr, 0);
+        if (c->audioIndex >= 0) {
+            c->audio = OpenCodec(c->format->streams[c->audioIndex]);
+            if (c->audio == nullptr)
+                c->audioIndex = -1;  // played without sound
+        }
+    }
+    for (unsigned i = 0; i < c->format->nb_streams; ++i) {
+        if (static_cast<int>(i) != c->videoIndex && static_cast<int>(i) != c->audioIndex)
+            c->format->streams[i]->discard = AVDISCARD_ALL;
+    }
+    c->packet = av_packet_alloc();
+    c->frame = av_frame_alloc();
+    if (c->packet == nullptr || c->frame == nullptr)
+        return os::E_OUTOFMEMORY;
+
+    MovieInfo info;
+    info.width = static_cast<std::uint32_t>(w);
+    info.height = static_cast<std::uint32_t>(h);
+    info.hasAudio = c->audio != nullptr;
+    if (c->format->duration > 0)
+        info.durationUs = c->format->duration;
+    const AVRational rate = vs->avg_frame_rate.num > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        info.frameUs =
+            std::clamp<std::int64_t>(av_rescale(1000000, rate.den, rate.num), 1000, 1000000);
+    if (vs->start_time != AV_NOPTS_VALUE)
+        c->videoStartUs = ToUs(vs->start_time, vs->time_base);
+    if (c->audio != nullptr) {
+        AVStream* as = c->format->streams[c->audioIndex];
+        if (as->start_time != AV_NOPTS_VALUE)
+            c->audioStartUs = ToUs(as->start_time, as->time_base);
+    }
+    const std::size_t pictureBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    c->pictureLimit = std::clamp<std::size_t>(kPictureBytesBudget / pictureBytes, 2, 8);
+    c->pictureHard = c->pictureLimit * 3;
+    auto decoder = std::make_unique<FfmpegDecoder>(std::move(c));
+    decoder->info_ = info;
+    decoder->audioEof_ = !info.hasAudio;
+    *out = std::move(decoder);
+    return os::S_OK;
+}
+
+FfmpegDecoder::FfmpegDecoder(std::unique_ptr<Context> context) : ctx_(std::move(context)) {}
+
+FfmpegDecoder::~FfmpegDecoder() {
+    StopThread();
+}
+
+void FfmpegDecoder::Start() {
+    if (thread_.joinable())
+        return;
+    quit_ = false;
+    thread_ = std::thread([this] { Run(); });
+}
+
+void FfmpegDecoder::StopThread() {
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+os::Result FfmpegDecoder::Seek(std::int64_t timeUs) {
+    StopThread();
+    timeUs = std::max<std::int64_t>(timeUs, 0);
+    Context& c = *ctx_;
+    const int ret = av_seek_frame(c.format, -1, timeUs + c.videoStartUs, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(c.video);
+    if (c.audio != nullptr)
+        avcodec_flush_buffers(c.audio);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pictures_.clear();
+        audio_.clear();
+        videoEof_ = false;
+        audioEof_ = c.audio == nullptr;
+    }
+    seekUs_ = timeUs;
+    audioStarted_ = false;
+    Start();
+    return ret < 0 ? os::E_FAIL : os::S_OK;
+}
+
+bool FfmpegDecoder::QueuesFull() const {
+    const Context& c = *ctx_;
+    if (pictures_.size() >= c.pictureHard || audio_.size() >= kAudioHard)
+        return true;
+    const bool videoWants = !videoEof_ && pictures_.size() < c.pictureLimit;
+    const bool audioWants = !audioEof_ && audio_.size() < kAudioSoft;
+    return !videoWants && !audioWants;
+}
+
+void FfmpegDecoder::Run() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ctx_->audio == nullptr)
+            audioEof_ = true;
+    }
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock,
+                       [this] { return quit_ || (!QueuesFull() && !(videoEof_ && audioEof_)); });
+            if (quit_)
+                return;
+        }
+        if (!Step()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            videoEof_ = true;
+            audioEof_ = true;
+        }
+        decoded_.notify_all();
+    }
+}
+
+bool FfmpegDecoder::Step() {
+    Context& c = *ctx_;
+    const int ret = av_read_frame(c.format, c.packet);
+    if (ret < 0) {
+        // The end (or an unreadable rest): drain both decoders.
+        (void)avcodec_send_packet(c.video, nullptr);
+        ReceiveVideo();
+        if (c.audio != nullptr) {
+            // The drain signal; the frames received next tell the end.
+            (void)avcodec_send_packet(c.audio, nullptr);
+            ReceiveAudio();
+        }
+        return false;
+    }
+    if (c.packet->stream_index == c.videoIndex) {
+        // A refused packet is a damaged one: skipped, the stream goes on.
+        if (avcodec_send_packet(c.video, c.packet) >= 0)
+            ReceiveVideo();
+    } else if (c.packet->stream_index == c.audioIndex) {
+        if (avcodec_send_packet(c.audio, c.packet) >= 0)
+            ReceiveAudio();
+    }
+    av_packet_unref(c.packet);
+    return true;
+}
+
+void FfmpegDecoder::ReceiveVideo() {
+    Context& c = *ctx_;
+    while (avcodec_receive_frame(c.video, c.frame) >= 0) {
+        const AVFrame* f = c.frame;
+        const std::int64_t ts = f->best_effort_timestamp;
+        const AVRational base = c.format->streams[c.videoIndex]->time_base;
+        const std::int64_t timeUs =
+            ts == AV_NOPTS_VALUE ? seekUs_ : ToUs(ts, base) - c.videoStartUs;
+        if (timeUs + info_.frameUs <= seekUs_ || f->width <= 0 || f->height <= 0) {
+            av_frame_unref(c.frame);
+            continue;
+        }
+        auto frame = std::make_shared<DecodedPicture::Frame>();
+        frame->frame = av_frame_alloc();
+        if (frame->frame == nullptr) {
+            av_frame_unref(c.frame);
+            continue;
+        }
+        av_frame_move_ref(frame->frame, c.frame);
+        DecodedPicture p;
+        p.timeUs_ = std::max(timeUs, seekUs_);
+        p.frame_ = std::move(frame);
+        std::lock_guard<std::mutex> lock(mutex_);
+        pictures_.push_back(std::move(p));
+    }
+}
+
+void FfmpegDecoder::ReceiveAudio() {
+    Context& c = *ctx_;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    while (avcodec_receive_frame(c.audio, c.frame) >= 0) {
+        AVFrame* f = c.frame;
+        if (f->sample_rate < kMinSourceRate || f->nb_samples <= 0 ||
+            f->ch_layout.nb_channels <= 0) {
+            av_frame_unref(f);
+            continue;
+        }
+        if (c.swr == nullptr || c.swrRate != f->sample_rate || c.swrFormat != f->format ||
+            av_channel_layout_compare(&c.swrLayout, &f->ch_layout) != 0) {
+            swr_free(&c.swr);
+            if (swr_alloc_set_opts2(&c.swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &f->ch_layout,
+                                    static_cast<AVSampleFormat>(f->format), f->sample_rate, 0,
+                                    nullptr) < 0 ||
+                swr_init(c.swr) < 0) {
+                swr_free(&c.swr);
+                av_frame_unref(f);
+                continue;
+            }
+            c.swrRate = f->sample_rate;
+            c.swrFormat = f->format;
+            av_channel_layout_uninit(&c.swrLayout);
+            // Fails only out of memory; the resampler set-up checks the layout.
+            (void)av_channel_layout_copy(&c.swrLayout, &f->ch_layout);
+        }
+        const int room = swr_get_out_samples(c.swr, f->nb_samples);
+        if (room <= 0) {
+            av_frame_unref(f);
+            continue;
+        }
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(room) * 2);
+        std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(samples.data())};
+        const int made =
+            swr_convert(c.swr, outPlanes, room, const_cast<const std::uint8_t**>(f->extended_data),
+                        f->nb_samples);
+        const std::int64_t ts = f->best_effort_timestamp;
+        const AVRational base = c.format->streams[c.audioIndex]->time_base;
+        const std::int64_t timeUs = ts == AV_NOPTS_VALUE ? -1 : ToUs(ts, base) - c.audioStartUs;
+        av_frame_unref(f);
+        if (made <= 0)
+            continue;
+        std::size_t skip = 0, pad = 0;
+        if (!audioStarted_ && timeUs >= 0) {
+            // The sound starts exactly at the position decoding started from.
+            const std::int64_t offset = av_rescale(timeUs - seekUs_, kAudioRate, 1000000);
+            if (offset < 0)
+                skip = static_cast<std::size_t>(std::min<std::int64_t>(-offset, made));
+            else
+                pad = static_cast<std::size_t>(std::min<std::int64_t>(offset, kAudioRate));
+        }
+        if (skip >= static_cast<std::size_t>(made))
+            continue;
+        audioStarted_ = true;
+        std::lock_guard<std::mutex> lock(mutex_);
+        audio_.insert(audio_.end(), pad * 2, 0);
+        audio_.insert(audio_.end(), samples.begin() + static_cast<std::ptrdiff_t>(skip * 2),
+                      samples.begin() + static_cast<std::ptrdiff_t>(made) * 2);
+    }
+}
+
+bool FfmpegDecoder::WaitReady(std::uint32_t ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return decoded_.wait_for(lock, std::chrono::milliseconds(ms), [this] {
+        return QueuesFull() ||
+               ((videoEof_ || !pictures_.empty()) && (audioEof_ || audio_.size() >= kAudioSoft));
+    });
+}
+
+bool FfmpegDecoder::WaitPicture(std::int64_t timeUs, std::uint32_t ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return decoded_.wait_for(lock, std::chrono::milliseconds(ms), [this, timeUs] {
+        return videoEof_ ||
+               (!pictures_.empty() && pictures_.back().timeUs_ > timeUs - info_.frameUs) ||
+               QueuesFull();
+    });
+}
+
+bool FfmpegDecoder::WaitAudio(std::uint32_t frames, std::uint32_t ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return decoded_.wait_for(lock, std::chrono::milliseconds(ms), [this, frames] {
+        return audioEof_ || audio_.size() >= std::size_t{frames} * 2 || QueuesFull();
+    });
+}
+
+bool FfmpegDecoder::TakePicture(std::int64_t timeUs, DecodedPicture* out) {
+    bool taken = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (!pictures_.empty() && pictures_.front().timeUs_ <= timeUs) {
+            *out = std::move(pictures_.front());
+            pictures_.pop_front();
+            taken = true;
+        }
+    }
+    if (taken)
+        wake_.notify_all();
+    return taken;
+}
+
+bool FfmpegDecoder::Convert(const DecodedPicture& picture, std::uint8_t* dst, std::int32_t pitch) {
+    if (picture.Empty() || dst == nullptr)
+        return false;
+    const AVFrame* f = picture.frame_->frame;
+    Context& c = *ctx_;
+    // A stream may change size midway: every picture is scaled to the size
+    // the movie was opened with.
+    c.sws = sws_getCachedContext(c.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                 static_cast<int>(info_.width), static_cast<int>(info_.height),
+                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (c.sws == nullptr)
+        return false;
+    std::uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
+    int strides[4] = {pitch, 0, 0, 0};
+    return sws_scale(c.sws, f->data, f->linesize, 0, f->height, planes, strides) > 0;
+}
+
+std::uint32_t FfmpegDecoder::ReadAudio(std::int16_t* out, std::uint32_t frames) {
+    std::uint32_t n = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        n = static_cast<std::uint32_t>(std::min<std::size_t>(frames, audio_.size() / 2));
+        std::copy_n(audio_.begin(), n * 2, out);
+        audio_.erase(audio_.begin(), audio_.begin() + n * 2);
+    }
+    if (n != 0)
+        wake_.notify_all();
+    return n;
+}
+
+bool FfmpegDecoder::VideoEnded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return videoEof_ && pictures_.empty();
+}
+
+bool FfmpegDecoder::AudioEnded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return audioEof_ && audio_.size() < 2;
+}
+
+}  // namespace talvenia::movie
+
+extern "C" __attribute__((visibility("default"))) talvenia::os::Result TalveniaMovieOpen(
+    std::uint32_t version, std::unique_ptr<talvenia::movie::MovieSource> source, bool withAudio,
+    std::uint32_t maxSize, std::unique_ptr<talvenia::movie::Decoder>* out) {
+    using namespace talvenia;
+    if (version != movie::kModuleVersion)
+        return os::E_FAIL;
+    return movie::FfmpegDecoder::Open(std::move(source), withAudio, maxSize, out);
+}

@@ -1,0 +1,613 @@
+// The 3D path: transformed triangles of any vertex format with a depth
+// buffer, linear fog and two texture stages. One general loop, pixel by
+// pixel, shared by the list, strip, indexed and wireframe draws, so that a
+// triangle gives the same pixels however it was sent. The per-pixel rules
+// after the stages (alpha test, blend, store) are the 2D path's (Span.h).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "platform/raster/Raster.h"
+#include "platform/raster/Span.h"
+
+namespace talvenia::raster {
+
+namespace {
+
+using detail::Pipeline;
+
+// Attributes carried through clipping: colour a, r, g, b (0..255), the two
+// texture sets (u, v in texture units) and the view depth for fog.
+constexpr int kColour = 0, kUv0 = 4, kUv1 = 6, kEyeZ = 8, kAttributes = 9;
+
+struct ClipVertex {
+    double x, y, z, w;
+    double a[kAttributes];
+};
+
+// Where a format keeps what the path reads.
+struct Layout {
+    std::uint32_t size = 0;
+    int diffuse = -1;
+    int sets = 0;
+    int set[8] = {};
+    bool ok = false;
+};
+
+Layout Parse(std::uint32_t fvf) {
+    Layout l;
+    if ((fvf & 0x400E) != 0x002)
+        return l;
+    std::uint32_t at = 12;
+    if (fvf & 0x010)
+        at += 12;
+    if (fvf & 0x020)
+        at += 4;
+    if (fvf & 0x040) {
+        l.diffuse = static_cast<int>(at);
+        at += 4;
+    }
+    if (fvf & 0x080)
+        at += 4;
+    l.sets = static_cast<int>((fvf >> 8) & 0xF);
+    if (l.sets > 8)
+        return l;
+    for (int n = 0; n < l.sets; ++n) {
+        constexpr std::uint32_t kFloats[4] = {2, 3, 4, 1};
+        const std::uint32_t floats = kFloats[(fvf >> (16 + 2 * n)) & 3];
+        l.set[n] = floats >= 2 ? static_cast<int>(at) : -1;
+        at += 4 * floats;
+    }
+    l.size = at;
+    l.ok = true;
+    return l;
+}
+
+float F32(const std::uint8_t* p) {
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+double FloatOf(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+struct Stage1 {
+    bool on = false;
+    Pipeline sampler;  // texture, addressing and filters only
+    std::uint32_t colorOp = kTopDisable, colorArg1 = kArgTexture, colorArg2 = kArgCurrent;
+    std::uint32_t alphaOp = kTopDisable, alphaArg1 = kArgTexture, alphaArg2 = kArgCurrent;
+};
+
+struct Shader {
+    Pipeline p;
+    Stage1 s1;
+    int set0 = 0, set1 = 1;
+    const DepthBuffer* depth = nullptr;
+    bool zTest = false, zWrite = false;
+    std::uint32_t zFunc = kCmpLessEqual;
+    bool fog = false;
+    std::uint32_t fogColour = 0;
+    double fogStart = 0, fogEnd = 1;
+    bool flat = false;
+    std::uint32_t cull = kCullCcw;
+    bool wireframe = false;
+};
+
+bool Compare(std::uint32_t func, std::uint64_t a, std::uint64_t b) {
+    switch (func) {
+        case kCmpNever:
+            return false;
+        case kCmpLess:
+            return a < b;
+        case kCmpEqual:
+            return a == b;
+        case kCmpLessEqual:
+            return a <= b;
+        case kCmpGreater:
+            return a > b;
+        case kCmpNotEqual:
+            return a != b;
+        case kCmpGreaterEqual:
+            return a >= b;
+        default:
+            return true;
+    }
+}
+
+// The depth test at one pixel; writes the new depth when it passes.
+bool DepthPasses(const Shader& sh, int x, int y, double z) {
+    if (!sh.zTest && !sh.zWrite)
+        return true;
+    const DepthBuffer& d = *sh.depth;
+    if (x >= d.width || y >= d.height)
+        return !sh.zTest;
+    const double zc = z < 0 ? 0 : (z > 1 ? 1 : z);
+    std::uint8_t* row =
+        static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch;
+    if (d.format == kFormatD16 || d.format == kFormatD16Lockable) {
+        auto* p = reinterpret_cast<std::uint16_t*>(row) + x;
+        const auto v = static_cast<std::uint16_t>(std::lround(zc * 65535.0));
+        if (sh.zTest && !Compare(sh.zFunc, v, *p))
+            return false;
+        if (sh.zWrite)
+            *p = v;
+        return true;
+    }
+    auto* p = reinterpret_cast<std::uint32_t*>(row) + x;
+    if (d.format == kFormatD32) {
+        const auto v = static_cast<std::uint32_t>(std::llround(zc * 4294967295.0));
+        if (sh.zTest && !Compare(sh.zFunc, v, *p))
+            return false;
+        if (sh.zWrite)
+            *p = v;
+        return true;
+    }
+    const auto v = static_cast<std::uint32_t>(std::lround(zc * 16777215.0));
+    if (sh.zTest && !Compare(sh.zFunc, v, *p >> 8))
+        return false;
+    if (sh.zWrite)
+        *p = (v << 8) | (*p & 0xFF);
+    return true;
+}
+
+std::uint32_t Arg1(std::uint32_t arg, std::uint32_t texel, std::uint32_t diffuse,
+                   std::uint32_t current, std::uint32_t factor) {
+    switch (arg) {
+        case kArgTexture:
+            return texel;
+        case kArgTFactor:
+            return factor;
+        case kArgDiffuse:
+            return diffuse;
+        default:
+            return current;
+    }
+}
+
+std::uint32_t RunStage1(const Shader& sh, std::uint32_t texel, std::uint32_t diffuse,
+                        std::uint32_t current) {
+    const Stage1& s = sh.s1;
+    const std::uint32_t ta = texel >> 24;
+    std::uint32_t rgb = current & 0xFFFFFF;
+    if (s.colorOp != kTopDisable) {
+        const std::uint32_t a1 = Arg1(s.colorArg1, texel, diffuse, current, sh.p.textureFactor);
+        const std::uint32_t a2 = Arg1(s.colorArg2, texel, diffuse, current, sh.p.textureFactor);
+        rgb = 0;
+        for (int c = 0; c < 24; c += 8)
+            rgb |= detail::StageOp(s.colorOp, (a1 >> c) & 255, (a2 >> c) & 255, ta) << c;
+    }
+    std::uint32_t a = current >> 24;
+    if (s.alphaOp != kTopDisable) {
+        const std::uint32_t a1 = Arg1(s.alphaArg1, texel, diffuse, current, sh.p.textureFactor);
+        const std::uint32_t a2 = Arg1(s.alphaArg2, texel, diffuse, current, sh.p.textureFactor);
+        a = detail::StageOp(s.alphaOp, a1 >> 24, a2 >> 24, ta);
+    }
+    return (a << 24) | rgb;
+}
+
+std::int64_t Texels(double coordinate, int size) {
+    const double t = coordinate * size * 65536.0;
+    return std::isfinite(t) ? static_cast<std::int64_t>(std::clamp(t, -9.0e15, 9.0e15)) : 0;
+}
+
+std::uint32_t Sample(const Pipeline& p, double u, double v, bool linear) {
+    const std::int64_t fu = Texels(u, p.texture->width), fv = Texels(v, p.texture->height);
+    return linear ? detail::SampleLinear(p, fu, fv) : detail::SamplePoint(p, fu, fv);
+}
+
+std::uint32_t Channel(double c) {
+    const double r = std::floor(c + 0.5);
+    return r < 0 ? 0u : (r > 255 ? 255u : static_cast<std::uint32_t>(r));
+}
+
+// Everything after coverage: depth, stages, fog, alpha test, blend.
+void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool linear0,
+                bool linear1) {
+    if (!DepthPasses(sh, x, y, z))
+        return;
+    const std::uint32_t diffuse = Channel(a[kColour]) << 24 | Channel(a[kColour + 1]) << 16 |
+                                  Channel(a[kColour + 2]) << 8 | Channel(a[kColour + 3]);
+    std::uint32_t texel0 = 0;
+    if (sh.p.texture)
+        texel0 = Sample(sh.p, a[kUv0], a[kUv0 + 1], linear0);
+    std::uint32_t colour = detail::RunStage(sh.p, texel0, diffuse);
+    if (sh.s1.on && sh.s1.sampler.texture) {
+        const std::uint32_t texel1 = Sample(sh.s1.sampler, a[kUv1], a[kUv1 + 1], linear1);
+        colour = RunStage1(sh, texel1, diffuse, colour);
+    }
+    if (sh.fog) {
+        // 1 at FOGSTART (no fog) to 0 at FOGEND (the fog colour).
+        const double range = sh.fogEnd - sh.fogStart;
+        double f = range != 0 ? (sh.fogEnd - a[kEyeZ]) / range : (a[kEyeZ] < sh.fogEnd ? 1 : 0);
+        f = std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
+        const auto k = static_cast<std::uint32_t>(std::lround(f * 255.0));
+        std::uint32_t rgb = 0;
+        for (int c = 0; c < 24; c += 8) {
+            const std::uint32_t v =
+                Mul8((colour >> c) & 255, k) + Mul8((sh.fogColour >> c) & 255, 255 - k);
+            rgb |= (v > 255 ? 255 : v) << c;
+        }
+        colour = (colour & 0xFF000000u) | rgb;
+    }
+    if (!detail::AlphaPasses(sh.p, colour >> 24))
+        return;
+    detail::Store(
+        sh.p.target, x, y,
+        sh.p.blend ? detail::Blend(sh.p, colour, detail::Load(sh.p.target, x, y)) : colour);
+}
+
+// Screen-space corner: position in pixels, depth, 1/w and the attributes.
+struct Corner {
+    double x, y, z, rhw;
+    double a[kAttributes];
+};
+
+// Whether a filter minifies: the triangle's texels per pixel, from the area
+// of the texture set's triangle over the screen triangle's.
+bool Minifies(const Corner* c, double area, int set, const Surface* t) {
+    if (t == nullptr || area == 0)
+        return false;
+    const double du1 = (c[1].a[set] - c[0].a[set]) * t->width;
+    const double dv1 = (c[1].a[set + 1] - c[0].a[set + 1]) * t->height;
+    const double du2 = (c[2].a[set] - c[0].a[set]) * t->width;
+    const double dv2 = (c[2].a[set + 1] - c[0].a[set + 1]) * t->height;
+    return std::fabs(du1 * dv2 - du2 * dv1) > std::fabs(area) * (1.0 + 1.0 / 512);
+}
+
+void Interpolate(const Corner* c, const double b[3], double* a, double* z) {
+    const double q0 = b[0] * c[0].rhw, q1 = b[1] * c[1].rhw, q2 = b[2] * c[2].rhw;
+    const double sum = q0 + q1 + q2;
+    const double inv = sum != 0 ? 1.0 / sum : 0.0;
+    for (int k = 0; k < kAttributes; ++k)
+        a[k] = (q0 * c[0].a[k] + q1 * c[1].a[k] + q2 * c[2].a[k]) * inv;
+    *z = b[0] * c[0].z + b[1] * c[1].z + b[2] * c[2].z;
+}
+
+// The top-left rule: an edge through a pixel centre belongs to the
+// triangle when it is a top edge or a left edge (clockwise on the screen).
+bool Owns(double w, double ex, double ey) {
+    if (w > 0)
+        return true;
+    if (w < 0)
+        return false;
+    return (ey == 0 && ex > 0) || ey < 0;
+}
+
+void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
+    double area = (c1.x - c0.x) * (c2.y - c0.y) - (c2.x - c0.x) * (c1.y - c0.y);
+    if (area == 0 || !std::isfinite(area))
+        return;
+    // Positive area is clockwise on the screen (y runs downwards).
+    if ((sh.cull == kCullCcw && area < 0) || (sh.cull == kCullCw && area > 0))
+        return;
+    if (area < 0) {
+        std::swap(c1, c2);
+        area = -area;
+    }
+    const Corner c[3] = {c0, c1, c2};
+    const bool linear0 =
+        (Minifies(c, area, kUv0, sh.p.texture) ? sh.p.minFilter : sh.p.magFilter) >= kFilterLinear;
+    const bool linear1 =
+        (Minifies(c, area, kUv1, sh.s1.sampler.texture) ? sh.s1.sampler.minFilter
+                                                        : sh.s1.sampler.magFilter) >= kFilterLinear;
+    const double minX = std::min({c0.x, c1.x, c2.x}), maxX = std::max({c0.x, c1.x, c2.x});
+    const double minY = std::min({c0.y, c1.y, c2.y}), maxY = std::max({c0.y, c1.y, c2.y});
+    const int x0 = std::max(sh.p.clipLeft, static_cast<int>(std::ceil(minX)));
+    const int x1 = std::min(sh.p.clipRight - 1, static_cast<int>(std::floor(maxX)));
+    const int y0 = std::max(sh.p.clipTop, static_cast<int>(std::ceil(minY)));
+    const int y1 = std::min(sh.p.clipBottom - 1, static_cast<int>(std::floor(maxY)));
+    // Edge i runs from corner i + 1 to i + 2; its function is positive inside.
+    const Corner* v[3] = {&c[0], &c[1], &c[2]};
+    double ex[3], ey[3];
+    for (int i = 0; i < 3; ++i) {
+        ex[i] = v[(i + 2) % 3]->x - v[(i + 1) % 3]->x;
+        ey[i] = v[(i + 2) % 3]->y - v[(i + 1) % 3]->y;
+    }
+    const auto weight = [&](int i, int x, int y) {
+        const Corner& s = *v[(i + 1) % 3];
+        return ex[i] * (y - s.y) - ey[i] * (x - s.x);
+    };
+    const auto covers = [&](int x, int y) {
+        for (int i = 0; i < 3; ++i)
+            if (!Owns(weight(i, x, y), ex[i], ey[i]))
+                return false;
+        return true;
+    };
+    for (int y = y0; y <= y1; ++y) {
+        // The row's run from the edges, a pixel wider each side, then its
+        // ends found by the exact test: the pixels between are inside.
+        double lo = x0, hi = x1;
+        for (int i = 0; i < 3; ++i) {
+            if (ey[i] == 0)
+                continue;
+            const Corner& s = *v[(i + 1) % 3];
+            const double at = s.x + ex[i] * (y - s.y) / ey[i];
+            if (ey[i] < 0)
+                lo = std::max(lo, std::floor(at) - 1);
+            else
+                hi = std::min(hi, std::ceil(at) + 1);
+        }
+        int left = static_cast<int>(std::max<double>(lo, x0));
+        int right = static_cast<int>(std::min<double>(hi, x1));
+        while (left <= right && !covers(left, y))
+            ++left;
+        while (right >= left && !covers(right, y))
+            --right;
+        if (left > right)
+            continue;
+        double w[3] = {weight(0, left, y), weight(1, left, y), weight(2, left, y)};
+        for (int x = left; x <= right; ++x) {
+            const double q0 = w[0] * c[0].rhw, q1 = w[1] * c[1].rhw, q2 = w[2] * c[2].rhw;
+            const double sum = q0 + q1 + q2;
+            const double inv = sum != 0 ? 1.0 / sum : 0.0;
+            double a[kAttributes];
+            for (int k = 0; k < kAttributes; ++k)
+                a[k] = (q0 * c[0].a[k] + q1 * c[1].a[k] + q2 * c[2].a[k]) * inv;
+            const double z = (w[0] * c[0].z + w[1] * c[1].z + w[2] * c[2].z) / area;
+            ShadePixel(sh, x, y, z, a, linear0, linear1);
+            for (int i = 0; i < 3; ++i)
+                w[i] -= ey[i];
+        }
+    }
+}
+
+// One pixel a step along the longer axis, ends included once.
+void DrawEdge(const Shader& sh, const Corner& p, const Corner& q) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double steps = std::ceil(std::max(std::fabs(dx), std::fabs(dy)));
+    if (!std::isfinite(steps) || steps > 1 << 22)
+        return;
+    const int n = std::max(1, static_cast<int>(steps));
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        const int x = static_cast<int>(std::floor(p.x + dx * t + 0.5));
+        const int y = static_cast<int>(std::floor(p.y + dy * t + 0.5));
+        if (x < sh.p.clipLeft || x >= sh.p.clipRight || y < sh.p.clipTop || y >= sh.p.clipBottom)
+            continue;
+        const Corner c[3] = {p, q, q};
+        const double b[3] = {1 - t, t, 0};
+        double a[kAttributes], z;
+        Interpolate(c, b, a, &z);
+        ShadePixel(sh, x, y, z, a, false, false);
+    }
+}
+
+// Clip space as the 2D path's transformed triangles have it.
+enum class Plane { Near, Far, Eye, Left, Right, Top, Bottom };
+
+double Distance(const ClipVertex& v, Plane plane, double guard) {
+    switch (plane) {
+        case Plane::Near:
+            return v.z;
+        case Plane::Far:
+            return v.w - v.z;
+        case Plane::Left:
+            return guard * v.w + v.x;
+        case Plane::Right:
+            return guard * v.w - v.x;
+        case Plane::Top:
+            return guard * v.w - v.y;
+        case Plane::Bottom:
+            return guard * v.w + v.y;
+        default:
+            return v.w - 1e-9;
+    }
+}
+
+constexpr int kMaxClipped = 10;
+
+int Clip(ClipVertex (&poly)[kMaxClipped], int n, double guard) {
+    for (const Plane plane : {Plane::Near, Plane::Far, Plane::Eye, Plane::Left, Plane::Right,
+                              Plane::Top, Plane::Bottom}) {
+        ClipVertex out[kMaxClipped];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const ClipVertex& a = poly[i];
+            const ClipVertex& b = poly[(i + 1) % n];
+            const double da = Distance(a, plane, guard), db = Distance(b, plane, guard);
+            if (da >= 0 && m < kMaxClipped)
+                out[m++] = a;
+            if ((da >= 0) != (db >= 0) && m < kMaxClipped) {
+                const double t = da / (da - db);
+                ClipVertex v;
+                v.x = a.x + (b.x - a.x) * t;
+                v.y = a.y + (b.y - a.y) * t;
+                v.z = a.z + (b.z - a.z) * t;
+                v.w = a.w + (b.w - a.w) * t;
+                for (int k = 0; k < kAttributes; ++k)
+                    v.a[k] = a.a[k] + (b.a[k] - a.a[k]) * t;
+                out[m++] = v;
+            }
+        }
+        n = m;
+        std::copy(out, out + n, poly);
+        if (n < 3)
+            return 0;
+    }
+    return n;
+}
+
+Corner Project(const ClipVertex& v, const Viewport& vp) {
+    Corner c;
+    c.rhw = 1.0 / v.w;
+    c.x = vp.x + (1.0 + v.x * c.rhw) * 0.5 * vp.width;
+    c.y = vp.y + (1.0 - v.y * c.rhw) * 0.5 * vp.height;
+    c.z = vp.minZ + v.z * c.rhw * (vp.maxZ - vp.minZ);
+    std::copy(std::begin(v.a), std::end(v.a), c.a);
+    return c;
+}
+
+Result ResolveStage1(const DrawState& st, Stage1* s) {
+    const std::uint32_t* ts = st.stageState1;
+    s->colorOp = ts[TSS_COLOROP];
+    if (s->colorOp == kTopDisable)
+        return kOk;
+    s->on = true;
+    s->colorArg1 = ts[TSS_COLORARG1];
+    s->colorArg2 = ts[TSS_COLORARG2];
+    s->alphaOp = ts[TSS_ALPHAOP];
+    s->alphaArg1 = ts[TSS_ALPHAARG1];
+    s->alphaArg2 = ts[TSS_ALPHAARG2];
+    for (std::uint32_t op : {s->colorOp, s->alphaOp})
+        if (op != kTopDisable && op != kTopSelectArg1 && op != kTopSelectArg2 &&
+            op != kTopModulate && op != kTopAdd && op != kTopSubtract &&
+            op != kTopBlendTextureAlpha)
+            return kInvalidCall;
+    for (std::uint32_t a : {s->colorArg1, s->colorArg2, s->alphaArg1, s->alphaArg2})
+        if (a > kArgTFactor)
+            return kInvalidCall;
+    if (st.texture1 && st.texture1->width > 0 && st.texture1->height > 0 && st.texture1->bits) {
+        s->sampler.texture = st.texture1;
+        const std::uint32_t* ss = st.samplerState1;
+        s->sampler.addressU = ss[SAMP_ADDRESSU];
+        s->sampler.addressV = ss[SAMP_ADDRESSV];
+        s->sampler.magFilter = ss[SAMP_MAGFILTER];
+        s->sampler.minFilter = ss[SAMP_MINFILTER];
+        for (std::uint32_t a : {s->sampler.addressU, s->sampler.addressV})
+            if (a != kAddressWrap && a != kAddressClamp)
+                return kInvalidCall;
+        if (!IsTargetFormat(st.texture1->format) && BytesPerPixel(st.texture1->format) == 0)
+            return kInvalidCall;
+    }
+    return kOk;
+}
+
+}  // namespace
+
+bool Needs3D(const DrawState& state, std::uint32_t fvf) {
+    if ((fvf & 0x400E) != 0x002)
+        return false;
+    if (fvf != kFvfXyzDiffuseTex1)
+        return true;
+    // 0x142 is the format of the eso and transition pictures, which set the
+    // depth test but were drawn without a depth buffer: it keeps that path
+    // unless it asks for fog, a second stage or wireframe.
+    const std::uint32_t* rs = state.renderState;
+    return rs[RS_FOGENABLE] != 0 || state.stageState1[TSS_COLOROP] != kTopDisable ||
+           rs[RS_FILLMODE] == kFillWireframe;
+}
+
+Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint32_t type,
+                       std::uint32_t count, const std::uint16_t* indices,
+                       std::uint32_t minVertexIndex, std::uint32_t numVertices,
+                       const void* vertices, std::uint32_t stride, std::uint32_t fvf) {
+    const Layout layout = Parse(fvf);
+    if (!layout.ok || stride < layout.size || (count != 0 && !vertices) ||
+        (type != kTriangleList && type != kTriangleStrip))
+        return kInvalidCall;
+    const std::uint32_t* rs = state.renderState;
+    if (rs[RS_LIGHTING] != 0)
+        return kInvalidCall;
+    Shader sh;
+    sh.cull = rs[RS_CULLMODE];
+    if (sh.cull < kCullNone || sh.cull > kCullCcw)
+        return kInvalidCall;
+    if (const Result r = detail::ResolvePipeline(target, state, &sh.p); r != kOk)
+        return r;
+    if (const Result r = ResolveStage1(state, &sh.s1); r != kOk)
+        return r;
+    sh.set0 = static_cast<int>(state.stageState[TSS_TEXCOORDINDEX] & 7);
+    sh.set1 = static_cast<int>(state.stageState1[TSS_TEXCOORDINDEX] & 7);
+    if (state.depth != nullptr && state.depth->bits != nullptr && rs[RS_ZENABLE] != 0) {
+        const std::uint32_t f = state.depth->format;
+        if (f != kFormatD16 && f != kFormatD16Lockable && f != kFormatD24S8 && f != kFormatD24X8 &&
+            f != kFormatD32)
+            return kInvalidCall;
+        sh.depth = state.depth;
+        sh.zFunc = rs[RS_ZFUNC];
+        sh.zTest = sh.zFunc != kCmpAlways;
+        sh.zWrite = rs[RS_ZWRITEENABLE] != 0;
+        if (sh.zFunc < kCmpNever || sh.zFunc > kCmpAlways)
+            return kInvalidCall;
+    }
+    sh.fog = rs[RS_FOGENABLE] != 0 &&
+             (rs[RS_FOGVERTEXMODE] == kFogLinear || rs[RS_FOGTABLEMODE] == kFogLinear);
+    sh.fogColour = rs[RS_FOGCOLOR];
+    sh.fogStart = FloatOf(rs[RS_FOGSTART]);
+    sh.fogEnd = FloatOf(rs[RS_FOGEND]);
+    sh.flat = rs[RS_SHADEMODE] == kShadeFlat;
+    sh.wireframe = rs[RS_FILLMODE] == kFillWireframe;
+    if (count == 0)
+        return kOk;
+    const std::uint64_t needed =
+        type == kTriangleList ? std::uint64_t{count} * 3 : std::uint64_t{count} + 2;
+    const std::uint64_t limit = std::uint64_t{minVertexIndex} + numVertices;
+    if (indices) {
+        for (std::uint64_t i = 0; i < needed; ++i)
+            if (indices[i] < minVertexIndex || indices[i] >= limit)
+                return kInvalidCall;
+    }
+    if (sh.p.clipLeft >= sh.p.clipRight || sh.p.clipTop >= sh.p.clipBottom)
+        return kOk;
+
+    const auto* base = static_cast<const std::uint8_t*>(vertices);
+    const auto load = [&](std::uint64_t i, ClipVertex* out) {
+        const std::uint64_t index = indices ? indices[i] : i;
+        const std::uint8_t* p = base + index * stride;
+        const double x = F32(p), y = F32(p + 4), z = F32(p + 8);
+        const auto& m = state.transform;
+        out->x = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
+        out->y = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
+        out->z = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
+        out->w = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
+        const auto& wv = state.worldView;
+        out->a[kEyeZ] = x * wv[0][2] + y * wv[1][2] + z * wv[2][2] + wv[3][2];
+        std::uint32_t colour = 0xFFFFFFFF;
+        if (layout.diffuse >= 0)
+            std::memcpy(&colour, p + layout.diffuse, 4);
+        for (int k = 0; k < 4; ++k)
+            out->a[kColour + k] = (colour >> (24 - 8 * k)) & 255;
+        for (int s = 0; s < 2; ++s) {
+            const int set = s == 0 ? sh.set0 : sh.set1;
+            const bool has = set < layout.sets && layout.set[set] >= 0;
+            out->a[kUv0 + 2 * s] = has ? F32(p + layout.set[set]) : 0.0;
+            out->a[kUv0 + 2 * s + 1] = has ? F32(p + layout.set[set] + 4) : 0.0;
+        }
+        return std::isfinite(out->x) && std::isfinite(out->y) && std::isfinite(out->z) &&
+               std::isfinite(out->w) && std::isfinite(out->a[kUv0]) &&
+               std::isfinite(out->a[kUv0 + 1]) && std::isfinite(out->a[kUv1]) &&
+               std::isfinite(out->a[kUv1 + 1]);
+    };
+    const double guard = (1 << 19) / std::max({1.0, static_cast<double>(state.viewport.width),
+                                               static_cast<double>(state.viewport.height)});
+    for (std::uint64_t t = 0; t < count; ++t) {
+        ClipVertex tri[3];
+        bool finite = true;
+        for (int k = 0; k < 3; ++k) {
+            std::uint64_t i = type == kTriangleList ? 3 * t + k : t + k;
+            // Odd strip triangles keep the winding of the first.
+            if (type == kTriangleStrip && (t & 1) != 0 && k > 0)
+                i = t + (k == 1 ? 2 : 1);
+            finite = load(i, &tri[k]) && finite;
+        }
+        if (!finite)
+            continue;
+        if (sh.flat) {
+            const int first = type == kTriangleStrip && (t & 1) != 0 ? 2 : 0;
+            for (int k = 0; k < 3; ++k)
+                std::copy(tri[first].a + kColour, tri[first].a + kColour + 4, tri[k].a + kColour);
+        }
+        ClipVertex poly[kMaxClipped];
+        std::copy(tri, tri + 3, poly);
+        const int n = Clip(poly, 3, guard);
+        Corner corners[kMaxClipped];
+        for (int i = 0; i < n; ++i)
+            corners[i] = Project(poly[i], state.viewport);
+        if (sh.wireframe) {
+            // The triangle's own edges, not those of the clipped fan.
+            for (int i = 0; i < n; ++i)
+                DrawEdge(sh, corners[i], corners[(i + 1) % n]);
+            continue;
+        }
+        for (int i = 1; i + 1 < n; ++i)
+            FillTriangle(sh, corners[0], corners[i], corners[i + 1]);
+    }
+    return kOk;
+}
+
+}  // namespace talvenia::raster

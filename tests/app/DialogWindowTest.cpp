@@ -1,0 +1,122 @@
+// A dialog of the layer in a real window on a private X server: it is
+// photographed as shown, the owner's keys are dropped while it is modal,
+// typed text reaches its edit and Return presses its default button.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "XServer.h"
+#include "fixtures/Bytes.h"
+#include "fixtures/GoldenImage.h"
+#include "fixtures/TempDir.h"
+#include "platform/os/Process.h"
+
+namespace talvenia::app {
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::WaitFor;
+
+constexpr auto kToolTimeout = std::chrono::seconds(20) * apptest::kSanitizerSlowdown;
+
+std::string ProbePath() {
+    return (fs::path(os::GetExecutablePath()).parent_path() / "dialog_probe").string();
+}
+
+std::string ReadText(const std::string& path) {
+    const fixtures::Bytes b = fixtures::ReadFileBytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+class DialogWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "import", "xdotool"})
+            ASSERT_TRUE(apptest::OnPath(tool)) << tool << " is missing (scripts/packages.txt)";
+        ASSERT_TRUE(fs::exists(ProbePath())) << ProbePath();
+        ASSERT_TRUE(xvfb_.Start(dir_.File("xvfb.txt"))) << ReadText(dir_.File("xvfb.txt"));
+        ::setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        const std::string asan = os::GetEnvironment("ASAN_OPTIONS");
+        // SDL's x11 driver loads the session bus library, whose blocks outlive the run.
+        ::setenv("ASAN_OPTIONS", ((asan.empty() ? "" : asan + ":") + "detect_leaks=0").c_str(), 1);
+    }
+    void TearDown() override {
+        if (probe_ > 0)
+            WaitFor(probe_, std::chrono::seconds(0));
+    }
+    bool Tool(const std::vector<std::string>& args, std::string* out = nullptr) {
+        const std::string path = dir_.File("tool.txt");
+        const bool ok = WaitFor(apptest::Spawn(args, path), kToolTimeout) == 0;
+        if (out != nullptr)
+            *out = ReadText(path);
+        return ok;
+    }
+    std::string FindWindow(const std::string& name) {
+        std::string out;
+        if (!Tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", name}, &out))
+            return {};
+        return out.substr(0, out.find('\n'));
+    }
+
+    fixtures::TempDir dir_;
+    apptest::CXvfb xvfb_;
+    pid_t probe_ = -1;
+};
+
+TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
+    probe_ = apptest::Spawn({ProbePath()}, dir_.File("probe.txt"));
+    ASSERT_GT(probe_, 0);
+    const std::string dialogWindow = FindWindow("probe dialog");
+    ASSERT_FALSE(dialogWindow.empty()) << ReadText(dir_.File("probe.txt"));
+    const std::string ownerWindow = FindWindow("probe owner");
+    ASSERT_FALSE(ownerWindow.empty());
+
+    // The dialog as the player sees it (a few frames in).
+    const std::string shot = dir_.File("shot.png");
+    fixtures::Picture picture;
+    for (int attempt = 0; attempt < 50 && picture.pixels.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (Tool({"import", "-window", dialogWindow, "png24:" + shot}))
+            fixtures::ReadPng(shot, &picture);
+    }
+    EXPECT_TRUE(fixtures::MatchesGolden("dialog-window", picture, 8));
+
+    // Keys for the owner while the dialog is up go nowhere.
+    EXPECT_TRUE(Tool({"xdotool", "windowfocus", "--sync", ownerWindow}));
+    EXPECT_TRUE(Tool({"xdotool", "key", "a", "b"}));
+    EXPECT_TRUE(Tool({"xdotool", "windowfocus", "--sync", dialogWindow}));
+    EXPECT_TRUE(Tool({"xdotool", "type", "ok 1"}));
+    EXPECT_TRUE(Tool({"xdotool", "key", "Return"}));
+    const int code = WaitFor(probe_, kToolTimeout);
+    probe_ = -1;
+    const std::string log = ReadText(dir_.File("probe.txt"));
+    EXPECT_EQ(code, 7) << log;
+    EXPECT_NE(log.find("owner input after the dialog: 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("[dialog] probe dialog -> 7"), std::string::npos) << log;
+    EXPECT_NE(log.find("11 kind=5 check=0 pos=0 sel=-1 text=\"ok 1\""), std::string::npos)
+        << "typed into the focused edit: " << log;
+}
+
+// A modeless tool window beside its owner: activated when focused, its
+// default button pressed by Return.
+TEST_F(DialogWindowTest, AModelessToolWindowTakesItsOwnEvents) {
+    probe_ = apptest::Spawn({ProbePath(), "modeless"}, dir_.File("probe.txt"));
+    ASSERT_GT(probe_, 0);
+    const std::string tool = FindWindow("probe tool");
+    ASSERT_FALSE(tool.empty()) << ReadText(dir_.File("probe.txt"));
+    EXPECT_TRUE(Tool({"xdotool", "windowfocus", "--sync", tool}));
+    EXPECT_TRUE(Tool({"xdotool", "key", "Return"}));
+    const int code = WaitFor(probe_, kToolTimeout);
+    probe_ = -1;
+    const std::string log = ReadText(dir_.File("probe.txt"));
+    EXPECT_EQ(code, 7) << log;
+    EXPECT_EQ(log.find("tool window activated: 0"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace talvenia::app

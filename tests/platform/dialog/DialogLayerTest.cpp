@@ -1,0 +1,389 @@
+#include "platform/dialog/Dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fixtures/GoldenImage.h"
+#include "platform/dialog/Controls.h"
+#include "platform/dialog/DialogScript.h"
+#include "platform/dialog/ImGuiCanvas.h"
+#include "platform/font/Font.h"
+#include "platform/input/VirtualKey.h"
+#include "platform/text/Cp932.h"
+#include "platform/window/Window.h"
+
+namespace talvenia::dialog {
+namespace {
+
+// A procedure that records what it is sent and answers from a table.
+struct Recorder {
+    struct Seen {
+        std::uint32_t message;
+        std::uint64_t wparam;
+        int code;  // WM_NOTIFY: the record's code
+        int item;  // WM_NOTIFY of a list: the row
+    };
+    std::vector<Seen> seen;
+    std::intptr_t vetoChanging = 0;
+
+    DialogProc Proc() {
+        return
+            [this](CDialog&, std::uint32_t m, std::uint64_t w, std::intptr_t l) -> std::intptr_t {
+                Seen s{m, w, 0, 0};
+                if (m == WM_NOTIFY) {
+                    const auto* h = reinterpret_cast<const NotifyHeader*>(l);
+                    s.code = h->code;
+                    if (h->code == NM_CLICK || h->code == LVN_ITEMCHANGED)
+                        s.item = reinterpret_cast<const ListViewNotify*>(l)->item;
+                    if (h->code == TVN_SELCHANGINGA)
+                        return (seen.push_back(s), vetoChanging);
+                }
+                seen.push_back(s);
+                return 0;
+            };
+    }
+    std::vector<int> ScrollCodes() const {
+        std::vector<int> codes;
+        for (const Seen& s : seen)
+            if (s.message == WM_HSCROLL || s.message == WM_VSCROLL)
+                codes.push_back(LowWord(s.wparam));
+        return codes;
+    }
+};
+
+DialogTemplate Template(std::vector<ControlTemplate> controls) {
+    return MakeTemplate("Test", 200, 120, std::move(controls));
+}
+
+// Frames with the pointer at a place, pressed or not.
+void Pointer(CDialog& d, int x, int y, bool down) {
+    d.SetPointer(x, y, down);
+    d.Frame(1.0f / 60);
+}
+
+TEST(DialogLayerTest, AtlasHoldsEveryCp932CharacterOfTheFaceBuiltOnce) {
+    font::FontRequest request;
+    request.face = text::Cp932("ＭＳ Ｐゴシック");
+    request.height = 12;
+    const auto font = font::CreateFont(request);
+    ASSERT_NE(font, nullptr);
+    const std::string file = font->FilePath();
+    const auto held = FaceCp932Characters(file);
+    ASSERT_GT(held.size(), 7000u) << "the Japanese face holds the JIS characters";
+
+    ASSERT_NE(AtlasFont(file, 12), nullptr);
+    const AtlasStats stats = GetAtlasStats();
+    EXPECT_LT(stats.buildMs, 300.0);
+    for (std::uint32_t cp : held)
+        ASSERT_TRUE(AtlasHasGlyph(file, 12, cp)) << std::hex << cp;
+    // Two dialogs of the face share the atlas: no second build.
+    CDialog a(Template({}), nullptr), b(Template({}), nullptr);
+    EXPECT_EQ(GetAtlasStats().builds, stats.builds);
+}
+
+TEST(DialogLayerTest, TrackBarDragPagesAndVerticalMaximumOnTop) {
+    Recorder rec;
+    auto horizontal = MakeControl(10, ControlKind::TrackBar, "", {10, 10, 110, 24});
+    horizontal.style = kStyleTicks;
+    auto vertical = MakeControl(11, ControlKind::TrackBar, "", {150, 10, 164, 100});
+    vertical.style = kStyleVertical;
+    CDialog d(Template({horizontal, vertical}), rec.Proc());
+    d.Initialise(0);
+    for (int id : {10, 11}) {
+        d.SendItem(id, TBM_SETRANGE, 1, static_cast<std::intptr_t>(MakeWParam(0, 255)));
+        d.SendItem(id, TBM_SETPAGESIZE, 0, 51);
+        d.SendItem(id, TBM_SETTICFREQ, 43, 0);
+    }
+    const Rect r = d.Item(10)->rect;
+    const int y = (r.top + r.bottom) / 2;
+    Pointer(d, r.left + 2, y, false);
+    Pointer(d, r.left + 2, y, true);
+    Pointer(d, (r.left + r.right) / 2, y, true);
+    Pointer(d, (r.left + r.right) / 2, y, false);
+    const auto codes = rec.ScrollCodes();
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(codes.front(), TB_THUMBTRACK);
+    EXPECT_EQ(codes.back(), TB_ENDTRACK);
+    EXPECT_GT(d.SendItem(10, TBM_GETPOS), 100);
+    EXPECT_LT(d.SendItem(10, TBM_GETPOS), 155);
+
+    rec.seen.clear();
+    d.SendItem(10, TBM_SETPOS, 1, 0);
+    d.SetFocus(d.Item(10));
+    d.KeyDown(vk::kNext);
+    EXPECT_EQ(d.SendItem(10, TBM_GETPOS), 51);
+    EXPECT_EQ(rec.ScrollCodes(), (std::vector<int>{TB_PAGEDOWN, TB_ENDTRACK}));
+
+    // The vertical bar's top is its maximum.
+    rec.seen.clear();
+    const Rect v = d.Item(11)->rect;
+    Pointer(d, (v.left + v.right) / 2, v.top + 1, false);
+    Pointer(d, (v.left + v.right) / 2, v.top + 1, true);
+    Pointer(d, (v.left + v.right) / 2, v.top, true);
+    Pointer(d, (v.left + v.right) / 2, v.top, false);
+    EXPECT_EQ(d.SendItem(11, TBM_GETPOS), 255);
+    ASSERT_FALSE(rec.seen.empty());
+    EXPECT_EQ(rec.seen.back().message, WM_VSCROLL);
+}
+
+TEST(DialogLayerTest, EditLimitCountsBytesAndASwallowingProcedureKeepsTheText) {
+    CDialog d(Template({MakeControl(20, ControlKind::Edit, "", {10, 10, 190, 24})}), nullptr);
+    d.Initialise(0);
+    d.SendItem(20, EM_LIMITTEXT, 64, 0);
+    d.SetFocus(d.Item(20));
+    const std::uint32_t a = 0x82A0;  // a double-byte character
+    for (int i = 0; i < 33; ++i)
+        d.Char(a);
+    EXPECT_EQ(d.GetItemText(20).size(), 64u) << "the 33rd character would pass the limit";
+    d.SendItem(20, EM_LIMITTEXT, 65, 0);
+    d.Char(a);
+    EXPECT_EQ(d.GetItemText(20).size(), 64u) << "never half a character";
+    d.Char('x');
+    EXPECT_EQ(d.GetItemText(20).size(), 65u);
+    d.Char(8);
+    d.Char(8);
+    EXPECT_EQ(d.GetItemText(20).size(), 62u) << "backspace takes a whole character";
+
+    int swallowed = 0;
+    ControlProc previous;
+    previous =
+        d.SetControlProc(20, [&](Control& c, std::uint32_t m, std::uint64_t w, std::intptr_t l) {
+            if (m == WM_CHAR) {
+                ++swallowed;
+                return std::intptr_t{0};
+            }
+            return CallControlProc(previous, c, m, w, l);
+        });
+    const std::string before = d.GetItemText(20);
+    d.Char('y');
+    EXPECT_EQ(d.GetItemText(20), before);
+    EXPECT_EQ(swallowed, 1);
+    EXPECT_EQ(d.SendItem(20, WM_GETDLGCODE) & DLGC_WANTCHARS, DLGC_WANTCHARS)
+        << "what the replacement passes on still reaches the edit";
+}
+
+TEST(DialogLayerTest, EditClipboardKeysCopyCutAndPasteWithinTheLimit) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(window::Initialise());
+    CDialog d(Template({MakeControl(20, ControlKind::Edit, "", {10, 10, 190, 24})}), nullptr);
+    d.Initialise(0);
+    d.SendItem(20, EM_LIMITTEXT, 5, 0);
+    d.SetFocus(d.Item(20));
+    ASSERT_TRUE(window::SetClipboardText(text::Cp932ToUtf8(text::Cp932("あいう")) + "x"));
+    d.KeyDown('V', false, false, true);
+    EXPECT_EQ(d.GetItemText(20), text::Cp932("あい"))
+        << "the paste stops where a character no longer fits";
+    d.KeyDown('X', false, false, true);
+    EXPECT_EQ(d.GetItemText(20), "");
+    EXPECT_EQ(window::GetClipboardText(), text::Cp932ToUtf8(text::Cp932("あい")));
+    d.TypeText("ab");
+    d.KeyDown('C', false, false, true);
+    EXPECT_EQ(window::GetClipboardText(), "ab");
+    EXPECT_EQ(d.GetItemText(20), "ab");
+    window::Terminate();
+}
+
+TEST(DialogLayerTest, ListViewColumnsCellColourAndClickBelowTheRows) {
+    Recorder rec;
+    CDialog d(Template({MakeControl(30, ControlKind::ListView, "", {0, 0, 100, 60})}), rec.Proc());
+    d.Initialise(0);
+    Control& list = *d.Item(30);
+    InsertColumn(list, 0, {"a", 70, 0});
+    InsertColumn(list, 1, {"b", 30, 2});
+    InsertColumn(list, 2, {"c", 30, 1});
+    list.gridLines = true;
+    InsertRow(list, 0, "x", 7);
+    SetCellText(list, 0, 1, "y");
+    SetCellBackground(list, 0, 1, 0xFF0000);
+    d.Frame(0.016f);
+    const auto picture = d.Picture();
+    ASSERT_GT(picture.width, 0u);
+    const int y = list.rect.top + ListHeaderHeight(list) + 2;
+    const auto at = [&](int x) {
+        return picture.pixels[static_cast<std::size_t>(y) * picture.width +
+                              static_cast<std::size_t>(x)] &
+               0xFFFFFF;
+    };
+    EXPECT_EQ(at(list.rect.left + 71), 0xFF0000u) << "the middle cell in its colour";
+    EXPECT_NE(at(list.rect.left + 69), 0xFF0000u);
+    EXPECT_NE(at(list.rect.left + 101), 0xFF0000u);
+
+    // A click below the last row reports no row.
+    const int below = list.rect.top + ListHeaderHeight(list) + 3 * ListRowHeight(list);
+    Pointer(d, list.rect.left + 10, below, false);
+    Pointer(d, list.rect.left + 10, below, true);
+    Pointer(d, list.rect.left + 10, below, false);
+    ASSERT_FALSE(rec.seen.empty());
+    EXPECT_EQ(rec.seen.back().code, NM_CLICK);
+    EXPECT_EQ(rec.seen.back().item, -1);
+    ClickRow(list, 0);
+    EXPECT_EQ(SelectedRow(list), 0);
+
+    EXPECT_FALSE(SetColumnOrder(list, {0, 0, 2}));
+
+    // The header by the pointer: the first border dragged 20 pixels right,
+    // then the third column dragged to the front.
+    rec.seen.clear();
+    const int hy = list.rect.top + 3;
+    Pointer(d, list.rect.left + 70, hy, false);
+    Pointer(d, list.rect.left + 70, hy, true);
+    Pointer(d, list.rect.left + 90, hy, true);
+    Pointer(d, list.rect.left + 90, hy, false);
+    EXPECT_EQ(list.columns[0].width, 90);
+    ASSERT_FALSE(rec.seen.empty());
+    EXPECT_EQ(rec.seen.back().code, HDN_ENDTRACKA);
+    Pointer(d, list.rect.left + 135, hy, false);
+    Pointer(d, list.rect.left + 135, hy, true);
+    Pointer(d, list.rect.left + 5, hy, true);
+    Pointer(d, list.rect.left + 5, hy, false);
+    EXPECT_EQ(list.order, (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(rec.seen.back().code, HDN_ENDDRAG);
+}
+
+TEST(DialogLayerTest, TreeVetoKeepsTheSelection) {
+    Recorder rec;
+    CDialog d(Template({MakeControl(40, ControlKind::TreeView, "", {0, 0, 100, 100})}), rec.Proc());
+    d.Initialise(0);
+    Control& tree = *d.Item(40);
+    const auto a = InsertTreeItem(tree, 0, "a", 1);
+    const auto b = InsertTreeItem(tree, a, "b", 2);
+    EXPECT_EQ(InsertTreeItem(tree, 999, "c", 3), 0) << "an unknown parent";
+    ASSERT_TRUE(SelectTreeItem(tree, a));
+    rec.vetoChanging = 1;
+    EXPECT_FALSE(SelectTreeItem(tree, b));
+    EXPECT_EQ(tree.treeSelection, a);
+    rec.vetoChanging = 0;
+    rec.seen.clear();
+    EXPECT_TRUE(SelectTreeItem(tree, b));
+    ASSERT_EQ(rec.seen.size(), 2u);
+    EXPECT_EQ(rec.seen[0].code, TVN_SELCHANGINGA);
+    EXPECT_EQ(rec.seen[1].code, TVN_SELCHANGEDA);
+}
+
+TEST(DialogLayerTest, KeyboardMnemonicsEscapeEnterAndRadioArrows) {
+    struct Case {
+        std::uint8_t key;
+        bool alt;
+        int result;
+    };
+    for (const Case c :
+         {Case{vk::kEscape, false, IDCANCEL}, Case{vk::kReturn, false, 7}, Case{'X', true, 8}}) {
+        auto ok = MakeControl(7, ControlKind::Button, "OK", {10, 90, 60, 104});
+        ok.isDefault = true;
+        DialogProc proc = [](CDialog& dlg, std::uint32_t m, std::uint64_t w,
+                             std::intptr_t) -> std::intptr_t {
+            if (m == WM_COMMAND && (LowWord(w) == 7 || LowWord(w) == 8)) {
+                dlg.End(LowWord(w));
+                return 1;
+            }
+            return 0;
+        };
+        CDialog d(Template({MakeControl(20, ControlKind::Edit, "", {10, 10, 100, 24}), ok,
+                            MakeControl(8, ControlKind::Button, "Go (&X)", {70, 90, 120, 104})}),
+                  proc);
+        d.Initialise(0);
+        d.KeyDown(c.key, c.alt);
+        EXPECT_TRUE(d.Ended()) << int{c.key};
+        EXPECT_EQ(d.Result(), c.result) << int{c.key};
+    }
+
+    auto r1 = MakeControl(1001, ControlKind::Radio, "a", {10, 10, 80, 20});
+    r1.group = true;
+    auto r3 = MakeControl(1003, ControlKind::Radio, "c", {10, 50, 80, 60});
+    auto after = MakeControl(1004, ControlKind::Check, "&&d", {10, 70, 80, 80});
+    after.group = true;
+    CDialog d(
+        Template({r1, MakeControl(1002, ControlKind::Radio, "b", {10, 30, 80, 40}), r3, after}),
+        nullptr);
+    d.Initialise(0);
+    d.SetFocus(d.Item(1001));
+    d.KeyDown(vk::kDown);
+    EXPECT_EQ(d.Item(1002)->check, BST_CHECKED);
+    d.KeyDown(vk::kDown);
+    d.KeyDown(vk::kDown);
+    EXPECT_EQ(d.Item(1001)->check, BST_CHECKED) << "the arrows wrap within the group";
+    EXPECT_EQ(d.Item(1003)->check, BST_UNCHECKED);
+    EXPECT_EQ(d.Item(1004)->check, BST_UNCHECKED) << "the next group is not touched";
+    d.KeyDown('D', true);
+    EXPECT_EQ(d.Item(1004)->check, BST_UNCHECKED) << "&& is no mnemonic";
+    d.SetFocus(d.Item(1004));
+    d.KeyDown(vk::kSpace);
+    EXPECT_EQ(d.Item(1004)->check, BST_CHECKED);
+    d.KeyDown(vk::kTab);
+    EXPECT_EQ(d.Focus(), d.Item(1001));
+}
+
+TEST(DialogLayerTest, TimersRunOnTheDialogClock) {
+    int ticks = 0;
+    CDialog d(Template({}),
+              [&](CDialog&, std::uint32_t m, std::uint64_t w, std::intptr_t) -> std::intptr_t {
+                  if (m == WM_TIMER && w == 3)
+                      ++ticks;
+                  return 0;
+              });
+    d.Initialise(0);
+    d.SetTimer(3, 100);
+    d.AdvanceClock(250);
+    EXPECT_EQ(ticks, 2);
+    d.KillTimer(3);
+    d.AdvanceClock(500);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST(DialogLayerTest, TooltipShowsAfterItsDelayAndPopsAfterThirtySeconds) {
+    CDialog d(Template({MakeControl(7, ControlKind::Button, "OK", {10, 10, 60, 24})}), nullptr);
+    d.Initialise(0);
+    d.Item(7)->tooltip = "tip";
+    const Rect r = d.Item(7)->rect;
+    d.SetPointer(r.left + 2, r.top + 2, false);
+    d.Frame(0.016f);
+    d.AdvanceClock(150);
+    d.Frame(0.016f);
+    EXPECT_EQ(d.ShownTooltip(), nullptr);
+    d.AdvanceClock(60);
+    d.Frame(0.016f);
+    EXPECT_EQ(d.ShownTooltip(), d.Item(7));
+    d.AdvanceClock(30000);
+    d.Frame(0.016f);
+    EXPECT_EQ(d.ShownTooltip(), nullptr);
+}
+
+TEST(DialogLayerTest, ScriptedDialogEndsWithItsResultAndLogsItsControls) {
+    SetDialogScript(
+        "# answers\n"
+        "dialog Other\n"
+        "button 2\n"
+        "dialog Test\n"
+        "check 5 1\n"
+        "set 6 128\n"
+        "text 9 abc\n"
+        "button 1\n");
+    auto track = MakeControl(6, ControlKind::TrackBar, "", {10, 30, 110, 44});
+    CDialog d(Template({MakeControl(5, ControlKind::Check, "c", {10, 10, 80, 20}), track,
+                        MakeControl(9, ControlKind::Edit, "", {10, 50, 100, 64}),
+                        MakeControl(1, ControlKind::Button, "OK", {10, 90, 60, 104})}),
+              nullptr);
+    d.SendItem(6, TBM_SETRANGE, 1, static_cast<std::intptr_t>(MakeWParam(0, 255)));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunModal(d), IDOK);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.Item(5)->check, BST_CHECKED);
+    EXPECT_EQ(d.Item(6)->trackPos, 128);
+    EXPECT_EQ(d.GetItemText(9), "abc");
+    EXPECT_NE(log.find("[dialog] Test -> 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("6 kind=6 check=0 pos=128"), std::string::npos) << log;
+
+    // The section is used up: the same dialog again is cancelled.
+    CDialog again(Template({}), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunModal(again), IDCANCEL);
+    testing::internal::GetCapturedStderr();
+    SetDialogScript("");
+}
+
+}  // namespace
+}  // namespace talvenia::dialog
