@@ -40,6 +40,7 @@
 #include "fixtures/StorySaveWriter.h"
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/SkinWriter.h"
+#include "fixtures/SlgMapBuilder.h"
 #include "fixtures/TableWriter.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
@@ -463,6 +464,25 @@ void FormatSeeds(Corpus& corpus) {
             {"bullet", bullet},
             {"sorvane", fixtures::TableRecordWriter().U32(3).String("s").Finish()},
             {"building", fixtures::BuildingRecord(building)}};
+        fixtures::SlgMapBuilder square;
+        for (const char* name : {"a", "b", "", "d"}) {
+            square.AddPoint({name, 1, 4, 500});
+        }
+        square.Link(0, 1);
+        square.Link(1, 2);
+        square.Link(2, 3);
+        square.Link(3, 0);
+        corpus["placelist"] = {{"square", fixtures::EncodeSlgMap(square.Scene())},
+                               {"random", fixtures::EncodeSlgMap(fixtures::RandomSlgMap(7, 5))}};
+        Bytes events = fixtures::EncodeSlgEvent(0x10080, 0x10010, {1, 5, ""}, {});
+        const Bytes contact = fixtures::EncodeSlgEvent(0x20100, 0x20001, {2, 5, "party"},
+                                                       {{0x100, 4, "gate"}, {0x20, 0, ""}});
+        events.insert(events.end(), contact.begin(), contact.end());
+        corpus["slgevents"] = {
+            {"turns-and-contact", events},
+            {"battle", fixtures::EncodeSlgEvent(0x88000, 0x40001, {8, 4, "hero"},
+                                                {{0x40, 0, ""}, {0x10, 1, ""}})},
+            {"hp", fixtures::EncodeSlgEvent(0x81000, 0x10004, {1, 50, ""}, {{4, 1, ""}})}};
         fixtures::SkillRow skill;
         skill.name = "cut-here";
         skill.fieldAttributes = {150, 0, 0, 0, 0};

@@ -11,6 +11,7 @@
 #include "app/LocalSaveSteps.h"
 #include "app/MainLoop.h"
 #include "app/MouseWheel.h"
+#include "app/SettingsSheetHost.h"
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
@@ -27,6 +28,7 @@
 #include "engine/save/LocalSave.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "engine/settings/SettingsSheet.h"
 #include "engine/scenario/BitSwitchDynamic.h"
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/screens/WaitScreen.h"
@@ -218,9 +220,11 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
     }
     if (options_.replay)
         input_.SetReplay(std::move(options_.events));
+    InstallSettingsSheetHost([this] { ShowClassCursor(true); });
 }
 
 CDefaultShell::~CDefaultShell() {
+    RemoveSettingsSheetHost();
     g_startedFontTable = nullptr;
     engine::ShutdownAutoSave();
     SetLogoSkipInput(nullptr);
@@ -237,6 +241,11 @@ CDefaultShell::~CDefaultShell() {
     initSteps_.Release();
     if (options_.fixedFrameMs != 0)
         TheFrameTimer().SetClock(nullptr);
+}
+
+bool CDefaultShell::OpenSettingsSheet() {
+    // The settings-only run: the sheet is the only window, with no owner.
+    return engine::ShowSettingsSheet(nullptr, nullptr, nullptr, true);
 }
 
 CThreadWorker* CDefaultShell::Worker() {
