@@ -444,6 +444,11 @@ void FormatSeeds(Corpus& corpus) {
     corpus["smoothchunk"] = {{"level3", fixtures::SmoothChunk({3, 2, 255}).Build()},
                              {"level10", fixtures::SmoothChunk({10, 0xFFFFFFFF, 0x1FFFF}).Build()}};
 
+    corpus["testtable"] = {
+        {"two", fixtures::BuildTable(0, 0,
+                                     {fixtures::TestTableRecord(1, 2, "sixteen chars ok", 3),
+                                      fixtures::TestTableRecord(-1, 0, "", 0x7FFFFFFF)})}};
+
     corpus["tablerecord"] = {
         {"two", fixtures::BuildTable(0x54534554, 1,
                                      {fixtures::TableRecordWriter().U32(5).String("four").Finish(),

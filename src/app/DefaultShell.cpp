@@ -49,6 +49,8 @@
 #include "game/logo/LogoPart.h"
 #include "game/title/TitleScreens.h"
 #include "game/logo/LogoPartWork.h"
+#include "game/staffroll/StaffRole.h"
+#include "game/staffroll/StaffRoleWork.h"
 #include "game/title/TitlePart.h"
 #include "lib/apputil/SavePng.h"
 #include "lib/base/ProductInfo.h"
@@ -251,6 +253,8 @@ CDefaultShell::~CDefaultShell() {
     AdvPart::SetAdvPartHost({});
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
+    SetStaffRoleHost({});
+    SetStaffRoleClock(nullptr);
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
@@ -325,6 +329,11 @@ void CDefaultShell::InstallFirstTask() {
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     SetAppendixStoryHost({&RunLocalSaveDefault});
     game::SetSaveLoadScreen(&OpenLoadScreen);
+    // The credits fix the main loop's frame time while they run; with a
+    // fixed frame time their running time follows the same virtual clock.
+    SetStaffRoleHost({[](std::uint32_t ms) { AppGlobals().FrameTimeOverride = ms; }});
+    if (options_.fixedFrameMs != 0)
+        SetStaffRoleClock(&VirtualClock);
     // So does the story part; it goes back to the title or into the game
     // start for the next slot.
     SetStoryPartEntry(&AdvPart::AdvPartEnter);
