@@ -40,6 +40,7 @@
 #include "fixtures/StorySaveWriter.h"
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/SkinWriter.h"
+#include "fixtures/SlgMapBuilder.h"
 #include "fixtures/TableWriter.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
@@ -233,6 +234,19 @@ void FormatSeeds(Corpus& corpus) {
     old.version = 0x00010000;
     corpus["localsave"] = {{"slot.bin", fixtures::LocalSaveFile(local)},
                            {"old.bin", fixtures::LocalSaveFile(old)}};
+    // The save screen's slot: pictures of the thumbnails' sizes, a title
+    // that fills its field, the hardest clear-count colour.
+    fixtures::LocalSaveContent shown = local;
+    shown.title = std::string(36, 'T');
+    shown.clearCount = 2;
+    shown.difficulty = 2;
+    shown.playTime = 3596400000;
+    shown.smallThumb =
+        fixtures::EncodePng({100, 75, 2, 8, false, {}, {}, fixtures::Bytes(100 * 75 * 3, 0x40)});
+    shown.largeThumb =
+        fixtures::EncodePng({400, 300, 2, 8, false, {}, {}, fixtures::Bytes(400 * 300 * 3, 0x50)});
+    corpus["saveslottext"] = {{"slot.bin", fixtures::LocalSaveFile(local)},
+                              {"shown.bin", fixtures::LocalSaveFile(shown)}};
 
     fixtures::SceneParamContent params;
     params.title = "title";
@@ -430,6 +444,11 @@ void FormatSeeds(Corpus& corpus) {
     corpus["smoothchunk"] = {{"level3", fixtures::SmoothChunk({3, 2, 255}).Build()},
                              {"level10", fixtures::SmoothChunk({10, 0xFFFFFFFF, 0x1FFFF}).Build()}};
 
+    corpus["testtable"] = {
+        {"two", fixtures::BuildTable(0, 0,
+                                     {fixtures::TestTableRecord(1, 2, "sixteen chars ok", 3),
+                                      fixtures::TestTableRecord(-1, 0, "", 0x7FFFFFFF)})}};
+
     corpus["tablerecord"] = {
         {"two", fixtures::BuildTable(0x54534554, 1,
                                      {fixtures::TableRecordWriter().U32(5).String("four").Finish(),
@@ -458,6 +477,25 @@ void FormatSeeds(Corpus& corpus) {
             {"bullet", bullet},
             {"sorvane", fixtures::TableRecordWriter().U32(3).String("s").Finish()},
             {"building", fixtures::BuildingRecord(building)}};
+        fixtures::SlgMapBuilder square;
+        for (const char* name : {"a", "b", "", "d"}) {
+            square.AddPoint({name, 1, 4, 500});
+        }
+        square.Link(0, 1);
+        square.Link(1, 2);
+        square.Link(2, 3);
+        square.Link(3, 0);
+        corpus["placelist"] = {{"square", fixtures::EncodeSlgMap(square.Scene())},
+                               {"random", fixtures::EncodeSlgMap(fixtures::RandomSlgMap(7, 5))}};
+        Bytes events = fixtures::EncodeSlgEvent(0x10080, 0x10010, {1, 5, ""}, {});
+        const Bytes contact = fixtures::EncodeSlgEvent(0x20100, 0x20001, {2, 5, "party"},
+                                                       {{0x100, 4, "gate"}, {0x20, 0, ""}});
+        events.insert(events.end(), contact.begin(), contact.end());
+        corpus["slgevents"] = {
+            {"turns-and-contact", events},
+            {"battle", fixtures::EncodeSlgEvent(0x88000, 0x40001, {8, 4, "hero"},
+                                                {{0x40, 0, ""}, {0x10, 1, ""}})},
+            {"hp", fixtures::EncodeSlgEvent(0x81000, 0x10004, {1, 50, ""}, {{4, 1, ""}})}};
         fixtures::SkillRow skill;
         skill.name = "cut-here";
         skill.fieldAttributes = {150, 0, 0, 0, 0};

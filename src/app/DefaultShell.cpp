@@ -11,6 +11,7 @@
 #include "app/LocalSaveSteps.h"
 #include "app/MainLoop.h"
 #include "app/MouseWheel.h"
+#include "app/SettingsSheetHost.h"
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
@@ -24,9 +25,11 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/save/AutoSave.h"
+#include "engine/saveload/SaveLoad.h"
 #include "engine/save/LocalSave.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "engine/settings/SettingsSheet.h"
 #include "engine/scenario/BitSwitchDynamic.h"
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/screens/WaitScreen.h"
@@ -44,7 +47,10 @@
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
 #include "game/logo/LogoPart.h"
+#include "game/title/TitleScreens.h"
 #include "game/logo/LogoPartWork.h"
+#include "game/staffroll/StaffRole.h"
+#include "game/staffroll/StaffRoleWork.h"
 #include "game/title/TitlePart.h"
 #include "lib/apputil/SavePng.h"
 #include "lib/base/ProductInfo.h"
@@ -92,6 +98,24 @@ HRESULT MakeDialogResources(SStartUpStepContext&) {
     if (const HRESULT hr = talvenia::engine::InitMessageDialogSkin(); Failed(hr))
         return hr;
     return talvenia::engine::InitQueryDialogSkin();
+}
+
+// The save and load screen's two sheets, on the worker; the job's cancel
+// flag stops the decoding.
+int SaveLoadCancelled(void* user) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+HRESULT LoadSaveLoadImages(SStartUpStepContext& context) {
+    if (context.cancel == nullptr)
+        return talvenia::engine::LoadSaveLoadTextures(nullptr, nullptr);
+    return talvenia::engine::LoadSaveLoadTextures(&SaveLoadCancelled,
+                                                  const_cast<std::atomic<bool>*>(context.cancel));
+}
+
+// The title's load choice opens the screen in load mode.
+HRESULT OpenLoadScreen(std::int32_t* slot, bool byMouse) {
+    return talvenia::engine::TMakeLoadInter(nullptr, slot, byMouse ? 1 : 0);
 }
 
 HRESULT UploadDialogPictures(SStartUpStepContext&) {
@@ -216,9 +240,11 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
     }
     if (options_.replay)
         input_.SetReplay(std::move(options_.events));
+    InstallSettingsSheetHost([this] { ShowClassCursor(true); });
 }
 
 CDefaultShell::~CDefaultShell() {
+    RemoveSettingsSheetHost();
     g_startedFontTable = nullptr;
     engine::ShutdownAutoSave();
     SetLogoSkipInput(nullptr);
@@ -227,12 +253,19 @@ CDefaultShell::~CDefaultShell() {
     AdvPart::SetAdvPartHost({});
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
+    SetStaffRoleHost({});
+    SetStaffRoleClock(nullptr);
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
     device_.reset();
     initSteps_.Release();
     if (options_.fixedFrameMs != 0)
         TheFrameTimer().SetClock(nullptr);
+}
+
+bool CDefaultShell::OpenSettingsSheet() {
+    // The settings-only run: the sheet is the only window, with no owner.
+    return engine::ShowSettingsSheet(nullptr, nullptr, nullptr, true);
 }
 
 CThreadWorker* CDefaultShell::Worker() {
@@ -282,6 +315,7 @@ void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::WindowSkinJob, &StartWindowSkins);
     SetStartUpStep(StartUpStep::SoundManager, &StartSoundManager);
     SetStartUpStep(StartUpStep::PopupMenuTexture, &LoadPopupMenuTexture);
+    SetStartUpStep(StartUpStep::SaveLoadImages, &LoadSaveLoadImages);
     SetStartUpStep(StartUpStep::DialogResources, &MakeDialogResources);
     SetStartUpStep(StartUpStep::DialogTextures, &UploadDialogPictures);
     InstallGameDataSteps();
@@ -294,6 +328,12 @@ void CDefaultShell::InstallFirstTask() {
     SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     SetAppendixStoryHost({&RunLocalSaveDefault});
+    game::SetSaveLoadScreen(&OpenLoadScreen);
+    // The credits fix the main loop's frame time while they run; with a
+    // fixed frame time their running time follows the same virtual clock.
+    SetStaffRoleHost({[](std::uint32_t ms) { AppGlobals().FrameTimeOverride = ms; }});
+    if (options_.fixedFrameMs != 0)
+        SetStaffRoleClock(&VirtualClock);
     // So does the story part; it goes back to the title or into the game
     // start for the next slot.
     SetStoryPartEntry(&AdvPart::AdvPartEnter);
@@ -605,6 +645,7 @@ void CDefaultShell::ReleaseTextures() {
     talvenia::engine::ReleaseSystemTrayTexture();
     talvenia::engine::AdvWindow::ReleaseWindowSkins();
     talvenia::engine::GsMenu::ReleaseMenuResources();
+    talvenia::engine::ReleaseSaveLoadTextures();
     talvenia::engine::ReleaseTransitionManager();
 }
 

@@ -59,7 +59,7 @@ public:
     bool LoadSystemInf() override;
     void ResetSystemInf() override;
     void StoreCentredWindowPosition() override {}
-    bool OpenSettingsSheet() override { return false; }
+    bool OpenSettingsSheet() override;
     HRESULT SaveSystemInf() override;
     bool BringToFront() override;
 

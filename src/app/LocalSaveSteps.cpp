@@ -10,6 +10,8 @@
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SoundStack.h"
 #include "engine/text/AdvTextInfoPack.h"
+#include "game/data/PartyTable.h"
+#include "game/slg/model/SlgModel.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::app {
@@ -75,7 +77,23 @@ HRESULT RestoreStorySlot(SStartUpStepContext& context) {
     return S_OK;
 }
 
+HRESULT LocalSaveDefault(SStartUpStepContext&) {
+    return game::slg::TaskLocalSaveDefault();
+}
+
+HRESULT LoadInfoTables(SStartUpStepContext&) {
+    return game::slg::LoadCommonSkillArrays();
+}
+
+// The enemy parties of the first mission.
+HRESULT LoadMapTable(SStartUpStepContext&) {
+    return game::LoadMissonEMPartyInfo(1);
+}
+
 void InstallLocalSaveSteps() {
+    SetStartUpStep(StartUpStep::LocalSaveDefault, &LocalSaveDefault);
+    SetStartUpStep(StartUpStep::InformationTables, &LoadInfoTables);
+    SetStartUpStep(StartUpStep::MapTable, &LoadMapTable);
     SetStartUpStep(StartUpStep::TextHistory, &SizeTextHistory);
     SetStartUpStep(StartUpStep::SceneReset, &ResetStoryScene);
     SetStartUpStep(StartUpStep::NewGameTitle, &NameSelectionScenario);

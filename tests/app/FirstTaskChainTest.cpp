@@ -18,7 +18,9 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/LocalSaveFiles.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/SampleGameData.h"
 #include "fixtures/TempDir.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/thread/WorkerCalls.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/os/Clock.h"
@@ -227,9 +229,17 @@ TEST_F(FirstTaskChainTest, StoryStartBranchesOnTheSlot) {
 }
 
 // The story start with the save area's own slots, on files.
+// The story start's new-game set-up reads the skill sets of the data folder.
+void WriteSkillData(const fixtures::TempDir& dir) {
+    fixtures::WriteFileBytes(dir.File("Info000.vosk"), fixtures::SampleInfoArchive());
+    fixtures::WriteFileBytes(dir.File("Info001.vosk"), fixtures::SampleSkillArchive());
+    lib::SetHdDataFolder((dir.path().string() + "/").c_str());
+}
+
 TEST_F(FirstTaskChainTest, StoryStartMovesTheWorkingFiles) {
     fixtures::TempDir dir;
     engine::SetSaveFolderPath(dir.path().string() + "/");
+    WriteSkillData(dir);
     InstallLocalSaveSteps();
     const auto slotFile = [](const char* title) {
         fixtures::LocalSaveContent c;
@@ -264,6 +274,7 @@ TEST_F(FirstTaskChainTest, StoryStartMovesTheWorkingFiles) {
     EXPECT_STREQ(engine::LocalSceneParam().GetScenarioName(), "mainAssort");
     engine::SetScenarioSceneParams(nullptr);
     engine::SetSaveFolderPath("");
+    lib::SetHdDataFolder("");
 }
 
 // The title's load choice of a slot that does not read: the story is not
@@ -271,6 +282,7 @@ TEST_F(FirstTaskChainTest, StoryStartMovesTheWorkingFiles) {
 TEST_F(FirstTaskChainTest, ADamagedSlotEndsTheStoryStartAsDamagedSaveData) {
     fixtures::TempDir dir;
     engine::SetSaveFolderPath(dir.path().string() + "/");
+    WriteSkillData(dir);
     InstallLocalSaveSteps();
     fixtures::LocalSaveContent c;
     c.title = "seven";
@@ -291,6 +303,7 @@ TEST_F(FirstTaskChainTest, ADamagedSlotEndsTheStoryStartAsDamagedSaveData) {
         std::string::npos);
     engine::SetScenarioSceneParams(nullptr);
     engine::SetSaveFolderPath("");
+    lib::SetHdDataFolder("");
 }
 
 }  // namespace

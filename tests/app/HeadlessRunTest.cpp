@@ -29,8 +29,11 @@
 #include "ProgramRun.h"
 #include "app/Environment.h"
 #include "app/StartUp.h"
+#include "engine/save/KeyAssign.h"
 #include "engine/save/SaveFolder.h"
 #include "engine/save/SaveSlots.h"
+#include "engine/save/SystemInf.h"
+#include "engine/save/SystemInfFile.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/base/ProductInfo.h"
 #include "platform/os/InstanceLock.h"
@@ -511,6 +514,27 @@ TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {
     EXPECT_TRUE(Logged("system setting is newly created."));
     EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin"));
     EXPECT_FALSE(Logged("main massage loop - enter"));
+}
+
+TEST_F(HeadlessRunTest, SettingsOnlyRunSavesWhatTheSheetApplied) {
+    // The BGM bar shows 255 - volume; OK's question is answered yes after
+    // the notice of the new settings.
+    const std::string script = dir.File("sheet.txt");
+    const std::string steps = "dialog *\nset 1026 55\nbutton 1\n";
+    fixtures::WriteFileBytes(script, fixtures::Bytes(steps.begin(), steps.end()));
+    ::setenv("TALVENIA_DIALOG_SCRIPT", script.c_str(), 1);
+    ::setenv("TALVENIA_BOX_ANSWERS", "1,6", 1);
+    const int status = Wait(Start("5", "setting"));
+    ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+    ::unsetenv("TALVENIA_BOX_ANSWERS");
+    ASSERT_EQ(status, 0);
+    engine::CSystemInf record;
+    engine::CKeyAssignInfo keys;
+    ASSERT_EQ(
+        engine::ReadSystemInfFile(
+            dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin").c_str(), &record, &keys),
+        S_OK);
+    EXPECT_EQ(record.GetVolume(engine::kVolumeBgm), 200u);
 }
 
 TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {

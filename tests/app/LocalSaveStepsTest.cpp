@@ -11,9 +11,15 @@
 #include "engine/save/SaveFolder.h"
 #include "engine/save/TextHistory.h"
 #include "engine/scenario/ScenarioTask.h"
+#include "game/data/GameTables.h"
+#include "game/slg/model/SlgEventStack.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/archive/ArchiveMember.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/LocalSaveFiles.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/SampleGameData.h"
 #include "fixtures/TempDir.h"
 
 namespace talvenia::app {
@@ -91,6 +97,39 @@ TEST_F(LocalSaveStepsTest, StoryStartSlots) {
     ASSERT_EQ(Run(StartUpStep::NewGameTitle, -1), S_OK);
     EXPECT_STREQ(engine::LocalSceneParam().GetScenarioName(), "mainAssort");
     EXPECT_EQ(engine::GetScenarioSceneParams(), &engine::LocalSceneParam());
+}
+
+// The new-game set-up makes the six parties over an emptied model and drops
+// the map's automatic save; the table slots fill the common skill sets and
+// the first mission's parties.
+TEST_F(LocalSaveStepsTest, LocalSaveDefaultMakesTheSixPartiesFromTheSkillArchive) {
+    fixtures::WriteFileBytes(dir.File("Info000.vosk"), fixtures::SampleInfoArchive());
+    fixtures::WriteFileBytes(dir.File("Info001.vosk"), fixtures::SampleSkillArchive());
+    lib::SetHdDataFolder((dir.path().string() + "/").c_str());
+    Put(700, Slot("auto"));
+    game::slg::SSLGEventFactor primary{1, 0, {}};
+    ASSERT_EQ(game::slg::SLGEventStack().SLGEventStackRegistory(0x10002, 0x10001, &primary, 0,
+                                                                nullptr, "a", "b"),
+              S_OK);
+
+    EXPECT_EQ(Run(StartUpStep::LocalSaveDefault, 0), S_OK);
+    EXPECT_FALSE(Has(700));
+    EXPECT_EQ(game::slg::SLGUnitCtrl().CountPlayerUnits(), 6);
+    EXPECT_EQ(game::slg::mcrSLGGetPlayerUnit(6)->owner, 47);
+    EXPECT_EQ(game::slg::SLGEventStack().KeyCount(), 0u);
+    EXPECT_GT(game::SkillSet(15).GetCount(), 0u);
+
+    EXPECT_EQ(Run(StartUpStep::InformationTables, 0), S_OK);
+    EXPECT_GT(game::SkillSet(0).GetCount(), 0u);
+    EXPECT_EQ(Run(StartUpStep::MapTable, 0), S_OK);
+    EXPECT_GT(game::PartyArray().GetCount(), 0u);
+
+    // A skill archive without the normal difficulty's group ends the set-up.
+    fixtures::WriteFileBytes(dir.File("Info001.vosk"), fixtures::SampleInfoArchive());
+    EXPECT_TRUE(Failed(Run(StartUpStep::LocalSaveDefault, 0)));
+    (void)game::slg::mcrSLGInitialize();
+    game::ReleaseGameTables();
+    lib::SetHdDataFolder("");
 }
 
 TEST_F(LocalSaveStepsTest, HistorySizeAndSceneReset) {

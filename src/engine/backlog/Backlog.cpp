@@ -286,16 +286,7 @@ TaskResult RecordDraw(CTaskInfo* task) {
     CTWork_Record* w = nullptr;
     if (const HRESULT hr = GetRecordWork(task, &w); Failed(hr))
         return dialogparts::Fatal(SRCLOC, hr);
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.ResetViewport();
-    if (const HRESULT hr = g_Graphics.BeginScene(); Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        return TaskResult::Continue;
-    }
-    const HRESULT hr = w->Draw();
-    if (const HRESULT ended = g_Graphics.EndScene(); Failed(ended))
-        ReportHResultError(SRCLOC, ended);
-    return Failed(hr) ? dialogparts::Fatal(SRCLOC, hr) : TaskResult::Continue;
+    return dialogparts::DrawInScene([w] { return w->Draw(); });
 }
 
 const CTWork_Record::StateFunc CTWork_Record::kStates[kStateCount] = {

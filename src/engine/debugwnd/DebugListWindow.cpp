@@ -90,7 +90,8 @@ DebugOwnerChannel SetDebugOwnerChannel(DebugOwnerChannel channel) {
 CDebugListWindow::CDebugListWindow() = default;
 
 CDebugListWindow::~CDebugListWindow() {
-    CloseWindow();
+    // A derived window is already gone here: only this class's release runs.
+    CloseWindowAs(false);
 }
 
 bool CDebugListWindow::OpenWindow(platform::WindowHandle owner, int width, int height,
@@ -163,11 +164,19 @@ bool CDebugListWindow::Create(CDialog& window) {
 }
 
 void CDebugListWindow::CloseWindow() {
+    CloseWindowAs(true);
+}
+
+void CDebugListWindow::CloseWindowAs(bool dispatch) {
     if (window_ != nullptr) {
         dialog::UnregisterModeless(window_.get());
         window_->Destroy();
-        if (list_ != nullptr)
-            Destroy();
+        if (list_ != nullptr) {
+            if (dispatch)
+                Destroy();
+            else
+                CDebugListWindow::Destroy();
+        }
         window_.reset();
     }
     if (!className_.empty())

@@ -95,6 +95,8 @@ public:
     const dialog::Tooltip* HeaderTooltip() const { return tooltip_.get(); }
 
 private:
+    // Destroy() through the table, or this class's own when destruction has begun.
+    void CloseWindowAs(bool dispatch);
     std::intptr_t ListProc(dialog::Control& c, std::uint32_t message, std::uint64_t wparam,
                            std::intptr_t lparam);
     void ReleaseRowData(int row);

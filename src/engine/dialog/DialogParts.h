@@ -6,10 +6,12 @@
 
 #include "engine/advwindow/PolyWindow.h"
 #include "engine/dialog/DialogSkin.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/UIFTypes.h"
 #include "lib/base/HResult.h"
+#include "lib/report/Report.h"
 
 namespace talvenia::engine::dialogparts {
 
@@ -116,5 +118,22 @@ T* CreateTaskWithWork(CTaskInfo** slot, TaskFunc release, CTaskInfo** node) {
 
 // A failure that ends the run: recorded as fatal, the task's error status.
 TaskResult Fatal(const CSourceLocation& where, HRESULT hr);
+
+// A screen's draw function: the default state block and viewport, then
+// draw() between BeginScene and EndScene. A scene that cannot begin skips
+// the frame; a failed draw ends the run.
+template <class F>
+TaskResult DrawInScene(F draw) {
+    g_Graphics.ApplyDefaultStateBlock();
+    g_Graphics.ResetViewport();
+    if (const HRESULT hr = g_Graphics.BeginScene(); Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return TaskResult::Continue;
+    }
+    const HRESULT hr = draw();
+    if (const HRESULT ended = g_Graphics.EndScene(); Failed(ended))
+        ReportHResultError(SRCLOC, ended);
+    return Failed(hr) ? Fatal(SRCLOC, hr) : TaskResult::Continue;
+}
 
 }  // namespace talvenia::engine::dialogparts

@@ -43,7 +43,9 @@ public:
     const char* GetDisplayName() const { return displayName_; }
     // Row 0..2 (A, B, C), column 0..2; 0 outside.
     std::int16_t GetSkill(std::uint32_t row, std::uint32_t column) const {
-        return row < 3 && column < 3 ? skills_[row * 3 + column] : 0;
+        if (row >= 3 || column >= 3)
+            return 0;
+        return skills_[row * 3 + column];
     }
     std::int32_t GetValue(std::uint32_t difficulty) const {
         return values_[difficulty < 3 ? difficulty : 2];

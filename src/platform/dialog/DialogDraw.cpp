@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -274,8 +275,8 @@ struct DialogDrawer {
                             ImGuiColorEditFlags_NoSmallPreview | ImGuiColorEditFlags_NoLabel |
                             ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_PickerHueBar)) {
                     const auto byte = [](float v) {
-                        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f +
-                                                          0.5f);
+                        return static_cast<std::uint32_t>(
+                            std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
                     };
                     c.colour = byte(rgb[0]) | (byte(rgb[1]) << 8) | (byte(rgb[2]) << 16);
                     d.Command(c, EN_CHANGE);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../scenario/FakeInputHost.h"
 #include "../screens/ScreenFixture.h"
 #include "engine/dialog/DialogParts.h"
 #include "engine/dialog/DialogSkin.h"
@@ -22,23 +23,7 @@ namespace talvenia::engine {
 
 namespace dialogtest {
 
-// Input of one frame: held and newly pressed command bits.
-class FakeInputHost : public ISkipStateHost {
-public:
-    std::uint32_t held = 0, pressed = 0;
-    bool IsHeld(std::uint32_t mask) const override { return (held & mask) != 0; }
-    bool IsPressed(std::uint32_t mask) const override { return (pressed & mask) != 0; }
-    std::int32_t GetWheelNotches() const override { return 0; }
-    bool GetWheelAdvancesText() const override { return false; }
-    bool GetClickCancelsSkip() const override { return false; }
-    bool GetClickCancelsAuto() const override { return false; }
-    bool GetSkipFlag() const override { return false; }
-    void SetSkipFlag(bool) override {}
-    bool GetSkipMode() const override { return false; }
-    void SetSkipMode(bool) override {}
-    bool GetAutoMode() const override { return false; }
-    void SetAutoMode(bool) override {}
-};
+using scenariotest::FakeInputHost;
 
 inline std::vector<std::int32_t>& Sounds() {
     static std::vector<std::int32_t> sounds;

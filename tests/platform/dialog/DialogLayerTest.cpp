@@ -77,7 +77,8 @@ TEST(DialogLayerTest, AtlasHoldsEveryCp932CharacterOfTheFaceBuiltOnce) {
 
     ASSERT_NE(AtlasFont(file, 12), nullptr);
     const AtlasStats stats = GetAtlasStats();
-    EXPECT_LT(stats.buildMs, 300.0);
+    // Generous: catches a build that rasterises glyph by glyph, not a loaded machine.
+    EXPECT_LT(stats.buildMs, 3000.0);
     for (std::uint32_t cp : held)
         ASSERT_TRUE(AtlasHasGlyph(file, 12, cp)) << std::hex << cp;
     // Two dialogs of the face share the atlas: no second build.

@@ -84,5 +84,16 @@ TEST(Math, RotationsTurnAxesAndMultiplyComposes) {
     EXPECT_FLOAT_EQ(p.z, 5);
 }
 
+TEST(Math, TransformCoordDividesByW) {
+    // Near plane 1, far 3: a point on the far plane at x 2 lands at depth 1
+    // and x 2 * cot(fov/2) / aspect / 3.
+    const Matrix proj = MatrixPerspectiveFovLH(1.5707964f, 1.0f, 1.0f, 3.0f);
+    const Vector3 p = Vec3TransformCoord({2.0f, 0.0f, 3.0f}, proj);
+    EXPECT_NEAR(p.x, 2.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 1.0f, 1e-5f);
+    const Vector3 moved = Vec3TransformCoord({1.0f, 2.0f, 3.0f}, MatrixTranslation(1, 1, 1));
+    EXPECT_EQ(moved, (Vector3{2.0f, 3.0f, 4.0f})) << "an affine matrix keeps w at 1";
+}
+
 }  // namespace
 }  // namespace talvenia::gpu

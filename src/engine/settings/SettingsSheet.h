@@ -1,0 +1,51 @@
+#pragma once
+// The settings property sheet "環境設定": a tree of ten pages over a working
+// copy of the settings record and the key assignment. OK writes the copy
+// back and makes it take effect; Cancel puts back what the Sound page
+// changed live.
+#include <cstdint>
+#include <functional>
+
+#include "engine/save/KeyAssign.h"
+#include "engine/save/SystemInf.h"
+#include "lib/input/InputBinder.h"
+#include "platform/windowhandle/WindowHandle.h"
+
+namespace talvenia::engine {
+
+// What applying settings reaches above the engine, installed by the
+// application (each may be empty).
+struct SSettingsSheetHooks {
+    // The input object the key assignment is bound to (null: none yet).
+    std::function<lib::IInputBinder*()> input;
+    // The input object's wheel takes the new step.
+    std::function<void(std::uint8_t sensitivity)> setWheelStep;
+    // The main window's class cursor becomes one of the five shapes.
+    std::function<void(std::uint32_t shape)> setClassCursor;
+    // The input object's game pads are released while the sheet runs and
+    // acquired again afterwards, so that the Keys page can open them.
+    std::function<void(bool acquire)> acquirePads;
+};
+void SetSettingsSheetHooks(SSettingsSheetHooks hooks);
+
+// Shows the sheet modally over owner. Record and keys are both given or
+// both null (the globals are edited); one without the other is reported
+// ("error") and false, nothing shown. Standalone: no game sound exists
+// (the settings-only run, the start-up dialog). True when closed with OK.
+bool ShowSettingsSheet(platform::WindowHandle owner, CSystemInf* record, CKeyAssignInfo* keys,
+                       bool standalone);
+
+// Makes the settings take effect: the record (when given) becomes the
+// global one, the key table (when given) the global key assignment, which
+// is bound to the input; cursor, display wake, task message 7, the BGM fade
+// time, and the settings file saved (its result ignored). False on a
+// failing step, reported.
+bool ApplySystemInf(const CSystemInf* record, const CKeyAssignInfo* keys);
+// Copies the record into the global one and re-applies every sound
+// object's volume; null is reported, false.
+bool RestoreSystemInf(const CSystemInf* record);
+
+// The task message every task receives when settings were applied.
+constexpr std::uint32_t kTaskMessageSettingsApplied = 7;
+
+}  // namespace talvenia::engine

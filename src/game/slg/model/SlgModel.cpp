@@ -1,0 +1,191 @@
+#include "game/slg/model/SlgModel.h"
+
+#include <algorithm>
+
+#include <cstdio>
+
+#include "engine/save/LocalSave.h"
+#include "engine/save/SaveSlots.h"
+#include "engine/save/SlgVersionStamp.h"
+#include "engine/task/TaskServices.h"
+#include "game/data/SkillBullet.h"
+#include "game/data/TableBase.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgEventStack.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/report/Report.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+using lib::ReportLevel;
+
+namespace {
+
+constexpr std::uint32_t kAutoSaveSlot = 700;
+constexpr std::uint32_t kClearCountLimit = 1000;
+constexpr std::uint32_t kCommonSets = 15;
+constexpr std::uint32_t kSkillSets = 58;
+
+CSkillArray& SetOf(CSkillArray* arrays, std::uint32_t i) {
+    return arrays ? arrays[i] : SkillSet(i);
+}
+
+// Loads set i from its member number; a failure names archive and member.
+HRESULT LoadSet(CSkillArray& set, std::uint32_t number) {
+    set.ReleaseData();
+    const HRESULT hr = set.LoadTableFromArchiveByNumber(number, 0);
+    if (Failed(hr)) {
+        char member[16];
+        std::snprintf(member, sizeof member, "%u", number);
+        return lib::ReportMemberFailure(SRCLOC, hr, kSkillArchive, member);
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT mcrSLGInitialize() {
+    CSLGCtrl& ctrl = SLGCtrl();
+    ctrl.manaPending = 0;
+    ctrl.mana = 0;
+    ctrl.Reset();
+    ResetUnitControl();
+    ResetPlaceControl();
+    ResetEventStack();
+    return S_OK;
+}
+
+void ResetUnitControl() {
+    SLGUnitCtrl().ClearAll();
+}
+void ResetPlaceControl() {
+    SLGPlaceCtrl().ReleaseAll();
+}
+void ResetEventStack() {
+    SLGEventStack().ClearAll();
+}
+
+HRESULT mcrSLGMakePlayerUnit() {
+    return SLGUnitCtrl().MakeInitialParties();
+}
+
+HRESULT ResetPlayerUnitIp() {
+    for (CSLGUnit* u = GetFirstPlayerUnit(); u; u = GetNext(u)) {
+        u->SetIP(0);
+    }
+    return S_OK;
+}
+
+CSLGUnit* GetFirstPlayerUnit() {
+    return SLGUnitCtrl().GetFirstPlayerUnit();
+}
+CSLGUnit* GetNext(const CSLGUnit* unit) {
+    return unit ? unit->sideNext : nullptr;
+}
+
+HRESULT SLGResetAll() {
+    SLGCtrl().Reset();
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    units.ClearSide(true);
+    for (CSLGUnit* u = units.GetFirstPlayerUnit(); u; u = u->sideNext) {
+        for (CSLGCharacter* c : u->roles) {
+            if (c) {
+                c->SetPlaceInfo(nullptr);
+            }
+        }
+        std::fill(std::begin(u->places), std::end(u->places), nullptr);
+    }
+    for (CSLGCharacter* head : {&units.player.inside, &units.player.outside}) {
+        for (CSLGCharacter* c = head->listNext; c; c = c->listNext) {
+            c->SetPlaceInfo(nullptr);
+        }
+    }
+    SLGPlaceCtrl().ReleaseAll();
+    SLGEventStack().ClearAll();
+    return S_OK;
+}
+
+HRESULT LoadDifficultySkillArrays(std::uint32_t difficulty, CSkillArray* arrays) {
+    static constexpr const char* kGroups[] = {"N", "H", "S"};
+    if (difficulty > 2) {
+        return lib::ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    }
+    std::uint32_t base = 0;
+    if (const HRESULT hr = lib::GetArchiveMemberNumber(&base, kSkillArchive, kGroups[difficulty]);
+        Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    for (std::uint32_t i = kCommonSets; i < kSkillSets; ++i) {
+        if (const HRESULT hr = LoadSet(SetOf(arrays, i), base + 1 + (i - kCommonSets));
+            Failed(hr)) {
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s %08X: dif=%u, index1=%d",
+                                 "error", static_cast<std::uint32_t>(hr), difficulty,
+                                 static_cast<int>(i));
+        }
+    }
+    return S_OK;
+}
+
+HRESULT LoadCommonSkillArrays(CSkillArray* arrays) {
+    std::uint32_t base = 0;
+    if (const HRESULT hr = lib::GetArchiveMemberNumber(&base, kSkillArchive, "F"); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    for (std::uint32_t i = 0; i < kCommonSets; ++i) {
+        if (const HRESULT hr = LoadSet(SetOf(arrays, i), base + 1 + i); Failed(hr)) {
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s %08X: index1=%d", "error",
+                                 static_cast<std::uint32_t>(hr), static_cast<int>(i));
+        }
+    }
+    return S_OK;
+}
+
+HRESULT ReloadSkillTables() {
+    if (const HRESULT hr = LoadDifficultySkillArrays(engine::GetDifficulty()); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    if (const HRESULT hr = SkillBullet().Create(); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    return S_OK;
+}
+
+HRESULT TaskLocalSaveDefault() {
+    engine::SlgVersionState() = engine::CurrentSlgVersionStamp();
+    if (const HRESULT hr = ReloadSkillTables(); Failed(hr)) {
+        return hr;
+    }
+    if (const HRESULT hr = mcrSLGInitialize(); Failed(hr)) {
+        lib::Report(SRCLOC, ReportLevel::Error,
+                    text::Cp932("%s - mcrSLGInitialize() の実行に失敗。"), "TaskLocalSaveDefault");
+        lib::Report(SRCLOC, ReportLevel::Error, "error");
+        engine::TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return hr;
+    }
+    if (const HRESULT hr = mcrSLGMakePlayerUnit(); Failed(hr)) {
+        lib::Report(SRCLOC, ReportLevel::Error,
+                    text::Cp932("%s - mcrSLGMakePlayerUnit() の実行に失敗。"),
+                    "TaskLocalSaveDefault");
+        lib::Report(SRCLOC, ReportLevel::Error, "error");
+        engine::TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return hr;
+    }
+    (void)engine::DeleteLocalSave(kAutoSaveSlot);
+    return S_OK;
+}
+
+HRESULT ResetSLGForClear() {
+    (void)SLGResetAll();
+    if (engine::g_LocalSaveHeader.m_dwClearCount < kClearCountLimit) {
+        ++engine::g_LocalSaveHeader.m_dwClearCount;
+    }
+    return S_OK;
+}
+
+}  // namespace talvenia::game::slg

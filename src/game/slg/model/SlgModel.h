@@ -1,0 +1,40 @@
+#pragma once
+// One-call access to the strategy model for the story side: resets, the
+// starting parties, player characters, and the new-game set-up with the
+// difficulty's skill tables and a mission's enemy parties.
+#include <cstdint>
+
+#include "lib/base/HResult.h"
+
+#include "game/data/SkillInfo.h"
+
+namespace talvenia::game::slg {
+
+class CSLGCharacter;
+class CSLGUnit;
+
+HRESULT mcrSLGInitialize();
+void ResetUnitControl();
+void ResetPlaceControl();
+void ResetEventStack();
+HRESULT mcrSLGMakePlayerUnit();
+HRESULT SLGCreatePlayerCharacter(const char* displayName, int dataNumber, int level,
+                                 CSLGCharacter** out = nullptr);
+HRESULT ResetPlayerUnitIp();
+CSLGUnit* GetFirstPlayerUnit();
+CSLGUnit* GetNext(const CSLGUnit* unit);
+// The model reset of the game clear: keeps the player's units, characters
+// and mana.
+HRESULT SLGResetAll();
+
+// Skill sets 15-57 from the members after "N", "H" or "S"; null: the global
+// sets.
+// arrays: 58 sets indexed like the global ones.
+HRESULT LoadDifficultySkillArrays(std::uint32_t difficulty, CSkillArray* arrays = nullptr);
+HRESULT LoadCommonSkillArrays(CSkillArray* arrays = nullptr);
+HRESULT ReloadSkillTables();
+HRESULT TaskLocalSaveDefault();
+// The model half of the game clear: the reset and the clear counter.
+HRESULT ResetSLGForClear();
+
+}  // namespace talvenia::game::slg

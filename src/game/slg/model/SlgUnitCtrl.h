@@ -1,0 +1,86 @@
+#pragma once
+// Every unit and map character of both sides: the six player parties, a unit
+// list and an inside and outside character list per side, and the order
+// chain in which placed units act.
+#include <cstdint>
+
+#include "game/data/PartyTable.h"
+#include "game/slg/model/SlgCharacter.h"
+#include "game/slg/model/SlgUnit.h"
+#include "lib/base/HResult.h"
+
+namespace talvenia::game::slg {
+
+constexpr int kPartyCount = 6;
+
+struct SSLGSide {
+    int characterCounter = 0;
+    CSLGCharacter inside;
+    CSLGCharacter outside;
+    int unitCounter = 0;
+    CSLGUnit units;
+};
+
+class CSLGUnitCtrl {
+public:
+    CSLGUnitCtrl() = default;
+    ~CSLGUnitCtrl();
+    CSLGUnitCtrl(const CSLGUnitCtrl&) = delete;
+    CSLGUnitCtrl& operator=(const CSLGUnitCtrl&) = delete;
+
+    CSLGUnit* GetPartyUnit(int n) const;
+    CSLGUnit* FindUnitByName(const char* name, bool enemy);
+    CSLGCharacter* FindCharacterByName(const char* name, bool enemy, int* outside);
+    CSLGUnit* GetFirstPlayerUnit() { return player.units.sideNext; }
+    CSLGUnit* GetFirstEnemyUnit() { return enemy.units.sideNext; }
+    int CountPlayerUnits() const { return player.units.CountFollowing(); }
+    int CountEnemyUnits() const { return enemy.units.CountFollowing(); }
+    CSLGCharacter* GetFirstPlayerCharacter() { return player.inside.listNext; }
+    CSLGCharacter* GetFirstOutsideCharacter() { return player.outside.listNext; }
+    int CountPlayerCharacters() const { return player.inside.CountFollowing(); }
+    CSLGUnit* GetFirstOrderUnit() { return orderChainHead.orderNext; }
+    CSLGUnit& OrderHead() { return orderChainHead; }
+
+    HRESULT MakeUnit(const char* name, bool enemySide, CSLGPlace* place, CSLGPlace* target,
+                     int moveAI, int ip, int owner, CSLGCharacter* chara0, CSLGCharacter* chara1,
+                     CSLGCharacter* chara2, std::uint32_t initialFlags, CSLGUnit** out);
+    HRESULT MakeInitialParties();
+    HRESULT MakeEnemyUnit(const char* name, CSLGPlace* place, CSLGPlace* target, int moveAI,
+                          int owner, int ip, CSLGCharacter* chara0, CSLGCharacter* chara1,
+                          CSLGCharacter* chara2, bool opt1, bool opt2, bool opt3, CSLGUnit** out);
+    HRESULT DeleteUnit(CSLGUnit* unit, bool fromEnemyList, bool releaseCharacters);
+    HRESULT DeleteUnitAndCharacters(CSLGUnit* unit) { return DeleteUnit(unit, true, true); }
+    HRESULT ReleaseCharacter(CSLGCharacter* character, bool enemyList, CSLGUnit* unit);
+    void ClearSide(bool enemySide);
+    void ClearParties();
+    void ClearAll();
+    void AddCharacterToSide(bool enemySide, CSLGCharacter* character, const char* displayName,
+                            bool ordered = true);
+    // A player character from record dataNumber - 1 at level (below 1: the
+    // record's own), added to the player side.
+    HRESULT MakePlayerCharacter(const char* displayName, int dataNumber, int level,
+                                CSLGCharacter** out);
+    // Unit n of the mission's enemy party table; bit i of mask per member made.
+    HRESULT MakeEnemyParty(CSLGCharacter* out[3], std::uint32_t* mask, int n);
+    HRESULT MakeEnemyUnit(const char* name, CSLGPlace* place, CSLGPlace* target, int moveAI,
+                          int owner, int ip, int enemyUnitNumber, CSLGUnit** out);
+    void MoveUnitToOrderEnd(CSLGUnit* unit);
+    void SortOrderChain();
+    void ClearLeaderMarks();
+    void ClearCharacterBit(int characterNumber);
+
+    CSLGUnit* party[kPartyCount] = {};
+    SSLGSide player;
+    SSLGSide enemy;
+    CSLGUnit orderChainHead;
+};
+
+// An enemy character from "EMCharaInfo<dataName>.bin" by a party entry; on
+// no side yet.
+HRESULT MakeEnemyCharacter(const char* dataName, const CPartyInfo& entry, CSLGCharacter** out);
+
+CSLGUnitCtrl& SLGUnitCtrl();
+// Parties 1-6, 7 the control state's current unit; null otherwise.
+CSLGUnit* mcrSLGGetPlayerUnit(int n);
+
+}  // namespace talvenia::game::slg
