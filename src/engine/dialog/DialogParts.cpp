@@ -179,9 +179,7 @@ void DestroyItem(GsUIF::CItem** item) {
 namespace talvenia::engine::dialogparts {
 
 HRESULT CScreenCapture::Begin() {
-    // A render target in the back buffer's format: the frame's copy of the
-    // screen is stretched into it.
-    HRESULT hr = g_Graphics.CreateTexture(&video_, 1024, 1, -1, true, "capture");
+    HRESULT hr = g_Graphics.CreateTexture(&video_, 1024, 1, 0, false, "capture");
     if (Succeeded(hr))
         hr = AddCaptureTarget(video_);
     if (Failed(hr)) {
