@@ -1,6 +1,8 @@
 #include "engine/render3d/RenderStateCache.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/gpu/States.h"
 
@@ -13,6 +15,19 @@ constexpr std::uint32_t kStageStates[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,
                                           10, 11, 22, 23, 24, 26, 27, 28, 32};
 
 struct SRenderStateCache {
+    // Member by member: the implicit assignment of the texture array names a
+    // reserved loop variable that the checks refuse.
+    void Reset() {
+        device = nullptr;
+        block = nullptr;
+        caps = gpu::Caps{};
+        std::fill(std::begin(render), std::end(render), 0u);
+        for (gpu::TexturePtr& t : textures)
+            t = nullptr;
+        for (auto& states : stage)
+            std::fill(std::begin(states), std::end(states), 0u);
+        material = gpu::Material{};
+    }
     gpu::Device* device = nullptr;
     gpu::StateBlockPtr block;
     gpu::Caps caps{};
@@ -138,7 +153,7 @@ HRESULT SetMaterialCached(const gpu::Material* material) {
     if (c.device == nullptr)
         return gpu::kInvalidCall;
     const gpu::Material& m = material != nullptr ? *material : DefaultCacheMaterial();
-    if (std::memcmp(&m, &c.material, sizeof(m)) == 0)
+    if (m == c.material)
         return S_OK;
     c.material = m;
     c.device->SetMaterial(m);
@@ -160,7 +175,7 @@ void ReleaseSharedStateBlock() {
 }
 
 void ResetRenderStateCache() {
-    Cache() = SRenderStateCache{};
+    Cache().Reset();
 }
 
 void CFogState::SetRange(float a, float b) {

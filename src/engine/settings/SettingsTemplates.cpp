@@ -195,26 +195,26 @@ DialogTemplate ScreenPage() {
 
 DialogTemplate ConfirmPage() {
     struct Box {
-        int id;
         const char* text;
+        int id;
         bool hidden;
     } const boxes[] = {
-        {1145, text::Cp932("未読テキストのスキップ警告(&7)"), false},
-        {1146, text::Cp932("セーブ確認(&1)"), false},
-        {1050, text::Cp932("ロード確認(&2)"), false},
-        {1051, text::Cp932("クイックセーブ確認(&4)"), true},
-        {1054, text::Cp932("クイックロード確認(&5)"), true},
-        {1055, text::Cp932("オートセーブのロード確認(&4)"), false},
-        {1060, text::Cp932("セーブデータの削除確認(&3)"), false},
-        {1061, text::Cp932("チャプタ履歴の上書き確認(&5)"), true},
-        {1062, text::Cp932("通知を表示(&7)"), true},
-        {1056, text::Cp932("設定の確定確認(&5)"), false},
-        {1057, text::Cp932("設定のキャンセル確認(&6)"), false},
-        {1058, text::Cp932("タイトルに戻る確認(&8)"), false},
-        {1059, text::Cp932("ゲーム終了確認(&9)"), false},
-        {1052, text::Cp932("アーティファクト召喚の確認(&Q)"), false},
-        {1063, text::Cp932("神性強化の確認(&W)"), false},
-        {1064, text::Cp932("途中経過のセーブを行う(&E)"), true},
+        {text::Cp932("未読テキストのスキップ警告(&7)"), 1145, false},
+        {text::Cp932("セーブ確認(&1)"), 1146, false},
+        {text::Cp932("ロード確認(&2)"), 1050, false},
+        {text::Cp932("クイックセーブ確認(&4)"), 1051, true},
+        {text::Cp932("クイックロード確認(&5)"), 1054, true},
+        {text::Cp932("オートセーブのロード確認(&4)"), 1055, false},
+        {text::Cp932("セーブデータの削除確認(&3)"), 1060, false},
+        {text::Cp932("チャプタ履歴の上書き確認(&5)"), 1061, true},
+        {text::Cp932("通知を表示(&7)"), 1062, true},
+        {text::Cp932("設定の確定確認(&5)"), 1056, false},
+        {text::Cp932("設定のキャンセル確認(&6)"), 1057, false},
+        {text::Cp932("タイトルに戻る確認(&8)"), 1058, false},
+        {text::Cp932("ゲーム終了確認(&9)"), 1059, false},
+        {text::Cp932("アーティファクト召喚の確認(&Q)"), 1052, false},
+        {text::Cp932("神性強化の確認(&W)"), 1063, false},
+        {text::Cp932("途中経過のセーブを行う(&E)"), 1064, true},
     };
     std::vector<ControlTemplate> c;
     int y = 6;

@@ -197,6 +197,7 @@ HRESULT ShowTextMessage(CTaskInfo* node, SAdvCommandContext& context, CLumoWork_
     (void)AdvWindow::GetNameFont(window, &nameFont);
     const std::vector<std::string> lines = LinesOf(*body);
     std::vector<const char*> pointers;
+    pointers.reserve(lines.size());
     for (const std::string& l : lines)
         pointers.push_back(l.c_str());
     if (const HRESULT added =

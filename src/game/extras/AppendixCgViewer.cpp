@@ -267,6 +267,8 @@ bool CTWork_AppendixCgViewer::IsPointerOverPanel(const STitleInput& input,
 }
 
 std::int32_t CTWork_AppendixCgViewer::PreviousUnlockedView() const {
+    if (!entry_)
+        return view_;
     const auto n = static_cast<std::int32_t>(CountViews(*entry_));
     for (std::int32_t step = 1; step < n; ++step) {
         const std::int32_t v = (view_ - step + n) % n;
@@ -277,6 +279,8 @@ std::int32_t CTWork_AppendixCgViewer::PreviousUnlockedView() const {
 }
 
 std::int32_t CTWork_AppendixCgViewer::NextUnlockedView() const {
+    if (!entry_)
+        return view_;
     const auto n = static_cast<std::int32_t>(CountViews(*entry_));
     for (std::int32_t step = 1; step < n; ++step) {
         const std::int32_t v = (view_ + step) % n;
@@ -394,6 +398,11 @@ HRESULT CTWork_AppendixCgViewer::Input(const STitleInput& input, std::uint32_t m
 }
 
 HRESULT CTWork_AppendixCgViewer::RunState(const STitleInput& input, std::uint32_t ms) {
+    if (!entry_ && state_ != kIdle) {
+        // Only a set-up that failed leaves no entry: nothing to show.
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_UNEXPECTED;
+    }
     if (entry_ && entry_->voice >= 0 && !IsCgVoicePlaying())
         controls_[kVoice].disabled = false;
     const bool animate = !IsSkipInput(input) && g_SystemInf.IsUiAnimation();

@@ -203,10 +203,8 @@ constexpr std::uint32_t VertexSize(std::uint32_t code) {
         case 0x002:
             size = 12;
             break;
-        case 0x004:
-            size = 16;
-            break;
-        case 0x006:
+        case 0x004:  // RHW
+        case 0x006:  // one blend weight
             size = 16;
             break;
         case 0x008:

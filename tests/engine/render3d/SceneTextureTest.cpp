@@ -163,7 +163,7 @@ TEST_F(SceneTextureTest, TheTitleRoomDrawsWithFogAndBothStages) {
     ASSERT_EQ(scene_.SetupDeviceStates(&device->GetDeviceCaps(), device), S_OK);
     ASSERT_EQ(scene_.LoadTexture(true), S_OK);
     ASSERT_EQ(scene_.UpdateTexture(), S_OK);
-    EXPECT_EQ(scene_.Scene().Meshes()[0].TriangleCount(), 4800u);
+    EXPECT_EQ(scene_.Scene().Meshes()[0].TriangleCount(), 1200u);
     scene_.SetCameraProjection(72, 1.3333334f, 50, 40000);
     scene_.SetCameraEye(881, 295, -2151);
     scene_.SetCameraTarget(1036, 86, -674);

@@ -219,12 +219,18 @@ void CSLGUnitCtrl::ClearSide(bool enemySide) {
             here->RemoveUnit(u);
         }
         u->UnlinkOrder();
+        CSLGUnit* next = u->sideNext;
         u->Unlink();
+        // The head lets go even of a node whose back link was lost, so the
+        // loop never meets a freed node again.
+        side.units.sideNext = next;
         delete u;
     }
     for (CSLGCharacter* head : {&side.inside, &side.outside}) {
         while (CSLGCharacter* c = head->listNext) {
+            CSLGCharacter* next = c->listNext;
             c->Unlink();
+            head->listNext = next;
             delete c;
         }
     }
@@ -332,7 +338,7 @@ HRESULT CSLGUnitCtrl::MakePlayerCharacter(const char* displayName, int dataNumbe
     if (out) {
         *out = c.get();
     }
-    c.release();
+    (void)c.release();  // the side's list owns it now
     return S_OK;
 }
 
@@ -457,6 +463,13 @@ HRESULT CSLGUnitCtrl::MakeEnemyUnit(const char* name, CSLGPlace* place, CSLGPlac
     const int n = enemyUnitNumber < 1 || enemyUnitNumber > units ? 1 : enemyUnitNumber;
     const CPartyInfo* first = PartyArray().GetAt(static_cast<std::uint32_t>(3 * (n - 1)));
     const CPartyInfo* ofD = PartyArray().GetAt(static_cast<std::uint32_t>(3 * (n - 1)) + d);
+    if (unit == nullptr || first == nullptr || ofD == nullptr) {
+        // Only with an empty party table: the unit keeps the table's defaults.
+        if (out) {
+            *out = unit;
+        }
+        return unit ? S_OK : lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
+    }
     unit->unitValues[0] = ofD->GetUnitValue();
     unit->bounty = first->GetValue(d);
     unit->tableValueA = first->GetUnitWord();
