@@ -30,8 +30,15 @@ fixtures::Bytes Png(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     fixtures::PngSpec spec;
     spec.width = 2;
     spec.height = 2;
-    for (int i = 0; i < 4; ++i)
-        spec.samples.insert(spec.samples.end(), {r, g, b, 255});
+    // Sized first: inserting into the empty vector trips GCC 12's overflow
+    // warning at -O3.
+    spec.samples.resize(16);
+    for (std::size_t i = 0; i < 16; i += 4) {
+        spec.samples[i] = r;
+        spec.samples[i + 1] = g;
+        spec.samples[i + 2] = b;
+        spec.samples[i + 3] = 255;
+    }
     return fixtures::EncodePng(spec);
 }
 
