@@ -298,6 +298,7 @@ TEST_F(TaskControllerTest, CaptureRequestsServeOneFrame) {
     auto* texture = reinterpret_cast<CVTexture*>(0x10);
     auto* surface = reinterpret_cast<CSurface*>(0x20);
     FakeAreas thumbAreas;
+    device.adopted.push_back(&thumbAreas);
     auto* thumb = reinterpret_cast<CEsMosaicArea*>(&thumbAreas);
     EXPECT_EQ(AddCaptureTarget(texture), S_OK);
     EXPECT_EQ(AddCaptureTarget(texture), S_OK);

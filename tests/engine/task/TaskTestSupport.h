@@ -84,10 +84,30 @@ public:
         return reinterpret_cast<CEsMosaicArea*>(&frameAreas);
     }
     void DestroyAreaSet(CEsMosaicArea*) override { --areaSetsAlive; }
-    void ClearAreaSet(CEsMosaicArea* a) override { ++reinterpret_cast<FakeAreas*>(a)->clears; }
-    void CopyAreaSet(CEsMosaicArea* to, const CEsMosaicArea*) override {
-        ++reinterpret_cast<FakeAreas*>(to)->copies;
+    // Only sets known to be FakeAreas (the one handed out above and those a
+    // test adopts) are written through: a screen's own set is a real
+    // CEsMosaicArea and is only counted.
+    FakeAreas* Known(CEsMosaicArea* a) {
+        for (FakeAreas* f : adopted)
+            if (a == reinterpret_cast<CEsMosaicArea*>(f))
+                return f;
+        return a == reinterpret_cast<CEsMosaicArea*>(&frameAreas) ? &frameAreas : nullptr;
     }
+    void ClearAreaSet(CEsMosaicArea* a) override {
+        if (FakeAreas* f = Known(a))
+            ++f->clears;
+        else
+            ++foreignClears;
+    }
+    void CopyAreaSet(CEsMosaicArea* to, const CEsMosaicArea*) override {
+        if (FakeAreas* f = Known(to))
+            ++f->copies;
+        else
+            ++foreignCopies;
+    }
+    std::vector<FakeAreas*> adopted;
+    int foreignClears = 0;
+    int foreignCopies = 0;
 };
 
 class FakeInput : public ITaskInput {

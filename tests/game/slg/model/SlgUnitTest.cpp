@@ -161,6 +161,10 @@ TEST_F(UnitTest, ArrivalsMoveTheRememberedPlaces) {
     enemyUnit.stateFlags |= unitbit::kAIMoved;
     EXPECT_FALSE(v.HasOpposingUnits());
     p[1].RemoveUnit(&enemyUnit);
+    // The place list goes before the fixture's units do: take them off it.
+    for (CSLGUnit* m : made)
+        for (CSLGPlace*& place : m->places)
+            place = nullptr;
 }
 
 TEST_F(UnitTest, PlaceRecoveryUsesTheSideSumAsDivisor) {
