@@ -293,7 +293,7 @@ public:
 
 private:
     template <class Io>
-    HRESULT SerializeSave(Io io);
+    HRESULT Serialize(Io io, bool saved);
     // Equipped orihalcon records in slot order.
     template <class F>
     void ForEachOrihalcon(F&& f);
