@@ -692,6 +692,8 @@ void CDialog::MoveTo(int x, int y) {
 }
 
 void CDialog::SetClientSize(int width, int height) {
+    width = std::clamp(width, 0, kMaxClientExtent);
+    height = std::clamp(height, 0, kMaxClientExtent);
     width_ = width;
     height_ = height;
     Send(WM_SIZE, 0,
