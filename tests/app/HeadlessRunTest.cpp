@@ -76,11 +76,11 @@ protected:
     // Where the next starts write their standard error (the headless
     // boxes); empty: the test's own.
     std::string stderrFile;
-    // The exit code; a run that hangs is ended after 10 minutes (longer in a
+    // The exit code; a run that hangs is ended after 5 minutes (longer in a
     // sanitizer build) and gives -1. The longest runs draw about 400 frames in
     // software and take well over a minute of a debug build on a loaded machine.
     static int Wait(pid_t pid) {
-        return apptest::WaitFor(pid, std::chrono::minutes(10) * apptest::kSanitizerSlowdown);
+        return apptest::WaitFor(pid, std::chrono::minutes(5) * apptest::kSanitizerSlowdown);
     }
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
