@@ -109,7 +109,7 @@ void CTWork_AppendixCgViewer::Release() {
 }
 
 HRESULT CTWork_AppendixCgViewer::SetUp(CTaskInfo* node, CTWork_AppendixCg* gallery,
-                                      std::int32_t entryIndex) {
+                                       std::int32_t entryIndex) {
     if (!node || !gallery) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
