@@ -78,15 +78,7 @@ HRESULT CCharaInfo::Serialize(Io io, bool saved) {
         if (!saved) {
             // What play changes starts over with every file record.
             maxHpBase_ = hp_;
-            unitId_ = unitRole_ = placeNumber_ = -1;
-            std::memset(reserved_, 0, sizeof reserved_);
-            std::memset(placeName_, 0, sizeof placeName_);
-            std::fill(std::begin(orihalcon_), std::end(orihalcon_), std::uint16_t{0});
-            beast_.Clear();
-            trainerLevel_ = architectLevel_ = 0;
-            counters_ = SMissionCounters();
-            hpRecoveryCarry_ = 0.0f;
-            trainingProgress_ = trainingGoal_ = 0;
+            ResetPlayState();
             return;
         }
         io(orihalcon_);
@@ -116,6 +108,10 @@ void CCharaInfo::Clear() {
     portraitSet_ = portraitCount_ = 0;
     std::memset(dataName_, 0, sizeof dataName_);
     std::memset(shortName_, 0, sizeof shortName_);
+    ResetPlayState();
+}
+
+void CCharaInfo::ResetPlayState() {
     unitId_ = unitRole_ = placeNumber_ = -1;
     std::memset(reserved_, 0, sizeof reserved_);
     std::memset(placeName_, 0, sizeof placeName_);
