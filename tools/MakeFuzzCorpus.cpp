@@ -30,6 +30,7 @@
 #include "fixtures/MosaicWriter.h"
 #include "fixtures/MovieWriter.h"
 #include "fixtures/GameTableWriter.h"
+#include "fixtures/MapMoveAIWriter.h"
 #include "fixtures/ObjectSceneWriter.h"
 #include "fixtures/PictureFiles.h"
 #include "fixtures/SampleArt.h"
@@ -486,6 +487,29 @@ void FormatSeeds(Corpus& corpus) {
         square.Link(1, 2);
         square.Link(2, 3);
         square.Link(3, 0);
+        {
+            // Every condition, destination and route once, a switch to
+            // another routine and a chain back to the first.
+            std::vector<fixtures::MapMoveAIRow> rows;
+            for (std::uint16_t i = 0; i < 20; ++i) {
+                fixtures::MapMoveAIRow row;
+                row.condition = i;
+                row.conditionParam = 50;
+                row.destination = static_cast<std::uint16_t>(i % 8);
+                row.destinationParam = i % 8;
+                row.route = static_cast<std::uint16_t>(i % 5);
+                rows.push_back(row);
+            }
+            fixtures::MapMoveAIRow next;
+            next.routine = 2;
+            next.next = -3;
+            rows.push_back(next);
+            next.routine = 3;
+            next.next = 2;
+            rows.push_back(next);
+            corpus["mapmoveai"] = {{"all-stages", fixtures::MapMoveAIFile(rows)},
+                                   {"chain", fixtures::MapMoveAIFile({next})}};
+        }
         corpus["placelist"] = {{"square", fixtures::EncodeSlgMap(square.Scene())},
                                {"random", fixtures::EncodeSlgMap(fixtures::RandomSlgMap(7, 5))}};
         Bytes events = fixtures::EncodeSlgEvent(0x10080, 0x10010, {1, 5, ""}, {});
