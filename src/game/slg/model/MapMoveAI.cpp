@@ -482,14 +482,6 @@ HRESULT MakeDestenationInfo(CSLGPlace* place, DestinationPtr* out, CSLGUnit* uni
     return S_OK;
 }
 
-bool BadDestinationCall(DestinationPtr* out, CSLGUnit* unit, const char* caller,
-                        const SMapMoveAIContext* context) {
-    if (unit && out)
-        return false;
-    (void)NullUnit(context, caller);
-    return true;
-}
-
 HRESULT NotOnMap(const SMapMoveAIContext* context, const char* caller, const CSLGUnit* unit) {
     MapMoveAIErrorReport(
         SRCLOC, context,
@@ -524,91 +516,84 @@ HRESULT BaseSearchFailed(const SMapMoveAIContext* context, const char* caller, c
     return E_FAIL;
 }
 
-HRESULT DestinationWait(std::uint32_t, DestinationPtr* out, CSLGUnit* unit, void*,
-                        const SMapMoveAIContext* context) {
-    constexpr const char* kName = "MapMoveAIDestinationProc_Wait";
-    if (BadDestinationCall(out, unit, kName, context))
-        return E_INVALIDARG;
-    return MakeDestenationInfo(nullptr, out, unit, kName, context);
+// Each destination chooses a place (null: none) for the unit, which the
+// wrapper has checked; Destination<> makes the object.
+using ChooseProc = HRESULT (*)(std::uint32_t param, CSLGUnit& unit, const char* name,
+                               const SMapMoveAIContext* context, CSLGPlace** place);
+
+template <const char* Name, ChooseProc Choose>
+HRESULT Destination(std::uint32_t param, DestinationPtr* out, CSLGUnit* unit, void*,
+                    const SMapMoveAIContext* context) {
+    if (!unit || !out)
+        return NullUnit(context, Name);
+    CSLGPlace* place = nullptr;
+    if (const HRESULT hr = Choose(param, *unit, Name, context, &place); hr != S_OK)
+        return hr;
+    return MakeDestenationInfo(place, out, unit, Name, context);
 }
 
-HRESULT DestinationPlayerPlace(std::uint32_t, DestinationPtr* out, CSLGUnit* unit, void*,
-                               const SMapMoveAIContext* context) {
-    constexpr const char* kName = "MapMoveAIDestinationProc_PlayerPlace";
-    if (BadDestinationCall(out, unit, kName, context))
-        return E_INVALIDARG;
-    CSLGPlace* from = CurrentPlace(unit);
+HRESULT ChooseNone(std::uint32_t, CSLGUnit&, const char*, const SMapMoveAIContext*, CSLGPlace**) {
+    return S_OK;
+}
+
+HRESULT ChoosePlayerPlace(std::uint32_t, CSLGUnit& unit, const char* name,
+                          const SMapMoveAIContext* context, CSLGPlace** place) {
+    CSLGPlace* from = CurrentPlace(&unit);
     if (!from)
-        return NotOnMap(context, kName, unit);
-    CSLGPlace* base = nullptr;
+        return NotOnMap(context, name, &unit);
     int depth = 0;
-    if (Failed(NearestBase(from, EALLIENCETYPE_Player, &base, &depth)))
+    if (Failed(NearestBase(from, EALLIENCETYPE_Player, place, &depth)))
         return BaseSearchFailed(
-            context, kName,
-            text::Cp932("%s - SearchNextBase( EALLIENCETYPE_Player ) の実行に失敗"));
+            context, name, text::Cp932("%s - SearchNextBase( EALLIENCETYPE_Player ) の実行に失敗"));
     CSLGPlace* friendBase = nullptr;
     int friendDepth = 0;
     if (Failed(NearestBase(from, EALLIENCETYPE_Friend, &friendBase, &friendDepth)))
         return BaseSearchFailed(
-            context, kName,
-            text::Cp932("%s - SearchNextBase( EALLIENCETYPE_Friend ) の実行に失敗"));
+            context, name, text::Cp932("%s - SearchNextBase( EALLIENCETYPE_Friend ) の実行に失敗"));
     if (friendBase && friendDepth < depth)
-        base = friendBase;
-    return MakeDestenationInfo(base, out, unit, kName, context);
+        *place = friendBase;
+    return S_OK;
 }
 
-HRESULT DestinationEnemyPlace(std::uint32_t, DestinationPtr* out, CSLGUnit* unit, void*,
-                              const SMapMoveAIContext* context) {
-    constexpr const char* kName = "MapMoveAIDestinationProc_EnemyPlace";
-    if (BadDestinationCall(out, unit, kName, context))
-        return E_INVALIDARG;
-    CSLGPlace* from = CurrentPlace(unit);
+HRESULT ChooseEnemyPlace(std::uint32_t, CSLGUnit& unit, const char* name,
+                         const SMapMoveAIContext* context, CSLGPlace** place) {
+    CSLGPlace* from = CurrentPlace(&unit);
     if (!from)
-        return NotOnMap(context, kName, unit);
+        return NotOnMap(context, name, &unit);
     const CSLGCtrl& ctrl = SLGCtrl();
-    if (IsBaseKind(from) && ctrl.GetOwnerState(from->owner) == ctrl.GetOwnerState(unit->owner))
-        return MakeDestenationInfo(nullptr, out, unit, kName, context);
-    CSLGPlace* base = nullptr;
+    if (IsBaseKind(from) && ctrl.GetOwnerState(from->owner) == ctrl.GetOwnerState(unit.owner))
+        return S_OK;
     int depth = 0;
-    if (Failed(NearestBase(from, EALLIENCETYPE_Enemy, &base, &depth)))
+    if (Failed(NearestBase(from, EALLIENCETYPE_Enemy, place, &depth)))
         return BaseSearchFailed(
-            context, kName, text::Cp932("%s - SearchNextBase( EALLIENCETYPE_Enemy ) の実行に失敗"));
-    return MakeDestenationInfo(base, out, unit, kName, context);
+            context, name, text::Cp932("%s - SearchNextBase( EALLIENCETYPE_Enemy ) の実行に失敗"));
+    return S_OK;
 }
 
-HRESULT DestinationTargetPlace(std::uint32_t, DestinationPtr* out, CSLGUnit* unit, void*,
-                               const SMapMoveAIContext* context) {
-    constexpr const char* kName = "MapMoveAIDestinationProc_TargetPlace";
-    if (BadDestinationCall(out, unit, kName, context))
-        return E_INVALIDARG;
-    CSLGPlace* target = unit->GetPlace(kDestination);
-    return MakeDestenationInfo(target == CurrentPlace(unit) ? nullptr : target, out, unit, kName,
-                               context);
+HRESULT ChooseTargetPlace(std::uint32_t, CSLGUnit& unit, const char*, const SMapMoveAIContext*,
+                          CSLGPlace** place) {
+    CSLGPlace* target = unit.GetPlace(kDestination);
+    *place = target == CurrentPlace(&unit) ? nullptr : target;
+    return S_OK;
 }
 
-HRESULT DestinationPlayerUnit(std::uint32_t param, DestinationPtr* out, CSLGUnit* unit, void*,
-                              const SMapMoveAIContext* context) {
-    constexpr const char* kName = "MapMoveAIDestinationProc_PlayerUnit";
-    if (BadDestinationCall(out, unit, kName, context))
-        return E_INVALIDARG;
+HRESULT ChoosePlayerUnit(std::uint32_t param, CSLGUnit&, const char* name,
+                         const SMapMoveAIContext* context, CSLGPlace** place) {
     const CSLGUnit* party = param <= 7 ? mcrSLGGetPlayerUnit(static_cast<int>(param)) : nullptr;
     if (!party) {
         MapMoveAIErrorReport(
             SRCLOC, context,
             text::Cp932("%s - 指定されたユニット番号が不正です。dwCommandParam = %d / MAX = %d"),
-            kName, static_cast<int>(param), kPartyCount);
+            name, static_cast<int>(param), kPartyCount);
         return E_INVALIDARG;
     }
-    return MakeDestenationInfo(party->GetPlace(kCurrent), out, unit, kName, context);
+    *place = party->GetPlace(kCurrent);
+    return S_OK;
 }
 
-HRESULT DestinationPlayerNearUnit(std::uint32_t, DestinationPtr* out, CSLGUnit* unit, void*,
-                                  const SMapMoveAIContext* context) {
-    constexpr const char* kName = "MapMoveAIDestinationProc_PlayerNearUnit";
-    if (BadDestinationCall(out, unit, kName, context))
-        return E_INVALIDARG;
-    CSLGPlace* from = CurrentPlace(unit);
-    CSLGPlace* nearest = nullptr;
+HRESULT ChoosePlayerNearUnit(std::uint32_t, CSLGUnit& unit, const char* name,
+                             const SMapMoveAIContext* context, CSLGPlace** place) {
+    CSLGPlace* from = CurrentPlace(&unit);
     int fewest = 0;
     for (int n = 1; n <= kPartyCount && from; ++n) {
         const CSLGUnit* party = SLGUnitCtrl().GetPartyUnit(n);
@@ -617,30 +602,26 @@ HRESULT DestinationPlayerNearUnit(std::uint32_t, DestinationPtr* out, CSLGUnit* 
             continue;
         CSLGPlace* first = nullptr;
         int steps = 0;
-        const HRESULT hr = from->Search(&first, &steps, goal, false, false, unit->IsEnemy());
+        const HRESULT hr = from->Search(&first, &steps, goal, false, false, unit.IsEnemy());
         if (Failed(hr)) {
             MapMoveAIErrorReport(SRCLOC, context,
                                  text::Cp932("%s - Search() の実行に失敗。 [%d/%d] (unit = "
                                              "\"%d\" (\"%s\")) [CODE:0x%08X]"),
-                                 kName, n, kPartyCount, party->unitID, party->name,
+                                 name, n, kPartyCount, party->unitID, party->name,
                                  static_cast<unsigned>(hr));
             return hr;
         }
-        if (!nearest || steps < fewest) {
-            nearest = goal;
+        if (!*place || steps < fewest) {
+            *place = goal;
             fewest = steps;
         }
     }
-    return MakeDestenationInfo(nearest, out, unit, kName, context);
+    return S_OK;
 }
 
-HRESULT DestinationPlayerUnitLowLevel(std::uint32_t, DestinationPtr* out, CSLGUnit* unit, void*,
-                                      const SMapMoveAIContext* context) {
-    constexpr const char* kName = "MapMoveAIDestinationProc_PlayerUnit_LowLevel";
-    if (BadDestinationCall(out, unit, kName, context))
-        return E_INVALIDARG;
+HRESULT ChoosePlayerUnitLowLevel(std::uint32_t, CSLGUnit&, const char*, const SMapMoveAIContext*,
+                                 CSLGPlace** place) {
     std::int64_t lowest = 9999;
-    CSLGPlace* place = nullptr;
     for (int n = 1; n <= kPartyCount; ++n) {
         const CSLGUnit* party = SLGUnitCtrl().GetPartyUnit(n);
         if (!party)
@@ -655,29 +636,30 @@ HRESULT DestinationPlayerUnitLowLevel(std::uint32_t, DestinationPtr* out, CSLGUn
         }
         if (filled > 0 && sum / filled < lowest) {
             lowest = sum / filled;
-            place = party->GetPlace(kCurrent);
+            *place = party->GetPlace(kCurrent);
         }
     }
-    return MakeDestenationInfo(place, out, unit, kName, context);
+    return S_OK;
 }
 
-HRESULT DestinationReservation(std::uint32_t, DestinationPtr* out, CSLGUnit* unit, void*,
-                               const SMapMoveAIContext* context) {
-    constexpr const char* kName = "MapMoveAIDestinationProc_Reservation";
-    if (BadDestinationCall(out, unit, kName, context))
-        return E_INVALIDARG;
-    return MakeDestenationInfo(nullptr, out, unit, kName, context);
-}
+constexpr char kWait[] = "MapMoveAIDestinationProc_Wait";
+constexpr char kPlayerPlace[] = "MapMoveAIDestinationProc_PlayerPlace";
+constexpr char kEnemyPlace[] = "MapMoveAIDestinationProc_EnemyPlace";
+constexpr char kTargetPlace[] = "MapMoveAIDestinationProc_TargetPlace";
+constexpr char kPlayerUnit[] = "MapMoveAIDestinationProc_PlayerUnit";
+constexpr char kPlayerNearUnit[] = "MapMoveAIDestinationProc_PlayerNearUnit";
+constexpr char kPlayerUnitLowLevel[] = "MapMoveAIDestinationProc_PlayerUnit_LowLevel";
+constexpr char kReservation[] = "MapMoveAIDestinationProc_Reservation";
 
 const MapMoveDestinationProc kDestinations[kMapMoveAIDestinations] = {
-    DestinationWait,
-    DestinationPlayerPlace,
-    DestinationEnemyPlace,
-    DestinationTargetPlace,
-    DestinationPlayerUnit,
-    DestinationPlayerNearUnit,
-    DestinationPlayerUnitLowLevel,
-    DestinationReservation,
+    Destination<kWait, ChooseNone>,
+    Destination<kPlayerPlace, ChoosePlayerPlace>,
+    Destination<kEnemyPlace, ChooseEnemyPlace>,
+    Destination<kTargetPlace, ChooseTargetPlace>,
+    Destination<kPlayerUnit, ChoosePlayerUnit>,
+    Destination<kPlayerNearUnit, ChoosePlayerNearUnit>,
+    Destination<kPlayerUnitLowLevel, ChoosePlayerUnitLowLevel>,
+    Destination<kReservation, ChooseNone>,
 };
 
 // --- routes ---
