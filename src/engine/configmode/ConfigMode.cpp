@@ -43,8 +43,7 @@ const char* TabHelp(std::uint32_t page) {
 
 const char* ButtonHelp(std::uint32_t j) {
     static const char* const kHelp[4] = {
-        text::Cp932("ゲームの詳細な設定を行います。"),
-        text::Cp932("設定を初期状態に戻します。"),
+        text::Cp932("ゲームの詳細な設定を行います。"), text::Cp932("設定を初期状態に戻します。"),
         text::Cp932("設定を適用してコンフィグ画面を閉じます。"),
         text::Cp932("設定を変更前の状態に戻してコンフィグ画面を閉じます。")};
     return kHelp[j];
@@ -88,10 +87,15 @@ HRESULT InitFrame(AdvWindow::CPolyWindow* window, const configart::SFrameArt& ar
     return S_OK;
 }
 
-// pow of the phase position; results truncate toward zero.
-std::int32_t Curve(std::uint32_t t, std::uint32_t length, double exponent, bool reverse) {
+// 20 x pow of the phase position (or of what is left of it).
+double Curve(std::uint32_t t, std::uint32_t length, double exponent, bool reverse) {
     const double p = static_cast<double>(t) / length;
-    return static_cast<std::int32_t>(std::pow(reverse ? 1.0 - p : p, exponent) * 20.0);
+    return std::pow(reverse ? 1.0 - p : p, exponent) * 20.0;
+}
+
+// Results truncate toward zero.
+std::int32_t Truncate(double v) {
+    return static_cast<std::int32_t>(v);
 }
 
 }  // namespace
@@ -153,8 +157,13 @@ TaskResult ConfigInterLoad(CTaskInfo* task) {
         screen->SetMovePriority(10);
         screen->SetDrawPriority(10);
         (void)screen->Enable();
-        LinkTask(task, screen);
+        // The draw function is known before linking: only then is the
+        // node drawn.
         hr = s->Init(screen, &w->mouseMode);
+        if (Succeeded(hr))
+            LinkTask(task, screen);
+        else
+            ReleaseTask(screen, SRCLOC);
     }
     if (Failed(hr))
         return dialogparts::Fatal(SRCLOC, hr);
@@ -271,8 +280,8 @@ HRESULT CTWork_ConfigMode::StateLoad(std::uint32_t) {
     CArchiveReader file;
     HRESULT hr = OpenArchiveMember(&file, kArchive, kPicture, nullptr);
     if (Succeeded(hr))
-        hr = Load4agImage(&picture, nullptr, file.GetHandle(), 0, true, 0, 0, 0, kPicture,
-                          nullptr, 0);
+        hr = Load4agImage(&picture, nullptr, file.GetHandle(), 0, true, 0, 0, 0, kPicture, nullptr,
+                          0);
     if (Succeeded(hr))
         hr = g_Graphics.CreateTexture(&atlas, picture.GetSize(), 1, 0, false, "config");
     if (Succeeded(hr))
@@ -635,7 +644,7 @@ bool CTWork_ConfigMode::Advance(std::uint32_t dt, std::uint32_t length) {
 
 void CTWork_ConfigMode::ApplyOpen() {
     const auto t = static_cast<std::int32_t>(time);
-    page->SetOffset(Curve(time, kOpenMs, 0.8, false) - 20, 0);
+    page->SetOffset(Truncate(Curve(time, kOpenMs, 0.8, false) - 20), 0);
     page->SetOpacity(static_cast<std::uint16_t>(t * 255 / 200));
     screenOpacity = t * 255 / 200;
     headerY = -10 + t * 10 / 200;
@@ -645,7 +654,7 @@ void CTWork_ConfigMode::ApplyOpen() {
 void CTWork_ConfigMode::ApplyClose() {
     const auto t = static_cast<std::int32_t>(time);
     screenOpacity = 255 - t * 255 / 200;
-    page->SetOffset(Curve(time, kOpenMs, 0.8, true) - 20, 0);
+    page->SetOffset(Truncate(Curve(time, kOpenMs, 0.8, true) - 20), 0);
     page->SetOpacity(static_cast<std::uint16_t>(screenOpacity));
     headerY = -t * 10 / 200;
     frameY = t * 10 / 200;
@@ -657,17 +666,17 @@ void CTWork_ConfigMode::ApplyPage(std::uint32_t phase) {
     bool in = false;
     switch (phase) {
         case 7:
-            x = -Curve(time, kPageMs, 0.8, false);
+            x = Truncate(-Curve(time, kPageMs, 0.8, false));
             break;
         case 9:
-            x = 20 - static_cast<std::int32_t>(std::pow(time / 100.0, 0.3) * 20.0);
+            x = Truncate(20 - Curve(time, kPageMs, 0.3, false));
             in = true;
             break;
         case 12:
-            x = Curve(time, kPageMs, 0.8, false);
+            x = Truncate(Curve(time, kPageMs, 0.8, false));
             break;
         default:  // 14
-            x = static_cast<std::int32_t>(std::pow(time / 100.0, 0.3) * 20.0) - 20;
+            x = Truncate(Curve(time, kPageMs, 0.3, false) - 20);
             in = true;
             break;
     }
@@ -849,8 +858,9 @@ bool CTWork_ConfigMode::QuestionPending() {
 HRESULT CTWork_ConfigMode::StateApplyAsk(std::uint32_t) {
     if (changed == 0) {
         answer = 1;
-    } else if (const HRESULT hr = Ask(text::Cp932("設定内容が変更されています。\n"
-                                                  "変更した内容を適用してコンフィグ画面を閉じますか？"));
+    } else if (const HRESULT hr =
+                   Ask(text::Cp932("設定内容が変更されています。\n"
+                                   "変更した内容を適用してコンフィグ画面を閉じますか？"));
                Failed(hr)) {
         return hr;
     }
@@ -878,8 +888,9 @@ HRESULT CTWork_ConfigMode::StateApplyWait(std::uint32_t) {
 HRESULT CTWork_ConfigMode::StateDiscardAsk(std::uint32_t) {
     if (changed == 0) {
         answer = 1;
-    } else if (const HRESULT hr = Ask(text::Cp932("設定内容が変更されています。\n"
-                                                  "変更した内容を破棄してコンフィグ画面を閉じますか？"));
+    } else if (const HRESULT hr =
+                   Ask(text::Cp932("設定内容が変更されています。\n"
+                                   "変更した内容を破棄してコンフィグ画面を閉じますか？"));
                Failed(hr)) {
         return hr;
     }
@@ -906,7 +917,8 @@ HRESULT CTWork_ConfigMode::StateDiscardWait(std::uint32_t) {
 }
 
 HRESULT CTWork_ConfigMode::StateResetAsk(std::uint32_t) {
-    if (const HRESULT hr = Ask(text::Cp932("設定を初期状態に戻します。よろしいですか？")); Failed(hr))
+    if (const HRESULT hr = Ask(text::Cp932("設定を初期状態に戻します。よろしいですか？"));
+        Failed(hr))
         return hr;
     return SetState(29);
 }
@@ -938,7 +950,7 @@ HRESULT CTWork_ConfigMode::PushLiveSettings() {
 }
 
 HRESULT CTWork_ConfigMode::OnNotify(std::uint32_t code) {
-    if (code != kTaskMessageShutdown || !IsConfigurationMode())
+    if (code != TaskMessage::WindowDestroying || !IsConfigurationMode())
         return S_OK;
     if (!RestoreSystemInf(&backup))
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -961,8 +973,8 @@ bool CTWork_ConfigMode::OnDeviceReset() {
 HRESULT CTWork_ConfigMode::DrawPiece(const configart::SConfigPiece& p, std::int32_t dy,
                                      std::uint16_t opacity) {
     const gpu::Rect source{p.sx, p.sy, p.sx + p.w, p.sy + p.h};
-    return draw2d::DrawSprite(&g_Graphics, nullptr, p.x, p.y + dy, atlas, &source, 0.0f, 0.0f,
-                              1.0f, 1.0f, 0.0f, 0xFFFFFF, opacity, 0);
+    return draw2d::DrawSprite(&g_Graphics, nullptr, p.x, p.y + dy, atlas, &source, 0.0f, 0.0f, 1.0f,
+                              1.0f, 0.0f, 0xFFFFFF, opacity, 0);
 }
 
 HRESULT CTWork_ConfigMode::Draw() {

@@ -42,9 +42,7 @@ inline constexpr std::uint32_t kPages = 4;
 inline constexpr std::uint32_t kVoicesPerPage = 10;
 inline constexpr std::uint32_t kOpenMs = 200;
 inline constexpr std::uint32_t kPageMs = 100;
-// Task message of the shutdown broadcast; the main window's screen-mode
-// switch.
-inline constexpr std::uint32_t kTaskMessageShutdown = 6;
+// The main window's screen-mode switch.
 inline constexpr std::uint32_t kMsgSwitchScreenMode = 0x8000;
 // Key bits of the idle state.
 inline constexpr std::uint32_t kKeyRightClick = 0x2;
@@ -91,9 +89,9 @@ struct SConfigLayoutRow {
     std::uint16_t id;
     std::int32_t x, y, w, h;
     const char* help;
-    std::uint8_t check;        // buttons: a check button
-    SConfigRect parts[3];      // scroll bars: left part, track, right part
-    std::uint32_t choices;     // radio: at most 3
+    std::uint8_t check;     // buttons: a check button
+    SConfigRect parts[3];   // scroll bars: left part, track, right part
+    std::uint32_t choices;  // radio: at most 3
     SConfigRect choiceRects[3];
 };
 

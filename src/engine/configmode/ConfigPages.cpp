@@ -103,8 +103,7 @@ const char* BasicHelp(std::uint32_t i) {
 }
 
 SConfigLayoutRow MakeRow(std::uint32_t kind, std::uint16_t id, std::int32_t x, std::int32_t y,
-                         std::int32_t w, std::int32_t h, const char* help,
-                         const SConfigRect* bar) {
+                         std::int32_t w, std::int32_t h, const char* help, const SConfigRect* bar) {
     SConfigLayoutRow row{};
     row.kind = kind;
     row.id = id;
@@ -239,7 +238,7 @@ HRESULT CreatePageItem(GsUIF::CItem* parent, const SConfigLayoutRow& row, Config
                 r->choiceCells[c][k] = art::RadioCell(std::min(c, 1u), k);
         }
         GsUIF::SRadioCreateParam param{GsUIF::kRadioLeftRight | GsUIF::kRadioHitChoicesOnly,
-                                             row.choices, sources};
+                                       row.choices, sources};
         r->item = GsUIF::g_UIControl.CreateItem(parent, "Radio", &d, &param);
     }
     if (r->item == nullptr) {
@@ -292,7 +291,7 @@ HRESULT DrawItem(const ConfigItemRecord* r, CTexture* atlas, std::int32_t dx, st
             HRESULT hr = S_OK;
             for (std::uint32_t c = 0; Succeeded(hr) && c < r->choiceCount; ++c) {
                 const auto i = static_cast<std::int32_t>(c);
-                std::uint32_t cell = state == 3 ? 3u
+                std::uint32_t cell = state == 3                          ? 3u
                                      : (i == r->hovered || i == current) ? std::min(state, 2u)
                                                                          : 0u;
                 if (state != 3 && i == selected)
@@ -331,9 +330,8 @@ HRESULT CConfigModePgae_Basic::Create(GsUIF::CControl* control, GsUIF::CItem* pa
     owner_ = owner;
     for (std::uint32_t i = 0; i < kItems; ++i) {
         const SBasicRow& b = kBasicRows[i];
-        const SConfigLayoutRow row =
-            MakeRow(b.kind, static_cast<std::uint16_t>(kFirstPageItem + i), b.x, b.y, b.w, b.h,
-                    BasicHelp(i), b.bar);
+        const SConfigLayoutRow row = MakeRow(b.kind, static_cast<std::uint16_t>(kFirstPageItem + i),
+                                             b.x, b.y, b.w, b.h, BasicHelp(i), b.bar);
         if (const HRESULT hr = CreatePageItem(parent, row, &items_[i], 5, kItemLinks); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
@@ -360,10 +358,10 @@ HRESULT CConfigModePgae_Basic::LoadValues() {
         return S_OK;
     const CSystemInf& e = *owner_->GetEditSettings();
     HRESULT hr = SetRadioSelection(&items_[0], g_SystemInf.IsWindowed() ? 0 : 1);
-    const std::int32_t values[4] = {
-        static_cast<std::int32_t>(e.GetWindowOpacity()), static_cast<std::int32_t>(e.GetTextSpeed()),
-        static_cast<std::int32_t>(e.GetPageWaitBase()),
-        static_cast<std::int32_t>(e.GetPageWaitPerChar())};
+    const std::int32_t values[4] = {static_cast<std::int32_t>(e.GetWindowOpacity()),
+                                    static_cast<std::int32_t>(e.GetTextSpeed()),
+                                    static_cast<std::int32_t>(e.GetPageWaitBase()),
+                                    static_cast<std::int32_t>(e.GetPageWaitPerChar())};
     for (std::uint32_t i = 0; Succeeded(hr) && i < 4; ++i)
         hr = SetScrollValue(&items_[1 + i], values[i]);
     for (std::uint32_t k = 0; Succeeded(hr) && k < 4; ++k) {
@@ -549,7 +547,8 @@ HRESULT CConfigModePgae_Voice::LoadValues() {
     for (std::uint32_t r = 0; Succeeded(hr) && r < count_; ++r) {
         const std::uint32_t c = GetSpeaker(r);
         items_[2 * r].checkValue = e.IsCharaVoiceOn(c) ? 1 : 0;
-        hr = SetScrollValue(&items_[2 * r + 1], static_cast<std::int32_t>(e.GetCharaVoiceVolume(c)));
+        hr =
+            SetScrollValue(&items_[2 * r + 1], static_cast<std::int32_t>(e.GetCharaVoiceVolume(c)));
     }
     return hr;
 }
