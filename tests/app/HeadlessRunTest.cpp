@@ -328,6 +328,45 @@ TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_title_menu", picture));
 }
 
+// The system menu's settings command opens the configuration screen over
+// the title: its basic page, a text-speed step, voice page 1 and apply with
+// its question; the settings file written at the end holds the new speed.
+TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
+    constexpr int kSettings = 342, kBasic = 362, kSpeed = 365, kVoiceTab = 372, kVoice = 385,
+                  kApply = 390, kYes = 402, kEnd = 425;
+    const std::vector<std::pair<std::string, int>> frames = {{"app/run_config_basic", kBasic},
+                                                             {"app/run_config_voice", kVoice}};
+    std::string captures;
+    for (const auto& [name, frame] : frames)
+        captures += std::to_string(frame) + "=" + dir.File((name.substr(4) + ".png").c_str()) + ";";
+    captures.pop_back();
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
+                                 ClickAt(kSettings, 270, 261) +       // its settings command
+                                 ClickAt(kSpeed, 688, 198) +          // text speed one step up
+                                 ClickAt(kVoiceTab, 139, 546) +       // voice page 1
+                                 ClickAt(kApply, 686, 582) +          // apply and close
+                                 ClickAt(kYes, 290, 342));            // yes
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kEnd).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged("The settings screen is not built yet."));
+    for (const auto& [name, frame] : frames) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File((name.substr(4) + ".png").c_str()), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+    engine::CSystemInf record;
+    engine::CKeyAssignInfo keys;
+    ASSERT_EQ(
+        engine::ReadSystemInfFile(
+            dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin").c_str(), &record, &keys),
+        S_OK);
+    EXPECT_EQ(record.GetTextSpeed(), 30u);
+}
+
 TEST_F(HeadlessRunTest, TheTitlesExtrasButtonSwitchesToTheExtrasPage) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const std::string extrasFrame = dir.File("extras.png");
