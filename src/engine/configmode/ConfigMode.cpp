@@ -335,19 +335,9 @@ HRESULT CTWork_ConfigMode::StateLoad(std::uint32_t) {
 HRESULT CTWork_ConfigMode::CreateItems() {
     dialogparts::DestroyItem(&root);
     (void)GsUIF::g_UIControl.SetFocusItem(nullptr, false);  // none is always taken
-    GsUIFItemDesc d{};
-    d.id = kRootId;
-    d.flags = GsUIF::kDisabled;
-    d.width = kVirtualScreenWidth;
-    d.height = kVirtualScreenHeight;
-    d.linkUp = d.linkDown = d.linkLeft = d.linkRight = kLinkNone;
-    d.ownerData = this;
-    root = GsUIF::g_UIControl.CreateItem(nullptr, "Item", &d, nullptr);
-    if (root == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
+    root = dialogparts::CreatePanel(kRootId, GsUIF::kDisabled, this, &RootProc);
+    if (root == nullptr)
         return E_FAIL;
-    }
-    root->SetProc(&RootProc);
     root->SetUserData(this);
     root->SetLayer(static_cast<std::int32_t>(GetRootStackDepth()));
     (void)root->SetEnable(false);

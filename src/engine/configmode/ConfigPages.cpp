@@ -123,6 +123,21 @@ SConfigLayoutRow MakeRow(std::uint32_t kind, std::uint16_t id, std::int32_t x, s
     return row;
 }
 
+// A page made by make() into out.
+template <class F>
+HRESULT MakePage(CConfigModePgae** out, F make) {
+    if (out == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    *out = make();
+    if (*out == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
 constexpr std::uint32_t kItemLinks[4] = {kLinkPrevious, kLinkNext, kLinkNone, kLinkNone};
 
 }  // namespace
@@ -307,16 +322,7 @@ HRESULT DrawItem(const ConfigItemRecord* r, CTexture* atlas, std::int32_t dx, st
 // The basic page.
 
 HRESULT CreateBasicPage(CConfigModePgae** out) {
-    if (out == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    *out = new (std::nothrow) CConfigModePgae_Basic();
-    if (*out == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return MakePage(out, [] { return new (std::nothrow) CConfigModePgae_Basic(); });
 }
 
 CConfigModePgae_Basic::~CConfigModePgae_Basic() {
@@ -484,16 +490,7 @@ HRESULT CConfigModePgae_Basic::Draw() {
 // The voice pages.
 
 HRESULT CreateVoicePage(std::uint32_t first, CConfigModePgae** out) {
-    if (out == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_INVALIDARG;
-    }
-    *out = new (std::nothrow) CConfigModePgae_Voice(first);
-    if (*out == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return MakePage(out, [first] { return new (std::nothrow) CConfigModePgae_Voice(first); });
 }
 
 CConfigModePgae_Voice::CConfigModePgae_Voice(std::uint32_t first) : first_(first) {
