@@ -367,6 +367,58 @@ TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
     EXPECT_EQ(record.GetTextSpeed(), 30u);
 }
 
+// The BGM bar held down on its track makes the title music quieter in the
+// mix at once; a discard (right click, yes) brings the old level back, and
+// the settings written at exit keep the old volume.
+TEST_F(HeadlessRunTest, TheConfigurationScreensBgmBarIsHeardAtOnceAndADiscardPutsItBack) {
+    constexpr int kSettings = 342, kHold = 360, kRelease = 380, kDiscard = 392, kYes = 404,
+                  kEnd = 430;
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string wav = dir.File("mix.wav");
+    ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
+    const std::string at = " 450 348\n";
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
+                                 ClickAt(kSettings, 270, 261) +       // its settings command
+                                 MoveAt(kHold - 1, 450, 348) +        // the BGM track's left end
+                                 std::to_string(kHold) + " buttondown 0 1" + at +
+                                 std::to_string(kRelease) + " buttonup 0 1" + at +
+                                 ClickAt(kDiscard, 400, 300, 2) +  // discard: asked
+                                 ClickAt(kYes, 290, 342));         // yes
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    const int status = Wait(Start(std::to_string(kEnd).c_str()));
+    ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
+    // The mean square of the left channel over frames [from, to) of 50 ms.
+    const auto power = [&](int from, int to) {
+        constexpr std::size_t kFrameBytes = 2205 * 4;
+        double sum = 0;
+        std::size_t n = 0;
+        for (std::size_t o = 44 + static_cast<std::size_t>(from - 1) * kFrameBytes;
+             o + 4 <= mix.size() && o < 44 + static_cast<std::size_t>(to - 1) * kFrameBytes;
+             o += 4, ++n) {
+            const auto v = static_cast<std::int16_t>(mix[o] | (mix[o + 1] << 8));
+            sum += static_cast<double>(v) * v;
+        }
+        return n != 0 ? sum / static_cast<double>(n) : 0.0;
+    };
+    const double before = power(350, kHold), held = power(kRelease + 2, kDiscard),
+                 after = power(kYes + 10, kEnd - 2);
+    EXPECT_GT(before, 0.0) << "the title music plays";
+    EXPECT_LT(held, before * 0.5);
+    EXPECT_GT(after, held * 2.0);
+    engine::CSystemInf record;
+    engine::CKeyAssignInfo keys;
+    ASSERT_EQ(
+        engine::ReadSystemInfFile(
+            dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin").c_str(), &record, &keys),
+        S_OK);
+    engine::CSystemInf defaults;
+    engine::SetDefaults(&defaults);
+    EXPECT_EQ(record.GetVolume(engine::kVolumeBgm), defaults.GetVolume(engine::kVolumeBgm));
+}
+
 TEST_F(HeadlessRunTest, TheTitlesExtrasButtonSwitchesToTheExtrasPage) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const std::string extrasFrame = dir.File("extras.png");
