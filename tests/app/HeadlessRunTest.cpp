@@ -329,11 +329,13 @@ TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
 }
 
 // The system menu's settings command opens the configuration screen over
-// the title: its basic page, a text-speed step, voice page 1 and apply with
-// its question; the settings file written at the end holds the new speed.
+// the title: its basic page, a text-speed step, voice page 1, the detailed
+// sheet (OK with the BGM volume set to 200 by the dialog script), then apply
+// without a question, the sheet's OK having made the edits the backup; the
+// settings file written at the end holds both.
 TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
     constexpr int kSettings = 342, kBasic = 362, kSpeed = 365, kVoiceTab = 372, kVoice = 385,
-                  kApply = 390, kYes = 402, kEnd = 425;
+                  kDetail = 390, kApply = 400, kEnd = 425;
     const std::vector<std::pair<std::string, int>> frames = {{"app/run_config_basic", kBasic},
                                                              {"app/run_config_voice", kVoice}};
     std::string captures;
@@ -342,14 +344,20 @@ TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
     captures.pop_back();
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("sheet.txt", "dialog *\nset 1026 55\nbutton 1\n");
+    ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("sheet.txt").c_str(), 1);
+    ::setenv("TALVENIA_BOX_ANSWERS", "6", 1);  // the sheet's own question: yes
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
                                  ClickAt(kSettings, 270, 261) +       // its settings command
                                  ClickAt(kSpeed, 688, 198) +          // text speed one step up
                                  ClickAt(kVoiceTab, 139, 546) +       // voice page 1
-                                 ClickAt(kApply, 686, 582) +          // apply and close
-                                 ClickAt(kYes, 290, 342));            // yes
+                                 ClickAt(kDetail, 527, 584) +         // the detailed sheet
+                                 ClickAt(kApply, 686, 582));          // apply and close
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start(std::to_string(kEnd).c_str())), 0);
+    const int status = Wait(Start(std::to_string(kEnd).c_str()));
+    ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+    ::unsetenv("TALVENIA_BOX_ANSWERS");
+    ASSERT_EQ(status, 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     EXPECT_FALSE(Logged("The settings screen is not built yet."));
     for (const auto& [name, frame] : frames) {
@@ -365,6 +373,7 @@ TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
             dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin").c_str(), &record, &keys),
         S_OK);
     EXPECT_EQ(record.GetTextSpeed(), 30u);
+    EXPECT_EQ(record.GetVolume(engine::kVolumeBgm), 200u);
 }
 
 // The BGM bar held down on its track makes the title music quieter in the
