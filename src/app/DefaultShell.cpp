@@ -26,6 +26,7 @@
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/save/AutoSave.h"
 #include "engine/saveload/SaveLoad.h"
+#include "engine/configmode/ConfigMode.h"
 #include "engine/save/LocalSave.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
@@ -329,6 +330,8 @@ void CDefaultShell::InstallFirstTask() {
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     SetAppendixStoryHost({&RunLocalSaveDefault});
     game::SetSaveLoadScreen(&OpenLoadScreen);
+    game::SetConfigScreen(&talvenia::engine::StartConfigScreen);
+    talvenia::engine::SetConfigFullScreenOnly(&AppGlobals().FullScreenOnly);
     // The credits fix the main loop's frame time while they run; with a
     // fixed frame time their running time follows the same virtual clock.
     SetStaffRoleHost({[](std::uint32_t ms) { AppGlobals().FrameTimeOverride = ms; }});

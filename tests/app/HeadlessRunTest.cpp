@@ -328,6 +328,106 @@ TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_title_menu", picture));
 }
 
+// The system menu's settings command opens the configuration screen over
+// the title: its basic page, a text-speed step, voice page 1, the detailed
+// sheet (OK with the BGM volume set to 200 by the dialog script), then apply
+// without a question, the sheet's OK having made the edits the backup; the
+// settings file written at the end holds both.
+TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
+    constexpr int kSettings = 342, kBasic = 362, kSpeed = 365, kVoiceTab = 372, kVoice = 385,
+                  kDetail = 390, kApply = 400, kEnd = 425;
+    const std::vector<std::pair<std::string, int>> frames = {{"app/run_config_basic", kBasic},
+                                                             {"app/run_config_voice", kVoice}};
+    std::string captures;
+    for (const auto& [name, frame] : frames)
+        captures += std::to_string(frame) + "=" + dir.File((name.substr(4) + ".png").c_str()) + ";";
+    captures.pop_back();
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("sheet.txt", "dialog *\nset 1026 55\nbutton 1\n");
+    ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("sheet.txt").c_str(), 1);
+    ::setenv("TALVENIA_BOX_ANSWERS", "6", 1);  // the sheet's own question: yes
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
+                                 ClickAt(kSettings, 270, 261) +       // its settings command
+                                 ClickAt(kSpeed, 688, 198) +          // text speed one step up
+                                 ClickAt(kVoiceTab, 139, 546) +       // voice page 1
+                                 ClickAt(kDetail, 527, 584) +         // the detailed sheet
+                                 ClickAt(kApply, 686, 582));          // apply and close
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    const int status = Wait(Start(std::to_string(kEnd).c_str()));
+    ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+    ::unsetenv("TALVENIA_BOX_ANSWERS");
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged("The settings screen is not built yet."));
+    for (const auto& [name, frame] : frames) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File((name.substr(4) + ".png").c_str()), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+    engine::CSystemInf record;
+    engine::CKeyAssignInfo keys;
+    ASSERT_EQ(
+        engine::ReadSystemInfFile(
+            dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin").c_str(), &record, &keys),
+        S_OK);
+    EXPECT_EQ(record.GetTextSpeed(), 30u);
+    EXPECT_EQ(record.GetVolume(engine::kVolumeBgm), 200u);
+}
+
+// The BGM bar held down on its track makes the title music quieter in the
+// mix at once; a discard (right click, yes) brings the old level back, and
+// the settings written at exit keep the old volume.
+TEST_F(HeadlessRunTest, TheConfigurationScreensBgmBarIsHeardAtOnceAndADiscardPutsItBack) {
+    constexpr int kSettings = 342, kHold = 360, kRelease = 380, kDiscard = 392, kYes = 404,
+                  kEnd = 430;
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string wav = dir.File("mix.wav");
+    ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
+    const std::string at = " 450 348\n";
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
+                                 ClickAt(kSettings, 270, 261) +       // its settings command
+                                 MoveAt(kHold - 1, 450, 348) +        // the BGM track's left end
+                                 std::to_string(kHold) + " buttondown 0 1" + at +
+                                 std::to_string(kRelease) + " buttonup 0 1" + at +
+                                 ClickAt(kDiscard, 400, 300, 2) +  // discard: asked
+                                 ClickAt(kYes, 290, 342));         // yes
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    const int status = Wait(Start(std::to_string(kEnd).c_str()));
+    ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
+    // The mean square of the left channel over frames [from, to) of 50 ms.
+    const auto power = [&](int from, int to) {
+        constexpr std::size_t kFrameBytes = 2205 * 4;
+        double sum = 0;
+        std::size_t n = 0;
+        for (std::size_t o = 44 + static_cast<std::size_t>(from - 1) * kFrameBytes;
+             o + 4 <= mix.size() && o < 44 + static_cast<std::size_t>(to - 1) * kFrameBytes;
+             o += 4, ++n) {
+            const auto v = static_cast<std::int16_t>(mix[o] | (mix[o + 1] << 8));
+            sum += static_cast<double>(v) * v;
+        }
+        return n != 0 ? sum / static_cast<double>(n) : 0.0;
+    };
+    const double before = power(350, kHold), held = power(kRelease + 2, kDiscard),
+                 after = power(kYes + 10, kEnd - 2);
+    EXPECT_GT(before, 0.0) << "the title music plays";
+    EXPECT_LT(held, before * 0.5);
+    EXPECT_GT(after, held * 2.0);
+    engine::CSystemInf record;
+    engine::CKeyAssignInfo keys;
+    ASSERT_EQ(
+        engine::ReadSystemInfFile(
+            dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin").c_str(), &record, &keys),
+        S_OK);
+    engine::CSystemInf defaults;
+    engine::SetDefaults(&defaults);
+    EXPECT_EQ(record.GetVolume(engine::kVolumeBgm), defaults.GetVolume(engine::kVolumeBgm));
+}
+
 TEST_F(HeadlessRunTest, TheTitlesExtrasButtonSwitchesToTheExtrasPage) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const std::string extrasFrame = dir.File("extras.png");

@@ -55,6 +55,9 @@ public:
     std::uint32_t GetFlags() const { return flags_; }
     const std::vector<SChoice>& Choices() const { return choices_; }
 
+    // The owner's selection, told to nobody (none for an index outside the
+    // choices).
+    void SetSelected(std::int32_t index) { selected_ = Valid(index) ? index : kNone; }
     // Highlights a choice (none for an index outside the choices).
     void SetCurrent(std::int32_t index, bool repeat, bool keyboard);
     bool MoveHighlight(bool forward);

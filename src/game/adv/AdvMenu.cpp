@@ -673,7 +673,7 @@ TaskResult AdvBeginConfig(CTaskInfo* node) {
 TaskResult AdvOpenConfig(CTaskInfo* node) {
     return OpenScreen(
         node, SRCLOC,
-        [](CTWork_Adventure& work) { return game::StartConfigScreen(work.m_bShortcut != 0); },
+        [](CTWork_Adventure& work) { return game::StartConfigScreen(&work.m_bShortcut); },
         &AdvConfigReturn);
 }
 

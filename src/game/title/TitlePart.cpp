@@ -28,6 +28,7 @@ void ResetTitleState() {
     SetTitleInputSource(nullptr);
     SetTitleSound(nullptr);
     SetSaveLoadScreen(nullptr);
+    SetConfigScreen(nullptr);
 }
 
 const STitlePartHost& TitlePartHost() {

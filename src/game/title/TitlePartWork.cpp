@@ -489,7 +489,7 @@ HRESULT CTWork_Title::RunScreens() {
             return RunMenuCommand();
         case kSettingsScreen:  // the group's last; RunState sends no other here
         default:
-            if (const HRESULT hr = StartConfigScreen(mouse_ != 0); Failed(hr))
+            if (const HRESULT hr = StartConfigScreen(&mouse_); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
             TheFrameTimer().SetStarted();
             return SetState(kEnterMenu);

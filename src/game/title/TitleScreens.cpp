@@ -7,11 +7,16 @@ namespace talvenia::game {
 namespace {
 
 SaveLoadScreenFunc g_saveLoad = nullptr;
+ConfigScreenFunc g_config = nullptr;
 
 }  // namespace
 
 void SetSaveLoadScreen(SaveLoadScreenFunc screen) {
     g_saveLoad = screen;
+}
+
+void SetConfigScreen(ConfigScreenFunc screen) {
+    g_config = screen;
 }
 
 HRESULT StartSaveLoadScreen(std::int32_t* slot, bool byMouse) {
@@ -26,7 +31,9 @@ HRESULT StartSaveLoadScreen(std::int32_t* slot, bool byMouse) {
     return S_OK;
 }
 
-HRESULT StartConfigScreen(bool) {
+HRESULT StartConfigScreen(std::uint8_t* mouseMode) {
+    if (g_config)
+        return g_config(mouseMode);
     Report(SRCLOC, ReportLevel::Information, "The settings screen is not built yet.");
     return S_OK;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The screens the title opens over itself. The save and load screen and the
-// settings screen are not built yet: each logs that and returns at once, the
+// The screens the title opens over itself. Until the application installs
+// a screen, its stand-in logs that it is not built and returns at once, the
 // load screen with no slot chosen (-1).
 #include <cstdint>
 
@@ -13,7 +13,12 @@ namespace talvenia::game {
 using SaveLoadScreenFunc = HRESULT (*)(std::int32_t* slot, bool byMouse);
 void SetSaveLoadScreen(SaveLoadScreenFunc screen);
 
+// The settings screen takes the caller's mouse-mode byte (may be null) and
+// writes the mode in force when it closed back into it.
+using ConfigScreenFunc = HRESULT (*)(std::uint8_t* mouseMode);
+void SetConfigScreen(ConfigScreenFunc screen);
+
 HRESULT StartSaveLoadScreen(std::int32_t* slot, bool byMouse);
-HRESULT StartConfigScreen(bool byMouse);
+HRESULT StartConfigScreen(std::uint8_t* mouseMode);
 
 }  // namespace talvenia::game

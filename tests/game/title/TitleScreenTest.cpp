@@ -219,6 +219,24 @@ TEST_F(TitleScreenTest, SettingsCommandOpensTheSettingsScreen) {
     EXPECT_FALSE(Title()->GetRootItem()->IsDisabled());
 }
 
+// The installed screen gets the title's own mouse-mode byte and writes the
+// mode it closed in back into it.
+TEST_F(TitleScreenTest, TheInstalledSettingsScreenSharesTheTitlesMouseMode) {
+    static std::uint8_t* s_byte = nullptr;
+    SetConfigScreen([](std::uint8_t* mouse) {
+        s_byte = mouse;
+        *mouse = 1;
+        return S_OK;
+    });
+    ToMenu();
+    ASSERT_TRUE(Step(100, kSettings));
+    RunTo(CTWork_Title::kMenuInput);
+    EXPECT_NE(s_byte, nullptr);
+    EXPECT_TRUE(Title()->GetMouseFlag());
+    EXPECT_FALSE(capture_.Contains("The settings screen is not built yet."));
+    SetConfigScreen(nullptr);
+}
+
 TEST_F(TitleScreenTest, CameraFollowsTheStickWithoutAccumulating) {
     ToMenu();
     auto bit = [](std::uint32_t mask) { return static_cast<std::size_t>(std::countr_zero(mask)); };
