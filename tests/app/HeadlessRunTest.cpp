@@ -21,6 +21,7 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/GoldenImage.h"
+#include "fixtures/LocalSaveFiles.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/OddFiles.h"
 #include "fixtures/SampleData.h"
@@ -29,6 +30,7 @@
 #include "ProgramRun.h"
 #include "app/Environment.h"
 #include "app/StartUp.h"
+#include "engine/save/FileTime.h"
 #include "engine/save/KeyAssign.h"
 #include "engine/save/SaveFolder.h"
 #include "engine/save/SaveSlots.h"
@@ -312,6 +314,79 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
     EXPECT_EQ(engine::VerifyLocalSaveSlot(101), S_OK);
     EXPECT_EQ(engine::VerifyLocalSaveSlot(102), S_OK);
     engine::SetSaveFolderPath("");
+}
+
+// A slot file given another save time, its header's CRC and the file's
+// digest made again.
+void StampSaveTime(const std::string& path, std::uint64_t time) {
+    fixtures::Bytes file = fixtures::ReadFileBytes(path);
+    const auto at = std::search(file.begin(), file.end(), std::begin("HDR_"), std::end("HDR_") - 1);
+    ASSERT_NE(at, file.end());
+    // "HDR_", 8 reserved bytes, the save time; 133 bytes under the CRC.
+    const auto header = static_cast<std::size_t>(at - file.begin());
+    ASSERT_LE(header + 135, file.size());
+    for (int i = 0; i < 8; ++i)
+        file[header + 12 + i] = static_cast<std::uint8_t>(time >> (8 * i));
+    fixtures::ByteWriter crc;
+    crc.Append(fixtures::Bytes(file.begin() + header, file.begin() + header + 133)).Crc16From(0);
+    std::copy(crc.bytes().end() - 2, crc.bytes().end(), file.begin() + header + 133);
+    fixtures::RehashLocalSave(file);
+    fixtures::WriteFileBytes(path, file);
+}
+
+// A page saved into slot 1 through the story's save key, then a second run
+// that opens the title's load screen, takes slot 1, answers its question
+// and is back at the saved page.
+TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
+    constexpr int kSaveKey = 0x58, kEscape = 0x1B;
+    // Slot 1 is the first of the page; the comment dialog takes its proposal.
+    constexpr int kSlotX = 188, kSlotY = 102;
+    const std::string comment = dir.File("comment.txt");
+    WriteText("comment.txt", "dialog *\nbutton 1\n");
+    ::setenv("TALVENIA_DIALOG_SCRIPT", comment.c_str(), 1);
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    ::unsetenv("TALVENIA_CAPTURE");
+    WriteText("save.txt", ClickAt(kTitleMenuFrame, 400, 387) +                 // new game
+                              KeyAt(kStoryPageFrame + 10, kSaveKey) +          // the save screen
+                              ClickAt(kStoryPageFrame + 30, kSlotX, kSlotY) +  // slot 1
+                              ClickAt(kStoryPageFrame + 40, kSlotX, kSlotY) +  // saved
+                              KeyAt(kStoryPageFrame + 70, kEscape));           // closed
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("save.txt").c_str(), 1);
+    const int saved = Wait(Start(std::to_string(kStoryPageFrame + 100).c_str()));
+    ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+    ASSERT_EQ(saved, 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
+    EXPECT_EQ(engine::VerifyLocalSaveSlot(1), S_OK) << "the page is in slot 1";
+    // The load screen shows the save time: a fixed one keeps its golden.
+    StampSaveTime(engine::SaveSlotFilePath(1),
+                  engine::SystemTimeToFileTime({2024, 1, 2, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(engine::VerifyLocalSaveSlot(1), S_OK);
+    engine::SetSaveFolderPath("");
+
+    constexpr int kLoadScreen = kTitleMenuFrame + 30, kLoaded = kTitleMenuFrame + 150;
+    const std::string screen = dir.File("load.png"), page = dir.File("loaded.png");
+    ::setenv(
+        "TALVENIA_CAPTURE",
+        (std::to_string(kLoadScreen) + "=" + screen + ";" + std::to_string(kLoaded) + "=" + page)
+            .c_str(),
+        1);
+    WriteText("load.txt", ClickAt(kTitleMenuFrame, 400, 429) +             // the title's load
+                              ClickAt(kLoadScreen + 10, kSlotX, kSlotY) +  // slot 1
+                              ClickAt(kLoadScreen + 20, kSlotX, kSlotY) +  // its question
+                              ClickAt(kLoadScreen + 40, 290, 342));        // yes
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kLoaded + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged("The save and load screen is not built yet."));
+    EXPECT_FALSE(Logged("is not linked in"));
+    for (const auto& [name, path] :
+         {std::pair{"app/run_load_screen", screen}, std::pair{"app/run_load_resumed", page}}) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
 }
 
 TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {

@@ -115,7 +115,8 @@ TEST_F(AdvMenuTest, ASceneSavedFromTheStoryLoadsBackThroughTheLoadScreen) {
     ASSERT_TRUE(Until([&] { return (screen = Screen()) != nullptr; }, 40)) << "the save screen";
     Activate(screen, 0);  // selects slot 1
     Activate(screen, 0);  // and saves
-    ASSERT_TRUE(Until([&] { return Screen() != nullptr && std::filesystem::exists(SaveSlotFilePath(1)); }, 40));
+    ASSERT_TRUE(Until(
+        [&] { return Screen() != nullptr && std::filesystem::exists(SaveSlotFilePath(1)); }, 40));
     EXPECT_EQ(VerifyLocalSaveSlot(1), S_OK);
     Activate(Screen(), saveload::kCloseId);
     ASSERT_TRUE(Until([&] { return IsRunning() && InPageWait(); }, 40)) << "back at the page";
