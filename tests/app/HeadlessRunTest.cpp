@@ -278,6 +278,8 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
     captures.pop_back();
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    const std::string wav = dir.File("mix.wav");
+    ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
                                  ClickAt(430, 400, 300) +          // pages the first message
                                  KeyAt(kAuto, kKeyA) +             // auto pages the second
@@ -299,8 +301,11 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
                                  ClickAt(1230, 290, 342) +         // yes
                                  ClickAt(kQuit, 400, 555));        // the title's quit button
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start("1600")), 0);
+    const int status = Wait(Start("1600"));
+    ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+    ASSERT_EQ(status, 0);
     EXPECT_FALSE(Logged("ExitErrorReprot")) << "quitting from the title is a clean end";
+    EXPECT_FALSE(Logged(text::Cp932("Voice をミュートにします。"))) << "the voice pack opens";
     EXPECT_GT(FramesRun(), kQuit) << "the title's quit ends the run";
     EXPECT_LT(FramesRun(), 1600);
     for (const auto& [name, frame] : frames) {
@@ -309,6 +314,20 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
         ASSERT_TRUE(fixtures::ReadPng(dir.File((name.substr(4) + ".png").c_str()), &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
+    // The mix, 50 ms of 16-bit stereo at 44.1 kHz a frame after the first:
+    // the first message's voice is heard when a new game shows it, and the
+    // skip after the reload passes its page and the read texts behind it in
+    // silence until the menu's click.
+    const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
+    const auto Heard = [&](int from, int to) {
+        const std::size_t begin = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(from - 1);
+        const std::size_t end = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(to - 1);
+        return end <= mix.size() && std::any_of(mix.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                mix.begin() + static_cast<std::ptrdiff_t>(end),
+                                                [](std::uint8_t b) { return b != 0; });
+    };
+    EXPECT_TRUE(Heard(kStoryRevealFrame - 10, kStoryRevealFrame + 10)) << "the voice";
+    EXPECT_FALSE(Heard(kReload + 90, kToTitle - 2)) << "skip plays no voice";
     // The start position and the choice's save both read back whole.
     engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
     EXPECT_EQ(engine::VerifyLocalSaveSlot(101), S_OK);
