@@ -21,6 +21,7 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/GoldenImage.h"
+#include "fixtures/LocalSaveFiles.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/OddFiles.h"
 #include "fixtures/SampleData.h"
@@ -29,6 +30,7 @@
 #include "ProgramRun.h"
 #include "app/Environment.h"
 #include "app/StartUp.h"
+#include "engine/save/FileTime.h"
 #include "engine/save/KeyAssign.h"
 #include "engine/save/SaveFolder.h"
 #include "engine/save/SaveSlots.h"
@@ -276,6 +278,8 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
     captures.pop_back();
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    const std::string wav = dir.File("mix.wav");
+    ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
                                  ClickAt(430, 400, 300) +          // pages the first message
                                  KeyAt(kAuto, kKeyA) +             // auto pages the second
@@ -297,8 +301,11 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
                                  ClickAt(1230, 290, 342) +         // yes
                                  ClickAt(kQuit, 400, 555));        // the title's quit button
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start("1600")), 0);
+    const int status = Wait(Start("1600"));
+    ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+    ASSERT_EQ(status, 0);
     EXPECT_FALSE(Logged("ExitErrorReprot")) << "quitting from the title is a clean end";
+    EXPECT_FALSE(Logged(text::Cp932("Voice をミュートにします。"))) << "the voice pack opens";
     EXPECT_GT(FramesRun(), kQuit) << "the title's quit ends the run";
     EXPECT_LT(FramesRun(), 1600);
     for (const auto& [name, frame] : frames) {
@@ -307,11 +314,98 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
         ASSERT_TRUE(fixtures::ReadPng(dir.File((name.substr(4) + ".png").c_str()), &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
+    // The mix, 50 ms of 16-bit stereo at 44.1 kHz a frame after the first:
+    // the first message's voice is heard when a new game shows it, and the
+    // skip after the reload passes its page and the read texts behind it in
+    // silence until the menu's click.
+    const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
+    const auto Heard = [&](int from, int to) {
+        const std::size_t begin = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(from - 1);
+        const std::size_t end = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(to - 1);
+        return end <= mix.size() && std::any_of(mix.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                mix.begin() + static_cast<std::ptrdiff_t>(end),
+                                                [](std::uint8_t b) { return b != 0; });
+    };
+    EXPECT_TRUE(Heard(kStoryRevealFrame - 10, kStoryRevealFrame + 10)) << "the voice";
+    EXPECT_FALSE(Heard(kReload + 90, kToTitle - 2)) << "skip plays no voice";
     // The start position and the choice's save both read back whole.
     engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
     EXPECT_EQ(engine::VerifyLocalSaveSlot(101), S_OK);
     EXPECT_EQ(engine::VerifyLocalSaveSlot(102), S_OK);
     engine::SetSaveFolderPath("");
+}
+
+// A slot file given another save time, its header's CRC and the file's
+// digest made again.
+void StampSaveTime(const std::string& path, std::uint64_t time) {
+    fixtures::Bytes file = fixtures::ReadFileBytes(path);
+    const auto at = std::search(file.begin(), file.end(), std::begin("HDR_"), std::end("HDR_") - 1);
+    ASSERT_NE(at, file.end());
+    // "HDR_", 8 reserved bytes, the save time; 133 bytes under the CRC.
+    const auto header = static_cast<std::size_t>(at - file.begin());
+    ASSERT_LE(header + 135, file.size());
+    for (int i = 0; i < 8; ++i)
+        file[header + 12 + i] = static_cast<std::uint8_t>(time >> (8 * i));
+    fixtures::ByteWriter crc;
+    crc.Append(fixtures::Bytes(file.begin() + header, file.begin() + header + 133)).Crc16From(0);
+    std::copy(crc.bytes().end() - 2, crc.bytes().end(), file.begin() + header + 133);
+    fixtures::RehashLocalSave(file);
+    fixtures::WriteFileBytes(path, file);
+}
+
+// A page saved into slot 1 through the story's save key, then a second run
+// that opens the title's load screen, takes slot 1, answers its question
+// and is back at the saved page.
+TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
+    constexpr int kSaveKey = 0x58, kEscape = 0x1B;
+    // Slot 1 is the first of the page; the comment dialog takes its proposal.
+    constexpr int kSlotX = 188, kSlotY = 102;
+    const std::string comment = dir.File("comment.txt");
+    WriteText("comment.txt", "dialog *\nbutton 1\n");
+    ::setenv("TALVENIA_DIALOG_SCRIPT", comment.c_str(), 1);
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    ::unsetenv("TALVENIA_CAPTURE");
+    WriteText("save.txt", ClickAt(kTitleMenuFrame, 400, 387) +                 // new game
+                              KeyAt(kStoryPageFrame + 10, kSaveKey) +          // the save screen
+                              ClickAt(kStoryPageFrame + 30, kSlotX, kSlotY) +  // slot 1
+                              ClickAt(kStoryPageFrame + 40, kSlotX, kSlotY) +  // saved
+                              KeyAt(kStoryPageFrame + 70, kEscape));           // closed
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("save.txt").c_str(), 1);
+    const int saved = Wait(Start(std::to_string(kStoryPageFrame + 100).c_str()));
+    ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+    ASSERT_EQ(saved, 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
+    EXPECT_EQ(engine::VerifyLocalSaveSlot(1), S_OK) << "the page is in slot 1";
+    // The load screen shows the save time: a fixed one keeps its golden.
+    StampSaveTime(engine::SaveSlotFilePath(1),
+                  engine::SystemTimeToFileTime({2024, 1, 2, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(engine::VerifyLocalSaveSlot(1), S_OK);
+    engine::SetSaveFolderPath("");
+
+    constexpr int kLoadScreen = kTitleMenuFrame + 30, kLoaded = kTitleMenuFrame + 150;
+    const std::string screen = dir.File("load.png"), page = dir.File("loaded.png");
+    ::setenv(
+        "TALVENIA_CAPTURE",
+        (std::to_string(kLoadScreen) + "=" + screen + ";" + std::to_string(kLoaded) + "=" + page)
+            .c_str(),
+        1);
+    WriteText("load.txt", ClickAt(kTitleMenuFrame, 400, 429) +             // the title's load
+                              ClickAt(kLoadScreen + 10, kSlotX, kSlotY) +  // slot 1
+                              ClickAt(kLoadScreen + 20, kSlotX, kSlotY) +  // its question
+                              ClickAt(kLoadScreen + 40, 290, 342));        // yes
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kLoaded + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged("The save and load screen is not built yet."));
+    EXPECT_FALSE(Logged("is not linked in"));
+    for (const auto& [name, path] :
+         {std::pair{"app/run_load_screen", screen}, std::pair{"app/run_load_resumed", page}}) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
 }
 
 TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {

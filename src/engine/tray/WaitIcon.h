@@ -36,6 +36,9 @@ public:
     HRESULT Draw();
 
     std::uint32_t GetFrame() const { return frame_; }
+    const AdvWindow::SSkinWaitIcon& Rec() const { return record_; }
+    std::int32_t X() const { return x_; }
+    std::int32_t Y() const { return y_; }
     std::uint32_t GetElapsed() const { return elapsed_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "game/adv/AdvScreens.h"
 
 #include "engine/backlog/Backlog.h"
+#include "engine/saveload/SaveLoad.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::AdvPart {
@@ -12,25 +13,20 @@ namespace {
 IAdvScreens g_defaultScreens;
 IAdvScreens* g_screens = &g_defaultScreens;
 
-constexpr char kSaveLoadMissing[] = "The save and load screen is not built yet.";
-
 }  // namespace
 
 HRESULT IAdvScreens::CaptureSaveScene() {
-    return S_OK;
+    return engine::CaptureSaveScene();
 }
 
-HRESULT IAdvScreens::MakeSaveInter(bool, std::uint32_t) {
-    Report(SRCLOC, ReportLevel::Information, kSaveLoadMissing);
-    return S_OK;
+HRESULT IAdvScreens::MakeSaveInter(bool byMouse, std::uint32_t mode) {
+    return engine::TMakeSaveInter(nullptr, byMouse ? 1 : 0, mode != 0);
 }
 
-HRESULT IAdvScreens::MakeLoadInter(std::int32_t* slot, bool) {
+HRESULT IAdvScreens::MakeLoadInter(std::int32_t* slot, bool byMouse) {
     if (slot == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
-    Report(SRCLOC, ReportLevel::Information, kSaveLoadMissing);
-    *slot = -1;
-    return S_OK;
+    return engine::TMakeLoadInter(nullptr, slot, byMouse ? 1 : 0);
 }
 
 HRESULT IAdvScreens::MakeRecordInter(bool byMouse) {

@@ -319,10 +319,11 @@ HRESULT CTWork_Adventure::PlaceWaitIcon(std::int32_t index, std::uint32_t type, 
     }
     x = Align(x, x - icon.image.width, icon.margin[0]);
     y = Align(y, y - icon.image.height, icon.margin[1]);
-    const bool same = index == m_nWaitIconWindow && type == m_nWaitIconType;
-    const HRESULT hr = same ? MoveWaitIcon(m_pWaitIconTask, x, y)
-                            : engine::SetWaitIcon(m_pWaitIconTask, &icon, textures, x, y);
-    if (Failed(hr))
+    // The record is handed over every time: the same type on the same
+    // window takes the hidden record once the window closes (a choice
+    // reached under fast-forward), and an unchanged record keeps its
+    // animation running.
+    if (const HRESULT hr = engine::SetWaitIcon(m_pWaitIconTask, &icon, textures, x, y); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (show && m_pWaitIconTask != nullptr)
         EnableTask(m_pWaitIconTask);

@@ -1,9 +1,12 @@
 // The story's menus: the tray's toggles, the actions a waiting page takes,
 // the popup menu's back points and the way back to one.
+#include <filesystem>
 #include <functional>
 
 #include "AdvFixture.h"
+#include "engine/graphics/ScreenCopy.h"
 #include "engine/save/SaveSlots.h"
+#include "engine/saveload/SaveLoad.h"
 #include "game/adv/AdvMenu.h"
 #include "game/adv/TextCommands.h"
 
@@ -20,6 +23,29 @@ constexpr std::int32_t kSaveButtonX = 674 + 73 + 26, kSaveButtonY = 415 + 83 + 7
 
 class AdvMenuTest : public AdvFixture {
 protected:
+    void SetUp() override {
+        AdvFixture::SetUp();
+        WriteMember("wnd", "Save.4ag", fixtures::SaveLoadPicture(true).Build());
+        WriteMember("wnd", "Load.4ag", fixtures::SaveLoadPicture(false).Build());
+        ASSERT_EQ(CreateScreenCopyTexture(), S_OK);
+    }
+    void TearDown() override {
+        tasks_->controller.Clear();
+        ResetSaveLoadState();
+        DeleteScreenCopyTexture();
+        AdvFixture::TearDown();
+    }
+    // The save and load screen once it is the root and waits for input.
+    CTWork_SaveLoadInter* Screen() {
+        CTaskInfo* root = Root();
+        auto* w = root != nullptr ? dynamic_cast<CTWork_SaveLoadInter*>(root->GetWork()) : nullptr;
+        return w != nullptr && w->state == 9 ? w : nullptr;
+    }
+    // An item of the screen clicked, as its widget reports it.
+    static void Activate(CTWork_SaveLoadInter* w, std::uint16_t id) {
+        GsUIF::SNotify n{GsUIF::kNotifyClicked, w->items[id].item};
+        w->root->SendMessage(GsUIF::kMsgNotify, &n);
+    }
     bool InPageWait() {
         CTWork_Scenario* scenario = nullptr;
         return Succeeded(GetScenarioWork(Adv()->m_pScenarioTask, &scenario)) &&
@@ -60,16 +86,50 @@ TEST_F(AdvMenuTest, TheTrayTogglesAutoAndSkipEachEndingTheOther) {
 
 TEST_F(AdvMenuTest, ThePointerOfAPairSetsTheShortcutAndTheScreenResumesThePage) {
     AtPageEnd();
+    CTWork_Adventure* adv = Adv();  // the story's root waits below the screen's
     Click(kSaveButtonX, kSaveButtonY);
-    ASSERT_TRUE(Until([&] { return Logged("The save and load screen is not built yet."); }, 20));
-    EXPECT_EQ(Adv()->m_bShortcut, 1) << "code 10, from the pointer";
-    ASSERT_TRUE(Until([&] { return IsRunning() && InPageWait(); }, 20)) << "back at the page";
+    CTWork_SaveLoadInter* screen = nullptr;
+    ASSERT_TRUE(Until([&] { return (screen = Screen()) != nullptr; }, 40)) << "the save screen";
+    EXPECT_EQ(screen->mode, 1u);
+    EXPECT_EQ(adv->m_bShortcut, 1) << "code 10, from the pointer";
+    Activate(screen, saveload::kCloseId);
+    ASSERT_TRUE(Until([&] { return IsRunning() && InPageWait(); }, 40)) << "back at the page";
     EXPECT_FALSE(Adv()->m_pScenarioTask->IsSuspended());
     // The menu key opens the popup menu: the first of its pair.
     Press(uitest::kCmdMenu);
     ASSERT_TRUE(Until([&] { return Adv()->m_pPopupTask != nullptr; }, 5));
     EXPECT_EQ(Adv()->m_bShortcut, 0);
     EXPECT_TRUE(Adv()->m_pScenarioTask->IsSuspended()) << "the story waits for the menu";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The save screen writes the page's scene into slot 1; the load screen
+// chooses it and the story part hands the slot over to be started.
+TEST_F(AdvMenuTest, ASceneSavedFromTheStoryLoadsBackThroughTheLoadScreen) {
+    for (std::uint32_t k = 0; k < 18; ++k)
+        g_SystemInf.SetConfirm(k, false);
+    g_SystemInf.SetSaveCommentInput(false);
+    AtPageEnd();
+    Click(kSaveButtonX, kSaveButtonY);
+    CTWork_SaveLoadInter* screen = nullptr;
+    ASSERT_TRUE(Until([&] { return (screen = Screen()) != nullptr; }, 40)) << "the save screen";
+    Activate(screen, 0);  // selects slot 1
+    Activate(screen, 0);  // and saves
+    ASSERT_TRUE(Until(
+        [&] { return Screen() != nullptr && std::filesystem::exists(SaveSlotFilePath(1)); }, 40));
+    EXPECT_EQ(VerifyLocalSaveSlot(1), S_OK);
+    Activate(Screen(), saveload::kCloseId);
+    ASSERT_TRUE(Until([&] { return IsRunning() && InPageWait(); }, 40)) << "back at the page";
+
+    CTWork_Adventure* adv = Adv();
+    Press(0x200000);  // the load key
+    ASSERT_TRUE(Until([&] { return (screen = Screen()) != nullptr; }, 40)) << "the load screen";
+    EXPECT_EQ(screen->mode, 0u);
+    EXPECT_EQ(adv->m_nMenuResult, -1) << "nothing chosen yet";
+    Activate(screen, 0);
+    Activate(screen, 0);
+    ASSERT_TRUE(Until([&] { return Host().starts == 1; }, 80)) << "the part hands the slot over";
+    EXPECT_EQ(Host().slot, 1);
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
@@ -81,7 +141,7 @@ TEST_F(AdvMenuTest, ASceneReplayTakesTheSaveAndLoadCodesWithoutAScreen) {
     Press(0x200000);  // the load key
     for (int i = 0; i < 5; ++i)
         Step(16);
-    EXPECT_FALSE(Logged("The save and load screen is not built yet."));
+    EXPECT_EQ(Screen(), nullptr);
     EXPECT_TRUE(IsRunning());
     EXPECT_EQ(Adv()->m_nWindowMode, 4) << "the page still waits";
 }
