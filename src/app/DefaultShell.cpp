@@ -46,6 +46,7 @@
 #include "game/adv/AdvPart.h"
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
+#include "game/extras/AppendixVoiceSave.h"
 #include "game/logo/LogoPart.h"
 #include "game/title/TitleScreens.h"
 #include "game/logo/LogoPartWork.h"
@@ -253,6 +254,7 @@ CDefaultShell::~CDefaultShell() {
     AdvPart::SetAdvPartHost({});
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
+    SetVoiceSaveHost({});
     SetStaffRoleHost({});
     SetStaffRoleClock(nullptr);
     talvenia::engine::ReleaseTransitionManager();
@@ -328,6 +330,7 @@ void CDefaultShell::InstallFirstTask() {
     SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     SetAppendixStoryHost({&RunLocalSaveDefault});
+    SetVoiceSaveHost({[] { return AppGlobals().InstallFolder.c_str(); }});
     game::SetSaveLoadScreen(&OpenLoadScreen);
     // The credits fix the main loop's frame time while they run; with a
     // fixed frame time their running time follows the same virtual clock.
