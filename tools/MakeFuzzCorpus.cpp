@@ -553,10 +553,10 @@ void FolderSeeds(Corpus& corpus) {
     }
 
     corpus["uservaluestore"] = {
-        {"scheme", FromText(fixtures::UserValueStoreText(
-                       {{"AppEvents\\Schemes\\Apps\\.Default\\MailBeep\\.current",
-                         "/home/a/x=1%.wav"},
-                        {"AppEvents\\Schemes\\Apps\\.Default\\SystemStart\\.current", ""}}))},
+        {"scheme",
+         FromText(fixtures::UserValueStoreText(
+             {{"AppEvents\\Schemes\\Apps\\.Default\\MailBeep\\.current", "/home/a/x=1%.wav"},
+              {"AppEvents\\Schemes\\Apps\\.Default\\SystemStart\\.current", ""}}))},
         {"damaged", FromText("a=%4\nb\n")}};
 
     const std::map<std::string, Bytes> text = CursorFolder(false);

@@ -26,20 +26,31 @@ const char* const kNames[kVoiceCharacters] = {
     text::Cp932("アイラ"), text::Cp932("ベルネ"), text::Cp932("カリナ"), text::Cp932("ディオ"),
     text::Cp932("エルナ"), text::Cp932("フィオ"), text::Cp932("グレタ"), text::Cp932("ハンナ")};
 
-const char* const kLabels[kVoiceEvents] = {
-    text::Cp932("「ウィンドウズ起動」"),     text::Cp932("「ウィンドウズ終了」"),
-    text::Cp932("「アプリケーション起動」"), text::Cp932("「アプリケーション終了」"),
-    text::Cp932("「アプリケーションエラー」"), text::Cp932("「システムエラー」"),
-    text::Cp932("「ゴミ箱を空に」"),         text::Cp932("「新着メールの通知」"),
-    text::Cp932("「着信ボイス」"),           text::Cp932("「目覚まし」"),
-    text::Cp932("「おはよう」"),             text::Cp932("「いってらっしゃい」"),
-    text::Cp932("「おかえりなさい」"),       text::Cp932("「おやすみ」")};
+const char* const kLabels[kVoiceEvents] = {text::Cp932("「ウィンドウズ起動」"),
+                                           text::Cp932("「ウィンドウズ終了」"),
+                                           text::Cp932("「アプリケーション起動」"),
+                                           text::Cp932("「アプリケーション終了」"),
+                                           text::Cp932("「アプリケーションエラー」"),
+                                           text::Cp932("「システムエラー」"),
+                                           text::Cp932("「ゴミ箱を空に」"),
+                                           text::Cp932("「新着メールの通知」"),
+                                           text::Cp932("「着信ボイス」"),
+                                           text::Cp932("「目覚まし」"),
+                                           text::Cp932("「おはよう」"),
+                                           text::Cp932("「いってらっしゃい」"),
+                                           text::Cp932("「おかえりなさい」"),
+                                           text::Cp932("「おやすみ」")};
 
-const char* const kEventKeys[kRegistryEvents] = {
-    ".Default\\SystemStart", ".Default\\SystemExit",        ".Default\\AppGPFault",
-    ".Default\\Open",        ".Default\\Close",             ".Default\\SystemHand",
-    ".Default\\SystemExclamation", ".Default\\.Default",    ".Default\\MailBeep",
-    "Explorer\\EmptyRecycleBin"};
+const char* const kEventKeys[kRegistryEvents] = {".Default\\SystemStart",
+                                                 ".Default\\SystemExit",
+                                                 ".Default\\AppGPFault",
+                                                 ".Default\\Open",
+                                                 ".Default\\Close",
+                                                 ".Default\\SystemHand",
+                                                 ".Default\\SystemExclamation",
+                                                 ".Default\\.Default",
+                                                 ".Default\\MailBeep",
+                                                 "Explorer\\EmptyRecycleBin"};
 
 const char* InstallFolder() {
     const char* folder = g_host.installFolder ? g_host.installFolder() : nullptr;
@@ -133,8 +144,7 @@ bool BrowseExportFolder(std::string* path) {
     if (!path)
         return false;
     const std::string file = *path;
-    const std::string title =
-        "[" + file + text::Cp932("] を\r\n保存する位置を指定してください");
+    const std::string title = "[" + file + text::Cp932("] を\r\n保存する位置を指定してください");
     std::string folder;
     path->clear();
     if (!dialog::ChooseFolder(engine::SoundMainWindow(), title.c_str(), file.c_str(), &folder) ||
@@ -185,8 +195,8 @@ void ExportVoiceToFolder(std::int32_t character, std::int32_t event) {
     }
 }
 
-bool ExportAndRegisterVoice(std::int32_t character, std::int32_t event,
-                            std::int32_t registryEvent, bool useDefaultFolder) {
+bool ExportAndRegisterVoice(std::int32_t character, std::int32_t event, std::int32_t registryEvent,
+                            bool useDefaultFolder) {
     std::string path;
     if (useDefaultFolder) {
         if (!BuildVoiceSavePath(&path, character, event)) {

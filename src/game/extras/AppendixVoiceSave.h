@@ -50,8 +50,8 @@ int CreateMissingFolders(const char* path);
 bool BrowseExportFolder(std::string* path);
 bool ExportVoiceWave(const char* path, std::int32_t character, std::int32_t event);
 void ExportVoiceToFolder(std::int32_t character, std::int32_t event);
-bool ExportAndRegisterVoice(std::int32_t character, std::int32_t event,
-                            std::int32_t registryEvent, bool useDefaultFolder);
+bool ExportAndRegisterVoice(std::int32_t character, std::int32_t event, std::int32_t registryEvent,
+                            bool useDefaultFolder);
 
 // The per-user event sounds. The store holds the keys of the user's sound
 // scheme: the ten event keys, made when the store is first written; a key

@@ -20,13 +20,13 @@ namespace talvenia::game {
 namespace {
 
 constexpr SWssEventRow kRows[kWssRows] = {
-    {0, 0, {15, -1, 478, 752, 192, 35}},  {7, 8, {15, -1, 672, 752, 179, 35}},
-    {1, 1, {15, -1, 478, 789, 187, 35}},  {8, -1, {15, -1, 667, 789, 127, 35}},
-    {2, 3, {15, -1, 478, 826, 202, 35}},  {9, -1, {15, -1, 682, 826, 96, 35}},
-    {3, 4, {15, -1, 478, 863, 198, 35}},  {10, -1, {15, 0, 678, 863, 95, 34}},
-    {4, 2, {15, 0, 478, 900, 216, 34}},   {11, -1, {15, 0, 696, 899, 180, 33}},
-    {5, 5, {15, 1, 478, 936, 166, 31}},   {12, -1, {15, -1, 646, 936, 143, 35}},
-    {6, 9, {15, -1, 478, 969, 146, 35}},  {13, -1, {15, 0, 626, 973, 102, 34}}};
+    {0, 0, {15, -1, 478, 752, 192, 35}}, {7, 8, {15, -1, 672, 752, 179, 35}},
+    {1, 1, {15, -1, 478, 789, 187, 35}}, {8, -1, {15, -1, 667, 789, 127, 35}},
+    {2, 3, {15, -1, 478, 826, 202, 35}}, {9, -1, {15, -1, 682, 826, 96, 35}},
+    {3, 4, {15, -1, 478, 863, 198, 35}}, {10, -1, {15, 0, 678, 863, 95, 34}},
+    {4, 2, {15, 0, 478, 900, 216, 34}},  {11, -1, {15, 0, 696, 899, 180, 33}},
+    {5, 5, {15, 1, 478, 936, 166, 31}},  {12, -1, {15, -1, 646, 936, 143, 35}},
+    {6, 9, {15, -1, 478, 969, 146, 35}}, {13, -1, {15, 0, 626, 973, 102, 34}}};
 
 constexpr SWssCell kBackground{0, 0, 1, 1, 800, 600};
 constexpr SWssCell kEventFrame{0, -2, 780, 860, 239, 36};
@@ -52,8 +52,8 @@ struct SActionRecord {
     std::int32_t x, y, w, h;
     SWssCell cells[4];
 };
-constexpr SActionRecord MakeAction(std::int32_t x, std::int32_t w, std::int32_t h,
-                                   std::int32_t sy, const std::int32_t (&sx)[4]) {
+constexpr SActionRecord MakeAction(std::int32_t x, std::int32_t w, std::int32_t h, std::int32_t sy,
+                                   const std::int32_t (&sx)[4]) {
     SActionRecord r{x, 85, w, h, {}};
     for (int s = 0; s < 4; ++s)
         r.cells[s] = {0, 0, sx[s], sy, w, h};
@@ -65,8 +65,7 @@ constexpr SActionRecord kActions[4] = {MakeAction(254, 84, 35, 603, {478, 564, 6
                                        MakeAction(579, 89, 36, 714, {478, 569, 660, 751})};
 
 // Our place for the character buttons: one column left of the events.
-constexpr std::int32_t kCharaX = 30, kCharaY = 150, kCharaStep = 52, kCharaW = 157,
-                       kCharaH = 47;
+constexpr std::int32_t kCharaX = 30, kCharaY = 150, kCharaStep = 52, kCharaW = 157, kCharaH = 47;
 
 gpu::Rect SourceOf(const SWssCell& cell) {
     return {cell.sx, cell.sy, cell.sx + cell.w, cell.sy + cell.h};
@@ -115,11 +114,16 @@ HRESULT CTWork_AppendixWss::CreateCharaButtons() {
         b = SWssCharaButton{nullptr, 0, static_cast<std::int32_t>(k), kCharaCells[k].data()};
         const std::uint32_t up = kWssFirstCharaId + (k + kWssMaxCharas - 1) % kWssMaxCharas;
         const std::uint32_t down = kWssFirstCharaId + (k + 1) % kWssMaxCharas;
-        b.item = CreateAppendixButton(
-            control_, root_,
-            {static_cast<std::uint16_t>(kWssFirstCharaId + k), GsUIF::kFocusable, kCharaX,
-             kCharaY + kCharaStep * static_cast<std::int32_t>(k), kCharaW, kCharaH,
-             {up, down, kWssFirstEventId + kWssRows - 1, kWssFirstEventId}, &b});
+        b.item =
+            CreateAppendixButton(control_, root_,
+                                 {static_cast<std::uint16_t>(kWssFirstCharaId + k),
+                                  GsUIF::kFocusable,
+                                  kCharaX,
+                                  kCharaY + kCharaStep * static_cast<std::int32_t>(k),
+                                  kCharaW,
+                                  kCharaH,
+                                  {up, down, kWssFirstEventId + kWssRows - 1, kWssFirstEventId},
+                                  &b});
         if (!b.item)
             return E_FAIL;  // reported by the maker
         ++charaCount_;
@@ -133,10 +137,16 @@ HRESULT CTWork_AppendixWss::CreateActionButtons() {
         const SActionRecord& r = kActions[i];
         b = SWssActionButton{nullptr, 0, r.cells, false};
         const std::uint32_t left = kWssPlayId + (i + 3) % 4, right = kWssPlayId + (i + 1) % 4;
-        b.item = CreateAppendixButton(
-            control_, root_,
-            {static_cast<std::uint16_t>(kWssPlayId + i), GsUIF::kFocusable, r.x, r.y, r.w, r.h,
-             {kWssFirstEventId + kWssRows - 1, kWssFirstEventId, left, right}, &b});
+        b.item =
+            CreateAppendixButton(control_, root_,
+                                 {static_cast<std::uint16_t>(kWssPlayId + i),
+                                  GsUIF::kFocusable,
+                                  r.x,
+                                  r.y,
+                                  r.w,
+                                  r.h,
+                                  {kWssFirstEventId + kWssRows - 1, kWssFirstEventId, left, right},
+                                  &b});
         if (!b.item)
             return E_FAIL;
     }
@@ -207,8 +217,7 @@ void CTWork_AppendixWss::PlayPreview() {
         return;
     const std::string pack = std::string(lib::HdDataFolder()) + "wsv.bin";
     const std::int32_t result = engine::PlayPackVoice(
-        &preview_, pack.c_str(), entry, static_cast<std::int32_t>(g_SystemInf.GetVolume(2)),
-        false);
+        &preview_, pack.c_str(), entry, static_cast<std::int32_t>(g_SystemInf.GetVolume(2)), false);
     if (result == 1 || result == 2)
         engine::ShowSoundMuteMessage(static_cast<std::uint32_t>(result), pack.c_str(),
                                      static_cast<std::int32_t>(entry), text::Cp932("音声"), false);
@@ -369,12 +378,11 @@ HRESULT CTWork_AppendixWss::RunState(const STitleInput& input, std::uint32_t) {
             return SetState(9);
         }
         case 9:
-            if (confirmed_ != 0 &&
-                ExportAndRegisterVoice(chara, row.voiceEvent, row.registryEvent,
-                                       !g_SystemInf.GetWssSaveDestination())) {
+            if (confirmed_ != 0 && ExportAndRegisterVoice(chara, row.voiceEvent, row.registryEvent,
+                                                          !g_SystemInf.GetWssSaveDestination())) {
                 const HRESULT hr = engine::CreateMessageDialogInter(
-                    nullptr, reinterpret_cast<char*>(&res_->pointerInput),
-                    text::Cp932("設定完了"), 20);
+                    nullptr, reinterpret_cast<char*>(&res_->pointerInput), text::Cp932("設定完了"),
+                    20);
                 if (Failed(hr))
                     ReportHResultError(SRCLOC, hr);
             }

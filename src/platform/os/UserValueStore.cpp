@@ -117,7 +117,7 @@ bool CUserValueStore::Save() const {
     const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash);
     if (!folder.empty() && GetPathKind(folder.c_str()) == PathKind::Missing) {
         // Every missing folder above it too (the config folder may be new).
-        for (std::size_t at = folder.find(kPathSeparator, 1); ;
+        for (std::size_t at = folder.find(kPathSeparator, 1);;
              at = folder.find(kPathSeparator, at + 1)) {
             const std::string part = folder.substr(0, at);
             if (GetPathKind(part.c_str()) == PathKind::Missing && !CreateFolder(part.c_str()))
@@ -129,8 +129,8 @@ bool CUserValueStore::Save() const {
     const std::string text = FormatUserValues(values_);
     const std::string temp = path_ + ".tmp";
     {
-        ScopedHandle file(
-            CreateFileNoLink(temp.c_str(), kAccessWrite, kShareNone, FileDisposition::CreateAlways));
+        ScopedHandle file(CreateFileNoLink(temp.c_str(), kAccessWrite, kShareNone,
+                                           FileDisposition::CreateAlways));
         if (!file.Valid())
             return false;
         std::uint32_t done = 0;

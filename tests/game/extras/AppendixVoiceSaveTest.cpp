@@ -93,8 +93,8 @@ TEST_F(VoiceSaveTest, TheWaveFileTakesTheStreamsChannelsAndItsExactSize) {
 
 TEST_F(VoiceSaveTest, MissingFoldersAreMadeWalkingByCharacters) {
     // "ソ" ends in the byte of a backslash; the walk must not split it.
-    const std::string file = InstallPath() + text::Cp932("ソフト") + "/" +
-                             text::Cp932("表示") + "/" + VoiceFileName(1, 2);
+    const std::string file = InstallPath() + text::Cp932("ソフト") + "/" + text::Cp932("表示") +
+                             "/" + VoiceFileName(1, 2);
     EXPECT_EQ(CreateMissingFolders(file.c_str()), 1);
     EXPECT_TRUE(std::filesystem::is_directory(InstallPath() + text::Cp932("ソフト") + "/" +
                                               text::Cp932("表示")));
@@ -202,13 +202,14 @@ TEST_F(VoiceSaveTest, ExportToAChosenFolder) {
     // The chooser proposes the file and names it in its title; a root folder
     // gets no second separator.
     std::string path = VoiceFileName(1, 3);
-    EXPECT_TRUE(Scripted("dialog *\nfolder /\nbutton 1\n",
-                         [&] { return BrowseExportFolder(&path); }));
+    EXPECT_TRUE(
+        Scripted("dialog *\nfolder /\nbutton 1\n", [&] { return BrowseExportFolder(&path); }));
     EXPECT_EQ(path, "/" + VoiceFileName(1, 3));
     path = VoiceFileName(1, 3);
     EXPECT_FALSE(Scripted("dialog *\nkey 27\n", [&] { return BrowseExportFolder(&path); }));
     EXPECT_EQ(path, "");
-    EXPECT_FALSE(Scripted("dialog *\nkey 27\n", [] { return ExportAndRegisterVoice(1, 3, 3, false); }));
+    EXPECT_FALSE(
+        Scripted("dialog *\nkey 27\n", [] { return ExportAndRegisterVoice(1, 3, 3, false); }));
     EXPECT_TRUE(capture_.Boxes().empty()) << "a cancel is no failure";
 
     // A bad entry (beyond the pack): the message with the path.
@@ -217,9 +218,9 @@ TEST_F(VoiceSaveTest, ExportToAChosenFolder) {
         return 0;
     });
     ASSERT_EQ(capture_.Boxes().size(), 1u);
-    EXPECT_EQ(capture_.Boxes()[0].text,
-              text::Cp932("ファイル \"") + folder + "/" + VoiceFileName(5, 3) +
-                  text::Cp932("\" を保存できませんでした。"));
+    EXPECT_EQ(capture_.Boxes()[0].text, text::Cp932("ファイル \"") + folder + "/" +
+                                            VoiceFileName(5, 3) +
+                                            text::Cp932("\" を保存できませんでした。"));
 }
 
 }  // namespace

@@ -191,9 +191,8 @@ TEST_F(AppendixWssTest, AnEventPlaysTheCharactersVoiceAndASecondReplacesIt) {
     Activate(kWssPlayId);
     EXPECT_FALSE(Wss()->IsPreviewPlaying());
     ASSERT_EQ(capture_.Boxes().size(), 1u);
-    EXPECT_EQ(capture_.Boxes()[0].text,
-              dir_.File("wsv.bin").insert(0, "\"") +
-                  text::Utf8ToCp932("\" (42) を開く事ができません。"));
+    EXPECT_EQ(capture_.Boxes()[0].text, dir_.File("wsv.bin").insert(0, "\"") +
+                                            text::Utf8ToCp932("\" (42) を開く事ができません。"));
 }
 
 TEST_F(AppendixWssTest, WithoutSoundNothingPlaysAndNothingIsShown) {
