@@ -223,7 +223,9 @@ TEST_F(AppendixWssTest, RegisterOnARowWithoutASystemEventOnlyAnswersWithSoundZer
 TEST_F(AppendixWssTest, RegisterAsksThenWritesIntoTheDefaultFolderAndStoresTheKey) {
     WriteVoices(0);
     Activate(kWssFirstEventId + 2);  // system exit
-    for (const std::int32_t answer : {0, 1}) {
+    const std::string file = DefaultFile(0, 1);
+    // Yes first, so the no after it shows the answer word cleared.
+    for (const std::int32_t answer : {1, 0}) {
         SCOPED_TRACE(answer);
         Activate(kWssRegisterId);
         ASSERT_EQ(Wss()->GetState(), 7u);
@@ -240,17 +242,25 @@ TEST_F(AppendixWssTest, RegisterAsksThenWritesIntoTheDefaultFolderAndStoresTheKe
         *ask->ask.result = answer;
         ASSERT_TRUE(Step());
         EndTask(question);
-        ASSERT_TRUE(RunUntil([this] { return Wss() && Wss()->GetState() >= 10; }));
-        const std::string file = DefaultFile(0, 1);
+        ASSERT_TRUE(RunUntil([this] { return Wss()->GetState() >= 10; }));
         EXPECT_EQ(std::filesystem::exists(file), answer == 1);
         std::string stored;
         EXPECT_EQ(CEventSoundRegistry::GetEventSound(1, &stored) && stored == file, answer == 1);
+        CTaskInfo* done = Pushed();
+        if (answer == 0) {
+            EXPECT_EQ(done, nullptr) << "no completion message";
+            break;
+        }
+        ASSERT_NE(done, nullptr) << "the completion message";
+        engine::CTWork_MessageDialogInter* message = nullptr;
+        ASSERT_EQ(GetTaskWork(done, &message), S_OK);
+        EXPECT_EQ(message->message, text::Cp932("設定完了"));
+        ASSERT_TRUE(Step());
+        EndTask(done);
+        ASSERT_TRUE(RunUntil([this] { return Pushed() == nullptr && Wss()->GetState() == 5; }));
+        std::filesystem::remove(file);
+        std::filesystem::remove(CEventSoundRegistry::StorePath());
     }
-    CTaskInfo* done = Pushed();
-    ASSERT_NE(done, nullptr) << "the completion message";
-    engine::CTWork_MessageDialogInter* message = nullptr;
-    ASSERT_EQ(GetTaskWork(done, &message), S_OK);
-    EXPECT_EQ(message->message, text::Cp932("設定完了"));
 }
 
 TEST_F(AppendixWssTest, WithTheSaveDestinationOptionTheChooserOpensAndACancelShowsNothing) {
