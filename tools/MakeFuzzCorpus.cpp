@@ -39,6 +39,7 @@
 #include "fixtures/SceneFileWriter.h"
 #include "fixtures/SoundSceneWriter.h"
 #include "fixtures/StorySaveWriter.h"
+#include "fixtures/UserValueStoreWriter.h"
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/SkinWriter.h"
 #include "fixtures/SlgMapBuilder.h"
@@ -574,6 +575,13 @@ void FolderSeeds(Corpus& corpus) {
         corpus["installconfig"]["odd"] =
             FromText("# comment\r\nInstall=/opt/x\r\nhd=C:\\data\\\r\nCD=\r\n=\nnoequals\n");
     }
+
+    corpus["uservaluestore"] = {
+        {"scheme",
+         FromText(fixtures::UserValueStoreText(
+             {{"AppEvents\\Schemes\\Apps\\.Default\\MailBeep\\.current", "/home/a/x=1%.wav"},
+              {"AppEvents\\Schemes\\Apps\\.Default\\SystemStart\\.current", ""}}))},
+        {"damaged", FromText("a=%4\nb\n")}};
 
     const std::map<std::string, Bytes> text = CursorFolder(false);
     const std::map<std::string, Bytes> binary = CursorFolder(true);

@@ -47,6 +47,7 @@
 #include "game/adv/AdvPart.h"
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
+#include "game/extras/AppendixVoiceSave.h"
 #include "game/logo/LogoPart.h"
 #include "game/title/TitleScreens.h"
 #include "game/logo/LogoPartWork.h"
@@ -254,6 +255,7 @@ CDefaultShell::~CDefaultShell() {
     AdvPart::SetAdvPartHost({});
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
+    SetVoiceSaveHost({});
     SetStaffRoleHost({});
     SetStaffRoleClock(nullptr);
     talvenia::engine::ReleaseTransitionManager();
@@ -329,6 +331,7 @@ void CDefaultShell::InstallFirstTask() {
     SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     SetAppendixStoryHost({&RunLocalSaveDefault});
+    SetVoiceSaveHost({[] { return AppGlobals().InstallFolder.c_str(); }});
     game::SetSaveLoadScreen(&OpenLoadScreen);
     game::SetConfigScreen(&talvenia::engine::StartConfigScreen);
     talvenia::engine::SetConfigFullScreenOnly(&AppGlobals().FullScreenOnly);

@@ -23,6 +23,12 @@ void ShowSoundMuteMessage(std::uint32_t verb, const char* soundName, std::int32_
 // (the voice is released then).
 std::int32_t PlayPackEntryOnce(lib::COV* voice, const char* packPath, std::uint32_t entry,
                                std::int32_t volume, bool loop);
+// The system-voice screen's name for it: a preview that still plays is
+// stopped and awaited before the next starts.
+inline std::int32_t PlayPackVoice(lib::COV* voice, const char* packPath, std::uint32_t entry,
+                                  std::int32_t volume, bool loop) {
+    return PlayPackEntryOnce(voice, packPath, entry, volume, loop);
+}
 
 // A slider's range and steps, as the settings dialog shows them.
 struct STrackbar {
