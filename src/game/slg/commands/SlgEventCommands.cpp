@@ -1,0 +1,93 @@
+// The commands on the event lists, the tutorials and the mission
+// information. An empty scenario name stands for the running script's file.
+#include "game/slg/commands/SlgCommandProtocol.h"
+#include "game/slg/commands/SlgCommands.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgEventStack.h"
+#include "game/slg/model/SlgTutorial.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+const char* ScenarioAt(CParamCtrl3& p, std::uint32_t i, CTWork_Scenario* work) {
+    const char* name = p.GetString(i);
+    return name != nullptr && name[0] != '\0' ? name : work->GetFileName();
+}
+
+const char* TextAt(CParamCtrl3& p, std::uint32_t i) {
+    const char* text = p.GetString(i);
+    return text != nullptr ? text : "";
+}
+
+HRESULT LumoSlgMissionReset(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
+        return hr;
+    SLGEventStack().ClearButCurrent();
+    SLGCtrl().ClearMissionStatistics();
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
+HRESULT LumoEventDeleteCurrent(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
+        return hr;
+    if (const HRESULT hr = SLGEventStack().DeleteCurrent(); Failed(hr))
+        return lib::ReportFailedCall(SRCLOC, hr);
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
+HRESULT LumoEventDelete(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
+        return hr;
+    if (const HRESULT hr = SLGEventStack().DeleteByName(TextAt(p, 0), ScenarioAt(p, 1, work));
+        Failed(hr))
+        return lib::ReportFailedCall(SRCLOC, hr);
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
+HRESULT LumoEventClear(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
+        return hr;
+    SLGEventStack().ClearAll();
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
+HRESULT LumoTutorialAdd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 3); Failed(hr))
+        return hr;
+    const char* label = TextAt(p, 1);
+    const char* scenario = ScenarioAt(p, 2, work);
+    if (const HRESULT hr = SLGTutorial().AddTutorial(label, scenario, TextAt(p, 0)); Failed(hr)) {
+        SLGScriptErrorBox(SRCLOC, text::Cp932("元パラメータのロードに失敗。(%s@%s - %s)"), label,
+                          scenario, TextAt(p, 0));
+        return hr;
+    }
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
+HRESULT LumoMissionInfoAdd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
+        return hr;
+    SLGTutorial().SetMissionInfo(TextAt(p, 0), ScenarioAt(p, 1, work));
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
+}  // namespace
+
+const SSlgCommand* SlgEventCommands(std::size_t* count) {
+    static const SSlgCommand commands[] = {
+        {245, &LumoSlgMissionReset}, {255, &LumoEventDeleteCurrent}, {256, &LumoEventDelete},
+        {257, &LumoEventClear},      {284, &LumoTutorialAdd},        {301, &LumoMissionInfoAdd},
+    };
+    *count = std::size(commands);
+    return commands;
+}
+
+}  // namespace talvenia::game::slg
