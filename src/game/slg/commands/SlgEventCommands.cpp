@@ -1,5 +1,6 @@
 // The commands on the event lists, the tutorials and the mission
 // information. An empty scenario name stands for the running script's file.
+#include "engine/save/SaveSlots.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -79,12 +80,33 @@ HRESULT LumoMissionInfoAdd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*
     return AdvanceCommandChecked(SRCLOC, node, proceed);
 }
 
+// A failed retry save is reported and the story goes on without it.
+HRESULT LumoRetrySave(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
+        return hr;
+    if (Failed(engine::WriteLocalSaveWithRetry(engine::kRetrySaveSlot)))
+        SLGScriptErrorBox(
+            SRCLOC, text::Cp932("%s - リトライ用のセーブデータを保存することが出来ませんでした。"),
+            "");
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
+HRESULT LumoRetrySaveDelete(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
+        return hr;
+    (void)engine::DeleteLocalSave(engine::kRetrySaveSlot);
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
 }  // namespace
 
 const SSlgCommand* SlgEventCommands(std::size_t* count) {
     static const SSlgCommand commands[] = {
         {245, &LumoSlgMissionReset}, {255, &LumoEventDeleteCurrent}, {256, &LumoEventDelete},
-        {257, &LumoEventClear},      {284, &LumoTutorialAdd},        {301, &LumoMissionInfoAdd},
+        {257, &LumoEventClear},      {262, &LumoRetrySave},          {263, &LumoRetrySaveDelete},
+        {284, &LumoTutorialAdd},     {301, &LumoMissionInfoAdd},
     };
     *count = std::size(commands);
     return commands;
