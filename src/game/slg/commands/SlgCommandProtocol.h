@@ -38,4 +38,20 @@ bool SetResultVariable(std::int32_t value);
 // reported, E_INVALIDARG.
 HRESULT SetRef(CParamCtrl3& params, std::uint32_t i, std::int32_t value);
 
+// The one-frame command: decodes n parameters (kAllParams: every one the
+// unit carries), runs body (params) and, when it succeeds, finishes.
+constexpr std::uint32_t kAllParams = 0xFFFFFFFFu;
+template <class Body>
+HRESULT RunCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed, std::uint32_t n,
+                   Body&& body) {
+    CParamCtrl3 params(&work->Params());
+    const HRESULT decoded =
+        n == kAllParams ? DecodeAll(work, params) : DecodeExactly(work, params, n);
+    if (Failed(decoded))
+        return decoded;
+    if (const HRESULT hr = body(params); Failed(hr))
+        return hr;
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
 }  // namespace talvenia::game::slg

@@ -23,81 +23,74 @@ const char* TextAt(CParamCtrl3& p, std::uint32_t i) {
 }
 
 HRESULT LumoSlgMissionReset(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
-        return hr;
-    SLGEventStack().ClearButCurrent();
-    SLGCtrl().ClearMissionStatistics();
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        SLGEventStack().ClearButCurrent();
+        SLGCtrl().ClearMissionStatistics();
+        return S_OK;
+    });
 }
 
 HRESULT LumoEventDeleteCurrent(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
-        return hr;
-    if (const HRESULT hr = SLGEventStack().DeleteCurrent(); Failed(hr))
-        return lib::ReportFailedCall(SRCLOC, hr);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        if (const HRESULT hr = SLGEventStack().DeleteCurrent(); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        return S_OK;
+    });
 }
 
 HRESULT LumoEventDelete(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    if (const HRESULT hr = SLGEventStack().DeleteByName(TextAt(p, 0), ScenarioAt(p, 1, work));
-        Failed(hr))
-        return lib::ReportFailedCall(SRCLOC, hr);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        if (const HRESULT hr = SLGEventStack().DeleteByName(TextAt(p, 0), ScenarioAt(p, 1, work));
+            Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        return S_OK;
+    });
 }
 
 HRESULT LumoEventClear(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
-        return hr;
-    SLGEventStack().ClearAll();
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        SLGEventStack().ClearAll();
+        return S_OK;
+    });
 }
 
 HRESULT LumoTutorialAdd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 3); Failed(hr))
-        return hr;
-    const char* label = TextAt(p, 1);
-    const char* scenario = ScenarioAt(p, 2, work);
-    if (const HRESULT hr = SLGTutorial().AddTutorial(label, scenario, TextAt(p, 0)); Failed(hr)) {
-        SLGScriptErrorBox(SRCLOC, text::Cp932("元パラメータのロードに失敗。(%s@%s - %s)"), label,
-                          scenario, TextAt(p, 0));
-        return hr;
-    }
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 3, [&](CParamCtrl3& p) {
+        const char* label = TextAt(p, 1);
+        const char* scenario = ScenarioAt(p, 2, work);
+        if (const HRESULT hr = SLGTutorial().AddTutorial(label, scenario, TextAt(p, 0));
+            Failed(hr)) {
+            SLGScriptErrorBox(SRCLOC, text::Cp932("元パラメータのロードに失敗。(%s@%s - %s)"),
+                              label, scenario, TextAt(p, 0));
+            return hr;
+        }
+        return S_OK;
+    });
 }
 
 HRESULT LumoMissionInfoAdd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    SLGTutorial().SetMissionInfo(TextAt(p, 0), ScenarioAt(p, 1, work));
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        SLGTutorial().SetMissionInfo(TextAt(p, 0), ScenarioAt(p, 1, work));
+        return S_OK;
+    });
 }
 
 // A failed retry save is reported and the story goes on without it.
 HRESULT LumoRetrySave(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
-        return hr;
-    if (Failed(engine::WriteLocalSaveWithRetry(engine::kRetrySaveSlot)))
-        SLGScriptErrorBox(
-            SRCLOC, text::Cp932("%s - リトライ用のセーブデータを保存することが出来ませんでした。"),
-            "");
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        if (Failed(engine::WriteLocalSaveWithRetry(engine::kRetrySaveSlot)))
+            SLGScriptErrorBox(
+                SRCLOC,
+                text::Cp932("%s - リトライ用のセーブデータを保存することが出来ませんでした。"), "");
+        return S_OK;
+    });
 }
 
 HRESULT LumoRetrySaveDelete(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
-        return hr;
-    (void)engine::DeleteLocalSave(engine::kRetrySaveSlot);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        (void)engine::DeleteLocalSave(engine::kRetrySaveSlot);
+        return S_OK;
+    });
 }
 
 }  // namespace

@@ -48,22 +48,16 @@ std::vector<CSLGPlace*> CurrentPlaces() {
 // A command that reads one value of the model into its reference.
 template <std::int32_t (*Read)()>
 HRESULT RefGetter(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 1); Failed(hr))
-        return hr;
-    if (const HRESULT hr = SetRef(p, 0, Read()); Failed(hr))
-        return hr;
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) { return SetRef(p, 0, Read()); });
 }
 
 // A command that hands one value to the model.
 template <void (*Write)(std::int32_t)>
 HRESULT ValueSetter(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 1); Failed(hr))
-        return hr;
-    Write(p.GetValue(0));
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
+        Write(p.GetValue(0));
+        return S_OK;
+    });
 }
 
 std::int32_t ManaPending() {
@@ -134,228 +128,207 @@ HRESULT WrongCount() {
 }
 
 HRESULT LumoPlaceEnable(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    CSLGPlace* place = nullptr;
-    if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
-        return hr;
-    SetOpen(*place, p.GetValue(1) != 0);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        CSLGPlace* place = nullptr;
+        if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
+            return hr;
+        SetOpen(*place, p.GetValue(1) != 0);
+        return S_OK;
+    });
 }
 
 HRESULT LumoPlaceEnableAll(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 1); Failed(hr))
-        return hr;
-    for (CSLGPlace* place : CurrentPlaces())
-        SetOpen(*place, p.GetValue(0) != 0);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
+        for (CSLGPlace* place : CurrentPlaces())
+            SetOpen(*place, p.GetValue(0) != 0);
+        return S_OK;
+    });
 }
 
 HRESULT LumoPlaceSetOwner(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeAll(work, p); Failed(hr))
-        return hr;
-    std::int32_t sum = 0;
-    for (std::uint32_t i = 0; i + 1 < p.GetCount(); i += 2) {
-        CSLGPlace* place = nullptr;
-        if (Failed(PlaceAt(p, i, &place)))
-            continue;
-        int change = 0;
-        const int gained =
-            SLGCtrl().ChangePlaceOwner(&change, p.GetValue(i + 1), place, true, true);
-        if (gained > 0)
-            sum += gained;
-    }
-    RetotalBonuses();
-    SetResultVariable(sum);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        std::int32_t sum = 0;
+        for (std::uint32_t i = 0; i + 1 < p.GetCount(); i += 2) {
+            CSLGPlace* place = nullptr;
+            if (Failed(PlaceAt(p, i, &place)))
+                continue;
+            int change = 0;
+            const int gained =
+                SLGCtrl().ChangePlaceOwner(&change, p.GetValue(i + 1), place, true, true);
+            if (gained > 0)
+                sum += gained;
+        }
+        RetotalBonuses();
+        SetResultVariable(sum);
+        return S_OK;
+    });
 }
 
 HRESULT LumoGetPlaceOwner(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    CSLGPlace* place = nullptr;
-    if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
-        return hr;
-    if (const HRESULT hr = SetRef(p, 0, place->owner); Failed(hr))
-        return hr;
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        CSLGPlace* place = nullptr;
+        if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
+            return hr;
+        return SetRef(p, 0, place->owner);
+    });
 }
 
 HRESULT LumoSetOwnerState(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    SLGCtrl().SetOwnerState(p.GetValue(0), p.GetValue(1));
-    RetotalBonuses();
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        SLGCtrl().SetOwnerState(p.GetValue(0), p.GetValue(1));
+        RetotalBonuses();
+        return S_OK;
+    });
 }
 
 HRESULT LumoGetOwnerState(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 3); Failed(hr))
-        return hr;
-    std::int32_t owner = p.GetValue(1);
-    if (owner == -1) {
-        const std::int32_t* named = p.GetParamRef(2);
-        if (named == nullptr)
-            return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
-        owner = *named;
-    }
-    if (const HRESULT hr = SetRef(p, 0, SLGCtrl().GetOwnerState(owner)); Failed(hr))
-        return hr;
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 3, [&](CParamCtrl3& p) {
+        std::int32_t owner = p.GetValue(1);
+        if (owner == -1) {
+            const std::int32_t* named = p.GetParamRef(2);
+            if (named == nullptr)
+                return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+            owner = *named;
+        }
+        return SetRef(p, 0, SLGCtrl().GetOwnerState(owner));
+    });
 }
 
 HRESULT LumoSetDefaultPlace(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 1); Failed(hr))
-        return hr;
-    CSLGPlace* place = nullptr;
-    if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
-        return hr;
-    SLGCtrl().defaultPlace = place;
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
+        CSLGPlace* place = nullptr;
+        if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
+            return hr;
+        SLGCtrl().defaultPlace = place;
+        return S_OK;
+    });
 }
 
 HRESULT LumoPlaceSetArtifact(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 4); Failed(hr))
-        return hr;
-    CSLGPlace* place = nullptr;
-    if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
-        return hr;
-    SetResultVariable(0);
-    const int returned = place->ReturnArtifact(0);
-    if (SLGCtrl().GetOwnerState(place->owner) == 1)
-        SetResultVariable(returned);
-    if (p.GetValue(0) != 0)
-        place->artifacts[0] = {static_cast<std::uint32_t>(p.GetValue(2)), p.GetValue(3), 1};
-    RetotalAll();
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 4, [&](CParamCtrl3& p) {
+        CSLGPlace* place = nullptr;
+        if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
+            return hr;
+        SetResultVariable(0);
+        const int returned = place->ReturnArtifact(0);
+        if (SLGCtrl().GetOwnerState(place->owner) == 1)
+            SetResultVariable(returned);
+        if (p.GetValue(0) != 0)
+            place->artifacts[0] = {static_cast<std::uint32_t>(p.GetValue(2)), p.GetValue(3), 1};
+        RetotalAll();
+        return S_OK;
+    });
 }
 
 HRESULT LumoReturnArtifacts(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
-        return hr;
-    std::int32_t sum = 0;
-    for (CSLGPlace* place : CurrentPlaces()) {
-        const int returned = place->ReturnArtifact(0);
-        if (SLGCtrl().GetOwnerState(place->owner) == 1)
-            sum += returned;
-    }
-    SetResultVariable(sum);
-    RetotalAll();
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        std::int32_t sum = 0;
+        for (CSLGPlace* place : CurrentPlaces()) {
+            const int returned = place->ReturnArtifact(0);
+            if (SLGCtrl().GetOwnerState(place->owner) == 1)
+                sum += returned;
+        }
+        SetResultVariable(sum);
+        RetotalAll();
+        return S_OK;
+    });
 }
 
 HRESULT LumoPlaceSetNodeValue(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    CSLGPlace* place = nullptr;
-    if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
-        return hr;
-    place->nodeValues[0] = p.GetValue(1) != 0 ? 1 : 0;
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        CSLGPlace* place = nullptr;
+        if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
+            return hr;
+        place->nodeValues[0] = p.GetValue(1) != 0 ? 1 : 0;
+        return S_OK;
+    });
 }
 
 HRESULT LumoPlaceHasArtifact(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    CSLGPlace* place = nullptr;
-    if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
-        return hr;
-    const bool filled = (place->artifacts[0].typeWord & ~kSummoningBit) != 0;
-    if (const HRESULT hr = SetRef(p, 0, filled ? 1 : 0); Failed(hr))
-        return hr;
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        CSLGPlace* place = nullptr;
+        if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
+            return hr;
+        const bool filled = (place->artifacts[0].typeWord & ~kSummoningBit) != 0;
+        return SetRef(p, 0, filled ? 1 : 0);
+    });
 }
 
 HRESULT LumoSetMissionID(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 1); Failed(hr))
-        return hr;
-    if (const HRESULT hr = SLGCtrl().SetMissionID(p.GetValue(0)); Failed(hr))
-        return lib::ReportFailedCall(SRCLOC, hr);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
+        if (const HRESULT hr = SLGCtrl().SetMissionID(p.GetValue(0)); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        return S_OK;
+    });
 }
 
 HRESULT LumoSetOwnerFlags(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeAll(work, p); Failed(hr))
-        return hr;
-    if (p.GetCount() % 2 != 0)
-        return WrongCount();
-    for (std::uint32_t i = 0; i < p.GetCount(); i += 2) {
-        const std::int32_t owner = p.GetValue(i);
-        if (static_cast<std::uint32_t>(owner) >= kOwnerCount) {
-            SLGScriptErrorBox(SRCLOC, text::Cp932("指定された勢力番号が不正です。 index = %d"),
-                              owner);
-            lib::Report(SRCLOC, ReportLevel::Error, "error");
-            return E_FAIL;
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        if (p.GetCount() % 2 != 0)
+            return WrongCount();
+        for (std::uint32_t i = 0; i < p.GetCount(); i += 2) {
+            const std::int32_t owner = p.GetValue(i);
+            if (static_cast<std::uint32_t>(owner) >= kOwnerCount) {
+                SLGScriptErrorBox(SRCLOC, text::Cp932("指定された勢力番号が不正です。 index = %d"),
+                                  owner);
+                lib::Report(SRCLOC, ReportLevel::Error, "error");
+                return E_FAIL;
+            }
+            SLGCtrl().SetOwnerFlag(owner, p.GetValue(i + 1) != 0);
         }
-        SLGCtrl().SetOwnerFlag(owner, p.GetValue(i + 1) != 0);
-    }
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+        return S_OK;
+    });
 }
 
 HRESULT LumoPlaceSetValue(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeAll(work, p); Failed(hr))
-        return hr;
-    const auto column = static_cast<std::uint32_t>(p.GetCount() > 0 ? p.GetValue(0) : 3);
-    for (std::uint32_t g = 0; column <= 2 && 1 + 4 * g + 3 < p.GetCount(); ++g) {
-        const std::uint32_t at = 1 + 4 * g;
-        const char* name = p.GetString(at);
-        CSLGPlace* place = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
-        if (place == nullptr)
-            continue;
-        const std::int32_t v = p.GetValue(at + 1 + column);
-        place->value = v >= 0 ? v : (place->GetPoint() != nullptr ? place->GetPoint()->valueV : 0);
-    }
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        const auto column = static_cast<std::uint32_t>(p.GetCount() > 0 ? p.GetValue(0) : 3);
+        for (std::uint32_t g = 0; column <= 2 && 1 + 4 * g + 3 < p.GetCount(); ++g) {
+            const std::uint32_t at = 1 + 4 * g;
+            const char* name = p.GetString(at);
+            CSLGPlace* place = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+            if (place == nullptr)
+                continue;
+            const std::int32_t v = p.GetValue(at + 1 + column);
+            place->value =
+                v >= 0 ? v : (place->GetPoint() != nullptr ? place->GetPoint()->valueV : 0);
+        }
+        return S_OK;
+    });
 }
 
 HRESULT LumoSetMana(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     // The variant is on the command unit, which decoding steps past.
     const std::uint32_t variant = CommandVariant(work);
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 1); Failed(hr))
-        return hr;
-    int pending = 0, mana = 0, rate = 0;
-    SLGCtrl().GetManaValues(&pending, &mana, &rate);
-    if (variant == 1)
-        pending = p.GetValue(0);
-    else if (variant == 2)
-        mana = p.GetValue(0);
-    SLGCtrl().SetManaValues(pending, mana, rate);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
+        int pending = 0, mana = 0, rate = 0;
+        SLGCtrl().GetManaValues(&pending, &mana, &rate);
+        if (variant == 1)
+            pending = p.GetValue(0);
+        else if (variant == 2)
+            mana = p.GetValue(0);
+        SLGCtrl().SetManaValues(pending, mana, rate);
+        return S_OK;
+    });
 }
 
 HRESULT LumoPlaceSetValuesDE(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeAll(work, p); Failed(hr))
-        return hr;
-    if (p.GetCount() % 3 != 0)
-        return WrongCount();
-    for (std::uint32_t i = 0; i < p.GetCount(); i += 3) {
-        const char* name = p.GetString(i);
-        CSLGPlace* place = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
-        if (place == nullptr) {
-            SLGScriptErrorBox(SRCLOC, text::Cp932("指定された拠点 \"%s\" が見つかりません。"),
-                              name != nullptr ? name : "");
-            continue;
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        if (p.GetCount() % 3 != 0)
+            return WrongCount();
+        for (std::uint32_t i = 0; i < p.GetCount(); i += 3) {
+            const char* name = p.GetString(i);
+            CSLGPlace* place = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+            if (place == nullptr) {
+                SLGScriptErrorBox(SRCLOC, text::Cp932("指定された拠点 \"%s\" が見つかりません。"),
+                                  name != nullptr ? name : "");
+                continue;
+            }
+            place->valueD = p.GetValue(i + 1) - 1;
+            place->valueE = p.GetValue(i + 2) - 1;
         }
-        place->valueD = p.GetValue(i + 1) - 1;
-        place->valueE = p.GetValue(i + 2) - 1;
-    }
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+        return S_OK;
+    });
 }
 
 }  // namespace

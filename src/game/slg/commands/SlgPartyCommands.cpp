@@ -109,29 +109,25 @@ void FillPushRecord(CSLGUnit& u) {
 }
 
 HRESULT LumoPartyPush(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
-        return hr;
-    for (int n = 1; n <= kPartyCount; ++n) {
-        CSLGUnit* u = mcrSLGGetPlayerUnit(n);
-        if (u == nullptr) {
-            SLGScriptErrorBox(
-                SRCLOC,
-                text::Cp932("%s - 部隊 [%s] が、存在しません。未初期化の可能性があります。"),
-                "SLGPushUnitState", "");
-            lib::ReportHResultError(SRCLOC, E_FAIL);
-            return E_FAIL;
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        for (int n = 1; n <= kPartyCount; ++n) {
+            CSLGUnit* u = mcrSLGGetPlayerUnit(n);
+            if (u == nullptr) {
+                SLGScriptErrorBox(
+                    SRCLOC,
+                    text::Cp932("%s - 部隊 [%s] が、存在しません。未初期化の可能性があります。"),
+                    "SLGPushUnitState", "");
+                lib::ReportHResultError(SRCLOC, E_FAIL);
+                return E_FAIL;
+            }
+            FillPushRecord(*u);
         }
-        FillPushRecord(*u);
-    }
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+        return S_OK;
+    });
 }
 
 HRESULT LumoSlgNop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
-        return hr;
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) { return S_OK; });
 }
 
 HRESULT LumoSetPartyIP(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
@@ -177,97 +173,93 @@ HRESULT LumoIsEnableAllRounderMode(CTaskInfo* node, CTWork_Scenario* work, std::
 }
 
 HRESULT LumoIsPartyFormed(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 1); Failed(hr))
-        return hr;
-    SetResultVariable(0);
-    const std::int32_t n = p.GetValue(0);
-    bool formed = false;
-    if (n == 0) {
-        for (int i = 1; i <= kPartyCount; ++i)
-            if (const CSLGUnit* u = mcrSLGGetPlayerUnit(i); u != nullptr && u->CountCharas() > 0)
-                formed = true;
-    } else if (CheckPartyNumber(SRCLOC, n)) {
-        const CSLGUnit* u = mcrSLGGetPlayerUnit(n);
-        formed = u != nullptr && u->CountCharas() > 0;
-    }
-    SetResultVariable(formed ? 1 : 0);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
+        SetResultVariable(0);
+        const std::int32_t n = p.GetValue(0);
+        bool formed = false;
+        if (n == 0) {
+            for (int i = 1; i <= kPartyCount; ++i)
+                if (const CSLGUnit* u = mcrSLGGetPlayerUnit(i);
+                    u != nullptr && u->CountCharas() > 0)
+                    formed = true;
+        } else if (CheckPartyNumber(SRCLOC, n)) {
+            const CSLGUnit* u = mcrSLGGetPlayerUnit(n);
+            formed = u != nullptr && u->CountCharas() > 0;
+        }
+        SetResultVariable(formed ? 1 : 0);
+        return S_OK;
+    });
 }
 
 HRESULT LumoPartyMapFlag(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    const std::int32_t n = p.GetValue(0);
-    if (!CheckPartyNumber(SRCLOC, n)) {
-        SLGScriptErrorBox(SRCLOC, text::Cp932("%s - 部隊番号の指定が不正です。dwID = %d"), "", n);
-    } else if (CSLGUnit* u = mcrSLGGetPlayerUnit(n); u == nullptr) {
-        SLGScriptErrorBox(
-            SRCLOC, text::Cp932("%s - 指定された部隊番号 %d のユニットが見つかりません。"), "", n);
-    } else {
-        u->SetFlag(unitbit::kExcludedFromTime, p.GetValue(1) == 0);
-    }
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        const std::int32_t n = p.GetValue(0);
+        if (!CheckPartyNumber(SRCLOC, n)) {
+            SLGScriptErrorBox(SRCLOC, text::Cp932("%s - 部隊番号の指定が不正です。dwID = %d"), "",
+                              n);
+        } else if (CSLGUnit* u = mcrSLGGetPlayerUnit(n); u == nullptr) {
+            SLGScriptErrorBox(
+                SRCLOC, text::Cp932("%s - 指定された部隊番号 %d のユニットが見つかりません。"), "",
+                n);
+        } else {
+            u->SetFlag(unitbit::kExcludedFromTime, p.GetValue(1) == 0);
+        }
+        return S_OK;
+    });
 }
 
 HRESULT LumoPartyMapFlagByName(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    const char* name = p.GetString(0);
-    if (CSLGUnit* u = name != nullptr ? SLGUnitCtrl().FindUnitByName(name, false) : nullptr)
-        u->SetFlag(unitbit::kExcludedFromTime, p.GetValue(1) == 0);
-    else
-        SLGScriptErrorBox(SRCLOC,
-                          text::Cp932("%s - 指定された部隊 %s のユニットが見つかりません。"), "",
-                          name != nullptr ? name : "");
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        const char* name = p.GetString(0);
+        if (CSLGUnit* u = name != nullptr ? SLGUnitCtrl().FindUnitByName(name, false) : nullptr)
+            u->SetFlag(unitbit::kExcludedFromTime, p.GetValue(1) == 0);
+        else
+            SLGScriptErrorBox(SRCLOC,
+                              text::Cp932("%s - 指定された部隊 %s のユニットが見つかりません。"),
+                              "", name != nullptr ? name : "");
+        return S_OK;
+    });
 }
 
 HRESULT LumoIsEnemyUnit(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    const char* name = p.GetString(1);
-    const bool found = name != nullptr && SLGUnitCtrl().FindUnitByName(name, true) != nullptr;
-    if (const HRESULT hr = SetRef(p, 0, found ? 1 : 0); Failed(hr))
-        return hr;
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        const char* name = p.GetString(1);
+        const bool found = name != nullptr && SLGUnitCtrl().FindUnitByName(name, true) != nullptr;
+        return SetRef(p, 0, found ? 1 : 0);
+    });
 }
 
 HRESULT LumoEnemySetOwner(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, p, 2); Failed(hr))
-        return hr;
-    const char* name = p.GetString(0);
-    for (CSLGUnit* u = SLGUnitCtrl().GetFirstEnemyUnit(); u != nullptr; u = u->sideNext)
-        if (name == nullptr || name[0] == '\0' || std::string_view(u->name) == name)
-            u->owner = p.GetValue(1);
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        const char* name = p.GetString(0);
+        for (CSLGUnit* u = SLGUnitCtrl().GetFirstEnemyUnit(); u != nullptr; u = u->sideNext)
+            if (name == nullptr || name[0] == '\0' || std::string_view(u->name) == name)
+                u->owner = p.GetValue(1);
+        return S_OK;
+    });
 }
 
 HRESULT LumoEnemySetValues(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    CParamCtrl3 p(&work->Params());
-    if (const HRESULT hr = DecodeAll(work, p); Failed(hr))
-        return hr;
-    if (p.GetCount() % 3 != 0) {
-        SLGScriptErrorBox(SRCLOC, "%s", text::Cp932("指定された引数の個数が不正です。"));
-        lib::Report(SRCLOC, ReportLevel::Error, "error");
-        return E_FAIL;
-    }
-    for (std::uint32_t i = 0; i < p.GetCount(); i += 3) {
-        const char* name = p.GetString(i);
-        CSLGUnit* u = name != nullptr ? SLGUnitCtrl().FindUnitByName(name, true) : nullptr;
-        if (u == nullptr) {
-            SLGScriptErrorBox(SRCLOC, text::Cp932("指定されたユニット \"%s\" が見つかりません。"),
-                              name != nullptr ? name : "");
-            continue;
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        if (p.GetCount() % 3 != 0) {
+            SLGScriptErrorBox(SRCLOC, "%s", text::Cp932("指定された引数の個数が不正です。"));
+            lib::Report(SRCLOC, ReportLevel::Error, "error");
+            return E_FAIL;
         }
-        u->reserved4[0] = p.GetValue(i + 1) - 1;
-        u->reserved4[1] = p.GetValue(i + 2) - 1;
-    }
-    return AdvanceCommandChecked(SRCLOC, node, proceed);
+        for (std::uint32_t i = 0; i < p.GetCount(); i += 3) {
+            const char* name = p.GetString(i);
+            CSLGUnit* u = name != nullptr ? SLGUnitCtrl().FindUnitByName(name, true) : nullptr;
+            if (u == nullptr) {
+                SLGScriptErrorBox(SRCLOC,
+                                  text::Cp932("指定されたユニット \"%s\" が見つかりません。"),
+                                  name != nullptr ? name : "");
+                continue;
+            }
+            u->reserved4[0] = p.GetValue(i + 1) - 1;
+            u->reserved4[1] = p.GetValue(i + 2) - 1;
+        }
+        return S_OK;
+    });
 }
 
 // HP back by a share of the maximum, never above it.
