@@ -8,6 +8,8 @@
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/report/ReportBox.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -285,21 +287,176 @@ HRESULT LumoRecoverHP(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proc
     return AdvanceCommandChecked(SRCLOC, node, proceed);
 }
 
+// The six parties, each of which must exist.
+HRESULT SixParties(std::vector<CSLGUnit*>* units) {
+    units->clear();
+    for (int n = 1; n <= kPartyCount; ++n) {
+        CSLGUnit* u = mcrSLGGetPlayerUnit(n);
+        if (u == nullptr)
+            return lib::ReportErrorHr(SRCLOC, E_FAIL);
+        units->push_back(u);
+    }
+    return S_OK;
+}
+
+void UnmarkAndZero(CSLGUnit* u) {
+    Unmark(u);
+    u->SetIP(0);
+}
+
+HRESULT LumoPartyClearRole(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        const std::int32_t n = p.GetValue(0);
+        const std::int32_t role = p.GetValue(1);
+        bool valid = CheckPartyNumber(SRCLOC, n);
+        if (static_cast<std::uint32_t>(role) > 2) {
+            lib::ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, "TalveniaKR4417", "%s",
+                           text::Cp932("ロール番号が不正です。"));
+            SLGScriptErrorBox(SRCLOC, text::Cp932("%s - プロール番号が不正です。dwRole = %d"), "",
+                              role);
+            valid = false;
+        }
+        if (!valid)
+            return lib::ReportErrorHr(SRCLOC, E_FAIL);
+        CSLGUnit* u = mcrSLGGetPlayerUnit(n);
+        if (u == nullptr)
+            return S_OK;
+        if (const HRESULT hr = u->SetChara(nullptr, role); Failed(hr))
+            return hr;
+        UnmarkAndZero(u);
+        return S_OK;
+    });
+}
+
+HRESULT LumoPartySetDestination(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    const std::uint32_t variant = CommandVariant(work);
+    return RunCommand(node, work, proceed, 3, [&](CParamCtrl3& p) {
+        const char* name = p.GetString(1);
+        CSLGPlace* place = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+        if (place == nullptr) {
+            SLGScriptErrorBox(SRCLOC, text::Cp932("%s - 拠点 \"%s\" は存在していません。"), "",
+                              name != nullptr ? name : "");
+            return lib::ReportErrorHr(SRCLOC, E_FAIL);
+        }
+        std::vector<CSLGUnit*> units;
+        const std::int32_t n = p.GetValue(0);
+        if (n == 0) {
+            if (const HRESULT hr = SixParties(&units); Failed(hr))
+                return hr;
+        } else if (!CheckPartyNumber(SRCLOC, n) || mcrSLGGetPlayerUnit(n) == nullptr) {
+            return lib::ReportErrorHr(SRCLOC, E_FAIL);
+        } else {
+            units.push_back(mcrSLGGetPlayerUnit(n));
+        }
+        for (CSLGUnit* u : units) {
+            // Variant 0 advances from where the unit stands; any other returns.
+            u->places[kOrigin] = variant == 0 ? u->places[kCurrent] : place;
+            u->places[kNext] = place;
+            u->places[kDestination] = place;
+            u->SetFlag(variant == 0 ? unitbit::kAdvanceOrder : unitbit::kReturnOrder, true);
+            u->SetFlag(unitbit::kOrderPending, p.GetValue(2) > 0);
+        }
+        return S_OK;
+    });
+}
+
+HRESULT LumoPartyResetMoves(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        std::vector<CSLGUnit*> units;
+        if (const HRESULT hr = SixParties(&units); Failed(hr))
+            return hr;
+        for (CSLGUnit* u : units) {
+            u->SetFlag(unitbit::kReturnOrder | unitbit::kAdvanceOrder | unitbit::kOrderPending,
+                       false);
+            u->places[kNext] = nullptr;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT LumoPartyEnableCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    const std::uint32_t variant = CommandVariant(work);
+    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
+        static constexpr std::uint32_t kLocks[] = {unitbit::kLockEdit, unitbit::kOrderPending,
+                                                   unitbit::kLockTraining, unitbit::kLockBuilding,
+                                                   1u << 24};
+        if (variant >= std::size(kLocks)) {
+            lib::Report(SRCLOC, ReportLevel::Error, "error");
+            SLGScriptErrorBox(SRCLOC,
+                              text::Cp932("%s - 指定されたコマンド番号が不正です。 (dwMode = %d)"),
+                              "", static_cast<int>(variant));
+            return E_FAIL;
+        }
+        std::vector<CSLGUnit*> units;
+        if (const HRESULT hr = SixParties(&units); Failed(hr))
+            return hr;
+        for (CSLGUnit* u : units) {
+            if (variant == 1)
+                u->places[kDestination] = nullptr;
+            u->SetFlag(kLocks[variant], p.GetValue(0) == 0);
+        }
+        return S_OK;
+    });
+}
+
+HRESULT LumoPartyReleaseEmpty(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        for (CSLGUnit* u = SLGUnitCtrl().GetFirstPlayerUnit(); u != nullptr; u = u->sideNext) {
+            if (u->CountCharas() > 0)
+                continue;
+            if (const HRESULT hr = mcrSLGLeaveUnit(u); Failed(hr))
+                return hr;
+            u->SetPlace(nullptr);
+        }
+        return S_OK;
+    });
+}
+
+HRESULT LumoEnemySetMove(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 3); Failed(hr))
+        return hr;
+    const char* name = p.GetString(0);
+    CSLGUnit* u = name != nullptr ? SLGUnitCtrl().FindUnitByName(name, true) : nullptr;
+    if (u != nullptr) {
+        u->moveAI = p.GetValue(1);
+        const char* target = p.GetString(2);
+        CSLGPlace* place = nullptr;
+        if (target != nullptr && target[0] != '\0') {
+            place = SLGPlaceCtrl().FindPlace(target);
+            if (place == nullptr) {
+                lib::Report(SRCLOC, ReportLevel::Error, "error");
+                SLGScriptErrorBox(SRCLOC, text::Cp932("%s - 拠点 \"%s\" は存在していません。"), "",
+                                  target);
+                return HaltScript(work);
+            }
+        }
+        u->places[kDestination] = place;
+    }
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
 }  // namespace
 
 const SSlgCommand* SlgPartyCommands(std::size_t* count) {
     static const SSlgCommand commands[] = {
         {175, &LumoPartyPush},
+        {182, &LumoPartyClearRole},
         {188, &LumoSlgNop},
+        {193, &LumoEnemySetMove},
         {194, &LumoIsEnemyUnit},
         {205, &LumoSetPartyIP},
         {206, &LumoRecoverHP},
+        {207, &LumoPartySetDestination},
+        {208, &LumoPartyResetMoves},
+        {209, &LumoPartyEnableCommand},
         {273, &LumoEnemySetOwner},
         {280, &LumoEnableAllRounderMode},
         {281, &LumoIsEnableAllRounderMode},
         {289, &LumoPartyEnable},
         {290, &LumoIsPartyEnable},
         {307, &LumoIsPartyFormed},
+        {308, &LumoPartyReleaseEmpty},
         {311, &LumoPartyMapFlag},
         {312, &LumoPartyMapFlagByName},
         {327, &LumoEnemySetValues},

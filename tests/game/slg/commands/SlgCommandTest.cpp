@@ -103,6 +103,23 @@ TEST_F(SlgCommandTest, CommandsChangeTheModelAndTheScriptGoesOn) {
              EXPECT_EQ(SLGTutorial().GetTutorial(1)->text[1], "slg");
              EXPECT_TRUE(SLGTutorial().IsMissionInfoSet());
          }},
+        {"209/1 0\n208",
+         [] {
+             for (int n = 1; n <= kPartyCount; ++n) {
+                 const CSLGUnit* u = mcrSLGGetPlayerUnit(n);
+                 EXPECT_EQ(u->GetPlace(kDestination), nullptr);
+                 EXPECT_EQ(u->stateFlags & unitbit::kOrderPending, 0u) << "reset after the lock";
+             }
+         }},
+        {"209/0 0", [] { EXPECT_NE(mcrSLGGetPlayerUnit(3)->stateFlags & unitbit::kLockEdit, 0u); }},
+        {"207/1 2 \"theirs\" 1",
+         [] {
+             const CSLGUnit* u = mcrSLGGetPlayerUnit(2);
+             EXPECT_EQ(u->GetPlace(kOrigin), Place("theirs"));
+             EXPECT_EQ(u->GetPlace(kDestination), Place("theirs"));
+             EXPECT_NE(u->stateFlags & unitbit::kReturnOrder, 0u);
+             EXPECT_NE(u->stateFlags & unitbit::kOrderPending, 0u);
+         }},
         {"175",
          [] {
              const std::uint8_t* r = mcrSLGGetPlayerUnit(1)->pushRecord;
@@ -153,6 +170,8 @@ TEST_F(SlgCommandTest, RefusalsFailTheRunOrHoldTheScript) {
         {"297 48 1", text::Cp932("指定された勢力番号が不正です。 index = 48")},
         {"328 \"mine\" 1", text::Cp932("指定された引数の個数が不正です。")},
         {"222 \"nowhere\"", text::Cp932("拠点 \"nowhere\" は存在していません。")},
+        {"209/5 1", text::Cp932("指定されたコマンド番号が不正です。 (dwMode = 5)")},
+        {"182 1 3", text::Cp932("プロール番号が不正です。dwRole = 3")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
