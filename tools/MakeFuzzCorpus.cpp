@@ -43,6 +43,7 @@
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/SkinWriter.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "fixtures/SlgSaveWriter.h"
 #include "fixtures/TableWriter.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
@@ -522,6 +523,27 @@ void FormatSeeds(Corpus& corpus) {
             {"battle", fixtures::EncodeSlgEvent(0x88000, 0x40001, {8, 4, "hero"},
                                                 {{0x40, 0, ""}, {0x10, 1, ""}})},
             {"hp", fixtures::EncodeSlgEvent(0x81000, 0x10004, {1, 50, ""}, {{4, 1, ""}})}};
+        fixtures::SlgRun run = fixtures::SlgMinimalRun();
+        fixtures::SlgRun rich = run;
+        rich.version = fixtures::SlgVersionBlock(fixtures::SlgCurrentVersionValues());
+        rich.places = fixtures::SlgPlaceListHead(1);
+        {
+            fixtures::ByteWriter w;
+            w.Append(
+                fixtures::SlgChunk("PLCC", fixtures::SlgRecord(328, {{0, "map01"}}, {{260, 2}})));
+            w.Append(fixtures::SlgChunk("PLCD", fixtures::SlgRecord(848, {{0, "a"}, {272, "b"}})));
+            w.Append(fixtures::SlgChunk("PLCD", fixtures::SlgRecord(848, {{0, "b"}})));
+            rich.places.insert(rich.places.end(), w.bytes().begin(), w.bytes().end());
+        }
+        {
+            fixtures::ByteWriter w;
+            w.Append(fixtures::SlgChunk("TURL", fixtures::SlgWords({1})));
+            w.Append(fixtures::SlgChunk("TUDA", fixtures::SlgTexts("lbl", "scn", "tut")));
+            w.Append(fixtures::SlgChunk("MINF", fixtures::SlgWords({1})));
+            w.Append(fixtures::SlgChunk("MIND", fixtures::SlgTexts("m", "s", "")));
+            rich.tutorials = w.bytes();
+        }
+        corpus["slgsave"] = {{"minimal", run.Join()}, {"places-and-tutorials", rich.Join()}};
         fixtures::SkillRow skill;
         skill.name = "cut-here";
         skill.fieldAttributes = {150, 0, 0, 0, 0};

@@ -12,6 +12,7 @@
 #include "app/MainLoop.h"
 #include "app/MouseWheel.h"
 #include "app/SettingsSheetHost.h"
+#include "app/SlgSceneExtras.h"
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
@@ -44,6 +45,7 @@
 #include "engine/tray/SystemTray.h"
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
+#include "game/adv/AdvGameData.h"
 #include "game/adv/AdvPart.h"
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
@@ -253,6 +255,7 @@ CDefaultShell::~CDefaultShell() {
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
     AdvPart::SetAdvPartHost({});
+    AdvPart::SetAdvSceneExtras(nullptr);
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
     SetVoiceSaveHost({});
@@ -345,6 +348,8 @@ void CDefaultShell::InstallFirstTask() {
     SetStoryPartEntry(&AdvPart::AdvPartEnter);
     AdvPart::SetAdvPartHost({&GameStartEntry, &TitlePartEntry, &AppGlobals().StartSlot,
                              &AppGlobals().PlayTimeCounting, &AppGlobals().CheatMode});
+    // Every local save carries the skill references and the strategy map.
+    AdvPart::SetAdvSceneExtras(&SlgSceneExtras());
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

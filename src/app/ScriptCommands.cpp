@@ -4,6 +4,7 @@
 #include "engine/gamecmd/ObjectCommands.h"
 #include "game/adv/AdvCommands.h"
 #include "game/boot/ScriptHandlerSE.h"
+#include "game/slg/commands/SlgCommands.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::app {
@@ -15,6 +16,7 @@ HRESULT RegisterScriptCommandSets() {
         &RegisterObjectScriptCommands,
         &RegisterBootCommands,
         &AdvPart::RegisterAdventureCommands,
+        &game::slg::RegisterSlgScriptCommands,
     };
     for (HRESULT (*registerSet)() : kSets) {
         if (const HRESULT hr = registerSet(); Failed(hr)) {

@@ -32,11 +32,17 @@
 #include "app/StartUp.h"
 #include "engine/save/FileTime.h"
 #include "engine/save/KeyAssign.h"
+#include "engine/save/LocalSave.h"
 #include "engine/save/SaveFolder.h"
 #include "engine/save/SaveSlots.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgTutorial.h"
+#include "game/slg/save/SlgSave.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/file/File.h"
 #include "lib/base/ProductInfo.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/Process.h"
@@ -214,6 +220,42 @@ TEST_F(HeadlessRunTest, TheTitlesNewGameButtonEntersTheStory) {
     EXPECT_EQ(FramesRun(), kTitleMenuFrame + 80) << "the story runs until the run ends it";
     // The story's start position is the first automatic save.
     EXPECT_TRUE(fs::exists(dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_0101.bin"));
+}
+
+// The sample story's strategy-map set-up travels in the retry save it
+// writes: the slot verifies, and its strategy-map run, loaded into a fresh
+// model and saved again, comes back byte for byte.
+TEST_F(HeadlessRunTest, ANewGameWritesTheStrategyMapIntoTheRetrySave) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kTitleMenuFrame + 40).c_str())), 0);
+    const fs::path slot = dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin";
+    ASSERT_TRUE(fs::exists(slot));
+    EXPECT_EQ(engine::VerifyLocalSaveFile(slot.string().c_str()), S_OK);
+
+    // The run starts at its control state and ends before the file's digest.
+    const fixtures::Bytes file = fixtures::ReadFileBytes(slot.string());
+    const fixtures::Bytes head = {'S', 'L', 'G', 'C', 0x3C, 0x07, 0, 0};
+    const auto at = std::search(file.begin(), file.end(), head.begin(), head.end());
+    ASSERT_NE(at, file.end());
+    const fixtures::Bytes run(at, file.end() - 16);
+    fixtures::WriteFileBytes(dir.File("run.bin"), run);
+    {
+        lib::CRWFile in;
+        ASSERT_EQ(in.Open(dir.File("run.bin").c_str(), true, false, false), S_OK);
+        ASSERT_EQ(game::slg::SGLLoad(&in), S_OK);
+    }
+    EXPECT_EQ(game::slg::SLGCtrl().manaPending, 500);
+    EXPECT_EQ(game::slg::SLGTutorial().CountTutorials(), 1);
+    EXPECT_TRUE(game::slg::SLGTutorial().IsMissionInfoSet());
+    {
+        lib::CRWFile out;
+        ASSERT_EQ(out.Open(dir.File("again.bin").c_str(), true, true, true), S_OK);
+        ASSERT_EQ(game::slg::SGLSave(&out), S_OK);
+    }
+    EXPECT_EQ(fixtures::ReadFileBytes(dir.File("again.bin")), run);
+    (void)game::slg::mcrSLGInitialize();
 }
 
 // A new game on the sample story: its first message while it is revealed

@@ -20,6 +20,7 @@
 #include "game/adv/ChoiceCommands.h"
 #include "game/adv/TextCommands.h"
 #include "game/boot/ScriptHandlerSE.h"
+#include "game/slg/commands/SlgCommands.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
@@ -160,7 +161,7 @@ TEST_F(StartUpTest, FailurePaths) {
 // id beyond the built-in ones has a handler.
 TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
     using namespace engine;
-    const std::map<std::uint32_t, ScriptCommandHandler> expected = {
+    std::map<std::uint32_t, ScriptCommandHandler> expected = {
         {1, &AdvPart::CmdText},
         {60, &AdvPart::CmdText},
         {79, &AdvPart::CmdLineBreak},
@@ -191,6 +192,15 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
         {333, &game::CmdAssortSelect},
         {334, &RegExtraCG},
     };
+    // The strategy map's range comes from its groups' own tables.
+    for (const auto group :
+         {&game::slg::SlgMapCommands, &game::slg::SlgPartyCommands, &game::slg::SlgEventCommands}) {
+        std::size_t count = 0;
+        const game::slg::SSlgCommand* commands = group(&count);
+        for (std::size_t i = 0; i < count; ++i)
+            expected.emplace(commands[i].id, commands[i].handler);
+    }
+    EXPECT_TRUE(expected.count(175) && expected.count(330));
     // Empty every registrable id, so only this start-up's sets fill them.
     for (std::uint32_t id = 0; id < kScriptCommandCount; ++id)
         if (!IsBuiltInScriptCommand(id) && id != 147 && id != 179) {

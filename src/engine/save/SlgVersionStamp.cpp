@@ -38,6 +38,17 @@ HRESULT WriteSlgVersionStamp(IRWFile* file) {
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
+HRESULT CheckSlgVersionValues(const SSlgVersionStamp& stamp, std::uint32_t format) {
+    const SSlgVersionStamp expected = CurrentSlgVersionStamp();
+    for (std::uint32_t i = 0; i < kSlgVersionStampWords - 1; ++i) {
+        const std::uint32_t want = i == 0 ? format : expected.words[i];
+        if (stamp.words[i] != want)
+            return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error,
+                            "error : param=0x%08X, (0n%d)", i, static_cast<int>(i));
+    }
+    return S_OK;
+}
+
 HRESULT ReadSlgVersionStamp(IRFile* file, SSlgVersionStamp* into) {
     if (file == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
@@ -46,15 +57,34 @@ HRESULT ReadSlgVersionStamp(IRFile* file, SSlgVersionStamp* into) {
         return ReportFailedCall(SRCLOC, hr);
     if (Crc16Update(bytes, sizeof bytes, nullptr) != 0)
         return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
-    const SSlgVersionStamp expected = CurrentSlgVersionStamp();
     SSlgVersionStamp read{};
-    for (std::uint32_t i = 0; i < kSlgVersionStampWords; ++i) {
+    for (std::uint32_t i = 0; i < kSlgVersionStampWords; ++i)
         read.words[i] = ReadU32LE(bytes + 4 * i);
-        if (read.words[i] != expected.words[i])
-            return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error,
-                            "error : param=0x%08X, (0n%d)", read.words[i], static_cast<int>(i));
-    }
+    if (const HRESULT hr = CheckSlgVersionValues(read, CurrentSlgVersionStamp().words[0]);
+        Failed(hr))
+        return ReportErrorHr(SRCLOC, hr);
+    if (read.words[kSlgVersionStampWords - 1] != kLastWord)
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     (into ? *into : SlgVersionState()) = read;
+    return S_OK;
+}
+
+HRESULT ReadSlgVersionBlock(IRFile* file) {
+    if (file == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    constexpr std::uint32_t kValues = kSlgVersionStampWords - 1;
+    std::uint8_t bytes[4 * kValues + 2];
+    if (const HRESULT hr = file->Read(bytes, sizeof bytes); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    if (Crc16Update(bytes, sizeof bytes, nullptr) != 0)
+        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
+    SSlgVersionStamp read{};
+    for (std::uint32_t i = 0; i < kValues; ++i)
+        read.words[i] = ReadU32LE(bytes + 4 * i);
+    read.words[kValues] = 0x00010000;
+    if (Failed(CheckSlgVersionValues(read, 1)))
+        return E_FAIL;
+    SlgVersionState() = read;
     return S_OK;
 }
 

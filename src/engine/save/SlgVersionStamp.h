@@ -36,5 +36,13 @@ HRESULT WriteSlgVersionStamp(IRWFile* file);
 HRESULT ReadSlgVersionStamp(IRFile* file, SSlgVersionStamp* into = nullptr);
 // The state of saves made before the stamp.
 void ResetSlgVersionStamp(SSlgVersionStamp* into = nullptr);
+// The 18 values against the layout this program reads, word 0 against
+// format: the first that differs is HR_DAMAGED_DATA, reported by its index.
+HRESULT CheckSlgVersionValues(const SSlgVersionStamp& stamp, std::uint32_t format);
+// The stamp block of older strategy-map runs, after its "SVER" tag: the 18
+// values without the marker, their CRC-16 high byte first, word 0 being 1.
+// Into the state with the marker 0x00010000; a damaged CRC is
+// HR_DAMAGED_DATA, values of another layout E_FAIL.
+HRESULT ReadSlgVersionBlock(IRFile* file);
 
 }  // namespace talvenia::engine

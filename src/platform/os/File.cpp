@@ -1,6 +1,7 @@
 #include "platform/os/File.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -476,6 +477,15 @@ bool CloseFile(FileHandle h) {
     if (view == nullptr)
         return Fail(ERROR_INVALID_HANDLE);
     return true;
+}
+
+FileHandle CreateScratchFile() {
+    const int fd = ::memfd_create("scratch", MFD_CLOEXEC);
+    if (fd < 0) {
+        FailErrno();
+        return kInvalidFile;
+    }
+    return fd;
 }
 
 FileHandle DuplicateFile(FileHandle h) {

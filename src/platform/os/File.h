@@ -79,6 +79,10 @@ bool CloseFile(FileHandle h);
 // file pointer with h.
 FileHandle DuplicateFile(FileHandle h);
 
+// A read-write file that lives in memory only and goes with its last handle:
+// a stage for records whose writers and readers take a handle.
+FileHandle CreateScratchFile();
+
 // Owns one handle: closes it at the end of its scope unless released.
 class ScopedHandle {
 public:

@@ -165,16 +165,17 @@ TEST_F(LocalSaveTest, VersionsAndTheStamp) {
         EXPECT_EQ(last, c.version == kLocalSaveVersion ? 0x00010001u : 0x00010000u);
         EXPECT_EQ(SlgVersionState().words[0], c.version == kLocalSaveVersion ? 0x00010000u : 0u);
     }
-    // A stamp word that differs is damage.
+    // A stamp word that differs is damage; the report names its index.
     Bytes file = SmallFile();
-    file[36 + 4 * 5] = 1;
+    file[36 + 4 * 9] = 255;
+    file[36 + 4 * 9 + 1] = 0;
     const std::uint16_t crc = Crc16Update(file.data() + 36, 76, nullptr);
     file[112] = static_cast<std::uint8_t>(crc >> 8);
     file[113] = static_cast<std::uint8_t>(crc);
     fixtures::RehashLocalSave(file);
     capture.Clear();
     EXPECT_EQ(VerifyLocalSaveFile(Store(file).c_str()), HR_DAMAGED_DATA);
-    EXPECT_TRUE(capture.Contains("error : param=0x00000101, (0n5)"));
+    EXPECT_TRUE(capture.Contains("error : param=0x00000009, (0n9)"));
 }
 
 TEST_F(LocalSaveTest, StoredThumbnailLengthsDecideWhereReadingGoesOn) {

@@ -96,6 +96,12 @@ public:
     void SetBattleUnits(CSLGUnit* a, CSLGUnit* b);
     void SetLevelUpCharacter(CSLGCharacter* character) { levelUp_ = character; }
 
+    // A record rebuilt from a save: onto the list its kind names and into
+    // the key map; a kind naming no list is E_FAIL.
+    HRESULT PushLoaded(std::unique_ptr<SSLGEventStackInf> record) {
+        return PushStack(std::move(record));
+    }
+
     SSLGEventStackInf* GetCurrentEvent() const { return heads_[kWait].next; }
     HRESULT NextEventStack();
     int Count(EList list) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/save/LocalSave.h"
 #include "engine/save/SaveSlots.h"
@@ -12,6 +13,9 @@
 #include "game/data/TableBase.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgEventStack.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgScene.h"
+#include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
@@ -54,6 +58,7 @@ HRESULT mcrSLGInitialize() {
     ResetUnitControl();
     ResetPlaceControl();
     ResetEventStack();
+    SLGTutorial().Clear();
     return S_OK;
 }
 
@@ -65,6 +70,33 @@ void ResetPlaceControl() {
 }
 void ResetEventStack() {
     SLGEventStack().ClearAll();
+}
+
+namespace {
+MapSceneSource& SceneSource() {
+    static MapSceneSource source;
+    return source;
+}
+}  // namespace
+
+void SetMapSceneSource(MapSceneSource source) {
+    SceneSource() = std::move(source);
+}
+
+HRESULT mcrSLGOpenActiveScene(const char* sceneFile) {
+    if (sceneFile == nullptr || sceneFile[0] == '\0')
+        return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+    CSLGCtrl& ctrl = SLGCtrl();
+    CopyName(ctrl.mapSceneFile, sceneFile);
+    if (!SceneSource())
+        return lib::ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error,
+                             "The map scenes are not built yet.");
+    SMapScene scene;
+    if (const HRESULT hr = SceneSource()(sceneFile, &scene); Failed(hr))
+        return lib::ReportFailedCall(SRCLOC, hr);
+    if (const HRESULT hr = SLGPlaceCtrl().MakePlaceList(scene); Failed(hr))
+        return lib::ReportFailedCall(SRCLOC, hr);
+    return S_OK;
 }
 
 HRESULT mcrSLGMakePlayerUnit() {
@@ -103,6 +135,7 @@ HRESULT SLGResetAll() {
         }
     }
     SLGPlaceCtrl().ReleaseAll();
+    SLGTutorial().Clear();
     SLGEventStack().ClearAll();
     return S_OK;
 }

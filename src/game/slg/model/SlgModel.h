@@ -3,6 +3,7 @@
 // starting parties, player characters, and the new-game set-up with the
 // difficulty's skill tables and a mission's enemy parties.
 #include <cstdint>
+#include <functional>
 
 #include "lib/base/HResult.h"
 
@@ -13,7 +14,16 @@ namespace talvenia::game::slg {
 class CSLGCharacter;
 class CSLGUnit;
 
+struct SMapScene;
+
 HRESULT mcrSLGInitialize();
+// Where map scenes come from by file name (the scene archive in the program,
+// built scenes in the tests); none refuses every opening.
+using MapSceneSource = std::function<HRESULT(const char* sceneFile, SMapScene* out)>;
+void SetMapSceneSource(MapSceneSource source);
+// Makes the scene's place list current: the list already held for that
+// scene keeps its places' state and takes the scene's points.
+HRESULT mcrSLGOpenActiveScene(const char* sceneFile);
 void ResetUnitControl();
 void ResetPlaceControl();
 void ResetEventStack();

@@ -152,6 +152,10 @@ public:
     CSLGPlace* GetPlaces();
     int CountLists() const { return static_cast<int>(entries_.size()); }
     SPlaceListEntry& GetList(int i) { return *entries_[static_cast<std::size_t>(i)]; }
+    // An empty list entry after the others (a load fills it).
+    SPlaceListEntry& AddList() {
+        return *entries_.emplace_back(std::make_unique<SPlaceListEntry>());
+    }
     void ReleaseScene();
     void ReleaseAll();
 

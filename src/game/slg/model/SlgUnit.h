@@ -32,6 +32,8 @@ constexpr std::uint32_t kMarked = 1u << 31;
 }  // namespace unitbit
 
 constexpr int kIPLimit = 5000;
+// A party's state as its push keeps it: IP, state bits, role and place names.
+constexpr int kPushRecordSize = 528;
 
 class CSLGUnit {
 public:
@@ -112,6 +114,7 @@ public:
     CSLGCharacter* roles[3] = {};
     CSLGPlace* places[5] = {};
     int reserved4[2] = {};
+    std::uint8_t pushRecord[kPushRecordSize] = {};
     CSLGUnit* sideNext = nullptr;
     CSLGUnit* sidePrev = nullptr;
     CSLGUnit* orderNext = nullptr;

@@ -1,0 +1,22 @@
+#pragma once
+// The story scene's save rows that belong to the game: the skill references
+// of the player beasts and the strategy map's run, after the story's own
+// chunks.
+#include "game/adv/AdvGameData.h"
+
+namespace talvenia::app {
+
+class CSlgSceneExtras : public AdvPart::IAdvSceneExtras {
+public:
+    void RebuildSkillBullets() override;
+    HRESULT WriteSkillBullets(lib::IRWFile* file) override;
+    // The save's stamp marker says which layout the references have.
+    HRESULT ReadSkillBullets(lib::IRFile* file) override;
+    HRESULT WriteSlgSection(lib::IRWFile* file) override;
+    HRESULT ReadSlgSection(lib::IRFile* file) override;
+};
+
+// The program's one instance, installed by the shell.
+CSlgSceneExtras& SlgSceneExtras();
+
+}  // namespace talvenia::app

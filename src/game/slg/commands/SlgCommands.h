@@ -1,0 +1,26 @@
+#pragma once
+// The strategy map's script commands (ids 175 to 330 of the command table):
+// each group lists the ids it serves; start-up registers them all.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/scenario/ScriptCommandTable.h"
+#include "lib/base/HResult.h"
+
+namespace talvenia::game::slg {
+
+struct SSlgCommand {
+    std::uint32_t id;
+    engine::ScriptCommandHandler handler;
+};
+
+// Places, owners, mana and the control state's counters.
+const SSlgCommand* SlgMapCommands(std::size_t* count);
+// Parties, enemy units and characters.
+const SSlgCommand* SlgPartyCommands(std::size_t* count);
+// Events, tutorials and the mission information.
+const SSlgCommand* SlgEventCommands(std::size_t* count);
+
+HRESULT RegisterSlgScriptCommands();
+
+}  // namespace talvenia::game::slg

@@ -1,0 +1,228 @@
+// 'SLGC': the control state, references to places and units as names.
+#include <algorithm>
+#include <cctype>
+
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/save/SlgSave.h"
+#include "game/slg/save/SlgSaveFrame.h"
+#include "lib/report/Report.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+using lib::ReportLevel;
+
+namespace {
+
+enum : std::uint32_t {
+    kFlags = 0,
+    kTurns = 4,
+    kTotalTurns = 8,
+    kManaGained = 12,
+    kManaPending = 16,
+    kMana = 20,
+    kManaRate = 24,
+    kManaRateBase = 28,
+    kManaFraction = 32,
+    kMapScene = 42,
+    kDefaultPlace = 302,
+    kBgm = 368,
+    kCameraDistance = 372,
+    kCameraVector = 376,
+    kCameraTarget = 388,
+    kCameraAngles = 400,
+    kTemporaryUnit = 412,
+    kMoveTarget = 476,
+    kTemporaryHP = 540,
+    kArrival = 564,
+    kBattleResult = 568,
+    kBattleUnitA = 572,
+    kBattleUnitB = 636,
+    kBattleValue = 700,
+    kEsoFile = 704,
+    kEsoSection = 964,
+    kEsoPlace = 1224,
+    kCameraAnim = 1288,
+    kCameraAnimIndex = 1352,
+    kDisplayOwner = 1356,
+    kOwnerStates = 1360,
+    kOwnerFlags = 1552,
+    kStatA = 1560,
+    kStatB = 1564,
+    kStatC = 1568,
+    kPlacesTaken = 1572,
+    kStatE = 1576,
+    kMission = 1580,
+    kMissionView = 1584,
+    kTeamEdit = 1588,
+    kAutoSave = 1592,
+    kScratch = 1596,
+};
+constexpr std::uint32_t kNameField = 64;
+constexpr std::uint32_t kFileField = 260;
+
+const char* PlaceName(const CSLGPlace* place) {
+    return place != nullptr ? place->GetName() : "";
+}
+const char* UnitName(const CSLGUnit* unit) {
+    return unit != nullptr ? unit->name : "";
+}
+
+CSLGUnit* FindUnit(const std::string& name) {
+    if (name.empty())
+        return nullptr;
+    CSLGUnit* unit = SLGUnitCtrl().FindUnitByName(name.c_str(), false);
+    return unit != nullptr ? unit : SLGUnitCtrl().FindUnitByName(name.c_str(), true);
+}
+
+CSLGPlace* FindPlace(const std::string& name) {
+    return name.empty() ? nullptr : SLGPlaceCtrl().FindPlace(name.c_str());
+}
+
+void PutVector(CSaveBody& r, std::uint32_t at, const float* v) {
+    for (std::uint32_t i = 0; i < 3; ++i)
+        r.PutF32(at + 4 * i, v[i]);
+}
+void GetVector(const CSaveBody& r, std::uint32_t at, float* v) {
+    for (std::uint32_t i = 0; i < 3; ++i)
+        v[i] = r.F32(at + 4 * i);
+}
+
+int Capped(std::int32_t v) {
+    return std::min(v, kCounterLimit);
+}
+
+}  // namespace
+
+HRESULT CSLGCtrlSave::Write(lib::IRWFile* file, const CSLGCtrl& c) {
+    CSaveBody r(kSlgcBytes);
+    r.PutU32(kFlags, c.controlFlags);
+    r.PutI32(kTurns, c.turnCount);
+    r.PutI32(kTotalTurns, c.totalTurnCount);
+    r.PutI32(kManaGained, c.manaGainedTotal);
+    r.PutI32(kManaPending, c.manaPending);
+    r.PutI32(kMana, c.mana);
+    r.PutI32(kManaRate, c.manaRate);
+    r.PutI32(kManaRateBase, c.manaRateBase);
+    r.PutF32(kManaFraction, c.manaFraction);
+    r.PutText(kMapScene, kFileField, c.mapSceneFile);
+    r.PutText(kDefaultPlace, kNameField, PlaceName(c.defaultPlace));
+    r.PutI32(kBgm, c.mapBgm);
+    r.PutF32(kCameraDistance, c.cameraDistance);
+    PutVector(r, kCameraVector, c.cameraVector);
+    PutVector(r, kCameraTarget, c.cameraTarget);
+    PutVector(r, kCameraAngles, c.cameraAngles);
+    r.PutText(kTemporaryUnit, kNameField, UnitName(c.temporaryUnit));
+    r.PutText(kMoveTarget, kNameField, PlaceName(c.moveTargetPlace));
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        r.PutI32(kTemporaryHP + 8 * i, c.temporaryUnitHP[i].characterNumber);
+        r.PutI32(kTemporaryHP + 8 * i + 4, c.temporaryUnitHP[i].hp);
+    }
+    r.PutI32(kArrival, c.arrivalResult);
+    r.PutI32(kBattleResult, c.battleResult);
+    r.PutText(kBattleUnitA, kNameField, UnitName(c.battleUnits[0]));
+    r.PutText(kBattleUnitB, kNameField, UnitName(c.battleUnits[1]));
+    r.PutI32(kBattleValue, c.battleValue);
+    r.PutText(kEsoFile, kFileField, c.pendingEsoFile);
+    r.PutText(kEsoSection, kFileField, c.pendingEsoSection);
+    r.PutText(kEsoPlace, kNameField, PlaceName(c.pendingEsoPlace));
+    r.PutText(kCameraAnim, kNameField, c.pendingCameraAnim);
+    r.PutI32(kCameraAnimIndex, c.cameraAnimIndex);
+    r.PutI32(kDisplayOwner, c.playerDisplayOwner);
+    for (std::uint32_t i = 0; i < kOwnerCount; ++i)
+        r.PutI32(kOwnerStates + 4 * i, c.ownerState[i]);
+    r.PutU32(kOwnerFlags, c.ownerFlags[0]);
+    r.PutU32(kOwnerFlags + 4, c.ownerFlags[1]);
+    r.PutI32(kStatA, c.statCounterA);
+    r.PutI32(kStatB, c.statCounterB);
+    r.PutI32(kStatC, c.statCounterC);
+    r.PutI32(kPlacesTaken, c.placesTakenCount);
+    r.PutI32(kStatE, c.statCounterE);
+    r.PutI32(kMission, c.missionID);
+    r.PutI32(kMissionView, c.missionStartView);
+    r.PutI32(kTeamEdit, c.teamEditOffered);
+    r.PutI32(kAutoSave, c.autoSaveFlag);
+    r.PutBytes(kScratch, c.scratch, sizeof c.scratch);
+    if (const HRESULT hr = SLGWriteSaveData_Common(file, "SLGC", r); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
+                             text::Cp932("%s - CSLGCtrlSave の保存に失敗しました。"),
+                             "CSLGCtrlSave::Write");
+    return S_OK;
+}
+
+HRESULT CSLGCtrlSave::Read(lib::IRFile* file, CSaveBody* record) {
+    record->Resize(kSlgcBytes);
+    return ReadChunk(file, "SLGC", *record);
+}
+
+std::string CSLGCtrlSave::MapScene(const CSaveBody& record) {
+    return record.Text(kMapScene, kFileField);
+}
+
+HRESULT CSLGCtrlSave::Apply(const CSaveBody& r, CSLGCtrl& c) {
+    c.controlFlags = r.U32(kFlags);
+    c.SetTurnCounts(Capped(r.I32(kTurns)), Capped(r.I32(kTotalTurns)));
+    c.SetManaValues(Capped(r.I32(kManaPending)), Capped(r.I32(kMana)), Capped(r.I32(kManaRate)));
+    c.manaFraction = r.F32(kManaFraction);
+    c.manaGainedTotal = r.I32(kManaGained);
+    c.manaRateBase = r.I32(kManaRateBase);
+    c.mapBgm = r.I32(kBgm);
+    c.defaultPlace = FindPlace(r.Text(kDefaultPlace, kNameField));
+    c.cameraDistance = r.F32(kCameraDistance);
+    float point[3];
+    float target[3];
+    GetVector(r, kCameraVector, point);
+    GetVector(r, kCameraTarget, target);
+    c.SetCamera(point, target);
+    GetVector(r, kCameraAngles, c.cameraAngles);
+    c.playerDisplayOwner = r.I32(kDisplayOwner);
+    for (std::uint32_t i = 0; i < kOwnerCount; ++i)
+        c.SetOwnerState(static_cast<int>(i), r.I32(kOwnerStates + 4 * i));
+    c.ownerFlags[0] = r.U32(kOwnerFlags);
+    c.ownerFlags[1] = r.U32(kOwnerFlags + 4);
+    c.statCounterA = r.I32(kStatA);
+    c.statCounterB = r.I32(kStatB);
+    c.statCounterC = r.I32(kStatC);
+    c.missionStartView = r.I32(kMissionView);
+    c.teamEditOffered = r.I32(kTeamEdit);
+    c.statCounterE = r.I32(kStatE);
+    if (const HRESULT hr = c.SetMissionID(r.I32(kMission)); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
+                             text::Cp932("%s - SetMissionID() の実行に失敗しました。"), "SGLLoad");
+    c.placesTakenCount = r.I32(kPlacesTaken);
+    const std::string anim = r.Text(kCameraAnim, kNameField);
+    CopyName(c.pendingCameraAnim, anim.c_str());
+    for (char* p = c.pendingCameraAnim; *p != '\0'; ++p)
+        if (*p >= 'A' && *p <= 'Z')
+            *p = static_cast<char>(*p - 'A' + 'a');
+    c.cameraAnimIndex = r.I32(kCameraAnimIndex);
+    // The current unit keeps its saved mark: making it current marks it.
+    if (CSLGUnit* unit = FindUnit(r.Text(kTemporaryUnit, kNameField))) {
+        const std::uint32_t marked = unit->stateFlags & unitbit::kMarked;
+        c.SetTemporaryUnit(unit);
+        unit->stateFlags = (unit->stateFlags & ~unitbit::kMarked) | marked;
+    } else {
+        c.SetTemporaryUnit(nullptr);
+    }
+    c.moveTargetPlace = FindPlace(r.Text(kMoveTarget, kNameField));
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        c.temporaryUnitHP[i].characterNumber = r.I32(kTemporaryHP + 8 * i);
+        c.temporaryUnitHP[i].hp = r.I32(kTemporaryHP + 8 * i + 4);
+    }
+    CopyName(c.pendingEsoFile, r.Text(kEsoFile, kFileField).c_str());
+    CopyName(c.pendingEsoSection, r.Text(kEsoSection, kFileField).c_str());
+    c.pendingEsoPlace = FindPlace(r.Text(kEsoPlace, kNameField));
+    c.arrivalResult = r.I32(kArrival);
+    c.battleResult = r.I32(kBattleResult);
+    c.battleUnits[0] = FindUnit(r.Text(kBattleUnitA, kNameField));
+    c.battleUnits[1] = FindUnit(r.Text(kBattleUnitB, kNameField));
+    c.battleValue = r.I32(kBattleValue);
+    c.autoSaveFlag = r.I32(kAutoSave);
+    std::copy_n(r.Data() + kScratch, sizeof c.scratch, c.scratch);
+    return S_OK;
+}
+
+}  // namespace talvenia::game::slg
