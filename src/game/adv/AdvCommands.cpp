@@ -2,6 +2,7 @@
 
 #include "engine/scenario/ScriptCommandTable.h"
 #include "game/adv/ChoiceCommands.h"
+#include "game/adv/PictureCommands.h"
 #include "game/adv/TextCommands.h"
 #include "lib/report/Report.h"
 
@@ -18,6 +19,14 @@ HRESULT RegisterAdventureCommands() {
     for (const auto& c : commands)
         if (const HRESULT hr = engine::RegisterScriptCommand(c.id, c.handler); Failed(hr))
             return lib::ReportFailedCall(SRCLOC, hr);
+    if (const HRESULT hr = RegisterBackgroundCommands(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = RegisterFigureCommands(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = RegisterTransitionCommands(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = RegisterEffectCommands(); Failed(hr))
+        return hr;
     return S_OK;
 }
 
