@@ -160,8 +160,8 @@ HRESULT CmdVibrateStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
 
 HRESULT StartFlash(CTaskInfo* node, SAdvCommandContext& context, std::uint8_t* proceed,
                    std::uint32_t colour, std::uint32_t alpha, std::uint32_t blend,
-                   std::uint32_t rise, std::uint32_t hold, std::uint32_t fall,
-                   std::uint32_t repeat, std::uint32_t drawPriority) {
+                   std::uint32_t rise, std::uint32_t hold, std::uint32_t fall, std::uint32_t repeat,
+                   std::uint32_t drawPriority) {
     if (IsFastForwardHeld() || TimedEffectsBlocked())
         return Advance(node, proceed, false);
     CTWork_Adventure& adv = *context.pAdventure;
@@ -209,9 +209,8 @@ HRESULT CmdSurprise(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* procee
     const SSurprisePreset& p = kSurprisePresets[preset];
     CTWork_Adventure& adv = *context.pAdventure;
     if (const HRESULT hr = TMakeSurprise(&adv.m_pSurpriseTask, adv.m_pTask, 0, kFilterDrawPriority,
-                                         U(params, 0), p.growth, p.growth, p.copyAlpha,
-                                         p.copyBlend, p.copies, p.fillColour, p.fillAlpha,
-                                         p.fillBlend);
+                                         U(params, 0), p.growth, p.growth, p.copyAlpha, p.copyBlend,
+                                         p.copies, p.fillColour, p.fillAlpha, p.fillBlend);
         Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     context.pScenario->SetHandler(&SurpriseWait, nullptr);
@@ -224,7 +223,8 @@ HRESULT StartShake(CTaskInfo* node, SAdvCommandContext& context, std::uint8_t* p
     if (!endless && TimedEffectsBlocked())
         return Advance(node, proceed, false);
     CTWork_Adventure& adv = *context.pAdventure;
-    if (const HRESULT hr = TMakeShake(&adv.m_pShakeTask, adv.m_pTask, &block, 0, drawPriority, true);
+    if (const HRESULT hr =
+            TMakeShake(&adv.m_pShakeTask, adv.m_pTask, &block, 0, drawPriority, true);
         Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (endless) {
@@ -285,8 +285,8 @@ HRESULT StartFocusLine(CTaskInfo* node, SAdvCommandContext& context, std::uint8_
     if (!endless && TimedEffectsBlocked())
         return Advance(node, proceed, false);
     CTWork_Adventure& adv = *context.pAdventure;
-    if (const HRESULT hr = TMakeFocusLine(&adv.m_pFocusLineTask, adv.m_pTask, time, &block, 0,
-                                          drawPriority, true);
+    if (const HRESULT hr =
+            TMakeFocusLine(&adv.m_pFocusLineTask, adv.m_pTask, time, &block, 0, drawPriority, true);
         Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (endless) {
@@ -438,8 +438,8 @@ HRESULT SmoothCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proc
         }
     }
     if (good)
-        if (const HRESULT hr = StartSmoothFilter(*context.pAdventure,
-                                                 LayerDrawPriority(layer, priority), block);
+        if (const HRESULT hr =
+                StartSmoothFilter(*context.pAdventure, LayerDrawPriority(layer, priority), block);
             Failed(hr))
             return hr;
     return Advance(node, proceed, true);
@@ -499,8 +499,9 @@ SVibrateBParam MakeVibrateBlock(std::uint32_t time, std::uint32_t speed, std::in
 SShakeParam MakeShakeBlock(std::int32_t ax, std::int32_t ay, std::uint32_t period,
                            std::int32_t cycles, std::uint32_t extra, std::uint32_t decay) {
     const std::uint32_t full = cycles == -1 ? 0 : static_cast<std::uint32_t>(cycles);
-    return SShakeParam{ax, ay, period, full * 2 + (extra != 0 ? 1u : 0u), 1,
-                       static_cast<std::uint8_t>(decay != 0 ? 1 : 0)};
+    return SShakeParam{ax,     ay,
+                       period, full * 2 + (extra != 0 ? 1u : 0u),
+                       1,      static_cast<std::uint8_t>(decay != 0 ? 1 : 0)};
 }
 
 void SplitEffectName(const char* name, std::string* file, std::string* composition) {
@@ -532,12 +533,24 @@ HRESULT StartSmoothFilter(CTWork_Adventure& adv, std::uint32_t drawPriority,
 
 HRESULT RegisterEffectCommands() {
     return RegisterCommandRows({
-        {108, &CmdVibrate},          {109, &CmdVibrateEx},       {110, &CmdVibrateStop},
-        {111, &CmdFlash},            {112, &CmdFlashEx},         {113, &CmdSurprise},
-        {115, &CmdShake},           {116, &CmdShakeEx},
-        {117, &CmdShakeStop},        {118, &CmdFocusLinePreset}, {119, &CmdFocusLine},
-        {120, &CmdFocusLineStop},    {121, &CmdEsoEffect},       {123, &CmdEsoEffectStop},    {268, &CmdSmooth},          {269, &CmdSmoothEx},
-        {270, &CmdSmoothCheck},      {271, &CmdSmoothStop},
+        {108, &CmdVibrate},
+        {109, &CmdVibrateEx},
+        {110, &CmdVibrateStop},
+        {111, &CmdFlash},
+        {112, &CmdFlashEx},
+        {113, &CmdSurprise},
+        {115, &CmdShake},
+        {116, &CmdShakeEx},
+        {117, &CmdShakeStop},
+        {118, &CmdFocusLinePreset},
+        {119, &CmdFocusLine},
+        {120, &CmdFocusLineStop},
+        {121, &CmdEsoEffect},
+        {123, &CmdEsoEffectStop},
+        {268, &CmdSmooth},
+        {269, &CmdSmoothEx},
+        {270, &CmdSmoothCheck},
+        {271, &CmdSmoothStop},
     });
 }
 

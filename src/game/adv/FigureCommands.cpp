@@ -81,8 +81,8 @@ bool MayCrossFade(CTWork_Adventure& adv, std::uint32_t fadeMs, bool reportFade) 
 }
 
 HRESULT StartCrossFade(CTWork_Adventure& adv, std::uint32_t fadeMs) {
-    if (const HRESULT hr =
-            CreateTransCrossFade(&adv.m_pTransitionTask, adv.m_pTask, fadeMs, kBustupCrossFadePriority);
+    if (const HRESULT hr = CreateTransCrossFade(&adv.m_pTransitionTask, adv.m_pTask, fadeMs,
+                                                kBustupCrossFadePriority);
         Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return S_OK;
@@ -175,9 +175,15 @@ bool ReadEntries(CParamCtrl3& params, CLumoWork_Bustup& work) {
     for (std::uint32_t i = 0; i < work.entryCount; ++i) {
         SBustupEntry& e = work.entries[i];
         const std::uint32_t base = 1 + kEntryParams * i;
-        e = SBustupEntry{U(params, base),     U(params, base + 1), U(params, base + 2),
-                         U(params, base + 3), params.GetValue(base + 4), params.GetValue(base + 5),
-                         0,                   0,                   0};
+        e = SBustupEntry{U(params, base),
+                         U(params, base + 1),
+                         U(params, base + 2),
+                         U(params, base + 3),
+                         params.GetValue(base + 4),
+                         params.GetValue(base + 5),
+                         0,
+                         0,
+                         0};
         const std::uint32_t n = i + 1;
         if (e.buffer == 0 || e.buffer > kBufferCount) {
             Report(SRCLOC, ReportLevel::Error,
@@ -200,8 +206,10 @@ bool ReadEntries(CParamCtrl3& params, CLumoWork_Bustup& work) {
                                    "の画像が存在していないか、破損しています。\n"),
                        n, e.image);
                 good = false;
-            } else if (static_cast<std::int32_t>(size.width) > static_cast<std::int32_t>(kMaxPictureSide) ||
-                       static_cast<std::int32_t>(size.height) > static_cast<std::int32_t>(kMaxPictureSide)) {
+            } else if (static_cast<std::int32_t>(size.width) >
+                           static_cast<std::int32_t>(kMaxPictureSide) ||
+                       static_cast<std::int32_t>(size.height) >
+                           static_cast<std::int32_t>(kMaxPictureSide)) {
                 Report(SRCLOC, ReportLevel::Error,
                        text::Cp932("第 %u バストアップの画像番号 %u の画像のサイズが %u "
                                    "を超えています。\nw=%u, h=%u"),
@@ -294,7 +302,8 @@ HRESULT CmdObjectBustupMode(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t
     const std::uint32_t type = U(params, 0), localId = U(params, 1);
     const std::uint32_t id = MakeObjectId(type, localId);
     if (localId == 0) {
-        Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("ID に 0 を指定することはできません。"));
+        Report(SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("ID に 0 を指定することはできません。"));
     } else if (CObject* o = AdvObject::GetObjectManager().FindObject(id); o != nullptr) {
         const auto image = static_cast<std::uint32_t>(o->Param().imageId);
         if (image / kImageBankStep != kObjectTypeBustup) {
@@ -307,7 +316,8 @@ HRESULT CmdObjectBustupMode(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t
             const HRESULT hr = ApplyBustupOrigin(o, picture);
             if (hr == HR_DAMAGED_DATA)
                 Report(SRCLOC, ReportLevel::Error,
-                       text::Cp932("画像に原点情報が添付されていないようです。: index=%u"), picture);
+                       text::Cp932("画像に原点情報が添付されていないようです。: index=%u"),
+                       picture);
         }
     }
     return AdvanceAndContinue(node, proceed);

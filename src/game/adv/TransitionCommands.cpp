@@ -53,9 +53,9 @@ HRESULT CmdTransition(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     CTWork_Adventure& adv = *context.pAdventure;
     EndSlotTask(adv.m_pTransitionTask);
     if (!IsSkipping() && ScreenEffectsOn())
-        if (const HRESULT hr = StartTransitionEffect(&adv.m_pTransitionTask, adv.m_pTask, effect,
-                                                     softness, ms,
-                                                     LayerDrawPriority(layer, priority));
+        if (const HRESULT hr =
+                StartTransitionEffect(&adv.m_pTransitionTask, adv.m_pTask, effect, softness, ms,
+                                      LayerDrawPriority(layer, priority));
             Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = AdvanceToNextCommand(node, nullptr, 0); Failed(hr))
@@ -173,7 +173,8 @@ HRESULT CmdReserved(CTaskInfo*, CTWork_Scenario*, std::uint8_t*) {
 }  // namespace
 
 HRESULT StartTransitionEffect(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t effect,
-                              std::uint32_t softness, std::uint32_t ms, std::uint32_t drawPriority) {
+                              std::uint32_t softness, std::uint32_t ms,
+                              std::uint32_t drawPriority) {
     if (effect == 0)
         return CreateTransCrossFade(slot, parent, ms, drawPriority);
     if (effect == 1)
