@@ -6,6 +6,7 @@
 #include "engine/effect/Transition.h"
 #include "engine/graphics/ScreenCopy.h"
 #include "engine/save/GlobalSave.h"
+#include "engine/save/SaveSlots.h"
 #include "engine/screenfx/ScreenEffects.h"
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/PictureFiles.h"
@@ -389,6 +390,24 @@ TEST_F(PictureCommandTest, StoppingTheSmoothingKeepsItsBlock) {
     Run("269 2 3 0 4 2 128\n271 0\n", 2);
     EXPECT_EQ(Adv()->m_bSmooth, 0);
     EXPECT_EQ(Adv()->m_smoothParam, (SSmoothParam{4, 2, 128})) << "the block stays";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(PictureCommandTest, AnEndlessShakeComesBackWithItsBlockAfterALoad) {
+    Run("116 2 7 3 -2 100 0 0 1\n", 2);
+    ASSERT_TRUE(IsTaskAlive(Adv()->m_pShakeTask));
+    const SShakeParam block = Adv()->m_shakeParam;
+    EXPECT_EQ(block, (SShakeParam{3, -2, 100, 0, 1, 1}));
+    ASSERT_EQ(WriteLocalSaveBlankThumbnails(5), S_OK);
+    ASSERT_TRUE(ReleaseTaskWork(Root()));
+    Step(16);
+    advtest::Host().slot = 5;
+    Root()->SetMoveFunc(&AdvPartEnter, nullptr);
+    ASSERT_TRUE(Until([&] { return IsRunning(); }, 200));
+    CTWork_Adventure* adv = Adv();
+    ASSERT_TRUE(IsTaskAlive(adv->m_pShakeTask)) << "restarted";
+    EXPECT_EQ(adv->m_pShakeTask->GetDrawPriority(), 0x4000007u);
+    EXPECT_EQ(adv->m_shakeParam, block);
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
