@@ -147,8 +147,10 @@ constexpr char kFrameMs[] = "50";
 constexpr int kTitleStripFrame = 200;
 constexpr int kTitleMenuFrame = 330;
 // A new game chosen at kTitleMenuFrame: the title fades out, the story
-// starts, its first message is being revealed, then its page waits.
-constexpr int kStoryRevealFrame = 372;
+// starts, its figures cross-fade in, its first message is being revealed,
+// then its page waits.
+constexpr int kStoryBustupFrame = 382;
+constexpr int kStoryRevealFrame = 384;
 constexpr int kStoryPageFrame = 420;
 
 // A replayed click of a mouse button (its virtual key: 1 left, 2 right) at a
@@ -230,6 +232,31 @@ TEST_F(HeadlessRunTest, ANewGameShowsTheFirstMessageAndWaitsAtItsPageEnd) {
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     for (const auto& [name, path] :
          {std::pair{"app/run_story_reveal", reveal}, std::pair{"app/run_story_page", page}}) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+}
+
+// The scene the story's first commands build: the figures once their
+// cross-fade is over, and the wipe to the second background half way, as
+// the device presented them.
+TEST_F(HeadlessRunTest, TheStorySceneCrossFadesItsFiguresAndWipesToTheNextBackground) {
+    constexpr int kWipeFrame = 444;  // a click at 430 pages the first message
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string bustups = dir.File("bustups.png"), wipe = dir.File("wipe.png");
+    ::setenv("TALVENIA_CAPTURE",
+             (std::to_string(kStoryBustupFrame) + "=" + bustups + ";" + std::to_string(kWipeFrame) +
+              "=" + wipe)
+                 .c_str(),
+             1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) + ClickAt(430, 400, 300));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kWipeFrame + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    for (const auto& [name, path] :
+         {std::pair{"app/run_story_bustups", bustups}, std::pair{"app/run_story_wipe", wipe}}) {
         SCOPED_TRACE(name);
         fixtures::Picture picture;
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));
