@@ -99,24 +99,63 @@ constexpr auto& ShakeWait = EffectWait<&CTWork_Adventure::m_pShakeTask, false>;
 constexpr auto& FocusLineWait = EffectWait<&CTWork_Adventure::m_pFocusLineTask, false>;
 constexpr auto& EsoWait = EffectWait<&CTWork_Adventure::m_pEsoEffectTask, false>;
 
-HRESULT StartVibrate(CTaskInfo* node, SAdvCommandContext& context, std::uint8_t* proceed,
-                     const SVibrateBParam& block, std::uint32_t drawPriority, bool checked) {
-    const bool endless = block.duration == 0;
+// Where an endless effect is kept for the save.
+template <class Block>
+struct SResumeRecord {
+    std::uint8_t CTWork_Adventure::*active;
+    std::uint32_t CTWork_Adventure::*drawPriority;
+    Block CTWork_Adventure::*block;
+};
+constexpr SResumeRecord<SVibrateBParam> kVibrateRecord{&CTWork_Adventure::m_bVibrate,
+                                                       &CTWork_Adventure::m_nVibrateDrawPriority,
+                                                       &CTWork_Adventure::m_vibrateParam};
+constexpr SResumeRecord<SShakeParam> kShakeRecord{&CTWork_Adventure::m_bShake,
+                                                  &CTWork_Adventure::m_nShakeDrawPriority,
+                                                  &CTWork_Adventure::m_shakeParam};
+constexpr SResumeRecord<SFocusLineParam> kFocusLineRecord{
+    &CTWork_Adventure::m_bFocusLine, &CTWork_Adventure::m_nFocusLineDrawPriority,
+    &CTWork_Adventure::m_focusLineParam};
+
+// A timed effect is skipped while skipping or with effects off (the script
+// going on at once when continueSkipped); an endless one always starts and
+// is recorded; a timed one is waited for.
+template <class Block, class Create>
+HRESULT StartRecordedEffect(CTaskInfo* node, SAdvCommandContext& context, std::uint8_t* proceed,
+                            bool endless, bool continueSkipped, const SResumeRecord<Block>& record,
+                            const Block& block, std::uint32_t drawPriority,
+                            ScriptCommandHandler wait, Create create) {
     if (!endless && TimedEffectsBlocked())
-        return Advance(node, proceed, true);
+        return Advance(node, proceed, continueSkipped);
     CTWork_Adventure& adv = *context.pAdventure;
-    const HRESULT hr = TMakeVibrateB(&adv.m_pVibrateTask, adv.m_pTask, &block, kFastMovePriority,
-                                     drawPriority, true);
-    if (checked && Failed(hr))
+    if (const HRESULT hr = create(adv); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (endless) {
-        adv.m_bVibrate = 1;
-        adv.m_nVibrateDrawPriority = drawPriority;
-        adv.m_vibrateParam = block;
+        adv.*record.active = 1;
+        adv.*record.drawPriority = drawPriority;
+        adv.*record.block = block;
         return Advance(node, proceed, true);
     }
-    context.pScenario->SetHandler(&VibrateWait, nullptr);
+    context.pScenario->SetHandler(wait, nullptr);
     return S_OK;
+}
+
+template <class Block>
+void ClearResumeRecord(CTWork_Adventure& adv, const SResumeRecord<Block>& record, bool block) {
+    adv.*record.active = 0;
+    adv.*record.drawPriority = 0;
+    if (block)
+        adv.*record.block = {};
+}
+
+HRESULT StartVibrate(CTaskInfo* node, SAdvCommandContext& context, std::uint8_t* proceed,
+                     const SVibrateBParam& block, std::uint32_t drawPriority, bool checked) {
+    return StartRecordedEffect(node, context, proceed, block.duration == 0, true, kVibrateRecord,
+                               block, drawPriority, &VibrateWait, [&](CTWork_Adventure& adv) {
+                                   const HRESULT hr =
+                                       TMakeVibrateB(&adv.m_pVibrateTask, adv.m_pTask, &block,
+                                                     kFastMovePriority, drawPriority, true);
+                                   return checked ? hr : S_OK;
+                               });
 }
 
 HRESULT CmdVibrate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
@@ -150,9 +189,7 @@ HRESULT CmdVibrateStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
     CTWork_Adventure& adv = *context.pAdventure;
     if (IsTaskAlive(adv.m_pVibrateTask))
         (void)StopVibrateB(adv.m_pVibrateTask);  // alive: always a vibration
-    adv.m_bVibrate = 0;
-    adv.m_nVibrateDrawPriority = 0;
-    adv.m_vibrateParam = {};
+    ClearResumeRecord(adv, kVibrateRecord, true);
     context.pScenario->SetHandler(&VibrateWait, nullptr);
     *proceed = 1;
     return S_OK;
@@ -219,22 +256,11 @@ HRESULT CmdSurprise(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* procee
 
 HRESULT StartShake(CTaskInfo* node, SAdvCommandContext& context, std::uint8_t* proceed,
                    const SShakeParam& block, std::uint32_t drawPriority) {
-    const bool endless = block.count == 0;
-    if (!endless && TimedEffectsBlocked())
-        return Advance(node, proceed, false);
-    CTWork_Adventure& adv = *context.pAdventure;
-    if (const HRESULT hr =
-            TMakeShake(&adv.m_pShakeTask, adv.m_pTask, &block, 0, drawPriority, true);
-        Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    if (endless) {
-        adv.m_bShake = 1;
-        adv.m_nShakeDrawPriority = drawPriority;
-        adv.m_shakeParam = block;
-        return Advance(node, proceed, true);
-    }
-    context.pScenario->SetHandler(&ShakeWait, nullptr);
-    return S_OK;
+    return StartRecordedEffect(node, context, proceed, block.count == 0, false, kShakeRecord, block,
+                               drawPriority, &ShakeWait, [&](CTWork_Adventure& adv) {
+                                   return TMakeShake(&adv.m_pShakeTask, adv.m_pTask, &block, 0,
+                                                     drawPriority, true);
+                               });
 }
 
 HRESULT CmdShake(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
@@ -272,8 +298,7 @@ HRESULT CmdShakeStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     CTWork_Adventure& adv = *context.pAdventure;
     if (IsTaskAlive(adv.m_pShakeTask))
         (void)SetShakeCount(adv.m_pShakeTask, U(params, 0));  // alive: always a shake
-    adv.m_bShake = 0;
-    adv.m_nShakeDrawPriority = 0;
+    ClearResumeRecord(adv, kShakeRecord, false);
     context.pScenario->SetHandler(&ShakeWait, nullptr);
     return S_OK;
 }
@@ -281,22 +306,11 @@ HRESULT CmdShakeStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
 HRESULT StartFocusLine(CTaskInfo* node, SAdvCommandContext& context, std::uint8_t* proceed,
                        std::uint32_t time, const SFocusLineParam& block,
                        std::uint32_t drawPriority) {
-    const bool endless = time == 0;
-    if (!endless && TimedEffectsBlocked())
-        return Advance(node, proceed, false);
-    CTWork_Adventure& adv = *context.pAdventure;
-    if (const HRESULT hr =
-            TMakeFocusLine(&adv.m_pFocusLineTask, adv.m_pTask, time, &block, 0, drawPriority, true);
-        Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    if (endless) {
-        adv.m_bFocusLine = 1;
-        adv.m_nFocusLineDrawPriority = drawPriority;
-        adv.m_focusLineParam = block;
-        return Advance(node, proceed, true);
-    }
-    context.pScenario->SetHandler(&FocusLineWait, nullptr);
-    return S_OK;
+    return StartRecordedEffect(node, context, proceed, time == 0, false, kFocusLineRecord, block,
+                               drawPriority, &FocusLineWait, [&](CTWork_Adventure& adv) {
+                                   return TMakeFocusLine(&adv.m_pFocusLineTask, adv.m_pTask, time,
+                                                         &block, 0, drawPriority, true);
+                               });
 }
 
 HRESULT CmdFocusLinePreset(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
@@ -349,9 +363,7 @@ HRESULT CmdFocusLineStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
     CTWork_Adventure& adv = *context.pAdventure;
     if (IsTaskAlive(adv.m_pFocusLineTask))
         (void)StopFocusLine(adv.m_pFocusLineTask);  // alive: always focus lines
-    adv.m_bFocusLine = 0;
-    adv.m_nFocusLineDrawPriority = 0;
-    adv.m_focusLineParam = {};
+    ClearResumeRecord(adv, kFocusLineRecord, true);
     context.pScenario->SetHandler(&FocusLineWait, nullptr);
     *proceed = 1;
     return S_OK;

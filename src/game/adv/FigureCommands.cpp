@@ -45,7 +45,9 @@ std::uint32_t ReadFadeTime(CParamCtrl3& params) {
     return ms;
 }
 
+// The handlers after the first: the skip input polled, the work found.
 HRESULT BustupContext(CTaskInfo* node, SAdvCommandContext* context, CLumoWork_Bustup** work) {
+    UpdateSkipState();
     if (const HRESULT hr = GetAdvCommandContext(node, context); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     *work = dynamic_cast<CLumoWork_Bustup*>(context->pScenario->GetCommandWork());
@@ -89,12 +91,7 @@ HRESULT StartCrossFade(CTWork_Adventure& adv, std::uint32_t fadeMs) {
 }
 
 // The wait of 151 and 152 once the pictures have changed under the fade.
-HRESULT FinishUnderCrossFade(CTaskInfo* node, std::uint32_t paramCount) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    CTWork_Adventure& adv = *context.pAdventure;
+HRESULT FinishUnderCrossFade(CTaskInfo* node, CTWork_Adventure& adv, std::uint32_t paramCount) {
     const bool advance = IsAdvanceInput();
     if (advance || GetSkipFlag()) {
         DisableTask(adv.m_pTransitionTask);
@@ -113,15 +110,18 @@ HRESULT BustupTransitionWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
     CLumoWork_Bustup* work = nullptr;
     if (const HRESULT hr = BustupContext(node, &context, &work); Failed(hr))
         return hr;
-    return FinishUnderCrossFade(node, work->paramCount);
+    return FinishUnderCrossFade(node, *context.pAdventure, work->paramCount);
 }
 
 HRESULT ClearAllTransitionWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    return FinishUnderCrossFade(node, 0);
+    UpdateSkipState();
+    SAdvCommandContext context;
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    return FinishUnderCrossFade(node, *context.pAdventure, 0);
 }
 
 HRESULT BustupApply(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    UpdateSkipState();
     SAdvCommandContext context;
     CLumoWork_Bustup* work = nullptr;
     if (const HRESULT hr = BustupContext(node, &context, &work); Failed(hr))
@@ -143,7 +143,6 @@ HRESULT BustupApply(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 }
 
 HRESULT BustupImageWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    UpdateSkipState();
     SAdvCommandContext context;
     CLumoWork_Bustup* work = nullptr;
     if (const HRESULT hr = BustupContext(node, &context, &work); Failed(hr))
