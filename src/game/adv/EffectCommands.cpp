@@ -181,18 +181,31 @@ HRESULT CmdVibrateEx(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proce
     return StartVibrate(node, context, proceed, block, priority, true);
 }
 
-HRESULT CmdVibrateStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+// 110, 117, 120: the running effect told to stop, its record cleared, the
+// script waiting for its end.
+template <class Block, class Stop>
+HRESULT StopRecordedEffect(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
+                           std::uint32_t n, EffectSlot slot, const SResumeRecord<Block>& record,
+                           bool clearBlock, ScriptCommandHandler wait, bool continueNow,
+                           Stop stop) {
     SAdvCommandContext context;
     CParamCtrl3 params(&work->Params());
-    if (const HRESULT hr = Begin(node, work, params, 0, &context); Failed(hr))
+    if (const HRESULT hr = Begin(node, work, params, n, &context); Failed(hr))
         return hr;
     CTWork_Adventure& adv = *context.pAdventure;
-    if (IsTaskAlive(adv.m_pVibrateTask))
-        (void)StopVibrateB(adv.m_pVibrateTask);  // alive: always a vibration
-    ClearResumeRecord(adv, kVibrateRecord, true);
-    context.pScenario->SetHandler(&VibrateWait, nullptr);
-    *proceed = 1;
+    if (IsTaskAlive(adv.*slot))
+        (void)stop(adv.*slot, params);  // alive: always the effect of the slot
+    ClearResumeRecord(adv, record, clearBlock);
+    context.pScenario->SetHandler(wait, nullptr);
+    if (continueNow)
+        *proceed = 1;
     return S_OK;
+}
+
+HRESULT CmdVibrateStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return StopRecordedEffect(node, work, proceed, 0, &CTWork_Adventure::m_pVibrateTask,
+                              kVibrateRecord, true, &VibrateWait, true,
+                              [](CTaskInfo* task, CParamCtrl3&) { return StopVibrateB(task); });
 }
 
 HRESULT StartFlash(CTaskInfo* node, SAdvCommandContext& context, std::uint8_t* proceed,
@@ -290,17 +303,11 @@ HRESULT CmdShakeEx(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed
                       LayerDrawPriority(layer, U(params, 1)));
 }
 
-HRESULT CmdShakeStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
-    SAdvCommandContext context;
-    CParamCtrl3 params(&work->Params());
-    if (const HRESULT hr = Begin(node, work, params, 1, &context); Failed(hr))
-        return hr;
-    CTWork_Adventure& adv = *context.pAdventure;
-    if (IsTaskAlive(adv.m_pShakeTask))
-        (void)SetShakeCount(adv.m_pShakeTask, U(params, 0));  // alive: always a shake
-    ClearResumeRecord(adv, kShakeRecord, false);
-    context.pScenario->SetHandler(&ShakeWait, nullptr);
-    return S_OK;
+HRESULT CmdShakeStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return StopRecordedEffect(node, work, proceed, 1, &CTWork_Adventure::m_pShakeTask, kShakeRecord,
+                              false, &ShakeWait, false, [](CTaskInfo* task, CParamCtrl3& params) {
+                                  return SetShakeCount(task, U(params, 0));
+                              });
 }
 
 HRESULT StartFocusLine(CTaskInfo* node, SAdvCommandContext& context, std::uint8_t* proceed,
@@ -356,17 +363,9 @@ HRESULT CmdFocusLine(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proce
 }
 
 HRESULT CmdFocusLineStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    SAdvCommandContext context;
-    CParamCtrl3 params(&work->Params());
-    if (const HRESULT hr = Begin(node, work, params, 0, &context); Failed(hr))
-        return hr;
-    CTWork_Adventure& adv = *context.pAdventure;
-    if (IsTaskAlive(adv.m_pFocusLineTask))
-        (void)StopFocusLine(adv.m_pFocusLineTask);  // alive: always focus lines
-    ClearResumeRecord(adv, kFocusLineRecord, true);
-    context.pScenario->SetHandler(&FocusLineWait, nullptr);
-    *proceed = 1;
-    return S_OK;
+    return StopRecordedEffect(node, work, proceed, 0, &CTWork_Adventure::m_pFocusLineTask,
+                              kFocusLineRecord, true, &FocusLineWait, true,
+                              [](CTaskInfo* task, CParamCtrl3&) { return StopFocusLine(task); });
 }
 
 HRESULT CmdEsoEffect(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
