@@ -18,6 +18,7 @@
 #include "engine/text/AdvTextInfoPack.h"
 #include "fixtures/ScopedReset.h"
 #include "game/adv/ChoiceCommands.h"
+#include "game/adv/PictureCommands.h"
 #include "game/adv/TextCommands.h"
 #include "game/boot/ScriptHandlerSE.h"
 #include "fixtures/Bytes.h"
@@ -160,7 +161,7 @@ TEST_F(StartUpTest, FailurePaths) {
 // id beyond the built-in ones has a handler.
 TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
     using namespace engine;
-    const std::map<std::uint32_t, ScriptCommandHandler> expected = {
+    std::map<std::uint32_t, ScriptCommandHandler> expected = {
         {1, &AdvPart::CmdText},
         {60, &AdvPart::CmdText},
         {79, &AdvPart::CmdLineBreak},
@@ -191,6 +192,10 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
         {333, &game::CmdAssortSelect},
         {334, &RegExtraCG},
     };
+    for (const auto& rows : {AdvPart::BackgroundCommandRows(), AdvPart::FigureCommandRows(),
+                             AdvPart::TransitionCommandRows(), AdvPart::EffectCommandRows()})
+        for (const AdvPart::SCommandRow& row : rows)
+            expected.emplace(row.id, row.handler);
     // Empty every registrable id, so only this start-up's sets fill them.
     for (std::uint32_t id = 0; id < kScriptCommandCount; ++id)
         if (!IsBuiltInScriptCommand(id) && id != 147 && id != 179) {

@@ -19,15 +19,7 @@ HRESULT RegisterAdventureCommands() {
     for (const auto& c : commands)
         if (const HRESULT hr = engine::RegisterScriptCommand(c.id, c.handler); Failed(hr))
             return lib::ReportFailedCall(SRCLOC, hr);
-    if (const HRESULT hr = RegisterBackgroundCommands(); Failed(hr))
-        return hr;
-    if (const HRESULT hr = RegisterFigureCommands(); Failed(hr))
-        return hr;
-    if (const HRESULT hr = RegisterTransitionCommands(); Failed(hr))
-        return hr;
-    if (const HRESULT hr = RegisterEffectCommands(); Failed(hr))
-        return hr;
-    return S_OK;
+    return RegisterPictureCommands();
 }
 
 }  // namespace talvenia::AdvPart

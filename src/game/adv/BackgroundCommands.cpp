@@ -138,10 +138,12 @@ HRESULT CmdBgColor(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed
 
 }  // namespace
 
-HRESULT RegisterCommandRows(std::initializer_list<SCommandRow> rows) {
-    for (const SCommandRow& row : rows)
-        if (const HRESULT hr = RegisterScriptCommand(row.id, row.handler); Failed(hr))
-            return ReportFailedCall(SRCLOC, hr);
+HRESULT RegisterPictureCommands() {
+    for (const auto& rows : {BackgroundCommandRows(), FigureCommandRows(), TransitionCommandRows(),
+                             EffectCommandRows()})
+        for (const SCommandRow& row : rows)
+            if (const HRESULT hr = RegisterScriptCommand(row.id, row.handler); Failed(hr))
+                return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 
@@ -175,8 +177,9 @@ void EndSlotTask(CTaskInfo*& slot) {
     EndTask(node);
 }
 
-HRESULT RegisterBackgroundCommands() {
-    return RegisterCommandRows({{97, &CmdBgSet}, {98, &CmdBgImage}, {99, &CmdBgColor}});
+std::span<const SCommandRow> BackgroundCommandRows() {
+    static constexpr SCommandRow kRows[] = {{97, &CmdBgSet}, {98, &CmdBgImage}, {99, &CmdBgColor}};
+    return kRows;
 }
 
 }  // namespace talvenia::AdvPart

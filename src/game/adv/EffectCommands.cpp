@@ -542,27 +542,16 @@ HRESULT StartSmoothFilter(CTWork_Adventure& adv, std::uint32_t drawPriority,
     return S_OK;
 }
 
-HRESULT RegisterEffectCommands() {
-    return RegisterCommandRows({
-        {108, &CmdVibrate},
-        {109, &CmdVibrateEx},
-        {110, &CmdVibrateStop},
-        {111, &CmdFlash},
-        {112, &CmdFlashEx},
-        {113, &CmdSurprise},
-        {115, &CmdShake},
-        {116, &CmdShakeEx},
-        {117, &CmdShakeStop},
-        {118, &CmdFocusLinePreset},
-        {119, &CmdFocusLine},
-        {120, &CmdFocusLineStop},
-        {121, &CmdEsoEffect},
-        {123, &CmdEsoEffectStop},
-        {268, &CmdSmooth},
-        {269, &CmdSmoothEx},
-        {270, &CmdSmoothCheck},
-        {271, &CmdSmoothStop},
-    });
+std::span<const SCommandRow> EffectCommandRows() {
+    static constexpr SCommandRow kRows[] = {
+        {108, &CmdVibrate},         {109, &CmdVibrateEx},     {110, &CmdVibrateStop},
+        {111, &CmdFlash},           {112, &CmdFlashEx},       {113, &CmdSurprise},
+        {115, &CmdShake},           {116, &CmdShakeEx},       {117, &CmdShakeStop},
+        {118, &CmdFocusLinePreset}, {119, &CmdFocusLine},     {120, &CmdFocusLineStop},
+        {121, &CmdEsoEffect},       {123, &CmdEsoEffectStop}, {268, &CmdSmooth},
+        {269, &CmdSmoothEx},        {270, &CmdSmoothCheck},   {271, &CmdSmoothStop},
+    };
+    return kRows;
 }
 
 }  // namespace talvenia::AdvPart

@@ -452,11 +452,12 @@ HRESULT PrepareBustup(CManager& manager, bool show, bool keep, bool fade, SBustu
     return S_OK;
 }
 
-HRESULT RegisterFigureCommands() {
-    return RegisterCommandRows({{146, &CmdObjectBustupMode},
-                                {151, &CmdBustup},
-                                {152, &CmdBustupClearAll},
-                                {153, &CmdSetPictureArrangement}});
+std::span<const SCommandRow> FigureCommandRows() {
+    static constexpr SCommandRow kRows[] = {{146, &CmdObjectBustupMode},
+                                            {151, &CmdBustup},
+                                            {152, &CmdBustupClearAll},
+                                            {153, &CmdSetPictureArrangement}};
+    return kRows;
 }
 
 }  // namespace talvenia::AdvPart

@@ -1,10 +1,10 @@
 #pragma once
 // The picture side of a story scene: backgrounds and fills (97 to 99), the
 // full-screen effects (108 to 123, 268 to 271), transitions and fades (124
-// to 131) and character pictures (146, 151 to 153). Each family puts its
-// handlers into the command table.
+// to 131) and character pictures (146, 151 to 153). Each family lists its
+// handlers for the command table.
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 
 #include "engine/scenario/ScenarioTask.h"
 #include "lib/base/HResult.h"
@@ -15,12 +15,12 @@ struct SCommandRow {
     std::uint32_t id;
     engine::ScriptCommandHandler handler;
 };
-HRESULT RegisterCommandRows(std::initializer_list<SCommandRow> rows);
-
-HRESULT RegisterBackgroundCommands();
-HRESULT RegisterEffectCommands();
-HRESULT RegisterTransitionCommands();
-HRESULT RegisterFigureCommands();
+std::span<const SCommandRow> BackgroundCommandRows();
+std::span<const SCommandRow> EffectCommandRows();
+std::span<const SCommandRow> TransitionCommandRows();
+std::span<const SCommandRow> FigureCommandRows();
+// Puts the four families into the command table.
+HRESULT RegisterPictureCommands();
 
 // Pictures 1 to this many are marked seen.
 constexpr std::uint32_t kSeenPictureCount = 1132;

@@ -196,15 +196,12 @@ HRESULT StartTransitionEffect(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t
     return CreateTransMosaic(slot, parent, ms, drawPriority);
 }
 
-HRESULT RegisterTransitionCommands() {
-    return RegisterCommandRows({{124, &CmdTransition},
-                                {125, &CmdTransitionWait},
-                                {126, &CmdFadeOutBlack},
-                                {127, &CmdReserved},
-                                {128, &CmdFadeOutWhite},
-                                {129, &CmdReserved},
-                                {130, &CmdFadeOutColour},
-                                {131, &CmdReserved}});
+std::span<const SCommandRow> TransitionCommandRows() {
+    static constexpr SCommandRow kRows[] = {{124, &CmdTransition},    {125, &CmdTransitionWait},
+                                            {126, &CmdFadeOutBlack},  {127, &CmdReserved},
+                                            {128, &CmdFadeOutWhite},  {129, &CmdReserved},
+                                            {130, &CmdFadeOutColour}, {131, &CmdReserved}};
+    return kRows;
 }
 
 }  // namespace talvenia::AdvPart
