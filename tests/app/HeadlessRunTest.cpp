@@ -277,6 +277,28 @@ std::string MoveAt(int frame, int x, int y) {
            "\n";
 }
 
+// The endless shake over the choice is in the choice's back point: loading
+// it from the menu brings the shake back over the rebuilt scene.
+TEST_F(HeadlessRunTest, TheShakeRunsAgainAfterTheChoiceBackPointIsLoaded) {
+    constexpr int kChoice = 580, kMenu = 640, kBack = 668, kYes = 685, kReloaded = 760;
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string reloaded = dir.File("reloaded.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kReloaded) + "=" + reloaded).c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) + ClickAt(430, 400, 300) +
+                                 ClickAt(480, 400, 300) + ClickAt(530, 400, 300) +
+                                 ClickAt(kChoice, 400, 327) +   // choice 2
+                                 ClickAt(kMenu, 400, 300, 2) +  // the menu
+                                 MoveAt(660, 470, 367) +        // its back points
+                                 ClickAt(kBack, 610, 367) +     // the choice
+                                 ClickAt(kYes, 290, 342));      // yes
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kReloaded + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(reloaded, &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_story_shake_reloaded", picture));
+}
+
 // The sample story played through: clicks, auto mode, the backlog, a choice,
 // fast-forward, skip into unread text, the start position reloaded through
 // the menu, and back to the title to quit. The frames follow the story at
