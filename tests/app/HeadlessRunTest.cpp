@@ -155,8 +155,10 @@ constexpr char kFrameMs[] = "50";
 constexpr int kTitleStripFrame = 200;
 constexpr int kTitleMenuFrame = 330;
 // A new game chosen at kTitleMenuFrame: the title fades out, the story
-// starts, its first message is being revealed, then its page waits.
-constexpr int kStoryRevealFrame = 372;
+// starts, its figures cross-fade in, its first message is being revealed,
+// then its page waits.
+constexpr int kStoryBustupFrame = 382;
+constexpr int kStoryRevealFrame = 384;
 constexpr int kStoryPageFrame = 420;
 
 // A replayed click of a mouse button (its virtual key: 1 left, 2 right) at a
@@ -281,6 +283,31 @@ TEST_F(HeadlessRunTest, ANewGameShowsTheFirstMessageAndWaitsAtItsPageEnd) {
     }
 }
 
+// The scene the story's first commands build: the figures once their
+// cross-fade is over, and the wipe to the second background half way, as
+// the device presented them.
+TEST_F(HeadlessRunTest, TheStorySceneCrossFadesItsFiguresAndWipesToTheNextBackground) {
+    constexpr int kWipeFrame = 444;  // a click at 430 pages the first message
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string bustups = dir.File("bustups.png"), wipe = dir.File("wipe.png");
+    ::setenv("TALVENIA_CAPTURE",
+             (std::to_string(kStoryBustupFrame) + "=" + bustups + ";" + std::to_string(kWipeFrame) +
+              "=" + wipe)
+                 .c_str(),
+             1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) + ClickAt(430, 400, 300));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kWipeFrame + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    for (const auto& [name, path] :
+         {std::pair{"app/run_story_bustups", bustups}, std::pair{"app/run_story_wipe", wipe}}) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+}
+
 // A replayed press of a key (its virtual key) in frame n, held for frames.
 std::string KeyAt(int frame, int key, int frames = 1) {
     const std::string code = " keydown 0 " + std::to_string(key) + " 0 0\n";
@@ -292,6 +319,28 @@ std::string KeyAt(int frame, int key, int frames = 1) {
 std::string MoveAt(int frame, int x, int y) {
     return std::to_string(frame) + " move 0 0 " + std::to_string(x) + " " + std::to_string(y) +
            "\n";
+}
+
+// The endless shake over the choice is in the choice's back point: loading
+// it from the menu brings the shake back over the rebuilt scene.
+TEST_F(HeadlessRunTest, TheShakeRunsAgainAfterTheChoiceBackPointIsLoaded) {
+    constexpr int kChoice = 580, kMenu = 640, kBack = 668, kYes = 685, kReloaded = 760;
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string reloaded = dir.File("reloaded.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kReloaded) + "=" + reloaded).c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) + ClickAt(430, 400, 300) +
+                                 ClickAt(480, 400, 300) + ClickAt(530, 400, 300) +
+                                 ClickAt(kChoice, 400, 327) +   // choice 2
+                                 ClickAt(kMenu, 400, 300, 2) +  // the menu
+                                 MoveAt(660, 470, 367) +        // its back points
+                                 ClickAt(kBack, 610, 367) +     // the choice
+                                 ClickAt(kYes, 290, 342));      // yes
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kReloaded + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(reloaded, &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_story_shake_reloaded", picture));
 }
 
 // The sample story played through: clicks, auto mode, the backlog, a choice,

@@ -18,6 +18,7 @@
 #include "engine/text/AdvTextInfoPack.h"
 #include "fixtures/ScopedReset.h"
 #include "game/adv/ChoiceCommands.h"
+#include "game/adv/PictureCommands.h"
 #include "game/adv/TextCommands.h"
 #include "game/boot/ScriptHandlerSE.h"
 #include "game/slg/commands/SlgCommands.h"
@@ -192,6 +193,10 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
         {333, &game::CmdAssortSelect},
         {334, &RegExtraCG},
     };
+    for (const auto& rows : {AdvPart::BackgroundCommandRows(), AdvPart::FigureCommandRows(),
+                             AdvPart::TransitionCommandRows(), AdvPart::EffectCommandRows()})
+        for (const AdvPart::SCommandRow& row : rows)
+            expected.emplace(row.id, row.handler);
     // The strategy map's range comes from its groups' own tables.
     for (const auto group :
          {&game::slg::SlgMapCommands, &game::slg::SlgPartyCommands, &game::slg::SlgEventCommands}) {

@@ -409,6 +409,10 @@ HRESULT CGraphics::GetScreenSurface(gpu::SurfacePtr* out) {
         return screenSource_(out);
     if (device_ == nullptr)
         return HR_NOT_READY;
+    // The target being drawn (the virtual screen during a frame): an effect
+    // that redraws the screen must see this frame, not the last one shown.
+    if (Succeeded(device_->GetRenderTarget(0, out)) && *out)
+        return S_OK;
     return device_->GetBackBuffer(0, out);
 }
 

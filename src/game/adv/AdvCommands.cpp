@@ -2,6 +2,7 @@
 
 #include "engine/scenario/ScriptCommandTable.h"
 #include "game/adv/ChoiceCommands.h"
+#include "game/adv/PictureCommands.h"
 #include "game/adv/TextCommands.h"
 #include "lib/report/Report.h"
 
@@ -18,7 +19,7 @@ HRESULT RegisterAdventureCommands() {
     for (const auto& c : commands)
         if (const HRESULT hr = engine::RegisterScriptCommand(c.id, c.handler); Failed(hr))
             return lib::ReportFailedCall(SRCLOC, hr);
-    return S_OK;
+    return RegisterPictureCommands();
 }
 
 }  // namespace talvenia::AdvPart

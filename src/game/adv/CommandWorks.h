@@ -87,9 +87,21 @@ public:
     CTaskInfo* movie = nullptr;
 };
 
+// Bits of SBustupEntry::flags.
+constexpr std::uint32_t kBustupShow = 0x1;
+constexpr std::uint32_t kBustupKeepLook = 0x4;
+
+// One picture of the character-picture command; image is 0-based once checked.
 struct SBustupEntry {
-    std::int32_t values[6];
-    std::uint8_t flags[3];
+    std::uint32_t flags;
+    std::uint32_t buffer;
+    std::uint32_t image;
+    std::uint32_t priority;
+    std::int32_t x;
+    std::int32_t y;
+    std::uint8_t created;  // the object did not exist
+    std::uint8_t keep;     // it existed and keeps its look
+    std::uint8_t fade;     // the change goes through the cross-fade
 };
 
 class CLumoWork_Bustup : public IScriptCommandWork {
