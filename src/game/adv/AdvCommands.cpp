@@ -2,7 +2,9 @@
 
 #include "engine/scenario/ScriptCommandTable.h"
 #include "game/adv/ChoiceCommands.h"
+#include "game/adv/SoundCommands.h"
 #include "game/adv/TextCommands.h"
+#include "game/adv/WindowCommands.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::AdvPart {
@@ -18,6 +20,10 @@ HRESULT RegisterAdventureCommands() {
     for (const auto& c : commands)
         if (const HRESULT hr = engine::RegisterScriptCommand(c.id, c.handler); Failed(hr))
             return lib::ReportFailedCall(SRCLOC, hr);
+    if (const HRESULT hr = RegisterWindowCommands(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = RegisterSoundCommands(); Failed(hr))
+        return hr;
     return S_OK;
 }
 
