@@ -2,7 +2,7 @@
 // and the effect and voice waits.
 #include <filesystem>
 
-#include "AdvFixture.h"
+#include "CommandFixture.h"
 #include "engine/sound/SoundControl.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/VoiceDucking.h"
@@ -17,13 +17,13 @@ namespace talvenia::AdvPart {
 namespace {
 
 using namespace engine;
-using advtest::AdvFixture;
+using advtest::CommandFixture;
 
 // Music, effect and voice packs of long tones on the null device.
-class SoundCommandTest : public AdvFixture {
+class SoundCommandTest : public CommandFixture {
 protected:
     void SetUp() override {
-        AdvFixture::SetUp();
+        CommandFixture::SetUp();
         folder_ = dir_.path().string() + "/";
         lib::SetHdDataFolder(folder_.c_str());
         std::filesystem::create_directories(folder_ + "cd");
@@ -54,26 +54,11 @@ protected:
     void TearDown() override {
         AdvSound::GetSoundManager().DeleteAll();
         ReleaseVoiceDucking();
-        AdvFixture::TearDown();
+        CommandFixture::TearDown();
         lib::SetCdDataFolder("");
         lib::SetHdDataFolder("");
         audio::SelectBackend(audio::Backend::Null);
     }
-    // Runs script as "main" for a few frames; the fatal codes are kept.
-    void Play(const std::string& script, int frames = 4) {
-        if (Part() != nullptr) {  // the story before ends with its part's work
-            ASSERT_TRUE(ReleaseTaskWork(Root()));
-            Root()->SetMoveFunc(&NullMove, nullptr);
-            Step(16);
-        }
-        hooks_.fatal.clear();
-        WriteMain(script);
-        EnterStory(0);
-        ASSERT_TRUE(IsRunning());
-        for (int i = 0; i < frames; ++i)
-            Step(16);
-    }
-    HRESULT Fatal() const { return hooks_.fatal.empty() ? S_OK : hooks_.fatal.front(); }
     std::string folder_;
 };
 
@@ -88,7 +73,7 @@ TEST(SoundLimitTest, TimesCompareUnsignedAndVolumesClamp) {
 }
 
 TEST_F(SoundCommandTest, ChangeWithOldZeroStopsEveryOtherMusicAndKeepsTheNew) {
-    Play("85 3 0 256\n85 5 0 256\n87 0 7 0\n102 1000000 0\n");
+    Play("85 3 0 256\n85 5 0 256\n87 0 7 0\n");
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_TRUE(IsBgmPlaying(7));
     EXPECT_FALSE(IsBgmPlaying(3));
@@ -100,12 +85,9 @@ TEST_F(SoundCommandTest, NumberZeroFailsWhereASoundMustBeNamed) {
         const char* script;
         HRESULT code;
     } cases[] = {
-        {"85 0 0 256\n102 1000000 0\n", E_INVALIDARG},
-        {"286 0 0 256\n102 1000000 0\n", E_INVALIDARG},
-        {"87 1 0 0\n102 1000000 0\n", E_INVALIDARG},
-        {"88 0 0 100\n102 1000000 0\n", E_INVALIDARG},
-        {"91 0 0 100\n102 1000000 0\n", E_INVALIDARG},
-        {"89 0 0 256 0\n102 1000000 0\n", E_FAIL},
+        {"85 0 0 256\n", E_INVALIDARG}, {"286 0 0 256\n", E_INVALIDARG},
+        {"87 1 0 0\n", E_INVALIDARG},   {"88 0 0 100\n", E_INVALIDARG},
+        {"91 0 0 100\n", E_INVALIDARG}, {"89 0 0 256 0\n", E_FAIL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -116,7 +98,7 @@ TEST_F(SoundCommandTest, NumberZeroFailsWhereASoundMustBeNamed) {
 }
 
 TEST_F(SoundCommandTest, ANegativeStopTimeIsTheLongestFadeButAChangeTakesNone) {
-    Play("85 2 0 256\n85 4 0 256\n86 2 -1\n87 4 6 -1\n102 1000000 0\n");
+    Play("85 2 0 256\n85 4 0 256\n86 2 -1\n87 4 6 -1\n");
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_EQ(GetSoundState(2, kSoundBgm), 3) << "30000 ms of fade-out";
     EXPECT_FALSE(IsBgmPlaying(4)) << "87 compares signed: no fade";
@@ -128,7 +110,7 @@ TEST_F(SoundCommandTest, FastForwardSkipsOneShotEffectsAndShortensAllButTheEffec
     Play(
         "85 1 0 256\n85 2 0 256\n"
         "89 1 500 256 0\n89 2 500 200 1\n89 3 0 256 1\n"
-        "86 1 1000\n90 3 1000\n102 1000000 0\n");
+        "86 1 1000\n90 3 1000\n");
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_EQ(GetSoundState(1, kSoundSe), 0) << "a one-shot effect is not played";
     EXPECT_EQ(GetSoundState(2, kSoundSe), 2) << "a looping one starts at once";
@@ -141,7 +123,7 @@ TEST_F(SoundCommandTest, AFullOrEmptyStackOnlyReports) {
     std::string script = "95 0 3\n";
     for (int i = 0; i < 11; ++i)
         script += "94\n";
-    script += "96\n95 0 3\n102 1000000 0\n";
+    script += "96\n95 0 3\n";
     Play(script);
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_TRUE(Logged("サウンドスタックが満杯です。これ以上サウンドを退避することはできません。"));
@@ -150,13 +132,13 @@ TEST_F(SoundCommandTest, AFullOrEmptyStackOnlyReports) {
 }
 
 TEST_F(SoundCommandTest, TheEffectWaitEndsAtOnceWithoutEffects) {
-    Play("105\n85 8 0 256\n102 1000000 0\n", 2);
+    Play("105\n85 8 0 256\n", 2);
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_TRUE(IsBgmPlaying(8));
 }
 
 TEST_F(SoundCommandTest, TheEffectWaitHoldsWhileAnEffectPlaysAndAClickStopsIt) {
-    Play("89 4 0 256 1\n105\n85 9 0 256\n102 1000000 0\n", 6);
+    Play("89 4 0 256 1\n105\n85 9 0 256\n", 6);
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_TRUE(IsSePlaying(4));
     EXPECT_FALSE(IsBgmPlaying(9)) << "waits while the effect plays";
@@ -170,13 +152,13 @@ TEST_F(SoundCommandTest, TheEffectWaitHoldsWhileAnEffectPlaysAndAClickStopsIt) {
 }
 
 TEST_F(SoundCommandTest, AVoiceOfTheCommandUnitIsSkippedWhileFastForwarding) {
-    Play("92/400017:0\n102 1000000 0\n");
+    Play("92/400017:0\n");
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_TRUE(IsVoicePlaying(0));
-    Play("93\n102 1000000 0\n");
+    Play("93\n");
     EXPECT_FALSE(IsVoicePlaying(0));
     skip_.held = input_cmd::kFastForward;
-    Play("92/400017:0\n102 1000000 0\n");
+    Play("92/400017:0\n");
     EXPECT_FALSE(IsVoicePlaying(0));
 }
 
