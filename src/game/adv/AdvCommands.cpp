@@ -2,6 +2,7 @@
 
 #include "engine/scenario/ScriptCommandTable.h"
 #include "game/adv/ChoiceCommands.h"
+#include "game/adv/GenericCommands.h"
 #include "game/adv/SoundCommands.h"
 #include "game/adv/TextCommands.h"
 #include "game/adv/WindowCommands.h"
@@ -23,6 +24,8 @@ HRESULT RegisterAdventureCommands() {
     if (const HRESULT hr = RegisterWindowCommands(); Failed(hr))
         return hr;
     if (const HRESULT hr = RegisterSoundCommands(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = RegisterGenericCommands(); Failed(hr))
         return hr;
     return S_OK;
 }
