@@ -4,6 +4,7 @@
 #include "game/adv/ChoiceCommands.h"
 #include "game/adv/GenericCommands.h"
 #include "game/adv/SoundCommands.h"
+#include "game/adv/SubTasks.h"
 #include "game/adv/TextCommands.h"
 #include "game/adv/WindowCommands.h"
 #include "lib/report/Report.h"
@@ -26,6 +27,8 @@ HRESULT RegisterAdventureCommands() {
     if (const HRESULT hr = RegisterSoundCommands(); Failed(hr))
         return hr;
     if (const HRESULT hr = RegisterGenericCommands(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = RegisterSubTaskCommands(); Failed(hr))
         return hr;
     return S_OK;
 }
