@@ -194,8 +194,8 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
     };
     // The story's window, sound, general and status-screen sets, whose
     // handlers are their files' own: each only has to be there.
-    std::set<std::uint32_t> story = {83, 84, 104, 105, 106, 107, 196, 197, 286, 293, 294,
-                                     295, 306, 313, 317, 325};
+    std::set<std::uint32_t> story = {83,  84,  104, 105, 106, 107, 196, 197,
+                                     286, 293, 294, 295, 306, 313, 317, 325};
     for (std::uint32_t id = 55; id <= 59; ++id)
         story.insert(id);
     for (std::uint32_t id = 61; id <= 78; ++id)
