@@ -179,6 +179,14 @@ TEST_F(GenericCommandTest, AMismatchedFormatShowsTheFormatAndAQuestionAnswersInt
     EXPECT_EQ(Rv(), 1) << "the answer";
 }
 
+TEST_F(GenericCommandTest, OutsideAReplayTheStoryGoesOnAndItsEndLeadsToTheTitle) {
+    Play("33 v32768 9\n102 50 0\n169\n170\n34 v32768 5\n171\n", 1);
+    ASSERT_TRUE(Until([&] { return Rv() != 9; }, 20));
+    EXPECT_EQ(Rv(), 5) << "169 and 170 (rv 0) in the same frame, then 5 added";
+    EXPECT_EQ(Fatal(), S_OK);
+    ASSERT_TRUE(Until([&] { return advtest::Host().titles == 1; }));
+}
+
 TEST_F(GenericCommandTest, TheStaffRollLeavesNoSoundObjects) {
     Play("85 1 0 256\n102 50 0\n166 0\n", 8);
     EXPECT_EQ(AdvSound::GetSoundManager().ObjectCount(), 0u);
