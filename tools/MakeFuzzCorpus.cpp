@@ -826,6 +826,20 @@ void StorySeeds(Corpus& corpus) {
         {"plain", fixtures::ScenarioAssembler::AssembleFile("text 0 7 0 \"hello\"\n")},
         {"named", fixtures::ScenarioAssembler::AssembleFile(
                       "text 1 8 400001 \"name\" \"line\" y1,1,2,7\"rb\"\n")}};
+    // A mask byte, then the format and the arguments, NUL-separated.
+    const auto format = [](std::uint8_t mask, const std::vector<std::string>& parts) {
+        Bytes out{mask};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                out.push_back(0);
+            out.insert(out.end(), parts[i].begin(), parts[i].end());
+        }
+        return out;
+    };
+    corpus["scriptformat"] = {
+        {"typed", format(2, {"%s has %03d\\n\\q%%", "Ann", std::string("\x2a\x01\x00\x00", 4)})},
+        {"mismatch", format(1, {"%s %n %*d", "x"})},
+        {"escapes", format(0, {"a\\qb\\xc\x82\\\\"})}};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,18 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
             expected.emplace(commands[i].id, commands[i].handler);
     }
     EXPECT_TRUE(expected.count(175) && expected.count(330));
+    // The story's window, sound, general and status-screen sets, whose
+    // handlers are their files' own: each only has to be there.
+    std::set<std::uint32_t> story = {83,  84,  104, 105, 106, 107, 196, 197,
+                                     286, 293, 294, 295, 306, 313, 317, 325};
+    for (std::uint32_t id = 55; id <= 59; ++id)
+        story.insert(id);
+    for (std::uint32_t id = 61; id <= 78; ++id)
+        story.insert(id);
+    for (std::uint32_t id = 85; id <= 96; ++id)
+        story.insert(id);
+    for (std::uint32_t id = 166; id <= 174; ++id)
+        story.insert(id);
     // Empty every registrable id, so only this start-up's sets fill them.
     for (std::uint32_t id = 0; id < kScriptCommandCount; ++id)
         if (!IsBuiltInScriptCommand(id) && id != 147 && id != 179) {
@@ -217,7 +230,10 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
         if (IsBuiltInScriptCommand(id))
             continue;
         const auto it = expected.find(id);
-        EXPECT_EQ(table[id], it == expected.end() ? nullptr : it->second) << "command " << id;
+        if (story.count(id) != 0)
+            EXPECT_NE(table[id], nullptr) << "command " << id;
+        else
+            EXPECT_EQ(table[id], it == expected.end() ? nullptr : it->second) << "command " << id;
     }
 }
 

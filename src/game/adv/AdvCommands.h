@@ -1,6 +1,7 @@
 #pragma once
-// The story's script commands: text (1, 60), the break commands (79 to 82)
-// and the choices (100, 101). Start-up registers them into the command table.
+// The story's script commands: text (1, 60), the break commands (79 to 82),
+// the choices (100, 101), and the window, sound and general sets, each
+// registered by its own file. Start-up registers them into the command table.
 #include "lib/base/HResult.h"
 
 namespace talvenia::AdvPart {

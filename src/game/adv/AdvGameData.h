@@ -21,6 +21,8 @@ public:
     virtual HRESULT Write3DView(CTWork_Adventure& work, lib::IRWFile* file);
     virtual HRESULT Read3DView(CTWork_Adventure& work, lib::IRFile* file);
     virtual void RebuildSkillBullets() {}
+    // A game clear starts the strategy map over.
+    virtual void ResetSlgForGameClear() {}
     virtual HRESULT WriteSkillBullets(lib::IRWFile*) { return S_OK; }
     virtual HRESULT ReadSkillBullets(lib::IRFile*) { return S_OK; }
     virtual HRESULT WriteSlgSection(lib::IRWFile*) { return S_OK; }

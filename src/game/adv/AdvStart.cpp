@@ -7,6 +7,7 @@
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/scenario/ScriptCommandTable.h"
 #include "engine/ui/UIFControl.h"
+#include "game/adv/HandOver.h"
 #include "game/adv/AdvPart.h"
 #include "game/adv/AdvWork.h"
 #include "lib/file/File.h"
@@ -65,6 +66,7 @@ HRESULT CTWork_Adventure::Start(CTaskInfo* node, CRWFile* file,
     m_pTask = node;
     m_bBusy = 1;
     m_bSlgReady = 0;
+    InstallAdvBootHost(this);
     if (GsUIF::CItem* item = GsUIF::g_UIControl.GetRootItem())
         item->SetEnable(false);
     node->SetNotifyFunc(&AdvNotify);

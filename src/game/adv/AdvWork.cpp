@@ -15,6 +15,8 @@
 #include "engine/tray/PopupMenu.h"
 #include "engine/tray/SystemTray.h"
 #include "engine/ui/UIFControl.h"
+#include "game/adv/HandOver.h"
+#include "game/boot/BootInter.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/MessageBox.h"
@@ -87,6 +89,7 @@ bool IsFastForwardHeld() {
 CTWork_Adventure::CTWork_Adventure() = default;
 
 CTWork_Adventure::~CTWork_Adventure() {
+    RemoveAdvBootHost(this);
     for (CTaskInfo** slot :
          {&m_pVibrateTask, &m_pFlashTask, &m_pSurpriseTask, &m_pShakeTask, &m_pFocusLineTask,
           &m_pSmoothTask, &m_pTransitionTask, &m_pFadeTask, &m_pDestTask, &m_pEsoEffectTask,

@@ -7,6 +7,7 @@
 // the next. A save is read into the stored object and sound scenes first
 // and shown once the scene is rebuilt.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/advobject/ImageBuffer.h"
@@ -24,6 +25,10 @@ class CRWFile;
 class IRFile;
 class IRWFile;
 }  // namespace talvenia::lib
+
+namespace talvenia::game {
+class IBootInter;
+}  // namespace talvenia::game
 
 namespace talvenia::AdvPart {
 
@@ -194,6 +199,8 @@ public:
     std::uint8_t m_b3DVisible = 0;
     char m_sz3DAnimation[kAdv3DNameSize] = {};
     std::uint8_t m_b3DLoop = 0;
+    // The hosted part of script command 333 until it is booted.
+    std::unique_ptr<game::IBootInter> m_pHostedPart;
 };
 
 // Creates the adventure task under parent and starts it. A failed start is

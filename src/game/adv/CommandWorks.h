@@ -74,8 +74,9 @@ public:
     // A dialog still open is ended with its work.
     ~CLumoWork_Dialog() override;
     const char* GetClassName() const override { return "CLumoWork_Dialog"; }
-    std::uint32_t answer = 0;
-    std::uint32_t second = 0;
+    std::int32_t answer = 0;
+    char mouseMode = 0;     // the dialog's input mode, kept by the dialog
+    bool question = false;  // rv takes the answer
     CTaskInfo* dialog = nullptr;
 };
 

@@ -1,0 +1,75 @@
+// The status screens from the story: the sub-task, its stand-in, and the
+// commands that wait for them.
+#include "CommandFixture.h"
+#include "engine/task/TaskUtility.h"
+#include "game/adv/SubTasks.h"
+
+namespace talvenia::AdvPart {
+
+namespace {
+
+using namespace engine;
+using advtest::CommandFixture;
+
+// Screens that stay open until closed by the test.
+class HeldScreens final : public IExclScreens {
+public:
+    HRESULT Open(CTaskInfo* parent, const SExclScreenRequest& r, CTaskInfo** child) override {
+        request = r;
+        ++opened;
+        *child = engine::CreateTask(&node, "screens");
+        if (*child == nullptr)
+            return E_FAIL;
+        (*child)->SetMoveFunc(&NullMove, nullptr);
+        LinkTask(parent, *child);
+        return S_OK;
+    }
+    SExclScreenRequest request;
+    int opened = 0;
+    CTaskInfo* node = nullptr;
+};
+
+class SubTaskTest : public CommandFixture {
+protected:
+    void TearDown() override {
+        SetExclScreens(nullptr);
+        CommandFixture::TearDown();
+    }
+    std::int32_t Rv() { return *GetScenarioVariableByName("rv"); }
+};
+
+TEST_F(SubTaskTest, RequestsArePlacedOneAtATime) {
+    EXPECT_EQ(TMakeAdvStatusPlace(0), E_INVALIDARG);
+    EXPECT_EQ(TMakeAdvStatusAll(), S_OK);
+    EXPECT_EQ(TMakeAdvStatusChara(3, 1), HR_BUSY) << "a second one in the same frame";
+    Step(16);
+}
+
+TEST_F(SubTaskTest, TheStandInEndsAtOnceAndTheStoryGoesOn) {
+    Play("197 4\n33 v32768 9\n", 10);
+    EXPECT_EQ(Fatal(), S_OK);
+    EXPECT_TRUE(Logged("The status screens are not built yet."));
+    EXPECT_EQ(Rv(), 9);
+    EXPECT_EQ(Adv()->m_bBusy, 0);
+}
+
+TEST_F(SubTaskTest, ThePartyScreensHoldTheStoryUntilTheyClose) {
+    HeldScreens screens;
+    SetExclScreens(&screens);
+    Play("102 50 0\n196\n33 v32768 8\n", 2);
+    CTWork_Adventure* adv = Adv();
+    ASSERT_TRUE(Until([&] { return screens.opened == 1; }, 40));
+    EXPECT_EQ(screens.request.kind, kSubScreenAll);
+    for (int i = 0; i < 5; ++i)
+        Step(16);
+    EXPECT_EQ(adv->m_bBusy, 1) << "waits while the screens are open";
+    EXPECT_EQ(Rv(), 0);
+    (void)screens.node->Disable();
+    ASSERT_TRUE(Until([&] { return Rv() == 8; }, 40));
+    EXPECT_EQ(adv->m_bBusy, 0);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+}  // namespace
+
+}  // namespace talvenia::AdvPart
