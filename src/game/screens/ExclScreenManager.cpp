@@ -32,7 +32,7 @@ TaskResult ExclScreenManagerMove(CTaskInfo* task) {
     if (Succeeded(hr))
         hr = m->Move(task);
     if (Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
+        engine::TaskAppHooks().ReportFatalHr(SRCLOC, hr);  // ends the run with this code
         return TaskResult::Error;
     }
     return TaskResult::Continue;

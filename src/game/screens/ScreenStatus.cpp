@@ -77,6 +77,7 @@ bool CScreenStatusInputWork::RequestTab(std::int32_t tab) {
         return false;
     }
     requestedTab_ = tab;
+    state_ = &CScreenStatusInputWork::StateLeave;
     m->SetRequestStatus(kExclSwitch);
     m->SetRequestCode(m->MapRequest(tab));
     m->SetLeftPanelMode(tab, 0);
@@ -91,8 +92,7 @@ HRESULT CScreenStatusInputWork::StateInput(CTaskInfo*) {
     if (!lib::GlobalInput().TestButtonMask(kBack))
         return S_OK;
     RequestScreenSe(kScreenSeRefuse);
-    if (RequestTab(kBackTab))
-        state_ = &CScreenStatusInputWork::StateLeave;
+    (void)RequestTab(kBackTab);
     return S_OK;
 }
 

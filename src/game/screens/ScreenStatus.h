@@ -24,14 +24,14 @@ public:
     std::int32_t GetRequestedTab() const { return requestedTab_; }
     std::int32_t GetFadeValue() const { return fade_.GetValue(); }
     bool IsHeadingVisible() const { return heading_.IsVisible(); }
+    // Asks the manager for the screen of a tab (5: back) and fades out;
+    // false when the back tab has no exit target and the screen stays.
+    bool RequestTab(std::int32_t tab);
 
 private:
     HRESULT StateWaitReady(engine::CTaskInfo* node);
     HRESULT StateInput(engine::CTaskInfo* node);
     HRESULT StateLeave(engine::CTaskInfo* node);
-    // Asks for the screen of tab (5: back); false when the screen stays.
-    bool RequestTab(std::int32_t tab);
-
     State state_ = &CScreenStatusInputWork::StateWaitReady;
     engine::CLinearCounter fade_;
     engine::CKelTLSquareRender heading_;
