@@ -21,6 +21,7 @@ namespace talvenia::engine {
 struct SKelTextureEntry {
     CVTexture* video = nullptr;
     CSTexture* system = nullptr;
+    gpu::Rect cell{};         // the part of a sheet a cell was cut from
     SPictureSize size{0, 0};  // of the picture, written by the decoder
 };
 
