@@ -8,6 +8,7 @@
 #include "engine/picture/KelTexture.h"
 #include "engine/task/TaskUtility.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenStatusLeft.h"
 #include "lib/report/Report.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/timer/FrameTimer.h"
@@ -381,8 +382,78 @@ bool CExclScreenManager::IsLeftPanelDone() const {
     return !leftPanel_ || KelGetWorkStatusOfTask(leftPanel_) == kExclWorkEnded;
 }
 
-void CExclScreenManager::SetLeftPanelMode(std::int32_t, std::int32_t) {
+CScreenStatusLeftWork* CExclScreenManager::LeftPanel() const {
+    return leftPanel_ && engine::IsTaskAlive(leftPanel_)
+               ? dynamic_cast<CScreenStatusLeftWork*>(leftPanel_->GetWork())
+               : nullptr;
+}
+
+bool CExclScreenManager::IsLeftPanelReady() const {
+    CScreenStatusLeftWork* p = LeftPanel();
+    return !p || p->IsReady();
+}
+
+void CExclScreenManager::SetLeftPanelMode(std::int32_t mode, std::int32_t) {
     leftPanelMode_ = true;
+    if (CScreenStatusLeftWork* p = LeftPanel())
+        p->SetMode(mode);
+}
+
+void CExclScreenManager::HoverLeftPanelTab(std::int32_t i) {
+    if (CScreenStatusLeftWork* p = LeftPanel())
+        p->HoverTab(i);
+}
+
+void CExclScreenManager::SelectLeftPanelTab(std::int32_t i) {
+    if (CScreenStatusLeftWork* p = LeftPanel())
+        p->SelectTab(i);
+}
+
+void CExclScreenManager::HoverLeftPanelIcon(std::int32_t i) {
+    if (CScreenStatusLeftWork* p = LeftPanel())
+        p->HoverIcon(i);
+}
+
+void CExclScreenManager::HoverLeftPanelArrow(std::int32_t i) {
+    if (CScreenStatusLeftWork* p = LeftPanel())
+        p->HoverArrow(i);
+}
+
+bool CExclScreenManager::CanScrollIconsLeft() const {
+    CScreenStatusLeftWork* p = LeftPanel();
+    return p && p->CanScrollLeft();
+}
+
+bool CExclScreenManager::CanScrollIconsRight() const {
+    CScreenStatusLeftWork* p = LeftPanel();
+    return p && p->CanScrollRight();
+}
+
+void CExclScreenManager::ScrollIconsLeft() {
+    if (CScreenStatusLeftWork* p = LeftPanel())
+        p->ScrollLeft();
+}
+
+void CExclScreenManager::ScrollIconsRight() {
+    if (CScreenStatusLeftWork* p = LeftPanel())
+        p->ScrollRight();
+}
+
+void CExclScreenManager::SelectChara(std::int32_t slot) {
+    if (!request_)
+        return;
+    CScreenStatusLeftWork* p = LeftPanel();
+    CCharaInfo* chara = p ? p->GetIconChara(slot) : request_->GetChara(slot);
+    if (!chara || chara == request_->GetCurrentChara())
+        return;
+    request_->param = slot;
+    if (!p) {
+        request_->currentIndex = slot;
+        return;
+    }
+    (void)p->SelectIcon(slot);
+    request_->currentIndex = request_->IndexOfChara(chara);
+    p->ChangeChara();
 }
 
 HRESULT TMakeExclScreen(CTaskInfo** slot, CExclScreenCall* request, CTaskInfo* parent) {

@@ -51,6 +51,7 @@ enum ExclSharedMember : std::int32_t {
 };
 
 class CExclScreenManager;
+class CScreenStatusLeftWork;
 
 // The creation function of one screen: (slot, manager, the manager's node).
 using ExclScreenMaker = HRESULT (*)(engine::CTaskInfo** slot, CExclScreenManager* manager,
@@ -114,8 +115,22 @@ public:
     std::int32_t GetRequestValue() const;
     std::int32_t IndexOfChara(const CCharaInfo* chara) const;
     CExclScreenCall* GetRequest() const { return request_; }
+    // Forwarders to the status left panel; without one they do nothing
+    // (the panel counts as ready and done).
+    CScreenStatusLeftWork* LeftPanel() const;
     bool IsLeftPanelDone() const;
+    bool IsLeftPanelReady() const;
     void SetLeftPanelMode(std::int32_t mode, std::int32_t value);
+    void HoverLeftPanelTab(std::int32_t i);
+    void SelectLeftPanelTab(std::int32_t i);
+    void HoverLeftPanelIcon(std::int32_t i);
+    void HoverLeftPanelArrow(std::int32_t i);
+    bool CanScrollIconsLeft() const;
+    bool CanScrollIconsRight() const;
+    void ScrollIconsLeft();
+    void ScrollIconsRight();
+    // Makes the character of icon slot current (nothing when it is).
+    void SelectChara(std::int32_t slot);
     bool GetLeftPanelModeFlag() const { return leftPanelMode_; }
     bool IsClosingDone() const { return closing_; }
     std::int32_t GetBackgroundAlpha() const { return counter_.GetValue(); }

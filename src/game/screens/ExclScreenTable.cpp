@@ -2,6 +2,7 @@
 // function belongs to a screen not built yet: opening it fails.
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenStatus.h"
+#include "game/screens/ScreenStatusLeft.h"
 
 namespace talvenia::game {
 
@@ -25,7 +26,7 @@ const SExclScreenRow* ExclScreenRow(std::int32_t code) {
 }
 
 ExclScreenMaker ExclLeftPanelMaker() {
-    return nullptr;  // the status left panel is not built yet
+    return &TMakeScreenStatusLeft;
 }
 
 }  // namespace talvenia::game

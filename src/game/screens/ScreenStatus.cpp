@@ -1,9 +1,11 @@
 #include "game/screens/ScreenStatus.h"
 
 #include "engine/graphics/Graphics.h"
+#include "game/screens/ExclScreenTask.h"
 #include "engine/task/TaskUtility.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenStatusLeft.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -16,28 +18,13 @@ using engine::TaskResult;
 namespace {
 
 constexpr std::uint32_t kBack = 0x2 | 0x100;  // right click, cancel
+constexpr std::uint32_t kLeftClick = 0x1;
 constexpr std::int32_t kBackTab = 5;
 constexpr std::int32_t kFadeInMs = 200;
 constexpr std::int32_t kFadeOutSteps = 400;
 constexpr std::int32_t kSwordSlots = 5;
 constexpr engine::SKelRect kHeadingCell{310, 217, 390, 243};
 constexpr std::int32_t kHeadingX = 510, kHeadingY = 320;
-
-TaskResult StatusMove(CTaskInfo* task) {
-    return engine::RunTaskWork<CScreenStatusInputWork>(
-        task, SRCLOC, [task](CScreenStatusInputWork& w) { return w.Move(task); });
-}
-
-TaskResult StatusDraw(CTaskInfo* task) {
-    auto* w = task ? dynamic_cast<CScreenStatusInputWork*>(task->GetWork()) : nullptr;
-    if (w && Succeeded(engine::g_Graphics.BeginScene())) {
-        engine::g_Graphics.ResetViewport();
-        engine::g_Graphics.ApplyDefaultStateBlock();
-        w->Draw();
-        (void)engine::g_Graphics.EndScene();  // a lost scene shows next frame
-    }
-    return TaskResult::Continue;
-}
 
 }  // namespace
 
@@ -54,7 +41,7 @@ HRESULT CScreenStatusInputWork::Move(CTaskInfo* node) {
 
 HRESULT CScreenStatusInputWork::StateWaitReady(CTaskInfo*) {
     CExclScreenManager* m = GetManager();
-    if (!m || !m->IsResourceReady())
+    if (!m || !m->IsResourceReady() || !m->IsLeftPanelReady())
         return S_OK;
     engine::SKelTextureRequest* tabs = m->FindSharedTexture(kExclArchive, kExclMemberTabs);
     heading_.SetTexture(tabs && tabs->done ? tabs->entry.video : nullptr);
@@ -70,37 +57,141 @@ HRESULT CScreenStatusInputWork::StateWaitReady(CTaskInfo*) {
     return S_OK;
 }
 
+// The left panel's transition code for a switch from the status screen.
+std::int32_t CScreenStatusInputWork::PanelCodeFor(std::int32_t code) {
+    switch (code) {
+        case kExclSkillShow:
+        case kExclProfile:
+            return 1;
+        case kExclSorvane:
+        case kExclSkillSwap:
+            return 4;
+        case kExclPartyEdit:
+        case kExclClose:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
 bool CScreenStatusInputWork::RequestTab(std::int32_t tab) {
     CExclScreenManager* m = GetManager();
     if (tab == kBackTab && m->GetExitTarget() == kExclNoExit) {
         SetWorkStatus(kExclWorkStays);  // nowhere to go back to
+        m->SelectLeftPanelTab(kBackTab);
         return false;
     }
     requestedTab_ = tab;
     state_ = &CScreenStatusInputWork::StateLeave;
+    const std::int32_t code = m->MapRequest(tab);
+    panelCode_ = PanelCodeFor(code);
     m->SetRequestStatus(kExclSwitch);
-    m->SetRequestCode(m->MapRequest(tab));
-    m->SetLeftPanelMode(tab, 0);
+    m->SetRequestCode(code);
+    m->SetLeftPanelMode(panelCode_, 0);
     fade_.Start(kFadeOutSteps, fade_.GetValue(), 0);
     return true;
 }
 
-HRESULT CScreenStatusInputWork::StateInput(CTaskInfo*) {
+void CScreenStatusInputWork::StepFade() {
     (void)StepScreenCounter(&fade_, lib::TheFrameTimer().GetFrameDelta());
     heading_.SetColour(static_cast<std::uint32_t>(fade_.GetValue() & 0xFF) << 24 | 0xFFFFFFu);
-    (void)KelIsMouseMode();
-    if (!lib::GlobalInput().TestButtonMask(kBack))
+}
+
+bool CScreenStatusInputWork::HitTest(std::int32_t* section, std::int32_t* index) {
+    CExclScreenManager* m = GetManager();
+    m->HoverLeftPanelTab(-1);
+    m->HoverLeftPanelIcon(-1);
+    m->HoverLeftPanelArrow(-1);
+    CScreenStatusLeftWork* panel = m->LeftPanel();
+    if (!panel)
+        return false;
+    for (std::int32_t i = 0; i < panel->ShownIcons(); ++i)
+        if (panel->Icon(i).GetChara() && panel->Icon(i).IsMouseOver()) {
+            *section = kSectionIcons;
+            *index = i;
+            return true;
+        }
+    for (std::int32_t i = 0; i < CScreenStatusLeftWork::kTabs; ++i)
+        if (panel->TabState(i) != CScreenStatusLeftWork::kTabOff && panel->Tab(i).IsMouseOver()) {
+            *section = kSectionTabs;
+            *index = i;
+            return true;
+        }
+    const bool arrows[2] = {m->CanScrollIconsLeft(), m->CanScrollIconsRight()};
+    for (std::int32_t i = 0; i < 2; ++i)
+        if (arrows[i] && panel->Arrow(i).IsMouseOver()) {
+            *section = i == 0 ? kSectionLeftArrow : kSectionRightArrow;
+            *index = 0;
+            return true;
+        }
+    return false;
+}
+
+void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool decided) {
+    CExclScreenManager* m = GetManager();
+    switch (section) {
+        case kSectionIcons:
+            m->HoverLeftPanelIcon(index);
+            if (!decided)
+                return;
+            RequestScreenSe(kScreenSeAccept);
+            m->SelectChara(index);
+            return;
+        case kSectionTabs: {
+            m->HoverLeftPanelTab(index);
+            if (!decided || index == kExclStatus)
+                return;  // the status tab is this screen
+            if (index != kBackTab && m->TestRequestFlags(1u << index)) {
+                RequestScreenSe(kScreenSeRefuse);
+                return;
+            }
+            if (index != kBackTab)
+                RequestScreenSe(kScreenSeAccept);
+            m->SelectLeftPanelTab(index);
+            (void)RequestTab(index);
+            return;
+        }
+        default:
+            m->HoverLeftPanelArrow(section == kSectionLeftArrow ? 0 : 1);
+            if (!decided)
+                return;
+            RequestScreenSe(kScreenSeAccept);
+            if (section == kSectionLeftArrow)
+                m->ScrollIconsLeft();
+            else
+                m->ScrollIconsRight();
+            return;
+    }
+}
+
+HRESULT CScreenStatusInputWork::StateInput(CTaskInfo*) {
+    StepFade();
+    const bool mouse = KelIsMouseMode();
+    const lib::CInputPlus& in = lib::GlobalInput();
+    if (in.TestButtonMask(kBack)) {
+        RequestScreenSe(kScreenSeRefuse);
+        tracker_.Set(kSectionTabs, kBackTab);
+        Act(kSectionTabs, kBackTab, true);
         return S_OK;
-    RequestScreenSe(kScreenSeRefuse);
-    (void)RequestTab(kBackTab);
+    }
+    if (!mouse)
+        return S_OK;  // keyboard focus: not built yet
+    std::int32_t section = -1, index = -1;
+    if (!HitTest(&section, &index)) {
+        tracker_.Reset();
+        return S_OK;
+    }
+    tracker_.Set(section, index);
+    tracker_.Play(kScreenSeHover);
+    Act(section, index, in.TestButtonMask(kLeftClick) != 0);
     return S_OK;
 }
 
 HRESULT CScreenStatusInputWork::StateLeave(CTaskInfo* node) {
-    const bool running = StepScreenCounter(&fade_, lib::TheFrameTimer().GetFrameDelta()) != 0;
-    heading_.SetColour(static_cast<std::uint32_t>(fade_.GetValue() & 0xFF) << 24 | 0xFFFFFFu);
+    StepFade();
     CExclScreenManager* m = GetManager();
-    if (running || !m->IsLeftPanelDone())
+    const bool panelDone = panelCode_ == 3 ? m->IsLeftPanelDone() : m->IsLeftPanelReady();
+    if (fade_.IsRunning() || !panelDone)
         return S_OK;
     m->SetRequestStatus(kExclEnded);
     SetWorkStatus(kExclWorkEnded);
@@ -116,24 +207,8 @@ void CScreenStatusInputWork::Draw() {
 }
 
 HRESULT TMakeScreenStatus(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent) {
-    CTaskInfo* node = engine::CreateTask(slot, "");
-    engine::CTaskWorkAlloc<CScreenStatusInputWork> alloc;
-    auto* w = node ? dynamic_cast<CScreenStatusInputWork*>(
-                         engine::AttachWork(node, &engine::ReleaseWorkCallback, alloc))
-                   : nullptr;
-    if (!node || !w) {
-        engine::ReleaseTask(node, SRCLOC);
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_FAIL;
-    }
-    w->SetManager(manager);
-    node->SetMoveFunc(&StatusMove, nullptr);
-    node->SetDrawFunc(&StatusDraw, nullptr);
-    node->SetMovePriority(excl_priority::kStatusMove);
-    node->SetDrawPriority(excl_priority::kStatusDraw);
-    (void)node->Enable();
-    engine::LinkTask(parent, node);
-    return S_OK;
+    return MakeExclScreenTask<CScreenStatusInputWork>(slot, manager, parent, excl_priority::kStatusMove,
+                                     excl_priority::kStatusDraw);
 }
 
 }  // namespace talvenia::game

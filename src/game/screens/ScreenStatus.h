@@ -1,8 +1,9 @@
 #pragma once
-// Screen 0, the status screen: the current character's sword-ability
-// heading on the right, and the player's way back. It fades in, waits for
-// the back command (right click or cancel), asks the manager for the exit
-// target and fades out; with no exit target it stays open.
+// Screen 0, the status screen: the input of the whole status screen (the
+// left panel's icons, tabs and arrows by mouse; back by right click or
+// cancel) and the current character's sword-ability heading. A tab asks the
+// manager for its screen and fades out; back with no exit target keeps the
+// screen open.
 #include <cstdint>
 
 #include "engine/animation/AccelMotion.h"
@@ -10,6 +11,7 @@
 #include "engine/task/TaskInfo.h"
 #include "game/data/CharaInfo.h"
 #include "game/screens/ExclScreenWork.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace talvenia::game {
 
@@ -28,14 +30,29 @@ public:
     // false when the back tab has no exit target and the screen stays.
     bool RequestTab(std::int32_t tab);
 
+    static std::int32_t PanelCodeFor(std::int32_t code);
+
 private:
+    enum Section : std::int32_t {
+        kSectionIcons = 0,
+        kSectionTabs = 1,
+        kSectionLeftArrow = 2,
+        kSectionRightArrow = 3
+    };
     HRESULT StateWaitReady(engine::CTaskInfo* node);
     HRESULT StateInput(engine::CTaskInfo* node);
     HRESULT StateLeave(engine::CTaskInfo* node);
+    void StepFade();
+    // The mouse over the shown icons, the enabled tabs, then the arrows that
+    // can scroll; hovers cleared first.
+    bool HitTest(std::int32_t* section, std::int32_t* index);
+    void Act(std::int32_t section, std::int32_t index, bool decided);
     State state_ = &CScreenStatusInputWork::StateWaitReady;
     engine::CLinearCounter fade_;
     engine::CKelTLSquareRender heading_;
+    CCursorSeTracker tracker_;
     std::int32_t requestedTab_ = -1;
+    std::int32_t panelCode_ = 0;
     bool drawing_ = false;
 };
 

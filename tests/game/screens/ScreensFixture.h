@@ -51,9 +51,19 @@ protected:
         SetScreenSeHook(&RecordSe);
         ResetMouseMode();
         parent_ = tasks_->Add(tasks_->controller.GetRootTask(), "parent");
-        for (std::uint32_t n = 1; n <= 3; ++n) {
-            charas_[n - 1].SetNumber(n);
-            charas_[n - 1].SetFlagsA(1);
+        for (std::uint32_t n = 1; n <= 16; ++n) {
+            CCharaInfo& c = charas_[n - 1];
+            c.SetNumber(n);
+            c.SetFlagsA(1);
+            c.SetLevel(10 * n);
+            c.SetMaxHpBase(100);
+            c.SetHp(30 * static_cast<std::int32_t>(n));
+            c.SetAttack(999);
+            c.SetDefence(500);
+            c.SetIntellect(250 * static_cast<std::int32_t>(n));
+            c.SetResistance(120);
+            c.SetIp(42);
+            c.SetMana(1234);
         }
     }
     void TearDown() override {
@@ -120,7 +130,7 @@ protected:
     lib::CThreadWorker worker_;
     engine::CTaskInfo* parent_ = nullptr;
     engine::CTaskInfo* manager_ = nullptr;
-    CCharaInfo charas_[3];
+    CCharaInfo charas_[16];
     CExclScreenCall request_;
 };
 
