@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "../../engine/screens/ScreenFixture.h"
+#include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/StatusArt.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenStatus.h"
+#include "game/screens/ScreenStatusLeft.h"
 #include "lib/input/Input.h"
 #include "lib/thread/WorkerCalls.h"
 #include "platform/os/Process.h"
@@ -50,6 +52,8 @@ protected:
         Sounds().clear();
         SetScreenSeHook(&RecordSe);
         ResetMouseMode();
+        savedFit_ = engine::g_ScreenFit;
+        engine::g_ScreenFit = {0, 0, 800, 600, 1.0, 1.0};
         parent_ = tasks_->Add(tasks_->controller.GetRootTask(), "parent");
         for (std::uint32_t n = 1; n <= 16; ++n) {
             CCharaInfo& c = charas_[n - 1];
@@ -68,6 +72,7 @@ protected:
     }
     void TearDown() override {
         tasks_->controller.Clear();
+        engine::g_ScreenFit = savedFit_;
         SetScreenSeHook(nullptr);
         lib::ResetInputState();
         lib::SetAppWorker(nullptr);
@@ -84,6 +89,12 @@ protected:
     }
     HRESULT Open() { return TMakeExclScreen(&manager_, &request_, parent_); }
 
+    // The mouse to (x, y) for the next frame.
+    static void Point(std::int32_t x, std::int32_t y) {
+        lib::GlobalInput().SetMousePos(static_cast<std::uint32_t>(y) << 16 |
+                                       static_cast<std::uint32_t>(x));
+    }
+    CScreenStatusLeftWork* Panel() const { return Manager() ? Manager()->LeftPanel() : nullptr; }
     // One frame with these command bits newly pressed.
     bool Step(std::uint32_t pressed = 0, std::uint32_t ms = 50) {
         lib::CInputPlus& in = lib::GlobalInput();
@@ -115,7 +126,8 @@ protected:
                    : nullptr;
     }
     bool AtRest() const {
-        return Status() && Status()->GetWorkStatus() == kExclWorkRunning &&
+        return Status() && Status()->GetWorkStatus() == kExclWorkRunning && Panel() &&
+               Panel()->IsReady() &&
                Status()->GetFadeValue() == 255 && Manager()->GetBackgroundAlpha() == 255;
     }
     // The codes of message 13 the parent received.
@@ -128,6 +140,7 @@ protected:
     }
 
     lib::CThreadWorker worker_;
+    engine::SScreenFit savedFit_;
     engine::CTaskInfo* parent_ = nullptr;
     engine::CTaskInfo* manager_ = nullptr;
     CCharaInfo charas_[16];

@@ -1,0 +1,150 @@
+#include "game/screens/ScreenStatusLeft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "ScreensFixture.h"
+
+namespace talvenia::game {
+
+namespace {
+
+using screenstest::Sounds;
+
+constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2;
+
+TEST(StatusPanelValues, GaugeRowsBarsAndIconCells) {
+    struct Row {
+        std::int32_t current, maximum, row;
+    };
+    for (const Row& r : {Row{30, 100, 2}, Row{31, 100, 1}, Row{80, 100, 1}, Row{81, 100, 0},
+                         Row{5, 0, 2}, Row{INT_MAX, 1, 0}})
+        EXPECT_EQ(StatusGaugeRow(r.current, r.maximum), r.row) << r.current << "/" << r.maximum;
+    EXPECT_EQ(StatusStatBarWidth(999, 1.0f), 230);
+    EXPECT_EQ(StatusStatBarWidth(1998, 1.0f), 460) << "not clamped";
+    EXPECT_EQ(StatusStatBarWidth(999, 0.5f), 115);
+
+    struct Cell {
+        std::uint32_t number;
+        bool drawn;
+        engine::SKelRect cell;
+    };
+    const Cell cells[] = {{1, true, {0, 0, 33, 34}},     {15, true, {462, 0, 495, 34}},
+                          {16, true, {0, 34, 33, 68}},   {0, false, {}},
+                          {0xFFFFFFFFu, false, {}},      {15 * 16, false, {}}};
+    for (const Cell& c : cells) {
+        engine::SKelRect got{};
+        EXPECT_EQ(StatusIconCell(c.number, 512, &got), c.drawn) << c.number;
+        if (c.drawn) {
+            EXPECT_EQ(std::memcmp(&got, &c.cell, sizeof got), 0) << c.number;
+        }
+    }
+}
+
+class StatusScreenTest : public screenstest::ScreensFixture {
+protected:
+    void OpenAtRest(int count) {
+        FillRequest(count);
+        ASSERT_EQ(Open(), S_OK);
+        ASSERT_TRUE(RunUntil([&] { return AtRest(); }));
+        Sounds().clear();
+    }
+    // The centre of icon i of a row of count icons, and of tab i.
+    static void PointAtIcon(int i, int count) { Point(536 - 16 * std::min(count, 14) + 34 * i + 16, 554); }
+    static void PointAtTab(int i) {
+        static constexpr int kX[6] = {276, 349, 425, 515, 650, 730};
+        Point(kX[i] + 20, 585);
+    }
+};
+
+TEST_F(StatusScreenTest, ArrowsOnlyWhereTheRowCanScroll) {
+    OpenAtRest(14);
+    EXPECT_FALSE(Panel()->CanScrollLeft());
+    EXPECT_FALSE(Panel()->CanScrollRight());
+}
+
+TEST_F(StatusScreenTest, FifteenCharactersScrollOneWayAtATime) {
+    OpenAtRest(15);
+    EXPECT_FALSE(Panel()->CanScrollLeft());
+    EXPECT_TRUE(Panel()->CanScrollRight());
+    EXPECT_EQ(Panel()->ShownIcons(), 14);
+    EXPECT_EQ(Panel()->GetIconChara(0), &charas_[0]);
+    // The right arrow sits beside the last icon.
+    Point(536 - 16 * 14 + 34 * 13 + 35 + 5, 537 + 9 + 8);
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Panel()->GetScrollOffset(), 1);
+    EXPECT_EQ(Sounds().back(), kScreenSeAccept);
+    EXPECT_TRUE(Panel()->CanScrollLeft());
+    EXPECT_FALSE(Panel()->CanScrollRight());
+    EXPECT_EQ(Panel()->GetIconChara(13), &charas_[14]);
+}
+
+TEST_F(StatusScreenTest, HoveringAnIconSoundsOnceAndAClickShowsItsCharacter) {
+    OpenAtRest(3);
+    PointAtIcon(1, 3);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeHover});
+    EXPECT_EQ(Panel()->Icon(1).GetState(), CExclCharaIconRender::kHovered);
+    EXPECT_EQ(Panel()->Number(0).GetNumber(), 10);
+
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
+    EXPECT_EQ(request_.currentIndex, 1);
+    EXPECT_EQ(Panel()->Icon(1).GetState(), CExclCharaIconRender::kSelected);
+    EXPECT_EQ(Panel()->Number(0).GetNumber(), 20) << "the level of character 2";
+    EXPECT_EQ(Panel()->Number(2).GetNumber(), 60);
+
+    // The own icon only sounds.
+    ASSERT_TRUE(Step());  // the button up between the clicks
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
+    EXPECT_EQ(request_.currentIndex, 1);
+}
+
+TEST_F(StatusScreenTest, TabsAnswerByTheirState) {
+    request_.Init();
+    OpenAtRest(2);
+    request_.flags = 1u << kExclSorvane;
+    // Tab 0 is this screen: nothing at all.
+    PointAtTab(0);
+    ASSERT_TRUE(Step());
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_TRUE(Sounds().empty());
+    EXPECT_EQ(request_.status, kExclIdle);
+    // A disabled tab refuses.
+    PointAtTab(kExclSorvane);
+    ASSERT_TRUE(Step());
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeRefuse});
+    EXPECT_EQ(request_.status, kExclIdle);
+    // Another screen's tab asks for it (here one not built: the screens close).
+    PointAtTab(kExclProfile);
+    ASSERT_TRUE(Step());
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
+    EXPECT_EQ(request_.code, kExclProfile);
+    ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }));
+}
+
+TEST_F(StatusScreenTest, BackWithARightClickClosesTheScreens) {
+    OpenAtRest(1);
+    ASSERT_TRUE(Step(kRightClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeRefuse});
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Panel()->TabState(5), CScreenStatusLeftWork::kTabSelected);
+    ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }));
+    EXPECT_TRUE(tasks_->hooks.fatal.empty());
+}
+
+}  // namespace
+
+}  // namespace talvenia::game
