@@ -71,7 +71,8 @@ bool KelClipRect(SKelRect* source, SKelRect* destination, const SKelRect* clip) 
 }
 
 void KelInitQuadVertices(SKelVertex* v) {
-    static constexpr float kUv[4][2] = {{kInset, 1.0f}, {kInset, kInset}, {1.0f, 1.0f}, {1.0f, kInset}};
+    static constexpr float kUv[4][2] = {
+        {kInset, 1.0f}, {kInset, kInset}, {1.0f, 1.0f}, {1.0f, kInset}};
     for (int i = 0; i < 4; ++i) {
         v[i] = SKelVertex{};
         v[i].u = kUv[i][0];
@@ -164,9 +165,9 @@ HRESULT CKelTLSquareRender::RenderPlainAt(gpu::Device* device, std::int32_t x, s
     return DrawQuad(device);
 }
 
-void CKelTLSquareRender::BuildQuadVertices(std::int32_t x, std::int32_t y, float z,
-                                           std::int32_t dx, std::int32_t dy, float scaleX,
-                                           float scaleY, float angle, bool pivotAtPosition) {
+void CKelTLSquareRender::BuildQuadVertices(std::int32_t x, std::int32_t y, float z, std::int32_t dx,
+                                           std::int32_t dy, float scaleX, float scaleY, float angle,
+                                           bool pivotAtPosition) {
     const float X = static_cast<float>(pivotAtPosition ? x : x + dx);
     const float Y = static_cast<float>(pivotAtPosition ? y : y + dy);
     const float s = std::sin(angle), c = std::cos(angle);
@@ -266,8 +267,10 @@ HRESULT KelDrawQuad(gpu::Device* device, const SKelRect* viewport, float x, floa
     }
     const float angle = static_cast<float>(degrees * 0.017453292519943295);
     const float s = std::sin(angle), c = std::cos(angle);
-    const float left = (-pivotX - kHalfPixel) * scaleX, right = (width - pivotX - kHalfPixel) * scaleX;
-    const float top = (-pivotY - kHalfPixel) * scaleY, bottom = (height - pivotY - kHalfPixel) * scaleY;
+    const float left = (-pivotX - kHalfPixel) * scaleX,
+                right = (width - pivotX - kHalfPixel) * scaleX;
+    const float top = (-pivotY - kHalfPixel) * scaleY,
+                bottom = (height - pivotY - kHalfPixel) * scaleY;
     SKelVertex bl, tl, br, tr;
     Place(&bl, x, y, 0, left, bottom, s, c);
     Place(&tl, x, y, 0, left, top, s, c);
@@ -290,11 +293,10 @@ HRESULT KelDrawQuad(gpu::Device* device, const SKelRect* viewport, float x, floa
 }
 
 HRESULT KelDrawQuadOneColour(gpu::Device* device, const SKelRect* viewport, float x, float y,
-                             float width, float height, CVTexture* texture,
-                             const SKelRectF* source, const SKelRectF* textureSize, float pivotX,
-                             float pivotY, float scaleX, float scaleY, float degrees,
-                             std::uint32_t colour, KelRenderStateFunc state,
-                             const std::int32_t* mode) {
+                             float width, float height, CVTexture* texture, const SKelRectF* source,
+                             const SKelRectF* textureSize, float pivotX, float pivotY, float scaleX,
+                             float scaleY, float degrees, std::uint32_t colour,
+                             KelRenderStateFunc state, const std::int32_t* mode) {
     const std::uint32_t colours[6] = {colour, colour, colour, colour, colour, colour};
     return KelDrawQuad(device, viewport, x, y, width, height, texture, source, textureSize, pivotX,
                        pivotY, scaleX, scaleY, degrees, colours, state, mode);

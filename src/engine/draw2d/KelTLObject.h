@@ -73,7 +73,9 @@ public:
     float GetAngle() const { return angle_; }
     void SetSourceRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
     void SetSourceRectF(float l, float t, float r, float b) { source_ = {l, t, r, b}; }
-    void SetSourceRectFromRect(const SKelRect& r) { SetSourceRect(r.left, r.top, r.right, r.bottom); }
+    void SetSourceRectFromRect(const SKelRect& r) {
+        SetSourceRect(r.left, r.top, r.right, r.bottom);
+    }
     SKelRect GetSourceRect() const;
     // With a texture its side becomes the texture size and the source the
     // whole of it; with none the old size stays and the source covers it.
@@ -155,11 +157,10 @@ HRESULT KelDrawQuad(gpu::Device* device, const SKelRect* viewport, float x, floa
                     float scaleY, float degrees, const std::uint32_t colours[6],
                     KelRenderStateFunc state, const std::int32_t* mode);
 HRESULT KelDrawQuadOneColour(gpu::Device* device, const SKelRect* viewport, float x, float y,
-                             float width, float height, CVTexture* texture,
-                             const SKelRectF* source, const SKelRectF* textureSize, float pivotX,
-                             float pivotY, float scaleX, float scaleY, float degrees,
-                             std::uint32_t colour, KelRenderStateFunc state,
-                             const std::int32_t* mode);
+                             float width, float height, CVTexture* texture, const SKelRectF* source,
+                             const SKelRectF* textureSize, float pivotX, float pivotY, float scaleX,
+                             float scaleY, float degrees, std::uint32_t colour,
+                             KelRenderStateFunc state, const std::int32_t* mode);
 // The size is the source rectangle's.
 HRESULT KelDrawTextureOneColour(gpu::Device* device, const SKelRect* viewport, float x, float y,
                                 CVTexture* texture, const SKelRectF* source, float pivotX,

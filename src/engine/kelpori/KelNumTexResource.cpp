@@ -46,15 +46,18 @@ Table BuildTable(std::int32_t index) {
         const std::int32_t num = kSizes[index] - 16;
         for (std::int32_t g = 0; g < kKelDigitGlyphs; ++g) {
             auto pick = [&](const SRowMetrics& r) {
-                return g < 10            ? r.digit
-                       : g == kKelGlyphMinus ? r.minus
+                return g < 10                 ? r.digit
+                       : g == kKelGlyphMinus  ? r.minus
                        : g == kKelGlyphSuffix ? r.suffix
-                       : g == 16            ? r.last
-                                            : r.plus;
+                       : g == 16              ? r.last
+                                              : r.plus;
             };
             const SMetric m = Mix(pick(small), pick(large), num, 16);
             t[row][g] = {{g * kCell, row * kCell, g * kCell + kCell, row * kCell + kCell},
-                         m.w, m.h, m.x, m.y};
+                         m.w,
+                         m.h,
+                         m.x,
+                         m.y};
         }
     }
     return t;

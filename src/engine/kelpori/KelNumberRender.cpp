@@ -60,7 +60,8 @@ void CKelNumberRender::SetNumber(std::int32_t value) {
     for (std::int32_t k = 0; k < count_; ++k) {
         CKelNumberDigitRender& d = digits_[k];
         SKelGlyphRecord g = d.GetGlyph();
-        d.SetSourceRect(g.OffsetX(), g.OffsetY(), g.OffsetX() + g.Width(), g.OffsetY() + g.Height());
+        d.SetSourceRect(g.OffsetX(), g.OffsetY(), g.OffsetX() + g.Width(),
+                        g.OffsetY() + g.Height());
     }
 }
 

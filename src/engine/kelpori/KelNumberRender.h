@@ -35,7 +35,9 @@ public:
     void SetAlign(std::int32_t align) { align_ = align; }
     void SetStyle(std::uint32_t flags);
     void SetColour(std::uint32_t argb);
-    void SetAlpha(std::uint8_t alpha) { SetColour((colour_ & 0xFFFFFFu) | std::uint32_t{alpha} << 24); }
+    void SetAlpha(std::uint8_t alpha) {
+        SetColour((colour_ & 0xFFFFFFu) | std::uint32_t{alpha} << 24);
+    }
     void SetPosition(std::int32_t x, std::int32_t y) {
         x_ = x;
         y_ = y;

@@ -23,8 +23,8 @@ HRESULT KelLoadArchiveTextureEntry(SKelTextureEntry* entry, const char* archive,
     CArchiveReader reader;
     HRESULT hr = OpenArchiveMemberByIndex(&reader, archive, member, nullptr);
     if (Succeeded(hr)) {
-        hr = LoadPngFromHandle(entry->system, &entry->size, reader.GetHandle(), gpu::Format{},
-                               true, nullptr, nullptr);
+        hr = LoadPngFromHandle(entry->system, &entry->size, reader.GetHandle(), gpu::Format{}, true,
+                               nullptr, nullptr);
         (void)reader.Close();  // only read
     }
     if (Succeeded(hr))

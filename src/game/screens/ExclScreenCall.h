@@ -36,8 +36,7 @@ struct SExclCharaEntry {
     std::uint32_t flag = 0;
 };
 
-using ExclSkillChangeFunc = void (*)(std::uintptr_t context, std::int32_t row,
-                                     std::int32_t column);
+using ExclSkillChangeFunc = void (*)(std::uintptr_t context, std::int32_t row, std::int32_t column);
 
 class CExclScreenCall {
 public:
@@ -83,8 +82,8 @@ public:
     std::int32_t currentIndex = 0;
     std::int32_t status = 0;
     std::int32_t exitTarget = kExclClose;
-    std::int32_t value = 0;          // a sorvane number, 1-based
-    void* mapValue = nullptr;        // a strategy-map place, not owned
+    std::int32_t value = 0;    // a sorvane number, 1-based
+    void* mapValue = nullptr;  // a strategy-map place, not owned
     ExclSkillChangeFunc skillChange = nullptr;
     std::uintptr_t skillContext = 0;
 

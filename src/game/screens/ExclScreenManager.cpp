@@ -76,8 +76,11 @@ HRESULT CExclScreenGraph::LoadShared() {
         std::int32_t number;
         bool upload;
     };
-    static constexpr SMember kMembers[] = {{0, false}, {1, false}, {2, false},
-                                           {kExclMemberIcons, true}, {kExclMemberTitles, true},
+    static constexpr SMember kMembers[] = {{0, false},
+                                           {1, false},
+                                           {2, false},
+                                           {kExclMemberIcons, true},
+                                           {kExclMemberTitles, true},
                                            {kExclMemberTabs, true}};
     for (const SMember& m : kMembers)
         if (const HRESULT hr = shared_.Add(kExclArchive, m.number, m.upload); Failed(hr)) {
@@ -110,8 +113,8 @@ HRESULT CExclScreenManager::Begin(CTaskInfo* node, CExclScreenCall* request, CTa
     request_ = request;
     if (const HRESULT hr = graph_.LoadShared(); Failed(hr))
         return hr;
-    if (const HRESULT hr = engine::KelLoadArchiveTextureEntry(&background_, kExclArchive,
-                                                              kExclMemberBackground);
+    if (const HRESULT hr =
+            engine::KelLoadArchiveTextureEntry(&background_, kExclArchive, kExclMemberBackground);
         Failed(hr))
         return hr;
     SetWorkStatus(kExclWorkRunning);
@@ -267,8 +270,8 @@ HRESULT CExclScreenManager::StateCloseStart(CTaskInfo*) {
     move_ = &CExclScreenManager::StateCloseFade;
     closing_ = false;
     if (const HRESULT hr =
-            engine::CreateFadeTask(&fade_, nullptr, kCloseFadeMs, 0, 0, 0,
-                                   excl_priority::kFadeMove, excl_priority::kFadeDraw);
+            engine::CreateFadeTask(&fade_, nullptr, kCloseFadeMs, 0, 0, 0, excl_priority::kFadeMove,
+                                   excl_priority::kFadeDraw);
         Failed(hr))
         ReportHResultError(SRCLOC, hr);  // the close goes on without the fade
     return S_OK;
@@ -483,8 +486,7 @@ HRESULT TMakeExclScreen(CTaskInfo** slot, CExclScreenCall* request, CTaskInfo* p
     return S_OK;
 }
 
-HRESULT TMakeExclScreenSub(CTaskInfo** slot, CTaskInfo* managerNode,
-                           CExclScreenManager* manager) {
+HRESULT TMakeExclScreenSub(CTaskInfo** slot, CTaskInfo* managerNode, CExclScreenManager* manager) {
     CTaskInfo* node = engine::CreateTask(slot, "");
     if (!node) {
         Report(SRCLOC, ReportLevel::Error, "error");

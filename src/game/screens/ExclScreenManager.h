@@ -17,12 +17,12 @@ namespace talvenia::game {
 
 // Codes of message 13 to the parent.
 enum ExclScreenMessage : std::uint32_t {
-    kExclMsgRemoved = 4110,      // the manager removes its own task
-    kExclMsgClosed = 4112,       // the last screen ended; fade and band gone
-    kExclMsgFadeDone = 4113,     // right after 4114 (always)
-    kExclMsgBlack = 4114,        // the closing fade finished (parent only)
-    kExclMsgOpened = 4111,       // the first screen was opened (parent only)
-    kExclMsgFadedIn = 4115,      // the background fade-in finished
+    kExclMsgRemoved = 4110,   // the manager removes its own task
+    kExclMsgClosed = 4112,    // the last screen ended; fade and band gone
+    kExclMsgFadeDone = 4113,  // right after 4114 (always)
+    kExclMsgBlack = 4114,     // the closing fade finished (parent only)
+    kExclMsgOpened = 4111,    // the first screen was opened (parent only)
+    kExclMsgFadedIn = 4115,   // the background fade-in finished
 };
 
 // Move / draw priorities of the screen family.

@@ -1,6 +1,7 @@
 #include "game/screens/ExclScreenWork.h"
 
 #include "engine/scenario/SkipState.h"
+#include "game/screens/ScreenHelpers.h"
 #include "lib/input/Input.h"
 
 namespace talvenia::game {
@@ -31,8 +32,9 @@ bool KelIsMouseMode() {
     return g_mouseMode;
 }
 
-void ResetMouseMode() {
+void ResetScreensState() {
     g_mouseMode = true;
+    SetScreenSeHook(nullptr);
 }
 
 }  // namespace talvenia::game

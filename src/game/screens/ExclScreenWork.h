@@ -47,7 +47,8 @@ std::int32_t KelGetWorkStatusOfTask(engine::CTaskInfo* node);
 // 1 while the player uses the mouse, 0 while keys: mouse activity or the
 // wheel first, then direction and choice keys, then the mouse buttons.
 bool KelIsMouseMode();
-// The flag back to its start (mouse), for a new run.
-void ResetMouseMode();
+// The screens' process-wide state back to its start: the input-mode flag
+// (mouse) and no sound hook.
+void ResetScreensState();
 
 }  // namespace talvenia::game

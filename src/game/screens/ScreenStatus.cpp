@@ -207,8 +207,8 @@ void CScreenStatusInputWork::Draw() {
 }
 
 HRESULT TMakeScreenStatus(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent) {
-    return MakeExclScreenTask<CScreenStatusInputWork>(slot, manager, parent, excl_priority::kStatusMove,
-                                     excl_priority::kStatusDraw);
+    return MakeExclScreenTask<CScreenStatusInputWork>(
+        slot, manager, parent, excl_priority::kStatusMove, excl_priority::kStatusDraw);
 }
 
 }  // namespace talvenia::game

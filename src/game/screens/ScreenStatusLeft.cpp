@@ -41,8 +41,8 @@ constexpr SKelRect kLabelCells[CScreenStatusLeftWork::kLabels] = {
     {142, 142, 279, 176}, {141, 177, 278, 211}, {141, 213, 278, 247}, {284, 99, 423, 136},
     {284, 139, 423, 176}, {284, 175, 421, 209}};
 constexpr SPlace kLabelPlaces[CScreenStatusLeftWork::kLabels] = {
-    {0, 120}, {12, 175}, {12, 218}, {12, 258}, {12, 303},
-    {12, 348}, {18, 483}, {0, 403}, {0, 433}, {18, 512}};
+    {0, 120},  {12, 175}, {12, 218}, {12, 258}, {12, 303},
+    {12, 348}, {18, 483}, {0, 403},  {0, 433},  {18, 512}};
 constexpr std::int32_t kGaugeY[CScreenStatusLeftWork::kGauges] = {190, 234, 278, 322, 366};
 constexpr SKelRect kHpRows[3] = {{0, 68, 230, 75}, {0, 75, 230, 82}, {0, 82, 230, 89}};
 constexpr std::int32_t kTabX[CScreenStatusLeftWork::kTabs] = {276, 349, 425, 515, 650, 730};
@@ -161,7 +161,8 @@ HRESULT CScreenStatusLeftWork::Setup() {
     CExclScreenManager* m = GetManager();
     engine::SKelTextureRequest* sheet = m->FindSharedTexture(kExclArchive, kGlyphSheet);
     if (sheet && sheet->done)
-        (void)digits_.LoadSize(sheet->entry.system, kGlyphSize, kGlyphRow);  // no glyphs: no numbers
+        (void)digits_.LoadSize(sheet->entry.system, kGlyphSize,
+                               kGlyphRow);  // no glyphs: no numbers
     for (std::int32_t i = 0; i < kNumbers; ++i) {
         numbers_[i].SetResource(&digits_);
         numbers_[i].SetAlign(kNumberSlots[i].align);
@@ -262,7 +263,7 @@ void CScreenStatusLeftWork::SetBars(float growth) {
     const SKelRect row = kHpRows[StatusGaugeRow(hp, maxHp)];
     const std::int32_t right =
         maxHp > 0 ? row.left + static_cast<std::int32_t>((row.right - row.left) *
-                                                          static_cast<double>(hp) / maxHp * growth)
+                                                         static_cast<double>(hp) / maxHp * growth)
                   : row.left;
     bars_[0].SetSourceRect(row.left, row.top, right, row.bottom);
     const std::int32_t stats[4] = {c->GetAttack(), c->GetDefence(), c->GetIntellect(),
@@ -513,8 +514,8 @@ void CScreenStatusLeftWork::Draw() {
 }
 
 HRESULT TMakeScreenStatusLeft(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent) {
-    return MakeExclScreenTask<CScreenStatusLeftWork>(slot, manager, parent, excl_priority::kLeftPanelMove,
-                                     excl_priority::kLeftPanelDraw);
+    return MakeExclScreenTask<CScreenStatusLeftWork>(
+        slot, manager, parent, excl_priority::kLeftPanelMove, excl_priority::kLeftPanelDraw);
 }
 
 }  // namespace talvenia::game

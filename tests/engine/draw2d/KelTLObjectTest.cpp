@@ -102,12 +102,27 @@ TEST(KelClipRect, PlacesClipsAndMovesTheSource) {
         SKelRect source2, destination2;
     };
     const Case cases[] = {
-        {"inside", {0, 0, 10, 10}, {5, 5, 0, 0}, {0, 0, 800, 600}, true, {0, 0, 10, 10},
+        {"inside",
+         {0, 0, 10, 10},
+         {5, 5, 0, 0},
+         {0, 0, 800, 600},
+         true,
+         {0, 0, 10, 10},
          {5, 5, 15, 15}},
-        {"cut left and top", {0, 0, 10, 10}, {-3, -4, 0, 0}, {0, 0, 800, 600}, true,
-         {3, 4, 10, 10}, {0, 0, 7, 6}},
-        {"cut right and bottom", {2, 2, 12, 12}, {795, 598, 0, 0}, {0, 0, 800, 600}, true,
-         {2, 2, 7, 4}, {795, 598, 800, 600}},
+        {"cut left and top",
+         {0, 0, 10, 10},
+         {-3, -4, 0, 0},
+         {0, 0, 800, 600},
+         true,
+         {3, 4, 10, 10},
+         {0, 0, 7, 6}},
+        {"cut right and bottom",
+         {2, 2, 12, 12},
+         {795, 598, 0, 0},
+         {0, 0, 800, 600},
+         true,
+         {2, 2, 7, 4},
+         {795, 598, 800, 600}},
         {"outside", {0, 0, 10, 10}, {900, 0, 0, 0}, {0, 0, 800, 600}, false, {}, {}},
         {"empty source", {4, 4, 4, 9}, {0, 0, 0, 0}, {0, 0, 800, 600}, false, {}, {}},
     };
@@ -187,8 +202,8 @@ TEST_F(KelTLObjectTest, PlainDrawingIgnoresAngleAndScale) {
 TEST_F(KelTLObjectTest, AButtonDrawsTheCellOfItsState) {
     // Left half red, right half green.
     CVTexture* t = MakeTexture(32, [](int x, int) { return x < 16 ? 0xFFFF0000u : 0xFF00FF00u; });
-    static constexpr SKelRect kCells[4] = {{0, 0, 16, 16}, {16, 0, 32, 16}, {0, 0, 8, 8},
-                                           {16, 0, 24, 8}};
+    static constexpr SKelRect kCells[4] = {
+        {0, 0, 16, 16}, {16, 0, 32, 16}, {0, 0, 8, 8}, {16, 0, 24, 8}};
     CKelButtonRender<long> b;
     b.SetTexture(t);
     b.SetCellTable(kCells);
@@ -231,8 +246,8 @@ TEST_F(KelTLObjectTest, GoldenQuads) {
     CVTexture* disc = MakeTexture(64, [](int x, int y) {
         const int dx = x - 32, dy = y - 32;
         const std::uint32_t a = dx * dx + dy * dy < 28 * 28 ? 0xFF000000u : 0;
-        return a | static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 4) << 8 |
-               0x40u;
+        return a | static_cast<std::uint32_t>(x * 4) << 16 |
+               static_cast<std::uint32_t>(y * 4) << 8 | 0x40u;
     });
     for (std::int32_t mode = 0; mode <= 5; ++mode) {
         CKelTLSquareRender q;

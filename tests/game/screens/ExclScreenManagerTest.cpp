@@ -29,9 +29,9 @@ TEST_F(ExclScreenManagerTest, OpensAndClosesWithItsMessagesInOrder) {
     EXPECT_EQ(Status()->GetRequestedTab(), 5);
     EXPECT_EQ(request_.code, kExclClose);
     ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }));
-    EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{kExclMsgOpened, kExclMsgFadedIn, kExclMsgBlack,
-                                                   kExclMsgFadeDone, kExclMsgClosed,
-                                                   kExclMsgRemoved}));
+    EXPECT_EQ(Codes(),
+              (std::vector<std::uint32_t>{kExclMsgOpened, kExclMsgFadedIn, kExclMsgBlack,
+                                          kExclMsgFadeDone, kExclMsgClosed, kExclMsgRemoved}));
     EXPECT_EQ(request_.status, kExclEnded);
     EXPECT_TRUE(tasks_->hooks.fatal.empty());
     ASSERT_TRUE(Step());  // the released nodes leave nothing behind
@@ -61,9 +61,8 @@ TEST_P(InvalidRequestTest, IsShownAndEndsTheRun) {
         (void)Step();
     ASSERT_EQ(capture_.Boxes().size(), 1u);
     const std::string box = capture_.Boxes()[0].text;
-    const std::string why = withRequest
-                                ? "リクエストしたキャラ7番目のキャラ情報が見つかりません。"
-                                : "リクエストしたデータがありません";
+    const std::string why = withRequest ? "リクエストしたキャラ7番目のキャラ情報が見つかりません。"
+                                        : "リクエストしたデータがありません";
     EXPECT_EQ(box, text::Utf8ToCp932("CExclScreenManager リクエストエラー\n" + why));
     EXPECT_EQ(tasks_->hooks.fatal, std::vector<HRESULT>{E_INVALIDARG});
     EXPECT_EQ(Manager()->GetScreenNode(), nullptr) << "nothing opened";
@@ -113,8 +112,9 @@ TEST_F(ExclScreenManagerTest, RequestMapping) {
     struct Case {
         std::int32_t exit, tab, code;
     };
-    const Case cases[] = {{6, 0, 0}, {6, 3, 3}, {6, 4, 5}, {6, 5, 6}, {2, 5, 2},
-                          {kExclNoExit, 5, 6}, {6, 6, kExclNoExit}, {6, -1, kExclNoExit}};
+    const Case cases[] = {{6, 0, 0},           {6, 3, 3},           {6, 4, 5},
+                          {6, 5, 6},           {2, 5, 2},           {kExclNoExit, 5, 6},
+                          {6, 6, kExclNoExit}, {6, -1, kExclNoExit}};
     for (const Case& c : cases) {
         request_.exitTarget = c.exit;
         EXPECT_EQ(Manager()->MapRequest(c.tab), c.code) << c.exit << " " << c.tab;

@@ -31,15 +31,14 @@ protected:
         lib::GlobalInput().Bind(0x20, 0, kKeyA);    // left
         lib::GlobalInput().Bind(0x100, 0, kKeyB);   // cancel
         lib::GlobalInput().Bind(0x1000, 0, kKeyF);  // fast-forward
-        ResetMouseMode();
+        ResetScreensState();
         Sounds().clear();
         SetScreenSeHook(&RecordSe);
         engine::g_SystemInf.SetUiAnimation(true);
     }
     void TearDown() override {
-        SetScreenSeHook(nullptr);
         lib::ResetInputState();
-        ResetMouseMode();
+        ResetScreensState();
     }
     // One frame of input: keys latched, the mouse moved when asked.
     static void Frame(std::vector<std::uint32_t> keys, bool moveMouse) {
@@ -94,8 +93,8 @@ TEST_F(ScreenFrameworkTest, TheHoverSoundPlaysOncePerChange) {
         std::int32_t zone, item;
         bool sounds;
     };
-    const Step steps[] = {{0, 2, true},  {0, 2, false}, {0, 3, true},
-                          {1, 3, true},  {1, 3, false}, {0, 3, true}};
+    const Step steps[] = {{0, 2, true}, {0, 2, false}, {0, 3, true},
+                          {1, 3, true}, {1, 3, false}, {0, 3, true}};
     for (const Step& s : steps) {
         Sounds().clear();
         t.Set(s.zone, s.item);
@@ -137,9 +136,10 @@ TEST(ExclScreenCall, MasksTakeCharactersByNumber) {
         std::uint32_t mask, number;
         bool taken;
     };
-    const Case cases[] = {{0x1, 1, true},         {0x1, 2, false},        {0x80000000u, 32, true},
-                          {0x7FFFFFFFu, 32, false}, {0xFFFFFFFFu, 0, true}, {0xFFFFFFFFu, 40, true},
-                          {0xFFFFFFFEu, 0, false},  {0xFFFFFFFEu, 33, false}};
+    const Case cases[] = {{0x1, 1, true},          {0x1, 2, false},
+                          {0x80000000u, 32, true}, {0x7FFFFFFFu, 32, false},
+                          {0xFFFFFFFFu, 0, true},  {0xFFFFFFFFu, 40, true},
+                          {0xFFFFFFFEu, 0, false}, {0xFFFFFFFEu, 33, false}};
     for (const Case& c : cases)
         EXPECT_EQ(ExclMaskTakes(c.mask, c.number), c.taken) << c.mask << " " << c.number;
 }

@@ -32,9 +32,9 @@ TEST(StatusPanelValues, GaugeRowsBarsAndIconCells) {
         bool drawn;
         engine::SKelRect cell;
     };
-    const Cell cells[] = {{1, true, {0, 0, 33, 34}},     {15, true, {462, 0, 495, 34}},
-                          {16, true, {0, 34, 33, 68}},   {0, false, {}},
-                          {0xFFFFFFFFu, false, {}},      {15 * 16, false, {}}};
+    const Cell cells[] = {{1, true, {0, 0, 33, 34}},   {15, true, {462, 0, 495, 34}},
+                          {16, true, {0, 34, 33, 68}}, {0, false, {}},
+                          {0xFFFFFFFFu, false, {}},    {15 * 16, false, {}}};
     for (const Cell& c : cells) {
         engine::SKelRect got{};
         EXPECT_EQ(StatusIconCell(c.number, 512, &got), c.drawn) << c.number;
@@ -53,7 +53,9 @@ protected:
         Sounds().clear();
     }
     // The centre of icon i of a row of count icons, and of tab i.
-    static void PointAtIcon(int i, int count) { Point(536 - 16 * std::min(count, 14) + 34 * i + 16, 554); }
+    static void PointAtIcon(int i, int count) {
+        Point(536 - 16 * std::min(count, 14) + 34 * i + 16, 554);
+    }
     static void PointAtTab(int i) {
         static constexpr int kX[6] = {276, 349, 425, 515, 650, 730};
         Point(kX[i] + 20, 585);

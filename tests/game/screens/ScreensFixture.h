@@ -50,8 +50,8 @@ protected:
         for (std::uint32_t bit = 0; bit < 15; ++bit)
             lib::GlobalInput().Bind(1u << bit, 0, static_cast<std::uint8_t>(KeyOf(bit)));
         Sounds().clear();
+        ResetScreensState();
         SetScreenSeHook(&RecordSe);
-        ResetMouseMode();
         savedFit_ = engine::g_ScreenFit;
         engine::g_ScreenFit = {0, 0, 800, 600, 1.0, 1.0};
         parent_ = tasks_->Add(tasks_->controller.GetRootTask(), "parent");
@@ -73,7 +73,7 @@ protected:
     void TearDown() override {
         tasks_->controller.Clear();
         engine::g_ScreenFit = savedFit_;
-        SetScreenSeHook(nullptr);
+        ResetScreensState();
         lib::ResetInputState();
         lib::SetAppWorker(nullptr);
         worker_.Stop();
@@ -127,8 +127,8 @@ protected:
     }
     bool AtRest() const {
         return Status() && Status()->GetWorkStatus() == kExclWorkRunning && Panel() &&
-               Panel()->IsReady() &&
-               Status()->GetFadeValue() == 255 && Manager()->GetBackgroundAlpha() == 255;
+               Panel()->IsReady() && Status()->GetFadeValue() == 255 &&
+               Manager()->GetBackgroundAlpha() == 255;
     }
     // The codes of message 13 the parent received.
     static std::vector<std::uint32_t> Codes() {
