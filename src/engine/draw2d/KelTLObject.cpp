@@ -60,6 +60,15 @@ void Place(SKelVertex* v, float X, float Y, float z, float px, float py, float s
     v->rhw = 1.0f;
 }
 
+// Texture coordinates of a strip: bottom-left, top-left, bottom-right,
+// top-right.
+void SetStripUv(SKelVertex* v, float u0, float u1, float v0, float v1) {
+    v[0].u = v[1].u = u0;
+    v[2].u = v[3].u = u1;
+    v[1].v = v[3].v = v0;
+    v[0].v = v[2].v = v1;
+}
+
 }  // namespace
 
 bool KelClipRectF(SKelRectF* source, SKelRectF* destination, const SKelRectF* clip) {
@@ -182,15 +191,7 @@ void CKelTLSquareRender::BuildQuadVertices(std::int32_t x, std::int32_t y, float
     Place(&vertices_[2], X, Y, z, right, bottom, s, c);
     Place(&vertices_[3], X, Y, z, right, top, s, c);
     const float W = textureW_ > 0 ? textureW_ : 1.0f, H = textureH_ > 0 ? textureH_ : 1.0f;
-    const float u0 = r.left / W, u1 = r.right / W, v0 = r.top / H, v1 = r.bottom / H - kInset;
-    vertices_[0].u = u0;
-    vertices_[0].v = v1;
-    vertices_[1].u = u0;
-    vertices_[1].v = v0;
-    vertices_[2].u = u1;
-    vertices_[2].v = v1;
-    vertices_[3].u = u1;
-    vertices_[3].v = v0;
+    SetStripUv(vertices_, r.left / W, r.right / W, r.top / H, r.bottom / H - kInset);
 }
 
 void CKelTLSquareRender::BuildPlainVertices(std::int32_t x, std::int32_t y) {
@@ -199,18 +200,13 @@ void CKelTLSquareRender::BuildPlainVertices(std::int32_t x, std::int32_t y) {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     const float W = textureW_ > 0 ? textureW_ : 1.0f, H = textureH_ > 0 ? textureH_ : 1.0f;
     const float pos[4][2] = {{fx, fy + h}, {fx, fy}, {fx + w, fy + h}, {fx + w, fy}};
-    const float uv[4][2] = {{r.left / W, r.bottom / H},
-                            {r.left / W, r.top / H},
-                            {r.right / W, r.bottom / H},
-                            {r.right / W, r.top / H}};
     for (int i = 0; i < 4; ++i) {
         vertices_[i].x = pos[i][0];
         vertices_[i].y = pos[i][1];
         vertices_[i].z = 0;
         vertices_[i].rhw = 1.0f;
-        vertices_[i].u = uv[i][0];
-        vertices_[i].v = uv[i][1];
     }
+    SetStripUv(vertices_, r.left / W, r.right / W, r.top / H, r.bottom / H);
 }
 
 bool CKelTLSquareRender::IsMouseOver() const {
@@ -276,11 +272,9 @@ HRESULT KelDrawQuad(gpu::Device* device, const SKelRect* viewport, float x, floa
     Place(&tl, x, y, 0, left, top, s, c);
     Place(&br, x, y, 0, right, bottom, s, c);
     Place(&tr, x, y, 0, right, top, s, c);
-    bl.u = tl.u = src.left / W;
-    br.u = tr.u = src.right / W;
-    tl.v = tr.v = src.top / H;
-    bl.v = br.v = src.bottom / H;
-    SKelVertex v[6] = {bl, tl, br, tl, tr, br};
+    SKelVertex strip[4] = {bl, tl, br, tr};
+    SetStripUv(strip, src.left / W, src.right / W, src.top / H, src.bottom / H);
+    SKelVertex v[6] = {strip[0], strip[1], strip[2], strip[1], strip[3], strip[2]};
     for (int i = 0; i < 6; ++i)
         v[i].diffuse = colours[i];
     device->SetFVF(kKelFvf);

@@ -59,15 +59,26 @@ CVoskMulTextureLoader::~CVoskMulTextureLoader() {
     Release();
 }
 
+// A request with its empty system texture; E_OUTOFMEMORY (reported).
+static HRESULT NewRequest(std::unique_ptr<SKelTextureRequest>* out, const char* archive,
+                          bool upload) {
+    auto r = std::unique_ptr<SKelTextureRequest>(new (std::nothrow) SKelTextureRequest);
+    if (r)
+        r->entry.system = new (std::nothrow) CSTexture;
+    if (!r || !r->entry.system)
+        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    r->upload = upload;
+    r->path = archive;
+    *out = std::move(r);
+    return S_OK;
+}
+
 HRESULT CVoskMulTextureLoader::Add(const char* archive, std::int32_t member, bool upload) {
     if (!archive)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
-    auto r = std::unique_ptr<SKelTextureRequest>(new (std::nothrow) SKelTextureRequest);
-    if (!r)
-        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
-    r->entry.system = new (std::nothrow) CSTexture;
-    if (!r->entry.system)
-        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
+    std::unique_ptr<SKelTextureRequest> r;
+    if (const HRESULT hr = NewRequest(&r, archive, upload); Failed(hr))
+        return hr;
     r->reader = std::make_unique<CArchiveReader>();
     const HRESULT opened =
         member < 0 ? OpenArchiveMember(r->reader.get(), archive, "", nullptr)
@@ -78,9 +89,7 @@ HRESULT CVoskMulTextureLoader::Add(const char* archive, std::int32_t member, boo
         return opened;
     }
     (void)r->reader->Close();  // only a check: LoadAll opens it again
-    r->upload = upload;
     r->member = member;
-    r->path = archive;
     requests_.push_back(std::move(r));
     return S_OK;
 }
@@ -88,14 +97,9 @@ HRESULT CVoskMulTextureLoader::Add(const char* archive, std::int32_t member, boo
 HRESULT CVoskMulTextureLoader::AddByName(const char* archive, const char* member, bool upload) {
     if (!archive || !member)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
-    auto r = std::unique_ptr<SKelTextureRequest>(new (std::nothrow) SKelTextureRequest);
-    if (!r)
-        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
-    r->entry.system = new (std::nothrow) CSTexture;
-    if (!r->entry.system)
-        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
-    r->upload = upload;
-    r->path = archive;
+    std::unique_ptr<SKelTextureRequest> r;
+    if (const HRESULT hr = NewRequest(&r, archive, upload); Failed(hr))
+        return hr;
     r->memberName = member;
     requests_.push_back(std::move(r));
     return S_OK;

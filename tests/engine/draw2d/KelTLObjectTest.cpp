@@ -5,19 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../picture/PictureFixture.h"
+#include "KelDrawFixture.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "fixtures/GoldenImage.h"
 #include "lib/input/Input.h"
-#include "platform/gpudraw/SoftwareRasteriser.h"
 
 namespace talvenia::engine {
 
 namespace {
-
-constexpr std::uint32_t kBack = 0xFF203040;
 
 struct SBox {
     int left = 10000, top = 10000, right = -1, bottom = -1;  // inclusive
@@ -27,20 +24,12 @@ std::ostream& operator<<(std::ostream& o, const SBox& b) {
     return o << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
 }
 
-class KelTLObjectTest : public PictureFixture {
+class KelTLObjectTest : public KelDrawFixture {
 protected:
-    void SetUp() override {
-        PictureFixture::SetUp();
-        device_ = g_Graphics.GetDevicePointer();
-        device_->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
-        ASSERT_EQ(device_->BeginScene(), S_OK);
-        Clear(kBack);
-    }
     void TearDown() override {
-        (void)device_->EndScene();
         for (CVTexture* t : textures_)
             g_Graphics.DeleteTexture(t);
-        PictureFixture::TearDown();
+        KelDrawFixture::TearDown();
     }
     CVTexture* MakeTexture(std::uint32_t side, std::uint32_t (*texel)(int, int)) {
         CVTexture* t = nullptr;
@@ -57,18 +46,6 @@ protected:
     CVTexture* White(std::uint32_t side) {
         return MakeTexture(side, [](int, int) { return 0xFFFFFFFFu; });
     }
-    void Clear(std::uint32_t colour) {
-        gpu::Surface& s = *device_->RenderTarget();
-        for (std::uint32_t y = 0; y < s.Height(); ++y)
-            for (std::uint32_t x = 0; x < s.Width(); ++x)
-                std::memcpy(s.Bits() + y * s.Pitch() + x * 4, &colour, 4);
-    }
-    std::uint32_t Pixel(int x, int y) const {
-        const gpu::Surface& s = *device_->RenderTarget();
-        std::uint32_t v;
-        std::memcpy(&v, s.Bits() + y * s.Pitch() + x * 4, 4);
-        return v | 0xFF000000u;
-    }
     // The box of every pixel that is no longer the background.
     SBox Drawn() const {
         SBox b;
@@ -82,15 +59,6 @@ protected:
                 }
         return b;
     }
-    fixtures::Picture Capture() const {
-        fixtures::Picture p{800, 600, {}};
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
-                p.pixels.push_back(Pixel(x, y));
-        return p;
-    }
-
-    gpu::Device* device_ = nullptr;
     std::vector<CVTexture*> textures_;
 };
 

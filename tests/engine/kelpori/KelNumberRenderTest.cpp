@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../picture/PictureFixture.h"
+#include "../draw2d/KelDrawFixture.h"
 #include "engine/picture/PngPicture.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/StatusArt.h"
@@ -16,8 +16,6 @@
 namespace talvenia::engine {
 
 namespace {
-
-constexpr std::uint32_t kBack = 0xFF203040;
 
 TEST(KelDigitTable, KeepsTheTellingRows) {
     struct Case {
@@ -43,36 +41,19 @@ TEST(KelDigitTable, KeepsTheTellingRows) {
     EXPECT_EQ(KelDigitTable(1, 2), KelDigitTable(20, 2));
 }
 
-class KelNumberRenderTest : public PictureFixture {
+class KelNumberRenderTest : public KelDrawFixture {
 protected:
     void SetUp() override {
-        PictureFixture::SetUp();
-        device_ = g_Graphics.GetDevicePointer();
-        device_->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
+        KelDrawFixture::SetUp();
         const os::FileHandle h = Open("sheet.png", fixtures::StatusArtMember(0));
         ASSERT_EQ(sheet_.CreateSystemTexture(&g_Graphics, 1024, gpu::fmt::A8R8G8B8), S_OK);
         ASSERT_EQ(LoadPngFromHandle(&sheet_, nullptr, h, 0, false, nullptr, nullptr), S_OK);
         ASSERT_EQ(glyphs_.LoadSize(&sheet_, 32, 2), S_OK);
-        ASSERT_EQ(device_->BeginScene(), S_OK);
-        Clear();
     }
     void TearDown() override {
-        (void)device_->EndScene();
         glyphs_.Release();
         sheet_.Term();
-        PictureFixture::TearDown();
-    }
-    void Clear() {
-        gpu::Surface& s = *device_->RenderTarget();
-        for (std::uint32_t y = 0; y < s.Height(); ++y)
-            for (std::uint32_t x = 0; x < s.Width(); ++x)
-                std::memcpy(s.Bits() + y * s.Pitch() + x * 4, &kBack, 4);
-    }
-    std::uint32_t Pixel(int x, int y) const {
-        const gpu::Surface& s = *device_->RenderTarget();
-        std::uint32_t v;
-        std::memcpy(&v, s.Bits() + y * s.Pitch() + x * 4, 4);
-        return v | 0xFF000000u;
+        KelDrawFixture::TearDown();
     }
     // The rightmost column drawn, -1 for none.
     int RightEdge() const {
@@ -90,7 +71,6 @@ protected:
         return out;
     }
 
-    gpu::Device* device_ = nullptr;
     CSTexture sheet_;
     CKelNumTexResouce glyphs_;
 };
@@ -124,14 +104,14 @@ TEST_F(KelNumberRenderTest, ARightAlignedNumberKeepsItsRightEdge) {
     n.SetNumber(9);
     ASSERT_EQ(n.Render(device_), S_OK);
     const int nine = RightEdge();
-    Clear();
+    Clear(kBack);
     n.SetNumber(10);
     ASSERT_EQ(n.Render(device_), S_OK);
     EXPECT_NE(nine, -1);
     EXPECT_EQ(RightEdge(), nine);
     EXPECT_LE(RightEdge(), 300);
 
-    Clear();
+    Clear(kBack);
     n.SetAlign(2);
     ASSERT_EQ(n.Render(device_), S_OK);
     EXPECT_EQ(RightEdge(), -1) << "no such alignment: nothing drawn";
@@ -173,11 +153,7 @@ TEST_F(KelNumberRenderTest, GoldenNumbers) {
         ASSERT_EQ(n.Render(device_), S_OK);
         y += 110;
     }
-    fixtures::Picture p{800, 600, {}};
-    for (int yy = 0; yy < 600; ++yy)
-        for (int x = 0; x < 800; ++x)
-            p.pixels.push_back(Pixel(x, yy));
-    EXPECT_TRUE(fixtures::MatchesGolden("kel-numbers", p));
+    EXPECT_TRUE(fixtures::MatchesGolden("kel-numbers", Capture()));
 }
 
 }  // namespace
