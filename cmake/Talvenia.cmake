@@ -146,7 +146,9 @@ endfunction()
 # through gtest_discover_tests. The tests of an EXCLUSIVE file (its name
 # without .cpp) run on the real clock against outside programs and time out
 # on a loaded machine: they carry the label "exclusive", which CI runs after
-# its builds.
+# its builds. Every test has a time limit, so that a run that hangs fails
+# in minutes instead of holding CI to its end (the longest, a whole story
+# played under the thread sanitizer, takes under three minutes alone).
 function(talvenia_tests)
   cmake_parse_arguments(TT "" "" "DEPS;EXCLUSIVE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
@@ -162,9 +164,9 @@ function(talvenia_tests)
     target_link_libraries(${exe} PRIVATE ${TT_DEPS} fixtures_base GTest::gtest GTest::gmock
       GTest::gtest_main)
     if(base IN_LIST TT_EXCLUSIVE)
-      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS exclusive)
+      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS exclusive TIMEOUT 300)
     else()
-      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
+      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
     endif()
   endforeach()
 endfunction()

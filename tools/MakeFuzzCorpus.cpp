@@ -185,6 +185,7 @@ void FormatSeeds(Corpus& corpus) {
     corpus["debuglayout"] = {
         {"three", fixtures::DebugLayoutBytes({10, 20, 400, 300, {70, 80, 90}, {1, 2, 0}})},
         {"fewer", fixtures::DebugLayoutBytes({0, 0, 100, 100, {33}, {0}})},
+        {"huge", fixtures::DebugLayoutBytes({10, 20, 0x40000, 0x40000, {70, 80, 90}, {1, 2, 0}})},
     };
     corpus["deffile"] = {{"text", WithMode(0, FromText(fixtures::WriteDefText(statements)))},
                          {"binary", WithMode(1, fixtures::WriteDefBinary(statements))}};

@@ -76,11 +76,11 @@ protected:
     // Where the next starts write their standard error (the headless
     // boxes); empty: the test's own.
     std::string stderrFile;
-    // The exit code; a run that hangs is ended after 10 minutes (longer in a
+    // The exit code; a run that hangs is ended after 5 minutes (longer in a
     // sanitizer build) and gives -1. The longest runs draw about 400 frames in
     // software and take well over a minute of a debug build on a loaded machine.
     static int Wait(pid_t pid) {
-        return apptest::WaitFor(pid, std::chrono::minutes(10) * apptest::kSanitizerSlowdown);
+        return apptest::WaitFor(pid, std::chrono::minutes(5) * apptest::kSanitizerSlowdown);
     }
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
@@ -258,17 +258,17 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
     constexpr int kAuto = 500, kHistory = 660, kChoice = 780, kFast = 840, kSkip = 900,
                   kUnread = 935, kMenu = 1030, kReload = 1075, kToTitle = 1200, kQuit = 1480;
     constexpr int kCtrl = 0xA2, kKeyA = 0x41, kKeyD = 0x44, kKeyS = 0x53;
-    // The backlog (690), the unread-text notice (975) and the title's question
-    // (1222) are drawn over a copy of the screen that this device still
-    // refuses to make; they are not compared until it does.
     const std::vector<std::pair<std::string, int>> frames = {
         {"app/run_story_reveal", kStoryRevealFrame},  // the first message being revealed
         {"app/run_story_page", kStoryPageFrame},      // and at its page end
         {"app/run_story_click", 490},                 // a click: the second message
         {"app/run_story_auto", 620},                  // auto mode paged the third: the choice
+        {"app/run_story_backlog", 690},               // the backlog over a copy of the choice
         {"app/run_story_fast", 899},       // two messages fast-forwarded, the story's top again
+        {"app/run_story_unread", 975},     // skip stopped at unread text: the notice
         {"app/run_story_menu", 1056},      // the menu with its back points
         {"app/run_story_reloaded", 1159},  // the start position loaded
+        {"app/run_story_to_title", 1222},  // the question before the title
     };
     std::string captures;
     for (const auto& [name, frame] : frames)

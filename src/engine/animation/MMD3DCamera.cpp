@@ -60,7 +60,7 @@ void CMMD3DCamera::UpdateDirection() {
 }
 
 gpu::Vector3 CMMD3DCamera::Up() const {
-    const float r = roll_ * 0.017453292f;
+    const float r = DegToRad(roll_);
     return {std::sin(r), std::cos(r), 0};
 }
 

@@ -179,7 +179,9 @@ void DestroyItem(GsUIF::CItem** item) {
 namespace talvenia::engine::dialogparts {
 
 HRESULT CScreenCapture::Begin() {
-    HRESULT hr = g_Graphics.CreateTexture(&video_, 1024, 1, 0, false, "capture");
+    // In the back buffer's format and a render target: the device copies the
+    // screen only into such a texture.
+    HRESULT hr = g_Graphics.CreateTexture(&video_, 1024, 1, -1, true, "capture");
     if (Succeeded(hr))
         hr = AddCaptureTarget(video_);
     if (Failed(hr)) {

@@ -10,7 +10,7 @@
 
 namespace talvenia::engine {
 
-namespace scenefile {
+namespace {
 
 // Reads the fields of a chunk's data in order; every read checks that the
 // bytes are there.
@@ -49,12 +49,6 @@ private:
     const std::uint8_t* p_;
     std::uint32_t left_;
 };
-
-}  // namespace scenefile
-
-using scenefile::CFieldReader;
-
-namespace {
 
 constexpr std::uint32_t kTagVera = ChunkTag("VERA");
 constexpr std::uint32_t kTagMd5 = ChunkTag("MD5 ");
@@ -137,14 +131,30 @@ std::uint32_t TableIdentity(const void* table) {
 
 }  // namespace
 
-bool CRenderObjectScene::OpenCount(CFieldReader& reader, const char* where, std::uint32_t id,
-                                   const char* emptyText, std::uint32_t* count) {
+bool CRenderObjectScene::OpenTable(const STableTexts& texts, std::uint32_t id,
+                                   const std::uint8_t* data, std::uint32_t size,
+                                   std::uint32_t* count, CMMChankCheck* index) {
+    Log(0, 0, 0, text::Cp932("%s - [0x%08X] 実行開始"), texts.where, id);
+    CFieldReader reader(data, size);
+    *count = 0;
     if (!reader.U32(count)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] チャンクのメモリシークに失敗"), where, id);
+        Log(2, 0, 0, text::Cp932("%s - [0x%08X] チャンクのメモリシークに失敗"), texts.where, id);
         return false;
     }
-    if (*count == 0)
-        Log(2, 0, 0, emptyText, where, id);
+    if (*count == 0) {
+        Log(2, 0, 0, texts.empty, texts.where, id);
+        return true;
+    }
+    if (texts.begin != nullptr)
+        Log(0, 0, static_cast<int>(*count), texts.begin, texts.where, id, *count);
+    if (texts.tooMany != nullptr && !CountFits(*count, reader)) {
+        Log(2, 0, 0, texts.tooMany, texts.where, id);
+        return false;
+    }
+    if (!IndexRest(*index, reader)) {
+        Log(2, 0, 0, texts.badIndex, texts.where, id);
+        return false;
+    }
     return true;
 }
 
@@ -253,28 +263,23 @@ void CRenderObjectScene::Detach() {
 }
 
 bool CRenderObjectScene::LoadTexture(const std::uint8_t* data, std::uint32_t size) {
-    static constexpr const char* kWhere = "CRenderObjectScene::LoadTexture";
+    static const STableTexts kTexts{
+        "CRenderObjectScene::LoadTexture",
+        text::Cp932("%s - [0x%08X] ロードするテクスチャがありません。処理はスキップされました。"),
+        text::Cp932("%s - [0x%08X] - テクスチャのロードを開始。 ロード対象 = %d"),
+        nullptr,
+        text::Cp932("%s - [0x%08X] - チャンクの解析に失敗"),
+        text::Cp932("%s - [0x%08X] - テクスチャのロードを完了しました。 ロード対象 = %d"),
+    };
+    const char* const kWhere = kTexts.where;
     const std::uint32_t id = TableIdentity(&textures_);
-    Log(0, 0, 0, text::Cp932("%s - [0x%08X] 実行開始"), kWhere, id);
     textures_.Clear();
-    CFieldReader reader(data, size);
     std::uint32_t count = 0;
-    if (!OpenCount(
-            reader, kWhere, id,
-            text::Cp932(
-                "%s - [0x%08X] ロードするテクスチャがありません。処理はスキップされました。"),
-            &count))
+    CMMChankCheck index;
+    if (!OpenTable(kTexts, id, data, size, &count, &index))
         return false;
     if (count == 0)
         return true;
-    Log(0, 0, static_cast<int>(count),
-        text::Cp932("%s - [0x%08X] - テクスチャのロードを開始。 ロード対象 = %d"), kWhere, id,
-        count);
-    CMMChankCheck index;
-    if (!IndexRest(index, reader)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] - チャンクの解析に失敗"), kWhere, id);
-        return false;
-    }
     int item = 0;
     for (const SChunkNode& node : index.Nodes()) {
         if (node.tag != kTagImg)
@@ -289,40 +294,33 @@ bool CRenderObjectScene::LoadTexture(const std::uint8_t* data, std::uint32_t siz
             id, item + 1, count, name.c_str());
         ++item;
     }
-    Log(2, 0, static_cast<int>(count),
-        text::Cp932("%s - [0x%08X] - テクスチャのロードを完了しました。 ロード対象 = %d"), kWhere,
-        id, count);
+    Log(2, 0, static_cast<int>(count), kTexts.done, kWhere, id, count);
     return true;
 }
 
 bool CRenderObjectScene::LoadMaterial(const std::uint8_t* data, std::uint32_t size) {
-    static constexpr const char* kWhere = "CRenderObjectScene::LoadMaterial";
+    static const STableTexts kTexts{
+        "CRenderObjectScene::LoadMaterial",
+        text::Cp932("%s - [0x%08X] ロードするマテリアルがありません。処理はスキップされました。"),
+        text::Cp932("%s - [0x%08X] - マテリアルのロードを開始。 ロード対象 = %d"),
+        nullptr,
+        text::Cp932("%s - [0x%08X] - サブチャンクの解析に失敗"),
+        text::Cp932("%s - [0x%08X] - マテリアルのロードを完了しました。 ロード対象 = %d"),
+    };
+    const char* const kWhere = kTexts.where;
     const std::uint32_t id = TableIdentity(&materials_);
-    Log(0, 0, 0, text::Cp932("%s - [0x%08X] 実行開始"), kWhere, id);
     // The subsets point into the table: they take the built-in material
     // until their meshes are read again.
     for (CRenderElementEx& mesh : meshes_)
         for (SRenderSubset& subset : mesh.Subsets())
             subset.material = &DefaultRenderMaterial();
     materials_.Clear();
-    CFieldReader reader(data, size);
     std::uint32_t count = 0;
-    if (!OpenCount(
-            reader, kWhere, id,
-            text::Cp932(
-                "%s - [0x%08X] ロードするマテリアルがありません。処理はスキップされました。"),
-            &count))
+    CMMChankCheck index;
+    if (!OpenTable(kTexts, id, data, size, &count, &index))
         return false;
     if (count == 0)
         return true;
-    Log(0, 0, static_cast<int>(count),
-        text::Cp932("%s - [0x%08X] - マテリアルのロードを開始。 ロード対象 = %d"), kWhere, id,
-        count);
-    CMMChankCheck index;
-    if (!IndexRest(index, reader)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] - サブチャンクの解析に失敗"), kWhere, id);
-        return false;
-    }
     int item = 0;
     for (const SChunkNode& node : index.Nodes()) {
         if (node.tag != kTagMtrl)
@@ -351,41 +349,29 @@ bool CRenderObjectScene::LoadMaterial(const std::uint8_t* data, std::uint32_t si
             i2 != nullptr ? i2 : "NULL");
         ++item;
     }
-    Log(2, 0, static_cast<int>(count),
-        text::Cp932("%s - [0x%08X] - マテリアルのロードを完了しました。 ロード対象 = %d"), kWhere,
-        id, count);
+    Log(2, 0, static_cast<int>(count), kTexts.done, kWhere, id, count);
     return true;
 }
 
 bool CRenderObjectScene::LoadElement(const std::uint8_t* data, std::uint32_t size) {
-    static constexpr const char* kWhere = "CRenderObjectScene::LoadElement";
+    static const STableTexts kTexts{
+        "CRenderObjectScene::LoadElement",
+        text::Cp932("%s - [0x%08X] ロードするエレメントがありません。処理はスキップされました。"),
+        text::Cp932("%s - [0x%08X] - エレメントのロードを開始。 ロード対象 = %d"),
+        text::Cp932("%s - [0x%08X] - エレメントメモリの確保に失敗"),
+        text::Cp932("%s - [0x%08X] - チャンクの解析に失敗"),
+        text::Cp932("%s - [0x%08X] - エレメントのロードを完了しました。 ロード対象 = %d"),
+    };
+    const char* const kWhere = kTexts.where;
     const std::uint32_t id = TableIdentity(&meshes_);
-    Log(0, 0, 0, text::Cp932("%s - [0x%08X] 実行開始"), kWhere, id);
     ReleaseMeshes();
-    CFieldReader reader(data, size);
     std::uint32_t count = 0;
-    if (!OpenCount(
-            reader, kWhere, id,
-            text::Cp932(
-                "%s - [0x%08X] ロードするエレメントがありません。処理はスキップされました。"),
-            &count))
+    CMMChankCheck index;
+    if (!OpenTable(kTexts, id, data, size, &count, &index))
         return false;
     if (count == 0)
         return true;
-    Log(0, 0, static_cast<int>(count),
-        text::Cp932("%s - [0x%08X] - エレメントのロードを開始。 ロード対象 = %d"), kWhere, id,
-        count);
-    if (!CountFits(count, reader)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] - エレメントメモリの確保に失敗"), kWhere, id);
-        return false;
-    }
     meshes_.resize(count);
-    CMMChankCheck index;
-    if (!IndexRest(index, reader)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] - チャンクの解析に失敗"), kWhere, id);
-        ReleaseMeshes();
-        return false;
-    }
     std::uint32_t filled = 0;
     for (const SChunkNode& node : index.Nodes()) {
         if (node.tag != kTagMesh)
@@ -422,9 +408,7 @@ bool CRenderObjectScene::LoadElement(const std::uint8_t* data, std::uint32_t siz
         }
         ++filled;
     }
-    Log(2, 0, static_cast<int>(count),
-        text::Cp932("%s - [0x%08X] - エレメントのロードを完了しました。 ロード対象 = %d"), kWhere,
-        id, count);
+    Log(2, 0, static_cast<int>(count), kTexts.done, kWhere, id, count);
     return true;
 }
 
@@ -475,31 +459,24 @@ bool CRenderObjectScene::LoadElement_IDX(CRenderElementEx& mesh, const std::uint
 }
 
 bool CRenderObjectScene::LoadObject(const std::uint8_t* data, std::uint32_t size) {
-    static constexpr const char* kWhere = "CRenderObjectScene::LoadObject";
+    static const STableTexts kTexts{
+        "CRenderObjectScene::LoadObject",
+        text::Cp932("%s - [0x%08X] ロードするオブジェクトがありません。処理はスキップされました。"),
+        nullptr,
+        text::Cp932("%s - [0x%08X] エレメントメモリの確保に失敗"),
+        text::Cp932("%s - [0x%08X] - チャンクの解析に失敗"),
+        nullptr,
+    };
+    const char* const kWhere = kTexts.where;
     const std::uint32_t id = TableIdentity(&objects_);
-    Log(0, 0, 0, text::Cp932("%s - [0x%08X] 実行開始"), kWhere, id);
     ReleaseObjects();
-    CFieldReader reader(data, size);
     std::uint32_t count = 0;
-    if (!OpenCount(
-            reader, kWhere, id,
-            text::Cp932(
-                "%s - [0x%08X] ロードするオブジェクトがありません。処理はスキップされました。"),
-            &count))
+    CMMChankCheck index;
+    if (!OpenTable(kTexts, id, data, size, &count, &index))
         return false;
     if (count == 0)
         return true;
-    if (!CountFits(count, reader)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] エレメントメモリの確保に失敗"), kWhere, id);
-        return false;
-    }
     objects_.resize(count);
-    CMMChankCheck index;
-    if (!IndexRest(index, reader)) {
-        Log(2, 0, 0, text::Cp932("%s - [0x%08X] - チャンクの解析に失敗"), kWhere, id);
-        ReleaseObjects();
-        return false;
-    }
     std::uint32_t filled = 0;
     for (const SChunkNode& node : index.Nodes()) {
         if (node.tag != kTagObjs)

@@ -25,10 +25,6 @@
 
 namespace talvenia::engine {
 
-namespace scenefile {
-class CFieldReader;
-}
-
 // Loader progress: level 0 a start, 1 an item, 2 an end or a failure.
 using SceneLogSink = std::function<void(int level, const char* text, int item, int itemCount)>;
 
@@ -87,9 +83,20 @@ public:
 
 private:
     void Log(int level, int item, int count, const char* format, ...);
-    // The count that opens a table chunk; a count of 0 is logged as nothing to load.
-    bool OpenCount(scenefile::CFieldReader& reader, const char* where, std::uint32_t id,
-                   const char* emptyText, std::uint32_t* count);
+    // The progress texts of a table chunk's load; a null one is not logged.
+    struct STableTexts {
+        const char* where;
+        const char* empty;     // the count is 0: nothing to load
+        const char* begin;     // with the count
+        const char* tooMany;   // the count needs more bytes than the chunk holds; null: not checked
+        const char* badIndex;  // the sub-chunks after the count cannot be indexed
+        const char* done;
+    };
+    // The opening every table chunk shares: the start line, the count (0:
+    // nothing to load, true with count 0) and the index of the sub-chunks
+    // after it.
+    bool OpenTable(const STableTexts& texts, std::uint32_t id, const std::uint8_t* data,
+                   std::uint32_t size, std::uint32_t* count, CMMChankCheck* index);
     bool ReadPlace(SScenePoint& place, const std::uint8_t* data, std::uint32_t size);
     bool ReadNode(SSceneNode& node, const std::uint8_t* data, std::uint32_t size);
 

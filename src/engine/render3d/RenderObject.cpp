@@ -1,10 +1,8 @@
 #include "engine/render3d/RenderObject.h"
 
-namespace talvenia::engine {
+#include "engine/animation/Angles.h"
 
-namespace {
-constexpr float kRadiansPerDegree = 0.017453292f;
-}
+namespace talvenia::engine {
 
 void CRenderObject::StartScript(std::uint32_t slot, std::uint32_t count,
                                 const SRenderScriptKey* keys) {
@@ -21,10 +19,9 @@ void CRenderObject::StopScript(std::uint32_t slot) {
 gpu::Matrix CRenderObject::GetWorldMatrix() const {
     const gpu::Matrix s = gpu::MatrixScaling(scale.x + scaleOffset.x, scale.y + scaleOffset.y,
                                              scale.z + scaleOffset.z);
-    const gpu::Matrix r =
-        gpu::MatrixRotationYawPitchRoll((rotation.y + rotationOffset.y) * kRadiansPerDegree,
-                                        (rotation.x + rotationOffset.x) * kRadiansPerDegree,
-                                        (rotation.z + rotationOffset.z) * kRadiansPerDegree);
+    const gpu::Matrix r = gpu::MatrixRotationYawPitchRoll(DegToRad(rotation.y + rotationOffset.y),
+                                                          DegToRad(rotation.x + rotationOffset.x),
+                                                          DegToRad(rotation.z + rotationOffset.z));
     const gpu::Matrix t =
         gpu::MatrixTranslation(position.x + positionOffset.x, position.y + positionOffset.y,
                                position.z + positionOffset.z);

@@ -1,10 +1,8 @@
 #include "engine/render3d/ScriptedCamera.h"
 
-namespace talvenia::engine {
+#include "engine/animation/Angles.h"
 
-namespace {
-constexpr float kRadiansPerDegree = 0.017453292f;
-}
+namespace talvenia::engine {
 
 bool CScriptedCamera::StartScript(std::uint32_t slot, std::uint32_t count,
                                   const SRenderScriptKey* keys) {
@@ -29,8 +27,7 @@ void CScriptedCamera::AdvanceScripts(float seconds) {
 }
 
 void CScriptedCamera::RecomputeTarget() {
-    const gpu::Matrix r =
-        gpu::MatrixRotationYawPitchRoll(yaw_ * kRadiansPerDegree, pitch_ * kRadiansPerDegree, 0);
+    const gpu::Matrix r = gpu::MatrixRotationYawPitchRoll(DegToRad(yaw_), DegToRad(pitch_), 0);
     const gpu::Vector3 v = gpu::Vec3TransformCoord({0, 0, 100}, r);
     const gpu::Vector3& eye = Position();
     SetTarget(eye.x + v.x, eye.y + v.y, eye.z + v.z);

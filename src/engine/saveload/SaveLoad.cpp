@@ -1022,16 +1022,15 @@ HRESULT CTWork_SaveLoadInter::StateSaveConfirm(std::uint32_t) {
     const std::uint32_t a = GetLocalSaveAttributes(n);
     char text[256];
     HRESULT hr = S_OK;
-    if (a == os::kInvalidFileAttributes || (a & os::kFileAttributeDirectory) != 0) {
-        queryResult = 1;
-        RequestSound(1);
-    } else if ((a & os::kFileAttributeReadOnly) != 0) {
+    // An empty slot is saved into at once, as is any slot without the question.
+    const bool hasData = a != os::kInvalidFileAttributes && (a & os::kFileAttributeDirectory) == 0;
+    if (hasData && (a & os::kFileAttributeReadOnly) != 0) {
         std::snprintf(text, sizeof text,
                       text::Cp932("No.%02u のデータは上書きが禁止されています。\n"
                                   "セーブすることはできません。"),
                       n);
         Notice(text);
-    } else if (g_SystemInf.IsConfirm(1)) {
+    } else if (hasData && g_SystemInf.IsConfirm(1)) {
         std::snprintf(text, sizeof text,
                       text::Cp932("No.%02u のデータに上書きします。よろしいですか？"), n);
         hr = Ask(text, 1);

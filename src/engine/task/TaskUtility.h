@@ -126,12 +126,12 @@ inline HRESULT GetTaskWork<ITaskWork>(CTaskInfo* task, ITaskWork** out) {
 
 // The usual creator of a screen's task: a node in *slot with a work of T
 // (freed by ReleaseWorkCallback), null functions, the two priorities, linked under
-// parent, then work.SetUp(node), which installs its own functions. A node or
-// work that cannot be made reports "error" and gives E_FAIL; a failed set-up
-// is reported and leaves the task disabled.
-template <class T>
+// parent, then work.SetUp(node, args...), which installs its own functions. A
+// node or work that cannot be made reports "error" and gives E_FAIL; a failed
+// set-up is reported and leaves the task disabled.
+template <class T, class... Args>
 HRESULT MakeWorkTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
-                     std::uint32_t drawPriority) {
+                     std::uint32_t drawPriority, Args... args) {
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<T> alloc;
     auto* work = node ? dynamic_cast<T*>(AttachWork(node, &ReleaseWorkCallback, alloc)) : nullptr;
@@ -145,7 +145,7 @@ HRESULT MakeWorkTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePrio
     node->SetMovePriority(movePriority);
     node->SetDrawPriority(drawPriority);
     LinkTask(parent, node);
-    const HRESULT hr = work->SetUp(node);
+    const HRESULT hr = work->SetUp(node, args...);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         DisableTask(node);

@@ -7,7 +7,6 @@
 #include "engine/backlog/Backlog.h"
 #include "engine/dialog/Dest.h"
 #include "engine/dialog/QueryDialog.h"
-#include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Fade.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/picture/PngPicture.h"
@@ -18,15 +17,14 @@
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SoundControl.h"
 #include "engine/sound/SystemSe.h"
-#include "engine/tray/PopupMenu.h"
 #include "engine/tray/SystemTray.h"
-#include "engine/ui/UIFControl.h"
 #include "game/adv/AdvMenu.h"
 #include "game/adv/AdvMenuStyle.h"
 #include "game/adv/AdvPart.h"
 #include "game/adv/AdvScreens.h"
 #include "game/adv/AdvWork.h"
 #include "game/title/TitlePart.h"
+#include "game/title/TitlePartMenu.h"
 #include "game/title/TitleScreens.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
@@ -35,7 +33,6 @@
 #include "platform/dialog/MessageBox.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/text/Cp932.h"
-#include "platform/window/Window.h"
 
 namespace talvenia::AdvPart {
 
@@ -48,14 +45,10 @@ constexpr char kMenuPicture[] = "MenuItemAdv.png";
 constexpr std::int32_t kCellWidth = 111;
 constexpr std::int32_t kEntryOffsetX = 17;
 constexpr std::int32_t kEntryOffsetY = 2;
-constexpr std::uint16_t kMenuContainerId = 100;
-constexpr std::uint32_t kMenuDrawPriority = 0xFE000006;
 constexpr std::uint32_t kBackHeaderPosition = 3;
 // Left click, right click, decide, cancel, window show and hide.
 constexpr std::uint32_t kShowUiMask = 0x10183;
 constexpr std::size_t kQuestionBufferBytes = 100;
-// The main window's switch between window and full screen.
-constexpr std::uint32_t kMsgSwitchScreenMode = 0x8000;
 
 enum : std::int32_t {
     kIdSave = 1,
@@ -330,17 +323,8 @@ HRESULT AdvBuildMenu(GsMenu::CMenu* menu, CVTexture* texture, bool replay) {
     for (const SAdvMenuItem* row = replay ? kReplayItems : kNormalItems; row->id != -1; ++row)
         if (const HRESULT hr = AdvAddMenuItem(menu, row, texture); Failed(hr))
             return hr;
-    const struct {
-        std::int32_t id;
-        bool on;
-    } checks[] = {{kIdMusic, g_SystemInf.IsPlayBgm()},
-                  {kIdSe, g_SystemInf.IsPlaySe()},
-                  {kIdVoice, g_SystemInf.IsPlayVoice()},
-                  {kIdSystemSound, g_SystemInf.IsPlaySystem()}};
-    for (const auto& check : checks)
-        if (const HRESULT hr = menu->CheckItem(static_cast<std::uint32_t>(check.id), check.on);
-            Failed(hr))
-            return ReportFailedCall(SRCLOC, hr);
+    if (const HRESULT hr = game::CheckSoundSwitches(menu, kIdMusic); Failed(hr))
+        return hr;
     if (const HRESULT hr = menu->EnableItem(kIdScreenMode, !game::IsFullScreenOnly()); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (replay)
@@ -395,19 +379,10 @@ HRESULT CTWork_Adventure::OpenPopupMenu(bool byKey, ScriptCommandHandler after,
     m_nMenuAfterValue = afterValue;
     if (const HRESULT hr = AdvBuildMenu(&m_menu, m_pMenuTexture, m_bSceneReplay != 0); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    std::int32_t x = GlobalInput().MouseX(), y = GlobalInput().MouseY();
-    (void)CVFS::WindowToVirtual(g_ScreenFit, &x, &y, 800, 600);  // off the picture: unchanged
-    GsMenuOpenParam request{};
-    request.x = x;
-    request.y = y;
-    request.control = &GsUIF::g_UIControl;
-    request.containerId = kMenuContainerId;
-    request.movePriority = 0;
-    request.drawPriority = kMenuDrawPriority;
-    request.focusFirst = byKey ? 1 : 0;
-    request.menu = &m_menu;
-    if (const HRESULT hr = GsMenu::OpenPopupMenu(&m_pPopupTask, m_pTask, &request); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+    if (const HRESULT hr = game::OpenSystemMenuAt(
+            &m_pPopupTask, m_pTask, &m_menu, GlobalInput().MouseX(), GlobalInput().MouseY(), byKey);
+        Failed(hr))
+        return hr;
     PauseScenario();
     (void)SetSystemTrayEnabled(m_pTrayTask, false);
     return S_OK;
@@ -435,7 +410,7 @@ TaskResult AdvMenuCommand(CTaskInfo* node) {
     CTWork_Adventure* work = StateWork(node, SRCLOC);
     if (work == nullptr)
         return TaskResult::Error;
-    auto playPending = [] { (void)AdvSound::GetSoundManager().PlayAllPending(); };
+    auto playPending = [] { return AdvSound::GetSoundManager().PlayAllPending(); };
     switch (work->m_nMenuResult) {
         case kIdSave:
             return Next(node, &AdvBeginSave);
@@ -447,26 +422,17 @@ TaskResult AdvMenuCommand(CTaskInfo* node) {
             work->m_nBackIndex = static_cast<std::uint32_t>(work->m_nMenuResult - kIdBack1);
             return Next(node, &AdvAskBack);
         case kIdMusic:
-            g_SystemInf.SetPlayBgm(!g_SystemInf.IsPlayBgm());
-            playPending();
-            break;
         case kIdSe:
-            g_SystemInf.SetPlaySe(!g_SystemInf.IsPlaySe());
-            playPending();
-            break;
         case kIdVoice:
-            g_SystemInf.SetPlayVoice(!g_SystemInf.IsPlayVoice());
-            break;
         case kIdSystemSound:
-            g_SystemInf.SetPlaySystem(!g_SystemInf.IsPlaySystem());
+            game::FlipSoundSwitch(work->m_nMenuResult - kIdMusic, playPending);
             break;
         case kIdConfig:
             return Next(node, &AdvBeginConfig);
         case kIdTitle:
             return Next(node, &AdvAskToTitle);
         case kIdScreenMode:
-            if (!window::PostMessage(kMsgSwitchScreenMode))
-                Report(SRCLOC, ReportLevel::Warning, "the screen mode switch was not posted");
+            game::PostScreenModeSwitch();
             break;
         case kIdHideUi:
             return Next(node, &AdvHideUi);

@@ -34,8 +34,10 @@ const CFilterIndex* FilterRecordOf(std::uint32_t number) {
 
 }  // namespace
 
+// One field list for both forms: save data holds the table record's fields
+// and, between them, what play changes.
 template <class Io>
-HRESULT CCharaInfo::SerializeSave(Io io) {
+HRESULT CCharaInfo::Serialize(Io io, bool saved) {
     return io.Record([&] {
         io(number_);
         io(subNumber_);
@@ -43,7 +45,8 @@ HRESULT CCharaInfo::SerializeSave(Io io) {
         io.String(name_);
         io(level_);
         io(hp_);
-        io(maxHpBase_);
+        if (saved)
+            io(maxHpBase_);
         io(attack_);
         io(defence_);
         io(intellect_);
@@ -58,9 +61,11 @@ HRESULT CCharaInfo::SerializeSave(Io io) {
         io(param4_);
         io(param5_);
         io(colours_);
-        io(placeNumber_);
-        io(unitId_);
-        io(unitRole_);
+        if (saved) {
+            io(placeNumber_);
+            io(unitId_);
+            io(unitRole_);
+        }
         io(flagsA_);
         io(flagsB_);
         io(extraA_);
@@ -70,6 +75,12 @@ HRESULT CCharaInfo::SerializeSave(Io io) {
         io(portraitCount_);
         io.String(dataName_);
         io.String(shortName_);
+        if (!saved) {
+            // What play changes starts over with every file record.
+            maxHpBase_ = hp_;
+            ResetPlayState();
+            return;
+        }
         io(orihalcon_);
         io.String(placeName_);
         io.String(reserved_);
@@ -97,6 +108,10 @@ void CCharaInfo::Clear() {
     portraitSet_ = portraitCount_ = 0;
     std::memset(dataName_, 0, sizeof dataName_);
     std::memset(shortName_, 0, sizeof shortName_);
+    ResetPlayState();
+}
+
+void CCharaInfo::ResetPlayState() {
     unitId_ = unitRole_ = placeNumber_ = -1;
     std::memset(reserved_, 0, sizeof reserved_);
     std::memset(placeName_, 0, sizeof placeName_);
@@ -115,54 +130,11 @@ void CCharaInfo::CopyValues(const CCharaInfo& other) {
 }
 
 HRESULT CCharaInfo::ReadRecords(os::FileHandle h) {
-    lib::TableFieldReader io(*this, h);
-    const HRESULT hr = io.Record([&] {
-        io(number_);
-        io(subNumber_);
-        io(storyIndex_);
-        io.String(name_);
-        io(level_);
-        io(hp_);
-        io(attack_);
-        io(defence_);
-        io(intellect_);
-        io(resistance_);
-        io(ip_);
-        io(mana_);
-        io(charaId_);
-        io(beastNumber_);
-        io(type_);
-        io(trainingCost_);
-        io(param3_);
-        io(param4_);
-        io(param5_);
-        io(colours_);
-        io(flagsA_);
-        io(flagsB_);
-        io(extraA_);
-        io(extraB_);
-        io(extraC_);
-        io(portraitSet_);
-        io(portraitCount_);
-        io.String(dataName_);
-        io.String(shortName_);
-        // What play changes starts over with every file record.
-        maxHpBase_ = hp_;
-        unitId_ = unitRole_ = placeNumber_ = -1;
-        std::memset(reserved_, 0, sizeof reserved_);
-        std::memset(placeName_, 0, sizeof placeName_);
-        std::fill(std::begin(orihalcon_), std::end(orihalcon_), std::uint16_t{0});
-        beast_.Clear();
-        trainerLevel_ = architectLevel_ = 0;
-        counters_ = SMissionCounters();
-        hpRecoveryCarry_ = 0.0f;
-        trainingProgress_ = trainingGoal_ = 0;
-    });
-    return hr;
+    return Serialize(lib::TableFieldReader(*this, h), false);
 }
 
 HRESULT CCharaInfo::WriteToSave(os::FileHandle h) {
-    if (Failed(SerializeSave(lib::TableFieldWriter(*this, h))))
+    if (Failed(Serialize(lib::TableFieldWriter(*this, h), true)))
         return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     lib::CSaveRecordIo io;
     io.Begin();
@@ -180,7 +152,7 @@ HRESULT CCharaInfo::WriteToSave(os::FileHandle h) {
 }
 
 HRESULT CCharaInfo::ReadFromSave(os::FileHandle h) {
-    if (Failed(SerializeSave(lib::TableFieldReader(*this, h))))
+    if (Failed(Serialize(lib::TableFieldReader(*this, h), true)))
         return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error");
     lib::CSaveRecordIo io;
     io.Begin();

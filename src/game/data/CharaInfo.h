@@ -293,7 +293,10 @@ public:
 
 private:
     template <class Io>
-    HRESULT SerializeSave(Io io);
+    HRESULT Serialize(Io io, bool saved);
+    // Everything play changes (place, unit, equipment, beast, counters) as
+    // a new record has it.
+    void ResetPlayState();
     // Equipped orihalcon records in slot order.
     template <class F>
     void ForEachOrihalcon(F&& f);

@@ -34,9 +34,8 @@ CTWork_AppendixBgm::~CTWork_AppendixBgm() {
     DeleteVideoTexture(&video_);
 }
 
-HRESULT CTWork_AppendixBgm::Init(CTaskInfo* node, CAppendixCommonRes* res) {
-    HRESULT hr =
-        InitScreen(node, res, 2, &BgmRoomMove, &BgmRoomDraw, &BgmRoomNotify, &BgmRoomItemProc);
+HRESULT CTWork_AppendixBgm::SetUp(CTaskInfo* node, CAppendixCommonRes* res) {
+    HRESULT hr = InitScreen(node, res, 2, &BgmRoomMove, &BgmRoomDraw);
     if (Succeeded(hr))
         hr = LoadAtlas(&system_, &video_, "ApxBgm.4ag", 0);
     if (Succeeded(hr)) {
@@ -221,7 +220,7 @@ HRESULT CTWork_AppendixBgm::DrawFrame() {
 }
 
 HRESULT TMakeAppendixBgm(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res) {
-    return MakeAppendixTask<CTWork_AppendixBgm>(slot, hubNode, 10, res);
+    return MakeWorkTask<CTWork_AppendixBgm>(slot, hubNode, 10, 10, res);
 }
 
 TaskResult BgmRoomMove(CTaskInfo* node) {
@@ -231,14 +230,6 @@ TaskResult BgmRoomMove(CTaskInfo* node) {
 TaskResult BgmRoomDraw(CTaskInfo* node) {
     return DrawAppendixScreen<CTWork_AppendixBgm>(
         node, SRCLOC, [](CTWork_AppendixBgm& work) { return work.DrawFrame(); });
-}
-
-HRESULT BgmRoomNotify(CTaskInfo*, std::uint32_t, void*) {
-    return S_OK;
-}
-
-std::int32_t BgmRoomItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload, void* user) {
-    return AppendixScreenItemProc(item, message, payload, user);
 }
 
 void CTWork_AppendixBgm::OnOwnNotify(std::int32_t code, GsUIF::CItem* item) {

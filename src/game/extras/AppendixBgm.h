@@ -35,7 +35,7 @@ public:
     ~CTWork_AppendixBgm() override;
     const char* GetClassName() const override { return "CTWork_AppendixBgm"; }
 
-    HRESULT Init(CTaskInfo* node, CAppendixCommonRes* res);
+    HRESULT SetUp(CTaskInfo* node, CAppendixCommonRes* res);
     HRESULT RunState(const STitleInput& input, std::uint32_t ms);
     HRESULT BuildTrackPage();
     void FocusDefaultTrack(std::uint16_t id);
@@ -61,7 +61,5 @@ private:
 HRESULT TMakeAppendixBgm(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res);
 TaskResult BgmRoomMove(CTaskInfo* node);
 TaskResult BgmRoomDraw(CTaskInfo* node);
-HRESULT BgmRoomNotify(CTaskInfo* node, std::uint32_t code, void* payload);
-std::int32_t BgmRoomItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload, void* user);
 
 }  // namespace talvenia::game

@@ -50,9 +50,8 @@ CTWork_AppendixCg::~CTWork_AppendixCg() {
         DeleteVideoTexture(&video);
 }
 
-HRESULT CTWork_AppendixCg::Init(CTaskInfo* node, CAppendixCommonRes* res) {
-    HRESULT hr = InitScreen(node, res, 0, &AppendixCgMove, &AppendixCgDraw, &AppendixCgNotify,
-                            &AppendixCgItemProc);
+HRESULT CTWork_AppendixCg::SetUp(CTaskInfo* node, CAppendixCommonRes* res) {
+    HRESULT hr = InitScreen(node, res, 0, &AppendixCgMove, &AppendixCgDraw);
     if (Succeeded(hr))
         hr = LoadTextures();
     if (Succeeded(hr)) {
@@ -403,7 +402,7 @@ HRESULT CTWork_AppendixCg::DrawAll() {
 }
 
 HRESULT TMakeAppendixCg(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res) {
-    return MakeAppendixTask<CTWork_AppendixCg>(slot, hubNode, 10, res);
+    return MakeWorkTask<CTWork_AppendixCg>(slot, hubNode, 10, 10, res);
 }
 
 TaskResult AppendixCgMove(CTaskInfo* node) {
@@ -413,15 +412,6 @@ TaskResult AppendixCgMove(CTaskInfo* node) {
 TaskResult AppendixCgDraw(CTaskInfo* node) {
     return DrawAppendixScreen<CTWork_AppendixCg>(
         node, SRCLOC, [](CTWork_AppendixCg& work) { return work.DrawAll(); });
-}
-
-HRESULT AppendixCgNotify(CTaskInfo*, std::uint32_t, void*) {
-    return S_OK;
-}
-
-std::int32_t AppendixCgItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload,
-                                void* user) {
-    return AppendixScreenItemProc(item, message, payload, user);
 }
 
 void CTWork_AppendixCg::OnPageResult(std::uint32_t page) {

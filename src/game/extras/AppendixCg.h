@@ -52,7 +52,7 @@ public:
     ~CTWork_AppendixCg() override;
     const char* GetClassName() const override { return "CTWork_AppendixCg"; }
 
-    HRESULT Init(CTaskInfo* node, CAppendixCommonRes* res);
+    HRESULT SetUp(CTaskInfo* node, CAppendixCommonRes* res);
     HRESULT RunState(const STitleInput& input, std::uint32_t ms);
     HRESULT LoadTextures();
     HRESULT CreateCategoryTabs();
@@ -104,8 +104,5 @@ private:
 HRESULT TMakeAppendixCg(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res);
 TaskResult AppendixCgMove(CTaskInfo* node);
 TaskResult AppendixCgDraw(CTaskInfo* node);
-HRESULT AppendixCgNotify(CTaskInfo* node, std::uint32_t code, void* payload);
-std::int32_t AppendixCgItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload,
-                                void* user);
 
 }  // namespace talvenia::game

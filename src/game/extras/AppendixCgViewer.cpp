@@ -108,8 +108,8 @@ void CTWork_AppendixCgViewer::Release() {
         DeleteVideoTexture(&video);
 }
 
-HRESULT CTWork_AppendixCgViewer::Init(CTaskInfo* node, CTWork_AppendixCg* gallery,
-                                      std::int32_t entryIndex) {
+HRESULT CTWork_AppendixCgViewer::SetUp(CTaskInfo* node, CTWork_AppendixCg* gallery,
+                                       std::int32_t entryIndex) {
     if (!node || !gallery) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -608,8 +608,8 @@ HRESULT TMakeAppendixCgViewer(CTaskInfo** slot, CTaskInfo* galleryNode, CTWork_A
     }
     // Drawn over the gallery.
     const std::uint32_t priority = galleryNode ? galleryNode->GetDrawPriority() + 10 : 10;
-    return MakeAppendixTask<CTWork_AppendixCgViewer>(slot, galleryNode, priority, gallery,
-                                                     entryIndex);
+    return MakeWorkTask<CTWork_AppendixCgViewer>(slot, galleryNode, 10, priority, gallery,
+                                                 entryIndex);
 }
 
 TaskResult AppendixCgViewerMove(CTaskInfo* node) {

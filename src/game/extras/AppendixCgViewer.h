@@ -81,7 +81,7 @@ public:
     ~CTWork_AppendixCgViewer() override;
     const char* GetClassName() const override { return "CTWork_AppendixCgViewer"; }
 
-    HRESULT Init(CTaskInfo* node, CTWork_AppendixCg* gallery, std::int32_t entryIndex);
+    HRESULT SetUp(CTaskInfo* node, CTWork_AppendixCg* gallery, std::int32_t entryIndex);
     // 22 or more: E_INVALIDARG, the state unchanged.
     HRESULT SetState(std::uint32_t state);
     HRESULT RunState(const STitleInput& input, std::uint32_t ms);

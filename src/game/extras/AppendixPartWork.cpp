@@ -48,7 +48,7 @@ CTWork_Appendix::~CTWork_Appendix() {
     res.Release();
 }
 
-HRESULT CTWork_Appendix::Init(CTaskInfo* hub, std::int32_t wanted) {
+HRESULT CTWork_Appendix::SetUp(CTaskInfo* hub, std::int32_t wanted) {
     if (!hub || wanted < 0 || wanted >= 3) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -67,7 +67,7 @@ HRESULT CTWork_Appendix::Init(CTaskInfo* hub, std::int32_t wanted) {
 }
 
 HRESULT TMakeAppendix(CTaskInfo** hubSlot, CTaskInfo* partNode, std::int32_t mode) {
-    if (const HRESULT hr = MakeAppendixTask<CTWork_Appendix>(hubSlot, partNode, 0, mode);
+    if (const HRESULT hr = MakeWorkTask<CTWork_Appendix>(hubSlot, partNode, 10, 0, mode);
         Failed(hr))
         return hr;
     // The extras open with their music looping.

@@ -34,7 +34,7 @@ public:
     const char* GetClassName() const override { return "CTWork_Appendix"; }
 
     // Mode 0..2; anything else E_INVALIDARG.
-    HRESULT Init(CTaskInfo* node, std::int32_t mode);
+    HRESULT SetUp(CTaskInfo* node, std::int32_t mode);
 
     CTaskInfo* node = nullptr;
     CTaskInfo* screenTask = nullptr;

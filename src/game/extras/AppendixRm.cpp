@@ -76,8 +76,8 @@ CTWork_AppendixRm::~CTWork_AppendixRm() {
     glyphCache_.ReleaseTextures();
 }
 
-HRESULT CTWork_AppendixRm::Init(CTaskInfo* node, CAppendixCommonRes* res) {
-    HRESULT hr = InitScreen(node, res, 1, &RmMove, &RmDraw, &RmNotify, &RmItemProc);
+HRESULT CTWork_AppendixRm::SetUp(CTaskInfo* node, CAppendixCommonRes* res) {
+    HRESULT hr = InitScreen(node, res, 1, &RmMove, &RmDraw, &RmNotify);
     if (Succeeded(hr))
         hr = items_.CreatePageButtons(4, 50, -93);
     if (Succeeded(hr))
@@ -428,7 +428,7 @@ HRESULT CTWork_AppendixRm::Notify(std::uint32_t code, void* payload) {
 }
 
 HRESULT TMakeAppendixRm(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes* res) {
-    return MakeAppendixTask<CTWork_AppendixRm>(slot, hubNode, 10, res);
+    return MakeWorkTask<CTWork_AppendixRm>(slot, hubNode, 10, 10, res);
 }
 
 TaskResult RmMove(CTaskInfo* node) {
@@ -447,10 +447,6 @@ HRESULT RmNotify(CTaskInfo* node, std::uint32_t code, void* payload) {
     if (Failed(GetTaskWork(node, &work)))
         return S_OK;  // reported by the lookup
     return work->Notify(code, payload);
-}
-
-std::int32_t RmItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload, void* user) {
-    return AppendixScreenItemProc(item, message, payload, user);
 }
 
 void CTWork_AppendixRm::OnPageResult(std::uint32_t page) {

@@ -55,7 +55,7 @@ public:
     ~CTWork_AppendixRm() override;
     const char* GetClassName() const override { return "CTWork_AppendixRm"; }
 
-    HRESULT Init(CTaskInfo* node, CAppendixCommonRes* res);
+    HRESULT SetUp(CTaskInfo* node, CAppendixCommonRes* res);
     HRESULT RunState(const STitleInput& input, std::uint32_t ms);
     HRESULT ShowPage();
     HRESULT BuildPage(const SRmPage* page);
@@ -106,6 +106,5 @@ HRESULT TMakeAppendixRm(CTaskInfo** slot, CTaskInfo* hubNode, CAppendixCommonRes
 TaskResult RmMove(CTaskInfo* node);
 TaskResult RmDraw(CTaskInfo* node);
 HRESULT RmNotify(CTaskInfo* node, std::uint32_t code, void* payload);
-std::int32_t RmItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload, void* user);
 
 }  // namespace talvenia::game

@@ -20,8 +20,7 @@ CAppendixScreen::~CAppendixScreen() {
 }
 
 HRESULT CAppendixScreen::InitScreen(CTaskInfo* node, CAppendixCommonRes* res, std::uint32_t mode,
-                                    TaskFunc move, TaskFunc draw, TaskNotifyFunc notify,
-                                    GsUIFFormProc proc) {
+                                    TaskFunc move, TaskFunc draw, TaskNotifyFunc notify) {
     if (!node || !res) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -32,7 +31,7 @@ HRESULT CAppendixScreen::InitScreen(CTaskInfo* node, CAppendixCommonRes* res, st
     node_ = node;
     res_ = res;
     control_ = &GsUIF::g_UIControl;
-    HRESULT hr = CreateScreenRootItem(control_, &root_, proc, this);
+    HRESULT hr = CreateScreenRootItem(control_, &root_, &AppendixScreenItemProc, this);
     if (Succeeded(hr))
         hr = items_.Create(res, mode, control_, root_);
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;

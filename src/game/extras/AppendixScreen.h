@@ -41,10 +41,11 @@ protected:
     virtual GsUIF::CItem* FirstItem() const = 0;
     virtual void OnOwnNotify(std::int32_t code, GsUIF::CItem* item) = 0;
 
-    // The node's functions, the node and res kept, the root item with proc
-    // and the shared buttons of mode. Null arguments: E_INVALIDARG.
+    // The node's functions (a null notify answers S_OK), the node and res
+    // kept, the root item with AppendixScreenItemProc and the shared buttons
+    // of mode. Null arguments: E_INVALIDARG.
     HRESULT InitScreen(CTaskInfo* node, CAppendixCommonRes* res, std::uint32_t mode, TaskFunc move,
-                       TaskFunc draw, TaskNotifyFunc notify, GsUIFFormProc proc);
+                       TaskFunc draw, TaskNotifyFunc notify = nullptr);
     // The look and the remembered focus of one of the screen's own buttons
     // by its notification; false for the activations (9, 10), which are
     // the screen's to handle.
@@ -72,34 +73,6 @@ private:
 // The root item procedure of every extras screen (its user data the screen).
 std::int32_t AppendixScreenItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload,
                                     void* user);
-
-// The extras' task factories: a node in *slot with a work of T (freed by
-// ReleaseWorkCallback) under parent, move priority 10, then
-// T::Init(node, args...). A node or work that cannot be made gives E_FAIL;
-// a failed Init is reported and leaves the node disabled.
-template <class T, class... Args>
-HRESULT MakeAppendixTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t drawPriority,
-                         Args... args) {
-    CTaskInfo* node = CreateTask(slot, "");
-    CTaskWorkAlloc<T> alloc;
-    auto* work = node ? dynamic_cast<T*>(AttachWork(node, &ReleaseWorkCallback, alloc)) : nullptr;
-    if (!node || !work) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    node->SetMoveFunc(&NullMove, nullptr);
-    node->SetDrawFunc(&NullDraw, nullptr);
-    node->SetMovePriority(10);
-    node->SetDrawPriority(drawPriority);
-    LinkTask(parent, node);
-    if (const HRESULT hr = work->Init(node, args...); Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
-        DisableTask(node);
-        return hr;
-    }
-    return S_OK;
-}
 
 // A screen's move: T::RunState(input, elapsed ms) with this frame's input;
 // a failure is fatal.

@@ -339,9 +339,11 @@ void CTWork_StaffRole::UpdatePositions() {
             case 0:
                 p.x = static_cast<float>(record->columnX + l.indent);
                 break;
-            case 1:
-                p.x = static_cast<float>(record->columnX - (l.srcWidth + l.indent) / 2);
+            case 1: {
+                const int half = (l.srcWidth + l.indent) / 2;  // centred on whole pixels
+                p.x = static_cast<float>(record->columnX - half);
                 break;
+            }
             case 2:
                 p.x = static_cast<float>(record->columnX - (l.srcWidth - 1));
                 break;

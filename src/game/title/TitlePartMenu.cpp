@@ -91,30 +91,54 @@ HRESULT BuildTitleMenu(GsMenu::CMenu* menu, CVTexture* texture) {
     menu->Clear();
     if (const HRESULT hr = InsertRows(menu, kMenuRows, texture); Failed(hr))
         return hr;
-    const struct {
-        std::int32_t id;
-        bool on;
-    } checks[] = {
-        {kMenuMusic, g_SystemInf.IsPlayBgm()},
-        {kMenuSe, g_SystemInf.IsPlaySe()},
-        {kMenuVoice, g_SystemInf.IsPlayVoice()},
-        {kMenuSystemSound, g_SystemInf.IsPlaySystem()},
-    };
-    for (const auto& check : checks) {
-        if (const HRESULT hr = menu->CheckItem(static_cast<std::uint32_t>(check.id), check.on);
-            Failed(hr))
-            return ReportFailedCall(SRCLOC, hr);
-    }
+    if (const HRESULT hr = CheckSoundSwitches(menu, kMenuMusic); Failed(hr))
+        return hr;
     if (const HRESULT hr = menu->EnableItem(kMenuScreenMode, !IsFullScreenOnly()); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 
-HRESULT CTWork_Title::OpenSystemMenu() {
-    if (const HRESULT hr = BuildTitleMenu(&menu_, textures_[1]); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    // The mouse in the 800x600 screen; off the picture it stays as it is.
-    std::int32_t x = input_.mouseX, y = input_.mouseY;
+HRESULT CheckSoundSwitches(GsMenu::CMenu* menu, std::int32_t first) {
+    if (menu == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    const bool on[] = {g_SystemInf.IsPlayBgm(), g_SystemInf.IsPlaySe(), g_SystemInf.IsPlayVoice(),
+                       g_SystemInf.IsPlaySystem()};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        if (const HRESULT hr = menu->CheckItem(static_cast<std::uint32_t>(first + i), on[i]);
+            Failed(hr))
+            return ReportFailedCall(SRCLOC, hr);
+    }
+    return S_OK;
+}
+
+void FlipSoundSwitch(std::int32_t index, bool (*playAllPending)()) {
+    switch (index) {
+        case 0:
+            g_SystemInf.SetPlayBgm(!g_SystemInf.IsPlayBgm());
+            break;
+        case 1:
+            g_SystemInf.SetPlaySe(!g_SystemInf.IsPlaySe());
+            break;
+        case 2:
+            g_SystemInf.SetPlayVoice(!g_SystemInf.IsPlayVoice());
+            return;
+        case 3:
+            g_SystemInf.SetPlaySystem(!g_SystemInf.IsPlaySystem());
+            return;
+        default:
+            return;
+    }
+    if (playAllPending != nullptr)
+        (void)playAllPending();  // an object that cannot start stays pending
+}
+
+void PostScreenModeSwitch() {
+    if (!window::PostMessage(kMsgSwitchScreenMode))
+        Report(SRCLOC, ReportLevel::Warning, "the screen mode switch was not posted");
+}
+
+HRESULT OpenSystemMenuAt(CTaskInfo** slot, CTaskInfo* parent, GsMenu::CMenu* menu, std::int32_t x,
+                         std::int32_t y, bool focusFirst) {
     (void)CVFS::WindowToVirtual(g_ScreenFit, &x, &y, 800, 600);  // off the picture: unchanged
     GsMenuOpenParam request{};
     request.x = x;
@@ -123,11 +147,17 @@ HRESULT CTWork_Title::OpenSystemMenu() {
     request.containerId = kMenuContainerId;
     request.movePriority = 0;
     request.drawPriority = kMenuDrawPriority;
-    request.focusFirst = mouse_ == 0 ? 1 : 0;
-    request.menu = &menu_;
-    if (const HRESULT hr = GsMenu::OpenPopupMenu(&menuTask_, node_, &request); Failed(hr))
+    request.focusFirst = focusFirst ? 1 : 0;
+    request.menu = menu;
+    if (const HRESULT hr = GsMenu::OpenPopupMenu(slot, parent, &request); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return S_OK;
+}
+
+HRESULT CTWork_Title::OpenSystemMenu() {
+    if (const HRESULT hr = BuildTitleMenu(&menu_, textures_[1]); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    return OpenSystemMenuAt(&menuTask_, node_, &menu_, input_.mouseX, input_.mouseY, mouse_ == 0);
 }
 
 HRESULT CTWork_Title::SystemMenuOpen() {
@@ -169,24 +199,12 @@ HRESULT CTWork_Title::Notify(std::uint32_t code, void* payload) {
 }
 
 HRESULT CTWork_Title::RunMenuCommand() {
-    auto playPending = [] {
-        // An object that cannot start stays pending.
-        (void)TitleSound().playAllPending();
-    };
     switch (slot_) {
         case kMenuMusic:
-            g_SystemInf.SetPlayBgm(!g_SystemInf.IsPlayBgm());
-            playPending();
-            break;
         case kMenuSe:
-            g_SystemInf.SetPlaySe(!g_SystemInf.IsPlaySe());
-            playPending();
-            break;
         case kMenuVoice:
-            g_SystemInf.SetPlayVoice(!g_SystemInf.IsPlayVoice());
-            break;
         case kMenuSystemSound:
-            g_SystemInf.SetPlaySystem(!g_SystemInf.IsPlaySystem());
+            FlipSoundSwitch(slot_ - kMenuMusic, TitleSound().playAllPending);
             break;
         case kMenuSettings:
             if (rootItem_)
@@ -194,8 +212,7 @@ HRESULT CTWork_Title::RunMenuCommand() {
             TheFrameTimer().SetStarted();
             return SetState(kSettingsScreen);
         case kMenuScreenMode:
-            if (!window::PostMessage(kMsgSwitchScreenMode))
-                Report(SRCLOC, ReportLevel::Warning, "the screen mode switch was not posted");
+            PostScreenModeSwitch();
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 // cut from the title's second texture.
 #include <cstdint>
 
+#include "engine/task/TaskInfo.h"
 #include "engine/ui/Menu.h"
 #include "lib/base/HResult.h"
 
@@ -38,5 +39,19 @@ HRESULT BuildTitleMenu(GsMenu::CMenu* menu, CVTexture* texture);
 
 // The main window's window / full-screen switch message.
 constexpr std::uint32_t kMsgSwitchScreenMode = 0x8000;
+
+// What the system menus of the title and of the story share. The four sound
+// switches are the entries first .. first + 3: music, sound effects, voices
+// and system sounds.
+HRESULT CheckSoundSwitches(GsMenu::CMenu* menu, std::int32_t first);
+// Flips switch index (0..3, in the order above); music and sound effects then
+// start the sound objects that waited while they were off.
+void FlipSoundSwitch(std::int32_t index, bool (*playAllPending)());
+// Posts kMsgSwitchScreenMode; a refusal is logged.
+void PostScreenModeSwitch();
+// Opens menu as a popup under parent at a window position, mapped onto the
+// 800x600 screen; focusFirst highlights the first entry (opened by key).
+HRESULT OpenSystemMenuAt(CTaskInfo** slot, CTaskInfo* parent, GsMenu::CMenu* menu, std::int32_t x,
+                         std::int32_t y, bool focusFirst);
 
 }  // namespace talvenia::game

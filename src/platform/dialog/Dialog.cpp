@@ -433,7 +433,21 @@ bool CDialog::SetItemText(int id, const std::string& text) {
     Control* c = Item(id);
     if (c == nullptr)
         return false;
-    c->text = c->kind == ControlKind::Edit ? text.substr(0, c->limit) : text;
+    if (c->kind != ControlKind::Edit) {
+        c->text = text;
+        return true;
+    }
+    // An edit keeps what fits its limit in whole characters: a double-byte
+    // character is never split.
+    std::size_t kept = 0;
+    for (const char* p = text.c_str(); *p != '\0';) {
+        const char* n = text::NextChar(p);
+        if (kept + static_cast<std::size_t>(n - p) > c->limit)
+            break;
+        kept += static_cast<std::size_t>(n - p);
+        p = n;
+    }
+    c->text = text.substr(0, kept);
     return true;
 }
 
@@ -678,6 +692,8 @@ void CDialog::MoveTo(int x, int y) {
 }
 
 void CDialog::SetClientSize(int width, int height) {
+    width = std::clamp(width, 0, kMaxClientExtent);
+    height = std::clamp(height, 0, kMaxClientExtent);
     width_ = width;
     height_ = height;
     Send(WM_SIZE, 0,

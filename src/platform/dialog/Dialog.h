@@ -180,7 +180,9 @@ public:
     // The window rectangle in screen coordinates (the client area here).
     Rect WindowRect() const;
     void MoveTo(int x, int y);
-    // A new client size (WM_SIZE follows).
+    // A new client size (WM_SIZE follows), each side bounded to
+    // 0..kMaxClientExtent as the system bounds a window by its largest
+    // tracking size: a stored layout's size never drives the canvas unbounded.
     void SetClientSize(int width, int height);
     // Hidden dialogs are not drawn and take no input.
     void Show(bool show) { shown_ = show; }
@@ -301,6 +303,9 @@ bool DispatchDialogEvent(const window::Event& event);
 
 // The frame period of the dialog loops: $TALVENIA_FRAME_MS, else 16.
 std::uint32_t DialogFrameMs();
+
+// The largest side of a dialog's client area, in pixels.
+constexpr int kMaxClientExtent = 4096;
 
 // The tooltip timing every dialog uses.
 constexpr std::uint32_t kTooltipInitialMs = 200;

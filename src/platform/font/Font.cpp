@@ -28,6 +28,9 @@ struct PrivateFont {
     std::string path;
     std::vector<std::string> families;  // UTF-8
     int registrations = 0;
+    // New with each first registration: the file may have been replaced
+    // while it was not registered.
+    std::uint64_t generation = 0;
 };
 
 // One answer of fontconfig for an installed family at a weight.
@@ -48,9 +51,24 @@ struct SharedFace {
     FT_Face face = nullptr;
 };
 
+// What a font's glyphs depend on: its request and the face file it was
+// resolved to (with the private file's registration). Fonts alike share a
+// serial, so a text made again with a new font of the same request finds
+// the glyphs the last one left in the caches keyed by serial.
+struct DrawnAs {
+    FontRequest request;
+    std::string file;
+    int index = 0;
+    std::uint64_t generation = 0;
+    std::uint64_t serial = 0;
+};
+
 struct Library {
     FT_Library ft = nullptr;
     std::vector<PrivateFont> privates;
+    std::uint64_t generations = 0;
+    std::vector<DrawnAs> drawnAs;
+    std::uint64_t serials = 0;
     std::vector<SharedFace> faces;
     // fontconfig's substitution and match are most of a font's making and
     // answer the same for the run's installed fonts: kept per family and
@@ -135,6 +153,25 @@ InstalledMatch AskFontconfig(const std::string& family, int fcWeight) {
 }
 
 constexpr std::size_t kMaxKeptMatches = 64;
+constexpr std::size_t kMaxKeptSerials = 256;
+
+// The serial of fonts alike, given out the first time. When the rows are
+// many they are dropped: later fonts get new serials, whose glyphs are made
+// again.
+std::uint64_t SerialFor(const FontRequest& r, const std::string& file, int index,
+                        std::uint64_t generation) {
+    Library& lib = Lib();
+    for (const DrawnAs& d : lib.drawnAs)
+        if (d.index == index && d.generation == generation && d.request.height == r.height &&
+            d.request.weight == r.weight && d.request.charSet == r.charSet &&
+            d.request.pitchAndFamily == r.pitchAndFamily && d.request.face == r.face &&
+            d.file == file)
+            return d.serial;
+    if (lib.drawnAs.size() >= kMaxKeptSerials)
+        lib.drawnAs.clear();
+    lib.drawnAs.push_back({r, file, index, generation, ++lib.serials});
+    return lib.serials;
+}
 
 // The kept answer for the family and weight, asked for the first time.
 const InstalledMatch& MatchInstalled(const std::string& family, std::int32_t weight) {
@@ -235,12 +272,14 @@ FontPtr CreateFont(const FontRequest& request) {
     std::string chosen;
     std::string chosenFamily;
     bool isPrivate = false;
+    std::uint64_t generation = 0;
     for (const PrivateFont& p : lib.privates)
         if (p.registrations > 0 && Contains(p.families, face)) {
             file = p.path;
             chosen = request.face;
             chosenFamily = face;
             isPrivate = true;
+            generation = p.generation;
             break;
         }
     if (file.empty()) {
@@ -286,8 +325,7 @@ FontPtr CreateFont(const FontRequest& request) {
     font->family_ = chosenFamily;
     font->chosenFace_ = chosen;
     font->private_ = isPrivate;
-    static std::uint64_t serials = 0;
-    font->serial_ = ++serials;
+    font->serial_ = SerialFor(request, file, index, generation);
     if (!ScaleFace(ftFace, request.height, request.weight, &font->metrics_)) {
         os::SetLastError(os::ERROR_INVALID_DATA);
         return nullptr;
@@ -342,6 +380,7 @@ int AddPrivateFont(const char* path) {
     p.path = path;
     p.families = FamiliesOf(pattern);
     p.registrations = 1;
+    p.generation = ++Lib().generations;
     FcPatternDestroy(pattern);
     Lib().privates.push_back(std::move(p));
     return 1;

@@ -58,7 +58,9 @@ public:
     void* NativeFace() const;
     // True for a face of a registered private font file.
     bool IsPrivate() const { return private_; }
-    // Unique among the fonts of the run, for caches keyed by font.
+    // For caches keyed by font: equal only for fonts that draw alike (the
+    // same request resolved to the same face file, a private file within
+    // one registration), so a font made again finds what the last one left.
     std::uint64_t Serial() const { return serial_; }
 
 private:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/raster/Clip.h"
 #include "platform/raster/FastSpan.h"
 #include "platform/raster/Span.h"
 
@@ -814,29 +815,8 @@ private:
     bool skipClear_;
 };
 
-// Transformed triangles: clipping in homogeneous space, then the division
-// and the viewport mapping. Inside means Distance >= 0.
-enum class ClipPlane { Near, Far, Left, Right, Top, Bottom, Eye };
-
-double Distance(const Vertex& v, ClipPlane plane, double guard) {
-    switch (plane) {
-        case ClipPlane::Near:
-            return v.z;
-        case ClipPlane::Far:
-            return v.w - v.z;
-        case ClipPlane::Left:
-            return guard * v.w + v.x;
-        case ClipPlane::Right:
-            return guard * v.w - v.x;
-        case ClipPlane::Top:
-            return guard * v.w - v.y;
-        case ClipPlane::Bottom:
-            return guard * v.w + v.y;
-        default:  // a w too small to divide by
-            return v.w - 1e-9;
-    }
-}
-
+// Transformed triangles: clipping in homogeneous space (Clip.h), then the
+// division and the viewport mapping.
 Vertex Between(const Vertex& a, const Vertex& b, double t) {
     auto mix = [t](double p, double q) { return p + (q - p) * t; };
     Vertex v;
@@ -849,32 +829,6 @@ Vertex Between(const Vertex& a, const Vertex& b, double t) {
     v.u = mix(a.u, b.u);
     v.v = mix(a.v, b.v);
     return v;
-}
-
-// A triangle cut by every plane becomes a convex polygon of at most
-// 3 + 7 corners, in the triangle's winding.
-constexpr int kMaxClipped = 10;
-
-int ClipPolygon(Vertex (&poly)[kMaxClipped], int n, double guard) {
-    for (const ClipPlane plane : {ClipPlane::Near, ClipPlane::Far, ClipPlane::Eye, ClipPlane::Left,
-                                  ClipPlane::Right, ClipPlane::Top, ClipPlane::Bottom}) {
-        Vertex out[kMaxClipped];
-        int m = 0;
-        for (int i = 0; i < n; ++i) {
-            const Vertex& a = poly[i];
-            const Vertex& b = poly[(i + 1) % n];
-            const double da = Distance(a, plane, guard), db = Distance(b, plane, guard);
-            if (da >= 0 && m < kMaxClipped)
-                out[m++] = a;
-            if ((da >= 0) != (db >= 0) && m < kMaxClipped)
-                out[m++] = Between(a, b, da / (da - db));
-        }
-        n = m;
-        std::copy(out, out + n, poly);
-        if (n < 3)
-            return 0;
-    }
-    return n;
 }
 
 // Clip space to target pixels through the viewport.
@@ -954,10 +908,10 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
                              std::max({1.0, static_cast<double>(state.viewport.width),
                                        static_cast<double>(state.viewport.height)});
         for (std::uint64_t t = 0; t < count; ++t) {
-            Vertex poly[kMaxClipped];
+            Vertex poly[detail::kMaxClipped];
             triangle(t, a);
             std::copy(a, a + 3, poly);
-            const int n = ClipPolygon(poly, 3, guard);
+            const int n = detail::ClipPolygon(poly, 3, guard, Between);
             for (int i = 0; i < n; ++i)
                 Project(&poly[i], state.viewport);
             for (int i = 1; i + 1 < n; ++i)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/raster/Clip.h"
 #include "platform/raster/Raster.h"
 #include "platform/raster/Span.h"
 
@@ -377,59 +378,16 @@ void DrawEdge(const Shader& sh, const Corner& p, const Corner& q) {
     }
 }
 
-// Clip space as the 2D path's transformed triangles have it.
-enum class Plane { Near, Far, Eye, Left, Right, Top, Bottom };
-
-double Distance(const ClipVertex& v, Plane plane, double guard) {
-    switch (plane) {
-        case Plane::Near:
-            return v.z;
-        case Plane::Far:
-            return v.w - v.z;
-        case Plane::Left:
-            return guard * v.w + v.x;
-        case Plane::Right:
-            return guard * v.w - v.x;
-        case Plane::Top:
-            return guard * v.w - v.y;
-        case Plane::Bottom:
-            return guard * v.w + v.y;
-        default:
-            return v.w - 1e-9;
-    }
-}
-
-constexpr int kMaxClipped = 10;
-
-int Clip(ClipVertex (&poly)[kMaxClipped], int n, double guard) {
-    for (const Plane plane : {Plane::Near, Plane::Far, Plane::Eye, Plane::Left, Plane::Right,
-                              Plane::Top, Plane::Bottom}) {
-        ClipVertex out[kMaxClipped];
-        int m = 0;
-        for (int i = 0; i < n; ++i) {
-            const ClipVertex& a = poly[i];
-            const ClipVertex& b = poly[(i + 1) % n];
-            const double da = Distance(a, plane, guard), db = Distance(b, plane, guard);
-            if (da >= 0 && m < kMaxClipped)
-                out[m++] = a;
-            if ((da >= 0) != (db >= 0) && m < kMaxClipped) {
-                const double t = da / (da - db);
-                ClipVertex v;
-                v.x = a.x + (b.x - a.x) * t;
-                v.y = a.y + (b.y - a.y) * t;
-                v.z = a.z + (b.z - a.z) * t;
-                v.w = a.w + (b.w - a.w) * t;
-                for (int k = 0; k < kAttributes; ++k)
-                    v.a[k] = a.a[k] + (b.a[k] - a.a[k]) * t;
-                out[m++] = v;
-            }
-        }
-        n = m;
-        std::copy(out, out + n, poly);
-        if (n < 3)
-            return 0;
-    }
-    return n;
+ClipVertex Between(const ClipVertex& a, const ClipVertex& b, double t) {
+    auto mix = [t](double p, double q) { return p + (q - p) * t; };
+    ClipVertex v;
+    v.x = mix(a.x, b.x);
+    v.y = mix(a.y, b.y);
+    v.z = mix(a.z, b.z);
+    v.w = mix(a.w, b.w);
+    for (int k = 0; k < kAttributes; ++k)
+        v.a[k] = mix(a.a[k], b.a[k]);
+    return v;
 }
 
 Corner Project(const ClipVertex& v, const Viewport& vp) {
@@ -592,10 +550,10 @@ Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint3
             for (int k = 0; k < 3; ++k)
                 std::copy(tri[first].a + kColour, tri[first].a + kColour + 4, tri[k].a + kColour);
         }
-        ClipVertex poly[kMaxClipped];
+        ClipVertex poly[detail::kMaxClipped];
         std::copy(tri, tri + 3, poly);
-        const int n = Clip(poly, 3, guard);
-        Corner corners[kMaxClipped];
+        const int n = detail::ClipPolygon(poly, 3, guard, Between);
+        Corner corners[detail::kMaxClipped];
         for (int i = 0; i < n; ++i)
             corners[i] = Project(poly[i], state.viewport);
         if (sh.wireframe) {

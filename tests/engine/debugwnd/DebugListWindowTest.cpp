@@ -132,6 +132,9 @@ TEST_F(DebugListWindowTest, DamagedCopiesAreRefusedOrPartlyApplied) {
     tag[0] = 'X';
     fixtures::Bytes cut = fixtures::DebugLayoutBytes(good);
     cut.resize(cut.size() - 1);
+    // A size no screen has, with a CRC that holds.
+    fixtures::DebugLayout huge = good;
+    huge.width = huge.height = 0x40000;
     const dialog::Rect opened{0, 0, 300, 200}, stored{10, 20, 410, 320};
     const std::vector<int> openedWidths{160, 120, 50}, openedOrder{0, 1, 2};
     const std::vector<Case> cases = {
@@ -155,6 +158,13 @@ TEST_F(DebugListWindowTest, DamagedCopiesAreRefusedOrPartlyApplied) {
          "warning"},
         {"tag", tag, false, opened, openedWidths, openedOrder, "ini file load failed."},
         {"cut", cut, false, opened, openedWidths, openedOrder, "ini file load failed."},
+        {"size past any screen",
+         fixtures::DebugLayoutBytes(huge),
+         true,
+         {10, 20, 10 + dialog::kMaxClientExtent, 20 + dialog::kMaxClientExtent},
+         {70, 80, 90},
+         {1, 2, 0},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +179,8 @@ TEST_F(DebugListWindowTest, DamagedCopiesAreRefusedOrPartlyApplied) {
         if (c.report != nullptr) {
             EXPECT_TRUE(reports_.Contains(c.report));
         }
+        // The stored size is drawn with.
+        EXPECT_NO_THROW(w.Window()->Frame(1.0f / 60));
     }
 }
 

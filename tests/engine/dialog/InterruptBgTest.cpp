@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "DialogFixture.h"
+#include "engine/dialog/DialogParts.h"
 #include "engine/graphics/Texture.h"
 
 namespace talvenia::engine {
@@ -37,6 +40,26 @@ TEST_F(InterruptBgTest, DrawsThePictureOverTheWholeScreen) {
     EndTask(slot);
     Frame(16);
     EXPECT_TRUE(g_Graphics.DeleteTexture(picture)) << "the picture stays the creator's";
+}
+
+// The copy of the screen a screen shows behind itself: it must be a texture
+// the device's screen copy accepts, so it holds the screen as it was drawn.
+TEST_F(InterruptBgTest, TheScreenCaptureHoldsTheScreenAsItWasDrawn) {
+    gpu::Device* device = g_Graphics.GetDevicePointer();
+    dialogparts::CScreenCapture capture;
+    ASSERT_EQ(capture.Begin(), S_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, gpu::clearflag::Target, 0xFF336699, 1.0f, 0), gpu::kOk);
+    Frame(16);
+    ASSERT_EQ(device->Clear(0, nullptr, gpu::clearflag::Target, 0xFF000000, 1.0f, 0), gpu::kOk);
+    gpu::SurfacePtr level;
+    ASSERT_EQ(capture.Texture()->GetD3DTexture()->GetSurfaceLevel(0, &level), gpu::kOk);
+    for (const auto& [x, y] : {std::pair{0, 0}, {799, 599}, {400, 300}}) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, level->Bits() + std::size_t(y) * level->Pitch() + std::size_t(x) * 4, 4);
+        EXPECT_EQ(v | 0xFF000000u, 0xFF336699u) << x << "," << y;
+    }
+    for (const auto& line : capture_.Lines())
+        EXPECT_NE(line.level, ReportLevel::Error) << line.text;
 }
 
 }  // namespace

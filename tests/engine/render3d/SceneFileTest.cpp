@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/render3d/ChunkList.h"
 #include "engine/render3d/RenderScene.h"
@@ -271,6 +272,95 @@ TEST_F(SceneFileTest, DrawListOrdersByPriorityAndLeavesNegativesOut) {
     EXPECT_EQ(list[3], &objects[3]);
     EXPECT_TRUE(objects[0].sharedMesh);
     EXPECT_EQ(objects[4].mesh, nullptr);
+}
+
+// The loader's progress lines of each table chunk, the table identity left out.
+TEST_F(SceneFileTest, LoaderReportsEachTableChunk) {
+    std::vector<std::string> lines;
+    Data().SetLogSink([&lines](int level, const char* line, int item, int count) {
+        std::string s = text::Cp932ToUtf8(line);
+        const std::size_t id = s.find("[0x");
+        if (id != std::string::npos)
+            s.replace(id, 12, "[id]");
+        while (!s.empty() && s.back() == ' ')  // the mesh line ends in one
+            s.pop_back();
+        lines.push_back(std::to_string(level) + " " + std::to_string(item) + "/" +
+                        std::to_string(count) + " " + s);
+    });
+    struct Case {
+        const char* what;
+        void (*damage)(SceneFile&);
+        const char* load;
+        const char* expected;  // one line each
+    };
+    const Case cases[] = {
+        {"whole", [](SceneFile&) {}, nullptr,
+         R"(0 0/0 CRenderObjectScene::LoadMaterial - [id] 実行開始
+0 0/1 CRenderObjectScene::LoadMaterial - [id] - マテリアルのロードを開始。 ロード対象 = 1
+1 0/1 CRenderObjectScene::LoadMaterial - [id] - [ 1/ 1] mat - ( img1 = wood.png ) / ( img2 = sky.png )
+2 0/1 CRenderObjectScene::LoadMaterial - [id] - マテリアルのロードを完了しました。 ロード対象 = 1
+0 0/0 CRenderObjectScene::LoadTexture - [id] 実行開始
+0 0/2 CRenderObjectScene::LoadTexture - [id] - テクスチャのロードを開始。 ロード対象 = 2
+1 0/2 CRenderObjectScene::LoadTexture - [id] - [ 1/ 2] wood.png
+1 1/2 CRenderObjectScene::LoadTexture - [id] - [ 2/ 2] sky.png
+2 0/2 CRenderObjectScene::LoadTexture - [id] - テクスチャのロードを完了しました。 ロード対象 = 2
+0 0/0 CRenderObjectScene::LoadElement - [id] 実行開始
+0 0/1 CRenderObjectScene::LoadElement - [id] - エレメントのロードを開始。 ロード対象 = 1
+1 0/1 CRenderObjectScene::LoadElement - [id] - [ 1/ 1] floor - FVF = 0x00000142, VertexNum = 4, Subset = 1,
+1 0/1 CRenderObjectScene::LoadElement - [id] - [ 1/ 1] - IndexNum = 6, mat
+2 0/1 CRenderObjectScene::LoadElement - [id] - エレメントのロードを完了しました。 ロード対象 = 1
+0 0/0 CRenderObjectScene::LoadObject - [id] 実行開始
+1 0/1 CRenderObjectScene::LoadObject - [id] - [ 1/ 1] floor - Prio. 3, Pos (   1.00,    2.00,    3.00), Rot (   0.00,    0.00,    0.00), scale (   1.00,    1.00,    1.00))"},
+        {"empty tables", [](SceneFile& f) { f.textureCount = f.materialCount = f.meshCount = 0; },
+         nullptr,
+         R"(0 0/0 CRenderObjectScene::LoadMaterial - [id] 実行開始
+2 0/0 CRenderObjectScene::LoadMaterial - [id] ロードするマテリアルがありません。処理はスキップされました。
+0 0/0 CRenderObjectScene::LoadTexture - [id] 実行開始
+2 0/0 CRenderObjectScene::LoadTexture - [id] ロードするテクスチャがありません。処理はスキップされました。
+0 0/0 CRenderObjectScene::LoadElement - [id] 実行開始
+2 0/0 CRenderObjectScene::LoadElement - [id] ロードするエレメントがありません。処理はスキップされました。)"},
+        {"mesh count past its chunk", [](SceneFile& f) { f.meshCount = 0x10000000; }, "LoadElement",
+         R"(0 0/0 CRenderObjectScene::LoadElement - [id] 実行開始
+0 0/268435456 CRenderObjectScene::LoadElement - [id] - エレメントのロードを開始。 ロード対象 = 268435456
+2 0/0 CRenderObjectScene::LoadElement - [id] - エレメントメモリの確保に失敗)"},
+        {"object count past its chunk", [](SceneFile& f) { f.objectCount = 0x10000000; },
+         "LoadObject",
+         R"(0 0/0 CRenderObjectScene::LoadObject - [id] 実行開始
+2 0/0 CRenderObjectScene::LoadObject - [id] エレメントメモリの確保に失敗)"},
+        {"material sub-chunk past its parent",
+         [](SceneFile& f) {
+             f.omit = {"SURF"};
+             fixtures::ByteWriter count;
+             count.U32(1);
+             f.extraScene = {
+                 {"SURF", count.bytes(), {{"MTRL", {1, 2, 3, 4}, {}, 4000u, true}}, {}, true}};
+         },
+         "LoadMaterial",
+         R"(0 0/0 CRenderObjectScene::LoadMaterial - [id] 実行開始
+0 0/1 CRenderObjectScene::LoadMaterial - [id] - マテリアルのロードを開始。 ロード対象 = 1
+2 0/0 CRenderObjectScene::LoadMaterial - [id] - サブチャンクの解析に失敗)"},
+        {"object count cut short",
+         [](SceneFile& f) {
+             f.omit = {"OBJ "};
+             f.extraScene = {{"OBJ ", {1, 0}, {}, {}, true}};
+         },
+         "LoadObject",
+         R"(0 0/0 CRenderObjectScene::LoadObject - [id] 実行開始
+2 0/0 CRenderObjectScene::LoadObject - [id] チャンクのメモリシークに失敗)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFile f = QuadScene();
+        c.damage(f);
+        lines.clear();
+        (void)OpenAndRead(f);
+        // The lines of the one load the case is about (all of them: none).
+        std::string shown;
+        for (const std::string& line : lines)
+            if (c.load == nullptr || line.find(c.load) != std::string::npos)
+                shown += (shown.empty() ? "" : "\n") + line;
+        EXPECT_EQ(shown, c.expected);
+    }
 }
 
 // Damaged copies: each is refused by the first read, never misread.

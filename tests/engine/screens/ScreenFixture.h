@@ -60,6 +60,8 @@ protected:
         TheFrameTimer().SetClock(&TestClock);
         ResetRandomState();
         tasks_.emplace();
+        // Captures copy the drawn screen, as the program's device does.
+        tasks_->device.copyScreen = [](CVTexture* t) { return g_Graphics.CopyScreenToTexture(t); };
     }
     void TearDown() override {
         tasks_.reset();

@@ -47,8 +47,10 @@ public:
     }
     HRESULT CaptureToTexture(CVTexture* t) override {
         captured.push_back(t);
-        return captureResult;
+        return copyScreen ? copyScreen(t) : captureResult;
     }
+    // Set where a real device is drawn: the capture copies its screen.
+    std::function<HRESULT(CVTexture*)> copyScreen;
     HRESULT CaptureToSurface(CSurface* s) override {
         captured.push_back(s);
         return captureResult;

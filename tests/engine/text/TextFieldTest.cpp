@@ -437,7 +437,7 @@ TEST_F(TextField, TheRootItemOfAControl) {
     EXPECT_EQ(control.GetRootItem()->GetChildCount(), 0u);
 }
 
-TEST_F(TextField, DrawingACachedPageRasterisesNothing) {
+TEST_F(TextField, DrawingACachedPageOrSettingItAgainRasterisesNothing) {
     SetGlyphSource(nullptr);
     STextBlock b = Block(text::Cp932("あいうえお、かきくけこ。"));
     b.style.level = 6;
@@ -450,6 +450,11 @@ TEST_F(TextField, DrawingACachedPageRasterisesNothing) {
     const std::uint64_t before = font::GlyphRasterizations();
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(field_.Draw(255), S_OK);
+    EXPECT_EQ(font::GlyphRasterizations(), before);
+    EXPECT_EQ(field_.Render().VertexCount(), 12u * 12);
+    // The same text set again makes its font again: the glyphs are kept.
+    ASSERT_EQ(field_.SetText(&b), S_OK);
+    ASSERT_EQ(field_.Draw(255), S_OK);
     EXPECT_EQ(font::GlyphRasterizations(), before);
     EXPECT_EQ(field_.Render().VertexCount(), 12u * 12);
     SetGlyphSource(&glyphs_);

@@ -123,6 +123,46 @@ TEST_F(AdvMenuTest, BackPointsOfChoicesShowTheirNumbersAndAskWithTheFullWidthDig
     }
 }
 
+TEST_F(AdvMenuTest, TheSoundEntriesShowTheirSwitchesAndEachFlipsItsOwn) {
+    AtPageEnd();
+    const struct {
+        std::uint32_t id;
+        bool (CSystemInf::*flag)() const;
+    } switches[] = {{6, &CSystemInf::IsPlayBgm},
+                    {7, &CSystemInf::IsPlaySe},
+                    {8, &CSystemInf::IsPlayVoice},
+                    {9, &CSystemInf::IsPlaySystem}};
+    g_SystemInf.SetPlayBgm(true);
+    g_SystemInf.SetPlaySe(false);
+    g_SystemInf.SetPlayVoice(true);
+    g_SystemInf.SetPlaySystem(false);
+    GsMenu::CMenu menu;
+    ASSERT_EQ(AdvBuildMenu(&menu, Adv()->m_pMenuTexture, false), S_OK);
+    for (std::uint32_t i = 0; i < menu.GetItemCount(); ++i) {
+        GsMenuEntry e{};
+        ASSERT_EQ(menu.GetItem(i, &e), S_OK);
+        for (const auto& s : switches) {
+            if (e.id == s.id) {
+                EXPECT_EQ((e.flags & GsMenu::kChecked) != 0, (g_SystemInf.*s.flag)()) << e.id;
+            }
+        }
+    }
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.id);
+        bool before[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            before[k] = (g_SystemInf.*switches[k].flag)();
+        Adv()->m_nMenuResult = static_cast<std::int32_t>(s.id);
+        AdvNode()->SetMoveFunc(&AdvMenuCommand, nullptr);
+        ASSERT_TRUE(Until([&] { return IsRunning(); }, 5));
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ((g_SystemInf.*switches[k].flag)(),
+                      switches[k].id == s.id ? !before[k] : before[k])
+                << switches[k].id;
+    }
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
 TEST_F(AdvMenuTest, ADamagedBackPointIsShownAndTheStoryGoesOn) {
     AtPageEnd();
     SAutoSaveEntry start{};

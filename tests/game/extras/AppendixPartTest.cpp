@@ -88,8 +88,8 @@ TEST_F(AppendixPartTest, TheHubRefusesAModeBeyondTheMusicRoom) {
     CTaskInfo* slot = nullptr;
     CTaskInfo* node = CreateTask(&slot, "");
     CTWork_Appendix hub;
-    EXPECT_EQ(hub.Init(node, 3), E_INVALIDARG);
-    EXPECT_EQ(hub.Init(nullptr, 0), E_INVALIDARG);
+    EXPECT_EQ(hub.SetUp(node, 3), E_INVALIDARG);
+    EXPECT_EQ(hub.SetUp(nullptr, 0), E_INVALIDARG);
     EXPECT_EQ(TMakeAppendix(&slot, Root(), 3), E_INVALIDARG);
     EXPECT_TRUE(capture_.Contains("error"));
     ReleaseTask(node, SRCLOC);

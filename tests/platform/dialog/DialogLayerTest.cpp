@@ -149,6 +149,13 @@ TEST(DialogLayerTest, EditLimitCountsBytesAndASwallowingProcedureKeepsTheText) {
     d.Char(8);
     EXPECT_EQ(d.GetItemText(20).size(), 62u) << "backspace takes a whole character";
 
+    // A text set from outside is cut to the limit in whole characters too.
+    d.SendItem(20, EM_LIMITTEXT, 4, 0);
+    ASSERT_TRUE(d.SetItemText(20, text::Cp932("aあい")));
+    EXPECT_EQ(d.GetItemText(20), text::Cp932("aあ")) << "never half a character";
+    ASSERT_TRUE(d.SetItemText(20, text::Cp932("abあい")));
+    EXPECT_EQ(d.GetItemText(20), text::Cp932("abあ"));
+
     int swallowed = 0;
     ControlProc previous;
     previous =

@@ -308,6 +308,53 @@ TEST(Glyph, PrivateSymbolFontsFindOneByteCodesInThePrivateArea) {
     EXPECT_TRUE(RemovePrivateFont(path.c_str()));
 }
 
+// A text made again makes its font again: a font alike finds the glyphs
+// the last one left; another size or weight, or a private file registered
+// anew (it may have been replaced), draws its own.
+TEST(Glyph, FontsAlikeShareKeptGlyphs) {
+    CTextContext dc;
+    FontPtr f = Gothic(24);
+    ASSERT_TRUE(f);
+    dc.SelectFont(f.get());
+    const Glyph first = Get(dc, kHiraganaA, GGO_GRAY8_BITMAP);
+    ASSERT_GT(first.size, 0u);
+    dc.SelectFont(nullptr);
+    f.reset();
+    const std::uint64_t start = GlyphRasterizations();
+    const FontPtr again = Gothic(24);
+    ASSERT_TRUE(again);
+    dc.SelectFont(again.get());
+    const Glyph second = Get(dc, kHiraganaA, GGO_GRAY8_BITMAP);
+    EXPECT_EQ(GlyphRasterizations(), start);
+    EXPECT_EQ(second.bits, first.bits);
+    for (const auto& [height, weight] : {std::pair{25, 0}, std::pair{24, 700}}) {
+        const FontPtr other = Gothic(height, weight);
+        ASSERT_TRUE(other);
+        dc.SelectFont(other.get());
+        const std::uint64_t before = GlyphRasterizations();
+        (void)Get(dc, kHiraganaA, GGO_GRAY8_BITMAP);
+        EXPECT_EQ(GlyphRasterizations(), before + 1) << height << " " << weight;
+        dc.SelectFont(again.get());
+    }
+
+    fixtures::TempDir dir;
+    const std::string path = dir.File("swap.ttf");
+    const std::vector<std::uint16_t> maps[] = {{'A'}, {'B'}};
+    std::uint32_t sizes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        fixtures::WriteFileBytes(path, fixtures::TinyFontBytes("Tiny Swap", maps[i]));
+        ASSERT_EQ(AddPrivateFont(path.c_str()), 1);
+        const FontPtr p = Gothic(20, 0, 128, "Tiny Swap");
+        ASSERT_TRUE(p && p->IsPrivate());
+        dc.SelectFont(p.get());
+        sizes[i] = Get(dc, 'A', GGO_GRAY8_BITMAP).size;
+        dc.SelectFont(again.get());
+        EXPECT_TRUE(RemovePrivateFont(path.c_str()));
+    }
+    EXPECT_GT(sizes[0], 0u) << "the square";
+    EXPECT_EQ(sizes[1], 0u) << "the replaced file's empty glyph, not the kept square";
+}
+
 TEST(Glyph, RasterisationsAreCountedAndARepeatedAskIsNot) {
     const FontPtr f = Gothic(24);
     ASSERT_TRUE(f);
@@ -349,6 +396,7 @@ TEST(Glyph, ThreadsMakeFontsAndAskForGlyphsAtOnce) {
     std::vector<Glyph> glyphs[kThreads];
     std::vector<AbcWidths> widths[kThreads];
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back(draw, &glyphs[t], &widths[t]);
     for (std::thread& t : threads)

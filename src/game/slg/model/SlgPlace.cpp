@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "engine/save/LocalSave.h"
 #include "game/data/BuildingTables.h"
 #include "game/slg/model/RouteSearch.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
@@ -342,6 +345,69 @@ void LinkPoint(SSLGPoint& point, std::vector<SSLGNode>& nodes, std::size_t point
     }
 }
 
+// A rebuilt list frees the old place array: every place a unit, a map
+// character or the control state remembers from it moves to the new place
+// of the same name, or to null when the scene no longer has one.
+void RemapRememberedPlaces(const std::vector<CSLGPlace>& old, std::vector<CSLGPlace>& places) {
+    if (old.empty()) {
+        return;
+    }
+    std::vector<CSLGPlace*> match(old.size(), nullptr);
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        for (CSLGPlace& place : places) {
+            if (std::strcmp(place.name, old[i].name) == 0) {
+                match[i] = &place;
+                break;
+            }
+        }
+    }
+    const std::less<const CSLGPlace*> before;
+    const auto remap = [&](CSLGPlace*& p) {
+        if (p && !before(p, old.data()) && before(p, old.data() + old.size())) {
+            p = match[static_cast<std::size_t>(p - old.data())];
+        }
+    };
+    const auto remapUnit = [&](CSLGUnit* unit) {
+        if (!unit) {
+            return;
+        }
+        for (CSLGPlace*& p : unit->places) {
+            remap(p);
+        }
+        for (CSLGCharacter* c : unit->roles) {
+            if (c) {
+                remap(c->place);
+            }
+        }
+    };
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    for (SSLGSide* side : {&units.player, &units.enemy}) {
+        for (CSLGUnit* u = side->units.sideNext; u; u = u->sideNext) {
+            remapUnit(u);
+        }
+        for (CSLGCharacter* list : {&side->inside, &side->outside}) {
+            for (CSLGCharacter* c = list->listNext; c; c = c->listNext) {
+                remap(c->place);
+            }
+        }
+    }
+    for (CSLGUnit* u : units.party) {
+        remapUnit(u);
+    }
+    for (const CSLGPlace& place : places) {
+        for (auto* list : {&place.playerUnits, &place.enemyUnits}) {
+            for (CSLGUnit* u : *list) {
+                remapUnit(u);
+            }
+        }
+    }
+    CSLGCtrl& ctrl = SLGCtrl();
+    remapUnit(ctrl.temporaryUnit);
+    remap(ctrl.defaultPlace);
+    remap(ctrl.moveTargetPlace);
+    remap(ctrl.pendingEsoPlace);
+}
+
 }  // namespace
 
 void CSLGPlaceCtrl::BindPoint(CSLGPlace& place, SSLGPoint* point) {
@@ -445,7 +511,7 @@ HRESULT CSLGPlaceCtrl::MakePlaceList(const SMapScene& scene) {
                 }
             }
         }
-        current_->places = std::move(places);
+        const std::vector<CSLGPlace> retired = std::exchange(current_->places, std::move(places));
         for (CSLGPlace& place : current_->places) {
             for (auto* list : {&place.playerUnits, &place.enemyUnits}) {
                 for (CSLGUnit* unit : *list) {
@@ -455,6 +521,7 @@ HRESULT CSLGPlaceCtrl::MakePlaceList(const SMapScene& scene) {
                 }
             }
         }
+        RemapRememberedPlaces(retired, current_->places);
     }
 
     std::vector<CSLGPlace>& places = current_->places;

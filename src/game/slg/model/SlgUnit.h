@@ -99,6 +99,7 @@ public:
 
     int unitID = 0;
     char name[kNameCapacity] = {};
+    std::uint8_t drawAlpha = 255;
     int moveAI = 0;
     int tableValueA = 0;
     int waitCount = 0;
@@ -116,7 +117,6 @@ public:
     CSLGUnit* orderNext = nullptr;
     CSLGUnit* orderPrev = nullptr;
     float drawFactors[3] = {1.0f, 1.0f, 1.0f};
-    std::uint8_t drawAlpha = 255;
     struct {
         int value;
         int x;

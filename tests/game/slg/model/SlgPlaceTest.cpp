@@ -162,6 +162,57 @@ TEST(SlgPlace, ReenteredSceneKeepsOwnersArtifactsAndUnitsByName) {
     EXPECT_EQ(places.CountLists(), 0);
 }
 
+// The old place array goes with the rebuild: nothing may still point into it.
+TEST(SlgPlace, ReenteredSceneMovesEveryRememberedPlaceToItsNewPlace) {
+    SlgMapBuilder first;
+    first.AddPoint({"keep", 1, 4, 700});
+    first.AddPoint({"other", 1, 4});
+    first.AddPoint({"gone", 1, 4});
+    first.Link(0, 1);
+    first.Link(0, 2);
+    SlgMapBuilder again;  // the same scene without "gone"
+    again.AddPoint({"other", 1, 4});
+    again.AddPoint({"keep", 1, 4, 700});
+    again.Link(0, 1);
+    SlgMapBuilder second;
+    second.AddPoint({"elsewhere", 1, 4});
+
+    SLGCtrl().Reset();
+    CSLGPlaceCtrl places;
+    ASSERT_EQ(places.MakePlaceList(first.Scene("map01")), S_OK);
+    CSLGPlace* p = places.GetPlaces();
+    CSLGUnit unit;
+    unit.unitID = 1;
+    unit.stateFlags |= unitbit::kReturnOrder;
+    ASSERT_EQ(p[0].AddPlayerUnit(&unit), S_OK);
+    unit.places[kCurrent] = &p[0];
+    unit.places[kOrigin] = &p[1];
+    unit.places[kNext] = &p[2];
+    unit.places[kDestination] = &p[1];
+    SLGCtrl().moveTargetPlace = &p[2];
+    SLGCtrl().defaultPlace = &p[1];
+
+    ASSERT_EQ(places.MakePlaceList(second.Scene("map02")), S_OK);
+    ASSERT_EQ(places.MakePlaceList(again.Scene("map01")), S_OK);
+    CSLGPlace* keep = places.FindPlace("keep");
+    CSLGPlace* other = places.FindPlace("other");
+    ASSERT_NE(keep, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(unit.GetPlace(kCurrent), keep);
+    EXPECT_EQ(unit.GetPlace(kPrevious), keep);
+    EXPECT_EQ(unit.GetPlace(kOrigin), other);
+    EXPECT_EQ(unit.GetPlace(kNext), nullptr);
+    EXPECT_EQ(unit.GetPlace(kDestination), other);
+    EXPECT_EQ(SLGCtrl().moveTargetPlace, nullptr);
+    EXPECT_EQ(SLGCtrl().defaultPlace, other);
+    unit.SetIP(1000);
+    unit.PayIPForMove();
+    EXPECT_EQ(unit.GetIP(), 300);
+
+    unit.SetPlace(nullptr);  // off the order chain before it goes
+    SLGCtrl().Reset();
+}
+
 TEST(SlgPlace, SummonsAndSlotsOutsideTheEightDoNothing) {
     CSLGPlace place;
     place.StartSummon(3, 2, 1, 1, 0);
