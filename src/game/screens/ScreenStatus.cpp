@@ -1,11 +1,14 @@
 #include "game/screens/ScreenStatus.h"
 
+#include <algorithm>
+
 #include "engine/graphics/Graphics.h"
 #include "game/screens/ExclScreenTask.h"
 #include "engine/task/TaskUtility.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenStatusLeft.h"
+#include "game/screens/StatusValues.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -50,6 +53,7 @@ HRESULT CScreenStatusInputWork::StateWaitReady(CTaskInfo*) {
     heading_.SetPivotAtPosition(false);
     heading_.SetColour(0x00FFFFFF);
     heading_.SetVisible(heading_.GetTexture() && CountSwordAbilities(m->GetCurrentChara()) > 0);
+    cursor_ = m->GetRequestParam();
     fade_.Start(kFadeInMs, 0, 255);
     SetWorkStatus(kExclWorkRunning);
     drawing_ = true;
@@ -127,26 +131,42 @@ bool CScreenStatusInputWork::HitTest(std::int32_t* section, std::int32_t* index)
     return false;
 }
 
-void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool decided) {
+bool CScreenStatusInputWork::TabRefused(std::int32_t tab) const {
     CExclScreenManager* m = GetManager();
+    if (tab < kBackTab && m->TestRequestFlags(1u << tab))
+        return true;
+    CCharaInfo* c = m->GetCurrentChara();
+    if (tab == kExclSorvane)
+        return !c || StatusBeastPictureCount(*c) == 0;
+    if (tab == 4)
+        return m->GetCurrentEntry().flag == 0;
+    return false;
+}
+
+void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool decided,
+                                 bool sound) {
+    CExclScreenManager* m = GetManager();
+    auto accept = [&] {
+        if (sound)
+            RequestScreenSe(kScreenSeAccept);
+    };
     switch (section) {
         case kSectionIcons:
             m->HoverLeftPanelIcon(index);
             if (!decided)
                 return;
-            RequestScreenSe(kScreenSeAccept);
+            accept();
             m->SelectChara(index);
             return;
         case kSectionTabs: {
             m->HoverLeftPanelTab(index);
             if (!decided || index == kExclStatus)
                 return;  // the status tab is this screen
-            if (index != kBackTab && m->TestRequestFlags(1u << index)) {
+            if (TabRefused(index)) {
                 RequestScreenSe(kScreenSeRefuse);
                 return;
             }
-            if (index != kBackTab)
-                RequestScreenSe(kScreenSeAccept);
+            accept();
             m->SelectLeftPanelTab(index);
             (void)RequestTab(index);
             return;
@@ -155,7 +175,7 @@ void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool 
             m->HoverLeftPanelArrow(section == kSectionLeftArrow ? 0 : 1);
             if (!decided)
                 return;
-            RequestScreenSe(kScreenSeAccept);
+            accept();
             if (section == kSectionLeftArrow)
                 m->ScrollIconsLeft();
             else
@@ -164,26 +184,139 @@ void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool 
     }
 }
 
+namespace {
+
+constexpr std::uint32_t kUp = 0x8, kDown = 0x10, kLeft = 0x20, kRight = 0x40, kDecide = 0x80;
+
+}  // namespace
+
+std::int32_t CScreenStatusInputWork::NavigateIcons(std::uint32_t keys, bool* decided) {
+    CExclScreenManager* m = GetManager();
+    const std::int32_t count = m->GetCharaCount();
+    const std::int32_t clamped = std::clamp(cursor_, 0, std::max(count - 1, 0));
+    if (keys & kRight) {
+        cursor_ = clamped + 1;
+        if (cursor_ >= count) {
+            if (m->CanScrollIconsRight()) {
+                section_ = kSectionRightArrow;
+                cursor_ = 0;
+                m->HoverLeftPanelIcon(-1);
+            } else {
+                cursor_ = std::max(count - 1, 0);
+            }
+        }
+    } else if (keys & kLeft) {
+        cursor_ = clamped - 1;
+        if (cursor_ < 0) {
+            cursor_ = 0;
+            if (m->CanScrollIconsLeft()) {
+                section_ = kSectionLeftArrow;
+                m->HoverLeftPanelIcon(-1);
+            }
+        }
+    } else if (keys & kDecide) {
+        cursor_ = clamped;
+        *decided = true;
+    } else if (keys & kDown) {
+        section_ = kSectionTabs;
+        cursor_ = 0;
+        m->HoverLeftPanelIcon(-1);
+    }
+    return cursor_;
+}
+
+std::int32_t CScreenStatusInputWork::NavigateTabs(std::uint32_t keys, bool* decided) {
+    CExclScreenManager* m = GetManager();
+    auto enabled = [&](std::int32_t t) { return t == kBackTab || !m->TestRequestFlags(1u << t); };
+    if (keys & kRight) {
+        for (std::int32_t t = cursor_ + 1; t <= kBackTab; ++t)
+            if (enabled(t)) {
+                cursor_ = t;
+                break;
+            }
+    } else if (keys & kLeft) {
+        for (std::int32_t t = cursor_ - 1; t >= 0; --t)
+            if (enabled(t)) {
+                cursor_ = t;
+                break;
+            }
+    } else if (keys & kDecide) {
+        cursor_ = std::clamp(cursor_, 0, kBackTab);
+        *decided = true;
+    } else if (keys & kUp) {
+        section_ = kSectionIcons;
+        cursor_ = 0;
+        m->HoverLeftPanelTab(-1);
+    }
+    return cursor_;
+}
+
+std::int32_t CScreenStatusInputWork::NavigateArrow(bool right, std::uint32_t keys, bool* decided) {
+    CExclScreenManager* m = GetManager();
+    const std::int32_t last = std::max(m->GetCharaCount() - 1, 0);
+    const bool canScroll = right ? m->CanScrollIconsRight() : m->CanScrollIconsLeft();
+    auto toIcons = [&](std::int32_t cursor) {
+        section_ = kSectionIcons;
+        cursor_ = cursor;
+        m->HoverLeftPanelArrow(-1);
+    };
+    if (!canScroll)
+        toIcons(right ? last : 0);  // nothing more to scroll that way
+    else if (keys & (right ? kLeft : kRight))
+        toIcons(right ? last : 0);
+    else if (keys & kDecide)
+        *decided = true;
+    else if (keys & kDown) {
+        section_ = kSectionTabs;
+        cursor_ = 0;
+        m->HoverLeftPanelArrow(-1);
+    }
+    return cursor_;
+}
+
+std::int32_t CScreenStatusInputWork::Navigate(bool* decided) {
+    const std::uint32_t keys =
+        lib::GlobalInput().TestButtonMask(kUp | kDown | kLeft | kRight | kDecide);
+    switch (section_) {
+        case kSectionIcons:
+            return NavigateIcons(keys, decided);
+        case kSectionTabs:
+            return NavigateTabs(keys, decided);
+        default:
+            return NavigateArrow(section_ == kSectionRightArrow, keys, decided);
+    }
+}
+
 HRESULT CScreenStatusInputWork::StateInput(CTaskInfo*) {
     StepFade();
     const bool mouse = KelIsMouseMode();
     const lib::CInputPlus& in = lib::GlobalInput();
     if (in.TestButtonMask(kBack)) {
+        // Sound 2 takes this frame's one sound: the back tab's own is not made.
         RequestScreenSe(kScreenSeRefuse);
-        tracker_.Set(kSectionTabs, kBackTab);
-        Act(kSectionTabs, kBackTab, true);
+        section_ = kSectionTabs;
+        cursor_ = kBackTab;
+        tracker_.Set(section_, cursor_);
+        Act(kSectionTabs, kBackTab, true, false);
         return S_OK;
     }
-    if (!mouse)
-        return S_OK;  // keyboard focus: not built yet
-    std::int32_t section = -1, index = -1;
-    if (!HitTest(&section, &index)) {
-        tracker_.Reset();
-        return S_OK;
+    bool decided = false;
+    std::int32_t section = section_, index = -1;
+    if (mouse) {
+        if (!HitTest(&section, &index)) {
+            tracker_.Reset();
+            return S_OK;
+        }
+        section_ = section;
+        cursor_ = index;
+        decided = in.TestButtonMask(kLeftClick) != 0;
+    } else {
+        index = Navigate(&decided);
+        section = section_;
     }
     tracker_.Set(section, index);
     tracker_.Play(kScreenSeHover);
-    Act(section, index, in.TestButtonMask(kLeftClick) != 0);
+    Act(section, index, decided);
     return S_OK;
 }
 

@@ -84,6 +84,38 @@ TEST_F(StatusScreenTest, FifteenCharactersScrollOneWayAtATime) {
     EXPECT_EQ(Panel()->GetIconChara(13), &charas_[14]);
 }
 
+// Keys: right along the row, past the 14th icon onto the right arrow, decide
+// scrolls by one; the arrow that can scroll no more hands the focus back.
+TEST_F(StatusScreenTest, KeysWalkTheRowOntoTheArrow) {
+    constexpr std::uint32_t kRight = 0x40, kDecide = 0x80, kDown = 0x10;
+    OpenAtRest(15);
+    auto press = [&](std::uint32_t key) {
+        ASSERT_TRUE(Step(key));
+        ASSERT_TRUE(Step());  // the key up again
+    };
+    press(kRight);
+    EXPECT_EQ(Status()->GetSection(), CScreenStatusInputWork::kSectionIcons);
+    EXPECT_EQ(Status()->GetCursor(), 1);
+    EXPECT_EQ(Panel()->Icon(1).GetState(), CExclCharaIconRender::kHovered);
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeHover});
+    for (int i = 0; i < 13; ++i)
+        press(kRight);
+    EXPECT_EQ(Status()->GetSection(), CScreenStatusInputWork::kSectionRightArrow);
+    EXPECT_EQ(Panel()->GetScrollOffset(), 0);
+    Sounds().clear();
+    press(kDecide);
+    EXPECT_EQ(Panel()->GetScrollOffset(), 1);
+    EXPECT_EQ(Sounds().front(), kScreenSeAccept);
+    EXPECT_EQ(Status()->GetSection(), CScreenStatusInputWork::kSectionIcons)
+        << "nothing more to scroll: back to the icons";
+    EXPECT_EQ(Status()->GetCursor(), 13);
+    press(kDown);
+    EXPECT_EQ(Status()->GetSection(), CScreenStatusInputWork::kSectionTabs);
+    EXPECT_EQ(Panel()->TabState(0), CScreenStatusLeftWork::kTabSelected) << "its own tab";
+    press(kRight);
+    EXPECT_EQ(Panel()->TabState(1), CScreenStatusLeftWork::kTabHover);
+}
+
 TEST_F(StatusScreenTest, HoveringAnIconSoundsOnceAndAClickShowsItsCharacter) {
     OpenAtRest(3);
     PointAtIcon(1, 3);
@@ -110,9 +142,8 @@ TEST_F(StatusScreenTest, HoveringAnIconSoundsOnceAndAClickShowsItsCharacter) {
 }
 
 TEST_F(StatusScreenTest, TabsAnswerByTheirState) {
-    request_.Init();
     OpenAtRest(2);
-    request_.flags = 1u << kExclSorvane;
+    request_.flags = 1u << kExclProfile;
     // Tab 0 is this screen: nothing at all.
     PointAtTab(0);
     ASSERT_TRUE(Step());
@@ -120,13 +151,22 @@ TEST_F(StatusScreenTest, TabsAnswerByTheirState) {
     ASSERT_TRUE(Step(kLeftClick));
     EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(request_.status, kExclIdle);
-    // A disabled tab refuses.
-    PointAtTab(kExclSorvane);
-    ASSERT_TRUE(Step());
-    Sounds().clear();
-    ASSERT_TRUE(Step(kLeftClick));
-    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeRefuse});
-    EXPECT_EQ(request_.status, kExclIdle);
+    // Refused: a tab the request disables, the sorvane tab of a character
+    // without a god beast, the skill swap tab of an entry of flag 0.
+    ASSERT_EQ(request_.PushChara(&charas_[2], 0), S_OK);
+    const std::pair<std::int32_t, std::int32_t> refused[] = {
+        {kExclProfile, 0}, {kExclSorvane, 0}, {4, 2}};
+    for (const auto& [tab, entry] : refused) {
+        request_.currentIndex = entry;
+        PointAtTab(tab);
+        ASSERT_TRUE(Step());
+        Sounds().clear();
+        ASSERT_TRUE(Step(kLeftClick));
+        EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeRefuse}) << tab;
+        EXPECT_EQ(request_.status, kExclIdle) << tab;
+    }
+    request_.currentIndex = 0;
+    request_.flags = 0;
     // Another screen's tab asks for it (here one not built: the screens close).
     PointAtTab(kExclProfile);
     ASSERT_TRUE(Step());
