@@ -177,6 +177,34 @@ TEST_F(StatusScreenTest, TabsAnswerByTheirState) {
     ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }));
 }
 
+// Codes 1 and 2 leave the panel as it is; 4 fades the upper part out and
+// keeps the tabs, title and icons; 5 fades it in again.
+TEST_F(StatusScreenTest, TransitionCodesFadeTheUpperPart) {
+    OpenAtRest(2);
+    auto upper = [&] { return Panel()->Number(0).Digit(0).GetColour() >> 24; };
+    auto lower = [&] { return Panel()->Tab(0).GetColour() >> 24; };
+    ASSERT_EQ(upper(), 255u);
+    for (std::int32_t code : {1, 2}) {
+        Manager()->SetLeftPanelMode(code, 0);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(Step());
+        EXPECT_TRUE(Panel()->IsReady()) << code;
+        EXPECT_EQ(upper(), 255u) << code;
+    }
+    Manager()->SetLeftPanelMode(4, 0);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    EXPECT_FALSE(Panel()->IsReady());
+    ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
+    EXPECT_EQ(upper(), 0u);
+    EXPECT_EQ(lower(), 255u);
+    Manager()->SetLeftPanelMode(5, 0);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
+    EXPECT_EQ(upper(), 255u);
+    EXPECT_EQ(Panel()->GetWorkStatus(), kExclWorkRunning);
+}
+
 TEST_F(StatusScreenTest, BackWithARightClickClosesTheScreens) {
     OpenAtRest(1);
     ASSERT_TRUE(Step(kRightClick));
