@@ -59,17 +59,47 @@ CVoskMulTextureLoader::~CVoskMulTextureLoader() {
     Release();
 }
 
-HRESULT CVoskMulTextureLoader::AddByName(const char* archive, const char* member, bool upload) {
-    if (!archive || !member)
-        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+// A request with its empty system texture; E_OUTOFMEMORY (reported).
+static HRESULT NewRequest(std::unique_ptr<SKelTextureRequest>* out, const char* archive,
+                          bool upload) {
     auto r = std::unique_ptr<SKelTextureRequest>(new (std::nothrow) SKelTextureRequest);
-    if (!r)
-        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
-    r->entry.system = new (std::nothrow) CSTexture;
-    if (!r->entry.system)
+    if (r)
+        r->entry.system = new (std::nothrow) CSTexture;
+    if (!r || !r->entry.system)
         return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
     r->upload = upload;
     r->path = archive;
+    *out = std::move(r);
+    return S_OK;
+}
+
+HRESULT CVoskMulTextureLoader::Add(const char* archive, std::int32_t member, bool upload) {
+    if (!archive)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    std::unique_ptr<SKelTextureRequest> r;
+    if (const HRESULT hr = NewRequest(&r, archive, upload); Failed(hr))
+        return hr;
+    r->reader = std::make_unique<CArchiveReader>();
+    const HRESULT opened =
+        member < 0 ? OpenArchiveMember(r->reader.get(), archive, "", nullptr)
+                   : OpenArchiveMemberByIndex(r->reader.get(), archive,
+                                              static_cast<std::uint32_t>(member), nullptr);
+    if (Failed(opened)) {
+        KelReleaseTextureEntry(&r->entry);
+        return opened;
+    }
+    (void)r->reader->Close();  // only a check: LoadAll opens it again
+    r->member = member;
+    requests_.push_back(std::move(r));
+    return S_OK;
+}
+
+HRESULT CVoskMulTextureLoader::AddByName(const char* archive, const char* member, bool upload) {
+    if (!archive || !member)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    std::unique_ptr<SKelTextureRequest> r;
+    if (const HRESULT hr = NewRequest(&r, archive, upload); Failed(hr))
+        return hr;
     r->memberName = member;
     requests_.push_back(std::move(r));
     return S_OK;
@@ -148,18 +178,20 @@ int CVoskMulTextureLoader::Poll() {
     return result;
 }
 
-void CVoskMulTextureLoader::CancelAll() {
+void CVoskMulTextureLoader::Cancel(SKelTextureRequest& r) {
     CThreadWorker* worker = GetAppWorker();
-    for (const auto& owned : requests_) {
-        SKelTextureRequest& r = *owned;
-        if (r.jobId >= 0 && worker) {
-            // An id the worker no longer lists is no error here.
-            (void)worker->RemoveJob(static_cast<std::uint32_t>(r.jobId), 0);
-            (void)worker->Resume();  // answers the pause count left
-        }
-        r.jobId = -1;
-        CloseReader(r);
+    if (r.jobId >= 0 && worker) {
+        // An id the worker no longer lists is no error here.
+        (void)worker->RemoveJob(static_cast<std::uint32_t>(r.jobId), 0);
+        (void)worker->Resume();  // answers the pause count left
     }
+    r.jobId = -1;
+    CloseReader(r);
+}
+
+void CVoskMulTextureLoader::CancelAll() {
+    for (const auto& owned : requests_)
+        Cancel(*owned);
 }
 
 void CVoskMulTextureLoader::Release() {
@@ -179,6 +211,25 @@ SKelTextureRequest* CVoskMulTextureLoader::FindByName(const char* archive, const
         if (r->member < 0 && r->path == archive && r->memberName == member)
             return r.get();
     return nullptr;
+}
+
+SKelTextureRequest* CVoskMulTextureLoader::Find(const char* archive, std::int32_t member) {
+    if (!archive || member < 0)
+        return nullptr;
+    for (const auto& r : requests_)
+        if (r->member == member && r->path == archive)
+            return r.get();
+    return nullptr;
+}
+
+void CVoskMulTextureLoader::Remove(const char* archive, const char* member) {
+    SKelTextureRequest* r = FindByName(archive, member);
+    if (!r)
+        return;
+    Cancel(*r);
+    KelReleaseTextureEntry(&r->entry);
+    r->reader.reset();
+    std::erase_if(requests_, [r](const auto& owned) { return owned.get() == r; });
 }
 
 }  // namespace talvenia::engine

@@ -21,6 +21,7 @@ namespace talvenia::engine {
 struct SKelTextureEntry {
     CVTexture* video = nullptr;
     CSTexture* system = nullptr;
+    gpu::Rect cell{};         // the part of a sheet a cell was cut from
     SPictureSize size{0, 0};  // of the picture, written by the decoder
 };
 
@@ -49,6 +50,10 @@ public:
     CVoskMulTextureLoader(const CVoskMulTextureLoader&) = delete;
     CVoskMulTextureLoader& operator=(const CVoskMulTextureLoader&) = delete;
 
+    // Appends a request for member number (-1: the member of an empty name)
+    // once the member opens; a member that does not open is refused with the
+    // open's code and the list stays as it was.
+    HRESULT Add(const char* archive, std::int32_t member, bool upload);
     // Appends a request for a member by name; nothing is opened yet.
     HRESULT AddByName(const char* archive, const char* member, bool upload);
     // Opens and queues every request not started yet, in list order. A
@@ -66,12 +71,18 @@ public:
     void Release();
     // The first request of that archive and member name, or null.
     SKelTextureRequest* FindByName(const char* archive, const char* member);
+    // The first request of that archive and member number, or null.
+    SKelTextureRequest* Find(const char* archive, std::int32_t member);
+    // Stops, frees and drops the first request of that archive and name.
+    void Remove(const char* archive, const char* member);
 
     std::uint32_t GetStatus() const { return status_; }
     void SetStatus(std::uint32_t status) { status_ = status; }
     std::size_t GetCount() const { return requests_.size(); }
 
 private:
+    static void Cancel(SKelTextureRequest& r);
+
     std::uint32_t status_ = 0;
     std::vector<std::unique_ptr<SKelTextureRequest>> requests_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PictureFixture.h"
+#include "fixtures/VoskWriter.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/thread/WorkerCalls.h"
@@ -128,6 +129,46 @@ TEST_F(MulTextureLoaderTest, ReleaseWhileQueuedRemovesTheJobs) {
     EXPECT_EQ(loader_.GetCount(), 0u);
     EXPECT_FALSE(worker_.IsBusy());
     EXPECT_FALSE(worker_.IsPaused()) << "resumed by the cancel";
+}
+
+}  // namespace
+
+}  // namespace talvenia::engine
+
+namespace talvenia::engine {
+
+namespace {
+
+// Members by number from a real archive: a number the archive lacks is
+// refused at once and leaves the list as it was; a request is found by its
+// number and removed by its name.
+TEST_F(MulTextureLoaderTest, MembersByNumberAreCheckedFoundAndRemoved) {
+    fixtures::WriteFileBytes(
+        dir_.File("SG.vosk"),
+        fixtures::BuildVoskArchive({{"zero.png", RgbPng(200, 120)}, {"one.png", RgbPng(8, 8)}})
+            .bytes);
+    ASSERT_EQ(loader_.Add("SG.vosk", 0, true), S_OK);
+    ASSERT_EQ(loader_.AddByName("SG.vosk", "one.png", false), S_OK);
+    EXPECT_TRUE(Failed(loader_.Add("SG.vosk", 5, true)));
+    EXPECT_TRUE(Failed(loader_.Add("none.vosk", 0, true)));
+    EXPECT_EQ(loader_.GetCount(), 2u);
+    ASSERT_EQ(loader_.LoadAll(), S_OK);
+    PollToEnd();
+
+    SKelTextureRequest* zero = loader_.Find("SG.vosk", 0);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_TRUE(zero->done);
+    ASSERT_NE(zero->entry.video, nullptr);
+    EXPECT_EQ(zero->entry.video->GetSize(), 256u);
+    EXPECT_EQ(zero->entry.size.width, 200u);
+    EXPECT_EQ(loader_.Find("SG.vosk", 1), nullptr) << "that one was added by name";
+    EXPECT_EQ(loader_.Find("SG.vosk", -1), nullptr);
+
+    loader_.Remove("SG.vosk", "one.png");
+    EXPECT_EQ(loader_.GetCount(), 1u);
+    EXPECT_EQ(loader_.FindByName("SG.vosk", "one.png"), nullptr);
+    loader_.Remove("SG.vosk", "one.png");  // gone already: nothing happens
+    EXPECT_EQ(loader_.Find("SG.vosk", 0), zero);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// The screens the manager opens, by request code. A row without a creation
+// function belongs to a screen not built yet: opening it fails.
+#include "game/screens/ExclScreenManager.h"
+#include "game/screens/ScreenStatus.h"
+#include "game/screens/ScreenStatusLeft.h"
+
+namespace talvenia::game {
+
+namespace {
+
+constexpr SExclScreenRow kRows[] = {
+    {&TMakeScreenStatus, true},  // 0 status
+    {nullptr, true},             // 1 skill show
+    {nullptr, true},             // 2 profile
+    {nullptr, true},             // 3 sorvane
+    {nullptr, false},            // 4 party edit
+    {nullptr, true},             // 5 skill swap
+};
+
+}  // namespace
+
+const SExclScreenRow* ExclScreenRow(std::int32_t code) {
+    if (code < 0 || code >= static_cast<std::int32_t>(std::size(kRows)))
+        return nullptr;
+    return &kRows[code];
+}
+
+ExclScreenMaker ExclLeftPanelMaker() {
+    return &TMakeScreenStatusLeft;
+}
+
+}  // namespace talvenia::game

@@ -1,0 +1,347 @@
+#include "game/screens/ScreenStatus.h"
+
+#include <algorithm>
+
+#include "engine/graphics/Graphics.h"
+#include "game/screens/ExclScreenTask.h"
+#include "engine/task/TaskUtility.h"
+#include "game/screens/ExclScreenManager.h"
+#include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenStatusLeft.h"
+#include "game/screens/StatusValues.h"
+#include "lib/input/Input.h"
+#include "lib/report/Report.h"
+#include "lib/timer/FrameTimer.h"
+
+namespace talvenia::game {
+
+using engine::CTaskInfo;
+using engine::TaskResult;
+
+namespace {
+
+constexpr std::uint32_t kBack = 0x2 | 0x100;  // right click, cancel
+constexpr std::uint32_t kLeftClick = 0x1;
+constexpr std::int32_t kBackTab = 5;
+constexpr std::int32_t kFadeInMs = 200;
+constexpr std::int32_t kFadeOutSteps = 400;
+constexpr std::int32_t kSwordSlots = 5;
+constexpr engine::SKelRect kHeadingCell{310, 217, 390, 243};
+constexpr std::int32_t kHeadingX = 510, kHeadingY = 320;
+
+}  // namespace
+
+std::int32_t CScreenStatusInputWork::CountSwordAbilities(CCharaInfo* chara) {
+    std::int32_t n = 0;
+    for (std::uint32_t j = 0; chara && j < kSwordSlots; ++j)
+        n += chara->GetOrihalconSlot(j) != 0 ? 1 : 0;
+    return n;
+}
+
+HRESULT CScreenStatusInputWork::Move(CTaskInfo* node) {
+    return state_ ? (this->*state_)(node) : S_OK;
+}
+
+HRESULT CScreenStatusInputWork::StateWaitReady(CTaskInfo*) {
+    CExclScreenManager* m = GetManager();
+    if (!m || !m->IsResourceReady() || !m->IsLeftPanelReady())
+        return S_OK;
+    engine::SKelTextureRequest* tabs = m->FindSharedTexture(kExclArchive, kExclMemberTabs);
+    heading_.SetTexture(tabs && tabs->done ? tabs->entry.video : nullptr);
+    heading_.SetSourceRectFromRect(kHeadingCell);
+    heading_.SetPos(kHeadingX, kHeadingY);
+    heading_.SetPivotAtPosition(false);
+    heading_.SetColour(0x00FFFFFF);
+    heading_.SetVisible(heading_.GetTexture() && CountSwordAbilities(m->GetCurrentChara()) > 0);
+    cursor_ = m->GetRequestParam();
+    fade_.Start(kFadeInMs, 0, 255);
+    SetWorkStatus(kExclWorkRunning);
+    drawing_ = true;
+    state_ = &CScreenStatusInputWork::StateInput;
+    return S_OK;
+}
+
+// The left panel's transition code for a switch from the status screen.
+std::int32_t CScreenStatusInputWork::PanelCodeFor(std::int32_t code) {
+    switch (code) {
+        case kExclSkillShow:
+        case kExclProfile:
+            return 1;
+        case kExclSorvane:
+        case kExclSkillSwap:
+            return 4;
+        case kExclPartyEdit:
+        case kExclClose:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+bool CScreenStatusInputWork::RequestTab(std::int32_t tab) {
+    CExclScreenManager* m = GetManager();
+    if (tab == kBackTab && m->GetExitTarget() == kExclNoExit) {
+        SetWorkStatus(kExclWorkStays);  // nowhere to go back to
+        m->SelectLeftPanelTab(kBackTab);
+        return false;
+    }
+    requestedTab_ = tab;
+    state_ = &CScreenStatusInputWork::StateLeave;
+    const std::int32_t code = m->MapRequest(tab);
+    panelCode_ = PanelCodeFor(code);
+    m->SetRequestStatus(kExclSwitch);
+    m->SetRequestCode(code);
+    m->SetLeftPanelMode(panelCode_, 0);
+    fade_.Start(kFadeOutSteps, fade_.GetValue(), 0);
+    return true;
+}
+
+void CScreenStatusInputWork::StepFade() {
+    (void)StepScreenCounter(&fade_, lib::TheFrameTimer().GetFrameDelta());
+    heading_.SetColour(static_cast<std::uint32_t>(fade_.GetValue() & 0xFF) << 24 | 0xFFFFFFu);
+}
+
+bool CScreenStatusInputWork::HitTest(std::int32_t* section, std::int32_t* index) {
+    CExclScreenManager* m = GetManager();
+    m->HoverLeftPanelTab(-1);
+    m->HoverLeftPanelIcon(-1);
+    m->HoverLeftPanelArrow(-1);
+    CScreenStatusLeftWork* panel = m->LeftPanel();
+    if (!panel)
+        return false;
+    for (std::int32_t i = 0; i < panel->ShownIcons(); ++i)
+        if (panel->Icon(i).GetChara() && panel->Icon(i).IsMouseOver()) {
+            *section = kSectionIcons;
+            *index = i;
+            return true;
+        }
+    for (std::int32_t i = 0; i < CScreenStatusLeftWork::kTabs; ++i)
+        if (panel->TabState(i) != CScreenStatusLeftWork::kTabOff && panel->Tab(i).IsMouseOver()) {
+            *section = kSectionTabs;
+            *index = i;
+            return true;
+        }
+    const bool arrows[2] = {m->CanScrollIconsLeft(), m->CanScrollIconsRight()};
+    for (std::int32_t i = 0; i < 2; ++i)
+        if (arrows[i] && panel->Arrow(i).IsMouseOver()) {
+            *section = i == 0 ? kSectionLeftArrow : kSectionRightArrow;
+            *index = 0;
+            return true;
+        }
+    return false;
+}
+
+bool CScreenStatusInputWork::TabRefused(std::int32_t tab) const {
+    CExclScreenManager* m = GetManager();
+    if (tab < kBackTab && m->TestRequestFlags(1u << tab))
+        return true;
+    CCharaInfo* c = m->GetCurrentChara();
+    if (tab == kExclSorvane)
+        return !c || StatusBeastPictureCount(*c) == 0;
+    if (tab == 4)
+        return m->GetCurrentEntry().flag == 0;
+    return false;
+}
+
+void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool decided,
+                                 bool sound) {
+    CExclScreenManager* m = GetManager();
+    auto accept = [&] {
+        if (sound)
+            RequestScreenSe(kScreenSeAccept);
+    };
+    switch (section) {
+        case kSectionIcons:
+            m->HoverLeftPanelIcon(index);
+            if (!decided)
+                return;
+            accept();
+            m->SelectChara(index);
+            return;
+        case kSectionTabs: {
+            m->HoverLeftPanelTab(index);
+            if (!decided || index == kExclStatus)
+                return;  // the status tab is this screen
+            if (TabRefused(index)) {
+                RequestScreenSe(kScreenSeRefuse);
+                return;
+            }
+            accept();
+            m->SelectLeftPanelTab(index);
+            (void)RequestTab(index);
+            return;
+        }
+        default:
+            m->HoverLeftPanelArrow(section == kSectionLeftArrow ? 0 : 1);
+            if (!decided)
+                return;
+            accept();
+            if (section == kSectionLeftArrow)
+                m->ScrollIconsLeft();
+            else
+                m->ScrollIconsRight();
+            return;
+    }
+}
+
+namespace {
+
+constexpr std::uint32_t kUp = 0x8, kDown = 0x10, kLeft = 0x20, kRight = 0x40, kDecide = 0x80;
+
+}  // namespace
+
+std::int32_t CScreenStatusInputWork::NavigateIcons(std::uint32_t keys, bool* decided) {
+    CExclScreenManager* m = GetManager();
+    const std::int32_t count = m->GetCharaCount();
+    const std::int32_t clamped = std::clamp(cursor_, 0, std::max(count - 1, 0));
+    if (keys & kRight) {
+        cursor_ = clamped + 1;
+        if (cursor_ >= count) {
+            if (m->CanScrollIconsRight()) {
+                section_ = kSectionRightArrow;
+                cursor_ = 0;
+                m->HoverLeftPanelIcon(-1);
+            } else {
+                cursor_ = std::max(count - 1, 0);
+            }
+        }
+    } else if (keys & kLeft) {
+        cursor_ = clamped - 1;
+        if (cursor_ < 0) {
+            cursor_ = 0;
+            if (m->CanScrollIconsLeft()) {
+                section_ = kSectionLeftArrow;
+                m->HoverLeftPanelIcon(-1);
+            }
+        }
+    } else if (keys & kDecide) {
+        cursor_ = clamped;
+        *decided = true;
+    } else if (keys & kDown) {
+        section_ = kSectionTabs;
+        cursor_ = 0;
+        m->HoverLeftPanelIcon(-1);
+    }
+    return cursor_;
+}
+
+std::int32_t CScreenStatusInputWork::NavigateTabs(std::uint32_t keys, bool* decided) {
+    CExclScreenManager* m = GetManager();
+    auto enabled = [&](std::int32_t t) { return t == kBackTab || !m->TestRequestFlags(1u << t); };
+    if (keys & kRight) {
+        for (std::int32_t t = cursor_ + 1; t <= kBackTab; ++t)
+            if (enabled(t)) {
+                cursor_ = t;
+                break;
+            }
+    } else if (keys & kLeft) {
+        for (std::int32_t t = cursor_ - 1; t >= 0; --t)
+            if (enabled(t)) {
+                cursor_ = t;
+                break;
+            }
+    } else if (keys & kDecide) {
+        cursor_ = std::clamp(cursor_, 0, kBackTab);
+        *decided = true;
+    } else if (keys & kUp) {
+        section_ = kSectionIcons;
+        cursor_ = 0;
+        m->HoverLeftPanelTab(-1);
+    }
+    return cursor_;
+}
+
+std::int32_t CScreenStatusInputWork::NavigateArrow(bool right, std::uint32_t keys, bool* decided) {
+    CExclScreenManager* m = GetManager();
+    const std::int32_t last = std::max(m->GetCharaCount() - 1, 0);
+    const bool canScroll = right ? m->CanScrollIconsRight() : m->CanScrollIconsLeft();
+    auto toIcons = [&](std::int32_t cursor) {
+        section_ = kSectionIcons;
+        cursor_ = cursor;
+        m->HoverLeftPanelArrow(-1);
+    };
+    if (!canScroll)
+        toIcons(right ? last : 0);  // nothing more to scroll that way
+    else if (keys & (right ? kLeft : kRight))
+        toIcons(right ? last : 0);
+    else if (keys & kDecide)
+        *decided = true;
+    else if (keys & kDown) {
+        section_ = kSectionTabs;
+        cursor_ = 0;
+        m->HoverLeftPanelArrow(-1);
+    }
+    return cursor_;
+}
+
+std::int32_t CScreenStatusInputWork::Navigate(bool* decided) {
+    const std::uint32_t keys =
+        lib::GlobalInput().TestButtonMask(kUp | kDown | kLeft | kRight | kDecide);
+    switch (section_) {
+        case kSectionIcons:
+            return NavigateIcons(keys, decided);
+        case kSectionTabs:
+            return NavigateTabs(keys, decided);
+        default:
+            return NavigateArrow(section_ == kSectionRightArrow, keys, decided);
+    }
+}
+
+HRESULT CScreenStatusInputWork::StateInput(CTaskInfo*) {
+    StepFade();
+    const bool mouse = KelIsMouseMode();
+    const lib::CInputPlus& in = lib::GlobalInput();
+    if (in.TestButtonMask(kBack)) {
+        // Sound 2 takes this frame's one sound: the back tab's own is not made.
+        RequestScreenSe(kScreenSeRefuse);
+        section_ = kSectionTabs;
+        cursor_ = kBackTab;
+        tracker_.Set(section_, cursor_);
+        Act(kSectionTabs, kBackTab, true, false);
+        return S_OK;
+    }
+    bool decided = false;
+    std::int32_t section = section_, index = -1;
+    if (mouse) {
+        if (!HitTest(&section, &index)) {
+            tracker_.Reset();
+            return S_OK;
+        }
+        section_ = section;
+        cursor_ = index;
+        decided = in.TestButtonMask(kLeftClick) != 0;
+    } else {
+        index = Navigate(&decided);
+        section = section_;
+    }
+    tracker_.Set(section, index);
+    tracker_.Play(kScreenSeHover);
+    Act(section, index, decided);
+    return S_OK;
+}
+
+HRESULT CScreenStatusInputWork::StateLeave(CTaskInfo* node) {
+    StepFade();
+    CExclScreenManager* m = GetManager();
+    const bool panelDone = panelCode_ == 3 ? m->IsLeftPanelDone() : m->IsLeftPanelReady();
+    if (fade_.IsRunning() || !panelDone)
+        return S_OK;
+    m->SetRequestStatus(kExclEnded);
+    SetWorkStatus(kExclWorkEnded);
+    drawing_ = false;
+    state_ = nullptr;
+    engine::EndTask(node);
+    return S_OK;
+}
+
+void CScreenStatusInputWork::Draw() {
+    if (drawing_)
+        (void)heading_.Render(engine::g_Graphics.GetDevicePointer());
+}
+
+HRESULT TMakeScreenStatus(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent) {
+    return MakeExclScreenTask<CScreenStatusInputWork>(
+        slot, manager, parent, excl_priority::kStatusMove, excl_priority::kStatusDraw);
+}
+
+}  // namespace talvenia::game

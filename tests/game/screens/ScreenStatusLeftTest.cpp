@@ -1,0 +1,220 @@
+#include "game/screens/ScreenStatusLeft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "ScreensFixture.h"
+
+namespace talvenia::game {
+
+namespace {
+
+using screenstest::Sounds;
+
+constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2;
+
+TEST(StatusPanelValues, GaugeRowsBarsAndIconCells) {
+    struct Row {
+        std::int32_t current, maximum, row;
+    };
+    for (const Row& r : {Row{30, 100, 2}, Row{31, 100, 1}, Row{80, 100, 1}, Row{81, 100, 0},
+                         Row{5, 0, 2}, Row{INT_MAX, 1, 0}})
+        EXPECT_EQ(StatusGaugeRow(r.current, r.maximum), r.row) << r.current << "/" << r.maximum;
+    EXPECT_EQ(StatusStatBarWidth(999, 1.0f), 230);
+    EXPECT_EQ(StatusStatBarWidth(1998, 1.0f), 460) << "not clamped";
+    EXPECT_EQ(StatusStatBarWidth(999, 0.5f), 115);
+
+    struct Cell {
+        std::uint32_t number;
+        bool drawn;
+        engine::SKelRect cell;
+    };
+    const Cell cells[] = {{1, true, {0, 0, 33, 34}},   {15, true, {462, 0, 495, 34}},
+                          {16, true, {0, 34, 33, 68}}, {0, false, {}},
+                          {0xFFFFFFFFu, false, {}},    {15 * 16, false, {}}};
+    for (const Cell& c : cells) {
+        engine::SKelRect got{};
+        EXPECT_EQ(StatusIconCell(c.number, 512, &got), c.drawn) << c.number;
+        if (c.drawn) {
+            EXPECT_EQ(std::memcmp(&got, &c.cell, sizeof got), 0) << c.number;
+        }
+    }
+}
+
+class StatusScreenTest : public screenstest::ScreensFixture {
+protected:
+    void OpenAtRest(int count) {
+        FillRequest(count);
+        ASSERT_EQ(Open(), S_OK);
+        ASSERT_TRUE(RunUntil([&] { return AtRest(); }));
+        Sounds().clear();
+    }
+    // The centre of icon i of a row of count icons, and of tab i.
+    static void PointAtIcon(int i, int count) {
+        Point(536 - 16 * std::min(count, 14) + 34 * i + 16, 554);
+    }
+    static void PointAtTab(int i) {
+        static constexpr int kX[6] = {276, 349, 425, 515, 650, 730};
+        Point(kX[i] + 20, 585);
+    }
+};
+
+TEST_F(StatusScreenTest, ArrowsOnlyWhereTheRowCanScroll) {
+    OpenAtRest(14);
+    EXPECT_FALSE(Panel()->CanScrollLeft());
+    EXPECT_FALSE(Panel()->CanScrollRight());
+}
+
+TEST_F(StatusScreenTest, FifteenCharactersScrollOneWayAtATime) {
+    OpenAtRest(15);
+    EXPECT_FALSE(Panel()->CanScrollLeft());
+    EXPECT_TRUE(Panel()->CanScrollRight());
+    EXPECT_EQ(Panel()->ShownIcons(), 14);
+    EXPECT_EQ(Panel()->GetIconChara(0), &charas_[0]);
+    // The right arrow sits beside the last icon.
+    Point(536 - 16 * 14 + 34 * 13 + 35 + 5, 537 + 9 + 8);
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Panel()->GetScrollOffset(), 1);
+    EXPECT_EQ(Sounds().back(), kScreenSeAccept);
+    EXPECT_TRUE(Panel()->CanScrollLeft());
+    EXPECT_FALSE(Panel()->CanScrollRight());
+    EXPECT_EQ(Panel()->GetIconChara(13), &charas_[14]);
+}
+
+// Keys: right along the row, past the 14th icon onto the right arrow, decide
+// scrolls by one; the arrow that can scroll no more hands the focus back.
+TEST_F(StatusScreenTest, KeysWalkTheRowOntoTheArrow) {
+    constexpr std::uint32_t kRight = 0x40, kDecide = 0x80, kDown = 0x10;
+    OpenAtRest(15);
+    auto press = [&](std::uint32_t key) {
+        ASSERT_TRUE(Step(key));
+        ASSERT_TRUE(Step());  // the key up again
+    };
+    press(kRight);
+    EXPECT_EQ(Status()->GetSection(), CScreenStatusInputWork::kSectionIcons);
+    EXPECT_EQ(Status()->GetCursor(), 1);
+    EXPECT_EQ(Panel()->Icon(1).GetState(), CExclCharaIconRender::kHovered);
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeHover});
+    for (int i = 0; i < 13; ++i)
+        press(kRight);
+    EXPECT_EQ(Status()->GetSection(), CScreenStatusInputWork::kSectionRightArrow);
+    EXPECT_EQ(Panel()->GetScrollOffset(), 0);
+    Sounds().clear();
+    press(kDecide);
+    EXPECT_EQ(Panel()->GetScrollOffset(), 1);
+    EXPECT_EQ(Sounds().front(), kScreenSeAccept);
+    EXPECT_EQ(Status()->GetSection(), CScreenStatusInputWork::kSectionIcons)
+        << "nothing more to scroll: back to the icons";
+    EXPECT_EQ(Status()->GetCursor(), 13);
+    press(kDown);
+    EXPECT_EQ(Status()->GetSection(), CScreenStatusInputWork::kSectionTabs);
+    EXPECT_EQ(Panel()->TabState(0), CScreenStatusLeftWork::kTabSelected) << "its own tab";
+    press(kRight);
+    EXPECT_EQ(Panel()->TabState(1), CScreenStatusLeftWork::kTabHover);
+}
+
+TEST_F(StatusScreenTest, HoveringAnIconSoundsOnceAndAClickShowsItsCharacter) {
+    OpenAtRest(3);
+    PointAtIcon(1, 3);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeHover});
+    EXPECT_EQ(Panel()->Icon(1).GetState(), CExclCharaIconRender::kHovered);
+    EXPECT_EQ(Panel()->Number(0).GetNumber(), 10);
+
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
+    EXPECT_EQ(request_.currentIndex, 1);
+    EXPECT_EQ(Panel()->Icon(1).GetState(), CExclCharaIconRender::kSelected);
+    EXPECT_EQ(Panel()->Number(0).GetNumber(), 20) << "the level of character 2";
+    EXPECT_EQ(Panel()->Number(2).GetNumber(), 60);
+
+    // The own icon only sounds.
+    ASSERT_TRUE(Step());  // the button up between the clicks
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
+    EXPECT_EQ(request_.currentIndex, 1);
+}
+
+TEST_F(StatusScreenTest, TabsAnswerByTheirState) {
+    OpenAtRest(2);
+    request_.flags = 1u << kExclProfile;
+    // Tab 0 is this screen: nothing at all.
+    PointAtTab(0);
+    ASSERT_TRUE(Step());
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_TRUE(Sounds().empty());
+    EXPECT_EQ(request_.status, kExclIdle);
+    // Refused: a tab the request disables, the sorvane tab of a character
+    // without a god beast, the skill swap tab of an entry of flag 0.
+    ASSERT_EQ(request_.PushChara(&charas_[2], 0), S_OK);
+    const std::pair<std::int32_t, std::int32_t> refused[] = {
+        {kExclProfile, 0}, {kExclSorvane, 0}, {4, 2}};
+    for (const auto& [tab, entry] : refused) {
+        request_.currentIndex = entry;
+        PointAtTab(tab);
+        ASSERT_TRUE(Step());
+        Sounds().clear();
+        ASSERT_TRUE(Step(kLeftClick));
+        EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeRefuse}) << tab;
+        EXPECT_EQ(request_.status, kExclIdle) << tab;
+    }
+    request_.currentIndex = 0;
+    request_.flags = 0;
+    // Another screen's tab asks for it (here one not built: the screens close).
+    PointAtTab(kExclProfile);
+    ASSERT_TRUE(Step());
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
+    EXPECT_EQ(request_.code, kExclProfile);
+    ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }));
+}
+
+// Codes 1 and 2 leave the panel as it is; 4 fades the upper part out and
+// keeps the tabs, title and icons; 5 fades it in again.
+TEST_F(StatusScreenTest, TransitionCodesFadeTheUpperPart) {
+    OpenAtRest(2);
+    auto upper = [&] { return Panel()->Number(0).Digit(0).GetColour() >> 24; };
+    auto lower = [&] { return Panel()->Tab(0).GetColour() >> 24; };
+    ASSERT_EQ(upper(), 255u);
+    for (std::int32_t code : {1, 2}) {
+        Manager()->SetLeftPanelMode(code, 0);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(Step());
+        EXPECT_TRUE(Panel()->IsReady()) << code;
+        EXPECT_EQ(upper(), 255u) << code;
+    }
+    Manager()->SetLeftPanelMode(4, 0);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    EXPECT_FALSE(Panel()->IsReady());
+    ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
+    EXPECT_EQ(upper(), 0u);
+    EXPECT_EQ(lower(), 255u);
+    Manager()->SetLeftPanelMode(5, 0);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
+    EXPECT_EQ(upper(), 255u);
+    EXPECT_EQ(Panel()->GetWorkStatus(), kExclWorkRunning);
+}
+
+TEST_F(StatusScreenTest, BackWithARightClickClosesTheScreens) {
+    OpenAtRest(1);
+    ASSERT_TRUE(Step(kRightClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeRefuse});
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Panel()->TabState(5), CScreenStatusLeftWork::kTabSelected);
+    ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }));
+    EXPECT_TRUE(tasks_->hooks.fatal.empty());
+}
+
+}  // namespace
+
+}  // namespace talvenia::game
