@@ -8,6 +8,9 @@
 #include "engine/scenario/BitSwitchDynamic.h"
 #include "engine/tray/WaitIcon.h"
 #include "fixtures/SampleData.h"
+#include "game/slg/commands/SlgCommands.h"
+#include "game/slg/model/SlgModel.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::AdvPart {
 
@@ -21,8 +24,15 @@ protected:
     void SetUp() override {
         AdvFixture::SetUp();
         ASSERT_EQ(RegisterObjectScriptCommands(), S_OK);
+        // The story opens with the strategy map's set-up.
+        ASSERT_EQ(game::slg::RegisterSlgScriptCommands(), S_OK);
+        ASSERT_EQ(game::slg::mcrSLGInitialize(), S_OK);
         fixtures::WriteSampleStoryPictures(dir_.path().string());
         WriteMain(fixtures::SampleMainScenario());
+    }
+    void TearDown() override {
+        (void)game::slg::mcrSLGInitialize();
+        AdvFixture::TearDown();
     }
 };
 
@@ -48,6 +58,16 @@ TEST_F(SampleStoryTest, TheFiguresAppearWithTheirPictures) {
 // skin's hidden fast icon (none in the sample skin) takes its place, so
 // nothing is drawn where the hidden record puts it, the screen's corner.
 TEST_F(SampleStoryTest, FastForwardIntoTheChoiceLeavesNoIconOverIt) {
+    // The sample's three pages and its choice, without the pictures and
+    // effects between them.
+    WriteMain(
+        text::Utf8ToCp932(":r ret\n"
+                          ":j top\n"
+                          "text 1 1 400001 \"人物04\" \"森の奥で、道はふたつに分かれていた。\"\n"
+                          "text 0 2 0 \"北には古い塔、南には静かな湖がある。\"\n"
+                          "text 0 3 0 \"どちらへ向かうべきだろう。\"\n"
+                          "100/2 \"北の塔へ\" \"南の湖へ\"\n"
+                          "13 \"top\" 0\n"));
     for (std::uint32_t n : {1u, 2u, 3u})
         ASSERT_EQ(ReadTextFlags().SetRead("main", n), S_OK);
     EnterStory(0);
