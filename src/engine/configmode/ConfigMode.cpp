@@ -250,7 +250,7 @@ HRESULT CTWork_ConfigMode::Init(CTaskInfo* own, std::uint8_t* out) {
     DisableTaskDraw(own);
     node = own;
     mouseOut = out;
-    mouseMode = out != nullptr ? static_cast<char>(*out) : 0;
+    mouseMode = out != nullptr ? static_cast<char>(*out) : '\0';
     if (const HRESULT hr = blur.SetLevel(5); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     pageIndex = 0;

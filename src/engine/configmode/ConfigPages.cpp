@@ -326,7 +326,7 @@ HRESULT CreateBasicPage(CConfigModePgae** out) {
 }
 
 CConfigModePgae_Basic::~CConfigModePgae_Basic() {
-    (void)Release();
+    (void)CConfigModePgae_Basic::Release();
 }
 
 HRESULT CConfigModePgae_Basic::Create(GsUIF::CControl* control, GsUIF::CItem* parent,
@@ -504,7 +504,7 @@ CConfigModePgae_Voice::CConfigModePgae_Voice(std::uint32_t first) : first_(first
 }
 
 CConfigModePgae_Voice::~CConfigModePgae_Voice() {
-    (void)Release();
+    (void)CConfigModePgae_Voice::Release();
 }
 
 HRESULT CConfigModePgae_Voice::Create(GsUIF::CControl* control, GsUIF::CItem* parent,

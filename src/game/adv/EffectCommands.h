@@ -32,10 +32,8 @@ HRESULT StartSmoothFilter(CTWork_Adventure& adv, std::uint32_t drawPriority,
 
 struct SSurprisePreset {
     float growth;
-    std::uint16_t copyAlpha;
-    std::uint32_t copyBlend, copies, fillColour;
-    std::uint16_t fillAlpha;
-    std::uint32_t fillBlend;
+    std::uint32_t copyBlend, copies, fillColour, fillBlend;
+    std::uint16_t copyAlpha, fillAlpha;
 };
 extern const SSurprisePreset kSurprisePresets[9];
 

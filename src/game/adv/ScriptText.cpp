@@ -39,7 +39,7 @@ bool UnescapeScriptText(const char* text, char* out, std::size_t size) {
             if (next == '\0')
                 break;  // the terminator ends the text, escape or not
             p += 2;
-            const char shown = next == 'n' ? '\n' : next == 'q' ? '"' : next == '\\' ? '\\' : 0;
+            const char shown = next == 'n' ? '\n' : next == 'q' ? '"' : next == '\\' ? '\\' : '\0';
             if (shown != 0 && !put(shown))
                 break;
             continue;

@@ -260,9 +260,8 @@ std::int32_t CScreenStatusInputWork::NavigateArrow(bool right, std::uint32_t key
         cursor_ = cursor;
         m->HoverLeftPanelArrow(-1);
     };
-    if (!canScroll)
-        toIcons(right ? last : 0);  // nothing more to scroll that way
-    else if (keys & (right ? kLeft : kRight))
+    // Nothing more to scroll that way, or the way back: to the icons.
+    if (!canScroll || (keys & (right ? kLeft : kRight)) != 0)
         toIcons(right ? last : 0);
     else if (keys & kDecide)
         *decided = true;

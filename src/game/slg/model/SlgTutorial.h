@@ -2,6 +2,7 @@
 // The tutorials the story has offered on the map (label, scenario and the
 // tutorial's name each) and the mission information (label and scenario of
 // the briefing event).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 namespace talvenia::game::slg {
 
 struct STutorialEntry {
-    std::string text[3];
+    std::array<std::string, 3> text;
 };
 
 class CSLGTutorial {
