@@ -135,8 +135,8 @@ protected:
 // Entry and the closing step.
 
 TEST_F(ConfigModeTest, APendingRootSwitchIsRefusedAndNothingIsMade) {
-    CTaskInfo* other = nullptr;
-    CTaskInfo* n = CreateTask(&other, "other");
+    // No owner slot: the task outlives this frame of the stack.
+    CTaskInfo* n = CreateTask(nullptr, "other");
     ASSERT_NE(n, nullptr);
     (void)n->Enable();
     (void)RequestRootTask(n);

@@ -80,8 +80,9 @@ protected:
         ASSERT_EQ(UploadDialogTextures(), S_OK);
     }
     void TearDown() override {
-        CommandFixture::TearDown();
+        // The dialog textures go before the device that holds them.
         ResetDialogState();
+        CommandFixture::TearDown();
     }
     std::int32_t Rv() { return *GetScenarioVariableByName("rv"); }
     CLumoWork_Dialog* DialogWork() {
