@@ -123,6 +123,9 @@ protected:
                 return std::atoi(m.c_str() + 13);
         return -1;
     }
+    // A new game's first page saved into slot 1 through the story's save
+    // key; the run's exit code.
+    int SaveStoryPageToSlot1();
     void WriteText(const char* name, const std::string& text) const {
         fixtures::WriteFileBytes(dir.File(name), fixtures::Bytes(text.begin(), text.end()));
     }
@@ -461,18 +464,12 @@ void StampSaveTime(const std::string& path, std::uint64_t time) {
     fixtures::WriteFileBytes(path, file);
 }
 
-// A page saved into slot 1 through the story's save key, then a second run
-// that opens the title's load screen, takes slot 1, answers its question
-// and is back at the saved page.
-TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
-    constexpr int kSaveKey = 0x58, kEscape = 0x1B;
-    // Slot 1 is the first of the page; the comment dialog takes its proposal.
-    constexpr int kSlotX = 188, kSlotY = 102;
-    const std::string comment = dir.File("comment.txt");
+int HeadlessRunTest::SaveStoryPageToSlot1() {
+    constexpr int kSaveKey = 0x58, kEscape = 0x1B, kSlotX = 188, kSlotY = 102;
+    // The comment dialog takes its proposal.
     WriteText("comment.txt", "dialog *\nbutton 1\n");
-    ::setenv("TALVENIA_DIALOG_SCRIPT", comment.c_str(), 1);
+    ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("comment.txt").c_str(), 1);
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    ::unsetenv("TALVENIA_CAPTURE");
     WriteText("save.txt", ClickAt(kTitleMenuFrame, 400, 387) +                 // new game
                               KeyAt(kStoryPageFrame + 10, kSaveKey) +          // the save screen
                               ClickAt(kStoryPageFrame + 30, kSlotX, kSlotY) +  // slot 1
@@ -481,7 +478,17 @@ TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("save.txt").c_str(), 1);
     const int saved = Wait(Start(std::to_string(kStoryPageFrame + 100).c_str()));
     ::unsetenv("TALVENIA_DIALOG_SCRIPT");
-    ASSERT_EQ(saved, 0);
+    return saved;
+}
+
+// A page saved into slot 1 through the story's save key, then a second run
+// that opens the title's load screen, takes slot 1, answers its question
+// and is back at the saved page.
+TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
+    // Slot 1 is the first of the page.
+    constexpr int kSlotX = 188, kSlotY = 102;
+    ::unsetenv("TALVENIA_CAPTURE");
+    ASSERT_EQ(SaveStoryPageToSlot1(), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
     EXPECT_EQ(engine::VerifyLocalSaveSlot(1), S_OK) << "the page is in slot 1";
@@ -522,7 +529,7 @@ TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
 // screen is photographed at rest, a right click closes it and the story goes
 // on to its next message.
 TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancelGoesBack) {
-    constexpr int kSaveKey = 0x58, kEscape = 0x1B, kSlotX = 188, kSlotY = 102;
+    constexpr int kSlotX = 188, kSlotY = 102;
     fixtures::WriteFileBytes(
         dir.File("install/CDFiles.arc"),
         fixtures::SampleScenarioArchive(text::Utf8ToCp932(":r ret\n"
@@ -530,18 +537,7 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
                                                           "197 1\n"
                                                           "text 0 2 0 \"戻ってきた。\"\n"
                                                           "13 \"ret\" 0\n")));
-    WriteText("comment.txt", "dialog *\nbutton 1\n");
-    ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("comment.txt").c_str(), 1);
-    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    WriteText("save.txt", ClickAt(kTitleMenuFrame, 400, 387) +                 // new game
-                              KeyAt(kStoryPageFrame + 10, kSaveKey) +          // the save screen
-                              ClickAt(kStoryPageFrame + 30, kSlotX, kSlotY) +  // slot 1
-                              ClickAt(kStoryPageFrame + 40, kSlotX, kSlotY) +  // saved
-                              KeyAt(kStoryPageFrame + 70, kEscape));           // closed
-    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("save.txt").c_str(), 1);
-    const int saved = Wait(Start(std::to_string(kStoryPageFrame + 100).c_str()));
-    ::unsetenv("TALVENIA_DIALOG_SCRIPT");
-    ASSERT_EQ(saved, 0);
+    ASSERT_EQ(SaveStoryPageToSlot1(), 0);
 
     // The slot's strategy-map run is its tail before the file's digest.
     engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
