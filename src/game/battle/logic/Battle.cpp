@@ -37,8 +37,11 @@ constexpr std::uint32_t kUnitDefenceChangesRoles = 0x40000;
 // battle said so in the log.
 class CPartyWindowStandIn final : public IBattlePartyWindow {
 public:
-    HRESULT Open(CBattle&, CTaskInfo*, CTaskInfo** child) override {
+    HRESULT Open(CBattle& battle, CTaskInfo*, CTaskInfo** child) override {
         *child = nullptr;
+        if (!battle.partyWindowNoted)
+            Report(SRCLOC, ReportLevel::Warning, "The party information window is not built yet.");
+        battle.partyWindowNoted = true;
         return S_FALSE;
     }
 };

@@ -74,6 +74,7 @@ public:
     bool forcedVictory = false;
     bool knockedOut[3] = {};
     char dialogMouse = 0;
+    bool partyWindowNoted = false;
 };
 
 // 0 or 0x80004005 (node or work not made).

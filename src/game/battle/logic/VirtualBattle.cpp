@@ -9,6 +9,7 @@ namespace {
 
 // A unit of its own kind, on no place and in no order chain.
 constexpr int kVirtualOwner = 0;
+constexpr std::uint32_t kForceAmountFlags = 0x400004;
 
 void Dissolve(slg::CSLGUnit*& unit) {
     if (unit == nullptr)
@@ -26,6 +27,17 @@ void Dissolve(slg::CSLGUnit*& unit) {
 CLumoVirtualBattle::~CLumoVirtualBattle() {
     Dissolve(unitA);
     Dissolve(unitB);
+}
+
+const CSkillInfo* CLumoVirtualBattle::KeepSkill(const CSkillInfo& skill, std::int32_t amount) {
+    auto copy = std::make_unique<CSkillInfo>(skill);
+    // Mana burst and recovery take their power from force.
+    if (skill.TestFlag(kForceAmountFlags) != 0)
+        copy->SetForce(amount);
+    else
+        copy->SetMaterial(amount);
+    skills_.push_back(std::move(copy));
+    return skills_.back().get();
 }
 
 HRESULT CLumoVirtualBattle::SetSide(int side, slg::CSLGCharacter* const (&members)[3]) {

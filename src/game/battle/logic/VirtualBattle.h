@@ -2,8 +2,11 @@
 // A virtual battle's two parties, made from script parameters for that
 // battle alone; destroying it deletes the temporary characters and units.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/scenario/ScenarioTask.h"
+#include "game/data/SkillInfo.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::game::slg {
@@ -28,9 +31,16 @@ public:
     // the members that are not null. Failures are reported and returned.
     HRESULT SetSide(int side, slg::CSLGCharacter* const (&members)[3]);
 
+    // A copy of a skill with the power the script gave it; the member's
+    // cell refers to it until the member is deleted with the battle.
+    const CSkillInfo* KeepSkill(const CSkillInfo& skill, std::int32_t amount);
+
     std::uint32_t flags = 0;
     slg::CSLGUnit* unitA = nullptr;
     slg::CSLGUnit* unitB = nullptr;
+
+private:
+    std::vector<std::unique_ptr<CSkillInfo>> skills_;
 };
 
 }  // namespace talvenia::game::battle
