@@ -8,7 +8,7 @@ namespace talvenia::game::battle {
 
 inline constexpr std::uint32_t kDebugForceVictory = 1u << 1;
 // Below the per-user documents folder.
-inline constexpr const char* kForceVictoryFile = "\\Dorv\\Talvenia\\ForceVictory";
+inline constexpr const char* kForceVictoryFile = "Dorv\\Talvenia\\ForceVictory";
 
 std::uint32_t BattleDebugFlags();
 bool IsForceVictory();

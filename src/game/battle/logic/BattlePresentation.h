@@ -77,17 +77,24 @@ private:
     bool ended_ = false;
 };
 
-// The null presentation that keeps each played section and its entries.
+struct SPlayedSection {
+    std::int32_t section;
+    std::vector<SActionEntry> entries;
+};
+
+// The null presentation that keeps each played section and its entries,
+// in log when one is given (it outlives the battle).
 class CRecordingPresentation : public CNullBattlePresentation {
 public:
-    struct SPlayed {
-        std::int32_t section;
-        std::vector<SActionEntry> entries;
-    };
+    explicit CRecordingPresentation(std::vector<SPlayedSection>* log = nullptr)
+        : log_(log != nullptr ? log : &played) {}
     void Play(std::int32_t section, const SActionEntry* entries, std::int32_t count) override {
-        played.push_back({section, std::vector<SActionEntry>(entries, entries + count)});
+        log_->push_back({section, std::vector<SActionEntry>(entries, entries + count)});
     }
-    std::vector<SPlayed> played;
+    std::vector<SPlayedSection> played;
+
+private:
+    std::vector<SPlayedSection>* log_;
 };
 
 struct SBattlePresentationArgs {

@@ -131,6 +131,12 @@ protected:
         units_.push_back(std::move(u));
         return units_.back().get();
     }
+    // A member the unit controller has deleted.
+    void Forget(const slg::CSLGCharacter* c) {
+        for (auto& m : members_)
+            if (m.get() == c)
+                (void)m.release();
+    }
     bool Logged(const char* utf8) { return capture_.Contains(text::Utf8ToCp932(utf8)); }
 
     fixtures::ScopedReset reset_{&ResetBattleTables};
