@@ -350,18 +350,22 @@ TaskResult TMvBattleOnAdv_First(CTaskInfo* node) {
     const SAdvBattleRequest& request = work->request;
     if (request.mode == 2) {
         if (const HRESULT hr = g_partyInfo->Open(node, request, &work->child); Failed(hr)) {
-            Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("PartyInfo 命令\n\nロール情報（戦闘直前）タスクを作成できませんでした。"));
+            Report(SRCLOC, ReportLevel::Error, "%s",
+                   text::Cp932(
+                       "PartyInfo 命令\n\nロール情報（戦闘直前）タスクを作成できませんでした。"));
             return TaskResult::Error;
         }
         node->SetMoveFunc(&BattleOnAdv_WaitPartyInfo, nullptr);
         return TaskResult::Continue;
     }
     if (request.mode != 0 && request.mode != 1) {
-        Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("TMvBattleOnAdv_First 関数。モードが不適切です。"));
+        Report(SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("TMvBattleOnAdv_First 関数。モードが不適切です。"));
         return TaskResult::Error;
     }
     using namespace game;
-    battle::SParamBattleX* params = request.params != nullptr ? request.params->params.get() : nullptr;
+    battle::SParamBattleX* params =
+        request.params != nullptr ? request.params->params.get() : nullptr;
     if (params == nullptr)
         return Fatal(SRCLOC, E_POINTER);
     slg::CSLGUnit* first = nullptr;

@@ -48,8 +48,8 @@ HRESULT OpenMember(const char* member, Open&& run) {
 HRESULT ReadScrambledCountedString(const std::uint8_t* data, std::uint32_t size,
                                    std::uint32_t* offset, char* buffer, std::uint32_t* capacity,
                                    std::uint8_t key) {
-    const auto n = static_cast<std::int32_t>(Read32(data, size, offset) ^
-                                             format::kBattleWordLengthXor);
+    const auto n =
+        static_cast<std::int32_t>(Read32(data, size, offset) ^ format::kBattleWordLengthXor);
     if (n <= 0) {
         *capacity = 0;
         return S_OK;
@@ -90,8 +90,7 @@ HRESULT CBattleWordReader::LoadFile(IRFile* file, CCdReader1CRC& cd, bool* empty
     return S_OK;
 }
 
-HRESULT CBattleWordReader::PickWords(const char* member, std::int32_t entry,
-                                     std::int32_t choice) {
+HRESULT CBattleWordReader::PickWords(const char* member, std::int32_t entry, std::int32_t choice) {
     Reset();
     return OpenMember(member, [&](IRFile* file) { return PickWordsFrom(file, entry, choice); });
 }

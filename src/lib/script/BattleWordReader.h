@@ -51,7 +51,9 @@ public:
     std::uint32_t GetGroupPosition() const { return groupPosition_; }
     std::uint32_t GetNextPosition() const { return nextPosition_; }
     std::uint32_t GetCount() const { return count_; }
-    const SBattleWord& GetWord(std::uint32_t i) const { return words_[i < kBattleWordRecords ? i : 0]; }
+    const SBattleWord& GetWord(std::uint32_t i) const {
+        return words_[i < kBattleWordRecords ? i : 0];
+    }
 
 private:
     // *empty for a member without bytes: nothing to show.

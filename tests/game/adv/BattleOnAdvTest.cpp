@@ -55,8 +55,7 @@ TEST_F(BattleOnAdvTest, TheVirtualBattleIsWonAndRvTakesTheWinningBranch) {
          8);
     ASSERT_EQ(Fatal(), S_OK);
     EXPECT_EQ(Rv(), 0) << "the script waits for the battle";
-    ASSERT_TRUE(Until(
-        [&] { return BattleOver() && Rv() != 1 && Rv() != 0; }, 600));
+    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() != 1 && Rv() != 0; }, 600));
     EXPECT_EQ(Rv(), 11) << "the victory's branch";
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_TRUE(Logged("The party information window is not built yet."))
@@ -99,9 +98,9 @@ TEST_F(BattleOnAdvTest, ThePartyInformationAnswersTheNthUnit) {
         std::uint32_t mask;
         std::int32_t expected;
     };
-    for (const Case& k : {Case{2, 0b000101, ctrl.party[2]->unitID}, Case{1, 0b000101,
-                                                                         ctrl.party[0]->unitID},
-                          Case{3, 0b000101, 0}, Case{1, 0b000010, 0}}) {
+    for (const Case& k :
+         {Case{2, 0b000101, ctrl.party[2]->unitID}, Case{1, 0b000101, ctrl.party[0]->unitID},
+          Case{3, 0b000101, 0}, Case{1, 0b000010, 0}}) {
         Play("", 1);
         SAdvBattleRequest request;
         request.mode = 2;

@@ -342,8 +342,8 @@ TaskResult StateResults(CTaskInfo* node) {
         w->knockedOut[p - 1] = f != nullptr && f->IsPresent() && f->IsDefeated() &&
                                (f->Status()->flags & kKnockedOut) != 0;
     }
-    std::int32_t result = w->forcedVictory ? kBattleVictory
-                                           : MapOutcome(w->flow->Outcome(), w->PlayerSideIsA());
+    std::int32_t result =
+        w->forcedVictory ? kBattleVictory : MapOutcome(w->flow->Outcome(), w->PlayerSideIsA());
     EndChild(w->timingflowTask);
     w->flow = nullptr;
     if (result == kBattleVictory)
@@ -394,16 +394,16 @@ TaskResult StateSorvaneMessage(CTaskInfo* node) {
         return TaskResult::Error;
     char message[kSorvaneMessageSize];
     const CSorvane* record = SorvaneRecord(w->sorvane);
-    const int n = std::snprintf(message, sizeof message,
-                                text::Cp932("Sorvaneを手に入れました。\n\n　　・%s"),
-                                record != nullptr ? record->GetName() : "");
+    const int n =
+        std::snprintf(message, sizeof message, text::Cp932("Sorvaneを手に入れました。\n\n　　・%s"),
+                      record != nullptr ? record->GetName() : "");
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof message) {
         lib::ReportBox(SRCLOC, nullptr, kReportBoxLevel48, nullptr, "%s",
                        text::Cp932("SorvaneDisplay 命令\n\nバッファが足りません。"));
     }
-    if (const HRESULT hr = engine::CreateMessageDialogEs(&w->dialogTask, node, 0,
-                                                        kDialogDrawPriority, &w->dialogMouse,
-                                                        message, 0, kMessageKindSorvane, 0);
+    if (const HRESULT hr =
+            engine::CreateMessageDialogEs(&w->dialogTask, node, 0, kDialogDrawPriority,
+                                          &w->dialogMouse, message, 0, kMessageKindSorvane, 0);
         Failed(hr))
         return Fail(hr);
     node->SetMoveFunc(&StateSorvaneScreen, nullptr);
@@ -416,8 +416,7 @@ TaskResult StateSorvaneScreen(CTaskInfo* node) {
         return TaskResult::Error;
     if (w->dialogTask != nullptr && engine::IsTaskAlive(w->dialogTask))
         return TaskResult::Continue;
-    if (const HRESULT hr = TMakeExclScreen(&w->subScreenTask, &w->sorvaneRequest, node);
-        Failed(hr))
+    if (const HRESULT hr = TMakeExclScreen(&w->subScreenTask, &w->sorvaneRequest, node); Failed(hr))
         return Fail(hr);
     node->SetMoveFunc(&StateWaitSorvane, nullptr);
     return TaskResult::Continue;
@@ -477,9 +476,10 @@ HRESULT CreateBattleTask(CTaskInfo** slot, const SParamBattleX& params, slg::CSL
                          slg::CSLGUnit* unitB) {
     CTaskInfo* node = engine::CreateTask(slot, "");
     engine::CTaskWorkAlloc<CBattle> alloc;
-    auto* w = node != nullptr ? dynamic_cast<CBattle*>(
-                                    engine::AttachWork(node, &engine::ReleaseWorkCallback, alloc))
-                              : nullptr;
+    auto* w =
+        node != nullptr
+            ? dynamic_cast<CBattle*>(engine::AttachWork(node, &engine::ReleaseWorkCallback, alloc))
+            : nullptr;
     if (node == nullptr || w == nullptr) {
         engine::ReleaseTask(node, SRCLOC);
         return lib::ReportErrorHr(SRCLOC, E_FAIL);

@@ -35,8 +35,7 @@ class CBattle;
 class IBattlePartyWindow {
 public:
     virtual ~IBattlePartyWindow() = default;
-    virtual HRESULT Open(CBattle& battle, engine::CTaskInfo* parent,
-                         engine::CTaskInfo** child) = 0;
+    virtual HRESULT Open(CBattle& battle, engine::CTaskInfo* parent, engine::CTaskInfo** child) = 0;
 };
 // Null restores the stand-in, which opens nothing.
 void SetBattlePartyWindow(IBattlePartyWindow* window);

@@ -41,8 +41,8 @@ void PlaceMember(SFlowSideStorage& storage, int slot, CCharaInfo* source, bool h
 
 }  // namespace
 
-void BuildFlowSide(SFlowSideStorage& storage, slg::CSLGUnit* unit, bool homeA,
-                   std::int32_t record, SFlowSide& side) {
+void BuildFlowSide(SFlowSideStorage& storage, slg::CSLGUnit* unit, bool homeA, std::int32_t record,
+                   SFlowSide& side) {
     side = SFlowSide();
     side.storage = &storage;
     for (int i = 0; i < kSlots; ++i) {

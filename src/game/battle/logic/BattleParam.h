@@ -33,7 +33,7 @@ public:
     std::uint8_t turnLimit = kUnlimitedTurns;
     std::uint8_t field = 0;
     std::uint8_t music = 0;
-    std::int32_t fieldAttributes[5] = {};  // white, blue, red, green, black
+    std::int32_t fieldAttributes[5] = {};   // white, blue, red, green, black
     std::int32_t defenceModifiers[4] = {};  // attack, defence, reason, resistance
     std::int32_t defenceManaBonus = 0;
 };

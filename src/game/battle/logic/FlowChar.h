@@ -24,7 +24,13 @@ inline constexpr std::uint32_t kKnockedOut = 1;
 // A duration that never runs out.
 inline constexpr std::int32_t kLasting = 100;
 
-enum class ActionState : std::int32_t { Idle = 0, Selected = 1, Activated = 2, Vanished = 3, Discarded = 4 };
+enum class ActionState : std::int32_t {
+    Idle = 0,
+    Selected = 1,
+    Activated = 2,
+    Vanished = 3,
+    Discarded = 4
+};
 
 struct SEffect {
     std::int32_t kind = 0;  // 1 field effect, 0 skill effect

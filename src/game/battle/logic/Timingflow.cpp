@@ -82,7 +82,8 @@ int SelectTargets(std::uint32_t w, const SFlowSide& own, const SFlowSide& other,
     if ((w & word::kEvery) != 0 && !side.single) {
         bool hurt = (w & word::kHurt) == 0;
         for (int p = 1; p <= 3 && !hurt; ++p)
-            if (CFlowChar* f = side.At(p); flagged(p) && Qualifies(f, revive) && f->Hp() < f->MaxHp())
+            if (CFlowChar* f = side.At(p);
+                flagged(p) && Qualifies(f, revive) && f->Hp() < f->MaxHp())
                 hurt = true;
         if (!hurt)
             return 0;
@@ -469,9 +470,8 @@ bool CTimingflow::Defend(SAction& x) {
         (void)AddEntry(kEntryDiscarded, x.actor);
         return false;
     }
-    x.targetCount = SelectTargets(static_cast<std::uint32_t>(k->GetEnemyTarget()),
-                                  OwnSide(x.actor), other, k->TestFlag(skillbit::kRevive) != 0,
-                                  x.targets);
+    x.targetCount = SelectTargets(static_cast<std::uint32_t>(k->GetEnemyTarget()), OwnSide(x.actor),
+                                  other, k->TestFlag(skillbit::kRevive) != 0, x.targets);
     if (x.targetCount == 0) {
         x.actor->state = ActionState::Discarded;
         (void)AddEntry(kEntryDiscarded, d);
@@ -526,8 +526,7 @@ void CTimingflow::Act(CFlowChar* a, int mainKind) {
     a->state = ActionState::Activated;
     if (x.defence != nullptr) {
         const std::int32_t attribute = k->GetAttribute();
-        const std::uint32_t bit =
-            attribute >= 1 && attribute <= 5 ? 0x40u << (attribute - 1) : 0u;
+        const std::uint32_t bit = attribute >= 1 && attribute <= 5 ? 0x40u << (attribute - 1) : 0u;
         x.pierced = (pendingProtection_ & bit) != 0;
         pendingProtection_ &= ~k->GetProtectColours();
         x.blocked = (pendingProtection_ & bit) != 0;
@@ -636,7 +635,8 @@ void CTimingflow::Damage(SAction& x, CFlowChar* d, STargetRecord& r) {
         reversed = true;
     }
     if (e != nullptr && e->GetCounterRate() > 0 && k->GetType() == kTypeAttack) {
-        r.counter = static_cast<std::int32_t>((std::int64_t{m + f} * e->GetCounterRate() + 50) / 100);
+        r.counter =
+            static_cast<std::int32_t>((std::int64_t{m + f} * e->GetCounterRate() + 50) / 100);
         x.counterSum += r.counter;
     }
     if (x.mainKind != 0 && whole == m + f && !reversed)

@@ -79,8 +79,9 @@ HRESULT MakeMember(CLumoVirtualBattle& battle, CParamCursor& in, bool player, in
         c.SetDisplayName(display);
     std::int32_t hp = in.Int();
     if (hp < 1) {
-        SLGScriptErrorBox(SRCLOC, text::Cp932("＜VirtualBattle 命令＞\nHP が 0 以下です。\n%d に変更します。"),
-                          kDefaultHp);
+        SLGScriptErrorBox(
+            SRCLOC, text::Cp932("＜VirtualBattle 命令＞\nHP が 0 以下です。\n%d に変更します。"),
+            kDefaultHp);
         hp = kDefaultHp;
     }
     c.SetMaxHpBase(hp);
@@ -147,9 +148,9 @@ HRESULT CmdVirtualBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
     CParamCursor in(params);
     int made = 0;
     for (int side = 0; side < 2; ++side)
-        if (const HRESULT hr = MakeSide(*battle, in, side,
-                                        static_cast<std::uint32_t>(params.GetValue(13 + side)),
-                                        keyMask, form, &made);
+        if (const HRESULT hr =
+                MakeSide(*battle, in, side, static_cast<std::uint32_t>(params.GetValue(13 + side)),
+                         keyMask, form, &made);
             Failed(hr))
             return hr;
     p.storyUnits = std::move(battle);

@@ -48,7 +48,8 @@ protected:
         fixtures::GodBeastRow beast;
         fixtures::WriteFileBytes(
             dir_.File(kInfoArchive),
-            fixtures::BuildVoskArchive({{"GodBeast.bin", fixtures::GameTable({fixtures::GodBeastRecord(beast)})}})
+            fixtures::BuildVoskArchive(
+                {{"GodBeast.bin", fixtures::GameTable({fixtures::GodBeastRecord(beast)})}})
                 .bytes);
         fixtures::WriteFileBytes(
             dir_.File(kSkillArchive),

@@ -38,9 +38,9 @@ TEST_F(TimingflowTest, TheDefenceShapesTheHit) {
         std::int32_t attackerHp;
     } cases[] = {
         // reverse 50: -(40 x 50 + 50) / 100 = -20 first; counter 25: 10.
-        {"reverse and counter", kAttack, kGuard, targetbit::kCovered | targetbit::kValue |
-                                                     targetbit::kReversed,
-         40, -20, 10, 200 + 20 - 40, 90},
+        {"reverse and counter", kAttack, kGuard,
+         targetbit::kCovered | targetbit::kValue | targetbit::kReversed, 40, -20, 10, 200 + 20 - 40,
+         90},
         {"blocked by the colour", kWhiteAttack, kShield, targetbit::kCovered | targetbit::kBlocked,
          0, 0, 0, 200, 100},
         {"the same colour pierces", kPierce, kShield,
@@ -98,12 +98,12 @@ TEST_F(TimingflowTest, TargetWordsFindTheirMembers) {
         std::uint32_t word;
         std::vector<slg::CSLGCharacter*> found;
     } cases[] = {
-        {0xC000, {a3}},             // the lowest HP ratio
-        {0x4000, {a2}},             // the defender first
-        {0x2007, {a1, a2, a3}},     // every one
+        {0xC000, {a3}},                   // the lowest HP ratio
+        {0x4000, {a2}},                   // the defender first
+        {0x2007, {a1, a2, a3}},           // every one
         {0x10007, {a1, a2, a3, single}},  // both sides, the single one once
         {0x1001, {single}},
-        {0x8, {}},                  // the fourth bit names no position
+        {0x8, {}},  // the fourth bit names no position
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -129,9 +129,8 @@ TEST_F(TimingflowTest, CounterDamageLeavesOneHp) {
 }
 
 TEST_F(TimingflowTest, TheTurnLimitEndsWithBothStanding) {
-    CTimingflow& flow =
-        Flow(Unit({Member(100, 100, {kIdle, 0, 0})}), Unit({Member(100, 100, {kIdle, 0, 0})}, true),
-             3);
+    CTimingflow& flow = Flow(Unit({Member(100, 100, {kIdle, 0, 0})}),
+                             Unit({Member(100, 100, {kIdle, 0, 0})}, true), 3);
     flow.PrepareBattle();
     for (int turn = 1; turn <= 3; ++turn) {
         SCOPED_TRACE(turn);
