@@ -112,27 +112,35 @@ TaskResult AdvStatusInterMove(CTaskInfo* node) {
     return AdvStatusInterWait(node);
 }
 
-HRESULT MakeStatusInter(const SExclScreenRequest& request) {
+// A sub-task pushed as the next root task, its work given its request; it
+// runs from the next frame on and ends by disabling its node.
+template <class Work, class Request>
+HRESULT MakeRootSubTask(const Request& request, TaskFunc first) {
     if (GetPendingRootTask() != nullptr)
         return ReportHr(HR_BUSY, SRCLOC, ReportLevel::Error, "error");
     CTaskInfo* node = CreateTask(nullptr, "");
-    CTaskWorkAlloc<CTWork_AdvStatusInter> alloc;
-    auto* work =
-        node != nullptr
-            ? dynamic_cast<CTWork_AdvStatusInter*>(AttachWork(node, &ReleaseWorkCallback, alloc))
-            : nullptr;
+    CTaskWorkAlloc<Work> alloc;
+    auto* work = node != nullptr
+                     ? dynamic_cast<Work*>(AttachWork(node, &ReleaseWorkCallback, alloc))
+                     : nullptr;
     if (node == nullptr || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);
         return E_FAIL;
     }
     work->request = request;
-    node->SetMoveFunc(&AdvStatusInterMove, nullptr);
+    node->SetMovePriority(0);
+    node->SetDrawPriority(0);
+    node->SetMoveFunc(first, nullptr);
     node->SetDrawFunc(&NullDraw, nullptr);
     (void)node->Enable();  // not linked: no parent to answer
     DisableTaskDraw(node);
     (void)RequestRootTask(node);  // nothing is pending: checked above
     return S_OK;
+}
+
+HRESULT MakeStatusInter(const SExclScreenRequest& request) {
+    return MakeRootSubTask<CTWork_AdvStatusInter>(request, &AdvStatusInterMove);
 }
 
 // The wait of 196 and 197: the story is busy until the screens have closed.
@@ -319,28 +327,7 @@ void SetAdvPartyInfo(IAdvPartyInfo* window) {
 }
 
 HRESULT TMakeBattleOnAdv(const SAdvBattleRequest& request) {
-    if (GetPendingRootTask() != nullptr)
-        return ReportHr(HR_BUSY, SRCLOC, ReportLevel::Error, "error");
-    CTaskInfo* node = CreateTask(nullptr, "");
-    CTaskWorkAlloc<CTWork_BattleOnAdv> alloc;
-    auto* work =
-        node != nullptr
-            ? dynamic_cast<CTWork_BattleOnAdv*>(AttachWork(node, &ReleaseWorkCallback, alloc))
-            : nullptr;
-    if (node == nullptr || work == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    work->request = request;
-    node->SetMovePriority(0);
-    node->SetDrawPriority(0);
-    node->SetMoveFunc(&TMvBattleOnAdv_First, nullptr);
-    node->SetDrawFunc(&NullDraw, nullptr);
-    (void)node->Enable();  // not linked: no parent to answer
-    DisableTaskDraw(node);
-    (void)RequestRootTask(node);  // nothing is pending: checked above
-    return S_OK;
+    return MakeRootSubTask<CTWork_BattleOnAdv>(request, &TMvBattleOnAdv_First);
 }
 
 TaskResult TMvBattleOnAdv_First(CTaskInfo* node) {

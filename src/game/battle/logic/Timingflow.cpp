@@ -1,6 +1,7 @@
 #include "game/battle/logic/Timingflow.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/task/TaskUtility.h"
 #include "game/slg/model/SlgUnit.h"
@@ -271,32 +272,26 @@ void CTimingflow::ActOnce(CFlowChar* actor, std::int32_t timing, int mainKind) {
     CheckOutcome();
 }
 
-void CTimingflow::RunBattleStart() {
+void CTimingflow::RunSearchPhase(std::int32_t timing, std::initializer_list<CFlowChar*> order) {
     ClearEntries();
-    CFlowChar* const order[] = {offence_.At(3), defence_.At(3), offence_.At(4), defence_.At(4)};
-    Search(kTimingStart, order, 4);
+    Search(timing, order.begin(), static_cast<int>(order.size()));
     ResetDefenders();
+}
+
+void CTimingflow::RunBattleStart() {
+    RunSearchPhase(kTimingStart, {offence_.At(3), defence_.At(3), offence_.At(4), defence_.At(4)});
 }
 
 void CTimingflow::RunBattleEnd() {
-    ClearEntries();
-    CFlowChar* const order[] = {offence_.At(3), defence_.At(3), offence_.At(4), defence_.At(4)};
-    Search(kTimingEnd, order, 4);
-    ResetDefenders();
+    RunSearchPhase(kTimingEnd, {offence_.At(3), defence_.At(3), offence_.At(4), defence_.At(4)});
 }
 
 void CTimingflow::RunAfter() {
-    ClearEntries();
-    CFlowChar* const order[] = {defence_.At(3), offence_.At(3), defence_.At(4), offence_.At(4)};
-    Search(kTimingAfter, order, 4);
-    ResetDefenders();
+    RunSearchPhase(kTimingAfter, {defence_.At(3), offence_.At(3), defence_.At(4), offence_.At(4)});
 }
 
 void CTimingflow::RunStartTurn() {
-    ClearEntries();
-    CFlowChar* const order[] = {offence_.At(3), offence_.At(4)};
-    Search(kTimingStartTurn, order, 2);
-    ResetDefenders();
+    RunSearchPhase(kTimingStartTurn, {offence_.At(3), offence_.At(4)});
 }
 
 void CTimingflow::RunAttack() {

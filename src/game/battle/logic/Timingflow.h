@@ -3,6 +3,7 @@
 // asks, each phase leaving the short list of action entries the
 // presentation plays. Its task only idles until the battle ends it.
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskWork.h"
@@ -85,6 +86,7 @@ private:
     void ResetDefenders();
     // Repeatedly lets the first listed member that can act do so.
     void Search(std::int32_t timing, CFlowChar* const* order, int count);
+    void RunSearchPhase(std::int32_t timing, std::initializer_list<CFlowChar*> order);
     void ActOnce(CFlowChar* actor, std::int32_t timing, int mainKind);
     bool CanActivate(CFlowChar* m, std::int32_t timing);
     SFlowSide& OwnSide(const CFlowChar* f) { return f->offence ? offence_ : defence_; }
