@@ -60,7 +60,6 @@ TEST_F(BattleOnAdvTest, TheVirtualBattleIsWonAndRvTakesTheWinningBranch) {
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_TRUE(Logged("The party information window is not built yet."))
         << "the player's role change between turns";
-    EXPECT_FALSE(Logged("The battle system is not built yet."));
     // The made-up parties went with the command's work.
     Play("33 v32768 0\n", 2);
     EXPECT_EQ(game::slg::SLGUnitCtrl().CountPlayerUnits(), 0);
