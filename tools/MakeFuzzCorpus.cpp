@@ -18,6 +18,7 @@
 #include "TextFieldInput.h"
 #include "fixtures/AniWriter.h"
 #include "fixtures/Bytes.h"
+#include "fixtures/BattleWordWriter.h"
 #include "fixtures/CompiledTableWriter.h"
 #include "fixtures/DebugLayoutWriter.h"
 #include "fixtures/DefFileWriter.h"
@@ -576,6 +577,22 @@ void FormatSeeds(Corpus& corpus) {
         const Bytes indexedFile = fixtures::IndexedFile(indexed);
         indexedInput.insert(indexedInput.end(), indexedFile.begin(), indexedFile.end());
         corpus["compiledtable"] = {{"table", tableInput}, {"indexed", indexedInput}};
+    }
+
+    {
+        // Entry 0, choice 1, then a member of two groups, one referring.
+        fixtures::BattleWordParts words;
+        words.entries = {{{0, 1}, {}}};
+        fixtures::BattleWordUnit message;
+        message.message.voice = 3;
+        message.message.lines = {"line", ""};
+        fixtures::BattleWordUnit reference;
+        reference.operation = 4;
+        words.groups = {{message}, {reference, message}};
+        Bytes input = {0, 1};
+        const Bytes member = fixtures::BattleWordFile(words);
+        input.insert(input.end(), member.begin(), member.end());
+        corpus["battlewords"] = {{"member", input}};
     }
 
     corpus["variabletable"] = {
