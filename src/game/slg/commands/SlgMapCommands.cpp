@@ -15,16 +15,35 @@ using lib::ReportLevel;
 
 namespace {
 
+// The place parameter i names, or null; no report.
+CSLGPlace* FindPlaceAt(CParamCtrl3& p, std::uint32_t i) {
+    const char* name = p.GetString(i);
+    return name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+}
+
 // The place parameter i names, or the missing-place report and E_FAIL.
 HRESULT PlaceAt(CParamCtrl3& p, std::uint32_t i, CSLGPlace** out) {
-    const char* name = p.GetString(i);
-    *out = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+    *out = FindPlaceAt(p, i);
     if (*out != nullptr)
         return S_OK;
+    const char* name = p.GetString(i);
     SLGScriptErrorBox(SRCLOC, text::Cp932("%s - 拠点 \"%s\" は存在していません。"), "",
                       name != nullptr ? name : "");
     lib::Report(SRCLOC, ReportLevel::Error, "error");
     return E_FAIL;
+}
+
+// A one-frame command on the place its parameter placeAt names; a missing
+// place is reported and fails the command.
+template <typename Body>
+HRESULT RunPlaceCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
+                        std::uint32_t params, std::uint32_t placeAt, Body&& body) {
+    return RunCommand(node, work, proceed, params, [&](CParamCtrl3& p) {
+        CSLGPlace* place = nullptr;
+        if (const HRESULT hr = PlaceAt(p, placeAt, &place); Failed(hr))
+            return hr;
+        return body(p, *place);
+    });
 }
 
 void RetotalBonuses() {
@@ -128,11 +147,8 @@ HRESULT WrongCount() {
 }
 
 HRESULT LumoPlaceEnable(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
-            return hr;
-        SetOpen(*place, p.GetValue(1) != 0);
+    return RunPlaceCommand(node, work, proceed, 2, 0, [&](CParamCtrl3& p, CSLGPlace& place) {
+        SetOpen(place, p.GetValue(1) != 0);
         return S_OK;
     });
 }
@@ -165,11 +181,8 @@ HRESULT LumoPlaceSetOwner(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
 }
 
 HRESULT LumoGetPlaceOwner(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
-            return hr;
-        return SetRef(p, 0, place->owner);
+    return RunPlaceCommand(node, work, proceed, 2, 1, [&](CParamCtrl3& p, CSLGPlace& place) {
+        return SetRef(p, 0, place.owner);
     });
 }
 
@@ -195,26 +208,20 @@ HRESULT LumoGetOwnerState(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
 }
 
 HRESULT LumoSetDefaultPlace(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
-            return hr;
-        SLGCtrl().defaultPlace = place;
+    return RunPlaceCommand(node, work, proceed, 1, 0, [&](CParamCtrl3&, CSLGPlace& place) {
+        SLGCtrl().defaultPlace = &place;
         return S_OK;
     });
 }
 
 HRESULT LumoPlaceSetArtifact(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 4, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
-            return hr;
+    return RunPlaceCommand(node, work, proceed, 4, 1, [&](CParamCtrl3& p, CSLGPlace& place) {
         SetResultVariable(0);
-        const int returned = place->ReturnArtifact(0);
-        if (SLGCtrl().GetOwnerState(place->owner) == 1)
+        const int returned = place.ReturnArtifact(0);
+        if (SLGCtrl().GetOwnerState(place.owner) == 1)
             SetResultVariable(returned);
         if (p.GetValue(0) != 0)
-            place->artifacts[0] = {static_cast<std::uint32_t>(p.GetValue(2)), p.GetValue(3), 1};
+            place.artifacts[0] = {static_cast<std::uint32_t>(p.GetValue(2)), p.GetValue(3), 1};
         RetotalAll();
         return S_OK;
     });
@@ -235,21 +242,15 @@ HRESULT LumoReturnArtifacts(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t
 }
 
 HRESULT LumoPlaceSetNodeValue(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
-            return hr;
-        place->nodeValues[0] = p.GetValue(1) != 0 ? 1 : 0;
+    return RunPlaceCommand(node, work, proceed, 2, 0, [&](CParamCtrl3& p, CSLGPlace& place) {
+        place.nodeValues[0] = p.GetValue(1) != 0 ? 1 : 0;
         return S_OK;
     });
 }
 
 HRESULT LumoPlaceHasArtifact(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
-            return hr;
-        const bool filled = (place->artifacts[0].typeWord & ~kSummoningBit) != 0;
+    return RunPlaceCommand(node, work, proceed, 2, 1, [&](CParamCtrl3& p, CSLGPlace& place) {
+        const bool filled = (place.artifacts[0].typeWord & ~kSummoningBit) != 0;
         return SetRef(p, 0, filled ? 1 : 0);
     });
 }
@@ -285,8 +286,7 @@ HRESULT LumoPlaceSetValue(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
         const auto column = static_cast<std::uint32_t>(p.GetCount() > 0 ? p.GetValue(0) : 3);
         for (std::uint32_t g = 0; column <= 2 && 1 + 4 * g + 3 < p.GetCount(); ++g) {
             const std::uint32_t at = 1 + 4 * g;
-            const char* name = p.GetString(at);
-            CSLGPlace* place = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+            CSLGPlace* place = FindPlaceAt(p, at);
             if (place == nullptr)
                 continue;
             const std::int32_t v = p.GetValue(at + 1 + column);
@@ -317,9 +317,9 @@ HRESULT LumoPlaceSetValuesDE(CTaskInfo* node, CTWork_Scenario* work, std::uint8_
         if (p.GetCount() % 3 != 0)
             return WrongCount();
         for (std::uint32_t i = 0; i < p.GetCount(); i += 3) {
-            const char* name = p.GetString(i);
-            CSLGPlace* place = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+            CSLGPlace* place = FindPlaceAt(p, i);
             if (place == nullptr) {
+                const char* name = p.GetString(i);
                 SLGScriptErrorBox(SRCLOC, text::Cp932("指定された拠点 \"%s\" が見つかりません。"),
                                   name != nullptr ? name : "");
                 continue;
