@@ -11,6 +11,7 @@
 #include "engine/task/TaskServices.h"
 #include "game/data/SkillBullet.h"
 #include "game/data/TableBase.h"
+#include "game/slg/model/MapMoveAI.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgPlace.h"
@@ -62,6 +63,12 @@ HRESULT mcrSLGInitialize() {
     return S_OK;
 }
 
+void ResetSlgModelState() {
+    (void)mcrSLGInitialize();
+    MapMoveAIFrame().Clear();
+    SetMapSceneSource(nullptr);
+}
+
 void ResetUnitControl() {
     SLGUnitCtrl().ClearAll();
 }
@@ -101,6 +108,15 @@ HRESULT mcrSLGOpenActiveScene(const char* sceneFile) {
 
 HRESULT mcrSLGMakePlayerUnit() {
     return SLGUnitCtrl().MakeInitialParties();
+}
+
+HRESULT SLGCreatePlayerCharacter(const char* displayName, int dataNumber, int level,
+                                 CSLGCharacter** out) {
+    if (const HRESULT hr = SLGUnitCtrl().MakePlayerCharacter(displayName, dataNumber, level, out);
+        Failed(hr)) {
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    }
+    return S_OK;
 }
 
 HRESULT ResetPlayerUnitIp() {
