@@ -18,6 +18,8 @@ struct SSlgCommand {
 const SSlgCommand* SlgMapCommands(std::size_t* count);
 // Parties, enemy units and characters.
 const SSlgCommand* SlgPartyCommands(std::size_t* count);
+// The player's characters and the roles they take.
+const SSlgCommand* SlgCharaCommands(std::size_t* count);
 // Events, tutorials and the mission information.
 const SSlgCommand* SlgEventCommands(std::size_t* count);
 

@@ -238,10 +238,10 @@ HRESULT LumoEnemySetValues(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*
     });
 }
 
-// HP back by a share of the maximum, never above it.
+// HP back by a share of the maximum rounded up, never above it.
 void RecoverPercent(CSLGCharacter& c, std::int32_t percent) {
     const std::int64_t max = c.GetMaxHp();
-    const std::int64_t hp = c.GetHp() + max * percent / 100;
+    const std::int64_t hp = c.GetHp() + (max * percent + 99) / 100;
     c.SetHp(static_cast<std::int32_t>(std::min(hp, max)));
 }
 
