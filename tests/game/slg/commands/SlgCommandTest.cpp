@@ -9,6 +9,7 @@
 #include "fixtures/SlgMapBuilder.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -183,6 +184,38 @@ TEST_F(SlgCommandTest, RefusalsFailTheRunOrHoldTheScript) {
         Frame();
         EXPECT_EQ(hooks_.fatal, std::vector<HRESULT>{E_FAIL});
         EXPECT_TRUE(capture_.Contains(c.message));
+    }
+}
+
+TEST_F(SlgCommandTest, EventCommandsRegisterOrReportAndGoOn) {
+    struct Case {
+        const char* script;
+        std::size_t keys;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Kind index 11: total turns; a skipped element takes no place.
+        {"251 \"a\" \"\" 11 0 5 \"\" 16 65536 32768 0 \"\"", 1, nullptr},
+        {"252 \"a\" \"\" 5 256 0 \"mine\" 16 65536", 1, nullptr},
+        {"253 \"a\" \"\" 11 0 5 \"\" 16", 0,
+         text::Cp932("与えられたパラメータの個数が異常です。[7/9]")},
+        {"254 \"a\" \"\" 12 0 5 \"\" 16 0", 0,
+         text::Cp932("指定されたイベントの組み合わせは実行出来ません。")},
+        {"279 \"short\" \"\"", 1, nullptr},
+        {"309 \"a\" \"\" \"Hero\" \"b\" \"\" \"Heroine\" \"c\"", 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TearDown();
+        SetUp();
+        hooks_.fatal.clear();
+        Start(std::string(c.script) + "\n103\n", "slg");
+        EXPECT_EQ(Frame(), TaskResult::Continue);
+        EXPECT_TRUE(hooks_.fatal.empty());
+        EXPECT_EQ(SLGEventStack().KeyCount(), c.keys);
+        if (c.message != nullptr) {
+            EXPECT_TRUE(capture_.Contains(c.message));
+        }
     }
 }
 
