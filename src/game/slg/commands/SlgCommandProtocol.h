@@ -23,6 +23,9 @@ void SLGScriptErrorBox(const CSourceLocation& where, const char* format, ...) TV
 bool CheckPartyNumber(const CSourceLocation& where, std::int32_t party);
 // Holds the script at its command for good while the program runs on.
 HRESULT ScriptHaltHandler(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed);
+// Holds the script while the map has the frame; the adventure part sets
+// the scenario's handler again when the story goes on.
+HRESULT ScriptIdleHandler(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed);
 // Installs ScriptHaltHandler; the command's result.
 HRESULT HaltScript(CTWork_Scenario* work);
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/save/SaveSlots.h"
+#include "engine/scenario/SkipState.h"
+#include "game/slg/commands/SlgAdvHost.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -207,6 +209,42 @@ HRESULT LumoEventLevelUp(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
     });
 }
 
+// The load replaces the scenario: the command stays while it is carried
+// out, and a refused load goes back to the title instead.
+HRESULT LumoRetryLoad(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
+    engine::UpdateSkipState();
+    ISlgAdvHost& host = SlgAdvHostOf(node);
+    if (const HRESULT hr = host.LoadLocalSave(engine::kRetrySaveSlot); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
+        SLGScriptErrorBox(
+            SRCLOC,
+            text::Cp932(
+                "%s - リトライ用のセーブデータをロード出来ませんでした。タイトルへ戻ります。"),
+            "");
+        host.ReturnToTitle();
+        return S_OK;
+    }
+    work->SetHandler(&engine::IdleHandler, nullptr);
+    return S_OK;
+}
+
+// Hands the frame to the waiting map; in a story scene it is refused.
+HRESULT SlgWaitEvent(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    engine::UpdateSkipState();
+    ISlgAdvHost& host = SlgAdvHostOf(node);
+    if (!host.HasSlgMainTask() || host.IsSubAdventure()) {
+        SLGScriptErrorBox(SRCLOC,
+                          text::Cp932("%s - ADV およびサブ・アドベンチャー中に SlgWaitEvent "
+                                      "を使用することは出来ません。"),
+                          "");
+        return AdvanceCommandChecked(SRCLOC, node, proceed);
+    }
+    if (const HRESULT hr = host.ResumeSlgEvent(); Failed(hr))
+        return lib::ReportFailedCall(SRCLOC, hr);
+    work->SetHandler(&ScriptIdleHandler, nullptr);
+    return S_OK;
+}
+
 }  // namespace
 
 const SSlgCommand* SlgEventCommands(std::size_t* count) {
@@ -225,6 +263,8 @@ const SSlgCommand* SlgEventCommands(std::size_t* count) {
         {254, &LumoEvent<eventbit::kMoveEndList>},
         {279, &LumoEventManaShortage},
         {309, &LumoEventLevelUp},
+        {238, &SlgWaitEvent},
+        {302, &LumoRetryLoad},
     };
     *count = std::size(commands);
     return commands;

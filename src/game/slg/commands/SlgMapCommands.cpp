@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "game/slg/commands/SlgAdvHost.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgOps.h"
 #include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/report/ReportBox.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -331,6 +337,40 @@ HRESULT LumoPlaceSetValuesDE(CTaskInfo* node, CTWork_Scenario* work, std::uint8_
     });
 }
 
+// A new map scene: the player's units leave the old one, the enemies go.
+HRESULT LumoSlgMap(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        if (SlgAdvHostOf(node).IsSlgRunning()) {
+            lib::ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, "TalveniaKR4417", "%s",
+                           text::Cp932("SLG 実行中はマップを切り換えることができません。"));
+            return S_OK;
+        }
+        const char* scene = p.GetString(0) != nullptr ? p.GetString(0) : "";
+        SLGClearAllPlaceInfo();
+        if (const HRESULT hr = SLGUnitCtrl().mcrSLGReleaseEnemyUnitList(); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        if (const HRESULT hr = mcrSLGOpenActiveScene(scene); Failed(hr)) {
+            SLGScriptErrorBox(
+                SRCLOC, text::Cp932("%s - \"%s\" をアクティブなシーンにセット出来ませんでした。"),
+                "LumoSlgMap", scene);
+            return lib::ReportFailedCall(SRCLOC, hr);
+        }
+        if (CSLGUnit* current = SLGCtrl().temporaryUnit)
+            current->SetMarked(false);
+        SLGCtrl().SetTemporaryUnit(nullptr);
+        SLGCtrl().moveTargetPlace = nullptr;
+        if (const char* name = p.GetString(1); name != nullptr && name[0] != '\0') {
+            SLGCtrl().defaultPlace = SLGPlaceCtrl().FindPlace(name);
+            if (SLGCtrl().defaultPlace == nullptr)
+                SLGScriptErrorBox(
+                    SRCLOC,
+                    text::Cp932("%s - 指定されたデフォルト拠点 \"%s\" が見つかりませんでした。"),
+                    "LumoSlgMap", name);
+        }
+        return S_OK;
+    });
+}
+
 }  // namespace
 
 const SSlgCommand* SlgMapCommands(std::size_t* count) {
@@ -350,6 +390,7 @@ const SSlgCommand* SlgMapCommands(std::size_t* count) {
         {226, &LumoReturnArtifacts},
         {227, &LumoPlaceSetNodeValue},
         {228, &LumoPlaceHasArtifact},
+        {230, &LumoSlgMap},
         {246, &LumoSetMissionID},
         {247, &RefGetter<&MissionID>},
         {248, &RefGetter<&TurnCount>},

@@ -13,6 +13,7 @@
 #include "game/data/TableBase.h"
 #include "game/slg/model/MapMoveAI.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgOps.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgScene.h"
@@ -137,19 +138,7 @@ HRESULT SLGResetAll() {
     SLGCtrl().Reset();
     CSLGUnitCtrl& units = SLGUnitCtrl();
     units.ClearSide(true);
-    for (CSLGUnit* u = units.GetFirstPlayerUnit(); u; u = u->sideNext) {
-        for (CSLGCharacter* c : u->roles) {
-            if (c) {
-                c->SetPlaceInfo(nullptr);
-            }
-        }
-        std::fill(std::begin(u->places), std::end(u->places), nullptr);
-    }
-    for (CSLGCharacter* head : {&units.player.inside, &units.player.outside}) {
-        for (CSLGCharacter* c = head->listNext; c; c = c->listNext) {
-            c->SetPlaceInfo(nullptr);
-        }
-    }
+    SLGClearAllPlaceInfo();
     SLGPlaceCtrl().ReleaseAll();
     SLGTutorial().Clear();
     SLGEventStack().ClearAll();

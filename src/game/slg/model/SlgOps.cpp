@@ -1,6 +1,8 @@
 #include "game/slg/model/SlgOps.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
@@ -170,6 +172,23 @@ void Recover(CSLGCharacter& c, int count, int divisor) {
 }
 
 }  // namespace
+
+void SLGClearAllPlaceInfo() {
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    for (CSLGUnit* u = units.GetFirstPlayerUnit(); u; u = u->sideNext) {
+        for (CSLGCharacter* c : u->roles) {
+            if (c) {
+                c->SetPlaceInfo(nullptr);
+            }
+        }
+        std::fill(std::begin(u->places), std::end(u->places), nullptr);
+    }
+    for (CSLGCharacter* head : {&units.player.inside, &units.player.outside}) {
+        for (CSLGCharacter* c = head->listNext; c; c = c->listNext) {
+            c->SetPlaceInfo(nullptr);
+        }
+    }
+}
 
 void SLGAdvanceTime(int amount) {
     CSLGCtrl& ctrl = SLGCtrl();

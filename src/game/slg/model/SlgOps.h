@@ -16,6 +16,9 @@ HRESULT SLGPushUnitState();
 // state bits and places by place name.
 HRESULT SLGPopUnitState();
 
+// Every player unit forgets its places, every player character its place.
+void SLGClearAllPlaceInfo();
+
 // One time step of amount: units gain IP and recover, trainings progress,
 // summons advance.
 void SLGAdvanceTime(int amount);

@@ -7,10 +7,12 @@
 
 #include "engine/scenario/ScenarioTestSupport.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "game/slg/commands/SlgAdvHost.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgScene.h"
 #include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
@@ -217,6 +219,113 @@ TEST_F(SlgCommandTest, EventCommandsRegisterOrReportAndGoOn) {
             EXPECT_TRUE(capture_.Contains(c.message));
         }
     }
+}
+
+struct FakeAdvHost : ISlgAdvHost {
+    bool IsSlgRunning() const override { return running; }
+    bool IsSubAdventure() const override { return sub; }
+    bool HasSlgMainTask() const override { return running; }
+    bool IsDisplayBusy() const override { return false; }
+    HRESULT ResumeSlgEvent() override {
+        ++resumed;
+        return S_OK;
+    }
+    HRESULT LoadLocalSave(std::uint32_t slot) override {
+        loaded = slot;
+        return loadResult;
+    }
+    void ReturnToTitle() override { ++titles; }
+    bool running = false;
+    bool sub = false;
+    HRESULT loadResult = S_OK;
+    std::uint32_t loaded = 0;
+    int resumed = 0;
+    int titles = 0;
+};
+
+struct SlgHandOverTest : SlgCommandTest {
+    void SetUp() override {
+        SlgCommandTest::SetUp();
+        SetSlgAdvHostOverride(&host);
+    }
+    void TearDown() override {
+        SetSlgAdvHostOverride(nullptr);
+        SetMapSceneSource(nullptr);
+        SlgCommandTest::TearDown();
+    }
+    FakeAdvHost host;
+};
+
+TEST_F(SlgHandOverTest, TheRetryLoadHoldsTheScriptOrGoesToTheTitle) {
+    Start("302\n205 1 100\n103\n", "slg");
+    const std::uint32_t at = Position();
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(host.loaded, 2000u);
+    EXPECT_EQ(Position(), at) << "the load replaces the scenario";
+    EXPECT_EQ(mcrSLGGetPlayerUnit(1)->GetIP(), 0);
+
+    TearDown();
+    SetUp();
+    host.loadResult = MakeHResult(0x80070002);
+    Start("302\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(host.titles, 1);
+    EXPECT_TRUE(capture_.Contains(
+        text::Cp932("リトライ用のセーブデータをロード出来ませんでした。タイトルへ戻ります。")));
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(SlgHandOverTest, WaitEventHandsTheFrameToTheMapOnlyWhileItRuns) {
+    Start("238\n205 1 100\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("ADV およびサブ・アドベンチャー中に SlgWaitEvent")));
+    EXPECT_EQ(mcrSLGGetPlayerUnit(1)->GetIP(), 100) << "a story scene goes on";
+
+    TearDown();
+    SetUp();
+    host.running = true;
+    Start("238\n205 1 100\n103\n", "slg");
+    const std::uint32_t at = Position();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(host.resumed, 1);
+    EXPECT_EQ(Position(), at) << "idle until the story is asked to go on";
+    EXPECT_EQ(mcrSLGGetPlayerUnit(1)->GetIP(), 0);
+}
+
+TEST_F(SlgHandOverTest, ANewMapSceneDropsTheEnemiesAndTheOldPlaces) {
+    SetMapSceneSource([](const char* file, SMapScene* out) {
+        if (std::string(file) != "map02.bin")
+            return E_FAIL;
+        fixtures::SlgMapBuilder map;
+        map.AddPoint({"gate"});
+        *out = map.Scene("map02.bin");
+        return S_OK;
+    });
+    CSLGUnit* party = mcrSLGGetPlayerUnit(1);
+    ASSERT_EQ(mcrSLGVisitUnit(party, Place("mine"), 0), S_OK);
+    ASSERT_EQ(SLGUnitCtrl().MakeUnit("e", true, Place("theirs"), nullptr, 0, 0, 3, nullptr, nullptr,
+                                     nullptr, 0, nullptr),
+              S_OK);
+    host.running = true;
+    Start("230 \"map02.bin\" \"gate\"\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("SLG 実行中はマップを切り換えることができません。")));
+    EXPECT_EQ(SLGUnitCtrl().CountEnemyUnits(), 1);
+
+    host.running = false;
+    Start("230 \"map02.bin\" \"gate\"\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(SLGUnitCtrl().CountEnemyUnits(), 0);
+    EXPECT_EQ(party->places[kCurrent], nullptr);
+    EXPECT_STREQ(SLGCtrl().defaultPlace->GetName(), "gate");
+
+    Start("230 \"map03.bin\" \"\"\n103\n", "slg2");
+    Frame();
+    EXPECT_EQ(hooks_.fatal, std::vector<HRESULT>{E_FAIL});
+    EXPECT_TRUE(capture_.Contains(
+        text::Cp932("\"map03.bin\" をアクティブなシーンにセット出来ませんでした。")));
 }
 
 HRESULT Halting(engine::CTaskInfo*, CTWork_Scenario* work, std::uint8_t*) {
