@@ -42,7 +42,8 @@ bool SetResultVariable(std::int32_t value);
 HRESULT SetRef(CParamCtrl3& params, std::uint32_t i, std::int32_t value);
 
 // The one-frame command: decodes n parameters (kAllParams: every one the
-// unit carries), runs body (params) and, when it succeeds, finishes.
+// unit carries), runs body (params) and, when it succeeds without halting
+// the script, finishes.
 constexpr std::uint32_t kAllParams = 0xFFFFFFFFu;
 template <class Body>
 HRESULT RunCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed, std::uint32_t n,
@@ -52,7 +53,9 @@ HRESULT RunCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed
         n == kAllParams ? DecodeAll(work, params) : DecodeExactly(work, params, n);
     if (Failed(decoded))
         return decoded;
-    if (const HRESULT hr = body(params); Failed(hr))
+    const HRESULT hr = body(params);
+    // A halted script stays at its command.
+    if (Failed(hr) || work->GetHandler() == &ScriptHaltHandler)
         return hr;
     return AdvanceCommandChecked(SRCLOC, node, proceed);
 }

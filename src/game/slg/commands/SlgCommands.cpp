@@ -5,8 +5,8 @@
 namespace talvenia::game::slg {
 
 HRESULT RegisterSlgScriptCommands() {
-    for (const auto group :
-         {&SlgMapCommands, &SlgPartyCommands, &SlgCharaCommands, &SlgEventCommands}) {
+    for (const auto group : {&SlgMapCommands, &SlgPartyCommands, &SlgCharaCommands,
+                             &SlgUnitPlaceCommands, &SlgEventCommands}) {
         std::size_t count = 0;
         const SSlgCommand* commands = group(&count);
         for (std::size_t i = 0; i < count; ++i)

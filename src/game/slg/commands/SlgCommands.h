@@ -20,6 +20,8 @@ const SSlgCommand* SlgMapCommands(std::size_t* count);
 const SSlgCommand* SlgPartyCommands(std::size_t* count);
 // The player's characters and the roles they take.
 const SSlgCommand* SlgCharaCommands(std::size_t* count);
+// Units onto places, enemy units made and deleted, the place test.
+const SSlgCommand* SlgUnitPlaceCommands(std::size_t* count);
 // Events, tutorials and the mission information.
 const SSlgCommand* SlgEventCommands(std::size_t* count);
 

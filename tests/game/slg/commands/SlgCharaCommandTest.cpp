@@ -176,6 +176,41 @@ TEST_F(SlgCharaCommandTest, OrihalconNamesComeFromPackedValues) {
     EXPECT_EQ(chara[2]->GetOrihalconSlot(1), 3u);
 }
 
+// Enemy units from the sample mission's party table, onto places and off
+// the map again; party 1 onto a place; the place test.
+TEST_F(SlgCharaCommandTest, UnitsComeOntoPlacesAndEnemiesGo) {
+    ASSERT_EQ(SLGCtrl().SetMissionID(1), S_OK);
+    CSLGPlace* home = SLGPlaceCtrl().GetPlaces();
+    Start(
+        "190/1 \"raiders\" \"home\" 2 \"\" 300 1 7 4\n"
+        "224 v0x8001 \"home\" 2 \"raiders\"\n"
+        "183 2 \"\" \"home\"\n"
+        "191/1 \"none\"\n"
+        "103\n",
+        "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_TRUE(hooks_.fatal.empty());
+    CSLGUnit* raiders = SLGUnitCtrl().FindUnitByName("raiders", true);
+    ASSERT_NE(raiders, nullptr);
+    EXPECT_EQ(raiders->places[kCurrent], home);
+    EXPECT_EQ(raiders->turnValue, 7);
+    EXPECT_EQ(raiders->owner, 4);
+    EXPECT_TRUE(raiders->TestFlag(unitbit::kFlag1 | unitbit::kFlag2));
+    EXPECT_EQ(SLGCtrl().statCounterB, 1);
+    EXPECT_GT(SLGCtrl().statCounterA, 0);
+    EXPECT_EQ(X(), 1);
+    EXPECT_EQ(Party(2)->places[kCurrent], home);
+    EXPECT_EQ(Party(2)->places[kOrigin], home);
+    EXPECT_EQ(Party(2)->GetIP(), 0);
+    EXPECT_EQ(SLGCtrl().statCounterE, 0) << "no such unit: nothing counted";
+
+    Start("191/1 \"raiders\"\n224 v0x8001 \"home\" 32 \"\"\n103\n", "slg2");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(SLGUnitCtrl().CountEnemyUnits(), 0);
+    EXPECT_EQ(SLGCtrl().statCounterE, 1);
+    EXPECT_EQ(X(), 0);
+}
+
 TEST_F(SlgCharaCommandTest, RefusalsGoOnOrFailTheRun) {
     struct Case {
         const char* script;
@@ -194,6 +229,13 @@ TEST_F(SlgCharaCommandTest, RefusalsGoOnOrFailTheRun) {
         {"316 \"none\" 1", text::Cp932("指定された、[none] のキャラクタが見つかりません。"), false},
         {"324 1 -1 0", text::Cp932("回復量に 0 未満が指定されています。"), false},
         {"178 7 1", text::Cp932("部隊番号指定が不正です。dwID = 7"), false},
+        {"190 \"\" \"home\" 0 \"\" 0 1 0 4", text::Cp932("敵部隊名を指定していません。"), false},
+        {"190 \"x\" \"nowhere\" 0 \"\" 0 1 0 4",
+         text::Cp932("拠点 \"nowhere\" は存在していません。"), false},
+        {"224 v0x8001 \"home\" 2 \"nobody\"",
+         text::Cp932("指定された \"nobody\" が見つかりません。"), false},
+        {"183 0 \"\" \"nowhere\"", text::Cp932("LumoPartyPlace_Common() の実行に失敗しました。"),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
