@@ -337,6 +337,37 @@ HRESULT LumoPlaceSetValuesDE(CTaskInfo* node, CTWork_Scenario* work, std::uint8_
     });
 }
 
+HRESULT LumoPlaceRouteProtection(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 3, [&](CParamCtrl3& p) {
+        CSLGPlace* a = FindPlaceAt(p, 0);
+        CSLGPlace* b = FindPlaceAt(p, 1);
+        const char* nameA = p.GetString(0) != nullptr ? p.GetString(0) : "";
+        const char* nameB = p.GetString(1) != nullptr ? p.GetString(1) : "";
+        if (a == nullptr || b == nullptr) {
+            SLGScriptErrorBox(SRCLOC,
+                              text::Cp932("%s - 拠点 \"%s\" もしくは \"%s\" は存在していません。"),
+                              "", nameA, nameB);
+            return lib::ReportErrorHr(SRCLOC, E_FAIL);
+        }
+        if (Failed(SLGPlaceRouteProtection(p.GetValue(2) != 0, a, b)))
+            SLGScriptErrorBox(SRCLOC,
+                              text::Cp932("%s - SLGPlaceRouteProtection() "
+                                          "の実行に失敗しました。\n拠点 \"%s\" - \"%s\" "
+                                          "は接続されていない可能性があります。\n通行止めを定義"
+                                          "することが出来ませんでした。"),
+                              "", nameA, nameB);
+        return S_OK;
+    });
+}
+
+HRESULT LumoPlaceRouteProtectionClear(CTaskInfo* node, CTWork_Scenario* work,
+                                      std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        SLGPlaceRouteProtectionClear();
+        return S_OK;
+    });
+}
+
 // A new map scene: the player's units leave the old one, the enemies go.
 HRESULT LumoSlgMap(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
@@ -377,6 +408,8 @@ const SSlgCommand* SlgMapCommands(std::size_t* count) {
     static const SSlgCommand commands[] = {
         {210, &LumoPlaceEnable},
         {211, &LumoPlaceEnableAll},
+        {212, &LumoPlaceRouteProtection},
+        {213, &LumoPlaceRouteProtectionClear},
         {214, &LumoPlaceSetOwner},
         {215, &LumoGetPlaceOwner},
         {216, &LumoSetOwnerState},

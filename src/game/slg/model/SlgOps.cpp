@@ -190,6 +190,57 @@ void SLGClearAllPlaceInfo() {
     }
 }
 
+namespace {
+
+int LinkSlot(const CSLGPlace& from, const CSLGPlace* to) {
+    for (int i = 0; i < kPlaceLinks; ++i) {
+        if (from.neighbours[i] == to) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+HRESULT SLGPlaceRouteProtection(bool on, CSLGPlace* a, CSLGPlace* b) {
+    if (!a || !b) {
+        return E_INVALIDARG;
+    }
+    const int i = LinkSlot(*a, b);
+    const int j = LinkSlot(*b, a);
+    if (i < 0 || j < 0) {
+        return E_FAIL;
+    }
+    SSLGNode* node = a->point ? a->point->links[i] : nullptr;
+    if (!node) {
+        return S_OK;
+    }
+    a->linkBlocked[i] = on ? b : nullptr;
+    b->linkBlocked[j] = on ? a : nullptr;
+    node->linkFlags = static_cast<std::int32_t>(
+        on ? static_cast<std::uint32_t>(node->linkFlags) | kLinkBlockedBit
+           : static_cast<std::uint32_t>(node->linkFlags) & ~kLinkBlockedBit);
+    return S_OK;
+}
+
+void SLGPlaceRouteProtectionClear() {
+    CSLGPlace* places = SLGPlaceCtrl().GetPlaces();
+    for (int k = 0; places && k < SLGPlaceCtrl().GetPlaceCount(); ++k) {
+        CSLGPlace& p = places[k];
+        std::fill(std::begin(p.linkBlocked), std::end(p.linkBlocked), nullptr);
+        if (!p.point) {
+            continue;
+        }
+        for (SSLGNode* node : p.point->links) {
+            if (node) {
+                node->linkFlags = static_cast<std::int32_t>(
+                    static_cast<std::uint32_t>(node->linkFlags) & ~kLinkBlockedBit);
+            }
+        }
+    }
+}
+
 void SLGAdvanceTime(int amount) {
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnitCtrl& units = SLGUnitCtrl();

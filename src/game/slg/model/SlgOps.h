@@ -8,6 +8,7 @@
 
 namespace talvenia::game::slg {
 
+class CSLGPlace;
 class CSLGUnit;
 
 // Every party 1-6 keeps its state in its push record; a missing party fails.
@@ -18,6 +19,12 @@ HRESULT SLGPopUnitState();
 
 // Every player unit forgets its places, every player character its place.
 void SLGClearAllPlaceInfo();
+
+// Blocks (on) or opens the link between two neighbouring places; E_FAIL
+// when they are not each other's neighbours.
+HRESULT SLGPlaceRouteProtection(bool on, CSLGPlace* a, CSLGPlace* b);
+// Opens every blocked link of the current places.
+void SLGPlaceRouteProtectionClear();
 
 // One time step of amount: units gain IP and recover, trainings progress,
 // summons advance.

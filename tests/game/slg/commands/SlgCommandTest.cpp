@@ -221,6 +221,31 @@ TEST_F(SlgCommandTest, EventCommandsRegisterOrReportAndGoOn) {
     }
 }
 
+TEST_F(SlgCommandTest, RouteProtectionBlocksAndOpensOneLink) {
+    fixtures::SlgMapBuilder map;
+    map.AddPoint({"a"});
+    map.AddPoint({"b"});
+    map.AddPoint({"c"});
+    map.Link(0, 1);
+    ASSERT_EQ(SLGPlaceCtrl().MakePlaceList(map.Scene("linked")), S_OK);
+    CSLGPlace* a = Place("a");
+    CSLGPlace* b = Place("b");
+    Start("212 \"a\" \"b\" 1\n212 \"a\" \"c\" 1\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(a->linkBlocked[0], b);
+    EXPECT_EQ(b->linkBlocked[0], a);
+    EXPECT_NE(static_cast<std::uint32_t>(a->point->links[0]->linkFlags) & kLinkBlockedBit, 0u);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("は接続されていない可能性があります。")));
+    EXPECT_TRUE(hooks_.fatal.empty());
+
+    Start("213\n212 \"a\" \"zz\" 1\n103\n", "slg2");
+    Frame();
+    EXPECT_EQ(a->linkBlocked[0], nullptr);
+    EXPECT_EQ(b->linkBlocked[0], nullptr);
+    EXPECT_EQ(static_cast<std::uint32_t>(a->point->links[0]->linkFlags) & kLinkBlockedBit, 0u);
+    EXPECT_EQ(hooks_.fatal, std::vector<HRESULT>{E_FAIL});
+}
+
 struct FakeAdvHost : ISlgAdvHost {
     bool IsSlgRunning() const override { return running; }
     bool IsSubAdventure() const override { return sub; }
