@@ -225,14 +225,17 @@ HRESULT LumoCharaDelete(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
     });
 }
 
+// A failed move of a character is reported by the operation's name.
+HRESULT MoveResult(HRESULT hr, const char* operation) {
+    if (Succeeded(hr))
+        return hr;
+    SLGScriptErrorBox(SRCLOC, text::Cp932("%s - %s() の実行に失敗しました。"), "", operation);
+    return lib::ReportFailedCall(SRCLOC, hr);
+}
+
 HRESULT LumoCharaToInSide(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
-        if (const HRESULT hr = mcrSLGPlayerCharToInSide(p.GetValue(0)); Failed(hr)) {
-            SLGScriptErrorBox(
-                SRCLOC, text::Cp932("%s - mcrSLGPlayerCharToInSide() の実行に失敗しました。"), "");
-            return lib::ReportFailedCall(SRCLOC, hr);
-        }
-        return S_OK;
+        return MoveResult(mcrSLGPlayerCharToInSide(p.GetValue(0)), "mcrSLGPlayerCharToInSide");
     });
 }
 
@@ -242,12 +245,7 @@ HRESULT LumoCharaToOutSide(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*
         CSLGUnit* holder = nullptr;
         if (mcrSLGGetPlayerCharacter(number, nullptr, &holder) != nullptr)
             UnmarkAndZero(holder);
-        if (const HRESULT hr = mcrSLGPlayerCharToOutSide(number); Failed(hr)) {
-            SLGScriptErrorBox(
-                SRCLOC, text::Cp932("%s - mcrSLGPlayerCharToOutSide() の実行に失敗しました。"), "");
-            return lib::ReportFailedCall(SRCLOC, hr);
-        }
-        return S_OK;
+        return MoveResult(mcrSLGPlayerCharToOutSide(number), "mcrSLGPlayerCharToOutSide");
     });
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "SlgScriptTest.h"
 #include "engine/scenario/ScenarioTestSupport.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgMapBuilder.h"
@@ -21,9 +22,9 @@ using engine::TaskResult;
 // The sample game tables (growth of characters 1-3, five orihalcon names);
 // six parties on a one-place map; characters 1-4 ("c1" … "c4", max HP 150,
 // HP 30, level 5): c1 and c2 in party 1, c3 in party 2, c4 outside.
-struct SlgCharaCommandTest : engine::scenariotest::ScenarioTaskTest {
+struct SlgCharaCommandTest : SlgScriptTest {
     void SetUp() override {
-        ScenarioTaskTest::SetUp();
+        SlgScriptTest::SetUp();
         fixtures::WriteFileBytes(dir_.File("Info000.vosk"), fixtures::SampleInfoArchive());
         ASSERT_EQ(OrihalconNameArray().LoadTableFromArchive("OrihalconName.bin", 0), S_OK);
         ASSERT_EQ(engine::LocalScenarioVariables().Add("x", 0), S_OK);
@@ -58,7 +59,7 @@ struct SlgCharaCommandTest : engine::scenariotest::ScenarioTaskTest {
     void TearDown() override {
         (void)mcrSLGInitialize();
         ReleaseGameTables();
-        ScenarioTaskTest::TearDown();
+        SlgScriptTest::TearDown();
     }
     static CSLGUnit* Party(int n) { return mcrSLGGetPlayerUnit(n); }
     static bool Outside(CSLGCharacter* c) {
@@ -160,11 +161,7 @@ TEST_F(SlgCharaCommandTest, CommandsMoveHealAndReadCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        TearDown();
-        SetUp();
-        hooks_.fatal.clear();
-        Start(std::string(c.script) + "\n103\n", "slg");
-        EXPECT_EQ(Frame(), TaskResult::Continue);
+        EXPECT_EQ(RunFresh(c.script), TaskResult::Continue);
         EXPECT_TRUE(hooks_.fatal.empty());
         c.check();
     }
@@ -239,11 +236,7 @@ TEST_F(SlgCharaCommandTest, RefusalsGoOnOrFailTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        TearDown();
-        SetUp();
-        hooks_.fatal.clear();
-        Start(std::string(c.script) + "\n103\n", "slg");
-        Frame();
+        RunFresh(c.script);
         EXPECT_EQ(hooks_.fatal.empty(), !c.fatal);
         if (c.message != nullptr) {
             EXPECT_TRUE(capture_.Contains(c.message));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "SlgScriptTest.h"
 #include "engine/scenario/ScenarioTestSupport.h"
 #include "fixtures/SlgMapBuilder.h"
 #include "game/slg/commands/SlgAdvHost.h"
@@ -22,9 +23,9 @@ namespace {
 
 using engine::TaskResult;
 
-struct SlgCommandTest : engine::scenariotest::ScenarioTaskTest {
+struct SlgCommandTest : SlgScriptTest {
     void SetUp() override {
-        ScenarioTaskTest::SetUp();
+        SlgScriptTest::SetUp();
         ASSERT_EQ(engine::LocalScenarioVariables().Add("x", 0), S_OK);
         ASSERT_EQ(RegisterSlgScriptCommands(), S_OK);
         ASSERT_EQ(mcrSLGInitialize(), S_OK);
@@ -41,7 +42,7 @@ struct SlgCommandTest : engine::scenariotest::ScenarioTaskTest {
     }
     void TearDown() override {
         (void)mcrSLGInitialize();
-        ScenarioTaskTest::TearDown();
+        SlgScriptTest::TearDown();
     }
     static CSLGPlace* Place(const char* name) { return SLGPlaceCtrl().FindPlace(name); }
     std::int32_t& X() { return Local(1); }
@@ -133,12 +134,7 @@ TEST_F(SlgCommandTest, CommandsChangeTheModelAndTheScriptGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        // A fresh model and script per case.
-        TearDown();
-        SetUp();
-        hooks_.fatal.clear();
-        Start(std::string(c.script) + "\n103\n", "slg");
-        EXPECT_EQ(Frame(), TaskResult::Continue);
+        EXPECT_EQ(RunFresh(c.script), TaskResult::Continue);
         EXPECT_TRUE(hooks_.fatal.empty());
         c.check();
     }
@@ -178,12 +174,7 @@ TEST_F(SlgCommandTest, RefusalsFailTheRunOrHoldTheScript) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        // A fresh model and script per case.
-        TearDown();
-        SetUp();
-        hooks_.fatal.clear();
-        Start(std::string(c.script) + "\n103\n", "slg");
-        Frame();
+        RunFresh(c.script);
         EXPECT_EQ(hooks_.fatal, std::vector<HRESULT>{E_FAIL});
         EXPECT_TRUE(capture_.Contains(c.message));
     }
@@ -208,11 +199,7 @@ TEST_F(SlgCommandTest, EventCommandsRegisterOrReportAndGoOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        TearDown();
-        SetUp();
-        hooks_.fatal.clear();
-        Start(std::string(c.script) + "\n103\n", "slg");
-        EXPECT_EQ(Frame(), TaskResult::Continue);
+        EXPECT_EQ(RunFresh(c.script), TaskResult::Continue);
         EXPECT_TRUE(hooks_.fatal.empty());
         EXPECT_EQ(SLGEventStack().KeyCount(), c.keys);
         if (c.message != nullptr) {
