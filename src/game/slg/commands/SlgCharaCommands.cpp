@@ -528,6 +528,133 @@ HRESULT ChangeHPShares(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
     });
 }
 
+// The variant as the newer commands read it: all 32 bits.
+std::uint32_t VariantWord(CTWork_Scenario* work) {
+    return work->Params().GetUnitHalf(2) | (std::uint32_t{work->Params().GetUnitHalf(3)} << 16);
+}
+
+// A player character by key (byKey) or by number; the message names which.
+CSLGCharacter* CharacterAt(CParamCtrl3& p, std::uint32_t i, bool byKey, int* outside) {
+    if (byKey)
+        return ByKey(Text(p, i), outside);
+    return mcrSLGGetPlayerCharacter(p.GetValue(i), outside);
+}
+
+// Into the party's role: out of another unit (whose IP goes), in from
+// outside, an occupied role emptied first.
+HRESULT TakeRole(CSLGUnit& party, CSLGCharacter& c, int outside, int role) {
+    CSLGUnit* holder = mcrSLGGetPlayerUnit(c.GetUnitId());
+    if (holder != nullptr && holder->GetChara(c.GetUnitRole()) == &c) {
+        if (const HRESULT hr = holder->LeaveChara(&c); Failed(hr))
+            return hr;
+        holder->SetIP(0);
+    }
+    if (outside != 0)
+        if (const HRESULT hr = SLGUnitCtrl().SetPlayerCharacterInSide(&c); Failed(hr))
+            return hr;
+    if (party.GetChara(role) != nullptr)
+        if (const HRESULT hr = party.SetChara(nullptr, role); Failed(hr))
+            return hr;
+    return party.SetChara(&c, role);
+}
+
+constexpr std::uint32_t kNewUnitBit = 1u << 31;
+constexpr std::uint32_t kPartyDisabledBit = 1u << 8;
+
+HRESULT PartyCreateEx(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    const std::uint32_t variant = VariantWord(work);
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        const std::int32_t n = p.GetCount() > 0 ? p.GetValue(0) : 0;
+        CSLGUnit* party = mcrSLGGetPlayerUnit(n);
+        if (party == nullptr) {
+            lib::Report(SRCLOC, ReportLevel::Error,
+                        text::Cp932("命令: PartyCreateEx  原因: 指定ユニット %d が存在しない。"),
+                        n);
+            return S_FALSE;
+        }
+        if (party->TestFlag(kPartyDisabledBit))
+            lib::Report(
+                SRCLOC, ReportLevel::Error,
+                text::Cp932("命令: PartyCreateEx  原因: 指定ユニット %d が「無効」な状態です。"),
+                n);
+        if ((variant & kNewUnitBit) != 0)
+            return lib::ReportHr(S_FALSE, SRCLOC, ReportLevel::Error,
+                                 "The strategy map's new units are not built yet.");
+        for (int role = 0; role < 3; ++role) {
+            CSLGCharacter* c = party->GetChara(role);
+            if (const HRESULT hr = mcrSLGUnitRoleClear(party, role, false); Failed(hr))
+                return hr;
+            if (c != nullptr)
+                if (const HRESULT hr = SLGUnitCtrl().MoveCharacterOutside(c); Failed(hr))
+                    return hr;
+        }
+        const bool single = p.GetCount() > 1 && p.GetValue(1) != 0;
+        const std::uint32_t pairs = single ? 1 : (p.GetCount() > 2 ? (p.GetCount() - 2) / 2 : 0);
+        for (std::uint32_t k = 0; k < pairs && 2 + 2 * k + 1 < p.GetCount(); ++k) {
+            const std::uint32_t at = 2 + 2 * k;
+            const bool byKey = (variant >> (single ? 0 : 2 * k) & 1u) != 0;
+            int outside = 0;
+            CSLGCharacter* c = CharacterAt(p, at + 1, byKey, &outside);
+            if (c == nullptr) {
+                if (byKey)
+                    lib::Report(SRCLOC, ReportLevel::Error,
+                                text::Cp932("命令: PartyCreateEx  原因: "
+                                            "キャラクタ（キー=\"%s\"）が存在しない"),
+                                Text(p, at + 1));
+                else
+                    lib::Report(
+                        SRCLOC, ReportLevel::Error,
+                        text::Cp932("命令: PartyCreateEx  原因: キャラクタ（番号=%d）が存在しない"),
+                        p.GetValue(at + 1));
+                continue;
+            }
+            if (const HRESULT hr = TakeRole(*party, *c, outside, p.GetValue(at)); Failed(hr))
+                return hr;
+        }
+        if (single)
+            (void)party->SetEnabled(true);
+        return S_OK;
+    });
+}
+
+HRESULT SubstituteIn(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    const std::uint32_t variant = VariantWord(work);
+    const char* const name = text::Cp932("SubstituteIn 命令");
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        for (std::uint32_t i = 0; i < p.GetCount(); ++i) {
+            int outside = 0;
+            CSLGCharacter* c = CharacterAt(p, i, i < 32 && (variant >> i & 1u) != 0, &outside);
+            if (c == nullptr) {
+                SLGScriptErrorBox(SRCLOC,
+                                  text::Cp932("%s\n\n第 %d 引数で指定したバッファは存在しません。"),
+                                  name, static_cast<int>(i));
+                continue;
+            }
+            if (c->HasFlagsA(16))
+                SLGScriptErrorBox(SRCLOC,
+                                  text::Cp932("%s\n\n第 %d 引数で指定したバッファ \"%s\" "
+                                              "は補欠になることが許可されていません。"),
+                                  name, static_cast<int>(i), c->GetDisplayName());
+            if (outside != 0) {
+                if (const HRESULT hr = SLGUnitCtrl().SetPlayerCharacterInSide(c); Failed(hr))
+                    SLGScriptErrorBox(
+                        SRCLOC,
+                        text::Cp932("%s\n\nバッファ名 \"%s\"\nCSLGUnitCtrl::"
+                                    "SetPlayerCharacterInSide 関数でエラー hr=0x%08X"),
+                        name, c->GetDisplayName(), static_cast<std::uint32_t>(hr));
+            } else if (CSLGUnit* holder = mcrSLGGetPlayerUnit(c->GetUnitId())) {
+                if (const HRESULT hr = mcrSLGUnitRoleClear(holder, c->GetUnitRole(), false);
+                    Failed(hr))
+                    SLGScriptErrorBox(SRCLOC,
+                                      text::Cp932("%s\n\nバッファ名 \"%s\"\nmcrSLGUnitRoleClear "
+                                                  "関数でエラー hr=0x%08X"),
+                                      name, c->GetDisplayName(), static_cast<std::uint32_t>(hr));
+            }
+        }
+        return S_OK;
+    });
+}
+
 HRESULT RefillSkillBullets(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
         SkillBullet().RefillAll();
@@ -555,12 +682,14 @@ const SSlgCommand* SlgCharaCommands(std::size_t* count) {
         {202, &LumoSlgGetCharacterParam<3>},
         {203, &LumoSlgGetCharacterParam<4>},
         {204, &LumoSlgGetCharacterParam<5>},
+        {265, &PartyCreateEx},
         {266, &CharaOutEx},
         {267, &CharaDeleteEx},
         {278, &LumoFindFallenHeroParty},
         {285, &LumoCharaResetSkillUses},
         {315, &LumoCharaLock},
         {316, &LumoCharaLockByKey},
+        {296, &SubstituteIn},
         {318, &LumoCharaFlag4},
         {322, &SetCharacterLevels},
         {323, &ChangeHPShares},

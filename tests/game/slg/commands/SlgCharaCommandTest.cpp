@@ -61,7 +61,7 @@ struct SlgCharaCommandTest : SlgScriptTest {
         ReleaseGameTables();
         SlgScriptTest::TearDown();
     }
-    static CSLGUnit* Party(int n) { return mcrSLGGetPlayerUnit(n); }
+    CSLGUnit* Party(int n) const { return mcrSLGGetPlayerUnit(n); }
     static bool Outside(CSLGCharacter* c) {
         int outside = 0;
         return mcrSLGGetPlayerCharacter(c->GetCharaNumber(), &outside) == c && outside == 1;
@@ -156,6 +156,30 @@ TEST_F(SlgCharaCommandTest, CommandsMoveHealAndReadCharacters) {
              EXPECT_TRUE(chara[3]->HasFlagsA(8));
              EXPECT_TRUE(chara[3]->HasFlagsA(16));
          }},
+        // Pairs by number: out of their parties into party 3.
+        {"265 3 0 0 1 2 3",
+         [this] {
+             EXPECT_EQ(Party(3)->roles[0], chara[1]);
+             EXPECT_EQ(Party(3)->roles[2], chara[3]);
+             EXPECT_EQ(Party(1)->roles[0], nullptr);
+             EXPECT_EQ(Party(1)->GetIP(), 0);
+             EXPECT_EQ(Party(2)->CountCharas(), 0);
+         }},
+        // One pair by key: the old members go outside, c4 comes in and leads.
+        {"265/1 1 1 1 \"c4\"",
+         [this] {
+             EXPECT_EQ(Party(1)->roles[1], chara[4]);
+             EXPECT_EQ(Party(1)->CountCharas(), 1);
+             EXPECT_TRUE(Outside(chara[1]) && Outside(chara[2]));
+             EXPECT_FALSE(Outside(chara[4]));
+             EXPECT_TRUE(Party(1)->IsEnabled());
+         }},
+        {"296 1 4",
+         [this] {
+             EXPECT_EQ(Party(1)->roles[0], nullptr);
+             EXPECT_FALSE(Outside(chara[4]));
+         }},
+        {"296/1 \"c3\" 9", [this] { EXPECT_EQ(Party(2)->CountCharas(), 0); }},
         // Party 2 is down and holds a story character.
         {"198 3 0\n278", [this] { EXPECT_EQ(Rv(), 2); }},
     };
