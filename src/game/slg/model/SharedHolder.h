@@ -13,7 +13,9 @@ public:
     explicit CSharedHolder(CSLGUnit* unit);
     CSharedHolder(const CSharedHolder& other) { Assign(other); }
     CSharedHolder& operator=(const CSharedHolder& other) {
-        Assign(other);
+        if (this != &other) {
+            Assign(other);
+        }
         return *this;
     }
     ~CSharedHolder() { Release(); }
