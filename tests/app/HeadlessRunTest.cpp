@@ -25,6 +25,7 @@
 #include "fixtures/LogReader.h"
 #include "fixtures/OddFiles.h"
 #include "fixtures/SampleData.h"
+#include "fixtures/SampleGameData.h"
 #include "fixtures/SaveFiles.h"
 #include "fixtures/StatusCharacters.h"
 #include "fixtures/TempDir.h"
@@ -262,6 +263,27 @@ TEST_F(HeadlessRunTest, ANewGameWritesTheStrategyMapIntoTheRetrySave) {
     }
     EXPECT_EQ(fixtures::ReadFileBytes(dir.File("again.bin")), run);
     (void)game::slg::mcrSLGInitialize();
+}
+
+// The map's automatic save of an earlier session does not outlive the
+// start-up, which puts the strategy model back as a new game has it.
+TEST_F(HeadlessRunTest, StartUpDeletesTheMapsAutomaticSave) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const fs::path slot = dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_0700.bin";
+    fs::create_directories(slot.parent_path());
+    fixtures::WriteFileBytes(slot.string(), fixtures::Bytes(64, 0x5A));
+    ASSERT_EQ(Wait(Start(std::to_string(kTitleMenuFrame).c_str())), 0);
+    EXPECT_FALSE(fs::exists(slot));
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+}
+
+// Without the normal difficulty's skill sets the model cannot be set up:
+// start-up ends with its exit error.
+TEST_F(HeadlessRunTest, ASkillArchiveWithoutTheNormalSetsEndsStartUp) {
+    fixtures::WriteFileBytes(dir.File("install/Info001.vosk"), fixtures::SampleSkillArchive("N"));
+    EXPECT_EQ(Wait(Start("200")), 3);
+    EXPECT_TRUE(LoggedError("Info001.vosk\", content=\"N\""));
+    EXPECT_TRUE(Logged("ExitErrorReprot entry : error=3"));
 }
 
 // A new game on the sample story: its first message while it is revealed
