@@ -21,6 +21,7 @@
 #include "fixtures/GoldenImage.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/TempDir.h"
+#include "platform/input/InputScript.h"
 #include "platform/window/Window.h"
 
 namespace talvenia::app::benchrun {
@@ -50,9 +51,10 @@ public:
 };
 
 struct Program {
-    // Runs frames [0, freezeFrame) of the headless run; ready when the
-    // device presents.
-    explicit Program(int freezeFrame) {
+    // Runs frames [0, freezeFrame) of the headless run, with the input of
+    // its replay file (inputScript, the headless run's format) when given;
+    // ready when the device presents.
+    explicit Program(int freezeFrame, const std::string& inputScript = {}) {
         const auto root = dir.path();
         std::filesystem::create_directories(root / "install");
         std::filesystem::create_directories(root / "run");
@@ -70,6 +72,12 @@ struct Program {
         InstallSkipStateHost();
         SRunOptions options;
         options.fixedFrameMs = 50;
+        if (std::size_t badLine = 0; !inputScript.empty()) {
+            if (input::ParseInputScript(inputScript.data(), inputScript.size(), &options.events,
+                                        &badLine) != S_OK)
+                return;
+            options.replay = true;
+        }
         shell = std::make_unique<CBenchShell>(std::move(options));
         if (!StartUp({}, *shell))
             return;

@@ -47,18 +47,29 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartTimeout = std::chrono::seconds(60) * apptest::kSanitizerSlowdown;
 constexpr auto kToolTimeout = std::chrono::seconds(20);
 
+// A square of a frame left out of a comparison.
+struct SSquare {
+    std::uint32_t x = 0, y = 0, side = 0;
+    bool Holds(std::uint32_t px, std::uint32_t py) const {
+        return px >= x && px < x + side && py >= y && py < y + side;
+    }
+};
+
 // A photograph against a frame the device presents (the logo held, the
 // title's page), sampled at the frame's pixel centres when the screen scales
 // it; empty when they agree within the colour depth's rounding. Scaling
 // blends edges: a frame of many edges may differ in more pixels (percent).
+// The frame's pixels in skip are not compared.
 std::string DifferenceFromFrame(const fixtures::Picture& shot, const fixtures::Picture& logo,
-                                std::uint32_t width, std::uint32_t height,
-                                std::size_t percent = 1) {
+                                std::uint32_t width, std::uint32_t height, std::size_t percent = 1,
+                                SSquare skip = {}) {
     if (shot.width != width || shot.height != height)
         return "size " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
     std::size_t off = 0;
     for (std::uint32_t y = 0; y < logo.height; ++y)
         for (std::uint32_t x = 0; x < logo.width; ++x) {
+            if (skip.Holds(x, y))
+                continue;
             const std::uint32_t a = shot.pixels[(2 * y + 1) * height / (2 * logo.height) * width +
                                                 (2 * x + 1) * width / (2 * logo.width)];
             const std::uint32_t b = logo.pixels[y * logo.width + x];
@@ -281,6 +292,43 @@ TEST_F(X11WindowTest, WindowShowsTheLogoThenTheTitleWithItsSystemMenuAndQuitEnds
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
     ASSERT_NO_FATAL_FAILURE(OpenAndCloseTheSystemMenu(window));
     QuitFromTheTitle(window, 800, 600, 400, 555);
+    ExpectCleanEnd();
+}
+
+// The title's new game on the real clock: the story's first message at its
+// page end looks as in the headless run; whether its wait icon is in its
+// blink cycle's lit frame depends on the moment of the photograph, so its
+// square is left out.
+TEST_F(X11WindowTest, ANewGameShowsTheStorysFirstPage) {
+    fixtures::Picture page;
+    const std::string golden = fixtures::GoldenPath("app/run_story_page");
+    ASSERT_TRUE(fixtures::ReadPng(golden, &page)) << golden;
+    StartProgram();
+    std::string window;
+    fixtures::Picture shot;
+    ASSERT_EQ(
+        PhotographUntil(
+            [&] {
+                const auto ids = VisibleWindows();
+                window = ids.size() == 1 ? ids[0] : std::string();
+                return window;
+            },
+            [&](const fixtures::Picture& p) { return DifferenceFromFrame(p, logo, 800, 600); },
+            &shot),
+        "")
+        << "the window never showed the held logo";
+    ASSERT_NO_FATAL_FAILURE(WaitForTheTitlePage(window, 800, 600));
+    ASSERT_TRUE(Tool(MoveIn(
+        window, {"400", "387", "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mouseup", "1"})));
+    const std::string refusal =
+        PhotographUntil([&] { return window; },
+                        [&](const fixtures::Picture& p) {
+                            return DifferenceFromFrame(p, page, 800, 600, 1, {497, 90, 16});
+                        },
+                        &shot);
+    EXPECT_EQ(refusal, "") << "the story's first page never showed";
+    // The end request of the session (the termination signal) ends it.
+    ASSERT_EQ(::kill(program, SIGTERM), 0);
     ExpectCleanEnd();
 }
 

@@ -4,7 +4,11 @@
 #include <functional>
 
 #include "AdvFixture.h"
+#include "engine/advwindow/AdvWindow.h"
+#include "engine/dialog/QueryDialog.h"
 #include "engine/graphics/ScreenCopy.h"
+#include "engine/movie/MovieTask.h"
+#include "game/adv/CommandWorks.h"
 #include "engine/save/SaveSlots.h"
 #include "engine/saveload/SaveLoad.h"
 #include "game/adv/AdvMenu.h"
@@ -236,6 +240,78 @@ TEST_F(AdvMenuTest, ADamagedBackPointIsShownAndTheStoryGoesOn) {
     EXPECT_TRUE(Logged("セーブファイルの読み込みに失敗しました。"));
     EXPECT_TRUE(hooks_.fatal.empty()) << "the program goes on";
     EXPECT_EQ(Host().starts, 0) << "nothing is loaded";
+}
+
+// The clear (167) asks to save (a question the settings cannot turn off):
+// yes opens the save screen once the question is gone, no goes on. 293
+// opens it without asking. Closing the screen lets the story go on.
+struct SSaveAsk {
+    const char* command;
+    bool asked;
+    std::int32_t answer;
+    bool opens;
+};
+
+class AdvSaveAskTest : public AdvMenuTest, public ::testing::WithParamInterface<SSaveAsk> {};
+
+TEST_P(AdvSaveAskTest, TheSaveScreenOpensWhenAskedForAndTheStoryGoesOnAfterIt) {
+    const SSaveAsk& c = GetParam();
+    const auto rv = [] { return *GetScenarioVariableByName("rv"); };
+    WriteMain(std::string(c.command) + "\n33 v32768 7\n103\n");
+    Host().slot = 0;
+    Root()->SetMoveFunc(&AdvPartEnter, nullptr);
+    if (c.asked) {
+        CTaskWork_QueryDialogInter* ask = nullptr;
+        ASSERT_TRUE(Until([&] { return Succeeded(GetTaskWork(Root(), &ask)); }, 80))
+            << "the question";
+        EXPECT_EQ(ask->ask.message, text::Cp932("いままでのプレイ内容をセーブしますか？"));
+        *ask->ask.result = c.answer;
+        EndTask(Root());
+    }
+    if (c.opens) {
+        CTWork_SaveLoadInter* screen = nullptr;
+        ASSERT_TRUE(Until([&] { return (screen = Screen()) != nullptr; }, 80)) << "the save screen";
+        EXPECT_EQ(screen->mode, 1u);
+        EXPECT_NE(rv(), 7) << "the story waits for the screen";
+        Activate(screen, saveload::kCloseId);
+    }
+    ASSERT_TRUE(Until([&] { return IsRunning() && rv() == 7; }, 80)) << "the story goes on";
+    EXPECT_EQ(Screen(), nullptr);
+    if (std::string(c.command) == "167") {
+        EXPECT_STREQ(LocalSceneParam().GetSceneTitle(), text::Cp932("クリアデータ"));
+        EXPECT_EQ(Adv()->m_bRestartMain, 1) << "the clear restarts the story's main";
+    }
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClearAndSaveCommand, AdvSaveAskTest,
+                         ::testing::Values(SSaveAsk{"167", true, 1, true},
+                                           SSaveAsk{"167", true, 0, false},
+                                           SSaveAsk{"293", false, 0, true}));
+
+// 172 closes the window and waits for the movie's task; a movie that cannot
+// open ends it, and the story goes on.
+TEST_F(AdvMenuTest, TheMovieCommandWaitsForItsTaskWithTheWindowClosed) {
+    WriteMain("text 0 7 0 \"a page\"\n172 3 1\n33 v32768 7\n103\n");
+    EnterStory(0);
+    ASSERT_TRUE(IsRunning());
+    ASSERT_TRUE(Until([&] { return Adv()->m_nWindowMode == 4; })) << "the page's end";
+    CTWork_Scenario* scenario = nullptr;
+    CLumoWork_Movie* movie = nullptr;
+    Press(uitest::kCmdLeftButton);
+    ASSERT_TRUE(Until([&] {
+        return Succeeded(GetScenarioWork(Adv()->m_pScenarioTask, &scenario)) &&
+               (movie = dynamic_cast<CLumoWork_Movie*>(scenario->GetCommandWork())) != nullptr;
+    }));
+    EXPECT_NE(movie->movie, nullptr) << "the movie's task";
+    EXPECT_FALSE(AdvWindow::IsShown(Adv()->GetWindow(0))) << "the window closed for it";
+    CTWork_Movie* task = nullptr;
+    if (IsTaskAlive(movie->movie) && Succeeded(GetTaskWork(movie->movie, &task))) {
+        EXPECT_EQ(task->number, 3u);
+        EXPECT_EQ(task->skippable, 1);
+    }
+    ASSERT_TRUE(Until([&] { return *GetScenarioVariableByName("rv") == 7; })) << "its end goes on";
+    EXPECT_TRUE(hooks_.fatal.empty());
 }
 
 }  // namespace
