@@ -161,7 +161,8 @@ void CSettingsSheet::Create(CDialog& sheet) {
         dialog::CenterWindowOnParent(sheet);
     else
         dialog::CenterWindowOnScreen(sheet, false);
-    if (!headingFont.Create(16, text::Cp932("ＭＳ ゴシック"), 700))
+    if (!headingFont.Create(16, text::Cp932("ＭＳ ゴシック"), 700) ||
+        !sheet.SetItemFont(kSheetHeading, headingFont.Handle()))
         Error(SRCLOC);
     if (!list.Create(sheet, kSheetTree, kSheetPages, kSettingsPageArea, kPageNotify)) {
         Error(SRCLOC);

@@ -332,6 +332,22 @@ Rect CDialog::MapDialogRect(const Rect& du) const {
             du.right * metrics_.charWidth / 4, du.bottom * metrics_.charHeight / 8};
 }
 
+bool CDialog::SetItemFont(int id, const font::CFont* font) {
+    Control* c = Item(id);
+    if (c == nullptr)
+        return false;
+    c->fontFile = font != nullptr ? font->FilePath() : std::string();
+    c->fontPixels = 0;
+    c->fontBold = false;
+    if (font != nullptr) {
+        // A negative height asks for the characters' height, as the system's does.
+        const std::int32_t h = font->Request().height;
+        c->fontPixels = h != 0 ? std::abs(h) : font->GetMetrics().height;
+        c->fontBold = font->Request().weight >= 600;
+    }
+    return true;
+}
+
 Control* CDialog::AddControl(const ControlTemplate& t, const Rect& pixels) {
     if (Item(t.id) != nullptr && t.id != -1 && t.id != 0xFFFF)
         return nullptr;

@@ -25,6 +25,9 @@
 namespace talvenia::window {
 struct Event;
 }  // namespace talvenia::window
+namespace talvenia::font {
+class CFont;
+}  // namespace talvenia::font
 
 namespace talvenia::dialog {
 
@@ -94,6 +97,10 @@ struct Control {
     };
     std::vector<TipArea> tipAreas;
     std::uint32_t colour = 0;  // colour picker: 0x00BBGGRR
+    // A font of its own (SetItemFont); an empty file: the dialog's.
+    std::string fontFile;
+    int fontPixels = 0;
+    bool fontBold = false;
 };
 
 // The procedure every control starts with: what the widget itself does.
@@ -133,6 +140,10 @@ public:
     std::string GetItemText(int id);
     void EnableItem(int id, bool enable);
     void ShowItem(int id, bool show);
+    // Draws a control's text in a font of its own (null: the dialog's). The
+    // face file, cell height and weight are taken, so the font object need
+    // not outlive the call. False for an unknown id.
+    bool SetItemFont(int id, const font::CFont* font);
     // Replaces a control's procedure; returns the previous one.
     ControlProc SetControlProc(int id, ControlProc proc);
     // A control made at run time (in client pixels); null for a used id.

@@ -86,6 +86,53 @@ TEST(DialogLayerTest, AtlasHoldsEveryCp932CharacterOfTheFaceBuiltOnce) {
     EXPECT_EQ(GetAtlasStats().builds, stats.builds);
 }
 
+// The dark pixels of a rectangle of the last frame: their count and the
+// rows they span.
+struct Ink {
+    int pixels = 0, rows = 0;
+};
+Ink InkIn(const CDialog& d, const Rect& r) {
+    const auto picture = d.Picture();
+    Ink ink;
+    for (int y = r.top; y < r.bottom && y < static_cast<int>(picture.height); ++y) {
+        bool row = false;
+        for (int x = r.left; x < r.right && x < static_cast<int>(picture.width); ++x)
+            if ((picture.pixels[static_cast<std::size_t>(y) * picture.width +
+                                static_cast<std::size_t>(x)] &
+                 0xFF) < 0x80) {
+                ++ink.pixels;
+                row = true;
+            }
+        ink.rows += row ? 1 : 0;
+    }
+    return ink;
+}
+
+TEST(DialogLayerTest, AControlDrawsInAFontOfItsOwnAndBackInTheDialogs) {
+    CDialog d(Template({MakeControl(5, ControlKind::Static, "Heading", {0, 0, 150, 30})}), nullptr);
+    d.Initialise(0);
+    const Rect r = d.Item(5)->rect;
+    d.Frame(0.016f);
+    const Ink plain = InkIn(d, r);
+    ASSERT_GT(plain.pixels, 0);
+    font::FontRequest request;
+    request.face = text::Cp932("ＭＳ ゴシック");
+    request.height = 16;
+    request.weight = 700;
+    auto bold = font::CreateFont(request);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_TRUE(d.SetItemFont(5, bold.get()));
+    bold.reset();  // the control keeps what it needs
+    d.Frame(0.016f);
+    const Ink heading = InkIn(d, r);
+    EXPECT_GT(heading.rows, plain.rows) << "taller";
+    EXPECT_GT(heading.pixels, plain.pixels * 3 / 2) << "larger and bold";
+    EXPECT_TRUE(d.SetItemFont(5, nullptr));
+    d.Frame(0.016f);
+    EXPECT_EQ(InkIn(d, r).pixels, plain.pixels);
+    EXPECT_FALSE(d.SetItemFont(99, nullptr));
+}
+
 TEST(DialogLayerTest, TrackBarDragPagesAndVerticalMaximumOnTop) {
     Recorder rec;
     auto horizontal = MakeControl(10, ControlKind::TrackBar, "", {10, 10, 110, 24});
