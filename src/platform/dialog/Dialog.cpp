@@ -230,6 +230,10 @@ std::intptr_t DefControlProc(Control& c, std::uint32_t message, std::uint64_t wp
             while (!c.rows.empty())
                 DefControlProc(c, LVM_DELETEITEM, c.rows.size() - 1, 0);
             return 1;
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            // What the control leaves of a system key is the dialog's.
+            return c.dialog->Send(message, wparam, lparam);
         case WM_CHAR:
             if (c.kind == ControlKind::Edit && c.enabled)
                 AppendChar(c, static_cast<std::uint32_t>(wparam));
@@ -584,7 +588,10 @@ void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift, bool ctrl) {
     if (alt) {
         Control* c = std::isalnum(key) ? Mnemonic(static_cast<char>(key)) : nullptr;
         if (c == nullptr) {
-            Send(WM_SYSKEYDOWN, key, 0);
+            if (focus_ != nullptr)
+                CallControlProc(focus_->proc, *focus_, WM_SYSKEYDOWN, key, 0);
+            else
+                Send(WM_SYSKEYDOWN, key, 0);
             return;
         }
         if (IsClickable(c->kind)) {
@@ -650,6 +657,14 @@ void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift, bool ctrl) {
         CallControlProc(focus_->proc, *focus_, WM_KEYDOWN, key, 0);
     else
         Send(WM_KEYDOWN, key, 0);
+}
+
+void CDialog::KeyUp(std::uint8_t key, bool alt) {
+    const std::uint32_t message = alt || key == vk::kMenu ? WM_SYSKEYUP : WM_KEYUP;
+    if (focus_ != nullptr)
+        CallControlProc(focus_->proc, *focus_, message, key, 0);
+    else
+        Send(message, key, 0);
 }
 
 void CDialog::Char(std::uint32_t code) {
@@ -772,23 +787,27 @@ struct WindowInput {
         const auto key = vk::MessageKey(static_cast<std::uint8_t>(in.code));
         switch (in.type) {
             case input::EventType::KeyDown:
+                // The modifiers reach the focused control too (a key box
+                // captures them), after their state is taken.
                 if (key == vk::kMenu)
                     alt = true;
                 else if (key == vk::kShift)
                     shift = true;
                 else if (key == vk::kControl)
                     ctrl = true;
-                else
-                    d.KeyDown(key, alt, shift, ctrl);
+                d.KeyDown(key, alt, shift, ctrl);
                 break;
-            case input::EventType::KeyUp:
+            case input::EventType::KeyUp: {
+                const bool altHeld = alt;
                 if (key == vk::kMenu)
                     alt = false;
                 else if (key == vk::kShift)
                     shift = false;
                 else if (key == vk::kControl)
                     ctrl = false;
+                d.KeyUp(key, altHeld);
                 break;
+            }
             case input::EventType::MouseMove:
                 d.SetPointer(in.x, in.y, pointerDown);
                 break;

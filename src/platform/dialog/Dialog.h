@@ -174,7 +174,12 @@ public:
     void SetFocus(Control* control);
     // With Ctrl, C, V and X become the characters 3, 0x16 and 0x18 (copy,
     // paste, cut in an edit).
+    // With Alt and no mnemonic the key is a system key (WM_SYSKEYDOWN),
+    // delivered as every key is: to the focused control, which hands what
+    // it leaves to the dialog.
     void KeyDown(std::uint8_t vk, bool alt = false, bool shift = false, bool ctrl = false);
+    // A key let go: WM_KEYUP, or WM_SYSKEYUP for Alt itself or with Alt held.
+    void KeyUp(std::uint8_t vk, bool alt = false);
     // One character of the focused control: a CP932 code (lead << 8 | trail
     // for a double-byte one).
     void Char(std::uint32_t code);

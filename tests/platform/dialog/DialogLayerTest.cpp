@@ -372,6 +372,31 @@ TEST(DialogLayerTest, KeyboardMnemonicsEscapeEnterAndRadioArrows) {
     EXPECT_EQ(d.Focus(), d.Item(1001));
 }
 
+TEST(DialogLayerTest, KeyUpsAndSystemKeysReachTheFocusedControlFirst) {
+    Recorder rec;
+    std::vector<std::uint32_t> control;  // outlives the dialog, which reports its end
+    CDialog d(Template({MakeControl(5, ControlKind::Edit, "", {0, 0, 80, 12})}), rec.Proc());
+    d.Initialise(0);
+    d.SetControlProc(5, [&](Control& c, std::uint32_t m, std::uint64_t w, std::intptr_t l) {
+        if (m != WM_GETDLGCODE)
+            control.push_back(m);
+        return DefControlProc(c, m, w, l);
+    });
+    d.SetFocus(d.Item(5));
+    d.KeyDown(vk::kMenu, true);
+    d.KeyUp(vk::kMenu, true);
+    d.KeyDown(vk::kShift, false, true);
+    d.KeyUp(vk::kShift);
+    EXPECT_EQ(control,
+              (std::vector<std::uint32_t>{WM_SYSKEYDOWN, WM_SYSKEYUP, WM_KEYDOWN, WM_KEYUP}));
+    std::vector<std::uint32_t> dialogSaw;
+    for (const Recorder::Seen& s : rec.seen)
+        if (s.message >= WM_KEYDOWN && s.message <= WM_SYSKEYUP)
+            dialogSaw.push_back(s.message);
+    EXPECT_EQ(dialogSaw, (std::vector<std::uint32_t>{WM_SYSKEYDOWN, WM_SYSKEYUP}))
+        << "the control leaves the system keys to the dialog";
+}
+
 TEST(DialogLayerTest, TimersRunOnTheDialogClock) {
     int ticks = 0;
     CDialog d(Template({}),
