@@ -523,6 +523,11 @@ void CDialog::AdvanceClock(std::uint32_t ms) {
     if (hover_ != nullptr)
         hoverMs_ += ms;
     RunPosted();
+    // A child (a sheet's page) runs on its parent's loop, so on its clock.
+    const std::vector<CDialog*> children = children_;
+    for (CDialog* child : children)
+        if (std::find(children_.begin(), children_.end(), child) != children_.end())
+            child->AdvanceClock(ms);
 }
 
 void CDialog::SetFocus(Control* control) {

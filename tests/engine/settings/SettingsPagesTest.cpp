@@ -251,6 +251,22 @@ TEST_F(SettingsPageTest, KeysPageAssignAndDelete) {
     EXPECT_EQ(list.rows[static_cast<std::size_t>(single)].cells[0], label);
 }
 
+TEST_F(SettingsPageTest, KeysPagePollsThePadsForTheFocusedKeyBox) {
+    for (const bool pads : {false, true}) {
+        SCOPED_TRACE(pads);
+        g_SystemInf.SetUseGamePad(pads);
+        Open(kPageKeys);
+        Step("select", 1117, 0);
+        page->SetFocus(&Item(1153));
+        const std::string before = page->GetItemText(1153);
+        Step("pad", 1, 32);  // pad 1's first button, held for two polls
+        EXPECT_EQ(page->GetItemText(1153), pads ? "GamePad 1 - Button 1" : before)
+            << "without game pads nothing is polled";
+        page->Destroy();
+        page.reset();
+    }
+}
+
 TEST(KeyEditBoxTest, AHeldModifierCountsUntilItIsLetGo) {
     dialog::CDialog d(dialog::MakeTemplate(
                           "keys", 100, 40,

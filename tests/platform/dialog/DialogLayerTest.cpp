@@ -432,6 +432,48 @@ TEST(DialogLayerTest, TooltipShowsAfterItsDelayAndPopsAfterThirtySeconds) {
     EXPECT_EQ(d.ShownTooltip(), nullptr);
 }
 
+TEST(DialogLayerTest, APadStepHoldsThePadForTheDialogsPollersOnly) {
+    DialogScript script =
+        DialogScript::Parse("dialog X\npad 0 1\npad 17 1\npad 1 64\npad 1\npad 2 5\n");
+    const DialogScript::Steps* steps = script.Take("X");
+    ASSERT_NE(steps, nullptr);
+    ASSERT_EQ(steps->size(), 1u) << "pads 1..16, inputs 0..63";
+    int polls = 0, seen = 0;
+    CDialog d(Template({}), [&](CDialog&, std::uint32_t m, std::uint64_t, std::intptr_t) {
+        if (m == WM_TIMER) {
+            ++polls;
+            seen += IsScriptedPadHeld(1, 5) ? 1 : 0;
+        }
+        return std::intptr_t{0};
+    });
+    d.Initialise(0);
+    d.SetTimer(1, 50);
+    ApplyStep(d, steps->front());
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(IsScriptedPadHeld(1, 5)) << "let go after the step";
+}
+
+TEST(DialogLayerTest, AChildDialogRunsOnItsParentsClock) {
+    int ticks = 0;
+    CDialog parent(Template({}), nullptr);
+    CDialog child(
+        Template({}),
+        [&](CDialog&, std::uint32_t m, std::uint64_t, std::intptr_t) {
+            ticks += m == WM_TIMER ? 1 : 0;
+            return std::intptr_t{0};
+        },
+        nullptr, &parent);
+    parent.AttachChild(&child);
+    child.Initialise(0);
+    child.SetTimer(100, 16);
+    parent.AdvanceClock(48);
+    EXPECT_EQ(ticks, 3);
+    parent.DetachChild(&child);
+    parent.AdvanceClock(48);
+    EXPECT_EQ(ticks, 3);
+}
+
 TEST(DialogLayerTest, ScriptedDialogEndsWithItsResultAndLogsItsControls) {
     SetDialogScript(
         "# answers\n"
