@@ -56,7 +56,20 @@ void CAppInput::SetReplay(std::vector<input::InputEvent> events) {
 
 HRESULT CAppInput::Init(bool useGamePad) {
     Release();
-    if (useGamePad) {
+    useGamePad_ = useGamePad;
+    if (const HRESULT hr = AcquirePads(); Failed(hr))
+        return hr;
+    GlobalInput().SetRepeatTimes(kFirstRepeatDelay, kRepeatInterval);
+    if (!ApplyKeyAssignToInput(&GlobalInput(), &g_KeyAssignInfo)) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT CAppInput::AcquirePads() {
+    ReleasePads();
+    if (useGamePad_) {
         if (replaying_) {
             for (std::uint32_t i = 0; i < kJoySlots; ++i) {
                 if (replayPads_[i] == nullptr)
@@ -76,16 +89,15 @@ HRESULT CAppInput::Init(bool useGamePad) {
             }
         }
     }
-    GlobalInput().SetRepeatTimes(kFirstRepeatDelay, kRepeatInterval);
-    if (!ApplyKeyAssignToInput(&GlobalInput(), &g_KeyAssignInfo)) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        return E_FAIL;
-    }
     return S_OK;
 }
 
 void CAppInput::Release() {
     GlobalInput().ClearBindings();
+    ReleasePads();
+}
+
+void CAppInput::ReleasePads() {
     GlobalInput().ClearJoysticks();
     for (CJoyStick& j : joysticks_)
         j.Detach();

@@ -36,6 +36,10 @@ public:
     // and applies the settings' key assignment.
     HRESULT Init(bool useGamePad);
     void Release();
+    // The pads alone let go and opened again as Init opened them (the
+    // settings sheet's Keys page opens them meanwhile); the bindings stay.
+    void ReleasePads();
+    HRESULT AcquirePads();
 
     // A window event (ignored while a session is replayed, so the run stays
     // the recorded one).
@@ -58,6 +62,7 @@ private:
     input::CInputReplay replay_;
     std::unique_ptr<input::CScriptedGamePad> replayPads_[kJoySlots];
     bool replaying_ = false;
+    bool useGamePad_ = false;
 };
 
 // True in a frame where the logo is skipped: a mouse button, decide or

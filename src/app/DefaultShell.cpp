@@ -246,7 +246,13 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
     }
     if (options_.replay)
         input_.SetReplay(std::move(options_.events));
-    InstallSettingsSheetHost([this] { ShowClassCursor(true); });
+    InstallSettingsSheetHost([this] { ShowClassCursor(true); },
+                             [this](bool acquire) {
+                                 if (!acquire)
+                                     input_.ReleasePads();
+                                 else
+                                     (void)input_.AcquirePads();  // reported inside
+                             });
 }
 
 CDefaultShell::~CDefaultShell() {

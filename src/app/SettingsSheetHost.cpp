@@ -7,7 +7,8 @@
 
 namespace talvenia::app {
 
-void InstallSettingsSheetHost(std::function<void()> showClassCursor) {
+void InstallSettingsSheetHost(std::function<void()> showClassCursor,
+                              std::function<void(bool acquire)> acquirePads) {
     engine::SSettingsSheetHooks hooks;
     hooks.input = []() -> lib::IInputBinder* { return &GlobalInput(); };
     hooks.setWheelStep = [](std::uint8_t sensitivity) {
@@ -17,6 +18,7 @@ void InstallSettingsSheetHost(std::function<void()> showClassCursor) {
         if (show)
             show();
     };
+    hooks.acquirePads = std::move(acquirePads);
     engine::SetSettingsSheetHooks(std::move(hooks));
     SetBootSettingsOpener(&BootSettingsCallback);
 }

@@ -7,8 +7,10 @@
 namespace talvenia::app {
 
 // showClassCursor sets the main window's class cursor again (from the
-// settings' cursor shape).
-void InstallSettingsSheetHost(std::function<void()> showClassCursor);
+// settings' cursor shape); acquirePads lets the input object's pads go
+// (false) and opens them again (true).
+void InstallSettingsSheetHost(std::function<void()> showClassCursor,
+                              std::function<void(bool acquire)> acquirePads = nullptr);
 void RemoveSettingsSheetHost();
 
 // The boot chooser's settings button: the sheet on the global settings,

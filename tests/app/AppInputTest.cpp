@@ -156,6 +156,27 @@ TEST_F(AppInputTest, PadsOfThePadSystemFillTheJoystickSlots) {
     EXPECT_EQ(GlobalInput().JoyState(0, kPadButton0), 0u);
 }
 
+TEST_F(AppInputTest, PadsLetGoForTheSettingsSheetComeBackWithTheBindingsKept) {
+    input::CScriptedGamePad pad("pad");
+    auto pads = std::make_unique<input::CScriptedGamePadSystem>();
+    pads->Add(&pad);
+    CAppInput in;
+    in.SetPadSystem(std::move(pads));
+    ASSERT_EQ(in.Init(true), S_OK);
+    Settle(in);
+    in.ReleasePads();
+    pad.Apply(Event(EventType::PadButton, 0, 0, 0, 1));
+    in.Update(true, false, 16);
+    EXPECT_EQ(GlobalInput().JoyState(0, kPadButton0), 0u) << "let go";
+    ASSERT_EQ(in.AcquirePads(), S_OK);
+    in.Update(true, false, 16);
+    EXPECT_EQ(GlobalInput().JoyState(0, kPadButton0), 0x80u);
+    EXPECT_NE(GlobalInput().KeyPressed(kDecide), 0u) << "the bindings stayed";
+    pad.Apply(Event(EventType::PadButton, 0, 0, 0, 0));
+    Settle(in);
+    in.Release();
+}
+
 TEST_F(AppInputTest, LogoSkipsOnClicksDecideCancelOrHeldFastForward) {
     CAppInput in;
     ASSERT_EQ(in.Init(false), S_OK);

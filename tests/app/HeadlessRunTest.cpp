@@ -680,21 +680,25 @@ TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
     EXPECT_EQ(record.GetVolume(engine::kVolumeBgm), 200u);
 }
 
-// The BGM bar held down on its track makes the title music quieter in the
-// mix at once; a discard (right click, yes) brings the old level back, and
-// the settings written at exit keep the old volume.
+// The BGM bar moved down by keys makes the title music quieter in the mix
+// at once; a discard (right click, yes) brings the old level back, and the
+// settings written at exit keep the old volume.
 TEST_F(HeadlessRunTest, TheConfigurationScreensBgmBarIsHeardAtOnceAndADiscardPutsItBack) {
-    constexpr int kSettings = 342, kHold = 360, kRelease = 380, kDiscard = 392, kYes = 404,
-                  kEnd = 430;
+    constexpr int kSettings = 342, kHold = 390, kRelease = 405, kDiscard = 417, kYes = 429,
+                  kEnd = 455;
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const std::string wav = dir.File("mix.wav");
     ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
-    const std::string at = " 450 348\n";
+    // The pointer rests on the BGM bar, which takes the focus; then Left is
+    // held with Enter, a page a step.
+    const auto key = [](int frame, const char* what, int vk) {
+        return std::to_string(frame) + " " + what + " 0 " + std::to_string(vk) + " 0 0\n";
+    };
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
                                  ClickAt(kSettings, 270, 261) +       // its settings command
-                                 MoveAt(kHold - 1, 450, 348) +        // the BGM track's left end
-                                 std::to_string(kHold) + " buttondown 0 1" + at +
-                                 std::to_string(kRelease) + " buttonup 0 1" + at +
+                                 MoveAt(kHold - 5, 450, 348) + key(kHold - 1, "keydown", 0x0D) +
+                                 key(kHold, "keydown", 0x25) + key(kRelease, "keyup", 0x25) +
+                                 key(kRelease, "keyup", 0x0D) +
                                  ClickAt(kDiscard, 400, 300, 2) +  // discard: asked
                                  ClickAt(kYes, 290, 342));         // yes
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
@@ -719,7 +723,7 @@ TEST_F(HeadlessRunTest, TheConfigurationScreensBgmBarIsHeardAtOnceAndADiscardPut
     const double before = power(350, kHold), held = power(kRelease + 2, kDiscard),
                  after = power(kYes + 10, kEnd - 2);
     EXPECT_GT(before, 0.0) << "the title music plays";
-    EXPECT_LT(held, before * 0.5);
+    EXPECT_LT(held, before * 0.5) << held / before;
     EXPECT_GT(after, held * 2.0);
     engine::CSystemInf record;
     engine::CKeyAssignInfo keys;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "app/BootConfig.h"
 #include "engine/save/KeyAssign.h"
@@ -29,7 +30,8 @@ TEST(SettingsSheetHostTest, TheBootChoosersSettingsEventOpensTheSheet) {
     engine::ResetSystemInf();
     engine::g_SystemInf.SetConfirm(9, false);
     const std::uint32_t volume = engine::g_SystemInf.GetVolume(engine::kVolumeBgm);
-    InstallSettingsSheetHost(nullptr);
+    std::vector<bool> pads;
+    InstallSettingsSheetHost(nullptr, [&](bool acquire) { pads.push_back(acquire); });
     SBootCfgParams params;
     SBootDisplayMode mode;
     FillBootParams(SBootConfig{}, true, &mode, &params);
@@ -40,6 +42,7 @@ TEST(SettingsSheetHostTest, TheBootChoosersSettingsEventOpensTheSheet) {
     EXPECT_EQ(params.event(kBootEventSettings, nullptr), 0);
     EXPECT_EQ(engine::g_SystemInf.GetVolume(engine::kVolumeBgm), volume);
     EXPECT_FALSE(std::filesystem::exists(engine::SettingsFilePath()));
+    EXPECT_EQ(pads, (std::vector<bool>{false, true})) << "the pads are the sheet's meanwhile";
 
     // Other codes open nothing.
     dialog::SetDialogScript("dialog *\nset 1026 55\nbutton 1\n");

@@ -455,6 +455,14 @@ HRESULT CGraphics::CopyScreenToSurface(gpu::Surface* destination) {
             ReportHResultError(SRCLOC, hr);
             return hr;
         }
+        // The device copies only into its own memory; a system surface (the
+        // save screen's capture) is filled by the converting load instead.
+        if (desc.pool != gpu::Pool::Default) {
+            hr = LoadScreenIntoSurface(destination);
+            if (Failed(hr))
+                ReportHResultError(SRCLOC, hr);
+            return hr;
+        }
         if (desc.format != GetBackBufferFormat()) {
             Report(SRCLOC, ReportLevel::Error, "error");
             return HR_INVALID_DATA;

@@ -96,6 +96,16 @@ std::intptr_t CKeyEditBox::Proc(dialog::Control& c, std::uint32_t m, std::uint64
             if (w == vk::kMenu || w == kF10)
                 KeyDown(static_cast<std::uint8_t>(w));
             return 0;
+        case dialog::WM_KEYUP:
+        case dialog::WM_SYSKEYUP:
+            // A modifier let go is no longer held for the next key.
+            if (w == vk::kControl)
+                ctrl_ = false;
+            else if (w == vk::kShift)
+                shift_ = false;
+            else if (w == vk::kMenu)
+                alt_ = false;
+            return dialog::CallControlProc(previous_, c, m, w, l);
         case dialog::WM_CHAR:
             return 0;  // the text changes only when a key is captured
         case dialog::WM_DESTROY: {

@@ -8,6 +8,8 @@
 #include "engine/tables/KeyCommandTable.h"
 #include "lib/report/Report.h"
 #include "platform/dialog/Controls.h"
+#include "platform/dialog/DialogScript.h"
+#include "platform/window/Window.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
@@ -138,6 +140,38 @@ void Delete(CDialog& page, CSettingWork& work) {
     SelectAt(page, work, row);
 }
 
+// Opens every pad there is for the page (a failing one is reported).
+void OpenPads(CSettingWork& work) {
+    work.padSystem = window::CreateGamePadSystem();
+    const std::uint32_t count =
+        work.padSystem != nullptr ? std::min(work.padSystem->Count(), kPadSlots) : 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!work.pads[i].Create(work.padSystem.get(), i))
+            Report(SRCLOC, ReportLevel::Error, "error");
+}
+
+void ClosePads(CSettingWork& work) {
+    for (lib::CJoyStick& pad : work.pads)
+        pad.Detach();
+    work.padSystem.reset();
+}
+
+// The key box's pad reader: the page's pads and what a script holds.
+bool ReadPad(void* context, std::uint32_t pad, bool states[kPadInputs]) {
+    auto& work = *static_cast<CSettingWork*>(context);
+    bool exists = false;
+    if (pad < kPadSlots && work.pads[pad].Attached()) {
+        std::uint8_t state[lib::kJoyInputs] = {}, analog[lib::kJoyInputs] = {};
+        exists = work.pads[pad].GetState(state, analog);
+        for (std::uint32_t i = 0; exists && i < kPadInputs; ++i)
+            states[i] = state[i] != 0;
+    }
+    for (std::uint32_t i = 0; i < kPadInputs; ++i)
+        if (dialog::IsScriptedPadHeld(pad, i))
+            exists = states[i] = true;
+    return exists;
+}
+
 std::intptr_t KeysProc(CDialog& page, std::uint32_t message, std::uint64_t wparam,
                        std::intptr_t lparam) {
     auto* work = reinterpret_cast<CSettingWork*>(page.UserValue());
@@ -145,7 +179,11 @@ std::intptr_t KeysProc(CDialog& page, std::uint32_t message, std::uint64_t wpara
         return 0;
     switch (message) {
         case dialog::WM_INITDIALOG: {
-            work->keyEditBox.Attach(page, kKeyBox, 0);
+            // Game pads as the program started: the page polls its own.
+            const bool pads = work->record != nullptr && work->record->GetUseGamePad();
+            if (pads)
+                OpenPads(*work);
+            work->keyEditBox.Attach(page, kKeyBox, 0, pads ? &ReadPad : nullptr, work);
             Control& list = *page.Item(kList);
             dialog::InsertColumn(list, 0, {text::Cp932("コマンド"), 150, 0});
             dialog::InsertColumn(list, 1, {text::Cp932("キー"), 200, 0});
@@ -190,6 +228,7 @@ std::intptr_t KeysProc(CDialog& page, std::uint32_t message, std::uint64_t wpara
             return 0;
         case dialog::WM_DESTROY:
             work->keyEditBox.Detach();
+            ClosePads(*work);
             return 0;
         default:
             return 0;

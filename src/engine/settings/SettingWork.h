@@ -4,11 +4,14 @@
 // key table being edited, and the play flags and volumes of the opening so
 // that Cancel can put back what the Sound page changed live.
 #include <cstdint>
+#include <memory>
 
 #include "engine/save/KeyAssign.h"
 #include "engine/save/SystemInf.h"
 #include "engine/settings/KeyEditBox.h"
 #include "engine/settings/MixerCapture.h"
+#include "lib/input/JoyStick.h"
+#include "platform/input/GamePad.h"
 
 namespace talvenia::engine {
 
@@ -100,6 +103,10 @@ public:
     CKeyAssignInfo keys;
     STextPreview preview;
     CKeyEditBox keyEditBox;
+    // The Keys page's own pads, open while the page is: the input object's
+    // are released while the sheet runs.
+    std::unique_ptr<input::IGamePadSystem> padSystem;
+    lib::CJoyStick pads[kPadSlots];
     SMixerCapture mixer;
     SSettingsMirror mirror{};
     // The four play flags (bits 0..3) and the five volumes at opening.

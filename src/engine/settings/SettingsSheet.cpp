@@ -161,7 +161,8 @@ void CSettingsSheet::Create(CDialog& sheet) {
         dialog::CenterWindowOnParent(sheet);
     else
         dialog::CenterWindowOnScreen(sheet, false);
-    if (!headingFont.Create(16, text::Cp932("ＭＳ ゴシック"), 700))
+    if (!headingFont.Create(16, text::Cp932("ＭＳ ゴシック"), 700) ||
+        !sheet.SetItemFont(kSheetHeading, headingFont.Handle()))
         Error(SRCLOC);
     if (!list.Create(sheet, kSheetTree, kSheetPages, kSettingsPageArea, kPageNotify)) {
         Error(SRCLOC);
@@ -196,8 +197,9 @@ bool CSettingsSheet::ForwardStep(CDialog& sheet, const dialog::ScriptStep& step)
     CDialog* page = list.PageWindow();
     if (page == nullptr)
         return false;
-    const bool named =
-        step.verb != "page" && step.verb != "capture" && step.verb != "close" && step.verb != "key";
+    // A pad step names a pad, not a control: the sheet's clock runs the page's poll.
+    const bool named = step.verb != "page" && step.verb != "capture" && step.verb != "close" &&
+                       step.verb != "key" && step.verb != "pad";
     if ((named && step.id != 0 && sheet.Item(step.id) == nullptr &&
          page->Item(step.id) != nullptr) ||
         (step.verb == "key" && page->Focus() != nullptr)) {

@@ -230,6 +230,10 @@ std::intptr_t DefControlProc(Control& c, std::uint32_t message, std::uint64_t wp
             while (!c.rows.empty())
                 DefControlProc(c, LVM_DELETEITEM, c.rows.size() - 1, 0);
             return 1;
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            // What the control leaves of a system key is the dialog's.
+            return c.dialog->Send(message, wparam, lparam);
         case WM_CHAR:
             if (c.kind == ControlKind::Edit && c.enabled)
                 AppendChar(c, static_cast<std::uint32_t>(wparam));
@@ -330,6 +334,22 @@ const DialogTemplate* FindDialogTemplate(int id) {
 Rect CDialog::MapDialogRect(const Rect& du) const {
     return {du.left * metrics_.charWidth / 4, du.top * metrics_.charHeight / 8,
             du.right * metrics_.charWidth / 4, du.bottom * metrics_.charHeight / 8};
+}
+
+bool CDialog::SetItemFont(int id, const font::CFont* font) {
+    Control* c = Item(id);
+    if (c == nullptr)
+        return false;
+    c->fontFile = font != nullptr ? font->FilePath() : std::string();
+    c->fontPixels = 0;
+    c->fontBold = false;
+    if (font != nullptr) {
+        // A negative height asks for the characters' height, as the system's does.
+        const std::int32_t h = font->Request().height;
+        c->fontPixels = h != 0 ? std::abs(h) : font->GetMetrics().height;
+        c->fontBold = font->Request().weight >= 600;
+    }
+    return true;
 }
 
 Control* CDialog::AddControl(const ControlTemplate& t, const Rect& pixels) {
@@ -503,6 +523,11 @@ void CDialog::AdvanceClock(std::uint32_t ms) {
     if (hover_ != nullptr)
         hoverMs_ += ms;
     RunPosted();
+    // A child (a sheet's page) runs on its parent's loop, so on its clock.
+    const std::vector<CDialog*> children = children_;
+    for (CDialog* child : children)
+        if (std::find(children_.begin(), children_.end(), child) != children_.end())
+            child->AdvanceClock(ms);
 }
 
 void CDialog::SetFocus(Control* control) {
@@ -568,7 +593,10 @@ void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift, bool ctrl) {
     if (alt) {
         Control* c = std::isalnum(key) ? Mnemonic(static_cast<char>(key)) : nullptr;
         if (c == nullptr) {
-            Send(WM_SYSKEYDOWN, key, 0);
+            if (focus_ != nullptr)
+                CallControlProc(focus_->proc, *focus_, WM_SYSKEYDOWN, key, 0);
+            else
+                Send(WM_SYSKEYDOWN, key, 0);
             return;
         }
         if (IsClickable(c->kind)) {
@@ -634,6 +662,14 @@ void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift, bool ctrl) {
         CallControlProc(focus_->proc, *focus_, WM_KEYDOWN, key, 0);
     else
         Send(WM_KEYDOWN, key, 0);
+}
+
+void CDialog::KeyUp(std::uint8_t key, bool alt) {
+    const std::uint32_t message = alt || key == vk::kMenu ? WM_SYSKEYUP : WM_KEYUP;
+    if (focus_ != nullptr)
+        CallControlProc(focus_->proc, *focus_, message, key, 0);
+    else
+        Send(message, key, 0);
 }
 
 void CDialog::Char(std::uint32_t code) {
@@ -756,23 +792,27 @@ struct WindowInput {
         const auto key = vk::MessageKey(static_cast<std::uint8_t>(in.code));
         switch (in.type) {
             case input::EventType::KeyDown:
+                // The modifiers reach the focused control too (a key box
+                // captures them), after their state is taken.
                 if (key == vk::kMenu)
                     alt = true;
                 else if (key == vk::kShift)
                     shift = true;
                 else if (key == vk::kControl)
                     ctrl = true;
-                else
-                    d.KeyDown(key, alt, shift, ctrl);
+                d.KeyDown(key, alt, shift, ctrl);
                 break;
-            case input::EventType::KeyUp:
+            case input::EventType::KeyUp: {
+                const bool altHeld = alt;
                 if (key == vk::kMenu)
                     alt = false;
                 else if (key == vk::kShift)
                     shift = false;
                 else if (key == vk::kControl)
                     ctrl = false;
+                d.KeyUp(key, altHeld);
                 break;
+            }
             case input::EventType::MouseMove:
                 d.SetPointer(in.x, in.y, pointerDown);
                 break;

@@ -25,6 +25,9 @@
 namespace talvenia::window {
 struct Event;
 }  // namespace talvenia::window
+namespace talvenia::font {
+class CFont;
+}  // namespace talvenia::font
 
 namespace talvenia::dialog {
 
@@ -94,6 +97,10 @@ struct Control {
     };
     std::vector<TipArea> tipAreas;
     std::uint32_t colour = 0;  // colour picker: 0x00BBGGRR
+    // A font of its own (SetItemFont); an empty file: the dialog's.
+    std::string fontFile;
+    int fontPixels = 0;
+    bool fontBold = false;
 };
 
 // The procedure every control starts with: what the widget itself does.
@@ -133,6 +140,10 @@ public:
     std::string GetItemText(int id);
     void EnableItem(int id, bool enable);
     void ShowItem(int id, bool show);
+    // Draws a control's text in a font of its own (null: the dialog's). The
+    // face file, cell height and weight are taken, so the font object need
+    // not outlive the call. False for an unknown id.
+    bool SetItemFont(int id, const font::CFont* font);
     // Replaces a control's procedure; returns the previous one.
     ControlProc SetControlProc(int id, ControlProc proc);
     // A control made at run time (in client pixels); null for a used id.
@@ -163,7 +174,12 @@ public:
     void SetFocus(Control* control);
     // With Ctrl, C, V and X become the characters 3, 0x16 and 0x18 (copy,
     // paste, cut in an edit).
+    // With Alt and no mnemonic the key is a system key (WM_SYSKEYDOWN),
+    // delivered as every key is: to the focused control, which hands what
+    // it leaves to the dialog.
     void KeyDown(std::uint8_t vk, bool alt = false, bool shift = false, bool ctrl = false);
+    // A key let go: WM_KEYUP, or WM_SYSKEYUP for Alt itself or with Alt held.
+    void KeyUp(std::uint8_t vk, bool alt = false);
     // One character of the focused control: a CP932 code (lead << 8 | trail
     // for a double-byte one).
     void Char(std::uint32_t code);

@@ -145,6 +145,11 @@ struct DialogDrawer {
         const auto [rl, rt, rr, rb] = Edges(r);
         const float rw = rr - rl, rht = rb - rt;
         ImGui::PushID(&c);
+        // A font of its own is in the atlas by now (loaded before the frame).
+        ImFont* own =
+            c.fontFile.empty() ? nullptr : AtlasFont(c.fontFile, c.fontPixels, c.fontBold);
+        if (own != nullptr)
+            ImGui::PushFont(own);
         ImGui::SetCursorPos(At(rl, rt));
         if (!c.enabled)
             ImGui::BeginDisabled();
@@ -286,6 +291,8 @@ struct DialogDrawer {
         }
         if (!c.enabled)
             ImGui::EndDisabled();
+        if (own != nullptr)
+            ImGui::PopFont();
         ImGui::PopID();
     }
 
@@ -524,6 +531,15 @@ void CDialog::Frame(float dtSeconds) {
     }
     canvas_->Resize(std::max(width_, 1), std::max(height_, 1));
     ImFont* font = fontFile_.empty() ? nullptr : AtlasFont(fontFile_, fontPixels_);
+    // The atlas grows only between frames: the controls' own fonts join it now.
+    const auto loadFonts = [](const CDialog& dialog) {
+        for (const auto& c : dialog.controls_)
+            if (!c->fontFile.empty())
+                (void)AtlasFont(c->fontFile, c->fontPixels, c->fontBold);
+    };
+    loadFonts(*this);
+    for (const CDialog* child : children_)
+        loadFonts(*child);
     canvas_->AddMousePos(static_cast<float>(pointerX_), static_cast<float>(pointerY_));
     canvas_->AddMouseButton(0, pointerDown_);
     canvas_->BeginFrame(dtSeconds);

@@ -32,6 +32,12 @@ int Number(const std::string& s) {
     return static_cast<int>(std::strtol(s.c_str(), nullptr, 0));
 }
 
+// The input a pad step holds: pad * kScriptPadInputs + input, or -1.
+int& HeldPadInput() {
+    static int held = -1;
+    return held;
+}
+
 }  // namespace
 
 DialogScript DialogScript::Parse(std::string_view text) {
@@ -89,6 +95,14 @@ DialogScript DialogScript::Parse(std::string_view text) {
             step.id = Number(a);
             const auto space = rest.find(' ');
             step.text = space == std::string::npos ? std::string() : rest.substr(space + 1);
+        } else if (step.verb == "pad") {
+            if (a.empty() || b.empty())
+                continue;
+            step.id = Number(a);
+            step.value = Number(b);
+            if (step.id < 1 || step.id > static_cast<int>(kScriptPads) || step.value < 0 ||
+                step.value >= static_cast<int>(kScriptPadInputs))
+                continue;
         } else if (step.verb == "key") {
             if (a.empty())
                 continue;
@@ -230,11 +244,25 @@ void ApplyStep(CDialog& dialog, const ScriptStep& step) {
         dialog.TypeText(text::Utf8ToCp932(step.text));
     } else if (step.verb == "key") {
         dialog.KeyDown(static_cast<std::uint8_t>(step.value), step.alt, step.shift);
+    } else if (step.verb == "pad") {
+        if (step.id < 1 || step.id > static_cast<int>(kScriptPads) || step.value < 0 ||
+            step.value >= static_cast<int>(kScriptPadInputs))
+            return;
+        HeldPadInput() = (step.id - 1) * static_cast<int>(kScriptPadInputs) + step.value;
+        const std::uint32_t frame = DialogFrameMs();
+        for (std::uint32_t t = 0; t < kScriptPadHoldMs; t += frame)
+            dialog.AdvanceClock(frame);
+        HeldPadInput() = -1;
     } else if (step.verb == "capture") {
         CaptureDialog(dialog, step.text);
     } else if (step.verb == "close") {
         dialog.Send(WM_CLOSE);
     }
+}
+
+bool IsScriptedPadHeld(std::uint32_t pad, std::uint32_t input) {
+    return pad < kScriptPads && input < kScriptPadInputs &&
+           HeldPadInput() == static_cast<int>(pad * kScriptPadInputs + input);
 }
 
 }  // namespace talvenia::dialog

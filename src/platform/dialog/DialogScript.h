@@ -7,9 +7,12 @@
 //     check <id> <0|1>      radio <id>          set <id> <position>
 //     select <id> <index>   page <index>        text <id> <UTF-8 text>
 //     key <virtual key> [alt] [shift]           button <id>
+//     pad <pad 1..16> <input 0..63>
 //     colour <0x00BBGGRR>   folder <UTF-8 path> (the choosers)
 //     capture <name.png>    close
 //
+// A pad step holds the pad's input for kScriptPadHoldMs of the dialog's
+// clock, so its pollers (timers) see it as they see a real pad.
 // A capture writes the dialog as it is drawn now into the capture folder
 // ($TALVENIA_DIALOG_CAPTURE, else the working folder); the name is a plain
 // file name, never a path.
@@ -65,5 +68,11 @@ void SetDialogCaptureFolder(const std::string& folder);
 bool CaptureDialog(CDialog& dialog, const std::string& name);
 // Applies one step to the dialog.
 void ApplyStep(CDialog& dialog, const ScriptStep& step);
+
+constexpr std::uint32_t kScriptPads = 16;
+constexpr std::uint32_t kScriptPadInputs = 64;
+constexpr std::uint32_t kScriptPadHoldMs = 100;
+// Whether a pad step holds input of pad (0-based) now.
+bool IsScriptedPadHeld(std::uint32_t pad, std::uint32_t input);
 
 }  // namespace talvenia::dialog

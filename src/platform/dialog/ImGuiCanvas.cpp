@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,7 @@ constexpr std::uint32_t kBackground = 0xFFF0F0F0;
 struct Atlas {
     ImFontAtlas atlas;
     std::vector<ImWchar> ranges;  // kept: the atlas reads them at every build
-    std::map<std::pair<std::string, int>, ImFont*> fonts;
+    std::map<std::tuple<std::string, int, bool>, ImFont*> fonts;
     AtlasStats stats;
 };
 
@@ -126,9 +127,9 @@ std::vector<std::uint32_t> FaceCp932Characters(const std::string& file) {
     return out;
 }
 
-ImFont* AtlasFont(const std::string& file, int pixelHeight) {
+ImFont* AtlasFont(const std::string& file, int pixelHeight, bool bold) {
     Atlas& a = SharedAtlas();
-    const auto key = std::make_pair(file, pixelHeight);
+    const auto key = std::make_tuple(file, pixelHeight, bold);
     if (const auto it = a.fonts.find(key); it != a.fonts.end())
         return it->second;
     // A dialog made while another draws (a page created by a click) waits
@@ -141,6 +142,9 @@ ImFont* AtlasFont(const std::string& file, int pixelHeight) {
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
+    // Our faces have no bold files: the builder emboldens the outlines.
+    if (bold)
+        config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_Bold;
     ImFont* font = a.atlas.AddFontFromFileTTF(file.c_str(), static_cast<float>(pixelHeight),
                                               &config, a.ranges.data());
     if (font == nullptr)

@@ -24,10 +24,10 @@ struct AtlasStats {
 };
 
 // The atlas font of a font file at a cell height in pixels, built with
-// every code page 932 character the file holds; null when the file gives
-// no font, or while a frame is drawn and the pair is new. The atlas is
-// rebuilt when a new file or size joins it.
-ImFont* AtlasFont(const std::string& file, int pixelHeight);
+// every code page 932 character the file holds (bold: emboldened); null
+// when the file gives no font, or while a frame is drawn and the font is
+// new. The atlas is rebuilt when a new file, size or weight joins it.
+ImFont* AtlasFont(const std::string& file, int pixelHeight, bool bold = false);
 AtlasStats GetAtlasStats();
 // True when the atlas font of the file and height has a glyph for it.
 bool AtlasHasGlyph(const std::string& file, int pixelHeight, std::uint32_t codepoint);

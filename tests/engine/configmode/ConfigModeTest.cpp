@@ -120,6 +120,21 @@ protected:
     static void Decide(CTWork_ConfigMode* w, GsUIF::CItem* item) {
         Notify(w->root, item, GsUIF::kNotifyDecide);
     }
+    // A key pressed for one frame and let go in the next, through the widget
+    // tree as the main loop feeds it (other keys held throughout).
+    void Tap(std::uint32_t key, std::uint32_t held = 0) {
+        const std::int32_t wheel = 0;
+        GsUIF::SInputFrame in;
+        in.pressed = in.repeat = key;  // a press is its own first repeat
+        in.held = held | key;
+        ASSERT_TRUE(GsUIF::g_UIControl.FeedInput(&in, &wheel));
+        Press(key, held);
+        in = GsUIF::SInputFrame{};
+        in.released = key;
+        in.held = held;
+        ASSERT_TRUE(GsUIF::g_UIControl.FeedInput(&in, &wheel));
+        Press(0, held);
+    }
     static ConfigItemRecord& Basic(CTWork_ConfigMode* w, std::uint16_t id) {
         return static_cast<CConfigModePgae_Basic*>(w->page.get())->Record(id - kFirstPageItem);
     }
@@ -409,6 +424,31 @@ TEST_F(ConfigModeTest, TheBgmBarIsLiveAndADiscardPutsItBack) {
     Answer(true);
     Closed();
     EXPECT_EQ(g_SystemInf.GetVolume(0), 200u);
+}
+
+TEST_F(ConfigModeTest, TheBgmBarMovesByKeys) {
+    g_SystemInf.SetVolume(0, 200);
+    CTWork_ConfigMode* w = Open();
+    ASSERT_NE(w, nullptr);
+    // The main loop raises the input layer with the root.
+    struct SRaisedLayer {
+        SRaisedLayer() { EXPECT_TRUE(GsUIF::g_UIControl.PushLayer()); }
+        ~SRaisedLayer() { (void)GsUIF::g_UIControl.PopLayer(); }
+    } const raised;
+    ASSERT_TRUE(Basic(w, 10).item->SetFocus(false));
+    for (std::uint16_t id = 11; id <= 16; ++id) {
+        Tap(GsUIF::kCmdDown);
+        ASSERT_EQ(GsUIF::g_UIControl.GetFocusItem(), Basic(w, id).item) << id;
+    }
+    Tap(GsUIF::kCmdLeft);
+    EXPECT_EQ(GetScrollValue(&Basic(w, 16)), 199);
+    EXPECT_EQ(g_SystemInf.GetVolume(0), 199u);
+    Tap(GsUIF::kCmdLeft, GsUIF::kCmdDecide);  // a page at a time
+    EXPECT_EQ(g_SystemInf.GetVolume(0), 189u);
+    Tap(GsUIF::kCmdRight);
+    EXPECT_EQ(g_SystemInf.GetVolume(0), 190u);
+    EXPECT_EQ(w->edit.GetVolume(0), 190u);
+    EXPECT_EQ(w->changed, 1);
 }
 
 TEST_F(ConfigModeTest, TheTextSpeedReachesTheRecordOnlyOnApply) {

@@ -249,6 +249,19 @@ TEST_F(GraphicsTest, LoadScreenConvertsIntoASystemSurface) {
     EXPECT_EQ(gpu::LoadPixel(sys->Bits() + 10 * sys->Pitch() + 20, 2), 0xF800u);
 }
 
+TEST_F(GraphicsTest, CopyScreenFillsASystemSurfaceThroughTheLoad) {
+    graphics_.SetClearColor(0x00123456);
+    ASSERT_EQ(graphics_.Clear(), S_OK);
+    gpu::SurfacePtr sys;
+    ASSERT_EQ(Device().CreateOffscreenPlainSurface(800, 600, gpu::fmt::A8R8G8B8,
+                                                   gpu::Pool::SystemMem, &sys),
+              S_OK);
+    ASSERT_EQ(graphics_.CopyScreenToSurface(sys.get()), S_OK);
+    // The clear colour is 0x00BBGGRR, the surface A8R8G8B8.
+    EXPECT_EQ(gpu::LoadPixel(sys->Bits() + 300 * sys->Pitch() + 4 * 400, 4) & 0x00FFFFFFu,
+              0x00563412u);
+}
+
 TEST(NextPowerOfTwo, Values) {
     const std::pair<std::uint32_t, std::uint32_t> cases[] = {
         {0, 1},

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "SettingsFixture.h"
+#include "engine/settings/KeyEditBox.h"
 #include "engine/settings/SettingWork.h"
 #include "engine/settings/SettingsPages.h"
 #include "engine/sound/SoundSystem.h"
@@ -222,9 +223,11 @@ TEST_F(SettingsPageTest, KeysPageAssignAndDelete) {
         << "after Enter, before the pad button";
     EXPECT_EQ(list.rows[static_cast<std::size_t>(row) + 1].cells[0], "");
 
-    // Alt alone and F10 are captured like any key.
-    page->KeyDown(vk::kMenu);
+    // Alt alone and F10 are captured like any key; Alt comes as a system
+    // key, as the window gives it.
+    page->KeyDown(vk::kMenu, true);
     EXPECT_EQ(page->GetItemText(1153), "Alt");
+    page->KeyUp(vk::kMenu);
     page->KeyDown(0x79);
     EXPECT_EQ(page->GetItemText(1153), "F10");
 
@@ -246,6 +249,45 @@ TEST_F(SettingsPageTest, KeysPageAssignAndDelete) {
     Step("button", 1120);
     EXPECT_EQ(list.rows[static_cast<std::size_t>(single)].cells[1], "F6");
     EXPECT_EQ(list.rows[static_cast<std::size_t>(single)].cells[0], label);
+}
+
+TEST_F(SettingsPageTest, KeysPagePollsThePadsForTheFocusedKeyBox) {
+    for (const bool pads : {false, true}) {
+        SCOPED_TRACE(pads);
+        g_SystemInf.SetUseGamePad(pads);
+        Open(kPageKeys);
+        Step("select", 1117, 0);
+        page->SetFocus(&Item(1153));
+        const std::string before = page->GetItemText(1153);
+        Step("pad", 1, 32);  // pad 1's first button, held for two polls
+        EXPECT_EQ(page->GetItemText(1153), pads ? "GamePad 1 - Button 1" : before)
+            << "without game pads nothing is polled";
+        page->Destroy();
+        page.reset();
+    }
+}
+
+TEST(KeyEditBoxTest, AHeldModifierCountsUntilItIsLetGo) {
+    dialog::CDialog d(dialog::MakeTemplate(
+                          "keys", 100, 40,
+                          {dialog::MakeControl(5, dialog::ControlKind::Edit, "", {0, 0, 80, 12})}),
+                      nullptr);
+    d.Initialise(0);
+    CKeyEditBox box;
+    ASSERT_TRUE(box.Attach(d, 5, 7));  // Ctrl, Shift and Alt are modifiers
+    d.SetFocus(d.Item(5));
+    d.KeyDown(vk::kControl, false, false, true);
+    EXPECT_EQ(d.GetItemText(5), "") << "a modifier alone is only held";
+    d.KeyDown('A', false, false, true);
+    EXPECT_EQ(d.GetItemText(5), "Ctrl+A");
+    d.KeyUp(vk::kControl);
+    d.KeyDown('B');
+    EXPECT_EQ(d.GetItemText(5), "B");
+    d.KeyDown(vk::kMenu, true);
+    d.KeyUp(vk::kMenu, true);  // a system key-up
+    d.KeyDown('C');
+    EXPECT_EQ(d.GetItemText(5), "C");
+    d.Destroy();
 }
 
 TEST_F(SettingsPageTest, DependentBoxesShowUncheckedButKeepTheirValue) {

@@ -86,6 +86,53 @@ TEST(DialogLayerTest, AtlasHoldsEveryCp932CharacterOfTheFaceBuiltOnce) {
     EXPECT_EQ(GetAtlasStats().builds, stats.builds);
 }
 
+// The dark pixels of a rectangle of the last frame: their count and the
+// rows they span.
+struct Ink {
+    int pixels = 0, rows = 0;
+};
+Ink InkIn(const CDialog& d, const Rect& r) {
+    const auto picture = d.Picture();
+    Ink ink;
+    for (int y = r.top; y < r.bottom && y < static_cast<int>(picture.height); ++y) {
+        bool row = false;
+        for (int x = r.left; x < r.right && x < static_cast<int>(picture.width); ++x)
+            if ((picture.pixels[static_cast<std::size_t>(y) * picture.width +
+                                static_cast<std::size_t>(x)] &
+                 0xFF) < 0x80) {
+                ++ink.pixels;
+                row = true;
+            }
+        ink.rows += row ? 1 : 0;
+    }
+    return ink;
+}
+
+TEST(DialogLayerTest, AControlDrawsInAFontOfItsOwnAndBackInTheDialogs) {
+    CDialog d(Template({MakeControl(5, ControlKind::Static, "Heading", {0, 0, 150, 30})}), nullptr);
+    d.Initialise(0);
+    const Rect r = d.Item(5)->rect;
+    d.Frame(0.016f);
+    const Ink plain = InkIn(d, r);
+    ASSERT_GT(plain.pixels, 0);
+    font::FontRequest request;
+    request.face = text::Cp932("ＭＳ ゴシック");
+    request.height = 16;
+    request.weight = 700;
+    auto bold = font::CreateFont(request);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_TRUE(d.SetItemFont(5, bold.get()));
+    bold.reset();  // the control keeps what it needs
+    d.Frame(0.016f);
+    const Ink heading = InkIn(d, r);
+    EXPECT_GT(heading.rows, plain.rows) << "taller";
+    EXPECT_GT(heading.pixels, plain.pixels * 3 / 2) << "larger and bold";
+    EXPECT_TRUE(d.SetItemFont(5, nullptr));
+    d.Frame(0.016f);
+    EXPECT_EQ(InkIn(d, r).pixels, plain.pixels);
+    EXPECT_FALSE(d.SetItemFont(99, nullptr));
+}
+
 TEST(DialogLayerTest, TrackBarDragPagesAndVerticalMaximumOnTop) {
     Recorder rec;
     auto horizontal = MakeControl(10, ControlKind::TrackBar, "", {10, 10, 110, 24});
@@ -325,6 +372,31 @@ TEST(DialogLayerTest, KeyboardMnemonicsEscapeEnterAndRadioArrows) {
     EXPECT_EQ(d.Focus(), d.Item(1001));
 }
 
+TEST(DialogLayerTest, KeyUpsAndSystemKeysReachTheFocusedControlFirst) {
+    Recorder rec;
+    std::vector<std::uint32_t> control;  // outlives the dialog, which reports its end
+    CDialog d(Template({MakeControl(5, ControlKind::Edit, "", {0, 0, 80, 12})}), rec.Proc());
+    d.Initialise(0);
+    d.SetControlProc(5, [&](Control& c, std::uint32_t m, std::uint64_t w, std::intptr_t l) {
+        if (m != WM_GETDLGCODE)
+            control.push_back(m);
+        return DefControlProc(c, m, w, l);
+    });
+    d.SetFocus(d.Item(5));
+    d.KeyDown(vk::kMenu, true);
+    d.KeyUp(vk::kMenu, true);
+    d.KeyDown(vk::kShift, false, true);
+    d.KeyUp(vk::kShift);
+    EXPECT_EQ(control,
+              (std::vector<std::uint32_t>{WM_SYSKEYDOWN, WM_SYSKEYUP, WM_KEYDOWN, WM_KEYUP}));
+    std::vector<std::uint32_t> dialogSaw;
+    for (const Recorder::Seen& s : rec.seen)
+        if (s.message >= WM_KEYDOWN && s.message <= WM_SYSKEYUP)
+            dialogSaw.push_back(s.message);
+    EXPECT_EQ(dialogSaw, (std::vector<std::uint32_t>{WM_SYSKEYDOWN, WM_SYSKEYUP}))
+        << "the control leaves the system keys to the dialog";
+}
+
 TEST(DialogLayerTest, TimersRunOnTheDialogClock) {
     int ticks = 0;
     CDialog d(Template({}),
@@ -358,6 +430,48 @@ TEST(DialogLayerTest, TooltipShowsAfterItsDelayAndPopsAfterThirtySeconds) {
     d.AdvanceClock(30000);
     d.Frame(0.016f);
     EXPECT_EQ(d.ShownTooltip(), nullptr);
+}
+
+TEST(DialogLayerTest, APadStepHoldsThePadForTheDialogsPollersOnly) {
+    DialogScript script =
+        DialogScript::Parse("dialog X\npad 0 1\npad 17 1\npad 1 64\npad 1\npad 2 5\n");
+    const DialogScript::Steps* steps = script.Take("X");
+    ASSERT_NE(steps, nullptr);
+    ASSERT_EQ(steps->size(), 1u) << "pads 1..16, inputs 0..63";
+    int polls = 0, seen = 0;
+    CDialog d(Template({}), [&](CDialog&, std::uint32_t m, std::uint64_t, std::intptr_t) {
+        if (m == WM_TIMER) {
+            ++polls;
+            seen += IsScriptedPadHeld(1, 5) ? 1 : 0;
+        }
+        return std::intptr_t{0};
+    });
+    d.Initialise(0);
+    d.SetTimer(1, 50);
+    ApplyStep(d, steps->front());
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(IsScriptedPadHeld(1, 5)) << "let go after the step";
+}
+
+TEST(DialogLayerTest, AChildDialogRunsOnItsParentsClock) {
+    int ticks = 0;
+    CDialog parent(Template({}), nullptr);
+    CDialog child(
+        Template({}),
+        [&](CDialog&, std::uint32_t m, std::uint64_t, std::intptr_t) {
+            ticks += m == WM_TIMER ? 1 : 0;
+            return std::intptr_t{0};
+        },
+        nullptr, &parent);
+    parent.AttachChild(&child);
+    child.Initialise(0);
+    child.SetTimer(100, 16);
+    parent.AdvanceClock(48);
+    EXPECT_EQ(ticks, 3);
+    parent.DetachChild(&child);
+    parent.AdvanceClock(48);
+    EXPECT_EQ(ticks, 3);
 }
 
 TEST(DialogLayerTest, ScriptedDialogEndsWithItsResultAndLogsItsControls) {
