@@ -5,7 +5,7 @@
 namespace talvenia::game::slg {
 
 HRESULT RegisterSlgScriptCommands() {
-    for (const auto group : {&SlgMapCommands, &SlgPartyCommands, &SlgEventCommands}) {
+    for (const auto group : {&SlgMapCommands, &SlgPartyCommands, &SlgEventCommands, &SlgStoryCommands}) {
         std::size_t count = 0;
         const SSlgCommand* commands = group(&count);
         for (std::size_t i = 0; i < count; ++i)

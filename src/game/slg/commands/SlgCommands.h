@@ -21,6 +21,9 @@ const SSlgCommand* SlgPartyCommands(std::size_t* count);
 // Events, tutorials and the mission information.
 const SSlgCommand* SlgEventCommands(std::size_t* count);
 
+// The story's hand-over to the map and back.
+const SSlgCommand* SlgStoryCommands(std::size_t* count);
+
 HRESULT RegisterSlgScriptCommands();
 
 }  // namespace talvenia::game::slg
