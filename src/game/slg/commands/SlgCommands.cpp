@@ -5,7 +5,8 @@
 namespace talvenia::game::slg {
 
 HRESULT RegisterSlgScriptCommands() {
-    for (const auto group : {&SlgMapCommands, &SlgPartyCommands, &SlgEventCommands, &SlgStoryCommands}) {
+    for (const auto group :
+         {&SlgMapCommands, &SlgPartyCommands, &SlgEventCommands, &SlgStoryCommands}) {
         std::size_t count = 0;
         const SSlgCommand* commands = group(&count);
         for (std::size_t i = 0; i < count; ++i)

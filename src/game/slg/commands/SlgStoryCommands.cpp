@@ -1,6 +1,9 @@
-// The story's hand-over to the strategy map and back: 233 fades out and
-// starts the map, after which the script idles until the map asks for an
-// event or ends; 234 stops the map, fades out, ends it and goes on.
+// The story's hand-over to the strategy map and back: 230 opens the map's
+// scene, 233 fades out and starts the map, after which the script idles
+// until the map asks for an event or ends; 238 ends an event script; 234
+// stops the map, fades out, ends it and goes on.
+#include <algorithm>
+
 #include "engine/effect/Fade.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
@@ -9,6 +12,15 @@
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/model/SlgCharacter.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/report/ReportBox.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
 
@@ -53,6 +65,57 @@ void EndFade(CTWork_Adventure& adv) {
 // Variant 1: mission start with the party-edit question; 2: mission start.
 std::uint32_t StartFlags(std::uint32_t mode) {
     return mode == 1 ? 3 : mode == 2 ? 1 : 0;
+}
+
+// Every player unit and character forgets its place; the enemies go.
+void ForgetPlaces() {
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    for (CSLGUnit* unit = units.GetFirstPlayerUnit(); unit != nullptr; unit = unit->sideNext) {
+        std::fill(std::begin(unit->places), std::end(unit->places), nullptr);
+        for (CSLGCharacter* c : unit->roles)
+            if (c != nullptr)
+                c->SetPlaceInfo(nullptr);
+    }
+    for (CSLGCharacter* c = units.GetFirstPlayerCharacter(); c != nullptr; c = c->listNext)
+        c->SetPlaceInfo(nullptr);
+    for (CSLGCharacter* c = units.GetFirstOutsideCharacter(); c != nullptr; c = c->listNext)
+        c->SetPlaceInfo(nullptr);
+    units.ClearSide(true);
+}
+
+HRESULT LumoSlgMap(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        CTWork_Adventure* adv = Adventure(node);
+        if (adv == nullptr)
+            return E_FAIL;
+        if (adv->IsSlgRunning()) {
+            lib::ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, "", "%s",
+                           text::Cp932("SLG 実行中はマップを切り換えることができません。"));
+            return S_OK;
+        }
+        const char* scene = p.GetString(0) != nullptr ? p.GetString(0) : "";
+        const char* place = p.GetString(1) != nullptr ? p.GetString(1) : "";
+        ForgetPlaces();
+        if (const HRESULT hr = mcrSLGOpenActiveScene(scene); Failed(hr)) {
+            SLGScriptErrorBox(
+                SRCLOC, text::Cp932("%s - \"%s\" をアクティブなシーンにセット出来ませんでした。"),
+                "LumoSlgMap", scene);
+            lib::ReportHResultError(SRCLOC, hr);
+            return hr;
+        }
+        CSLGCtrl& ctrl = SLGCtrl();
+        ctrl.SetTemporaryUnit(nullptr);
+        ctrl.moveTargetPlace = nullptr;
+        if (place[0] != '\0') {
+            ctrl.defaultPlace = SLGPlaceCtrl().FindPlace(place);
+            if (ctrl.defaultPlace == nullptr)
+                SLGScriptErrorBox(
+                    SRCLOC,
+                    text::Cp932("%s - 指定されたデフォルト拠点 \"%s\" が見つかりませんでした。"),
+                    "LumoSlgMap", place);
+        }
+        return S_OK;
+    });
 }
 
 HRESULT SlgStartWait(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
@@ -132,12 +195,35 @@ HRESULT LumoSlgEnd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     return S_OK;
 }
 
+// The end of an event script: the map's event wait goes on, the script
+// idles until the map asks for the next event.
+HRESULT SlgWaitEvent(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CTWork_Adventure* adv = Adventure(node);
+    if (adv == nullptr)
+        return E_FAIL;
+    if (adv->m_pSlgTask == nullptr || adv->IsSubAdventure()) {
+        SLGScriptErrorBox(SRCLOC,
+                          text::Cp932("%s - ADV およびサブ・アドベンチャー中に SlgWaitEvent "
+                                      "を使用することは出来ません。"),
+                          "SlgWaitEvent");
+        return AdvanceCommandChecked(SRCLOC, node, proceed);
+    }
+    if (const HRESULT hr = AdvPart::BeginSlgEventWait(*adv); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    work->SetHandler(&engine::IdleHandler, nullptr);
+    return S_OK;
+}
+
 }  // namespace
 
 const SSlgCommand* SlgStoryCommands(std::size_t* count) {
     static constexpr SSlgCommand kCommands[] = {
+        {230, &LumoSlgMap},
         {233, &LumoSlgStart},
         {234, &LumoSlgEnd},
+        {238, &SlgWaitEvent},
     };
     *count = std::size(kCommands);
     return kCommands;

@@ -67,7 +67,8 @@ private:
             Report(SRCLOC, ReportLevel::Information, "The map displays are not built yet.");
         }
         CWork_DisplayStandIn* work = nullptr;
-        const HRESULT hr = MakeSlgTask(slot, parent, SSlgTaskSpec{nullptr, 7000, move, 7010, nullptr}, &work);
+        const HRESULT hr =
+            MakeSlgTask(slot, parent, SSlgTaskSpec{nullptr, 7000, move, 7010, nullptr}, &work);
         if (hr == S_OK && work != nullptr)
             work->readyCode = readyCode;
         return Failed(hr) ? hr : S_OK;

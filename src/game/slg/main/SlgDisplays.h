@@ -15,8 +15,8 @@ public:
     virtual ~ISlgDisplays() = default;
     virtual HRESULT MakePlaneFilter(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
     // fadeIn: from black to clear over ms; else to black (0 ms: at once).
-    virtual HRESULT FilterFade(engine::CTaskInfo** slot, engine::CTaskInfo* parent, std::uint32_t ms,
-                               bool fadeIn) = 0;
+    virtual HRESULT FilterFade(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                               std::uint32_t ms, bool fadeIn) = 0;
     virtual bool IsFilterFading(engine::CTaskInfo* filter) = 0;
     virtual void FinishFilterFade(engine::CTaskInfo* filter) = 0;
     // Ends once the main task's loading flag is clear.

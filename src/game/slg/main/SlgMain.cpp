@@ -120,18 +120,20 @@ engine::TaskFunc CWork_SlgMain::TakeAfterProc() {
 }
 
 HRESULT CWork_SlgMain::SetCameraPos() {
-    const CSLGCtrl& ctrl = SLGCtrl();
+    float vector[3] = {};
+    float target[3] = {};
+    SLGCtrl().GetCamera(vector, target);
     engine::CMMD3DCamera& camera = SlgMapCamera();
     const engine::SSceneProjection& projection = m_scene.Renderer().Projection();
     camera.SetProjection(projection.fieldOfView, projection.aspect, projection.nearPlane,
                          projection.farPlane);
-    camera.SetTarget(ctrl.cameraTarget[0], ctrl.cameraTarget[1], ctrl.cameraTarget[2]);
-    camera.SetPositionByAngles(ctrl.cameraAngles[0], ctrl.cameraAngles[1], ctrl.cameraDistance);
+    // The control state keeps the eye as its offset from the target.
+    camera.SetEye(target[0] + vector[0], target[1] + vector[1], target[2] + vector[2]);
+    camera.SetTarget(target[0], target[1], target[2]);
     camera.SetRoll(0);
-    const gpu::Vector3 eye = camera.Position();
-    m_scene.Renderer().SetCameraEye(eye.x, eye.y, eye.z);
-    m_scene.Renderer().SetCameraTarget(ctrl.cameraTarget[0], ctrl.cameraTarget[1],
-                                       ctrl.cameraTarget[2]);
+    m_scene.Renderer().SetCameraEye(target[0] + vector[0], target[1] + vector[1],
+                                    target[2] + vector[2]);
+    m_scene.Renderer().SetCameraTarget(target[0], target[1], target[2]);
     m_bCameraChanged = 1;
     return S_OK;
 }
@@ -141,9 +143,10 @@ HRESULT CWork_SlgMain::SetCameraPos() {
 HRESULT CheckErr() {
     CSLGCtrl& ctrl = SLGCtrl();
     if (ctrl.mapSceneFile[0] == '\0')
-        return lib::ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "%s",
-                             text::Cp932("アクティブなシーンが設定されていません。\n"
-                                         "※ SLG を実行するためには必ず設定されていなければなりません。"));
+        return lib::ReportHr(
+            E_INVALIDARG, SRCLOC, ReportLevel::Error, "%s",
+            text::Cp932("アクティブなシーンが設定されていません。\n"
+                        "※ SLG を実行するためには必ず設定されていなければなりません。"));
     if (ctrl.defaultPlace == nullptr) {
         if (CSLGPlace* first = FirstPlace()) {
             ctrl.defaultPlace = first;
@@ -158,10 +161,11 @@ HRESULT CheckErr() {
         const bool characters = HasCharacters(*unit);
         if (characters && unit->places[kCurrent] == nullptr && ctrl.defaultPlace != nullptr) {
             unit->SetPlace(ctrl.defaultPlace);
-            Report(SRCLOC, ReportLevel::Information,
-                   text::Cp932("ユニット \"%s\" がキャラクタがセットされているのに、"
-                               "拠点に設置されていません。\n※ 自動でデフォルト拠点を適応しました。"),
-                   unit->name);
+            Report(
+                SRCLOC, ReportLevel::Information,
+                text::Cp932("ユニット \"%s\" がキャラクタがセットされているのに、"
+                            "拠点に設置されていません。\n※ 自動でデフォルト拠点を適応しました。"),
+                unit->name);
         } else if (!characters && unit->places[kCurrent] != nullptr) {
             std::fill(std::begin(unit->places), std::end(unit->places), nullptr);
             Report(SRCLOC, ReportLevel::Information,
@@ -336,13 +340,15 @@ TaskResult TMvSlgMain_ResourceWait(CTaskInfo* node) {
     HRESULT error = S_OK;
     const bool scene = work->m_scene.IsLoadTextureFinish(&error);
     if (Failed(error))
-        return Failure(SRCLOC, error,
-                       text::Cp932("テクスチャのロード中にエラーが発生しました。 - IsLoadTextureFinish()"));
+        return Failure(
+            SRCLOC, error,
+            text::Cp932("テクスチャのロード中にエラーが発生しました。 - IsLoadTextureFinish()"));
     const bool common = IsLoadCommonTextureFinish(&error);
     if (Failed(error))
         return Failure(
             SRCLOC, error,
-            text::Cp932("テクスチャのロード中にエラーが発生しました。 - IsLoadCommonTextureFinish()"));
+            text::Cp932(
+                "テクスチャのロード中にエラーが発生しました。 - IsLoadCommonTextureFinish()"));
     if (!scene || !common)
         return TaskResult::Continue;
     return RunNow(node, &TMvSlgMain_LoadFinish);
@@ -363,7 +369,7 @@ TaskResult TMvSlgMain_LoadFinish(CTaskInfo* node) {
         Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
     node->SetMoveFunc(GetChildTask(slot::kWaitDraw) != nullptr ? &TMvSlgMain_WaitDrawEnd
-                                                                : &TMvSlgMain_LoadSceneInfo,
+                                                               : &TMvSlgMain_LoadSceneInfo,
                       nullptr);
     return TaskResult::Continue;
 }
@@ -661,11 +667,10 @@ struct SChildEntry {
 
 // The handlers of the slots not listed with one are the later displays'.
 constexpr SChildEntry kChildTable[19] = {
-    {1, &OnMenu},        {4, &OnArtifactDraw}, {5, &OnPlaceDraw}, {6, nullptr},
-    {9, nullptr},        {2, nullptr},         {12, &OnUnitMove}, {13, nullptr},
-    {14, nullptr},       {15, nullptr},        {17, nullptr},     {18, nullptr},
-    {23, nullptr},       {27, &OnExclScreen},  {3, nullptr},      {28, nullptr},
-    {33, nullptr},       {24, &OnAnswerSlot},  {26, &OnCheat},
+    {1, &OnMenu},  {4, &OnArtifactDraw}, {5, &OnPlaceDraw},   {6, nullptr},        {9, nullptr},
+    {2, nullptr},  {12, &OnUnitMove},    {13, nullptr},       {14, nullptr},       {15, nullptr},
+    {17, nullptr}, {18, nullptr},        {23, nullptr},       {27, &OnExclScreen}, {3, nullptr},
+    {28, nullptr}, {33, nullptr},        {24, &OnAnswerSlot}, {26, &OnCheat},
 };
 
 }  // namespace
@@ -733,7 +738,8 @@ bool SlgMainDeviceRestore(CTaskInfo* node) {
                text::Cp932("GetScene()->Startup()() の実行に失敗。"));
         return false;
     }
-    if (work->m_bTexturesSurrendered != 0 || work->m_bBattleRunning != 0 || work->m_bScreenOpen != 0)
+    if (work->m_bTexturesSurrendered != 0 || work->m_bBattleRunning != 0 ||
+        work->m_bScreenOpen != 0)
         return resume();
     if (const HRESULT hr = engine::SLGPrepareSceneRender(&work->m_scene.Renderer()); Failed(hr))
         return false;
@@ -759,7 +765,16 @@ TaskResult SlgMainDraw(CTaskInfo* node) {
         return Failure(SRCLOC, E_FAIL, "error");
     ISlgRenderUtilities& render = SlgRenderUtilities();
     engine::CRenderScene& scene = work->m_scene.Renderer();
-    g_Graphics.SetClearColor(work->m_nBackground & 0xFFFFFFu);
+    if (gpu::Device* device = g_Graphics.GetDevicePointer()) {
+        if (const HRESULT hr =
+                device->Clear(0, nullptr, gpu::clearflag::Target | gpu::clearflag::ZBuffer,
+                              work->m_nBackground | 0xFF000000u, 1.0f, 0);
+            Failed(hr)) {
+            ReportHResultError(SRCLOC, hr);
+            TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+            return TaskResult::Error;
+        }
+    }
     std::uint32_t ms = lib::TheFrameTimer().GetFrameDelta();
     if (engine::SkipStateHost().IsHeld(engine::input_cmd::kFastForward))
         ms *= 4;

@@ -22,7 +22,6 @@ public:
         LogOnce(sceneLogged_, "SLGBeginScene: not built yet, the map scene is drawn plainly");
         if (const HRESULT hr = engine::SLGPrepareSceneRender(scene); Failed(hr))
             return hr;
-        (void)g_Graphics.Clear();
         return g_Graphics.BeginScene();
     }
     HRESULT EndScene(engine::CRenderScene*) override { return g_Graphics.EndScene(); }

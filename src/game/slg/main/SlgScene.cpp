@@ -83,7 +83,9 @@ SScenePoint ToModelPoint(const engine::SScenePoint& from) {
     SScenePoint to;
     to.nameLength = from.nameLength;
     to.name = from.name;
-    const auto s = [&from](std::size_t recordOffset) { return from.stat.data() + recordOffset - 8; };
+    const auto s = [&from](std::size_t recordOffset) {
+        return from.stat.data() + recordOffset - 8;
+    };
     ReadField(to.pointNumber, s(8));
     ReadField(to.kindOwner, s(12));
     ReadField(to.valueC, s(16));
@@ -242,8 +244,7 @@ const engine::SRenderCameraEntry* CSLGScene::GetCamera(std::uint32_t index) {
 }
 
 engine::CRenderObject* CSLGScene::GetObject(std::int32_t index) {
-    return index >= 0 && index < objectCount_ ? objects_[static_cast<std::size_t>(index)]
-                                              : nullptr;
+    return index >= 0 && index < objectCount_ ? objects_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 HRESULT CSLGScene::GetMapScene(SMapScene* out) const {
@@ -262,7 +263,7 @@ HRESULT CSLGScene::GetMapScene(SMapScene* out) const {
 
 HRESULT LoadMapSceneData(const char* sceneFile, SMapScene* out) {
     CSLGScene scene;  // released on every path
-    if (const HRESULT hr = scene.OpenFile(ArchivePath().c_str(), sceneFile); Failed(hr))
+    if (const HRESULT hr = scene.OpenFile(kSlgSceneArchive, sceneFile); Failed(hr))
         return hr;
     if (const HRESULT hr = scene.ReadMap(); Failed(hr))
         return hr;

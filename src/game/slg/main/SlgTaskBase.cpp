@@ -89,7 +89,8 @@ void CWork_SlgMouse::Clear() {
 
 bool CWork_SlgMouse::InDoubleClickRect(std::int32_t x, std::int32_t y) const {
     const auto inside = [](std::int32_t v, std::int32_t last, std::int32_t size) {
-        return static_cast<std::uint32_t>(v + (size >> 1) - last) < static_cast<std::uint32_t>(size);
+        return static_cast<std::uint32_t>(v + (size >> 1) - last) <
+               static_cast<std::uint32_t>(size);
     };
     return inside(x, m_nLastX, m_nDoubleWidth) && inside(y, m_nLastY, m_nDoubleHeight);
 }
@@ -153,8 +154,7 @@ void CWork_SlgMouse::GetDrag(std::int32_t* dx, std::int32_t* dy, std::int32_t* p
 // ---- creation and release ------------------------------------------------------------
 
 HRESULT ReportBadParent(const CSourceLocation& where) {
-    return lib::ReportHr(E_INVALIDARG, where, ReportLevel::Error, "%s",
-                         text::Cp932("引数が不正 "));
+    return lib::ReportHr(E_INVALIDARG, where, ReportLevel::Error, "%s", text::Cp932("引数が不正 "));
 }
 
 HRESULT SetUpSlgNode(CTaskInfo* node, CTaskInfo* parent, const SSlgTaskSpec& spec) {

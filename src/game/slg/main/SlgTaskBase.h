@@ -126,8 +126,9 @@ HRESULT MakeSlgTask(CTaskInfo** slot, CTaskInfo* parent, const SSlgTaskSpec& spe
     }
     CTaskInfo* node = engine::CreateTask(slot, "");
     engine::CTaskWorkAlloc<T> alloc;
-    auto* work =
-        node != nullptr ? dynamic_cast<T*>(engine::AttachWork(node, &SlgTaskRelease, alloc)) : nullptr;
+    auto* work = node != nullptr
+                     ? dynamic_cast<T*>(engine::AttachWork(node, &SlgTaskRelease, alloc))
+                     : nullptr;
     if (node == nullptr || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         engine::ReleaseTask(node, SRCLOC);
