@@ -681,12 +681,6 @@ std::int32_t SlgMainDispatchChildNotify(CTaskInfo* node, CWork_SlgMain& work, CT
         if (entry.handler == nullptr)
             continue;
         CTaskInfo* child = GetChildTask(entry.slot);
-        if (entry.slot == slot::kAnswerSlot) {
-            // Answers whatever asks while its slot is empty.
-            if (child == nullptr || child == sender)
-                return entry.handler(node, work, c, a);
-            continue;
-        }
         if (child != nullptr && child == sender)
             return entry.handler(node, work, c, a);
     }

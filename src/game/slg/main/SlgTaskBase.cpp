@@ -96,12 +96,17 @@ bool CWork_SlgMouse::InDoubleClickRect(std::int32_t x, std::int32_t y) const {
 }
 
 void CWork_SlgMouse::Update(const lib::CInputPlus& input, std::uint32_t now) {
-    const std::int32_t x = input.MouseX();
-    const std::int32_t y = input.MouseY();
+    Update(input.MouseX(), input.MouseY(), input.KeyTriggered(kButtons), input.KeyPressed(kButtons),
+           input.TestMouseButtons(kButtons), now);
+}
+
+void CWork_SlgMouse::Update(std::int32_t x, std::int32_t y, std::uint32_t down, std::uint32_t held,
+                            std::uint32_t released, std::uint32_t now) {
+    down &= kButtons;
+    held &= kButtons;
+    released &= kButtons;
     m_nPrevDeltaX = m_nDeltaX;
     m_nPrevDeltaY = m_nDeltaY;
-    const std::uint32_t down = input.KeyTriggered(kButtons);
-    const std::uint32_t released = input.TestMouseButtons(kButtons);
     if (down != 0) {
         Clear();
         m_nPressX = x;
@@ -109,7 +114,7 @@ void CWork_SlgMouse::Update(const lib::CInputPlus& input, std::uint32_t now) {
         m_nPressed = down;
         return;
     }
-    if ((input.KeyPressed(m_nPressed) | (released & m_nPressed)) == 0) {
+    if (((held | released) & m_nPressed) == 0) {
         Clear();
     } else if (m_bLeftDrag != 0 || m_bRightDrag != 0) {
         m_nDeltaX = x - m_nPressX;

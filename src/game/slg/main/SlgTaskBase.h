@@ -63,6 +63,9 @@ public:
     // Buttons are bits 0 (left) and 1 (right) of the input's words; now in
     // milliseconds.
     void Update(const lib::CInputPlus& input, std::uint32_t now);
+    // The same from the frame's words: buttons gone down, held, released.
+    void Update(std::int32_t x, std::int32_t y, std::uint32_t down, std::uint32_t held,
+                std::uint32_t released, std::uint32_t now);
     // Zeros while no drag runs; previous may be null.
     void GetDrag(std::int32_t* dx, std::int32_t* dy, std::int32_t* previousDx = nullptr,
                  std::int32_t* previousDy = nullptr) const;
