@@ -12,6 +12,7 @@
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/model/MapMoveAI.h"
+#include "game/title/TitleScreens.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
@@ -398,7 +399,8 @@ TaskResult TMvSlgMain_LoadSceneInfo(CTaskInfo* node) {
     engine::SSceneViewSettings view;
     (void)work->m_scene.Renderer().GetViewSettings(&view);  // always 0
     work->m_nBackground = view.colour;
-    work->m_bBloom = view.bloomEnabled != 0 ? 1 : 0;
+    work->m_bSceneBloom = view.bloomEnabled != 0 ? 1 : 0;
+    work->m_bBloom = work->m_bSceneBloom;
     work->m_bloom[0] = static_cast<std::uint32_t>(view.bloomRadius);
     work->m_bloom[1] = static_cast<std::uint32_t>(view.bloomAddAlpha);
     work->m_bloom[2] = static_cast<std::uint32_t>(view.bloomBaseAlpha);
@@ -534,6 +536,76 @@ TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node) {
         return Failure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
     work->m_bEventRunning = 1;
     node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+    return TaskResult::Continue;
+}
+
+// ---- screens over the map ---------------------------------------------------------
+
+HRESULT SLGSurrenderOrderRelease(CWork_SlgMain& work) {
+    work.m_bTexturesSurrendered = 1;
+    return work.m_scene.SurrenderTextures();
+}
+
+HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks) {
+    if (const HRESULT hr = work.m_scene.UpdateTexture(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = UpdateCommonTexture(keepMarks); Failed(hr))
+        return hr;
+    work.m_bTexturesSurrendered = 0;
+    return S_OK;
+}
+
+HRESULT SLGSystemMenuCommand(CTaskInfo* node, std::uint32_t command) {
+    CWork_SlgMain* work = MainWork(node);
+    if (work == nullptr)
+        return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    if (command != kSystemMenuConfig)
+        return lib::ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error,
+                             "The map's system menu is not built yet.");
+    work->SetReturnProcs(node->GetMoveFunc(), nullptr);
+    lib::TheFrameTimer().SetStarted();
+    node->SetMoveFunc(&TMvSlgMain_ConfigMode, nullptr);
+    return S_OK;
+}
+
+TaskResult TMvSlgMain_ConfigMode(CTaskInfo* node) {
+    CWork_SlgMain* work = MainWork(node);
+    if (work == nullptr)
+        return Failure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr = SLGSurrenderOrderRelease(*work); Failed(hr)) {
+        Report(hr, SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("SLGSurrenderOrderRelease() の実行に失敗"));
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    lib::TheFrameTimer().SetStarted();
+    work->m_bScreenOpen = 1;
+    if (const HRESULT hr = game::StartConfigScreen(&work->m_bChosenByInput); Failed(hr)) {
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    node->SetMoveFunc(&TMvSlgMain_ConfigReturn, nullptr);
+    return TaskResult::Continue;
+}
+
+// Runs once the map's task runs again after the screen.
+TaskResult TMvSlgMain_ConfigReturn(CTaskInfo* node) {
+    CWork_SlgMain* work = MainWork(node);
+    if (work == nullptr)
+        return Failure(SRCLOC, E_FAIL, "error");
+    lib::TheFrameTimer().SetStarted();
+    if (const HRESULT hr = SLGSurrenderRelease_Recover(*work, false); Failed(hr)) {
+        Report(hr, SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗"));
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    // The settings may have changed: the bloom follows the heavy effects.
+    work->m_bBloom = work->m_bSceneBloom != 0 && g_SystemInf.GetHeavyEffects(false) != 0 ? 1 : 0;
+    work->m_bScreenOpen = 0;
+    const engine::TaskFunc back = work->PopReturnProc();
+    work->SetReturnProcs(nullptr, nullptr);
+    node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_EventWait, nullptr);
     return TaskResult::Continue;
 }
 

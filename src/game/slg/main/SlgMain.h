@@ -89,6 +89,8 @@ public:
     std::uint32_t m_bSuspended = 0;
     std::uint32_t m_bStopped = 0;
     std::uint32_t m_nBackground = 0xFF000000;
+    std::uint32_t m_bSceneBloom = 0;
+    std::uint8_t m_bChosenByInput = 0;
 };
 
 // A null parent is E_INVALIDARG ("引数が不正 "); CheckErr's failure is
@@ -144,6 +146,17 @@ TaskResult TMvSlgMain_Next(CTaskInfo* node);
 TaskResult TMvSlgMain_EventStep(CTaskInfo* node);
 TaskResult TMvSlgMain_EventWait(CTaskInfo* node);
 TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node);
+
+// The system menu's commands; 8 opens the configuration screen over the map,
+// which comes back to the procedure that ran before. Others are refused
+// until the menus are built (E_NOTIMPL).
+constexpr std::uint32_t kSystemMenuConfig = 8;
+HRESULT SLGSystemMenuCommand(CTaskInfo* node, std::uint32_t command);
+TaskResult TMvSlgMain_ConfigMode(CTaskInfo* node);
+TaskResult TMvSlgMain_ConfigReturn(CTaskInfo* node);
+// The map's textures given up before a screen and taken back after it.
+HRESULT SLGSurrenderOrderRelease(CWork_SlgMain& work);
+HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks);
 
 // Loading of the sound effects and effect pictures, once a frame: 0 when
 // everything had been started before this call, else 1.

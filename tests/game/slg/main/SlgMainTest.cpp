@@ -14,6 +14,7 @@
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
+#include "game/title/TitleScreens.h"
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
 
@@ -96,6 +97,41 @@ TEST_F(SlgMainTest, TheMapRefusesToStartUntilItsSceneIsOpenAndTheStoryRefusesASe
     EXPECT_EQ(AdvPart::RequestLoad(*Adv(), 0), E_INVALIDARG);
     EXPECT_EQ(AdvPart::RequestLoad(*Adv(), 55), HResultFromWin32(os::ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(IsRunning());
+}
+
+int g_configOpens = 0;
+std::uint32_t g_screenOpenSeen = 0;
+CWork_SlgMain* g_configMap = nullptr;
+HRESULT FakeConfigScreen(std::uint8_t* mouse) {
+    ++g_configOpens;
+    g_screenOpenSeen = g_configMap != nullptr ? g_configMap->m_bScreenOpen : 0;
+    if (mouse != nullptr)
+        *mouse = 1;
+    return S_OK;
+}
+
+TEST_F(SlgMainTest, TheSystemMenusConfigurationOpensTheScreenOverTheMapAndComesBack) {
+    StartOnMap("102 1000000 0\n");
+    ASSERT_TRUE(Until(
+        [&] { return Map() != nullptr && Map()->GetMoveFunc() == &TMvSlgMain_EventWait; }, 400))
+        << "the map waits for its event";
+    g_configOpens = 0;
+    g_configMap = MapWork();
+    game::SetConfigScreen(&FakeConfigScreen);
+    EXPECT_EQ(SLGSystemMenuCommand(Map(), 1), E_NOTIMPL) << "the other commands: not yet";
+    ASSERT_EQ(SLGSystemMenuCommand(Map(), kSystemMenuConfig), S_OK);
+    Step(16);
+    EXPECT_EQ(g_configOpens, 1);
+    EXPECT_EQ(g_screenOpenSeen, 1u) << "the screen-open flag while it runs";
+    EXPECT_EQ(MapWork()->m_bTexturesSurrendered, 1u) << "textures given up for the screen";
+    Step(16);
+    EXPECT_EQ(MapWork()->m_bScreenOpen, 0u);
+    EXPECT_EQ(MapWork()->m_bTexturesSurrendered, 0u);
+    EXPECT_EQ(MapWork()->m_bChosenByInput, 1) << "the screen's mouse mode back";
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_EventWait) << "back where it was";
+    game::SetConfigScreen(nullptr);
+    g_configMap = nullptr;
+    EXPECT_TRUE(hooks_.fatal.empty());
 }
 
 TEST_F(SlgMainTest, AnEventDuringASubAdventureIsOnlyLogged) {
