@@ -8,6 +8,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
+#include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCheat.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgRenderHooks.h"
@@ -33,14 +34,6 @@ namespace {
 
 bool g_developerMode = false;
 
-// The story's report of an event: code 2 with the label and title texts.
-struct SSlgEventRecord {
-    TaskReport report;
-    const char* label;
-    const char* title;
-};
-constexpr std::uint32_t kRunEvent = 2;
-
 CWork_SlgMain* MainWork(CTaskInfo* node) {
     return node != nullptr ? dynamic_cast<CWork_SlgMain*>(node->GetWork()) : nullptr;
 }
@@ -65,7 +58,7 @@ void SetLoading(bool on) {
 }
 
 HRESULT AskStoryForEvent(CTaskInfo* node, const char* label, const char* title) {
-    SSlgEventRecord record{{node, kRunEvent, 0}, label, title};
+    AdvPart::SSlgEventReport record{{node, AdvPart::kSlgReportEvent, 0}, label, title};
     return node->NotifyParent(TaskMessage::ChildReport, &record);
 }
 
