@@ -46,6 +46,7 @@
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/SkinWriter.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "fixtures/SlgSampleMap.h"
 #include "fixtures/SlgSaveWriter.h"
 #include "fixtures/TableWriter.h"
 #include "fixtures/TempDir.h"
@@ -515,6 +516,8 @@ void FormatSeeds(Corpus& corpus) {
             corpus["mapmoveai"] = {{"all-stages", fixtures::MapMoveAIFile(rows)},
                                    {"chain", fixtures::MapMoveAIFile({next})}};
         }
+        corpus["slgscene"] = {{"sample.wed", fixtures::SampleMapSceneFile().Build()},
+                              {"quad.wed", fixtures::QuadSceneFile().Build()}};
         corpus["placelist"] = {{"square", fixtures::EncodeSlgMap(square.Scene())},
                                {"random", fixtures::EncodeSlgMap(fixtures::RandomSlgMap(7, 5))}};
         Bytes events = fixtures::EncodeSlgEvent(0x10080, 0x10010, {1, 5, ""}, {});

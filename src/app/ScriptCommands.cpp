@@ -5,6 +5,7 @@
 #include "game/adv/AdvCommands.h"
 #include "game/boot/ScriptHandlerSE.h"
 #include "game/slg/commands/SlgCommands.h"
+#include "game/slg/main/SlgMapHost.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::app {
@@ -17,6 +18,7 @@ HRESULT RegisterScriptCommandSets() {
         &RegisterBootCommands,
         &AdvPart::RegisterAdventureCommands,
         &game::slg::RegisterSlgScriptCommands,
+        &game::slg::InstallSlgMain,
     };
     for (HRESULT (*registerSet)() : kSets) {
         if (const HRESULT hr = registerSet(); Failed(hr)) {

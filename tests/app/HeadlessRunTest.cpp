@@ -26,6 +26,7 @@
 #include "fixtures/OddFiles.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/SampleGameData.h"
+#include "fixtures/SlgSampleMap.h"
 #include "fixtures/SaveFiles.h"
 #include "fixtures/StatusCharacters.h"
 #include "fixtures/TempDir.h"
@@ -367,6 +368,49 @@ TEST_F(HeadlessRunTest, TheShakeRunsAgainAfterTheChoiceBackPointIsLoaded) {
     fixtures::Picture picture;
     ASSERT_TRUE(fixtures::ReadPng(reloaded, &picture));
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_story_shake_reloaded", picture));
+}
+
+// A story on the strategy map: 230 opens the sample map's scene, 233 hands
+// the screen to the map, which loads, fades in from black and asks the
+// story for its event; 238 ends the event and the map (its turn loop not
+// there yet) lets the story go on; 234 ends the map and the story shows its
+// message, ends and is back on the title. The map at full strength is the
+// frame drawn just before it asked the story to go on: its loading on the
+// worker decides the frame's number.
+TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
+    constexpr int kFirst = 380, kLast = 470, kPage = 520, kQuit = 760;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleMapScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    std::string captures;
+    for (int frame = kFirst; frame <= kLast; ++frame)
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    captures.pop_back();
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kPage, 400, 300) +        // the message's page: the end
+                                 ClickAt(kQuit, 400, 555));        // the title's quit button
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start("900")), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged("The strategy map is not built yet."));
+    EXPECT_FALSE(Logged("The map scenes are not built yet."));
+    EXPECT_GT(FramesRun(), kQuit) << "back on the title, its quit ends the run";
+    EXPECT_LT(FramesRun(), 900);
+    std::string last;
+    bool asked = false;
+    for (const std::string& m : LogMessages()) {
+        if (m.find("captured : ") != std::string::npos)
+            last = m.substr(m.find("captured : ") + 11);
+        if (m == "The strategy map's turn loop is not built yet.") {
+            asked = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(asked) << "the map asked the story to go on";
+    ASSERT_FALSE(last.empty()) << "within the captured frames";
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(last, &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_map", picture));
 }
 
 // The sample story played through: clicks, auto mode, the backlog, a choice,

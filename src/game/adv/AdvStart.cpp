@@ -169,9 +169,9 @@ HRESULT CTWork_Adventure::Start(CTaskInfo* node, CRWFile* file,
             *cheat = 1;
     }
     if (m_bSlgRunning != 0) {
-        // The strategy map resumes with its own part; until then the story
-        // builds itself as usual.
-        Report(SRCLOC, ReportLevel::Warning, "the strategy map is not built yet");
+        // The map comes back with its own fade; the stored objects stay.
+        node->SetMoveFunc(&AdvResumeSlgAfterLoad, nullptr);
+        return S_OK;
     }
     node->SetMoveFunc(&AdvCreateUi, nullptr);
     if (file != nullptr) {

@@ -564,6 +564,8 @@ HRESULT AdvNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
     }
     if (report->sender == nullptr)
         return S_OK;
+    if (report->sender == work->m_pSlgTask)
+        return OnSlgReport(*work, node, argument);
     if (report->sender == work->m_pTrayTask)
         return MakeHResult(static_cast<std::uint32_t>(work->OnTrayNotify(report)));
     if (report->sender == work->m_pDestTask) {

@@ -4,10 +4,20 @@
 #include <utility>
 
 #include "engine/effect/Fade.h"
+#include "engine/save/LocalSceneParam.h"
+#include "engine/save/SaveSlots.h"
+#include "engine/scenario/ScriptStd.h"
+#include "engine/scenario/SkipState.h"
+#include "engine/sound/SndManager.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
 #include "game/boot/BootInter.h"
 #include "lib/report/Report.h"
+#include "lib/report/ReportBox.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/os/File.h"
+#include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::AdvPart {
 
@@ -34,6 +44,35 @@ public:
 };
 
 CAdventureBootHost g_host;
+ISlgMapHost* g_slgHost = nullptr;
+
+constexpr std::uint32_t kSlgMovePriority = 1;
+
+// Auto, skip and the one-shot skip flag: a hand-over never carries them on.
+void ClearModes() {
+    ClearSkipFlags();
+    SetSkipFlag(false);
+}
+
+HRESULT Refuse(const CSourceLocation& where, HRESULT hr) {
+    Report(where, ReportLevel::Error, "error");
+    return hr;
+}
+
+HRESULT NoMapHost(const CSourceLocation& where) {
+    return ReportHr(E_NOTIMPL, where, ReportLevel::Error, "no strategy map host");
+}
+
+// Scene down, scenario paused, tray off: the map or a rebuild follows.
+void LeaveScene(CTWork_Adventure& work) {
+    (void)work.TearDownScene();
+    work.PauseScenario();
+    (void)SetSystemTrayEnabled(work.m_pTrayTask, false);
+}
+
+const char* TextOrNull(const char* text) {
+    return text != nullptr && text[0] != '\0' ? text : nullptr;
+}
 
 void EndFade(CTWork_Adventure& work) {
     if (work.m_pFadeTask != nullptr) {
@@ -43,6 +82,14 @@ void EndFade(CTWork_Adventure& work) {
 }
 
 }  // namespace
+
+void SetSlgMapHost(ISlgMapHost* host) {
+    g_slgHost = host;
+}
+
+ISlgMapHost* GetSlgMapHost() {
+    return g_slgHost;
+}
 
 void InstallAdvBootHost(CTWork_Adventure* work) {
     g_host.work = work;
@@ -114,6 +161,220 @@ TaskResult AdvHostedRebuild(CTaskInfo* node) {
             DisableTaskDraw(work->m_pTrayTask);
     }
     node->SetMoveFunc(&AdvRunning, nullptr);
+    return TaskResult::Continue;
+}
+
+// ---- the strategy map -------------------------------------------------------
+
+HRESULT RequestSlg(CTWork_Adventure& work, std::uint32_t flags) {
+    if (work.m_pSlgTask != nullptr || work.m_pTask == nullptr)
+        return Refuse(SRCLOC, E_FAIL);
+    work.m_bBusy = 1;
+    ClearModes();
+    work.m_nSlgStartFlags = flags;
+    work.m_pTask->SetMoveFunc(&AdvPrepareSlg, nullptr);
+    return S_OK;
+}
+
+HRESULT RequestEndSlg(CTWork_Adventure& work) {
+    if (work.m_pSlgTask == nullptr || work.m_pTask == nullptr)
+        return Refuse(SRCLOC, E_FAIL);
+    work.m_bSlgReady = 0;
+    work.m_bBusy = 1;
+    ClearModes();
+    work.m_pTask->SetMoveFunc(&AdvEndSlg, nullptr);
+    return S_OK;
+}
+
+HRESULT RequestLoad(CTWork_Adventure& work, std::uint32_t slot) {
+    if (slot == 0)
+        return Refuse(SRCLOC, E_INVALIDARG);
+    // A missing file answers every bit, the directory bit among them.
+    if ((GetLocalSaveAttributes(slot) & os::kFileAttributeDirectory) != 0)
+        return Refuse(SRCLOC, HResultFromWin32(os::ERROR_FILE_NOT_FOUND));
+    if (work.m_pTask == nullptr)
+        return Refuse(SRCLOC, E_FAIL);
+    work.m_bBusy = 1;
+    work.m_nMenuResult = static_cast<std::int32_t>(slot);
+    work.m_pTask->SetMoveFunc(&AdvLoadResult, nullptr);
+    return S_OK;
+}
+
+HRESULT BeginSlgEventWait(CTWork_Adventure& work) {
+    if (g_slgHost == nullptr)
+        return NoMapHost(SRCLOC);
+    if (const HRESULT hr = g_slgHost->EventWait(work.m_pSlgTask); Failed(hr))
+        return hr;
+    work.m_bSlgEventWait = 1;
+    return S_OK;
+}
+
+HRESULT OnSlgReport(CTWork_Adventure& work, CTaskInfo* node, void* argument) {
+    const auto* report = static_cast<const TaskReport*>(argument);
+    switch (report->kind) {
+        case kSlgReportLoad:
+            return RequestLoad(work, static_cast<std::uint32_t>(report->value));
+        case kSlgReportTitle:
+            work.RequestTitle();
+            return S_OK;
+        case kSlgReportEvent:
+            break;
+        default:
+            return S_OK;
+    }
+    if (work.m_bSlgRunning == 0)
+        Report(SRCLOC, ReportLevel::Error, "error");  // and on: the state says why
+    if (work.m_bStarting != 0) {
+        if (work.m_bSubAdventure != 0)
+            work.m_bSlgReady = 1;
+        else
+            Report(SRCLOC, ReportLevel::Error, "error");
+        return S_OK;
+    }
+    if (work.m_bSubAdventure != 0) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return S_OK;
+    }
+    const auto* event = static_cast<const SSlgEventReport*>(argument);
+    work.m_strEventFile = event->title != nullptr ? event->title : "";
+    work.m_strEventLabel = event->label != nullptr ? event->label : "";
+    node->SetMoveFunc(&AdvRunSlgEvent, nullptr);
+    return S_OK;
+}
+
+TaskResult AdvPrepareSlg(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    work->m_bBusy = 1;
+    // A save taken on the map carries no restore point and is never repaired.
+    (void)LocalSceneParam().SetRestorePointName("");
+    LeaveScene(*work);
+    node->SetMoveFunc(&AdvStartSlgMain, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvStartSlgMain(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    if (g_slgHost == nullptr)
+        return Fatal(SRCLOC, NoMapHost(SRCLOC));
+    if (const HRESULT hr = g_slgHost->StartSlgMain(&work->m_pSlgTask, node, kSlgMovePriority,
+                                                   work->m_nSlgStartFlags);
+        Failed(hr))
+        return Fatal(SRCLOC, hr);
+    work->m_nSlgStartFlags = 0;
+    node->SetMoveFunc(&AdvWaitSlgMain, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvWaitSlgMain(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    // The map refuses until its scene is open: asked again next frame.
+    if (g_slgHost == nullptr || Failed(g_slgHost->StartResourceWait(work->m_pSlgTask)))
+        return TaskResult::Continue;
+    work->m_bSlgRunning = 1;
+    if (work->m_bStarting != 0) {
+        if (work->m_bSubAdventure != 0) {
+            // The sub-adventure's rebuild waits for the map's readiness.
+            Report(SRCLOC, ReportLevel::Warning, "The sub-adventures are not built yet.");
+        }
+        work->m_bSlgReady = 1;
+        node->SetMoveFunc(&AdvStartDelay, nullptr);
+        return TaskResult::Continue;
+    }
+    work->ResumeScenario();
+    (void)SetSystemTrayEnabled(work->m_pTrayTask, true);
+    work->m_bBusy = 0;
+    work->m_bSlgReady = 1;
+    node->SetMoveFunc(&AdvRunning, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvRunSlgEvent(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    if (work->m_bSlgRunning == 0) {
+        ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, "", "%s",
+                  text::Cp932("slg が動作していないので使用できません。"));
+        return Fatal(SRCLOC, E_FAIL);
+    }
+    if (work->m_bSubAdventure != 0) {
+        ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, "", "%s",
+                  text::Cp932("sub adv 動作中は使用できません。"));
+        return Fatal(SRCLOC, E_FAIL);
+    }
+    const char* title = TextOrNull(work->m_strEventFile.c_str());
+    const char* label = TextOrNull(work->m_strEventLabel.c_str());
+    HRESULT hr = S_OK;
+    if (title != nullptr && label == nullptr) {
+        hr = E_INVALIDARG;
+    } else if (label != nullptr) {
+        hr = JumpToScenarioLabel(work->m_pScenarioTask, title, label);
+        if (Succeeded(hr))
+            hr = FetchFirstHandler(work->m_pScenarioTask);
+    } else {
+        hr = AdvanceToNextCommand(work->m_pScenarioTask, nullptr, 0);
+    }
+    if (Failed(hr))
+        return Fatal(SRCLOC, hr);
+    work->m_bSlgEventWait = 0;
+    node->SetMoveFunc(&AdvRunning, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvEndSlg(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    work->m_bBusy = 1;
+    work->m_bSlgRunning = 0;
+    LeaveScene(*work);
+    (void)work->m_storedObjects.ResetStoredObjectScene();
+    node->SetMoveFunc(&AdvEndSlgRebuild, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvEndSlgRebuild(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    if (work->m_pSlgTask != nullptr) {
+        DisableTaskDraw(work->m_pSlgTask);
+        EndTask(work->m_pSlgTask);
+        work->m_pSlgTask = nullptr;
+    }
+    if (const HRESULT hr = work->BuildUi(); Failed(hr))
+        return Fatal(SRCLOC, hr);
+    if (work->m_pTrayTask != nullptr)
+        (void)work->m_pTrayTask->Enable();  // a live node: cannot fail
+    work->m_bTrayAllowed = 1;               // also when a command withheld it before the map
+    work->ResumeScenario();
+    (void)SetSystemTrayEnabled(work->m_pTrayTask, true);
+    work->m_bBusy = 0;
+    node->SetMoveFunc(&AdvRunning, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvResumeSlgAfterLoad(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    work->m_bBusy = 1;
+    work->m_bStarting = 1;
+    if (const HRESULT hr = LoadSystemTrayTexture(); Failed(hr))
+        return Fatal(SRCLOC, hr);
+    AdvSound::CSndManager& sounds = AdvSound::GetSoundManager();
+    if (const HRESULT hr = sounds.CopyState(&work->m_storedSounds, nullptr, nullptr); Failed(hr))
+        return Fatal(SRCLOC, hr);
+    if (const HRESULT hr = sounds.RestartAll(); Failed(hr))
+        return Fatal(SRCLOC, hr);
+    if (const HRESULT hr = RequestSlg(*work, 0); Failed(hr))
+        return Fatal(SRCLOC, hr);
     return TaskResult::Continue;
 }
 

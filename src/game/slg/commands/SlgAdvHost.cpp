@@ -3,6 +3,7 @@
 #include "engine/save/SaveSlots.h"
 #include "engine/save/LocalSave.h"
 #include "game/adv/AdvWork.h"
+#include "game/adv/HandOver.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game::slg {
@@ -36,10 +37,7 @@ public:
     bool IsSubAdventure() const override { return work_->IsSubAdventure(); }
     bool HasSlgMainTask() const override { return work_->m_pSlgTask != nullptr; }
     bool IsDisplayBusy() const override { return work_->m_bBusy != 0; }
-    HRESULT ResumeSlgEvent() override {
-        return lib::ReportHr(E_NOTIMPL, SRCLOC, lib::ReportLevel::Error,
-                             "The strategy map is not built yet.");
-    }
+    HRESULT ResumeSlgEvent() override { return AdvPart::BeginSlgEventWait(*work_); }
     HRESULT LoadLocalSave(std::uint32_t slot) override {
         char path[engine::kLocalSavePathMin];
         if (!engine::BuildLocalSavePath(path, slot) || Failed(engine::VerifyLocalSaveFile(path)))

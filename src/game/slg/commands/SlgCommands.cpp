@@ -8,8 +8,8 @@ namespace talvenia::game::slg {
 
 const SlgCommandGroup* SlgCommandGroups(std::size_t* count) {
     static constexpr SlgCommandGroup kGroups[] = {
-        &SlgMapCommands,       &SlgPartyCommands, &SlgCharaCommands,
-        &SlgUnitPlaceCommands, &SlgEventCommands, &SlgBattleCommands,
+        &SlgMapCommands,   &SlgPartyCommands,  &SlgCharaCommands, &SlgUnitPlaceCommands,
+        &SlgEventCommands, &SlgBattleCommands, &SlgStoryCommands,
     };
     *count = std::size(kGroups);
     return kGroups;

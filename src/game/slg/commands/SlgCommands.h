@@ -32,6 +32,9 @@ using SlgCommandGroup = const SSlgCommand* (*)(std::size_t* count);
 // Every group, in the order start-up registers them.
 const SlgCommandGroup* SlgCommandGroups(std::size_t* count);
 
+// The story's hand-over to the map and back.
+const SSlgCommand* SlgStoryCommands(std::size_t* count);
+
 HRESULT RegisterSlgScriptCommands();
 
 }  // namespace talvenia::game::slg

@@ -1,0 +1,165 @@
+#pragma once
+// The strategy map's main task. The story creates it as a child of its own
+// task; the task loads the map scene, its textures and the shared pictures
+// on the worker, waits until the story lets it start, fades the map in from
+// black, draws it through the 3D renderer and then asks the story to run
+// its events, waiting in its message-wait state while one runs. Exactly one
+// procedure is the node's move function at a time and installs the next;
+// waits are installed with their follow-up and end with (null, null).
+#include <cstdint>
+#include <string>
+
+#include "engine/render3d/RenderScene.h"
+#include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgTaskBase.h"
+#include "lib/base/HResult.h"
+
+namespace talvenia::game::slg {
+
+// Child slots of the main task.
+namespace slot {
+constexpr std::int32_t kMain = 0;
+constexpr std::int32_t kMenu = 1;
+constexpr std::int32_t kBloom = 2;
+constexpr std::int32_t kArtifactDraw = 4;
+constexpr std::int32_t kPlaceDraw = 5;
+constexpr std::int32_t kUnitDraw = 11;
+constexpr std::int32_t kUnitMove = 12;
+constexpr std::int32_t kPlaneFilter = 18;
+constexpr std::int32_t kWaitDraw = 23;
+constexpr std::int32_t kAnswerSlot = 24;
+constexpr std::int32_t kCheat = 26;
+constexpr std::int32_t kExclScreen = 27;
+constexpr std::int32_t kDialog = 34;
+}  // namespace slot
+
+// Codes of the children's reports.
+namespace code {
+constexpr std::uint32_t kMenuChosen = 4097;
+constexpr std::uint32_t kMenuQuery = 4098;
+constexpr std::uint32_t kArtifactReady = 4099;
+constexpr std::uint32_t kArtifactNotReady = 4100;
+constexpr std::uint32_t kPlaceReady = 4101;
+constexpr std::uint32_t kPlaceNotReady = 4102;
+constexpr std::uint32_t kUnitMoveDone = 4107;
+constexpr std::uint32_t kCheatTyped = 4121;
+}  // namespace code
+
+constexpr std::uint32_t kSlgMainMovePriority = 7001;
+constexpr std::uint32_t kSlgMainDrawPriority = 7011;
+constexpr std::uint32_t kOpeningFadeMs = 1200;
+
+class CWork_SlgMain : public CWork_SlgCommonPlace, public CWork_SlgMouse {
+public:
+    CWork_SlgMain();
+    ~CWork_SlgMain() override;
+
+    // The scene, the shared lists and the child tables released.
+    void Term();
+    void SetReturnProcs(engine::TaskFunc first, engine::TaskFunc second);
+    engine::TaskFunc PopReturnProc();
+    void SetAfterProc(engine::TaskFunc proc) { m_fnAfter = proc; }
+    engine::TaskFunc TakeAfterProc();
+    // The control state's camera into the scene camera.
+    HRESULT SetCameraPos();
+
+    // Tick counter: 66 ms periods in 16.16 (rate 254200 a millisecond).
+    std::uint32_t m_nTickRate = 254200;
+    std::uint32_t m_nTickMs = 0;
+    std::uint32_t m_nTicks = 0;
+    CSLGScene m_scene;
+    engine::CRenderObject* m_pGround = nullptr;
+    engine::CRenderObject* m_pWall = nullptr;
+    std::uint32_t m_bCameraChanged = 0;
+    std::uint32_t m_nPausedChildren = 0;
+    std::uint32_t m_bPlaceReady = 0;
+    std::uint32_t m_bArtifactReady = 0;
+    std::uint32_t m_bSceneOpened = 0;
+    std::uint32_t m_bEventRunning = 0;
+    engine::TaskFunc m_fnReturn[2] = {};
+    engine::TaskFunc m_fnAfter = nullptr;
+    std::uint32_t m_nMenuCommand = 0;
+    std::uint32_t m_nMenuValue = 0;
+    std::uint32_t m_bBloom = 0;
+    std::uint32_t m_bloom[3] = {};
+    std::uint32_t m_bTexturesSurrendered = 0;
+    std::uint32_t m_bExclRequested = 0;
+    std::uint32_t m_bBattleRunning = 0;
+    std::uint32_t m_bScreenOpen = 0;
+    std::uint32_t m_bSuspended = 0;
+    std::uint32_t m_bStopped = 0;
+    std::uint32_t m_nBackground = 0xFF000000;
+    std::uint32_t m_bSceneBloom = 0;
+    std::uint8_t m_bChosenByInput = 0;
+};
+
+// A null parent is E_INVALIDARG ("引数が不正 "); CheckErr's failure is
+// returned; the task, its plane filter, wait icon and (unless the developer
+// flag is set) key watcher, linked under parent.
+HRESULT TMakeSlgMain(CTaskInfo* parent, CTaskInfo** slotOut, std::uint32_t eventRunning,
+                     std::uint32_t missionStart, std::uint32_t partyEditOffered);
+// flags bit 0: mission start with the party-edit question of bit 1; else
+// the control state's stored values.
+HRESULT TMakeSlgMainByMode(CTaskInfo* parent, CTaskInfo** slotOut, std::uint32_t eventRunning,
+                           std::uint32_t flags);
+// Start-up repairs of the control state: no active scene fails; a missing
+// default place and units without places or characters are mended.
+HRESULT CheckErr();
+// E_INVALIDARG for null, E_FAIL before the scene is open, else the resource
+// wait begins.
+HRESULT SLGStartResourceWait(CTaskInfo* node);
+
+// The controls the story's commands call (E_INVALIDARG without the task).
+HRESULT TCtrlChild_SlgMain_EventWait(CTaskInfo* node);
+HRESULT TCtrlChild_SlgMain_Stop(CTaskInfo* node);
+HRESULT TCtrlChild_SlgMain_Suspend(CTaskInfo* node);
+HRESULT SetSlgDisplayShown(CTaskInfo* node, bool show);
+HRESULT SlgSurrenderTextures(CTaskInfo* node);
+HRESULT SlgRestoreTextures(CTaskInfo* node, bool subAdventure);
+// The developer flag, set for the rest of the run by the key watcher.
+bool IsSlgDeveloperMode();
+void SetSlgDeveloperMode(bool on);
+
+HRESULT SlgMainNotify(CTaskInfo* node, std::uint32_t message, void* argument);
+// The child dispatch: the first table entry whose slot holds sender.
+std::int32_t SlgMainDispatchChildNotify(CTaskInfo* node, CWork_SlgMain& work, CTaskInfo* sender,
+                                        std::uint32_t code, std::uintptr_t a);
+bool SlgMainDeviceRelease(CTaskInfo* node);
+bool SlgMainDeviceRestore(CTaskInfo* node);
+TaskResult SlgMainDraw(CTaskInfo* node);
+TaskResult SlgMainRelease(CTaskInfo* node);
+
+TaskResult TMvSlgMain_Startup(CTaskInfo* node);
+TaskResult TMvSlgMain_Preload(CTaskInfo* node);
+TaskResult TMvSlgMain_ResourceWait(CTaskInfo* node);
+TaskResult TMvSlgMain_LoadFinish(CTaskInfo* node);
+TaskResult TMvSlgMain_WaitDrawEnd(CTaskInfo* node);
+TaskResult TMvSlgMain_LoadSceneInfo(CTaskInfo* node);
+TaskResult TMvSlgMain_MakeMapTasks(CTaskInfo* node);
+TaskResult TMvSlgMain_MakeBloom(CTaskInfo* node);
+TaskResult TMvSlgMain_TextureReadyWait(CTaskInfo* node);
+TaskResult TMvSlgMain_SetupMap(CTaskInfo* node);
+TaskResult TMvSlgMain_Opening(CTaskInfo* node);
+TaskResult TMvSlgMain_FilterWait(CTaskInfo* node);
+TaskResult TMvSlgMain_WaitChild(CTaskInfo* node);
+TaskResult TMvSlgMain_Next(CTaskInfo* node);
+TaskResult TMvSlgMain_EventStep(CTaskInfo* node);
+TaskResult TMvSlgMain_EventWait(CTaskInfo* node);
+TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node);
+
+// The system menu's commands; 8 opens the configuration screen over the map,
+// which comes back to the procedure that ran before. Others are refused
+// until the menus are built (E_NOTIMPL).
+constexpr std::uint32_t kSystemMenuConfig = 8;
+HRESULT SLGSystemMenuCommand(CTaskInfo* node, std::uint32_t command);
+TaskResult TMvSlgMain_ConfigMode(CTaskInfo* node);
+TaskResult TMvSlgMain_ConfigReturn(CTaskInfo* node);
+// The map's textures given up before a screen and taken back after it.
+HRESULT SLGSurrenderOrderRelease(CWork_SlgMain& work);
+HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks);
+
+// Loading of the sound effects and effect pictures, once a frame: 0 when
+// everything had been started before this call, else 1.
+HRESULT LoadResourceWaitCommon(CWork_SlgMain& work, std::int32_t* pending);
+
+}  // namespace talvenia::game::slg

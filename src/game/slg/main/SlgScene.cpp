@@ -1,0 +1,374 @@
+#include "game/slg/main/SlgScene.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/render3d/RenderUtilities.h"
+#include "engine/task/TaskServices.h"
+#include "game/slg/model/SlgModel.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/report/Report.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+using engine::CTalveniaTextureList;
+using engine::TaskAppHooks;
+
+namespace {
+
+std::uint32_t g_sceneUsers = 0;
+// What the scene holder reports in the place of a chunk reader's code.
+constexpr HRESULT kChunkFailure = MakeHResult(3);
+std::array<CTaskInfo*, kSlgChildSlots> g_childTasks{};
+std::array<std::uint32_t, kSlgChildSlots> g_childValues{};
+
+struct SSharedLists {
+    CTalveniaTextureList common;
+    CTalveniaTextureList artifactEffects;
+    CTalveniaTextureList moveEffects;
+    bool artifactStarted = false;
+    bool moveStarted = false;
+};
+
+SSharedLists& Lists() {
+    static SSharedLists lists;
+    return lists;
+}
+
+// The prefix the renderer gives a scene's textures in "WED.arc": the data
+// folder and the archive's name as a folder.
+std::string TexturePath(const char* name) {
+    return std::string(lib::HdDataFolder()) + "WED\\" + name;
+}
+
+std::string ArchivePath() {
+    return std::string(lib::HdDataFolder()) + kSlgSceneArchive;
+}
+
+HRESULT StartupList(CTalveniaTextureList& list, std::uint32_t count) {
+    if (const HRESULT hr = list.Startup(count); Failed(hr))
+        return hr;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (const HRESULT hr = list.SetTextureParam(i, static_cast<std::int32_t>(i), nullptr);
+            Failed(hr))
+            return hr;
+    return S_OK;
+}
+
+HRESULT LoadList(CTalveniaTextureList& list, const char* container, bool* started) {
+    const std::string path = TexturePath(container);
+    if (const HRESULT hr = list.LoadTextureAS(ArchivePath().c_str(), path.c_str()); Failed(hr))
+        return hr;
+    *started = true;
+    return S_OK;
+}
+
+template <class T, std::size_t N>
+void ReadField(T (&to)[N], const std::uint8_t* from) {
+    std::memcpy(to, from, sizeof(to));
+}
+
+template <class T>
+void ReadField(T& to, const std::uint8_t* from) {
+    std::memcpy(&to, from, sizeof(to));
+}
+
+// The renderer keeps a point's record from byte 8 on in three blocks: the
+// fields up to the two value blocks, then each value block.
+SScenePoint ToModelPoint(const engine::SScenePoint& from) {
+    SScenePoint to;
+    to.nameLength = from.nameLength;
+    to.name = from.name;
+    const auto s = [&from](std::size_t recordOffset) {
+        return from.stat.data() + recordOffset - 8;
+    };
+    ReadField(to.pointNumber, s(8));
+    ReadField(to.kindOwner, s(12));
+    ReadField(to.valueC, s(16));
+    ReadField(to.valueDE, s(20));
+    ReadField(to.capacity, s(24));
+    ReadField(to.valueV, s(28));
+    ReadField(to.ip, s(32));
+    ReadField(to.artifactSlots, s(36));
+    ReadField(to.pairs, s(38));
+    ReadField(to.values, s(72));
+    ReadField(to.neighbourIndex, s(104));
+    ReadField(to.reserved120, s(120));
+    static_assert(sizeof(to.blocks[0]) == std::tuple_size_v<decltype(from.prm1)>);
+    ReadField(to.blocks[0], from.prm1.data());
+    ReadField(to.blocks[1], from.prm2.data());
+    std::copy(std::begin(from.position), std::end(from.position), std::begin(to.position));
+    return to;
+}
+
+SSceneNode ToModelNode(const engine::SSceneNode& from) {
+    SSceneNode to;
+    to.linkFlags = static_cast<std::int32_t>(from.stat[0]);
+    to.endA = static_cast<std::int32_t>(from.stat[1]);
+    to.endB = static_cast<std::int32_t>(from.stat[2]);
+    to.pathCount = static_cast<std::int32_t>(from.stat[3]);
+    for (std::size_t i = 0; i < engine::kMaxNodeLinks; ++i)
+        std::memcpy(to.path[i], from.links[i].data(), sizeof(to.path[i]));
+    return to;
+}
+
+}  // namespace
+
+// ---- the scene holder --------------------------------------------------------
+
+CSLGScene::CSLGScene() {
+    ++g_sceneUsers;
+}
+
+CSLGScene::~CSLGScene() {
+    Close();
+    if (--g_sceneUsers == 0)
+        scene_.ReleaseStateBlock();
+}
+
+std::uint32_t CSLGScene::UserCount() {
+    return g_sceneUsers;
+}
+
+void CSLGScene::Close() {
+    scene_.CloseFile();
+    scene_.ReleaseScene();
+    scene_.ReleaseTextures();
+    objectCount_ = 0;
+    objects_.clear();
+}
+
+void CSLGScene::Release() {
+    scene_.CloseFile();
+}
+
+// The chunk readers report 3 in the place of their code.
+HRESULT CSLGScene::Fail(const CSourceLocation& where, HRESULT hr) {
+    Report(kChunkFailure, where, ReportLevel::Error, "%s", name_.c_str());
+    TaskAppHooks().ReportFatalHr(where, kChunkFailure);
+    return hr;
+}
+
+HRESULT CSLGScene::OpenFile(const char* archive, const char* fileName) {
+    Release();
+    name_ = fileName != nullptr ? fileName : "";
+    if (const HRESULT hr = scene_.OpenFile(archive, fileName); Failed(hr)) {
+        Report(hr, SRCLOC, ReportLevel::Error, "%s", name_.c_str());
+        TaskAppHooks().ReportFatalHr(SRCLOC, kChunkFailure);
+        return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CSLGScene::ReadInfo() {
+    if (const HRESULT hr = scene_.ReadInfoChunk(); Failed(hr))
+        return Fail(SRCLOC, hr);
+    return S_OK;
+}
+
+HRESULT CSLGScene::ReadMap() {
+    if (const HRESULT hr = scene_.ReadMapChunk(); Failed(hr))
+        return Fail(SRCLOC, hr);
+    return S_OK;
+}
+
+HRESULT CSLGScene::LoadTexture(bool synchronous) {
+    if (const HRESULT hr = scene_.ReadTextureChunk(); Failed(hr))
+        return Fail(SRCLOC, hr);
+    if (const HRESULT hr = scene_.LoadTexture(synchronous); Failed(hr)) {
+        Report(hr, SRCLOC, ReportLevel::Error, "%s", name_.c_str());
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CSLGScene::LoadObject() {
+    if (const HRESULT hr = scene_.ReadSurfaceChunk(); Failed(hr))
+        return Fail(SRCLOC, hr);
+    std::vector<engine::CRenderObject>& objects = scene_.Scene().Objects();
+    objectCount_ = static_cast<std::int32_t>(objects.size());
+    objects_.clear();
+    objects_.reserve(objects.size());
+    for (engine::CRenderObject& object : objects)
+        objects_.push_back(&object);
+    return S_OK;
+}
+
+bool CSLGScene::IsLoadTextureFinish(HRESULT* error) {
+    return scene_.IsTextureLoadingFinished(error);
+}
+
+HRESULT CSLGScene::Startup() {
+    return engine::SLGSetDefaultFilter();
+}
+
+HRESULT CSLGScene::UpdateTexture() {
+    HRESULT error = S_OK;
+    if (!scene_.IsTextureLoadingFinished(&error))
+        return Failed(error) ? Fail(SRCLOC, error) : S_OK;
+    if (const HRESULT hr = scene_.UpdateTexture(); Failed(hr))
+        return Fail(SRCLOC, hr);
+    return S_OK;
+}
+
+HRESULT CSLGScene::Draw(float milliseconds) {
+    if (const HRESULT hr = scene_.Draw(milliseconds, nullptr); Failed(hr)) {
+        Report(hr, SRCLOC, ReportLevel::Error, "%s", name_.c_str());
+        return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CSLGScene::SurrenderTextures() {
+    (void)scene_.SurrenderTextures();
+    return S_OK;
+}
+
+HRESULT CSLGScene::RestoreTextures() {
+    return scene_.RestorTexture();
+}
+
+std::uint32_t CSLGScene::GetCameraCount() const {
+    return static_cast<std::uint32_t>(
+        const_cast<engine::CRenderScene&>(scene_).Scene().Cameras().size());
+}
+
+const engine::SRenderCameraEntry* CSLGScene::GetCamera(std::uint32_t index) {
+    const auto& cameras = scene_.Scene().Cameras();
+    return index < cameras.size() ? &cameras[index] : nullptr;
+}
+
+engine::CRenderObject* CSLGScene::GetObject(std::int32_t index) {
+    return index >= 0 && index < objectCount_ ? objects_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+HRESULT CSLGScene::GetMapScene(SMapScene* out) const {
+    if (out == nullptr)
+        return E_INVALIDARG;
+    auto& objects = const_cast<engine::CRenderScene&>(scene_).Scene();
+    out->name = name_;
+    out->points.clear();
+    out->nodes.clear();
+    for (const engine::SScenePoint& point : objects.Places())
+        out->points.push_back(ToModelPoint(point));
+    for (const engine::SSceneNode& node : objects.Nodes())
+        out->nodes.push_back(ToModelNode(node));
+    return S_OK;
+}
+
+HRESULT LoadMapSceneData(const char* sceneFile, SMapScene* out) {
+    CSLGScene scene;  // released on every path
+    if (const HRESULT hr = scene.OpenFile(kSlgSceneArchive, sceneFile); Failed(hr))
+        return hr;
+    if (const HRESULT hr = scene.ReadMap(); Failed(hr))
+        return hr;
+    return scene.GetMapScene(out);
+}
+
+void InstallSlgMapScenes() {
+    SetMapSceneSource(&LoadMapSceneData);
+}
+
+// ---- the child tables --------------------------------------------------------
+
+CTaskInfo** SlgChildSlots() {
+    return g_childTasks.data();
+}
+
+CTaskInfo* GetChildTask(std::int32_t slot) {
+    return slot >= 0 && slot < kSlgChildSlots ? g_childTasks[static_cast<std::size_t>(slot)]
+                                              : nullptr;
+}
+
+void SetSLGChildValue(std::int32_t index, std::uint32_t value) {
+    if (index >= 0 && index < kSlgChildSlots)
+        g_childValues[static_cast<std::size_t>(index)] = value;
+}
+
+std::uint32_t GetSLGChildValue(std::int32_t index) {
+    return index >= 0 && index < kSlgChildSlots ? g_childValues[static_cast<std::size_t>(index)]
+                                                : 0;
+}
+
+// ---- the shared lists ----------------------------------------------------------
+
+HRESULT LoadCommonTexture() {
+    if (const HRESULT hr = StartupList(Lists().common, kCommonTextureCount); Failed(hr))
+        return hr;
+    bool started = false;
+    return LoadList(Lists().common, "SIt.4ag", &started);
+}
+
+bool IsLoadCommonTextureFinish(HRESULT* error) {
+    return Lists().common.IsLoadingFinished(error);
+}
+
+CVTexture* GetCommonTexture(std::uint32_t index) {
+    HRESULT error = S_OK;
+    if (index >= kCommonTextureCount || !Lists().common.IsLoadingFinished(&error))
+        return nullptr;
+    return Lists().common.GetTexture(index);
+}
+
+HRESULT UpdateCommonTexture(bool keepMarks) {
+    CTalveniaTextureList& list = Lists().common;
+    HRESULT error = S_OK;
+    if (!list.IsLoadingFinished(&error))
+        return Failed(error) ? error : HR_NOT_READY;
+    const std::uint32_t count = keepMarks ? 4 : kCommonTextureCount;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (const HRESULT hr = list.UpdateTexture(i); Failed(hr))
+            return hr;
+    return S_OK;
+}
+
+HRESULT StartupArtifactEffects() {
+    Lists().artifactStarted = false;
+    return StartupList(Lists().artifactEffects, kArtifactEffectCount);
+}
+
+HRESULT StartupMoveEffects() {
+    Lists().moveStarted = false;
+    return StartupList(Lists().moveEffects, kMoveEffectCount);
+}
+
+HRESULT LoadArtifactEFTexture() {
+    return LoadList(Lists().artifactEffects, "ArtifactEF0000.4ag", &Lists().artifactStarted);
+}
+
+HRESULT LoadMoveEFTexture() {
+    return LoadList(Lists().moveEffects, "MoveEF0000.4ag", &Lists().moveStarted);
+}
+
+bool IsArtifactEFLoadStarted() {
+    return Lists().artifactStarted;
+}
+
+bool IsMoveEFLoadStarted() {
+    return Lists().moveStarted;
+}
+
+engine::CMMD3DCamera& SlgMapCamera() {
+    static engine::CMMD3DCamera camera;
+    return camera;
+}
+
+void SLGResetGlobals() {
+    g_childTasks.fill(nullptr);
+    g_childValues.fill(0);
+    Lists().common.ReleaseAll();
+}
+
+void SLGReleaseEffectTextures() {
+    Lists().artifactEffects.ReleaseAll();
+    Lists().moveEffects.ReleaseAll();
+    Lists().artifactStarted = false;
+    Lists().moveStarted = false;
+}
+
+}  // namespace talvenia::game::slg

@@ -1,0 +1,236 @@
+// The map's main task under a running story: the hand-over both ways, the
+// start-up's refusals and repairs, the notifications and the key watcher.
+#include <string>
+
+#include "../../adv/AdvFixture.h"
+#include "engine/save/SaveSlots.h"
+#include "fixtures/SlgSampleMap.h"
+#include "game/adv/HandOver.h"
+#include "game/slg/commands/SlgCommands.h"
+#include "game/slg/main/SlgCheat.h"
+#include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMapHost.h"
+#include "game/slg/main/SlgScene.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/title/TitleScreens.h"
+#include "platform/os/Win32Error.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+using AdvPart::CTWork_Adventure;
+using engine::CTaskInfo;
+using engine::TaskReport;
+
+class SlgMainTest : public AdvPart::advtest::AdvFixture {
+protected:
+    void SetUp() override {
+        AdvFixture::SetUp();
+        ASSERT_EQ(RegisterSlgScriptCommands(), S_OK);
+        ASSERT_EQ(InstallSlgMain(), S_OK);
+        ASSERT_EQ(mcrSLGInitialize(), S_OK);
+        SetSlgDeveloperMode(false);
+        fixtures::WriteSlgSampleMap(dir_.path().string() + "/");
+    }
+    void TearDown() override {
+        tasks_->controller.Clear();
+        AdvPart::SetSlgMapHost(nullptr);
+        SetMapSceneSource(nullptr);
+        SLGResetGlobals();
+        SetSlgDeveloperMode(false);
+        (void)mcrSLGInitialize();
+        AdvFixture::TearDown();
+    }
+    CTaskInfo* Map() { return Adv() != nullptr ? Adv()->m_pSlgTask : nullptr; }
+    CWork_SlgMain* MapWork() {
+        return Map() != nullptr ? dynamic_cast<CWork_SlgMain*>(Map()->GetWork()) : nullptr;
+    }
+    // A story that opens the sample map and then does what follows.
+    void StartOnMap(const std::string& after) {
+        WriteMain(std::string("230 \"") + fixtures::kSampleMapScene + "\" \"north\"\n233\n" +
+                  after);
+        EnterStory(0);
+        ASSERT_TRUE(IsRunning());
+    }
+};
+
+TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapAndTakesItBack) {
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return Map() != nullptr; }, 200)) << "233's fade, then the map";
+    EXPECT_EQ(Adv()->m_pTrayTask, nullptr) << "the story's scene is down meanwhile";
+    EXPECT_EQ(GetChildTask(slot::kMain), Map());
+    ASSERT_TRUE(Until([&] { return Map()->GetDrawFunc() == &SlgMainDraw; }, 400))
+        << "loaded, set up and fading in";
+    EXPECT_NE(GetCommonTexture(11), nullptr) << "the common pictures are in";
+    EXPECT_EQ(Adv()->m_bSlgRunning, 1);
+    EXPECT_NE(MapWork()->m_pGround, nullptr);
+    EXPECT_NE(MapWork()->m_pWall, nullptr);
+    EXPECT_EQ(SLGPlaceCtrl().GetPlaceCount(), 8) << "the scene's places";
+    ASSERT_TRUE(Until([&] { return Adv()->m_bSlgRunning == 0; }, 400)) << "238, then 234";
+    ASSERT_TRUE(Until([&] { return IsRunning() && Adv()->m_pTrayTask != nullptr; }, 100));
+    EXPECT_EQ(Map(), nullptr);
+    EXPECT_EQ(Adv()->m_bTrayAllowed, 1) << "the tray is allowed after the map";
+    EXPECT_TRUE(Logged("The strategy map's turn loop is not built yet."));
+    EXPECT_FALSE(Logged("The map scenes are not built yet."));
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(SlgMainTest, TheMapRefusesToStartUntilItsSceneIsOpenAndTheStoryRefusesASecondMap) {
+    StartOnMap("102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return Map() != nullptr; }, 200));
+    CWork_SlgMain* work = MapWork();
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(SLGStartResourceWait(nullptr), E_INVALIDARG);
+    if (work->m_bSceneOpened == 0) {
+        const engine::TaskFunc before = Map()->GetMoveFunc();
+        EXPECT_EQ(SLGStartResourceWait(Map()), E_FAIL);
+        EXPECT_EQ(Map()->GetMoveFunc(), before) << "nothing changes";
+    }
+    ASSERT_TRUE(Until([&] { return Adv()->m_bSlgRunning == 1; }, 200));
+    EXPECT_EQ(AdvPart::RequestSlg(*Adv(), 0), E_FAIL) << "the map lives";
+    EXPECT_TRUE(IsRunning()) << "and the story runs on";
+    // The map's requests to load: slot 0 and a slot without a file.
+    EXPECT_EQ(AdvPart::RequestLoad(*Adv(), 0), E_INVALIDARG);
+    EXPECT_EQ(AdvPart::RequestLoad(*Adv(), 55), HResultFromWin32(os::ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(IsRunning());
+}
+
+int g_configOpens = 0;
+std::uint32_t g_screenOpenSeen = 0;
+CWork_SlgMain* g_configMap = nullptr;
+HRESULT FakeConfigScreen(std::uint8_t* mouse) {
+    ++g_configOpens;
+    g_screenOpenSeen = g_configMap != nullptr ? g_configMap->m_bScreenOpen : 0;
+    if (mouse != nullptr)
+        *mouse = 1;
+    return S_OK;
+}
+
+TEST_F(SlgMainTest, TheSystemMenusConfigurationOpensTheScreenOverTheMapAndComesBack) {
+    StartOnMap("102 1000000 0\n");
+    ASSERT_TRUE(Until(
+        [&] { return Map() != nullptr && Map()->GetMoveFunc() == &TMvSlgMain_EventWait; }, 400))
+        << "the map waits for its event";
+    g_configOpens = 0;
+    g_configMap = MapWork();
+    game::SetConfigScreen(&FakeConfigScreen);
+    EXPECT_EQ(SLGSystemMenuCommand(Map(), 1), E_NOTIMPL) << "the other commands: not yet";
+    ASSERT_EQ(SLGSystemMenuCommand(Map(), kSystemMenuConfig), S_OK);
+    Step(16);
+    EXPECT_EQ(g_configOpens, 1);
+    EXPECT_EQ(g_screenOpenSeen, 1u) << "the screen-open flag while it runs";
+    EXPECT_EQ(MapWork()->m_bTexturesSurrendered, 1u) << "textures given up for the screen";
+    Step(16);
+    EXPECT_EQ(MapWork()->m_bScreenOpen, 0u);
+    EXPECT_EQ(MapWork()->m_bTexturesSurrendered, 0u);
+    EXPECT_EQ(MapWork()->m_bChosenByInput, 1) << "the screen's mouse mode back";
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_EventWait) << "back where it was";
+    game::SetConfigScreen(nullptr);
+    g_configMap = nullptr;
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(SlgMainTest, AnEventDuringASubAdventureIsOnlyLogged) {
+    StartOnMap("102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return Adv()->m_bSlgRunning == 1; }, 300));
+    CTWork_Adventure* adv = Adv();
+    adv->m_bSubAdventure = 1;
+    capture_.Clear();
+    AdvPart::SSlgEventReport event{{Map(), AdvPart::kSlgReportEvent, 0}, "label", nullptr};
+    EXPECT_EQ(AdvNode()->Notify(engine::TaskMessage::ChildReport, &event), S_OK);
+    EXPECT_TRUE(Logged("error"));
+    EXPECT_EQ(AdvNode()->GetMoveFunc(), &AdvPart::AdvRunning) << "no event runs";
+    EXPECT_TRUE(adv->m_strEventLabel.empty());
+    adv->m_bSubAdventure = 0;
+}
+
+TEST_F(SlgMainTest, TheMapsCreationRefusesANullParentAndAMapWithoutScene) {
+    CTaskInfo* slotted = nullptr;
+    EXPECT_EQ(TMakeSlgMain(nullptr, &slotted, 1, 0, 0), E_INVALIDARG);
+    EXPECT_TRUE(Logged("引数が不正 "));
+    EXPECT_EQ(CheckErr(), E_INVALIDARG) << "no active scene";
+    EXPECT_TRUE(Logged("アクティブなシーンが設定されていません。"));
+    EXPECT_EQ(TMakeSlgMain(Root(), &slotted, 1, 0, 0), E_INVALIDARG);
+    EXPECT_EQ(slotted, nullptr) << "no task";
+}
+
+TEST_F(SlgMainTest, CheckErrMakesTheFirstPlaceTheDefault) {
+    ASSERT_EQ(mcrSLGOpenActiveScene(fixtures::kSampleMapScene), S_OK);
+    SLGCtrl().defaultPlace = nullptr;
+    EXPECT_EQ(CheckErr(), S_OK);
+    ASSERT_NE(SLGCtrl().defaultPlace, nullptr);
+    EXPECT_STREQ(SLGCtrl().defaultPlace->GetName(), "north");
+    EXPECT_TRUE(Logged("※ \"north\" を自動でデフォルト拠点に設定しました。"));
+}
+
+TEST_F(SlgMainTest, TheKeyWatcherIsMadeOnlyWithoutTheDeveloperFlag) {
+    ASSERT_EQ(mcrSLGOpenActiveScene(fixtures::kSampleMapScene), S_OK);
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer);
+        SetSlgDeveloperMode(developer);
+        CTaskInfo* map = nullptr;
+        ASSERT_EQ(TMakeSlgMain(Root(), &map, 1, 0, 0), S_OK);
+        EXPECT_EQ(GetChildTask(slot::kCheat) != nullptr, !developer);
+        engine::EndTask(map);
+        Step(16);
+        SLGResetGlobals();
+    }
+}
+
+TEST_F(SlgMainTest, AChildOutsideTheTableIsAnsweredOneAndChangesNothing) {
+    ASSERT_EQ(mcrSLGOpenActiveScene(fixtures::kSampleMapScene), S_OK);
+    CTaskInfo* map = nullptr;
+    ASSERT_EQ(TMakeSlgMain(Root(), &map, 1, 0, 0), S_OK);
+    auto* work = dynamic_cast<CWork_SlgMain*>(map->GetWork());
+    ASSERT_NE(work, nullptr);
+    CTaskInfo stranger;
+    EXPECT_EQ(SlgMainDispatchChildNotify(map, *work, &stranger, code::kPlaceReady, 0), 1);
+    EXPECT_EQ(work->m_bPlaceReady, 0u);
+    // The watcher's code sets the developer flag for the rest of the run.
+    EXPECT_EQ(
+        SlgMainDispatchChildNotify(map, *work, GetChildTask(slot::kCheat), code::kCheatTyped, 0),
+        1);
+    EXPECT_TRUE(IsSlgDeveloperMode());
+    engine::EndTask(map);
+    Step(16);
+}
+
+// The watcher itself, fed its keys by a test.
+std::uint8_t g_typed = 0;
+bool Typed(std::uint8_t key) {
+    return key == g_typed;
+}
+
+TEST_F(SlgMainTest, FourKeysWithinTheLimitTellTheMapOnceAndAPauseStartsAgain) {
+    ASSERT_EQ(mcrSLGOpenActiveScene(fixtures::kSampleMapScene), S_OK);
+    CTaskInfo* map = nullptr;
+    ASSERT_EQ(TMakeSlgMain(Root(), &map, 1, 0, 0), S_OK);
+    CTaskInfo* watcher = GetChildTask(slot::kCheat);
+    ASSERT_NE(watcher, nullptr);
+    auto* cheat = dynamic_cast<CWork_Cheat*>(watcher->GetWork());
+    ASSERT_NE(cheat, nullptr);
+    const auto type = [&](std::uint8_t key, std::uint32_t elapsed) {
+        g_typed = key;
+        (void)SlgCheatStep(watcher, *cheat, &Typed, elapsed);
+    };
+    type(kDeveloperKeys[0], 16);
+    type(kDeveloperKeys[1], 16);
+    type('Q', 3000);  // another key does not disturb
+    type(kDeveloperKeys[2], 2100);
+    EXPECT_EQ(cheat->m_nNext, 0u) << "over 5000 ms: waiting for the first key again";
+    type(kDeveloperKeys[0], 16);
+    for (int i = 1; i < 4; ++i)
+        type(kDeveloperKeys[i], 100);
+    EXPECT_TRUE(IsSlgDeveloperMode());
+    EXPECT_FALSE(watcher->IsMoveEnabled()) << "the watcher ends";
+    engine::EndTask(map);
+    Step(16);
+}
+
+}  // namespace
+
+}  // namespace talvenia::game::slg
