@@ -46,6 +46,16 @@ struct SBloomPass {
     HRESULT Draw(CTexture* texture, float x, float y, const gpu::Rect& source) {
         return plane.BuildAndDrawQuad(x, y, texture, &source, 1.0f, 1.0f, 0);
     }
+    // The whole texture at (0, 0) in white, blended normally, then again
+    // under the second blend.
+    HRESULT DrawTwice(CTexture* texture, const gpu::Rect& whole, void (CMMPlane::*second)()) {
+        plane.SetAlphaBlendStates();
+        plane.SetQuadDiffuseAll(0xFFFFFFFF);
+        if (const HRESULT hr = Draw(texture, 0, 0, whole); Failed(hr))
+            return hr;
+        (plane.*second)();
+        return Draw(texture, 0, 0, whole);
+    }
     // The source rectangle stretched over the 800x600 screen.
     HRESULT DrawOverScreen(CTexture* texture, const gpu::Rect& source) {
         const float w = static_cast<float>(source.right - source.left);
@@ -206,12 +216,7 @@ HRESULT SLGRenderBloom(gpu::Device* device, CVTexture* a, CVTexture* b, std::uin
         return failed("SetRenderTargetForTexture() 001 Error.");
     (void)device->Clear(0, nullptr, gpu::clearflag::Target, 0xFF404040, 1.0f, 0);
     // b = a, then b = a x a.
-    pass.plane.SetAlphaBlendStates();
-    pass.plane.SetQuadDiffuseAll(0xFFFFFFFF);
-    if (hr = pass.Draw(a, 0, 0, whole); Failed(hr))
-        return hr;
-    pass.plane.SetMultiplyBlendStates();
-    if (hr = pass.Draw(a, 0, 0, whole); Failed(hr))
+    if (hr = pass.DrawTwice(a, whole, &CMMPlane::SetMultiplyBlendStates); Failed(hr))
         return hr;
     if (Failed(SetRenderTargetForTexture(device, a, bloom, true)))
         return failed("SetRenderTargetForTexture() 002 Error.");
@@ -234,28 +239,26 @@ HRESULT SLGRenderBloom(gpu::Device* device, CVTexture* a, CVTexture* b, std::uin
         }
         return S_OK;
     };
-    if (Failed(SetRenderTargetForTexture(device, b, bloom, true)))
+    const auto retarget = [&](CVTexture* texture, const char* step) {
+        if (Succeeded(SetRenderTargetForTexture(device, texture, bloom, true)))
+            return S_OK;
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error,
-                        "%s - SetRenderTargetForTexture() 003 Error.", __func__);
+                        "%s - SetRenderTargetForTexture() %s Error.", "SLGRenderBloom", step);
+    };
+    if (hr = retarget(b, "003"); Failed(hr))
+        return hr;
     pass.plane.SetAlphaBlendStates();
     if (hr = blur(a, false); Failed(hr))
         return hr;
-    if (Failed(SetRenderTargetForTexture(device, a, bloom, true)))
-        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error,
-                        "%s - SetRenderTargetForTexture() 004 Error.", __func__);
+    if (hr = retarget(a, "004"); Failed(hr))
+        return hr;
     if (hr = blur(b, true); Failed(hr))
         return hr;
-    if (Failed(SetRenderTargetForTexture(device, b, bloom, true)))
-        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error,
-                        "%s - SetRenderTargetForTexture() 004 Error.", __func__);
+    if (hr = retarget(b, "004"); Failed(hr))
+        return hr;
     // b = 2a, saturated; linear sampling for the enlargement.
     (void)SLGSetLinerFiler(device, true, true);
-    pass.plane.SetAlphaBlendStates();
-    pass.plane.SetQuadDiffuseAll(0xFFFFFFFF);
-    if (hr = pass.Draw(a, 0, 0, whole); Failed(hr))
-        return hr;
-    pass.plane.SetAdditiveBlendStates();
-    if (hr = pass.Draw(a, 0, 0, whole); Failed(hr))
+    if (hr = pass.DrawTwice(a, whole, &CMMPlane::SetAdditiveBlendStates); Failed(hr))
         return hr;
     if (Failed(SetRenderTargetForSurface(device, pass.saved, screen, true)))
         return failed("SetRenderTargetForSurface() 001 Error.");
