@@ -11,6 +11,7 @@
 #include "game/boot/BootInter.h"
 #include "game/data/GameTables.h"
 #include "game/logo/LogoPart.h"
+#include "game/slg/model/SlgModel.h"
 #include "game/title/TitlePart.h"
 #include "lib/reportbox/MessageBoxes.h"
 
@@ -38,6 +39,7 @@ void ResetAppState() {
     ResetTitleState();
     AdvPart::ResetAdvPartState();
     game::ResetGameDataState();
+    game::slg::ResetSlgModelState();
     ResetVirtualClock();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/InitApplication.h"
+#include "game/battle/logic/BattleDebugFlags.h"
 #include "lib/cursor/CursorTable.h"
 #include "platform/gpu/Runtime.h"
 #include "platform/input/Cursor.h"
@@ -27,7 +28,7 @@ public:
     HRESULT LoadRecord(SavedRecord record) override;
     void ResetRecord(SavedRecord record) override;
     HRESULT SaveRecord(SavedRecord record) override;
-    void LoadForceVictoryFlag() override {}
+    void LoadForceVictoryFlag() override { game::battle::LoadForceVictoryFlag(); }
     // The desktop mode probed at start-up.
     bool CheckDesktop() override;
     bool FullScreenOnly() override { return fullScreenOnly_; }

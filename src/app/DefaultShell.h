@@ -107,7 +107,7 @@ public:
     void DeleteTaskController() override;
     void StopWorker() override;
     void StoreDisplayState(platform::WindowHandle window) override;
-    void SaveForceVictoryFlag() override {}
+    void SaveForceVictoryFlag() override { game::battle::SaveForceVictoryFlag(); }
     HRESULT SaveSettingsFile() override { return SaveSystemInf(); }
     HRESULT SaveGlobalSave() override;
     void StopAllSounds() override;

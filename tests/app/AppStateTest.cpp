@@ -10,6 +10,9 @@
 #include "engine/task/TaskServices.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/dialog/MessageBox.h"
@@ -85,6 +88,20 @@ TEST(AppStateTest, ResetRestartsTheFrameRateAndTheVirtualClock) {
     ResetAppState();
     EXPECT_EQ(AppGlobals().FrameRate.ReturnFirstMember(), 0u);
     EXPECT_EQ(VirtualClock(), 0u);
+}
+
+// A story run leaves parties, places and mana in the strategy model; the
+// next run in the same process starts without them.
+TEST(AppStateTest, ResetEmptiesTheStrategyModel) {
+    const fixtures::ScopedReset reset{ResetAppState};
+    ASSERT_EQ(game::slg::mcrSLGMakePlayerUnit(), S_OK);
+    game::slg::SLGCtrl().mana = 40;
+    game::slg::SLGCtrl().missionID = 3;
+
+    ResetAppState();
+    EXPECT_EQ(game::slg::SLGUnitCtrl().CountPlayerUnits(), 0);
+    EXPECT_EQ(game::slg::SLGCtrl().mana, 0);
+    EXPECT_EQ(game::slg::SLGCtrl().missionID, 0);
 }
 
 }  // namespace

@@ -199,10 +199,11 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
         for (const AdvPart::SCommandEntry& row : rows)
             expected.emplace(row.id, row.handler);
     // The strategy map's range comes from its groups' own tables.
-    for (const auto group :
-         {&game::slg::SlgMapCommands, &game::slg::SlgPartyCommands, &game::slg::SlgEventCommands}) {
+    std::size_t groups = 0;
+    const game::slg::SlgCommandGroup* group = game::slg::SlgCommandGroups(&groups);
+    for (std::size_t g = 0; g < groups; ++g) {
         std::size_t count = 0;
-        const game::slg::SSlgCommand* commands = group(&count);
+        const game::slg::SSlgCommand* commands = group[g](&count);
         for (std::size_t i = 0; i < count; ++i)
             expected.emplace(commands[i].id, commands[i].handler);
     }

@@ -3,10 +3,16 @@
 #include "engine/effect/Fade.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/ParamAccess3.h"
+#include "engine/scenario/ScenarioVariable.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
 #include "game/adv/CommandSupport.h"
+#include "game/battle/logic/Battle.h"
+#include "game/battle/logic/StoryBattle.h"
+#include "game/battle/logic/VirtualBattle.h"
+#include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/report/Report.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::AdvPart {
 
@@ -17,19 +23,52 @@ namespace {
 constexpr std::uint32_t kSubScreenFadeMs = 200;
 constexpr std::uint32_t kFadeDrawPriority = 0xFFFFFFFFu;
 
-// Until the status screens are built: nothing opens, the sub-task ends in
-// its first frame and the story goes on.
-class CExclScreensStandIn final : public IExclScreens {
+IExclScreens* g_screens = nullptr;
+
+// Until the party information window is built: nothing opens and the
+// request answers as if the player had closed it at once.
+class CPartyInfoStandIn final : public IAdvPartyInfo {
 public:
-    HRESULT Open(CTaskInfo*, const SExclScreenRequest&, CTaskInfo** child) override {
+    HRESULT Open(CTaskInfo*, const SAdvBattleRequest&, CTaskInfo** child) override {
         *child = nullptr;
-        Report(SRCLOC, ReportLevel::Warning, "The status screens are not built yet.");
+        Report(SRCLOC, ReportLevel::Warning, "The party information window is not built yet.");
         return S_FALSE;
     }
 };
 
-CExclScreensStandIn g_standIn;
-IExclScreens* g_screens = &g_standIn;
+CPartyInfoStandIn g_partyInfoStandIn;
+IAdvPartyInfo* g_partyInfo = &g_partyInfoStandIn;
+SAdvBattleRequest g_battleRequest;
+
+// The battle commands' way into the story: the request is filed, the story
+// fades into the battle's sub-task, and the script waits until it is back.
+class CStoryBattleHost final : public game::battle::IStoryBattleHost {
+public:
+    HRESULT RequestBattle(CTaskInfo* node, CTWork_Scenario*,
+                          game::battle::CBattleCommandWork* work) override {
+        SAdvCommandContext context;
+        if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
+            return ReportFailedCall(SRCLOC, hr);
+        g_battleRequest = SAdvBattleRequest();
+        g_battleRequest.mode = work->mode;
+        g_battleRequest.params = work;
+        if (const HRESULT hr = RequestAdvSubScreen(*context.pAdventure, kSubScreenBattle, 0);
+            Failed(hr))
+            return ReportFailedCall(SRCLOC, hr);
+        context.pScenario->SetHandler(&WaitAdvIdleForBattle, nullptr);
+        return S_OK;
+    }
+};
+
+CStoryBattleHost g_battleHost;
+
+// "rv" when the story has it; reported and skipped otherwise.
+void WriteResultVariable(std::int32_t value) {
+    if (std::int32_t* rv = GetScenarioVariableByName("rv"); rv != nullptr)
+        *rv = value;
+    else
+        Report(SRCLOC, ReportLevel::Error, "error");
+}
 
 std::uint32_t SubScreenFadeTime() {
     return !g_SystemInf.IsUiAnimation() || IsFastForwardHeld() ? 0 : kSubScreenFadeMs;
@@ -51,7 +90,10 @@ TaskResult AdvStatusInterMove(CTaskInfo* node) {
     CTWork_AdvStatusInter* work = nullptr;
     if (Failed(GetTaskWork(node, &work)))
         return TaskResult::Error;
-    const HRESULT hr = ExclScreens().Open(node, work->request, &work->child);
+    // Without the screens (a program part that does not host them) nothing
+    // opens and the story goes on.
+    const HRESULT hr =
+        g_screens != nullptr ? g_screens->Open(node, work->request, &work->child) : E_NOTIMPL;
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         (void)node->Disable();
@@ -61,27 +103,35 @@ TaskResult AdvStatusInterMove(CTaskInfo* node) {
     return AdvStatusInterWait(node);
 }
 
-HRESULT MakeStatusInter(const SExclScreenRequest& request) {
+// A sub-task pushed as the next root task, its work given its request; it
+// runs from the next frame on and ends by disabling its node.
+template <class Work, class Request>
+HRESULT MakeRootSubTask(const Request& request, TaskFunc first) {
     if (GetPendingRootTask() != nullptr)
         return ReportHr(HR_BUSY, SRCLOC, ReportLevel::Error, "error");
     CTaskInfo* node = CreateTask(nullptr, "");
-    CTaskWorkAlloc<CTWork_AdvStatusInter> alloc;
-    auto* work =
-        node != nullptr
-            ? dynamic_cast<CTWork_AdvStatusInter*>(AttachWork(node, &ReleaseWorkCallback, alloc))
-            : nullptr;
+    CTaskWorkAlloc<Work> alloc;
+    auto* work = node != nullptr
+                     ? dynamic_cast<Work*>(AttachWork(node, &ReleaseWorkCallback, alloc))
+                     : nullptr;
     if (node == nullptr || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         ReleaseTask(node, SRCLOC);
         return E_FAIL;
     }
     work->request = request;
-    node->SetMoveFunc(&AdvStatusInterMove, nullptr);
+    node->SetMovePriority(0);
+    node->SetDrawPriority(0);
+    node->SetMoveFunc(first, nullptr);
     node->SetDrawFunc(&NullDraw, nullptr);
     (void)node->Enable();  // not linked: no parent to answer
     DisableTaskDraw(node);
     (void)RequestRootTask(node);  // nothing is pending: checked above
     return S_OK;
+}
+
+HRESULT MakeStatusInter(const SExclScreenRequest& request) {
+    return MakeRootSubTask<CTWork_AdvStatusInter>(request, &AdvStatusInterMove);
 }
 
 // The wait of 196 and 197: the story is busy until the screens have closed.
@@ -129,11 +179,7 @@ HRESULT CmdOpenPartyStatus(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 }  // namespace
 
 void SetExclScreens(IExclScreens* screens) {
-    g_screens = screens != nullptr ? screens : &g_standIn;
-}
-
-IExclScreens& ExclScreens() {
-    return *g_screens;
+    g_screens = screens;
 }
 
 HRESULT TMakeAdvStatusChara(std::int32_t chara, std::uint32_t flags) {
@@ -193,6 +239,9 @@ TaskResult AdvOpenSubScreen(CTaskInfo* node) {
         case kSubScreenPlace:
             hr = TMakeAdvStatusPlace(work->m_nSubScreenParam);
             break;
+        case kSubScreenBattle:
+            hr = TMakeBattleOnAdv(g_battleRequest);
+            break;
         default:
             break;
     }
@@ -248,11 +297,124 @@ HRESULT WaitAdvIdleForParty(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* pro
     return WaitAdvIdle(node, proceed, true);
 }
 
+HRESULT WaitAdvIdleForBattle(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
+    return WaitAdvIdle(node, proceed, true);
+}
+
 HRESULT WaitAdvIdleThenStop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
     return WaitAdvIdle(node, proceed, false);
 }
 
+SAdvBattleRequest& AdvBattleRequest() {
+    return g_battleRequest;
+}
+
+void SetAdvPartyInfo(IAdvPartyInfo* window) {
+    g_partyInfo = window != nullptr ? window : &g_partyInfoStandIn;
+}
+
+HRESULT TMakeBattleOnAdv(const SAdvBattleRequest& request) {
+    return MakeRootSubTask<CTWork_BattleOnAdv>(request, &TMvBattleOnAdv_First);
+}
+
+TaskResult TMvBattleOnAdv_First(CTaskInfo* node) {
+    CTWork_BattleOnAdv* work = nullptr;
+    if (Failed(GetTaskWork(node, &work)))
+        return TaskResult::Error;
+    const SAdvBattleRequest& request = work->request;
+    if (request.mode == 2) {
+        if (const HRESULT hr = g_partyInfo->Open(node, request, &work->child); Failed(hr)) {
+            Report(SRCLOC, ReportLevel::Error, "%s",
+                   text::Cp932(
+                       "PartyInfo 命令\n\nロール情報（戦闘直前）タスクを作成できませんでした。"));
+            return TaskResult::Error;
+        }
+        node->SetMoveFunc(&BattleOnAdv_WaitPartyInfo, nullptr);
+        return TaskResult::Continue;
+    }
+    if (request.mode != 0 && request.mode != 1) {
+        Report(SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("TMvBattleOnAdv_First 関数。モードが不適切です。"));
+        return TaskResult::Error;
+    }
+    using namespace game;
+    battle::SParamBattleX* params =
+        request.params != nullptr ? request.params->params.get() : nullptr;
+    if (params == nullptr)
+        return Fatal(SRCLOC, E_POINTER);
+    slg::CSLGUnit* first = nullptr;
+    slg::CSLGUnit* second = nullptr;
+    if (params->storyUnits != nullptr) {
+        first = params->storyUnits->unitA;
+        second = params->storyUnits->unitB;
+        if (params->firstIsPlayer == 0)
+            std::swap(first, second);
+    } else if (params->firstIsPlayer != 0) {
+        first = slg::mcrSLGGetPlayerUnit(params->firstParty);
+        second = params->keepMembers;
+    } else {
+        first = params->keepMembers;
+        second = slg::mcrSLGGetPlayerUnit(params->secondParty);
+    }
+    if (const HRESULT hr = battle::CreateBattleTask(&work->child, *params, first, second);
+        Failed(hr)) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return TaskResult::Error;
+    }
+    node->SetMoveFunc(&BattleOnAdv_WaitBattleStart, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult BattleOnAdv_WaitBattleStart(CTaskInfo* node) {
+    CTWork_BattleOnAdv* work = nullptr;
+    if (Failed(GetTaskWork(node, &work)))
+        return TaskResult::Error;
+    const HRESULT hr = game::battle::TCtrlChild_Battle_DrawStart(work->child);
+    if (hr == S_FALSE)
+        return TaskResult::Continue;  // its presentation is not there yet
+    if (Failed(hr))
+        return Fatal(SRCLOC, hr);
+    node->SetMoveFunc(&BattleOnAdv_WaitBattleEnd, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult BattleOnAdv_WaitBattleEnd(CTaskInfo* node) {
+    CTWork_BattleOnAdv* work = nullptr;
+    if (Failed(GetTaskWork(node, &work)))
+        return TaskResult::Error;
+    const std::int32_t result = game::battle::GetBattleResult(work->child);
+    if (result == 0)
+        return TaskResult::Continue;
+    WriteResultVariable(result);
+    (void)node->Disable();  // ends the pushed root: the story is current again
+    return TaskResult::Continue;
+}
+
+TaskResult BattleOnAdv_WaitPartyInfo(CTaskInfo* node) {
+    CTWork_BattleOnAdv* work = nullptr;
+    if (Failed(GetTaskWork(node, &work)))
+        return TaskResult::Error;
+    if (work->child != nullptr && IsTaskAlive(work->child))
+        return TaskResult::Continue;
+    // The n-th of the first six player units that the mask names and that
+    // have someone to fight; 0 when there are fewer.
+    std::int32_t answer = 0;
+    std::int32_t seen = 0;
+    const std::int32_t n = work->request.count;
+    game::slg::CSLGUnit* unit = game::slg::SLGUnitCtrl().GetFirstPlayerUnit();
+    for (int i = 0; i < 6 && unit != nullptr && n > 0; ++i, unit = unit->sideNext)
+        if ((work->request.unitMask & (1u << i)) != 0 && unit->CountActiveCharas() > 0 &&
+            ++seen == n) {
+            answer = unit->unitID;
+            break;
+        }
+    WriteResultVariable(answer);
+    (void)node->Disable();
+    return TaskResult::Continue;
+}
+
 HRESULT RegisterSubTaskCommands() {
+    game::battle::SetStoryBattleHost(&g_battleHost);
     static constexpr SCommandEntry kCommands[] = {
         {196, &CmdOpenPartyStatus},
         {197, &CmdOpenCharaStatus},

@@ -1,12 +1,14 @@
 #pragma once
-// The status screens opened from the story: a sub-task pushed as the next
-// root task asks the status-screen manager to open under its node and ends
-// when the screens have closed. The story fades out, opens it, and fades in
-// again afterwards; commands 196 and 197 wait for that.
+// The status screens and the battles opened from the story: a sub-task
+// pushed as the next root task opens the status-screen manager, or a battle,
+// under its node and ends when they have closed. The story fades out, opens
+// it, and fades in again afterwards; the commands wait for that. A battle's
+// result reaches the script in "rv".
 #include <cstdint>
 
 #include "engine/scenario/ScenarioTask.h"
 #include "engine/task/TaskInfo.h"
+#include "game/battle/logic/BattleParam.h"
 #include "game/adv/AdvWork.h"
 #include "lib/base/HResult.h"
 
@@ -17,6 +19,7 @@ enum AdvSubScreenKind : std::uint32_t {
     kSubScreenChara = 0,
     kSubScreenAll = 1,
     kSubScreenPlace = 2,
+    kSubScreenBattle = 3,
 };
 
 struct SExclScreenRequest {
@@ -33,9 +36,9 @@ public:
     virtual HRESULT Open(CTaskInfo* parent, const SExclScreenRequest& request,
                          CTaskInfo** child) = 0;
 };
-// Null restores the stand-in, which opens nothing.
+// The program's screens; without them (null) a request opens nothing, is
+// reported and the story goes on.
 void SetExclScreens(IExclScreens* screens);
-IExclScreens& ExclScreens();
 
 class CTWork_AdvStatusInter : public engine::ITaskWork {
 public:
@@ -57,12 +60,53 @@ TaskResult AdvOpenSubScreen(CTaskInfo* node);
 TaskResult AdvReturnFromSubScreen(CTaskInfo* node);
 TaskResult AdvWaitReturnFade(CTaskInfo* node);
 
+// The story's battle request: modes 0 and 1 fight the battle of the command
+// work, mode 2 shows the party information window before a battle and
+// answers the unit its player picks (count: the n-th unit of those in the
+// six-bit mask).
+struct SAdvBattleRequest {
+    std::int32_t mode = 0;
+    game::battle::CBattleCommandWork* params = nullptr;  // owned by the scenario task
+    std::int32_t count = 0;
+    std::uint32_t unitMask = 0;
+};
+// The request the story's battle commands file; one story runs at a time.
+SAdvBattleRequest& AdvBattleRequest();
+
+// The party information window before a battle, as the story sees it. Open
+// leaves *child null when nothing was opened.
+class IAdvPartyInfo {
+public:
+    virtual ~IAdvPartyInfo() = default;
+    virtual HRESULT Open(CTaskInfo* parent, const SAdvBattleRequest& request,
+                         CTaskInfo** child) = 0;
+};
+// Null restores the stand-in, which opens nothing.
+void SetAdvPartyInfo(IAdvPartyInfo* window);
+
+class CTWork_BattleOnAdv : public engine::ITaskWork {
+public:
+    const char* GetClassName() const override { return "CTWork_BattleOnAdv"; }
+    CTaskInfo* child = nullptr;
+    SAdvBattleRequest request;
+};
+
+// HR_BUSY while a root change is pending.
+HRESULT TMakeBattleOnAdv(const SAdvBattleRequest& request);
+TaskResult TMvBattleOnAdv_First(CTaskInfo* node);
+TaskResult BattleOnAdv_WaitBattleStart(CTaskInfo* node);
+TaskResult BattleOnAdv_WaitBattleEnd(CTaskInfo* node);
+TaskResult BattleOnAdv_WaitPartyInfo(CTaskInfo* node);
+
+// Registers 196 and 197 and makes the story the host of battle commands.
 HRESULT RegisterSubTaskCommands();
 
 HRESULT WaitAdvIdleForChara(engine::CTaskInfo* node, engine::CTWork_Scenario* work,
                             std::uint8_t* proceed);
 HRESULT WaitAdvIdleForParty(engine::CTaskInfo* node, engine::CTWork_Scenario* work,
                             std::uint8_t* proceed);
+HRESULT WaitAdvIdleForBattle(engine::CTaskInfo* node, engine::CTWork_Scenario* work,
+                             std::uint8_t* proceed);
 HRESULT WaitAdvIdleThenStop(engine::CTaskInfo* node, engine::CTWork_Scenario* work,
                             std::uint8_t* proceed);
 

@@ -46,6 +46,9 @@ public:
     std::int32_t GetTargetLevel() const { return targetLevel_; }
     std::int32_t GetMaterial() const { return material_; }
     std::int32_t GetForce() const { return force_; }
+    // A battle's own copy of a skill takes the power the script gives it.
+    void SetMaterial(std::int32_t v) { material_ = v; }
+    void SetForce(std::int32_t v) { force_ = v; }
     // 1, 2, 3: the row of a god beast's grid.
     std::int32_t GetType() const { return type_; }
     std::int32_t GetAbility() const { return ability_; }

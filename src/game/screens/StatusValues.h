@@ -20,4 +20,10 @@ inline std::uint32_t StatusBeastPictureCount(CCharaInfo& c) {
     return beast ? beast->CountSorvanes() : 0;
 }
 
+// The badge row of the portrait's decorations: the word after the two point
+// counts (extra word C).
+inline std::int32_t StatusBadgeWord(CCharaInfo& c) {
+    return c.GetExtraC();
+}
+
 }  // namespace talvenia::game

@@ -50,6 +50,9 @@ constexpr const char kGaf4IdentifierGeneral[] = "Picture";
 // match the script compiler that writes the files.
 constexpr std::uint32_t kCd3NameLengthXor = 0x3C5A96E1;
 constexpr std::uint8_t kCd3ByteXor = 0xA7;
+// Battle words ("bw.bin" members): each line's 32-bit length is XORed with
+// this value, its bytes with kCd3ByteXor.
+constexpr std::uint32_t kBattleWordLengthXor = 0x5A3C9E17;
 
 // Every byte of the saved parameter stacks (save chunk "SnrO").
 constexpr std::uint8_t kParamStackXor = 0x6D;

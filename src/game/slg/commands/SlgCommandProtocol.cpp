@@ -49,6 +49,10 @@ HRESULT ScriptHaltHandler(CTaskInfo*, CTWork_Scenario*, std::uint8_t*) {
     return S_OK;
 }
 
+HRESULT ScriptIdleHandler(CTaskInfo*, CTWork_Scenario*, std::uint8_t*) {
+    return S_OK;
+}
+
 HRESULT HaltScript(CTWork_Scenario* work) {
     work->SetHandler(&ScriptHaltHandler, nullptr);
     return S_FALSE;

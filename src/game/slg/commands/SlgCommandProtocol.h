@@ -23,6 +23,9 @@ void SLGScriptErrorBox(const CSourceLocation& where, const char* format, ...) TV
 bool CheckPartyNumber(const CSourceLocation& where, std::int32_t party);
 // Holds the script at its command for good while the program runs on.
 HRESULT ScriptHaltHandler(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed);
+// Holds the script while the map has the frame; the adventure part sets
+// the scenario's handler again when the story goes on.
+HRESULT ScriptIdleHandler(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed);
 // Installs ScriptHaltHandler; the command's result.
 HRESULT HaltScript(CTWork_Scenario* work);
 
@@ -39,7 +42,8 @@ bool SetResultVariable(std::int32_t value);
 HRESULT SetRef(CParamCtrl3& params, std::uint32_t i, std::int32_t value);
 
 // The one-frame command: decodes n parameters (kAllParams: every one the
-// unit carries), runs body (params) and, when it succeeds, finishes.
+// unit carries), runs body (params) and, when it succeeds without halting
+// the script, finishes.
 constexpr std::uint32_t kAllParams = 0xFFFFFFFFu;
 template <class Body>
 HRESULT RunCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed, std::uint32_t n,
@@ -49,7 +53,9 @@ HRESULT RunCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed
         n == kAllParams ? DecodeAll(work, params) : DecodeExactly(work, params, n);
     if (Failed(decoded))
         return decoded;
-    if (const HRESULT hr = body(params); Failed(hr))
+    const HRESULT hr = body(params);
+    // A halted script stays at its command.
+    if (Failed(hr) || work->GetHandler() == &ScriptHaltHandler)
         return hr;
     return AdvanceCommandChecked(SRCLOC, node, proceed);
 }

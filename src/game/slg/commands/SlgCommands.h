@@ -18,8 +18,19 @@ struct SSlgCommand {
 const SSlgCommand* SlgMapCommands(std::size_t* count);
 // Parties, enemy units and characters.
 const SSlgCommand* SlgPartyCommands(std::size_t* count);
+// The player's characters and the roles they take.
+const SSlgCommand* SlgCharaCommands(std::size_t* count);
+// Units onto places, enemy units made and deleted, the place test.
+const SSlgCommand* SlgUnitPlaceCommands(std::size_t* count);
 // Events, tutorials and the mission information.
 const SSlgCommand* SlgEventCommands(std::size_t* count);
+// The story's battles.
+const SSlgCommand* SlgBattleCommands(std::size_t* count);
+
+using SlgCommandGroup = const SSlgCommand* (*)(std::size_t* count);
+
+// Every group, in the order start-up registers them.
+const SlgCommandGroup* SlgCommandGroups(std::size_t* count);
 
 HRESULT RegisterSlgScriptCommands();
 

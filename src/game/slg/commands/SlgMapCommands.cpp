@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "game/slg/commands/SlgAdvHost.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgOps.h"
 #include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/report/ReportBox.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -15,16 +21,35 @@ using lib::ReportLevel;
 
 namespace {
 
+// The place parameter i names, or null; no report.
+CSLGPlace* FindPlaceAt(CParamCtrl3& p, std::uint32_t i) {
+    const char* name = p.GetString(i);
+    return name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+}
+
 // The place parameter i names, or the missing-place report and E_FAIL.
 HRESULT PlaceAt(CParamCtrl3& p, std::uint32_t i, CSLGPlace** out) {
-    const char* name = p.GetString(i);
-    *out = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+    *out = FindPlaceAt(p, i);
     if (*out != nullptr)
         return S_OK;
+    const char* name = p.GetString(i);
     SLGScriptErrorBox(SRCLOC, text::Cp932("%s - 拠点 \"%s\" は存在していません。"), "",
                       name != nullptr ? name : "");
     lib::Report(SRCLOC, ReportLevel::Error, "error");
     return E_FAIL;
+}
+
+// A one-frame command on the place its parameter placeAt names; a missing
+// place is reported and fails the command.
+template <typename Body>
+HRESULT RunPlaceCommand(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
+                        std::uint32_t params, std::uint32_t placeAt, Body&& body) {
+    return RunCommand(node, work, proceed, params, [&](CParamCtrl3& p) {
+        CSLGPlace* place = nullptr;
+        if (const HRESULT hr = PlaceAt(p, placeAt, &place); Failed(hr))
+            return hr;
+        return body(p, *place);
+    });
 }
 
 void RetotalBonuses() {
@@ -128,11 +153,8 @@ HRESULT WrongCount() {
 }
 
 HRESULT LumoPlaceEnable(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
-            return hr;
-        SetOpen(*place, p.GetValue(1) != 0);
+    return RunPlaceCommand(node, work, proceed, 2, 0, [&](CParamCtrl3& p, CSLGPlace& place) {
+        SetOpen(place, p.GetValue(1) != 0);
         return S_OK;
     });
 }
@@ -165,11 +187,8 @@ HRESULT LumoPlaceSetOwner(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
 }
 
 HRESULT LumoGetPlaceOwner(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
-            return hr;
-        return SetRef(p, 0, place->owner);
+    return RunPlaceCommand(node, work, proceed, 2, 1, [&](CParamCtrl3& p, CSLGPlace& place) {
+        return SetRef(p, 0, place.owner);
     });
 }
 
@@ -195,26 +214,20 @@ HRESULT LumoGetOwnerState(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
 }
 
 HRESULT LumoSetDefaultPlace(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
-            return hr;
-        SLGCtrl().defaultPlace = place;
+    return RunPlaceCommand(node, work, proceed, 1, 0, [&](CParamCtrl3&, CSLGPlace& place) {
+        SLGCtrl().defaultPlace = &place;
         return S_OK;
     });
 }
 
 HRESULT LumoPlaceSetArtifact(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 4, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
-            return hr;
+    return RunPlaceCommand(node, work, proceed, 4, 1, [&](CParamCtrl3& p, CSLGPlace& place) {
         SetResultVariable(0);
-        const int returned = place->ReturnArtifact(0);
-        if (SLGCtrl().GetOwnerState(place->owner) == 1)
+        const int returned = place.ReturnArtifact(0);
+        if (SLGCtrl().GetOwnerState(place.owner) == 1)
             SetResultVariable(returned);
         if (p.GetValue(0) != 0)
-            place->artifacts[0] = {static_cast<std::uint32_t>(p.GetValue(2)), p.GetValue(3), 1};
+            place.artifacts[0] = {static_cast<std::uint32_t>(p.GetValue(2)), p.GetValue(3), 1};
         RetotalAll();
         return S_OK;
     });
@@ -235,21 +248,15 @@ HRESULT LumoReturnArtifacts(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t
 }
 
 HRESULT LumoPlaceSetNodeValue(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 0, &place); Failed(hr))
-            return hr;
-        place->nodeValues[0] = p.GetValue(1) != 0 ? 1 : 0;
+    return RunPlaceCommand(node, work, proceed, 2, 0, [&](CParamCtrl3& p, CSLGPlace& place) {
+        place.nodeValues[0] = p.GetValue(1) != 0 ? 1 : 0;
         return S_OK;
     });
 }
 
 HRESULT LumoPlaceHasArtifact(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
-    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        CSLGPlace* place = nullptr;
-        if (const HRESULT hr = PlaceAt(p, 1, &place); Failed(hr))
-            return hr;
-        const bool filled = (place->artifacts[0].typeWord & ~kSummoningBit) != 0;
+    return RunPlaceCommand(node, work, proceed, 2, 1, [&](CParamCtrl3& p, CSLGPlace& place) {
+        const bool filled = (place.artifacts[0].typeWord & ~kSummoningBit) != 0;
         return SetRef(p, 0, filled ? 1 : 0);
     });
 }
@@ -285,8 +292,7 @@ HRESULT LumoPlaceSetValue(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
         const auto column = static_cast<std::uint32_t>(p.GetCount() > 0 ? p.GetValue(0) : 3);
         for (std::uint32_t g = 0; column <= 2 && 1 + 4 * g + 3 < p.GetCount(); ++g) {
             const std::uint32_t at = 1 + 4 * g;
-            const char* name = p.GetString(at);
-            CSLGPlace* place = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+            CSLGPlace* place = FindPlaceAt(p, at);
             if (place == nullptr)
                 continue;
             const std::int32_t v = p.GetValue(at + 1 + column);
@@ -317,9 +323,9 @@ HRESULT LumoPlaceSetValuesDE(CTaskInfo* node, CTWork_Scenario* work, std::uint8_
         if (p.GetCount() % 3 != 0)
             return WrongCount();
         for (std::uint32_t i = 0; i < p.GetCount(); i += 3) {
-            const char* name = p.GetString(i);
-            CSLGPlace* place = name != nullptr ? SLGPlaceCtrl().FindPlace(name) : nullptr;
+            CSLGPlace* place = FindPlaceAt(p, i);
             if (place == nullptr) {
+                const char* name = p.GetString(i);
                 SLGScriptErrorBox(SRCLOC, text::Cp932("指定された拠点 \"%s\" が見つかりません。"),
                                   name != nullptr ? name : "");
                 continue;
@@ -331,12 +337,79 @@ HRESULT LumoPlaceSetValuesDE(CTaskInfo* node, CTWork_Scenario* work, std::uint8_
     });
 }
 
+HRESULT LumoPlaceRouteProtection(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 3, [&](CParamCtrl3& p) {
+        CSLGPlace* a = FindPlaceAt(p, 0);
+        CSLGPlace* b = FindPlaceAt(p, 1);
+        const char* nameA = p.GetString(0) != nullptr ? p.GetString(0) : "";
+        const char* nameB = p.GetString(1) != nullptr ? p.GetString(1) : "";
+        if (a == nullptr || b == nullptr) {
+            SLGScriptErrorBox(SRCLOC,
+                              text::Cp932("%s - 拠点 \"%s\" もしくは \"%s\" は存在していません。"),
+                              "", nameA, nameB);
+            return lib::ReportErrorHr(SRCLOC, E_FAIL);
+        }
+        if (Failed(SLGPlaceRouteProtection(p.GetValue(2) != 0, a, b)))
+            SLGScriptErrorBox(SRCLOC,
+                              text::Cp932("%s - SLGPlaceRouteProtection() "
+                                          "の実行に失敗しました。\n拠点 \"%s\" - \"%s\" "
+                                          "は接続されていない可能性があります。\n通行止めを定義"
+                                          "することが出来ませんでした。"),
+                              "", nameA, nameB);
+        return S_OK;
+    });
+}
+
+HRESULT LumoPlaceRouteProtectionClear(CTaskInfo* node, CTWork_Scenario* work,
+                                      std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        SLGPlaceRouteProtectionClear();
+        return S_OK;
+    });
+}
+
+// A new map scene: the player's units leave the old one, the enemies go.
+HRESULT LumoSlgMap(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
+        if (SlgAdvHostOf(node).IsSlgRunning()) {
+            lib::ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, "TalveniaKR4417", "%s",
+                           text::Cp932("SLG 実行中はマップを切り換えることができません。"));
+            return S_OK;
+        }
+        const char* scene = p.GetString(0) != nullptr ? p.GetString(0) : "";
+        SLGClearAllPlaceInfo();
+        if (const HRESULT hr = SLGUnitCtrl().mcrSLGReleaseEnemyUnitList(); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        if (const HRESULT hr = mcrSLGOpenActiveScene(scene); Failed(hr)) {
+            SLGScriptErrorBox(
+                SRCLOC, text::Cp932("%s - \"%s\" をアクティブなシーンにセット出来ませんでした。"),
+                "LumoSlgMap", scene);
+            return lib::ReportFailedCall(SRCLOC, hr);
+        }
+        if (CSLGUnit* current = SLGCtrl().temporaryUnit)
+            current->SetMarked(false);
+        SLGCtrl().SetTemporaryUnit(nullptr);
+        SLGCtrl().moveTargetPlace = nullptr;
+        if (const char* name = p.GetString(1); name != nullptr && name[0] != '\0') {
+            SLGCtrl().defaultPlace = SLGPlaceCtrl().FindPlace(name);
+            if (SLGCtrl().defaultPlace == nullptr)
+                SLGScriptErrorBox(
+                    SRCLOC,
+                    text::Cp932("%s - 指定されたデフォルト拠点 \"%s\" が見つかりませんでした。"),
+                    "LumoSlgMap", name);
+        }
+        return S_OK;
+    });
+}
+
 }  // namespace
 
 const SSlgCommand* SlgMapCommands(std::size_t* count) {
     static const SSlgCommand commands[] = {
         {210, &LumoPlaceEnable},
         {211, &LumoPlaceEnableAll},
+        {212, &LumoPlaceRouteProtection},
+        {213, &LumoPlaceRouteProtectionClear},
         {214, &LumoPlaceSetOwner},
         {215, &LumoGetPlaceOwner},
         {216, &LumoSetOwnerState},
@@ -350,6 +423,7 @@ const SSlgCommand* SlgMapCommands(std::size_t* count) {
         {226, &LumoReturnArtifacts},
         {227, &LumoPlaceSetNodeValue},
         {228, &LumoPlaceHasArtifact},
+        {230, &LumoSlgMap},
         {246, &LumoSetMissionID},
         {247, &RefGetter<&MissionID>},
         {248, &RefGetter<&TurnCount>},

@@ -7,6 +7,7 @@
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgOps.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/report/ReportBox.h"
 #include "platform/dialog/MessageBox.h"
@@ -91,39 +92,12 @@ HRESULT PartyQuery(const char* command, CTaskInfo* node, CTWork_Scenario* work,
     return AdvanceCommandChecked(SRCLOC, node, proceed);
 }
 
-// The push record: i32 IP, u32 state bits, the three role characters' names
-// and the five places' names, 65 bytes each.
-void FillPushRecord(CSLGUnit& u) {
-    std::uint8_t* r = u.pushRecord;
-    std::fill_n(r, kPushRecordSize, 0);
-    const std::uint32_t head[2] = {static_cast<std::uint32_t>(u.ip), u.stateFlags};
-    for (std::size_t w = 0; w < 2; ++w)
-        for (std::size_t b = 0; b < 4; ++b)
-            r[4 * w + b] = static_cast<std::uint8_t>(head[w] >> (8 * b));
-    auto put = [&](std::size_t slot, const char* name) {
-        if (name != nullptr)
-            CopyName(reinterpret_cast<char*>(r + 8 + kNameCapacity * slot), kNameCapacity, name);
-    };
-    for (std::size_t role = 0; role < 3; ++role)
-        put(role, u.roles[role] != nullptr ? u.roles[role]->GetDisplayName() : nullptr);
-    for (std::size_t place = 0; place < 5; ++place)
-        put(3 + place, u.places[place] != nullptr ? u.places[place]->GetName() : nullptr);
-}
-
-HRESULT LumoPartyPush(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+// A command that runs one model operation; its failure ends the run.
+template <HRESULT (*Operation)()>
+HRESULT ModelOperation(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
-        for (int n = 1; n <= kPartyCount; ++n) {
-            CSLGUnit* u = mcrSLGGetPlayerUnit(n);
-            if (u == nullptr) {
-                SLGScriptErrorBox(
-                    SRCLOC,
-                    text::Cp932("%s - 部隊 [%s] が、存在しません。未初期化の可能性があります。"),
-                    "SLGPushUnitState", "");
-                lib::ReportHResultError(SRCLOC, E_FAIL);
-                return E_FAIL;
-            }
-            FillPushRecord(*u);
-        }
+        if (const HRESULT hr = Operation(); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
         return S_OK;
     });
 }
@@ -264,10 +238,10 @@ HRESULT LumoEnemySetValues(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*
     });
 }
 
-// HP back by a share of the maximum, never above it.
+// HP back by a share of the maximum rounded up, never above it.
 void RecoverPercent(CSLGCharacter& c, std::int32_t percent) {
     const std::int64_t max = c.GetMaxHp();
-    const std::int64_t hp = c.GetHp() + max * percent / 100;
+    const std::int64_t hp = c.GetHp() + (max * percent + 99) / 100;
     c.SetHp(static_cast<std::int32_t>(std::min(hp, max)));
 }
 
@@ -440,7 +414,8 @@ HRESULT LumoEnemySetMove(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
 
 const SSlgCommand* SlgPartyCommands(std::size_t* count) {
     static const SSlgCommand commands[] = {
-        {175, &LumoPartyPush},
+        {175, &ModelOperation<&SLGPushUnitState>},
+        {176, &ModelOperation<&SLGPopUnitState>},
         {182, &LumoPartyClearRole},
         {188, &LumoSlgNop},
         {193, &LumoEnemySetMove},

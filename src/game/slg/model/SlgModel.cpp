@@ -11,7 +11,9 @@
 #include "engine/task/TaskServices.h"
 #include "game/data/SkillBullet.h"
 #include "game/data/TableBase.h"
+#include "game/slg/model/MapMoveAI.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgOps.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgScene.h"
@@ -62,6 +64,12 @@ HRESULT mcrSLGInitialize() {
     return S_OK;
 }
 
+void ResetSlgModelState() {
+    (void)mcrSLGInitialize();
+    MapMoveAIFrame().Clear();
+    SetMapSceneSource(nullptr);
+}
+
 void ResetUnitControl() {
     SLGUnitCtrl().ClearAll();
 }
@@ -103,6 +111,15 @@ HRESULT mcrSLGMakePlayerUnit() {
     return SLGUnitCtrl().MakeInitialParties();
 }
 
+HRESULT SLGCreatePlayerCharacter(const char* displayName, int dataNumber, int level,
+                                 CSLGCharacter** out) {
+    if (const HRESULT hr = SLGUnitCtrl().MakePlayerCharacter(displayName, dataNumber, level, out);
+        Failed(hr)) {
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    }
+    return S_OK;
+}
+
 HRESULT ResetPlayerUnitIp() {
     for (CSLGUnit* u = GetFirstPlayerUnit(); u; u = GetNext(u)) {
         u->SetIP(0);
@@ -121,19 +138,7 @@ HRESULT SLGResetAll() {
     SLGCtrl().Reset();
     CSLGUnitCtrl& units = SLGUnitCtrl();
     units.ClearSide(true);
-    for (CSLGUnit* u = units.GetFirstPlayerUnit(); u; u = u->sideNext) {
-        for (CSLGCharacter* c : u->roles) {
-            if (c) {
-                c->SetPlaceInfo(nullptr);
-            }
-        }
-        std::fill(std::begin(u->places), std::end(u->places), nullptr);
-    }
-    for (CSLGCharacter* head : {&units.player.inside, &units.player.outside}) {
-        for (CSLGCharacter* c = head->listNext; c; c = c->listNext) {
-            c->SetPlaceInfo(nullptr);
-        }
-    }
+    SLGClearAllPlaceInfo();
     SLGPlaceCtrl().ReleaseAll();
     SLGTutorial().Clear();
     SLGEventStack().ClearAll();

@@ -17,6 +17,9 @@ class CSLGUnit;
 struct SMapScene;
 
 HRESULT mcrSLGInitialize();
+// The model as a fresh process has it: reset, no AI routines, no scene
+// source, mana 0.
+void ResetSlgModelState();
 // Where map scenes come from by file name (the scene archive in the program,
 // built scenes in the tests); none refuses every opening.
 using MapSceneSource = std::function<HRESULT(const char* sceneFile, SMapScene* out)>;

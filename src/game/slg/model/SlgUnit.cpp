@@ -458,4 +458,48 @@ HRESULT MoveRoles(CSLGUnit* unitA, int roleA, CSLGUnit* unitB, int roleB) {
     return S_OK;
 }
 
+void CSLGUnit::FillPushRecord() {
+    std::fill_n(pushRecord, kPushRecordSize, 0);
+    const std::uint32_t head[2] = {static_cast<std::uint32_t>(ip), stateFlags};
+    for (std::size_t w = 0; w < 2; ++w) {
+        for (std::size_t b = 0; b < 4; ++b) {
+            pushRecord[4 * w + b] = static_cast<std::uint8_t>(head[w] >> (8 * b));
+        }
+    }
+    auto put = [&](std::size_t slot, const char* text) {
+        if (text) {
+            CopyName(reinterpret_cast<char*>(pushRecord + 8 + kNameCapacity * slot), kNameCapacity,
+                     text);
+        }
+    };
+    for (std::size_t role = 0; role < 3; ++role) {
+        put(role, roles[role] ? roles[role]->GetDisplayName() : nullptr);
+    }
+    for (std::size_t place = 0; place < 5; ++place) {
+        put(3 + place, places[place] ? places[place]->GetName() : nullptr);
+    }
+}
+
+int SLGGetUnitMarkType(const CSLGUnit* unit) {
+    if (!unit) {
+        return 0;
+    }
+    if (unit->IsEnemy()) {
+        if (unit->TestFlag(unitbit::kFlag2)) {
+            return 9;
+        }
+        if (unit->IsEnabled()) {
+            return 6;
+        }
+        if (unit->TestFlag(unitbit::kFlag1)) {
+            return 8;
+        }
+        return unit->TestFlag(unitbit::kAIMoved) ? 7 : 4;
+    }
+    if (unit->IsEnabled()) {
+        return 2;
+    }
+    return unit->TestFlag(unitbit::kAIMoved) ? 3 : 1;
+}
+
 }  // namespace talvenia::game::slg

@@ -14,6 +14,8 @@ enum EUnitPlace : int { kCurrent = 0, kPrevious = 1, kOrigin = 2, kNext = 3, kDe
 
 namespace unitbit {
 constexpr std::uint32_t kEnabled = 1u << 0;
+constexpr std::uint32_t kFlag1 = 1u << 1;
+constexpr std::uint32_t kFlag2 = 1u << 2;
 constexpr std::uint32_t kAIMoved = 1u << 3;
 constexpr std::uint32_t kCounted = 1u << 6;
 constexpr std::uint32_t kDeleteReserved = 1u << 7;
@@ -98,6 +100,16 @@ public:
     void SetFlag(std::uint32_t mask, bool on) {
         stateFlags = on ? stateFlags | mask : stateFlags & ~mask;
     }
+    bool TestFlag(std::uint32_t mask) const { return (stateFlags & mask) != 0; }
+    bool IsEnabled() const { return TestFlag(unitbit::kEnabled); }
+    bool IsDeleteReserved() const { return TestFlag(unitbit::kDeleteReserved); }
+    void SetDeleteReserved(bool on) { SetFlag(unitbit::kDeleteReserved, on); }
+    bool IsMarked() const { return TestFlag(unitbit::kMarked); }
+    void SetMarked(bool on) { SetFlag(unitbit::kMarked, on); }
+
+    // Keeps IP, state bits, the role characters' display names and the
+    // five places' names in pushRecord.
+    void FillPushRecord();
 
     int unitID = 0;
     char name[kNameCapacity] = {};
@@ -131,5 +143,7 @@ HRESULT mcrSLGLeaveUnit(CSLGUnit* unit);
 // mode 0: a changed place resets the recovery carries, 1: always, 2: never.
 HRESULT mcrSLGVisitUnit(CSLGUnit* unit, CSLGPlace* place, int mode);
 HRESULT MoveRoles(CSLGUnit* unitA, int roleA, CSLGUnit* unitB, int roleB);
+// The mark picture kind of a unit: 0 for none, 1-3 player, 4 and 6-9 enemy.
+int SLGGetUnitMarkType(const CSLGUnit* unit);
 
 }  // namespace talvenia::game::slg

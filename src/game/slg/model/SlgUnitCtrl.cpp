@@ -375,25 +375,11 @@ HRESULT MakeEnemyCharacter(const char* dataName, const CPartyInfo& entry, CSLGCh
     return S_OK;
 }
 
-HRESULT CSLGUnitCtrl::MakeEnemyParty(CSLGCharacter* out[3], std::uint32_t* mask, int n) {
-    out[0] = out[1] = out[2] = nullptr;
-    *mask = 0;
-    const int units = static_cast<int>(PartyArray().GetCount() / 3);
-    // Without one whole unit there is none to fall back to.
-    if (units < 1) {
-        return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
-    }
-    if (n < 1 || n > units) {
-        lib::Report(
-            SRCLOC, ReportLevel::Error,
-            text::Cp932("敵ユニット番号（%d）が不適切です。%d まで。\n代わりに %d にします。"), n,
-            units, 1);
-        n = 1;
-    }
-    const CPartyInfo* entries[3];
-    for (std::uint32_t r = 0; r < 3; ++r) {
-        entries[r] = PartyArray().GetAt(static_cast<std::uint32_t>(3 * (n - 1)) + r);
-    }
+namespace {
+
+// The members of one enemy unit's three entries; a failure deletes those made.
+HRESULT MakePartyMembers(const CPartyInfo* const entries[3], CSLGCharacter* out[3],
+                         std::uint32_t* mask) {
     std::uint32_t made = 0;
     for (std::uint32_t r = 0; r < 3; ++r) {
         if (!entries[r]->HasMember()) {
@@ -417,6 +403,50 @@ HRESULT CSLGUnitCtrl::MakeEnemyParty(CSLGCharacter* out[3], std::uint32_t* mask,
         made |= 1u << r;
     }
     *mask = entries[0]->IsFlagged() ? 0 : made;
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CSLGUnitCtrl::MakeEnemyParty(CSLGCharacter* out[3], std::uint32_t* mask, int n) {
+    out[0] = out[1] = out[2] = nullptr;
+    *mask = 0;
+    const int units = static_cast<int>(PartyArray().GetCount() / 3);
+    // Without one whole unit there is none to fall back to.
+    if (units < 1) {
+        return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
+    }
+    if (n < 1 || n > units) {
+        lib::Report(
+            SRCLOC, ReportLevel::Error,
+            text::Cp932("敵ユニット番号（%d）が不適切です。%d まで。\n代わりに %d にします。"), n,
+            units, 1);
+        n = 1;
+    }
+    const CPartyInfo* entries[3];
+    for (std::uint32_t r = 0; r < 3; ++r) {
+        entries[r] = PartyArray().GetAt(static_cast<std::uint32_t>(3 * (n - 1)) + r);
+    }
+    return MakePartyMembers(entries, out, mask);
+}
+
+HRESULT CSLGUnitCtrl::MakeEnemyParty(CSLGCharacter* out[3], std::uint32_t* mask, int n,
+                                     int mission) {
+    out[0] = out[1] = out[2] = nullptr;
+    *mask = 0;
+    CPartyInfo loaded[3];
+    std::uint32_t members = 0;
+    std::uint32_t flagged = 0;
+    if (const HRESULT hr = mission < 1 ? E_INVALIDARG
+                                       : LoadEnemyParty(static_cast<std::uint32_t>(mission), n,
+                                                        loaded, &members, &flagged);
+        Failed(hr)) {
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    }
+    const CPartyInfo* entries[3] = {&loaded[0], &loaded[1], &loaded[2]};
+    if (const HRESULT hr = MakePartyMembers(entries, out, mask); Failed(hr)) {
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    }
     return S_OK;
 }
 
@@ -484,6 +514,215 @@ CSLGUnit* mcrSLGGetPlayerUnit(int n) {
         return SLGCtrl().temporaryUnit;
     }
     return SLGUnitCtrl().GetPartyUnit(n);
+}
+
+HRESULT CSLGUnitCtrl::AddPlayerUnit(CSLGUnit* unit) {
+    if (!unit) {
+        return lib::ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error,
+                             text::Cp932("%s - 渡された引数が不正です。(Unit Name : %s)"),
+                             "CSLGUnitCtrl::AddPlayerUnit", "(null)");
+    }
+    if (FindUnitByName(unit->name, false)) {
+        return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error,
+                             text::Cp932("%s - プレイヤーユニットの追加に失敗。指定されたユニットは"
+                                         "すでに存在している。(Unit Name : %s)"),
+                             "CSLGUnitCtrl::AddPlayerUnit", unit->name);
+    }
+    unit->Unlink();
+    ++player.unitCounter;
+    player.units.Append(unit);
+    unit->UnlinkOrder();
+    if (unit->CountCharas() > 0) {
+        orderChainHead.AppendOrder(unit);
+    }
+    return S_OK;
+}
+
+HRESULT CSLGUnitCtrl::SLGRemoveUnitMember(CSLGUnit* unit, int role, bool deleteIfEmpty) {
+    if (!unit) {
+        return E_INVALIDARG;
+    }
+    if (const HRESULT hr = ReleaseCharacter(unit->GetChara(role), unit->IsEnemy(), unit);
+        Failed(hr)) {
+        return hr;
+    }
+    if (deleteIfEmpty && unit->CountCharas() == 0) {
+        return DeleteUnitAndCharacters(unit);
+    }
+    return S_OK;
+}
+
+HRESULT CSLGUnitCtrl::SetPlayerCharacterInSide(CSLGCharacter* character) {
+    if (!character) {
+        return E_INVALIDARG;
+    }
+    character->Unlink();
+    character->SetUnitId(-1);
+    char name[kNameCapacity];
+    CopyName(name, character->GetDisplayName());
+    AddCharacterToSide(false, character, name);
+    return S_OK;
+}
+
+HRESULT CSLGUnitCtrl::MoveCharacterOutside(CSLGCharacter* character) {
+    if (!character) {
+        return E_INVALIDARG;
+    }
+    character->Unlink();
+    if (CSLGUnit* unit = GetPartyUnit(character->GetUnitId())) {
+        const int role = character->GetUnitRole();
+        if (unit->GetChara(role) == character) {
+            if (const HRESULT hr = unit->SetChara(nullptr, role); Failed(hr)) {
+                return hr;
+            }
+        }
+    }
+    player.outside.Append(character);
+    return S_OK;
+}
+
+namespace {
+
+// Deletes one enemy unit as the release of the list does; battle pair and
+// current unit let it go first.
+HRESULT ReleaseEnemyUnit(CSLGUnitCtrl& units, CSLGUnit* unit, const char* tag) {
+    CSLGCtrl& ctrl = SLGCtrl();
+    for (CSLGUnit*& fighter : ctrl.battleUnits) {
+        if (fighter == unit) {
+            fighter = nullptr;
+        }
+    }
+    (void)mcrSLGLeaveUnit(unit);
+    if (ctrl.temporaryUnit == unit) {
+        unit->SetMarked(false);
+        ctrl.SetTemporaryUnit(nullptr);
+    }
+    char name[kNameCapacity];
+    CopyName(name, unit->name);
+    if (const HRESULT hr = units.DeleteUnitAndCharacters(unit); Failed(hr)) {
+        return lib::ReportHr(
+            hr, SRCLOC, ReportLevel::Error,
+            text::Cp932("%s - 予約されたユニットの削除に失敗しました。 [unit : %s]"), tag, name);
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CSLGUnitCtrl::mcrSLGReleaseEnemyUnitList() {
+    while (CSLGUnit* u = enemy.units.sideNext) {
+        if (const HRESULT hr = ReleaseEnemyUnit(*this, u, "mcrSLGReleaseEnemyUnitList");
+            Failed(hr)) {
+            return hr;
+        }
+    }
+    ClearSide(true);
+    return S_OK;
+}
+
+HRESULT CSLGUnitCtrl::mcrDeleteReserveEnemyUnit() {
+    CSLGUnit* u = enemy.units.sideNext;
+    while (u) {
+        CSLGUnit* next = u->sideNext;
+        if (u->IsDeleteReserved()) {
+            if (u->TestFlag(unitbit::kCounted)) {
+                ++SLGCtrl().statCounterE;
+            }
+            if (const HRESULT hr = ReleaseEnemyUnit(*this, u, "mcrDeleteReserveEnemyUnit");
+                Failed(hr)) {
+                return hr;
+            }
+        }
+        u = next;
+    }
+    return S_OK;
+}
+
+CSLGCharacter* mcrSLGGetPlayerCharacter(int number, int* outside, CSLGUnit** unit) {
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    CSLGCharacter* found = nullptr;
+    int wasOutside = 0;
+    for (CSLGCharacter* head : {&units.player.inside, &units.player.outside}) {
+        for (CSLGCharacter* c = head->listNext; c && !found; c = c->listNext) {
+            if (c->GetCharaNumber() == number) {
+                found = c;
+                wasOutside = head == &units.player.outside ? 1 : 0;
+            }
+        }
+        if (found) {
+            break;
+        }
+    }
+    if (outside) {
+        *outside = wasOutside;
+    }
+    if (unit) {
+        *unit = found ? mcrSLGGetPlayerUnit(found->GetUnitId()) : nullptr;
+    }
+    return found;
+}
+
+HRESULT mcrSLGUnitRoleClear(CSLGUnit* unit, int role, bool keepPlace) {
+    if (!unit) {
+        return E_INVALIDARG;
+    }
+    CSLGPlace* const here = unit->places[kCurrent];
+    const int first = role > 2 ? 0 : role;
+    const int last = role > 2 ? 2 : role;
+    for (int r = first; r <= last; ++r) {
+        if (const HRESULT hr = unit->SetChara(nullptr, r); Failed(hr)) {
+            return hr;
+        }
+    }
+    if (!keepPlace && here && !unit->places[kCurrent]) {
+        return mcrSLGVisitUnit(unit, here, 0);
+    }
+    return S_OK;
+}
+
+HRESULT mcrSLGPlayerCharToOutSide(CSLGCharacter* character, int outside) {
+    if (!character) {
+        return S_FALSE;
+    }
+    if (outside) {
+        return S_OK;
+    }
+    if (CSLGUnit* unit = SLGUnitCtrl().GetPartyUnit(character->GetUnitId())) {
+        if (const HRESULT hr = mcrSLGUnitRoleClear(unit, character->GetUnitRole(), true);
+            Failed(hr)) {
+            return hr;
+        }
+    }
+    return SLGUnitCtrl().MoveCharacterOutside(character);
+}
+
+HRESULT mcrSLGPlayerCharToOutSide(int number) {
+    int outside = 0;
+    CSLGCharacter* c = mcrSLGGetPlayerCharacter(number, &outside);
+    return mcrSLGPlayerCharToOutSide(c, outside);
+}
+
+HRESULT mcrSLGPlayerCharToInSide(int number) {
+    int outside = 0;
+    CSLGCharacter* c = mcrSLGGetPlayerCharacter(number, &outside);
+    if (!c) {
+        return E_FAIL;
+    }
+    return outside ? SLGUnitCtrl().SetPlayerCharacterInSide(c) : S_OK;
+}
+
+void CountUnitForStatistics(const CSLGUnit* unit) {
+    if (!unit) {
+        return;
+    }
+    CSLGCtrl& ctrl = SLGCtrl();
+    for (CSLGCharacter* c : unit->roles) {
+        if (c) {
+            ++ctrl.statCounterA;
+            ctrl.statCounterC += c->GetMaxHp();
+        }
+    }
+    ++ctrl.statCounterB;
 }
 
 }  // namespace talvenia::game::slg

@@ -64,6 +64,19 @@ public:
     HRESULT MakeEnemyParty(CSLGCharacter* out[3], std::uint32_t* mask, int n);
     HRESULT MakeEnemyUnit(const char* name, CSLGPlace* place, CSLGPlace* target, int moveAI,
                           int owner, int ip, int enemyUnitNumber, CSLGUnit** out);
+    // Enemy party n of mission m's own party file; n is not range-checked.
+    HRESULT MakeEnemyParty(CSLGCharacter* out[3], std::uint32_t* mask, int n, int mission);
+    // Moves a unit onto the player side; it keeps its number.
+    HRESULT AddPlayerUnit(CSLGUnit* unit);
+    // Releases the role's character; deleteIfEmpty deletes a unit left empty.
+    HRESULT SLGRemoveUnitMember(CSLGUnit* unit, int role, bool deleteIfEmpty);
+    HRESULT SetPlayerCharacterInSide(CSLGCharacter* character);
+    HRESULT MoveCharacterOutside(CSLGCharacter* character);
+    // Every enemy unit deleted with its characters, then the side cleared.
+    HRESULT mcrSLGReleaseEnemyUnitList();
+    // The enemy units reserved for deletion (bit 7); those counted (bit 6)
+    // add to the control state's statCounterE.
+    HRESULT mcrDeleteReserveEnemyUnit();
     void MoveUnitToOrderEnd(CSLGUnit* unit);
     void SortOrderChain();
     void ClearLeaderMarks();
@@ -82,5 +95,19 @@ HRESULT MakeEnemyCharacter(const char* dataName, const CPartyInfo& entry, CSLGCh
 CSLGUnitCtrl& SLGUnitCtrl();
 // Parties 1-6, 7 the control state's current unit; null otherwise.
 CSLGUnit* mcrSLGGetPlayerUnit(int n);
+// The player character with that number, inside list first; *outside is 1
+// when it was found outside, *unit the party of its unit number.
+CSLGCharacter* mcrSLGGetPlayerCharacter(int number, int* outside = nullptr,
+                                        CSLGUnit** unit = nullptr);
+// Empties one role (0-2) or all three (above 2); without keepPlace a unit
+// that lost its place by it is put back there.
+HRESULT mcrSLGUnitRoleClear(CSLGUnit* unit, int role, bool keepPlace);
+// To the outside list, out of its party: not found 1, already outside 0.
+HRESULT mcrSLGPlayerCharToOutSide(CSLGCharacter* character, int outside);
+HRESULT mcrSLGPlayerCharToOutSide(int number);
+// Back to the inside list: not found E_FAIL, already inside 0.
+HRESULT mcrSLGPlayerCharToInSide(int number);
+// Mission statistics of an enemy unit the script made.
+void CountUnitForStatistics(const CSLGUnit* unit);
 
 }  // namespace talvenia::game::slg

@@ -95,6 +95,44 @@ int Capped(std::int32_t v) {
     return std::min(v, kCounterLimit);
 }
 
+// The fields the record holds as they are, with no setter between.
+struct SPlainField {
+    std::uint32_t at;
+    int CSLGCtrl::*member;
+};
+constexpr SPlainField kPlainFields[] = {
+    {kManaGained, &CSLGCtrl::manaGainedTotal},
+    {kManaRateBase, &CSLGCtrl::manaRateBase},
+    {kBgm, &CSLGCtrl::mapBgm},
+    {kArrival, &CSLGCtrl::arrivalResult},
+    {kBattleResult, &CSLGCtrl::battleResult},
+    {kBattleValue, &CSLGCtrl::battleValue},
+    {kCameraAnimIndex, &CSLGCtrl::cameraAnimIndex},
+    {kDisplayOwner, &CSLGCtrl::playerDisplayOwner},
+    {kStatA, &CSLGCtrl::statCounterA},
+    {kStatB, &CSLGCtrl::statCounterB},
+    {kStatC, &CSLGCtrl::statCounterC},
+    {kPlacesTaken, &CSLGCtrl::placesTakenCount},
+    {kStatE, &CSLGCtrl::statCounterE},
+    {kMissionView, &CSLGCtrl::missionStartView},
+    {kTeamEdit, &CSLGCtrl::teamEditOffered},
+    {kAutoSave, &CSLGCtrl::autoSaveFlag},
+};
+
+// The units' HP of the current unit, three {character, hp} pairs.
+void PutTemporaryHP(CSaveBody& r, const CSLGCtrl& c) {
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        r.PutI32(kTemporaryHP + 8 * i, c.temporaryUnitHP[i].characterNumber);
+        r.PutI32(kTemporaryHP + 8 * i + 4, c.temporaryUnitHP[i].hp);
+    }
+}
+void GetTemporaryHP(const CSaveBody& r, CSLGCtrl& c) {
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        c.temporaryUnitHP[i].characterNumber = r.I32(kTemporaryHP + 8 * i);
+        c.temporaryUnitHP[i].hp = r.I32(kTemporaryHP + 8 * i + 4);
+    }
+}
+
 }  // namespace
 
 HRESULT CSLGCtrlSave::Write(lib::IRWFile* file, const CSLGCtrl& c) {
@@ -102,49 +140,32 @@ HRESULT CSLGCtrlSave::Write(lib::IRWFile* file, const CSLGCtrl& c) {
     r.PutU32(kFlags, c.controlFlags);
     r.PutI32(kTurns, c.turnCount);
     r.PutI32(kTotalTurns, c.totalTurnCount);
-    r.PutI32(kManaGained, c.manaGainedTotal);
     r.PutI32(kManaPending, c.manaPending);
     r.PutI32(kMana, c.mana);
     r.PutI32(kManaRate, c.manaRate);
-    r.PutI32(kManaRateBase, c.manaRateBase);
     r.PutF32(kManaFraction, c.manaFraction);
+    for (const SPlainField& f : kPlainFields)
+        r.PutI32(f.at, c.*f.member);
     r.PutText(kMapScene, kFileField, c.mapSceneFile);
     r.PutText(kDefaultPlace, kNameField, PlaceName(c.defaultPlace));
-    r.PutI32(kBgm, c.mapBgm);
     r.PutF32(kCameraDistance, c.cameraDistance);
     PutVector(r, kCameraVector, c.cameraVector);
     PutVector(r, kCameraTarget, c.cameraTarget);
     PutVector(r, kCameraAngles, c.cameraAngles);
     r.PutText(kTemporaryUnit, kNameField, UnitName(c.temporaryUnit));
     r.PutText(kMoveTarget, kNameField, PlaceName(c.moveTargetPlace));
-    for (std::uint32_t i = 0; i < 3; ++i) {
-        r.PutI32(kTemporaryHP + 8 * i, c.temporaryUnitHP[i].characterNumber);
-        r.PutI32(kTemporaryHP + 8 * i + 4, c.temporaryUnitHP[i].hp);
-    }
-    r.PutI32(kArrival, c.arrivalResult);
-    r.PutI32(kBattleResult, c.battleResult);
+    PutTemporaryHP(r, c);
     r.PutText(kBattleUnitA, kNameField, UnitName(c.battleUnits[0]));
     r.PutText(kBattleUnitB, kNameField, UnitName(c.battleUnits[1]));
-    r.PutI32(kBattleValue, c.battleValue);
     r.PutText(kEsoFile, kFileField, c.pendingEsoFile);
     r.PutText(kEsoSection, kFileField, c.pendingEsoSection);
     r.PutText(kEsoPlace, kNameField, PlaceName(c.pendingEsoPlace));
     r.PutText(kCameraAnim, kNameField, c.pendingCameraAnim);
-    r.PutI32(kCameraAnimIndex, c.cameraAnimIndex);
-    r.PutI32(kDisplayOwner, c.playerDisplayOwner);
     for (std::uint32_t i = 0; i < kOwnerCount; ++i)
         r.PutI32(kOwnerStates + 4 * i, c.ownerState[i]);
     r.PutU32(kOwnerFlags, c.ownerFlags[0]);
     r.PutU32(kOwnerFlags + 4, c.ownerFlags[1]);
-    r.PutI32(kStatA, c.statCounterA);
-    r.PutI32(kStatB, c.statCounterB);
-    r.PutI32(kStatC, c.statCounterC);
-    r.PutI32(kPlacesTaken, c.placesTakenCount);
-    r.PutI32(kStatE, c.statCounterE);
     r.PutI32(kMission, c.missionID);
-    r.PutI32(kMissionView, c.missionStartView);
-    r.PutI32(kTeamEdit, c.teamEditOffered);
-    r.PutI32(kAutoSave, c.autoSaveFlag);
     r.PutBytes(kScratch, c.scratch, sizeof c.scratch);
     if (const HRESULT hr = SLGWriteSaveData_Common(file, "SLGC", r); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
@@ -167,9 +188,8 @@ HRESULT CSLGCtrlSave::Apply(const CSaveBody& r, CSLGCtrl& c) {
     c.SetTurnCounts(Capped(r.I32(kTurns)), Capped(r.I32(kTotalTurns)));
     c.SetManaValues(Capped(r.I32(kManaPending)), Capped(r.I32(kMana)), Capped(r.I32(kManaRate)));
     c.manaFraction = r.F32(kManaFraction);
-    c.manaGainedTotal = r.I32(kManaGained);
-    c.manaRateBase = r.I32(kManaRateBase);
-    c.mapBgm = r.I32(kBgm);
+    for (const SPlainField& f : kPlainFields)
+        c.*f.member = r.I32(f.at);
     c.defaultPlace = FindPlace(r.Text(kDefaultPlace, kNameField));
     c.cameraDistance = r.F32(kCameraDistance);
     float point[3];
@@ -178,27 +198,18 @@ HRESULT CSLGCtrlSave::Apply(const CSaveBody& r, CSLGCtrl& c) {
     GetVector(r, kCameraTarget, target);
     c.SetCamera(point, target);
     GetVector(r, kCameraAngles, c.cameraAngles);
-    c.playerDisplayOwner = r.I32(kDisplayOwner);
     for (std::uint32_t i = 0; i < kOwnerCount; ++i)
         c.SetOwnerState(static_cast<int>(i), r.I32(kOwnerStates + 4 * i));
     c.ownerFlags[0] = r.U32(kOwnerFlags);
     c.ownerFlags[1] = r.U32(kOwnerFlags + 4);
-    c.statCounterA = r.I32(kStatA);
-    c.statCounterB = r.I32(kStatB);
-    c.statCounterC = r.I32(kStatC);
-    c.missionStartView = r.I32(kMissionView);
-    c.teamEditOffered = r.I32(kTeamEdit);
-    c.statCounterE = r.I32(kStatE);
     if (const HRESULT hr = c.SetMissionID(r.I32(kMission)); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
                              text::Cp932("%s - SetMissionID() の実行に失敗しました。"), "SGLLoad");
-    c.placesTakenCount = r.I32(kPlacesTaken);
     const std::string anim = r.Text(kCameraAnim, kNameField);
     CopyName(c.pendingCameraAnim, anim.c_str());
     for (char* p = c.pendingCameraAnim; *p != '\0'; ++p)
         if (*p >= 'A' && *p <= 'Z')
             *p = static_cast<char>(*p - 'A' + 'a');
-    c.cameraAnimIndex = r.I32(kCameraAnimIndex);
     // The current unit keeps its saved mark: making it current marks it.
     if (CSLGUnit* unit = FindUnit(r.Text(kTemporaryUnit, kNameField))) {
         const std::uint32_t marked = unit->stateFlags & unitbit::kMarked;
@@ -208,19 +219,12 @@ HRESULT CSLGCtrlSave::Apply(const CSaveBody& r, CSLGCtrl& c) {
         c.SetTemporaryUnit(nullptr);
     }
     c.moveTargetPlace = FindPlace(r.Text(kMoveTarget, kNameField));
-    for (std::uint32_t i = 0; i < 3; ++i) {
-        c.temporaryUnitHP[i].characterNumber = r.I32(kTemporaryHP + 8 * i);
-        c.temporaryUnitHP[i].hp = r.I32(kTemporaryHP + 8 * i + 4);
-    }
+    GetTemporaryHP(r, c);
     CopyName(c.pendingEsoFile, r.Text(kEsoFile, kFileField).c_str());
     CopyName(c.pendingEsoSection, r.Text(kEsoSection, kFileField).c_str());
     c.pendingEsoPlace = FindPlace(r.Text(kEsoPlace, kNameField));
-    c.arrivalResult = r.I32(kArrival);
-    c.battleResult = r.I32(kBattleResult);
     c.battleUnits[0] = FindUnit(r.Text(kBattleUnitA, kNameField));
     c.battleUnits[1] = FindUnit(r.Text(kBattleUnitB, kNameField));
-    c.battleValue = r.I32(kBattleValue);
-    c.autoSaveFlag = r.I32(kAutoSave);
     std::copy_n(r.Data() + kScratch, sizeof c.scratch, c.scratch);
     return S_OK;
 }

@@ -5,11 +5,15 @@
 #include <functional>
 #include <string>
 
+#include "SlgScriptTest.h"
 #include "engine/scenario/ScenarioTestSupport.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "game/slg/commands/SlgAdvHost.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgScene.h"
 #include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
@@ -19,9 +23,9 @@ namespace {
 
 using engine::TaskResult;
 
-struct SlgCommandTest : engine::scenariotest::ScenarioTaskTest {
+struct SlgCommandTest : SlgScriptTest {
     void SetUp() override {
-        ScenarioTaskTest::SetUp();
+        SlgScriptTest::SetUp();
         ASSERT_EQ(engine::LocalScenarioVariables().Add("x", 0), S_OK);
         ASSERT_EQ(RegisterSlgScriptCommands(), S_OK);
         ASSERT_EQ(mcrSLGInitialize(), S_OK);
@@ -38,7 +42,7 @@ struct SlgCommandTest : engine::scenariotest::ScenarioTaskTest {
     }
     void TearDown() override {
         (void)mcrSLGInitialize();
-        ScenarioTaskTest::TearDown();
+        SlgScriptTest::TearDown();
     }
     static CSLGPlace* Place(const char* name) { return SLGPlaceCtrl().FindPlace(name); }
     std::int32_t& X() { return Local(1); }
@@ -130,12 +134,7 @@ TEST_F(SlgCommandTest, CommandsChangeTheModelAndTheScriptGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        // A fresh model and script per case.
-        TearDown();
-        SetUp();
-        hooks_.fatal.clear();
-        Start(std::string(c.script) + "\n103\n", "slg");
-        EXPECT_EQ(Frame(), TaskResult::Continue);
+        EXPECT_EQ(RunFresh(c.script), TaskResult::Continue);
         EXPECT_TRUE(hooks_.fatal.empty());
         c.check();
     }
@@ -175,15 +174,170 @@ TEST_F(SlgCommandTest, RefusalsFailTheRunOrHoldTheScript) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        // A fresh model and script per case.
-        TearDown();
-        SetUp();
-        hooks_.fatal.clear();
-        Start(std::string(c.script) + "\n103\n", "slg");
-        Frame();
+        RunFresh(c.script);
         EXPECT_EQ(hooks_.fatal, std::vector<HRESULT>{E_FAIL});
         EXPECT_TRUE(capture_.Contains(c.message));
     }
+}
+
+TEST_F(SlgCommandTest, EventCommandsRegisterOrReportAndGoOn) {
+    struct Case {
+        const char* script;
+        std::size_t keys;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Kind index 11: total turns; a skipped element takes no place.
+        {"251 \"a\" \"\" 11 0 5 \"\" 16 65536 32768 0 \"\"", 1, nullptr},
+        {"252 \"a\" \"\" 5 256 0 \"mine\" 16 65536", 1, nullptr},
+        {"253 \"a\" \"\" 11 0 5 \"\" 16", 0,
+         text::Cp932("与えられたパラメータの個数が異常です。[7/9]")},
+        {"254 \"a\" \"\" 12 0 5 \"\" 16 0", 0,
+         text::Cp932("指定されたイベントの組み合わせは実行出来ません。")},
+        {"279 \"short\" \"\"", 1, nullptr},
+        {"309 \"a\" \"\" \"Hero\" \"b\" \"\" \"Heroine\" \"c\"", 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(RunFresh(c.script), TaskResult::Continue);
+        EXPECT_TRUE(hooks_.fatal.empty());
+        EXPECT_EQ(SLGEventStack().KeyCount(), c.keys);
+        if (c.message != nullptr) {
+            EXPECT_TRUE(capture_.Contains(c.message));
+        }
+    }
+}
+
+TEST_F(SlgCommandTest, RouteProtectionBlocksAndOpensOneLink) {
+    fixtures::SlgMapBuilder map;
+    map.AddPoint({"a"});
+    map.AddPoint({"b"});
+    map.AddPoint({"c"});
+    map.Link(0, 1);
+    ASSERT_EQ(SLGPlaceCtrl().MakePlaceList(map.Scene("linked")), S_OK);
+    CSLGPlace* a = Place("a");
+    CSLGPlace* b = Place("b");
+    Start("212 \"a\" \"b\" 1\n212 \"a\" \"c\" 1\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(a->linkBlocked[0], b);
+    EXPECT_EQ(b->linkBlocked[0], a);
+    EXPECT_NE(static_cast<std::uint32_t>(a->point->links[0]->linkFlags) & kLinkBlockedBit, 0u);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("は接続されていない可能性があります。")));
+    EXPECT_TRUE(hooks_.fatal.empty());
+
+    Start("213\n212 \"a\" \"zz\" 1\n103\n", "slg2");
+    Frame();
+    EXPECT_EQ(a->linkBlocked[0], nullptr);
+    EXPECT_EQ(b->linkBlocked[0], nullptr);
+    EXPECT_EQ(static_cast<std::uint32_t>(a->point->links[0]->linkFlags) & kLinkBlockedBit, 0u);
+    EXPECT_EQ(hooks_.fatal, std::vector<HRESULT>{E_FAIL});
+}
+
+struct FakeAdvHost : ISlgAdvHost {
+    bool IsSlgRunning() const override { return running; }
+    bool IsSubAdventure() const override { return sub; }
+    bool HasSlgMainTask() const override { return running; }
+    bool IsDisplayBusy() const override { return false; }
+    HRESULT ResumeSlgEvent() override {
+        ++resumed;
+        return S_OK;
+    }
+    HRESULT LoadLocalSave(std::uint32_t slot) override {
+        loaded = slot;
+        return loadResult;
+    }
+    void ReturnToTitle() override { ++titles; }
+    bool running = false;
+    bool sub = false;
+    HRESULT loadResult = S_OK;
+    std::uint32_t loaded = 0;
+    int resumed = 0;
+    int titles = 0;
+};
+
+struct SlgHandOverTest : SlgCommandTest {
+    void SetUp() override {
+        SlgCommandTest::SetUp();
+        SetSlgAdvHostOverride(&host);
+    }
+    void TearDown() override {
+        SetSlgAdvHostOverride(nullptr);
+        SetMapSceneSource(nullptr);
+        SlgCommandTest::TearDown();
+    }
+    FakeAdvHost host;
+};
+
+TEST_F(SlgHandOverTest, TheRetryLoadHoldsTheScriptOrGoesToTheTitle) {
+    Start("302\n205 1 100\n103\n", "slg");
+    const std::uint32_t at = Position();
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(host.loaded, 2000u);
+    EXPECT_EQ(Position(), at) << "the load replaces the scenario";
+    EXPECT_EQ(mcrSLGGetPlayerUnit(1)->GetIP(), 0);
+
+    TearDown();
+    SetUp();
+    host.loadResult = MakeHResult(0x80070002);
+    Start("302\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(host.titles, 1);
+    EXPECT_TRUE(capture_.Contains(
+        text::Cp932("リトライ用のセーブデータをロード出来ませんでした。タイトルへ戻ります。")));
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(SlgHandOverTest, WaitEventHandsTheFrameToTheMapOnlyWhileItRuns) {
+    Start("238\n205 1 100\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("ADV およびサブ・アドベンチャー中に SlgWaitEvent")));
+    EXPECT_EQ(mcrSLGGetPlayerUnit(1)->GetIP(), 100) << "a story scene goes on";
+
+    TearDown();
+    SetUp();
+    host.running = true;
+    Start("238\n205 1 100\n103\n", "slg");
+    const std::uint32_t at = Position();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(host.resumed, 1);
+    EXPECT_EQ(Position(), at) << "idle until the story is asked to go on";
+    EXPECT_EQ(mcrSLGGetPlayerUnit(1)->GetIP(), 0);
+}
+
+TEST_F(SlgHandOverTest, ANewMapSceneDropsTheEnemiesAndTheOldPlaces) {
+    SetMapSceneSource([](const char* file, SMapScene* out) {
+        if (std::string(file) != "map02.bin")
+            return E_FAIL;
+        fixtures::SlgMapBuilder map;
+        map.AddPoint({"gate"});
+        *out = map.Scene("map02.bin");
+        return S_OK;
+    });
+    CSLGUnit* party = mcrSLGGetPlayerUnit(1);
+    ASSERT_EQ(mcrSLGVisitUnit(party, Place("mine"), 0), S_OK);
+    ASSERT_EQ(SLGUnitCtrl().MakeUnit("e", true, Place("theirs"), nullptr, 0, 0, 3, nullptr, nullptr,
+                                     nullptr, 0, nullptr),
+              S_OK);
+    host.running = true;
+    Start("230 \"map02.bin\" \"gate\"\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("SLG 実行中はマップを切り換えることができません。")));
+    EXPECT_EQ(SLGUnitCtrl().CountEnemyUnits(), 1);
+
+    host.running = false;
+    Start("230 \"map02.bin\" \"gate\"\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(SLGUnitCtrl().CountEnemyUnits(), 0);
+    EXPECT_EQ(party->places[kCurrent], nullptr);
+    EXPECT_STREQ(SLGCtrl().defaultPlace->GetName(), "gate");
+
+    Start("230 \"map03.bin\" \"\"\n103\n", "slg2");
+    Frame();
+    EXPECT_EQ(hooks_.fatal, std::vector<HRESULT>{E_FAIL});
+    EXPECT_TRUE(capture_.Contains(
+        text::Cp932("\"map03.bin\" をアクティブなシーンにセット出来ませんでした。")));
 }
 
 HRESULT Halting(engine::CTaskInfo*, CTWork_Scenario* work, std::uint8_t*) {
@@ -191,8 +345,8 @@ HRESULT Halting(engine::CTaskInfo*, CTWork_Scenario* work, std::uint8_t*) {
 }
 
 TEST_F(SlgCommandTest, AHaltedScriptStaysAtItsCommand) {
-    ASSERT_EQ(engine::RegisterScriptCommand(329, &Halting), S_OK);
-    Start("329\n205 1 100\n103\n", "slg");
+    ASSERT_EQ(engine::RegisterScriptCommand(229, &Halting), S_OK);
+    Start("229\n205 1 100\n103\n", "slg");
     const std::uint32_t at = Position();
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(Frame(), TaskResult::Continue);
@@ -200,7 +354,7 @@ TEST_F(SlgCommandTest, AHaltedScriptStaysAtItsCommand) {
     }
     EXPECT_EQ(mcrSLGGetPlayerUnit(1)->GetIP(), 0);
     EXPECT_TRUE(hooks_.fatal.empty());
-    ASSERT_EQ(engine::RegisterScriptCommand(329, nullptr), S_OK);
+    ASSERT_EQ(engine::RegisterScriptCommand(229, nullptr), S_OK);
 }
 
 }  // namespace

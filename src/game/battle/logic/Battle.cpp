@@ -1,0 +1,544 @@
+#include "game/battle/logic/Battle.h"
+
+#include <cstdio>
+
+#include "engine/dialog/MessageDialog.h"
+#include "engine/save/SystemInf.h"
+#include "engine/task/TaskUtility.h"
+#include "game/battle/logic/BattleDebugFlags.h"
+#include "game/battle/logic/RoleChange.h"
+#include "game/battle/logic/VirtualBattle.h"
+#include "game/data/GameTables.h"
+#include "game/screens/ExclScreenManager.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/report/Report.h"
+#include "lib/report/ReportBox.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::battle {
+
+using engine::CTaskInfo;
+using engine::TaskResult;
+using lib::Report;
+using lib::ReportLevel;
+
+namespace {
+
+constexpr std::uint32_t kReportBoxLevel48 = 48;
+constexpr std::uint32_t kReportBoxLevel64 = 64;
+constexpr std::size_t kSorvaneMessageSize = 160;
+constexpr std::uint32_t kDialogDrawPriority = 0xFE00C738u;
+constexpr std::uint32_t kMessageKindSorvane = 20;
+// A player unit with it lets the defence side change roles.
+constexpr std::uint32_t kUnitDefenceChangesRoles = 0x40000;
+
+// Until the party information window is built: it opens nothing, once per
+// battle said so in the log.
+class CPartyWindowStandIn final : public IBattlePartyWindow {
+public:
+    HRESULT Open(CBattle& battle, CTaskInfo*, CTaskInfo** child) override {
+        *child = nullptr;
+        if (!battle.partyWindowNoted)
+            Report(SRCLOC, ReportLevel::Warning, "The party information window is not built yet.");
+        battle.partyWindowNoted = true;
+        return S_FALSE;
+    }
+};
+
+CPartyWindowStandIn g_partyStandIn;
+IBattlePartyWindow* g_partyWindow = &g_partyStandIn;
+
+CBattle* Work(CTaskInfo* node) {
+    CBattle* work = nullptr;
+    return Succeeded(engine::GetTaskWork(node, &work)) ? work : nullptr;
+}
+
+TaskResult Fail(HRESULT hr) {
+    lib::ReportHResultError(SRCLOC, hr);
+    return TaskResult::Error;
+}
+
+void EndChild(CTaskInfo*& task) {
+    if (task != nullptr)
+        engine::EndTask(task);
+    task = nullptr;
+}
+
+TaskResult StateCreate(CTaskInfo* node);
+TaskResult StateStart(CTaskInfo* node);
+TaskResult StateTurnStart(CTaskInfo* node);
+TaskResult StateAttack(CTaskInfo* node);
+TaskResult StateAfterAttack(CTaskInfo* node);
+TaskResult StateSupport(CTaskInfo* node);
+TaskResult StateAfterSupport(CTaskInfo* node);
+TaskResult StateEndTurn(CTaskInfo* node);
+TaskResult StateBetweenTurns(CTaskInfo* node);
+TaskResult StateRoleChange(CTaskInfo* node);
+TaskResult StateWaitPartyWindow(CTaskInfo* node);
+TaskResult StateEnd(CTaskInfo* node);
+TaskResult StateContinue(CTaskInfo* node);
+TaskResult StateShowResult(CTaskInfo* node);
+TaskResult StateWaitGone(CTaskInfo* node);
+TaskResult StateResults(CTaskInfo* node);
+TaskResult StateStalemate(CTaskInfo* node);
+TaskResult StateSorvaneMessage(CTaskInfo* node);
+TaskResult StateSorvaneScreen(CTaskInfo* node);
+TaskResult StateWaitSorvane(CTaskInfo* node);
+TaskResult StateIdle(CTaskInfo*) {
+    return TaskResult::Continue;
+}
+
+// Waits for the presentation to be idle, then hands over to next.
+TaskResult StateWaitAnimation(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (w->presentation->IsIdle())
+        node->SetMoveFunc(nullptr, nullptr);
+    return TaskResult::Continue;
+}
+
+void WaitThen(CTaskInfo* node, engine::TaskFunc next) {
+    node->SetMoveFunc(&StateWaitAnimation, next);
+}
+
+// Plays the phase's entries as section n; true when the battle is decided.
+bool PlaySection(CBattle& w, std::int32_t section, bool shown) {
+    const std::int32_t count = w.flow->EntryCount();
+    w.presentation->Play(section, w.flow->Entries(), count);
+    if (count == 0)
+        return false;
+    if (shown)
+        w.turnShown = true;
+    return w.flow->Entries()[count - 1].kind == kEntryEnd;
+}
+
+// The enemy side's members to 0 HP; empty roles are skipped.
+void ZeroSide(SFlowSide& side) {
+    for (int p = 1; p <= 3; ++p)
+        if (CFlowChar* f = side.At(p); f != nullptr && f->IsPresent())
+            f->Chara()->SetHp(0);
+}
+
+TaskResult StateCreate(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (const HRESULT hr = TMakeTimingflow(&w->timingflowTask, node, w->params, w->unitA, w->unitB);
+        Failed(hr))
+        return Fail(hr);
+    if (Failed(engine::GetTaskWork(w->timingflowTask, &w->flow)))
+        return Fail(E_FAIL);
+    std::uint32_t options = 0;
+    if (w->params.storyUnits != nullptr && (w->params.storyUnits->flags & 1) == 0)
+        options = kScriptedBattleOptions;
+    w->presentation = MakeBattlePresentation({node, &w->params, options, w->unitA, w->unitB});
+    if (w->presentation == nullptr)
+        return Fail(E_FAIL);
+    node->SetMoveFunc(&StateStart, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult StateStart(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (!w->presentation->IsReady())
+        return TaskResult::Continue;
+    w->presentation->SetTurn(w->flow->TurnNumber(), w->flow->TurnLimit());
+    w->flow->PrepareBattle();
+    w->presentation->Begin();
+    w->flow->RunBattleStart();
+    (void)PlaySection(*w, 0, false);
+    WaitThen(node, &StateTurnStart);
+    return TaskResult::Continue;
+}
+
+TaskResult StateTurnStart(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (w->flow->TurnLimitReached()) {
+        WaitThen(node, &StateEnd);
+        return TaskResult::Continue;
+    }
+    w->flow->RunStartTurn();
+    (void)PlaySection(*w, 8, true);
+    WaitThen(node, &StateAttack);
+    return TaskResult::Continue;
+}
+
+// One phase of the turn: run, play its section, then the next state.
+template <void (CTimingflow::*Run)(), std::int32_t Section, TaskResult (*Next)(CTaskInfo*)>
+TaskResult PhaseState(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    (w->flow->*Run)();
+    (void)PlaySection(*w, Section, true);
+    WaitThen(node, Next);
+    return TaskResult::Continue;
+}
+
+TaskResult StateAttack(CTaskInfo* node) {
+    return PhaseState<&CTimingflow::RunAttack, 1, &StateAfterAttack>(node);
+}
+TaskResult StateAfterAttack(CTaskInfo* node) {
+    return PhaseState<&CTimingflow::RunAfter, 7, &StateSupport>(node);
+}
+TaskResult StateSupport(CTaskInfo* node) {
+    return PhaseState<&CTimingflow::RunSupport, 3, &StateAfterSupport>(node);
+}
+TaskResult StateAfterSupport(CTaskInfo* node) {
+    return PhaseState<&CTimingflow::RunAfter, 7, &StateEndTurn>(node);
+}
+
+TaskResult StateEndTurn(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    w->flow->RunEndTurn();
+    const bool decided = PlaySection(*w, 5, true);
+    engine::TaskFunc next = decided || w->flow->TurnLimitReached() ? &StateEnd : &StateBetweenTurns;
+    if (w->unlimited) {
+        w->idleTurns = w->turnShown ? 0 : w->idleTurns + 1;
+        if (w->idleTurns >= kStalemateTurns)
+            next = &StateStalemate;
+    }
+    w->turnShown = false;
+    WaitThen(node, next);
+    return TaskResult::Continue;
+}
+
+TaskResult StateBetweenTurns(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    w->presentation->PrepareTurn();
+    const bool exchanged = w->flow->ExchangeSides();
+    if (exchanged)
+        w->playerIsOffence = !w->playerIsOffence;
+    w->presentation->SidesExchanged(exchanged);
+    w->presentation->SetTurn(w->flow->TurnNumber(), w->flow->TurnLimit());
+    w->flow->NextTurnBookkeeping();
+    w->presentation->SetTurnIndex(w->flow->TurnIndex());
+    const bool scripted = w->params.storyUnits != nullptr && (w->params.storyUnits->flags & 1) == 0;
+    node->SetMoveFunc(scripted ? &StateContinue : &StateRoleChange, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult StateRoleChange(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    const bool offenceChanges = w->params.offenceChangesRoles != 0;
+    SFlowSide& side = offenceChanges ? w->flow->Offence() : w->flow->Defence();
+    if ((BattleDebugFlags() & kDebugRoleChange) != 0) {
+        CFlowChar* const members[3] = {side.At(1), side.At(2), side.At(3)};
+        if (w->presentation->DebugRoleChange(members)) {
+            w->flow->Reorder(side, members);
+            const std::int32_t order[3] = {0, 1, 2};
+            w->presentation->RolesChanged(offenceChanges, order);
+        }
+    }
+    if (offenceChanges == w->playerIsOffence) {
+        if (const HRESULT hr = g_partyWindow->Open(*w, node, &w->partyWindowTask); Failed(hr))
+            return Fail(hr);
+        node->SetMoveFunc(&StateWaitPartyWindow, nullptr);
+        return TaskResult::Continue;
+    }
+    if (const HRESULT hr = RunRoleChangeAI(*w); Failed(hr))
+        return Fail(hr);
+    WaitThen(node, &StateContinue);
+    return TaskResult::Continue;
+}
+
+TaskResult StateWaitPartyWindow(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (w->partyWindowTask != nullptr && engine::IsTaskAlive(w->partyWindowTask))
+        return TaskResult::Continue;
+    node->SetMoveFunc(&StateContinue, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult StateEnd(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    w->flow->RunBattleEnd();
+    (void)PlaySection(*w, 6, false);
+    WaitThen(node, &StateShowResult);
+    return TaskResult::Continue;
+}
+
+TaskResult StateContinue(CTaskInfo* node) {
+    node->SetMoveFunc(&StateTurnStart, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult StateShowResult(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (const HRESULT hr = w->presentation->ShowResult(); Failed(hr))
+        return Fail(hr);
+    node->SetMoveFunc(&StateWaitGone, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult StateWaitGone(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (!w->presentation->IsGone())
+        return TaskResult::Continue;
+    node->SetMoveFunc(&StateResults, nullptr);
+    return TaskResult::Continue;
+}
+
+// Removes the enemy unit's members the battle left below 1 HP.
+void RemoveDefeated(slg::CSLGUnit* unit) {
+    for (int r = 0; r < 3; ++r)
+        if (slg::CSLGCharacter* c = unit->GetChara(r); c != nullptr && c->GetHp() < 1)
+            (void)slg::SLGUnitCtrl().ReleaseCharacter(c, unit->IsEnemy(), unit);
+}
+
+std::int32_t MapOutcome(std::int32_t outcome, bool playerIsA) {
+    switch (outcome) {
+        case kOutcomeA:
+            return playerIsA ? kBattleVictory : kBattleDefeat;
+        case kOutcomeB:
+            return playerIsA ? kBattleDefeat : kBattleVictory;
+        case kUndecided:
+            return kBattleTurnLimit;
+        default:
+            return kBattleDefeat;
+    }
+}
+
+// The Sorvane's record, or null (reported) for a number past the table.
+const CSorvane* SorvaneRecord(std::int32_t number) {
+    const CSorvane* record =
+        number >= 1 ? SorvaneArray().GetAt(static_cast<std::uint32_t>(number - 1)) : nullptr;
+    if (record == nullptr)
+        Report(SRCLOC, ReportLevel::Error, "error");
+    return record;
+}
+
+TaskResult StateResults(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    w->flow->WriteBack(w->unitA, w->unitB);
+    slg::CSLGUnit* enemy = w->EnemyUnit();
+    if (w->params.keepMembers == nullptr && w->params.storyUnits == nullptr && enemy != nullptr)
+        RemoveDefeated(enemy);
+    SFlowSide& player = w->flow->SideOf(w->PlayerSideIsA());
+    for (int p = 1; p <= 3; ++p) {
+        const CFlowChar* f = player.At(p);
+        w->knockedOut[p - 1] = f != nullptr && f->IsPresent() && f->IsDefeated() &&
+                               (f->Status()->flags & kKnockedOut) != 0;
+    }
+    std::int32_t result =
+        w->forcedVictory ? kBattleVictory : MapOutcome(w->flow->Outcome(), w->PlayerSideIsA());
+    EndChild(w->timingflowTask);
+    w->flow = nullptr;
+    if (result == kBattleVictory)
+        if (slg::CSLGUnit* unit = w->PlayerUnit(); unit != nullptr)
+            for (int r = 0; r < 3; ++r)
+                if (slg::CSLGCharacter* c = unit->GetChara(r); c != nullptr) {
+                    if (c->GetHp() > 0)
+                        ++c->MissionCounters().victoriesStanding;
+                    else if (w->knockedOut[r])
+                        ++c->MissionCounters().victoriesDown;
+                }
+    w->presentation->End();
+    bool reward = false;
+    if (result == kBattleVictory && w->sorvane >= 1 && SorvaneRecord(w->sorvane) != nullptr) {
+        reward = w->sorvaneRequest.PushByClassMask(w->sorvane, 0xFFFFFFFFu) > 0;
+        if (!reward)
+            lib::ReportBox(SRCLOC, nullptr, kReportBoxLevel64, nullptr,
+                           text::Cp932("Sorvane（番号 %d）を誰も食べませんでした。"), w->sorvane);
+    }
+    if (reward) {
+        w->pendingResult = result;
+        node->SetMoveFunc(&StateSorvaneMessage, nullptr);
+        return TaskResult::Continue;
+    }
+    w->result = result;
+    node->SetMoveFunc(&StateIdle, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult StateStalemate(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    ZeroSide(w->flow->SideOf(w->PlayerSideIsA()));
+    w->flow->WriteBack(w->unitA, w->unitB);
+    EndChild(w->timingflowTask);
+    w->flow = nullptr;
+    w->presentation->End();
+    w->result = kBattleDefeat;
+    // The creator's next poll ends the task.
+    node->SetMoveFunc(&StateIdle, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult StateSorvaneMessage(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    char message[kSorvaneMessageSize];
+    const CSorvane* record = SorvaneRecord(w->sorvane);
+    const int n =
+        std::snprintf(message, sizeof message, text::Cp932("Sorvaneを手に入れました。\n\n　　・%s"),
+                      record != nullptr ? record->GetName() : "");
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof message) {
+        lib::ReportBox(SRCLOC, nullptr, kReportBoxLevel48, nullptr, "%s",
+                       text::Cp932("SorvaneDisplay 命令\n\nバッファが足りません。"));
+    }
+    if (const HRESULT hr =
+            engine::CreateMessageDialogEs(&w->dialogTask, node, 0, kDialogDrawPriority,
+                                          &w->dialogMouse, message, 0, kMessageKindSorvane, 0);
+        Failed(hr))
+        return Fail(hr);
+    node->SetMoveFunc(&StateSorvaneScreen, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult StateSorvaneScreen(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (w->dialogTask != nullptr && engine::IsTaskAlive(w->dialogTask))
+        return TaskResult::Continue;
+    if (const HRESULT hr = TMakeExclScreen(&w->subScreenTask, &w->sorvaneRequest, node); Failed(hr))
+        return Fail(hr);
+    node->SetMoveFunc(&StateWaitSorvane, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult StateWaitSorvane(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (w->subScreenTask != nullptr && engine::IsTaskAlive(w->subScreenTask))
+        return TaskResult::Continue;
+    w->result = w->pendingResult;
+    node->SetMoveFunc(&StateIdle, nullptr);
+    return TaskResult::Continue;
+}
+
+}  // namespace
+
+void SetBattlePartyWindow(IBattlePartyWindow* window) {
+    g_partyWindow = window != nullptr ? window : &g_partyStandIn;
+}
+
+HRESULT CBattle::ApplyOrder(bool offence, const std::int32_t (&order)[3]) {
+    if (flow == nullptr)
+        return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    SFlowSide& side = offence ? flow->Offence() : flow->Defence();
+    if (side.single || side.storage == nullptr)
+        return S_OK;
+    CFlowChar* members[3] = {};
+    for (int p = 0; p < 3; ++p) {
+        if (order[p] < 0 || order[p] > 2)
+            return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+        members[p] = &side.storage->flows[order[p]];
+    }
+    const bool homeA = (side.storage == flow->SideOf(true).storage);
+    if (slg::CSLGUnit* unit = homeA ? unitA : unitB; unit != nullptr)
+        for (int p = 0; p < 3; ++p)
+            for (int q = p + 1; q < 3; ++q)
+                if (unit->GetChara(q) != nullptr &&
+                    unit->GetChara(q) == side.storage->sources[order[p]])
+                    if (const HRESULT hr = unit->SwapCharas(p, q); Failed(hr))
+                        return lib::ReportErrorHr(SRCLOC, hr);
+    flow->Reorder(side, members);
+    presentation->RolesChanged(offence, order);
+    return S_OK;
+}
+
+HRESULT CBattle::ApplySkill(bool offence, std::int32_t position, std::int32_t column) {
+    if (flow == nullptr)
+        return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    flow->ChangeSkillColumn(offence ? flow->Offence() : flow->Defence(), position, column);
+    presentation->SkillChanged(offence, position, column);
+    return S_OK;
+}
+
+HRESULT CreateBattleTask(CTaskInfo** slot, const SParamBattleX& params, slg::CSLGUnit* unitA,
+                         slg::CSLGUnit* unitB) {
+    CTaskInfo* node = engine::CreateTask(slot, "");
+    engine::CTaskWorkAlloc<CBattle> alloc;
+    auto* w =
+        node != nullptr
+            ? dynamic_cast<CBattle*>(engine::AttachWork(node, &engine::ReleaseWorkCallback, alloc))
+            : nullptr;
+    if (node == nullptr || w == nullptr) {
+        engine::ReleaseTask(node, SRCLOC);
+        return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    }
+    w->params = params;
+    slg::CSLGUnit* player = params.firstIsPlayer != 0 ? unitA : unitB;
+    w->params.offenceChangesRoles =
+        player != nullptr && (player->stateFlags & kUnitDefenceChangesRoles) != 0 ? 0 : 1;
+    w->node = node;
+    w->unitA = unitA;
+    w->unitB = unitB;
+    w->playerIsOffence = params.firstIsPlayer != 0;
+    w->unlimited = params.turnLimit == kUnlimitedTurns;
+    if (slg::CSLGUnit* enemy = w->EnemyUnit(); enemy != nullptr)
+        w->sorvane = enemy->unitValues[0] & 0xFF;
+    node->SetMovePriority(0);
+    node->SetMoveFunc(&StateCreate, nullptr);
+    node->SetDrawFunc(&engine::NullDraw, nullptr);
+    engine::LinkTask(nullptr, node);
+    return S_OK;
+}
+
+std::int32_t GetBattleResult(CTaskInfo* node) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return kBattleRunning;
+    if (IsForceVictory() && !w->forcedVictory && w->flow != nullptr) {
+        w->forcedVictory = true;
+        ZeroSide(w->flow->SideOf(!w->PlayerSideIsA()));
+        EndChild(w->partyWindowTask);
+        node->SetMoveFunc(&StateShowResult, nullptr);
+    }
+    if (w->result > 0) {
+        EndChild(w->partyWindowTask);
+        EndChild(w->timingflowTask);
+        w->flow = nullptr;
+        if (w->presentation != nullptr)
+            w->presentation->End();
+        engine::EndTask(node);
+    }
+    return w->result;
+}
+
+HRESULT TCtrlChild_Battle_DrawStart(CTaskInfo* node) {
+    if (node == nullptr)
+        return E_INVALIDARG;
+    CBattle* w = nullptr;
+    if (Failed(engine::GetTaskWork(node, &w)) || w == nullptr)
+        return E_FAIL;
+    if (w->presentation == nullptr)
+        return S_FALSE;
+    const HRESULT hr = w->presentation->DrawStart();
+    return Failed(hr) ? hr : S_OK;
+}
+
+void BattleEndStub(CTaskInfo*) {}
+
+bool IsBattleFastMode() {
+    return IsForceVictory() || engine::g_SystemInf.IsBattleResultsOnly();
+}
+
+}  // namespace talvenia::game::battle

@@ -1,0 +1,89 @@
+#pragma once
+// The battle task: it owns the timing flow and the presentation for the
+// whole battle, runs the phases turn by turn, lets one side change roles
+// between turns, writes the characters back into the two units and
+// publishes a result its creator polls every frame.
+#include <cstdint>
+#include <memory>
+
+#include "engine/task/TaskInfo.h"
+#include "engine/task/TaskWork.h"
+#include "game/battle/logic/BattleParam.h"
+#include "game/battle/logic/BattlePresentation.h"
+#include "game/battle/logic/Timingflow.h"
+#include "game/screens/ExclScreenCall.h"
+
+namespace talvenia::game::battle {
+
+// Results, from the player's side.
+enum BattleResult : std::int32_t {
+    kBattleRunning = 0,
+    kBattleVictory = 1,
+    kBattleDefeat = 2,
+    kBattleTurnLimit = 4,
+};
+
+// Idle turns after which an unlimited battle is a stalemate.
+inline constexpr std::int32_t kStalemateTurns = 8;
+// The developer's role change through the presentation.
+inline constexpr std::uint32_t kDebugRoleChange = 0x40000;
+
+class CBattle;
+
+// The party information window that lets the player change roles. Open
+// leaves *child null when no window opens.
+class IBattlePartyWindow {
+public:
+    virtual ~IBattlePartyWindow() = default;
+    virtual HRESULT Open(CBattle& battle, engine::CTaskInfo* parent, engine::CTaskInfo** child) = 0;
+};
+// Null restores the stand-in, which opens nothing.
+void SetBattlePartyWindow(IBattlePartyWindow* window);
+
+class CBattle : public engine::ITaskWork {
+public:
+    const char* GetClassName() const override { return "CBattle"; }
+
+    bool PlayerSideIsA() const { return params.firstIsPlayer != 0; }
+    slg::CSLGUnit* PlayerUnit() const { return PlayerSideIsA() ? unitA : unitB; }
+    slg::CSLGUnit* EnemyUnit() const { return PlayerSideIsA() ? unitB : unitA; }
+    // The new order of the side changing roles (member numbers 0 to 2 of
+    // its unit for positions 1 to 3).
+    HRESULT ApplyOrder(bool offence, const std::int32_t (&order)[3]);
+    HRESULT ApplySkill(bool offence, std::int32_t position, std::int32_t column);
+
+    std::int32_t result = kBattleRunning;
+    std::int32_t pendingResult = kBattleRunning;
+    SParamBattleX params;
+    slg::CSLGUnit* unitA = nullptr;
+    slg::CSLGUnit* unitB = nullptr;
+    bool playerIsOffence = true;
+    engine::CTaskInfo* node = nullptr;
+    engine::CTaskInfo* subScreenTask = nullptr;
+    engine::CTaskInfo* dialogTask = nullptr;
+    engine::CTaskInfo* partyWindowTask = nullptr;
+    engine::CTaskInfo* timingflowTask = nullptr;
+    CTimingflow* flow = nullptr;
+    std::unique_ptr<IBattlePresentation> presentation;
+    bool unlimited = false;
+    std::int32_t idleTurns = 0;
+    bool turnShown = false;
+    CExclScreenCall sorvaneRequest;
+    std::int32_t sorvane = 0;
+    bool forcedVictory = false;
+    bool knockedOut[3] = {};
+    char dialogMouse = 0;
+    bool partyWindowNoted = false;
+};
+
+// 0 or 0x80004005 (node or work not made).
+HRESULT CreateBattleTask(engine::CTaskInfo** slot, const SParamBattleX& params,
+                         slg::CSLGUnit* unitA, slg::CSLGUnit* unitB);
+// 0 while the battle runs; a result ends the task.
+std::int32_t GetBattleResult(engine::CTaskInfo* node);
+// 1 until the presentation exists, then its answer (negative) or 0.
+HRESULT TCtrlChild_Battle_DrawStart(engine::CTaskInfo* node);
+void BattleEndStub(engine::CTaskInfo* node);
+bool IsBattleFastMode();
+
+}  // namespace talvenia::game::battle

@@ -1,0 +1,195 @@
+#include "game/battle/logic/FlowChar.h"
+
+#include <algorithm>
+
+namespace talvenia::game::battle {
+
+namespace {
+
+std::int32_t ClampMana(std::int32_t v) {
+    return std::clamp(v, 0, 99);
+}
+
+// Drops an effect whose time is up: 100 or more lasts, 0 goes at once,
+// otherwise one turn less.
+template <class T>
+void AgeList(std::vector<T>& list, bool (*ages)(const T&)) {
+    std::erase_if(list, [ages](T& e) {
+        if ((ages != nullptr && !ages(e)) || e.duration >= kLasting)
+            return false;
+        if (e.duration <= 0)
+            return true;
+        return --e.duration == 0;
+    });
+}
+
+}  // namespace
+
+void CFlowCharStatus::Attach(CCharaInfo* chara) {
+    *this = CFlowCharStatus();
+    chara_ = chara;
+    Recompute();
+}
+
+void CFlowCharStatus::AddFieldEffect(const std::int32_t (&v)[9], std::int32_t duration) {
+    SEffect e;
+    e.kind = 1;
+    std::copy(std::begin(v), std::end(v), e.values);
+    e.duration = duration;
+    AddEffect(e);
+}
+
+void CFlowCharStatus::AddEffect(const SEffect& effect) {
+    effects.insert(effects.begin(), effect);
+    Recompute();
+}
+
+void CFlowCharStatus::RemoveSkillEffects() {
+    std::erase_if(effects, [](const SEffect& e) { return e.kind != 1; });
+    Recompute();
+}
+
+void CFlowCharStatus::Age(bool fieldOnly) {
+    AgeList<SEffect>(effects, fieldOnly ? +[](const SEffect& e) { return e.kind == 1; } : nullptr);
+    Recompute();
+}
+
+void CFlowCharStatus::Recompute() {
+    statusFlags = 0;
+    colourMask = 0;
+    silence = 0;
+    std::int32_t sums[9] = {};
+    std::int32_t chargeChange = 0;
+    for (const SEffect& e : effects) {
+        statusFlags |= e.flags;
+        colourMask |= e.colourMask;
+        silence = std::max(silence, e.silence);
+        for (int i = 0; i < 4; ++i)
+            sums[i] += e.values[i];
+        chargeChange += e.charge;
+    }
+    if (chara_ == nullptr) {
+        maxHp = 1;
+        return;
+    }
+    const bool equipment = (statusFlags & statusbit::kEquipmentOff) == 0;
+    maxHp = chara_->GetMaxHp() - chara_->GetMaxHpBonus();
+    if (equipment)
+        maxHp += chara_->GetMaxHpBonus();
+    maxHp = std::max(maxHp, 1);
+    if (chara_->GetHp() > maxHp)
+        chara_->SetHp(maxHp);
+    const std::int32_t withEquipment[4] = {chara_->GetAttack(), chara_->GetDefence(),
+                                           chara_->GetIntellect(), chara_->GetResistance()};
+    const std::int32_t bonus[4] = {chara_->GetAttackBonus(), chara_->GetDefenceBonus(),
+                                   chara_->GetIntellectBonus(), chara_->GetResistanceBonus()};
+    for (int i = 0; i < 4; ++i) {
+        const std::int32_t own =
+            equipment ? withEquipment[i] : std::clamp(withEquipment[i] - bonus[i], 0, 500);
+        values[i] = std::clamp(own + std::clamp(sums[i], -500, 500), 0, 1000);
+    }
+    for (std::uint32_t a = 0; a < 5; ++a) {
+        std::int32_t v = std::clamp(chara_->GetColour(a) - chara_->GetColourBonus(a), -100, 100);
+        if (equipment)
+            v = std::clamp(v + chara_->GetColourBonus(a), -100, 100);
+        // Oldest first, each step within bounds.
+        for (auto e = effects.rbegin(); e != effects.rend(); ++e)
+            v = std::clamp(v + e->values[4 + a], -100, 100);
+        attributes[a] = v;
+    }
+    charge = ClampMana(chargeBase + chargeChange);
+}
+
+void CFlowChar::Reset() {
+    *this = CFlowChar();
+}
+
+void CFlowChar::TakeSkill(std::int32_t row) {
+    row_ = row;
+    skill_ = nullptr;
+    if (CCharaInfo* chara = Chara(); chara != nullptr)
+        if (CGodBeastInfo* beast = chara->GetBeastInfo(); beast != nullptr)
+            skill_ = beast->GetSelectedCell(row);
+    const CSkillInfo* skill = Skill();
+    timing = skill != nullptr ? skill->GetTiming() : 0;
+    setUp = skill != nullptr && skill->TestFlag(kSkillSetUp) != 0 ? 1 : 0;
+}
+
+void CFlowChar::SetUp(CFlowCharStatus* status, std::int32_t pos, std::int32_t row) {
+    status_ = status;
+    position = pos;
+    TakeSkill(row);
+    waiting = 0;
+    mana = IsPresent() ? ClampMana(Chara()->GetManaForBattle()) : 0;
+}
+
+void CFlowChar::ChangePosition(std::int32_t pos) {
+    position = pos;
+    if (pos >= 1 && pos <= 3) {
+        TakeSkill(pos - 1);
+        if (IsPresent())
+            Chara()->SetUnitRole(pos - 1);
+    }
+}
+
+void CFlowChar::ChangeSkillColumn(std::int32_t column) {
+    if (!IsPresent())
+        return;
+    Chara()->SelectBeastSkill(row_, column);
+    TakeSkill(row_);
+}
+
+bool CFlowChar::ChangeHp(std::int32_t delta, bool counter) {
+    if (!IsPresent())
+        return false;
+    CCharaInfo* chara = Chara();
+    const std::int32_t hp = chara->GetHp();
+    if (counter)
+        delta = std::max(delta, -hp + (hp > 0 ? 1 : 0));
+    chara->SetHp(delta >= 1 ? std::min(hp + delta, MaxHp()) : std::max(hp + delta, 0));
+    return chara->GetHp() > 0;
+}
+
+void CFlowChar::SetManaOne(std::int32_t v) {
+    mana = ClampMana(v);
+}
+
+void CFlowChar::AddMana(std::int32_t delta) {
+    SetMana(mana + delta);
+}
+
+void CFlowChar::SetMana(std::int32_t v) {
+    if (trio[0] == nullptr) {
+        SetManaOne(v);
+        return;
+    }
+    for (CFlowChar* f : trio)
+        f->SetManaOne(v);
+}
+
+void CFlowChar::AddChargeEffect(std::int32_t duration, std::int32_t change) {
+    auto add = [&](CFlowChar* f) {
+        f->chargeEffects.insert(f->chargeEffects.begin(), {duration, change});
+        f->RecomputeCharge();
+    };
+    if (trio[0] == nullptr) {
+        add(this);
+        return;
+    }
+    for (CFlowChar* f : trio)
+        add(f);
+}
+
+void CFlowChar::AgeChargeEffects() {
+    AgeList<SChargeEffect>(chargeEffects, nullptr);
+    RecomputeCharge();
+}
+
+void CFlowChar::RecomputeCharge() {
+    std::int32_t change = 0;
+    for (const SChargeEffect& e : chargeEffects)
+        change += e.change;
+    charge = ClampMana(chargeBase + change);
+}
+
+}  // namespace talvenia::game::battle

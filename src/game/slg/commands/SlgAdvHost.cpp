@@ -1,0 +1,85 @@
+#include "game/slg/commands/SlgAdvHost.h"
+
+#include "engine/save/SaveSlots.h"
+#include "engine/save/LocalSave.h"
+#include "game/adv/AdvWork.h"
+#include "lib/report/Report.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+constexpr HRESULT kFileNotFound = MakeHResult(0x80070002);
+
+class CStandInHost final : public ISlgAdvHost {
+public:
+    bool IsSlgRunning() const override { return false; }
+    bool IsSubAdventure() const override { return false; }
+    bool HasSlgMainTask() const override { return false; }
+    bool IsDisplayBusy() const override { return false; }
+    HRESULT ResumeSlgEvent() override { return Refused(); }
+    HRESULT LoadLocalSave(std::uint32_t) override { return Refused(); }
+    void ReturnToTitle() override { (void)Refused(); }
+
+private:
+    static HRESULT Refused() {
+        return lib::ReportHr(E_FAIL, SRCLOC, lib::ReportLevel::Error,
+                             "The story has no adventure work for this request.");
+    }
+};
+
+// The adventure work's own flags and ways out.
+class CAdventureHost final : public ISlgAdvHost {
+public:
+    void Bind(AdvPart::CTWork_Adventure* work) { work_ = work; }
+    bool IsSlgRunning() const override { return work_->IsSlgRunning(); }
+    bool IsSubAdventure() const override { return work_->IsSubAdventure(); }
+    bool HasSlgMainTask() const override { return work_->m_pSlgTask != nullptr; }
+    bool IsDisplayBusy() const override { return work_->m_bBusy != 0; }
+    HRESULT ResumeSlgEvent() override {
+        return lib::ReportHr(E_NOTIMPL, SRCLOC, lib::ReportLevel::Error,
+                             "The strategy map is not built yet.");
+    }
+    HRESULT LoadLocalSave(std::uint32_t slot) override {
+        char path[engine::kLocalSavePathMin];
+        if (!engine::BuildLocalSavePath(path, slot) || Failed(engine::VerifyLocalSaveFile(path)))
+            return lib::ReportErrorHr(SRCLOC, kFileNotFound);
+        if (work_->m_pTask == nullptr)
+            return lib::ReportErrorHr(SRCLOC, E_FAIL);
+        work_->m_bBusy = 1;
+        work_->m_nMenuResult = static_cast<std::int32_t>(slot);
+        work_->m_pTask->SetMoveFunc(&AdvPart::AdvLoadResult, nullptr);
+        return S_OK;
+    }
+    void ReturnToTitle() override { work_->RequestTitle(); }
+
+private:
+    AdvPart::CTWork_Adventure* work_ = nullptr;
+};
+
+ISlgAdvHost*& Override() {
+    static ISlgAdvHost* host = nullptr;
+    return host;
+}
+
+}  // namespace
+
+ISlgAdvHost& SlgAdvHostOf(engine::CTaskInfo* node) {
+    if (Override() != nullptr)
+        return *Override();
+    static CStandInHost standIn;
+    AdvPart::SAdvCommandContext context;
+    if (node == nullptr || Failed(AdvPart::GetAdvCommandContext(node, &context)) ||
+        context.pAdventure == nullptr)
+        return standIn;
+    // One adventure work runs at a time; the adapter follows the node's.
+    static CAdventureHost host;
+    host.Bind(context.pAdventure);
+    return host;
+}
+
+void SetSlgAdvHostOverride(ISlgAdvHost* host) {
+    Override() = host;
+}
+
+}  // namespace talvenia::game::slg

@@ -1,0 +1,33 @@
+#pragma once
+// What the strategy-map commands ask of the adventure part that owns the
+// scenario task: its state flags and the hand-overs it carries out. The
+// commands reach it through the scenario task's node.
+#include <cstdint>
+
+#include "engine/task/TaskInfo.h"
+#include "lib/base/HResult.h"
+
+namespace talvenia::game::slg {
+
+class ISlgAdvHost {
+public:
+    virtual ~ISlgAdvHost() = default;
+    virtual bool IsSlgRunning() const = 0;
+    virtual bool IsSubAdventure() const = 0;
+    virtual bool HasSlgMainTask() const = 0;
+    // Set while a requested change of the story's state is carried out.
+    virtual bool IsDisplayBusy() const = 0;
+    // Hands the frame back to the waiting map (the event wait goes on).
+    virtual HRESULT ResumeSlgEvent() = 0;
+    // Ends the story and loads the slot; 0x80070002 when its file is missing.
+    virtual HRESULT LoadLocalSave(std::uint32_t slot) = 0;
+    virtual void ReturnToTitle() = 0;
+};
+
+// The host of the adventure work above node; the stand-in (no map, nothing
+// busy, hand-overs refused with one report line) where there is none.
+ISlgAdvHost& SlgAdvHostOf(engine::CTaskInfo* node);
+// Tests put a fake in (null: the program's own).
+void SetSlgAdvHostOverride(ISlgAdvHost* host);
+
+}  // namespace talvenia::game::slg

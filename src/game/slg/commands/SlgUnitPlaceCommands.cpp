@@ -1,0 +1,244 @@
+// The commands that put units on places and take enemy units off the map,
+// and the place test. Without the running map they change the model alone;
+// the map's camera flights and displays around them belong to its main task.
+#include <cstdlib>
+#include <vector>
+
+#include "game/slg/commands/SlgAdvHost.h"
+#include "game/slg/commands/SlgCommandProtocol.h"
+#include "game/slg/commands/SlgCommands.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+using lib::ReportLevel;
+
+namespace {
+
+const char* Text(CParamCtrl3& p, std::uint32_t i) {
+    const char* s = p.GetString(i);
+    return s != nullptr ? s : "";
+}
+
+HRESULT MissingPlace(const char* name) {
+    lib::Report(SRCLOC, ReportLevel::Error, "error");
+    SLGScriptErrorBox(SRCLOC, text::Cp932("%s - 拠点 \"%s\" は存在していません。"), "", name);
+    return E_FAIL;
+}
+
+CSLGUnit* AnyUnit(const char* name) {
+    CSLGUnit* u = SLGUnitCtrl().FindUnitByName(name, false);
+    return u != nullptr ? u : SLGUnitCtrl().FindUnitByName(name, true);
+}
+
+void UnmarkAndZero(CSLGUnit& u) {
+    u.SetMarked(false);
+    u.SetIP(0);
+}
+
+// The units a party number or unit name concern: the named unit, the
+// party, or (0) every party with a member.
+std::vector<CSLGUnit*> UnitsConcerned(std::int32_t party, const char* unitName) {
+    std::vector<CSLGUnit*> units;
+    if (unitName[0] != '\0') {
+        if (CSLGUnit* u = AnyUnit(unitName))
+            units.push_back(u);
+    } else if (party != 0) {
+        if (CSLGUnit* u = mcrSLGGetPlayerUnit(party))
+            units.push_back(u);
+    } else {
+        for (int n = 1; n <= kPartyCount; ++n)
+            if (CSLGUnit* u = mcrSLGGetPlayerUnit(n); u != nullptr && u->CountCharas() > 0)
+                units.push_back(u);
+    }
+    return units;
+}
+
+// Puts the units on the place (none: off the map), unmarked with IP 0.
+HRESULT PartyPlaceCommon(const char* placeName, std::int32_t party, const char* unitName) {
+    CSLGPlace* place = nullptr;
+    if (placeName != nullptr) {
+        place = SLGPlaceCtrl().FindPlace(placeName);
+        if (place == nullptr)
+            return MissingPlace(placeName);
+    }
+    for (CSLGUnit* u : UnitsConcerned(party, unitName)) {
+        (void)mcrSLGLeaveUnit(u);
+        if (place == nullptr) {
+            u->SetPlace(nullptr);
+        } else {
+            if (const HRESULT hr = mcrSLGVisitUnit(u, place, 1); Failed(hr)) {
+                lib::ReportHResultError(SRCLOC, hr);
+                SLGScriptErrorBox(SRCLOC, "%s - PartyPlaceCommon( 0x%0X(%s), %s ) %s", "",
+                                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(u)),
+                                  u->name, placeName, text::Cp932("の実行に失敗"));
+                return hr;
+            }
+            u->places[kNext] = nullptr;
+            if (!u->TestFlag(unitbit::kReturnOrder))
+                u->places[kOrigin] = place;
+        }
+        UnmarkAndZero(*u);
+    }
+    return S_OK;
+}
+
+HRESULT LumoPartyPlace(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 3, [&](CParamCtrl3& p) {
+        const std::int32_t party = p.GetValue(0);
+        const char* unit = Text(p, 1);
+        if (unit[0] == '\0' && party != 0 && !CheckPartyNumber(SRCLOC, party)) {
+            lib::Report(SRCLOC, ReportLevel::Error, "error");
+            SLGScriptErrorBox(SRCLOC,
+                              text::Cp932("%s - 指定されたユニット ID が不正です。dwUnit = %d"), "",
+                              party);
+            return E_FAIL;
+        }
+        if (const HRESULT hr = PartyPlaceCommon(Text(p, 2), party, unit); Failed(hr)) {
+            lib::ReportHResultError(SRCLOC, hr);
+            SLGScriptErrorBox(
+                SRCLOC, text::Cp932("%s - LumoPartyPlace_Common() の実行に失敗しました。"), "");
+            return hr;
+        }
+        return S_OK;
+    });
+}
+
+// Refusals of the creation halt the script at the command.
+HRESULT Halt(CTWork_Scenario* work, const char* format, const char* name) {
+    lib::Report(SRCLOC, ReportLevel::Error, "error");
+    SLGScriptErrorBox(SRCLOC, format, "", name);
+    return HaltScript(work);
+}
+
+HRESULT LumoEnemyCreate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    const std::uint32_t variant = CommandVariant(work);
+    return RunCommand(node, work, proceed, 8, [&](CParamCtrl3& p) {
+        const char* name = Text(p, 0);
+        if (name[0] == '\0')
+            return Halt(work, text::Cp932("%s - 敵部隊名を指定していません。%s"), "");
+        if (SLGUnitCtrl().FindUnitByName(name, true) != nullptr)
+            return Halt(
+                work, text::Cp932("%s - 指定された敵部隊名 \"%s\" はすでに存在しています。"), name);
+        CSLGPlace* at[2] = {};
+        for (std::uint32_t k = 0; k < 2; ++k) {
+            const char* placeName = Text(p, k == 0 ? 1 : 3);
+            if (placeName[0] == '\0')
+                continue;
+            at[k] = SLGPlaceCtrl().FindPlace(placeName);
+            if (at[k] == nullptr)
+                return Halt(work, text::Cp932("%s - 拠点 \"%s\" は存在していません。"), placeName);
+        }
+        CSLGUnit* unit = nullptr;
+        if (const HRESULT hr =
+                SLGUnitCtrl().MakeEnemyUnit(name, at[0], at[1], p.GetValue(2), p.GetValue(7),
+                                            p.GetValue(4), p.GetValue(5), &unit);
+            Failed(hr) || unit == nullptr) {
+            lib::ReportHResultError(SRCLOC, Failed(hr) ? hr : E_FAIL);
+            return HaltScript(work);
+        }
+        unit->turnValue = p.GetValue(6);
+        unit->SetFlag(unitbit::kFlag1 | unitbit::kFlag2, variant > 0);
+        CountUnitForStatistics(unit);
+        return S_OK;
+    });
+}
+
+// Off its place, given back if current, deleted with its characters.
+HRESULT DeleteEnemyUnit(CSLGUnit* unit) {
+    (void)mcrSLGLeaveUnit(unit);
+    if (SLGCtrl().temporaryUnit == unit) {
+        unit->SetMarked(false);
+        SLGCtrl().SetTemporaryUnit(nullptr);
+    }
+    return SLGUnitCtrl().DeleteUnitAndCharacters(unit);
+}
+
+HRESULT LumoEnemyDelete(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    const bool counted = CommandVariant(work) != 0;
+    return RunCommand(node, work, proceed, 1, [&](CParamCtrl3& p) {
+        CSLGUnit* unit = SLGUnitCtrl().FindUnitByName(Text(p, 0), true);
+        if (unit == nullptr)
+            return S_OK;
+        if (counted)
+            ++SLGCtrl().statCounterE;
+        if (const HRESULT hr = DeleteEnemyUnit(unit); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        return S_OK;
+    });
+}
+
+HRESULT LumoEnemyDeleteAll(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    const bool counted = CommandVariant(work) != 0;
+    return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
+        if (counted)
+            SLGCtrl().statCounterE += SLGUnitCtrl().CountEnemyUnits();
+        if (const HRESULT hr = SLGUnitCtrl().mcrSLGReleaseEnemyUnitList(); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        return S_OK;
+    });
+}
+
+bool Holds(CSLGUnit* const (&slots)[kUnitsPerSide], const CSLGUnit* unit) {
+    for (const CSLGUnit* u : slots)
+        if (u != nullptr && u == unit)
+            return true;
+    return false;
+}
+
+HRESULT LumoIsInPlace(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 4, [&](CParamCtrl3& p) {
+        if (const HRESULT hr = SetRef(p, 0, 0); Failed(hr))
+            return hr;
+        CSLGPlace* place = SLGPlaceCtrl().FindPlace(Text(p, 1));
+        if (place == nullptr)
+            return MissingPlace(Text(p, 1));
+        const std::int32_t mode = p.GetValue(2);
+        if (mode == 32 || mode == 64) {
+            const int count =
+                CSLGPlace::CountUnits(mode == 32 ? place->enemyUnits : place->playerUnits);
+            return SetRef(p, 0, count > 0 ? 1 : 0);
+        }
+        const char* target = Text(p, 3);
+        CSLGUnit* unit = nullptr;
+        CSLGCharacter* chara = nullptr;
+        if (mode == 2) {
+            unit = AnyUnit(target);
+        } else if (mode == 4) {
+            unit = mcrSLGGetPlayerUnit(static_cast<int>(std::strtol(target, nullptr, 10)));
+        } else if (mode == 8) {
+            chara = SLGUnitCtrl().FindCharacterByName(target, false, nullptr);
+            if (chara != nullptr) {
+                unit = mcrSLGGetPlayerUnit(chara->GetUnitId());
+            } else if ((chara = SLGUnitCtrl().FindCharacterByName(target, true, nullptr))) {
+                for (CSLGUnit* u = SLGUnitCtrl().GetFirstEnemyUnit(); u && !unit; u = u->sideNext)
+                    for (CSLGCharacter* c : u->roles)
+                        if (c == chara)
+                            unit = u;
+            }
+        } else if (mode == 16) {
+            chara = mcrSLGGetPlayerCharacter(static_cast<int>(std::strtol(target, nullptr, 10)),
+                                             nullptr, &unit);
+        }
+        if (unit == nullptr && chara == nullptr)
+            return Halt(work, text::Cp932("%s - 指定された \"%s\" が見つかりません。"), target);
+        const bool here =
+            unit != nullptr && (Holds(place->enemyUnits, unit) || Holds(place->playerUnits, unit));
+        return SetRef(p, 0, here ? 1 : 0);
+    });
+}
+
+}  // namespace
+
+const SSlgCommand* SlgUnitPlaceCommands(std::size_t* count) {
+    static const SSlgCommand commands[] = {
+        {183, &LumoPartyPlace},     {190, &LumoEnemyCreate}, {191, &LumoEnemyDelete},
+        {192, &LumoEnemyDeleteAll}, {224, &LumoIsInPlace},
+    };
+    *count = std::size(commands);
+    return commands;
+}
+
+}  // namespace talvenia::game::slg

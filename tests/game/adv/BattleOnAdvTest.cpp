@@ -1,0 +1,117 @@
+// A battle from the story: the virtual battle command files it, the story's
+// sub-task fights it frame by frame with the null presentation, and "rv"
+// branches the script on its result.
+#include "CommandFixture.h"
+#include "engine/task/TaskUtility.h"
+#include "fixtures/SampleBattle.h"
+#include "fixtures/SampleGameData.h"
+#include "game/adv/SubTasks.h"
+#include "game/battle/logic/Battle.h"
+#include "game/data/GameTables.h"
+#include "game/slg/commands/SlgCommands.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+
+namespace talvenia::AdvPart {
+
+namespace {
+
+using namespace engine;
+using advtest::CommandFixture;
+
+class BattleOnAdvTest : public CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        fixtures::WriteFileBytes(dir_.File("Info000.vosk"), fixtures::SampleInfoArchive());
+        fixtures::WriteFileBytes(dir_.File("Info001.vosk"), fixtures::SampleSkillArchive());
+        ASSERT_EQ(game::slg::LoadCommonSkillArrays(), S_OK);
+        ASSERT_EQ(game::ChargeManaArray().LoadTableFromArchive("ChargeMana.bin", 0), S_OK);
+        ASSERT_EQ(game::slg::RegisterSlgScriptCommands(), S_OK);
+        ASSERT_EQ(game::slg::mcrSLGInitialize(), S_OK);
+    }
+    void TearDown() override {
+        tasks_->controller.Clear();
+        (void)game::slg::mcrSLGInitialize();
+        game::ReleaseGameTables();
+        CommandFixture::TearDown();
+    }
+    std::int32_t Rv() { return *GetScenarioVariableByName("rv"); }
+    // The script waits at the battle until its sub-task has ended.
+    bool BattleOver() { return Adv() != nullptr && Adv()->m_bBusy == 0; }
+};
+
+TEST_F(BattleOnAdvTest, TheVirtualBattleIsWonAndRvTakesTheWinningBranch) {
+    // The sample battle, then the branch on "rv" sets it to 11 on a victory.
+    const std::string battle = fixtures::SampleBattleScenario();
+    const std::string fight = battle.substr(0, battle.find('\n') + 1);
+    Play("102 50 0\n" + fight +
+             "14/1 1 \"won\" 0\n"
+             "33 v32768 22\n"
+             "13 \"end\" 0\n"
+             ":j won\n"
+             "33 v32768 11\n"
+             ":j end\n",
+         8);
+    ASSERT_EQ(Fatal(), S_OK);
+    EXPECT_EQ(Rv(), 0) << "the script waits for the battle";
+    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() != 1 && Rv() != 0; }, 600));
+    EXPECT_EQ(Rv(), 11) << "the victory's branch";
+    EXPECT_EQ(Fatal(), S_OK);
+    EXPECT_TRUE(Logged("The party information window is not built yet."))
+        << "the player's role change between turns";
+    // The made-up parties went with the command's work.
+    Play("33 v32768 0\n", 2);
+    EXPECT_EQ(game::slg::SLGUnitCtrl().CountPlayerUnits(), 0);
+}
+
+TEST_F(BattleOnAdvTest, TheSampleBattleShowsItsVictory) {
+    Play("102 50 0\n" + fixtures::SampleBattleScenario(), 2);
+    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() == game::battle::kBattleVictory; }, 600));
+    EXPECT_EQ(Fatal(), S_OK);
+}
+
+// Modes the sub-task does not know are refused in its first frame.
+TEST_F(BattleOnAdvTest, AnUnknownModeIsRefused) {
+    Play("", 1);
+    SAdvBattleRequest request;
+    request.mode = 3;
+    ASSERT_EQ(TMakeBattleOnAdv(request), S_OK);
+    EXPECT_EQ(TMakeBattleOnAdv(request), HR_BUSY) << "one root change at a time";
+    Step(16);
+    Step(16);
+    EXPECT_TRUE(Logged("TMvBattleOnAdv_First 関数。モードが不適切です。"));
+}
+
+// Mode 2: the n-th qualifying unit's id, 0 when there are fewer than n.
+TEST_F(BattleOnAdvTest, ThePartyInformationAnswersTheNthUnit) {
+    ASSERT_EQ(game::slg::mcrSLGMakePlayerUnit(), S_OK);
+    game::slg::CSLGCharacter* c = nullptr;
+    game::slg::CSLGUnitCtrl& ctrl = game::slg::SLGUnitCtrl();
+    for (int party : {0, 2}) {
+        ASSERT_EQ(ctrl.MakePlayerCharacter("", 1, 0, &c), S_OK);
+        ASSERT_EQ(ctrl.party[party]->SetChara(c, 0), S_OK);
+    }
+    struct Case {
+        std::int32_t n;
+        std::uint32_t mask;
+        std::int32_t expected;
+    };
+    for (const Case& k :
+         {Case{2, 0b000101, ctrl.party[2]->unitID}, Case{1, 0b000101, ctrl.party[0]->unitID},
+          Case{3, 0b000101, 0}, Case{1, 0b000010, 0}}) {
+        Play("", 1);
+        SAdvBattleRequest request;
+        request.mode = 2;
+        request.count = k.n;
+        request.unitMask = k.mask;
+        ASSERT_EQ(TMakeBattleOnAdv(request), S_OK);
+        for (int i = 0; i < 3; ++i)
+            Step(16);
+        EXPECT_EQ(Rv(), k.expected) << k.n << " of " << k.mask;
+    }
+}
+
+}  // namespace
+
+}  // namespace talvenia::AdvPart

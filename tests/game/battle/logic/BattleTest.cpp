@@ -1,0 +1,174 @@
+// The battle task frame by frame: its phases in order, the turn limit, the
+// stalemate, force victory, the draw-start answers and the reward checks.
+#include <filesystem>
+
+#include "BattleFixture.h"
+#include "engine/task/TaskTestSupport.h"
+#include "fixtures/Bytes.h"
+#include "game/battle/logic/Battle.h"
+#include "game/battle/logic/BattleDebugFlags.h"
+
+namespace talvenia::game::battle {
+
+namespace {
+
+std::vector<SPlayedSection> g_played;
+
+std::unique_ptr<IBattlePresentation> MakeRecording(const SBattlePresentationArgs&) {
+    return std::make_unique<CRecordingPresentation>(&g_played);
+}
+
+class BattleTest : public BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        g_played.clear();
+        SetBattlePresentationFactory(&MakeRecording);
+    }
+    void TearDown() override {
+        SetBattlePresentationFactory(nullptr);
+        ResetBattleDebugFlags();
+        tasks_.controller.Clear();
+    }
+    // Runs the battle to its result (at most frames).
+    std::int32_t Fight(slg::CSLGUnit* a, slg::CSLGUnit* b, std::uint8_t limit, int frames = 400) {
+        SParamBattleX params;
+        params.turnLimit = limit;
+        EXPECT_EQ(CreateBattleTask(&battle_, params, a, b), S_OK);
+        for (int i = 0; i < frames; ++i) {
+            (void)tasks_.controller.RunFrame();
+            if (const std::int32_t r = GetBattleResult(battle_); r != kBattleRunning) {
+                (void)tasks_.controller.RunFrame();
+                EXPECT_EQ(battle_, nullptr) << "the result ended the task";
+                return r;
+            }
+        }
+        return kBattleRunning;
+    }
+    std::vector<std::int32_t> Sections() const {
+        std::vector<std::int32_t> out;
+        for (const auto& p : g_played)
+            out.push_back(p.section);
+        return out;
+    }
+
+    engine::tasktest::ControllerFixture tasks_;
+    engine::CTaskInfo* battle_ = nullptr;
+};
+
+TEST_F(BattleTest, OneTurnThenTheEndGivesTheTurnLimit) {
+    slg::CSLGUnit* player = Unit({Member(100, 100, {kIdle, 0, 0})});
+    slg::CSLGUnit* enemy = Unit({Member(100, 100, {kIdle, 0, 0})}, true);
+    EXPECT_EQ(Fight(player, enemy, 1), kBattleTurnLimit);
+    // Start, then the turn's start, attack, after, support, after and end,
+    // then the battle's end.
+    EXPECT_EQ(Sections(), (std::vector<std::int32_t>{0, 8, 1, 7, 3, 7, 5, 6}));
+}
+
+TEST_F(BattleTest, EightIdleTurnsAreAStalemate) {
+    // Nobody has a skill: nothing is ever shown.
+    slg::CSLGCharacter* member = Member(100, 100, {});
+    slg::CSLGUnit* player = Unit({member});
+    slg::CSLGUnit* enemy = Unit({Member(100, 100, {})}, true);
+    EXPECT_EQ(Fight(player, enemy, kUnlimitedTurns), kBattleDefeat);
+    EXPECT_EQ(member->GetHp(), 0) << "the player's members fall";
+    int turns = 0;
+    for (std::int32_t s : Sections())
+        turns += s == 5 ? 1 : 0;
+    EXPECT_EQ(turns, kStalemateTurns);
+}
+
+TEST_F(BattleTest, TheStrongerSideWinsAndDefeatedEnemiesLeave) {
+    slg::CSLGCharacter* hero = Member(100, 100, {kAttack, 0, 0});
+    slg::CSLGUnit* player = Unit({hero});
+    slg::CSLGCharacter* foe = Member(50, 100, {kWeak, 0, 0});
+    slg::CSLGUnit* enemy = Unit({foe}, true);
+    // 40 a hit: the second of the player's attacks decides it.
+    EXPECT_EQ(Fight(player, enemy, 10), kBattleVictory);
+    EXPECT_EQ(enemy->GetChara(0), nullptr) << "removed from its unit";
+    Forget(foe);
+    EXPECT_EQ(hero->MissionCounters().victoriesStanding, 1);
+    EXPECT_EQ(hero->GetHp(), 90) << "one hit of 10 taken back from the battle";
+}
+
+TEST_F(BattleTest, ForceVictoryEndsTheBattleAtTheFirstPoll) {
+    ToggleForceVictory();
+    slg::CSLGCharacter* foe = Member(100, 100, {kIdle, 0, 0});
+    slg::CSLGUnit* enemy = Unit({foe}, true);
+    enemy->stateFlags &= ~slg::unitbit::kEnemySide;  // kept: only its HP is looked at
+    SParamBattleX params;
+    params.turnLimit = kUnlimitedTurns;
+    params.keepMembers = enemy;
+    ASSERT_EQ(CreateBattleTask(&battle_, params, Unit({Member(100, 100, {kIdle, 0, 0})}), enemy),
+              S_OK);
+    (void)tasks_.controller.RunFrame();
+    EXPECT_EQ(GetBattleResult(battle_), kBattleRunning);
+    std::int32_t r = kBattleRunning;
+    for (int i = 0; i < 10 && r == kBattleRunning; ++i) {
+        (void)tasks_.controller.RunFrame();
+        r = GetBattleResult(battle_);
+    }
+    EXPECT_EQ(r, kBattleVictory);
+    EXPECT_EQ(foe->GetHp(), 0);
+    EXPECT_EQ(enemy->GetChara(0), foe) << "the keep-members holder keeps it";
+}
+
+TEST_F(BattleTest, DrawStartAnswers) {
+    EXPECT_EQ(TCtrlChild_Battle_DrawStart(nullptr), E_INVALIDARG);
+    engine::CTaskInfo* bare = tasks_.Add(nullptr, "bare");
+    EXPECT_EQ(TCtrlChild_Battle_DrawStart(bare), E_FAIL);
+    SParamBattleX params;
+    ASSERT_EQ(CreateBattleTask(&battle_, params, Unit({Member(10, 10, {})}),
+                               Unit({Member(10, 10, {})}, true)),
+              S_OK);
+    EXPECT_EQ(TCtrlChild_Battle_DrawStart(battle_), S_FALSE) << "no presentation yet";
+    for (int i = 0; i < 3 && TCtrlChild_Battle_DrawStart(battle_) == S_FALSE; ++i)
+        (void)tasks_.controller.RunFrame();
+    EXPECT_EQ(TCtrlChild_Battle_DrawStart(battle_), S_OK);
+}
+
+TEST_F(BattleTest, ASorvanePastTheTableIsAPlainVictory) {
+    slg::CSLGCharacter* foe = Member(10, 100, {kIdle, 0, 0});
+    slg::CSLGUnit* enemy = Unit({foe}, true);
+    enemy->unitValues[0] = 7;
+    EXPECT_EQ(Fight(Unit({Member(100, 100, {kAttack, 0, 0})}), enemy, 10), kBattleVictory);
+    EXPECT_TRUE(Logged("error"));
+    Forget(foe);
+}
+
+TEST(ForceVictoryFile, OneNonZeroByteTurnsItOnAndAMissingFileStaysMissing) {
+    fixtures::TempDir dir;
+    const char* saved = getenv("XDG_DATA_HOME");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const std::filesystem::path file = dir.path() / "Dorv" / "Talvenia" / "ForceVictory";
+    ResetBattleDebugFlags();
+    LoadForceVictoryFlag();
+    EXPECT_FALSE(IsForceVictory());
+    ToggleForceVictory();
+    SaveForceVictoryFlag();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is created";
+
+    std::filesystem::create_directories(file.parent_path());
+    fixtures::WriteFileBytes(file.string(), {0x00});
+    ResetBattleDebugFlags();
+    LoadForceVictoryFlag();
+    EXPECT_FALSE(IsForceVictory()) << "a zero byte";
+    fixtures::WriteFileBytes(file.string(), {0x01});
+    LoadForceVictoryFlag();
+    EXPECT_TRUE(IsForceVictory());
+    SaveForceVictoryFlag();
+    EXPECT_EQ(fixtures::ReadFileBytes(file.string()), fixtures::Bytes{0xFF});
+    ToggleForceVictory();
+    SaveForceVictoryFlag();
+    EXPECT_EQ(fixtures::ReadFileBytes(file.string()), fixtures::Bytes{0x00});
+    ResetBattleDebugFlags();
+    if (saved)
+        setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+
+}  // namespace talvenia::game::battle
