@@ -31,6 +31,7 @@
 #include "engine/configmode/ConfigMode.h"
 #include "engine/save/LocalSave.h"
 #include "engine/save/SystemInf.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/settings/SettingsSheet.h"
 #include "engine/scenario/BitSwitchDynamic.h"
@@ -93,6 +94,20 @@ constexpr std::uint64_t kInputScriptLimit = 64u << 20;
 
 HRESULT MakeScreenCopyTexture(SStartUpStepContext&) {
     return CreateScreenCopyTexture();
+}
+
+HRESULT MakeBloomTextures(SStartUpStepContext&) {
+    return talvenia::engine::SLGCreateBloomTextures(&g_Graphics, &talvenia::engine::g_BloomTexture0,
+                                                    &talvenia::engine::g_BloomTexture1);
+}
+
+void DeleteBloomTextures() {
+    for (talvenia::engine::CVTexture** slot :
+         {&talvenia::engine::g_BloomTexture0, &talvenia::engine::g_BloomTexture1}) {
+        if (*slot != nullptr)
+            g_Graphics.DeleteTexture(*slot);
+        *slot = nullptr;
+    }
 }
 
 HRESULT MakeTransitionResources(SStartUpStepContext&) {
@@ -272,6 +287,7 @@ CDefaultShell::~CDefaultShell() {
     SetStaffRoleClock(nullptr);
     talvenia::engine::ReleaseTransitionManager();
     DeleteScreenCopyTexture();
+    DeleteBloomTextures();
     device_.reset();
     initSteps_.Release();
     if (options_.fixedFrameMs != 0)
@@ -323,6 +339,7 @@ HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
 
 void CDefaultShell::InstallFirstTask() {
     SetStartUpStep(StartUpStep::ScreenCopyTexture, &MakeScreenCopyTexture);
+    SetStartUpStep(StartUpStep::BloomTextures, &MakeBloomTextures);
     SetStartUpStep(StartUpStep::WaitScreen, &StartWaitScreen);
     SetStartUpStep(StartUpStep::Transitions, &MakeTransitionResources);
     SetStartUpStep(StartUpStep::SceneObjects, &StartSceneObjects);
@@ -673,6 +690,7 @@ void CDefaultShell::ReleaseTextures() {
 
 void CDefaultShell::ReleaseGraphics() {
     DeleteScreenCopyTexture();
+    DeleteBloomTextures();
     device_.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "app/ShellDevice.h"
 #include "engine/advobject/Manager.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "engine/save/GlobalSave.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
@@ -161,6 +162,34 @@ TEST(DefaultShellTest, MenuAndTrayPicturesAreReleasedAtShutdown) {
     EXPECT_EQ(talvenia::engine::GetSystemTrayTexture(), nullptr);
     ClearStartUpSteps();
     SetHdDataFolder("");
+}
+
+}  // namespace talvenia::app
+
+namespace talvenia::app {
+
+// The bloom textures are made by their start-up slot, once, and go with
+// the graphics.
+TEST(DefaultShellTest, BloomTexturesLiveFromStartUpToTheGraphicsRelease) {
+    fixtures::ReportCapture capture;
+    apptest::ShellDevice device;
+    ASSERT_EQ(device.Create(), S_OK);
+    CDefaultShell shell;
+    shell.InstallFirstTask();
+    StartUpStepFunc step = GetStartUpStep(StartUpStep::BloomTextures);
+    ASSERT_NE(step, nullptr);
+    SStartUpStepContext context;
+    ASSERT_EQ(step(context), S_OK);
+    ASSERT_NE(talvenia::engine::g_BloomTexture0, nullptr);
+    ASSERT_NE(talvenia::engine::g_BloomTexture1, nullptr);
+    EXPECT_EQ(talvenia::engine::g_BloomTexture0->GetSize(), 256u);
+    EXPECT_EQ(step(context), E_INVALIDARG);  // the slots are taken
+    const std::size_t textures = g_Graphics.TextureCount();
+    shell.ReleaseGraphics();
+    EXPECT_EQ(talvenia::engine::g_BloomTexture0, nullptr);
+    EXPECT_EQ(talvenia::engine::g_BloomTexture1, nullptr);
+    EXPECT_EQ(g_Graphics.TextureCount(), textures - 2);
+    ClearStartUpSteps();
 }
 
 }  // namespace talvenia::app

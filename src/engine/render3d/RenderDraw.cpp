@@ -88,7 +88,8 @@ void SecondStage(const CRenderObject& object, const SRenderMaterial& m) {
     }
 }
 
-HRESULT DrawSubset(gpu::Device* device, CRenderObject& object, std::uint32_t index, bool culled) {
+HRESULT DrawSubset(gpu::Device* device, CRenderObject& object, std::uint32_t index, bool culled,
+                   bool passFilter) {
     using namespace gpu;
     CRenderElementEx& mesh = *object.mesh;
     if (mesh.VertexCount() == 0)
@@ -101,7 +102,8 @@ HRESULT DrawSubset(gpu::Device* device, CRenderObject& object, std::uint32_t ind
         return S_OK;
     const SRenderMaterial& m = *subset.material;
     const std::uint32_t passBits = m.flags & mtrl::PassMask;
-    if (passBits != 0 ? (passBits & object.passSelector) == 0 : object.passSelector != 0)
+    if (passFilter &&
+        (passBits != 0 ? (passBits & object.passSelector) == 0 : object.passSelector != 0))
         return S_OK;
     Matrix projection;
     float keep22 = 0, keep32 = 0;
@@ -147,7 +149,7 @@ HRESULT DrawAll(gpu::Device* device, CRenderObject& object, const gpu::Matrix* p
     if ((object.mesh->Fvf() & gpu::fvf::PositionMask) != gpu::fvf::XyzRhw)
         device->SetTransform(gpu::ts::World, WorldOf(object, parent));
     for (std::uint32_t i = 0; i < object.mesh->Subsets().size(); ++i) {
-        const HRESULT hr = DrawSubset(device, object, i, culled);
+        const HRESULT hr = DrawSubset(device, object, i, culled, true);
         if (Failed(hr))
             return hr;
     }
@@ -194,6 +196,17 @@ void CullRenderObject(gpu::Device* device, CRenderObject& object, const gpu::Mat
         }
         subset.visibleCount = static_cast<std::uint32_t>(subset.visibleIndices.size() / 3);
     }
+}
+
+HRESULT DrawRenderSubset(gpu::Device* device, CRenderObject& object, std::uint32_t subset,
+                         const gpu::Matrix* parent, bool passFilter) {
+    if (device == nullptr)
+        return E_FAIL;
+    if (object.mesh == nullptr)
+        return S_OK;
+    if ((object.mesh->Fvf() & gpu::fvf::PositionMask) != gpu::fvf::XyzRhw)
+        device->SetTransform(gpu::ts::World, WorldOf(object, parent));
+    return DrawSubset(device, object, subset, false, passFilter);
 }
 
 HRESULT DrawRenderObject(gpu::Device* device, CRenderObject& object, const gpu::Matrix* parent,

@@ -19,6 +19,10 @@ constexpr std::uint32_t kPassAdditive = 0x60000;
 // One object in its three passes; out counts its (visible) triangles.
 HRESULT DrawRenderObject(gpu::Device* device, CRenderObject& object, const gpu::Matrix* parent,
                          bool culled, bool forceCull, std::uint32_t* triangles);
+// One subset of the object under its world transform, in the object's
+// current pass (any pass without the filter).
+HRESULT DrawRenderSubset(gpu::Device* device, CRenderObject& object, std::uint32_t subset,
+                         const gpu::Matrix* parent, bool passFilter);
 // Rebuilds the visible triangles of the object's mesh for its world matrix.
 void CullRenderObject(gpu::Device* device, CRenderObject& object, const gpu::Matrix* parent);
 // The tag of a mesh name: the text in its first angle brackets (empty when

@@ -16,6 +16,15 @@ void CRenderObject::StopScript(std::uint32_t slot) {
             scripts[s].Stop();
 }
 
+bool CRenderObject::SetScriptCopy(std::uint32_t slot, std::uint32_t count,
+                                  const SRenderScriptKey* keys) {
+    if (slot > 2 || (count != 0 && keys == nullptr))
+        return false;
+    StopScript(slot);
+    StartScript(slot, count, keys);  // the script keeps its own copy
+    return true;
+}
+
 gpu::Matrix CRenderObject::GetWorldMatrix() const {
     const gpu::Matrix s = gpu::MatrixScaling(scale.x + scaleOffset.x, scale.y + scaleOffset.y,
                                              scale.z + scaleOffset.z);

@@ -36,6 +36,8 @@ public:
     void StartScript(std::uint32_t slot, std::uint32_t count, const SRenderScriptKey* keys);
     // Slot above 2: all.
     void StopScript(std::uint32_t slot);
+    // The slot stopped and started again with its own copy of the keys.
+    bool SetScriptCopy(std::uint32_t slot, std::uint32_t count, const SRenderScriptKey* keys);
     // S x R x T of the current values and their offsets (row vectors).
     gpu::Matrix GetWorldMatrix() const;
 

@@ -785,13 +785,12 @@ HRESULT CTWork_Title::DrawLayers(std::uint32_t ms) {
         if (hr = scene_.Draw(static_cast<float>(ms), &camera_); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         g_Graphics.ResetViewport();
-        if (view_[8] != 0 && g_SystemInf.GetHeavyEffects(false) != 0) {
+        if (view_[8] != 0 && g_SystemInf.GetHeavyEffects(false) != 0 &&
+            g_BloomTexture0 != nullptr && g_BloomTexture1 != nullptr) {
             (void)g_Graphics.EndScene();  // the bloom pass draws outside the scene
-            if (hr =
-                    SLGRenderBloom(nullptr, nullptr, view_[9], static_cast<std::uint8_t>(view_[10]),
-                                   static_cast<std::uint8_t>(view_[11]));
-                Failed(hr))
-                return ReportFailedCall(SRCLOC, hr);
+            // A failed bloom has reported itself; the frame goes on without it.
+            (void)SLGRenderBloom(g_Graphics.GetDevicePointer(), g_BloomTexture0, g_BloomTexture1,
+                                 view_[9], view_[10] & 0xFF, view_[11] & 0xFF);
             if (Failed(g_Graphics.BeginScene()))
                 return S_FALSE;
         }

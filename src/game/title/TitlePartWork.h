@@ -16,10 +16,12 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/UIFItem.h"
 #include "engine/render3d/RenderScene.h"
-#include "game/title/TitleScene.h"
 #include "platform/gpu/Math.h"
 
 namespace talvenia::game {
+
+// The 13 view settings of the background scene, as words.
+constexpr std::uint32_t kSceneViewSettings = 13;
 
 // Command bits of the input words the title reads.
 namespace title_cmd {

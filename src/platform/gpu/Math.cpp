@@ -126,6 +126,35 @@ Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m) {
     return {x * inv, y * inv, z * inv};
 }
 
+bool IntersectTri(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& origin,
+                  const Vector3& direction, float* u, float* v, float* distance) {
+    const Vector3 e1{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
+    const Vector3 e2{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+    const Vector3 p = Vec3Cross(direction, e2);
+    const float det = Vec3Dot(e1, p);
+    if (std::fabs(det) < 1e-12f)
+        return false;  // parallel to the plane, or a degenerate triangle
+    const float inv = 1.0f / det;
+    const Vector3 s{origin.x - p0.x, origin.y - p0.y, origin.z - p0.z};
+    const float a = Vec3Dot(s, p) * inv;
+    if (a < 0.0f || a > 1.0f)
+        return false;
+    const Vector3 q = Vec3Cross(s, e1);
+    const float b = Vec3Dot(direction, q) * inv;
+    if (b < 0.0f || a + b > 1.0f)
+        return false;
+    const float t = Vec3Dot(e2, q) * inv;
+    if (!(t >= 0.0f))
+        return false;
+    if (u != nullptr)
+        *u = a;
+    if (v != nullptr)
+        *v = b;
+    if (distance != nullptr)
+        *distance = t;
+    return true;
+}
+
 Vector3 Vec3Normalize(const Vector3& v) {
     const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (len == 0.0f)

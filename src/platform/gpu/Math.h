@@ -52,5 +52,10 @@ Vector3 Vec3Cross(const Vector3& a, const Vector3& b);
 float Vec3Dot(const Vector3& a, const Vector3& b);
 // (v, 1) * m divided by its w.
 Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m);
+// Whether the ray origin + t * direction (t >= 0) meets the triangle
+// (p0, p1, p2), either side facing; t and the barycentric weights of p1 and
+// p2 go to the outputs given.
+bool IntersectTri(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& origin,
+                  const Vector3& direction, float* u, float* v, float* distance);
 
 }  // namespace talvenia::gpu

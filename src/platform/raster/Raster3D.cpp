@@ -120,6 +120,13 @@ bool Compare(std::uint32_t func, std::uint64_t a, std::uint64_t b) {
     }
 }
 
+// std::lround of a non-negative value below 2^53 without the library call:
+// the fraction x - trunc(x) is exact, and a half rounds up.
+std::int64_t RoundHalfUp(double x) {
+    const auto i = static_cast<std::int64_t>(x);
+    return x - static_cast<double>(i) >= 0.5 ? i + 1 : i;
+}
+
 // The depth test at one pixel; writes the new depth when it passes.
 bool DepthPasses(const Shader& sh, int x, int y, double z) {
     if (!sh.zTest && !sh.zWrite)
@@ -132,7 +139,7 @@ bool DepthPasses(const Shader& sh, int x, int y, double z) {
         static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch;
     if (d.format == kFormatD16 || d.format == kFormatD16Lockable) {
         auto* p = reinterpret_cast<std::uint16_t*>(row) + x;
-        const auto v = static_cast<std::uint16_t>(std::lround(zc * 65535.0));
+        const auto v = static_cast<std::uint16_t>(RoundHalfUp(zc * 65535.0));
         if (sh.zTest && !Compare(sh.zFunc, v, *p))
             return false;
         if (sh.zWrite)
@@ -141,14 +148,14 @@ bool DepthPasses(const Shader& sh, int x, int y, double z) {
     }
     auto* p = reinterpret_cast<std::uint32_t*>(row) + x;
     if (d.format == kFormatD32) {
-        const auto v = static_cast<std::uint32_t>(std::llround(zc * 4294967295.0));
+        const auto v = static_cast<std::uint32_t>(RoundHalfUp(zc * 4294967295.0));
         if (sh.zTest && !Compare(sh.zFunc, v, *p))
             return false;
         if (sh.zWrite)
             *p = v;
         return true;
     }
-    const auto v = static_cast<std::uint32_t>(std::lround(zc * 16777215.0));
+    const auto v = static_cast<std::uint32_t>(RoundHalfUp(zc * 16777215.0));
     if (sh.zTest && !Compare(sh.zFunc, v, *p >> 8))
         return false;
     if (sh.zWrite)
@@ -196,21 +203,50 @@ std::int64_t Texels(double coordinate, int size) {
     return std::isfinite(t) ? static_cast<std::int64_t>(std::clamp(t, -9.0e15, 9.0e15)) : 0;
 }
 
+// detail::Address, with a wrapped power-of-two size as a mask (the same
+// index: two's complement makes the mask a non-negative modulo).
+int Address(std::int64_t i, int size, std::uint32_t mode) {
+    if (mode != kAddressClamp && (size & (size - 1)) == 0)
+        return static_cast<int>(i & (size - 1));
+    return detail::Address(i, size, mode);
+}
+
+std::uint32_t Fetch(const Surface& t, int x, int y) {
+    return t.format == kFormatA8R8G8B8 ? detail::Texel32(t, x, y) : detail::Load(t, x, y);
+}
+
+// detail::SamplePoint and detail::SampleLinear over the addressing above;
+// a 32-bit texture lerps two channels at a time (the same bytes).
 std::uint32_t Sample(const Pipeline& p, double u, double v, bool linear) {
-    const std::int64_t fu = Texels(u, p.texture->width), fv = Texels(v, p.texture->height);
-    return linear ? detail::SampleLinear(p, fu, fv) : detail::SamplePoint(p, fu, fv);
+    const Surface& t = *p.texture;
+    const std::int64_t fu = Texels(u, t.width), fv = Texels(v, t.height);
+    if (!linear)
+        return Fetch(t, Address(fu >> 16, t.width, p.addressU),
+                     Address(fv >> 16, t.height, p.addressV));
+    const std::int64_t pu = fu - 32768, pv = fv - 32768;
+    const int x0 = Address(pu >> 16, t.width, p.addressU);
+    const int x1 = Address((pu >> 16) + 1, t.width, p.addressU);
+    const int y0 = Address(pv >> 16, t.height, p.addressV);
+    const int y1 = Address((pv >> 16) + 1, t.height, p.addressV);
+    const auto fx = static_cast<std::uint32_t>((pu >> 8) & 255);
+    const auto fy = static_cast<std::uint32_t>((pv >> 8) & 255);
+    const auto mix = t.format == kFormatA8R8G8B8 ? detail::Lerp8Pairs : detail::Lerp8;
+    const std::uint32_t top = mix(Fetch(t, x0, y0), Fetch(t, x1, y0), fx);
+    const std::uint32_t bottom = mix(Fetch(t, x0, y1), Fetch(t, x1, y1), fx);
+    return mix(top, bottom, fy);
 }
 
+// floor(c + 0.5) held to a byte, without the library call: truncation is
+// the floor of a positive value.
 std::uint32_t Channel(double c) {
-    const double r = std::floor(c + 0.5);
-    return r < 0 ? 0u : (r > 255 ? 255u : static_cast<std::uint32_t>(r));
+    const double t = c + 0.5;
+    if (!(t > 0))
+        return 0;
+    return t >= 256 ? 255u : static_cast<std::uint32_t>(t);
 }
 
-// Everything after coverage: depth, stages, fog, alpha test, blend.
-void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool linear0,
-                bool linear1) {
-    if (!DepthPasses(sh, x, y, z))
-        return;
+// Everything after coverage and depth: stages, fog, alpha test, blend.
+void ShadeFragment(const Shader& sh, int x, int y, const double* a, bool linear0, bool linear1) {
     const std::uint32_t diffuse = Channel(a[kColour]) << 24 | Channel(a[kColour + 1]) << 16 |
                                   Channel(a[kColour + 2]) << 8 | Channel(a[kColour + 3]);
     std::uint32_t texel0 = 0;
@@ -226,7 +262,7 @@ void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool 
         const double range = sh.fogEnd - sh.fogStart;
         double f = range != 0 ? (sh.fogEnd - a[kEyeZ]) / range : (a[kEyeZ] < sh.fogEnd ? 1 : 0);
         f = std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
-        const auto k = static_cast<std::uint32_t>(std::lround(f * 255.0));
+        const auto k = static_cast<std::uint32_t>(RoundHalfUp(f * 255.0));
         std::uint32_t rgb = 0;
         for (int c = 0; c < 24; c += 8) {
             const std::uint32_t v =
@@ -240,6 +276,12 @@ void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool 
     detail::Store(
         sh.p.target, x, y,
         sh.p.blend ? detail::Blend(sh.p, colour, detail::Load(sh.p.target, x, y)) : colour);
+}
+
+void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool linear0,
+                bool linear1) {
+    if (DepthPasses(sh, x, y, z))
+        ShadeFragment(sh, x, y, a, linear0, linear1);
 }
 
 // Screen-space corner: position in pixels, depth, 1/w and the attributes.
@@ -291,6 +333,12 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
         area = -area;
     }
     const Corner c[3] = {c0, c1, c2};
+    // The attributes the shading reads: colour always, the texture sets of
+    // the stages that sample, the view depth under fog.
+    const int attributes = sh.fog                              ? kAttributes
+                           : sh.s1.on && sh.s1.sampler.texture ? kUv1 + 2
+                           : sh.p.texture                      ? kUv0 + 2
+                                                               : kUv0;
     const bool linear0 =
         (Minifies(c, area, kUv0, sh.p.texture) ? sh.p.minFilter : sh.p.magFilter) >= kFilterLinear;
     const bool linear1 =
@@ -343,14 +391,17 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
             continue;
         double w[3] = {weight(0, left, y), weight(1, left, y), weight(2, left, y)};
         for (int x = left; x <= right; ++x) {
-            const double q0 = w[0] * c[0].rhw, q1 = w[1] * c[1].rhw, q2 = w[2] * c[2].rhw;
-            const double sum = q0 + q1 + q2;
-            const double inv = sum != 0 ? 1.0 / sum : 0.0;
-            double a[kAttributes];
-            for (int k = 0; k < kAttributes; ++k)
-                a[k] = (q0 * c[0].a[k] + q1 * c[1].a[k] + q2 * c[2].a[k]) * inv;
+            // Depth first: a hidden pixel needs none of its attributes.
             const double z = (w[0] * c[0].z + w[1] * c[1].z + w[2] * c[2].z) / area;
-            ShadePixel(sh, x, y, z, a, linear0, linear1);
+            if (DepthPasses(sh, x, y, z)) {
+                const double q0 = w[0] * c[0].rhw, q1 = w[1] * c[1].rhw, q2 = w[2] * c[2].rhw;
+                const double sum = q0 + q1 + q2;
+                const double inv = sum != 0 ? 1.0 / sum : 0.0;
+                double a[kAttributes];
+                for (int k = 0; k < attributes; ++k)
+                    a[k] = (q0 * c[0].a[k] + q1 * c[1].a[k] + q2 * c[2].a[k]) * inv;
+                ShadeFragment(sh, x, y, a, linear0, linear1);
+            }
             for (int i = 0; i < 3; ++i)
                 w[i] -= ey[i];
         }

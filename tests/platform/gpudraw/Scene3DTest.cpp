@@ -119,6 +119,57 @@ TEST_F(Scene3DTest, CrossingQuadsGiveOnePictureInEitherOrder) {
     EXPECT_TRUE(fixtures::MatchesGolden("scene3d-depth", first));
 }
 
+// A render-target texture drawn into with a depth surface of its own
+// size gives the back buffer's picture; StretchRect copies it between
+// texture levels and back.
+TEST_F(Scene3DTest, TextureLevelTargetWithItsOwnDepthAndStretchRect) {
+    const std::vector<V> red = Quad(40, 0.3f, 0.71f, 0xFFFF0000);
+    const std::vector<V> blue = Quad(40, -0.2f, -0.67f, 0xFF0000FF);
+    Clear();
+    ASSERT_EQ(Draw(red), kOk);
+    ASSERT_EQ(Draw(blue), kOk);
+    const fixtures::Picture expected = Shot();
+
+    SurfacePtr backBuffer, autoDepth;
+    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), kOk);
+    ASSERT_EQ(device_->GetDepthStencilSurface(&autoDepth), kOk);
+    TexturePtr target, copy;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, usage::RenderTarget, fmt::A8R8G8B8, Pool::Default,
+                                     &target),
+              kOk);
+    ASSERT_EQ(device_->CreateTexture(128, 128, 1, usage::RenderTarget, fmt::A8R8G8B8, Pool::Default,
+                                     &copy),
+              kOk);
+    SurfacePtr level, copyLevel, depth;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), kOk);
+    ASSERT_EQ(copy->GetSurfaceLevel(0, &copyLevel), kOk);
+    ASSERT_EQ(device_->CreateDepthStencilSurface(64, 64, fmt::D16, &depth), kOk);
+    ASSERT_EQ(device_->SetRenderTarget(0, level), kOk);
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth), kOk);
+    // The back buffer's depth is left as the last draw wrote it.
+    Clear();
+    ASSERT_EQ(Draw(blue), kOk);
+    ASSERT_EQ(Draw(red), kOk);
+    ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), kOk);
+    ASSERT_EQ(device_->SetDepthStencilSurface(autoDepth), kOk);
+    // Up into the larger level and back down, point-sampled: unchanged.
+    ASSERT_EQ(device_->StretchRect(level.get(), nullptr, copyLevel.get(), nullptr, filter::None),
+              kOk);
+    Clear(0xFFFFFFFF);
+    ASSERT_EQ(
+        device_->StretchRect(copyLevel.get(), nullptr, backBuffer.get(), nullptr, filter::None),
+        kOk);
+    EXPECT_EQ(Shot().pixels, expected.pixels);
+    // A level of a texture that is no render target is no destination.
+    TexturePtr plain;
+    SurfacePtr plainLevel;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, 0, fmt::A8R8G8B8, Pool::Default, &plain), kOk);
+    ASSERT_EQ(plain->GetSurfaceLevel(0, &plainLevel), kOk);
+    EXPECT_EQ(device_->StretchRect(level.get(), nullptr, plainLevel.get(), nullptr, filter::None),
+              kInvalidCall);
+    EXPECT_EQ(device_->SetRenderTarget(0, plainLevel), kInvalidCall);
+}
+
 TEST_F(Scene3DTest, LinearFogRunsFromStartToEnd) {
     device_->SetRenderState(rs::FogEnable, 1);
     device_->SetRenderState(rs::FogVertexMode, rsv::FogLinear);

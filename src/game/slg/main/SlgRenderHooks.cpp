@@ -3,31 +3,27 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "game/slg/main/SlgTaskBase.h"
-#include "lib/report/Report.h"
 
 namespace talvenia::game::slg {
 
 namespace {
 
-void LogOnce(bool& logged, const char* line) {
-    if (logged)
-        return;
-    logged = true;
-    Report(SRCLOC, ReportLevel::Information, "%s", line);
-}
-
-class CPlainSceneRender final : public ISlgRenderUtilities {
+// The renderer's own: the scene prepared and bracketed with the quad
+// drawer, the bloom over the start-up's two textures (skipped without
+// them), and the device-reset hooks on the works' hidden flag.
+class CSceneRender final : public ISlgRenderUtilities {
 public:
     HRESULT BeginScene(engine::CRenderScene* scene) override {
-        LogOnce(sceneLogged_, "SLGBeginScene: not built yet, the map scene is drawn plainly");
         if (const HRESULT hr = engine::SLGPrepareSceneRender(scene); Failed(hr))
             return hr;
-        return g_Graphics.BeginScene();
+        return engine::SLGBeginScene(nullptr);
     }
-    HRESULT EndScene(engine::CRenderScene*) override { return g_Graphics.EndScene(); }
-    HRESULT RenderBloom(std::uint32_t, std::uint32_t, std::uint32_t) override {
-        LogOnce(bloomLogged_, "SLGRenderBloom: not built yet, skipped");
-        return S_OK;
+    HRESULT EndScene(engine::CRenderScene*) override { return engine::SLGEndScene(nullptr); }
+    HRESULT RenderBloom(std::uint32_t blur, std::uint32_t power, std::uint32_t shade) override {
+        if (engine::g_BloomTexture0 == nullptr || engine::g_BloomTexture1 == nullptr)
+            return S_OK;
+        return engine::SLGRenderBloom(g_Graphics.GetDevicePointer(), engine::g_BloomTexture0,
+                                      engine::g_BloomTexture1, blur, power, shade);
     }
     bool SuspendHook(engine::CTaskInfo* node) override {
         if (auto* work = dynamic_cast<CWork_SlgCommon*>(node->GetWork()))
@@ -39,19 +35,15 @@ public:
             work->ShowAfterDeviceRestore(node);
         return true;
     }
-
-private:
-    bool sceneLogged_ = false;
-    bool bloomLogged_ = false;
 };
 
-CPlainSceneRender g_plain;
-ISlgRenderUtilities* g_utilities = &g_plain;
+CSceneRender g_renderer;
+ISlgRenderUtilities* g_utilities = &g_renderer;
 
 }  // namespace
 
 void SetSlgRenderUtilities(ISlgRenderUtilities* utilities) {
-    g_utilities = utilities != nullptr ? utilities : &g_plain;
+    g_utilities = utilities != nullptr ? utilities : &g_renderer;
 }
 
 ISlgRenderUtilities& SlgRenderUtilities() {

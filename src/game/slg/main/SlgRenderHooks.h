@@ -1,8 +1,7 @@
 #pragma once
 // The renderer's map utilities the map calls: the scene render around the
 // map's draw, the bloom pass and the device hooks of the map's children.
-// Until the renderer gives them, a stand-in draws the scene plainly and logs
-// once that it does.
+// Tests may put their own in.
 #include <cstdint>
 
 #include "engine/render3d/RenderScene.h"
@@ -21,7 +20,7 @@ public:
     virtual bool RestoreHook(engine::CTaskInfo* node) = 0;
 };
 
-// Null restores the stand-in.
+// Null restores the renderer's own.
 void SetSlgRenderUtilities(ISlgRenderUtilities* utilities);
 ISlgRenderUtilities& SlgRenderUtilities();
 

@@ -1,0 +1,221 @@
+#include "engine/render3d/PlaneCtrl.h"
+
+#include <cmath>
+
+#include "engine/animation/Angles.h"
+#include "engine/draw2d/Vertex2D.h"
+#include "engine/graphics/Texture.h"
+#include "lib/report/Report.h"
+#include "platform/gpu/States.h"
+
+namespace talvenia::engine {
+
+namespace {
+
+constexpr gpu::Format kIndex16 = 101;
+// Two triangles over the four corners.
+constexpr std::uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+
+void BlendStates(gpu::Device* device, std::uint32_t src, std::uint32_t dest, std::uint32_t ref) {
+    using namespace gpu;
+    device->SetRenderState(rs::AlphaBlendEnable, 1);
+    device->SetRenderState(rs::SrcBlend, src);
+    device->SetRenderState(rs::DestBlend, dest);
+    device->SetRenderState(rs::AlphaTestEnable, 1);
+    device->SetRenderState(rs::AlphaRef, ref);
+    device->SetRenderState(rs::AlphaFunc, rsv::CmpGreaterEqual);
+}
+
+struct SourceSize {
+    float w, h;
+};
+
+// The source rectangle's size; without one the whole texture's.
+SourceSize SizeOf(const CTexture* texture, const gpu::Rect* source) {
+    if (source != nullptr)
+        return {static_cast<float>(source->right - source->left),
+                static_cast<float>(source->bottom - source->top)};
+    const float size = texture != nullptr ? static_cast<float>(texture->GetSize()) : 0;
+    return {size, size};
+}
+
+}  // namespace
+
+HRESULT CMMPlane::Begin(gpu::Device* device) {
+    if (device == nullptr)
+        return E_INVALIDARG;
+    device_ = device;
+    SetQuadDiffuseAll(0xFFFFFFFF);
+    depth_ = 0;
+    pivotX_ = pivotY_ = 0;
+    BeginQuadDrawer();
+    return S_OK;
+}
+
+void CMMPlane::BeginQuadDrawer() {
+    using namespace gpu;
+    if (device_ == nullptr)
+        return;
+    device_->SetRenderState(rs::Lighting, 0);
+    device_->SetRenderState(rs::CullMode, rsv::CullNone);
+    device_->SetRenderState(rs::FogEnable, 0);
+    device_->SetRenderState(rs::ZEnable, rsv::ZTrue);
+    device_->SetRenderState(rs::ZWriteEnable, 1);
+    device_->SetRenderState(rs::ZFunc, rsv::CmpLessEqual);
+    device_->SetRenderState(rs::ShadeMode, rsv::ShadeGouraud);
+    device_->SetRenderState(rs::FillMode, rsv::FillSolid);
+    device_->SetTextureStageState(0, tss::ColorOp, top::Modulate);
+    device_->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
+    device_->SetTextureStageState(0, tss::ColorArg2, ta::Diffuse);
+    device_->SetTextureStageState(0, tss::AlphaOp, top::Modulate);
+    device_->SetTextureStageState(0, tss::AlphaArg1, ta::Texture);
+    device_->SetTextureStageState(0, tss::AlphaArg2, ta::Diffuse);
+    device_->SetTextureStageState(0, tss::TexCoordIndex, 0);
+    device_->SetTextureStageState(1, tss::ColorOp, top::Disable);
+    device_->SetTextureStageState(1, tss::AlphaOp, top::Disable);
+    SetAlphaBlendStates();
+}
+
+void CMMPlane::SetAlphaBlendStates() {
+    if (device_ != nullptr)
+        BlendStates(device_, gpu::rsv::BlendSrcAlpha, gpu::rsv::BlendInvSrcAlpha, 1);
+}
+
+void CMMPlane::SetAdditiveBlendStates() {
+    if (device_ != nullptr)
+        BlendStates(device_, gpu::rsv::BlendSrcAlpha, gpu::rsv::BlendOne, 16);
+}
+
+void CMMPlane::SetMultiplyBlendStates() {
+    constexpr std::uint32_t kBlendSrcColor = 3;
+    if (device_ != nullptr)
+        BlendStates(device_, gpu::rsv::BlendZero, kBlendSrcColor, 16);
+}
+
+void CMMPlane::SetQuadColorAll(std::uint32_t rgb) {
+    for (std::uint32_t& d : diffuse_)
+        d = (d & 0xFF000000) | (rgb & 0xFFFFFF);
+}
+
+void CMMPlane::SetQuadDiffuseAll(std::uint32_t argb) {
+    diffuse_.fill(argb);
+}
+
+void CMMPlane::SetQuadAlphaAll(std::uint8_t alpha) {
+    for (std::uint32_t& d : diffuse_)
+        d = (d & 0xFFFFFF) | (std::uint32_t{alpha} << 24);
+}
+
+void CMMPlane::SetVertexDiffuse(std::uint32_t vertex, std::uint32_t argb) {
+    if (vertex < 4)
+        diffuse_[vertex] = argb;
+}
+
+HRESULT CMMPlane::Blt(const gpu::Rect& dest, CTexture* texture, const gpu::Rect* source,
+                      float scaleX, float scaleY, std::int32_t degrees) {
+    return DrawAt(static_cast<float>(dest.left), static_cast<float>(dest.top),
+                  static_cast<float>(dest.right - dest.left),
+                  static_cast<float>(dest.bottom - dest.top), texture, source, scaleX, scaleY,
+                  degrees);
+}
+
+HRESULT CMMPlane::DrawAt(float left, float top, float width, float height, CTexture* texture,
+                         const gpu::Rect* source, float scaleX, float scaleY,
+                         std::int32_t degrees) {
+    using namespace gpu;
+    const float pivotX = pivotX_, pivotY = pivotY_;
+    pivotX_ = pivotY_ = 0;
+    if (device_ == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_FAIL;
+    }
+    const float w = width * std::fabs(scaleX);
+    const float h = height * std::fabs(scaleY);
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (texture != nullptr && texture->GetSize() != 0) {
+        const float size = static_cast<float>(texture->GetSize());
+        const Rect whole{0, 0, static_cast<std::int32_t>(texture->GetSize()),
+                         static_cast<std::int32_t>(texture->GetSize())};
+        const Rect& s = source != nullptr ? *source : whole;
+        u0 = static_cast<float>(s.left) / size;
+        v0 = static_cast<float>(s.top) / size;
+        u1 = static_cast<float>(s.right) / size;
+        v1 = static_cast<float>(s.bottom) / size;
+    }
+    if (scaleX < 0)
+        std::swap(u0, u1);
+    if (scaleY < 0)
+        std::swap(v0, v1);
+    // Corners about the pivot, turned, then moved; the half pixel puts
+    // texel centres on pixel centres.
+    const float xs[4] = {-pivotX, w - pivotX, -pivotX, w - pivotX};
+    const float ys[4] = {-pivotY, -pivotY, h - pivotY, h - pivotY};
+    const float us[4] = {u0, u1, u0, u1};
+    const float vs[4] = {v0, v0, v1, v1};
+    float c = 1, s = 0;
+    if (degrees >= 1) {
+        const float a = DegToRad(static_cast<float>(degrees));
+        c = std::cos(a);
+        s = std::sin(a);
+    }
+    CTransformVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = xs[i] * c - ys[i] * s + left - 0.5f;
+        const float y = xs[i] * s + ys[i] * c + top - 0.5f;
+        v[i].Set(x, y, depth_, 1.0f, diffuse_[i], us[i], vs[i]);
+    }
+    const std::lock_guard<std::recursive_mutex> hold(device_->Lock());
+    device_->SetFVF(kTransformVertexFvf);
+    HRESULT hr =
+        device_->SetTexture(0, texture != nullptr ? texture->GetD3DTexturePtr() : TexturePtr{});
+    if (Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    if (texture == nullptr) {
+        device_->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
+        device_->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
+        device_->SetTextureStageState(0, tss::AlphaOp, top::SelectArg1);
+        device_->SetTextureStageState(0, tss::AlphaArg1, ta::Diffuse);
+    }
+    hr = device_->DrawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4, 2, kQuadIndices, kIndex16,
+                                         v, sizeof(CTransformVertex));
+    if (texture == nullptr) {
+        device_->SetTextureStageState(0, tss::ColorOp, top::Modulate);
+        device_->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
+        device_->SetTextureStageState(0, tss::AlphaOp, top::Modulate);
+        device_->SetTextureStageState(0, tss::AlphaArg1, ta::Texture);
+    }
+    (void)device_->SetTexture(0, {});
+    if (Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CMMPlane::BuildAndDrawQuad(float x, float y, CTexture* texture, const gpu::Rect* source,
+                                   float scaleX, float scaleY, std::int32_t degrees) {
+    const SourceSize size = SizeOf(texture, source);
+    return DrawAt(x, y, size.w, size.h, texture, source, scaleX, scaleY, degrees);
+}
+
+HRESULT CMMPlane::DrawQuadCentred(float x, float y, CTexture* texture, const gpu::Rect* source,
+                                  float scaleX, float scaleY, std::int32_t degrees) {
+    const SourceSize size = SizeOf(texture, source);
+    SetPivot(size.w * std::fabs(scaleX) / 2, size.h * std::fabs(scaleY) / 2);
+    return BuildAndDrawQuad(x, y, texture, source, scaleX, scaleY, degrees);
+}
+
+CMMPlane& GetSLGSpriteDrawer() {
+    static CMMPlane drawer;
+    return drawer;
+}
+
+HRESULT PlaneCtrlStartup(gpu::Device* device) {
+    return GetSLGSpriteDrawer().Begin(device);
+}
+
+void PlaneCtrlEnd() {
+    GetSLGSpriteDrawer().End();
+}
+
+}  // namespace talvenia::engine
