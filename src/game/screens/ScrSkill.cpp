@@ -593,7 +593,7 @@ std::int32_t CSkillShowWork::ReadInput(bool* decided) {
             *decided = true;
             return -2;  // the back tab, without its own sound
         }
-        return index_;
+        return -1;  // learning: only the refusal
     }
     if (KelIsMouseMode()) {
         std::int32_t area = area_, index = -1;

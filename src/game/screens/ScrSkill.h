@@ -47,6 +47,7 @@ public:
     bool IsIdle() const { return state_ == &CSkillShowWork::StateGridIdle; }
     bool IsDetailShown() const { return state_ == &CSkillShowWork::StateDetail; }
     bool IsAsking() const { return dialog_ != nullptr; }
+    engine::CTaskInfo* GetDialogNode() const { return dialog_; }
     std::int32_t GetArea() const { return area_; }
     std::int32_t GetIndex() const { return index_; }
     std::int32_t GetDetailArea() const { return detailArea_; }
