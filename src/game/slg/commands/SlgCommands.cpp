@@ -5,7 +5,8 @@
 namespace talvenia::game::slg {
 
 HRESULT RegisterSlgScriptCommands() {
-    for (const auto group : {&SlgMapCommands, &SlgPartyCommands, &SlgEventCommands}) {
+    for (const auto group :
+         {&SlgMapCommands, &SlgPartyCommands, &SlgEventCommands, &SlgSorvaneCommands}) {
         std::size_t count = 0;
         const SSlgCommand* commands = group(&count);
         for (std::size_t i = 0; i < count; ++i)

@@ -20,6 +20,8 @@ const SSlgCommand* SlgMapCommands(std::size_t* count);
 const SSlgCommand* SlgPartyCommands(std::size_t* count);
 // Events, tutorials and the mission information.
 const SSlgCommand* SlgEventCommands(std::size_t* count);
+// The sorvanes: granting them and the screen that teaches them.
+const SSlgCommand* SlgSorvaneCommands(std::size_t* count);
 
 HRESULT RegisterSlgScriptCommands();
 
