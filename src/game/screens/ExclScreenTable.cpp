@@ -3,6 +3,7 @@
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenStatus.h"
 #include "game/screens/ScreenStatusLeft.h"
+#include "game/screens/ScrProfile.h"
 #include "game/screens/ScrSkill.h"
 
 namespace talvenia::game {
@@ -12,7 +13,7 @@ namespace {
 constexpr SExclScreenRow kRows[] = {
     {&TMakeScreenStatus, true},  // 0 status
     {&TMakeSkillShow, true},     // 1 skill show
-    {nullptr, true},             // 2 profile
+    {&TMakeProfile, true},       // 2 profile
     {nullptr, true},             // 3 sorvane
     {nullptr, false},            // 4 party edit
     {nullptr, true},             // 5 skill swap

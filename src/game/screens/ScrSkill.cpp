@@ -9,6 +9,7 @@
 #include "game/data/SkillBullet.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ExclScreenTask.h"
+#include "game/screens/ScreenPanelInput.h"
 #include "game/screens/ScreenStatusLeft.h"
 #include "game/screens/StatusValues.h"
 #include "lib/input/Input.h"
@@ -281,7 +282,7 @@ void CSkillShowWork::OpenDetail(std::int32_t n) {
 }
 
 bool CSkillShowWork::TabEnabled(std::int32_t tab) const {
-    return tab == kBackTab || GetManager()->TestRequestFlags(1u << tab) == 0;
+    return IsPanelTabEnabled(GetManager(), tab);
 }
 
 bool CSkillShowWork::TabRefused(std::int32_t tab) const {
@@ -424,33 +425,15 @@ bool CSkillShowWork::HitTest(std::int32_t* area, std::int32_t* index, bool* deci
             *decided = click;
             return true;
         }
-    CScreenStatusLeftWork* panel = m->LeftPanel();
-    if (!panel)
+    static constexpr std::int32_t kAreaOfHit[] = {-1, kAreaIcons, kAreaArrows, kAreaTabs};
+    std::int32_t hit = -1;
+    const PanelHit kind = HitLeftPanel(m, &hit);
+    if (kind == kPanelHitNone)
         return false;
-    const std::int32_t icons = std::min(m->GetCharaCount(), panel->ShownIcons());
-    for (std::int32_t i = 0; i < icons; ++i)
-        if (panel->Icon(i).GetChara() && panel->Icon(i).IsMouseOver()) {
-            *area = kAreaIcons;
-            *index = i;
-            *decided = click;
-            return true;
-        }
-    const bool arrows[2] = {m->CanScrollIconsLeft(), m->CanScrollIconsRight()};
-    for (std::int32_t i = 0; i < 2; ++i)
-        if (arrows[i] && panel->Arrow(i).IsMouseOver()) {
-            *area = kAreaArrows;
-            *index = i;
-            *decided = click;
-            return true;
-        }
-    for (std::int32_t t = 0; t < kTabs; ++t)
-        if (TabEnabled(t) && panel->Tab(t).IsMouseOver()) {
-            *area = kAreaTabs;
-            *index = t;
-            *decided = click;
-            return true;
-        }
-    return false;
+    *area = kAreaOfHit[kind];
+    *index = hit;
+    *decided = click;
+    return true;
 }
 
 std::int32_t CSkillShowWork::Navigate(std::uint32_t keys, bool* decided) {
@@ -500,24 +483,9 @@ std::int32_t CSkillShowWork::Navigate(std::uint32_t keys, bool* decided) {
             } else if (keys & kDown) {
                 m->HoverLeftPanelIcon(-1);
                 toArea(kAreaTabs, 0);
-            } else if (keys & kLeft) {
-                index_ = clamped - 1;
-                if (index_ < 0) {
-                    index_ = 0;
-                    if (m->CanScrollIconsLeft()) {
-                        m->HoverLeftPanelIcon(-1);
-                        toArea(kAreaArrows, 0);
-                    }
-                }
-            } else if (keys & kRight) {
-                index_ = clamped + 1;
-                if (index_ >= count) {
-                    index_ = std::max(count - 1, 0);
-                    if (m->CanScrollIconsRight()) {
-                        m->HoverLeftPanelIcon(-1);
-                        toArea(kAreaArrows, 1);
-                    }
-                }
+            } else if (keys & (kLeft | kRight)) {
+                if (StepIconFocus(m, &index_, (keys & kRight) != 0))
+                    toArea(kAreaArrows, index_);
             } else if (keys & kDecide) {
                 index_ = clamped;
                 *decided = true;
