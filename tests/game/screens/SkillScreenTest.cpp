@@ -9,6 +9,7 @@
 #include "SkillScreenFixture.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/ReportCapture.h"
+#include "game/screens/SorvaneUtility.h"
 #include "game/screens/StatusValues.h"
 #include "platform/text/Cp932.h"
 
@@ -317,6 +318,29 @@ TEST_F(SkillScreenTest, ANewSkillWithoutARowLeavesLearningModeWithNothingLearned
         EXPECT_NE(Skills()->Window(n).GetState(), CKelSkillWindow::kDisabled) << n;
     Press(kCancel);
     ASSERT_TRUE(RunUntil([&] { return Skills() == nullptr; })) << "and back works again";
+}
+
+TEST_F(SkillScreenTest, SorvaneSkillsPicturePlacesAndNames) {
+    ASSERT_NE(TUtilityGetSorvSkill(&charas_[0], 3), nullptr);
+    EXPECT_EQ(TUtilityGetSorvSkill(&charas_[0], 3)->GetLocalId(), 3);
+    EXPECT_EQ(TUtilityGetSorvSkill(&charas_[0], 9), nullptr) << "past the beast's list";
+    EXPECT_EQ(TUtilityGetSorvSkill(&charas_[1], 1), nullptr) << "no god beast";
+    EXPECT_EQ(TUtilityGetSorvSkill(nullptr, 1), nullptr);
+    capture_.Clear();
+    EXPECT_EQ(TUtilityGetSorvSkill(&charas_[0], 0), nullptr);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("ソルヴェインデータのインデックスが不正です 0")));
+
+    struct Place {
+        std::int32_t id, x, y;
+    };
+    for (const Place p :
+         {Place{1, 82, 86}, Place{22, 0, 0}, Place{32, 101, 41}, Place{47, 195, 180},
+          Place{0, 195, 180}, Place{48, 195, 180}, Place{INT_MIN, 195, 180}}) {
+        EXPECT_EQ(GetSorvPicturePlace(p.id).x, p.x) << p.id;
+        EXPECT_EQ(GetSorvPicturePlace(p.id).y, p.y) << p.id;
+    }
+    EXPECT_EQ(MakeSorvPictureName(charas_[0]), "pwc01.png");
+    EXPECT_EQ(MakeSorvNamePlateName(charas_[0]), "gbNamec01.png");
 }
 
 }  // namespace
