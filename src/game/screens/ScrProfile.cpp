@@ -13,9 +13,7 @@
 #include "game/screens/StatusValues.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
-#include "lib/report/ReportBox.h"
 #include "lib/timer/FrameTimer.h"
-#include "platform/dialog/MessageBox.h"
 
 namespace talvenia::game {
 
@@ -37,7 +35,6 @@ constexpr std::int32_t kBackX = 200, kForwardX = 301, kArrowY = 442;
 constexpr std::int32_t kPageX = 264, kPageY = 445, kSeparatorX = 270, kSeparatorY = 444,
                        kCountX = 290;
 constexpr std::int32_t kGlyphSeparator = 13;
-constexpr std::int32_t kWipeSteps = 600;
 constexpr std::int32_t kPanelStartX = 800, kPanelY = 20;
 constexpr std::uint32_t kSlideMs = 400;
 
@@ -94,12 +91,9 @@ void CProfilePanel::SetChara(CCharaInfo* chara) {
     if (image_ == oldImage && pages_ == oldPages && list_.GetCount() > 0)
         return;  // the same pictures: what is loaded stays
     // Everything is loaded again: nothing keeps pointers into the old list.
-    for (engine::SKelTextureEntry& e : pictureEntries_)
-        engine::KelReleaseTextureEntry(&e);
-    for (engine::CKelTLSquareRender& q : pictures_)
-        q.SetTexture(nullptr);
+    pictures_.Release();
+    pictures_.ResetReport();
     list_.Release();
-    reported_ = false;
     if (!chara)
         return;
     (void)list_.AddByName("SG000.vosk", image_.c_str(), false);
@@ -131,24 +125,6 @@ engine::SKelTextureRequest* CProfilePanel::FindPicture(std::int32_t n) {
     return nullptr;
 }
 
-void CProfilePanel::MakePicture(std::int32_t quad, std::int32_t n) {
-    engine::KelReleaseTextureEntry(&pictureEntries_[quad]);
-    pictureWidths_[quad] = 0;
-    engine::SKelTextureRequest* r = FindPicture(n);
-    if (!r || Failed(engine::KelCreateVideoTextureFor(&pictureEntries_[quad], r->entry.system,
-                                                      "UnKnown"))) {
-        if (!reported_) {
-            reported_ = true;
-            lib::ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, nullptr, "%s", "");
-        }
-        pictures_[quad].SetTexture(nullptr);
-        return;
-    }
-    pictureWidths_[quad] = r->entry.size.width;
-    pictures_[quad].SetTexture(pictureEntries_[quad].video);
-    pictures_[quad].SetSourceRect(0, 0, r->entry.size.width, r->entry.size.height);
-}
-
 void CProfilePanel::ShowFirstPage() {
     engine::KelReleaseTextureEntry(&imageEntry_);
     back_.SetTexture(nullptr);
@@ -160,14 +136,10 @@ void CProfilePanel::ShowFirstPage() {
         back_.SetSourceRect(0, 0, image->entry.size.width, image->entry.size.height);
         imageWidth_ = image->entry.size.width;
     }
-    for (std::int32_t j = 0; j < 2; ++j) {
-        engine::KelReleaseTextureEntry(&pictureEntries_[j]);
-        pictures_[j].SetTexture(nullptr);
-    }
+    pictures_.Release();
     for (std::int32_t j = 0; j < std::min(pageCount_, 2); ++j)
-        MakePicture(j, j + 1);
-    pictures_[0].SetVisible(pageCount_ > 0);
-    pictures_[1].SetVisible(false);
+        pictures_.SetPicture(j, FindPicture(j + 1));
+    pictures_.Quad(0).SetVisible(pageCount_ > 0);
     page_ = 1;
     pageNumber_.SetNumber(page_);
 }
@@ -178,28 +150,12 @@ void CProfilePanel::TurnPage(std::int32_t direction) {
     if (next < 1 || next > pageCount_)
         return;
     page_ = next;
-    MakePicture(0, page_);
-    MakePicture(1, old);
-    pictures_[0].SetVisible(true);
-    pictures_[1].SetVisible(true);
-    pictures_[0].SetSourceRect(0, 0, 0, pictures_[0].GetSourceRect().bottom);
-    const std::int32_t w = std::max(pictureWidths_[0], pictureWidths_[1]);
-    for (engine::CLinearCounter& c : wipes_)
-        c.Start(kWipeSteps, 0, w);
+    pictures_.BeginTurn(FindPicture(page_), FindPicture(old));
     pageNumber_.SetNumber(page_);
 }
 
 int CProfilePanel::StepWipe(std::uint32_t milliseconds) {
-    for (engine::CLinearCounter& c : wipes_)
-        (void)StepScreenCounter(&c, milliseconds);
-    const SKelRect a = pictures_[0].GetSourceRect(), b = pictures_[1].GetSourceRect();
-    pictures_[0].SetSourceRect(0, 0, std::min(wipes_[0].GetValue(), pictureWidths_[0]), a.bottom);
-    pictures_[1].SetSourceRect(std::min(wipes_[1].GetValue(), pictureWidths_[1]), 0,
-                               pictureWidths_[1], b.bottom);
-    if (wipes_[0].IsRunning() || wipes_[1].IsRunning())
-        return 1;
-    pictures_[1].SetVisible(false);
-    return 0;
+    return pictures_.Step(milliseconds);
 }
 
 void CProfilePanel::SetArrowHover(std::int32_t i) {
@@ -250,8 +206,9 @@ HRESULT CProfilePanel::Draw(engine::CGraphics* graphics) {
     }
     for (std::int32_t i = 0; i < lineCount_ && Succeeded(hr); ++i)
         hr = lines_[i]->Draw(graphics, x_ + kLineX, y_ + kLineY + kLineStep * i, 1.0f, 1.0f, 255);
-    for (engine::CKelTLSquareRender& q : pictures_)
-        if (Succeeded(hr) && q.IsVisible() && q.GetTexture()) {
+    for (std::int32_t j = 0; j < 2; ++j)
+        if (engine::CKelTLSquareRender& q = pictures_.Quad(j);
+            Succeeded(hr) && q.IsVisible() && q.GetTexture()) {
             q.SetPos(x_ + kPictureX + q.GetSourceRect().left, y_ + kPictureY);
             hr = q.Render(device);
         }
@@ -276,10 +233,7 @@ HRESULT CProfilePanel::Draw(engine::CGraphics* graphics) {
 void CProfilePanel::Release() {
     engine::KelReleaseTextureEntry(&imageEntry_);
     back_.SetTexture(nullptr);
-    for (std::int32_t j = 0; j < 2; ++j) {
-        engine::KelReleaseTextureEntry(&pictureEntries_[j]);
-        pictures_[j].SetTexture(nullptr);
-    }
+    pictures_.Release();
     list_.Release();
     chara_ = nullptr;
     image_.clear();

@@ -18,6 +18,7 @@
 #include "game/data/CharaInfo.h"
 #include "game/screens/ExclScreenWork.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/WipedPages.h"
 
 namespace talvenia::engine {
 class CGraphics;
@@ -51,11 +52,8 @@ public:
     std::int32_t GetPageCount() const { return pageCount_; }
     std::int32_t GetWidth() const { return imageWidth_; }
     std::int32_t GetArrowState(std::int32_t i) const { return arrows_[i].GetState(); }
-    bool IsPictureShown(std::int32_t quad) const { return pictures_[quad].IsVisible(); }
-    bool HasPicture(std::int32_t quad) const { return pictureEntries_[quad].video != nullptr; }
-    engine::SKelRect GetPictureRect(std::int32_t quad) const {
-        return pictures_[quad].GetSourceRect();
-    }
+    bool IsPictureShown(std::int32_t quad) const { return pictures_.Quad(quad).IsVisible(); }
+    bool HasPicture(std::int32_t quad) const { return pictures_.HasPicture(quad); }
     // The member page n is shown from (own or generic).
     const std::string& PageName(std::int32_t n) const { return pages_[n - 1]; }
     std::int32_t LineCount() const { return lineCount_; }
@@ -71,16 +69,13 @@ public:
 
 private:
     engine::SKelTextureRequest* FindPicture(std::int32_t n);
-    void MakePicture(std::int32_t quad, std::int32_t n);
     void PlaceArrows();
 
     engine::CKelTLSquareRender back_;
-    engine::CKelTLSquareRender pictures_[2];
+    CWipedPages pictures_;
     engine::CKelNumberRender pageCountNumber_, pageNumber_;
     engine::CKelNumberDigitRender separator_;
     std::int32_t x_ = 0, y_ = 0;
-    engine::SKelTextureEntry pictureEntries_[2];
-    std::int32_t pictureWidths_[2] = {};
     engine::SKelTextureEntry imageEntry_;
     std::int32_t imageWidth_ = 0;
     CCharaInfo* chara_ = nullptr;
@@ -90,12 +85,10 @@ private:
     engine::CKelButtonRender<long> arrows_[2];
     std::int32_t page_ = 1;
     std::int32_t pageCount_ = 0;
-    engine::CLinearCounter wipes_[2];
     std::string image_;
     std::vector<std::string> pages_;
     std::vector<std::string> generic_;
     std::size_t queued_ = 0;
-    bool reported_ = false;
 };
 
 class CKelProfileWork : public CExclScreenTaskWork {

@@ -9,8 +9,6 @@
 #include "game/screens/StatusValues.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
-#include "lib/report/ReportBox.h"
-#include "platform/dialog/MessageBox.h"
 
 namespace talvenia::game {
 
@@ -114,7 +112,6 @@ constexpr SKelRect kPreviousCells[4] = {
     {446, 19, 493, 35}, {446, 55, 493, 71}, {446, 37, 493, 53}, {446, 37, 493, 53}};
 constexpr SKelRect kNextCells[4] = {
     {446, 91, 492, 107}, {446, 127, 492, 143}, {446, 109, 492, 125}, {446, 109, 492, 125}};
-constexpr std::int32_t kPageWipeSteps = 600;
 constexpr std::int32_t kGlyphSeparator = 13;
 constexpr std::uint32_t kLeftClick = 0x1;
 
@@ -389,7 +386,8 @@ void CSkillInfoPanel::SetCell(CCharaInfo* chara, const CSkillRef* cell) {
     list_.Release();
     names_.clear();
     generic_.clear();
-    reported_ = false;
+    pages_.Release();
+    pages_.ResetReport();
     pageCount_ = SkillPageCount(*s);
     char stem[64] = {};
     if (chara)
@@ -413,8 +411,6 @@ void CSkillInfoPanel::SetCell(CCharaInfo* chara, const CSkillRef* cell) {
         (void)list_.Add("SG000.vosk", abilityMember_, true);
     (void)list_.LoadAll();  // what failed shows as no picture
 
-    pages_[0].SetVisible(false);
-    pages_[1].SetVisible(false);
     page_ = 0;
     const std::int32_t row = SkillTimingRow(s->GetTiming());
     timing_.SetVisible(row >= 0);
@@ -455,33 +451,11 @@ engine::SKelTextureRequest* CSkillInfoPanel::FindPage(std::int32_t p) {
     return nullptr;
 }
 
-HRESULT CSkillInfoPanel::MakePage(std::int32_t quad, std::int32_t p) {
-    engine::KelReleaseTextureEntry(&pageEntries_[quad]);
-    pageWidths_[quad] = 0;
-    engine::SKelTextureRequest* r = FindPage(p);
-    if (!r ||
-        Failed(engine::KelCreateVideoTextureFor(&pageEntries_[quad], r->entry.system, "UnKnown"))) {
-        if (!reported_) {
-            reported_ = true;  // once per card: the page shows no picture
-            lib::ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, nullptr, "%s", "");
-        }
-        pages_[quad].SetTexture(nullptr);
-        pages_[quad].SetSourceRect(0, 0, 0, 0);
-        return E_FAIL;
-    }
-    pageWidths_[quad] = r->entry.size.width;
-    pages_[quad].SetTexture(pageEntries_[quad].video);
-    pages_[quad].SetSourceRect(0, 0, r->entry.size.width, r->entry.size.height);
-    return S_OK;
-}
-
 void CSkillInfoPanel::ShowPages() {
-    for (engine::SKelTextureEntry& e : pageEntries_)
-        engine::KelReleaseTextureEntry(&e);
+    pages_.Release();
     for (std::int32_t j = 0; j < std::min(pageCount_, 2); ++j)
-        (void)MakePage(j, j + 1);
-    pages_[0].SetVisible(pageCount_ > 0);
-    pages_[1].SetVisible(false);
+        pages_.SetPicture(j, FindPage(j + 1));
+    pages_.Quad(0).SetVisible(pageCount_ > 0);
     page_ = 1;
     pageCountNumber_.SetNumber(pageCount_);
     pageNumber_.SetNumber(page_);
@@ -498,29 +472,12 @@ void CSkillInfoPanel::TurnPage(std::int32_t direction) {
     if (next < 1 || next > pageCount_)
         return;  // no page there
     page_ = next;
-    (void)MakePage(0, page_);
-    (void)MakePage(1, old);
-    pages_[0].SetVisible(true);
-    pages_[1].SetVisible(true);
-    const SKelRect newRect = pages_[0].GetSourceRect();
-    pages_[0].SetSourceRect(0, 0, 0, newRect.bottom);
-    const std::int32_t w = std::max(pageWidths_[0], pageWidths_[1]);
-    for (engine::CLinearCounter& c : wipes_)
-        c.Start(kPageWipeSteps, 0, w);
+    pages_.BeginTurn(FindPage(page_), FindPage(old));
     pageNumber_.SetNumber(page_);
 }
 
 int CSkillInfoPanel::StepPageWipe(std::uint32_t milliseconds) {
-    for (engine::CLinearCounter& c : wipes_)
-        (void)StepScreenCounter(&c, milliseconds);
-    const SKelRect a = pages_[0].GetSourceRect(), b = pages_[1].GetSourceRect();
-    pages_[0].SetSourceRect(0, 0, std::min(wipes_[0].GetValue(), pageWidths_[0]), a.bottom);
-    pages_[1].SetSourceRect(std::min(wipes_[1].GetValue(), pageWidths_[1]), 0, pageWidths_[1],
-                            b.bottom);
-    if (wipes_[0].IsRunning() || wipes_[1].IsRunning())
-        return 1;
-    pages_[1].SetVisible(false);
-    return 0;
+    return pages_.Step(milliseconds);
 }
 
 void CSkillInfoPanel::Place(engine::CKelTLSquareRender& quad, std::int32_t x, std::int32_t y) {
@@ -582,8 +539,9 @@ HRESULT CSkillInfoPanel::Render(engine::CGraphics* graphics) {
                              static_cast<std::uint8_t>(colour_ >> 24));
         }
         for (std::int32_t j = 0; j < 2; ++j)
-            if (pages_[j].GetTexture())
-                quad(pages_[j], {kCardPageX + pages_[j].GetSourceRect().left, kCardPageY});
+            if (pages_.Quad(j).GetTexture())
+                quad(pages_.Quad(j),
+                     {kCardPageX + pages_.Quad(j).GetSourceRect().left, kCardPageY});
         for (std::int32_t k = 0; k < features_; ++k)
             quad(featureQuads_[k], {kCardFeatureX + kFeatureStep * k, kCardFeatureY});
         quad(limit_, kCardLimit);
@@ -606,12 +564,7 @@ HRESULT CSkillInfoPanel::Render(engine::CGraphics* graphics) {
 void CSkillInfoPanel::ReleasePages() {
     if (name_)
         name_->Release();
-    for (engine::SKelTextureEntry& e : pageEntries_)
-        engine::KelReleaseTextureEntry(&e);
-    for (engine::CKelTLSquareRender& q : pages_) {
-        q.SetTexture(nullptr);
-        q.SetVisible(false);
-    }
+    pages_.Release();
     ability_.SetTexture(nullptr);
     ability_.SetVisible(false);
     list_.Release();

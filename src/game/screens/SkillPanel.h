@@ -17,6 +17,7 @@
 #include "engine/picture/MulTextureLoader.h"
 #include "game/data/CharaInfo.h"
 #include "game/data/SkillInfo.h"
+#include "game/screens/WipedPages.h"
 
 namespace talvenia::engine {
 class CGraphics;
@@ -141,9 +142,11 @@ public:
     const CSkillInfo* GetSkill() const { return cell_ ? cell_->GetSkill() : nullptr; }
     std::int32_t GetPage() const { return page_; }
     std::int32_t GetPageCount() const { return pageCount_; }
-    bool IsPageShown(std::int32_t quad) const { return pages_[quad].IsVisible(); }
-    engine::SKelRect GetPageRect(std::int32_t quad) const { return pages_[quad].GetSourceRect(); }
-    bool HasPageTexture(std::int32_t quad) const { return pageEntries_[quad].video != nullptr; }
+    bool IsPageShown(std::int32_t quad) const { return pages_.Quad(quad).IsVisible(); }
+    engine::SKelRect GetPageRect(std::int32_t quad) const {
+        return pages_.Quad(quad).GetSourceRect();
+    }
+    bool HasPageTexture(std::int32_t quad) const { return pages_.HasPicture(quad); }
     bool ShowsAbility() const { return ability_.IsVisible(); }
     bool ShowsDashes() const { return dashesShown_; }
     bool ShowsLimit() const { return limit_.IsVisible(); }
@@ -178,7 +181,6 @@ private:
     // Page p's picture in the own list: the character's name, then the
     // generic one; null when neither loaded.
     engine::SKelTextureRequest* FindPage(std::int32_t p);
-    HRESULT MakePage(std::int32_t quad, std::int32_t p);
     void Place(engine::CKelTLSquareRender& quad, std::int32_t x, std::int32_t y);
     void Place(engine::CKelNumberRender& number, std::int32_t x, std::int32_t y);
 
@@ -200,10 +202,7 @@ private:
     engine::CKelTLSquareRender featureQuads_[4];
     std::int32_t features_ = 0;
     engine::CKelTLSquareRender ability_;
-    engine::CKelTLSquareRender pages_[2];
-    engine::SKelTextureEntry pageEntries_[2];
-    engine::CLinearCounter wipes_[2];
-    std::int32_t pageWidths_[2] = {};
+    CWipedPages pages_;
     std::int32_t abilityMember_ = -1;
     CCharaInfo* chara_ = nullptr;
     engine::CKelNumberRender duration_;
@@ -212,7 +211,6 @@ private:
     bool dashesShown_ = false;
     std::vector<std::string> names_;
     std::vector<std::string> generic_;
-    bool reported_ = false;
 };
 
 class CSkillLearnBar {

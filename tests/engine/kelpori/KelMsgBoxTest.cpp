@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "../screens/ScreenFixture.h"
+#include "engine/dialog/DialogSkin.h"
+#include "engine/dialog/DialogState.h"
+#include "fixtures/DialogArt.h"
+
 namespace talvenia::engine {
 
 namespace {
@@ -43,14 +48,37 @@ private:
     std::int32_t height_ = 0;
 };
 
-class KelMsgBoxTest : public ::testing::Test {
+std::unique_ptr<IKelLineText> MakeFakeLine() {
+    return std::make_unique<CFakeLine>();
+}
+
+TEST(KelMsgBox, BeforeTheDialogSkinIsSetUpTheBoxIsRefusedAndDrawsNothing) {
+    SetKelLineTextFactory(&MakeFakeLine);
+    Drawn().clear();
+    CKelMsgBox box;
+    EXPECT_TRUE(Failed(box.Create(300, 70)));
+    ASSERT_EQ(box.SetText("x", 14, 500), S_OK);
+    EXPECT_EQ(box.Draw(nullptr), S_OK);
+    EXPECT_TRUE(Drawn().empty());
+    SetKelLineTextFactory(nullptr);
+}
+
+// The query dialog's skin on the program's graphics object.
+class KelMsgBoxTest : public screentest::ScreenFixture {
 protected:
     void SetUp() override {
-        SetKelLineTextFactory(
-            []() -> std::unique_ptr<IKelLineText> { return std::make_unique<CFakeLine>(); });
+        ScreenFixture::SetUp();
+        WriteMember("wnd", "dialog.4ag", fixtures::DialogPictures().Build());
+        ASSERT_EQ(InitQueryDialogSkin(), S_OK);
+        ASSERT_EQ(UploadDialogTextures(), S_OK);
+        SetKelLineTextFactory(&MakeFakeLine);
         Drawn().clear();
     }
-    void TearDown() override { SetKelLineTextFactory(nullptr); }
+    void TearDown() override {
+        SetKelLineTextFactory(nullptr);
+        ResetDialogState();  // before the graphics object goes
+        ScreenFixture::TearDown();
+    }
 };
 
 TEST_F(KelMsgBoxTest, LinesAreCentredAcrossAndPlacedByTheAlignment) {
@@ -61,12 +89,13 @@ TEST_F(KelMsgBoxTest, LinesAreCentredAcrossAndPlacedByTheAlignment) {
     EXPECT_EQ(box.LineText(1), "ab");
     box.SetPosition(150, 565);
     box.SetPivot(150, 35);
+    const std::int32_t m = QueryDialogBoxDescs()[0].marginTop;
     struct Case {
         std::int32_t align;
         std::int32_t y0, y1;
     } const cases[] = {
-        // top: y - dy + i * h + the skin's top margin (0 before the skin is set up)
-        {CKelMsgBox::kAlignTop, 530, 544},
+        // top: y - dy + i * h + the first layer's top margin
+        {CKelMsgBox::kAlignTop, 530 + m, 544 + m},
         // centred: y - dy + i * h + H / 2 - h / 2
         {CKelMsgBox::kAlignCentre, 558, 572},
     };
@@ -82,21 +111,23 @@ TEST_F(KelMsgBoxTest, LinesAreCentredAcrossAndPlacedByTheAlignment) {
     }
 }
 
-TEST_F(KelMsgBoxTest, DrawingWithoutTheDialogArtDrawsTheLinesAlone) {
+TEST_F(KelMsgBoxTest, TheBoxDrawsItsLinesWithItsAlphaUntilReleased) {
     CKelMsgBox box;
     ASSERT_EQ(box.Create(100, 40), S_OK);
     ASSERT_EQ(box.SetText("x", 14, 500), S_OK);
     box.SetColour(0x80FFFFFF);
-    ASSERT_EQ(box.Draw(nullptr), S_OK) << "no skin texture: the layers are left out";
+    ASSERT_EQ(g_Graphics.BeginScene(), S_OK);
+    ASSERT_EQ(box.Draw(&g_Graphics), S_OK);
+    (void)g_Graphics.EndScene();
     ASSERT_EQ(Drawn().size(), 1u);
     EXPECT_EQ(Drawn()[0].alpha, 0x80);
     box.SetVisible(false);
-    ASSERT_EQ(box.Draw(nullptr), S_OK);
+    ASSERT_EQ(box.Draw(&g_Graphics), S_OK);
     EXPECT_EQ(Drawn().size(), 1u) << "a hidden box draws nothing";
     box.Release();
     EXPECT_EQ(box.GetLineCount(), 0u);
     box.SetVisible(true);
-    ASSERT_EQ(box.Draw(nullptr), S_OK);
+    ASSERT_EQ(box.Draw(&g_Graphics), S_OK);
     EXPECT_EQ(Drawn().size(), 1u) << "released: nothing left to draw";
 }
 
