@@ -589,6 +589,7 @@ HRESULT CSkillShowWork::StateGridIdle(CTaskInfo* node) {
         }
     }
     if (learnConfirmed_) {
+        BeginDrop();
         state_ = &CSkillShowWork::StateLearnDrop;
         return S_OK;
     }
@@ -727,14 +728,17 @@ HRESULT CSkillShowWork::StateLearnCharaChange(CTaskInfo*) {
     return S_OK;
 }
 
+void CSkillShowWork::BeginDrop() {
+    // The card shrinks into the chosen window: it scales about the window's
+    // top centre and stays where it is.
+    newCardMotion_.StartMs(kNewCardShrinkMs, 1.0f, 0.0f, 0);
+    const CKelSkillWindow& w = windows_[std::clamp(chosen_, 0, kWindows - 1)];
+    newCard_.SetPivot(w.GetX() + w.GetFrameWidth() / 2 - newCard_.GetX(),
+                      w.GetY() - newCard_.GetY());
+    newCard_.SetScale(1, 1);
+}
+
 HRESULT CSkillShowWork::StateLearnDrop(CTaskInfo*) {
-    if (!newCardMotion_.IsRunning() && newCard_.GetScale() >= 1.0f) {
-        newCardMotion_.StartMs(kNewCardShrinkMs, 1.0f, 0.0f, 0);
-        const CKelSkillWindow& w = windows_[std::clamp(chosen_, 0, kWindows - 1)];
-        newCard_.SetPivot(w.GetX() + w.GetFrameWidth() / 2 - newCard_.GetX(),
-                          w.GetY() - newCard_.GetY());
-        newCard_.SetScale(1, 1);
-    }
     const int running = StepScreenMotion(&newCardMotion_, Step());
     newCard_.SetScale(newCardMotion_.GetValue(), newCardMotion_.GetValue());
     if (running)

@@ -100,6 +100,7 @@ private:
     void Select(std::int32_t row, std::int32_t column);
     // The learn or overwrite question; false when it could not be asked.
     bool Ask(engine::CTaskInfo* node, const char* message);
+    void BeginDrop();
     void EndLearning();
     std::uint32_t Step() const;
 
