@@ -3,15 +3,16 @@
 // the glyph cache and uploads its pages, and Draw on the software device;
 // beside FreeType with the same caching: each distinct character of the
 // page rendered once at twice the size and reduced 2x2, then every
-// character of the page placed from that cache into an 8-bit buffer with
-// the same advance. The hit path (Draw alone, the 400-character page
-// cached) prints its time.
+// character of the page drawn from that cache as ours draws it, its shadow
+// (2, 2 off, alpha 200) and then the glyph composited by pixman over an
+// 800x600 frame with the same advance. The hit path (Draw alone, the
+// 400-character page cached) prints its time.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
+#include <pixman.h>
 #include FT_FREETYPE_H
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +119,23 @@ void TextPage_Project(benchmark::State& state, int chars) {
 struct CachedGlyph {
     int width = 0, height = 0, advance = 0;
     std::vector<std::uint8_t> coverage;
+    pixman_image_t* mask = nullptr;  // over coverage, rows padded to 4 bytes
+    CachedGlyph() = default;
+    CachedGlyph(CachedGlyph&& o) noexcept
+        : width(o.width),
+          height(o.height),
+          advance(o.advance),
+          coverage(std::move(o.coverage)),
+          mask(o.mask) {
+        o.mask = nullptr;
+    }
+    CachedGlyph(const CachedGlyph&) = delete;
+    CachedGlyph& operator=(const CachedGlyph&) = delete;
+    CachedGlyph& operator=(CachedGlyph&&) = delete;
+    ~CachedGlyph() {
+        if (mask)
+            pixman_image_unref(mask);
+    }
 };
 
 // FreeType with the same caching: each distinct character of the page
@@ -145,7 +163,13 @@ void TextPage_FreeType(benchmark::State& state, int chars) {
         codes.push_back(cp);
         i += n;
     }
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kAreaW) * kAreaH);
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(800) * 600);
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600, frame.data(), 800 * 4);
+    const pixman_color_t white = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    const pixman_color_t shadow = {0, 0, 0, 200 * 257};
+    pixman_image_t* ink = pixman_image_create_solid_fill(&white);
+    pixman_image_t* shade = pixman_image_create_solid_fill(&shadow);
     std::unordered_map<std::uint32_t, CachedGlyph> cache;
     for (auto _ : state) {
         cache.clear();
@@ -159,14 +183,19 @@ void TextPage_FreeType(benchmark::State& state, int chars) {
                     g.width = static_cast<int>(b.width) / 2;
                     g.height = static_cast<int>(b.rows) / 2;
                     g.advance = static_cast<int>(face->glyph->advance.x >> 7);
-                    g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
+                    const int stride = (g.width + 3) & ~3;
+                    g.coverage.resize(static_cast<std::size_t>(stride) * g.height);
                     for (int r = 0; r < g.height; ++r)
                         for (int c = 0; c < g.width; ++c) {
                             const unsigned char* s = b.buffer + 2 * r * b.pitch + 2 * c;
-                            g.coverage[static_cast<std::size_t>(r) * g.width + c] =
+                            g.coverage[static_cast<std::size_t>(r) * stride + c] =
                                 static_cast<std::uint8_t>(
                                     (s[0] + s[1] + s[b.pitch] + s[b.pitch + 1]) >> 2);
                         }
+                    if (g.width > 0 && g.height > 0)
+                        g.mask = pixman_image_create_bits(
+                            PIXMAN_a8, g.width, g.height,
+                            reinterpret_cast<std::uint32_t*>(g.coverage.data()), stride);
                 }
                 it = cache.emplace(cp, std::move(g)).first;
             }
@@ -175,14 +204,19 @@ void TextPage_FreeType(benchmark::State& state, int chars) {
                 x = 0;
                 y = (y + 24) % (kAreaH - 24);
             }
-            for (int r = 0; r < g.height; ++r)
-                std::memcpy(&buffer[static_cast<std::size_t>(y + r) * kAreaW + x],
-                            &g.coverage[static_cast<std::size_t>(r) * g.width],
-                            static_cast<std::size_t>(g.width));
+            if (g.mask) {
+                pixman_image_composite32(PIXMAN_OP_OVER, shade, g.mask, target, 0, 0, 0, 0, x + 2,
+                                         y + 2, g.width, g.height);
+                pixman_image_composite32(PIXMAN_OP_OVER, ink, g.mask, target, 0, 0, 0, 0, x, y,
+                                         g.width, g.height);
+            }
             x += g.advance;
         }
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(frame.data());
     }
+    pixman_image_unref(ink);
+    pixman_image_unref(shade);
+    pixman_image_unref(target);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }

@@ -18,6 +18,11 @@ function(talvenia_apply_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wnon-virtual-dtor -Wold-style-cast
     # __FILE__ reaches the log: keep it relative to the source tree.
     "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
+  # Every test program links most of the tree with its debug information:
+  # compressed, a build tree takes about half the disk.
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_link_options(${target} PRIVATE -Wl,--compress-debug-sections=zlib)
+  endif()
   if(AO_LAYER)
     # A name hiding another in the program's own code; tests are left out, as
     # GoogleTest's macros name their own parameters.

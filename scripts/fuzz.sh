@@ -26,6 +26,18 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPT
 # Undefined behaviour ends the target with its stack, like a crash.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
+# Flags of one target.
+target_flags() {
+  case "$1" in
+    # Every input registers new fonts, so the font caches grow and the
+    # fuzzer runs a whole leak check (symbolizing fontconfig's suppressed
+    # leaks) after nearly every input: four fifths of its time. The font
+    # code's own leaks are the address-sanitizer suite's to find.
+    fonttable) echo "-detect_leaks=0" ;;
+  esac
+}
+export -f target_flags
+
 run_target() {
   local name="$1"
   local exe="build/fuzz/fuzz/fuzz_$name"
@@ -34,9 +46,11 @@ run_target() {
   mkdir -p "$work"
   local seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
+  local flags
+  read -r -a flags <<<"$(target_flags "$name")"
   if "$exe" -max_total_time="$FUZZ_SECONDS" -timeout=25 -rss_limit_mb=2048 \
       -print_final_stats=0 -artifact_prefix="build/fuzz/artifacts/$name-" \
-      "$work" "${seeds[@]}" >"$log" 2>&1; then
+      "${flags[@]}" "$work" "${seeds[@]}" >"$log" 2>&1; then
     echo "fuzz $name: ok ($(grep -o 'Done [0-9]* runs' "$log" | tail -1))"
   else
     # One write, so the reports of targets running side by side stay apart.

@@ -196,7 +196,7 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
     };
     for (const auto& rows : {AdvPart::BackgroundCommandRows(), AdvPart::FigureCommandRows(),
                              AdvPart::TransitionCommandRows(), AdvPart::EffectCommandRows()})
-        for (const AdvPart::SCommandRow& row : rows)
+        for (const AdvPart::SCommandEntry& row : rows)
             expected.emplace(row.id, row.handler);
     // The strategy map's range comes from its groups' own tables.
     for (const auto group :

@@ -2,6 +2,7 @@
 
 #include "engine/scenario/ScriptCommandTable.h"
 #include "game/adv/ChoiceCommands.h"
+#include "game/adv/CommandSupport.h"
 #include "game/adv/PictureCommands.h"
 #include "game/adv/GenericCommands.h"
 #include "game/adv/SoundCommands.h"
@@ -13,16 +14,12 @@
 namespace talvenia::AdvPart {
 
 HRESULT RegisterAdventureCommands() {
-    const struct {
-        std::uint32_t id;
-        engine::ScriptCommandHandler handler;
-    } commands[] = {
+    static constexpr SCommandEntry kCommands[] = {
         {1, &CmdText},      {79, &CmdLineBreak}, {80, &CmdWaitBreak},   {81, &CmdWaitBreak2},
         {82, &CmdWaitPage}, {100, &CmdChoice},   {101, &CmdChoiceCond},
     };
-    for (const auto& c : commands)
-        if (const HRESULT hr = engine::RegisterScriptCommand(c.id, c.handler); Failed(hr))
-            return lib::ReportFailedCall(SRCLOC, hr);
+    if (const HRESULT hr = RegisterCommandList(kCommands); Failed(hr))
+        return hr;
     if (const HRESULT hr = RegisterWindowCommands(); Failed(hr))
         return hr;
     if (const HRESULT hr = RegisterSoundCommands(); Failed(hr))

@@ -141,9 +141,8 @@ HRESULT CmdBgColor(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed
 HRESULT RegisterPictureCommands() {
     for (const auto& rows : {BackgroundCommandRows(), FigureCommandRows(), TransitionCommandRows(),
                              EffectCommandRows()})
-        for (const SCommandRow& row : rows)
-            if (const HRESULT hr = RegisterScriptCommand(row.id, row.handler); Failed(hr))
-                return ReportFailedCall(SRCLOC, hr);
+        if (const HRESULT hr = RegisterCommandList(rows); Failed(hr))
+            return hr;
     return S_OK;
 }
 
@@ -177,8 +176,9 @@ void EndSlotTask(CTaskInfo*& slot) {
     EndTask(node);
 }
 
-std::span<const SCommandRow> BackgroundCommandRows() {
-    static constexpr SCommandRow kRows[] = {{97, &CmdBgSet}, {98, &CmdBgImage}, {99, &CmdBgColor}};
+std::span<const SCommandEntry> BackgroundCommandRows() {
+    static constexpr SCommandEntry kRows[] = {
+        {97, &CmdBgSet}, {98, &CmdBgImage}, {99, &CmdBgColor}};
     return kRows;
 }
 

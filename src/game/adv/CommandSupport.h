@@ -1,7 +1,7 @@
 #pragma once
 // Small steps shared by the story's command handlers.
-#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/scenario/ScenarioTask.h"
 #include "engine/scenario/ScriptCommandTable.h"
@@ -42,14 +42,51 @@ inline HRESULT ReadParams(engine::CParamCtrl3& params, std::uint32_t n) {
     return S_OK;
 }
 
+// The prologue every story command shares: the skip state polled, the
+// story's context found (with a story node) and the command's n parameters
+// read (none for n 0). Status() is the first failure, already reported.
+class CCommandArgs {
+public:
+    CCommandArgs(CTaskInfo* node, std::uint32_t n) : params(FindContext(node, &context, &status_)) {
+        if (Succeeded(status_) && n != 0)
+            status_ = ReadParams(params, n);
+    }
+    // A command that runs outside a story as well: the scenario's n
+    // parameters, no story context.
+    CCommandArgs(CTWork_Scenario* scenario, std::uint32_t n) : params(&scenario->Params()) {
+        engine::UpdateSkipState();
+        context.pScenario = scenario;
+        context.pParams = &scenario->Params();
+        status_ = ReadParams(params, n);
+    }
+    CCommandArgs(const CCommandArgs&) = delete;
+    CCommandArgs& operator=(const CCommandArgs&) = delete;
+
+    HRESULT Status() const { return status_; }
+    CTWork_Adventure& Adventure() const { return *context.pAdventure; }
+
+private:
+    static engine::CParamAccess3* FindContext(CTaskInfo* node, SAdvCommandContext* context,
+                                              HRESULT* status) {
+        engine::UpdateSkipState();
+        *status = GetAdvCommandContext(node, context);
+        return context->pParams;
+    }
+
+    HRESULT status_ = S_OK;
+
+public:
+    SAdvCommandContext context;
+    engine::CParamCtrl3 params;
+};
+
 struct SCommandEntry {
     std::uint32_t id;
     ScriptCommandHandler handler;
 };
 
 // Enters each handler into the story's command table.
-template <std::size_t N>
-HRESULT RegisterCommandList(const SCommandEntry (&list)[N]) {
+inline HRESULT RegisterCommandList(std::span<const SCommandEntry> list) {
     for (const SCommandEntry& c : list)
         if (const HRESULT hr = engine::RegisterScriptCommand(c.id, c.handler); Failed(hr))
             return lib::ReportFailedCall(SRCLOC, hr);

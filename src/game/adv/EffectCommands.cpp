@@ -11,6 +11,7 @@
 #include "engine/screenfx/ScreenEffects.h"
 #include "engine/task/TaskUtility.h"
 #include "game/adv/AdvWork.h"
+#include "game/adv/CommandSupport.h"
 #include "game/adv/PictureCommands.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
@@ -76,11 +77,10 @@ bool TimedEffectsBlocked() {
 // goes on once it has gone.
 template <EffectSlot Slot, bool ContinueAfter>
 HRESULT EffectWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    CTaskInfo* task = context.pAdventure->*Slot;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    CTaskInfo* task = args.context.pAdventure->*Slot;
     const bool advance = IsAdvanceInput();
     if (advance || IsSkipping()) {
         DisableTask(task);
@@ -542,8 +542,8 @@ HRESULT StartSmoothFilter(CTWork_Adventure& adv, std::uint32_t drawPriority,
     return S_OK;
 }
 
-std::span<const SCommandRow> EffectCommandRows() {
-    static constexpr SCommandRow kRows[] = {
+std::span<const SCommandEntry> EffectCommandRows() {
+    static constexpr SCommandEntry kRows[] = {
         {108, &CmdVibrate},         {109, &CmdVibrateEx},     {110, &CmdVibrateStop},
         {111, &CmdFlash},           {112, &CmdFlashEx},       {113, &CmdSurprise},
         {115, &CmdShake},           {116, &CmdShakeEx},       {117, &CmdShakeStop},

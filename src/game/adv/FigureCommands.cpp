@@ -11,6 +11,7 @@
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskUtility.h"
 #include "game/adv/AdvWork.h"
+#include "game/adv/CommandSupport.h"
 #include "game/adv/CommandWorks.h"
 #include "game/adv/FigureCommands.h"
 #include "game/adv/PictureCommands.h"
@@ -114,11 +115,10 @@ HRESULT BustupTransitionWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 }
 
 HRESULT ClearAllTransitionWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    return FinishUnderCrossFade(node, *context.pAdventure, 0);
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    return FinishUnderCrossFade(node, args.Adventure(), 0);
 }
 
 HRESULT BustupApply(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
@@ -222,19 +222,18 @@ bool ReadEntries(CParamCtrl3& params, CLumoWork_Bustup& work) {
 }
 
 HRESULT CmdBustup(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
     auto* work = new (std::nothrow) CLumoWork_Bustup;
     if (work == nullptr)
         return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
-    context.pScenario->SetCommandWork(work);
-    const std::uint32_t count = context.pParams->GetUnitHalf(1);
-    const std::uint32_t pictures = context.pParams->GetUnitHalf(2);
+    args.context.pScenario->SetCommandWork(work);
+    const std::uint32_t count = args.context.pParams->GetUnitHalf(1);
+    const std::uint32_t pictures = args.context.pParams->GetUnitHalf(2);
     if (count != kEntryParams * pictures + 1 || pictures > CLumoWork_Bustup::kMaxEntries)
         return ReportErrorHr(SRCLOC, E_FAIL);
-    CParamCtrl3 params(context.pParams);
+    CParamCtrl3 params(args.context.pParams);
     if (const HRESULT hr = params.Setup(count); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     work->fadeMs = ReadFadeTime(params);
@@ -242,7 +241,7 @@ HRESULT CmdBustup(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
     if (!ReadEntries(params, *work))
         return ReportErrorHr(SRCLOC, E_FAIL);
     work->paramCount = count;
-    CTWork_Adventure& adv = *context.pAdventure;
+    CTWork_Adventure& adv = args.Adventure();
     const bool fade = MayCrossFade(adv, work->fadeMs, true) && !IsSkipping();
     CManager& manager = AdvObject::GetObjectManager();
     for (std::uint32_t i = 0; i < work->entryCount; ++i) {
@@ -261,7 +260,7 @@ HRESULT CmdBustup(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
         *proceed = 1;
         return S_OK;
     }
-    context.pScenario->SetHandler(&BustupImageWait, nullptr);
+    args.context.pScenario->SetHandler(&BustupImageWait, nullptr);
     return S_OK;
 }
 
@@ -452,11 +451,11 @@ HRESULT PrepareBustup(CManager& manager, bool show, bool keep, bool fade, SBustu
     return S_OK;
 }
 
-std::span<const SCommandRow> FigureCommandRows() {
-    static constexpr SCommandRow kRows[] = {{146, &CmdObjectBustupMode},
-                                            {151, &CmdBustup},
-                                            {152, &CmdBustupClearAll},
-                                            {153, &CmdSetPictureArrangement}};
+std::span<const SCommandEntry> FigureCommandRows() {
+    static constexpr SCommandEntry kRows[] = {{146, &CmdObjectBustupMode},
+                                              {151, &CmdBustup},
+                                              {152, &CmdBustupClearAll},
+                                              {153, &CmdSetPictureArrangement}};
     return kRows;
 }
 

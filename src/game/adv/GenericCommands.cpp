@@ -50,10 +50,6 @@ void SetRv(std::int32_t value) {
         Report(SRCLOC, ReportLevel::Error, "error");
 }
 
-HRESULT Context(CTaskInfo* node, SAdvCommandContext* context) {
-    return GetAdvCommandContext(node, context);
-}
-
 // The start of the commands that hand the frame to a dialog or a screen:
 // an earlier click does not answer it, and the modes end.
 void QuietStart() {
@@ -67,14 +63,10 @@ HRESULT RefreshIcon(CTWork_Adventure& adv) {
 }
 
 HRESULT CmdSetSceneTitle(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    const char* title = params.GetString(0);
+    CCommandArgs args(node, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    const char* title = args.params.GetString(0);
     if (title == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
     const std::size_t length = strnlen(title, kSceneTitleScanBytes);
@@ -103,17 +95,16 @@ HRESULT CmdClearSceneTitles(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* pro
 }
 
 HRESULT CmdSetScenarioValue(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    LocalSceneParam().SetScenarioValue(static_cast<std::uint32_t>(params.GetValue(0)));
+    CCommandArgs args(scenario, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    LocalSceneParam().SetScenarioValue(static_cast<std::uint32_t>(args.params.GetValue(0)));
     return StepPast(node, proceed);
 }
 
 HRESULT CmdWaitInput(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
     SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
         return hr;
     auto* work = new (std::nothrow) CLumoWork_Button;
     if (work == nullptr)
@@ -143,11 +134,10 @@ HRESULT CmdWaitInput(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 }
 
 HRESULT CmdGetSetting(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    const auto setting = static_cast<std::uint32_t>(params.GetValue(0));
+    CCommandArgs args(scenario, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    const auto setting = static_cast<std::uint32_t>(args.params.GetValue(0));
     std::int32_t value = 0;
     if (setting == 0) {
         value = g_SystemInf.GetScreenEffects(false) != 0 ? 1 : 0;
@@ -163,7 +153,7 @@ HRESULT CmdGetSetting(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* 
 HRESULT CmdStaffRoll(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
     SetSkipFlag(false);
     SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
         return hr;
     CTWork_Adventure& adv = *context.pAdventure;
     // The staff roll has sounds of its own; the scene's go with the scene.
@@ -187,11 +177,10 @@ HRESULT CmdStaffRoll(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 }
 
 HRESULT CmdGameClear(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
-        return hr;
-    if (const HRESULT hr = RegisterGameClear(*context.pAdventure); Failed(hr))
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    if (const HRESULT hr = RegisterGameClear(args.Adventure()); Failed(hr))
         return hr;
     const char* title = text::Cp932("クリアデータ");
     LocalSceneParam().SetSceneTitle(title, static_cast<std::uint32_t>(std::strlen(title)));
@@ -202,16 +191,15 @@ HRESULT CmdGameClear(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
         nullptr, &g_nSaveRequest, nullptr, text::Cp932("いままでのプレイ内容をセーブしますか？"),
         text::Cp932("はい"), text::Cp932("いいえ"),
         g_SystemInf.GetAutoSelectDefault() ? kDefaultButton : 0, kConfirmAlways);
-    context.pScenario->SetHandler(&OpenSaveAfterCommand, nullptr);
+    args.context.pScenario->SetHandler(&OpenSaveAfterCommand, nullptr);
     return S_OK;
 }
 
 HRESULT CmdUnlockScene(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    const auto scene = static_cast<std::uint32_t>(params.GetValue(0));
+    CCommandArgs args(scenario, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    const auto scene = static_cast<std::uint32_t>(args.params.GetValue(0));
     if (scene >= kSceneUnlockCount)
         Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("シーン番号が不正です。"));
     else
@@ -224,39 +212,36 @@ bool IsReplay(const CTWork_Adventure& adv) {
 }
 
 HRESULT CmdEndIfSceneReplay(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
-        return hr;
-    if (IsReplay(*context.pAdventure)) {
-        context.pAdventure->RequestTitle();  // stays on the command: the story ends
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    if (IsReplay(args.Adventure())) {
+        args.context.pAdventure->RequestTitle();  // stays on the command: the story ends
         return S_OK;
     }
     return StepPast(node, proceed);
 }
 
 HRESULT CmdIsSceneReplay(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
-        return hr;
-    SetRv(IsReplay(*context.pAdventure) ? 1 : 0);
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    SetRv(IsReplay(args.Adventure()) ? 1 : 0);
     return StepPast(node, proceed);
 }
 
 HRESULT CmdEndStory(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
-        return hr;
-    context.pAdventure->RequestTitle();
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    args.context.pAdventure->RequestTitle();
     return S_OK;
 }
 
 HRESULT CmdPlayMovie(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
     QuietStart();
     SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
         return hr;
     if (const HRESULT hr = context.pAdventure->CloseWindows(false); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
@@ -277,21 +262,19 @@ HRESULT CmdPlayMovie(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 }
 
 HRESULT CmdSetDifficulty(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    SetDifficulty(static_cast<std::uint32_t>(params.GetValue(0)));  // above 2 is 2
+    CCommandArgs args(scenario, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    SetDifficulty(static_cast<std::uint32_t>(args.params.GetValue(0)));  // above 2 is 2
     AdvSceneExtras().RebuildSkillBullets();
     return StepPast(node, proceed);
 }
 
 HRESULT CmdGetDifficulty(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    std::int32_t* variable = params.GetParamRef(0);
+    CCommandArgs args(scenario, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    std::int32_t* variable = args.params.GetParamRef(0);
     if (variable == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
     *variable = GetDifficulty();
@@ -301,7 +284,7 @@ HRESULT CmdGetDifficulty(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_
 HRESULT CmdOpenSaveScreen(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
     QuietStart();
     SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
         return hr;
     g_nSaveRequest = 1;
     context.pScenario->SetHandler(&OpenSaveAfterCommand, nullptr);
@@ -337,7 +320,7 @@ HRESULT OpenDialog(CTaskInfo* node, CTWork_Scenario* scenario, CLumoWork_Dialog*
 // The dialog command's start: the modes end and the work is made.
 HRESULT BeginDialog(CTaskInfo* node, SAdvCommandContext* context, CLumoWork_Dialog** work) {
     QuietStart();
-    if (const HRESULT hr = Context(node, context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, context); Failed(hr))
         return hr;
     *work = new (std::nothrow) CLumoWork_Dialog;
     if (*work == nullptr)
@@ -422,17 +405,13 @@ HRESULT CmdMessageFormat(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* procee
 
 // 313 and 325: the restore point into its working slot.
 HRESULT SetRestorePoint(CTaskInfo* node, std::uint8_t* proceed, std::uint32_t slot) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    const char* name = params.GetString(0);
+    CCommandArgs args(node, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    const char* name = args.params.GetString(0);
     if (name == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
-    const CTWork_Adventure& adv = *context.pAdventure;
+    const CTWork_Adventure& adv = args.Adventure();
     if (adv.IsSlgRunning() && !adv.IsSubAdventure()) {
         Report(SRCLOC, ReportLevel::Error, "%s",
                text::Cp932("adv / sub adv 以外では復旧ポイントを設定できません。"));
@@ -457,11 +436,10 @@ HRESULT CmdSetRetryRestorePoint(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*
 }
 
 HRESULT CmdAddProgressFlag(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    AddProgressFlags(1u << (static_cast<std::uint32_t>(params.GetValue(0)) % 32));
+    CCommandArgs args(scenario, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    AddProgressFlags(1u << (static_cast<std::uint32_t>(args.params.GetValue(0)) % 32));
     return StepPast(node, proceed);
 }
 
@@ -478,7 +456,7 @@ HRESULT RegisterGameClear(CTWork_Adventure& adv) {
 
 HRESULT WaitInput(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
     SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
         return hr;
     const auto* work = dynamic_cast<CLumoWork_Button*>(context.pScenario->GetCommandWork());
     if (work == nullptr)
@@ -511,7 +489,7 @@ HRESULT WaitInput(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 
 HRESULT ResumeWaitInput(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
     SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
         return hr;
     context.pScenario->SetHandler(&WaitInput, nullptr);
     *proceed = 1;
@@ -531,7 +509,7 @@ HRESULT OpenSaveAfterCommand(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 
 HRESULT DialogWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
     SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
         return hr;
     auto* work = dynamic_cast<CLumoWork_Dialog*>(context.pScenario->GetCommandWork());
     if (work == nullptr)
@@ -545,7 +523,7 @@ HRESULT DialogWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 
 HRESULT MovieWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
     SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
         return hr;
     const auto* work = dynamic_cast<CLumoWork_Movie*>(context.pScenario->GetCommandWork());
     if (work == nullptr)
@@ -557,7 +535,7 @@ HRESULT MovieWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 
 HRESULT StaffRollWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
     SAdvCommandContext context;
-    if (const HRESULT hr = Context(node, &context); Failed(hr))
+    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
         return hr;
     if (const HRESULT hr = context.pAdventure->RestoreTextures(true); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);

@@ -7,18 +7,15 @@
 #include <span>
 
 #include "engine/scenario/ScenarioTask.h"
+#include "game/adv/CommandSupport.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::AdvPart {
 
-struct SCommandRow {
-    std::uint32_t id;
-    engine::ScriptCommandHandler handler;
-};
-std::span<const SCommandRow> BackgroundCommandRows();
-std::span<const SCommandRow> EffectCommandRows();
-std::span<const SCommandRow> TransitionCommandRows();
-std::span<const SCommandRow> FigureCommandRows();
+std::span<const SCommandEntry> BackgroundCommandRows();
+std::span<const SCommandEntry> EffectCommandRows();
+std::span<const SCommandEntry> TransitionCommandRows();
+std::span<const SCommandEntry> FigureCommandRows();
 // Puts the four families into the command table.
 HRESULT RegisterPictureCommands();
 

@@ -34,16 +34,12 @@ std::uint32_t FastTime(std::int64_t ms, bool belowOneIsZero) {
 }
 
 HRESULT BgmPlay(CTaskInfo* node, std::uint8_t* proceed, bool loop) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 3); Failed(hr))
-        return hr;
-    const std::int32_t number = params.GetValue(0);
-    const std::uint32_t time = FastTime(LimitSoundTime(params.GetValue(1)), true);
-    const std::int32_t volume = LimitSoundVolume(params.GetValue(2));
+    CCommandArgs args(node, 3);
+    if (Failed(args.Status()))
+        return args.Status();
+    const std::int32_t number = args.params.GetValue(0);
+    const std::uint32_t time = FastTime(LimitSoundTime(args.params.GetValue(1)), true);
+    const std::int32_t volume = LimitSoundVolume(args.params.GetValue(2));
     if (number == 0)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     if (const HRESULT hr = Checked(BgmControl(kPlay, number, loop, time, volume)); Failed(hr))
@@ -60,32 +56,24 @@ HRESULT CmdBgmPlayOnce(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed)
 }
 
 HRESULT CmdBgmStop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 2); Failed(hr))
-        return hr;
-    const std::uint32_t time = FastTime(LimitSoundTime(params.GetValue(1)), true);
-    if (const HRESULT hr = Checked(BgmControl(kStop, params.GetValue(0), false, time, 0));
+    CCommandArgs args(node, 2);
+    if (Failed(args.Status()))
+        return args.Status();
+    const std::uint32_t time = FastTime(LimitSoundTime(args.params.GetValue(1)), true);
+    if (const HRESULT hr = Checked(BgmControl(kStop, args.params.GetValue(0), false, time, 0));
         Failed(hr))
         return hr;
     return StepPast(node, proceed);
 }
 
 HRESULT CmdBgmChange(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 3); Failed(hr))
-        return hr;
-    const std::int32_t old = params.GetValue(0);
-    const std::int32_t next = params.GetValue(1);
+    CCommandArgs args(node, 3);
+    if (Failed(args.Status()))
+        return args.Status();
+    const std::int32_t old = args.params.GetValue(0);
+    const std::int32_t next = args.params.GetValue(1);
     // Compared signed: a negative time is no long fade but none.
-    std::int32_t signedTime = params.GetValue(2);
+    std::int32_t signedTime = args.params.GetValue(2);
     if (signedTime > static_cast<std::int32_t>(kMaxSoundTimeMs))
         signedTime = static_cast<std::int32_t>(kMaxSoundTimeMs);
     const std::uint32_t time = FastTime(signedTime, true);
@@ -105,16 +93,12 @@ HRESULT CmdBgmChange(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 
 // 88 and 91: the volume of one sound, number 0 refused.
 HRESULT SoundVolume(CTaskInfo* node, std::uint8_t* proceed, std::uint32_t type) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 3); Failed(hr))
-        return hr;
-    const std::int32_t number = params.GetValue(0);
-    const std::uint32_t time = FastTime(LimitSoundTime(params.GetValue(1)), false);
-    const std::int32_t volume = LimitSoundVolume(params.GetValue(2));
+    CCommandArgs args(node, 3);
+    if (Failed(args.Status()))
+        return args.Status();
+    const std::int32_t number = args.params.GetValue(0);
+    const std::uint32_t time = FastTime(LimitSoundTime(args.params.GetValue(1)), false);
+    const std::int32_t volume = LimitSoundVolume(args.params.GetValue(2));
     if (number == 0)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     const HRESULT hr = type == kSoundBgm ? BgmControl(kVolume, number, false, time, volume)
@@ -133,17 +117,13 @@ HRESULT CmdSeVolume(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 }
 
 HRESULT CmdSePlay(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 4); Failed(hr))
-        return hr;
-    const std::int32_t number = params.GetValue(0);
-    const std::uint32_t time = FastTime(LimitSoundTime(params.GetValue(1)), false);
-    const std::int32_t volume = LimitSoundVolume(params.GetValue(2));
-    const bool loop = params.GetValue(3) != 0;
+    CCommandArgs args(node, 4);
+    if (Failed(args.Status()))
+        return args.Status();
+    const std::int32_t number = args.params.GetValue(0);
+    const std::uint32_t time = FastTime(LimitSoundTime(args.params.GetValue(1)), false);
+    const std::int32_t volume = LimitSoundVolume(args.params.GetValue(2));
+    const bool loop = args.params.GetValue(3) != 0;
     if (number == 0) {
         Report(SRCLOC, ReportLevel::Error, "%s",
                text::Cp932("ＳＥの番号には１以上の値を指定してください。"));
@@ -157,16 +137,12 @@ HRESULT CmdSePlay(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 }
 
 HRESULT CmdSeStop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 2); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 2);
+    if (Failed(args.Status()))
+        return args.Status();
     // The effect's own fade-out is kept even while fast-forwarding.
-    const std::uint32_t time = LimitSoundTime(params.GetValue(1));
-    if (const HRESULT hr = Checked(SeControl(kStop, params.GetValue(0), false, time, 0));
+    const std::uint32_t time = LimitSoundTime(args.params.GetValue(1));
+    if (const HRESULT hr = Checked(SeControl(kStop, args.params.GetValue(0), false, time, 0));
         Failed(hr))
         return hr;
     return StepPast(node, proceed);
@@ -197,10 +173,9 @@ HRESULT CmdVoiceStop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 }
 
 HRESULT CmdSoundPush(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
     AdvSound::CSoundStack& stack = AdvSound::GetSoundStack();
     if (stack.IsFull()) {
         Report(SRCLOC, ReportLevel::Error, "%s",
@@ -213,19 +188,15 @@ HRESULT CmdSoundPush(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 }
 
 HRESULT CmdSoundPop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 2); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 2);
+    if (Failed(args.Status()))
+        return args.Status();
     AdvSound::CSoundStack& stack = AdvSound::GetSoundStack();
     if (stack.IsEmpty()) {
         Report(SRCLOC, ReportLevel::Error, "%s",
                text::Cp932("サウンドスタックが空です。これ以上サウンドを戻すことはできません。"));
-    } else if (const HRESULT hr = stack.Pop(static_cast<std::uint32_t>(params.GetValue(1)),
-                                            static_cast<std::uint32_t>(params.GetValue(0)));
+    } else if (const HRESULT hr = stack.Pop(static_cast<std::uint32_t>(args.params.GetValue(1)),
+                                            static_cast<std::uint32_t>(args.params.GetValue(0)));
                Failed(hr)) {
         return ReportFailedCall(SRCLOC, hr);
     }
@@ -233,21 +204,19 @@ HRESULT CmdSoundPop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 }
 
 HRESULT CmdSoundStackClear(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
     AdvSound::GetSoundStack().Clear();
     return StepPast(node, proceed);
 }
 
 HRESULT CmdVoiceWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
     SetSkipFlag(false);
-    context.pScenario->SetHandler(&VoiceWait, nullptr);
+    args.context.pScenario->SetHandler(&VoiceWait, nullptr);
     *proceed = 1;
     return S_OK;
 }
@@ -255,17 +224,16 @@ HRESULT CmdVoiceWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 }  // namespace
 
 HRESULT CmdSeWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
     SetSkipFlag(false);
-    if (CTaskInfo* icon = context.pAdventure->GetWaitIconTask(); icon != nullptr)
+    if (CTaskInfo* icon = args.context.pAdventure->GetWaitIconTask(); icon != nullptr)
         (void)icon->EnableMove();  // a live node: cannot fail
     if (SkipStateHost().GetAutoMode())
-        if (const HRESULT hr = context.pAdventure->StartAutoTimer(); Failed(hr))
+        if (const HRESULT hr = args.context.pAdventure->StartAutoTimer(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
-    context.pScenario->SetHandler(&SeWait, nullptr);
+    args.context.pScenario->SetHandler(&SeWait, nullptr);
     *proceed = 1;
     return S_OK;
 }

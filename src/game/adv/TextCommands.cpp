@@ -21,6 +21,7 @@
 #include "engine/text/HistoryRuby.h"
 #include "engine/tray/SystemTray.h"
 #include "game/adv/AdvWork.h"
+#include "game/adv/CommandSupport.h"
 #include "game/adv/CommandWorks.h"
 #include "lib/base/FormatConstants.h"
 #include "lib/report/Report.h"
@@ -346,18 +347,17 @@ std::int32_t DeriveSpeaker(const CLumoWork_Text& work) {
 }
 
 HRESULT CmdText(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
     auto* work = new (std::nothrow) CLumoWork_Text;
     if (work == nullptr)
         return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
-    context.pScenario->SetCommandWork(work);
+    args.context.pScenario->SetCommandWork(work);
     SetSkipFlag(false);
     if (GetCurrentAdvTextInfo() == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
-    if (const HRESULT hr = ReadTextCommand(*context.pParams, work); Failed(hr))
+    if (const HRESULT hr = ReadTextCommand(*args.context.pParams, work); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     const bool read = IsTextRead(work->textNumber);
     if (work->voiceId != 0) {
@@ -366,8 +366,8 @@ HRESULT CmdText(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
         if (!GetSkipFlag() && !SkipStateHost().GetSkipMode())
             (void)RegisterDuckingVoice(work->voiceId);  // a full pool only keeps the music up
     }
-    context.pScenario->SetHandler(&TextVoiceWait, nullptr);
-    CTWork_Adventure& adv = *context.pAdventure;
+    args.context.pScenario->SetHandler(&TextVoiceWait, nullptr);
+    CTWork_Adventure& adv = args.Adventure();
     SetTrayButtons(adv, read || g_SystemInf.GetSkipUnreadText() ? kTrayAutoSkip : kTrayAuto);
     if (IsFast()) {
         adv.SetSimpleDisplay(true);
@@ -515,13 +515,9 @@ void ReportAutoLineBreak() {
 
 // Commands 80 to 82: two parameters checked, then the notice.
 HRESULT PassBreak(CTaskInfo* node, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = params.Setup(2); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+    CCommandArgs args(node, 2);
+    if (Failed(args.Status()))
+        return args.Status();
     SetSkipFlag(false);
     ReportAutoLineBreak();
     if (const HRESULT hr = AdvanceToNextCommand(node, nullptr, 0); Failed(hr))

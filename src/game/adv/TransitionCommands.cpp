@@ -10,6 +10,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/task/TaskUtility.h"
 #include "game/adv/AdvWork.h"
+#include "game/adv/CommandSupport.h"
 #include "game/adv/CommandWorks.h"
 #include "game/adv/PictureCommands.h"
 #include "game/adv/TransitionCommands.h"
@@ -32,10 +33,9 @@ std::uint32_t U(CParamCtrl3& p, std::uint32_t i) {
 }
 
 HRESULT CmdTransition(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
     CParamCtrl3 params(&work->Params());
     if (const HRESULT hr = DecodeParams(work, params, 5, 5); Failed(hr))
         return hr;
@@ -50,7 +50,7 @@ HRESULT CmdTransition(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
         effect = 0;
     }
     const std::uint32_t ms = std::min(U(params, 4), kMaxTransitionMs);
-    CTWork_Adventure& adv = *context.pAdventure;
+    CTWork_Adventure& adv = args.Adventure();
     EndSlotTask(adv.m_pTransitionTask);
     if (!IsSkipping() && ScreenEffectsOn())
         if (const HRESULT hr =
@@ -64,11 +64,10 @@ HRESULT CmdTransition(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
 }
 
 HRESULT TransitionWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    CTWork_Adventure& adv = *context.pAdventure;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    CTWork_Adventure& adv = args.Adventure();
     if (IsTaskAlive(adv.m_pTransitionTask)) {
         if (!IsSkipping())
             return S_OK;
@@ -86,14 +85,13 @@ HRESULT CmdTransitionWait(CTaskInfo*, CTWork_Scenario* work, std::uint8_t* proce
 }
 
 HRESULT FadeWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    auto* fade = dynamic_cast<CLumoWork_Fade*>(context.pScenario->GetCommandWork());
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    auto* fade = dynamic_cast<CLumoWork_Fade*>(args.context.pScenario->GetCommandWork());
     if (fade == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
-    CTWork_Adventure& adv = *context.pAdventure;
+    CTWork_Adventure& adv = args.Adventure();
     if (!IsSkipping() && IsFadeTaskRunning(adv.m_pFadeTask))
         return S_OK;
     EndSlotTask(adv.m_pFadeTask);
@@ -118,21 +116,20 @@ HRESULT FadeWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 using FadeColourFn = void (*)(std::uint32_t value, std::uint32_t* colour, std::uint32_t* blend);
 
 HRESULT StartFadeOut(CTaskInfo* node, CTWork_Scenario* work, FadeColourFn colourOf) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
     auto* fade = new (std::nothrow) CLumoWork_Fade;
     if (fade == nullptr)
         return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
-    context.pScenario->SetCommandWork(fade);
+    args.context.pScenario->SetCommandWork(fade);
     CParamCtrl3 params(&work->Params());
     if (const HRESULT hr = DecodeParams(work, params, 2, 2); Failed(hr))
         return hr;
     const std::uint32_t ms = U(params, 0);
     std::uint32_t blend = kBlendNormal;
     colourOf(U(params, 1), &fade->colour, &blend);
-    CTWork_Adventure& adv = *context.pAdventure;
+    CTWork_Adventure& adv = args.Adventure();
     const bool animate = !IsSkipping() && ms != 0 && ScreenEffectsOn();
     if (animate)
         if (const HRESULT hr = CreateFadeTask(&adv.m_pFadeTask, adv.m_pTask, ms, fade->colour, 0,
@@ -141,7 +138,7 @@ HRESULT StartFadeOut(CTaskInfo* node, CTWork_Scenario* work, FadeColourFn colour
             return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = adv.CloseWindows(animate); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    context.pScenario->SetHandler(&FadeWait, nullptr);
+    args.context.pScenario->SetHandler(&FadeWait, nullptr);
     return S_OK;
 }
 
@@ -196,11 +193,11 @@ HRESULT StartTransitionEffect(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t
     return CreateTransMosaic(slot, parent, ms, drawPriority);
 }
 
-std::span<const SCommandRow> TransitionCommandRows() {
-    static constexpr SCommandRow kRows[] = {{124, &CmdTransition},    {125, &CmdTransitionWait},
-                                            {126, &CmdFadeOutBlack},  {127, &CmdReserved},
-                                            {128, &CmdFadeOutWhite},  {129, &CmdReserved},
-                                            {130, &CmdFadeOutColour}, {131, &CmdReserved}};
+std::span<const SCommandEntry> TransitionCommandRows() {
+    static constexpr SCommandEntry kRows[] = {{124, &CmdTransition},    {125, &CmdTransitionWait},
+                                              {126, &CmdFadeOutBlack},  {127, &CmdReserved},
+                                              {128, &CmdFadeOutWhite},  {129, &CmdReserved},
+                                              {130, &CmdFadeOutColour}, {131, &CmdReserved}};
     return kRows;
 }
 

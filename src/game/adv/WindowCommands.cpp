@@ -55,11 +55,10 @@ HRESULT PackOrFail(CAdvTextInfoPack** pack) {
 }
 
 HRESULT CmdWindowOpen(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CTWork_Adventure& adv = *context.pAdventure;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    CTWork_Adventure& adv = args.Adventure();
     ClearAdvTextInfo(-1);
     if (const HRESULT hr = adv.ClearWindowMessages(-1); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
@@ -69,38 +68,33 @@ HRESULT CmdWindowOpen(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) 
         (void)SetSystemTrayButtons(adv.m_pTrayTask, kTrayAutoSkip);
     if (CTaskInfo* icon = adv.GetWaitIconTask(); icon != nullptr)
         (void)icon->EnableMove();  // a live node: cannot fail
-    context.pScenario->SetHandler(&WindowOpenCloseWait, nullptr);
+    args.context.pScenario->SetHandler(&WindowOpenCloseWait, nullptr);
     *proceed = 1;
     return S_OK;
 }
 
 HRESULT CmdWindowClose(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CTWork_Adventure& adv = *context.pAdventure;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    CTWork_Adventure& adv = args.Adventure();
     if (const HRESULT hr = adv.CloseWindows(true); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = AfterClose(adv); Failed(hr))
         return hr;
-    context.pScenario->SetHandler(&WindowOpenCloseWait, nullptr);
+    args.context.pScenario->SetHandler(&WindowOpenCloseWait, nullptr);
     *proceed = 1;
     return S_OK;
 }
 
 HRESULT CmdWindowShow(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 3); Failed(hr))
-        return hr;
-    CheckAllWindows(params.GetValue(0));
-    const bool animate = params.GetValue(2) != 0;
-    CTWork_Adventure& adv = *context.pAdventure;
-    if (params.GetValue(1) != 0) {
+    CCommandArgs args(node, 3);
+    if (Failed(args.Status()))
+        return args.Status();
+    CheckAllWindows(args.params.GetValue(0));
+    const bool animate = args.params.GetValue(2) != 0;
+    CTWork_Adventure& adv = args.Adventure();
+    if (args.params.GetValue(1) != 0) {
         if (const HRESULT hr = adv.OpenWindows(animate); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     } else {
@@ -113,68 +107,55 @@ HRESULT CmdWindowShow(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) 
 }
 
 HRESULT CmdWindowMotionWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 2); Failed(hr))
-        return hr;
-    CheckAllWindows(params.GetValue(0));
+    CCommandArgs args(node, 2);
+    if (Failed(args.Status()))
+        return args.Status();
+    CheckAllWindows(args.params.GetValue(0));
     auto* work = new (std::nothrow) CLumoWork_TextWndAnimWait;
     if (work == nullptr)
         return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
     work->window = 0;
-    work->skippable = params.GetValue(1) != 0 ? 1 : 0;
-    context.pScenario->SetCommandWork(work);
-    context.pScenario->SetHandler(&WindowMotionWait, nullptr);
+    work->skippable = args.params.GetValue(1) != 0 ? 1 : 0;
+    args.context.pScenario->SetCommandWork(work);
+    args.context.pScenario->SetHandler(&WindowMotionWait, nullptr);
     *proceed = 1;
     return S_OK;
 }
 
 HRESULT CmdWindowMotionFinish(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    CheckAllWindows(params.GetValue(0));
-    context.pAdventure->FinishWindowMotions();
+    CCommandArgs args(node, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    CheckAllWindows(args.params.GetValue(0));
+    args.context.pAdventure->FinishWindowMotions();
     const HRESULT hr = StepPast(node, proceed);
     *proceed = 0;  // the window shows its end state first
     return hr;
 }
 
 HRESULT CmdTrayEnable(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 1);
+    if (Failed(args.Status()))
+        return args.Status();
     ISkipStateHost& skip = SkipStateHost();
     skip.SetAutoMode(false);
     skip.SetSkipMode(false);
-    if (params.GetValue(0) != 0)
-        context.pAdventure->AllowTray();
+    if (args.params.GetValue(0) != 0)
+        args.context.pAdventure->AllowTray();
     else
-        context.pAdventure->WithholdTray();
+        args.context.pAdventure->WithholdTray();
     const HRESULT hr = StepPast(node, proceed);
     *proceed = 0;
     return hr;
 }
 
 HRESULT CmdRubyAdd(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 6); Failed(hr))
-        return hr;
-    const std::int32_t line = params.GetValue(0);
-    const std::int32_t column = params.GetValue(1);
-    const std::int32_t base = params.GetValue(2);
+    CCommandArgs args(scenario, 6);
+    if (Failed(args.Status()))
+        return args.Status();
+    const std::int32_t line = args.params.GetValue(0);
+    const std::int32_t column = args.params.GetValue(1);
+    const std::int32_t base = args.params.GetValue(2);
     bool bad = false;
     auto check = [&bad](std::int32_t value, const char* message) {
         if (value < 1 || value > kMaxTextPosition) {
@@ -185,7 +166,7 @@ HRESULT CmdRubyAdd(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* pro
     check(line, text::Cp932("開始行の範囲は 1 ～ 30000 の間にしてください。"));
     check(column, text::Cp932("開始列の範囲は 1 ～ 30000 の間にしてください。"));
     check(base, text::Cp932("ベース文字数は 1 ～ 30000 の間にしてください。"));
-    const char* ruby = params.GetString(4);
+    const char* ruby = args.params.GetString(4);
     if (ruby == nullptr || std::strlen(ruby) > kTextRunDataLimit) {
         Report(SRCLOC, ReportLevel::Error, "error");
         bad = true;
@@ -200,10 +181,10 @@ HRESULT CmdRubyAdd(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* pro
     STextRubyRecord record;
     record.paragraph = at.line;
     record.column = at.column;
-    record.id = static_cast<std::uint32_t>(params.GetValue(5));
+    record.id = static_cast<std::uint32_t>(args.params.GetValue(5));
     record.baseCount = static_cast<std::uint16_t>(base);
     record.flags = static_cast<std::uint16_t>(
-        static_cast<std::uint32_t>(params.GetValue(3)) <= 2 ? params.GetValue(3) : 3);
+        static_cast<std::uint32_t>(args.params.GetValue(3)) <= 2 ? args.params.GetValue(3) : 3);
     record.text = ruby;
     record.textLength = static_cast<std::uint32_t>(std::strlen(ruby));
     if (const HRESULT hr = pack->ruby[0].AddRuby(&record); Failed(hr)) {
@@ -246,20 +227,20 @@ bool AsSizeCode(std::int32_t value, std::uint16_t* code) {
 }
 
 HRESULT CmdFontDefault(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 3); Failed(hr))
-        return hr;
+    CCommandArgs args(scenario, 3);
+    if (Failed(args.Status()))
+        return args.Status();
     CLocalSceneParam& scene = LocalSceneParam();
     std::uint16_t sizeCode = 0, size = 0;
-    const bool sizeOk = AsSizeCode(params.GetValue(0), &sizeCode) &&
+    const bool sizeOk = AsSizeCode(args.params.GetValue(0), &sizeCode) &&
                         Succeeded(DecodeFontSize(sizeCode, 100, 100, &size));
     std::uint32_t colour = 0, sub = 0;
     bool colourChanged = false, subChanged = false;
-    const bool colourOk = Succeeded(DecodeFontColour(static_cast<std::uint32_t>(params.GetValue(1)),
-                                                     0xFFFFFF, 0xFFFFFF, &colour, &colourChanged));
-    const bool subOk = Succeeded(
-        DecodeFontColour(static_cast<std::uint32_t>(params.GetValue(2)), 0, 0, &sub, &subChanged));
+    const bool colourOk =
+        Succeeded(DecodeFontColour(static_cast<std::uint32_t>(args.params.GetValue(1)), 0xFFFFFF,
+                                   0xFFFFFF, &colour, &colourChanged));
+    const bool subOk = Succeeded(DecodeFontColour(
+        static_cast<std::uint32_t>(args.params.GetValue(2)), 0, 0, &sub, &subChanged));
     if (sizeOk && size > 0)
         (void)scene.SetFontSizePercent(size);  // 10 to 1000 only, reported inside
     if (colourOk && colourChanged)
@@ -295,12 +276,11 @@ HRESULT CmdFontFace(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* pr
 }
 
 HRESULT CmdFontRun(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 6); Failed(hr))
-        return hr;
-    const std::int32_t line = params.GetValue(0), column = params.GetValue(1);
-    const std::int32_t count = params.GetValue(2);
+    CCommandArgs args(scenario, 6);
+    if (Failed(args.Status()))
+        return args.Status();
+    const std::int32_t line = args.params.GetValue(0), column = args.params.GetValue(1);
+    const std::int32_t count = args.params.GetValue(2);
     // Positions outside the text would wrap when made relative.
     if (line < 1 || line > kMaxTextPosition || column < 1 || column > kMaxTextPosition ||
         count < 0 || count > kMaxTextPosition)
@@ -314,48 +294,40 @@ HRESULT CmdFontRun(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* pro
     run.paragraph = at.line;
     run.column = at.column;
     run.count = static_cast<std::uint16_t>(count);
-    run.sizeCode = static_cast<std::uint16_t>(params.GetValue(3));
-    run.colourCode = static_cast<std::uint32_t>(params.GetValue(4));
-    run.subColourCode = static_cast<std::uint32_t>(params.GetValue(5));
+    run.sizeCode = static_cast<std::uint16_t>(args.params.GetValue(3));
+    run.colourCode = static_cast<std::uint32_t>(args.params.GetValue(4));
+    run.subColourCode = static_cast<std::uint32_t>(args.params.GetValue(5));
     if (const HRESULT hr = pack->fonts[0].Add(&run); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return StepPast(node, proceed);
 }
 
 HRESULT CmdOutputWindow(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    if (params.GetValue(0) != 1) {
+    CCommandArgs args(node, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    if (args.params.GetValue(0) != 1) {
         Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("出力先指定が不正です。"));
         return E_FAIL;
     }
     if (const HRESULT hr = LocalSceneParam().SetCurrentWindow(0); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    if (const HRESULT hr = context.pAdventure->SetCurrentWindow(0); Failed(hr))
+    if (const HRESULT hr = args.context.pAdventure->SetCurrentWindow(0); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return StepPast(node, proceed);
 }
 
 HRESULT CmdTextMode(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    const auto mode = static_cast<std::uint32_t>(params.GetValue(0));
+    CCommandArgs args(node, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    const auto mode = static_cast<std::uint32_t>(args.params.GetValue(0));
     if ((mode & 0xF) > 2) {
         Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("モード指定が不正です。"));
         return E_FAIL;
     }
     // The window keeps its one text mode: a request is refused there.
-    if (CTaskInfo* window = context.pAdventure->GetCurrentWindow(); window != nullptr) {
+    if (CTaskInfo* window = args.context.pAdventure->GetCurrentWindow(); window != nullptr) {
         if (const HRESULT hr = AdvWindow::SetMode(window, mode); Failed(hr))
             return hr;
     } else {
@@ -367,10 +339,9 @@ HRESULT CmdTextMode(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 // 74 and 75: reserved, their values only read.
 HRESULT ReadOnly(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed,
                  std::uint32_t count) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, count); Failed(hr))
-        return hr;
+    CCommandArgs args(scenario, count);
+    if (Failed(args.Status()))
+        return args.Status();
     return StepPast(node, proceed);
 }
 
@@ -387,11 +358,10 @@ HRESULT CmdTextNop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
 }
 
 HRESULT CmdSkin(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    const char* name = params.GetString(0);
+    CCommandArgs args(scenario, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    const char* name = args.params.GetString(0);
     if (name == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
     if (AdvWindow::GetSkinDatabase().FindSkin(name) < 0) {
@@ -412,21 +382,17 @@ HRESULT CmdSkin(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* procee
 }
 
 HRESULT CmdWindowPosition(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 2); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 2);
+    if (Failed(args.Status()))
+        return args.Status();
     if (LocalSceneParam().GetCurrentWindow() < 0)
         return NoOutputWindow();
     CAdvTextInfoPack* pack = nullptr;
     if (const HRESULT hr = PackOrFail(&pack); Failed(hr))
         return hr;
-    pack->windowX = params.GetValue(0);
-    pack->windowY = params.GetValue(1);
-    if (CTaskInfo* window = context.pAdventure->GetCurrentWindow(); IsTaskAlive(window)) {
+    pack->windowX = args.params.GetValue(0);
+    pack->windowY = args.params.GetValue(1);
+    if (CTaskInfo* window = args.context.pAdventure->GetCurrentWindow(); IsTaskAlive(window)) {
         const AdvWindow::SSkinPoint at{pack->windowX, pack->windowY};
         if (const HRESULT hr = AdvWindow::SetLayout(window, &at, nullptr); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
@@ -435,20 +401,16 @@ HRESULT CmdWindowPosition(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proce
 }
 
 HRESULT CmdWindowClear(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CParamCtrl3 params(context.pParams);
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
-    const std::int32_t window = params.GetValue(0);
+    CCommandArgs args(node, 1);
+    if (Failed(args.Status()))
+        return args.Status();
+    const std::int32_t window = args.params.GetValue(0);
     if (window != 0 && window != 1) {
         Report(SRCLOC, ReportLevel::Error, "error");  // only window 1 exists
         return StepPast(node, proceed);
     }
     ClearAdvTextInfo(window == 0 ? -1 : 0);
-    if (CTaskInfo* w = context.pAdventure->GetWindow(0); IsTaskAlive(w)) {
+    if (CTaskInfo* w = args.context.pAdventure->GetWindow(0); IsTaskAlive(w)) {
         if (const HRESULT hr = AdvWindow::RequestClear(w); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         if (const HRESULT hr = AdvWindow::ShowStoredMessage(w); Failed(hr))
@@ -458,14 +420,13 @@ HRESULT CmdWindowClear(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed)
 }
 
 HRESULT CmdSpeaker(CTaskInfo* node, CTWork_Scenario* scenario, std::uint8_t* proceed) {
-    UpdateSkipState();
-    CParamCtrl3 params(&scenario->Params());
-    if (const HRESULT hr = ReadParams(params, 1); Failed(hr))
-        return hr;
+    CCommandArgs args(scenario, 1);
+    if (Failed(args.Status()))
+        return args.Status();
     CAdvTextInfoPack* pack = nullptr;
     if (const HRESULT hr = PackOrFail(&pack); Failed(hr))
         return hr;
-    const std::int32_t speaker = params.GetValue(0);
+    const std::int32_t speaker = args.params.GetValue(0);
     pack->colourOverride = speaker < 0 ? -1 : speaker;
     return StepPast(node, proceed);
 }
@@ -481,11 +442,10 @@ STextPosition ToPackPosition(std::int32_t line, std::int32_t column, std::uint16
 }
 
 HRESULT WindowOpenCloseWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
-    CTWork_Adventure& adv = *context.pAdventure;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
+    CTWork_Adventure& adv = args.Adventure();
     if (adv.IsAnyWindowInMotion()) {
         if (!IsSkipping())
             return S_OK;
@@ -495,15 +455,14 @@ HRESULT WindowOpenCloseWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 }
 
 HRESULT WindowMotionWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
-    UpdateSkipState();
-    SAdvCommandContext context;
-    if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
-        return hr;
+    CCommandArgs args(node, 0);
+    if (Failed(args.Status()))
+        return args.Status();
     const auto* work =
-        dynamic_cast<CLumoWork_TextWndAnimWait*>(context.pScenario->GetCommandWork());
+        dynamic_cast<CLumoWork_TextWndAnimWait*>(args.context.pScenario->GetCommandWork());
     if (work == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
-    CTWork_Adventure& adv = *context.pAdventure;
+    CTWork_Adventure& adv = args.Adventure();
     if (adv.IsAnyWindowInMotion()) {
         if (work->skippable == 0 || !IsSkipping())
             return S_OK;

@@ -181,13 +181,9 @@ HRESULT CTWork_AppendixBgm::RunState(const STitleInput& input, std::uint32_t) {
             focusMemory_.Unlock();
             return SetState(5);
         case 8:
-            if (const HRESULT hr = StartLeaving(input); Failed(hr))
-                return hr;
-            return SetState(9);
         case 9:
         default:
-            RequestNextMode();
-            return SetState(0);
+            return RunLeaveStates(input);
     }
 }
 

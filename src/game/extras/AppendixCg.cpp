@@ -336,13 +336,10 @@ HRESULT CTWork_AppendixCg::RunState(const STitleInput& input, std::uint32_t) {
             return Reenter();
         case kLeave:
             focusMemory_.Lock();
-            if (const HRESULT hr = StartLeaving(input); Failed(hr))
-                return hr;
-            return SetState(kRequestMode);
+            return RunLeaveStates(input);
         case kRequestMode:
         default:
-            RequestNextMode();
-            return SetState(kIdle);
+            return RunLeaveStates(input);
     }
 }
 

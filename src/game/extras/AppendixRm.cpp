@@ -367,12 +367,8 @@ HRESULT CTWork_AppendixRm::RunStep(const STitleInput& input, std::uint32_t) {
         case kFadeIn:
             return FadeInStep();
         case kLeave:
-            if (const HRESULT hr = StartLeaving(input); Failed(hr))
-                return hr;
-            return SetState(kRequestMode);
         case kRequestMode:
-            RequestNextMode();
-            return SetState(kIdle);
+            return RunLeaveStates(input);
         case kShowPage:
         default:
             if (const HRESULT hr = ShowPage(); Failed(hr))

@@ -110,17 +110,17 @@ void CAppendixScreen::RequestSound(std::int32_t index) const {
     (void)TitleSound().requestSystemSe(index);  // one a frame; a second request is dropped
 }
 
-HRESULT CAppendixScreen::StartLeaving(const STitleInput& input) {
-    (void)root_->SetEnable(false);
-    if ((input.held & 0x1000) == 0) {  // fast-forward skips the fade
-        if (const HRESULT hr = AppendixRequestFade(node_); Failed(hr))
-            return ReportFailedCall(SRCLOC, hr);
+HRESULT CAppendixScreen::RunLeaveStates(const STitleInput& input) {
+    if (state_ == leaveState_) {
+        (void)root_->SetEnable(false);
+        if ((input.held & 0x1000) == 0) {  // fast-forward skips the fade
+            if (const HRESULT hr = AppendixRequestFade(node_); Failed(hr))
+                return ReportFailedCall(SRCLOC, hr);
+        }
+        return SetState(leaveState_ + 1);
     }
-    return S_OK;
-}
-
-void CAppendixScreen::RequestNextMode() const {
     (void)AppendixRequestMode(node_, static_cast<std::int32_t>(nextMode_));  // always answered 0
+    return SetState(0);
 }
 
 }  // namespace talvenia::game

@@ -52,9 +52,10 @@ protected:
     bool TrackButtonState(std::int32_t code, std::uint16_t id, std::int32_t* visual);
     void DestroyOwnItem(GsUIF::CItem** item);
     void RequestSound(std::int32_t index) const;
-    // Leaving: input off and, unless fast-forward is held, the hub's fade.
-    HRESULT StartLeaving(const STitleInput& input);
-    void RequestNextMode() const;
+    // The two states from the leave state on: input off and, unless
+    // fast-forward is held, the hub's fade; then the next mode asked for
+    // and the screen idle (state 0).
+    HRESULT RunLeaveStates(const STitleInput& input);
 
     CTaskInfo* node_ = nullptr;
     CAppendixCommonRes* res_ = nullptr;

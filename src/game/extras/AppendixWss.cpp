@@ -395,13 +395,9 @@ HRESULT CTWork_AppendixWss::RunState(const STitleInput& input, std::uint32_t) {
             ExportVoiceToFolder(chara, row.voiceEvent);
             return SetState(13);
         case 14:
-            if (const HRESULT hr = StartLeaving(input); Failed(hr))
-                return hr;
-            return SetState(15);
         case 15:
         default:
-            RequestNextMode();
-            return SetState(0);
+            return RunLeaveStates(input);
     }
 }
 
