@@ -199,8 +199,8 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
         for (const AdvPart::SCommandEntry& row : rows)
             expected.emplace(row.id, row.handler);
     // The strategy map's range comes from its groups' own tables.
-    for (const auto group :
-         {&game::slg::SlgMapCommands, &game::slg::SlgPartyCommands, &game::slg::SlgEventCommands}) {
+    for (const auto group : {&game::slg::SlgMapCommands, &game::slg::SlgPartyCommands,
+                             &game::slg::SlgEventCommands, &game::slg::SlgSorvaneCommands}) {
         std::size_t count = 0;
         const game::slg::SSlgCommand* commands = group(&count);
         for (std::size_t i = 0; i < count; ++i)
