@@ -133,8 +133,8 @@ void CProfilePanel::ShowFirstPage() {
     if (image && image->done && image->entry.system &&
         Succeeded(engine::KelCreateVideoTextureFor(&imageEntry_, image->entry.system, "UnKnown"))) {
         back_.SetTexture(imageEntry_.video);
-        back_.SetSourceRect(0, 0, image->entry.size.width, image->entry.size.height);
-        imageWidth_ = image->entry.size.width;
+        imageWidth_ = PictureSide(image->entry.size.width);
+        back_.SetSourceRect(0, 0, imageWidth_, PictureSide(image->entry.size.height));
     }
     pictures_.Release();
     for (std::int32_t j = 0; j < std::min(pageCount_, 2); ++j)

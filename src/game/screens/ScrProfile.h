@@ -51,7 +51,9 @@ public:
     std::int32_t GetPage() const { return page_; }
     std::int32_t GetPageCount() const { return pageCount_; }
     std::int32_t GetWidth() const { return imageWidth_; }
-    std::int32_t GetArrowState(std::int32_t i) const { return arrows_[i].GetState(); }
+    std::int32_t GetArrowState(std::int32_t i) const {
+        return static_cast<std::int32_t>(arrows_[i].GetState());
+    }
     bool IsPictureShown(std::int32_t quad) const { return pictures_.Quad(quad).IsVisible(); }
     bool HasPicture(std::int32_t quad) const { return pictures_.HasPicture(quad); }
     // The member page n is shown from (own or generic).

@@ -885,9 +885,7 @@ void CSkillShowWork::NavigateDetail(std::uint32_t keys, bool* decided) {
     switch (detailArea_) {
         case kDetailPages: {
             const std::int32_t page = detail_.GetPage(), count = detail_.GetPageCount();
-            if (keys & kUp)
-                toBar();
-            else if ((keys & kLeft) && detailIndex_ == 0)
+            if ((keys & kUp) || ((keys & kLeft) && detailIndex_ == 0))
                 toBar();
             else if ((keys & kLeft) && detailIndex_ == 1 && page > 1)
                 detailIndex_ = 0;
@@ -899,12 +897,11 @@ void CSkillShowWork::NavigateDetail(std::uint32_t keys, bool* decided) {
         }
         case kDetailNewPages: {
             const std::int32_t page = newCard_.GetPage(), count = newCard_.GetPageCount();
-            if (keys & kUp)
+            const bool back = (keys & kLeft) && page > 1;
+            if ((keys & kUp) || (!back && (keys & kRight) && (detailIndex_ == 1 || page >= count)))
                 toBar();
-            else if ((keys & kLeft) && page > 1)
+            else if (back)
                 detailIndex_ = 0;
-            else if ((keys & kRight) && (detailIndex_ == 1 || page >= count))
-                toBar();
             else if ((keys & kRight) && detailIndex_ == 0)
                 detailIndex_ = 1;
             else if (keys & kDecide)

@@ -28,9 +28,9 @@ void CWipedPages::SetPicture(std::int32_t quad, engine::SKelTextureRequest* pict
         quads_[quad].SetSourceRect(0, 0, 0, 0);
         return;
     }
-    widths_[quad] = picture->entry.size.width;
+    widths_[quad] = PictureSide(picture->entry.size.width);
     quads_[quad].SetTexture(entries_[quad].video);
-    quads_[quad].SetSourceRect(0, 0, picture->entry.size.width, picture->entry.size.height);
+    quads_[quad].SetSourceRect(0, 0, widths_[quad], PictureSide(picture->entry.size.height));
 }
 
 void CWipedPages::BeginTurn(engine::SKelTextureRequest* next, engine::SKelTextureRequest* old) {

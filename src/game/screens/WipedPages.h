@@ -11,6 +11,11 @@
 
 namespace talvenia::game {
 
+// A decoded picture's side as the quads take it.
+inline std::int32_t PictureSide(std::uint32_t side) {
+    return static_cast<std::int32_t>(side > 0x7FFFFFFFu ? 0x7FFFFFFFu : side);
+}
+
 class CWipedPages {
 public:
     CWipedPages() = default;
