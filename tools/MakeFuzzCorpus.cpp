@@ -4,6 +4,7 @@
 // Inputs made of several files are joined as the fuzzers split them
 // (fuzz/FuzzParts.h); a leading byte chooses a fuzzer's mode where it has
 // one. scripts/make-fuzz-corpus.sh runs this into fuzz/corpus/.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -38,6 +39,7 @@
 #include "fixtures/SaveFiles.h"
 #include "fixtures/SceneFileWriter.h"
 #include "fixtures/SoundSceneWriter.h"
+#include "fixtures/StatusArt.h"
 #include "fixtures/StorySaveWriter.h"
 #include "fixtures/UserValueStoreWriter.h"
 #include "fixtures/ScenarioAssembler.h"
@@ -809,6 +811,37 @@ void MessageTextSeeds(Corpus& corpus) {
                              {"page", fixtures::AdvTextChunk(page)}};
 }
 
+// The status screens' input (fuzz/StatusScreenFuzz.cpp): the characters
+// and the request, frames of keys and mouse, then the sample "SG000.vosk".
+Bytes StatusScreenInput(std::uint8_t count, std::int32_t code, std::int32_t value,
+                        const std::vector<std::array<std::uint8_t, 3>>& frames) {
+    fixtures::ByteWriter w;
+    w.U8(0).U8(count);  // animation on
+    for (std::uint8_t n = 1; n <= count; ++n) {
+        w.U8(n).U8(7).U8(static_cast<std::uint8_t>(n - 1));  // flags A 0-2, "Chara0n"
+        for (const std::int32_t v : {10 * n, 200, 60 * n, 999, 500, 250, 120, 42, 1234, 3, 4, 1})
+            w.U32(static_cast<std::uint32_t>(v));
+        w.U8(1);
+    }
+    w.U8(static_cast<std::uint8_t>(code)).U8(0);
+    w.U32(0).U8(0).U8(6).U32(static_cast<std::uint32_t>(value));
+    for (const auto& f : frames)
+        w.U8(f[0]).U8(f[1]).U8(f[2]);
+    return Joined({w.bytes(), fixtures::StatusArchive()});
+}
+
+void StatusScreenSeeds(Corpus& corpus) {
+    std::vector<std::array<std::uint8_t, 3>> wait(60, {0, 128, 128});
+    std::vector<std::array<std::uint8_t, 3>> browse = wait;
+    browse.push_back({0, 171, 235});  // over the second icon
+    browse.push_back({1, 171, 235});  // chosen
+    browse.insert(browse.end(), 20, {0, 171, 235});
+    browse.push_back({2, 128, 128});  // back
+    corpus["statusscreen"] = {{"browse", StatusScreenInput(3, 0, 0, browse)},
+                              {"sorvane", StatusScreenInput(2, 3, 99, wait)},
+                              {"empty", StatusScreenInput(0, 0, 0, wait)}};
+}
+
 void StorySeeds(Corpus& corpus) {
     fixtures::AdvStateRecord effects;
     effects.vibrate = 1;
@@ -861,6 +894,7 @@ int main(int argc, char** argv) {
         MovieSeeds(corpus);
         MessageTextSeeds(corpus);
         StorySeeds(corpus);
+        StatusScreenSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;
             fs::create_directories(folder);

@@ -6,6 +6,7 @@
 #include "app/AppGlobals.h"
 #include "app/BootConfig.h"
 #include "app/DeviceCreation.h"
+#include "app/ExclScreensHost.h"
 #include "app/FirstTaskChain.h"
 #include "app/GameDataSteps.h"
 #include "app/LocalSaveSteps.h"
@@ -47,6 +48,7 @@
 #include "engine/ui/UIFControl.h"
 #include "game/adv/AdvGameData.h"
 #include "game/adv/AdvPart.h"
+#include "game/adv/SubTasks.h"
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
 #include "game/extras/AppendixVoiceSave.h"
@@ -256,6 +258,7 @@ CDefaultShell::~CDefaultShell() {
     SetTitlePartHost({});
     AdvPart::SetAdvPartHost({});
     AdvPart::SetAdvSceneExtras(nullptr);
+    AdvPart::SetExclScreens(nullptr);
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
     SetVoiceSaveHost({});
@@ -350,6 +353,8 @@ void CDefaultShell::InstallFirstTask() {
                              &AppGlobals().PlayTimeCounting, &AppGlobals().CheatMode});
     // Every local save carries the skill references and the strategy map.
     AdvPart::SetAdvSceneExtras(&SlgSceneExtras());
+    // Commands 196 and 197 open the status screens over the story.
+    AdvPart::SetExclScreens(&ExclScreensHost());
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

@@ -26,6 +26,7 @@
 #include "fixtures/OddFiles.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/SaveFiles.h"
+#include "fixtures/StatusCharacters.h"
 #include "fixtures/TempDir.h"
 #include "ProgramRun.h"
 #include "app/Environment.h"
@@ -122,6 +123,9 @@ protected:
                 return std::atoi(m.c_str() + 13);
         return -1;
     }
+    // A new game's first page saved into slot 1 through the story's save
+    // key; the run's exit code.
+    int SaveStoryPageToSlot1();
     void WriteText(const char* name, const std::string& text) const {
         fixtures::WriteFileBytes(dir.File(name), fixtures::Bytes(text.begin(), text.end()));
     }
@@ -460,18 +464,12 @@ void StampSaveTime(const std::string& path, std::uint64_t time) {
     fixtures::WriteFileBytes(path, file);
 }
 
-// A page saved into slot 1 through the story's save key, then a second run
-// that opens the title's load screen, takes slot 1, answers its question
-// and is back at the saved page.
-TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
-    constexpr int kSaveKey = 0x58, kEscape = 0x1B;
-    // Slot 1 is the first of the page; the comment dialog takes its proposal.
-    constexpr int kSlotX = 188, kSlotY = 102;
-    const std::string comment = dir.File("comment.txt");
+int HeadlessRunTest::SaveStoryPageToSlot1() {
+    constexpr int kSaveKey = 0x58, kEscape = 0x1B, kSlotX = 188, kSlotY = 102;
+    // The comment dialog takes its proposal.
     WriteText("comment.txt", "dialog *\nbutton 1\n");
-    ::setenv("TALVENIA_DIALOG_SCRIPT", comment.c_str(), 1);
+    ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("comment.txt").c_str(), 1);
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    ::unsetenv("TALVENIA_CAPTURE");
     WriteText("save.txt", ClickAt(kTitleMenuFrame, 400, 387) +                 // new game
                               KeyAt(kStoryPageFrame + 10, kSaveKey) +          // the save screen
                               ClickAt(kStoryPageFrame + 30, kSlotX, kSlotY) +  // slot 1
@@ -480,7 +478,17 @@ TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("save.txt").c_str(), 1);
     const int saved = Wait(Start(std::to_string(kStoryPageFrame + 100).c_str()));
     ::unsetenv("TALVENIA_DIALOG_SCRIPT");
-    ASSERT_EQ(saved, 0);
+    return saved;
+}
+
+// A page saved into slot 1 through the story's save key, then a second run
+// that opens the title's load screen, takes slot 1, answers its question
+// and is back at the saved page.
+TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
+    // Slot 1 is the first of the page.
+    constexpr int kSlotX = 188, kSlotY = 102;
+    ::unsetenv("TALVENIA_CAPTURE");
+    ASSERT_EQ(SaveStoryPageToSlot1(), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
     EXPECT_EQ(engine::VerifyLocalSaveSlot(1), S_OK) << "the page is in slot 1";
@@ -508,6 +516,79 @@ TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
     EXPECT_FALSE(Logged("is not linked in"));
     for (const auto& [name, path] :
          {std::pair{"app/run_load_screen", screen}, std::pair{"app/run_load_resumed", page}}) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+}
+
+// The story's status screen: a story of its own (a page, then command 197
+// for character 1) saved at its page, the save's strategy map given the
+// sample characters, loaded from the title; a click pages on to 197, the
+// screen is photographed at rest, a right click closes it and the story goes
+// on to its next message.
+TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancelGoesBack) {
+    constexpr int kSlotX = 188, kSlotY = 102;
+    fixtures::WriteFileBytes(
+        dir.File("install/CDFiles.arc"),
+        fixtures::SampleScenarioArchive(text::Utf8ToCp932(":r ret\n"
+                                                          "text 0 1 0 \"ステータスを見る。\"\n"
+                                                          "197 1\n"
+                                                          "text 0 2 0 \"戻ってきた。\"\n"
+                                                          "13 \"ret\" 0\n")));
+    ASSERT_EQ(SaveStoryPageToSlot1(), 0);
+
+    // The slot's strategy-map run is its tail before the file's digest.
+    engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
+    const std::string slot = engine::SaveSlotFilePath(1);
+    engine::SetSaveFolderPath("");
+    fixtures::Bytes file = fixtures::ReadFileBytes(slot);
+    const fixtures::Bytes head = {'S', 'L', 'G', 'C'};
+    const auto at = std::search(file.begin(), file.end(), head.begin(), head.end());
+    ASSERT_NE(at, file.end());
+    fixtures::WriteFileBytes(dir.File("run.bin"), fixtures::Bytes(at, file.end() - 16));
+    {
+        lib::CRWFile in;
+        ASSERT_EQ(in.Open(dir.File("run.bin").c_str(), true, false, false), S_OK);
+        ASSERT_EQ(game::slg::SGLLoad(&in), S_OK);
+    }
+    lib::SetHdDataFolder(dir.File("install/").c_str());
+    ASSERT_EQ(fixtures::AddSampleStatusCharacters(), S_OK);
+    {
+        lib::CRWFile out;
+        ASSERT_EQ(out.Open(dir.File("run.bin").c_str(), true, true, true), S_OK);
+        ASSERT_EQ(game::slg::SGLSave(&out), S_OK);
+    }
+    lib::SetHdDataFolder("");
+    lib::ResetArchiveState();
+    (void)game::slg::mcrSLGInitialize();
+    const fixtures::Bytes run = fixtures::ReadFileBytes(dir.File("run.bin"));
+    file.erase(at, file.end() - 16);
+    file.insert(file.end() - 16, run.begin(), run.end());
+    fixtures::RehashLocalSave(file);
+    fixtures::WriteFileBytes(slot, file);
+
+    constexpr int kLoadScreen = kTitleMenuFrame + 30, kLoaded = kTitleMenuFrame + 150;
+    constexpr int kPage = kLoaded + 10, kOpened = kPage + 80, kCancel = kOpened + 10,
+                  kBack = kCancel + 60;
+    const std::string screen = dir.File("status.png"), back = dir.File("back.png");
+    ::setenv(
+        "TALVENIA_CAPTURE",
+        (std::to_string(kOpened) + "=" + screen + ";" + std::to_string(kBack) + "=" + back).c_str(),
+        1);
+    WriteText("load.txt", ClickAt(kTitleMenuFrame, 400, 429) +             // the title's load
+                              ClickAt(kLoadScreen + 10, kSlotX, kSlotY) +  // slot 1
+                              ClickAt(kLoadScreen + 20, kSlotX, kSlotY) +  // its question
+                              ClickAt(kLoadScreen + 40, 290, 342) +        // yes
+                              ClickAt(kPage, 400, 300) +                   // on to 197
+                              ClickAt(kCancel, 400, 300, 2));              // cancel
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kBack + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("リクエストエラー")));
+    for (const auto& [name, path] : {std::pair{"app/run_status_screen", screen},
+                                     std::pair{"app/run_status_screen_back", back}}) {
         SCOPED_TRACE(name);
         fixtures::Picture picture;
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));

@@ -296,17 +296,25 @@ HRESULT KelDrawQuadOneColour(gpu::Device* device, const SKelRect* viewport, floa
                        pivotY, scaleX, scaleY, degrees, colours, state, mode);
 }
 
+HRESULT KelDrawTexture(gpu::Device* device, const SKelRect* viewport, float x, float y,
+                       CVTexture* texture, const SKelRectF* source, float pivotX, float pivotY,
+                       float scaleX, float scaleY, float degrees, const std::uint32_t colours[6],
+                       KelRenderStateFunc state, const std::int32_t* mode) {
+    const float side = texture ? static_cast<float>(texture->GetSize()) : 800.0f;
+    const SKelRectF whole{0, 0, side, texture ? side : 600.0f};
+    const SKelRectF& s = source ? *source : whole;
+    return KelDrawQuad(device, viewport, x, y, s.right - s.left, s.bottom - s.top, texture, source,
+                       nullptr, pivotX, pivotY, scaleX, scaleY, degrees, colours, state, mode);
+}
+
 HRESULT KelDrawTextureOneColour(gpu::Device* device, const SKelRect* viewport, float x, float y,
                                 CVTexture* texture, const SKelRectF* source, float pivotX,
                                 float pivotY, float scaleX, float scaleY, float degrees,
                                 std::uint32_t colour, KelRenderStateFunc state,
                                 const std::int32_t* mode) {
-    const float side = texture ? static_cast<float>(texture->GetSize()) : 800.0f;
-    const SKelRectF whole{0, 0, side, texture ? side : 600.0f};
-    const SKelRectF& s = source ? *source : whole;
-    return KelDrawQuadOneColour(device, viewport, x, y, s.right - s.left, s.bottom - s.top, texture,
-                                source, nullptr, pivotX, pivotY, scaleX, scaleY, degrees, colour,
-                                state, mode);
+    const std::uint32_t colours[6] = {colour, colour, colour, colour, colour, colour};
+    return KelDrawTexture(device, viewport, x, y, texture, source, pivotX, pivotY, scaleX, scaleY,
+                          degrees, colours, state, mode);
 }
 
 HRESULT KelDrawRect(gpu::Device* device, float x, float y, float width, float height,

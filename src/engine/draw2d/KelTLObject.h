@@ -161,7 +161,13 @@ HRESULT KelDrawQuadOneColour(gpu::Device* device, const SKelRect* viewport, floa
                              const SKelRectF* textureSize, float pivotX, float pivotY, float scaleX,
                              float scaleY, float degrees, std::uint32_t colour,
                              KelRenderStateFunc state, const std::int32_t* mode);
-// The size is the source rectangle's.
+// The size is the source rectangle's (no source: the whole texture, 800x600
+// without one); colours as KelDrawQuad's, one a vertex of the two triangles
+// (bottom-left, top-left, bottom-right; top-left, top-right, bottom-right).
+HRESULT KelDrawTexture(gpu::Device* device, const SKelRect* viewport, float x, float y,
+                       CVTexture* texture, const SKelRectF* source, float pivotX, float pivotY,
+                       float scaleX, float scaleY, float degrees, const std::uint32_t colours[6],
+                       KelRenderStateFunc state, const std::int32_t* mode);
 HRESULT KelDrawTextureOneColour(gpu::Device* device, const SKelRect* viewport, float x, float y,
                                 CVTexture* texture, const SKelRectF* source, float pivotX,
                                 float pivotY, float scaleX, float scaleY, float degrees,

@@ -17,19 +17,7 @@ namespace {
 constexpr std::uint32_t kSubScreenFadeMs = 200;
 constexpr std::uint32_t kFadeDrawPriority = 0xFFFFFFFFu;
 
-// Until the status screens are built: nothing opens, the sub-task ends in
-// its first frame and the story goes on.
-class CExclScreensStandIn final : public IExclScreens {
-public:
-    HRESULT Open(CTaskInfo*, const SExclScreenRequest&, CTaskInfo** child) override {
-        *child = nullptr;
-        Report(SRCLOC, ReportLevel::Warning, "The status screens are not built yet.");
-        return S_FALSE;
-    }
-};
-
-CExclScreensStandIn g_standIn;
-IExclScreens* g_screens = &g_standIn;
+IExclScreens* g_screens = nullptr;
 
 std::uint32_t SubScreenFadeTime() {
     return !g_SystemInf.IsUiAnimation() || IsFastForwardHeld() ? 0 : kSubScreenFadeMs;
@@ -51,7 +39,10 @@ TaskResult AdvStatusInterMove(CTaskInfo* node) {
     CTWork_AdvStatusInter* work = nullptr;
     if (Failed(GetTaskWork(node, &work)))
         return TaskResult::Error;
-    const HRESULT hr = ExclScreens().Open(node, work->request, &work->child);
+    // Without the screens (a program part that does not host them) nothing
+    // opens and the story goes on.
+    const HRESULT hr =
+        g_screens != nullptr ? g_screens->Open(node, work->request, &work->child) : E_NOTIMPL;
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         (void)node->Disable();
@@ -129,11 +120,7 @@ HRESULT CmdOpenPartyStatus(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
 }  // namespace
 
 void SetExclScreens(IExclScreens* screens) {
-    g_screens = screens != nullptr ? screens : &g_standIn;
-}
-
-IExclScreens& ExclScreens() {
-    return *g_screens;
+    g_screens = screens;
 }
 
 HRESULT TMakeAdvStatusChara(std::int32_t chara, std::uint32_t flags) {

@@ -33,9 +33,9 @@ public:
     virtual HRESULT Open(CTaskInfo* parent, const SExclScreenRequest& request,
                          CTaskInfo** child) = 0;
 };
-// Null restores the stand-in, which opens nothing.
+// The program's screens; without them (null) a request opens nothing, is
+// reported and the story goes on.
 void SetExclScreens(IExclScreens* screens);
-IExclScreens& ExclScreens();
 
 class CTWork_AdvStatusInter : public engine::ITaskWork {
 public:

@@ -1,12 +1,14 @@
 #include "game/screens/ScreenStatusLeft.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/graphics/Graphics.h"
 #include "game/screens/ExclScreenTask.h"
 #include "engine/task/TaskUtility.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/StatusCharaLoad.h"
 #include "game/screens/StatusValues.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -133,6 +135,63 @@ void CScreenStatusLeftWork::ReleaseAll() {
     for (engine::CKelNumberRender& n : numbers_)
         n.Release();
     digits_.Release();
+    plate_.SetTexture(nullptr);
+    plateList_.Release();
+    if (loader_) {
+        engine::EndTask(loader_);
+        loader_ = nullptr;
+    }
+}
+
+CStatusCharaLoad* CScreenStatusLeftWork::Portrait() const {
+    return loader_ && engine::IsTaskAlive(loader_)
+               ? dynamic_cast<CStatusCharaLoad*>(loader_->GetWork())
+               : nullptr;
+}
+
+void CScreenStatusLeftWork::SetMode(std::int32_t code) {
+    transition_ = code;
+    if (CStatusCharaLoad* p = Portrait())
+        p->SetFade(code);
+}
+
+bool CScreenStatusLeftWork::IsReady() const {
+    const CStatusCharaLoad* p = Portrait();
+    return opened_ && (!p || p->IsReady());
+}
+
+HRESULT CScreenStatusLeftWork::LoadNamePlate(CCharaInfo* chara) {
+    plate_.SetTexture(nullptr);
+    plateList_.Release();
+    const char* name = chara ? chara->GetDataName() : nullptr;
+    std::snprintf(plateName_, sizeof plateName_, "stn%s.png", name ? name : "");
+    HRESULT hr = plateList_.AddByName(kExclArchive, plateName_, true);
+    if (Succeeded(hr))
+        hr = plateList_.LoadAll();
+    if (Failed(hr)) {
+        // No name plate: nothing is drawn, and the panel opens without it.
+        ReportHResultError(SRCLOC, hr);
+        plateList_.Release();
+    }
+    return S_OK;
+}
+
+void CScreenStatusLeftWork::SetUpNamePlate() {
+    engine::SKelTextureRequest* r = plateList_.FindByName(kExclArchive, plateName_);
+    const bool have = r && r->done && r->entry.video;
+    if (!have && plateList_.GetCount() > 0)
+        Report(SRCLOC, ReportLevel::Error, "error : %s", plateName_);
+    plateW_ = have ? static_cast<std::int32_t>(r->entry.size.width) : 0;
+    plateH_ = have ? static_cast<std::int32_t>(r->entry.size.height) : 0;
+    plate_.SetTexture(have ? r->entry.video : nullptr);
+    plate_.SetPivotAtPosition(false);
+    UnrollNamePlate(0.0f);
+}
+
+void CScreenStatusLeftWork::UnrollNamePlate(float d) {
+    const std::int32_t a = plateW_ / 2, half = static_cast<std::int32_t>(d * static_cast<float>(a));
+    plate_.SetSourceRect(a - half, 0, a + half, plateH_);
+    plate_.SetPos(41 + a - half, 48);
 }
 
 HRESULT CScreenStatusLeftWork::Move(CTaskInfo* node) {
@@ -144,11 +203,31 @@ HRESULT CScreenStatusLeftWork::Move(CTaskInfo* node) {
     return (this->*state_)(node);
 }
 
+HRESULT CScreenStatusLeftWork::StateStart(CTaskInfo* node) {
+    CExclScreenManager* m = GetManager();
+    request_ = m ? m->GetRequest() : nullptr;
+    CCharaInfo* c = request_ ? request_->GetCurrentChara() : nullptr;
+    (void)LoadNamePlate(c);
+    if (const HRESULT hr = TMakeStatusCharaLoad(&loader_, m, c, node); Failed(hr))
+        return hr;
+    const std::int32_t code = request_ ? request_->code : 0;
+    if (code == kExclSkillShow)
+        SetMode(6);
+    else if (code == kExclSorvane || code == kExclSkillSwap) {
+        SetMode(4);
+        transition_ = 0;  // the panel itself waits for the screen's code 5 or 6
+        quick_ = true;
+    }
+    state_ = &CScreenStatusLeftWork::StateWaitReady;
+    return S_OK;
+}
+
 HRESULT CScreenStatusLeftWork::StateWaitReady(CTaskInfo*) {
     CExclScreenManager* m = GetManager();
-    if (!m || !m->IsResourceReady())
+    if (!m || !m->IsResourceReady() || !plateList_.Poll())
         return S_OK;
     request_ = m->GetRequest();
+    SetUpNamePlate();
     if (const HRESULT hr = Setup(); Failed(hr))
         return hr;
     SetWorkStatus(kExclWorkRunning);
@@ -231,6 +310,14 @@ HRESULT CScreenStatusLeftWork::Setup() {
     frameCounter_.Start(200, 0, 255);
     gaugeMotion_.StartMs(400, 0.0f, 1.0f, 0);
     tabMotion_.StartMs(400, 0.0f, 1.0f, 0);
+    plateMotion_.StartMs(400, 0.0f, 1.0f, 0);
+    if (quick_) {
+        plateMotion_.Finish();
+        frameCounter_.Finish();
+        gaugeMotion_.Finish();
+        for (engine::CAccelMotion& n : numberMotions_)
+            n.Finish();
+    }
     if (request_)
         request_->param = -1;
     return S_OK;
@@ -388,12 +475,31 @@ void CScreenStatusLeftWork::ScrollRight() {
 
 void CScreenStatusLeftWork::ChangeChara() {
     FillNumbers();
+    CCharaInfo* c = request_ ? request_->GetCurrentChara() : nullptr;
+    if (CStatusCharaLoad* p = Portrait())
+        p->SetChara(c);
+    (void)LoadNamePlate(c);
+    plateDrawn_ = false;
     SetBars(gaugeMotion_.IsRunning() ? gaugeMotion_.GetValue() : 1.0f);
+    if (state_ == &CScreenStatusLeftWork::StateIdle)
+        state_ = &CScreenStatusLeftWork::StateReload;
+}
+
+HRESULT CScreenStatusLeftWork::StateReload(CTaskInfo*) {
+    if (!plateList_.Poll())
+        return S_OK;
+    SetUpNamePlate();
+    UnrollNamePlate(1.0f);
+    SetAlpha(plate_, 255);
+    plateDrawn_ = true;
+    state_ = &CScreenStatusLeftWork::StateIdle;
+    return S_OK;
 }
 
 void CScreenStatusLeftWork::SetUpperAlpha(std::uint32_t alpha) {
     for (engine::CKelNumberRender& n : numbers_)
         n.SetAlpha(static_cast<std::uint8_t>(alpha));
+    SetAlpha(plate_, alpha);
     for (std::int32_t i = 0; i < kGauges; ++i) {
         SetAlpha(frames_[i], alpha);
         SetAlpha(bars_[i], alpha);
@@ -410,8 +516,33 @@ void CScreenStatusLeftWork::SetLowerAlpha(std::uint32_t alpha) {
     SetAlpha(title_, alpha);
 }
 
+void CScreenStatusLeftWork::OpenQuick(std::uint32_t ms) {
+    SetUpperAlpha(0);
+    SetBars(1.0f);
+    for (engine::CKelNumberRender& n : numbers_)
+        n.SetScale(1, 1);
+    const bool tabs = StepScreenMotion(&tabMotion_, ms) != 0;
+    for (engine::CScreenNameJumpRender& t : tabs_)
+        SetAlpha(t, Alpha(tabMotion_.GetValue()));
+    for (CExclCharaIconRender& i : icons_)
+        SetAlpha(i, Alpha(tabMotion_.GetValue()));
+    const bool title = StepScreenCounter(&titleCounter_, ms) != 0;
+    title_.SetX(titleCounter_.GetValue());
+    SetAlpha(title_, 255);
+    const CStatusCharaLoad* p = Portrait();
+    if (tabs || title || (p && !p->IsReady()))
+        return;
+    opened_ = true;
+    quick_ = false;
+    state_ = &CScreenStatusLeftWork::StateIdle;
+}
+
 HRESULT CScreenStatusLeftWork::StateOpening(CTaskInfo*) {
     const std::uint32_t ms = StepMs();
+    if (quick_) {
+        OpenQuick(ms);
+        return S_OK;
+    }
     const bool frames = StepScreenCounter(&frameCounter_, ms) != 0;
     for (std::int32_t i = 0; i < kGauges; ++i)
         SetAlpha(frames_[i], static_cast<std::uint32_t>(frameCounter_.GetValue()));
@@ -432,6 +563,11 @@ HRESULT CScreenStatusLeftWork::StateOpening(CTaskInfo*) {
         SetAlpha(i, Alpha(tabMotion_.GetValue()));
     if (tabs)
         return S_OK;
+    const bool plate = StepScreenMotion(&plateMotion_, ms) != 0;
+    UnrollNamePlate(plateMotion_.GetValue());
+    SetAlpha(plate_, 255);
+    if (plate)
+        return S_OK;
     bool numbers = false;
     for (std::int32_t i = 0; i < kNumbers; ++i) {
         if (i > 0 && numberMotions_[i - 1].GetValue() <= 0.4f)
@@ -445,7 +581,8 @@ HRESULT CScreenStatusLeftWork::StateOpening(CTaskInfo*) {
     const bool title = StepScreenCounter(&titleCounter_, ms) != 0;
     title_.SetX(titleCounter_.GetValue());
     SetAlpha(title_, 255);
-    if (numbers || title)
+    const CStatusCharaLoad* p = Portrait();
+    if (numbers || title || (p && !p->IsReady()))
         return S_OK;
     opened_ = true;
     state_ = &CScreenStatusLeftWork::StateIdle;
@@ -489,6 +626,8 @@ void CScreenStatusLeftWork::Draw() {
     gpu::Device* d = engine::g_Graphics.GetDevicePointer();
     for (engine::CKelNumberRender& n : numbers_)
         (void)n.Render(d);
+    if (plateDrawn_ && plate_.GetTexture())
+        (void)plate_.Render(d);
     (void)title_.Render(d);
     const std::int32_t shown = ShownIcons();
     for (std::int32_t i = 0; i < shown; ++i)

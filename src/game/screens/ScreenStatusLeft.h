@@ -11,6 +11,7 @@
 #include "engine/animation/AccelMotion.h"
 #include "engine/draw2d/KelTLObject.h"
 #include "engine/kelpori/KelNumberRender.h"
+#include "engine/picture/MulTextureLoader.h"
 #include "engine/task/TaskInfo.h"
 #include "game/data/CharaInfo.h"
 #include "game/screens/ExclScreenWork.h"
@@ -18,6 +19,7 @@
 namespace talvenia::game {
 
 class CExclScreenCall;
+class CStatusCharaLoad;
 
 // A character's icon: dimmed in state 0, bright when hovered (1) or
 // selected (2, drawn 3 pixels higher); nothing without a character.
@@ -55,8 +57,9 @@ public:
     HRESULT Move(engine::CTaskInfo* node);
     void Draw();
 
-    void SetMode(std::int32_t code) { transition_ = code; }
-    bool IsReady() const { return opened_; }
+    // Also steers the portrait loader.
+    void SetMode(std::int32_t code);
+    bool IsReady() const;
     void HoverTab(std::int32_t i);
     void SelectTab(std::int32_t i);
     void HoverIcon(std::int32_t i);
@@ -78,9 +81,14 @@ public:
     const engine::CKelNumberRender& Number(std::int32_t i) const { return numbers_[i]; }
     const engine::CKelTLSquareRender& Bar(std::int32_t i) const { return bars_[i]; }
     std::int32_t GetScrollOffset() const { return offset_; }
+    const engine::CKelTLSquareRender& NamePlate() const { return plate_; }
+    bool IsQuickOpening() const { return quick_; }
+    CStatusCharaLoad* Portrait() const;
 
 private:
+    HRESULT StateStart(engine::CTaskInfo* node);
     HRESULT StateWaitReady(engine::CTaskInfo* node);
+    HRESULT StateReload(engine::CTaskInfo* node);
     HRESULT StateOpening(engine::CTaskInfo* node);
     HRESULT StateIdle(engine::CTaskInfo* node);
     HRESULT StateTransition(engine::CTaskInfo* node);
@@ -93,8 +101,12 @@ private:
     void SetUpperAlpha(std::uint32_t alpha);
     void SetLowerAlpha(std::uint32_t alpha);
     void ReleaseAll();
+    HRESULT LoadNamePlate(CCharaInfo* chara);
+    void SetUpNamePlate();
+    void UnrollNamePlate(float d);
+    void OpenQuick(std::uint32_t ms);
 
-    State state_ = &CScreenStatusLeftWork::StateWaitReady;
+    State state_ = &CScreenStatusLeftWork::StateStart;
     bool drawing_ = false;
     bool opened_ = false;
     CExclScreenCall* request_ = nullptr;
@@ -118,6 +130,14 @@ private:
     engine::CAccelMotion transitionMotion_;
     std::int32_t transition_ = 0;
     std::int32_t runningTransition_ = 0;
+    engine::CTaskInfo* loader_ = nullptr;
+    engine::CVoskMulTextureLoader plateList_;
+    engine::CKelTLSquareRender plate_;
+    engine::CAccelMotion plateMotion_;
+    char plateName_[64] = {};
+    std::int32_t plateW_ = 0, plateH_ = 0;
+    bool plateDrawn_ = true;
+    bool quick_ = false;
 };
 
 HRESULT TMakeScreenStatusLeft(engine::CTaskInfo** slot, CExclScreenManager* manager,

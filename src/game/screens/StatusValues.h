@@ -20,6 +20,12 @@ inline std::uint32_t StatusBeastPictureCount(CCharaInfo& c) {
     return beast ? beast->CountSorvanes() : 0;
 }
 
+// The badge row of the portrait's decorations: the word after the two point
+// counts (extra word C).
+inline std::int32_t StatusBadgeWord(CCharaInfo& c) {
+    return c.GetExtraC();
+}
+
 // The beast's attribute word (1-5, the frame colour of its empty skill
 // windows) is its class; its picture id (the sorvane screen's placement,
 // 1-47) is its first value word. No beast: 0 for both.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "KelDrawFixture.h"
@@ -209,6 +210,32 @@ TEST_F(KelTLObjectTest, TheMouseIsOverTheQuadAsItIsDrawn) {
 
 // Blend modes, a turned and scaled quad, colours and the free functions in
 // one picture.
+// Each of the six colours reaches its vertex: the corners of a white
+// texture take the colours of theirs.
+TEST_F(KelTLObjectTest, ATextureDrawnWithSixColoursShadesItsCorners) {
+    constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF,
+                            kBlack = 0xFF000000;
+    const std::uint32_t colours[6] = {kRed, kGreen, kBlue, kGreen, kBlack, kBlue};
+    const SKelRectF source{0, 0, 64, 64};
+    ASSERT_EQ(KelDrawTexture(device_, nullptr, 100, 100, White(64), &source, 0, 0, 1, 1, 0, colours,
+                             &KelRenderStateBlend, nullptr),
+              S_OK);
+    const auto Near = [](std::uint32_t got, std::uint32_t want) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>(got >> shift & 0xFF),
+                      b = static_cast<int>(want >> shift & 0xFF);
+            if (std::abs(a - b) > 24)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(Near(Pixel(101, 162), kRed)) << std::hex << Pixel(101, 162);  // bottom left
+    EXPECT_TRUE(Near(Pixel(101, 101), kGreen)) << std::hex << Pixel(101, 101);
+    EXPECT_TRUE(Near(Pixel(162, 162), kBlue)) << std::hex << Pixel(162, 162);
+    EXPECT_TRUE(Near(Pixel(162, 101), kBlack)) << std::hex << Pixel(162, 101);
+    EXPECT_EQ(Drawn(), (SBox{100, 100, 163, 163}));
+}
+
 TEST_F(KelTLObjectTest, GoldenQuads) {
     Clear(0xFF808080);
     CVTexture* disc = MakeTexture(64, [](int x, int y) {

@@ -1,5 +1,5 @@
-// The status screens from the story: the sub-task, its stand-in, and the
-// commands that wait for them.
+// The status screens from the story: the sub-task, the story without
+// screens, and the commands that wait for them.
 #include "CommandFixture.h"
 #include "engine/task/TaskUtility.h"
 #include "game/adv/SubTasks.h"
@@ -45,10 +45,9 @@ TEST_F(SubTaskTest, RequestsArePlacedOneAtATime) {
     Step(16);
 }
 
-TEST_F(SubTaskTest, TheStandInEndsAtOnceAndTheStoryGoesOn) {
+TEST_F(SubTaskTest, WithoutScreensTheSubTaskEndsAtOnceAndTheStoryGoesOn) {
     Play("197 4\n33 v32768 9\n", 10);
     EXPECT_EQ(Fatal(), S_OK);
-    EXPECT_TRUE(Logged("The status screens are not built yet."));
     EXPECT_EQ(Rv(), 9);
     EXPECT_EQ(Adv()->m_bBusy, 0);
 }

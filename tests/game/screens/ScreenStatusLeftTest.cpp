@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ScreensFixture.h"
+#include "game/screens/StatusCharaLoad.h"
 
 namespace talvenia::game {
 
@@ -184,12 +185,15 @@ TEST_F(StatusScreenTest, TransitionCodesFadeTheUpperPart) {
     auto upper = [&] { return Panel()->Number(0).Digit(0).GetColour() >> 24; };
     auto lower = [&] { return Panel()->Tab(0).GetColour() >> 24; };
     ASSERT_EQ(upper(), 255u);
-    for (std::int32_t code : {1, 2}) {
+    // The portrait dims for 1 and comes back for 2.
+    for (const auto& [code, portrait] : {std::pair{1, 0xFF808080u}, std::pair{2, 0xFFFFFFFFu}}) {
         Manager()->SetLeftPanelMode(code, 0);
-        for (int i = 0; i < 5; ++i)
-            ASSERT_TRUE(Step());
-        EXPECT_TRUE(Panel()->IsReady()) << code;
+        ASSERT_TRUE(Step());
+        ASSERT_TRUE(Step());
+        EXPECT_FALSE(Panel()->IsReady()) << code;
+        ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); })) << code;
         EXPECT_EQ(upper(), 255u) << code;
+        EXPECT_EQ(Panel()->Portrait()->Portrait().GetColour(), portrait) << code;
     }
     Manager()->SetLeftPanelMode(4, 0);
     ASSERT_TRUE(Step());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../../engine/screens/ScreenFixture.h"
@@ -58,6 +59,9 @@ protected:
         for (std::uint32_t n = 1; n <= 16; ++n) {
             CCharaInfo& c = charas_[n - 1];
             c.SetNumber(n);
+            // The sample archive holds the pictures of "Chara01" to "Chara03".
+            const std::string name = (n < 10 ? "Chara0" : "Chara") + std::to_string(n);
+            c.SetDataName(name.c_str());
             c.SetFlagsA(1);
             c.SetLevel(10 * n);
             c.SetMaxHpBase(100);

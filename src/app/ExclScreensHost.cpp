@@ -1,0 +1,66 @@
+#include "app/ExclScreensHost.h"
+
+#include "game/screens/ExclScreenManager.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+
+namespace talvenia::app {
+
+namespace {
+
+constexpr std::uint32_t kListFlag = 1;
+constexpr std::uint32_t kEveryChara = 0xFFFFFFFFu;
+
+// Place n (1-based) of the current place list; null outside it.
+game::slg::CSLGPlace* PlaceByNumber(std::int32_t n) {
+    game::slg::CSLGPlaceCtrl& places = game::slg::SLGPlaceCtrl();
+    game::slg::CSLGPlace* first = places.GetPlaces();
+    if (first == nullptr || n < 1 || n > places.GetPlaceCount())
+        return nullptr;
+    return first + (n - 1);
+}
+
+}  // namespace
+
+void FillStoryScreenRequest(const AdvPart::SExclScreenRequest& story,
+                            game::CExclScreenCall* request) {
+    request->Reset();
+    game::slg::CSLGUnitCtrl& units = game::slg::SLGUnitCtrl();
+    switch (story.kind) {
+        case AdvPart::kSubScreenChara:
+            request->code = game::kExclStatus;
+            for (game::slg::CSLGCharacter* c = units.GetFirstPlayerCharacter(); c != nullptr;
+                 c = c->listNext)
+                if (c->GetCharaNumber() == story.param) {
+                    (void)request->PushChara(c, kListFlag);
+                    break;
+                }
+            request->param = 0;
+            break;
+        case AdvPart::kSubScreenAll:
+            request->code = game::kExclPartyEdit;
+            for (game::slg::CSLGCharacter* c = units.GetFirstPlayerCharacter(); c != nullptr;
+                 c = c->listNext)
+                (void)request->PushChara(c, kListFlag);
+            break;
+        case AdvPart::kSubScreenPlace:
+            (void)request->PushByCharaMask(PlaceByNumber(story.param), kEveryChara);
+            break;
+        default:
+            break;
+    }
+}
+
+HRESULT CExclScreensHost::Open(CTaskInfo* parent, const AdvPart::SExclScreenRequest& request,
+                               CTaskInfo** child) {
+    FillStoryScreenRequest(request, &request_);
+    return game::TMakeExclScreen(child, &request_, parent);
+}
+
+CExclScreensHost& ExclScreensHost() {
+    static CExclScreensHost host;
+    return host;
+}
+
+}  // namespace talvenia::app

@@ -1,0 +1,30 @@
+#pragma once
+// The story's status screens: the screen manager opened with a request filled
+// from the strategy map's player characters.
+#include "game/adv/SubTasks.h"
+#include "game/screens/ExclScreenCall.h"
+
+namespace talvenia::app {
+
+// The story's request as the screens take it: one character by its number
+// (the status screen, an empty list when no player character has it), every
+// player character (the party edit screen), or the party characters at the
+// place of that number in the current place list.
+void FillStoryScreenRequest(const AdvPart::SExclScreenRequest& story,
+                            game::CExclScreenCall* request);
+
+class CExclScreensHost final : public AdvPart::IExclScreens {
+public:
+    HRESULT Open(CTaskInfo* parent, const AdvPart::SExclScreenRequest& request,
+                 CTaskInfo** child) override;
+
+private:
+    // The manager reads it until its last message; the story opens one
+    // manager at a time and waits for it to end.
+    game::CExclScreenCall request_;
+};
+
+// The program's one instance, installed by the shell.
+CExclScreensHost& ExclScreensHost();
+
+}  // namespace talvenia::app
