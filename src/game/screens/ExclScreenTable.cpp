@@ -3,6 +3,8 @@
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenStatus.h"
 #include "game/screens/ScreenStatusLeft.h"
+#include "game/screens/ScrProfile.h"
+#include "game/screens/ScrSkill.h"
 
 namespace talvenia::game {
 
@@ -10,8 +12,8 @@ namespace {
 
 constexpr SExclScreenRow kRows[] = {
     {&TMakeScreenStatus, true},  // 0 status
-    {nullptr, true},             // 1 skill show
-    {nullptr, true},             // 2 profile
+    {&TMakeSkillShow, true},     // 1 skill show
+    {&TMakeProfile, true},       // 2 profile
     {nullptr, true},             // 3 sorvane
     {nullptr, false},            // 4 party edit
     {nullptr, true},             // 5 skill swap

@@ -26,4 +26,33 @@ inline std::int32_t StatusBadgeWord(CCharaInfo& c) {
     return c.GetExtraC();
 }
 
+// The beast's attribute word (1-5, the frame colour of its empty skill
+// windows) is its class; its picture id (the sorvane screen's placement,
+// 1-47) is its first value word. No beast: 0 for both.
+inline std::int32_t StatusBeastAttribute(CCharaInfo& c) {
+    const CGodBeastInfo* beast = c.GetBeastInfo();
+    return beast ? beast->GetClass() : 0;
+}
+inline std::int32_t StatusBeastPictureId(CCharaInfo& c) {
+    const CGodBeastInfo* beast = c.GetBeastInfo();
+    return beast ? beast->GetValueA() : 0;
+}
+
+// The row of a skill's timing in the timing icons and badges: 2-7 and 9 give
+// 0-6, 1 and 10 give 7; any other timing has none (-1).
+constexpr std::int32_t SkillTimingRow(std::int32_t timing) {
+    if (timing >= 2 && timing <= 7)
+        return timing - 2;
+    if (timing == 9)
+        return 6;
+    if (timing == 1 || timing == 10)
+        return 7;
+    return -1;
+}
+// The kind of a duration: 0 none, 2 permanent (|d| = 100), 1 timed.
+constexpr std::int32_t SkillDurationKind(std::int64_t duration) {
+    const std::int64_t magnitude = duration < 0 ? -duration : duration;
+    return magnitude == 100 ? 2 : magnitude == 0 ? 0 : 1;
+}
+
 }  // namespace talvenia::game

@@ -86,7 +86,7 @@ TEST_F(ExclScreenManagerTest, ASwitchToAnUnbuiltScreenCloses) {
     ASSERT_EQ(Open(), S_OK);
     ASSERT_TRUE(RunUntil([&] { return AtRest(); }));
     fixtures::ReportCapture capture;
-    ASSERT_TRUE(Status()->RequestTab(kExclSkillShow));
+    ASSERT_TRUE(Status()->RequestTab(4));  // the skill swap screen, not built
     ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }, 100));
     EXPECT_EQ(Codes().back(), kExclMsgRemoved);
     EXPECT_TRUE(capture.Contains("0x80040201"));

@@ -169,12 +169,12 @@ TEST_F(StatusScreenTest, TabsAnswerByTheirState) {
     request_.currentIndex = 0;
     request_.flags = 0;
     // Another screen's tab asks for it (here one not built: the screens close).
-    PointAtTab(kExclProfile);
+    PointAtTab(4);
     ASSERT_TRUE(Step());
     Sounds().clear();
     ASSERT_TRUE(Step(kLeftClick));
     EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
-    EXPECT_EQ(request_.code, kExclProfile);
+    EXPECT_EQ(request_.code, kExclSkillSwap);
     ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }));
 }
 

@@ -9,7 +9,7 @@ namespace talvenia::game::slg {
 const SlgCommandGroup* SlgCommandGroups(std::size_t* count) {
     static constexpr SlgCommandGroup kGroups[] = {
         &SlgMapCommands,   &SlgPartyCommands,  &SlgCharaCommands, &SlgUnitPlaceCommands,
-        &SlgEventCommands, &SlgBattleCommands, &SlgStoryCommands,
+        &SlgEventCommands, &SlgBattleCommands, &SlgStoryCommands, &SlgSorvaneCommands,
     };
     *count = std::size(kGroups);
     return kGroups;

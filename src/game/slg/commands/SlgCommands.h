@@ -27,13 +27,15 @@ const SSlgCommand* SlgEventCommands(std::size_t* count);
 // The story's battles.
 const SSlgCommand* SlgBattleCommands(std::size_t* count);
 
+// The story's hand-over to the map and back.
+const SSlgCommand* SlgStoryCommands(std::size_t* count);
+// The sorvanes: granting them and the screen that teaches them.
+const SSlgCommand* SlgSorvaneCommands(std::size_t* count);
+
 using SlgCommandGroup = const SSlgCommand* (*)(std::size_t* count);
 
 // Every group, in the order start-up registers them.
 const SlgCommandGroup* SlgCommandGroups(std::size_t* count);
-
-// The story's hand-over to the map and back.
-const SSlgCommand* SlgStoryCommands(std::size_t* count);
 
 HRESULT RegisterSlgScriptCommands();
 

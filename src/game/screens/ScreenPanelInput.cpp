@@ -1,0 +1,61 @@
+#include "game/screens/ScreenPanelInput.h"
+
+#include <algorithm>
+
+#include "game/screens/ExclScreenManager.h"
+#include "game/screens/ScreenStatusLeft.h"
+
+namespace talvenia::game {
+
+namespace {
+
+constexpr std::int32_t kBackTab = 5;
+
+}  // namespace
+
+bool IsPanelTabEnabled(const CExclScreenManager* m, std::int32_t tab) {
+    return tab == kBackTab || m->TestRequestFlags(1u << tab) == 0;
+}
+
+PanelHit HitLeftPanel(CExclScreenManager* m, std::int32_t* index) {
+    CScreenStatusLeftWork* panel = m->LeftPanel();
+    if (!panel)
+        return kPanelHitNone;
+    const std::int32_t icons = std::min(m->GetCharaCount(), panel->ShownIcons());
+    for (std::int32_t i = 0; i < icons; ++i)
+        if (panel->Icon(i).GetChara() && panel->Icon(i).IsMouseOver()) {
+            *index = i;
+            return kPanelHitIcon;
+        }
+    const bool arrows[2] = {m->CanScrollIconsLeft(), m->CanScrollIconsRight()};
+    for (std::int32_t i = 0; i < 2; ++i)
+        if (arrows[i] && panel->Arrow(i).IsMouseOver()) {
+            *index = i;
+            return kPanelHitScroll;
+        }
+    for (std::int32_t t = 0; t < CScreenStatusLeftWork::kTabs; ++t)
+        if (IsPanelTabEnabled(m, t) && panel->Tab(t).IsMouseOver()) {
+            *index = t;
+            return kPanelHitTab;
+        }
+    return kPanelHitNone;
+}
+
+bool StepIconFocus(CExclScreenManager* m, std::int32_t* index, bool right) {
+    const std::int32_t count = m->GetCharaCount();
+    const std::int32_t clamped = std::clamp(*index, 0, std::max(count - 1, 0));
+    const std::int32_t next = clamped + (right ? 1 : -1);
+    if (next >= 0 && next < count) {
+        *index = next;
+        return false;
+    }
+    if (right ? m->CanScrollIconsRight() : m->CanScrollIconsLeft()) {
+        m->HoverLeftPanelIcon(-1);
+        *index = right ? 1 : 0;
+        return true;
+    }
+    *index = right ? std::max(count - 1, 0) : 0;
+    return false;
+}
+
+}  // namespace talvenia::game

@@ -1,0 +1,22 @@
+#pragma once
+// The left panel's items as the screens beside it read them: what the mouse
+// is over, and the key focus moving along the character icons.
+#include <cstdint>
+
+namespace talvenia::game {
+
+class CExclScreenManager;
+
+enum PanelHit : std::int32_t { kPanelHitNone = 0, kPanelHitIcon, kPanelHitScroll, kPanelHitTab };
+
+// A tab the request has not disabled (the back tab always counts).
+bool IsPanelTabEnabled(const CExclScreenManager* m, std::int32_t tab);
+// The shown icon, the arrow that can scroll or the enabled tab under the
+// mouse, with its index.
+PanelHit HitLeftPanel(CExclScreenManager* m, std::int32_t* index);
+// One icon left or right (the index clamped first); true when the row ends
+// there and can scroll that way: *index is then the arrow (0 left, 1 right)
+// and the icon hover is cleared.
+bool StepIconFocus(CExclScreenManager* m, std::int32_t* index, bool right);
+
+}  // namespace talvenia::game
