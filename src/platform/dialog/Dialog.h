@@ -70,7 +70,9 @@ struct Control {
     bool isDefault = false;
     bool tabStop = false;
     bool group = false;
+    bool fontBold = false;
     std::uint32_t style = 0;
+    int fontPixels = 0;
     ControlProc proc;
     std::intptr_t userData = 0;
 
@@ -97,10 +99,9 @@ struct Control {
     };
     std::vector<TipArea> tipAreas;
     std::uint32_t colour = 0;  // colour picker: 0x00BBGGRR
-    // A font of its own (SetItemFont); an empty file: the dialog's.
+    // A font of its own (SetItemFont, with fontPixels and fontBold, kept
+    // beside fields of their size); an empty file: the dialog's.
     std::string fontFile;
-    int fontPixels = 0;
-    bool fontBold = false;
 };
 
 // The procedure every control starts with: what the widget itself does.
