@@ -41,7 +41,6 @@ constexpr float kCardStartAngle = -270.0f;
 constexpr std::int32_t kHintW = 300, kHintH = 70, kHintX = 150, kHintY = 565;
 constexpr std::int32_t kBarX = 302, kBarY = 526;
 constexpr std::uint32_t kAskStyle = 33, kAskKind = 20;
-constexpr std::uint32_t kTabDisabledFlags = 0x1D;
 
 std::int32_t RowOf(std::int32_t n) {
     return n / 3;
