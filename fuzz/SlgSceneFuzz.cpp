@@ -8,6 +8,7 @@
 #include "FuzzFile.h"
 #include "FuzzReports.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
 #include "lib/archive/ArchiveMember.h"
