@@ -16,6 +16,7 @@
 #include "game/data/GameTables.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
 
@@ -41,6 +42,10 @@ enum TestSkill : std::int32_t {
 
 class BattleFixture : public ::testing::Test {
 protected:
+    // The battle links its units into the model's drawing order; they are
+    // the fixture's and go before the model does.
+    ~BattleFixture() override { slg::SLGUnitCtrl().ClearAll(); }
+
     void SetUp() override {
         std::vector<fixtures::Bytes> skills;
         for (const fixtures::SkillRow& row : Skills())
