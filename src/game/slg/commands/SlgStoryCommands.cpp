@@ -10,7 +10,7 @@
 #include "game/adv/HandOver.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/main/SlgMain.h"
+#include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
@@ -133,7 +133,7 @@ HRESULT LumoSlgEnd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     if (adv == nullptr)
         return E_FAIL;
     TrayOff(*adv);
-    if (const HRESULT hr = TCtrlChild_SlgMain_Stop(adv->m_pSlgTask); Failed(hr)) {
+    if (const HRESULT hr = SlgMainControls().Stop(adv->m_pSlgTask); Failed(hr)) {
         lib::ReportHResultError(SRCLOC, hr);
         return hr;
     }
