@@ -36,6 +36,8 @@ const SSlgCommand* SlgSorvaneCommands(std::size_t* count);
 const SSlgCommand* SlgCameraCommands(std::size_t* count);
 // Eso animations, the information message, music, the view mode, walks.
 const SSlgCommand* SlgMapShowCommands(std::size_t* count);
+// The characters' mission statistics and the heroine's partners.
+const SSlgCommand* SlgCharaStatCommands(std::size_t* count);
 
 using SlgCommandGroup = const SSlgCommand* (*)(std::size_t* count);
 
