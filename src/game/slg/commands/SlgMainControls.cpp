@@ -98,6 +98,7 @@ public:
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
     }
     HRESULT Stop(CTaskInfo*) override { return NoMap(SRCLOC, E_INVALIDARG); }
+    HRESULT Suspend(CTaskInfo*) override { return NoMap(SRCLOC, E_INVALIDARG); }
 
     bool IsUnitDisplayShown(CTaskInfo*) override { return false; }
     bool IsCameraMoving(CTaskInfo*) override { return false; }

@@ -53,6 +53,8 @@ public:
     virtual HRESULT SetViewModeText(engine::CTaskInfo* map, const char* a, const char* b) = 0;
     // The map idles until its task is released.
     virtual HRESULT Stop(engine::CTaskInfo* map) = 0;
+    // The map makes room for a story scene over it.
+    virtual HRESULT Suspend(engine::CTaskInfo* map) = 0;
 
     // What the waits test.
     virtual bool IsUnitDisplayShown(engine::CTaskInfo* map) = 0;

@@ -203,6 +203,7 @@ public:
         return S_OK;
     }
     HRESULT Stop(CTaskInfo* map) override { return TCtrlChild_SlgMain_Stop(map); }
+    HRESULT Suspend(CTaskInfo* map) override { return TCtrlChild_SlgMain_Suspend(map); }
 
     bool IsUnitDisplayShown(CTaskInfo*) override { return false; }
     bool IsCameraMoving(CTaskInfo* map) override {

@@ -90,6 +90,7 @@ struct FakeMap : ISlgMainControls {
         return Log("ViewModeText", a);
     }
     HRESULT Stop(CTaskInfo*) override { return S_OK; }
+    HRESULT Suspend(CTaskInfo*) override { return S_OK; }
 
     bool IsUnitDisplayShown(CTaskInfo*) override { return Count(unitFrames); }
     bool IsCameraMoving(CTaskInfo*) override { return Count(cameraFrames); }

@@ -119,6 +119,18 @@ TEST_F(SlgMainTest, TheCameraFliesToAPlaceWhileTheScriptWaits) {
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
+// A story scene over the map and the mission result are requests of parts
+// not built yet: each reports one line and the script goes on after it.
+TEST_F(SlgMainTest, TheSceneOverTheMapAndTheMissionResultAreAskedForAndTheScriptGoesOn) {
+    StartOnMap("235\n236\n237 0 \"\" 0 0\n231 5\n238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return SLGCtrl().mapBgm == 5; }, 600));
+    EXPECT_NE(SLGCtrl().controlFlags & 0x40u, 0u) << "the map made room for the scene";
+    EXPECT_TRUE(Logged("The story scene over the map is not built yet."));
+    EXPECT_TRUE(Logged("The mission result screen is not built yet."));
+    EXPECT_EQ(Adv()->m_bTrayAllowed, 1) << "the tray is allowed after the result";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
 int g_configOpens = 0;
 std::uint32_t g_screenOpenSeen = 0;
 CWork_SlgMain* g_configMap = nullptr;
