@@ -182,6 +182,40 @@ TEST_F(SlgCharaCommandTest, CommandsMoveHealAndReadCharacters) {
         {"296/1 \"c3\" 9", [this] { EXPECT_EQ(Party(2)->CountCharas(), 0); }},
         // Party 2 is down and holds a story character.
         {"198 3 0\n278", [this] { EXPECT_EQ(Rv(), 2); }},
+        // An unknown id is skipped; the story index keeps its low 16 bits.
+        {"298/1 \"c1\" 2 7 9 1 3 4 4 70000",
+         [this] {
+             EXPECT_EQ(chara[1]->GetPortraitSet(), 7);
+             EXPECT_EQ(chara[1]->GetPortraitCount(), 4);
+             EXPECT_EQ(chara[1]->GetStoryIndex(), 70000 & 0xFFFF);
+             EXPECT_TRUE(capture_.Contains(
+                 text::Cp932("ModifyInt 命令\n\n2 つ目に指定された ID 9 は無効です。")));
+         }},
+        {"298 \"c2\" 1 \"Kai\" 2 \"Chara02\" 3 \"Kairen\"",
+         [this] {
+             EXPECT_STREQ(chara[2]->GetShortName(), "Kai");
+             EXPECT_STREQ(chara[2]->GetDataName(), "Chara02");
+             EXPECT_STREQ(chara[2]->GetName(), "Kairen");
+         }},
+        {"264 \"new\" 1 3 250 5",
+         [] {
+             CSLGCharacter* c = SLGUnitCtrl().FindCharacterByName("new", false, nullptr);
+             ASSERT_NE(c, nullptr);
+             EXPECT_EQ(c->GetLevel(), 3u);
+             EXPECT_EQ(c->GetIp(), 250);
+         }},
+        {"264 \"c1\" 1 3 0\n264 \"x\" 0 3 0",
+         [this] {
+             EXPECT_TRUE(capture_.Contains(text::Cp932(
+                 "命令: CharaCreateEx  原因: 既にキャラクタ（キー=\"c1\"）が存在する")));
+             EXPECT_TRUE(capture_.Contains(text::Cp932(
+                 "命令: CharaCreateEx  理由: キャラクタ（キー=\"x\"）を作成できなかった。")));
+         }},
+        {"298 \"nobody\" 1 \"x\"",
+         [this] {
+             EXPECT_TRUE(capture_.Contains(
+                 text::Cp932("ModifyStr 命令\n\n指定したバッファ \"nobody\" は存在しません。")));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
