@@ -818,10 +818,11 @@ TEST_F(HeadlessRunTest, TheExtrasRunThroughTheGalleryTheMusicRoomAndTheRecollect
     // recollection 40 after its own.
     const int gallery = kTitleMenuFrame + 80, music = gallery + 100, scenes = music + 80;
     const std::vector<std::pair<std::string, int>> frames = {
-        {"app/run_extras_gallery", gallery - 10},     // seen, viewed and locked thumbnails
-        {"app/run_extras_viewer", gallery + 20},      // picture 432 with the panel
-        {"app/run_extras_music", music + 10},         // 36 playing
-        {"app/run_extras_recollection", scenes + 70}  // back from scene 1: its badge gone
+        {"app/run_extras_gallery", gallery - 10},      // seen, viewed and locked thumbnails
+        {"app/run_extras_viewer", gallery + 20},       // picture 432 with the panel
+        {"app/run_extras_music", music + 10},          // 36 playing
+        {"app/run_extras_replay", scenes + 60},        // scene 1 replayed by the story part
+        {"app/run_extras_recollection", scenes + 130}  // back from scene 1: its badge gone
     };
     std::string captures;
     for (const auto& [name, frame] : frames)
@@ -830,18 +831,19 @@ TEST_F(HeadlessRunTest, TheExtrasRunThroughTheGalleryTheMusicRoomAndTheRecollect
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
     WriteText("session.txt",
               ClickAt(kTitleMenuFrame, 400, 471) + ClickAt(kTitleMenuFrame + 30, 400, 411) +
-                  ClickAt(gallery, 322, 127) +         // the first thumbnail: the viewer
-                  ClickAt(gallery + 30, 762, 572) +    // its back button
-                  ClickAt(gallery + 50, 626, 573) +    // the second mode button: music room
-                  ClickAt(music, 225, 140) +           // the first track, music 36
-                  ClickAt(music + 40, 626, 573) +      // the second mode button: recollection
-                  ClickAt(scenes, 271, 136) +          // scene 1
-                  ClickAt(scenes + 80, 400, 300, 2));  // a right click leaves to the title
+                  ClickAt(gallery, 322, 127) +          // the first thumbnail: the viewer
+                  ClickAt(gallery + 30, 762, 572) +     // its back button
+                  ClickAt(gallery + 50, 626, 573) +     // the second mode button: music room
+                  ClickAt(music, 225, 140) +            // the first track, music 36
+                  ClickAt(music + 40, 626, 573) +       // the second mode button: recollection
+                  ClickAt(scenes, 271, 136) +           // scene 1
+                  ClickAt(scenes + 80, 400, 300) +      // its message read: the replay ends
+                  ClickAt(scenes + 150, 400, 300, 2));  // a right click leaves to the title
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start(std::to_string(scenes + 140).c_str())), 0);
+    ASSERT_EQ(Wait(Start(std::to_string(scenes + 210).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot")) << "the run ends cleanly";
     EXPECT_FALSE(Logged("The extras part is not built yet"));
-    EXPECT_TRUE(Logged("The story part is not linked in; the replay ends here."));
+    EXPECT_FALSE(Logged("The story part is not linked in; the replay ends here."));
     for (const auto& [name, frame] : frames) {
         SCOPED_TRACE(name);
         fixtures::Picture picture;
