@@ -668,18 +668,25 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
 
 // The story commands the sample story leaves out, once each: music and an
 // effect under a message, the window closed over a wait, a scene title and
-// a restore point, a message dialog, a question whose "no" takes the other
-// way, and the story's end back to the title.
+// a restore point, a message dialog, the part selection cancelled, a
+// question whose "no" takes the other way, and the story's end back to the
+// title.
 TEST_F(HeadlessRunTest, TheStoryTourClosesItsWindowAsksAQuestionAndEndsOnTheTitle) {
-    constexpr int kPaged = 440, kClosed = 480, kWaited = 500, kDialog = 580, kQuestion = 620,
-                  kAnswer = 640, kLast = 720, kQuit = 930;
+    constexpr int kPaged = 440, kClosed = 480, kWaited = 500, kDialog = 580, kSelection = 660,
+                  kCancel = 680, kQuestion = 740, kAnswer = 760, kAnswered = 820, kLast = 840,
+                  kQuit = 1060;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleStoryTourScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    const std::string closed = dir.File("closed.png"), question = dir.File("question.png"),
-                      answered = dir.File("answered.png");
-    const std::string captures = std::to_string(kClosed) + "=" + closed + ";" +
-                                 std::to_string(kQuestion) + "=" + question + ";" +
-                                 std::to_string(kLast - 10) + "=" + answered;
+    const std::vector<std::pair<std::string, int>> frames = {
+        {"app/run_story_window_closed", kClosed},   // the music plays on under no window
+        {"app/run_story_part_select", kSelection},  // every part locked on a new global save
+        {"app/run_story_question", kQuestion},      // over the background drawn after it
+        {"app/run_story_answered", kAnswered},      // "no": the lake's message
+    };
+    std::string captures;
+    for (const auto& [name, frame] : frames)
+        captures += std::to_string(frame) + "=" + dir.File((name.substr(4) + ".png").c_str()) + ";";
+    captures.pop_back();
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
     const std::string wav = dir.File("mix.wav");
     ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
@@ -687,22 +694,21 @@ TEST_F(HeadlessRunTest, TheStoryTourClosesItsWindowAsksAQuestionAndEndsOnTheTitl
                                  ClickAt(kPaged, 400, 300) +       // the first message paged
                                  ClickAt(kWaited, 400, 300) +      // the wait under no window
                                  ClickAt(kDialog, 400, 300) +      // the message dialog
+                                 ClickAt(kCancel, 400, 300, 2) +   // the selection cancelled
                                  ClickAt(kAnswer, 488, 332) +      // the question's "no"
                                  ClickAt(kLast, 400, 300) +        // the lake's message: the end
                                  ClickAt(kQuit, 400, 555));        // the title's quit button
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    const int status = Wait(Start("1100"));
+    const int status = Wait(Start("1200"));
     ::unsetenv("TALVENIA_AUDIO_CAPTURE");
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     EXPECT_GT(FramesRun(), kQuit) << "171 went back to the title, whose quit ends the run";
-    EXPECT_LT(FramesRun(), 1100);
-    for (const auto& [name, path] : {std::pair{"app/run_story_window_closed", closed},
-                                     std::pair{"app/run_story_question", question},
-                                     std::pair{"app/run_story_answered", answered}}) {
+    EXPECT_LT(FramesRun(), 1200);
+    for (const auto& [name, frame] : frames) {
         SCOPED_TRACE(name);
         fixtures::Picture picture;
-        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        ASSERT_TRUE(fixtures::ReadPng(dir.File((name.substr(4) + ".png").c_str()), &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
     EXPECT_TRUE(MixHeard(fixtures::ReadFileBytes(wav), kClosed - 10, kClosed + 10))
