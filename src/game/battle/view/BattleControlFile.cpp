@@ -21,11 +21,6 @@ constexpr const char* kControlArchive = "Info020.vosk";
 constexpr const char* kEsoFileArchive = "Info010.vosk";
 constexpr const char* kEsoFileFolder = "Info010\\";
 
-EsoMissingChooser& Chooser() {
-    static EsoMissingChooser chooser;
-    return chooser;
-}
-
 std::int32_t Word(const std::uint8_t* p) {
     std::uint32_t v = 0;
     std::memcpy(&v, p, 4);
@@ -163,8 +158,6 @@ void ReadCommand(std::int32_t id, std::int32_t argument, const std::uint8_t* dat
 }
 
 int Ask(const char* text) {
-    if (Chooser())
-        return Chooser()(text);
     return lib::MsgBox(platform::WindowHandle{}, dialog::MB_ABORTRETRYIGNORE | dialog::MB_ICONWARNING,
                        nullptr, "%s", text);
 }
@@ -257,10 +250,6 @@ std::string MemberName(const char* path) {
 }
 
 }  // namespace
-
-void SetEsoMissingChooser(EsoMissingChooser chooser) {
-    Chooser() = std::move(chooser);
-}
 
 void ParseControlCommands(const std::uint8_t* code, std::uint32_t codeSize,
                           const std::uint8_t* data, std::uint32_t dataSize,

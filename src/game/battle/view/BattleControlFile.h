@@ -4,7 +4,6 @@
 // trigger flags and step markers. The reader turns them into records and
 // fills an eso player's sequence (entries and tracks) from them.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,11 +36,6 @@ struct SEsoControlHeader {
     std::vector<SEsoControlRecord> records;
 };
 
-// The answer to a missing eso file: an abort/retry/ignore button id.
-using EsoMissingChooser = std::function<int(const char* text)>;
-// Null restores the box shown to the player.
-void SetEsoMissingChooser(EsoMissingChooser chooser);
-
 // Parses the three sections of a loaded control script into records; the
 // records of a command whose block leaves the parameter section, or whose
 // id-4 text is 256 bytes or more, are dropped whole.
@@ -50,7 +44,8 @@ void ParseControlCommands(const std::uint8_t* code, std::uint32_t codeSize,
                           SEsoControlHeader* header);
 
 // 0 read with every eso file; -2 the member cannot be opened; -1 not a valid
-// control script, no record, or an eso file missing and abort chosen. The
+// control script, no record, or an eso file missing and abort chosen in the
+// box that asks (retry reads it again, ignore plays "Dammy.eso"). The
 // player's sequence is replaced either way.
 int ReadEsoControlFile(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header);
 
