@@ -97,9 +97,8 @@ const char* PositionSection(std::int32_t position) {
 }
 
 const char* ColourName(std::int32_t attribute) {
-    static const char* const colours[5] = {text::Cp932("白"), text::Cp932("青"),
-                                           text::Cp932("赤"), text::Cp932("緑"),
-                                           text::Cp932("黒")};
+    static const char* const colours[5] = {text::Cp932("白"), text::Cp932("青"), text::Cp932("赤"),
+                                           text::Cp932("緑"), text::Cp932("黒")};
     return attribute >= 1 && attribute <= 5 ? colours[attribute - 1] : nullptr;
 }
 
@@ -173,12 +172,11 @@ std::int32_t LowerHitPoints(std::int32_t hitPoints, std::int32_t d, std::int32_t
     return v < 0 ? 0 : static_cast<std::int32_t>(v);
 }
 
-HRESULT ControlFileName(const char* root, const char* prefix, const char* name,
-                        std::string* out) {
+HRESULT ControlFileName(const char* root, const char* prefix, const char* name, std::string* out) {
     if (prefix == nullptr || name == nullptr)
         return E_INVALIDARG;
-    std::string path = std::string(root != nullptr ? root : "") + "Info020\\" + prefix + "_" +
-                       name + ".CD";
+    std::string path =
+        std::string(root != nullptr ? root : "") + "Info020\\" + prefix + "_" + name + ".CD";
     if (path.size() >= 261)
         return E_INVALIDARG;
     *out = std::move(path);

@@ -74,7 +74,8 @@ std::int32_t ResolveBattleMusic(std::int32_t music, bool firstIsPlayer) {
         return firstIsPlayer ? 1 : 2;
     if ((music >= 1 && music <= 72) || music == 255)
         return music;
-    lib::ReportFormatted(SRCLOC, 0x30, text::Cp932("バトル BGM の番号（%d）が不正です。\n%d に変更します。"),
+    lib::ReportFormatted(SRCLOC, 0x30,
+                         text::Cp932("バトル BGM の番号（%d）が不正です。\n%d に変更します。"),
                          music, 1);
     return 1;
 }
@@ -82,9 +83,10 @@ std::int32_t ResolveBattleMusic(std::int32_t music, bool firstIsPlayer) {
 std::int32_t ResolveBattleField(std::int32_t field) {
     if (field >= 1 && field <= 59)
         return field;
-    lib::ReportFormatted(SRCLOC, 0x30,
-                         text::Cp932("バトル・フィールドの番号（%d）が不正です。\n\"%s\" に変更します。"),
-                         field, text::Cp932("草原.wed"));
+    lib::ReportFormatted(
+        SRCLOC, 0x30,
+        text::Cp932("バトル・フィールドの番号（%d）が不正です。\n\"%s\" に変更します。"), field,
+        text::Cp932("草原.wed"));
     return 2;
 }
 
@@ -143,9 +145,10 @@ std::int32_t CTWork_BattleAnimeControl::TargetPlace(std::int32_t place) {
     if (FlowCharAt(place) != nullptr)
         return place;
     const std::int32_t other = place ^ 4;
-    lib::ReportFormatted(SRCLOC, 0x30,
-                         text::Cp932("「pTargetChara->m_pFChara == NULL」です。\n\nオフェンスとディフェ"
-                                     "ンスの参照ミスと思われるので反転します。"));
+    lib::ReportFormatted(
+        SRCLOC, 0x30,
+        text::Cp932("「pTargetChara->m_pFChara == NULL」です。\n\nオフェンスとディフェ"
+                    "ンスの参照ミスと思われるので反転します。"));
     return FlowCharAt(other) != nullptr ? other : -1;
 }
 
@@ -209,10 +212,11 @@ HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
     if (result == 0)
         return S_OK;
     const std::optional<std::string> fallback = FallbackControlFile(path);
-    lib::ReportFormatted(SRCLOC, 0x30,
-                         text::Cp932("下記ファイルのロードに失敗しました。\n代わりに「%s」をロードします"
-                                     "。\n\nファイル名: %s\n関数名: %s\nエラーコード: %s"),
-                         FallbackControlFileName(), path, "", result == -2 ? "-2" : "-1");
+    lib::ReportFormatted(
+        SRCLOC, 0x30,
+        text::Cp932("下記ファイルのロードに失敗しました。\n代わりに「%s」をロードします"
+                    "。\n\nファイル名: %s\n関数名: %s\nエラーコード: %s"),
+        FallbackControlFileName(), path, "", result == -2 ? "-2" : "-1");
     // One fallback read: the fallback failing too ends the action.
     if (!fallback)
         return E_FAIL;
@@ -242,7 +246,8 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     a.targetCount = 0;
     for (int i = 0; i < e.targetCount && a.targetCount < kMaxShownTargets; ++i) {
         const STargetRecord& r = e.targets[i];
-        const std::int32_t side = (r.flags & targetbit::kOffence) != 0 ? offenceSide : 1 - offenceSide;
+        const std::int32_t side =
+            (r.flags & targetbit::kOffence) != 0 ? offenceSide : 1 - offenceSide;
         std::int32_t position = r.position - 1;
         if (position < 0 || position > kSetUpPosition)
             continue;
@@ -290,10 +295,11 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
         const std::optional<std::string> name = SelectCompositionName(
             c, static_cast<int>(i), now != nullptr ? now->name : "", &warning);
         if (warning == CompositionWarning::OutputNotWide)
-            lib::ReportFormatted(SRCLOC, 0x10,
-                                 text::Cp932("eso lumo 側で全体攻撃でないスキルに「出力」が指定されて"
-                                             "います。Global ID：%d"),
-                                 skill->GetGlobalId());
+            lib::ReportFormatted(
+                SRCLOC, 0x10,
+                text::Cp932("eso lumo 側で全体攻撃でないスキルに「出力」が指定されて"
+                            "います。Global ID：%d"),
+                skill->GetGlobalId());
         if (name)
             engine::EsoTrackSelectComposition(&tracks[i], name->c_str());
     }
@@ -448,10 +454,9 @@ HRESULT TMakeBattleAnimeControl(CTaskInfo** slot, CTaskInfo* parent, const SPara
                                 std::uint32_t flags, CTimingflow* flow, bool startVisible) {
     CTaskInfo* node = engine::CreateTask(slot, "CTWork_BattleAnimeControl");
     engine::CTaskWorkAlloc<CTWork_BattleAnimeControl> alloc;
-    auto* work = node != nullptr
-                     ? dynamic_cast<CTWork_BattleAnimeControl*>(
-                           engine::AttachWork(node, &engine::ReleaseWorkCallback, alloc))
-                     : nullptr;
+    auto* work = node != nullptr ? dynamic_cast<CTWork_BattleAnimeControl*>(engine::AttachWork(
+                                       node, &engine::ReleaseWorkCallback, alloc))
+                                 : nullptr;
     if (node == nullptr || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         engine::ReleaseTask(node, SRCLOC);
@@ -494,6 +499,8 @@ HRESULT TCtrlChild_BattleAnime_SetFinished(CTaskInfo* node) {
     CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
     if (w == nullptr)
         return E_INVALIDARG;
+    // Nothing to show, but the section may have charged mana.
+    w->RefreshFromBattle();
     w->finished = true;
     return S_OK;
 }

@@ -133,8 +133,8 @@ private:
 };
 
 HRESULT TMakeBattleAnimeControl(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
-                                const SParamBattleX& param, std::uint32_t flags,
-                                CTimingflow* flow, bool startVisible);
+                                const SParamBattleX& param, std::uint32_t flags, CTimingflow* flow,
+                                bool startVisible);
 
 // Loads a place's control file; a file that cannot be read is replaced once
 // by the fallback of its folder, and a second failure is E_FAIL.

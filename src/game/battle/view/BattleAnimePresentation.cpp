@@ -16,8 +16,8 @@ HRESULT CBattleAnimePresentation::Create() {
         return hr;
     if (args_.params == nullptr)
         return E_INVALIDARG;
-    return TMakeBattleAnimeControl(&task_, args_.battle, *args_.params, args_.options,
-                                   battle->flow, false);
+    return TMakeBattleAnimeControl(&task_, args_.battle, *args_.params, args_.options, battle->flow,
+                                   false);
 }
 
 bool CBattleAnimePresentation::IsReady() {

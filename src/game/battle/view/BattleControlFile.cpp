@@ -158,8 +158,8 @@ void ReadCommand(std::int32_t id, std::int32_t argument, const std::uint8_t* dat
 }
 
 int Ask(const char* text) {
-    return lib::MsgBox(platform::WindowHandle{}, dialog::MB_ABORTRETRYIGNORE | dialog::MB_ICONWARNING,
-                       nullptr, "%s", text);
+    return lib::MsgBox(platform::WindowHandle{},
+                       dialog::MB_ABORTRETRYIGNORE | dialog::MB_ICONWARNING, nullptr, "%s", text);
 }
 
 // Reads the record's eso file into track; false when abort was chosen.
@@ -174,8 +174,8 @@ bool LoadEsoForRecord(const SEsoControlRecord& r, engine::EsoTrack* track) {
         const std::string path = kEsoFileFolder + file;
         engine::EsoSource source;
         engine::EsoSourceInit(&source);
-        const int result =
-            engine::EsoSourceRead(&source, path.c_str(), track, composition.c_str(), kEsoFileArchive);
+        const int result = engine::EsoSourceRead(&source, path.c_str(), track, composition.c_str(),
+                                                 kEsoFileArchive);
         engine::EsoSourceRelease(&source);
         if (result == engine::ESO_READERR_NONE)
             return true;
@@ -269,7 +269,8 @@ int ReadEsoControlFile(const char* path, engine::CTestESOPlay* play, SEsoControl
     play->Entries().clear();
     const std::string member = MemberName(path != nullptr ? path : "");
     lib::CArchiveReader file;
-    if (member.empty() || Failed(lib::OpenArchiveMember(&file, kControlArchive, member.c_str(), nullptr)))
+    if (member.empty() ||
+        Failed(lib::OpenArchiveMember(&file, kControlArchive, member.c_str(), nullptr)))
         return -2;
     lib::CEsolumo script;
     const HRESULT hr = script.Load(&file, 0);
@@ -288,8 +289,7 @@ int ReadEsoControlFile(const char* path, engine::CTestESOPlay* play, SEsoControl
             engine::EsoTrackInit(&track);
             if (!LoadEsoForRecord(r, &track))
                 return -1;
-            track.basePosition = {static_cast<float>(r.values[0]),
-                                  static_cast<float>(r.values[1]),
+            track.basePosition = {static_cast<float>(r.values[0]), static_cast<float>(r.values[1]),
                                   static_cast<float>(r.values[2])};
             track.baseScale = {1, 1, 1};
             track.startFrame = r.start;

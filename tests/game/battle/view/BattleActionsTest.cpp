@@ -84,10 +84,8 @@ TEST(BattleActions, RefusedListsStoreNothing) {
         std::int32_t mode;
     };
     const std::vector<Case> cases = {
-        {"more than thirteen", fourteen, 1},
-        {"nine targets", {Entry(3, 1, 9)}, 1},
-        {"position 0", {Entry(3, 0)}, 1},
-        {"position 5", {Entry(2, 5)}, 1},
+        {"more than thirteen", fourteen, 1}, {"nine targets", {Entry(3, 1, 9)}, 1},
+        {"position 0", {Entry(3, 0)}, 1},    {"position 5", {Entry(2, 5)}, 1},
         {"mode 10", {Entry(3)}, 10},
     };
     for (const Case& c : cases) {
@@ -222,8 +220,8 @@ TEST(BattleActions, ControlFileNamesAndTheirOneFallback) {
     EXPECT_EQ(FallbackControlFile("Info020\\001_x.CD"),
               std::string("Info020\\") + FallbackControlFileName());
     EXPECT_FALSE(FallbackControlFile("001_x.CD").has_value()) << "no folder";
-    EXPECT_FALSE(FallbackControlFile(std::string("Info020\\") + FallbackControlFileName())
-                     .has_value())
+    EXPECT_FALSE(
+        FallbackControlFile(std::string("Info020\\") + FallbackControlFileName()).has_value())
         << "the fallback itself";
     // A trail byte of 0x5C is no folder separator.
     const std::string name = std::string("Info020\\") + text::Cp932("ソ") + "x.CD";

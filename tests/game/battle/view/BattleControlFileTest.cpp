@@ -92,15 +92,15 @@ TEST_F(BattleControlFileTest, ValueCommandsAloneGiveTwoRecordsAndNoRecordFails) 
 }
 
 TEST_F(BattleControlFileTest, EachCommandKeepsItsStartAndSpan) {
-    ASSERT_EQ(Read({Block(5, {{3, ControlText{"se", {}}, 12}}), Block(6, {{1, 20}}),
-                    Block(7, {{30}}), Block(8, {{4, 1, 10, 20, 30, 40, 9}}),
-                    Block(9, {{5, 2, 3, 4, 11}}), Block(12, {{1, 8}}), Block(14, {{15}}),
-                    Block(11, {{2}})}),
-              0);
+    ASSERT_EQ(
+        Read({Block(5, {{3, ControlText{"se", {}}, 12}}), Block(6, {{1, 20}}), Block(7, {{30}}),
+              Block(8, {{4, 1, 10, 20, 30, 40, 9}}), Block(9, {{5, 2, 3, 4, 11}}),
+              Block(12, {{1, 8}}), Block(14, {{15}}), Block(11, {{2}})}),
+        0);
     struct Expect {
         std::int32_t id, start, span;
     };
-    const Expect expected[] = {{5, 12, 12}, {6, 20, 20}, {7, 30, 0}, {8, 4, 9},
+    const Expect expected[] = {{5, 12, 12}, {6, 20, 20}, {7, 30, 0},  {8, 4, 9},
                                {9, 5, 11},  {12, 8, 8},  {14, 15, 0}, {11, 0, 0}};
     ASSERT_EQ(header_.records.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -136,9 +136,9 @@ TEST_F(BattleControlFileTest, DamagedBlocksEndTheirCommandWithoutRecords) {
 }
 
 TEST_F(BattleControlFileTest, EsoFilesBecomeTracksAtTheirPlace) {
-    ASSERT_EQ(Read({Block(4, {fixtures::ControlEso("Dammy.eso", text::Cp932("02_奥"), 3, 10, 20,
-                                                   30)})}),
-              0);
+    ASSERT_EQ(
+        Read({Block(4, {fixtures::ControlEso("Dammy.eso", text::Cp932("02_奥"), 3, 10, 20, 30)})}),
+        0);
     ASSERT_EQ(play().Tracks().size(), 1u);
     const engine::EsoTrack& t = play().Tracks()[0];
     ASSERT_NE(t.Selection(), nullptr);
