@@ -45,14 +45,17 @@ TaskResult ControlDraw(CTaskInfo* node) {
                                                           });
 }
 
-// The steering functions' lookup: reported with the caller's location.
-CTWork_BattleAnimeControl* Control(CTaskInfo* node, const CSourceLocation& where) {
+// The body of a steering function: the node's work, then step(work); a
+// failure of either is reported at the caller's location.
+template <class Step>
+HRESULT Steer(CTaskInfo* node, const CSourceLocation& where, Step&& step) {
     CTWork_BattleAnimeControl* w = nullptr;
-    if (const HRESULT hr = engine::GetTaskWork(node, &w); Failed(hr)) {
+    HRESULT hr = engine::GetTaskWork(node, &w);
+    if (Succeeded(hr))
+        hr = step(*w);
+    if (Failed(hr))
         lib::ReportHResultError(where, hr);
-        return nullptr;
-    }
-    return w;
+    return hr;
 }
 
 std::int32_t PositionOf(std::int32_t place) {
@@ -477,106 +480,101 @@ HRESULT TMakeBattleAnimeControl(CTaskInfo** slot, CTaskInfo* parent, const SPara
 
 HRESULT TCtrlChild_BattleAnime_SetActions(CTaskInfo* node, const SActionEntry* entries,
                                           std::int32_t count, std::int32_t mode) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    if (w == nullptr)
-        return E_INVALIDARG;
-    std::int32_t stored = 0;
-    if (const HRESULT hr = StoreBattleActions(entries, count, mode, w->actions, &stored);
-        Failed(hr)) {
-        lib::ReportHResultError(SRCLOC, hr);
+    return Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        std::int32_t stored = 0;
+        const HRESULT hr = StoreBattleActions(entries, count, mode, w.actions, &stored);
+        if (Succeeded(hr))
+            w.actionCount = stored;
         return hr;
-    }
-    w->actionCount = stored;
-    return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleAnime_Start(CTaskInfo* node) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    return w != nullptr ? w->StartActions() : E_INVALIDARG;
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) { return w.StartActions(); });
 }
 
 HRESULT TCtrlChild_BattleAnime_SetFinished(CTaskInfo* node) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    if (w == nullptr)
-        return E_INVALIDARG;
-    // Nothing to show, but the section may have charged mana.
-    w->RefreshFromBattle();
-    w->finished = true;
-    return S_OK;
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        // Nothing to show, but the section may have charged mana.
+        w.RefreshFromBattle();
+        w.finished = true;
+        return S_OK;
+    });
 }
 
 bool TCtrlChild_BattleAnime_IsFinished(CTaskInfo* node) {
-    const CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    return w == nullptr || w->finished;
+    bool finished = true;
+    (void)Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        finished = w.finished;
+        return S_OK;
+    });
+    return finished;
 }
 
 bool TCtrlChild_BattleAnime_IsIntroFinished(CTaskInfo* node) {
-    const CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    return w != nullptr && w->introFinished;
+    bool finished = false;
+    (void)Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        finished = w.introFinished;
+        return S_OK;
+    });
+    return finished;
 }
 
 HRESULT TCtrlChild_BattleAnime_DrawStart(CTaskInfo* node) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    if (w == nullptr)
-        return E_INVALIDARG;
-    w->drawStart = true;
-    return S_OK;
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        w.drawStart = true;
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleAnime_PrepareTurn(CTaskInfo* node) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    if (w == nullptr)
-        return E_INVALIDARG;
-    for (CBattleCharaPlay& p : w->places)
-        p.hitsSeen = 0;
-    return S_OK;
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        for (CBattleCharaPlay& p : w.places)
+            p.hitsSeen = 0;
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleAnime_ExchangeSides(CTaskInfo* node, bool exchanged) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    if (w == nullptr)
-        return E_INVALIDARG;
-    // The battle's sides are exchanged already: the left stays the left.
-    if (exchanged)
-        w->offenceSide = 1 - w->offenceSide;
-    w->RefreshFromBattle();
-    return S_OK;
+    return Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        // The battle's sides are exchanged already: the left stays the left.
+        if (exchanged)
+            w.offenceSide = 1 - w.offenceSide;
+        w.RefreshFromBattle();
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleAnime_ChangeRoles(CTaskInfo* node, bool, const std::int32_t (&)[3]) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    if (w == nullptr)
-        return E_INVALIDARG;
-    // The battle has the new order already; the places show it.
-    w->RefreshFromBattle();
-    w->finished = true;
-    return S_OK;
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        // The battle has the new order already; the places show it.
+        w.RefreshFromBattle();
+        w.finished = true;
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleAnime_SuspendField(CTaskInfo* node) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    if (w == nullptr)
-        return E_INVALIDARG;
-    w->suspended = true;
-    engine::CTestESOPlay::ReleaseObjectTextures();
-    return S_OK;
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        w.suspended = true;
+        engine::CTestESOPlay::ReleaseObjectTextures();
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleAnime_ResumeField(CTaskInfo* node) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    if (w == nullptr)
-        return E_INVALIDARG;
-    w->suspended = false;
-    engine::CTestESOPlay::RestoreObjectTextures();
-    return S_OK;
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        w.suspended = false;
+        engine::CTestESOPlay::RestoreObjectTextures();
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleAnime_End(CTaskInfo* node) {
-    CTWork_BattleAnimeControl* w = Control(node, SRCLOC);
-    if (w == nullptr)
-        return E_INVALIDARG;
-    w->endRequested = true;
-    return S_OK;
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        w.endRequested = true;
+        return S_OK;
+    });
 }
 
 }  // namespace talvenia::game::battle

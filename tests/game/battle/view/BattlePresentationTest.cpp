@@ -129,6 +129,8 @@ TEST_F(BattlePresentationTest, SteeringANodeWithoutTheControlNeverHangsTheBattle
     EXPECT_TRUE(TCtrlChild_BattleAnime_IsFinished(bare));
     EXPECT_FALSE(TCtrlChild_BattleAnime_IsIntroFinished(bare));
     EXPECT_TRUE(TCtrlChild_BattleAnime_IsFinished(nullptr));
+    EXPECT_EQ(TCtrlChild_BattleAnime_End(nullptr), E_INVALIDARG);
+    EXPECT_TRUE(Failed(TCtrlChild_BattleAnime_Start(bare)));
 }
 
 }  // namespace talvenia::game::battle
