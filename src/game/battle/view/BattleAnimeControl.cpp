@@ -149,7 +149,7 @@ std::int32_t CTWork_BattleAnimeControl::TargetPlace(std::int32_t place) {
         return place;
     const std::int32_t other = place ^ 4;
     lib::ReportFormatted(
-        SRCLOC, 0x30,
+        SRCLOC, 0x30, "%s",
         text::Cp932("「pTargetChara->m_pFChara == NULL」です。\n\nオフェンスとディフェ"
                     "ンスの参照ミスと思われるので反転します。"));
     return FlowCharAt(other) != nullptr ? other : -1;
