@@ -11,6 +11,7 @@
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCheat.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/model/MapMoveAI.h"
 #include "game/title/TitleScreens.h"
@@ -35,7 +36,7 @@ namespace {
 bool g_developerMode = false;
 
 CWork_SlgMain* MainWork(CTaskInfo* node) {
-    return node != nullptr ? dynamic_cast<CWork_SlgMain*>(node->GetWork()) : nullptr;
+    return GetSlgMainWork(node);
 }
 
 // A failed call inside a procedure: its message, then the failure status.
@@ -72,6 +73,10 @@ bool HasCharacters(const CSLGUnit& unit) {
 }
 
 }  // namespace
+
+CWork_SlgMain* GetSlgMainWork(CTaskInfo* node) {
+    return node != nullptr ? dynamic_cast<CWork_SlgMain*>(node->GetWork()) : nullptr;
+}
 
 bool IsSlgDeveloperMode() {
     return g_developerMode;
@@ -209,6 +214,7 @@ HRESULT TMakeSlgMain(CTaskInfo* parent, CTaskInfo** slotOut, std::uint32_t event
     if (work == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
     slots[slot::kMain] = node;
+    work->m_pNode = node;
     work->m_bEventRunning = eventRunning;
     CSLGCtrl& ctrl = SLGCtrl();
     ctrl.missionStartView = static_cast<int>(missionStart);
@@ -548,19 +554,6 @@ HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks) {
     return S_OK;
 }
 
-HRESULT SLGSystemMenuCommand(CTaskInfo* node, std::uint32_t command) {
-    CWork_SlgMain* work = MainWork(node);
-    if (work == nullptr)
-        return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    if (command != kSystemMenuConfig)
-        return lib::ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error,
-                             "The map's system menu is not built yet.");
-    work->SetReturnProcs(node->GetMoveFunc(), nullptr);
-    lib::TheFrameTimer().SetStarted();
-    node->SetMoveFunc(&TMvSlgMain_ConfigMode, nullptr);
-    return S_OK;
-}
-
 TaskResult TMvSlgMain_ConfigMode(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
@@ -680,6 +673,10 @@ using ChildHandler = std::int32_t (*)(CTaskInfo* node, CWork_SlgMain& work, std:
 std::int32_t OnMenu(CTaskInfo* node, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t a) {
     if (c == code::kMenuChosen) {
         work.m_nMenuCommand = static_cast<std::uint32_t>(a);
+        const auto* menu = dynamic_cast<const CWork_MainMenu*>(
+            GetChildTask(slot::kMenu) != nullptr ? GetChildTask(slot::kMenu)->GetWork() : nullptr);
+        work.m_nMenuValue = menu != nullptr ? menu->m_bChosenByInput : 0;
+        work.m_bChosenByInput = static_cast<std::uint8_t>(work.m_nMenuValue);
         EndWait(node);
         return 1;
     }
