@@ -525,12 +525,31 @@ TaskResult TMvSlgMain_EventWait(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node) {
+    if (MainWork(node) == nullptr)
+        return Failure(SRCLOC, E_FAIL, "error");
+    // The phases and turns follow the events here; until they are built the
+    // player's turn is a look at the map with its system menu.
+    Report(SRCLOC, ReportLevel::Information, "The strategy map's turn loop is not built yet.");
+    node->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
         return Failure(SRCLOC, E_FAIL, "error");
-    // The phases and turns follow the events here; until they are built the
-    // story is asked to go on.
-    Report(SRCLOC, ReportLevel::Information, "The strategy map's turn loop is not built yet.");
+    work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
+    if (work->IsDragStarted())
+        return TaskResult::Continue;
+    const engine::ISkipStateHost& keys = engine::SkipStateHost();
+    using namespace engine::input_cmd;
+    if (keys.IsPressed(kCancel | kMenu | kRightClick)) {
+        work->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+        return RunNow(node, &TMvSlgMain_SystemMenu);
+    }
+    if (!keys.IsPressed(kDecide | kLeftClick))
+        return TaskResult::Continue;
+    // The turn is over: the story goes on.
     if (const HRESULT hr = AskStoryForEvent(node, nullptr, nullptr); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
     work->m_bEventRunning = 1;

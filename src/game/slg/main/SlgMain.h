@@ -161,6 +161,9 @@ TaskResult TMvSlgMain_Next(CTaskInfo* node);
 TaskResult TMvSlgMain_EventStep(CTaskInfo* node);
 TaskResult TMvSlgMain_EventWait(CTaskInfo* node);
 TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node);
+// Until the turn loop comes: the system menu on cancel, menu or a right
+// click; decide or a left click ends the turn and the story goes on.
+TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node);
 
 // The system menu: opened in the menu slot, its choice acted on by
 // SLGSystemMenuCommand, which resumes the return procedure (or, without one,

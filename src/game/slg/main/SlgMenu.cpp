@@ -147,8 +147,8 @@ TaskResult PlaceMenuBuild(CTaskInfo* node) {
     CWork_MainMenu* work = MenuWork(node);
     const CSLGPlace* place = work != nullptr ? work->m_pPlace : nullptr;
     const std::int32_t state = place != nullptr ? PlaceOwnerState(*place) : 0;
-    const bool artifact =
-        place != nullptr && place->GetArtifact(0, false) != nullptr && (state == 1 || state == 4);
+    const bool artifact = place != nullptr && place->GetArtifactSlot(0, nullptr, nullptr) != 0 &&
+                          !place->IsSummoning(0) && (state == 1 || state == 4);
     if (const TaskResult r =
             Build(node, kPlaceItems, artifact ? std::size(kPlaceItems) : 1, true, &work);
         r != TaskResult::Continue)
