@@ -7,12 +7,15 @@
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/sound/SoundUtility.h"
 #include "engine/task/TaskServices.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCheat.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgRenderHooks.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/model/MapMoveAI.h"
 #include "game/title/TitleScreens.h"
 #include "game/slg/model/SlgEventStack.h"
@@ -263,9 +266,41 @@ HRESULT SLGStartResourceWait(CTaskInfo* node) {
 
 // ---- the start-up chain -------------------------------------------------------------
 
-HRESULT LoadResourceWaitCommon(CWork_SlgMain&, std::int32_t* pending) {
-    // The map's sound effects are not built yet: none to wait for.
-    const bool startedBefore = IsMoveEFLoadStarted() && IsArtifactEFLoadStarted();
+bool CWork_SlgMain::IsSLGSELoaded() const {
+    return !engine::SoundOutputAvailable || m_nSELoaded >= kSECount;
+}
+
+HRESULT CWork_SlgMain::LoadSE() {
+    if (const HRESULT hr = SLGLoadSLGSE(&m_se[m_nSELoaded], 3, m_nSELoaded); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("SLGLoadSLGSE() の実行に失敗しました。"));
+    ++m_nSELoaded;
+    return S_OK;
+}
+
+HRESULT CWork_SlgMain::PlaySLGSE(std::int32_t n, bool loop) {
+    if (!g_SystemInf.IsPlaySystem() || !engine::SoundOutputAvailable)
+        return S_OK;
+    if (n < 0 || n >= m_nSELoaded)
+        return E_FAIL;
+    const auto volume = static_cast<std::int32_t>(g_SystemInf.GetVolume(3));
+    return m_se[n].PlayNext(engine::VolumeToAttenuation(volume), loop) != 0 ? S_OK : E_FAIL;
+}
+
+void CWork_SlgMain::StopSLGSE(std::int32_t n) {
+    if (n >= 0 && n < m_nSELoaded)
+        (void)m_se[n].StopAll();
+}
+
+HRESULT LoadResourceWaitCommon(CWork_SlgMain& work, std::int32_t* pending) {
+    const bool startedBefore =
+        work.IsSLGSELoaded() && IsMoveEFLoadStarted() && IsArtifactEFLoadStarted();
+    if (!work.IsSLGSELoaded()) {
+        if (const HRESULT hr = work.LoadSE(); Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
+                                 text::Cp932("LoadSE() に失敗。[SE : %d]"),
+                                 static_cast<int>(work.m_nSELoaded));
+    }
     if (!IsMoveEFLoadStarted()) {
         if (const HRESULT hr = LoadMoveEFTexture(); Failed(hr))
             return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",

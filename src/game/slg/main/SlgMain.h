@@ -14,6 +14,7 @@
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgWindows.h"
 #include "lib/base/HResult.h"
+#include "lib/sound/OVlist.h"
 
 namespace talvenia::game::slg {
 
@@ -69,6 +70,14 @@ public:
                        std::uint32_t style, std::uint32_t confirmation);
     HRESULT MakeMessageDialog(std::uint8_t flag, const char* text, std::uint32_t value,
                               std::uint32_t confirmation);
+    // The map's sound effects, one list a frame; without sound output there
+    // is nothing to load.
+    static constexpr std::int32_t kSECount = 12;
+    bool IsSLGSELoaded() const;
+    HRESULT LoadSE();
+    // Only with the system sounds on; n past the loaded lists is E_FAIL.
+    HRESULT PlaySLGSE(std::int32_t n, bool loop = false);
+    void StopSLGSE(std::int32_t n);
 
     // Tick counter: 66 ms periods in 16.16 (rate 254200 a millisecond).
     std::uint32_t m_nTickRate = 254200;
@@ -103,6 +112,8 @@ public:
     char m_cDialogFlag = 0;
     std::int32_t m_nLoadSlot = -1;
     CBriefingDataList m_briefing;
+    lib::COVlist m_se[kSECount];
+    std::int32_t m_nSELoaded = 0;
 };
 
 // The main task's work of a node; null for anything else.

@@ -1,16 +1,19 @@
 // The map's main task under a running story: the hand-over both ways, the
 // start-up's refusals and repairs, the notifications and the key watcher.
+#include <filesystem>
 #include <string>
 
 #include "SlgMapFixture.h"
 #include "engine/save/SaveSlots.h"
 #include "fixtures/SlgSampleMap.h"
+#include "engine/sound/SoundSystem.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/main/SlgCheat.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMapHost.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
@@ -36,6 +39,7 @@ TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapAndTakesItBack) {
     ASSERT_TRUE(Until([&] { return Map()->GetDrawFunc() == &SlgMainDraw; }, 400))
         << "loaded, set up and fading in";
     EXPECT_NE(GetCommonTexture(11), nullptr) << "the common pictures are in";
+    EXPECT_TRUE(MapWork()->IsSLGSELoaded()) << "no sound output: nothing to load";
     EXPECT_EQ(Adv()->m_bSlgRunning, 1);
     EXPECT_NE(MapWork()->m_pGround, nullptr);
     EXPECT_NE(MapWork()->m_pWall, nullptr);
@@ -71,6 +75,21 @@ TEST_F(SlgMainTest, TheStoryBringsTheMapBackAfterALoadTakenOnIt) {
         << "the map loads and fades in";
     EXPECT_EQ(Adv()->m_bSlgRunning, 1);
     EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(SlgMainTest, AMapSoundIsDecodedFromItsArchiveAndAMissingOneIsNamed) {
+    engine::ConfigureSoundOutput(true);
+    ASSERT_TRUE(engine::InitSoundSystem(nullptr));
+    ASSERT_TRUE(engine::SoundOutputAvailable);
+    lib::COVlist list;
+    ASSERT_EQ(SLGLoadSLGSE(&list, 3, kSlgSoundPoint), S_OK);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(SLGLoadSLGSE(&list, 3, kSlgSoundCount), E_INVALIDARG);
+    std::filesystem::remove(dir_.File("SSE.arc"));
+    EXPECT_TRUE(Failed(SLGLoadSLGSE(&list, 3, 0)));
+    EXPECT_TRUE(Logged("File Open Error. (SSE.arc:map_01_Appear.ogg)"));
+    list.Clear();
+    engine::ShutdownSoundSystem();
 }
 
 TEST_F(SlgMainTest, TheMapRefusesToStartUntilItsSceneIsOpenAndTheStoryRefusesASecondMap) {
