@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,8 +54,10 @@ public:
 struct Program {
     // Runs frames [0, freezeFrame) of the headless run, with the input of
     // its replay file (inputScript, the headless run's format) when given;
-    // ready when the device presents.
-    explicit Program(int freezeFrame, const std::string& inputScript = {}) {
+    // ready when the device presents. prepare may change the sample data
+    // (its install folder) before the start.
+    explicit Program(int freezeFrame, const std::string& inputScript = {},
+                     const std::function<void(const std::string&)>& prepare = {}) {
         const auto root = dir.path();
         std::filesystem::create_directories(root / "install");
         std::filesystem::create_directories(root / "run");
@@ -66,6 +69,8 @@ struct Program {
              {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
             ::setenv(v, (root / "install").c_str(), 1);
         fixtures::WriteSampleData((root / "install").string());
+        if (prepare)
+            prepare((root / "install").string() + "/");
         if (!window::Initialise())
             return;
         InstallTaskAppHooks();
