@@ -131,6 +131,14 @@ struct Program {
     bool ready = false;
 };
 
+// The headless run's new game: the title's button at (400, 387) clicked in
+// frame n, in the replay file's format.
+inline std::string NewGameClick(int frame) {
+    const std::string at = " 400 387\n";
+    return std::to_string(frame) + " move 0 0" + at + std::to_string(frame + 1) +
+           " buttondown 0 1" + at + std::to_string(frame + 2) + " buttonup 0 1" + at;
+}
+
 // The presenter's caching for a reference: the rows of a converted frame
 // that differ from what the texture holds (the frame before) are copied
 // into it, and an unchanged frame copies nothing.

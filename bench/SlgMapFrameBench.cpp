@@ -26,17 +26,11 @@ using benchrun::Program;
 constexpr int kTitleMenuFrame = 330, kMapTurnFrame = 470;
 constexpr const char* kGolden = "app/run_slg_map";
 
-std::string NewGameClick() {
-    const std::string at = " 400 387\n";
-    return std::to_string(kTitleMenuFrame) + " move 0 0" + at +
-           std::to_string(kTitleMenuFrame + 1) + " buttondown 0 1" + at +
-           std::to_string(kTitleMenuFrame + 2) + " buttonup 0 1" + at;
-}
-
 Program& TheProgram() {
-    static Program program(kMapTurnFrame, NewGameClick(), [](const std::string& install) {
-        fixtures::WriteSampleStory(install, fixtures::SampleMapScenario());
-    });
+    static Program program(kMapTurnFrame, benchrun::NewGameClick(kTitleMenuFrame),
+                           [](const std::string& install) {
+                               fixtures::WriteSampleStory(install, fixtures::SampleMapScenario());
+                           });
     return program;
 }
 
