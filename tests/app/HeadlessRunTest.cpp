@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "fixtures/LogReader.h"
 #include "fixtures/OddFiles.h"
 #include "fixtures/SampleData.h"
+#include "fixtures/SampleStoryTour.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgSampleMap.h"
 #include "fixtures/SaveFiles.h"
@@ -440,6 +442,16 @@ void KeepGoldenSquare(const std::string& name, std::uint32_t x0, std::uint32_t y
             picture->pixels[y * golden.width + x] = golden.pixels[y * golden.width + x];
 }
 
+// Whether the captured mix (50 ms of 16-bit stereo at 44.1 kHz a frame after
+// the first) holds anything but silence between the two frames.
+bool MixHeard(const fixtures::Bytes& mix, int from, int to) {
+    const std::size_t begin = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(from - 1);
+    const std::size_t end = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(to - 1);
+    return end <= mix.size() && std::any_of(mix.begin() + static_cast<std::ptrdiff_t>(begin),
+                                            mix.begin() + static_cast<std::ptrdiff_t>(end),
+                                            [](std::uint8_t b) { return b != 0; });
+}
+
 TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle) {
     constexpr int kAuto = 500, kHistory = 660, kChoice = 780, kFast = 840, kSkip = 900,
                   kUnread = 935, kMenu = 1030, kReload = 1075, kToTitle = 1200, kQuit = 1480;
@@ -505,15 +517,8 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
     // skip after the reload passes its page and the read texts behind it in
     // silence until the menu's click.
     const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
-    const auto Heard = [&](int from, int to) {
-        const std::size_t begin = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(from - 1);
-        const std::size_t end = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(to - 1);
-        return end <= mix.size() && std::any_of(mix.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                mix.begin() + static_cast<std::ptrdiff_t>(end),
-                                                [](std::uint8_t b) { return b != 0; });
-    };
-    EXPECT_TRUE(Heard(kStoryRevealFrame - 10, kStoryRevealFrame + 10)) << "the voice";
-    EXPECT_FALSE(Heard(kReload + 90, kToTitle - 2)) << "skip plays no voice";
+    EXPECT_TRUE(MixHeard(mix, kStoryRevealFrame - 10, kStoryRevealFrame + 10)) << "the voice";
+    EXPECT_FALSE(MixHeard(mix, kReload + 90, kToTitle - 2)) << "skip plays no voice";
     // The start position and the choice's save both read back whole.
     engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
     EXPECT_EQ(engine::VerifyLocalSaveSlot(101), S_OK);
@@ -671,6 +676,64 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
     }
 }
 
+// The story commands the sample story leaves out, once each: music and an
+// effect under a message, the window closed over a wait, a scene title and
+// a restore point, a message dialog, the part selection cancelled, a
+// question whose "no" takes the other way, and the story's end back to the
+// title.
+TEST_F(HeadlessRunTest, TheStoryTourClosesItsWindowAsksAQuestionAndEndsOnTheTitle) {
+    constexpr int kPaged = 440, kClosed = 480, kWaited = 500, kDialog = 580, kSelection = 660,
+                  kCancel = 680, kQuestion = 740, kAnswer = 760, kAnswered = 820, kLast = 840,
+                  kQuit = 1060;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleStoryTourScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::vector<std::pair<std::string, int>> frames = {
+        {"app/run_story_window_closed", kClosed},   // the music plays on under no window
+        {"app/run_story_part_select", kSelection},  // every part locked on a new global save
+        {"app/run_story_question", kQuestion},      // over the background drawn after it
+        {"app/run_story_answered", kAnswered},      // "no": the lake's message
+    };
+    std::string captures;
+    for (const auto& [name, frame] : frames)
+        captures += std::to_string(frame) + "=" + dir.File((name.substr(4) + ".png").c_str()) + ";";
+    captures.pop_back();
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    const std::string wav = dir.File("mix.wav");
+    ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kPaged, 400, 300) +       // the first message paged
+                                 ClickAt(kWaited, 400, 300) +      // the wait under no window
+                                 ClickAt(kDialog, 400, 300) +      // the message dialog
+                                 ClickAt(kCancel, 400, 300, 2) +   // the selection cancelled
+                                 ClickAt(kAnswer, 488, 332) +      // the question's "no"
+                                 ClickAt(kLast, 400, 300) +        // the lake's message: the end
+                                 ClickAt(kQuit, 400, 555));        // the title's quit button
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    const int status = Wait(Start("1200"));
+    ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_GT(FramesRun(), kQuit) << "171 went back to the title, whose quit ends the run";
+    EXPECT_LT(FramesRun(), 1200);
+    for (const auto& [name, frame] : frames) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File((name.substr(4) + ".png").c_str()), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+    EXPECT_TRUE(MixHeard(fixtures::ReadFileBytes(wav), kClosed - 10, kClosed + 10))
+        << "the music plays on under the closed window";
+    // The restore point's slot reads back with the scene title in its header.
+    engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
+    EXPECT_EQ(engine::VerifyLocalSaveSlot(3000), S_OK);
+    engine::SLocalSaveHeader header{};
+    EXPECT_EQ(engine::ReadLocalSaveInfo(engine::SaveSlotFilePath(3000).c_str(), &header, nullptr,
+                                        nullptr),
+              S_OK);
+    engine::SetSaveFolderPath("");
+    EXPECT_STREQ(header.m_szTitle, text::Cp932("第一章　森の入口"));
+}
+
 TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const std::string menuFrame = dir.File("menu.png");
@@ -733,6 +796,73 @@ TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
     EXPECT_EQ(record.GetVolume(engine::kVolumeBgm), 200u);
 }
 
+// The mean square of the captured mix's left channel over frames [from, to)
+// of 50 ms.
+double MixPower(const fixtures::Bytes& mix, int from, int to) {
+    constexpr std::size_t kFrameBytes = 2205 * 4;
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t o = 44 + static_cast<std::size_t>(from - 1) * kFrameBytes;
+         o + 4 <= mix.size() && o < 44 + static_cast<std::size_t>(to - 1) * kFrameBytes;
+         o += 4, ++n) {
+        const auto v = static_cast<std::int16_t>(mix[o] | (mix[o + 1] << 8));
+        sum += static_cast<double>(v) * v;
+    }
+    return n != 0 ? sum / static_cast<double>(n) : 0.0;
+}
+
+// The settings sheet opened from the configuration screen over the title
+// music at full volume: its BGM bar moved and OK takes the music's level
+// down by the volume's attenuation; Cancel brings it back.
+TEST_F(HeadlessRunTest, TheSettingsSheetsBgmBarSetsTheMusicsLevelAndCancelPutsItBack) {
+    constexpr int kSettings = 342, kDetail = 390, kEnd = 420;
+    struct Case {
+        const char* steps;
+        double lowest, highest;  // the level after, against the level before
+    };
+    const Case cases[] = {
+        {"set 1026 127\nbutton 1\n", 0.2, 0.26},   // volume 128: -1197, gain 0.252
+        {"set 1026 191\nbutton 1\n", 0.03, 0.07},  // volume 64
+        {"set 1026 191\nbutton 2\n", 0.95, 1.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        engine::CSystemInf record;
+        engine::SetDefaults(&record);
+        record.SetVolume(engine::kVolumeBgm, 255);
+        engine::CKeyAssignInfo keys;
+        ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
+        const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+        fs::create_directories(saves);
+        ASSERT_EQ(
+            engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
+            S_OK);
+        ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+        const std::string wav = dir.File("mix.wav");
+        ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
+        WriteText("sheet.txt", std::string("dialog *\n") + c.steps);
+        ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("sheet.txt").c_str(), 1);
+        ::setenv("TALVENIA_BOX_ANSWERS", "6", 1);  // the sheet's own question: yes
+        WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
+                                     ClickAt(kSettings, 270, 261) +       // its settings command
+                                     ClickAt(kDetail, 527, 584));         // the detailed sheet
+        ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+        const int status = Wait(Start(std::to_string(kEnd).c_str()));
+        ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+        ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+        ::unsetenv("TALVENIA_BOX_ANSWERS");
+        ASSERT_EQ(status, 0);
+        EXPECT_FALSE(Logged("ExitErrorReprot"));
+        const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
+        const double before = MixPower(mix, kSettings + 20, kDetail);
+        const double after = MixPower(mix, kDetail + 5, kEnd - 2);
+        ASSERT_GT(before, 0.0) << "the title music plays";
+        const double level = std::sqrt(after / before);
+        EXPECT_GE(level, c.lowest);
+        EXPECT_LE(level, c.highest);
+    }
+}
+
 // The BGM bar moved down by keys makes the title music quieter in the mix
 // at once; a discard (right click, yes) brings the old level back, and the
 // settings written at exit keep the old volume.
@@ -760,21 +890,8 @@ TEST_F(HeadlessRunTest, TheConfigurationScreensBgmBarIsHeardAtOnceAndADiscardPut
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
-    // The mean square of the left channel over frames [from, to) of 50 ms.
-    const auto power = [&](int from, int to) {
-        constexpr std::size_t kFrameBytes = 2205 * 4;
-        double sum = 0;
-        std::size_t n = 0;
-        for (std::size_t o = 44 + static_cast<std::size_t>(from - 1) * kFrameBytes;
-             o + 4 <= mix.size() && o < 44 + static_cast<std::size_t>(to - 1) * kFrameBytes;
-             o += 4, ++n) {
-            const auto v = static_cast<std::int16_t>(mix[o] | (mix[o + 1] << 8));
-            sum += static_cast<double>(v) * v;
-        }
-        return n != 0 ? sum / static_cast<double>(n) : 0.0;
-    };
-    const double before = power(350, kHold), held = power(kRelease + 2, kDiscard),
-                 after = power(kYes + 10, kEnd - 2);
+    const double before = MixPower(mix, 350, kHold), held = MixPower(mix, kRelease + 2, kDiscard),
+                 after = MixPower(mix, kYes + 10, kEnd - 2);
     EXPECT_GT(before, 0.0) << "the title music plays";
     EXPECT_LT(held, before * 0.5) << held / before;
     EXPECT_GT(after, held * 2.0);
@@ -827,10 +944,11 @@ TEST_F(HeadlessRunTest, TheExtrasRunThroughTheGalleryTheMusicRoomAndTheRecollect
     // recollection 40 after its own.
     const int gallery = kTitleMenuFrame + 80, music = gallery + 100, scenes = music + 80;
     const std::vector<std::pair<std::string, int>> frames = {
-        {"app/run_extras_gallery", gallery - 10},     // seen, viewed and locked thumbnails
-        {"app/run_extras_viewer", gallery + 20},      // picture 432 with the panel
-        {"app/run_extras_music", music + 10},         // 36 playing
-        {"app/run_extras_recollection", scenes + 70}  // back from scene 1: its badge gone
+        {"app/run_extras_gallery", gallery - 10},      // seen, viewed and locked thumbnails
+        {"app/run_extras_viewer", gallery + 20},       // picture 432 with the panel
+        {"app/run_extras_music", music + 10},          // 36 playing
+        {"app/run_extras_replay", scenes + 60},        // scene 1 replayed by the story part
+        {"app/run_extras_recollection", scenes + 130}  // back from scene 1: its badge gone
     };
     std::string captures;
     for (const auto& [name, frame] : frames)
@@ -839,18 +957,19 @@ TEST_F(HeadlessRunTest, TheExtrasRunThroughTheGalleryTheMusicRoomAndTheRecollect
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
     WriteText("session.txt",
               ClickAt(kTitleMenuFrame, 400, 471) + ClickAt(kTitleMenuFrame + 30, 400, 411) +
-                  ClickAt(gallery, 322, 127) +         // the first thumbnail: the viewer
-                  ClickAt(gallery + 30, 762, 572) +    // its back button
-                  ClickAt(gallery + 50, 626, 573) +    // the second mode button: music room
-                  ClickAt(music, 225, 140) +           // the first track, music 36
-                  ClickAt(music + 40, 626, 573) +      // the second mode button: recollection
-                  ClickAt(scenes, 271, 136) +          // scene 1
-                  ClickAt(scenes + 80, 400, 300, 2));  // a right click leaves to the title
+                  ClickAt(gallery, 322, 127) +          // the first thumbnail: the viewer
+                  ClickAt(gallery + 30, 762, 572) +     // its back button
+                  ClickAt(gallery + 50, 626, 573) +     // the second mode button: music room
+                  ClickAt(music, 225, 140) +            // the first track, music 36
+                  ClickAt(music + 40, 626, 573) +       // the second mode button: recollection
+                  ClickAt(scenes, 271, 136) +           // scene 1
+                  ClickAt(scenes + 80, 400, 300) +      // its message read: the replay ends
+                  ClickAt(scenes + 150, 400, 300, 2));  // a right click leaves to the title
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start(std::to_string(scenes + 140).c_str())), 0);
+    ASSERT_EQ(Wait(Start(std::to_string(scenes + 210).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot")) << "the run ends cleanly";
     EXPECT_FALSE(Logged("The extras part is not built yet"));
-    EXPECT_TRUE(Logged("The story part is not linked in; the replay ends here."));
+    EXPECT_FALSE(Logged("The story part is not linked in; the replay ends here."));
     for (const auto& [name, frame] : frames) {
         SCOPED_TRACE(name);
         fixtures::Picture picture;
