@@ -390,12 +390,12 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
         captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
     captures += std::to_string(kMenuShot) + "=" + dir.File("menu.png");
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
-    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
-                                 ClickAt(kMenu, 400, 300, 2) +     // the map's system menu
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +    // new game
+                                 ClickAt(kMenu, 400, 300, 2) +       // the map's system menu
                                  ClickAt(kMenuClose, 100, 100, 2) +  // closed beside it
                                  ClickAt(kTurnEnd, 400, 300) +       // the turn ends
-                                 ClickAt(kPage, 400, 300) +  // the message's page: the end
-                                 ClickAt(kQuit, 400, 555));  // the title's quit button
+                                 ClickAt(kPage, 400, 300) +          // the message's page: the end
+                                 ClickAt(kQuit, 400, 555));          // the title's quit button
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
     ASSERT_EQ(Wait(Start("950")), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
