@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,8 +54,10 @@ public:
 struct Program {
     // Runs frames [0, freezeFrame) of the headless run, with the input of
     // its replay file (inputScript, the headless run's format) when given;
-    // ready when the device presents.
-    explicit Program(int freezeFrame, const std::string& inputScript = {}) {
+    // ready when the device presents. prepare may change the sample data
+    // (its install folder) before the start.
+    explicit Program(int freezeFrame, const std::string& inputScript = {},
+                     const std::function<void(const std::string&)>& prepare = {}) {
         const auto root = dir.path();
         std::filesystem::create_directories(root / "install");
         std::filesystem::create_directories(root / "run");
@@ -66,6 +69,8 @@ struct Program {
              {"TALVENIA_INSTALL_FOLDER", "TALVENIA_HD_FOLDER", "TALVENIA_CD_FOLDER"})
             ::setenv(v, (root / "install").c_str(), 1);
         fixtures::WriteSampleData((root / "install").string());
+        if (prepare)
+            prepare((root / "install").string() + "/");
         if (!window::Initialise())
             return;
         InstallTaskAppHooks();
@@ -125,6 +130,14 @@ struct Program {
     std::unique_ptr<CBenchShell> shell;
     bool ready = false;
 };
+
+// The headless run's new game: the title's button at (400, 387) clicked in
+// frame n, in the replay file's format.
+inline std::string NewGameClick(int frame) {
+    const std::string at = " 400 387\n";
+    return std::to_string(frame) + " move 0 0" + at + std::to_string(frame + 1) +
+           " buttondown 0 1" + at + std::to_string(frame + 2) + " buttonup 0 1" + at;
+}
 
 // The presenter's caching for a reference: the rows of a converted frame
 // that differ from what the texture holds (the frame before) are copied

@@ -26,15 +26,8 @@ using benchrun::Program;
 constexpr int kTitleMenuFrame = 330, kStoryPageFrame = 420;
 constexpr const char* kGolden = "app/run_story_page";
 
-std::string NewGameClick() {
-    const std::string at = " 400 387\n";
-    return std::to_string(kTitleMenuFrame) + " move 0 0" + at +
-           std::to_string(kTitleMenuFrame + 1) + " buttondown 0 1" + at +
-           std::to_string(kTitleMenuFrame + 2) + " buttonup 0 1" + at;
-}
-
 Program& TheProgram() {
-    static Program program(kStoryPageFrame, NewGameClick());
+    static Program program(kStoryPageFrame, benchrun::NewGameClick(kTitleMenuFrame));
     return program;
 }
 

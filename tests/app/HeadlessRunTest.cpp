@@ -375,29 +375,34 @@ TEST_F(HeadlessRunTest, TheShakeRunsAgainAfterTheChoiceBackPointIsLoaded) {
 // A story on the strategy map: 230 opens the sample map's scene, 233 hands
 // the screen to the map, which loads, fades in from black and asks the
 // story for its event; 238 ends the event and the map (its turn loop not
-// there yet) lets the story go on; 234 ends the map and the story shows its
-// message, ends and is back on the title. The map at full strength is the
-// frame drawn just before it asked the story to go on: its loading on the
-// worker decides the frame's number.
+// there yet) holds the player's turn: a right click opens its system menu,
+// another closes it, a left click ends the turn; 234 ends the map and the
+// story shows its message, ends and is back on the title. The map at full
+// strength is the frame drawn just before the turn began: its loading on
+// the worker decides the frame's number.
 TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
-    constexpr int kFirst = 380, kLast = 470, kPage = 520, kQuit = 760;
+    constexpr int kFirst = 380, kLast = 470, kMenu = 475, kMenuShot = 480, kMenuClose = 485,
+                  kTurnEnd = 495, kPage = 560, kQuit = 800;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleMapScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     std::string captures;
     for (int frame = kFirst; frame <= kLast; ++frame)
         captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
-    captures.pop_back();
+    captures += std::to_string(kMenuShot) + "=" + dir.File("menu.png");
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
-    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
-                                 ClickAt(kPage, 400, 300) +        // the message's page: the end
-                                 ClickAt(kQuit, 400, 555));        // the title's quit button
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +    // new game
+                                 ClickAt(kMenu, 400, 300, 2) +       // the map's system menu
+                                 ClickAt(kMenuClose, 100, 100, 2) +  // closed beside it
+                                 ClickAt(kTurnEnd, 400, 300) +       // the turn ends
+                                 ClickAt(kPage, 400, 300) +          // the message's page: the end
+                                 ClickAt(kQuit, 400, 555));          // the title's quit button
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start("900")), 0);
+    ASSERT_EQ(Wait(Start("950")), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     EXPECT_FALSE(Logged("The strategy map is not built yet."));
     EXPECT_FALSE(Logged("The map scenes are not built yet."));
     EXPECT_GT(FramesRun(), kQuit) << "back on the title, its quit ends the run";
-    EXPECT_LT(FramesRun(), 900);
+    EXPECT_LT(FramesRun(), 950);
     std::string last;
     bool asked = false;
     for (const std::string& m : LogMessages()) {
@@ -408,11 +413,15 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
             break;
         }
     }
-    ASSERT_TRUE(asked) << "the map asked the story to go on";
+    ASSERT_TRUE(asked) << "the map held the player's turn";
     ASSERT_FALSE(last.empty()) << "within the captured frames";
+    ASSERT_NE(last, dir.File("menu.png")) << "the turn began before the menu";
     fixtures::Picture picture;
     ASSERT_TRUE(fixtures::ReadPng(last, &picture));
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_map", picture));
+    fixtures::Picture menu;
+    ASSERT_TRUE(fixtures::ReadPng(dir.File("menu.png"), &menu));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_map_menu", menu));
 }
 
 // The sample story played through: clicks, auto mode, the backlog, a choice,

@@ -7,12 +7,16 @@
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/sound/SoundUtility.h"
 #include "engine/task/TaskServices.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCheat.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgRenderHooks.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/model/MapMoveAI.h"
 #include "game/title/TitleScreens.h"
 #include "game/slg/model/SlgEventStack.h"
@@ -36,7 +40,7 @@ namespace {
 bool g_developerMode = false;
 
 CWork_SlgMain* MainWork(CTaskInfo* node) {
-    return node != nullptr ? dynamic_cast<CWork_SlgMain*>(node->GetWork()) : nullptr;
+    return GetSlgMainWork(node);
 }
 
 // A failed call inside a procedure: its message, then the failure status.
@@ -73,6 +77,10 @@ bool HasCharacters(const CSLGUnit& unit) {
 }
 
 }  // namespace
+
+CWork_SlgMain* GetSlgMainWork(CTaskInfo* node) {
+    return node != nullptr ? dynamic_cast<CWork_SlgMain*>(node->GetWork()) : nullptr;
+}
 
 bool IsSlgDeveloperMode() {
     return g_developerMode;
@@ -211,6 +219,7 @@ HRESULT TMakeSlgMain(CTaskInfo* parent, CTaskInfo** slotOut, std::uint32_t event
     if (work == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
     slots[slot::kMain] = node;
+    work->m_pNode = node;
     work->m_bEventRunning = eventRunning;
     CSLGCtrl& ctrl = SLGCtrl();
     ctrl.missionStartView = static_cast<int>(missionStart);
@@ -259,9 +268,41 @@ HRESULT SLGStartResourceWait(CTaskInfo* node) {
 
 // ---- the start-up chain -------------------------------------------------------------
 
-HRESULT LoadResourceWaitCommon(CWork_SlgMain&, std::int32_t* pending) {
-    // The map's sound effects are not built yet: none to wait for.
-    const bool startedBefore = IsMoveEFLoadStarted() && IsArtifactEFLoadStarted();
+bool CWork_SlgMain::IsSLGSELoaded() const {
+    return !engine::SoundOutputAvailable || m_nSELoaded >= kSECount;
+}
+
+HRESULT CWork_SlgMain::LoadSE() {
+    if (const HRESULT hr = SLGLoadSLGSE(&m_se[m_nSELoaded], 3, m_nSELoaded); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("SLGLoadSLGSE() の実行に失敗しました。"));
+    ++m_nSELoaded;
+    return S_OK;
+}
+
+HRESULT CWork_SlgMain::PlaySLGSE(std::int32_t n, bool loop) {
+    if (!g_SystemInf.IsPlaySystem() || !engine::SoundOutputAvailable)
+        return S_OK;
+    if (n < 0 || n >= m_nSELoaded)
+        return E_FAIL;
+    const auto volume = static_cast<std::int32_t>(g_SystemInf.GetVolume(3));
+    return m_se[n].PlayNext(engine::VolumeToAttenuation(volume), loop) != 0 ? S_OK : E_FAIL;
+}
+
+void CWork_SlgMain::StopSLGSE(std::int32_t n) {
+    if (n >= 0 && n < m_nSELoaded)
+        (void)m_se[n].StopAll();
+}
+
+HRESULT LoadResourceWaitCommon(CWork_SlgMain& work, std::int32_t* pending) {
+    const bool startedBefore =
+        work.IsSLGSELoaded() && IsMoveEFLoadStarted() && IsArtifactEFLoadStarted();
+    if (!work.IsSLGSELoaded()) {
+        if (const HRESULT hr = work.LoadSE(); Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
+                                 text::Cp932("LoadSE() に失敗。[SE : %d]"),
+                                 static_cast<int>(work.m_nSELoaded));
+    }
     if (!IsMoveEFLoadStarted()) {
         if (const HRESULT hr = LoadMoveEFTexture(); Failed(hr))
             return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
@@ -521,12 +562,31 @@ TaskResult TMvSlgMain_EventWait(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node) {
+    if (MainWork(node) == nullptr)
+        return Failure(SRCLOC, E_FAIL, "error");
+    // The phases and turns follow the events here; until they are built the
+    // player's turn is a look at the map with its system menu.
+    Report(SRCLOC, ReportLevel::Information, "The strategy map's turn loop is not built yet.");
+    node->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
         return Failure(SRCLOC, E_FAIL, "error");
-    // The phases and turns follow the events here; until they are built the
-    // story is asked to go on.
-    Report(SRCLOC, ReportLevel::Information, "The strategy map's turn loop is not built yet.");
+    work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
+    if (work->IsDragStarted())
+        return TaskResult::Continue;
+    const engine::ISkipStateHost& keys = engine::SkipStateHost();
+    using namespace engine::input_cmd;
+    if (keys.IsPressed(kCancel | kMenu | kRightClick)) {
+        work->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+        return RunNow(node, &TMvSlgMain_SystemMenu);
+    }
+    if (!keys.IsPressed(kDecide | kLeftClick))
+        return TaskResult::Continue;
+    // The turn is over: the story goes on.
     if (const HRESULT hr = AskStoryForEvent(node, nullptr, nullptr); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
     work->m_bEventRunning = 1;
@@ -547,19 +607,6 @@ HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks) {
     if (const HRESULT hr = UpdateCommonTexture(keepMarks); Failed(hr))
         return hr;
     work.m_bTexturesSurrendered = 0;
-    return S_OK;
-}
-
-HRESULT SLGSystemMenuCommand(CTaskInfo* node, std::uint32_t command) {
-    CWork_SlgMain* work = MainWork(node);
-    if (work == nullptr)
-        return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    if (command != kSystemMenuConfig)
-        return lib::ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error,
-                             "The map's system menu is not built yet.");
-    work->SetReturnProcs(node->GetMoveFunc(), nullptr);
-    lib::TheFrameTimer().SetStarted();
-    node->SetMoveFunc(&TMvSlgMain_ConfigMode, nullptr);
     return S_OK;
 }
 
@@ -682,6 +729,10 @@ using ChildHandler = std::int32_t (*)(CTaskInfo* node, CWork_SlgMain& work, std:
 std::int32_t OnMenu(CTaskInfo* node, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t a) {
     if (c == code::kMenuChosen) {
         work.m_nMenuCommand = static_cast<std::uint32_t>(a);
+        const auto* menu = dynamic_cast<const CWork_MainMenu*>(
+            GetChildTask(slot::kMenu) != nullptr ? GetChildTask(slot::kMenu)->GetWork() : nullptr);
+        work.m_nMenuValue = menu != nullptr ? menu->m_bChosenByInput : 0;
+        work.m_bChosenByInput = static_cast<std::uint8_t>(work.m_nMenuValue);
         EndWait(node);
         return 1;
     }

@@ -12,7 +12,9 @@
 #include "engine/render3d/RenderScene.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgTaskBase.h"
+#include "game/slg/main/SlgWindows.h"
 #include "lib/base/HResult.h"
+#include "lib/sound/OVlist.h"
 
 namespace talvenia::game::slg {
 
@@ -62,6 +64,20 @@ public:
     engine::TaskFunc TakeAfterProc();
     // The control state's camera into the scene camera.
     HRESULT SetCameraPos();
+    // A question in the dialog slot: S_FALSE when the settings switch the
+    // confirmation off (the answer counts as yes), S_OK while it is open.
+    HRESULT MakeDialog(std::uint8_t flag, const char* text, const char* yes, const char* no,
+                       std::uint32_t style, std::uint32_t confirmation);
+    HRESULT MakeMessageDialog(std::uint8_t flag, const char* text, std::uint32_t value,
+                              std::uint32_t confirmation);
+    // The map's sound effects, one list a frame; without sound output there
+    // is nothing to load.
+    static constexpr std::int32_t kSECount = 12;
+    bool IsSLGSELoaded() const;
+    HRESULT LoadSE();
+    // Only with the system sounds on; n past the loaded lists is E_FAIL.
+    HRESULT PlaySLGSE(std::int32_t n, bool loop = false);
+    void StopSLGSE(std::int32_t n);
 
     // Tick counter: 66 ms periods in 16.16 (rate 254200 a millisecond).
     std::uint32_t m_nTickRate = 254200;
@@ -91,7 +107,17 @@ public:
     std::uint32_t m_nBackground = 0xFF000000;
     std::uint32_t m_bSceneBloom = 0;
     std::uint8_t m_bChosenByInput = 0;
+    CTaskInfo* m_pNode = nullptr;
+    std::int32_t m_nDialogAnswer = 0;
+    char m_cDialogFlag = 0;
+    std::int32_t m_nLoadSlot = -1;
+    CBriefingDataList m_briefing;
+    lib::COVlist m_se[kSECount];
+    std::int32_t m_nSELoaded = 0;
 };
+
+// The main task's work of a node; null for anything else.
+CWork_SlgMain* GetSlgMainWork(CTaskInfo* node);
 
 // A null parent is E_INVALIDARG ("引数が不正 "); CheckErr's failure is
 // returned; the task, its plane filter, wait icon and (unless the developer
@@ -146,14 +172,33 @@ TaskResult TMvSlgMain_Next(CTaskInfo* node);
 TaskResult TMvSlgMain_EventStep(CTaskInfo* node);
 TaskResult TMvSlgMain_EventWait(CTaskInfo* node);
 TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node);
+// Until the turn loop comes: the system menu on cancel, menu or a right
+// click; decide or a left click ends the turn and the story goes on.
+TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node);
 
-// The system menu's commands; 8 opens the configuration screen over the map,
-// which comes back to the procedure that ran before. Others are refused
-// until the menus are built (E_NOTIMPL).
+// The system menu: opened in the menu slot, its choice acted on by
+// SLGSystemMenuCommand, which resumes the return procedure (or, without one,
+// the procedure that ran before) once the command is done.
 constexpr std::uint32_t kSystemMenuConfig = 8;
+TaskResult TMvSlgMain_SystemMenu(CTaskInfo* node);
+TaskResult TMvSlgMain_SystemMenuDispatch(CTaskInfo* node);
 HRESULT SLGSystemMenuCommand(CTaskInfo* node, std::uint32_t command);
 TaskResult TMvSlgMain_ConfigMode(CTaskInfo* node);
 TaskResult TMvSlgMain_ConfigReturn(CTaskInfo* node);
+TaskResult TMvSlgMain_SaveMode(CTaskInfo* node);
+TaskResult TMvSlgMain_SaveReturn(CTaskInfo* node);
+TaskResult TMvSlgMain_LoadMode(CTaskInfo* node);
+TaskResult TMvSlgMain_LoadReturn(CTaskInfo* node);
+TaskResult TMvSlgMain_TitleQuestion(CTaskInfo* node);
+TaskResult TMvSlgMain_RetryQuestion(CTaskInfo* node);
+TaskResult TMvSlgMain_Tutorials(CTaskInfo* node);
+// What is left of the map while the story takes over after a request.
+TaskResult TMvSlgMain_Idle(CTaskInfo* node);
+// Code 0 with the slot to the story; E_FAIL without the task.
+HRESULT mcrSLGSaveDataLoad(CTaskInfo* node, std::int32_t slot);
+// Code 2: the story runs the scene of the scenario (both null: the map's
+// pending event).
+HRESULT SLGRunEventScript(CTaskInfo* node, const char* scene, const char* scenario);
 // The map's textures given up before a screen and taken back after it.
 HRESULT SLGSurrenderOrderRelease(CWork_SlgMain& work);
 HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks);

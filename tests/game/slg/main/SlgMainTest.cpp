@@ -1,10 +1,12 @@
 // The map's main task under a running story: the hand-over both ways, the
 // start-up's refusals and repairs, the notifications and the key watcher.
+#include <filesystem>
 #include <string>
 
-#include "../../adv/AdvFixture.h"
+#include "SlgMapFixture.h"
 #include "engine/save/SaveSlots.h"
 #include "fixtures/SlgSampleMap.h"
+#include "engine/sound/SoundSystem.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/commands/SlgMainControls.h"
@@ -12,6 +14,7 @@
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMapHost.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
@@ -27,37 +30,7 @@ using AdvPart::CTWork_Adventure;
 using engine::CTaskInfo;
 using engine::TaskReport;
 
-class SlgMainTest : public AdvPart::advtest::AdvFixture {
-protected:
-    void SetUp() override {
-        AdvFixture::SetUp();
-        ASSERT_EQ(RegisterSlgScriptCommands(), S_OK);
-        ASSERT_EQ(InstallSlgMain(), S_OK);
-        ASSERT_EQ(mcrSLGInitialize(), S_OK);
-        SetSlgDeveloperMode(false);
-        fixtures::WriteSlgSampleMap(dir_.path().string() + "/");
-    }
-    void TearDown() override {
-        tasks_->controller.Clear();
-        AdvPart::SetSlgMapHost(nullptr);
-        SetMapSceneSource(nullptr);
-        SLGResetGlobals();
-        SetSlgDeveloperMode(false);
-        (void)mcrSLGInitialize();
-        AdvFixture::TearDown();
-    }
-    CTaskInfo* Map() { return Adv() != nullptr ? Adv()->m_pSlgTask : nullptr; }
-    CWork_SlgMain* MapWork() {
-        return Map() != nullptr ? dynamic_cast<CWork_SlgMain*>(Map()->GetWork()) : nullptr;
-    }
-    // A story that opens the sample map and then does what follows.
-    void StartOnMap(const std::string& after) {
-        WriteMain(std::string("230 \"") + fixtures::kSampleMapScene + "\" \"north\"\n233\n" +
-                  after);
-        EnterStory(0);
-        ASSERT_TRUE(IsRunning());
-    }
-};
+using SlgMainTest = slgtest::SlgMapFixture;
 
 TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapAndTakesItBack) {
     StartOnMap("238\n234\n102 1000000 0\n");
@@ -67,17 +40,57 @@ TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapAndTakesItBack) {
     ASSERT_TRUE(Until([&] { return Map()->GetDrawFunc() == &SlgMainDraw; }, 400))
         << "loaded, set up and fading in";
     EXPECT_NE(GetCommonTexture(11), nullptr) << "the common pictures are in";
+    EXPECT_TRUE(MapWork()->IsSLGSELoaded()) << "no sound output: nothing to load";
     EXPECT_EQ(Adv()->m_bSlgRunning, 1);
     EXPECT_NE(MapWork()->m_pGround, nullptr);
     EXPECT_NE(MapWork()->m_pWall, nullptr);
     EXPECT_EQ(SLGPlaceCtrl().GetPlaceCount(), 8) << "the scene's places";
-    ASSERT_TRUE(Until([&] { return Adv()->m_bSlgRunning == 0; }, 400)) << "238, then 234";
+    ASSERT_TRUE(Until([&] { return Map()->GetMoveFunc() == &TMvSlgMain_PlayerIdle; }, 400))
+        << "238 ends the event: the player's turn";
+    for (int i = 0; i < 5; ++i)
+        Step(16);
+    EXPECT_EQ(Adv()->m_bSlgRunning, 1) << "the map holds the turn until a click";
+    Press(uitest::kCmdLeftButton);
+    ASSERT_TRUE(Until([&] { return Adv()->m_bSlgRunning == 0; }, 400)) << "then 234";
     ASSERT_TRUE(Until([&] { return IsRunning() && Adv()->m_pTrayTask != nullptr; }, 100));
     EXPECT_EQ(Map(), nullptr);
     EXPECT_EQ(Adv()->m_bTrayAllowed, 1) << "the tray is allowed after the map";
     EXPECT_TRUE(Logged("The strategy map's turn loop is not built yet."));
     EXPECT_FALSE(Logged("The map scenes are not built yet."));
     EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// A save taken on the map comes back as the map: the story, loaded, starts
+// it again with the stored values instead of running its page.
+TEST_F(SlgMainTest, TheStoryBringsTheMapBackAfterALoadTakenOnIt) {
+    WriteMain(std::string("230 \"") + fixtures::kSampleMapScene + "\" \"north\"\n102 1000000 0\n");
+    EnterStory(0);
+    ASSERT_TRUE(IsRunning());
+    ASSERT_TRUE(Until([&] { return SLGCtrl().mapSceneFile[0] != '\0'; }, 100)) << "230 ran";
+    EXPECT_EQ(Map(), nullptr);
+    AdvNode()->SetMoveFunc(&AdvPart::AdvResumeSlgAfterLoad, nullptr);
+    Step(16);
+    EXPECT_EQ(Adv()->m_bBusy, 1) << "the story waits for the map";
+    ASSERT_TRUE(
+        Until([&] { return Map() != nullptr && Map()->GetDrawFunc() == &SlgMainDraw; }, 600))
+        << "the map loads and fades in";
+    EXPECT_EQ(Adv()->m_bSlgRunning, 1);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(SlgMainTest, AMapSoundIsDecodedFromItsArchiveAndAMissingOneIsNamed) {
+    engine::ConfigureSoundOutput(true);
+    ASSERT_TRUE(engine::InitSoundSystem(nullptr));
+    ASSERT_TRUE(engine::SoundOutputAvailable);
+    lib::COVlist list;
+    ASSERT_EQ(SLGLoadSLGSE(&list, 3, kSlgSoundPoint), S_OK);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(SLGLoadSLGSE(&list, 3, kSlgSoundCount), E_INVALIDARG);
+    std::filesystem::remove(dir_.File("SSE.arc"));
+    EXPECT_TRUE(Failed(SLGLoadSLGSE(&list, 3, 0)));
+    EXPECT_TRUE(Logged("File Open Error. (SSE.arc:map_01_Appear.ogg)"));
+    list.Clear();
+    engine::ShutdownSoundSystem();
 }
 
 TEST_F(SlgMainTest, TheMapRefusesToStartUntilItsSceneIsOpenAndTheStoryRefusesASecondMap) {
@@ -150,7 +163,6 @@ TEST_F(SlgMainTest, TheSystemMenusConfigurationOpensTheScreenOverTheMapAndComesB
     g_configOpens = 0;
     g_configMap = MapWork();
     game::SetConfigScreen(&FakeConfigScreen);
-    EXPECT_EQ(SLGSystemMenuCommand(Map(), 1), E_NOTIMPL) << "the other commands: not yet";
     ASSERT_EQ(SLGSystemMenuCommand(Map(), kSystemMenuConfig), S_OK);
     Step(16);
     EXPECT_EQ(g_configOpens, 1);

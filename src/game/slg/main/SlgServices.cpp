@@ -1,0 +1,164 @@
+#include "game/slg/main/SlgServices.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/sound/SoundControl.h"
+#include "engine/task/TaskServices.h"
+#include "game/slg/model/SlgCharacter.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgUnit.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/sound/OVlist.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+constexpr const char* kSoundNames[kSlgSoundCount] = {
+    "map_01_Appear.ogg",
+    "map_01_ArtifactCreate.ogg",
+    "map_01_ArtifactRelease.ogg",
+    "map_01_BattleStart.ogg",
+    "map_01_EJump.ogg",
+    "map_01_EnemyEscape.ogg",
+    "map_01_EWarp.ogg",
+    "map_01_LevelUp.ogg",
+    "map_01_Point.ogg",
+    "map_01_Walk.ogg",
+    "map_01_WalkDamage.ogg",
+    "map_01_Window.ogg",
+    "map_02_MR_Cash.ogg",
+    "map_02_MR_Exelent.ogg",
+    "map_02_MR_Runk.ogg",
+    "map_03_Art_Appearance.ogg",
+    "map_03_Art_CircleOpne.ogg",
+    "map_03_Art_Release.ogg",
+    "map_03_Art_TouchingDown.ogg",
+};
+
+constexpr std::int32_t kLastBgm = 72;
+constexpr std::uint32_t kBgmFadeMs = 500;
+constexpr std::int32_t kFullVolume = 256;
+constexpr std::size_t kReportTextSize = 1024;
+
+}  // namespace
+
+const char* SlgSoundName(std::int32_t index) {
+    return index >= 0 && index < kSlgSoundCount ? kSoundNames[index] : nullptr;
+}
+
+HRESULT SLGLoadSLGSE(lib::COVlist* list, std::int32_t copies, std::int32_t index) {
+    const char* member = SlgSoundName(index);
+    if (list == nullptr || member == nullptr)
+        return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+    lib::CArchiveReader file;
+    if (const HRESULT hr = lib::OpenArchiveMember(&file, kSlgSoundArchive, member, nullptr);
+        Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "File Open Error. (%s:%s)",
+                             kSlgSoundArchive, member);
+    list->Clear();
+    if (list->Create(copies) == 0)
+        return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error,
+                             text::Cp932("COVlist::Create() に失敗。[count = %d]"),
+                             static_cast<int>(copies));
+    std::uint32_t size = 0;
+    if (Failed(file.GetSize(&size)) || list->Load(file.GetHandle(), size) == 0)
+        return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("COVlist::Load() に失敗しました。"));
+    return S_OK;
+}
+
+HRESULT SLGChangeBGM(std::int32_t bgm) {
+    SLGCtrl().mapBgm = bgm;
+    if (bgm < 1) {
+        if (const HRESULT hr = engine::BgmControl(0, 0, false, kBgmFadeMs, kFullVolume); Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("ＢＧＭを停止することが出来ませんでした。"));
+        return S_OK;
+    }
+    if (engine::IsBgmPlaying(bgm))
+        return S_OK;
+    if (const HRESULT hr = engine::BgmControl(1, bgm, true, 0, kFullVolume); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
+                             text::Cp932("ＢＧＭを再生することが出来ませんでした。 BGM = %d"),
+                             static_cast<int>(bgm));
+    for (std::int32_t i = 1; i <= kLastBgm; ++i) {
+        if (i == bgm)
+            continue;
+        if (const HRESULT hr = engine::BgmControl(0, i, false, kBgmFadeMs, kFullVolume); Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
+                                 text::Cp932("ＢＧＭを停止することが出来ませんでした。 BGM = %d"),
+                                 static_cast<int>(i));
+    }
+    return S_OK;
+}
+
+void SLGReduceRoleValues(CSLGUnit* unit) {
+    if (unit == nullptr)
+        return;
+    for (CSLGCharacter* c : unit->roles) {
+        if (c == nullptr)
+            continue;
+        const std::int32_t hp = c->GetHp();
+        // A fallen character stays fallen: the route wounds, it does not heal.
+        if (hp <= 0)
+            continue;
+        c->SetHp(std::max(hp - c->GetMaxHp() * 5 / 100, 1));
+    }
+}
+
+bool SLGHasEligibleDefender(CSLGUnit* const* units, std::int32_t count) {
+    if (units == nullptr)
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const CSLGUnit* unit = units[i];
+        if (unit == nullptr || unit->TestFlag(unitbit::kAIMoved))
+            continue;
+        for (CSLGCharacter* c : unit->roles)
+            if (c != nullptr && c->GetHp() > 0)
+                return true;
+    }
+    return false;
+}
+
+void SLGEscapePercents(char* out, std::size_t size, const char* text) {
+    if (out == nullptr || size == 0)
+        return;
+    std::size_t n = 0;
+    for (const char* p = text; *p != '\0';) {
+        const char* next = text::NextChar(p);
+        const std::size_t bytes = static_cast<std::size_t>(next - p);
+        const std::size_t need = *p == '%' ? 2 : bytes;
+        if (n + need >= size)
+            break;
+        for (std::size_t i = 0; i < bytes; ++i)
+            out[n++] = p[i];
+        if (*p == '%')
+            out[n++] = '%';
+        p = next;
+    }
+    out[n] = '\0';
+}
+
+HRESULT SLGReportError(const CSourceLocation& where, ReportLevel level, HRESULT hr,
+                       const char* format, ...) {
+    char text[kReportTextSize + 1] = {};
+    va_list args;
+    va_start(args, format);
+    (void)std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    // Every "%" doubled: a full text needs up to twice its room.
+    char escaped[2 * kReportTextSize] = {};
+    SLGEscapePercents(escaped, sizeof escaped, text);
+    if (level == ReportLevel::Error) {
+        ReportHResultError(where, hr);
+        engine::TaskAppHooks().ReportFatalHr(where, hr);
+    }
+    // The doubled text is the report's format: it shows as it was made.
+    return lib::ReportHr(hr, where, level, escaped);
+}
+
+}  // namespace talvenia::game::slg

@@ -1,0 +1,48 @@
+#pragma once
+// Services of the map's main task that its procedures share: the map's
+// sound lists, its music, the HP loss on a damaging route, the defender
+// test of a coming battle and the error report of every procedure.
+#include <cstdint>
+
+#include "lib/base/HResult.h"
+#include "lib/base/SourceLocation.h"
+#include "lib/report/Report.h"
+
+namespace talvenia::lib {
+class COVlist;
+}  // namespace talvenia::lib
+
+namespace talvenia::game::slg {
+
+class CSLGUnit;
+
+// The members of "SSE.arc" the map plays, by index.
+constexpr const char* kSlgSoundArchive = "SSE.arc";
+constexpr std::int32_t kSlgSoundCount = 19;
+constexpr std::int32_t kSlgSoundPoint = 8;
+const char* SlgSoundName(std::int32_t index);
+
+// Member index of the table as copies decoded voices; an index outside the
+// table is E_INVALIDARG.
+HRESULT SLGLoadSLGSE(lib::COVlist* list, std::int32_t copies, std::int32_t index);
+
+// The map's music: stored in the control state, started unless it plays
+// already, every other number faded out; below 1 the channel fades out.
+HRESULT SLGChangeBGM(std::int32_t bgm);
+
+// Each role character loses 5% of its maximum HP (at least 1), never below
+// 1 and never lifting a fallen one.
+void SLGReduceRoleValues(CSLGUnit* unit);
+// Whether one of the units can defend: no bit 3 and a character above 0 HP.
+bool SLGHasEligibleDefender(CSLGUnit* const* units, std::int32_t count);
+
+// The text (at most 1024 bytes) with every "%" doubled, so that it can be
+// passed on as a format, reported with hr at level; at the error level hr
+// is also logged by name and becomes the exit error. Returns hr.
+HRESULT SLGReportError(const CSourceLocation& where, ReportLevel level, HRESULT hr,
+                       const char* format, ...) TV_PRINTF(4, 5);
+// The doubling alone: out holds size bytes; what does not fit is cut at a
+// whole character.
+void SLGEscapePercents(char* out, std::size_t size, const char* text);
+
+}  // namespace talvenia::game::slg

@@ -1,0 +1,51 @@
+#pragma once
+// The map's main task under a running story, on the sample map.
+#include <string>
+
+#include "../../adv/AdvFixture.h"
+#include "fixtures/SlgSampleMap.h"
+#include "game/adv/HandOver.h"
+#include "game/slg/commands/SlgCommands.h"
+#include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMapHost.h"
+#include "game/slg/main/SlgScene.h"
+#include "game/slg/model/SlgModel.h"
+
+namespace talvenia::game::slg::slgtest {
+
+using AdvPart::CTWork_Adventure;
+using engine::CTaskInfo;
+
+class SlgMapFixture : public AdvPart::advtest::AdvFixture {
+protected:
+    void SetUp() override {
+        AdvFixture::SetUp();
+        ASSERT_EQ(RegisterSlgScriptCommands(), S_OK);
+        ASSERT_EQ(InstallSlgMain(), S_OK);
+        ASSERT_EQ(mcrSLGInitialize(), S_OK);
+        SetSlgDeveloperMode(false);
+        fixtures::WriteSlgSampleMap(dir_.path().string() + "/");
+    }
+    void TearDown() override {
+        tasks_->controller.Clear();
+        AdvPart::SetSlgMapHost(nullptr);
+        SetMapSceneSource(nullptr);
+        SLGResetGlobals();
+        SetSlgDeveloperMode(false);
+        (void)mcrSLGInitialize();
+        AdvFixture::TearDown();
+    }
+    CTaskInfo* Map() { return Adv() != nullptr ? Adv()->m_pSlgTask : nullptr; }
+    CWork_SlgMain* MapWork() {
+        return Map() != nullptr ? dynamic_cast<CWork_SlgMain*>(Map()->GetWork()) : nullptr;
+    }
+    // A story that opens the sample map and then does what follows.
+    void StartOnMap(const std::string& after) {
+        WriteMain(std::string("230 \"") + fixtures::kSampleMapScene + "\" \"north\"\n233\n" +
+                  after);
+        EnterStory(0);
+        ASSERT_TRUE(IsRunning());
+    }
+};
+
+}  // namespace talvenia::game::slg::slgtest
