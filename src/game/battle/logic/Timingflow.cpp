@@ -393,12 +393,13 @@ void CTimingflow::SwapPositions(SFlowSide& side, std::int32_t a, std::int32_t b)
 
 void CTimingflow::Reorder(SFlowSide& side, CFlowChar* const (&order)[3]) {
     for (int p = 1; p <= 3; ++p) {
-        if (order[p - 1] == nullptr || side.At(p) == order[p - 1])
+        if (side.At(p) == order[p - 1])
             continue;
         for (int q = p + 1; q <= 3; ++q)
             if (side.At(q) == order[p - 1]) {
                 SwapPositions(side, p, q);
                 break;
+    // An empty position (null) moves like a member.
             }
     }
 }
