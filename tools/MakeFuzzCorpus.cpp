@@ -35,6 +35,7 @@
 #include "fixtures/MovieWriter.h"
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/MapMoveAIWriter.h"
+#include "fixtures/RoleChangeAIWriter.h"
 #include "fixtures/ObjectSceneWriter.h"
 #include "fixtures/PictureFiles.h"
 #include "fixtures/SampleArt.h"
@@ -530,6 +531,22 @@ void FormatSeeds(Corpus& corpus) {
             rows.push_back(next);
             corpus["mapmoveai"] = {{"all-stages", fixtures::MapMoveAIFile(rows)},
                                    {"chain", fixtures::MapMoveAIFile({next})}};
+        }
+        {
+            // Every condition kind and practice kind once, over two routines.
+            std::vector<fixtures::RoleChangeRow> rows;
+            for (std::uint16_t i = 0; i < 33; ++i) {
+                fixtures::RoleChangeRow row;
+                row.routine = static_cast<std::uint16_t>(1 + i % 2);
+                row.conditions[0] = {static_cast<std::uint16_t>(i % 13),
+                                     static_cast<std::uint16_t>(i % 47), i};
+                row.conditions[1] = {0, 0, 0};
+                for (std::uint16_t r = 0; r < 3; ++r)
+                    row.practices[r] = {r, static_cast<std::uint16_t>((i + r) % 33), 1};
+                rows.push_back(row);
+            }
+            corpus["rolechangeai"] = {{"every-kind", fixtures::RoleChangeAIFile(rows)},
+                                      {"one", fixtures::RoleChangeAIFile({{}})}};
         }
         corpus["slgscene"] = {{"sample.wed", fixtures::SampleMapSceneFile().Build()},
                               {"quad.wed", fixtures::QuadSceneFile().Build()}};

@@ -3,6 +3,7 @@
 #include "engine/gamecmd/GameCommands.h"
 #include "engine/gamecmd/ObjectCommands.h"
 #include "game/adv/AdvCommands.h"
+#include "game/battle/ai/RoleChangeAI.h"
 #include "game/boot/ScriptHandlerSE.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/main/SlgMapHost.h"
@@ -19,6 +20,7 @@ HRESULT RegisterScriptCommandSets() {
         &AdvPart::RegisterAdventureCommands,
         &game::slg::RegisterSlgScriptCommands,
         &game::slg::InstallSlgMain,
+        &game::battle::InstallRoleChangeAI,
     };
     for (HRESULT (*registerSet)() : kSets) {
         if (const HRESULT hr = registerSet(); Failed(hr)) {

@@ -7,6 +7,7 @@
 #include "fixtures/SampleBattle.h"
 #include "fixtures/SampleGameData.h"
 #include "game/adv/SubTasks.h"
+#include "game/battle/ai/RoleChangeAI.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimePresentation.h"
 #include "game/data/GameTables.h"
@@ -21,18 +22,32 @@ namespace {
 using namespace engine;
 using advtest::CommandFixture;
 
+// The table's runner, counting its runs and keeping the last answer.
+int g_aiRuns = 0;
+HRESULT g_aiResult = S_OK;
+HRESULT CountingRunner(game::battle::RoleChangeContext& context, bool offensive) {
+    ++g_aiRuns;
+    g_aiResult = game::battle::RunRoleChangeTable(context, offensive);
+    return g_aiResult;
+}
+
 class BattleOnAdvTest : public CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
         fixtures::WriteFileBytes(dir_.File("Info000.vosk"), fixtures::SampleInfoArchive());
         fixtures::WriteFileBytes(dir_.File("Info001.vosk"), fixtures::SampleSkillArchive());
+        fixtures::WriteFileBytes(dir_.File("type000.bin"), fixtures::SampleRoleChangeArchive());
+        g_aiRuns = 0;
+        g_aiResult = S_OK;
+        game::battle::SetRoleChangeAIRunner(&CountingRunner);
         ASSERT_EQ(game::slg::LoadCommonSkillArrays(), S_OK);
         ASSERT_EQ(game::ChargeManaArray().LoadTableFromArchive("ChargeMana.bin", 0), S_OK);
         ASSERT_EQ(game::slg::RegisterSlgScriptCommands(), S_OK);
         ASSERT_EQ(game::slg::mcrSLGInitialize(), S_OK);
     }
     void TearDown() override {
+        game::battle::SetRoleChangeAIRunner(nullptr);
         tasks_->controller.Clear();
         (void)game::slg::mcrSLGInitialize();
         game::ReleaseGameTables();
@@ -62,6 +77,8 @@ TEST_F(BattleOnAdvTest, TheVirtualBattleIsWonAndRvTakesTheWinningBranch) {
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_TRUE(Logged("The party information window is not built yet."))
         << "the player's role change between turns";
+    EXPECT_GT(g_aiRuns, 0) << "the enemy's routine between turns";
+    EXPECT_EQ(g_aiResult, S_OK) << "from the sample table";
     // The made-up parties went with the command's work.
     Play("33 v32768 0\n", 2);
     EXPECT_EQ(game::slg::SLGUnitCtrl().CountPlayerUnits(), 0);

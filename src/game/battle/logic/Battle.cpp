@@ -445,20 +445,31 @@ HRESULT CBattle::ApplyOrder(bool offence, const std::int32_t (&order)[3]) {
     SFlowSide& side = offence ? flow->Offence() : flow->Defence();
     if (side.single || side.storage == nullptr)
         return S_OK;
+    // Members are named by the position they stand in now, which after an
+    // earlier change is no longer their slot in the side's storage.
     CFlowChar* members[3] = {};
     for (int p = 0; p < 3; ++p) {
         if (order[p] < 0 || order[p] > 2)
             return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
-        members[p] = &side.storage->flows[order[p]];
+        members[p] = side.At(order[p] + 1);
     }
     const bool homeA = (side.storage == flow->SideOf(true).storage);
     if (slg::CSLGUnit* unit = homeA ? unitA : unitB; unit != nullptr)
-        for (int p = 0; p < 3; ++p)
+        for (int p = 0; p < 3; ++p) {
+            // An empty position moves like a member.
+            const CCharaInfo* source = nullptr;
+            for (int slot = 0; slot < 3 && members[p] != nullptr; ++slot)
+                if (&side.storage->flows[slot] == members[p])
+                    source = side.storage->sources[slot];
+            if (unit->GetChara(p) == source)
+                continue;
             for (int q = p + 1; q < 3; ++q)
-                if (unit->GetChara(q) != nullptr &&
-                    unit->GetChara(q) == side.storage->sources[order[p]])
+                if (unit->GetChara(q) == source) {
                     if (const HRESULT hr = unit->SwapCharas(p, q); Failed(hr))
                         return lib::ReportErrorHr(SRCLOC, hr);
+                    break;
+                }
+        }
     flow->Reorder(side, members);
     presentation->RolesChanged(offence, order);
     return S_OK;

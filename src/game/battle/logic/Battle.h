@@ -47,8 +47,8 @@ public:
     bool PlayerSideIsA() const { return params.firstIsPlayer != 0; }
     slg::CSLGUnit* PlayerUnit() const { return PlayerSideIsA() ? unitA : unitB; }
     slg::CSLGUnit* EnemyUnit() const { return PlayerSideIsA() ? unitB : unitA; }
-    // The new order of the side changing roles (member numbers 0 to 2 of
-    // its unit for positions 1 to 3).
+    // The new order of the side changing roles: for positions 1 to 3, the
+    // position (0 to 2) each member stands in before the change.
     HRESULT ApplyOrder(bool offence, const std::int32_t (&order)[3]);
     HRESULT ApplySkill(bool offence, std::int32_t position, std::int32_t column);
 

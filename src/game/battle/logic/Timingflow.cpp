@@ -6,6 +6,8 @@
 #include "engine/task/TaskUtility.h"
 #include "game/slg/model/SlgUnit.h"
 #include "lib/report/Report.h"
+#include "lib/report/ReportBox.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::game::battle {
 
@@ -24,7 +26,12 @@ constexpr std::uint32_t kCancelOther = 0x100000;
 constexpr std::uint32_t kCancelOwn = 0x200000;
 constexpr std::uint32_t kManaBurst = 0x400000;
 constexpr std::uint32_t kNoReverse = 0x800000;
+constexpr std::uint32_t kManaLink = 0x1000;
 }  // namespace skillbit
+
+constexpr std::uint32_t kReportBoxLevel48 = 48;
+// A mana link shares among at most this many targets.
+constexpr int kManaLinkTargets = 2;
 
 // Target word bits.
 namespace word {
@@ -392,8 +399,9 @@ void CTimingflow::SwapPositions(SFlowSide& side, std::int32_t a, std::int32_t b)
 }
 
 void CTimingflow::Reorder(SFlowSide& side, CFlowChar* const (&order)[3]) {
+    // An empty position (null) moves like a member.
     for (int p = 1; p <= 3; ++p) {
-        if (order[p - 1] == nullptr || side.At(p) == order[p - 1])
+        if (side.At(p) == order[p - 1])
             continue;
         for (int q = p + 1; q <= 3; ++q)
             if (side.At(q) == order[p - 1]) {
@@ -543,6 +551,8 @@ void CTimingflow::Act(CFlowChar* a, int mainKind) {
         (void)a->ChangeHp(-x.counterSum, true);
     if (a->IsDefeated())
         a->state = ActionState::Discarded;
+    if (k->TestFlag(skillbit::kManaLink) != 0)
+        ManaLink(x, *entry);
     if (k->TestFlag(skillbit::kCancelOther) != 0) {
         CancelSetUp(other);
         entry->setUpCancel |= 8;
@@ -559,6 +569,31 @@ void CTimingflow::Act(CFlowChar* a, int mainKind) {
     CleanUpDefeated(a);
     for (int i = 0; i < x.targetCount; ++i)
         CleanUpDefeated(x.targets[i]);
+}
+
+void CTimingflow::ManaLink(SAction& x, SActionEntry& entry) {
+    CFlowChar* a = x.actor;
+    int count = x.targetCount;
+    if (count > kManaLinkTargets) {
+        lib::ReportBox(SRCLOC, nullptr, kReportBoxLevel48, nullptr,
+                       text::Cp932("マナリンク:　ターゲットの人数が不適切です。人数を %d から %d "
+                                   "にします。\n\nキャラクタ名: %s\nスキル名: %s"),
+                       count, kManaLinkTargets, a->IsPresent() ? a->Chara()->GetName() : "",
+                       x.skill->GetName());
+        count = kManaLinkTargets;
+    }
+    int living[kManaLinkTargets] = {};
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+        if (!x.targets[i]->IsDefeated())
+            living[n++] = i;
+    const std::int32_t m = a->mana;
+    for (int j = 0; j < n; ++j) {
+        const std::int32_t share = n == 1 ? m : (j == 0 ? m / 2 : m - m / 2);
+        x.targets[living[j]]->AddMana(share);
+        entry.targets[living[j]].manaShare = share;
+    }
+    a->SetMana(0);
 }
 
 void CTimingflow::Hit(SAction& x, CFlowChar* d, STargetRecord& r) {

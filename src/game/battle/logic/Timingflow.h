@@ -96,6 +96,8 @@ private:
     bool Defend(SAction& action);
     void Hit(SAction& action, CFlowChar* target, STargetRecord& record);
     void Damage(SAction& action, CFlowChar* target, STargetRecord& record);
+    // The actor's mana to the living among the first two targets.
+    void ManaLink(SAction& action, SActionEntry& entry);
     void CancelSetUp(SFlowSide& side);
     void CleanUpDefeated(CFlowChar* f);
     void EndTurnBookkeeping();

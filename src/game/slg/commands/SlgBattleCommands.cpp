@@ -115,6 +115,9 @@ HRESULT MakeSide(CLumoVirtualBattle& battle, CParamCursor& in, int side, std::ui
     }
     if (Succeeded(hr))
         hr = battle.SetSide(side, members);
+    // The high half names the side's role-change routine (0: none).
+    if (CSLGUnit* unit = side == 0 ? battle.unitA : battle.unitB; Succeeded(hr) && unit != nullptr)
+        unit->tableValueA = static_cast<int>(mask >> 16);
     if (Failed(hr))
         for (CSLGCharacter* c : members)
             (void)SLGUnitCtrl().ReleaseCharacter(c, false, nullptr);

@@ -38,6 +38,7 @@ enum TestSkill : std::int32_t {
     kPierce = 6,       // as kWhiteAttack, carrying the white protection too
     kWeak = 7,         // attack of material 10 at the other side's defender
     kIdle = 8,         // attack with no power: nothing to show
+    kLink = 9,         // support: mana link to the own side's three positions
 };
 
 class BattleFixture : public ::testing::Test {
@@ -99,7 +100,9 @@ protected:
         fixtures::SkillRow weak = Row(kWeak, 1, kTimingAttack, 0x1002);
         weak.material = 10;
         fixtures::SkillRow idle = Row(kIdle, 1, kTimingAttack, 0x1002);
-        return {attack, guard, heal, shield, white, pierce, weak, idle};
+        fixtures::SkillRow link = Row(kLink, 3, kTimingSupport, 0x2007);
+        link.flags = 0x1000;
+        return {attack, guard, heal, shield, white, pierce, weak, idle, link};
     }
 
     // A member of 100 in every value with the skills for its three rows

@@ -181,6 +181,40 @@ TEST_F(TimingflowTest, KillsAndDamageAreCounted) {
     EXPECT_EQ(target->MissionCounters().damageTaken, 30);
 }
 
+// The supporter's mana link (at positions 1 to 3 of its side) gives its 30
+// mana to the first two targets, 15 each; three targets are reported.
+TEST_F(TimingflowTest, AManaLinkSharesAmongTheFirstTwoTargets) {
+    const struct Case {
+        const char* name;
+        std::int32_t secondHp;
+        int targets;
+    } cases[] = {
+        {"three targets: reported", 100, 3},
+        {"the defender down: two targets", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture_.Clear();
+        slg::CSLGCharacter* linker = Member(100, 100, {0, 0, kLink});
+        linker->SetMana(30);
+        CTimingflow& flow = Flow(
+            Unit({Member(100, 100, {kIdle, 0, 0}), Member(c.secondHp, 100, {0, 0, 0}), linker}),
+            Unit({Member(100, 100, {kIdle, 0, 0})}, true));
+        const std::int32_t before = flow.Offence().At(1)->mana;
+        flow.RunSupport();
+        const SActionEntry* link = Find(kEntryActivation);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->targetCount, c.targets);
+        EXPECT_EQ(link->targets[0].manaShare, 15);
+        EXPECT_EQ(link->targets[1].manaShare, 15);
+        EXPECT_EQ(link->targets[2].manaShare, 0);
+        EXPECT_EQ(flow.Offence().At(1)->mana, before + 15);
+        EXPECT_EQ(flow.Offence().At(3)->mana, 0) << "the linker gave all away";
+        EXPECT_EQ(Logged("マナリンク:　ターゲットの人数が不適切です。人数を 3 から 2 にします。"),
+                  c.targets == 3);
+    }
+}
+
 }  // namespace
 
 }  // namespace talvenia::game::battle
