@@ -303,6 +303,32 @@ TEST_F(PartyEditTest, AnimationOffOpensInOneFrame) {
     EXPECT_TRUE(Work()->IsTakingInput());
 }
 
+// The screen at rest: a disabled party, a locked one, one in all-rounder
+// mode, one that may enter it, nine reserve rows with the arrows; then a
+// pick with its refused marks.
+TEST_F(PartyEditTest, GoldenAtRestAndPicked) {
+    model_->Charas({{1, 1, 0, kPartyCharaFixed},
+                    {2, 1, 1},
+                    {3, 1, 2},
+                    {4, 2, 0},
+                    {5, 3, 1},
+                    {6, 4, 0},
+                    {7, 5, 0},
+                    {8, 0},
+                    {9, 0},
+                    {10, 0}});
+    model_->Unit({2, kPartyUnitDisabled});
+    model_->Unit({3, kPartyUnitLocked});
+    ASSERT_EQ(P(4)->SetEnabled(true), S_OK);
+    OpenAll();
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("party-edit-at-rest", Capture()));
+    Work()->Act(kZoneRole, 0, 1, true);
+    Work()->Act(kZoneRow, R, 7, false);
+    ASSERT_TRUE(Step(0, 300));
+    EXPECT_TRUE(fixtures::MatchesGolden("party-edit-picked", Capture()));
+}
+
 TEST(PartyEditCards, FacesAndGaugesStayInsideTheirTables) {
     engine::SKelRect cell{};
     EXPECT_TRUE(PartyFaceCell(1, &cell));
