@@ -92,16 +92,24 @@ bool CPartyEditRules::ReserveMayEnter(const CSLGUnit* target, std::int32_t role,
     return !t || PlaceId(t) == PlaceId(ScreenPlace());
 }
 
-bool CPartyEditRules::CanExchangeSlots(std::int32_t targetGroup, std::int32_t targetItem,
-                                       std::int32_t pickedGroup, std::int32_t pickedItem) const {
+bool CPartyEditRules::TakePart(std::int32_t targetGroup, std::int32_t pickedGroup,
+                               CSLGUnit** target, CSLGUnit** picked) const {
     const bool targetIsUnit = targetGroup != kPartyEditReserve;
     const bool pickedIsUnit = pickedGroup != kPartyEditReserve;
     if (!targetIsUnit && !pickedIsUnit)
         return false;
-    CSLGUnit* target = Unit(targetGroup);
-    CSLGUnit* picked = Unit(pickedGroup);
-    if ((targetIsUnit && IsUnitClosed(target)) || (pickedIsUnit && IsUnitClosed(picked)))
+    *target = targetIsUnit ? Unit(targetGroup) : nullptr;
+    *picked = pickedIsUnit ? Unit(pickedGroup) : nullptr;
+    return (!targetIsUnit || !IsUnitClosed(*target)) && (!pickedIsUnit || !IsUnitClosed(*picked));
+}
+
+bool CPartyEditRules::CanExchangeSlots(std::int32_t targetGroup, std::int32_t targetItem,
+                                       std::int32_t pickedGroup, std::int32_t pickedItem) const {
+    CSLGUnit* target = nullptr;
+    CSLGUnit* picked = nullptr;
+    if (!TakePart(targetGroup, pickedGroup, &target, &picked))
         return false;
+    const bool targetIsUnit = target != nullptr, pickedIsUnit = picked != nullptr;
     if (targetIsUnit && pickedIsUnit) {
         if (!UnitPlacesAllow(target, picked))
             return false;
@@ -121,14 +129,11 @@ bool CPartyEditRules::CanExchangeSlots(std::int32_t targetGroup, std::int32_t ta
 
 bool CPartyEditRules::MoveBetweenSlots(std::int32_t targetGroup, std::int32_t targetItem,
                                        std::int32_t pickedGroup, std::int32_t pickedItem) {
-    const bool targetIsUnit = targetGroup != kPartyEditReserve;
-    const bool pickedIsUnit = pickedGroup != kPartyEditReserve;
-    if (!targetIsUnit && !pickedIsUnit)
+    CSLGUnit* target = nullptr;
+    CSLGUnit* picked = nullptr;
+    if (!TakePart(targetGroup, pickedGroup, &target, &picked))
         return false;
-    CSLGUnit* target = Unit(targetGroup);
-    CSLGUnit* picked = Unit(pickedGroup);
-    if ((targetIsUnit && IsUnitClosed(target)) || (pickedIsUnit && IsUnitClosed(picked)))
-        return false;
+    const bool targetIsUnit = target != nullptr, pickedIsUnit = picked != nullptr;
     if (targetIsUnit && pickedIsUnit) {
         if (!UnitPlacesAllow(target, picked))
             return false;

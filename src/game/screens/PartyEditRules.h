@@ -61,6 +61,10 @@ public:
     slg::CSLGPlace* ScreenPlace() const;
 
 private:
+    // False for row onto row or a closed or missing unit; else the units
+    // of the two positions (null for the reserve list).
+    bool TakePart(std::int32_t targetGroup, std::int32_t pickedGroup, slg::CSLGUnit** target,
+                  slg::CSLGUnit** picked) const;
     bool UnitPlacesAllow(const slg::CSLGUnit* target, const slg::CSLGUnit* picked) const;
     bool ReserveMayEnter(const slg::CSLGUnit* target, std::int32_t role,
                          slg::CSLGCharacter* reserve) const;

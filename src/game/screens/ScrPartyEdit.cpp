@@ -734,6 +734,26 @@ void CKelPartyEditWork::Drop(std::int32_t targetGroup, std::int32_t targetItem) 
     RequestScreenSe(kScreenSeAccept);
 }
 
+void CKelPartyEditWork::HoverCard(CPartyEditCharaCard* card, std::int32_t zone, std::int32_t item) {
+    if (card) {
+        SetHover(card);
+        tracker_.Set(zone, item);
+    } else {
+        tracker_.Reset();
+    }
+    tracker_.Play(kScreenSeHover);
+}
+
+bool CKelPartyEditWork::DropOrStatus(std::int32_t group, std::int32_t item) {
+    if (!PickActive())
+        return false;
+    if (pickUnit_ == group && pickSlot_ == item)
+        exit_ = kExitStatus;  // the same slot twice: its status page
+    else
+        Drop(group, item);
+    return true;
+}
+
 void CKelPartyEditWork::ActRole(std::int32_t g, std::int32_t r, bool confirm) {
     const CSLGUnit* unit = rules_.Unit(g);
     if (!unit || r < 0 || r > 2)
@@ -741,22 +761,12 @@ void CKelPartyEditWork::ActRole(std::int32_t g, std::int32_t r, bool confirm) {
     CSLGCharacter* chara = SlotChara(g, r);
     const std::int32_t role = unit->IsEnabled() ? std::max(unit->GetFirstRoleIndex(), 0) : r;
     if (!confirm) {
-        if (chara || PickActive()) {
-            SetHover(&panels_[g].Card(role));
-            tracker_.Set(kZoneRole, role + 3 * g);
-        } else {
-            tracker_.Reset();
-        }
-        tracker_.Play(kScreenSeHover);
+        HoverCard(chara || PickActive() ? &panels_[g].Card(role) : nullptr, kZoneRole,
+                  role + 3 * g);
         return;
     }
-    if (PickActive()) {
-        if (pickUnit_ == g && pickSlot_ == role)
-            exit_ = kExitStatus;
-        else
-            Drop(g, role);
+    if (DropOrStatus(g, role))
         return;
-    }
     if (!chara) {
         ClearMarks();
         return;
@@ -805,22 +815,11 @@ void CKelPartyEditWork::ActRow(std::int32_t row, bool confirm) {
     if (!chara)
         return;
     if (!confirm) {
-        if (!IsInParty(chara) || PickActive()) {
-            SetHover(&rows_[row]);
-            tracker_.Set(kZoneRow, row);
-        } else {
-            tracker_.Reset();
-        }
-        tracker_.Play(kScreenSeHover);
+        HoverCard(!IsInParty(chara) || PickActive() ? &rows_[row] : nullptr, kZoneRow, row);
         return;
     }
-    if (PickActive()) {
-        if (pickUnit_ == kPartyEditReserve && pickSlot_ == row)
-            exit_ = kExitStatus;
-        else
-            Drop(kPartyEditReserve, row);
+    if (DropOrStatus(kPartyEditReserve, row))
         return;
-    }
     if (!IsInParty(chara))
         Pick(kPartyEditReserve, row, chara);
     RequestScreenSe(kScreenSeAccept);

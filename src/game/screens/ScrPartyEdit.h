@@ -127,6 +127,10 @@ private:
     void Pick(std::int32_t unit, std::int32_t slot, slg::CSLGCharacter* chara);
     void Drop(std::int32_t targetGroup, std::int32_t targetItem);
     void SetHover(CPartyEditCharaCard* card);
+    // The hover mark on the card (null: none) and its sound.
+    void HoverCard(CPartyEditCharaCard* card, std::int32_t zone, std::int32_t item);
+    // With a pick: the drop, or the status request on the picked slot.
+    bool DropOrStatus(std::int32_t group, std::int32_t item);
 
     State state_ = &CKelPartyEditWork::StateLoad;
     bool built_ = false;
