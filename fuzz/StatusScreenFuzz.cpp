@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzFile.h"
+#include "FuzzScreenScene.h"
 #include "FuzzGraphics.h"
 #include "FuzzParts.h"
 #include "FuzzReports.h"
@@ -33,56 +34,10 @@ namespace {
 constexpr int kFrames = 200;
 constexpr std::uint32_t kFrameMs = 50;
 constexpr std::uint32_t kCharas = 4;
-std::uint32_t g_now = 0;
-
-// The input's bytes in order; zeros once they run out.
-class CReader {
-public:
-    CReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t U8() { return at_ < size_ ? data_[at_++] : 0; }
-    std::int32_t I32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= std::uint32_t{U8()} << (8 * i);
-        return static_cast<std::int32_t>(v);
-    }
-    bool More() const { return at_ < size_; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-// The key each command bit is bound to.
-std::uint8_t KeyOf(std::uint32_t bit) {
-    return static_cast<std::uint8_t>(bit == 0 ? 1u : bit == 1 ? 2u : 0x41u + bit);
-}
-
-struct Scene {
-    engine::fuzztask::CQuietDevice device;
-    engine::fuzztask::CQuietInput input;
-    engine::fuzztask::CQuietHooks hooks;
-    engine::CTaskController controller;
-    lib::CThreadWorker worker;
-    bool ready = false;
-
-    Scene() {
-        engine::SetMainThreadId(os::GetCurrentThreadId());
-        lib::TheFrameTimer().SetClock([] { return g_now; });
-        engine::SetTaskAppHooks(&hooks);
-        (void)controller.Init(&input, &device);  // a fresh controller always starts
-        engine::SetTaskController(&controller);
-        engine::GetRootTask()->SetMoveFunc(engine::NullMove, nullptr);
-        engine::g_ScreenFit = {0, 0, 800, 600, 1.0, 1.0};
-        ready = engine::StartFuzzGraphics() && worker.Start(nullptr, 0) == lib::WorkerResult::Done;
-        lib::SetAppWorker(&worker);
-    }
-};
 
 const char* const kDataNames[] = {"Chara01", "Chara02", "Chara03", "", "Nobody"};
 
-void FillChara(CReader& in, CCharaInfo& c) {
+void FillChara(CFuzzReader& in, CCharaInfo& c) {
     c.SetNumber(in.U8());
     c.SetFlagsA(in.U8());
     c.SetDataName(kDataNames[in.U8() % 5]);
@@ -103,7 +58,7 @@ void FillChara(CReader& in, CCharaInfo& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Scene scene;
+    static SFuzzScreenScene scene;
     if (!scene.ready)
         __builtin_trap();
     const std::vector<std::string_view> parts = SplitFuzzParts(data, size, 2);
@@ -112,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WriteFuzzFile("status/" + std::string(kExclArchive), parts[1]);
     lib::ResetArchiveState();
     lib::SetHdDataFolder(folder.c_str());
-    CReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
+    CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
     engine::g_SystemInf.SetUiAnimation((in.U8() & 1) == 0);
     CCharaInfo charas[kCharas];
     CExclScreenCall request;
@@ -130,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     lib::CInputPlus& keys = lib::GlobalInput();
     for (std::uint32_t bit = 0; bit < 8; ++bit)
-        keys.Bind(1u << bit, 0, KeyOf(bit));
+        keys.Bind(1u << bit, 0, FuzzKeyOf(bit));
     engine::CTaskInfo* manager = nullptr;
     if (Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()))) {
         for (int frame = 0; frame < kFrames && manager != nullptr; ++frame) {
             const std::uint8_t pressed = in.U8();
             for (std::uint32_t bit = 0; bit < 8; ++bit)
                 if (pressed & (1u << bit))
-                    keys.LatchKey(KeyOf(bit));
+                    keys.LatchKey(FuzzKeyOf(bit));
             const std::uint32_t x = std::uint32_t{in.U8()} * 800 / 255;
             const std::uint32_t y = std::uint32_t{in.U8()} * 600 / 255;
             keys.SetMousePos(y << 16 | x);
@@ -145,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);  // loads land in order
             lib::TheFrameTimer().Update();
             (void)scene.controller.RunFrame();  // a failed frame ends a frame, not the run
-            g_now += kFrameMs;
+            FuzzScreenClock() += kFrameMs;
             lib::TheFrameTimer().MarkFrameEnd();
             keys.ClearTriggers();
         }

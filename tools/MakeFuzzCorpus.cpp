@@ -894,6 +894,36 @@ void StatusScreenSeeds(Corpus& corpus) {
                               {"empty", StatusScreenInput(0, 0, 0, wait)}};
 }
 
+// Party 1 with characters 1 and 2, party 2 with 3, character 4 in none;
+// the frames pick party 1's first card, drop it on party 2's and close.
+Bytes PartyEditInput(bool parties, const std::vector<std::array<std::uint8_t, 3>>& frames) {
+    fixtures::ByteWriter w;
+    w.U8(0).U8(0);  // animation on, no request flags
+    for (int g = 0; g < 6; ++g)
+        w.U32(1u << 25);
+    const std::uint8_t rows[4][3] = {{1, 1, 0}, {2, 1, 1}, {3, 2, 0}, {4, 0, 0}};
+    w.U8(parties ? 4 : 1);
+    for (int i = parties ? 0 : 3; i < 4; ++i)
+        w.U8(rows[i][0]).U8(rows[i][1]).U8(rows[i][2]).U8(0).U32(100).U32(10);
+    w.U8(4);
+    for (const auto& f : frames)
+        w.U8(f[0]).U8(f[1]).U8(f[2]);
+    return Joined({w.bytes(), fixtures::StatusArchive()});
+}
+
+void PartyEditSeeds(Corpus& corpus) {
+    std::vector<std::array<std::uint8_t, 3>> wait(60, {0, 48, 13});
+    std::vector<std::array<std::uint8_t, 3>> exchange = wait;
+    exchange.push_back({1, 48, 13});   // party 1's first card picked
+    exchange.push_back({0, 147, 13});  // over party 2's
+    exchange.push_back({1, 147, 13});  // dropped
+    exchange.push_back({0, 244, 248});
+    exchange.push_back({1, 244, 248});  // close
+    exchange.insert(exchange.end(), 30, {0, 244, 248});
+    corpus["partyedit"] = {{"exchange", PartyEditInput(true, exchange)},
+                           {"reserve", PartyEditInput(false, wait)}};
+}
+
 void StorySeeds(Corpus& corpus) {
     fixtures::AdvStateRecord effects;
     effects.vibrate = 1;
@@ -947,6 +977,7 @@ int main(int argc, char** argv) {
         MessageTextSeeds(corpus);
         StorySeeds(corpus);
         StatusScreenSeeds(corpus);
+        PartyEditSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;
             fs::create_directories(folder);

@@ -45,6 +45,7 @@
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgTutorial.h"
+#include "game/slg/model/SlgUnitCtrl.h"
 #include "game/slg/save/SlgSave.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
@@ -130,6 +131,7 @@ protected:
     // A new game's first page saved into slot 1 through the story's save
     // key; the run's exit code.
     int SaveStoryPageToSlot1();
+    void GiveSlot1TheSampleCharacters(const std::function<void()>& arrange);
     void WriteText(const char* name, const std::string& text) const {
         fixtures::WriteFileBytes(dir.File(name), fixtures::Bytes(text.begin(), text.end()));
     }
@@ -603,22 +605,9 @@ TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
     }
 }
 
-// The story's status screen: a story of its own (a page, then command 197
-// for character 1) saved at its page, the save's strategy map given the
-// sample characters, loaded from the title; a click pages on to 197, the
-// screen is photographed at rest, a right click closes it and the story goes
-// on to its next message.
-TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancelGoesBack) {
-    constexpr int kSlotX = 188, kSlotY = 102;
-    fixtures::WriteFileBytes(
-        dir.File("install/CDFiles.arc"),
-        fixtures::SampleScenarioArchive(text::Utf8ToCp932(":r ret\n"
-                                                          "text 0 1 0 \"ステータスを見る。\"\n"
-                                                          "197 1\n"
-                                                          "text 0 2 0 \"戻ってきた。\"\n"
-                                                          "13 \"ret\" 0\n")));
-    ASSERT_EQ(SaveStoryPageToSlot1(), 0);
-
+// Slot 1's strategy-map run given the sample characters, all in party 1,
+// then arranged by the caller; the file is hashed again.
+void HeadlessRunTest::GiveSlot1TheSampleCharacters(const std::function<void()>& arrange) {
     // The slot's strategy-map run is its tail before the file's digest.
     engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
     const std::string slot = engine::SaveSlotFilePath(1);
@@ -635,6 +624,7 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
     }
     lib::SetHdDataFolder(dir.File("install/").c_str());
     ASSERT_EQ(fixtures::AddSampleStatusCharacters(), S_OK);
+    arrange();
     {
         lib::CRWFile out;
         ASSERT_EQ(out.Open(dir.File("run.bin").c_str(), true, true, true), S_OK);
@@ -648,6 +638,25 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
     file.insert(file.end() - 16, run.begin(), run.end());
     fixtures::RehashLocalSave(file);
     fixtures::WriteFileBytes(slot, file);
+}
+
+// The story's status screen: a story of its own (a page, then command 197
+// for character 1) saved at its page, the save's strategy map given the
+// sample characters, loaded from the title; a click pages on to 197, the
+// screen is photographed at rest, a right click closes it and the story goes
+// on to its next message.
+TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancelGoesBack) {
+    constexpr int kSlotX = 188, kSlotY = 102;
+    fixtures::WriteFileBytes(
+        dir.File("install/CDFiles.arc"),
+        fixtures::SampleScenarioArchive(text::Utf8ToCp932(":r ret\n"
+                                                          "text 0 1 0 \"ステータスを見る。\"\n"
+                                                          "197 1\n"
+                                                          "text 0 2 0 \"戻ってきた。\"\n"
+                                                          "13 \"ret\" 0\n")));
+    ASSERT_EQ(SaveStoryPageToSlot1(), 0);
+
+    GiveSlot1TheSampleCharacters([] {});
 
     constexpr int kLoadScreen = kTitleMenuFrame + 30, kLoaded = kTitleMenuFrame + 150;
     constexpr int kPage = kLoaded + 10, kOpened = kPage + 80, kCancel = kOpened + 10,
@@ -674,6 +683,77 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
+}
+
+// The story's party edit command: a story of its own (a page, 196, a page,
+// the retry save 262) loaded from slot 1 with party 1 holding character 1,
+// party 2 character 2 and character 3 in none. The screen is photographed
+// at rest; a click picks party 1's character, one on party 2's drops it
+// there, the close button ends the screens, the story goes on, and the
+// retry save holds the two characters exchanged.
+TEST_F(HeadlessRunTest, TheStorysPartyEditCommandExchangesCharactersInTheRetrySave) {
+    constexpr int kSlotX = 188, kSlotY = 102;
+    fixtures::WriteFileBytes(
+        dir.File("install/CDFiles.arc"),
+        fixtures::SampleScenarioArchive(text::Utf8ToCp932(":r ret\n"
+                                                          "text 0 1 0 \"部隊を編成する。\"\n"
+                                                          "196\n"
+                                                          "text 0 2 0 \"戻ってきた。\"\n"
+                                                          "262\n"
+                                                          "text 0 3 0 \"保存した。\"\n"
+                                                          "13 \"ret\" 0\n")));
+    ASSERT_EQ(SaveStoryPageToSlot1(), 0);
+    GiveSlot1TheSampleCharacters([] {
+        game::slg::CSLGUnit* first = game::slg::SLGUnitCtrl().party[0];
+        game::slg::CSLGCharacter* second = first->GetChara(1);
+        (void)first->SetChara(nullptr, 1);
+        (void)first->SetChara(nullptr, 2);
+        (void)game::slg::SLGUnitCtrl().party[1]->SetChara(second, 0);
+    });
+
+    constexpr int kLoadScreen = kTitleMenuFrame + 30, kLoaded = kTitleMenuFrame + 150;
+    constexpr int kPage = kLoaded + 10, kOpened = kPage + 80, kPick = kOpened + 4,
+                  kDrop = kPick + 6, kClose = kDrop + 6, kBack = kClose + 60, kSaved = kBack + 30;
+    const std::string screen = dir.File("party.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kOpened) + "=" + screen).c_str(), 1);
+    WriteText("load.txt", ClickAt(kTitleMenuFrame, 400, 429) +             // the title's load
+                              ClickAt(kLoadScreen + 10, kSlotX, kSlotY) +  // slot 1
+                              ClickAt(kLoadScreen + 20, kSlotX, kSlotY) +  // its question
+                              ClickAt(kLoadScreen + 40, 290, 342) +        // yes
+                              ClickAt(kPage, 400, 300) +                   // on to 196
+                              ClickAt(kPick, 150, 30) +                    // party 1's role 0
+                              ClickAt(kDrop, 460, 30) +                    // party 2's role 0
+                              ClickAt(kClose, 768, 584) +                  // close
+                              ClickAt(kBack, 400, 300));                   // on to 262
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kSaved).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("リクエストエラー")));
+    {
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(screen, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden("app/run_party_edit", picture));
+    }
+
+    const fs::path retry = dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin";
+    ASSERT_TRUE(fs::exists(retry));
+    const fixtures::Bytes file = fixtures::ReadFileBytes(retry.string());
+    const fixtures::Bytes head = {'S', 'L', 'G', 'C'};
+    const auto at = std::search(file.begin(), file.end(), head.begin(), head.end());
+    ASSERT_NE(at, file.end());
+    fixtures::WriteFileBytes(dir.File("retry.bin"), fixtures::Bytes(at, file.end() - 16));
+    {
+        lib::CRWFile in;
+        ASSERT_EQ(in.Open(dir.File("retry.bin").c_str(), true, false, false), S_OK);
+        ASSERT_EQ(game::slg::SGLLoad(&in), S_OK);
+    }
+    game::slg::CSLGUnit* first = game::slg::SLGUnitCtrl().party[0];
+    game::slg::CSLGUnit* second = game::slg::SLGUnitCtrl().party[1];
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->GetChara(0) && second->GetChara(0));
+    EXPECT_EQ(first->GetChara(0)->GetCharaNumber(), 2);
+    EXPECT_EQ(second->GetChara(0)->GetCharaNumber(), 1);
+    (void)game::slg::mcrSLGInitialize();
 }
 
 // The story commands the sample story leaves out, once each: music and an

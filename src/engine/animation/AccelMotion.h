@@ -18,6 +18,8 @@ public:
     void Finish();
     float GetValue() const { return value_; }
     float GetPrevious() const { return previous_; }
+    float GetStartValue() const { return start_; }
+    float GetEndValue() const { return end_; }
     bool IsRunning() const { return duration_ > elapsed_; }
 
 private:

@@ -1,6 +1,7 @@
 // The screens the manager opens, by request code. A row without a creation
 // function belongs to a screen not built yet: opening it fails.
 #include "game/screens/ExclScreenManager.h"
+#include "game/screens/ScrPartyEdit.h"
 #include "game/screens/ScreenStatus.h"
 #include "game/screens/ScreenStatusLeft.h"
 #include "game/screens/ScrProfile.h"
@@ -15,7 +16,7 @@ constexpr SExclScreenRow kRows[] = {
     {&TMakeSkillShow, true},     // 1 skill show
     {&TMakeProfile, true},       // 2 profile
     {nullptr, true},             // 3 sorvane
-    {nullptr, false},            // 4 party edit
+    {&TMakePartyEdit, false},    // 4 party edit
     {nullptr, true},             // 5 skill swap
 };
 

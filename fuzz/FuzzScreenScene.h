@@ -1,0 +1,68 @@
+#pragma once
+// What the screen targets share: the input read byte by byte (zeros once it
+// runs out), the key each command bit is bound to, and the headless scene
+// (task controller, software device, worker) the screens run on.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzGraphics.h"
+#include "FuzzTaskServices.h"
+#include "engine/draw2d/VirtualScreen.h"
+#include "engine/task/TaskController.h"
+#include "engine/task/TaskUtility.h"
+#include "lib/thread/WorkerCalls.h"
+#include "lib/timer/FrameTimer.h"
+#include "platform/os/Process.h"
+
+namespace talvenia::game {
+
+class CFuzzReader {
+public:
+    CFuzzReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t U8() { return at_ < size_ ? data_[at_++] : 0; }
+    std::int32_t I32() {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t{U8()} << (8 * i);
+        return static_cast<std::int32_t>(v);
+    }
+    bool More() const { return at_ < size_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+inline std::uint8_t FuzzKeyOf(std::uint32_t bit) {
+    return static_cast<std::uint8_t>(bit == 0 ? 1u : bit == 1 ? 2u : 0x41u + bit);
+}
+
+// The clock the frame timer reads; the targets advance it a frame at a time.
+inline std::uint32_t& FuzzScreenClock() {
+    static std::uint32_t now = 0;
+    return now;
+}
+
+struct SFuzzScreenScene {
+    engine::fuzztask::CQuietDevice device;
+    engine::fuzztask::CQuietInput input;
+    engine::fuzztask::CQuietHooks hooks;
+    engine::CTaskController controller;
+    lib::CThreadWorker worker;
+    bool ready = false;
+
+    SFuzzScreenScene() {
+        engine::SetMainThreadId(os::GetCurrentThreadId());
+        lib::TheFrameTimer().SetClock([] { return FuzzScreenClock(); });
+        engine::SetTaskAppHooks(&hooks);
+        (void)controller.Init(&input, &device);  // a fresh controller always starts
+        engine::SetTaskController(&controller);
+        engine::GetRootTask()->SetMoveFunc(engine::NullMove, nullptr);
+        engine::g_ScreenFit = {0, 0, 800, 600, 1.0, 1.0};
+        ready = engine::StartFuzzGraphics() && worker.Start(nullptr, 0) == lib::WorkerResult::Done;
+        lib::SetAppWorker(&worker);
+    }
+};
+
+}  // namespace talvenia::game

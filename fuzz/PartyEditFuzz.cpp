@@ -1,0 +1,126 @@
+// The party edit screen over a fuzzed strategy model, request flags and
+// input. Two parts (FuzzParts.h): the first gives the animation bit, the
+// request flags, the six parties' state words, up to twelve player
+// characters (number, party, role, flags A, HP, IP), how many of them the
+// request lists, then one frame of input per three bytes (command keys,
+// mouse x and y, each of 255 steps across the screen); the second is
+// "SG000.vosk" (the seeds take the sample data's). The manager runs 300
+// frames of screen 4 on a headless task controller, the software device and
+// the worker.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzFile.h"
+#include "FuzzScreenScene.h"
+#include "FuzzGraphics.h"
+#include "FuzzParts.h"
+#include "FuzzReports.h"
+#include "FuzzTaskServices.h"
+#include "engine/draw2d/VirtualScreen.h"
+#include "engine/save/SystemInf.h"
+#include "engine/task/TaskController.h"
+#include "engine/task/TaskUtility.h"
+#include "game/screens/ExclScreenManager.h"
+#include "game/slg/model/SlgCharacter.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/archive/ArchiveMember.h"
+#include "lib/input/Input.h"
+#include "lib/thread/WorkerCalls.h"
+#include "lib/timer/FrameTimer.h"
+#include "platform/os/Process.h"
+
+namespace talvenia::game {
+
+namespace {
+
+constexpr int kFrames = 300;
+constexpr std::uint32_t kFrameMs = 50;
+constexpr std::uint32_t kMaxCharas = 12;
+
+void BuildModel(CFuzzReader& in, CExclScreenCall* request) {
+    slg::CSLGUnitCtrl& units = slg::SLGUnitCtrl();
+    units.ClearAll();
+    slg::SLGCtrl().Reset();
+    (void)units.MakeInitialParties();
+    for (slg::CSLGUnit* unit : units.party)
+        if (unit)
+            unit->stateFlags = static_cast<std::uint32_t>(in.I32());
+    const std::uint32_t count = in.U8() % (kMaxCharas + 1);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto* c = new slg::CSLGCharacter(false);
+        c->SetNumber(in.U8());
+        const std::int32_t party = in.U8();
+        const std::int32_t role = static_cast<std::int8_t>(in.U8());
+        c->SetFlagsA(in.U8());
+        c->SetMaxHpBase(100);
+        c->SetHp(in.I32());
+        c->SetIp(in.I32());
+        c->SetUnitId(-1);
+        units.AddCharacterToSide(false, c, "pc");
+        if (slg::CSLGUnit* unit = units.GetPartyUnit(party))
+            (void)unit->SetChara(c, role);  // the unit refuses a bad or taken role
+    }
+    std::uint32_t listed = in.U8();
+    for (slg::CSLGCharacter* c = units.GetFirstPlayerCharacter(); c && listed > 0;
+         c = c->listNext, --listed)
+        (void)request->PushChara(c, 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static SFuzzScreenScene scene;
+    if (!scene.ready)
+        __builtin_trap();
+    const std::vector<std::string_view> parts = SplitFuzzParts(data, size, 2);
+    const std::string folder = FreshFuzzFolder("partyedit") + "/";
+    if (parts.size() > 1)
+        WriteFuzzFile("partyedit/" + std::string(kExclArchive), parts[1]);
+    lib::ResetArchiveState();
+    lib::SetHdDataFolder(folder.c_str());
+    CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
+    engine::g_SystemInf.SetUiAnimation((in.U8() & 1) == 0);
+    CExclScreenCall request;
+    request.code = kExclPartyEdit;
+    request.flags = in.U8();
+    BuildModel(in, &request);
+
+    // The byte's bits: left and right click, up, down, left, right, decide,
+    // cancel.
+    static constexpr std::uint32_t kCommands[8] = {0, 1, 3, 4, 5, 6, 7, 8};
+    lib::CInputPlus& keys = lib::GlobalInput();
+    for (const std::uint32_t bit : kCommands)
+        keys.Bind(1u << bit, 0, FuzzKeyOf(bit));
+    engine::CTaskInfo* manager = nullptr;
+    if (Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()))) {
+        for (int frame = 0; frame < kFrames && manager != nullptr; ++frame) {
+            const std::uint8_t pressed = in.U8();
+            for (std::uint32_t i = 0; i < 8; ++i)
+                if (pressed & (1u << i))
+                    keys.LatchKey(FuzzKeyOf(kCommands[i]));
+            const std::uint32_t x = std::uint32_t{in.U8()} * 800 / 255;
+            const std::uint32_t y = std::uint32_t{in.U8()} * 600 / 255;
+            keys.SetMousePos(y << 16 | x);
+            keys.Update(true, false, kFrameMs);
+            (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);  // loads land in order
+            lib::TheFrameTimer().Update();
+            (void)scene.controller.RunFrame();  // a failed frame ends a frame, not the run
+            FuzzScreenClock() += kFrameMs;
+            lib::TheFrameTimer().MarkFrameEnd();
+            keys.ClearTriggers();
+        }
+    }
+    if (manager != nullptr)
+        engine::EndTask(manager);
+    (void)scene.controller.RunFrame();  // releases the ended tasks
+    (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);
+    slg::SLGUnitCtrl().ClearAll();
+    lib::ResetInputState();
+    return 0;
+}
+
+}  // namespace talvenia::game
