@@ -391,12 +391,9 @@ HRESULT CTWork_AdvWedObject::Draw(std::uint32_t milliseconds) {
     }
     if (animation_.HasChannel(kAnimFadeColor)) {
         defaults();
-        // The view keeps red in the low byte; the fill takes 0xRRGGBB.
-        const std::uint32_t c = view_.FadeColor;
-        const std::uint32_t rgb = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
         const gpu::Rect screen{0, 0, 800, 600};
-        if (const HRESULT hr =
-                draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1, 1, 0, rgb, view_.FadeAlpha, 0);
+        if (const HRESULT hr = draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1, 1, 0,
+                                                     view_.FadeColor, view_.FadeAlpha, 0);
             Failed(hr))
             return lib::ReportFailedCall(SRCLOC, hr);
     }

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "CommandFixture.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "engine/save/SaveSlots.h"
+#include "fixtures/GoldenImage.h"
 #include "fixtures/StoryRoom.h"
 #include "fixtures/StorySaveWriter.h"
 #include "game/adv/AdvWedObject.h"
@@ -275,6 +277,87 @@ TEST_F(Object3DTest, AViewThatCannotBeProjectedDrawsNoRoomAndDoesNotFail) {
     EXPECT_GT(finite, 0) << "a good view draws again";
     EXPECT_TRUE(hooks_.fatal.empty());
     g_Graphics.GetDevicePointer()->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
+}
+
+// The room seen from the pan's end, drawn over a cleared screen.
+class Object3DPictureTest : public Object3DTest {
+protected:
+    void SetUp() override {
+        Object3DTest::SetUp();
+        ASSERT_EQ(SLGCreateBloomTextures(&g_Graphics, &g_BloomTexture0, &g_BloomTexture1), S_OK);
+    }
+    void TearDown() override {
+        Object3DTest::TearDown();
+        for (CVTexture** slot : {&g_BloomTexture0, &g_BloomTexture1}) {
+            (void)g_Graphics.DeleteTexture(*slot);
+            *slot = nullptr;
+        }
+        g_SystemInf.SetHeavyEffects(0);
+    }
+    void OpenSeenRoom(const std::string& then = "") {
+        const auto whole = [](const float(&v)[3]) {
+            return std::to_string(static_cast<int>(v[0])) + " " +
+                   std::to_string(static_cast<int>(v[1])) + " " +
+                   std::to_string(static_cast<int>(v[2]));
+        };
+        OpenRoom("158 " + whole(fixtures::kStoryRoomEye) + "\n159 " +
+                 whole(fixtures::kStoryRoomTarget) + "\n160 72\n" + then);
+    }
+    fixtures::Picture Drawn() {
+        EXPECT_EQ(g_Graphics.GetDevicePointer()->Clear(0, nullptr, gpu::clearflag::Target,
+                                                       0xFF000000, 1.0f, 0),
+                  S_OK);
+        Frame(0);
+        return Capture();
+    }
+    std::uint32_t Centre(const fixtures::Picture& p) { return p.pixels[300 * p.width + 400]; }
+};
+
+TEST_F(Object3DPictureTest, TheCameraCommandsSetTheViewAndBloomNeedsHeavyEffects) {
+    OpenSeenRoom();
+    const SWedViewParam v = View();
+    EXPECT_EQ(v.CamPosition[2], fixtures::kStoryRoomEye[2]);
+    EXPECT_EQ(v.CamLookAt[0], fixtures::kStoryRoomTarget[0]);
+    EXPECT_EQ(v.CamFov, 72) << "whole degrees";
+    g_SystemInf.SetHeavyEffects(0);
+    const fixtures::Picture plain = Drawn();
+    EXPECT_NE(Centre(plain), 0xFF000000u) << "the room is in view";
+    g_SystemInf.SetHeavyEffects(1);
+    EXPECT_NE(Drawn().pixels, plain.pixels) << "the scene's bloom";
+    g_SystemInf.SetHeavyEffects(0);
+    EXPECT_EQ(Drawn().pixels, plain.pixels);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(Object3DPictureTest, TheFadeOverlayNeedsAnAnimationWithFadeKeys) {
+    OpenSeenRoom();
+    const fixtures::Picture plain = Drawn();
+    SWedViewParam v = View();
+    v.FadeColor = 0x000000FF;
+    v.FadeAlpha = 255;
+    ASSERT_EQ(Wed()->SetView(&v), S_OK);
+    EXPECT_EQ(Drawn().pixels, plain.pixels) << "a view's fade alone draws nothing";
+
+    WriteAnimation("tint",
+                   "KeyFrame 0 {\n FadeColor 255 0 0 128 linear;\n}\n"
+                   "KeyFrame 100 {\n FadeColor 255 0 0 128 linear;\n}\n");
+    ASSERT_EQ(TCtrlChild_AdvWedObject_LoadAnimation(Adv()->m_pObject3DTask, "tint", false), S_OK);
+    ASSERT_EQ(TCtrlChild_AdvWedObject_StartAnimation(Adv()->m_pObject3DTask), S_OK);
+    const fixtures::Picture tinted = Drawn();
+    const std::uint32_t c = Centre(tinted);
+    EXPECT_GT(c >> 16 & 0xFF, (c & 0xFF) + 64) << "red, not blue";
+    EXPECT_TRUE(fixtures::MatchesGolden("story3d-fade", tinted));
+}
+
+TEST_F(Object3DTest, AHiddenRoomKeepsItsAnimationRunning) {
+    OpenRoom("161 \"room_pan\" 0\n156 0\n");
+    EXPECT_FALSE(Adv()->m_pObject3DTask->IsDrawEnabled());
+    const float before = View().CamPosition[0];
+    for (int i = 0; i < 10; ++i)
+        Step(16);
+    EXPECT_TRUE(TCtrlChild_AdvWedObject_IsPlaying(Adv()->m_pObject3DTask));
+    EXPECT_NE(View().CamPosition[0], before);
+    EXPECT_EQ(Adv()->m_b3DVisible, 0);
 }
 
 TEST_F(Object3DTest, TheViewChunkRoundTripsAndRefusesAnyChangedByte) {
