@@ -349,6 +349,16 @@ TEST_F(Object3DPictureTest, TheFadeOverlayNeedsAnAnimationWithFadeKeys) {
     EXPECT_TRUE(fixtures::MatchesGolden("story3d-fade", tinted));
 }
 
+TEST_F(Object3DPictureTest, TheRoomGivesUpItsTexturesWithTheSceneAndTakesThemBack) {
+    OpenSeenRoom();
+    const fixtures::Picture shown = Drawn();
+    ASSERT_EQ(Adv()->ReleaseTextures(true), S_OK);
+    EXPECT_NE(Drawn().pixels, shown.pixels) << "no textures, no room";
+    ASSERT_EQ(Adv()->RestoreTextures(true), S_OK);
+    EXPECT_EQ(Drawn().pixels, shown.pixels);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
 TEST_F(Object3DTest, AHiddenRoomKeepsItsAnimationRunning) {
     OpenRoom("161 \"room_pan\" 0\n156 0\n");
     EXPECT_FALSE(Adv()->m_pObject3DTask->IsDrawEnabled());
