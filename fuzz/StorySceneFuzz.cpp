@@ -1,5 +1,6 @@
 // A story scene comes from a local save file: outside input. The input is
-// an 'ADVs' chunk read alone, then the same bytes as a whole scene.
+// an 'ADVs' chunk read alone, a 3D view chunk 'AdWO' read alone, then the
+// same bytes as a whole scene.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "engine/scenario/ScenarioTask.h"
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/text/AdvTextInfoPack.h"
+#include "game/adv/AdvWedObject.h"
 #include "game/adv/AdvWork.h"
 
 namespace talvenia::AdvPart {
@@ -39,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (work.m_nVibrateDrawPriority != 77) {
             __builtin_trap();  // a refused chunk leaves the work as it was
         }
+    }
+    {
+        SWedViewParam view;
+        view.BloomPower = 77;
+        lib::CMemoryFile file(data, size);
+        if (Failed(AdvWedObject_ReadSaveData(&file, &view)) && view.BloomPower != 77)
+            __builtin_trap();  // a refused chunk leaves the view as it was
     }
     CTWork_Adventure work;
     engine::CTWork_Scenario scenario;

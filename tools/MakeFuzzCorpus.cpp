@@ -44,6 +44,7 @@
 #include "fixtures/SceneFileWriter.h"
 #include "fixtures/SoundSceneWriter.h"
 #include "fixtures/StatusArt.h"
+#include "fixtures/StoryRoom.h"
 #include "fixtures/StorySaveWriter.h"
 #include "fixtures/UserValueStoreWriter.h"
 #include "fixtures/ScenarioAssembler.h"
@@ -208,6 +209,11 @@ void FormatSeeds(Corpus& corpus) {
 
     const std::vector<fixtures::SkinRecord> skins = {fixtures::SampleSkin("Normal", "wnd_normal"),
                                                      fixtures::SampleSkin("Other", "WND_NORMAL")};
+    const auto pan = fixtures::StoryRoomPanStatements();
+    corpus["subanim"] = {{"text", WithMode(0, FromText(fixtures::WriteDefText(pan)))},
+                         {"binary", WithMode(1, fixtures::WriteDefBinary(pan))},
+                         {"looping", WithMode(2, FromText(fixtures::WriteDefText(pan)))}};
+
     corpus["skindef"] = {{"text", WithMode(0, FromText(fixtures::WriteSkinText(skins)))},
                          {"binary", WithMode(1, fixtures::WriteSkinBinary(skins))}};
 

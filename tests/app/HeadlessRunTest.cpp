@@ -31,6 +31,7 @@
 #include "fixtures/SlgSampleMap.h"
 #include "fixtures/SaveFiles.h"
 #include "fixtures/StatusCharacters.h"
+#include "fixtures/StoryRoom.h"
 #include "fixtures/TempDir.h"
 #include "ProgramRun.h"
 #include "app/Environment.h"
@@ -372,6 +373,44 @@ TEST_F(HeadlessRunTest, TheShakeRunsAgainAfterTheChoiceBackPointIsLoaded) {
     fixtures::Picture picture;
     ASSERT_TRUE(fixtures::ReadPng(reloaded, &picture));
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_story_shake_reloaded", picture));
+}
+
+// A story in the 3D room: a click skips the room's camera pan, the choice
+// shows over the room at the pan's last pose, and the choice's back point
+// loaded from the menu brings the same frame back, byte for byte.
+TEST_F(HeadlessRunTest, TheStorysRoomComesBackWithTheChoicesBackPoint) {
+    constexpr int kSkipPan = 400, kChoice = 480, kPick = 500, kMenu = 560, kBack = 588, kYes = 605,
+                  kReloaded = 700;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::StoryRoomScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string choice = dir.File("choice.png"), reloaded = dir.File("reloaded.png");
+    ::setenv(
+        "TALVENIA_CAPTURE",
+        (std::to_string(kChoice) + "=" + choice + ";" + std::to_string(kReloaded) + "=" + reloaded)
+            .c_str(),
+        1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kSkipPan, 400, 300) +     // skips the pan
+                                 ClickAt(440, 400, 300) +          // pages the message
+                                 ClickAt(kPick, 400, 327) +        // choice 2
+                                 ClickAt(kMenu, 400, 300, 2) +     // the menu
+                                 MoveAt(580, 470, 367) +           // its back points
+                                 ClickAt(kBack, 610, 367) +        // the choice
+                                 ClickAt(kYes, 290, 342));         // yes
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kReloaded + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    fixtures::Picture first, again;
+    ASSERT_TRUE(fixtures::ReadPng(choice, &first));
+    ASSERT_TRUE(fixtures::ReadPng(reloaded, &again));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_story_3d", first));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_story_3d_reloaded", again));
+    EXPECT_EQ(first.pixels, again.pixels) << "the view came back as it was saved";
+    // The choice's back point carries the room's view.
+    const fixtures::Bytes save =
+        fixtures::ReadFileBytes(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_0102.bin"));
+    const std::string tag = "AdWO";
+    EXPECT_NE(std::search(save.begin(), save.end(), tag.begin(), tag.end()), save.end());
 }
 
 // A story on the strategy map: 230 opens the sample map's scene, 233 hands

@@ -208,7 +208,7 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
             expected.emplace(commands[i].id, commands[i].handler);
     }
     EXPECT_TRUE(expected.count(175) && expected.count(330));
-    // The story's window, sound, general and status-screen sets, whose
+    // The story's window, sound, general, status-screen and 3D object sets, whose
     // handlers are their files' own: each only has to be there.
     std::set<std::uint32_t> story = {83,  84,  104, 105, 106, 107, 196, 197,
                                      286, 293, 294, 295, 306, 313, 317, 325};
@@ -219,6 +219,8 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
     for (std::uint32_t id = 85; id <= 96; ++id)
         story.insert(id);
     for (std::uint32_t id = 166; id <= 174; ++id)
+        story.insert(id);
+    for (std::uint32_t id = 154; id <= 165; ++id)
         story.insert(id);
     // Empty every registrable id, so only this start-up's sets fill them.
     for (std::uint32_t id = 0; id < kScriptCommandCount; ++id)

@@ -5,6 +5,7 @@
 #include "game/adv/CommandSupport.h"
 #include "game/adv/PictureCommands.h"
 #include "game/adv/GenericCommands.h"
+#include "game/adv/Object3DCommands.h"
 #include "game/adv/SoundCommands.h"
 #include "game/adv/SubTasks.h"
 #include "game/adv/TextCommands.h"
@@ -27,6 +28,8 @@ HRESULT RegisterAdventureCommands() {
     if (const HRESULT hr = RegisterGenericCommands(); Failed(hr))
         return hr;
     if (const HRESULT hr = RegisterSubTaskCommands(); Failed(hr))
+        return hr;
+    if (const HRESULT hr = RegisterObject3DCommands(); Failed(hr))
         return hr;
     return RegisterPictureCommands();
 }

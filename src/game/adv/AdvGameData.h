@@ -1,9 +1,7 @@
 #pragma once
 // The chunks of a story scene that belong to parts not built into the story
-// itself: the scene's 3D object view ('AdWO'), the skill-bullet table and
-// the strategy-map section. Those parts install an implementation; the
-// default writes and reads nothing, and refuses a save that carries a 3D
-// object view it cannot read.
+// itself: the skill-bullet table and the strategy-map section. Those parts
+// install an implementation; the default writes and reads nothing.
 #include "lib/base/HResult.h"
 
 namespace talvenia::lib {
@@ -18,8 +16,6 @@ class CTWork_Adventure;
 class IAdvSceneExtras {
 public:
     virtual ~IAdvSceneExtras() = default;
-    virtual HRESULT Write3DView(CTWork_Adventure& work, lib::IRWFile* file);
-    virtual HRESULT Read3DView(CTWork_Adventure& work, lib::IRFile* file);
     virtual void RebuildSkillBullets() {}
     // A game clear starts the strategy map over.
     virtual void ResetSlgForGameClear() {}

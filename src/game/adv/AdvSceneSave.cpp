@@ -1,7 +1,8 @@
 // The story scene in a local save: the adventure state 'ADVs', then the
 // chunks of every part of the scene in one fixed order. The optional effect
 // chunks follow the flags of 'ADVs', so writer and reader agree without a
-// count or a tag search.
+// count or a tag search. The 3D object's view, 'AdWO', follows the effect
+// chunks when the object is active.
 //
 // 'ADVs' (563 bytes, little-endian; one running CRC-16 over everything
 // before the CRC, which is stored high byte first):
@@ -22,7 +23,9 @@
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/sound/SoundStack.h"
 #include "engine/text/AdvTextInfoPack.h"
+#include "engine/task/TaskUtility.h"
 #include "game/adv/AdvGameData.h"
+#include "game/adv/AdvWedObject.h"
 #include "game/adv/AdvWork.h"
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
@@ -140,16 +143,6 @@ void ApplyState(CTWork_Adventure& w, const SAdvState& s) {
 
 }  // namespace
 
-HRESULT IAdvSceneExtras::Write3DView(CTWork_Adventure&, lib::IRWFile*) {
-    return ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error,
-                    "the story's 3D object is not built yet");
-}
-
-HRESULT IAdvSceneExtras::Read3DView(CTWork_Adventure&, lib::IRFile*) {
-    return ReportHr(HR_WRONG_SAVE_FORMAT, SRCLOC, ReportLevel::Error,
-                    "the story's 3D object is not built yet");
-}
-
 void SetAdvSceneExtras(IAdvSceneExtras* extras) {
     g_extras = extras != nullptr ? extras : &g_defaultExtras;
 }
@@ -218,6 +211,10 @@ HRESULT CTWork_Adventure::WriteSceneData(lib::IRWFile* file) {
     CAdvTextInfoPack* pack = GetCurrentAdvTextInfo();
     if (pack == nullptr)
         return ReportErrorHr(SRCLOC, E_FAIL);
+    // The view as the running object shows it now.
+    if (m_b3DObject != 0 && IsTaskAlive(m_pObject3DTask))
+        (void)TCtrlChild_AdvWedObject_GetView(m_pObject3DTask,
+                                              &m_3DView);  // a live task has its work
     std::uint32_t size = 0;
     const std::function<HRESULT()> rows[] = {
         [&] { return WriteState(file); },
@@ -233,7 +230,7 @@ HRESULT CTWork_Adventure::WriteSceneData(lib::IRWFile* file) {
         [&] { return m_bShake != 0 ? SaveShake(file, &m_shakeParam) : S_OK; },
         [&] { return m_bFocusLine != 0 ? SaveFocusLine(file, &m_focusLineParam) : S_OK; },
         [&] { return m_bSmooth != 0 ? SaveSmooth(file, &m_smoothParam) : S_OK; },
-        [&] { return m_b3DObject != 0 ? AdvSceneExtras().Write3DView(*this, file) : S_OK; },
+        [&] { return m_b3DObject != 0 ? AdvWedObject_WriteSaveData(file, &m_3DView) : S_OK; },
         [&] { return AdvSceneExtras().WriteSkillBullets(file); },
         [&] { return AdvSceneExtras().WriteSlgSection(file); },
     };
@@ -264,7 +261,7 @@ HRESULT CTWork_Adventure::ReadSceneData(lib::IRFile* file) {
         [&] { return m_bShake != 0 ? LoadShake(file, &m_shakeParam) : S_OK; },
         [&] { return m_bFocusLine != 0 ? LoadFocusLine(file, &m_focusLineParam) : S_OK; },
         [&] { return m_bSmooth != 0 ? LoadSmooth(file, &m_smoothParam) : S_OK; },
-        [&] { return m_b3DObject != 0 ? AdvSceneExtras().Read3DView(*this, file) : S_OK; },
+        [&] { return m_b3DObject != 0 ? AdvWedObject_ReadSaveData(file, &m_3DView) : S_OK; },
         [&] {
             AdvSceneExtras().RebuildSkillBullets();
             return AdvSceneExtras().ReadSkillBullets(file);

@@ -121,6 +121,7 @@ HRESULT CTWork_Adventure::TearDownScene() {
     EndSlot(m_pTrayTask);
     EndSlot(m_pPopupTask);
     EndSlot(m_pMessageWindow[0]);
+    Clear3DAnimation();
     AdvObject::CManager& objects = AdvObject::GetObjectManager();
     objects.DeleteAllObjects();
     objects.DeleteAllPresets();
@@ -154,9 +155,7 @@ HRESULT CTWork_Adventure::ClearScene() {
     }
     if (const HRESULT hr = ClearMessageWindows(); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    EndSlot(m_pObject3DTask);
-    m_b3DObject = 0;
-    m_b3DVisible = 0;
+    Close3DObject();
     AdvObject::GetObjectManager().DeleteAllObjects();
     return S_OK;
 }
@@ -227,6 +226,8 @@ HRESULT CTWork_Adventure::ReleaseTextures(bool keep) {
         if (const HRESULT hr = m_pMenuTexture->RequestTemporaryRelease(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
+    if (IsTaskAlive(m_pObject3DTask))
+        (void)TCtrlChild_AdvWedObject_SurrenderTextures(m_pObject3DTask);  // reports, gives 0
     m_bTexturesReleased = 1;
     m_bTexturesKept = keep ? 1 : 0;
     return S_OK;
@@ -251,6 +252,8 @@ HRESULT CTWork_Adventure::RestoreTextures(bool keep) {
         if (const HRESULT hr = m_imageBuffer.RestoreVideoMemory(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
+    if (IsTaskAlive(m_pObject3DTask))
+        (void)TCtrlChild_AdvWedObject_RestoreTextures(m_pObject3DTask);  // reports, gives 0
     m_bTexturesReleased = 0;
     m_bTexturesKept = 0;
     return S_OK;
@@ -393,7 +396,9 @@ TaskResult AdvRestoreScene(CTaskInfo* node) {
         return Fatal(SRCLOC, hr);
     if (const HRESULT hr = RestartEffects(*work, node); Failed(hr))
         return Fatal(SRCLOC, hr);
-    // The 3D object comes back with its own part.
+    if (work->m_b3DObject != 0)
+        if (const HRESULT hr = work->Restart3DObject(); Failed(hr))
+            return Fatal(SRCLOC, hr);
     node->SetMoveFunc(&AdvStartObject3D, nullptr);
     return TaskResult::Continue;
 }
@@ -402,6 +407,11 @@ TaskResult AdvStartObject3D(CTaskInfo* node) {
     CTWork_Adventure* work = StateWork(node, SRCLOC);
     if (work == nullptr)
         return TaskResult::Error;
+    if (work->m_b3DObject != 0 && IsTaskAlive(work->m_pObject3DTask)) {
+        if (TCtrlChild_AdvWedObject_IsLoading(work->m_pObject3DTask) == S_FALSE)
+            return TaskResult::Continue;
+        (void)TCtrlChild_AdvWedObject_Show(work->m_pObject3DTask, work->m_b3DVisible != 0);
+    }
     if (const HRESULT hr = AdvSound::GetSoundManager().RestartAll(); Failed(hr))
         ReportHResultError(SRCLOC, hr);  // a sound that cannot start stays silent
     (void)CloseWaitScreen(false);

@@ -18,6 +18,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/Menu.h"
+#include "game/adv/AdvWedObject.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::lib {
@@ -85,6 +86,15 @@ public:
     void PauseScenario();
     void ResumeScenario();
 
+    // The scene's 3D object: opening again reuses the node with the new
+    // scene; clearing the animation also forgets its name.
+    HRESULT Open3DObject(std::uint32_t drawPriority, const char* scene);
+    HRESULT Load3DAnimation(const char* name, bool loop);
+    void Clear3DAnimation();
+    void Close3DObject();
+    // The 3D object task from the saved fields and view.
+    HRESULT Restart3DObject();
+
     // Message window, tray and wait icon.
     HRESULT CreateMessageWindows();
     HRESULT CreateTray();
@@ -126,8 +136,8 @@ public:
     bool IsSceneReplay() const { return m_bSceneReplay != 0; }
     bool IsSubAdventure() const { return m_bSubAdventure != 0; }
 
-    // Fields, in the design's order. The 3D object's view and the strategy
-    // map's hand-over records belong to parts not built yet.
+    // Fields, in the design's order. The strategy map's hand-over records
+    // belong to a part not built yet.
     CTaskInfo* m_pTask = nullptr;
     CTaskInfo* m_pScenarioTask = nullptr;
     CTaskInfo* m_pTrayTask = nullptr;
@@ -199,6 +209,7 @@ public:
     std::uint8_t m_b3DVisible = 0;
     char m_sz3DAnimation[kAdv3DNameSize] = {};
     std::uint8_t m_b3DLoop = 0;
+    SWedViewParam m_3DView{};
     // The hosted part of script command 333 until it is booted.
     std::unique_ptr<game::IBootInter> m_pHostedPart;
 };

@@ -125,6 +125,7 @@ public:
 class CLumoWork_Object3DSubAnimWait : public IScriptCommandWork {
 public:
     const char* GetClassName() const override { return "CLumoWork_Object3DSubAnimWait"; }
+    std::uint8_t skippable = 0;
 };
 
 // Radians of an angle in degrees.
