@@ -5,6 +5,7 @@
 #include "game/adv/AdvCommands.h"
 #include "game/boot/ScriptHandlerSE.h"
 #include "game/slg/commands/SlgCommands.h"
+#include "game/slg/display/SlgDisplaySet.h"
 #include "game/slg/main/SlgMapHost.h"
 #include "lib/report/Report.h"
 
@@ -19,6 +20,7 @@ HRESULT RegisterScriptCommandSets() {
         &AdvPart::RegisterAdventureCommands,
         &game::slg::RegisterSlgScriptCommands,
         &game::slg::InstallSlgMain,
+        &game::slg::InstallSlgDisplays,
     };
     for (HRESULT (*registerSet)() : kSets) {
         if (const HRESULT hr = registerSet(); Failed(hr)) {

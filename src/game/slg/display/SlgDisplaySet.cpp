@@ -1,0 +1,54 @@
+#include "game/slg/display/SlgDisplaySet.h"
+
+#include "game/slg/display/PlaceDraw.h"
+#include "game/slg/main/SlgDisplays.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+class CSlgDisplaySet final : public ISlgDisplays {
+public:
+    HRESULT MakePlaneFilter(CTaskInfo** slot, CTaskInfo* parent) override {
+        return SlgDisplayStandIns().MakePlaneFilter(slot, parent);
+    }
+    HRESULT FilterFade(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t ms,
+                       bool fadeIn) override {
+        return SlgDisplayStandIns().FilterFade(slot, parent, ms, fadeIn);
+    }
+    bool IsFilterFading(CTaskInfo* filter) override {
+        return SlgDisplayStandIns().IsFilterFading(filter);
+    }
+    void FinishFilterFade(CTaskInfo* filter) override {
+        SlgDisplayStandIns().FinishFilterFade(filter);
+    }
+    HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return SlgDisplayStandIns().MakeWaitDraw(slot, parent);
+    }
+    // Shown at once, the ribbon style: it draws nothing until the camera is
+    // placed.
+    HRESULT MakePlaceDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        if (const HRESULT hr = TMakePlaceDraw(parent, slot); Failed(hr))
+            return hr;
+        if (const HRESULT hr = TCtrlChild_PlaceDraw_SetRouteStyle(*slot, kRouteRibbon); Failed(hr))
+            return hr;
+        return TCtrlChild_PlaceDraw_SetVisible(*slot, true);
+    }
+    HRESULT MakeUnitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return SlgDisplayStandIns().MakeUnitDraw(slot, parent);
+    }
+    HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return SlgDisplayStandIns().MakeArtifactDraw(slot, parent);
+    }
+};
+
+CSlgDisplaySet g_set;
+
+}  // namespace
+
+HRESULT InstallSlgDisplays() {
+    SetSlgDisplays(&g_set);
+    return S_OK;
+}
+
+}  // namespace talvenia::game::slg
