@@ -1,6 +1,7 @@
 #include "game/slg/display/SlgDisplaySet.h"
 
 #include "game/slg/display/PlaceDraw.h"
+#include "game/slg/display/PlaneFilter.h"
 #include "game/slg/main/SlgDisplays.h"
 
 namespace talvenia::game::slg {
@@ -10,18 +11,19 @@ namespace {
 class CSlgDisplaySet final : public ISlgDisplays {
 public:
     HRESULT MakePlaneFilter(CTaskInfo** slot, CTaskInfo* parent) override {
-        return SlgDisplayStandIns().MakePlaneFilter(slot, parent);
+        return TMakePlaneFilter(parent, slot);
     }
+    // Black, full strength; a fade in clears the filter away.
     HRESULT FilterFade(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t ms,
                        bool fadeIn) override {
-        return SlgDisplayStandIns().FilterFade(slot, parent, ms, fadeIn);
+        if (const HRESULT hr = TMakePlaneFilter(parent, slot); Failed(hr))
+            return hr;
+        return mcrSLGFilterFade(ms, fadeIn ? 1 : 0, 0xFF000000, 255);
     }
     bool IsFilterFading(CTaskInfo* filter) override {
-        return SlgDisplayStandIns().IsFilterFading(filter);
+        return filter != nullptr && !IsPlaneFilterSettled(filter);
     }
-    void FinishFilterFade(CTaskInfo* filter) override {
-        SlgDisplayStandIns().FinishFilterFade(filter);
-    }
+    void FinishFilterFade(CTaskInfo* filter) override { (void)FinishPlaneFilter(filter); }
     HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
         return SlgDisplayStandIns().MakeWaitDraw(slot, parent);
     }
