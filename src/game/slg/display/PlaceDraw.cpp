@@ -286,10 +286,20 @@ TaskResult TMvPlaceDraw_Wait(CTaskInfo* node) {
     return TMvPlaceDraw_Run(node);
 }
 
-TaskResult TMvPlaceDraw_Run(CTaskInfo*) {
+TaskResult TMvPlaceDraw_Run(CTaskInfo* node) {
     if (engine::CMMD3DCamera* camera = GetSLGCurrentCamera()) {
         (void)camera->SetCamera();
         (void)CalcPlaceWorldToScreen(camera);
+        // The units stationed at each place stand where the places now are.
+        CSLGPlaceCtrl& ctrl = SLGPlaceCtrl();
+        CSLGPlace* places = ctrl.GetPlaces();
+        StationingRecord record;
+        for (int i = 0; places != nullptr && i < ctrl.GetPlaceCount(); ++i) {
+            if (places[i].point == nullptr)
+                continue;
+            if (const HRESULT hr = MakeStationingUnit(node, &record, &places[i]); Failed(hr))
+                return Fatal(SRCLOC, hr, "MakeStationingUnit");
+        }
     }
     CSLGUnitCtrl& units = SLGUnitCtrl();
     units.SortOrderChain();

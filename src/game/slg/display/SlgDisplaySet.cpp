@@ -2,6 +2,7 @@
 
 #include "game/slg/display/PlaceDraw.h"
 #include "game/slg/display/PlaneFilter.h"
+#include "game/slg/display/UnitDraw.h"
 #include "game/slg/main/SlgDisplays.h"
 
 namespace talvenia::game::slg {
@@ -36,8 +37,12 @@ public:
             return hr;
         return TCtrlChild_PlaceDraw_SetVisible(*slot, true);
     }
+    // Drawn at once: it draws nothing before the camera is placed.
     HRESULT MakeUnitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return SlgDisplayStandIns().MakeUnitDraw(slot, parent);
+        if (const HRESULT hr = TMakeUnitDraw(parent, slot); Failed(hr))
+            return hr;
+        engine::EnableTask(*slot);
+        return S_OK;
     }
     HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
         return SlgDisplayStandIns().MakeArtifactDraw(slot, parent);
