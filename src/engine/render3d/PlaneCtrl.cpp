@@ -41,6 +41,27 @@ SourceSize SizeOf(const CTexture* texture, const gpu::Rect* source) {
     return {size, size};
 }
 
+struct Turn {
+    float c = 1, s = 0;
+};
+
+// Whole degrees; below 1 no turn.
+Turn TurnOf(std::int32_t degrees) {
+    if (degrees < 1)
+        return {};
+    const float a = DegToRad(static_cast<float>(degrees));
+    return {std::cos(a), std::sin(a)};
+}
+
+// Stage 0 between the vertex colours alone and texture times colours.
+void UseDiffuseOnly(gpu::Device* device, bool on) {
+    using namespace gpu;
+    device->SetTextureStageState(0, tss::ColorOp, on ? top::SelectArg1 : top::Modulate);
+    device->SetTextureStageState(0, tss::ColorArg1, on ? ta::Diffuse : ta::Texture);
+    device->SetTextureStageState(0, tss::AlphaOp, on ? top::SelectArg1 : top::Modulate);
+    device->SetTextureStageState(0, tss::AlphaArg1, on ? ta::Diffuse : ta::Texture);
+}
+
 }  // namespace
 
 HRESULT CMMPlane::Begin(gpu::Device* device) {
@@ -166,12 +187,7 @@ HRESULT CMMPlane::DrawAt(float left, float top, float width, float height, CText
     const float ys[4] = {y0, y0, y1, y1};
     const float us[4] = {u0, u1, u0, u1};
     const float vs[4] = {v0, v0, v1, v1};
-    float c = 1, s = 0;
-    if (degrees >= 1) {
-        const float a = DegToRad(static_cast<float>(degrees));
-        c = std::cos(a);
-        s = std::sin(a);
-    }
+    const auto [c, s] = TurnOf(degrees);
     CTransformVertex v[4];
     for (int i = 0; i < 4; ++i) {
         const float x = xs[i] * c - ys[i] * s + left - 0.5f;
@@ -184,20 +200,12 @@ HRESULT CMMPlane::DrawAt(float left, float top, float width, float height, CText
         device_->SetTexture(0, texture != nullptr ? texture->GetD3DTexturePtr() : TexturePtr{});
     if (Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    if (texture == nullptr) {
-        device_->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
-        device_->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
-        device_->SetTextureStageState(0, tss::AlphaOp, top::SelectArg1);
-        device_->SetTextureStageState(0, tss::AlphaArg1, ta::Diffuse);
-    }
+    if (texture == nullptr)
+        UseDiffuseOnly(device_, true);
     hr = device_->DrawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4, 2, kQuadIndices, kIndex16,
                                          v, sizeof(CTransformVertex));
-    if (texture == nullptr) {
-        device_->SetTextureStageState(0, tss::ColorOp, top::Modulate);
-        device_->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
-        device_->SetTextureStageState(0, tss::AlphaOp, top::Modulate);
-        device_->SetTextureStageState(0, tss::AlphaArg1, ta::Texture);
-    }
+    if (texture == nullptr)
+        UseDiffuseOnly(device_, false);
     (void)device_->SetTexture(0, {});
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
@@ -248,12 +256,7 @@ HRESULT CMMPlane::DrawTriangleCentred(float x, float y, float width, float heigh
     const float h = height * std::fabs(scaleY);
     const float xs[3] = {0, -w / 2, w / 2};
     const float ys[3] = {-h / 2, h / 2, h / 2};
-    float c = 1, s = 0;
-    if (degrees >= 1) {
-        const float a = DegToRad(static_cast<float>(degrees));
-        c = std::cos(a);
-        s = std::sin(a);
-    }
+    const auto [c, s] = TurnOf(degrees);
     CTransformVertex v[3];
     for (int i = 0; i < 3; ++i)
         v[i].Set(xs[i] * c - ys[i] * s + x - 0.5f, xs[i] * s + ys[i] * c + y - 0.5f, depth_, 1.0f,
@@ -261,16 +264,10 @@ HRESULT CMMPlane::DrawTriangleCentred(float x, float y, float width, float heigh
     const std::lock_guard<std::recursive_mutex> hold(device_->Lock());
     device_->SetFVF(kTransformVertexFvf);
     (void)device_->SetTexture(0, {});
-    device_->SetTextureStageState(0, tss::ColorOp, top::SelectArg1);
-    device_->SetTextureStageState(0, tss::ColorArg1, ta::Diffuse);
-    device_->SetTextureStageState(0, tss::AlphaOp, top::SelectArg1);
-    device_->SetTextureStageState(0, tss::AlphaArg1, ta::Diffuse);
+    UseDiffuseOnly(device_, true);
     const HRESULT hr =
         device_->DrawPrimitiveUP(Primitive::TriangleList, 1, v, sizeof(CTransformVertex));
-    device_->SetTextureStageState(0, tss::ColorOp, top::Modulate);
-    device_->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
-    device_->SetTextureStageState(0, tss::AlphaOp, top::Modulate);
-    device_->SetTextureStageState(0, tss::AlphaArg1, ta::Texture);
+    UseDiffuseOnly(device_, false);
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         return hr;

@@ -77,7 +77,9 @@ TEST_F(QuadDrawerTest, NegativeScaleMirrorsRightOfXAndNegativeAnglesDoNotTurn) {
     ASSERT_EQ(plane.BuildAndDrawQuad(100, 200, nullptr, &ten, 1, 1, 0), S_OK);
     ASSERT_EQ(plane.BuildAndDrawQuad(100, 210, nullptr, &ten, 1, 1, -30), S_OK);
     const fixtures::Picture p = Screen();
-    const auto at = [&](int x, int y) { return p.pixels[static_cast<std::size_t>(y * 800 + x)]; };
+    const auto at = [&](int x, int y) {
+        return p.pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
+    };
     EXPECT_EQ(at(99, 101), 0u);
     EXPECT_NE(at(100, 101), 0u);
     EXPECT_NE(at(119, 101), 0u);
@@ -104,7 +106,9 @@ TEST_F(QuadDrawerTest, TriangleItemsAndAlpha) {
     items[0].rgb = 0x0000FF;
     ASSERT_EQ(DrawSLGItemsB(1, items, 0), S_OK);
     const fixtures::Picture p = Screen();
-    const auto at = [&](int x, int y) { return p.pixels[static_cast<std::size_t>(y * 800 + x)]; };
+    const auto at = [&](int x, int y) {
+        return p.pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
+    };
     // Apex at the top centre, the base across the bottom.
     EXPECT_EQ(at(400, 282), 0xFFFFFFu);
     EXPECT_EQ(at(385, 282), 0u);

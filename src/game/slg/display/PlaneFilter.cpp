@@ -82,8 +82,8 @@ TaskResult TDrPlaneFilter_Squares(CTaskInfo* node) {
             if (!(v > 0))
                 continue;
             engine::SLGDrawItem& item = items[count++];
-            item.x = static_cast<float>(kSquare / 2 + kSquare * j);
-            item.y = static_cast<float>(kSquare / 2 + kSquare * i);
+            item.x = static_cast<float>(kSquare * j + (kSquare >> 1));
+            item.y = static_cast<float>(kSquare * i + (kSquare >> 1));
             item.source = {0, 0, kSquare, kSquare};
             item.scaleX = item.scaleY = v;
             item.rgb = work->m_colour & 0xFFFFFF;
