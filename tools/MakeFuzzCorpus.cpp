@@ -16,6 +16,8 @@
 
 #include "FuzzParts.h"
 #include "TextFieldInput.h"
+#include "fixtures/BattleArt.h"
+#include "fixtures/BattleControlWriter.h"
 #include "fixtures/AniWriter.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/BattleWordWriter.h"
@@ -418,6 +420,19 @@ void FormatSeeds(Corpus& corpus) {
 
     corpus["esoreader"] = {{"two.eso", fixtures::EsoFileBytes(eso)},
                            {"one.eso", fixtures::EsoFileBytes({0x004F5345, 1, {}, {main}, 0})}};
+
+    {
+        fixtures::ControlFileRecord control;
+        control.commands = {{2, 4, {}, {}, {}},
+                            {4, 0, {fixtures::ControlEso("in.eso", "main", 0, 1, 2, 3)}, {}, {}},
+                            {5, 0, {{3, fixtures::ControlText{"se", {}}, 2}}, {}, {}},
+                            {8, 0, {{1, 0, 10, 20, 30, 40, 5}}, {}, {}},
+                            {9, 0, {{2, 1, 2, 3, 4}}, {}, {}},
+                            {12, 0, {{0, 6}}, {}, {}},
+                            {14, 0, {fixtures::ControlStep(3)}, {}, {}}};
+        corpus["battlecontrol"] = {{"every.CD", fixtures::ControlFileBytes(control)},
+                                   {"sample.CD", fixtures::BattleControlFile()}};
+    }
 
     corpus["systeminf"] = {{"default.bin", fixtures::DefaultSettingsFile({})}};
 

@@ -51,6 +51,7 @@
 #include "game/adv/AdvPart.h"
 #include "game/adv/AdvWork.h"
 #include "game/adv/SubTasks.h"
+#include "game/battle/view/BattleAnimePresentation.h"
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
 #include "game/extras/AppendixVoiceSave.h"
@@ -371,6 +372,7 @@ void CDefaultShell::InstallFirstTask() {
     SetVoiceSaveHost({[] { return AppGlobals().InstallFolder.c_str(); }});
     game::SetSaveLoadScreen(&OpenLoadScreen);
     game::SetConfigScreen(&talvenia::engine::StartConfigScreen);
+    game::battle::InstallBattlePresentation();
     talvenia::engine::SetConfigFullScreenOnly(&AppGlobals().FullScreenOnly);
     // The credits fix the main loop's frame time while they run; with a
     // fixed frame time their running time follows the same virtual clock.

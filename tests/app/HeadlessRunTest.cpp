@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -786,6 +787,73 @@ TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
     EXPECT_EQ(record.GetVolume(engine::kVolumeBgm), 200u);
 }
 
+// The mean square of the captured mix's left channel over frames [from, to)
+// of 50 ms.
+double MixPower(const fixtures::Bytes& mix, int from, int to) {
+    constexpr std::size_t kFrameBytes = 2205 * 4;
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t o = 44 + static_cast<std::size_t>(from - 1) * kFrameBytes;
+         o + 4 <= mix.size() && o < 44 + static_cast<std::size_t>(to - 1) * kFrameBytes;
+         o += 4, ++n) {
+        const auto v = static_cast<std::int16_t>(mix[o] | (mix[o + 1] << 8));
+        sum += static_cast<double>(v) * v;
+    }
+    return n != 0 ? sum / static_cast<double>(n) : 0.0;
+}
+
+// The settings sheet opened from the configuration screen over the title
+// music at full volume: its BGM bar moved and OK takes the music's level
+// down by the volume's attenuation; Cancel brings it back.
+TEST_F(HeadlessRunTest, TheSettingsSheetsBgmBarSetsTheMusicsLevelAndCancelPutsItBack) {
+    constexpr int kSettings = 342, kDetail = 390, kEnd = 420;
+    struct Case {
+        const char* steps;
+        double lowest, highest;  // the level after, against the level before
+    };
+    const Case cases[] = {
+        {"set 1026 127\nbutton 1\n", 0.2, 0.26},   // volume 128: -1197, gain 0.252
+        {"set 1026 191\nbutton 1\n", 0.03, 0.07},  // volume 64
+        {"set 1026 191\nbutton 2\n", 0.95, 1.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        engine::CSystemInf record;
+        engine::SetDefaults(&record);
+        record.SetVolume(engine::kVolumeBgm, 255);
+        engine::CKeyAssignInfo keys;
+        ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
+        const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+        fs::create_directories(saves);
+        ASSERT_EQ(
+            engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
+            S_OK);
+        ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+        const std::string wav = dir.File("mix.wav");
+        ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
+        WriteText("sheet.txt", std::string("dialog *\n") + c.steps);
+        ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("sheet.txt").c_str(), 1);
+        ::setenv("TALVENIA_BOX_ANSWERS", "6", 1);  // the sheet's own question: yes
+        WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
+                                     ClickAt(kSettings, 270, 261) +       // its settings command
+                                     ClickAt(kDetail, 527, 584));         // the detailed sheet
+        ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+        const int status = Wait(Start(std::to_string(kEnd).c_str()));
+        ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+        ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+        ::unsetenv("TALVENIA_BOX_ANSWERS");
+        ASSERT_EQ(status, 0);
+        EXPECT_FALSE(Logged("ExitErrorReprot"));
+        const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
+        const double before = MixPower(mix, kSettings + 20, kDetail);
+        const double after = MixPower(mix, kDetail + 5, kEnd - 2);
+        ASSERT_GT(before, 0.0) << "the title music plays";
+        const double level = std::sqrt(after / before);
+        EXPECT_GE(level, c.lowest);
+        EXPECT_LE(level, c.highest);
+    }
+}
+
 // The BGM bar moved down by keys makes the title music quieter in the mix
 // at once; a discard (right click, yes) brings the old level back, and the
 // settings written at exit keep the old volume.
@@ -813,21 +881,8 @@ TEST_F(HeadlessRunTest, TheConfigurationScreensBgmBarIsHeardAtOnceAndADiscardPut
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
-    // The mean square of the left channel over frames [from, to) of 50 ms.
-    const auto power = [&](int from, int to) {
-        constexpr std::size_t kFrameBytes = 2205 * 4;
-        double sum = 0;
-        std::size_t n = 0;
-        for (std::size_t o = 44 + static_cast<std::size_t>(from - 1) * kFrameBytes;
-             o + 4 <= mix.size() && o < 44 + static_cast<std::size_t>(to - 1) * kFrameBytes;
-             o += 4, ++n) {
-            const auto v = static_cast<std::int16_t>(mix[o] | (mix[o + 1] << 8));
-            sum += static_cast<double>(v) * v;
-        }
-        return n != 0 ? sum / static_cast<double>(n) : 0.0;
-    };
-    const double before = power(350, kHold), held = power(kRelease + 2, kDiscard),
-                 after = power(kYes + 10, kEnd - 2);
+    const double before = MixPower(mix, 350, kHold), held = MixPower(mix, kRelease + 2, kDiscard),
+                 after = MixPower(mix, kYes + 10, kEnd - 2);
     EXPECT_GT(before, 0.0) << "the title music plays";
     EXPECT_LT(held, before * 0.5) << held / before;
     EXPECT_GT(after, held * 2.0);

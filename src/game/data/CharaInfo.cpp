@@ -368,6 +368,10 @@ void CCharaInfo::SetShortName(const char* text) {
     CopyText(shortName_, text);
 }
 
+void CCharaInfo::SetName(const char* text) {
+    CopyText(name_, text);
+}
+
 void CCharaInfo::GetDataNameStem(char* destination, std::size_t capacity) {
     if (destination == nullptr || capacity == 0)
         return;

@@ -290,6 +290,9 @@ public:
     void SetPlaceName(const char* text);
     const char* GetShortName() const { return shortName_; }
     void SetShortName(const char* text);
+    void SetName(const char* text);
+    void SetPortraitSet(std::int32_t n) { portraitSet_ = n; }
+    void SetPortraitCount(std::int32_t n) { portraitCount_ = n; }
 
 private:
     template <class Io>

@@ -1,6 +1,8 @@
 #include "game/data/PartyTable.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "game/data/GameTables.h"
 #include "lib/archive/ArchiveMember.h"
@@ -16,6 +18,12 @@ bool FormatPartyMember(char (&member)[16], std::uint32_t number) {
 }
 
 }  // namespace
+
+void CPartyInfo::SetMember(const char* dataName, std::int16_t record) {
+    *this = CPartyInfo();
+    std::snprintf(dataName_, sizeof dataName_, "%s", dataName != nullptr ? dataName : "");
+    std::fill(std::begin(recordNumbers_), std::end(recordNumbers_), record);
+}
 
 HRESULT ValidateParty(const CPartyInfo* const entries[3], std::uint32_t* members,
                       std::uint32_t* flagged) {

@@ -51,6 +51,9 @@ public:
         return values_[difficulty < 3 ? difficulty : 2];
     }
     std::uint8_t GetUnitValue() const { return unitValue_; }
+    // A member made up by the story: data name and record, the character's
+    // own beast, no skills.
+    void SetMember(const char* dataName, std::int16_t record);
     std::int16_t GetUnitWord() const { return unitWord_; }
 
 private:

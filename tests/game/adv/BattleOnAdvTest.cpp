@@ -3,10 +3,12 @@
 // branches the script on its result.
 #include "CommandFixture.h"
 #include "engine/task/TaskUtility.h"
+#include "fixtures/BattleArt.h"
 #include "fixtures/SampleBattle.h"
 #include "fixtures/SampleGameData.h"
 #include "game/adv/SubTasks.h"
 #include "game/battle/logic/Battle.h"
+#include "game/battle/view/BattleAnimePresentation.h"
 #include "game/data/GameTables.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgModel.h"
@@ -69,6 +71,20 @@ TEST_F(BattleOnAdvTest, TheSampleBattleShowsItsVictory) {
     Play("102 50 0\n" + fixtures::SampleBattleScenario(), 2);
     ASSERT_TRUE(Until([&] { return BattleOver() && Rv() == game::battle::kBattleVictory; }, 600));
     EXPECT_EQ(Fatal(), S_OK);
+}
+
+// The program's presentation on the same road: drawn from the sample's
+// control files, ended before the story goes on.
+TEST_F(BattleOnAdvTest, TheSampleBattleIsShownByTheAnimationControl) {
+    fixtures::WriteBattleArt(dir_.path().string() + "/");
+    game::battle::InstallBattlePresentation();
+    Play("102 50 0\n" + fixtures::SampleBattleScenario(), 2);
+    const bool over =
+        Until([&] { return BattleOver() && Rv() == game::battle::kBattleVictory; }, 3000);
+    game::battle::SetBattlePresentationFactory(nullptr);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(Fatal(), S_OK);
+    EXPECT_TRUE(Logged("バトル・フィールドの番号（0）が不正です。"));
 }
 
 // Modes the sub-task does not know are refused in its first frame.

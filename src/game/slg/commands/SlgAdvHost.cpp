@@ -36,6 +36,7 @@ public:
     bool IsSlgRunning() const override { return work_->IsSlgRunning(); }
     bool IsSubAdventure() const override { return work_->IsSubAdventure(); }
     bool HasSlgMainTask() const override { return work_->m_pSlgTask != nullptr; }
+    engine::CTaskInfo* SlgMainTask() const override { return work_->m_pSlgTask; }
     bool IsDisplayBusy() const override { return work_->m_bBusy != 0; }
     HRESULT ResumeSlgEvent() override { return AdvPart::BeginSlgEventWait(*work_); }
     HRESULT LoadLocalSave(std::uint32_t slot) override {

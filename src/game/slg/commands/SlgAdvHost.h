@@ -15,6 +15,8 @@ public:
     virtual bool IsSlgRunning() const = 0;
     virtual bool IsSubAdventure() const = 0;
     virtual bool HasSlgMainTask() const = 0;
+    // The map's main task the controls act on; null without one.
+    virtual engine::CTaskInfo* SlgMainTask() const { return nullptr; }
     // Set while a requested change of the story's state is carried out.
     virtual bool IsDisplayBusy() const = 0;
     // Hands the frame back to the waiting map (the event wait goes on).

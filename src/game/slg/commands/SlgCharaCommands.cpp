@@ -7,6 +7,8 @@
 
 #include "game/data/GrowthInfo.h"
 #include "game/data/SkillBullet.h"
+#include "game/data/GodBeastInfo.h"
+#include "game/data/PartyTable.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -201,6 +203,51 @@ HRESULT CharaCreate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* procee
                 key);
             return S_FALSE;
         }
+        return S_OK;
+    });
+}
+
+// Variant bit 0: the character is made from enemy data (data name, record)
+// instead of the character table (data number, level); then its IP and the
+// god-beast skills that follow.
+HRESULT CharaCreateEx(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    const bool fromEnemy = (CommandVariant(work) & 1u) != 0;
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        if (p.GetCount() < 4)
+            return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+        const char* key = Text(p, 0);
+        if (ByKey(key) != nullptr) {
+            lib::ReportFormatted(
+                SRCLOC, 0,
+                text::Cp932("命令: CharaCreateEx  原因: 既にキャラクタ（キー=\"%s\"）が存在する"),
+                key);
+            return S_FALSE;
+        }
+        HRESULT hr = S_OK;
+        if (fromEnemy) {
+            CPartyInfo entry;
+            entry.SetMember(Text(p, 1), static_cast<std::int16_t>(p.GetValue(2)));
+            CSLGCharacter* made = nullptr;
+            hr = MakeEnemyCharacter(Text(p, 1), entry, &made);
+            if (Succeeded(hr))
+                SLGUnitCtrl().AddCharacterToSide(false, made, key);
+        } else {
+            hr = SLGUnitCtrl().MakePlayerCharacter(key, p.GetValue(1), p.GetValue(2), nullptr);
+        }
+        CSLGCharacter* c = Succeeded(hr) ? ByKey(key) : nullptr;
+        if (c == nullptr) {
+            lib::ReportFormatted(
+                SRCLOC, 0,
+                text::Cp932(
+                    "命令: CharaCreateEx  理由: キャラクタ（キー=\"%s\"）を作成できなかった。"),
+                key);
+            return S_FALSE;
+        }
+        if (p.GetValue(3) > 0)
+            c->SetIp(p.GetValue(3));
+        for (std::uint32_t i = 4; i < p.GetCount(); ++i)
+            if (const std::int32_t skill = p.GetValue(i); skill > 0)
+                (void)c->GetBeastInfoAddress()->AddSkill(skill);
         return S_OK;
     });
 }
@@ -655,6 +702,56 @@ HRESULT SubstituteIn(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proce
     });
 }
 
+// Sets values (variant 1) or texts of a character by ids; an unknown id is
+// reported and the next pair follows.
+HRESULT ModifyIntOrStr(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    const bool ints = VariantWord(work) == 1;
+    const char* const name = ints ? text::Cp932("ModifyInt 命令") : text::Cp932("ModifyStr 命令");
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        if (p.GetCount() < 1)
+            return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+        CSLGCharacter* c = SLGUnitCtrl().FindCharacterByName(Text(p, 0), false, nullptr);
+        if (c == nullptr) {
+            SLGScriptErrorBox(SRCLOC, text::Cp932("%s\n\n指定したバッファ \"%s\" は存在しません。"),
+                              name, Text(p, 0));
+            return S_OK;
+        }
+        for (std::uint32_t k = 0; k < (p.GetCount() - 1) / 2; ++k) {
+            const std::uint32_t at = 1 + 2 * k;
+            const std::int32_t id = p.GetValue(at);
+            bool known = true;
+            if (ints) {
+                const std::int32_t v = p.GetValue(at + 1);
+                if (id == 1) {
+                    if (const HRESULT hr = ChangeGodBeast(*c->GetBeastInfoAddress(), v); Failed(hr))
+                        lib::ReportHResultError(SRCLOC, hr);
+                } else if (id == 2) {
+                    c->SetPortraitSet(v);
+                } else if (id == 3) {
+                    c->SetPortraitCount(v);
+                } else if (id == 4) {
+                    c->SetStoryIndex(static_cast<std::uint16_t>(v));
+                } else {
+                    known = false;
+                }
+            } else if (id == 1) {
+                c->SetShortName(Text(p, at + 1));
+            } else if (id == 2) {
+                c->SetDataName(Text(p, at + 1));
+            } else if (id == 3) {
+                c->SetName(Text(p, at + 1));
+            } else {
+                known = false;
+            }
+            if (!known)
+                SLGScriptErrorBox(SRCLOC,
+                                  text::Cp932("%s\n\n%d つ目に指定された ID %d は無効です。"), name,
+                                  static_cast<int>(k + 1), id);
+        }
+        return S_OK;
+    });
+}
+
 HRESULT RefillSkillBullets(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
         SkillBullet().RefillAll();
@@ -683,6 +780,7 @@ const SSlgCommand* SlgCharaCommands(std::size_t* count) {
         {203, &LumoSlgGetCharacterParam<4>},
         {204, &LumoSlgGetCharacterParam<5>},
         {265, &PartyCreateEx},
+        {264, &CharaCreateEx},
         {266, &CharaOutEx},
         {267, &CharaDeleteEx},
         {278, &LumoFindFallenHeroParty},
@@ -690,6 +788,7 @@ const SSlgCommand* SlgCharaCommands(std::size_t* count) {
         {315, &LumoCharaLock},
         {316, &LumoCharaLockByKey},
         {296, &SubstituteIn},
+        {298, &ModifyIntOrStr},
         {318, &LumoCharaFlag4},
         {322, &SetCharacterLevels},
         {323, &ChangeHPShares},

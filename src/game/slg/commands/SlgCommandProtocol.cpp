@@ -74,6 +74,11 @@ std::uint32_t CommandVariant(CTWork_Scenario* work) {
     return work->Params().GetUnitHalf(2);
 }
 
+const char* ParamText(CParamCtrl3& params, std::uint32_t i) {
+    const char* s = params.GetString(i);
+    return s != nullptr ? s : "";
+}
+
 bool SetResultVariable(std::int32_t value) {
     std::int32_t* rv = engine::GetScenarioVariableByName("rv");
     if (rv == nullptr) {

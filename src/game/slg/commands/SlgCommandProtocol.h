@@ -35,6 +35,8 @@ HRESULT DecodeExactly(CTWork_Scenario* work, CParamCtrl3& params, std::uint32_t 
 HRESULT DecodeAll(CTWork_Scenario* work, CParamCtrl3& params);
 // The low half of the command's variant word; read before decoding.
 std::uint32_t CommandVariant(CTWork_Scenario* work);
+// The text of parameter i; "" where it has none.
+const char* ParamText(CParamCtrl3& params, std::uint32_t i);
 // Writes "rv"; false when the story has none (reported).
 bool SetResultVariable(std::int32_t value);
 // Writes the variable parameter i names; a parameter that names none is

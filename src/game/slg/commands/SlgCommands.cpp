@@ -8,8 +8,9 @@ namespace talvenia::game::slg {
 
 const SlgCommandGroup* SlgCommandGroups(std::size_t* count) {
     static constexpr SlgCommandGroup kGroups[] = {
-        &SlgMapCommands,   &SlgPartyCommands,  &SlgCharaCommands, &SlgUnitPlaceCommands,
-        &SlgEventCommands, &SlgBattleCommands, &SlgStoryCommands, &SlgSorvaneCommands,
+        &SlgMapCommands,    &SlgPartyCommands,   &SlgCharaCommands,     &SlgUnitPlaceCommands,
+        &SlgEventCommands,  &SlgBattleCommands,  &SlgStoryCommands,     &SlgSorvaneCommands,
+        &SlgCameraCommands, &SlgMapShowCommands, &SlgCharaStatCommands,
     };
     *count = std::size(kGroups);
     return kGroups;

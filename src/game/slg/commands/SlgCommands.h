@@ -32,6 +32,13 @@ const SSlgCommand* SlgStoryCommands(std::size_t* count);
 // The sorvanes: granting them and the screen that teaches them.
 const SSlgCommand* SlgSorvaneCommands(std::size_t* count);
 
+// The camera: put, flown, turned, and the target marker.
+const SSlgCommand* SlgCameraCommands(std::size_t* count);
+// Eso animations, the information message, music, the view mode, walks.
+const SSlgCommand* SlgMapShowCommands(std::size_t* count);
+// The characters' mission statistics and the heroine's partners.
+const SSlgCommand* SlgCharaStatCommands(std::size_t* count);
+
 using SlgCommandGroup = const SSlgCommand* (*)(std::size_t* count);
 
 // Every group, in the order start-up registers them.

@@ -1,16 +1,19 @@
 // The story's hand-over to the strategy map and back: 233 fades out and
 // starts the map, after which the script idles until the map asks for an
-// event or ends; 234 stops the map, fades out, ends it and goes on.
+// event or ends; 234 stops the map, fades out, ends it and goes on; 235 and
+// 236 start and end a story scene over the paused map; 237 shows the
+// mission result and waits for it.
 #include <algorithm>
 
 #include "engine/effect/Fade.h"
+#include "engine/scenario/ScenarioVariable.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
 #include "game/adv/AdvWork.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/main/SlgMain.h"
+#include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
@@ -133,7 +136,7 @@ HRESULT LumoSlgEnd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     if (adv == nullptr)
         return E_FAIL;
     TrayOff(*adv);
-    if (const HRESULT hr = TCtrlChild_SlgMain_Stop(adv->m_pSlgTask); Failed(hr)) {
+    if (const HRESULT hr = SlgMainControls().Stop(adv->m_pSlgTask); Failed(hr)) {
         lib::ReportHResultError(SRCLOC, hr);
         return hr;
     }
@@ -143,12 +146,83 @@ HRESULT LumoSlgEnd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     return S_OK;
 }
 
+// The story scenes over the map and the mission result screen belong to
+// parts not built yet: their requests report one line and are over at once.
+HRESULT RequestNotBuilt(const char* what) {
+    Report(SRCLOC, lib::ReportLevel::Information, "The %s is not built yet.", what);
+    return S_OK;
+}
+
+HRESULT LumoSubAdvStart(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
+    CTWork_Adventure* adv = Adventure(node);
+    if (adv == nullptr)
+        return E_FAIL;
+    adv->m_bTrayAllowed = 0;
+    if (const HRESULT hr = SlgMainControls().Suspend(adv->m_pSlgTask); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    if (const HRESULT hr = RequestNotBuilt("story scene over the map"); Failed(hr))
+        return hr;
+    work->SetHandler(&SlgEndWait, nullptr);
+    return S_OK;
+}
+
+HRESULT LumoSubAdvEnd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
+    CTWork_Adventure* adv = Adventure(node);
+    if (adv == nullptr)
+        return E_FAIL;
+    TrayOff(*adv);
+    if (adv->m_pSlgTask == nullptr)
+        return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    if (const HRESULT hr = RequestNotBuilt("story scene over the map"); Failed(hr))
+        return hr;
+    work->SetHandler(&SlgEndWait, nullptr);
+    return S_OK;
+}
+
+HRESULT MissionResultWait(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
+    CTWork_Adventure* adv = Adventure(node);
+    if (adv == nullptr)
+        return E_FAIL;
+    if (engine::IsTaskAlive(adv->m_pMissionResultTask))
+        return S_OK;
+    adv->m_pMissionResultTask = nullptr;
+    adv->m_bTrayAllowed = 1;
+    if (engine::IsTaskAlive(adv->m_pTrayTask))
+        (void)engine::SetSystemTrayEnabled(adv->m_pTrayTask, true);
+    return AdvanceCommandChecked(SRCLOC, node, proceed);
+}
+
+HRESULT LumoMissionResult(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    CParamCtrl3 p(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, p, 4); Failed(hr))
+        return hr;
+    CTWork_Adventure* adv = Adventure(node);
+    if (adv == nullptr)
+        return E_FAIL;
+    if (engine::IsTaskAlive(adv->m_pMissionResultTask))
+        return AdvanceCommandChecked(SRCLOC, node, proceed);
+    TrayOff(*adv);
+    if (const HRESULT hr = RequestNotBuilt("mission result screen"); Failed(hr)) {
+        SLGScriptErrorBox(SRCLOC, text::Cp932("%s - TMakeMissionResult() の実行に失敗しました。"),
+                          "");
+        lib::ReportHResultError(SRCLOC, hr);
+        return hr;
+    }
+    // No screen chose an MVP.
+    if (engine::GetScenarioVariableByName("rv") != nullptr)
+        (void)SetResultVariable(0);
+    work->SetHandler(&MissionResultWait, nullptr);
+    return S_OK;
+}
+
 }  // namespace
 
 const SSlgCommand* SlgStoryCommands(std::size_t* count) {
     static constexpr SSlgCommand kCommands[] = {
-        {233, &LumoSlgStart},
-        {234, &LumoSlgEnd},
+        {233, &LumoSlgStart},  {234, &LumoSlgEnd},        {235, &LumoSubAdvStart},
+        {236, &LumoSubAdvEnd}, {237, &LumoMissionResult},
     };
     *count = std::size(kCommands);
     return kCommands;

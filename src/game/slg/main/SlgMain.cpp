@@ -11,6 +11,7 @@
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCheat.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/model/MapMoveAI.h"
 #include "game/title/TitleScreens.h"
@@ -175,6 +176,7 @@ HRESULT TMakeSlgMain(CTaskInfo* parent, CTaskInfo** slotOut, std::uint32_t event
                      std::uint32_t missionStart, std::uint32_t partyEditOffered) {
     if (parent == nullptr)
         return ReportBadParent(SRCLOC);
+    InstallSlgMainControls();
     (void)engine::SetTaskLevel(0);
     if (const HRESULT hr = CheckErr(); Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s",

@@ -182,6 +182,40 @@ TEST_F(SlgCharaCommandTest, CommandsMoveHealAndReadCharacters) {
         {"296/1 \"c3\" 9", [this] { EXPECT_EQ(Party(2)->CountCharas(), 0); }},
         // Party 2 is down and holds a story character.
         {"198 3 0\n278", [this] { EXPECT_EQ(Rv(), 2); }},
+        // An unknown id is skipped; the story index keeps its low 16 bits.
+        {"298/1 \"c1\" 2 7 9 1 3 4 4 70000",
+         [this] {
+             EXPECT_EQ(chara[1]->GetPortraitSet(), 7);
+             EXPECT_EQ(chara[1]->GetPortraitCount(), 4);
+             EXPECT_EQ(chara[1]->GetStoryIndex(), 70000 & 0xFFFF);
+             EXPECT_TRUE(capture_.Contains(
+                 text::Cp932("ModifyInt 命令\n\n2 つ目に指定された ID 9 は無効です。")));
+         }},
+        {"298 \"c2\" 1 \"Kai\" 2 \"Chara02\" 3 \"Kairen\"",
+         [this] {
+             EXPECT_STREQ(chara[2]->GetShortName(), "Kai");
+             EXPECT_STREQ(chara[2]->GetDataName(), "Chara02");
+             EXPECT_STREQ(chara[2]->GetName(), "Kairen");
+         }},
+        {"264 \"new\" 1 3 250 5",
+         [] {
+             CSLGCharacter* c = SLGUnitCtrl().FindCharacterByName("new", false, nullptr);
+             ASSERT_NE(c, nullptr);
+             EXPECT_EQ(c->GetLevel(), 3u);
+             EXPECT_EQ(c->GetIp(), 250);
+         }},
+        {"264 \"c1\" 1 3 0\n264 \"x\" 0 3 0",
+         [this] {
+             EXPECT_TRUE(capture_.Contains(text::Cp932(
+                 "命令: CharaCreateEx  原因: 既にキャラクタ（キー=\"c1\"）が存在する")));
+             EXPECT_TRUE(capture_.Contains(text::Cp932(
+                 "命令: CharaCreateEx  理由: キャラクタ（キー=\"x\"）を作成できなかった。")));
+         }},
+        {"298 \"nobody\" 1 \"x\"",
+         [this] {
+             EXPECT_TRUE(capture_.Contains(
+                 text::Cp932("ModifyStr 命令\n\n指定したバッファ \"nobody\" は存在しません。")));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -230,6 +264,55 @@ TEST_F(SlgCharaCommandTest, UnitsComeOntoPlacesAndEnemiesGo) {
     EXPECT_EQ(SLGUnitCtrl().CountEnemyUnits(), 0);
     EXPECT_EQ(SLGCtrl().statCounterE, 1);
     EXPECT_EQ(X(), 0);
+}
+
+// The mission statistics: one character's, the sum, the best (the smaller
+// number on a tie), the control state's counters; and the heroine's
+// partners in the last battle's party, by the index of their keys.
+TEST_F(SlgCharaCommandTest, StatisticsAndTheHeroinesPartnersComeBackInVariables) {
+    ASSERT_EQ(engine::LocalScenarioVariables().Add("y", 0), S_OK);
+    int runs = 0;
+    const auto run = [&](const std::string& script) {
+        Start(script + "\n103\n", "stat" + std::to_string(++runs));
+        return Frame();
+    };
+    struct Case {
+        const char* script;
+        std::int32_t x;
+        std::int32_t rv;
+        std::int32_t y = 0;
+    };
+    const Case cases[] = {
+        {"288 0 -1 v0x8001", 50, 1},
+        {"288 0 0 v0x8001", 100, 0},
+        {"288 5 3 v0x8001", 20, 3},
+        {"288 8 -1 v0x8001", 0, 6},
+        {"288 8 0 v0x8001", 6, 0},
+        {"288 0 9 v0x8001", 0, -1},
+        {"303 v0x8001 v0x8002 \"c1\" \"c3\" \"c2\"", 2, 0, -1},
+        {"303 v0x8001 v0x8002 \"c2\" \"c1\"", 1, 0, -1},
+        {"303 v0x8001 v0x8002 \"c3\" \"c1\" \"c2\"", -1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        chara[1]->MissionCounters().damageDealt = 50;
+        chara[2]->MissionCounters().damageDealt = 50;
+        chara[3]->MissionCounters().damageTaken = 30;
+        chara[3]->MissionCounters().damageBlocked = 10;
+        SLGCtrl().statCounterB = 6;
+        SLGCtrl().battleValue = 1;
+        Rv() = 0;
+        EXPECT_EQ(run(c.script), TaskResult::Continue);
+        EXPECT_TRUE(hooks_.fatal.empty());
+        EXPECT_EQ(X(), c.x);
+        EXPECT_EQ(Rv(), c.rv);
+        EXPECT_EQ(Local(2), c.y);
+    }
+    EXPECT_TRUE(capture_.Contains(text::Cp932("プレイヤーキャラクター 9 は存在していません。")));
+    SLGCtrl().battleValue = 0;
+    run("303 v0x8001 v0x8002 \"c1\" \"c2\"");
+    EXPECT_EQ(X(), -1);
+    EXPECT_TRUE(capture_.Contains(text::Cp932("一度も戦闘を行っていない状態で")));
 }
 
 TEST_F(SlgCharaCommandTest, RefusalsGoOnOrFailTheRun) {

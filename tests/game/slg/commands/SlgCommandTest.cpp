@@ -345,8 +345,11 @@ HRESULT Halting(engine::CTaskInfo*, CTWork_Scenario* work, std::uint8_t*) {
 }
 
 TEST_F(SlgCommandTest, AHaltedScriptStaysAtItsCommand) {
-    ASSERT_EQ(engine::RegisterScriptCommand(229, &Halting), S_OK);
-    Start("229\n205 1 100\n103\n", "slg");
+    // The no-op command lends its id to the halting handler.
+    constexpr std::uint32_t kBorrowed = 188;
+    const engine::ScriptCommandHandler own = engine::GetScriptCommandTable()[kBorrowed];
+    ASSERT_EQ(engine::RegisterScriptCommand(kBorrowed, &Halting), S_OK);
+    Start("188\n205 1 100\n103\n", "slg");
     const std::uint32_t at = Position();
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(Frame(), TaskResult::Continue);
@@ -354,7 +357,7 @@ TEST_F(SlgCommandTest, AHaltedScriptStaysAtItsCommand) {
     }
     EXPECT_EQ(mcrSLGGetPlayerUnit(1)->GetIP(), 0);
     EXPECT_TRUE(hooks_.fatal.empty());
-    ASSERT_EQ(engine::RegisterScriptCommand(229, nullptr), S_OK);
+    ASSERT_EQ(engine::RegisterScriptCommand(kBorrowed, own), S_OK);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fixtures/SlgSampleMap.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/commands/SlgCommands.h"
+#include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgCheat.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMapHost.h"
@@ -97,6 +98,37 @@ TEST_F(SlgMainTest, TheMapRefusesToStartUntilItsSceneIsOpenAndTheStoryRefusesASe
     EXPECT_EQ(AdvPart::RequestLoad(*Adv(), 0), E_INVALIDARG);
     EXPECT_EQ(AdvPart::RequestLoad(*Adv(), 55), HResultFromWin32(os::ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(IsRunning());
+}
+
+// The story's camera command on the running map: the map flies the camera
+// while the script waits, and refuses another flight meanwhile.
+TEST_F(SlgMainTest, TheCameraFliesToAPlaceWhileTheScriptWaits) {
+    StartOnMap("240 \"east\" 300\n231 5\n238\n234\n102 1000000 0\n");
+    // The map installs its controls when it is made.
+    const auto moving = [&] { return Map() != nullptr && SlgMainControls().IsCameraMoving(Map()); };
+    ASSERT_TRUE(Until(moving, 400));
+    ISlgMainControls& controls = SlgMainControls();
+    CSLGPlace* east = SLGPlaceCtrl().FindPlace("east");
+    EXPECT_EQ(controls.MoveCamera(Map(), east, 100), E_FAIL) << "not waiting for the script";
+    EXPECT_NE(SLGCtrl().mapBgm, 5) << "the script waits";
+    ASSERT_TRUE(Until([&] { return !moving(); }, 100));
+    EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[0], 300.0f);
+    EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[2], 0.0f);
+    ASSERT_TRUE(Until([&] { return SLGCtrl().mapBgm == 5; }, 10)) << "and goes on";
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_EventWait) << "back in the script wait";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// A story scene over the map and the mission result are requests of parts
+// not built yet: each reports one line and the script goes on after it.
+TEST_F(SlgMainTest, TheSceneOverTheMapAndTheMissionResultAreAskedForAndTheScriptGoesOn) {
+    StartOnMap("235\n236\n237 0 \"\" 0 0\n231 5\n238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return SLGCtrl().mapBgm == 5; }, 600));
+    EXPECT_NE(SLGCtrl().controlFlags & 0x40u, 0u) << "the map made room for the scene";
+    EXPECT_TRUE(Logged("The story scene over the map is not built yet."));
+    EXPECT_TRUE(Logged("The mission result screen is not built yet."));
+    EXPECT_EQ(Adv()->m_bTrayAllowed, 1) << "the tray is allowed after the result";
+    EXPECT_TRUE(hooks_.fatal.empty());
 }
 
 int g_configOpens = 0;

@@ -1,0 +1,580 @@
+#include "game/battle/view/BattleAnimeControl.h"
+
+#include <cstdio>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/save/SystemInf.h"
+#include "engine/sound/SoundControl.h"
+#include "engine/task/TaskInfo.h"
+#include "engine/task/TaskServices.h"
+#include "engine/task/TaskUtility.h"
+#include "game/battle/logic/Battle.h"
+#include "game/battle/logic/BattleParam.h"
+#include "game/battle/logic/Timingflow.h"
+#include "game/data/CharaInfo.h"
+#include "game/data/SkillInfo.h"
+#include "lib/input/Input.h"
+#include "lib/report/Report.h"
+#include "lib/report/ReportBox.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::battle {
+
+namespace {
+
+using engine::CTaskInfo;
+using engine::TaskResult;
+
+constexpr std::int32_t kFrameMs = 33;
+constexpr std::uint32_t kSkipKey = 0x1000;
+constexpr std::int32_t kIntroMs = 500;
+constexpr std::int32_t kOutroMs = 1000;
+// An action whose animation never ends is cut after this many frames.
+constexpr std::int32_t kActionFrameLimit = 300;
+
+TaskResult ControlMove(CTaskInfo* node) {
+    return engine::RunTaskWork<CTWork_BattleAnimeControl>(
+        node, SRCLOC, [](CTWork_BattleAnimeControl& w) { return w.Step(); });
+}
+
+TaskResult ControlDraw(CTaskInfo* node) {
+    return engine::RunTaskWork<CTWork_BattleAnimeControl>(node, SRCLOC,
+                                                          [](CTWork_BattleAnimeControl& w) {
+                                                              w.Draw();
+                                                              return S_OK;
+                                                          });
+}
+
+// The body of a steering function: the node's work, then step(work); a
+// failure of either is reported at the caller's location.
+template <class Step>
+HRESULT Steer(CTaskInfo* node, const CSourceLocation& where, Step&& step) {
+    CTWork_BattleAnimeControl* w = nullptr;
+    HRESULT hr = engine::GetTaskWork(node, &w);
+    if (Succeeded(hr))
+        hr = step(*w);
+    if (Failed(hr))
+        lib::ReportHResultError(where, hr);
+    return hr;
+}
+
+std::int32_t PositionOf(std::int32_t place) {
+    return place & 3;
+}
+
+}  // namespace
+
+CBattleCharaPlay::CBattleCharaPlay() : player_(engine::CTestESOPlay::ConstructBody()) {
+    (void)alpha.SetSpeed(510);  // constant
+}
+
+CBattleCharaPlay::~CBattleCharaPlay() {
+    player_->Stop();
+}
+
+std::int32_t ResolveBattleMusic(std::int32_t music, bool firstIsPlayer) {
+    if (music == 0)
+        return firstIsPlayer ? 1 : 2;
+    if ((music >= 1 && music <= 72) || music == 255)
+        return music;
+    lib::ReportFormatted(SRCLOC, 0x30,
+                         text::Cp932("バトル BGM の番号（%d）が不正です。\n%d に変更します。"),
+                         music, 1);
+    return 1;
+}
+
+std::int32_t ResolveBattleField(std::int32_t field) {
+    if (field >= 1 && field <= 59)
+        return field;
+    lib::ReportFormatted(
+        SRCLOC, 0x30,
+        text::Cp932("バトル・フィールドの番号（%d）が不正です。\n\"%s\" に変更します。"), field,
+        text::Cp932("草原.wed"));
+    return 2;
+}
+
+CTWork_BattleAnimeControl::CTWork_BattleAnimeControl()
+    : textures_(std::make_unique<engine::CTestTexture[]>(engine::kEsoTextureCount)),
+      sounds_(std::make_unique<engine::EsoSound[]>(engine::kEsoSoundCount)) {}
+
+CTWork_BattleAnimeControl::~CTWork_BattleAnimeControl() {
+    for (CBattleCharaPlay& p : places)
+        p.Player().Stop();
+    pool_.Free();
+    // The map's players take the set-up's own tables again.
+    engine::InstallOwnEsoTables();
+}
+
+HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param,
+                                        std::uint32_t flags, CTimingflow* f, bool startVisible) {
+    node = n;
+    flow = f;
+    engine::CTestESOPlay::ResetEsoGlobals();
+    engine::SetEsoTables(&pool_, textures_.get(), sounds_.get(), false);
+    engine::InitEsoPool();
+    for (CBattleCharaPlay& p : places)
+        p.Player().Setup();
+    fast = IsBattleFastMode();
+    cockpitFlags = flags | (fast ? kFastModeCockpitFlags : 0);
+    offenceSide = param.firstIsPlayer != 0 ? 0 : 1;
+    offenceSideAtStart = offenceSide;
+    music = ResolveBattleMusic(param.music, param.firstIsPlayer != 0);
+    field = ResolveBattleField(param.field);
+    if (music >= 1 && music != 255)
+        (void)engine::BgmControl(1, music, true, 0, 256);  // a missing piece is reported inside
+    if (flow != nullptr)
+        for (int s = 0; s < 2; ++s)
+            single[s] = SideOf(s)->single;
+    RefreshFromBattle();
+    state = startVisible ? State::IntroSetup : State::WaitDrawStart;
+    return S_OK;
+}
+
+SFlowSide* CTWork_BattleAnimeControl::SideOf(std::int32_t displaySide) {
+    if (flow == nullptr)
+        return nullptr;
+    return displaySide == offenceSide ? &flow->Offence() : &flow->Defence();
+}
+
+CFlowChar* CTWork_BattleAnimeControl::FlowCharAt(std::int32_t place) {
+    if (place < 0 || place >= kPlaces)
+        return nullptr;
+    SFlowSide* side = SideOf(place / 4);
+    CFlowChar* f = side != nullptr ? side->At(PositionOf(place) + 1) : nullptr;
+    return f != nullptr && f->IsPresent() ? f : nullptr;
+}
+
+std::int32_t CTWork_BattleAnimeControl::TargetPlace(std::int32_t place) {
+    if (FlowCharAt(place) != nullptr)
+        return place;
+    const std::int32_t other = place ^ 4;
+    lib::ReportFormatted(
+        SRCLOC, 0x30, "%s",
+        text::Cp932("「pTargetChara->m_pFChara == NULL」です。\n\nオフェンスとディフェ"
+                    "ンスの参照ミスと思われるので反転します。"));
+    return FlowCharAt(other) != nullptr ? other : -1;
+}
+
+void CTWork_BattleAnimeControl::RefreshFromBattle() {
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        SCockpitCharaStatus& s = places[place].status;
+        const CFlowChar* f = FlowCharAt(place);
+        // A single-character side is shown at its first position only.
+        if (f == nullptr || (single[place / 4] && PositionOf(place) != 0)) {
+            s = SCockpitCharaStatus{};
+            continue;
+        }
+        s.active = !f->IsDefeated();
+        s.hitPoints = f->Hp();
+        s.maxHitPoints = f->MaxHp();
+        s.mana = f->mana;
+        places[place].dead = f->IsDefeated();
+    }
+}
+
+bool CTWork_BattleAnimeControl::Skipping() const {
+    return lib::GlobalInput().KeyPressed(kSkipKey) != 0;
+}
+
+HRESULT CTWork_BattleAnimeControl::PlayIdle(std::int32_t place) {
+    const CFlowChar* f = FlowCharAt(place);
+    CBattleCharaPlay& p = places[place];
+    p.Player().Stop();
+    if (f == nullptr || p.dead)
+        return S_OK;
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%03u", f->Chara()->GetGodBeastRecordNumber());
+    std::string path;
+    if (const HRESULT hr = ControlFileName("", prefix, text::Cp932("待機"), &path); Failed(hr))
+        return hr;
+    if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
+        return hr;
+    if (!p.Player().Tracks().empty())
+        engine::EsoTrackSelectComposition(&p.Player().Tracks()[0],
+                                          PositionSection(PositionOf(place)));
+    p.Player().BeginSequence();
+    return S_OK;
+}
+
+void CTWork_BattleAnimeControl::UpdatePlayers() {
+    const int runs = Skipping() ? 8 : 1;
+    for (CBattleCharaPlay& p : places)
+        for (int i = 0; i < runs; ++i) {
+            if (p.Player().IsPlaying()) {
+                p.Player().Update();
+                (void)p.Player().Step();  // the action looks at IsFinished
+            }
+            p.alpha.Step(kFrameMs);
+        }
+}
+
+HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
+    place->Player().Stop();
+    place->Player().Reset();
+    int result = ReadEsoControlFile(path, &place->Player(), &place->control);
+    if (result == 0)
+        return S_OK;
+    const std::optional<std::string> fallback = FallbackControlFile(path);
+    lib::ReportFormatted(
+        SRCLOC, 0x30,
+        text::Cp932("下記ファイルのロードに失敗しました。\n代わりに「%s」をロードします"
+                    "。\n\nファイル名: %s\n関数名: %s\nエラーコード: %s"),
+        FallbackControlFileName(), path, "", result == -2 ? "-2" : "-1");
+    // One fallback read: the fallback failing too ends the action.
+    if (!fallback)
+        return E_FAIL;
+    result = ReadEsoControlFile(fallback->c_str(), &place->Player(), &place->control);
+    return result == 0 ? S_OK : E_FAIL;
+}
+
+HRESULT CTWork_BattleAnimeControl::StartActions() {
+    currentAction = -1;
+    finished = false;
+    if (fast) {
+        RefreshFromBattle();
+        finished = true;
+        state = State::Idle;
+        return S_OK;
+    }
+    state = State::NextAction;
+    return S_OK;
+}
+
+HRESULT CTWork_BattleAnimeControl::BeginAction() {
+    SBattleAnimeAction& a = actions[currentAction];
+    const SActionEntry& e = a.entry;
+    a.side = e.offence != 0 ? offenceSide : 1 - offenceSide;
+    a.orgPosition = e.position - 1;
+    a.position = single[a.side] && a.orgPosition != kSetUpPosition ? 0 : a.orgPosition;
+    a.targetCount = 0;
+    for (int i = 0; i < e.targetCount && a.targetCount < kMaxShownTargets; ++i) {
+        const STargetRecord& r = e.targets[i];
+        const std::int32_t side =
+            (r.flags & targetbit::kOffence) != 0 ? offenceSide : 1 - offenceSide;
+        std::int32_t position = r.position - 1;
+        if (position < 0 || position > kSetUpPosition)
+            continue;
+        if (single[side] && position != kSetUpPosition)
+            position = 0;
+        const std::int32_t place = TargetPlace(side * 4 + position);
+        if (place < 0)
+            continue;  // nobody stands there on either side
+        SBattleAnimeTarget& t = a.targets[a.targetCount++];
+        t = SBattleAnimeTarget{};
+        t.place = place;
+        t.orgPlace = side * 4 + position;
+        t.flags = r.flags;
+        t.value = (r.flags & targetbit::kValue) != 0 ? r.value : 0;
+        t.reverse = (r.flags & targetbit::kReversed) != 0 ? r.reverse : 0;
+        a.selfTotal += r.counter;
+    }
+    const std::int32_t actor = a.side * 4 + a.position;
+    const CFlowChar* f = FlowCharAt(actor);
+    const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    if (f == nullptr || skill == nullptr)
+        return E_FAIL;  // the battle played an action nobody could act
+    a.setUp = skill->TestFlag(0x20) != 0 && a.orgPosition != kSetUpPosition;
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%03u", f->Chara()->GetGodBeastRecordNumber());
+    std::string path;
+    const char* animation = a.setUp ? text::Cp932("セットアップ") : skill->GetAnimationName();
+    if (const HRESULT hr = ControlFileName("", prefix, animation, &path); Failed(hr))
+        return hr;
+    CBattleCharaPlay& p = places[actor];
+    if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
+        return hr;
+    SCompositionChoice c;
+    c.kind = skill->GetType() == 1 ? 1 : skill->GetType() == 3 ? 2 : 0;
+    c.actorOnSetUp = a.orgPosition == kSetUpPosition;
+    c.setUp = a.setUp;
+    c.role = a.targetCount > 0 ? PositionOf(a.targets[0].place) : 0;
+    c.actionRole = a.position;
+    c.wide = false;
+    c.attribute = skill->GetAttribute();
+    std::vector<engine::EsoTrack>& tracks = p.Player().Tracks();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const engine::EsoComposition* now = tracks[i].Selection();
+        CompositionWarning warning = CompositionWarning::None;
+        const std::optional<std::string> name = SelectCompositionName(
+            c, static_cast<int>(i), now != nullptr ? now->name : "", &warning);
+        if (warning == CompositionWarning::OutputNotWide)
+            lib::ReportFormatted(
+                SRCLOC, 0x10,
+                text::Cp932("eso lumo 側で全体攻撃でないスキルに「出力」が指定されて"
+                            "います。Global ID：%d"),
+                skill->GetGlobalId());
+        if (name)
+            engine::EsoTrackSelectComposition(&tracks[i], name->c_str());
+    }
+    p.Player().BeginSequence();
+    a.hit = 0;
+    a.hitCount = p.Player().GetHitCount();
+    if (a.hitCount > kMaxHits)
+        a.hitCount = kMaxHits;
+    if (e.kind == kEntryActivation) {
+        for (int i = 0; i < a.targetCount; ++i)
+            SplitDamage(a.targets[i].value, a.hitCount, a.targets[i].hitDamage);
+        SplitDamage(a.selfTotal, a.hitCount, a.selfHit);
+    }
+    frames = 0;
+    state = State::ActionPlaying;
+    return S_OK;
+}
+
+// One hit of the action, or with flush every hit not yet shown.
+void CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
+    if (a.entry.kind != kEntryActivation)
+        return;
+    const std::int32_t actor = a.side * 4 + a.position;
+    do {
+        const bool split = a.hitCount > 0;
+        if (split && a.hit >= a.hitCount)
+            return;
+        for (int i = 0; i < a.targetCount; ++i) {
+            SBattleAnimeTarget& t = a.targets[i];
+            SCockpitCharaStatus& s = places[t.place].status;
+            const std::int32_t d = split ? t.hitDamage[a.hit] : t.value;
+            s.hitPoints = LowerHitPoints(s.hitPoints, d, s.maxHitPoints);
+        }
+        SCockpitCharaStatus& self = places[actor].status;
+        self.hitPoints = LowerHitPoints(self.hitPoints, split ? a.selfHit[a.hit] : a.selfTotal,
+                                        self.maxHitPoints);
+        if (!split) {
+            a.hitCount = -1;  // shown whole: nothing left
+            return;
+        }
+        ++a.hit;
+    } while (flush);
+}
+
+HRESULT CTWork_BattleAnimeControl::Step() {
+    switch (state) {
+        case State::WaitDrawStart:
+            if (drawStart)
+                state = State::IntroSetup;
+            return S_OK;
+        case State::IntroSetup:
+            if (fast) {
+                introFinished = true;
+                state = State::Idle;
+                return S_OK;
+            }
+            for (std::int32_t place = 0; place < kPlaces; ++place) {
+                if (PositionOf(place) == kSetUpPosition)
+                    continue;
+                if (const HRESULT hr = PlayIdle(place); Failed(hr))
+                    return hr;
+                (void)places[place].alpha.SetValue(0);
+                (void)places[place].alpha.SetTarget(FlowCharAt(place) != nullptr ? 255 : 0);
+            }
+            introTime = 0;
+            state = State::IntroFly;
+            return S_OK;
+        case State::IntroFly:
+            UpdatePlayers();
+            introTime += kFrameMs;
+            if (introTime >= kIntroMs || Skipping())
+                state = State::WaitIntroEnd;
+            return S_OK;
+        case State::WaitIntroEnd: {
+            UpdatePlayers();
+            bool rest = true;
+            for (const CBattleCharaPlay& p : places)
+                rest = rest && p.alpha.IsAtRest();
+            if (rest) {
+                introFinished = true;
+                state = State::Idle;
+            }
+            return S_OK;
+        }
+        case State::Idle:
+            UpdatePlayers();
+            if (endRequested) {
+                introTime = 0;
+                state = State::Outro;
+            }
+            return S_OK;
+        case State::NextAction:
+            ++currentAction;
+            state = currentAction >= actionCount ? State::TurnEnd : State::ActionBegin;
+            return S_OK;
+        case State::ActionBegin:
+            if (actions[currentAction].entry.kind == kEntryDiscarded) {
+                state = State::NextAction;
+                return S_OK;
+            }
+            return BeginAction();
+        case State::ActionPlaying: {
+            SBattleAnimeAction& a = actions[currentAction];
+            CBattleCharaPlay& actor = places[a.side * 4 + a.position];
+            UpdatePlayers();
+            if (actor.Player().WasHitMarkerFired())
+                PlayHit(a, false);
+            if (actor.Player().IsFinished() || !actor.Player().IsPlaying() ||
+                ++frames >= kActionFrameLimit) {
+                PlayHit(a, true);
+                if (const HRESULT hr = PlayIdle(a.side * 4 + a.position); Failed(hr))
+                    return hr;
+                state = State::NextAction;
+            }
+            return S_OK;
+        }
+        case State::TurnEnd:
+            // The battle is at the end of the section: rounding and skipped
+            // hits never add up.
+            RefreshFromBattle();
+            finished = true;
+            state = State::Idle;
+            return S_OK;
+        case State::Outro:
+            introTime += kFrameMs;
+            if (introTime >= kOutroMs || Skipping() || fast) {
+                state = State::Gone;
+                engine::EndTask(node);
+            }
+            return S_OK;
+        case State::Gone:
+            return S_OK;
+    }
+    return S_OK;
+}
+
+void CTWork_BattleAnimeControl::Draw() {
+    if (!drawStart || suspended || fast)
+        return;
+    g_Graphics.ResetViewport();
+    g_Graphics.ApplyDefaultStateBlock();
+    if (Failed(g_Graphics.BeginScene()))
+        return;  // a lost device: nothing is drawn this frame
+    for (CBattleCharaPlay& p : places)
+        if (p.Player().IsPlaying())
+            p.Player().Draw(g_Graphics.GetDevicePointer());
+    if (const HRESULT hr = g_Graphics.EndScene(); Failed(hr))
+        lib::ReportHResultError(SRCLOC, hr);
+}
+
+HRESULT TMakeBattleAnimeControl(CTaskInfo** slot, CTaskInfo* parent, const SParamBattleX& param,
+                                std::uint32_t flags, CTimingflow* flow, bool startVisible) {
+    CTaskInfo* node = engine::CreateTask(slot, "CTWork_BattleAnimeControl");
+    engine::CTaskWorkAlloc<CTWork_BattleAnimeControl> alloc;
+    auto* work = node != nullptr ? dynamic_cast<CTWork_BattleAnimeControl*>(engine::AttachWork(
+                                       node, &engine::ReleaseWorkCallback, alloc))
+                                 : nullptr;
+    if (node == nullptr || work == nullptr) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        engine::ReleaseTask(node, SRCLOC);
+        return E_FAIL;
+    }
+    if (const HRESULT hr = work->Init(node, param, flags, flow, startVisible); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
+        engine::ReleaseTask(node, SRCLOC);
+        return hr;
+    }
+    node->SetMovePriority(10);
+    node->SetDrawPriority(256);
+    node->SetMoveFunc(&ControlMove, nullptr);
+    node->SetDrawFunc(&ControlDraw, nullptr);
+    engine::LinkTask(parent, node);
+    return S_OK;
+}
+
+HRESULT TCtrlChild_BattleAnime_SetActions(CTaskInfo* node, const SActionEntry* entries,
+                                          std::int32_t count, std::int32_t mode) {
+    return Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        std::int32_t stored = 0;
+        const HRESULT hr = StoreBattleActions(entries, count, mode, w.actions, &stored);
+        if (Succeeded(hr))
+            w.actionCount = stored;
+        return hr;
+    });
+}
+
+HRESULT TCtrlChild_BattleAnime_Start(CTaskInfo* node) {
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) { return w.StartActions(); });
+}
+
+HRESULT TCtrlChild_BattleAnime_SetFinished(CTaskInfo* node) {
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        // Nothing to show, but the section may have charged mana.
+        w.RefreshFromBattle();
+        w.finished = true;
+        return S_OK;
+    });
+}
+
+bool TCtrlChild_BattleAnime_IsFinished(CTaskInfo* node) {
+    bool finished = true;
+    (void)Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        finished = w.finished;
+        return S_OK;
+    });
+    return finished;
+}
+
+bool TCtrlChild_BattleAnime_IsIntroFinished(CTaskInfo* node) {
+    bool finished = false;
+    (void)Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        finished = w.introFinished;
+        return S_OK;
+    });
+    return finished;
+}
+
+HRESULT TCtrlChild_BattleAnime_DrawStart(CTaskInfo* node) {
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        w.drawStart = true;
+        return S_OK;
+    });
+}
+
+HRESULT TCtrlChild_BattleAnime_PrepareTurn(CTaskInfo* node) {
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        for (CBattleCharaPlay& p : w.places)
+            p.hitsSeen = 0;
+        return S_OK;
+    });
+}
+
+HRESULT TCtrlChild_BattleAnime_ExchangeSides(CTaskInfo* node, bool exchanged) {
+    return Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        // The battle's sides are exchanged already: the left stays the left.
+        if (exchanged)
+            w.offenceSide = 1 - w.offenceSide;
+        w.RefreshFromBattle();
+        return S_OK;
+    });
+}
+
+HRESULT TCtrlChild_BattleAnime_ChangeRoles(CTaskInfo* node, bool, const std::int32_t (&)[3]) {
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        // The battle has the new order already; the places show it.
+        w.RefreshFromBattle();
+        w.finished = true;
+        return S_OK;
+    });
+}
+
+HRESULT TCtrlChild_BattleAnime_SuspendField(CTaskInfo* node) {
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        w.suspended = true;
+        engine::CTestESOPlay::ReleaseObjectTextures();
+        return S_OK;
+    });
+}
+
+HRESULT TCtrlChild_BattleAnime_ResumeField(CTaskInfo* node) {
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        w.suspended = false;
+        engine::CTestESOPlay::RestoreObjectTextures();
+        return S_OK;
+    });
+}
+
+HRESULT TCtrlChild_BattleAnime_End(CTaskInfo* node) {
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        w.endRequested = true;
+        return S_OK;
+    });
+}
+
+}  // namespace talvenia::game::battle

@@ -1,0 +1,159 @@
+#pragma once
+// The battle as seen: one eso player per fighter place playing control
+// files chosen by skill and position, the damage of each action counted
+// down over its hits, and the turn's end brought back in line with the
+// battle. A task under the battle, steered only by its functions.
+#include <cstdint>
+#include <memory>
+
+#include "engine/eso/EsoPlay.h"
+#include "engine/task/TaskWork.h"
+#include "game/battle/logic/ActionEntry.h"
+#include "game/battle/logic/BattleFlow.h"
+#include "game/battle/view/AnimeGauge.h"
+#include "game/battle/view/BattleActions.h"
+#include "game/battle/view/BattleControlFile.h"
+#include "lib/base/HResult.h"
+
+namespace talvenia::engine {
+class CTaskInfo;
+}
+namespace talvenia::game::slg {
+class CSLGUnit;
+}
+
+namespace talvenia::game::battle {
+
+class CTimingflow;
+class SParamBattleX;
+
+inline constexpr int kPlaces = 8;
+inline constexpr std::uint32_t kFastModeCockpitFlags = 0x3121;
+
+// The values the cockpit shows for one fighter.
+struct SCockpitCharaStatus {
+    bool active = false;
+    std::int32_t hitPoints = 0;
+    std::int32_t maxHitPoints = 0;
+    std::int32_t mana = 0;  // 0..99
+};
+
+class CBattleCharaPlay {
+public:
+    CBattleCharaPlay();
+    ~CBattleCharaPlay();
+    CBattleCharaPlay(const CBattleCharaPlay&) = delete;
+    CBattleCharaPlay& operator=(const CBattleCharaPlay&) = delete;
+
+    engine::CTestESOPlay& Player() { return *player_; }
+    SEsoControlHeader control;
+    SCockpitCharaStatus status;
+    SAnimeGauge alpha;
+    bool dead = false;
+    std::int32_t hitsSeen = 0;
+
+private:
+    std::unique_ptr<engine::CTestESOPlay> player_;
+};
+
+// 1..72 kept, 255 none, 0 the side's default (1 for the player first, else
+// 2); anything else warns and plays 1.
+std::int32_t ResolveBattleMusic(std::int32_t music, bool firstIsPlayer);
+// 1..59 kept; anything else warns and gives field 2.
+std::int32_t ResolveBattleField(std::int32_t field);
+
+class CTWork_BattleAnimeControl : public engine::ITaskWork {
+    // First, so the players go before the pool they take objects from.
+    engine::CEsoObjectPool pool_;
+    std::unique_ptr<engine::CTestTexture[]> textures_;
+    std::unique_ptr<engine::EsoSound[]> sounds_;
+
+public:
+    enum class State : std::uint8_t {
+        WaitDrawStart,
+        IntroSetup,
+        IntroFly,
+        WaitIntroEnd,
+        Idle,
+        NextAction,
+        ActionBegin,
+        ActionPlaying,
+        TurnEnd,
+        Outro,
+        Gone,
+    };
+
+    CTWork_BattleAnimeControl();
+    ~CTWork_BattleAnimeControl() override;
+    const char* GetClassName() const override { return "CTWork_BattleAnimeControl"; }
+
+    HRESULT Init(engine::CTaskInfo* node, const SParamBattleX& param, std::uint32_t flags,
+                 CTimingflow* flow, bool startVisible);
+
+    // Where the fighters' values come from: the battle's own sides.
+    SFlowSide* SideOf(std::int32_t displaySide);
+    CFlowChar* FlowCharAt(std::int32_t place);
+    // The place a target is shown on: its own, else the same position of
+    // the other side when only that one holds a fighter; -1 for neither.
+    std::int32_t TargetPlace(std::int32_t place);
+    void RefreshFromBattle();
+
+    engine::CTaskInfo* node = nullptr;
+    CBattleCharaPlay places[kPlaces];
+    SBattleAnimeAction actions[kMaxActions];
+    std::int32_t actionCount = 0;
+    std::int32_t currentAction = -1;
+    std::int32_t offenceSide = 0;
+    std::int32_t offenceSideAtStart = 0;
+    std::int32_t introTime = 0;
+    std::int32_t frames = 0;
+    std::int32_t music = 0;
+    std::int32_t field = 0;
+    std::uint32_t cockpitFlags = 0;
+    bool single[2] = {};
+    bool finished = false;
+    bool endRequested = false;
+    bool drawStart = false;
+    bool introFinished = false;
+    bool suspended = false;
+    bool fast = false;
+    CTimingflow* flow = nullptr;
+    State state = State::WaitDrawStart;
+
+    HRESULT Step();
+    void Draw();
+    HRESULT StartActions();
+
+private:
+    HRESULT BeginAction();
+    void PlayHit(SBattleAnimeAction& a, bool flush);
+    void UpdatePlayers();
+    bool Skipping() const;
+    HRESULT PlayIdle(std::int32_t place);
+};
+
+HRESULT TMakeBattleAnimeControl(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                                const SParamBattleX& param, std::uint32_t flags, CTimingflow* flow,
+                                bool startVisible);
+
+// Loads a place's control file; a file that cannot be read is replaced once
+// by the fallback of its folder, and a second failure is E_FAIL.
+HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place);
+
+HRESULT TCtrlChild_BattleAnime_SetActions(engine::CTaskInfo* node, const SActionEntry* entries,
+                                          std::int32_t count, std::int32_t mode);
+HRESULT TCtrlChild_BattleAnime_Start(engine::CTaskInfo* node);
+HRESULT TCtrlChild_BattleAnime_SetFinished(engine::CTaskInfo* node);
+// True when the work cannot be found, so the battle never hangs on it.
+bool TCtrlChild_BattleAnime_IsFinished(engine::CTaskInfo* node);
+bool TCtrlChild_BattleAnime_IsIntroFinished(engine::CTaskInfo* node);
+HRESULT TCtrlChild_BattleAnime_DrawStart(engine::CTaskInfo* node);
+HRESULT TCtrlChild_BattleAnime_PrepareTurn(engine::CTaskInfo* node);
+HRESULT TCtrlChild_BattleAnime_ExchangeSides(engine::CTaskInfo* node, bool exchanged);
+HRESULT TCtrlChild_BattleAnime_ChangeRoles(engine::CTaskInfo* node, bool offence,
+                                           const std::int32_t (&order)[3]);
+HRESULT TCtrlChild_BattleAnime_SuspendField(engine::CTaskInfo* node);
+HRESULT TCtrlChild_BattleAnime_ResumeField(engine::CTaskInfo* node);
+HRESULT TCtrlChild_BattleAnime_End(engine::CTaskInfo* node);
+
+}  // namespace talvenia::game::battle

@@ -1,0 +1,103 @@
+#include "game/battle/view/BattleAnimePresentation.h"
+
+#include "engine/task/TaskUtility.h"
+#include "game/battle/logic/Battle.h"
+#include "game/battle/view/BattleAnimeControl.h"
+#include "lib/report/Report.h"
+
+namespace talvenia::game::battle {
+
+CBattleAnimePresentation::CBattleAnimePresentation(const SBattlePresentationArgs& args)
+    : args_(args) {}
+
+HRESULT CBattleAnimePresentation::Create() {
+    CBattle* battle = nullptr;
+    if (const HRESULT hr = engine::GetTaskWork(args_.battle, &battle); Failed(hr))
+        return hr;
+    if (args_.params == nullptr)
+        return E_INVALIDARG;
+    return TMakeBattleAnimeControl(&task_, args_.battle, *args_.params, args_.options, battle->flow,
+                                   false);
+}
+
+bool CBattleAnimePresentation::IsReady() {
+    return TCtrlChild_BattleAnime_IsIntroFinished(task_);
+}
+
+bool CBattleAnimePresentation::IsIdle() {
+    return TCtrlChild_BattleAnime_IsFinished(task_);
+}
+
+void CBattleAnimePresentation::SetTurn(std::int32_t, std::int32_t) {}
+
+void CBattleAnimePresentation::Begin() {}
+
+void CBattleAnimePresentation::Play(std::int32_t section, const SActionEntry* entries,
+                                    std::int32_t count) {
+    if (count < 1) {
+        (void)TCtrlChild_BattleAnime_SetFinished(task_);  // reported inside
+        return;
+    }
+    if (Failed(TCtrlChild_BattleAnime_SetActions(task_, entries, count, section)) ||
+        Failed(TCtrlChild_BattleAnime_Start(task_)))
+        // Refused entries are not shown; the battle goes on.
+        (void)TCtrlChild_BattleAnime_SetFinished(task_);
+}
+
+void CBattleAnimePresentation::PrepareTurn() {
+    (void)TCtrlChild_BattleAnime_PrepareTurn(task_);  // reported inside
+}
+
+void CBattleAnimePresentation::SidesExchanged(bool exchanged) {
+    (void)TCtrlChild_BattleAnime_ExchangeSides(task_, exchanged);  // reported inside
+}
+
+void CBattleAnimePresentation::SetTurnIndex(std::int32_t) {}
+
+void CBattleAnimePresentation::RolesChanged(bool offence, const std::int32_t (&order)[3]) {
+    (void)TCtrlChild_BattleAnime_ChangeRoles(task_, offence, order);  // reported inside
+}
+
+void CBattleAnimePresentation::SkillChanged(bool, std::int32_t, std::int32_t) {}
+
+void CBattleAnimePresentation::SubScreen(bool open) {
+    (void)(open ? TCtrlChild_BattleAnime_SuspendField(task_)
+                : TCtrlChild_BattleAnime_ResumeField(task_));  // reported inside
+}
+
+HRESULT CBattleAnimePresentation::DrawStart() {
+    return TCtrlChild_BattleAnime_DrawStart(task_);
+}
+
+HRESULT CBattleAnimePresentation::ShowResult() {
+    return TCtrlChild_BattleAnime_End(task_);
+}
+
+bool CBattleAnimePresentation::IsGone() {
+    return task_ == nullptr || !engine::IsTaskAlive(task_);
+}
+
+void CBattleAnimePresentation::End() {
+    if (!IsGone())
+        (void)TCtrlChild_BattleAnime_End(task_);  // reported inside
+}
+
+bool CBattleAnimePresentation::DebugRoleChange(CFlowChar* const (&)[3]) {
+    return false;
+}
+
+std::unique_ptr<IBattlePresentation> MakeBattleAnimePresentation(
+    const SBattlePresentationArgs& args) {
+    auto p = std::make_unique<CBattleAnimePresentation>(args);
+    if (const HRESULT hr = p->Create(); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
+        return nullptr;
+    }
+    return p;
+}
+
+void InstallBattlePresentation() {
+    SetBattlePresentationFactory(&MakeBattleAnimePresentation);
+}
+
+}  // namespace talvenia::game::battle
