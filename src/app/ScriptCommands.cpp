@@ -6,6 +6,7 @@
 #include "game/battle/ai/RoleChangeAI.h"
 #include "game/boot/ScriptHandlerSE.h"
 #include "game/slg/commands/SlgCommands.h"
+#include "game/slg/display/SlgDisplaySet.h"
 #include "game/slg/main/SlgMapHost.h"
 #include "lib/report/Report.h"
 
@@ -21,6 +22,7 @@ HRESULT RegisterScriptCommandSets() {
         &game::slg::RegisterSlgScriptCommands,
         &game::slg::InstallSlgMain,
         &game::battle::InstallRoleChangeAI,
+        &game::slg::InstallSlgDisplays,
     };
     for (HRESULT (*registerSet)() : kSets) {
         if (const HRESULT hr = registerSet(); Failed(hr)) {

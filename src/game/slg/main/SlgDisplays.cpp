@@ -90,4 +90,8 @@ ISlgDisplays& SlgDisplays() {
     return *g_displays;
 }
 
+ISlgDisplays& SlgDisplayStandIns() {
+    return g_standIns;
+}
+
 }  // namespace talvenia::game::slg

@@ -1,8 +1,8 @@
 #pragma once
-// The map's display tasks as the main task makes and drives them. Until the
-// displays are built, stand-ins draw nothing and report at once what the
-// map waits for (place display 4101, artifact display 4099); the plane
-// filter is a screen fade.
+// The map's display tasks as the main task makes and drives them. The
+// display library installs its set at start-up; the displays it has not
+// built yet are stand-ins that draw nothing and report at once what the
+// map waits for (artifact display 4099); the plane filter is a screen fade.
 #include <cstdint>
 
 #include "engine/task/TaskInfo.h"
@@ -29,5 +29,7 @@ public:
 // Null restores the stand-ins.
 void SetSlgDisplays(ISlgDisplays* displays);
 ISlgDisplays& SlgDisplays();
+// The stand-ins, for a set that has built only some of the displays.
+ISlgDisplays& SlgDisplayStandIns();
 
 }  // namespace talvenia::game::slg
