@@ -23,7 +23,8 @@ constexpr std::int32_t kAreaWidth = 800, kAreaHeight = 600;
 constexpr std::uint32_t kMaxPageSide = 1024;
 
 std::uint32_t PageSide(std::uint64_t pixels) {
-    return static_cast<std::uint32_t>(std::bit_ceil(std::clamp<std::uint64_t>(pixels, 1, kMaxPageSide)));
+    return static_cast<std::uint32_t>(
+        std::bit_ceil(std::clamp<std::uint64_t>(pixels, 1, kMaxPageSide)));
 }
 
 }  // namespace
@@ -50,8 +51,8 @@ STextBlock KelDefaultTextBlock(const char* text, std::int32_t height, std::int32
 
 // ---- CKelCharTexResource
 
-HRESULT CKelCharTexResource::Create(CGraphics* graphics, const char* character,
-                                    std::size_t bytes, const STextBlock& block) {
+HRESULT CKelCharTexResource::Create(CGraphics* graphics, const char* character, std::size_t bytes,
+                                    const STextBlock& block) {
     glyph_ = {};
     cache_.ReleaseTextures();
     if (!graphics || !character || bytes == 0 || bytes > 2 || block.height < 1 ||
@@ -104,8 +105,7 @@ HRESULT CKelCharTexResource::Create(CGraphics* graphics, const char* character,
 
 // ---- CKelStrTexResource
 
-HRESULT CKelStrTexResource::Create(CGraphics* graphics, const char* text,
-                                   const STextBlock& block) {
+HRESULT CKelStrTexResource::Create(CGraphics* graphics, const char* text, const STextBlock& block) {
     chars_.clear();
     text_ = text ? text : "";
     height_ = block.height;
@@ -262,10 +262,9 @@ HRESULT CKelTextRenderBasic::SetText(const STextBlock& block) {
     block_.text = text_.c_str();
     std::uint64_t characters = 0;
     for (std::size_t i = 0; i < text_.size(); ++characters)
-        i += text::IsLeadByte(static_cast<unsigned char>(text_[i])) && i + 1 < text_.size() ? 2
-                                                                                            : 1;
-    const std::uint32_t side = PageSide(std::max<std::uint64_t>(block.height * characters,
-                                                                block.height));
+        i += text::IsLeadByte(static_cast<unsigned char>(text_[i])) && i + 1 < text_.size() ? 2 : 1;
+    const std::uint32_t side =
+        PageSide(std::max<std::uint64_t>(block.height * characters, block.height));
     if (!cache_) {
         cache_.reset(new (std::nothrow) CTextFieldCharTextureBuffer);
         if (!cache_) {
@@ -309,7 +308,7 @@ void CKelTextRenderBasic::SetColour(std::uint32_t argb) {
     colour_ = argb;
     if (recolour && hasText_ && !text_.empty()) {
         // The resolver reads the new colour when the colours are applied.
-        (void)field_.ClearColorChanges();   // cannot fail
+        (void)field_.ClearColorChanges();      // cannot fail
         (void)field_.AddColorChange(0, 0, 0);  // paragraph 0 exists
     }
 }
