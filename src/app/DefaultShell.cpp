@@ -49,6 +49,7 @@
 #include "engine/ui/UIFControl.h"
 #include "game/adv/AdvGameData.h"
 #include "game/adv/AdvPart.h"
+#include "game/adv/AdvWork.h"
 #include "game/adv/SubTasks.h"
 #include "game/extras/AppendixPart.h"
 #include "game/extras/AppendixStory.h"
@@ -81,6 +82,13 @@ namespace {
 HRESULT RunLocalSaveDefault() {
     SStartUpStepContext context;
     return RunStartUpSteps(StartUpStep::LocalSaveDefault, StartUpStep::LocalSaveDefault, context);
+}
+
+// The recollection replays a scene with the story part itself.
+HRESULT CreateReplayAdventure(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
+                              const SAdventureStart& start) {
+    const AdvPart::SAdvSceneReplayStart replay{start.scenario, start.label};
+    return AdvPart::CreateAdventureTask(slot, parent, movePriority, nullptr, &replay);
 }
 
 // The virtual clock of runs with a fixed frame time: written by the main
@@ -359,7 +367,7 @@ void CDefaultShell::InstallFirstTask() {
     SetTitlePartEntry(&TitlePartEntry);
     SetTitlePartHost({&GameStartEntry, &AppGlobals().StartSlot, &AppGlobals().FullScreenOnly,
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
-    SetAppendixStoryHost({&RunLocalSaveDefault});
+    SetAppendixStoryHost({&RunLocalSaveDefault, &CreateReplayAdventure});
     SetVoiceSaveHost({[] { return AppGlobals().InstallFolder.c_str(); }});
     game::SetSaveLoadScreen(&OpenLoadScreen);
     game::SetConfigScreen(&talvenia::engine::StartConfigScreen);

@@ -25,6 +25,7 @@
 #include "fixtures/LogReader.h"
 #include "fixtures/OddFiles.h"
 #include "fixtures/SampleData.h"
+#include "fixtures/SampleStoryTour.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgSampleMap.h"
 #include "fixtures/SaveFiles.h"
@@ -431,6 +432,16 @@ void KeepGoldenSquare(const std::string& name, std::uint32_t x0, std::uint32_t y
             picture->pixels[y * golden.width + x] = golden.pixels[y * golden.width + x];
 }
 
+// Whether the captured mix (50 ms of 16-bit stereo at 44.1 kHz a frame after
+// the first) holds anything but silence between the two frames.
+bool MixHeard(const fixtures::Bytes& mix, int from, int to) {
+    const std::size_t begin = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(from - 1);
+    const std::size_t end = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(to - 1);
+    return end <= mix.size() && std::any_of(mix.begin() + static_cast<std::ptrdiff_t>(begin),
+                                            mix.begin() + static_cast<std::ptrdiff_t>(end),
+                                            [](std::uint8_t b) { return b != 0; });
+}
+
 TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle) {
     constexpr int kAuto = 500, kHistory = 660, kChoice = 780, kFast = 840, kSkip = 900,
                   kUnread = 935, kMenu = 1030, kReload = 1075, kToTitle = 1200, kQuit = 1480;
@@ -496,15 +507,8 @@ TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle)
     // skip after the reload passes its page and the read texts behind it in
     // silence until the menu's click.
     const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
-    const auto Heard = [&](int from, int to) {
-        const std::size_t begin = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(from - 1);
-        const std::size_t end = 44 + std::size_t{2205 * 4} * static_cast<std::size_t>(to - 1);
-        return end <= mix.size() && std::any_of(mix.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                mix.begin() + static_cast<std::ptrdiff_t>(end),
-                                                [](std::uint8_t b) { return b != 0; });
-    };
-    EXPECT_TRUE(Heard(kStoryRevealFrame - 10, kStoryRevealFrame + 10)) << "the voice";
-    EXPECT_FALSE(Heard(kReload + 90, kToTitle - 2)) << "skip plays no voice";
+    EXPECT_TRUE(MixHeard(mix, kStoryRevealFrame - 10, kStoryRevealFrame + 10)) << "the voice";
+    EXPECT_FALSE(MixHeard(mix, kReload + 90, kToTitle - 2)) << "skip plays no voice";
     // The start position and the choice's save both read back whole.
     engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
     EXPECT_EQ(engine::VerifyLocalSaveSlot(101), S_OK);
@@ -660,6 +664,58 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
+}
+
+// The story commands the sample story leaves out, once each: music and an
+// effect under a message, the window closed over a wait, a scene title and
+// a restore point, a message dialog, a question whose "no" takes the other
+// way, and the story's end back to the title.
+TEST_F(HeadlessRunTest, TheStoryTourClosesItsWindowAsksAQuestionAndEndsOnTheTitle) {
+    constexpr int kPaged = 440, kClosed = 480, kWaited = 500, kDialog = 580, kQuestion = 620,
+                  kAnswer = 640, kLast = 720, kQuit = 930;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleStoryTourScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string closed = dir.File("closed.png"), question = dir.File("question.png"),
+                      answered = dir.File("answered.png");
+    const std::string captures = std::to_string(kClosed) + "=" + closed + ";" +
+                                 std::to_string(kQuestion) + "=" + question + ";" +
+                                 std::to_string(kLast - 10) + "=" + answered;
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    const std::string wav = dir.File("mix.wav");
+    ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kPaged, 400, 300) +       // the first message paged
+                                 ClickAt(kWaited, 400, 300) +      // the wait under no window
+                                 ClickAt(kDialog, 400, 300) +      // the message dialog
+                                 ClickAt(kAnswer, 488, 332) +      // the question's "no"
+                                 ClickAt(kLast, 400, 300) +        // the lake's message: the end
+                                 ClickAt(kQuit, 400, 555));        // the title's quit button
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    const int status = Wait(Start("1100"));
+    ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_GT(FramesRun(), kQuit) << "171 went back to the title, whose quit ends the run";
+    EXPECT_LT(FramesRun(), 1100);
+    for (const auto& [name, path] : {std::pair{"app/run_story_window_closed", closed},
+                                     std::pair{"app/run_story_question", question},
+                                     std::pair{"app/run_story_answered", answered}}) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+    EXPECT_TRUE(MixHeard(fixtures::ReadFileBytes(wav), kClosed - 10, kClosed + 10))
+        << "the music plays on under the closed window";
+    // The restore point's slot reads back with the scene title in its header.
+    engine::SetSaveFolderPath(dir.File("data/Dorv/Talvenia/Savedata/"));
+    EXPECT_EQ(engine::VerifyLocalSaveSlot(3000), S_OK);
+    engine::SLocalSaveHeader header{};
+    EXPECT_EQ(engine::ReadLocalSaveInfo(engine::SaveSlotFilePath(3000).c_str(), &header, nullptr,
+                                        nullptr),
+              S_OK);
+    engine::SetSaveFolderPath("");
+    EXPECT_STREQ(header.m_szTitle, text::Cp932("第一章　森の入口"));
 }
 
 TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
@@ -818,10 +874,11 @@ TEST_F(HeadlessRunTest, TheExtrasRunThroughTheGalleryTheMusicRoomAndTheRecollect
     // recollection 40 after its own.
     const int gallery = kTitleMenuFrame + 80, music = gallery + 100, scenes = music + 80;
     const std::vector<std::pair<std::string, int>> frames = {
-        {"app/run_extras_gallery", gallery - 10},     // seen, viewed and locked thumbnails
-        {"app/run_extras_viewer", gallery + 20},      // picture 432 with the panel
-        {"app/run_extras_music", music + 10},         // 36 playing
-        {"app/run_extras_recollection", scenes + 70}  // back from scene 1: its badge gone
+        {"app/run_extras_gallery", gallery - 10},      // seen, viewed and locked thumbnails
+        {"app/run_extras_viewer", gallery + 20},       // picture 432 with the panel
+        {"app/run_extras_music", music + 10},          // 36 playing
+        {"app/run_extras_replay", scenes + 60},        // scene 1 replayed by the story part
+        {"app/run_extras_recollection", scenes + 130}  // back from scene 1: its badge gone
     };
     std::string captures;
     for (const auto& [name, frame] : frames)
@@ -830,18 +887,19 @@ TEST_F(HeadlessRunTest, TheExtrasRunThroughTheGalleryTheMusicRoomAndTheRecollect
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
     WriteText("session.txt",
               ClickAt(kTitleMenuFrame, 400, 471) + ClickAt(kTitleMenuFrame + 30, 400, 411) +
-                  ClickAt(gallery, 322, 127) +         // the first thumbnail: the viewer
-                  ClickAt(gallery + 30, 762, 572) +    // its back button
-                  ClickAt(gallery + 50, 626, 573) +    // the second mode button: music room
-                  ClickAt(music, 225, 140) +           // the first track, music 36
-                  ClickAt(music + 40, 626, 573) +      // the second mode button: recollection
-                  ClickAt(scenes, 271, 136) +          // scene 1
-                  ClickAt(scenes + 80, 400, 300, 2));  // a right click leaves to the title
+                  ClickAt(gallery, 322, 127) +          // the first thumbnail: the viewer
+                  ClickAt(gallery + 30, 762, 572) +     // its back button
+                  ClickAt(gallery + 50, 626, 573) +     // the second mode button: music room
+                  ClickAt(music, 225, 140) +            // the first track, music 36
+                  ClickAt(music + 40, 626, 573) +       // the second mode button: recollection
+                  ClickAt(scenes, 271, 136) +           // scene 1
+                  ClickAt(scenes + 80, 400, 300) +      // its message read: the replay ends
+                  ClickAt(scenes + 150, 400, 300, 2));  // a right click leaves to the title
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start(std::to_string(scenes + 140).c_str())), 0);
+    ASSERT_EQ(Wait(Start(std::to_string(scenes + 210).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot")) << "the run ends cleanly";
     EXPECT_FALSE(Logged("The extras part is not built yet"));
-    EXPECT_TRUE(Logged("The story part is not linked in; the replay ends here."));
+    EXPECT_FALSE(Logged("The story part is not linked in; the replay ends here."));
     for (const auto& [name, frame] : frames) {
         SCOPED_TRACE(name);
         fixtures::Picture picture;

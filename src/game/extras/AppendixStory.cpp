@@ -43,6 +43,8 @@ HRESULT CreateAdventureTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t m
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
+    if (g_host.createAdventure)
+        return g_host.createAdventure(slot, parent, movePriority, start);
     CTaskInfo* node = CreateTask(slot, "");
     CTaskWorkAlloc<CTWork_StoryStandIn> alloc;
     if (!node || !AttachWork(node, &ReleaseWorkCallback, alloc)) {
