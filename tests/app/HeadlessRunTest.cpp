@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -668,18 +669,25 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
 
 // The story commands the sample story leaves out, once each: music and an
 // effect under a message, the window closed over a wait, a scene title and
-// a restore point, a message dialog, a question whose "no" takes the other
-// way, and the story's end back to the title.
+// a restore point, a message dialog, the part selection cancelled, a
+// question whose "no" takes the other way, and the story's end back to the
+// title.
 TEST_F(HeadlessRunTest, TheStoryTourClosesItsWindowAsksAQuestionAndEndsOnTheTitle) {
-    constexpr int kPaged = 440, kClosed = 480, kWaited = 500, kDialog = 580, kQuestion = 620,
-                  kAnswer = 640, kLast = 720, kQuit = 930;
+    constexpr int kPaged = 440, kClosed = 480, kWaited = 500, kDialog = 580, kSelection = 660,
+                  kCancel = 680, kQuestion = 740, kAnswer = 760, kAnswered = 820, kLast = 840,
+                  kQuit = 1060;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleStoryTourScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-    const std::string closed = dir.File("closed.png"), question = dir.File("question.png"),
-                      answered = dir.File("answered.png");
-    const std::string captures = std::to_string(kClosed) + "=" + closed + ";" +
-                                 std::to_string(kQuestion) + "=" + question + ";" +
-                                 std::to_string(kLast - 10) + "=" + answered;
+    const std::vector<std::pair<std::string, int>> frames = {
+        {"app/run_story_window_closed", kClosed},   // the music plays on under no window
+        {"app/run_story_part_select", kSelection},  // every part locked on a new global save
+        {"app/run_story_question", kQuestion},      // over the background drawn after it
+        {"app/run_story_answered", kAnswered},      // "no": the lake's message
+    };
+    std::string captures;
+    for (const auto& [name, frame] : frames)
+        captures += std::to_string(frame) + "=" + dir.File((name.substr(4) + ".png").c_str()) + ";";
+    captures.pop_back();
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
     const std::string wav = dir.File("mix.wav");
     ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
@@ -687,22 +695,21 @@ TEST_F(HeadlessRunTest, TheStoryTourClosesItsWindowAsksAQuestionAndEndsOnTheTitl
                                  ClickAt(kPaged, 400, 300) +       // the first message paged
                                  ClickAt(kWaited, 400, 300) +      // the wait under no window
                                  ClickAt(kDialog, 400, 300) +      // the message dialog
+                                 ClickAt(kCancel, 400, 300, 2) +   // the selection cancelled
                                  ClickAt(kAnswer, 488, 332) +      // the question's "no"
                                  ClickAt(kLast, 400, 300) +        // the lake's message: the end
                                  ClickAt(kQuit, 400, 555));        // the title's quit button
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    const int status = Wait(Start("1100"));
+    const int status = Wait(Start("1200"));
     ::unsetenv("TALVENIA_AUDIO_CAPTURE");
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     EXPECT_GT(FramesRun(), kQuit) << "171 went back to the title, whose quit ends the run";
-    EXPECT_LT(FramesRun(), 1100);
-    for (const auto& [name, path] : {std::pair{"app/run_story_window_closed", closed},
-                                     std::pair{"app/run_story_question", question},
-                                     std::pair{"app/run_story_answered", answered}}) {
+    EXPECT_LT(FramesRun(), 1200);
+    for (const auto& [name, frame] : frames) {
         SCOPED_TRACE(name);
         fixtures::Picture picture;
-        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        ASSERT_TRUE(fixtures::ReadPng(dir.File((name.substr(4) + ".png").c_str()), &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
     EXPECT_TRUE(MixHeard(fixtures::ReadFileBytes(wav), kClosed - 10, kClosed + 10))
@@ -780,6 +787,73 @@ TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
     EXPECT_EQ(record.GetVolume(engine::kVolumeBgm), 200u);
 }
 
+// The mean square of the captured mix's left channel over frames [from, to)
+// of 50 ms.
+double MixPower(const fixtures::Bytes& mix, int from, int to) {
+    constexpr std::size_t kFrameBytes = 2205 * 4;
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t o = 44 + static_cast<std::size_t>(from - 1) * kFrameBytes;
+         o + 4 <= mix.size() && o < 44 + static_cast<std::size_t>(to - 1) * kFrameBytes;
+         o += 4, ++n) {
+        const auto v = static_cast<std::int16_t>(mix[o] | (mix[o + 1] << 8));
+        sum += static_cast<double>(v) * v;
+    }
+    return n != 0 ? sum / static_cast<double>(n) : 0.0;
+}
+
+// The settings sheet opened from the configuration screen over the title
+// music at full volume: its BGM bar moved and OK takes the music's level
+// down by the volume's attenuation; Cancel brings it back.
+TEST_F(HeadlessRunTest, TheSettingsSheetsBgmBarSetsTheMusicsLevelAndCancelPutsItBack) {
+    constexpr int kSettings = 342, kDetail = 390, kEnd = 420;
+    struct Case {
+        const char* steps;
+        double lowest, highest;  // the level after, against the level before
+    };
+    const Case cases[] = {
+        {"set 1026 127\nbutton 1\n", 0.2, 0.26},   // volume 128: -1197, gain 0.252
+        {"set 1026 191\nbutton 1\n", 0.03, 0.07},  // volume 64
+        {"set 1026 191\nbutton 2\n", 0.95, 1.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        engine::CSystemInf record;
+        engine::SetDefaults(&record);
+        record.SetVolume(engine::kVolumeBgm, 255);
+        engine::CKeyAssignInfo keys;
+        ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
+        const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+        fs::create_directories(saves);
+        ASSERT_EQ(
+            engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
+            S_OK);
+        ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+        const std::string wav = dir.File("mix.wav");
+        ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
+        WriteText("sheet.txt", std::string("dialog *\n") + c.steps);
+        ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("sheet.txt").c_str(), 1);
+        ::setenv("TALVENIA_BOX_ANSWERS", "6", 1);  // the sheet's own question: yes
+        WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
+                                     ClickAt(kSettings, 270, 261) +       // its settings command
+                                     ClickAt(kDetail, 527, 584));         // the detailed sheet
+        ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+        const int status = Wait(Start(std::to_string(kEnd).c_str()));
+        ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+        ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+        ::unsetenv("TALVENIA_BOX_ANSWERS");
+        ASSERT_EQ(status, 0);
+        EXPECT_FALSE(Logged("ExitErrorReprot"));
+        const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
+        const double before = MixPower(mix, kSettings + 20, kDetail);
+        const double after = MixPower(mix, kDetail + 5, kEnd - 2);
+        ASSERT_GT(before, 0.0) << "the title music plays";
+        const double level = std::sqrt(after / before);
+        EXPECT_GE(level, c.lowest);
+        EXPECT_LE(level, c.highest);
+    }
+}
+
 // The BGM bar moved down by keys makes the title music quieter in the mix
 // at once; a discard (right click, yes) brings the old level back, and the
 // settings written at exit keep the old volume.
@@ -807,21 +881,8 @@ TEST_F(HeadlessRunTest, TheConfigurationScreensBgmBarIsHeardAtOnceAndADiscardPut
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
-    // The mean square of the left channel over frames [from, to) of 50 ms.
-    const auto power = [&](int from, int to) {
-        constexpr std::size_t kFrameBytes = 2205 * 4;
-        double sum = 0;
-        std::size_t n = 0;
-        for (std::size_t o = 44 + static_cast<std::size_t>(from - 1) * kFrameBytes;
-             o + 4 <= mix.size() && o < 44 + static_cast<std::size_t>(to - 1) * kFrameBytes;
-             o += 4, ++n) {
-            const auto v = static_cast<std::int16_t>(mix[o] | (mix[o + 1] << 8));
-            sum += static_cast<double>(v) * v;
-        }
-        return n != 0 ? sum / static_cast<double>(n) : 0.0;
-    };
-    const double before = power(350, kHold), held = power(kRelease + 2, kDiscard),
-                 after = power(kYes + 10, kEnd - 2);
+    const double before = MixPower(mix, 350, kHold), held = MixPower(mix, kRelease + 2, kDiscard),
+                 after = MixPower(mix, kYes + 10, kEnd - 2);
     EXPECT_GT(before, 0.0) << "the title music plays";
     EXPECT_LT(held, before * 0.5) << held / before;
     EXPECT_GT(after, held * 2.0);
