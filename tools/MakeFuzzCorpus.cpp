@@ -930,6 +930,19 @@ void PartyEditSeeds(Corpus& corpus) {
                            {"reserve", PartyEditInput(false, wait)}};
 }
 
+// A height byte, then the text: the screens' own lines.
+void KelTextSeeds(Corpus& corpus) {
+    const auto seed = [](std::uint8_t height, const std::string& text) {
+        Bytes out{height};
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    corpus["keltext"] = {
+        {"notice", seed(20, text::Cp932("ソルヴェイン <蒼き焔> を手に入れました。"))},
+        {"lines", seed(14, text::Cp932("スキルを習得しますか？\nはい\n"))},
+        {"lead-byte", seed(18, "skill 1" + std::string("\x82"))}};
+}
+
 void StorySeeds(Corpus& corpus) {
     fixtures::AdvStateRecord effects;
     effects.vibrate = 1;
@@ -984,6 +997,7 @@ int main(int argc, char** argv) {
         StorySeeds(corpus);
         StatusScreenSeeds(corpus);
         PartyEditSeeds(corpus);
+        KelTextSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;
             fs::create_directories(folder);

@@ -172,7 +172,7 @@ TaskResult WaitInitialJob(CTaskInfo* task) {
 }
 
 TaskResult InitialStepGameData(CTaskInfo* task) {
-    return Stage(SRCLOC, task, StartUpStep::DialogTextures, StartUpStep::SorvaneTable,
+    return Stage(SRCLOC, task, StartUpStep::DialogTextures, StartUpStep::Kel4agIndexList,
                  InitialStepLocalSaveDefault);
 }
 

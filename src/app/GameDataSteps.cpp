@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/picture/Kel4agMTTextureLoader.h"
 #include "game/data/GameTables.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
@@ -82,6 +83,13 @@ HRESULT LoadSorvaneTable(SStartUpStepContext&) {
     return game::LoadSorvanes();
 }
 
+HRESULT LoadKel4agIndexList(SStartUpStepContext&) {
+    const HRESULT hr = engine::KelLoad4agIndexList("SG001.vosk");
+    if (Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+    return hr;
+}
+
 void InstallGameDataSteps() {
     SetStartUpStep(StartUpStep::FilterIndexTable, &LoadFilterIndexTable);
     SetStartUpStep(StartUpStep::ChargeManaTable, &LoadChargeManaTable);
@@ -90,6 +98,7 @@ void InstallGameDataSteps() {
     SetStartUpStep(StartUpStep::ArchitectTables, &LoadArchitectTables);
     SetStartUpStep(StartUpStep::BuildingTables, &LoadBuildingTables);
     SetStartUpStep(StartUpStep::SorvaneTable, &LoadSorvaneTable);
+    SetStartUpStep(StartUpStep::Kel4agIndexList, &LoadKel4agIndexList);
 }
 
 }  // namespace talvenia::app

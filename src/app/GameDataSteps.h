@@ -15,6 +15,7 @@ HRESULT LoadOrihalconNames(SStartUpStepContext& context);
 HRESULT LoadArchitectTables(SStartUpStepContext& context);
 HRESULT LoadBuildingTables(SStartUpStepContext& context);
 HRESULT LoadSorvaneTable(SStartUpStepContext& context);
+HRESULT LoadKel4agIndexList(SStartUpStepContext& context);
 
 void InstallGameDataSteps();
 

@@ -40,6 +40,8 @@ enum class StartUpStep : std::uint32_t {
     ArchitectTables,
     BuildingTables,
     SorvaneTable,
+    // The screens' name index of .4ag contents ("SG001.vosk").
+    Kel4agIndexList,
     // The default local-save state (also before every story start).
     LocalSaveDefault,
     // The story start.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/picture/Kel4agMTTextureLoader.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/ReportCapture.h"
@@ -34,7 +35,8 @@ protected:
     }
     static HRESULT RunGameData() {
         SStartUpStepContext context;
-        return RunStartUpSteps(StartUpStep::FilterIndexTable, StartUpStep::SorvaneTable, context);
+        return RunStartUpSteps(StartUpStep::FilterIndexTable, StartUpStep::Kel4agIndexList,
+                               context);
     }
     // A loose file in the folder named after the archive stands in for the member.
     void PutLoose(const char* archive, const std::string& member, const fixtures::Bytes& bytes) {
@@ -49,6 +51,8 @@ protected:
 
 TEST_F(GameDataStepsTest, TheSlotsFillEveryTableFromTheSampleArchives) {
     ASSERT_EQ(RunGameData(), S_OK);
+    EXPECT_NE(GetStartUpStep(StartUpStep::Kel4agIndexList), nullptr);
+    EXPECT_EQ(engine::Kel4agIndexList().GetCount(), 0u) << "nothing is looked up through it";
     EXPECT_EQ(game::FilterIndexArray().GetCount(), fixtures::kSampleCharacters);
     EXPECT_EQ(game::ChargeManaArray().GetCount(), fixtures::kSampleChargeMana);
     EXPECT_EQ(game::OrihalconNameArray().GetCount(), fixtures::kSampleOrihalconNames);

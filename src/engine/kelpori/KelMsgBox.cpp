@@ -1,43 +1,19 @@
 #include "engine/kelpori/KelMsgBox.h"
 
 #include "engine/dialog/DialogSkin.h"
+#include "engine/kelpori/KelTextRender.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::engine {
 
 namespace {
 
-// Until the screens' text renderer is installed: the lines take no room.
-class CKelLineTextStandIn final : public IKelLineText {
-public:
-    HRESULT SetText(const char*, std::int32_t, std::int32_t) override {
-        static bool told = false;
-        if (!told) {
-            told = true;
-            Report(SRCLOC, ReportLevel::Warning, "The screens' text renderer is not built yet.");
-        }
-        return S_OK;
-    }
-    void Measure(std::int32_t* width, std::int32_t* height) const override {
-        *width = 0;
-        *height = 0;
-    }
-    HRESULT Draw(CGraphics*, std::int32_t, std::int32_t, float, float, std::uint8_t) override {
-        return S_OK;
-    }
-    void Release() override {}
-};
-
-std::unique_ptr<IKelLineText> MakeStandIn() {
-    return std::make_unique<CKelLineTextStandIn>();
-}
-
-KelLineTextFactory g_lineFactory = &MakeStandIn;
+KelLineTextFactory g_lineFactory = &MakeKelTextRender;
 
 }  // namespace
 
 void SetKelLineTextFactory(KelLineTextFactory factory) {
-    g_lineFactory = factory != nullptr ? factory : &MakeStandIn;
+    g_lineFactory = factory != nullptr ? factory : &MakeKelTextRender;
 }
 
 std::unique_ptr<IKelLineText> MakeKelLineText() {

@@ -1,8 +1,7 @@
 #pragma once
 // The screens' message box: two skinned window layers of the query dialog's
-// box art with short text lines centred in them. The lines are drawn by a
-// line-text object the screens' text renderer provides through a factory;
-// until one is installed a stand-in measures and draws nothing.
+// box art with short text lines centred in them. The lines are drawn by
+// line-text objects of a factory: the screens' text renderer, or a test's.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +27,7 @@ public:
 };
 
 using KelLineTextFactory = std::unique_ptr<IKelLineText> (*)();
-// Null restores the stand-in.
+// Null restores the text renderer.
 void SetKelLineTextFactory(KelLineTextFactory factory);
 std::unique_ptr<IKelLineText> MakeKelLineText();
 

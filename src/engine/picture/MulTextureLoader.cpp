@@ -17,6 +17,7 @@ constexpr std::uint32_t kBoostMs = 1000;
 void CloseReader(SKelTextureRequest& r) {
     if (r.reader)
         (void)r.reader->Close();  // a member only read: closing cannot lose data
+    r.file.Reset();
 }
 
 }  // namespace
@@ -55,13 +56,12 @@ void KelReleaseTextureEntry(SKelTextureEntry* entry) {
     *entry = SKelTextureEntry{};
 }
 
-CVoskMulTextureLoader::~CVoskMulTextureLoader() {
-    Release();
+CKelTextureRequestList::~CKelTextureRequestList() {
+    CKelTextureRequestList::Release();
 }
 
-// A request with its empty system texture; E_OUTOFMEMORY (reported).
-static HRESULT NewRequest(std::unique_ptr<SKelTextureRequest>* out, const char* archive,
-                          bool upload) {
+HRESULT KelNewTextureRequest(std::unique_ptr<SKelTextureRequest>* out, const char* archive,
+                             bool upload) {
     auto r = std::unique_ptr<SKelTextureRequest>(new (std::nothrow) SKelTextureRequest);
     if (r)
         r->entry.system = new (std::nothrow) CSTexture;
@@ -77,7 +77,7 @@ HRESULT CVoskMulTextureLoader::Add(const char* archive, std::int32_t member, boo
     if (!archive)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     std::unique_ptr<SKelTextureRequest> r;
-    if (const HRESULT hr = NewRequest(&r, archive, upload); Failed(hr))
+    if (const HRESULT hr = KelNewTextureRequest(&r, archive, upload); Failed(hr))
         return hr;
     r->reader = std::make_unique<CArchiveReader>();
     const HRESULT opened =
@@ -98,7 +98,7 @@ HRESULT CVoskMulTextureLoader::AddByName(const char* archive, const char* member
     if (!archive || !member)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     std::unique_ptr<SKelTextureRequest> r;
-    if (const HRESULT hr = NewRequest(&r, archive, upload); Failed(hr))
+    if (const HRESULT hr = KelNewTextureRequest(&r, archive, upload); Failed(hr))
         return hr;
     r->memberName = member;
     requests_.push_back(std::move(r));
@@ -138,7 +138,7 @@ HRESULT CVoskMulTextureLoader::LoadAll() {
     return last;
 }
 
-int CVoskMulTextureLoader::Poll() {
+int CKelTextureRequestList::Poll() {
     int result = 1;
     CThreadWorker* worker = GetAppWorker();
     for (const auto& owned : requests_) {
@@ -178,7 +178,7 @@ int CVoskMulTextureLoader::Poll() {
     return result;
 }
 
-void CVoskMulTextureLoader::Cancel(SKelTextureRequest& r) {
+void CKelTextureRequestList::Cancel(SKelTextureRequest& r) {
     CThreadWorker* worker = GetAppWorker();
     if (r.jobId >= 0 && worker) {
         // An id the worker no longer lists is no error here.
@@ -189,12 +189,12 @@ void CVoskMulTextureLoader::Cancel(SKelTextureRequest& r) {
     CloseReader(r);
 }
 
-void CVoskMulTextureLoader::CancelAll() {
+void CKelTextureRequestList::CancelAll() {
     for (const auto& owned : requests_)
         Cancel(*owned);
 }
 
-void CVoskMulTextureLoader::Release() {
+void CKelTextureRequestList::Release() {
     CancelAll();
     for (const auto& owned : requests_) {
         KelReleaseTextureEntry(&owned->entry);
@@ -223,7 +223,10 @@ SKelTextureRequest* CVoskMulTextureLoader::Find(const char* archive, std::int32_
 }
 
 void CVoskMulTextureLoader::Remove(const char* archive, const char* member) {
-    SKelTextureRequest* r = FindByName(archive, member);
+    Drop(FindByName(archive, member));
+}
+
+void CKelTextureRequestList::Drop(SKelTextureRequest* r) {
     if (!r)
         return;
     Cancel(*r);

@@ -14,6 +14,7 @@
 #include "lib/base/HResult.h"
 #include "lib/file/File.h"
 #include "lib/image/Gaf4Contents.h"
+#include "platform/os/File.h"
 
 namespace talvenia::engine {
 
@@ -41,15 +42,42 @@ struct SKelTextureRequest {
     std::string path;          // archive
     std::string memberName;
     std::unique_ptr<CArchiveReader> reader;
+    os::ScopedHandle file;  // a loose file the job reads through
 };
 
-class CVoskMulTextureLoader {
+// What both request lists share: polling, cancelling and releasing.
+class CKelTextureRequestList {
 public:
-    CVoskMulTextureLoader() = default;
-    virtual ~CVoskMulTextureLoader();
-    CVoskMulTextureLoader(const CVoskMulTextureLoader&) = delete;
-    CVoskMulTextureLoader& operator=(const CVoskMulTextureLoader&) = delete;
+    CKelTextureRequestList() = default;
+    virtual ~CKelTextureRequestList();
+    CKelTextureRequestList(const CKelTextureRequestList&) = delete;
+    CKelTextureRequestList& operator=(const CKelTextureRequestList&) = delete;
 
+    // 1 when no request is still loading (the open members are then closed),
+    // else 0. A job the worker cannot answer for counts as still loading; one
+    // the worker no longer lists has ended without a picture.
+    int Poll();
+    // Removes every job from the worker and closes the members; the requests
+    // and their textures stay.
+    void CancelAll();
+    // Cancels, frees every request and texture, status 0.
+    virtual void Release();
+
+    std::uint32_t GetStatus() const { return status_; }
+    void SetStatus(std::uint32_t status) { status_ = status; }
+    std::size_t GetCount() const { return requests_.size(); }
+
+protected:
+    static void Cancel(SKelTextureRequest& r);
+    // Cancels, frees and drops r.
+    void Drop(SKelTextureRequest* r);
+
+    std::uint32_t status_ = 0;
+    std::vector<std::unique_ptr<SKelTextureRequest>> requests_;
+};
+
+class CVoskMulTextureLoader : public CKelTextureRequestList {
+public:
     // Appends a request for member number (-1: the member of an empty name)
     // once the member opens; a member that does not open is refused with the
     // open's code and the list stays as it was.
@@ -60,31 +88,16 @@ public:
     // member that cannot be opened drops the whole list and gives the open's
     // code; a job that cannot be queued drops it with HR_INVALID_DATA.
     HRESULT LoadAll();
-    // 1 when no request is still loading (the open members are then closed),
-    // else 0. A job the worker cannot answer for counts as still loading; one
-    // the worker no longer lists has ended without a picture.
-    int Poll();
-    // Removes every job from the worker and closes the members; the requests
-    // and their textures stay.
-    void CancelAll();
-    // Cancels, frees every request and texture, status 0.
-    void Release();
     // The first request of that archive and member name, or null.
     SKelTextureRequest* FindByName(const char* archive, const char* member);
     // The first request of that archive and member number, or null.
     SKelTextureRequest* Find(const char* archive, std::int32_t member);
     // Stops, frees and drops the first request of that archive and name.
     void Remove(const char* archive, const char* member);
-
-    std::uint32_t GetStatus() const { return status_; }
-    void SetStatus(std::uint32_t status) { status_ = status; }
-    std::size_t GetCount() const { return requests_.size(); }
-
-private:
-    static void Cancel(SKelTextureRequest& r);
-
-    std::uint32_t status_ = 0;
-    std::vector<std::unique_ptr<SKelTextureRequest>> requests_;
 };
+
+// A request with its empty system texture; E_OUTOFMEMORY (reported).
+HRESULT KelNewTextureRequest(std::unique_ptr<SKelTextureRequest>* out, const char* path,
+                             bool upload);
 
 }  // namespace talvenia::engine

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/dialog/MessageDialog.h"
 #include "engine/graphics/Graphics.h"
 #include "game/screens/ExclScreenTask.h"
+#include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
+#include "game/data/GameTables.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenStatusLeft.h"
@@ -12,6 +15,7 @@
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::game {
 
@@ -28,6 +32,11 @@ constexpr std::int32_t kFadeOutSteps = 400;
 constexpr std::int32_t kSwordSlots = 5;
 constexpr engine::SKelRect kHeadingCell{310, 217, 390, 243};
 constexpr std::int32_t kHeadingX = 510, kHeadingY = 320;
+constexpr std::int32_t kAbilityX = 520, kAbilityY = 350, kAbilityStep = 21;
+constexpr std::int32_t kAbilityHeight = 18, kAbilityWeight = 600;
+constexpr std::uint32_t kAbilityFace = 2, kAbilityAlign = 56;
+constexpr std::uint32_t kNoticeConfirm = 20;
+constexpr std::int32_t kSkillTab = 1;
 
 }  // namespace
 
@@ -36,6 +45,35 @@ std::int32_t CScreenStatusInputWork::CountSwordAbilities(CCharaInfo* chara) {
     for (std::uint32_t j = 0; chara && j < kSwordSlots; ++j)
         n += chara->GetOrihalconSlot(j) != 0 ? 1 : 0;
     return n;
+}
+
+CScreenStatusInputWork::~CScreenStatusInputWork() {
+    if (notice_ && engine::IsTaskAlive(notice_))
+        engine::EndTask(notice_);
+}
+
+void CScreenStatusInputWork::FillSwordAbilities(CCharaInfo* chara) {
+    for (CSwordAbilityRender& line : abilities_)
+        line.shown = 0;
+    std::int32_t k = 0;
+    for (std::uint32_t j = 0; chara && j < kSwordSlots; ++j) {
+        // A number past the name table names no ability.
+        const COrihalconName* record =
+            chara->GetOrihalconSlot(j) != 0 ? chara->GetOrihalconName(j) : nullptr;
+        if (!record)
+            continue;
+        CSwordAbilityRender& line = abilities_[k];
+        if (Failed(line.text.SetTextStyled(record->GetName(), kAbilityHeight, kAbilityWeight,
+                                           kAbilityFace, kAbilityAlign, true, true)))
+            continue;  // reported by the text
+        line.x = kAbilityX;
+        line.y = kAbilityY + kAbilityStep * k;
+        (void)line.text.SetPosition(line.x, line.y);  // a field without an item: cannot fail
+        line.text.SetAlpha(static_cast<std::uint8_t>(fade_.GetValue() & 0xFF));
+        line.shown = 1;
+        ++k;
+    }
+    heading_.SetVisible(heading_.GetTexture() && k > 0);
 }
 
 HRESULT CScreenStatusInputWork::Move(CTaskInfo* node) {
@@ -52,9 +90,14 @@ HRESULT CScreenStatusInputWork::StateWaitReady(CTaskInfo*) {
     heading_.SetPos(kHeadingX, kHeadingY);
     heading_.SetPivotAtPosition(false);
     heading_.SetColour(0x00FFFFFF);
-    heading_.SetVisible(heading_.GetTexture() && CountSwordAbilities(m->GetCurrentChara()) > 0);
-    cursor_ = m->GetRequestParam();
+    for (CSwordAbilityRender& line : abilities_)
+        if (const HRESULT hr = line.text.Initialize(&engine::g_Graphics); Failed(hr)) {
+            engine::TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+            return hr;
+        }
     fade_.Start(kFadeInMs, 0, 255);
+    FillSwordAbilities(m->GetCurrentChara());
+    cursor_ = m->GetRequestParam();
     SetWorkStatus(kExclWorkRunning);
     drawing_ = true;
     state_ = &CScreenStatusInputWork::StateInput;
@@ -98,7 +141,46 @@ bool CScreenStatusInputWork::RequestTab(std::int32_t tab) {
 
 void CScreenStatusInputWork::StepFade() {
     (void)StepScreenCounter(&fade_, lib::TheFrameTimer().GetFrameDelta());
-    heading_.SetColour(static_cast<std::uint32_t>(fade_.GetValue() & 0xFF) << 24 | 0xFFFFFFu);
+    const auto alpha = static_cast<std::uint8_t>(fade_.GetValue() & 0xFF);
+    heading_.SetColour(std::uint32_t{alpha} << 24 | 0xFFFFFFu);
+    for (CSwordAbilityRender& line : abilities_)
+        line.text.SetAlpha(alpha);
+}
+
+bool CScreenStatusInputWork::StartNotice() {
+    noticeChecked_ = true;
+    const std::int32_t value = GetManager()->GetRequestValue();
+    if (value <= 0)
+        return false;
+    // The number comes from the story: one past the table announces nothing.
+    const CSorvane* sorvane = SorvaneArray().GetAt(static_cast<std::uint32_t>(value - 1));
+    if (!sorvane) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return false;
+    }
+    const std::string text = std::string(text::Cp932("ソルヴェイン <")) + sorvane->GetName() +
+                             text::Cp932("> を手に入れました。");
+    notice_ = nullptr;
+    const HRESULT hr =
+        engine::CreateMessageDialogInter(&notice_, &noticeMouse_, text.c_str(), kNoticeConfirm);
+    if (Failed(hr)) {
+        notice_ = nullptr;
+        ReportHResultError(SRCLOC, hr);  // no notice: the skill screen still follows
+    }
+    state_ = &CScreenStatusInputWork::StateNotice;
+    return true;
+}
+
+HRESULT CScreenStatusInputWork::StateNotice(CTaskInfo*) {
+    StepFade();
+    if (notice_ && engine::IsTaskAlive(notice_))
+        return S_OK;
+    notice_ = nullptr;
+    state_ = &CScreenStatusInputWork::StateInput;
+    RequestScreenSe(kScreenSeAccept);
+    GetManager()->SelectLeftPanelTab(kSkillTab);
+    (void)RequestTab(kSkillTab);
+    return S_OK;
 }
 
 bool CScreenStatusInputWork::HitTest(std::int32_t* section, std::int32_t* index) {
@@ -156,7 +238,11 @@ void CScreenStatusInputWork::Act(std::int32_t section, std::int32_t index, bool 
             if (!decided)
                 return;
             accept();
-            m->SelectChara(index);
+            if (CCharaInfo* before = m->GetCurrentChara(); before) {
+                m->SelectChara(index);
+                if (m->GetCurrentChara() != before)
+                    FillSwordAbilities(m->GetCurrentChara());
+            }
             return;
         case kSectionTabs: {
             m->HoverLeftPanelTab(index);
@@ -288,6 +374,8 @@ std::int32_t CScreenStatusInputWork::Navigate(bool* decided) {
 
 HRESULT CScreenStatusInputWork::StateInput(CTaskInfo*) {
     StepFade();
+    if (!noticeChecked_ && !fade_.IsRunning() && StartNotice())
+        return S_OK;
     const bool mouse = KelIsMouseMode();
     const lib::CInputPlus& in = lib::GlobalInput();
     if (in.TestButtonMask(kBack)) {
@@ -334,8 +422,12 @@ HRESULT CScreenStatusInputWork::StateLeave(CTaskInfo* node) {
 }
 
 void CScreenStatusInputWork::Draw() {
-    if (drawing_)
-        (void)heading_.Render(engine::g_Graphics.GetDevicePointer());
+    if (!drawing_)
+        return;
+    (void)heading_.Render(engine::g_Graphics.GetDevicePointer());
+    for (CSwordAbilityRender& line : abilities_)
+        if (line.shown >= 1)
+            (void)line.text.Draw();  // a line that cannot draw is reported there
 }
 
 HRESULT TMakeScreenStatus(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent) {

@@ -11,6 +11,7 @@
 
 #include "../../engine/screens/ScreenFixture.h"
 #include "engine/draw2d/VirtualScreen.h"
+#include "engine/font/FontTable.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/StatusArt.h"
@@ -44,6 +45,9 @@ class ScreensFixture : public engine::screentest::ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(engine::TheFontTable().Register(&engine::BuiltInFontRows()[i], nullptr),
+                      S_OK);
         fixtures::WriteFileBytes(folder_ + "SG000.vosk", fixtures::StatusArchive());
         ASSERT_EQ(worker_.Start(nullptr, 0), lib::WorkerResult::Done);
         lib::SetAppWorker(&worker_);
@@ -82,6 +86,7 @@ protected:
         lib::SetAppWorker(nullptr);
         worker_.Stop();
         engine::g_SystemInf.SetUiAnimation(true);
+        engine::ReleaseFonts();
         ScreenFixture::TearDown();
     }
 

@@ -12,7 +12,6 @@
 #include "engine/dialog/DialogSkin.h"
 #include "engine/dialog/DialogState.h"
 #include "engine/dialog/QueryDialog.h"
-#include "engine/font/FontTable.h"
 #include "engine/ui/UIFControl.h"
 #include "fixtures/DialogArt.h"
 #include "fixtures/GameTableWriter.h"
@@ -70,9 +69,6 @@ class SkillScreenFixture : public ScreensFixture {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
-        for (int i = 0; i < 4; ++i)
-            ASSERT_EQ(engine::TheFontTable().Register(&engine::BuiltInFontRows()[i], nullptr),
-                      S_OK);
         ASSERT_TRUE(engine::GsUIF::g_UIControl.BuildRoot());
         WriteMember("wnd", "dialog.4ag", fixtures::DialogPictures().Build());
         ASSERT_EQ(engine::InitQueryDialogSkin(), S_OK);
@@ -111,7 +107,6 @@ protected:
         tasks_->controller.Clear();
         engine::ResetDialogState();
         engine::GsUIF::g_UIControl.DestroyAll();
-        engine::ReleaseFonts();
         ReleaseGameTables();
         ScreensFixture::TearDown();
     }
