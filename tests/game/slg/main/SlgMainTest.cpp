@@ -125,10 +125,10 @@ TEST_F(SlgMainTest, TheCameraFliesToAPlaceWhileTheScriptWaits) {
     EXPECT_EQ(controls.MoveCamera(Map(), east, 100), E_FAIL) << "not waiting for the script";
     EXPECT_NE(SLGCtrl().mapBgm, 5) << "the script waits";
     ASSERT_TRUE(Until([&] { return !moving(); }, 100));
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_EventWait) << "back in the script wait";
     EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[0], 300.0f);
     EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[2], 0.0f);
     ASSERT_TRUE(Until([&] { return SLGCtrl().mapBgm == 5; }, 10)) << "and goes on";
-    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_EventWait) << "back in the script wait";
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
