@@ -99,7 +99,7 @@ void Notify(CTaskInfo* node, std::uint32_t code) {
 
 HRESULT TrailOf(const SSLGNode& link, Vector3 (&points)[kRoutePoints]) {
     if (const HRESULT hr = SLGGetRouteLinkPoints(points, link.endA, &link); Failed(hr))
-        return ReportHr(hr, SRCLOC, ReportLevel::Error,
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("ノードの軌跡情報の作成に失敗。"));
     return S_OK;
 }

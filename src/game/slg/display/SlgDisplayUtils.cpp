@@ -54,7 +54,7 @@ std::uint32_t MarkKind(const CSLGUnit& unit) {
 }
 
 HRESULT BadArgument(const CSourceLocation& where) {
-    return ReportHr(E_INVALIDARG, where, ReportLevel::Error,
+    return ReportHr(E_INVALIDARG, where, ReportLevel::Error, "%s",
                     text::Cp932("与えられた引数が不正です。"));
 }
 
@@ -141,11 +141,11 @@ HRESULT CalcStationingCommandUnit(const void* owner, CSLGUnit* unit, const float
     if (unit == nullptr)
         return S_OK;
     if (unit->GetPlace(kCurrent) == nullptr)
-        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error,
+        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("指定されたユニットに拠点がセットされていません。"));
     const engine::CMMD3DCamera* camera = GetSLGCurrentCamera();
     if (camera == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, text::Cp932("カメラが設定されていません。"));
+        Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("カメラが設定されていません。"));
         return E_FAIL;
     }
     SPoint at;
@@ -190,11 +190,11 @@ HRESULT MakeStationingUnit(const void* owner, StationingRecord* record, CSLGPlac
         return hr;
     *record = StationingRecord{};
     if (GetSLGCurrentCamera() == nullptr)
-        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error,
+        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("カメラが設定されていません。"));
     record->place = place;
     if (place->point == nullptr)
-        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error,
+        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("拠点情報がロードされていません。"));
     const float scale = SLGDistanceScale(place);
     const int enemies = CSLGPlace::CountUnits(place->enemyUnits);
@@ -231,7 +231,7 @@ HRESULT MakeStationingUnit(const void* owner, StationingRecord* record, CSLGPlac
                 float depth = 0;
                 if (const HRESULT hr = CalcStationingCommandUnit(owner, unit, nullptr, &at, &depth);
                     Failed(hr))
-                    return ReportHr(hr, SRCLOC, ReportLevel::Error,
+                    return ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                                     text::Cp932("コマンドユニットの位置の計算に失敗しました。"));
                 visible = unit->stationing.value;
             } else {

@@ -341,7 +341,7 @@ HRESULT TMakeUnitDrawInfo(CTaskInfo* parent, CTaskInfo** slot, CSLGUnit* unit) {
         work->RestartPulse();
     }
     if (TMvUnitDrawInfo_Main(*slot) != TaskResult::Continue)
-        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error,
+        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("TMvUnitDrawInfo_Main() の初回実行で失敗。 "));
     return S_OK;
 }

@@ -158,7 +158,14 @@ HRESULT SLGReportError(const CSourceLocation& where, ReportLevel level, HRESULT 
         engine::TaskAppHooks().ReportFatalHr(where, hr);
     }
     // The doubled text is the report's format: it shows as it was made.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-security"
+#endif
     return lib::ReportHr(hr, where, level, escaped);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 }
 
 }  // namespace talvenia::game::slg
