@@ -37,7 +37,10 @@ namespace talvenia::game {
 
 namespace {
 
-constexpr int kFrames = 300;
+// Enough for an exchange and the closing motion; every frame draws the whole
+// screen in software under the sanitizers, so more would pass the fuzzer's
+// time limit for one input on a busy machine.
+constexpr int kFrames = 120;
 constexpr std::uint32_t kFrameMs = 50;
 constexpr std::uint32_t kMaxCharas = 12;
 

@@ -91,11 +91,12 @@ protected:
     // Where the next starts write their standard error (the headless
     // boxes); empty: the test's own.
     std::string stderrFile;
-    // The exit code; a run that hangs is ended after 5 minutes (longer in a
-    // sanitizer build) and gives -1. The longest runs draw about 400 frames in
-    // software and take well over a minute of a debug build on a loaded machine.
+    // The exit code; a run that hangs is ended after 10 minutes (longer in a
+    // sanitizer build) and gives -1. The longest runs draw about 1,600 frames
+    // in software: over five minutes of a debug build beside the CI's other
+    // builds and suites.
     static int Wait(pid_t pid) {
-        return apptest::WaitFor(pid, std::chrono::minutes(5) * apptest::kSanitizerSlowdown);
+        return apptest::WaitFor(pid, std::chrono::minutes(10) * apptest::kSanitizerSlowdown);
     }
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
@@ -932,55 +933,61 @@ double MixPower(const fixtures::Bytes& mix, int from, int to) {
 
 // The settings sheet opened from the configuration screen over the title
 // music at full volume: its BGM bar moved and OK takes the music's level
-// down by the volume's attenuation; Cancel brings it back.
-TEST_F(HeadlessRunTest, TheSettingsSheetsBgmBarSetsTheMusicsLevelAndCancelPutsItBack) {
+// down by the volume's attenuation; Cancel brings it back. One program run a
+// case, each its own test.
+struct SheetLevelCase {
+    const char* name;
+    const char* steps;
+    double lowest, highest;  // the level after, against the level before
+};
+
+class SettingsSheetLevelTest : public HeadlessRunTest,
+                               public ::testing::WithParamInterface<SheetLevelCase> {};
+
+TEST_P(SettingsSheetLevelTest, TheBgmBarSetsTheMusicsLevelAndCancelPutsItBack) {
     constexpr int kSettings = 342, kDetail = 390, kEnd = 420;
-    struct Case {
-        const char* steps;
-        double lowest, highest;  // the level after, against the level before
-    };
-    const Case cases[] = {
-        {"set 1026 127\nbutton 1\n", 0.2, 0.26},   // volume 128: -1197, gain 0.252
-        {"set 1026 191\nbutton 1\n", 0.03, 0.07},  // volume 64
-        {"set 1026 191\nbutton 2\n", 0.95, 1.05},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.steps);
-        engine::CSystemInf record;
-        engine::SetDefaults(&record);
-        record.SetVolume(engine::kVolumeBgm, 255);
-        engine::CKeyAssignInfo keys;
-        ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
-        const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
-        fs::create_directories(saves);
-        ASSERT_EQ(
-            engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
-            S_OK);
-        ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
-        const std::string wav = dir.File("mix.wav");
-        ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
-        WriteText("sheet.txt", std::string("dialog *\n") + c.steps);
-        ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("sheet.txt").c_str(), 1);
-        ::setenv("TALVENIA_BOX_ANSWERS", "6", 1);  // the sheet's own question: yes
-        WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
-                                     ClickAt(kSettings, 270, 261) +       // its settings command
-                                     ClickAt(kDetail, 527, 584));         // the detailed sheet
-        ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-        const int status = Wait(Start(std::to_string(kEnd).c_str()));
-        ::unsetenv("TALVENIA_AUDIO_CAPTURE");
-        ::unsetenv("TALVENIA_DIALOG_SCRIPT");
-        ::unsetenv("TALVENIA_BOX_ANSWERS");
-        ASSERT_EQ(status, 0);
-        EXPECT_FALSE(Logged("ExitErrorReprot"));
-        const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
-        const double before = MixPower(mix, kSettings + 20, kDetail);
-        const double after = MixPower(mix, kDetail + 5, kEnd - 2);
-        ASSERT_GT(before, 0.0) << "the title music plays";
-        const double level = std::sqrt(after / before);
-        EXPECT_GE(level, c.lowest);
-        EXPECT_LE(level, c.highest);
-    }
+    const SheetLevelCase& c = GetParam();
+    engine::CSystemInf record;
+    engine::SetDefaults(&record);
+    record.SetVolume(engine::kVolumeBgm, 255);
+    engine::CKeyAssignInfo keys;
+    ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
+    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+    fs::create_directories(saves);
+    ASSERT_EQ(engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
+              S_OK);
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string wav = dir.File("mix.wav");
+    ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
+    WriteText("sheet.txt", std::string("dialog *\n") + c.steps);
+    ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("sheet.txt").c_str(), 1);
+    ::setenv("TALVENIA_BOX_ANSWERS", "6", 1);  // the sheet's own question: yes
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 200, 150, 2) +  // the system menu
+                                 ClickAt(kSettings, 270, 261) +       // its settings command
+                                 ClickAt(kDetail, 527, 584));         // the detailed sheet
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    const int status = Wait(Start(std::to_string(kEnd).c_str()));
+    ::unsetenv("TALVENIA_AUDIO_CAPTURE");
+    ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+    ::unsetenv("TALVENIA_BOX_ANSWERS");
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    const fixtures::Bytes mix = fixtures::ReadFileBytes(wav);
+    const double before = MixPower(mix, kSettings + 20, kDetail);
+    const double after = MixPower(mix, kDetail + 5, kEnd - 2);
+    ASSERT_GT(before, 0.0) << "the title music plays";
+    const double level = std::sqrt(after / before);
+    EXPECT_GE(level, c.lowest);
+    EXPECT_LE(level, c.highest);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsSheetLevelTest,
+    ::testing::Values(SheetLevelCase{"Volume128", "set 1026 127\nbutton 1\n", 0.2,
+                                     0.26},  // -1197, gain 0.252
+                      SheetLevelCase{"Volume64", "set 1026 191\nbutton 1\n", 0.03, 0.07},
+                      SheetLevelCase{"Cancel", "set 1026 191\nbutton 2\n", 0.95, 1.05}),
+    [](const ::testing::TestParamInfo<SheetLevelCase>& info) { return info.param.name; });
 
 // The BGM bar moved down by keys makes the title music quieter in the mix
 // at once; a discard (right click, yes) brings the old level back, and the
