@@ -10,6 +10,7 @@
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskUtility.h"
+#include "lib/input/Input.h"
 #include "lib/thread/WorkerCalls.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/os/Process.h"
@@ -62,6 +63,38 @@ struct SFuzzScreenScene {
         engine::g_ScreenFit = {0, 0, 800, 600, 1.0, 1.0};
         ready = engine::StartFuzzGraphics() && worker.Start(nullptr, 0) == lib::WorkerResult::Done;
         lib::SetAppWorker(&worker);
+    }
+
+    // Runs the screens under manager for up to frames frames of frameMs, a
+    // frame of input per three bytes of in: the pressed command bits (bit i
+    // presses commands[i]) and the mouse. manager is the task's owner slot,
+    // which the task clears when it ends, so it is taken by reference. Then
+    // it ends what is left, lets the ended tasks go and waits for the worker.
+    void RunFrames(CFuzzReader& in, engine::CTaskInfo*& manager, const std::uint32_t (&commands)[8],
+                   int frames, std::uint32_t frameMs) {
+        lib::CInputPlus& keys = lib::GlobalInput();
+        for (const std::uint32_t bit : commands)
+            keys.Bind(1u << bit, 0, FuzzKeyOf(bit));
+        for (int frame = 0; frame < frames && manager != nullptr; ++frame) {
+            const std::uint8_t pressed = in.U8();
+            for (std::uint32_t i = 0; i < 8; ++i)
+                if (pressed & (1u << i))
+                    keys.LatchKey(FuzzKeyOf(commands[i]));
+            const std::uint32_t x = std::uint32_t{in.U8()} * 800 / 255;
+            const std::uint32_t y = std::uint32_t{in.U8()} * 600 / 255;
+            keys.SetMousePos(y << 16 | x);
+            keys.Update(true, false, frameMs);
+            (void)worker.WaitJob(lib::CThreadWorker::kAllJobs);  // loads land in order
+            lib::TheFrameTimer().Update();
+            (void)controller.RunFrame();  // a failed frame ends a frame, not the run
+            FuzzScreenClock() += frameMs;
+            lib::TheFrameTimer().MarkFrameEnd();
+            keys.ClearTriggers();
+        }
+        if (manager != nullptr)
+            engine::EndTask(manager);
+        (void)controller.RunFrame();  // releases the ended tasks
+        (void)worker.WaitJob(lib::CThreadWorker::kAllJobs);
     }
 };
 

@@ -95,32 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The byte's bits: left and right click, up, down, left, right, decide,
     // cancel.
     static constexpr std::uint32_t kCommands[8] = {0, 1, 3, 4, 5, 6, 7, 8};
-    lib::CInputPlus& keys = lib::GlobalInput();
-    for (const std::uint32_t bit : kCommands)
-        keys.Bind(1u << bit, 0, FuzzKeyOf(bit));
     engine::CTaskInfo* manager = nullptr;
-    if (Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()))) {
-        for (int frame = 0; frame < kFrames && manager != nullptr; ++frame) {
-            const std::uint8_t pressed = in.U8();
-            for (std::uint32_t i = 0; i < 8; ++i)
-                if (pressed & (1u << i))
-                    keys.LatchKey(FuzzKeyOf(kCommands[i]));
-            const std::uint32_t x = std::uint32_t{in.U8()} * 800 / 255;
-            const std::uint32_t y = std::uint32_t{in.U8()} * 600 / 255;
-            keys.SetMousePos(y << 16 | x);
-            keys.Update(true, false, kFrameMs);
-            (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);  // loads land in order
-            lib::TheFrameTimer().Update();
-            (void)scene.controller.RunFrame();  // a failed frame ends a frame, not the run
-            FuzzScreenClock() += kFrameMs;
-            lib::TheFrameTimer().MarkFrameEnd();
-            keys.ClearTriggers();
-        }
-    }
-    if (manager != nullptr)
-        engine::EndTask(manager);
-    (void)scene.controller.RunFrame();  // releases the ended tasks
-    (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);
+    const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
+    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs);
     slg::SLGUnitCtrl().ClearAll();
     lib::ResetInputState();
     return 0;

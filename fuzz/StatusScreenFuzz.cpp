@@ -83,32 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.exitTarget = static_cast<std::int8_t>(in.U8());
     request.value = in.I32();
 
-    lib::CInputPlus& keys = lib::GlobalInput();
-    for (std::uint32_t bit = 0; bit < 8; ++bit)
-        keys.Bind(1u << bit, 0, FuzzKeyOf(bit));
+    static constexpr std::uint32_t kCommands[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     engine::CTaskInfo* manager = nullptr;
-    if (Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()))) {
-        for (int frame = 0; frame < kFrames && manager != nullptr; ++frame) {
-            const std::uint8_t pressed = in.U8();
-            for (std::uint32_t bit = 0; bit < 8; ++bit)
-                if (pressed & (1u << bit))
-                    keys.LatchKey(FuzzKeyOf(bit));
-            const std::uint32_t x = std::uint32_t{in.U8()} * 800 / 255;
-            const std::uint32_t y = std::uint32_t{in.U8()} * 600 / 255;
-            keys.SetMousePos(y << 16 | x);
-            keys.Update(true, false, kFrameMs);
-            (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);  // loads land in order
-            lib::TheFrameTimer().Update();
-            (void)scene.controller.RunFrame();  // a failed frame ends a frame, not the run
-            FuzzScreenClock() += kFrameMs;
-            lib::TheFrameTimer().MarkFrameEnd();
-            keys.ClearTriggers();
-        }
-    }
-    if (manager != nullptr)
-        engine::EndTask(manager);
-    (void)scene.controller.RunFrame();  // releases the ended tasks
-    (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);
+    const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
+    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs);
     lib::ResetInputState();
     return 0;
 }
