@@ -175,6 +175,50 @@ protected:
         }
         return last;
     }
+    // The program's visible windows of that name (UTF-8, as X gives it).
+    // Resolved anew each time: SDL re-creates a window for its renderer,
+    // which changes its id.
+    std::vector<std::string> WindowsNamed(const std::string& name) {
+        std::vector<std::string> named;
+        for (const std::string& id : VisibleWindows()) {
+            std::string shown;
+            if (Tool({"xdotool", "getwindowname", id}, &shown) && shown == name + "\n")
+                named.push_back(id);
+        }
+        return named;
+    }
+    // Photographs the program's windows of that name until one looks like
+    // picture (its id then in *id); the last refusal otherwise.
+    std::string PhotographNamedUntil(const std::string& name, const fixtures::Picture& picture,
+                                     std::string* id) {
+        std::string last = "no visible window of that name";
+        fixtures::Picture shot;
+        for (const auto end = Clock::now() + kStartTimeout; Clock::now() < end && !Ended();) {
+            for (const std::string& candidate : WindowsNamed(name)) {
+                if (!Photograph(candidate, &shot))
+                    continue;
+                last = DifferenceFromFrame(shot, picture, picture.width, picture.height);
+                if (last.empty()) {
+                    *id = candidate;
+                    return {};
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+    // Gives window the keyboard; a window just mapped can still refuse the
+    // focus for a moment.
+    void Focus(const std::string& window) {
+        std::string focus;
+        bool focused = false;
+        for (const auto end = Clock::now() + kStartTimeout; !focused && Clock::now() < end;) {
+            focused = Tool({"xdotool", "windowfocus", "--sync", window}, &focus);
+            if (!focused)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(focused) << focus;
+    }
     // True once the program has ended; its exit code is kept.
     bool Ended() {
         int status = 0;
@@ -332,6 +376,40 @@ TEST_F(X11WindowTest, ANewGameShowsTheStorysFirstPage) {
     ExpectCleanEnd();
 }
 
+// The settings sheet alone on the real display: it looks as drawn headless,
+// and a real click on OK asks to confirm. The bare display has none of the
+// helpers SDL's own boxes need, so the dialog layer's box asks; its Yes ends
+// the program with the settings written.
+TEST_F(X11WindowTest, TheSettingsSheetsOkAsksToConfirmAndYesSavesTheSettings) {
+    fixtures::Picture sheet, question;
+    ASSERT_TRUE(fixtures::ReadPng(fixtures::GoldenPath("settings-sound"), &sheet));
+    ASSERT_TRUE(fixtures::ReadPng(fixtures::GoldenPath("dialog-question-box"), &question));
+    StartProgram("setting");
+    // The first start says the settings are new; Return takes its OK.
+    bool noticed = false;
+    for (const auto end = Clock::now() + kStartTimeout; !noticed && Clock::now() < end;) {
+        for (const std::string& id : WindowsNamed("Talvenia"))
+            noticed = noticed || (Tool({"xdotool", "windowfocus", "--sync", id}) &&
+                                  Tool({"xdotool", "key", "Return"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(noticed) << "the new-settings notice never showed";
+    std::string window;
+    ASSERT_EQ(
+        PhotographNamedUntil("\xE7\x92\xB0\xE5\xA2\x83\xE8\xA8\xAD\xE5\xAE\x9A", sheet, &window),
+        "")
+        << "the sheet never looked as drawn headless";
+    ASSERT_TRUE(Tool(MoveIn(
+        window, {"511", "387", "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mouseup", "1"})));
+    std::string box;
+    ASSERT_EQ(PhotographNamedUntil("Talvenia", question, &box), "")
+        << "OK asked nothing that looked as drawn headless";
+    ASSERT_TRUE(Tool(MoveIn(
+        box, {"70", "71", "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mouseup", "1"})));
+    ExpectCleanEnd();
+    EXPECT_TRUE(fs::exists(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin")));
+}
+
 }  // namespace
 
 TEST_F(X11WindowTest, FullScreenChosenInTheBootDialogCoversTheScreen) {
@@ -346,15 +424,7 @@ TEST_F(X11WindowTest, FullScreenChosenInTheBootDialogCoversTheScreen) {
     ASSERT_FALSE(dialog.empty()) << "the boot dialog never showed";
     // "Start" is selected; three rows down (wrapping) is the screen kind.
     // Fresh settings hold no mode: full screen alone must take the desktop's.
-    // A window just mapped can still refuse the focus for a moment.
-    std::string focus;
-    bool focused = false;
-    for (const auto end = Clock::now() + kStartTimeout; !focused && Clock::now() < end;) {
-        focused = Tool({"xdotool", "windowfocus", "--sync", dialog}, &focus);
-        if (!focused)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(focused) << focus;
+    ASSERT_NO_FATAL_FAILURE(Focus(dialog));
     ASSERT_TRUE(Tool({"xdotool", "key", "--delay", "50", "Down", "Down", "Down", "space", "Up",
                       "Up", "Up", "Return"}));
     // The desktop's own mode: the whole 1024x768 screen shows the logo.

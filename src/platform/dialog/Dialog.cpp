@@ -943,6 +943,7 @@ bool DispatchDialogEvent(const window::Event& e) {
 }
 
 int RunModal(CDialog& dialog) {
+    const CurrentContextKeeper keeper;
     dialog.Initialise(0);
     DialogScript* script = ActiveDialogScript();
     const DialogScript::Steps* steps = script != nullptr ? script->Take(dialog.Caption()) : nullptr;

@@ -249,6 +249,12 @@ void ImGuiCanvas::Resize(int width, int height) {
     CreateDevice();
 }
 
+CurrentContextKeeper::CurrentContextKeeper() : saved_(ImGui::GetCurrentContext()) {}
+
+CurrentContextKeeper::~CurrentContextKeeper() {
+    ImGui::SetCurrentContext(saved_);
+}
+
 void ImGuiCanvas::SetPresentSink(std::shared_ptr<gpu::PresentSink> sink, gpu::WindowId window) {
     window_ = window;
     if (device_)

@@ -40,6 +40,20 @@ std::vector<std::uint32_t> FaceCp932Characters(const std::string& file);
 // Every character of code page 932 (UTF-32, sorted, without U+FFFD).
 const std::vector<std::uint32_t>& Cp932Characters();
 
+// Keeps the current ImGui context across a nested modal loop: a dialog run
+// from inside another's frame (a click that asks a question) hands that
+// frame its context back, also when the inner dialog's context is destroyed.
+class CurrentContextKeeper {
+public:
+    CurrentContextKeeper();
+    ~CurrentContextKeeper();
+    CurrentContextKeeper(const CurrentContextKeeper&) = delete;
+    CurrentContextKeeper& operator=(const CurrentContextKeeper&) = delete;
+
+private:
+    ImGuiContext* saved_;
+};
+
 class ImGuiCanvas {
 public:
     ImGuiCanvas(int width, int height);

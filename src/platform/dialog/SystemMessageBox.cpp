@@ -1,10 +1,12 @@
 #include "platform/dialog/SystemMessageBox.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include <SDL.h>
 
+#include "platform/dialog/Dialog.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 #include "platform/window/Window.h"
@@ -64,12 +66,73 @@ int SdlBackend(const MessageBoxRequest& r) {
     data.numbuttons = count;
     data.buttons = buttons;
     int pressed = -1;
+    // A desktop without the helpers SDL's boxes need (no zenity, no X fonts)
+    // shows none: the question must still be asked, not answered by default.
     if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0)
-        return layout.returnButton;
+        return ShowLayerMessageBox(r);
     return pressed;
 }
 
 }  // namespace
+
+int ShowLayerMessageBox(const MessageBoxRequest& r) {
+    const BoxLayout layout = DescribeBox(r.flags);
+    // Dialog units: a half-width character is 4 wide, a line 10 high.
+    constexpr int kMargin = 10, kCharWidth = 4, kLineHeight = 10;
+    constexpr int kButtonWidth = 50, kButtonHeight = 14, kButtonGap = 6;
+    int lines = 1, widest = 0, column = 0;
+    for (const char c : r.text) {
+        if (c == '\n') {
+            ++lines;
+            column = 0;
+        } else {
+            widest = std::max(widest, ++column);
+        }
+    }
+    const int count = static_cast<int>(layout.buttons.size());
+    const int buttonsWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+    const int width =
+        std::clamp(std::max(widest * kCharWidth, buttonsWidth) + 2 * kMargin, 140, 480);
+    const int textBottom = kMargin + lines * kLineHeight;
+    const int buttonTop = textBottom + kMargin;
+    std::vector<ControlTemplate> controls{MakeControl(
+        -1, ControlKind::Static, r.text, {kMargin, kMargin, width - kMargin, textBottom}, false)};
+    int x = (width - buttonsWidth) / 2;
+    for (const int id : layout.buttons) {
+        ControlTemplate b =
+            MakeControl(id, ControlKind::Button, ButtonLabel(id),
+                        {x, buttonTop, x + kButtonWidth, buttonTop + kButtonHeight});
+        b.isDefault = id == layout.returnButton;
+        controls.push_back(std::move(b));
+        x += kButtonWidth + kButtonGap;
+    }
+    const DialogTemplate t =
+        MakeTemplate(r.caption, width, buttonTop + kButtonHeight + kMargin, std::move(controls));
+    const auto isButton = [&](int id) {
+        return std::find(layout.buttons.begin(), layout.buttons.end(), id) != layout.buttons.end();
+    };
+    CDialog box(
+        t,
+        [&](CDialog& d, std::uint32_t m, std::uint64_t w, std::intptr_t) -> std::intptr_t {
+            if (m == WM_INITDIALOG) {
+                d.SetFocus(d.Item(layout.returnButton));
+                return 0;
+            }
+            if (m == WM_CLOSE) {
+                d.End(layout.escapeButton);
+                return 1;
+            }
+            if (m != WM_COMMAND || HighWord(w) != BN_CLICKED)
+                return 0;
+            const int id = static_cast<int>(LowWord(w));
+            // Escape and the window's close button press the escape button.
+            d.End(isButton(id) ? id : layout.escapeButton);
+            return 1;
+        },
+        r.owner);
+    const int result = RunModal(box);
+    return isButton(result) ? result : layout.escapeButton;
+}
 
 std::vector<int> ParseAnswerList(const char* text) {
     std::vector<int> answers;

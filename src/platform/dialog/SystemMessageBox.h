@@ -19,6 +19,13 @@ struct BoxLayout {
 };
 BoxLayout DescribeBox(std::uint32_t flags);
 
+// The dialog layer's own box, in a window of its own (or answered by the
+// dialog script): what a desktop that cannot show SDL's boxes gets.
+// Returns the pressed button; a box closed without one gives the escape
+// button.
+struct MessageBoxRequest;
+int ShowLayerMessageBox(const MessageBoxRequest& r);
+
 // Installs the SDL backend unless the window system is headless; returns
 // true when it did.
 bool UseSystemMessageBoxes();

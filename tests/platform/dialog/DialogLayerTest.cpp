@@ -133,6 +133,41 @@ TEST(DialogLayerTest, AControlDrawsInAFontOfItsOwnAndBackInTheDialogs) {
     EXPECT_FALSE(d.SetItemFont(99, nullptr));
 }
 
+// A click that asks a question runs a modal dialog inside the outer frame;
+// the outer frame draws on with its own context afterwards.
+TEST(DialogLayerTest, AModalDialogRunFromAClickHandsTheFrameBack) {
+    SetDialogScript("dialog Inner\nbutton 7\n");
+    int asked = -1;
+    CDialog d(Template({MakeControl(1, ControlKind::Button, "Ask", {10, 10, 60, 24}),
+                        MakeControl(2, ControlKind::Button, "Other", {10, 30, 60, 44})}),
+              [&](CDialog&, std::uint32_t m, std::uint64_t w, std::intptr_t) -> std::intptr_t {
+                  if (m != WM_COMMAND || LowWord(w) != 1)
+                      return 0;
+                  CDialog inner(
+                      MakeTemplate("Inner", 100, 40,
+                                   {MakeControl(7, ControlKind::Button, "No", {10, 10, 60, 24})}),
+                      [](CDialog& box, std::uint32_t bm, std::uint64_t bw,
+                         std::intptr_t) -> std::intptr_t {
+                          if (bm == WM_COMMAND)
+                              box.End(LowWord(bw));
+                          return 0;
+                      });
+                  testing::internal::CaptureStderr();
+                  asked = RunModal(inner);
+                  testing::internal::GetCapturedStderr();
+                  return 1;
+              });
+    d.Initialise(0);
+    const Rect r = d.Item(1)->rect;
+    Pointer(d, r.left + 4, r.top + 4, false);
+    Pointer(d, r.left + 4, r.top + 4, true);
+    Pointer(d, r.left + 4, r.top + 4, false);
+    EXPECT_EQ(asked, 7);
+    Pointer(d, r.left + 4, r.top + 4, false);
+    EXPECT_NE(d.Picture().pixels.size(), 0u);
+    SetDialogScript("");
+}
+
 TEST(DialogLayerTest, TrackBarDragPagesAndVerticalMaximumOnTop) {
     Recorder rec;
     auto horizontal = MakeControl(10, ControlKind::TrackBar, "", {10, 10, 110, 24});

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/GoldenImage.h"
+#include "fixtures/TempDir.h"
+#include "platform/dialog/DialogScript.h"
 #include "platform/dialog/MessageBox.h"
+#include "platform/text/Cp932.h"
 #include "platform/window/Window.h"
 
 namespace talvenia::dialog {
@@ -30,6 +34,37 @@ TEST(SystemMessageBoxTest, HeadlessAnswersByScriptThenDefault) {
 }  // namespace
 
 namespace {
+
+// The box a desktop without SDL's helpers gets: it asks, and each way of
+// leaving it gives its button.
+TEST(SystemMessageBoxTest, TheLayerBoxAsksAndLeavesByItsButtons) {
+    const fixtures::TempDir dir;
+    SetDialogCaptureFolder(dir.path().string());
+    const MessageBoxRequest question{nullptr, text::Cp932("設定を確定します。\nよろしいですか？"),
+                                     "Talvenia", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2};
+    struct Case {
+        const char* script;
+        std::uint32_t flags;
+        int answer;
+    };
+    for (const Case c :
+         {Case{"dialog Talvenia\ncapture box.png\nbutton 6\n", question.flags, IDYES},
+          Case{"dialog Talvenia\nkey 13\n", question.flags, IDNO},
+          Case{"dialog Talvenia\nkey 27\n", MB_YESNOCANCEL, IDCANCEL},
+          Case{"dialog Talvenia\nclose\n", MB_YESNO, IDNO}, Case{"", MB_OK, IDOK}}) {
+        SetDialogScript(c.script);
+        MessageBoxRequest r = question;
+        r.flags = c.flags;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ShowLayerMessageBox(r), c.answer) << c.script;
+        testing::internal::GetCapturedStderr();
+    }
+    SetDialogScript("");
+    SetDialogCaptureFolder("");
+    fixtures::Picture box;
+    ASSERT_TRUE(fixtures::ReadPng(dir.File("box.png"), &box));
+    EXPECT_TRUE(fixtures::MatchesGolden("dialog-question-box", box));
+}
 
 TEST(SystemMessageBoxTest, LayoutOfFlags) {
     using namespace dialog;
