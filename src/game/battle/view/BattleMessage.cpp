@@ -248,8 +248,9 @@ HRESULT CTWork_BattleMessage::ShowNext() {
         if (const HRESULT hr = SetFace(word.face); Failed(hr))
             lib::ReportHResultError(SRCLOC, hr);  // the line shows without its face
         if (word.voice > 0 && !skipping && g_SystemInf.GetBattleLineVoice()) {
-            if (Succeeded(engine::PlayScriptVoice(static_cast<std::uint32_t>(word.voice))))
-                ++voicesPlayed;
+            ++voicesPlayed;
+            (void)engine::PlayScriptVoice(
+                static_cast<std::uint32_t>(word.voice));  // a missing voice leaves the line silent
         }
         if (g_SystemInf.GetBattleShowLines())
             displayTime = kMsPerChar * chars + kLineBaseMs;

@@ -73,7 +73,7 @@ public:
     engine::CVTexture* faceTexture = nullptr;
     std::int32_t face = 0;
     std::int32_t opacity = 0;
-    // Voices started by the window (for tests and the log).
+    // Voices the window asked for.
     std::uint32_t voicesPlayed = 0;
 
 private:

@@ -39,6 +39,7 @@ protected:
                                      static_cast<std::int32_t>(system_.GetFormat()), false, ""),
             S_OK);
         ASSERT_EQ(texture_->AttachSystemTexture(&system_), S_OK);
+        ASSERT_EQ(texture_->UpdateFromSystemTexture(true), S_OK);
         for (int i = 0; i < 6; ++i) {
             status_[i].chara = &chara_;
             status_[i].hitPoints = 100;
