@@ -183,7 +183,7 @@ void CTWork_BattleCockpit::Release() {
         skillInfo[s].Release();
         rzSkillInfo[s].Release();
     }
-    (void)glyphCache.ReleasePagesVideoMemory();
+    // The pages themselves go with the cache.
 }
 
 HRESULT CTWork_BattleCockpit::Init(CTaskInfo* n, const SBattleCockpitParam* p) {

@@ -249,8 +249,8 @@ HRESULT CTWork_BattleMessage::ShowNext() {
             lib::ReportHResultError(SRCLOC, hr);  // the line shows without its face
         if (word.voice > 0 && !skipping && g_SystemInf.GetBattleLineVoice()) {
             ++voicesPlayed;
-            (void)engine::PlayScriptVoice(
-                static_cast<std::uint32_t>(word.voice));  // a missing voice leaves the line silent
+            // A voice that cannot play leaves the line silent.
+            (void)engine::PlayScriptVoice(static_cast<std::uint32_t>(word.voice));
         }
         if (g_SystemInf.GetBattleShowLines())
             displayTime = kMsPerChar * chars + kLineBaseMs;
