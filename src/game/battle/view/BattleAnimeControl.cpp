@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
@@ -17,6 +18,7 @@
 #include "game/data/CharaInfo.h"
 #include "game/data/SkillInfo.h"
 #include "game/battle/view/BattleMessage.h"
+#include "game/battle/view/ViewTask.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
@@ -50,17 +52,9 @@ TaskResult ControlDraw(CTaskInfo* node) {
                                                           });
 }
 
-// The body of a steering function: the node's work, then step(work); a
-// failure of either is reported at the caller's location.
 template <class Step>
 HRESULT Steer(CTaskInfo* node, const CSourceLocation& where, Step&& step) {
-    CTWork_BattleAnimeControl* w = nullptr;
-    HRESULT hr = engine::GetTaskWork(node, &w);
-    if (Succeeded(hr))
-        hr = step(*w);
-    if (Failed(hr))
-        lib::ReportHResultError(where, hr);
-    return hr;
+    return SteerWork<CTWork_BattleAnimeControl>(node, where, std::forward<Step>(step));
 }
 
 std::int32_t PositionOf(std::int32_t place) {
@@ -586,27 +580,17 @@ void CTWork_BattleAnimeControl::Draw() {
 
 HRESULT TMakeBattleAnimeControl(CTaskInfo** slot, CTaskInfo* parent, const SParamBattleX& param,
                                 std::uint32_t flags, CTimingflow* flow, bool startVisible) {
-    CTaskInfo* node = engine::CreateTask(slot, "CTWork_BattleAnimeControl");
-    engine::CTaskWorkAlloc<CTWork_BattleAnimeControl> alloc;
-    auto* work = node != nullptr ? dynamic_cast<CTWork_BattleAnimeControl*>(engine::AttachWork(
-                                       node, &engine::ReleaseWorkCallback, alloc))
-                                 : nullptr;
-    if (node == nullptr || work == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        engine::ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    if (const HRESULT hr = work->Init(node, param, flags, flow, startVisible); Failed(hr)) {
-        lib::ReportHResultError(SRCLOC, hr);
-        engine::ReleaseTask(node, SRCLOC);
-        return hr;
-    }
-    node->SetMovePriority(10);
-    node->SetDrawPriority(256);
-    node->SetMoveFunc(&ControlMove, nullptr);
-    node->SetDrawFunc(&ControlDraw, nullptr);
-    engine::LinkTask(parent, node);
-    return S_OK;
+    return MakeWorkTask<CTWork_BattleAnimeControl>(
+        slot, parent, "CTWork_BattleAnimeControl",
+        [&](CTWork_BattleAnimeControl& w, CTaskInfo* node) {
+            if (const HRESULT hr = w.Init(node, param, flags, flow, startVisible); Failed(hr))
+                return hr;
+            node->SetMovePriority(10);
+            node->SetDrawPriority(256);
+            node->SetMoveFunc(&ControlMove, nullptr);
+            node->SetDrawFunc(&ControlDraw, nullptr);
+            return S_OK;
+        });
 }
 
 HRESULT TCtrlChild_BattleAnime_SetActions(CTaskInfo* node, const SActionEntry* entries,

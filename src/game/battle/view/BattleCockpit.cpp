@@ -1,6 +1,7 @@
 #include "game/battle/view/BattleCockpit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/draw2d/QuadDraw.h"
 #include "engine/graphics/Graphics.h"
@@ -9,6 +10,7 @@
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskUtility.h"
 #include "game/data/CharaInfo.h"
+#include "game/battle/view/ViewTask.h"
 #include "game/data/SkillInfo.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
@@ -115,27 +117,9 @@ TaskResult CockpitMove(CTaskInfo* node) {
     });
 }
 
-TaskResult CockpitDraw(CTaskInfo* node) {
-    return engine::RunTaskWork<CTWork_BattleCockpit>(node, SRCLOC, [](CTWork_BattleCockpit& w) {
-        g_Graphics.ApplyDefaultStateBlock();
-        g_Graphics.ResetViewport();
-        if (Failed(g_Graphics.BeginScene()))
-            return S_OK;  // a lost device: nothing this frame
-        const HRESULT hr = w.Draw();
-        const HRESULT end = g_Graphics.EndScene();
-        return Failed(hr) ? hr : end;
-    });
-}
-
 template <class Step>
 HRESULT Steer(CTaskInfo* node, const CSourceLocation& where, Step&& step) {
-    CTWork_BattleCockpit* w = nullptr;
-    HRESULT hr = engine::GetTaskWork(node, &w);
-    if (Succeeded(hr))
-        hr = step(*w);
-    if (Failed(hr))
-        lib::ReportHResultError(where, hr);
-    return hr;
+    return SteerWork<CTWork_BattleCockpit>(node, where, std::forward<Step>(step));
 }
 
 bool BadSide(std::int32_t side) {
@@ -194,7 +178,7 @@ HRESULT CTWork_BattleCockpit::Init(CTaskInfo* n, const SBattleCockpitParam* p) {
     node->SetMovePriority(p->movePriority);
     node->SetDrawPriority(p->drawPriority);
     node->SetMoveFunc(&CockpitMove, nullptr);
-    node->SetDrawFunc(&CockpitDraw, nullptr);
+    node->SetDrawFunc(&DrawInScene<CTWork_BattleCockpit>, nullptr);
     for (int s = 0; s < 2; ++s)
         SetSide(s, p->members[s]);
     std::copy(std::begin(p->upperCounters), std::end(p->upperCounters), upperCounters);
@@ -610,23 +594,9 @@ void CTWork_BattleCockpit::SetViewTransform(const gpu::Matrix& m) {
 }
 
 HRESULT TMakeBattleCockpit(CTaskInfo** slot, CTaskInfo* parent, const SBattleCockpitParam* param) {
-    CTaskInfo* node = engine::CreateTask(slot, "");
-    engine::CTaskWorkAlloc<CTWork_BattleCockpit> alloc;
-    auto* work = node != nullptr ? dynamic_cast<CTWork_BattleCockpit*>(engine::AttachWork(
-                                       node, &engine::ReleaseWorkCallback, alloc))
-                                 : nullptr;
-    if (node == nullptr || work == nullptr) {
-        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
-        engine::ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    if (const HRESULT hr = work->Init(node, param); Failed(hr)) {
-        lib::ReportHResultError(SRCLOC, hr);
-        engine::ReleaseTask(node, SRCLOC);
-        return hr;
-    }
-    engine::LinkTask(parent, node);
-    return S_OK;
+    return MakeWorkTask<CTWork_BattleCockpit>(
+        slot, parent, "",
+        [&](CTWork_BattleCockpit& w, CTaskInfo* node) { return w.Init(node, param); });
 }
 
 HRESULT TCtrlChild_BattleCockpit_SetMembers(CTaskInfo* node, SCockpitCharaStatus* const* side0,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/backlog/BacklogServices.h"
 #include "engine/draw2d/QuadDraw.h"
@@ -12,6 +13,7 @@
 #include "engine/sound/SoundControl.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskUtility.h"
+#include "game/battle/view/ViewTask.h"
 #include "game/data/SkillInfo.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
@@ -46,27 +48,9 @@ TaskResult MessageMove(CTaskInfo* node) {
     });
 }
 
-TaskResult MessageDraw(CTaskInfo* node) {
-    return engine::RunTaskWork<CTWork_BattleMessage>(node, SRCLOC, [](CTWork_BattleMessage& w) {
-        g_Graphics.ApplyDefaultStateBlock();
-        g_Graphics.ResetViewport();
-        if (Failed(g_Graphics.BeginScene()))
-            return S_OK;  // a lost device: nothing this frame
-        const HRESULT hr = w.Draw();
-        const HRESULT end = g_Graphics.EndScene();
-        return Failed(hr) ? hr : end;
-    });
-}
-
 template <class Step>
 HRESULT Steer(CTaskInfo* node, const CSourceLocation& where, Step&& step) {
-    CTWork_BattleMessage* w = nullptr;
-    HRESULT hr = engine::GetTaskWork(node, &w);
-    if (Succeeded(hr))
-        hr = step(*w);
-    if (Failed(hr))
-        lib::ReportHResultError(where, hr);
-    return hr;
+    return SteerWork<CTWork_BattleMessage>(node, where, std::forward<Step>(step));
 }
 
 }  // namespace
@@ -154,7 +138,7 @@ HRESULT CTWork_BattleMessage::Init(CTaskInfo* n, std::int32_t movePriority,
     node->SetMovePriority(movePriority);
     node->SetDrawPriority(drawPriority);
     node->SetMoveFunc(&MessageMove, nullptr);
-    node->SetDrawFunc(&MessageDraw, nullptr);
+    node->SetDrawFunc(&DrawInScene<CTWork_BattleMessage>, nullptr);
     frameTexture = frame;
     visible = false;
     state = State::Idle;
@@ -356,23 +340,10 @@ HRESULT CTWork_BattleMessage::Draw() {
 
 HRESULT TMakeBattleMessage(CTaskInfo** slot, CTaskInfo* parent, std::int32_t movePriority,
                            std::int32_t drawPriority, engine::CVTexture* frame) {
-    CTaskInfo* node = engine::CreateTask(slot, "");
-    engine::CTaskWorkAlloc<CTWork_BattleMessage> alloc;
-    auto* work = node != nullptr ? dynamic_cast<CTWork_BattleMessage*>(engine::AttachWork(
-                                       node, &engine::ReleaseWorkCallback, alloc))
-                                 : nullptr;
-    if (node == nullptr || work == nullptr) {
-        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
-        engine::ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    if (const HRESULT hr = work->Init(node, movePriority, drawPriority, frame); Failed(hr)) {
-        lib::ReportHResultError(SRCLOC, hr);
-        engine::ReleaseTask(node, SRCLOC);
-        return hr;
-    }
-    engine::LinkTask(parent, node);
-    return S_OK;
+    return MakeWorkTask<CTWork_BattleMessage>(
+        slot, parent, "", [&](CTWork_BattleMessage& w, CTaskInfo* node) {
+            return w.Init(node, movePriority, drawPriority, frame);
+        });
 }
 
 namespace {
