@@ -17,6 +17,7 @@
 #include "FuzzParts.h"
 #include "TextFieldInput.h"
 #include "fixtures/BattleArt.h"
+#include "fixtures/BattleArtHud.h"
 #include "fixtures/BattleControlWriter.h"
 #include "fixtures/AniWriter.h"
 #include "fixtures/Bytes.h"
@@ -634,6 +635,19 @@ void FormatSeeds(Corpus& corpus) {
         const Bytes member = fixtures::BattleWordFile(words);
         input.insert(input.end(), member.begin(), member.end());
         corpus["battlewords"] = {{"member", input}};
+        // The line window: the general show of that member, and skipped.
+        Bytes shown = {0, 0};
+        shown.insert(shown.end(), member.begin(), member.end());
+        Bytes skipped = {0x80, 0};
+        skipped.insert(skipped.end(), member.begin(), member.end());
+        corpus["battlemessage"] = {{"general", shown},
+                                   {"skipped", skipped},
+                                   {"sample", [] {
+                                        Bytes b = {3, 0};
+                                        const Bytes m = fixtures::BattleWordMembers()[0].content;
+                                        b.insert(b.end(), m.begin(), m.end());
+                                        return b;
+                                    }()}};
     }
 
     corpus["variabletable"] = {

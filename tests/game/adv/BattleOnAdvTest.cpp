@@ -4,12 +4,15 @@
 #include "CommandFixture.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/BattleArt.h"
+#include "fixtures/BattleArtHud.h"
 #include "fixtures/SampleBattle.h"
 #include "fixtures/SampleGameData.h"
 #include "game/adv/SubTasks.h"
 #include "game/battle/ai/RoleChangeAI.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimePresentation.h"
+#include "game/battle/view/BattleCockpit.h"
+#include "game/battle/view/BattleMessage.h"
 #include "game/data/GameTables.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgModel.h"
@@ -90,16 +93,62 @@ TEST_F(BattleOnAdvTest, TheSampleBattleShowsItsVictory) {
     EXPECT_EQ(Fatal(), S_OK);
 }
 
+// The first work of type T among node's children, or null.
+template <class T>
+T* ChildWork(CTaskInfo* node) {
+    for (CChain* c = node->FirstChild(); c != node->ChildEnd(); c = c->NextInRing())
+        if (auto* w = dynamic_cast<T*>(CTaskInfo::FromMoveLink(c)->GetWork()))
+            return w;
+    return nullptr;
+}
+
+game::battle::CBattleAnimePresentation* g_shown = nullptr;
+
+// The program's presentation, known to the test while the battle keeps it.
+class CWatched : public game::battle::CBattleAnimePresentation {
+public:
+    using CBattleAnimePresentation::CBattleAnimePresentation;
+    ~CWatched() override { g_shown = nullptr; }
+};
+
+std::unique_ptr<game::battle::IBattlePresentation> MakeWatched(
+    const game::battle::SBattlePresentationArgs& args) {
+    auto p = std::make_unique<CWatched>(args);
+    if (Failed(p->Create()))
+        return nullptr;
+    g_shown = p.get();
+    return p;
+}
+
 // The program's presentation on the same road: drawn from the sample's
-// control files, ended before the story goes on.
+// control files with its cockpit and lines, ended before the story goes on.
 TEST_F(BattleOnAdvTest, TheSampleBattleIsShownByTheAnimationControl) {
     fixtures::WriteBattleArt(dir_.path().string() + "/");
+    for (const fixtures::VoskMember& m : fixtures::BattleHudPictures())
+        WriteMember("gd", m.name, m.content);
     game::battle::InstallBattlePresentation();
+    game::battle::SetBattlePresentationFactory(&MakeWatched);
     Play("102 50 0\n" + fixtures::SampleBattleScenario(), 2);
-    const bool over =
-        Until([&] { return BattleOver() && Rv() == game::battle::kBattleVictory; }, 3000);
+    bool cockpit = false, spoke = false, drained = false;
+    const bool over = Until(
+        [&] {
+            if (g_shown != nullptr && !g_shown->IsGone() && g_shown->Task() != nullptr) {
+                if (auto* c = ChildWork<game::battle::CTWork_BattleCockpit>(g_shown->Task())) {
+                    cockpit = true;
+                    for (const auto& side : c->side)
+                        drained = drained || side.slot[0].drainSpeed > 0;
+                }
+                if (auto* m = ChildWork<game::battle::CTWork_BattleMessage>(g_shown->Task()))
+                    spoke = spoke || m->visible;
+            }
+            return BattleOver() && Rv() == game::battle::kBattleVictory;
+        },
+        3000);
     game::battle::SetBattlePresentationFactory(nullptr);
     ASSERT_TRUE(over);
+    EXPECT_TRUE(cockpit);
+    EXPECT_TRUE(drained) << "a gauge falls";
+    EXPECT_TRUE(spoke) << "the actors' lines";
     EXPECT_EQ(Fatal(), S_OK);
     EXPECT_TRUE(Logged("バトル・フィールドの番号（0）が不正です。"));
 }

@@ -1,8 +1,12 @@
 #include "game/battle/view/BattleAnimeControl.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
+#include "engine/picture/Load4ag.h"
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundControl.h"
 #include "engine/task/TaskInfo.h"
@@ -13,6 +17,9 @@
 #include "game/battle/logic/Timingflow.h"
 #include "game/data/CharaInfo.h"
 #include "game/data/SkillInfo.h"
+#include "game/battle/view/BattleMessage.h"
+#include "game/battle/view/ViewTask.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"
@@ -45,21 +52,37 @@ TaskResult ControlDraw(CTaskInfo* node) {
                                                           });
 }
 
-// The body of a steering function: the node's work, then step(work); a
-// failure of either is reported at the caller's location.
 template <class Step>
 HRESULT Steer(CTaskInfo* node, const CSourceLocation& where, Step&& step) {
-    CTWork_BattleAnimeControl* w = nullptr;
-    HRESULT hr = engine::GetTaskWork(node, &w);
-    if (Succeeded(hr))
-        hr = step(*w);
-    if (Failed(hr))
-        lib::ReportHResultError(where, hr);
-    return hr;
+    return SteerWork<CTWork_BattleAnimeControl>(node, where, std::forward<Step>(step));
 }
 
 std::int32_t PositionOf(std::int32_t place) {
     return place & 3;
+}
+
+constexpr const char* kCockpitArchive = "gd.arc";
+constexpr const char* kCockpitMember = "BattleCockpit.4ag";
+constexpr std::int32_t kCockpitDrawPriority = 272;
+constexpr std::int32_t kMessageDrawPriority = 288;
+constexpr float kLampGroundY = 360.0f;
+
+// Until the field has its camera the fighters stand at fixed screen spots:
+// the lamps' world is the screen, the ground a line across it.
+void PlacePoint(std::int32_t place, float (&world)[3]) {
+    const std::int32_t position = PositionOf(place);
+    const float x =
+        position == kSetUpPosition ? 121.0f : 150.0f + 110.0f * static_cast<float>(position);
+    world[0] = place < 4 ? x : 800.0f - x;
+    world[1] = 0;
+    world[2] = 0;
+}
+
+// Word files are named by the speaker's number.
+std::string WordKey(const CFlowChar& f) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%03u", f.Chara()->GetCharaId());
+    return key;
 }
 
 }  // namespace
@@ -98,6 +121,10 @@ CTWork_BattleAnimeControl::CTWork_BattleAnimeControl()
       sounds_(std::make_unique<engine::EsoSound[]>(engine::kEsoSoundCount)) {}
 
 CTWork_BattleAnimeControl::~CTWork_BattleAnimeControl() {
+    // The cockpit and the line window are released with this task and never
+    // touch the sheet while they go.
+    if (cockpitTexture != nullptr)
+        (void)g_Graphics.DeleteTexture(cockpitTexture);
     for (CBattleCharaPlay& p : places)
         p.Player().Stop();
     pool_.Free();
@@ -126,8 +153,92 @@ HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param
         for (int s = 0; s < 2; ++s)
             single[s] = SideOf(s)->single;
     RefreshFromBattle();
+    // The battle is shown without its cockpit rather than not at all.
+    if (const HRESULT hr = CreateHud(); Failed(hr))
+        lib::ReportHResultError(SRCLOC, hr);
     state = startVisible ? State::IntroSetup : State::WaitDrawStart;
     return S_OK;
+}
+
+HRESULT CTWork_BattleAnimeControl::CreateHud() {
+    {
+        lib::CArchiveReader file;
+        cockpitSystem = std::make_unique<engine::CSTexture>();
+        HRESULT hr = lib::OpenArchiveMember(&file, kCockpitArchive, kCockpitMember, nullptr);
+        if (Succeeded(hr))
+            hr = engine::Load4agImage(cockpitSystem.get(), nullptr, file.GetHandle(), 0, true, 0, 0,
+                                      0, kCockpitMember, nullptr, 0);
+        if (Succeeded(hr))
+            hr = g_Graphics.CreateTexture(&cockpitTexture, cockpitSystem->GetSize(), 1,
+                                          static_cast<std::int32_t>(cockpitSystem->GetFormat()),
+                                          false, "");
+        if (Succeeded(hr))
+            hr = cockpitTexture->AttachSystemTexture(cockpitSystem.get());
+        if (Succeeded(hr))
+            hr = cockpitTexture->UpdateFromSystemTexture(true);
+        if (Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+    }
+    SBattleCockpitParam p;
+    p.drawPriority = kCockpitDrawPriority;
+    p.flags = cockpitFlags;
+    for (int s = 0; s < 2; ++s) {
+        for (int i = 0; i < kCockpitSlots; ++i)
+            p.members[s][i] = &places[s * 4 + i].status;
+        p.members[s][3] = single[s] ? &places[s * 4].status : nullptr;
+    }
+    p.texture = cockpitTexture;
+    if (const HRESULT hr = TMakeBattleCockpit(&cockpit, node, &p); Failed(hr))
+        return lib::ReportFailedCall(SRCLOC, hr);
+    if (const HRESULT hr =
+            TMakeBattleMessage(&message, node, 0, kMessageDrawPriority, cockpitTexture);
+        Failed(hr))
+        return lib::ReportFailedCall(SRCLOC, hr);
+    // The children live exactly as long as this task: they keep no slot in
+    // this work, which may go before they do.
+    cockpit->SetOwnerSlot(nullptr);
+    message->SetOwnerSlot(nullptr);
+    return S_OK;
+}
+
+void CTWork_BattleAnimeControl::ProjectLamps() {
+    const gpu::Matrix ground = gpu::MatrixTranslation(0, kLampGroundY, 0);
+    (void)TCtrlChild_BattleCockpit_SetViewTransform(cockpit, &ground);
+}
+
+void CTWork_BattleAnimeControl::ShowActionStart(const SBattleAnimeAction& a, const CFlowChar& actor,
+                                                const CSkillInfo& skill) {
+    if (cockpit == nullptr)
+        return;
+    if (a.position < kCockpitSlots)
+        (void)TCtrlChild_BattleCockpit_SetActive(cockpit, a.side, a.position);
+    const std::int32_t attribute = skill.GetAttribute();
+    if (attribute >= 1 && attribute <= kSkillColours)
+        (void)TCtrlChild_BattleCockpit_SkillInfo(cockpit, a.side, skill.GetName(), attribute - 1);
+    if (a.timing >= 0 && a.timing < kTimingImages)
+        (void)TCtrlChild_BattleCockpit_TimingLamp(cockpit, a.side, a.timing);
+    if (a.orgPosition == kSetUpPosition) {
+        (void)TCtrlChild_BattleCockpit_ShowSkillMarkAt2D(cockpit, a.side, &skill,
+                                                         a.side == 0 ? 121 : 679, 423, -100, true);
+    } else {
+        float world[3];
+        PlacePoint(a.side * 4 + a.position, world);
+        (void)TCtrlChild_BattleCockpit_ShowSkillMarkAt3D(cockpit, a.side, &skill, world, a.setUp);
+        ProjectLamps();
+    }
+    if (message != nullptr && a.entry.kind == kEntryActivation)
+        (void)TCtrlChild_BattleMessage_ShowSkillLines(message, WordKey(actor).c_str(), &skill,
+                                                      nullptr);
+}
+
+void CTWork_BattleAnimeControl::ShowActionEnd() {
+    if (cockpit == nullptr)
+        return;
+    for (int s = 0; s < 2; ++s) {
+        (void)TCtrlChild_BattleCockpit_SkillInfo(cockpit, s, nullptr, 0);
+        (void)TCtrlChild_BattleCockpit_TimingLamp(cockpit, s, -1);
+    }
+    (void)TCtrlChild_BattleCockpit_SetActive(cockpit, 0, -1);
 }
 
 SFlowSide* CTWork_BattleAnimeControl::SideOf(std::int32_t displaySide) {
@@ -164,10 +275,14 @@ void CTWork_BattleAnimeControl::RefreshFromBattle() {
             s = SCockpitCharaStatus{};
             continue;
         }
+        s.chara = f->Chara();
         s.active = !f->IsDefeated();
         s.hitPoints = f->Hp();
         s.maxHitPoints = f->MaxHp();
         s.mana = f->mana;
+        s.manaCharge = f->charge;
+        s.nameImage = s.chara->GetCharaId();
+        s.kindIcon = std::clamp(s.chara->GetBeastClass(), 1, 5);
         places[place].dead = f->IsDefeated();
     }
 }
@@ -307,6 +422,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
             engine::EsoTrackSelectComposition(&tracks[i], name->c_str());
     }
     p.Player().BeginSequence();
+    ShowActionStart(a, *f, *skill);
     a.hit = 0;
     a.hitCount = p.Player().GetHitCount();
     if (a.hitCount > kMaxHits)
@@ -335,6 +451,14 @@ void CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
             SCockpitCharaStatus& s = places[t.place].status;
             const std::int32_t d = split ? t.hitDamage[a.hit] : t.value;
             s.hitPoints = LowerHitPoints(s.hitPoints, d, s.maxHitPoints);
+            if (cockpit != nullptr && d != 0) {
+                float world[3];
+                PlacePoint(t.place, world);
+                // Damage flies in the negative set, a recovery in the positive.
+                (void)TCtrlChild_BattleCockpit_ShowHitPoints(cockpit, t.place / 4, -d, false, true,
+                                                             0, false, 0, world, nullptr);
+                ProjectLamps();
+            }
         }
         SCockpitCharaStatus& self = places[actor].status;
         self.hitPoints = LowerHitPoints(self.hitPoints, split ? a.selfHit[a.hit] : a.selfTotal,
@@ -413,6 +537,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             if (actor.Player().IsFinished() || !actor.Player().IsPlaying() ||
                 ++frames >= kActionFrameLimit) {
                 PlayHit(a, true);
+                ShowActionEnd();
                 if (const HRESULT hr = PlayIdle(a.side * 4 + a.position); Failed(hr))
                     return hr;
                 state = State::NextAction;
@@ -455,27 +580,17 @@ void CTWork_BattleAnimeControl::Draw() {
 
 HRESULT TMakeBattleAnimeControl(CTaskInfo** slot, CTaskInfo* parent, const SParamBattleX& param,
                                 std::uint32_t flags, CTimingflow* flow, bool startVisible) {
-    CTaskInfo* node = engine::CreateTask(slot, "CTWork_BattleAnimeControl");
-    engine::CTaskWorkAlloc<CTWork_BattleAnimeControl> alloc;
-    auto* work = node != nullptr ? dynamic_cast<CTWork_BattleAnimeControl*>(engine::AttachWork(
-                                       node, &engine::ReleaseWorkCallback, alloc))
-                                 : nullptr;
-    if (node == nullptr || work == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        engine::ReleaseTask(node, SRCLOC);
-        return E_FAIL;
-    }
-    if (const HRESULT hr = work->Init(node, param, flags, flow, startVisible); Failed(hr)) {
-        lib::ReportHResultError(SRCLOC, hr);
-        engine::ReleaseTask(node, SRCLOC);
-        return hr;
-    }
-    node->SetMovePriority(10);
-    node->SetDrawPriority(256);
-    node->SetMoveFunc(&ControlMove, nullptr);
-    node->SetDrawFunc(&ControlDraw, nullptr);
-    engine::LinkTask(parent, node);
-    return S_OK;
+    return MakeWorkTask<CTWork_BattleAnimeControl>(
+        slot, parent, "CTWork_BattleAnimeControl",
+        [&](CTWork_BattleAnimeControl& w, CTaskInfo* node) {
+            if (const HRESULT hr = w.Init(node, param, flags, flow, startVisible); Failed(hr))
+                return hr;
+            node->SetMovePriority(10);
+            node->SetDrawPriority(256);
+            node->SetMoveFunc(&ControlMove, nullptr);
+            node->SetDrawFunc(&ControlDraw, nullptr);
+            return S_OK;
+        });
 }
 
 HRESULT TCtrlChild_BattleAnime_SetActions(CTaskInfo* node, const SActionEntry* entries,

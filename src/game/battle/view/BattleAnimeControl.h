@@ -12,11 +12,17 @@
 #include "game/battle/logic/BattleFlow.h"
 #include "game/battle/view/AnimeGauge.h"
 #include "game/battle/view/BattleActions.h"
+#include "game/battle/view/BattleCockpit.h"
 #include "game/battle/view/BattleControlFile.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::engine {
 class CTaskInfo;
+class CSTexture;
+class CVTexture;
+}  // namespace talvenia::engine
+namespace talvenia::game {
+class CSkillInfo;
 }
 namespace talvenia::game::slg {
 class CSLGUnit;
@@ -29,14 +35,6 @@ class SParamBattleX;
 
 inline constexpr int kPlaces = 8;
 inline constexpr std::uint32_t kFastModeCockpitFlags = 0x3121;
-
-// The values the cockpit shows for one fighter.
-struct SCockpitCharaStatus {
-    bool active = false;
-    std::int32_t hitPoints = 0;
-    std::int32_t maxHitPoints = 0;
-    std::int32_t mana = 0;  // 0..99
-};
 
 class CBattleCharaPlay {
 public:
@@ -119,12 +117,23 @@ public:
     bool fast = false;
     CTimingflow* flow = nullptr;
     State state = State::WaitDrawStart;
+    // The cockpit and the line window, children of the control, and the
+    // cockpit sheet both draw from.
+    engine::CTaskInfo* cockpit = nullptr;
+    engine::CTaskInfo* message = nullptr;
+    std::unique_ptr<engine::CSTexture> cockpitSystem;
+    engine::CVTexture* cockpitTexture = nullptr;
 
     HRESULT Step();
     void Draw();
     HRESULT StartActions();
 
 private:
+    HRESULT CreateHud();
+    void ShowActionStart(const SBattleAnimeAction& a, const CFlowChar& actor,
+                         const CSkillInfo& skill);
+    void ShowActionEnd();
+    void ProjectLamps();
     HRESULT BeginAction();
     void PlayHit(SBattleAnimeAction& a, bool flush);
     void UpdatePlayers();
