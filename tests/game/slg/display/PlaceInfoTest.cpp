@@ -251,7 +251,9 @@ TEST_F(PlaceInfoMapTest, PanelWithSummoningAndWithoutBuilding) {
     north->summons[1] = {1, 4};
     MapWork()->m_nIPProgress = 128;
     Hover(north);
-    Step(16);
+    // Both rings out: the first grown for 800 ms, the second for 200.
+    for (int i = 0; i < 50; ++i)
+        Step(16);
     EXPECT_TRUE(fixtures::MatchesGolden("slg-placeinfo-summoning", Capture()));
     north->artifacts[0] = {};
     north->artifacts[1] = {};
