@@ -146,8 +146,8 @@ HRESULT SlgPlaceDarwInfoInit(bool keepDigits) {
             continue;
         std::uint32_t entry = 0;
         if (Failed(FindNamePicture(&entry, places[i].GetName(), file.GetHandle())))
-            Report(SRCLOC, ReportLevel::Error, text::Cp932("拠点名の画像がありません。: place=\"%s\""),
-                   places[i].GetName());
+            Report(SRCLOC, ReportLevel::Error,
+                   text::Cp932("拠点名の画像がありません。: place=\"%s\""), places[i].GetName());
     }
     (void)file.Close();  // only read
     s.loaded = true;
@@ -212,13 +212,11 @@ std::uint32_t SummonBarWidth(std::int32_t limit, std::int32_t count, std::uint32
         return 0;
     const std::uint32_t step = (200u << 16) / static_cast<std::uint32_t>(limit);
     const std::uint32_t width =
-        (step * static_cast<std::uint32_t>(count) + ((step * std::min(progress, 256u)) >> 8)) >>
-        16;
+        (step * static_cast<std::uint32_t>(count) + ((step * std::min(progress, 256u)) >> 8)) >> 16;
     return std::min(width, 200u);
 }
 
-SPlaceInfoLayout PlaceInfoLayout(const CSLGPlace& place, std::int32_t mouseX,
-                                 std::int32_t mouseY) {
+SPlaceInfoLayout PlaceInfoLayout(const CSLGPlace& place, std::int32_t mouseX, std::int32_t mouseY) {
     SPlaceInfoLayout layout;
     if (mouseY > 299) {
         layout.bar = {154, 43};
@@ -453,11 +451,11 @@ HRESULT TMakePlaceDrawInfo(CTaskInfo* parent, CTaskInfo** slot, CSLGPlace* place
     if (*slot == nullptr || !engine::IsTaskAlive(*slot)) {
         *slot = nullptr;
         CWork_PlaceDrawInfo* work = nullptr;
-        const HRESULT hr = MakeSlgTask(
-            slot, parent,
-            SSlgTaskSpec{nullptr, kPlaceHighlightMovePriority, &TMvPlaceDrawInfo,
-                         kPlaceHighlightMovePriority + 10, &TDrPlaceDrawInfo},
-            &work);
+        const HRESULT hr =
+            MakeSlgTask(slot, parent,
+                        SSlgTaskSpec{nullptr, kPlaceHighlightMovePriority, &TMvPlaceDrawInfo,
+                                     kPlaceHighlightMovePriority + 10, &TDrPlaceDrawInfo},
+                        &work);
         if (Failed(hr))
             return hr;
         (*slot)->SetLostDeviceFunc(&engine::SLGTaskSuspendHook);
@@ -547,9 +545,9 @@ HRESULT DrawBar(CWork_PlaceInfoWnd& work) {
     if (const HRESULT hr = work.m_bar.Draw(&graphics, nullptr); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     static constexpr std::int32_t kPieces[10][6] = {
-        {386, 5, 334, 156, 22, 24}, {312, 5, 334, 132, 23, 22}, {240, 4, 334, 106, 23, 24},
-        {165, 2, 334, 79, 22, 25},  {358, 30, 315, 152, 17, 17}, {288, 30, 315, 133, 16, 17},
-        {218, 30, 315, 115, 16, 16}, {147, 30, 315, 97, 17, 16}, {78, 30, 315, 79, 16, 16},
+        {386, 5, 334, 156, 22, 24},  {312, 5, 334, 132, 23, 22},  {240, 4, 334, 106, 23, 24},
+        {165, 2, 334, 79, 22, 25},   {358, 30, 315, 152, 17, 17}, {288, 30, 315, 133, 16, 17},
+        {218, 30, 315, 115, 16, 16}, {147, 30, 315, 97, 17, 16},  {78, 30, 315, 79, 16, 16},
         {33, 5, 315, 55, 121, 22}};
     s.sprite.Clear();
     (void)s.sprite.SetTexture(GetCommonTexture(kAtlasTexture));
@@ -563,11 +561,11 @@ HRESULT DrawBar(CWork_PlaceInfoWnd& work) {
     graphics.ApplyDefaultStateBlock();
     (void)graphics.ResetViewport();
     const std::int32_t numbers[10][4] = {
-        {record.ip, 0, 144, 11},         {record.blockB[0], 2, 233, 10},
-        {record.blockB[1], 2, 309, 10},  {record.blockB[2], 2, 382, 10},
-        {record.blockB[3], 2, 456, 10},  {record.blockB[8], 2, 142, 33},
-        {record.blockB[6], 2, 212, 33},  {record.blockB[4], 2, 282, 33},
-        {record.blockB[5], 2, 352, 33},  {record.blockB[7], 2, 422, 33}};
+        {record.ip, 0, 144, 11},        {record.blockB[0], 2, 233, 10},
+        {record.blockB[1], 2, 309, 10}, {record.blockB[2], 2, 382, 10},
+        {record.blockB[3], 2, 456, 10}, {record.blockB[8], 2, 142, 33},
+        {record.blockB[6], 2, 212, 33}, {record.blockB[4], 2, 282, 33},
+        {record.blockB[5], 2, 352, 33}, {record.blockB[7], 2, 422, 33}};
     gpu::Device* device = graphics.GetDevicePointer();
     for (const auto& n : numbers) {
         s.numbers.SetStyle(static_cast<std::uint32_t>(n[1]));
@@ -594,9 +592,8 @@ HRESULT DrawPanel(CWork_PlaceInfoWnd& work) {
     s.sprite.Clear();
     (void)s.sprite.SetTexture(GetCommonTexture(kAtlasTexture));
     (void)s.sprite.SetBlendMode(0);
-    const SPanelQuads quads =
-        BuildPanelQuads(*work.m_place, work.m_panelPos, work.m_button.state, &AskProgress,
-                        work.m_node);
+    const SPanelQuads quads = BuildPanelQuads(*work.m_place, work.m_panelPos, work.m_button.state,
+                                              &AskProgress, work.m_node);
     for (int i = 0; i < quads.count; ++i)
         (void)s.sprite.AddQuad(quads.quads[i].x, quads.quads[i].y, &quads.quads[i].source, 255);
     if (const HRESULT hr = s.sprite.Draw(&graphics, nullptr); Failed(hr))
@@ -637,7 +634,7 @@ engine::AdvWindow::SPolyWindowDesc BarSkin() {
     std::copy(std::begin(kFrame), std::end(kFrame), desc.frame);
     constexpr std::uint32_t kHidden = engine::AdvWindow::kPolyPartHidden;
     static constexpr engine::AdvWindow::SPolyWindowPart kParts[9] = {
-        {353, 1, 17}, {398, 1, 17}, {0, 0, kHidden}, {0, 0, kHidden}, {383, 1, 17},
+        {353, 1, 17},    {398, 1, 17},    {0, 0, kHidden}, {0, 0, kHidden}, {383, 1, 17},
         {0, 0, kHidden}, {0, 0, kHidden}, {0, 0, kHidden}, {0, 0, kHidden}};
     std::copy(std::begin(kParts), std::end(kParts), desc.parts);
     desc.texture = GetCommonTexture(kAtlasTexture);
@@ -645,8 +642,8 @@ engine::AdvWindow::SPolyWindowDesc BarSkin() {
 }
 
 // A picture of a container of "gd.arc" into the atlas's system twin.
-HRESULT LoadIntoAtlas(const char* container, std::uint32_t entry, std::int32_t x,
-                      std::int32_t y, lib::CArchiveReader& file) {
+HRESULT LoadIntoAtlas(const char* container, std::uint32_t entry, std::int32_t x, std::int32_t y,
+                      lib::CArchiveReader& file) {
     CVTexture* atlas = GetCommonTexture(kAtlasTexture);
     CSTexture* twin = atlas != nullptr ? atlas->GetPaired() : nullptr;
     if (twin == nullptr)
@@ -672,8 +669,8 @@ HRESULT LoadPanelPictures(const CSLGPlace& place) {
     std::uint32_t entry = 0;
     if (const HRESULT hr = FindNamePicture(&entry, place.GetName(), names.GetHandle());
         Failed(hr)) {
-        Report(hr, SRCLOC, ReportLevel::Error, text::Cp932("拠点名の画像がありません。: place=\"%s\""),
-               place.GetName());
+        Report(hr, SRCLOC, ReportLevel::Error,
+               text::Cp932("拠点名の画像がありません。: place=\"%s\""), place.GetName());
         return hr;
     }
     if (!Rewind(names.GetHandle(), start))
@@ -769,11 +766,11 @@ HRESULT TMakePlaceInfoWnd(CTaskInfo* parent, CTaskInfo** slot, CSLGPlace* place,
     if (*slot == nullptr || !engine::IsTaskAlive(*slot)) {
         *slot = nullptr;
         CWork_PlaceInfoWnd* work = nullptr;
-        const HRESULT hr = MakeSlgTask(
-            slot, parent,
-            SSlgTaskSpec{nullptr, kPlaceInfoWndMovePriority, &TMvPlaceInfoWnd_Idle,
-                         kPlaceInfoWndMovePriority + 10, &TDrPlaceInfoWnd},
-            &work);
+        const HRESULT hr =
+            MakeSlgTask(slot, parent,
+                        SSlgTaskSpec{nullptr, kPlaceInfoWndMovePriority, &TMvPlaceInfoWnd_Idle,
+                                     kPlaceInfoWndMovePriority + 10, &TDrPlaceInfoWnd},
+                        &work);
         if (Failed(hr))
             return hr;
         (*slot)->SetLostDeviceFunc(&engine::SLGTaskSuspendHook);

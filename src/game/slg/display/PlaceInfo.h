@@ -110,8 +110,7 @@ HRESULT DrawActivePlaceObject(gpu::Device* device, const CSLGPlace* place, std::
 struct SPlaceInfoLayout {
     SPoint bar, panel;
 };
-SPlaceInfoLayout PlaceInfoLayout(const CSLGPlace& place, std::int32_t mouseX,
-                                 std::int32_t mouseY);
+SPlaceInfoLayout PlaceInfoLayout(const CSLGPlace& place, std::int32_t mouseX, std::int32_t mouseY);
 // Kinds 1 to 3 have a name picture, an occupation and the panel.
 bool HasPlacePanel(const CSLGPlace& place);
 // Artifact slot 0 holds a building of type 1 to 12.

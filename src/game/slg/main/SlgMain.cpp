@@ -761,7 +761,7 @@ std::int32_t OnPlaceDraw(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::
     return 1;
 }
 
-std::int32_t OnPlaceInfoWnd(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t) {
+std::int32_t OnInfoWnd(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t) {
     if (c == code::kIPProgressQuery)
         return static_cast<std::int32_t>(std::min(work.m_nIPProgress, 256u));
     if (c == code::kBuildDecided)
@@ -803,7 +803,7 @@ struct SChildEntry {
 
 // The handlers of the slots not listed with one are the later displays'.
 constexpr SChildEntry kChildTable[19] = {
-    {1, &OnMenu},  {4, &OnArtifactDraw}, {5, &OnPlaceDraw},   {6, nullptr},        {9, &OnPlaceInfoWnd},
+    {1, &OnMenu},  {4, &OnArtifactDraw}, {5, &OnPlaceDraw},   {6, nullptr},        {9, &OnInfoWnd},
     {2, nullptr},  {12, &OnUnitMove},    {13, nullptr},       {14, nullptr},       {15, nullptr},
     {17, nullptr}, {18, nullptr},        {23, nullptr},       {27, &OnExclScreen}, {3, nullptr},
     {28, nullptr}, {33, nullptr},        {24, &OnAnswerSlot}, {26, &OnCheat},

@@ -82,8 +82,8 @@ TEST(PlacePanel, LevelDigitsStayWithinZeroAndTen) {
     struct Case {
         int level;
         std::vector<std::int32_t> columns;  // at x 200 (and 210)
-    } cases[] = {{14, {32, 415}}, {10, {32, 415}}, {7, {144}}, {0, {415}}, {-3, {415}},
-                 {-2147483647, {415}}};
+    } cases[] = {{14, {32, 415}}, {10, {32, 415}}, {7, {144}},
+                 {0, {415}},      {-3, {415}},     {-2147483647, {415}}};
     for (const Case& c : cases) {
         SPlaceFixture f(2, 5, c.level);
         const SPanelQuads q = BuildPanelQuads(f.place, {0, 0}, 0, nullptr, nullptr);
@@ -229,7 +229,10 @@ TEST_F(PlaceInfoMapTest, TheButtonLightsHoldsAndDecides) {
     engine::GsUIF::SNotify notify{0, work->m_button.item};
     const struct {
         std::int32_t code, state;
-    } steps[] = {{2, kButtonLit}, {4, kButtonHeld}, {6, kButtonNormal}, {11, kButtonNormal},
+    } steps[] = {{2, kButtonLit},
+                 {4, kButtonHeld},
+                 {6, kButtonNormal},
+                 {11, kButtonNormal},
                  {10, kButtonLit}};
     for (const auto& s : steps) {
         notify.code = s.code;
