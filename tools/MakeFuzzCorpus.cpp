@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -559,6 +560,19 @@ void FormatSeeds(Corpus& corpus) {
                               {"quad.wed", fixtures::QuadSceneFile().Build()}};
         corpus["placelist"] = {{"square", fixtures::EncodeSlgMap(square.Scene())},
                                {"random", fixtures::EncodeSlgMap(fixtures::RandomSlgMap(7, 5))}};
+        // A place a word a field: kind, owner, owner state, mouse x and y,
+        // button state, progress, value, the eight slots (type, level,
+        // count, limit), the node values.
+        const auto placeWords = [](const std::vector<std::int32_t>& words) {
+            Bytes out(words.size() * 4);
+            std::memcpy(out.data(), words.data(), out.size());
+            return out;
+        };
+        constexpr auto kSummoning = static_cast<std::int32_t>(0x80000003u);
+        corpus["slgplaceinfo"] = {{"summoning", placeWords({1, 1, 1, 400, 300, 0, 128, 3, 8, 14, 0,
+                                                            0, kSummoning, 0, 1, 4})},
+                                  {"button", placeWords({2, 2, 4, 399, 299, 2, 0, 7, 12, 3, 0, 0})},
+                                  {"bare", placeWords({0, 47, 0, 10, 10, 0, 0, 0})}};
         Bytes events = fixtures::EncodeSlgEvent(0x10080, 0x10010, {1, 5, ""}, {});
         const Bytes contact = fixtures::EncodeSlgEvent(0x20100, 0x20001, {2, 5, "party"},
                                                        {{0x100, 4, "gate"}, {0x20, 0, ""}});

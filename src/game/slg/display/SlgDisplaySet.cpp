@@ -1,9 +1,17 @@
 #include "game/slg/display/SlgDisplaySet.h"
 
+#include "engine/animation/MMD3DCamera.h"
+#include "engine/draw2d/VirtualScreen.h"
 #include "game/slg/display/PlaceDraw.h"
+#include "game/slg/display/PlaceInfo.h"
 #include "game/slg/display/PlaneFilter.h"
 #include "game/slg/display/UnitDraw.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgScene.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgPlace.h"
+#include "lib/report/Report.h"
 
 namespace talvenia::game::slg {
 
@@ -47,7 +55,60 @@ public:
     HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
         return SlgDisplayStandIns().MakeArtifactDraw(slot, parent);
     }
+    HRESULT TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_t windowX,
+                           std::int32_t windowY) override;
+    HRESULT SurrenderShared() override { return SlgPlaceDrawInfoSurrender(); }
+    HRESULT RestoreShared() override {
+        return IsSlgPlaceDrawInfoLoaded() ? SlgPlaceDrawInfoRestore() : S_OK;
+    }
+    void ReleaseShared() override {
+        SlgPlaceDrawInfoRelease();
+        shown_ = nullptr;
+    }
+
+private:
+    CSLGPlace* shown_ = nullptr;
 };
+
+constexpr std::int32_t kHighlightSlot = 8, kInfoWindowSlot = 9;
+// The pick square about the mouse, as the unit marks' side.
+constexpr std::int32_t kPickSize = 20;
+
+HRESULT CSlgDisplaySet::TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_t windowX,
+                                       std::int32_t windowY) {
+    CTaskInfo** slots = SlgChildSlots();
+    engine::CMMD3DCamera* camera = GetSLGCurrentCamera();
+    CSLGPlace* place = nullptr;
+    if (show && camera != nullptr)
+        place = SLGPickPlace(SLGPlaceCtrl().GetPlaces(), SLGPlaceCtrl().GetPlaceCount(), *camera,
+                             windowX, windowY, kPickSize);
+    if (place != nullptr && place->inFront == 0)
+        place = nullptr;
+    if (place == nullptr) {
+        (void)TCtrlChild_PlaceDrawInfo_Kill(slots[kHighlightSlot]);
+        (void)TCtrlChild_PlaceInfoWnd_Kill(slots[kInfoWindowSlot]);
+        shown_ = nullptr;
+        return S_OK;
+    }
+    // The shared set is loaded at the first place shown of the run.
+    if (const HRESULT hr = SlgPlaceDarwInfoInit((SLGCtrl().controlFlags & 64) != 0); Failed(hr))
+        return hr;
+    const bool running = slots[kInfoWindowSlot] != nullptr &&
+                         engine::IsTaskAlive(slots[kInfoWindowSlot]) &&
+                         slots[kInfoWindowSlot]->GetMoveFunc() != &SlgTaskClose;
+    if (const HRESULT hr = TMakePlaceDrawInfo(parent, &slots[kHighlightSlot], place); Failed(hr))
+        return hr;
+    if (running && place == shown_)
+        return S_OK;
+    std::int32_t x = windowX, y = windowY;
+    if (!engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, 800, 600))
+        return S_OK;
+    if (const HRESULT hr = TMakePlaceInfoWnd(parent, &slots[kInfoWindowSlot], place, x, y);
+        Failed(hr))
+        return hr;
+    shown_ = place;
+    return S_OK;
+}
 
 CSlgDisplaySet g_set;
 

@@ -24,6 +24,17 @@ public:
     virtual HRESULT MakePlaceDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
     virtual HRESULT MakeUnitDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
     virtual HRESULT MakeArtifactDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
+    // The highlight and info window of the place under the mouse (window
+    // point) while show holds; without show, or off every place, both end.
+    virtual HRESULT TrackPlaceInfo(engine::CTaskInfo* /*parent*/, bool /*show*/,
+                                   std::int32_t /*windowX*/, std::int32_t /*windowY*/) {
+        return S_OK;
+    }
+    // The resources the displays share for the whole run: given up around
+    // the screens that need the device memory, freed when the map ends.
+    virtual HRESULT SurrenderShared() { return S_OK; }
+    virtual HRESULT RestoreShared() { return S_OK; }
+    virtual void ReleaseShared() {}
 };
 
 // Null restores the stand-ins.

@@ -99,6 +99,7 @@ CWork_SlgMain::CWork_SlgMain() {
 CWork_SlgMain::~CWork_SlgMain() = default;
 
 void CWork_SlgMain::Term() {
+    SlgDisplays().ReleaseShared();
     m_scene.Close();
     SLGReleaseEffectTextures();
     SLGResetGlobals();
@@ -578,8 +579,14 @@ TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
     work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
     if (work->IsDragStarted())
         return TaskResult::Continue;
+    const lib::CInputPlus& input = lib::GlobalInput();
+    if (const HRESULT hr = SlgDisplays().TrackPlaceInfo(node, true, input.MouseX(), input.MouseY());
+        Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("拠点情報表示タスクの起動に失敗しました。"));
     const engine::ISkipStateHost& keys = engine::SkipStateHost();
     using namespace engine::input_cmd;
+    if (keys.IsPressed(kCancel | kMenu | kRightClick | kDecide | kLeftClick))
+        (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
     if (keys.IsPressed(kCancel | kMenu | kRightClick)) {
         work->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
         return RunNow(node, &TMvSlgMain_SystemMenu);
@@ -598,6 +605,7 @@ TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
 
 HRESULT SLGSurrenderOrderRelease(CWork_SlgMain& work) {
     work.m_bTexturesSurrendered = 1;
+    (void)SlgDisplays().SurrenderShared();
     return work.m_scene.SurrenderTextures();
 }
 
@@ -605,6 +613,8 @@ HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks) {
     if (const HRESULT hr = work.m_scene.UpdateTexture(); Failed(hr))
         return hr;
     if (const HRESULT hr = UpdateCommonTexture(keepMarks); Failed(hr))
+        return hr;
+    if (const HRESULT hr = SlgDisplays().RestoreShared(); Failed(hr))
         return hr;
     work.m_bTexturesSurrendered = 0;
     return S_OK;
@@ -751,6 +761,14 @@ std::int32_t OnPlaceDraw(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::
     return 1;
 }
 
+std::int32_t OnInfoWnd(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t) {
+    if (c == code::kIPProgressQuery)
+        return static_cast<std::int32_t>(std::min(work.m_nIPProgress, 256u));
+    if (c == code::kBuildDecided)
+        Report(SRCLOC, ReportLevel::Information, "The map's building procedure is not built yet.");
+    return 1;
+}
+
 std::int32_t OnUnitMove(CTaskInfo* node, CWork_SlgMain&, std::uint32_t c, std::uintptr_t) {
     if (c == code::kUnitMoveDone)
         EndWait(node);
@@ -785,7 +803,7 @@ struct SChildEntry {
 
 // The handlers of the slots not listed with one are the later displays'.
 constexpr SChildEntry kChildTable[19] = {
-    {1, &OnMenu},  {4, &OnArtifactDraw}, {5, &OnPlaceDraw},   {6, nullptr},        {9, nullptr},
+    {1, &OnMenu},  {4, &OnArtifactDraw}, {5, &OnPlaceDraw},   {6, nullptr},        {9, &OnInfoWnd},
     {2, nullptr},  {12, &OnUnitMove},    {13, nullptr},       {14, nullptr},       {15, nullptr},
     {17, nullptr}, {18, nullptr},        {23, nullptr},       {27, &OnExclScreen}, {3, nullptr},
     {28, nullptr}, {33, nullptr},        {24, &OnAnswerSlot}, {26, &OnCheat},

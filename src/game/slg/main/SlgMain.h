@@ -25,6 +25,8 @@ constexpr std::int32_t kMenu = 1;
 constexpr std::int32_t kBloom = 2;
 constexpr std::int32_t kArtifactDraw = 4;
 constexpr std::int32_t kPlaceDraw = 5;
+constexpr std::int32_t kPlaceHighlight = 8;
+constexpr std::int32_t kPlaceInfoWnd = 9;
 constexpr std::int32_t kUnitDraw = 11;
 constexpr std::int32_t kUnitMove = 12;
 constexpr std::int32_t kPlaneFilter = 18;
@@ -43,6 +45,8 @@ constexpr std::uint32_t kArtifactReady = 4099;
 constexpr std::uint32_t kArtifactNotReady = 4100;
 constexpr std::uint32_t kPlaceReady = 4101;
 constexpr std::uint32_t kPlaceNotReady = 4102;
+constexpr std::uint32_t kIPProgressQuery = 4105;
+constexpr std::uint32_t kBuildDecided = 4106;
 constexpr std::uint32_t kUnitMoveDone = 4107;
 constexpr std::uint32_t kCheatTyped = 4121;
 }  // namespace code
@@ -90,6 +94,8 @@ public:
     std::uint32_t m_nPausedChildren = 0;
     std::uint32_t m_bPlaceReady = 0;
     std::uint32_t m_bArtifactReady = 0;
+    // What the place info window shows of the summoning under way, 0..256.
+    std::uint32_t m_nIPProgress = 0;
     std::uint32_t m_bSceneOpened = 0;
     std::uint32_t m_bEventRunning = 0;
     engine::TaskFunc m_fnReturn[2] = {};
