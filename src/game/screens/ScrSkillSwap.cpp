@@ -134,8 +134,10 @@ HRESULT CScreenSkillSwapWork::Build() {
     CCharaInfo* chara = Chara();
     // The grid and the learned list are the god beast's: a character
     // without one cannot be shown.
-    if (!chara || !chara->GetGodBeast())
-        return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error : no god beast");
+    if (!chara || !chara->GetGodBeast()) {
+        Report(SRCLOC, ReportLevel::Error, "error : no god beast");
+        return E_FAIL;
+    }
     static constexpr std::int32_t kSizes[3] = {16, 20, 24};
     for (std::int32_t i = 0; i < 3; ++i) {
         engine::SKelTextureRequest* sheet = m->FindSharedTexture(kExclArchive, i);
