@@ -321,6 +321,62 @@ TEST_F(SkillSwapScreenTest, KeysWalkCellsCandidatesAndTheSwapButton) {
     EXPECT_EQ(CellSkill(0, 1), 4);
 }
 
+// The opening half-way, the list past eight with a cell and a candidate
+// selected, one card, both cards, a page wipe of the two-page cell card and
+// the closing fade half-way.
+TEST_F(SkillSwapScreenTest, GoldenOpeningSelectionsCardsPageWipeAndClosing) {
+    Learn({3, 4, 5, 6, 7, 8, 9, 10, 11});
+    FillRequest(1);
+    request_.code = kExclSkillSwap;
+    ASSERT_EQ(Open(), S_OK);
+    ASSERT_TRUE(RunUntil([&] { return Swap() && Swap()->GetWorkStatus() == kExclWorkRunning; }));
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("skill-swap-slide-in", Capture()));
+    ASSERT_TRUE(RunUntil([&] { return Swap()->IsIdle(); }));
+
+    ClickCell(1);
+    ClickCandidate(1);
+    Point(0, 0);
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("skill-swap-selected", Capture()));
+
+    ClickCell(1);
+    ASSERT_TRUE(RunUntil([&] { return Swap()->IsCellCardShown(); }));
+    Point(0, 0);
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("skill-swap-one-card", Capture()));
+
+    ClickCandidate(0);
+    ASSERT_TRUE(RunUntil([&] { return Swap()->AreBothCardsShown(); }));
+    Point(0, 0);
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("skill-swap-two-cards", Capture()));
+
+    // The cell card's next-page arrow, by keys from the candidate card's.
+    lib::GlobalInput().SetMousePos(0);
+    for (const std::uint32_t key : {kRight, kRight, kDecide}) {
+        ASSERT_TRUE(Step(key));
+        ASSERT_TRUE(Step());
+    }
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("skill-swap-page-wipe", Capture()));
+    ASSERT_TRUE(RunUntil([&] { return Swap()->AreBothCardsShown(); }));
+    EXPECT_EQ(Swap()->OpenCellCard()->GetPage(), 2);
+
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Step(kCancel));
+        ASSERT_TRUE(RunUntil([&] { return Swap()->IsIdle() || Swap()->IsCellCardShown(); }));
+    }
+    ASSERT_TRUE(RunUntil([&] { return Swap()->IsIdle(); }));
+    ASSERT_TRUE(Step(kCancel));
+    ASSERT_TRUE(RunUntil([&] { return Swap()->IsLeaving(); }));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("skill-swap-closing", Capture()));
+}
+
 }  // namespace
 
 }  // namespace talvenia::game
