@@ -888,23 +888,25 @@ void CScreenSkillSwapWork::HoverOrTurn(CSkillInfoPanel* card, std::int32_t arrow
     TurnCard(card, arrow);
 }
 
-HRESULT CScreenSkillSwapWork::StateCellCard(CTaskInfo*) {
+bool CScreenSkillSwapWork::LeaveOneCard(State self, std::int32_t second) {
     if (turning_) {
         state_ = &CScreenSkillSwapWork::StatePageTurn;
-        return S_OK;
-    }
-    if (cardRequest_ == kCandidateCard) {
-        oneCardState_ = &CScreenSkillSwapWork::StateCellCard;
+    } else if (cardRequest_ == second) {
+        oneCardState_ = self;
         state_ = &CScreenSkillSwapWork::StateSecondCardOpen;
-        return S_OK;
-    }
-    if (Cancelled()) {
+    } else if (Cancelled()) {
         RequestScreenSe(kScreenSeRefuse);
         cardMotion_.StartMs(kCardMs, 1.0f, 0.0f, 0);
         state_ = &CScreenSkillSwapWork::StateCardClose;
-        return S_OK;
+    } else {
+        return false;
     }
-    InputCellCard();
+    return true;
+}
+
+HRESULT CScreenSkillSwapWork::StateCellCard(CTaskInfo*) {
+    if (!LeaveOneCard(&CScreenSkillSwapWork::StateCellCard, kCandidateCard))
+        InputCellCard();
     return S_OK;
 }
 
@@ -1019,22 +1021,8 @@ void CScreenSkillSwapWork::InputCellCard() {
 }
 
 HRESULT CScreenSkillSwapWork::StateCandidateCard(CTaskInfo*) {
-    if (turning_) {
-        state_ = &CScreenSkillSwapWork::StatePageTurn;
-        return S_OK;
-    }
-    if (cardRequest_ == kCellCard) {
-        oneCardState_ = &CScreenSkillSwapWork::StateCandidateCard;
-        state_ = &CScreenSkillSwapWork::StateSecondCardOpen;
-        return S_OK;
-    }
-    if (Cancelled()) {
-        RequestScreenSe(kScreenSeRefuse);
-        cardMotion_.StartMs(kCardMs, 1.0f, 0.0f, 0);
-        state_ = &CScreenSkillSwapWork::StateCardClose;
-        return S_OK;
-    }
-    InputCandidateCard();
+    if (!LeaveOneCard(&CScreenSkillSwapWork::StateCandidateCard, kCellCard))
+        InputCandidateCard();
     return S_OK;
 }
 

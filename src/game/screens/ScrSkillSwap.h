@@ -123,6 +123,8 @@ private:
     void KeysMain(std::uint32_t keys, bool* confirm);
     void KeysListButtons(std::uint32_t keys, bool* confirm, bool cardOpen);
     void ActMain(std::int32_t zone, std::int32_t item, bool confirm, bool sound);
+    // A one-card state's page turn, second card or cancel; false: none.
+    bool LeaveOneCard(State self, std::int32_t second);
     // The card states' input and actions.
     void InputCellCard();
     void InputCandidateCard();
