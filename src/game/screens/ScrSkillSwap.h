@@ -59,8 +59,10 @@ public:
     const CKelSkillWindow& Cell(std::int32_t n) const { return cells_[n]; }
     const CKelSkillWindow& Candidate(std::int32_t i) const { return candidates_[i]; }
     const CSkillSwapList& List() const { return list_; }
-    std::int32_t ListButtonState(std::int32_t b) const { return listButtons_[b].GetState(); }
-    std::int32_t SwapButtonState() const { return swap_.GetState(); }
+    std::int32_t ListButtonState(std::int32_t b) const {
+        return static_cast<std::int32_t>(listButtons_[b].GetState());
+    }
+    std::int32_t SwapButtonState() const { return static_cast<std::int32_t>(swap_.GetState()); }
     const CSkillInfoPanel* OpenCellCard() const { return openCell_; }
     const CSkillInfoPanel* OpenCandidateCard() const { return openCandidate_; }
     std::int32_t MarkerRight() const { return marker_.GetSourceRect().right; }

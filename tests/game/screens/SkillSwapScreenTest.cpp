@@ -256,16 +256,26 @@ TEST_F(SkillSwapScreenTest, TabsBackAndCancelAnswerByTheRequest) {
     EXPECT_EQ(Swap(), nullptr);
 }
 
-// Only characters with a god beast have a grid to show.
-TEST_F(SkillSwapScreenTest, ACharacterWithoutAGodBeastIsRefused) {
-    OpenSwap(2);
-    PointAtIcon(1, 2);
-    ASSERT_TRUE(Step());
-    Sounds().clear();
-    ASSERT_TRUE(Step(kLeftClick));
-    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeRefuse});
-    EXPECT_EQ(request_.currentIndex, 0);
-    EXPECT_EQ(Swap()->Cell(0).GetCell()->GetSkill()->GetLocalId(), 1);
+// Only characters with a god beast and a set flag in the request can be
+// switched to: character 2 has no beast, character 3 is listed with flag 0.
+TEST_F(SkillSwapScreenTest, AnIconWithoutABeastOrAFlagIsRefused) {
+    ASSERT_EQ(TUtilityGodBreastData(Beast(2), 1), S_OK);
+    FillRequest(2);
+    ASSERT_EQ(request_.PushChara(&Chara(2), 0), S_OK);
+    request_.code = kExclSkillSwap;
+    ASSERT_EQ(Open(), S_OK);
+    ASSERT_TRUE(RunUntil([&] { return Swap() && Swap()->IsIdle(); }));
+    for (const int icon : {1, 2}) {
+        SCOPED_TRACE(icon);
+        PointAtIcon(icon, 3);
+        ASSERT_TRUE(Step());
+        Sounds().clear();
+        ASSERT_TRUE(Step(kLeftClick));
+        ASSERT_TRUE(Step());
+        EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeRefuse});
+        EXPECT_EQ(request_.currentIndex, 0);
+        EXPECT_EQ(Swap()->Cell(0).GetCell()->GetSkill()->GetLocalId(), 1);
+    }
 }
 
 TEST_F(SkillSwapScreenTest, OpenedOnACharacterWithoutAGodBeastTheScreenEndsWithTheFailure) {
