@@ -42,6 +42,7 @@
 #include "fixtures/PictureFiles.h"
 #include "fixtures/SampleArt.h"
 #include "fixtures/SampleData.h"
+#include "fixtures/SampleGameData.h"
 #include "fixtures/SaveFiles.h"
 #include "fixtures/SceneFileWriter.h"
 #include "fixtures/SoundSceneWriter.h"
@@ -958,6 +959,36 @@ void PartyEditSeeds(Corpus& corpus) {
                            {"reserve", PartyEditInput(false, wait)}};
 }
 
+// Character 1's beast 1 with skill 1 in cell (0, 0) and sorvane 4 learned
+// (skill 4, a candidate of row 0); the frames select the cell, the
+// candidate and swap. The odd seed learns 0, -1 and a number past the list.
+Bytes SkillSwapInput(const std::vector<std::uint32_t>& learned,
+                     const std::vector<std::array<std::uint8_t, 3>>& frames) {
+    fixtures::ByteWriter w;
+    w.U8(0).U8(0);  // animation on, no request flags
+    for (const auto& f : frames)
+        w.U8(f[0]).U8(f[1]).U8(f[2]);
+    fixtures::GodBeastPlay play;
+    play.sorvanes = learned;
+    play.cells[0] = fixtures::SkillRefSave(1, 3);
+    fixtures::GodBeastRow beast;
+    return Joined({w.bytes(), fixtures::GodBeastSave(beast, play), fixtures::StatusArchive(),
+                   fixtures::SampleSkillArchive()});
+}
+
+void SkillSwapSeeds(Corpus& corpus) {
+    std::vector<std::array<std::uint8_t, 3>> wait(50, {0, 160, 33});
+    std::vector<std::array<std::uint8_t, 3>> swap = wait;
+    swap.push_back({1, 160, 33});  // cell (0, 0)
+    swap.push_back({0, 35, 53});
+    swap.push_back({1, 35, 53});  // candidate 0
+    swap.push_back({0, 92, 214});
+    swap.push_back({1, 92, 214});  // swap
+    swap.insert(swap.end(), 10, {0, 92, 214});
+    corpus["skillswap"] = {{"swap", SkillSwapInput({4}, swap)},
+                           {"odd", SkillSwapInput({4, 0xFFFFFFFFu, 999, 0}, wait)}};
+}
+
 // A height byte, then the text: the screens' own lines.
 void KelTextSeeds(Corpus& corpus) {
     const auto seed = [](std::uint8_t height, const std::string& text) {
@@ -1025,6 +1056,7 @@ int main(int argc, char** argv) {
         StorySeeds(corpus);
         StatusScreenSeeds(corpus);
         PartyEditSeeds(corpus);
+        SkillSwapSeeds(corpus);
         KelTextSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;

@@ -43,6 +43,8 @@
 #include "engine/save/SaveSlots.h"
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
+#include "game/data/GodBeastInfo.h"
+#include "game/data/SkillInfo.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgTutorial.h"
@@ -794,6 +796,103 @@ TEST_F(HeadlessRunTest, TheStorysPartyEditCommandExchangesCharactersInTheRetrySa
     EXPECT_EQ(first->GetChara(0)->GetCharaNumber(), 2);
     EXPECT_EQ(second->GetChara(0)->GetCharaNumber(), 1);
     (void)game::slg::mcrSLGInitialize();
+}
+
+// The skill swap from the story's status screen: a story of its own (a page,
+// 197 for character 1, a page, the retry save 262) loaded from slot 1 with
+// character 1's beast holding skill 1 in cell (0, 0) and having learned
+// sorvane 4, which teaches skill 4 of the same row. Tab 4 opens the swap
+// screen; a click selects the cell, one the candidate, one the swap button
+// (photographed), a right click goes back; the story goes on and the retry
+// save holds skill 4 in the cell.
+// The skill set member of player beast number n in the sample data.
+std::string SkillSetMember(std::uint32_t n) {
+    return "Skill" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".bin";
+}
+
+TEST_F(HeadlessRunTest, TheStatusScreensSwapTabSwapsASkillThatTheRetrySaveKeeps) {
+    constexpr int kSlotX = 188, kSlotY = 102;
+    fixtures::WriteFileBytes(
+        dir.File("install/CDFiles.arc"),
+        fixtures::SampleScenarioArchive(text::Utf8ToCp932(":r ret\n"
+                                                          "text 0 1 0 \"スキルを入れ替える。\"\n"
+                                                          "197 1\n"
+                                                          "text 0 2 0 \"戻ってきた。\"\n"
+                                                          "262\n"
+                                                          "text 0 3 0 \"保存した。\"\n"
+                                                          "13 \"ret\" 0\n")));
+    ASSERT_EQ(SaveStoryPageToSlot1(), 0);
+    // The cells point into the beast's skill set, loaded until the save is
+    // written.
+    std::uint32_t number = 0;
+    GiveSlot1TheSampleCharacters([&number] {
+        game::CGodBeastInfo& beast =
+            *game::slg::SLGUnitCtrl().party[0]->GetChara(0)->GetBeastInfoAddress();
+        number = beast.GetNumber();
+        ASSERT_TRUE(number >= 1 && number <= game::kPlayerBeasts);
+        ASSERT_EQ(
+            game::SkillSet(number - 1).LoadTableFromArchive(SkillSetMember(number).c_str(), 0),
+            S_OK);
+        ASSERT_EQ(beast.SetCell(0, 0, 0), S_OK);
+        for (std::int32_t column : {1, 2})
+            (void)beast.SetCell(0, column, -1);  // left empty
+        ASSERT_TRUE(beast.AddSorvane(4));
+    });
+    ASSERT_TRUE(number >= 1 && number <= game::kPlayerBeasts);
+    game::SkillSet(number - 1).ReleaseData();
+
+    constexpr int kLoadScreen = kTitleMenuFrame + 30, kLoaded = kTitleMenuFrame + 150;
+    constexpr int kPage = kLoaded + 10, kOpened = kPage + 80, kTab = kOpened + 4, kCell = kTab + 80,
+                  kCandidate = kCell + 6, kSwap = kCandidate + 6, kSwapped = kSwap + 8,
+                  kBack = kSwapped + 4, kPageOn = kBack + 80, kSaved = kPageOn + 30;
+    const std::string screen = dir.File("swap.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kSwapped) + "=" + screen).c_str(), 1);
+    WriteText("load.txt", ClickAt(kTitleMenuFrame, 400, 429) +             // the title's load
+                              ClickAt(kLoadScreen + 10, kSlotX, kSlotY) +  // slot 1
+                              ClickAt(kLoadScreen + 20, kSlotX, kSlotY) +  // its question
+                              ClickAt(kLoadScreen + 40, 290, 342) +        // yes
+                              ClickAt(kPage, 400, 300) +                   // on to 197
+                              ClickAt(kTab, 670, 585) +                    // tab 4
+                              ClickAt(kCell, 520, 78) +                    // cell (0, 0)
+                              ClickAt(kCandidate, 110, 125) +              // candidate 0
+                              ClickAt(kSwap, 290, 505) +                   // swap
+                              ClickAt(kBack, 400, 300, 2) +                // back
+                              ClickAt(kPageOn, 400, 300));                 // on to 262
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kSaved).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("リクエストエラー")));
+    {
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(screen, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden("app/run_skill_swap", picture));
+    }
+
+    const fs::path retry = dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin";
+    ASSERT_TRUE(fs::exists(retry));
+    const fixtures::Bytes file = fixtures::ReadFileBytes(retry.string());
+    const fixtures::Bytes head = {'S', 'L', 'G', 'C'};
+    const auto at = std::search(file.begin(), file.end(), head.begin(), head.end());
+    ASSERT_NE(at, file.end());
+    fixtures::WriteFileBytes(dir.File("retry.bin"), fixtures::Bytes(at, file.end() - 16));
+    lib::SetHdDataFolder(dir.File("install/").c_str());
+    ASSERT_EQ(game::SkillSet(number - 1).LoadTableFromArchive(SkillSetMember(number).c_str(), 0),
+              S_OK);
+    {
+        lib::CRWFile in;
+        ASSERT_EQ(in.Open(dir.File("retry.bin").c_str(), true, false, false), S_OK);
+        EXPECT_EQ(game::slg::SGLLoad(&in), S_OK);
+    }
+    game::slg::CSLGUnit* first = game::slg::SLGUnitCtrl().party[0];
+    const game::CSkillRef* cell =
+        first && first->GetChara(0) ? first->GetChara(0)->GetBeastInfoAddress()->GetSkillCell(0, 0)
+                                    : nullptr;
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetSkill()->GetLocalId(), 4) << "the candidate's skill";
+    (void)game::slg::mcrSLGInitialize();
+    game::SkillSet(number - 1).ReleaseData();
+    lib::SetHdDataFolder("");
+    lib::ResetArchiveState();
 }
 
 // The story commands the sample story leaves out, once each: music and an

@@ -201,6 +201,13 @@ HRESULT CExclScreenManager::OpenScreen(CTaskInfo* node) {
             if (Failed(panel(&leftPanel_, this, node)))
                 return kNoScreen;
     }
+    // The screen asking for the switch still fades out: it ends from a slot
+    // of its own, so the next screen's slot is free and not cleared later.
+    if (screen_ && engine::IsTaskAlive(screen_)) {
+        leaving_ = screen_;
+        leaving_->SetOwnerSlot(&leaving_);
+    }
+    screen_ = nullptr;
     if (Failed(row->make(&screen_, this, node)))
         return kNoScreen;
     if (request_->code == kExclPartyEdit)
@@ -282,7 +289,7 @@ HRESULT CExclScreenManager::StateCloseFade(CTaskInfo* node) {
         return S_OK;
     if (parent_)
         Send(node, kExclMsgBlack);
-    screen_ = nullptr;
+    screen_ = leaving_ = nullptr;
     EndChild(leftPanel_);
     move_ = &CExclScreenManager::StateCloseWaitScreen;
     draw_ = nullptr;
@@ -300,7 +307,7 @@ HRESULT CExclScreenManager::StateCloseWaitScreen(CTaskInfo* node) {
         engine::EndTask(sub_);
         sub_ = nullptr;
     }
-    screen_ = nullptr;
+    screen_ = leaving_ = nullptr;
     leftPanel_ = nullptr;
     SetWorkStatus(kExclWorkEnded);
     Send(node, kExclMsgClosed);

@@ -161,6 +161,7 @@ private:
     State move_ = &CExclScreenManager::StateOpen;
     DrawState draw_ = &CExclScreenManager::DrawBackground;
     engine::CTaskInfo* screen_ = nullptr;
+    engine::CTaskInfo* leaving_ = nullptr;  // the screen fading out after a switch
     engine::CTaskInfo* parent_ = nullptr;
     engine::CTaskInfo* leftPanel_ = nullptr;
     engine::SKelTextureEntry background_;

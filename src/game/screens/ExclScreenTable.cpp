@@ -6,6 +6,7 @@
 #include "game/screens/ScreenStatusLeft.h"
 #include "game/screens/ScrProfile.h"
 #include "game/screens/ScrSkill.h"
+#include "game/screens/ScrSkillSwap.h"
 
 namespace talvenia::game {
 
@@ -17,7 +18,7 @@ constexpr SExclScreenRow kRows[] = {
     {&TMakeProfile, true},       // 2 profile
     {nullptr, true},             // 3 sorvane
     {&TMakePartyEdit, false},    // 4 party edit
-    {nullptr, true},             // 5 skill swap
+    {&TMakeSkillSwap, true},     // 5 skill swap
 };
 
 }  // namespace

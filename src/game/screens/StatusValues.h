@@ -6,6 +6,7 @@
 
 #include "game/data/CharaInfo.h"
 #include "game/data/GodBeastInfo.h"
+#include "game/data/SkillInfo.h"
 
 namespace talvenia::game {
 
@@ -36,6 +37,12 @@ inline std::int32_t StatusBeastAttribute(CCharaInfo& c) {
 inline std::int32_t StatusBeastPictureId(CCharaInfo& c) {
     const CGodBeastInfo* beast = c.GetBeastInfo();
     return beast ? beast->GetValueA() : 0;
+}
+
+// The id word that orders a skill among candidates and tells whether the
+// grid holds it: its global id, the one number unique across the sets.
+inline std::int32_t SkillIdWord(const CSkillInfo& s) {
+    return s.GetGlobalId();
 }
 
 // The row of a skill's timing in the timing icons and badges: 2-7 and 9 give

@@ -79,19 +79,6 @@ TEST_F(ExclScreenManagerTest, WithAnimationOffTheBackgroundIsOpaqueAtOnce) {
     EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{kExclMsgOpened, kExclMsgFadedIn}));
 }
 
-// A switch to a screen that cannot be made is reported and closes the
-// screens instead of waiting for a screen that will never end it.
-TEST_F(ExclScreenManagerTest, ASwitchToAnUnbuiltScreenCloses) {
-    FillRequest(2);
-    ASSERT_EQ(Open(), S_OK);
-    ASSERT_TRUE(RunUntil([&] { return AtRest(); }));
-    fixtures::ReportCapture capture;
-    ASSERT_TRUE(Status()->RequestTab(4));  // the skill swap screen, not built
-    ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }, 100));
-    EXPECT_EQ(Codes().back(), kExclMsgRemoved);
-    EXPECT_TRUE(capture.Contains("0x80040201"));
-}
-
 TEST_F(ExclScreenManagerTest, WithoutAnExitTargetTheBackTabKeepsTheScreen) {
     FillRequest(1);
     request_.exitTarget = kExclNoExit;

@@ -329,6 +329,41 @@ TEST_F(PartyEditTest, GoldenAtRestAndPicked) {
     EXPECT_TRUE(fixtures::MatchesGolden("party-edit-picked", Capture()));
 }
 
+// The opening half-way, the panels' other page, the closing fade half-way,
+// and request flag 64's screen without the reserve list and its arrows.
+TEST_F(PartyEditTest, GoldenOpeningOtherPageClosingAndWithoutReserve) {
+    model_->Charas({{1, 1, 0}, {2, 1, 1}, {3, 2, 0}, {4, 0}, {5, 0}});
+    request_.Init();
+    request_.code = kExclPartyEdit;
+    for (CSLGCharacter* c = slg::SLGUnitCtrl().GetFirstPlayerCharacter(); c; c = c->listNext)
+        ASSERT_EQ(request_.PushChara(c, 1), S_OK);
+    ASSERT_EQ(Open(), S_OK);
+    ASSERT_TRUE(RunUntil([&] { return Work() && Work()->IsBuilt(); }));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("party-edit-opening", Capture()));
+    ASSERT_TRUE(RunUntil([&] { return Work()->IsTakingInput(); }));
+    Work()->Act(kZoneToggle, -1, 0, true);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("party-edit-other-page", Capture()));
+    Work()->Act(kZoneButton, -1, CKelPartyEditWork::kCloseButton, true);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("party-edit-closing", Capture()));
+    ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }));
+
+    request_.Init();
+    request_.code = kExclPartyEdit;
+    request_.flags = 64;
+    for (CSLGCharacter* c = slg::SLGUnitCtrl().GetFirstPlayerCharacter(); c; c = c->listNext)
+        ASSERT_EQ(request_.PushChara(c, 1), S_OK);
+    ASSERT_EQ(Open(), S_OK);
+    ASSERT_TRUE(RunUntil([&] { return Work() && Work()->IsTakingInput(); }));
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(fixtures::MatchesGolden("party-edit-without-reserve", Capture()));
+}
+
 TEST(PartyEditCards, FacesAndGaugesStayInsideTheirTables) {
     engine::SKelRect cell{};
     EXPECT_TRUE(PartyFaceCell(1, &cell));

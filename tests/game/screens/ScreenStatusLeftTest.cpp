@@ -168,14 +168,13 @@ TEST_F(StatusScreenTest, TabsAnswerByTheirState) {
     }
     request_.currentIndex = 0;
     request_.flags = 0;
-    // Another screen's tab asks for it (here one not built: the screens close).
+    // Another screen's tab asks for it.
     PointAtTab(4);
     ASSERT_TRUE(Step());
     Sounds().clear();
     ASSERT_TRUE(Step(kLeftClick));
     EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
     EXPECT_EQ(request_.code, kExclSkillSwap);
-    ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }));
 }
 
 // Codes 1 and 2 leave the panel as it is; 4 fades the upper part out and
