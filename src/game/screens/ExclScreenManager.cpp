@@ -201,6 +201,14 @@ HRESULT CExclScreenManager::OpenScreen(CTaskInfo* node) {
             if (Failed(panel(&leftPanel_, this, node)))
                 return kNoScreen;
     }
+    if (screen_) {
+        // The screen that asked for the switch fades out and ends on its own
+        // beside the next one; it gives up the slot, which would otherwise
+        // hand its node back to the next screen's creation.
+        if (screen_->GetOwnerSlot() == &screen_)
+            screen_->SetOwnerSlot(nullptr);
+        screen_ = nullptr;
+    }
     if (Failed(row->make(&screen_, this, node)))
         return kNoScreen;
     if (request_->code == kExclPartyEdit)

@@ -11,7 +11,6 @@
 #include "game/screens/ScreenPanelInput.h"
 #include "game/screens/SkillPanel.h"
 #include "game/screens/StatusValues.h"
-#include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
 #include "lib/timer/FrameTimer.h"
 
@@ -100,12 +99,7 @@ void CProfilePanel::SetChara(CCharaInfo* chara) {
     for (std::int32_t n = 1; n <= pageCount_; ++n) {
         if (n > 1 && pages_[n - 1] == pages_[0])
             continue;  // one picture for every page
-        lib::CArchiveReader probe;
-        const bool present = Succeeded(
-            lib::OpenArchiveMember(&probe, kSkillPageArchive, pages_[n - 1].c_str(), nullptr));
-        (void)probe.Close();
-        if (!present || Failed(list_.AddByName(kSkillPageArchive, pages_[n - 1].c_str(), false)))
-            (void)list_.AddByName(kSkillPageArchive, generic_[n - 1].c_str(), false);
+        (void)QueueOwnOrGeneric(list_, kSkillPageArchive, pages_[n - 1], generic_[n - 1]);
     }
     queued_ = list_.GetCount();
     (void)list_.LoadAll();  // a missing member shows as no picture
@@ -118,11 +112,7 @@ bool CProfilePanel::IsLoaded() {
 engine::SKelTextureRequest* CProfilePanel::FindPicture(std::int32_t n) {
     if (n < 1 || n > static_cast<std::int32_t>(pages_.size()))
         return nullptr;
-    for (const std::string* name : {&pages_[n - 1], &generic_[n - 1]})
-        if (engine::SKelTextureRequest* r = list_.FindByName(kSkillPageArchive, name->c_str());
-            r && r->done && r->entry.system)
-            return r;
-    return nullptr;
+    return FindLoadedPicture(list_, kSkillPageArchive, pages_[n - 1], generic_[n - 1]);
 }
 
 void CProfilePanel::ShowFirstPage() {
