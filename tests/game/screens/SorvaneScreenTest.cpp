@@ -19,6 +19,15 @@ using screenstest::Sounds;
 constexpr std::uint32_t kUp = 0x8, kDown = 0x10, kLeft = 0x20, kRight = 0x40, kDecide = 0x80,
                         kCancel = 0x100;
 
+TEST(SorvaneValues, TheIconMemberOfAnAbility) {
+    struct Case {
+        std::int32_t ability, member;
+    };
+    for (const Case c : {Case{0, 23}, Case{1, 23}, Case{3, 25}, Case{-1, -1}, Case{INT_MIN, -1},
+                         Case{INT_MAX, -1}, Case{INT_MAX - 22, INT_MAX}})
+        EXPECT_EQ(SorvIconMember(c.ability), c.member) << c.ability;
+}
+
 // The skill fixture's beast 1 with picture id 1 and 20 named sorvanes, of
 // which 1 teaches skill 2 (timed, 3 turns, ability 2), 2 skill 3
 // (permanent), 3 nothing and 4 skill 5 (no duration, ability 0).
