@@ -297,6 +297,8 @@ void CScrSorvaneWork::Navigate(std::uint32_t keys, bool* decided) {
     CExclScreenManager* m = GetManager();
     const std::int32_t e = list_.CountEntries(), p = list_.GetPage(), pages = list_.GetPageCount();
     const std::int32_t q = prof_.GetPage(), profPages = prof_.GetPageCount();
+    const SPanelKeys panelKeys{(keys & kLeft) != 0, (keys & kRight) != 0, (keys & kUp) != 0,
+                               (keys & kDown) != 0, (keys & kDecide) != 0};
     switch (mode_) {
         case kFocusIcons:
             if (keys & (kRight | kLeft)) {
@@ -320,18 +322,8 @@ void CScrSorvaneWork::Navigate(std::uint32_t keys, bool* decided) {
             }
             return;
         case kFocusTabs:
-            if (keys & kRight) {
-                index_ = std::min(std::clamp(index_, 0, kBackTab) + 1, kBackTab);
-            } else if (keys & kLeft) {
-                index_ = std::max(std::clamp(index_, 0, kBackTab) - 1, 0);
-            } else if (keys & kDecide) {
-                index_ = std::clamp(index_, 0, kBackTab);
-                *decided = true;
-            } else if (keys & kUp) {
-                m->HoverLeftPanelTab(-1);
+            if (StepTabFocus(m, &index_, panelKeys, decided) == kPanelKeyToIcons)
                 mode_ = kFocusIcons;
-                index_ = 0;
-            }
             return;
         case kFocusList:
             if ((keys & kRight) && pages > 1 && p < pages) {
@@ -397,22 +389,17 @@ void CScrSorvaneWork::Navigate(std::uint32_t keys, bool* decided) {
                 }
             }
             return;
-        default: {
-            const bool can = index_ == 0 ? m->CanScrollIconsLeft() : m->CanScrollIconsRight();
-            const std::int32_t last = std::max(m->GetCharaCount() - 1, 0);
-            if (!can || ((keys & kLeft) && index_ == 1) || ((keys & kRight) && index_ == 0)) {
-                m->HoverLeftPanelArrow(-1);
-                index_ = index_ == 0 ? 0 : last;
-                mode_ = kFocusIcons;
-            } else if (keys & kDown) {
-                m->HoverLeftPanelArrow(-1);
-                mode_ = kFocusTabs;
-                index_ = 0;
-            } else if (keys & kDecide) {
-                *decided = true;
+        default:
+            switch (StepScrollArrowFocus(m, &index_, panelKeys, decided)) {
+                case kPanelKeyToIcons:
+                    mode_ = kFocusIcons;
+                    return;
+                case kPanelKeyToTabs:
+                    mode_ = kFocusTabs;
+                    return;
+                default:
+                    return;
             }
-            return;
-        }
     }
 }
 
