@@ -2,8 +2,9 @@
 // parts (FuzzParts.h): the first gives up to four characters' values and
 // the request, then one frame of input per three bytes (command keys, mouse
 // x and y, each of 255 steps across the screen); the second is "SG000.vosk" (the seeds take the
-// sample data's). The manager runs 200 frames on a headless task controller, the software device
-// and the worker.
+// sample data's). Two more may follow: "Info000.vosk" (god beasts and sorvane names) and, per
+// character, a beast number, a slot count (up to 120) and that many 32-bit sorvane slots. The
+// manager runs 200 frames on a headless task controller, the software device and the worker.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,8 @@
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskUtility.h"
+#include "game/data/GameTables.h"
+#include "game/data/GodBeastInfo.h"
 #include "game/screens/ExclScreenManager.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
@@ -61,12 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static SFuzzScreenScene scene;
     if (!scene.ready)
         __builtin_trap();
-    const std::vector<std::string_view> parts = SplitFuzzParts(data, size, 2);
+    const std::vector<std::string_view> parts = SplitFuzzParts(data, size, 4);
     const std::string folder = FreshFuzzFolder("status") + "/";
     if (parts.size() > 1)
         WriteFuzzFile("status/" + std::string(kExclArchive), parts[1]);
+    if (parts.size() > 2)
+        WriteFuzzFile("status/" + std::string(kInfoArchive), parts[2]);
     lib::ResetArchiveState();
     lib::SetHdDataFolder(folder.c_str());
+    if (parts.size() > 2)
+        (void)SorvaneArray().LoadTableFromArchive("Sorvane.bin", 0);
     CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
     engine::g_SystemInf.SetUiAnimation((in.U8() & 1) == 0);
     CCharaInfo charas[kCharas];
@@ -75,6 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t i = 0; i < count; ++i) {
         FillChara(in, charas[i]);
         (void)request.PushChara(&charas[i], in.U8());
+    }
+    if (parts.size() > 3) {
+        CFuzzReader beasts(reinterpret_cast<const std::uint8_t*>(parts[3].data()), parts[3].size());
+        for (std::uint32_t i = 0; i < count; ++i) {
+            CGodBeastInfo& beast = *charas[i].GetBeastInfoAddress();
+            if (const std::uint8_t n = beasts.U8(); n != 0)
+                (void)TUtilityGodBreastData(beast, n);
+            for (std::uint32_t k = beasts.U8() % (kLearnedSorvanes + 1); k > 0; --k)
+                (void)beast.AddSorvane(static_cast<std::uint32_t>(beasts.I32()));
+        }
     }
     request.code = static_cast<std::int8_t>(in.U8());
     request.flags = in.U8();
@@ -88,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
     scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs);
     lib::ResetInputState();
+    SorvaneArray().ReleaseData();
     return 0;
 }
 

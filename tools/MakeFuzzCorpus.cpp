@@ -901,7 +901,8 @@ void MessageTextSeeds(Corpus& corpus) {
 // The status screens' input (fuzz/StatusScreenFuzz.cpp): the characters
 // and the request, frames of keys and mouse, then the sample "SG000.vosk".
 Bytes StatusScreenInput(std::uint8_t count, std::int32_t code, std::int32_t value,
-                        const std::vector<std::array<std::uint8_t, 3>>& frames) {
+                        const std::vector<std::array<std::uint8_t, 3>>& frames,
+                        const std::vector<Bytes>& beastParts = {}) {
     fixtures::ByteWriter w;
     w.U8(0).U8(count);  // animation on
     for (std::uint8_t n = 1; n <= count; ++n) {
@@ -914,7 +915,20 @@ Bytes StatusScreenInput(std::uint8_t count, std::int32_t code, std::int32_t valu
     w.U32(0).U8(0).U8(6).U32(static_cast<std::uint32_t>(value));
     for (const auto& f : frames)
         w.U8(f[0]).U8(f[1]).U8(f[2]);
-    return Joined({w.bytes(), fixtures::StatusArchive()});
+    std::vector<Bytes> parts = {w.bytes(), fixtures::StatusArchive()};
+    parts.insert(parts.end(), beastParts.begin(), beastParts.end());
+    return Joined(parts);
+}
+
+// The sample's "Info000.vosk", character 1's beast 1 holding sorvanes 1-13
+// with a gap after 12, character 2's beast 2 one past the sorvane table.
+std::vector<Bytes> StatusScreenBeasts() {
+    fixtures::ByteWriter w;
+    w.U8(1).U8(14);
+    for (std::uint32_t n = 1; n <= 14; ++n)
+        w.U32(n == 13 ? 0x80000000u : n);
+    w.U8(2).U8(1).U32(99);
+    return {fixtures::SampleInfoArchive(), w.bytes()};
 }
 
 void StatusScreenSeeds(Corpus& corpus) {
@@ -924,9 +938,11 @@ void StatusScreenSeeds(Corpus& corpus) {
     browse.push_back({1, 171, 235});  // chosen
     browse.insert(browse.end(), 20, {0, 171, 235});
     browse.push_back({2, 128, 128});  // back
-    corpus["statusscreen"] = {{"browse", StatusScreenInput(3, 0, 0, browse)},
-                              {"sorvane", StatusScreenInput(2, 3, 99, wait)},
-                              {"empty", StatusScreenInput(0, 0, 0, wait)}};
+    corpus["statusscreen"] = {
+        {"browse", StatusScreenInput(3, 0, 0, browse)},
+        {"sorvane", StatusScreenInput(2, 3, 99, wait)},
+        {"sorvane-screen", StatusScreenInput(2, 3, 0, browse, StatusScreenBeasts())},
+        {"empty", StatusScreenInput(0, 0, 0, wait)}};
 }
 
 // Party 1 with characters 1 and 2, party 2 with 3, character 4 in none;

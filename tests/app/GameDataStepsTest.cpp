@@ -9,6 +9,7 @@
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/SampleGameData.h"
+#include "fixtures/SampleSorvanes.h"
 #include "fixtures/ScopedReset.h"
 #include "fixtures/TempDir.h"
 #include "game/data/GameTables.h"
@@ -58,7 +59,9 @@ TEST_F(GameDataStepsTest, TheSlotsFillEveryTableFromTheSampleArchives) {
     EXPECT_EQ(game::OrihalconNameArray().GetCount(), fixtures::kSampleOrihalconNames);
     EXPECT_EQ(game::SorvaneArray().GetCount(), fixtures::kSampleSorvanes);
     for (std::uint32_t i = 0; i < game::kPlayerBeasts; ++i)
-        EXPECT_EQ(game::SkillSorvaneList(i).GetCount(), fixtures::kSampleSorvanesPerBeast) << i;
+        EXPECT_EQ(game::SkillSorvaneList(i).GetCount(),
+                  i == 0 ? fixtures::kSampleBeast1Sorvanes : fixtures::kSampleSorvanesPerBeast)
+            << i;
     for (std::uint32_t i = 0; i < game::kArchitectTypes; ++i)
         EXPECT_EQ(game::ArchitectArray(i).GetCount(), 120u) << i;
     for (std::uint32_t i = 0; i < game::kBuildingTypes; ++i)

@@ -1717,6 +1717,46 @@ TEST_F(HeadlessRunTest, MissingInstallFoldersEndWithTheExitError) {
     EXPECT_FALSE(Logged("main massage loop - enter"));
 }
 
+// The story grants character 1 sorvanes 1-13 (195), then opens its status
+// (197); a click on the sorvane tab switches to the sorvane screen, which
+// is photographed at rest; a right click leaves it through the back tab and
+// the story goes on.
+TEST_F(HeadlessRunTest, TheStatusScreensSorvaneTabShowsTheBeastsSorvanes) {
+    constexpr int kSlotX = 188, kSlotY = 102;
+    fixtures::WriteFileBytes(dir.File("install/CDFiles.arc"),
+                             fixtures::SampleScenarioArchive(
+                                 text::Utf8ToCp932(":r ret\n"
+                                                   "text 0 1 0 \"神獣を見る。\"\n"
+                                                   "195 \"PC1\" 1 2 3 4 5 6 7 8 9 10 11 12 13\n"
+                                                   "197 1\n"
+                                                   "text 0 2 0 \"戻ってきた。\"\n"
+                                                   "13 \"ret\" 0\n")));
+    ASSERT_EQ(SaveStoryPageToSlot1(), 0);
+    GiveSlot1TheSampleCharacters([] {});
+
+    constexpr int kLoadScreen = kTitleMenuFrame + 30, kLoaded = kTitleMenuFrame + 150;
+    constexpr int kPage = kLoaded + 10, kOpened = kPage + 80, kTab = kOpened + 4,
+                  kSorvane = kTab + 120, kCancel = kSorvane + 4, kBack = kCancel + 80;
+    const std::string screen = dir.File("sorvane.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kSorvane) + "=" + screen).c_str(), 1);
+    WriteText("load.txt", ClickAt(kTitleMenuFrame, 400, 429) +             // the title's load
+                              ClickAt(kLoadScreen + 10, kSlotX, kSlotY) +  // slot 1
+                              ClickAt(kLoadScreen + 20, kSlotX, kSlotY) +  // its question
+                              ClickAt(kLoadScreen + 40, 290, 342) +        // yes
+                              ClickAt(kPage, 400, 300) +                   // on to 195 and 197
+                              ClickAt(kTab, 535, 585) +                    // the sorvane tab
+                              ClickAt(kCancel, 400, 300, 2));              // cancel
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kBack).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("リクエストエラー")));
+    EXPECT_FALSE(Logged(text::Cp932("命令: Sorvane")));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(screen, &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_sorvane_screen", picture));
+    EXPECT_TRUE(Logged("frames run : " + std::to_string(kBack)));
+}
+
 }  // namespace
 
 }  // namespace talvenia::app

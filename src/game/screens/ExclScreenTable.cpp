@@ -7,6 +7,7 @@
 #include "game/screens/ScrProfile.h"
 #include "game/screens/ScrSkill.h"
 #include "game/screens/ScrSkillSwap.h"
+#include "game/screens/ScrSorvane.h"
 
 namespace talvenia::game {
 
@@ -16,7 +17,7 @@ constexpr SExclScreenRow kRows[] = {
     {&TMakeScreenStatus, true},  // 0 status
     {&TMakeSkillShow, true},     // 1 skill show
     {&TMakeProfile, true},       // 2 profile
-    {nullptr, true},             // 3 sorvane
+    {&TMakeSorvane, true},       // 3 sorvane
     {&TMakePartyEdit, false},    // 4 party edit
     {&TMakeSkillSwap, true},     // 5 skill swap
 };

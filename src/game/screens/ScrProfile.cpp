@@ -11,7 +11,6 @@
 #include "game/screens/ScreenPanelInput.h"
 #include "game/screens/SkillPanel.h"
 #include "game/screens/StatusValues.h"
-#include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
 #include "lib/timer/FrameTimer.h"
 
@@ -100,12 +99,7 @@ void CProfilePanel::SetChara(CCharaInfo* chara) {
     for (std::int32_t n = 1; n <= pageCount_; ++n) {
         if (n > 1 && pages_[n - 1] == pages_[0])
             continue;  // one picture for every page
-        lib::CArchiveReader probe;
-        const bool present = Succeeded(
-            lib::OpenArchiveMember(&probe, kSkillPageArchive, pages_[n - 1].c_str(), nullptr));
-        (void)probe.Close();
-        if (!present || Failed(list_.AddByName(kSkillPageArchive, pages_[n - 1].c_str(), false)))
-            (void)list_.AddByName(kSkillPageArchive, generic_[n - 1].c_str(), false);
+        (void)QueueOwnOrGeneric(list_, kSkillPageArchive, pages_[n - 1], generic_[n - 1]);
     }
     queued_ = list_.GetCount();
     (void)list_.LoadAll();  // a missing member shows as no picture
@@ -118,11 +112,7 @@ bool CProfilePanel::IsLoaded() {
 engine::SKelTextureRequest* CProfilePanel::FindPicture(std::int32_t n) {
     if (n < 1 || n > static_cast<std::int32_t>(pages_.size()))
         return nullptr;
-    for (const std::string* name : {&pages_[n - 1], &generic_[n - 1]})
-        if (engine::SKelTextureRequest* r = list_.FindByName(kSkillPageArchive, name->c_str());
-            r && r->done && r->entry.system)
-            return r;
-    return nullptr;
+    return FindLoadedPicture(list_, kSkillPageArchive, pages_[n - 1], generic_[n - 1]);
 }
 
 void CProfilePanel::ShowFirstPage() {
@@ -384,6 +374,8 @@ bool CKelProfileWork::HitTest(bool* decided) {
 void CKelProfileWork::Navigate(std::uint32_t keys, bool* decided) {
     CExclScreenManager* m = GetManager();
     const std::int32_t pages = panel_.GetPageCount(), page = panel_.GetPage();
+    const SPanelKeys panelKeys{(keys & kLeft) != 0, (keys & kRight) != 0, (keys & kUp) != 0,
+                               (keys & kDown) != 0, (keys & kDecide) != 0};
     switch (mode_) {
         case kModeIcons:
             if (keys & (kRight | kLeft)) {
@@ -402,18 +394,8 @@ void CKelProfileWork::Navigate(std::uint32_t keys, bool* decided) {
             }
             return;
         case kModeTabs:
-            if (keys & kRight) {
-                index_ = std::min(std::clamp(index_, 0, kBackTab) + 1, kBackTab);
-            } else if (keys & kLeft) {
-                index_ = std::max(std::clamp(index_, 0, kBackTab) - 1, 0);
-            } else if (keys & kDecide) {
-                index_ = std::clamp(index_, 0, kBackTab);
-                *decided = true;
-            } else if (keys & kUp) {
-                m->HoverLeftPanelTab(-1);
+            if (StepTabFocus(m, &index_, panelKeys, decided) == kPanelKeyToIcons)
                 mode_ = kModeIcons;
-                index_ = 0;
-            }
             return;
         case kModeArrows:
             if (pages <= 1) {
@@ -432,22 +414,17 @@ void CKelProfileWork::Navigate(std::uint32_t keys, bool* decided) {
                 panel_.ResetArrows();
             }
             return;
-        default: {
-            const bool can = index_ == 0 ? m->CanScrollIconsLeft() : m->CanScrollIconsRight();
-            const std::int32_t last = std::max(m->GetCharaCount() - 1, 0);
-            if (!can || ((keys & kLeft) && index_ == 1) || ((keys & kRight) && index_ == 0)) {
-                m->HoverLeftPanelArrow(-1);
-                index_ = index_ == 0 ? 0 : last;
-                mode_ = kModeIcons;
-            } else if (keys & kDown) {
-                m->HoverLeftPanelArrow(-1);
-                mode_ = kModeTabs;
-                index_ = 0;
-            } else if (keys & kDecide) {
-                *decided = true;
+        default:
+            switch (StepScrollArrowFocus(m, &index_, panelKeys, decided)) {
+                case kPanelKeyToIcons:
+                    mode_ = kModeIcons;
+                    return;
+                case kPanelKeyToTabs:
+                    mode_ = kModeTabs;
+                    return;
+                default:
+                    return;
             }
-            return;
-        }
     }
 }
 

@@ -58,4 +58,39 @@ bool StepIconFocus(CExclScreenManager* m, std::int32_t* index, bool right) {
     return false;
 }
 
+PanelKeyMove StepTabFocus(CExclScreenManager* m, std::int32_t* index, SPanelKeys keys,
+                          bool* decided) {
+    if (keys.right) {
+        *index = std::min(std::clamp(*index, 0, kBackTab) + 1, kBackTab);
+    } else if (keys.left) {
+        *index = std::max(std::clamp(*index, 0, kBackTab) - 1, 0);
+    } else if (keys.decide) {
+        *index = std::clamp(*index, 0, kBackTab);
+        *decided = true;
+    } else if (keys.up) {
+        m->HoverLeftPanelTab(-1);
+        *index = 0;
+        return kPanelKeyToIcons;
+    }
+    return kPanelKeyStay;
+}
+
+PanelKeyMove StepScrollArrowFocus(CExclScreenManager* m, std::int32_t* index, SPanelKeys keys,
+                                  bool* decided) {
+    const bool can = *index == 0 ? m->CanScrollIconsLeft() : m->CanScrollIconsRight();
+    if (!can || (keys.left && *index == 1) || (keys.right && *index == 0)) {
+        m->HoverLeftPanelArrow(-1);
+        *index = *index == 0 ? 0 : std::max(m->GetCharaCount() - 1, 0);
+        return kPanelKeyToIcons;
+    }
+    if (keys.down) {
+        m->HoverLeftPanelArrow(-1);
+        *index = 0;
+        return kPanelKeyToTabs;
+    }
+    if (keys.decide)
+        *decided = true;
+    return kPanelKeyStay;
+}
+
 }  // namespace talvenia::game

@@ -19,4 +19,19 @@ PanelHit HitLeftPanel(CExclScreenManager* m, std::int32_t* index);
 // and the icon hover is cleared.
 bool StepIconFocus(CExclScreenManager* m, std::int32_t* index, bool right);
 
+// Where a key leaves the focus of the tabs or the scroll arrows.
+enum PanelKeyMove : std::int32_t { kPanelKeyStay = 0, kPanelKeyToIcons, kPanelKeyToTabs };
+struct SPanelKeys {
+    bool left, right, up, down, decide;
+};
+// Along the six tabs; up leaves for the icons (index 0, the tab hover
+// cleared).
+PanelKeyMove StepTabFocus(CExclScreenManager* m, std::int32_t* index, SPanelKeys keys,
+                          bool* decided);
+// On a scroll arrow (0 left, 1 right): back to the row's end of the icons
+// when the row cannot scroll that way or the key points back, down to the
+// tabs (index 0); the arrow hover is cleared either way.
+PanelKeyMove StepScrollArrowFocus(CExclScreenManager* m, std::int32_t* index, SPanelKeys keys,
+                                  bool* decided);
+
 }  // namespace talvenia::game

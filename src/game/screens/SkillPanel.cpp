@@ -7,7 +7,6 @@
 #include "engine/kelpori/KelNumTexResource.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/StatusValues.h"
-#include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
 
 namespace talvenia::game {
@@ -397,14 +396,9 @@ void CSkillInfoPanel::SetCell(CCharaInfo* chara, const CSkillRef* cell) {
         (void)std::snprintf(own, sizeof own, "skprof%s-%03d-%03d.png", stem, s->GetDescriptionId(),
                             p);
         (void)std::snprintf(generic, sizeof generic, "skprof000-%d.png", p);
-        lib::CArchiveReader probe;
-        const bool present =
-            Succeeded(lib::OpenArchiveMember(&probe, kSkillPageArchive, own, nullptr));
-        (void)probe.Close();
         names_.emplace_back(own);
         generic_.emplace_back(generic);
-        if (!present || Failed(list_.AddByName(kSkillPageArchive, own, false)))
-            (void)list_.AddByName(kSkillPageArchive, generic, false);
+        (void)QueueOwnOrGeneric(list_, kSkillPageArchive, names_.back(), generic_.back());
     }
     abilityMember_ = SkillAbilityMember(s->GetAbility());
     if (abilityMember_ >= 0)
@@ -444,11 +438,7 @@ bool CSkillInfoPanel::IsLoaded() {
 engine::SKelTextureRequest* CSkillInfoPanel::FindPage(std::int32_t p) {
     if (p < 1 || p > static_cast<std::int32_t>(names_.size()))
         return nullptr;
-    for (const std::string* name : {&names_[p - 1], &generic_[p - 1]})
-        if (engine::SKelTextureRequest* r = list_.FindByName(kSkillPageArchive, name->c_str());
-            r && r->done && r->entry.system)
-            return r;
-    return nullptr;
+    return FindLoadedPicture(list_, kSkillPageArchive, names_[p - 1], generic_[p - 1]);
 }
 
 void CSkillInfoPanel::ShowPages() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/screens/ScreenHelpers.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/report/ReportBox.h"
 #include "platform/dialog/MessageBox.h"
 
@@ -13,6 +14,32 @@ namespace {
 constexpr std::int32_t kWipeSteps = 600;
 
 }  // namespace
+
+bool QueueIfPresent(engine::CVoskMulTextureLoader& list, const char* archive,
+                    const std::string& name) {
+    lib::CArchiveReader probe;
+    const bool present = Succeeded(lib::OpenArchiveMember(&probe, archive, name.c_str(), nullptr));
+    (void)probe.Close();
+    return present && Succeeded(list.AddByName(archive, name.c_str(), false));
+}
+
+std::string QueueOwnOrGeneric(engine::CVoskMulTextureLoader& list, const char* archive,
+                              const std::string& own, const std::string& generic) {
+    if (QueueIfPresent(list, archive, own))
+        return own;
+    (void)list.AddByName(archive, generic.c_str(), false);
+    return generic;
+}
+
+engine::SKelTextureRequest* FindLoadedPicture(engine::CVoskMulTextureLoader& list,
+                                              const char* archive, const std::string& own,
+                                              const std::string& generic) {
+    for (const std::string* name : {&own, &generic})
+        if (engine::SKelTextureRequest* r = list.FindByName(archive, name->c_str());
+            r && r->done && r->entry.system)
+            return r;
+    return nullptr;
+}
 
 void CWipedPages::SetPicture(std::int32_t quad, engine::SKelTextureRequest* picture) {
     engine::KelReleaseTextureEntry(&entries_[quad]);

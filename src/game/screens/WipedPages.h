@@ -4,6 +4,7 @@
 // left while the old one is cut away from the left, over 600 steps of the
 // frame's milliseconds. Each quad draws a copy of its picture it owns.
 #include <cstdint>
+#include <string>
 
 #include "engine/animation/AccelMotion.h"
 #include "engine/draw2d/KelTLObject.h"
@@ -15,6 +16,20 @@ namespace talvenia::game {
 inline std::int32_t PictureSide(std::uint32_t side) {
     return static_cast<std::int32_t>(side > 0x7FFFFFFFu ? 0x7FFFFFFFu : side);
 }
+
+// Queues the member by name only when the archive holds it (a member that
+// does not open would drop the whole list when it loads).
+bool QueueIfPresent(engine::CVoskMulTextureLoader& list, const char* archive,
+                    const std::string& name);
+// Queues a page's picture: its own member when the archive holds it, else the
+// generic one (a member that does not open would drop the whole list when
+// it loads). Gives the name queued.
+std::string QueueOwnOrGeneric(engine::CVoskMulTextureLoader& list, const char* archive,
+                              const std::string& own, const std::string& generic);
+// The loaded picture of either name, own first; null when neither loaded.
+engine::SKelTextureRequest* FindLoadedPicture(engine::CVoskMulTextureLoader& list,
+                                              const char* archive, const std::string& own,
+                                              const std::string& generic);
 
 class CWipedPages {
 public:
