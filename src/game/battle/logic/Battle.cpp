@@ -334,7 +334,8 @@ TaskResult StateResults(CTaskInfo* node) {
         return TaskResult::Error;
     w->flow->WriteBack(w->unitA, w->unitB);
     slg::CSLGUnit* enemy = w->EnemyUnit();
-    if (w->params.keepMembers == nullptr && w->params.storyUnits == nullptr && enemy != nullptr)
+    if (w->params.keepMembers.Get() == nullptr && w->params.storyUnits == nullptr &&
+        enemy != nullptr)
         RemoveDefeated(enemy);
     SFlowSide& player = w->flow->SideOf(w->PlayerSideIsA());
     for (int p = 1; p <= 3; ++p) {

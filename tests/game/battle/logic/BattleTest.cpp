@@ -94,11 +94,14 @@ TEST_F(BattleTest, TheStrongerSideWinsAndDefeatedEnemiesLeave) {
 TEST_F(BattleTest, ForceVictoryEndsTheBattleAtTheFirstPoll) {
     ToggleForceVictory();
     slg::CSLGCharacter* foe = Member(100, 100, {kIdle, 0, 0});
-    slg::CSLGUnit* enemy = Unit({foe}, true);
-    enemy->stateFlags &= ~slg::unitbit::kEnemySide;  // kept: only its HP is looked at
+    // The holder owns the unit and, as the last one, deletes its member.
+    auto* enemy = new slg::CSLGUnit;
+    ASSERT_EQ(enemy->SetChara(foe, 0), S_OK);
+    enemy->stateFlags |= slg::unitbit::kEnabled;
+    Forget(foe);
     SParamBattleX params;
     params.turnLimit = kUnlimitedTurns;
-    params.keepMembers = enemy;
+    params.keepMembers = slg::CSharedHolder(enemy);
     ASSERT_EQ(CreateBattleTask(&battle_, params, Unit({Member(100, 100, {kIdle, 0, 0})}), enemy),
               S_OK);
     (void)tasks_.controller.RunFrame();
