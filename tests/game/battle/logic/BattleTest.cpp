@@ -172,6 +172,45 @@ TEST(ForceVictoryFile, OneNonZeroByteTurnsItOnAndAMissingFileStaysMissing) {
         unsetenv("XDG_DATA_HOME");
 }
 
+// A window that asks for one swap of the player's positions as it opens,
+// then closes; the answers are kept.
+class CSwappingWindow final : public IBattlePartyWindow {
+public:
+    HRESULT Open(CBattle&, engine::CTaskInfo* parent, engine::CTaskInfo** child) override {
+        engine::CTaskInfo* node = engine::CreateTask(child, "");
+        if (node == nullptr)
+            return E_FAIL;
+        engine::LinkTask(parent, node);
+        for (const SPartyWindowRequest& request : requests) {
+            engine::TaskReport report{node, kPartyWindowSwap,
+                                      reinterpret_cast<std::uintptr_t>(&request)};
+            answers.push_back(node->NotifyParent(engine::TaskMessage::ChildReport, &report));
+        }
+        requests.clear();
+        engine::EndTask(node);
+        return S_OK;
+    }
+    std::vector<SPartyWindowRequest> requests;
+    std::vector<HRESULT> answers;
+};
+
+TEST_F(BattleTest, TheWindowsSwapMovesThePlayersMembersAndTheirRoles) {
+    CSwappingWindow window;
+    window.requests = {{0, 2}, {3, 0}};
+    SetBattlePartyWindow(&window);
+    slg::CSLGCharacter* first = Member(100, 100, {kIdle, 0, kHeal});
+    slg::CSLGCharacter* third = Member(100, 100, {kIdle, 0, 0});
+    slg::CSLGUnit* player = Unit({first, Member(100, 100, {}), third});
+    // The player's side changes roles when it attacks again, before turn 3.
+    (void)Fight(player, Unit({Member(100, 100, {kIdle, 0, 0})}, true), 3);
+    SetBattlePartyWindow(nullptr);
+    EXPECT_EQ(window.answers, (std::vector<HRESULT>{S_OK, E_INVALIDARG}))
+        << "a position past the three is refused";
+    EXPECT_EQ(player->GetChara(0), third);
+    EXPECT_EQ(player->GetChara(2), first);
+    EXPECT_EQ(first->GetUnitRole(), 2) << "it took the supporter's row";
+}
+
 }  // namespace
 
 }  // namespace talvenia::game::battle
