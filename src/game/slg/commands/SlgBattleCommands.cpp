@@ -130,6 +130,33 @@ HRESULT MakeSide(CLumoVirtualBattle& battle, CParamCursor& in, int side, std::ui
     return hr;
 }
 
+// Field, music, five field attributes and four defence modifiers from
+// parameter first on.
+void TakeField(SParamBattleX& p, CParamCtrl3& params, std::uint32_t first) {
+    p.field = static_cast<std::uint8_t>(params.GetValue(first));
+    p.music = static_cast<std::uint8_t>(params.GetValue(first + 1));
+    for (std::uint32_t i = 0; i < 5; ++i)
+        p.fieldAttributes[i] = params.GetValue(first + 2 + i);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        p.defenceModifiers[i] = params.GetValue(first + 7 + i);
+}
+
+// Leaves the request in the scenario task and hands it to the story, which
+// holds the script until the battle is over.
+HRESULT FileRequest(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
+                    std::int32_t mode, std::unique_ptr<CBattleCommandWork> command,
+                    std::unique_ptr<SParamBattleX> params) {
+    battle::IStoryBattleHost* host = battle::StoryBattleHost();
+    if (host == nullptr)
+        return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    command->mode = mode;
+    command->params = std::move(params);
+    CBattleCommandWork* filed = command.get();
+    work->SetCommandWork(command.release());
+    *proceed = 0;
+    return host->RequestBattle(node, work, filed);
+}
+
 // 259: a battle between two parties made for it alone.
 HRESULT CmdVirtualBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     const std::uint32_t form = CommandVariant(work);
@@ -147,12 +174,7 @@ HRESULT CmdVirtualBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
     SParamBattleX& p = *battleParams;
     p.firstIsPlayer = params.GetValue(0) != 0 ? 1 : 0;
     p.turnLimit = static_cast<std::uint8_t>(params.GetValue(1));
-    p.field = static_cast<std::uint8_t>(params.GetValue(2));
-    p.music = static_cast<std::uint8_t>(params.GetValue(3));
-    for (std::uint32_t i = 0; i < 5; ++i)
-        p.fieldAttributes[i] = params.GetValue(4 + i);
-    for (std::uint32_t i = 0; i < 4; ++i)
-        p.defenceModifiers[i] = params.GetValue(9 + i);
+    TakeField(p, params, 2);
     battle->flags = form == 0 ? battle::kVirtualRoleChanges : 0;
     CParamCursor in(params);
     int made = 0;
@@ -163,15 +185,7 @@ HRESULT CmdVirtualBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
             Failed(hr))
             return hr;
     p.storyUnits = std::move(battle);
-    command->mode = 1;
-    command->params = std::move(battleParams);
-    battle::IStoryBattleHost* host = battle::StoryBattleHost();
-    if (host == nullptr)
-        return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    CBattleCommandWork* filed = command.get();
-    work->SetCommandWork(command.release());
-    *proceed = 0;
-    return host->RequestBattle(node, work, filed);
+    return FileRequest(node, work, proceed, 1, std::move(command), std::move(battleParams));
 }
 
 // 258: a battle of a player party against an enemy party of a mission,
@@ -205,18 +219,8 @@ HRESULT CmdEventBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
     p.secondParty = p.firstIsPlayer != 0 ? other : party;
     const std::int32_t turns = params.GetValue(5);
     p.turnLimit = static_cast<std::uint8_t>(turns != 0 ? turns : enemy->turnValue);
-    p.field = static_cast<std::uint8_t>(params.GetValue(6));
-    p.music = static_cast<std::uint8_t>(params.GetValue(7));
-    for (std::uint32_t i = 0; i < 5; ++i)
-        p.fieldAttributes[i] = params.GetValue(8 + i);
-    for (std::uint32_t i = 0; i < 4; ++i)
-        p.defenceModifiers[i] = params.GetValue(13 + i);
-    command->mode = 0;
-    command->params = std::move(battleParams);
-    CBattleCommandWork* filed = command.get();
-    work->SetCommandWork(command.release());
-    *proceed = 0;
-    return host->RequestBattle(node, work, filed);
+    TakeField(p, params, 6);
+    return FileRequest(node, work, proceed, 0, std::move(command), std::move(battleParams));
 }
 
 constexpr SSlgCommand kCommands[] = {
