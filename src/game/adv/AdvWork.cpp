@@ -16,6 +16,7 @@
 #include "engine/tray/SystemTray.h"
 #include "engine/ui/UIFControl.h"
 #include "game/adv/HandOver.h"
+#include "game/adv/SubTasks.h"
 #include "game/boot/BootInter.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
@@ -100,6 +101,8 @@ CTWork_Adventure::~CTWork_Adventure() {
         EndSlot(m_pSlgTask);
     }
     EndSlot(m_pScenarioTask);
+    // The event battle's enemy unit goes with the story that prepared it.
+    AdvBattleRequest().enemyUnit.Release();
     (void)TearDownScene();
     AdvSound::GetSoundManager().DeleteAllPresets();
     AdvSound::GetSoundManager().DeleteAllObjects();

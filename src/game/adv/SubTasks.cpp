@@ -49,7 +49,7 @@ public:
         SAdvCommandContext context;
         if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
-        g_battleRequest = SAdvBattleRequest();
+        // The event battle's enemy unit stays for the commands that follow.
         g_battleRequest.mode = work->mode;
         g_battleRequest.params = work;
         if (const HRESULT hr = RequestAdvSubScreen(*context.pAdventure, kSubScreenBattle, 0);
@@ -58,6 +58,7 @@ public:
         context.pScenario->SetHandler(&WaitAdvIdleForBattle, nullptr);
         return S_OK;
     }
+    game::slg::CSLGUnitRef& EventEnemy() override { return g_battleRequest.enemyUnit; }
 };
 
 CStoryBattleHost g_battleHost;
@@ -351,9 +352,9 @@ TaskResult TMvBattleOnAdv_First(CTaskInfo* node) {
             std::swap(first, second);
     } else if (params->firstIsPlayer != 0) {
         first = slg::mcrSLGGetPlayerUnit(params->firstParty);
-        second = params->keepMembers;
+        second = params->keepMembers.Get();
     } else {
-        first = params->keepMembers;
+        first = params->keepMembers.Get();
         second = slg::mcrSLGGetPlayerUnit(params->secondParty);
     }
     if (const HRESULT hr = battle::CreateBattleTask(&work->child, *params, first, second);

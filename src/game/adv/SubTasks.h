@@ -69,6 +69,9 @@ struct SAdvBattleRequest {
     game::battle::CBattleCommandWork* params = nullptr;  // owned by the scenario task
     std::int32_t count = 0;
     std::uint32_t unitMask = 0;
+    // The event battle's enemy unit, kept between the commands that build
+    // and fight it.
+    game::slg::CSLGUnitRef enemyUnit;
 };
 // The request the story's battle commands file; one story runs at a time.
 SAdvBattleRequest& AdvBattleRequest();

@@ -283,6 +283,13 @@ public:
     float GetHpRecoveryCarry() const { return hpRecoveryCarry_; }
     void SetHpRecoveryCarry(float carry) { hpRecoveryCarry_ = carry; }
     SMissionCounters& MissionCounters() { return counters_; }
+    // The battle's hit counters: no bound, wrapping like the 32-bit words
+    // they are.
+    void AddDamageDealt(std::int32_t n) { WrapAdd(counters_.damageDealt, n); }
+    void AddDamageBlocked(std::int32_t n) { WrapAdd(counters_.damageBlocked, n); }
+    void AddDamageTaken(std::int32_t n) { WrapAdd(counters_.damageTaken, n); }
+    void AddEnemiesDefeated(std::int32_t n) { WrapAdd(counters_.enemiesDefeated, n); }
+    const char* GetShortNameText() const { return shortName_; }
     void ClearMissionCounters() { counters_ = SMissionCounters(); }
     std::int32_t GetPlaceNumber() const { return placeNumber_; }
     void SetPlaceNumber(std::int32_t n) { placeNumber_ = n; }
@@ -334,6 +341,11 @@ private:
     std::int32_t portraitSet_;
     std::int32_t portraitCount_;
     char dataName_[16];
+    static void WrapAdd(std::int32_t& counter, std::int32_t n) {
+        counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) +
+                                            static_cast<std::uint32_t>(n));
+    }
+
     char shortName_[8];
     std::int32_t unitId_;
     std::int32_t unitRole_;

@@ -2,6 +2,7 @@
 // Skills: one CSkillInfo record per skill of a skill set (58 sets, one per
 // god beast number), and the skill reference {skill, uses left, fraction of
 // a use} that a god beast's grid and the skill bullet hold.
+#include <algorithm>
 #include <cstdint>
 
 #include "game/data/TableBase.h"
@@ -60,6 +61,8 @@ public:
     // Boot 1 to 4 by number; 0 for another.
     std::int32_t GetBoot(std::uint32_t n) const;
     std::int32_t GetBootTurn() const { return boot4_; }
+    std::int32_t GetBootOne() const { return boot1_; }
+    bool IsTimingOne() const { return timing_ == 1; }
     std::int32_t GetAfterCondition() const { return afterCondition_; }
     std::int32_t GetAfterArgument() const { return afterArgument_; }
     std::int32_t GetCounterRate() const { return counterRate_; }
@@ -184,6 +187,12 @@ public:
     bool IsEmpty() const { return skill_ == nullptr; }
     std::int32_t GetUses() const { return uses_; }
     void SetUses(std::int32_t uses) { uses_ = uses; }
+    // A skill effect's change, kept within 0..99.
+    void AddUses(std::int32_t n) {
+        uses_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{uses_} + n, 0, 99));
+    }
+    // One use paid; no lower bound.
+    void UseOnce() { --uses_; }
     float GetFraction() const { return fraction_; }
 
     // The skill's local id (0 when empty), then uses and fraction, under a

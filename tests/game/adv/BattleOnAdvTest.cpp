@@ -153,6 +153,34 @@ TEST_F(BattleOnAdvTest, TheSampleBattleIsShownByTheAnimationControl) {
     EXPECT_TRUE(Logged("バトル・フィールドの番号（0）が不正です。"));
 }
 
+// 258: party 1 against enemy party 1 of mission 1 for three turns; the
+// story keeps the enemy unit, and a second 258 naming no party fights it
+// again with the routine the script gives it.
+TEST_F(BattleOnAdvTest, TheEventBattleKeepsItsEnemyUnitForTheNextCommand) {
+    ASSERT_EQ(game::slg::mcrSLGMakePlayerUnit(), S_OK);
+    game::slg::CSLGCharacter* c = nullptr;
+    ASSERT_EQ(game::slg::SLGUnitCtrl().MakePlayerCharacter("", 1, 0, &c), S_OK);
+    ASSERT_EQ(game::slg::SLGUnitCtrl().party[0]->SetChara(c, 0), S_OK);
+    Play(
+        "102 50 0\n258 1 1 1 1 0 3 0 0 0 0 0 0 0 0 0 0 0\n102 2000 0\n"
+        "258 0 1 0 0 7 1 0 0 0 0 0 0 0 0 0 0 0\n",
+        8);
+    ASSERT_EQ(Fatal(), S_OK);
+    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() != 0; }, 600));
+    game::slg::CSLGUnit* enemy = AdvBattleRequest().enemyUnit.Get();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_GE(enemy->CountCharas(), 1) << "the kept unit keeps its defeated members";
+    EXPECT_EQ(game::slg::SLGUnitCtrl().enemy.units.sideNext, nullptr) << "on no side list";
+    *GetScenarioVariableByName("rv") = 0;
+    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() != 0; }, 600));
+    EXPECT_EQ(AdvBattleRequest().enemyUnit.Get(), enemy);
+    EXPECT_EQ(enemy->tableValueA, 7);
+    EXPECT_TRUE(Rv() == game::battle::kBattleVictory || Rv() == game::battle::kBattleDefeat ||
+                Rv() == game::battle::kBattleTurnLimit)
+        << Rv();
+    EXPECT_EQ(Fatal(), S_OK);
+}
+
 // Modes the sub-task does not know are refused in its first frame.
 TEST_F(BattleOnAdvTest, AnUnknownModeIsRefused) {
     Play("", 1);

@@ -1,6 +1,7 @@
 #include "game/battle/logic/Battle.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/dialog/MessageDialog.h"
 #include "engine/save/SystemInf.h"
@@ -334,7 +335,8 @@ TaskResult StateResults(CTaskInfo* node) {
         return TaskResult::Error;
     w->flow->WriteBack(w->unitA, w->unitB);
     slg::CSLGUnit* enemy = w->EnemyUnit();
-    if (w->params.keepMembers == nullptr && w->params.storyUnits == nullptr && enemy != nullptr)
+    if (w->params.keepMembers.Get() == nullptr && w->params.storyUnits == nullptr &&
+        enemy != nullptr)
         RemoveDefeated(enemy);
     SFlowSide& player = w->flow->SideOf(w->PlayerSideIsA());
     for (int p = 1; p <= 3; ++p) {
@@ -433,6 +435,33 @@ TaskResult StateWaitSorvane(CTaskInfo* node) {
     return TaskResult::Continue;
 }
 
+// The children's reports: the party information window's swaps, and the
+// status screens' surrender of the window's pictures while they run.
+HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
+    CBattle* w = Work(node);
+    if (code != engine::TaskMessage::ChildReport || argument == nullptr || w == nullptr)
+        return S_OK;
+    const auto* report = static_cast<const engine::TaskReport*>(argument);
+    if (w->partyWindowTask == nullptr)
+        return S_OK;
+    if (report->sender == w->partyWindowTask) {
+        const auto* request = reinterpret_cast<const SPartyWindowRequest*>(report->value);
+        if (report->kind != kPartyWindowSwap || request == nullptr)
+            return S_OK;  // the status and skill screens are not taken here yet
+        if (request->argument1 > 2)
+            return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+        return w->SwapPlayerPositions(static_cast<std::int32_t>(request->argument1),
+                                      request->argument2);
+    }
+    if (report->kind == kStatusSurrender) {
+        g_partyWindow->SurrenderRelease(w->partyWindowTask);
+    } else if (report->kind == kStatusRestore) {
+        g_partyWindow->SurrenderRestore(w->partyWindowTask);
+        g_partyWindow->UpdatePartyInfo(w->partyWindowTask);
+    }
+    return S_OK;
+}
+
 }  // namespace
 
 void SetBattlePartyWindow(IBattlePartyWindow* window) {
@@ -475,6 +504,21 @@ HRESULT CBattle::ApplyOrder(bool offence, const std::int32_t (&order)[3]) {
     return S_OK;
 }
 
+HRESULT CBattle::SwapPlayerPositions(std::int32_t from, std::int32_t to) {
+    if (from < 0 || from > 2 || to < 0 || to > 2)
+        return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+    if (from == to || flow == nullptr)
+        return S_OK;
+    if (slg::CSLGUnit* unit = PlayerUnit(); unit != nullptr)
+        if (const HRESULT hr = unit->SwapCharas(from, to); Failed(hr))
+            return lib::ReportErrorHr(SRCLOC, hr);
+    flow->SwapPositions(flow->SideOf(PlayerSideIsA()), from + 1, to + 1);
+    std::int32_t order[3] = {0, 1, 2};
+    std::swap(order[from], order[to]);
+    presentation->RolesChanged(playerIsOffence, order);
+    return S_OK;
+}
+
 HRESULT CBattle::ApplySkill(bool offence, std::int32_t position, std::int32_t column) {
     if (flow == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
@@ -506,6 +550,7 @@ HRESULT CreateBattleTask(CTaskInfo** slot, const SParamBattleX& params, slg::CSL
     w->unlimited = params.turnLimit == kUnlimitedTurns;
     if (slg::CSLGUnit* enemy = w->EnemyUnit(); enemy != nullptr)
         w->sorvane = enemy->unitValues[0] & 0xFF;
+    node->SetNotifyFunc(&BattleNotify);
     node->SetMovePriority(0);
     node->SetMoveFunc(&StateCreate, nullptr);
     node->SetDrawFunc(&engine::NullDraw, nullptr);

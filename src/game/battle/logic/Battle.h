@@ -31,12 +31,32 @@ inline constexpr std::uint32_t kDebugRoleChange = 0x40000;
 class CBattle;
 
 // The party information window that lets the player change roles. Open
-// leaves *child null when no window opens.
+// leaves *child null when no window opens. While the status screens run
+// over it, the window gives up its pictures and takes them back.
 class IBattlePartyWindow {
 public:
     virtual ~IBattlePartyWindow() = default;
     virtual HRESULT Open(CBattle& battle, engine::CTaskInfo* parent, engine::CTaskInfo** child) = 0;
+    virtual void SurrenderRelease(engine::CTaskInfo* /*window*/) {}
+    virtual void SurrenderRestore(engine::CTaskInfo* /*window*/) {}
+    virtual void UpdatePartyInfo(engine::CTaskInfo* /*window*/) {}
 };
+
+// What the party information window asks of the battle: task message 13
+// with the request's code as the report's kind and value pointing to the
+// two arguments.
+enum PartyWindowCode : std::uint32_t {
+    kPartyWindowStatus = 0,
+    kPartyWindowSkill = 1,
+    kPartyWindowSwap = 2,
+};
+struct SPartyWindowRequest {
+    std::uintptr_t argument1 = 0;
+    std::int32_t argument2 = 0;
+};
+// What the status screens tell the battle while the window is open.
+inline constexpr std::uint32_t kStatusSurrender = 4111;
+inline constexpr std::uint32_t kStatusRestore = 4114;
 // Null restores the stand-in, which opens nothing.
 void SetBattlePartyWindow(IBattlePartyWindow* window);
 
@@ -51,6 +71,8 @@ public:
     // position (0 to 2) each member stands in before the change.
     HRESULT ApplyOrder(bool offence, const std::int32_t (&order)[3]);
     HRESULT ApplySkill(bool offence, std::int32_t position, std::int32_t column);
+    // The window's swap of two of the player's positions (0 to 2).
+    HRESULT SwapPlayerPositions(std::int32_t from, std::int32_t to);
 
     std::int32_t result = kBattleRunning;
     std::int32_t pendingResult = kBattleRunning;

@@ -6,10 +6,7 @@
 #include <memory>
 
 #include "engine/scenario/ScenarioTask.h"
-
-namespace talvenia::game::slg {
-class CSLGUnit;
-}
+#include "game/slg/model/SharedHolder.h"
 
 namespace talvenia::game::battle {
 
@@ -24,8 +21,9 @@ public:
 
     // Set by the virtual battle: the battle is script-driven.
     std::shared_ptr<CLumoVirtualBattle> storyUnits;
-    // Set by the story battle: its enemy unit keeps its defeated members.
-    slg::CSLGUnit* keepMembers = nullptr;
+    // Set by the event battle: its enemy unit, which keeps its defeated
+    // members.
+    slg::CSharedHolder keepMembers;
     std::uint8_t offenceChangesRoles = 1;
     std::uint8_t firstIsPlayer = 1;
     std::uint8_t firstParty = 0;

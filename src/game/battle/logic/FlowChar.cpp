@@ -49,6 +49,31 @@ void CFlowCharStatus::RemoveSkillEffects() {
     Recompute();
 }
 
+void CFlowCharStatus::RemoveNewest(std::int32_t kind) {
+    if (auto e = std::find_if(effects.begin(), effects.end(),
+                              [kind](const SEffect& x) { return x.kind == kind; });
+        e != effects.end())
+        effects.erase(e);
+    Recompute();
+}
+
+void CFlowCharStatus::ClearValues(std::uint32_t mask) {
+    for (SEffect& e : effects)
+        for (std::uint32_t i = 0; i < 9; ++i)
+            if ((mask & (1u << i)) != 0)
+                e.values[i] = 0;
+    Recompute();
+}
+
+void CFlowCharStatus::ClearNewestAttributes(std::uint32_t mask) {
+    if (effects.empty())
+        return;
+    for (std::uint32_t i = 0; i < 5; ++i)
+        if ((mask & (1u << i)) != 0)
+            effects.front().values[4 + i] = 0;
+    Recompute();
+}
+
 void CFlowCharStatus::Age(bool fieldOnly) {
     AgeList<SEffect>(effects, fieldOnly ? +[](const SEffect& e) { return e.kind == 1; } : nullptr);
     Recompute();
@@ -183,6 +208,20 @@ void CFlowChar::AddChargeEffect(std::int32_t duration, std::int32_t change) {
 void CFlowChar::AgeChargeEffects() {
     AgeList<SChargeEffect>(chargeEffects, nullptr);
     RecomputeCharge();
+}
+
+void CFlowChar::RemoveNewestChargeEffect() {
+    auto drop = [](CFlowChar* f) {
+        if (!f->chargeEffects.empty())
+            f->chargeEffects.erase(f->chargeEffects.begin());
+        f->RecomputeCharge();
+    };
+    if (trio[0] == nullptr) {
+        drop(this);
+        return;
+    }
+    for (CFlowChar* f : trio)
+        drop(f);
 }
 
 void CFlowChar::RecomputeCharge() {

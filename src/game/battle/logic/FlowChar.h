@@ -49,6 +49,12 @@ public:
     void AddFieldEffect(const std::int32_t (&values)[9], std::int32_t duration);
     void AddEffect(const SEffect& effect);
     void RemoveSkillEffects();
+    // Drops the newest effect of a kind (1 field, 0 skill), if any.
+    void RemoveNewest(std::int32_t kind);
+    // Zeroes value i (bit i: attack ... black) on every effect.
+    void ClearValues(std::uint32_t mask);
+    // Zeroes attribute i (bit i: white ... black) on the newest effect.
+    void ClearNewestAttributes(std::uint32_t mask);
     // One turn; the set-up slot ages only its field effects.
     void Age(bool fieldOnly);
     void Recompute();
@@ -103,6 +109,7 @@ public:
     void SetMana(std::int32_t mana);
     void AddChargeEffect(std::int32_t duration, std::int32_t change);
     void AgeChargeEffects();
+    void RemoveNewestChargeEffect();
     void RecomputeCharge();
 
     CFlowChar* trio[3] = {};

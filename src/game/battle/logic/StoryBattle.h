@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/scenario/ScenarioTask.h"
+#include "game/slg/model/SharedHolder.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::game::battle {
@@ -17,6 +18,8 @@ public:
     // Files the request and installs the script's wait.
     virtual HRESULT RequestBattle(engine::CTaskInfo* node, engine::CTWork_Scenario* scenario,
                                   CBattleCommandWork* work) = 0;
+    // The event battle's enemy unit the story keeps between commands.
+    virtual slg::CSLGUnitRef& EventEnemy() = 0;
 };
 
 // Null: no story takes battles.

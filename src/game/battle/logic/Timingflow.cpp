@@ -4,44 +4,15 @@
 #include <initializer_list>
 
 #include "engine/task/TaskUtility.h"
+#include "game/battle/logic/ActionRules.h"
 #include "game/slg/model/SlgUnit.h"
 #include "lib/report/Report.h"
-#include "lib/report/ReportBox.h"
-#include "platform/text/Cp932.h"
 
 namespace talvenia::game::battle {
 
 using engine::CTaskInfo;
 
 namespace {
-
-// Skill flag bits the rules read.
-namespace skillbit {
-constexpr std::uint32_t kProportionalMaterial = 0x1;
-constexpr std::uint32_t kProportionalForce = 0x2;
-constexpr std::uint32_t kRecovery = 0x4;
-constexpr std::uint32_t kAntiDefence = 0x8000;
-constexpr std::uint32_t kRevive = 0x80000;
-constexpr std::uint32_t kCancelOther = 0x100000;
-constexpr std::uint32_t kCancelOwn = 0x200000;
-constexpr std::uint32_t kManaBurst = 0x400000;
-constexpr std::uint32_t kNoReverse = 0x800000;
-constexpr std::uint32_t kManaLink = 0x1000;
-}  // namespace skillbit
-
-constexpr std::uint32_t kReportBoxLevel48 = 48;
-// A mana link shares among at most this many targets.
-constexpr int kManaLinkTargets = 2;
-
-// Target word bits.
-namespace word {
-constexpr std::uint32_t kPositions = 0x7;
-constexpr std::uint32_t kOther = 0x1000;
-constexpr std::uint32_t kEvery = 0x2000;
-constexpr std::uint32_t kVariable = 0x4000;
-constexpr std::uint32_t kHurt = 0x8000;
-constexpr std::uint32_t kBoth = 0x10000;
-}  // namespace word
 
 constexpr std::int32_t kTypeAttack = 1;
 constexpr std::int32_t kTypeDefence = 2;
@@ -65,6 +36,67 @@ std::int32_t Proportional(std::int32_t value, std::int32_t power, std::int32_t h
 
 bool Qualifies(const CFlowChar* f, bool revive) {
     return f != nullptr && f->IsPresent() && (revive ? f->Hp() < 1 : f->Hp() >= 1);
+}
+
+// Whether the trigger g's action may start m's reacting skill.
+bool BootPasses(const CFlowChar* m, const CFlowChar* g) {
+    const CSkillInfo* k = m->Skill();
+    const CSkillInfo* s = g->Skill();
+    if (s == nullptr)
+        return false;
+    const std::int32_t side = k->GetBoot(1);
+    if ((side == 1 && g->offence != m->offence) || (side == 2 && g->offence == m->offence))
+        return false;
+    const bool support = s->GetType() == kTypeSupport;
+    const bool fromSlot = g->position == 4;
+    const bool vanish = s->TestFlag(skillbit::kVanish) != 0;
+    switch (k->GetBoot(2)) {
+        case 0:
+            return true;
+        case 1:
+            return s->GetType() == kTypeAttack;
+        case 2:
+            return s->GetType() == kTypeDefence;
+        case 3:
+            return support;
+        case 4:
+            return support && !fromSlot && g->timing == kTimingSupport;
+        case 5:
+            return support && s->TestFlag(skillbit::kRecovery) != 0;
+        case 6:
+            return support && g->timing == kTimingInterrupt;
+        case 7:
+            return support && fromSlot;
+        case 8:
+            return support && vanish;
+        case 9:
+            return support && vanish && !fromSlot;
+        default:
+            return false;
+    }
+}
+
+// An interrupt reacting to a set-up with an "X" word acts on no one.
+bool XRule(const CFlowChar* m, const CFlowChar* trigger) {
+    const CSkillInfo* k = m->Skill();
+    return k != nullptr && m->timing == kTimingInterrupt &&
+           (static_cast<std::uint32_t>(k->GetEnemyTarget()) & word::kX) != 0 &&
+           trigger != nullptr && trigger != m && trigger->position == 4;
+}
+
+bool AfterConditionHolds(const CSkillInfo* k, CFlowChar* const* targets, int n) {
+    switch (k->GetAfterCondition()) {
+        case 1:
+            return n > 0;
+        case 2:
+            for (int i = 0; i < n; ++i)
+                if (std::int64_t{targets[i]->MaxHp()} * k->GetAfterArgument() / 100 >=
+                    targets[i]->Hp())
+                    return true;
+            return false;
+        default:
+            return true;
+    }
 }
 
 void Push(CFlowChar* f, CFlowChar* (&out)[kMaxTargets], int& n) {
@@ -144,6 +176,8 @@ int SelectTargets(std::uint32_t w, const SFlowSide& own, const SFlowSide& other,
 
 struct CTimingflow::SAction {
     CFlowChar* actor = nullptr;
+    // The action this one reacts to, or the actor itself.
+    CFlowChar* partner = nullptr;
     const CSkillInfo* skill = nullptr;
     int mainKind = 0;
     CFlowChar* targets[kMaxTargets] = {};
@@ -223,7 +257,7 @@ void CTimingflow::ResetDefenders() {
             d->state = ActionState::Idle;
 }
 
-bool CTimingflow::CanActivate(CFlowChar* m, std::int32_t timing) {
+bool CTimingflow::CanActivate(CFlowChar* m, std::int32_t timing, const CFlowChar* trigger) {
     if (m == nullptr || m->IsDefeated() || m->state != ActionState::Idle)
         return false;
     const CSkillInfo* k = m->Skill();
@@ -237,45 +271,39 @@ bool CTimingflow::CanActivate(CFlowChar* m, std::int32_t timing) {
         m->Hp() <= static_cast<std::int32_t>(std::int64_t{m->MaxHp()} * k->GetDamageHp() / 100))
         return false;
     if (m->setUp != 0 && m->position != 4)
-        return true;  // a set-up is installed, it needs no targets
-    CFlowChar* targets[kMaxTargets];
-    const int n = SelectTargets(static_cast<std::uint32_t>(k->GetEnemyTarget()), OwnSide(m),
-                                OtherSide(m), k->TestFlag(skillbit::kRevive) != 0, targets);
-    if (n == 0)
+        return OwnSide(m).members[kSetUpSlot] == nullptr;  // one set-up a side
+    if (trigger != nullptr && !BootPasses(m, trigger))
         return false;
-    switch (k->GetAfterCondition()) {
-        case 1:
-            return true;
-        case 2:
-            for (int i = 0; i < n; ++i)
-                if (std::int64_t{targets[i]->MaxHp()} * k->GetAfterArgument() / 100 >=
-                    targets[i]->Hp())
-                    return true;
+    CFlowChar* targets[kMaxTargets];
+    int n = 0;
+    if (!XRule(m, trigger)) {
+        n = SelectTargets(static_cast<std::uint32_t>(k->GetEnemyTarget()), OwnSide(m), OtherSide(m),
+                          k->TestFlag(skillbit::kRevive) != 0, targets);
+        if (n == 0)
             return false;
-        default:
-            return true;
     }
+    return AfterConditionHolds(k, targets, n);
 }
 
 void CTimingflow::Search(std::int32_t timing, CFlowChar* const* order, int count) {
     for (;;) {
         CFlowChar* actor = nullptr;
         for (int i = 0; i < count && actor == nullptr; ++i)
-            if (CanActivate(order[i], timing))
+            if (CanActivate(order[i], timing, nullptr))
                 actor = order[i];
         if (actor == nullptr)
             break;
         actor->state = ActionState::Selected;
-        Act(actor, 0);
+        Act(actor, 0, nullptr);
     }
     CheckOutcome();
 }
 
 void CTimingflow::ActOnce(CFlowChar* actor, std::int32_t timing, int mainKind) {
-    if (!CanActivate(actor, timing))
+    if (!CanActivate(actor, timing, nullptr))
         return;
     actor->state = ActionState::Selected;
-    Act(actor, mainKind);
+    Act(actor, mainKind, nullptr);
     CheckOutcome();
 }
 
@@ -455,9 +483,7 @@ bool CTimingflow::Defend(SAction& x) {
                        k->TestFlag(skillbit::kRecovery | skillbit::kRevive) == 0;
     if (e->GetProtectColours() == 0 && !power)
         return true;
-    x.mask = other.single || (static_cast<std::uint32_t>(e->GetEnemyTarget()) & word::kEvery) != 0
-                 ? 7u
-                 : 2u;
+    x.mask = CoverageMask(e, other);
     bool covers = false;
     for (int i = 0; i < x.targetCount; ++i)
         covers = covers || (&OwnSide(x.targets[i]) == &other &&
@@ -465,7 +491,7 @@ bool CTimingflow::Defend(SAction& x) {
     if (!covers)
         return true;
     d->state = ActionState::Selected;
-    Act(d, 0);
+    Act(d, 0, x.actor);
     x.defence = d->state == ActionState::Selected && !d->IsDefeated() ? e : nullptr;
     const bool actorGone = x.actor->state > ActionState::Selected || x.actor->Skill() == nullptr;
     if (actorGone && !x.actor->IsDefeated()) {
@@ -492,18 +518,52 @@ bool CTimingflow::Defend(SAction& x) {
     return true;
 }
 
-void CTimingflow::Act(CFlowChar* a, int mainKind) {
+void CTimingflow::Interrupts(SAction& x) {
+    CFlowChar* a = x.actor;
+    for (;;) {
+        SFlowSide& first = OtherSide(a);
+        SFlowSide& second = OwnSide(a);
+        CFlowChar* const order[] = {first.At(3), second.At(3), first.At(4), second.At(4)};
+        CFlowChar* interrupter = nullptr;
+        for (CFlowChar* m : order)
+            if (CanActivate(m, kTimingInterrupt, a)) {
+                interrupter = m;
+                break;
+            }
+        if (interrupter == nullptr)
+            return;
+        interrupter->state = ActionState::Selected;
+        Act(interrupter, 0, a);
+        if (a->state > ActionState::Selected || a->Skill() == nullptr || a->IsDefeated())
+            return;
+        if (XRule(a, x.partner)) {
+            a->state = ActionState::Discarded;
+            return;
+        }
+    }
+}
+
+bool CTimingflow::IsCovered(const SAction& x, const CFlowChar* d) const {
+    return x.defence != nullptr && d->offence != x.actor->offence &&
+           (x.mask & (1u << (d->position - 1))) != 0;
+}
+
+void CTimingflow::Act(CFlowChar* a, int mainKind, CFlowChar* partner) {
     SAction x;
     x.actor = a;
+    x.partner = partner != nullptr ? partner : a;
     x.skill = a->Skill();
     x.mainKind = mainKind;
     const CSkillInfo* k = x.skill;
     (void)AddEntry(kEntryChant, a);
     if (a->defended == 0 && k != nullptr) {
         a->AddMana(-k->GetCost());
-        a->SkillRef()->SetUses(a->SkillRef()->GetUses() - 1);
+        a->SkillRef()->UseOnce();
     }
-    if (k == nullptr || a->state > ActionState::Selected || a->IsDefeated()) {
+    if (k != nullptr && k->TestFlag(skillbit::kAntiInterrupt) == 0 && a->setUp == 0)
+        Interrupts(x);
+    if (k == nullptr || a->state > ActionState::Selected || a->IsDefeated() ||
+        a->Skill() == nullptr) {
         (void)AddEntry(kEntryDiscarded, a);
         return;
     }
@@ -517,15 +577,17 @@ void CTimingflow::Act(CFlowChar* a, int mainKind) {
     }
     SFlowSide& own = OwnSide(a);
     SFlowSide& other = OtherSide(a);
-    x.targetCount = SelectTargets(static_cast<std::uint32_t>(k->GetEnemyTarget()), own, other,
-                                  k->TestFlag(skillbit::kRevive) != 0, x.targets);
-    if (x.targetCount == 0) {
-        (void)AddEntry(kEntryDiscarded, a);
-        a->state = ActionState::Discarded;
-        return;
+    if (!XRule(a, x.partner)) {
+        x.targetCount = SelectTargets(static_cast<std::uint32_t>(k->GetEnemyTarget()), own, other,
+                                      k->TestFlag(skillbit::kRevive) != 0, x.targets);
+        if (x.targetCount == 0) {
+            (void)AddEntry(kEntryDiscarded, a);
+            a->state = ActionState::Discarded;
+            return;
+        }
+        if (mainKind != 0 && !Defend(x))
+            return;
     }
-    if (mainKind != 0 && !Defend(x))
-        return;
     a->state = ActionState::Activated;
     if (x.defence != nullptr) {
         const std::int32_t attribute = k->GetAttribute();
@@ -537,11 +599,26 @@ void CTimingflow::Act(CFlowChar* a, int mainKind) {
     if (k->TestFlag(skillbit::kNoReverse) != 0)
         pendingReverse_ = 0;
     x.reverse = pendingReverse_;
+    const bool vanish = k->TestFlag(skillbit::kVanish) != 0;
+    if (vanish && !VanishWorks(k, x.partner)) {
+        (void)AddEntry(kEntryDiscarded, a);
+        return;
+    }
     SActionEntry* entry = AddEntry(kEntryActivation, a);
     entry->defended = x.defence != nullptr ? 1 : 0;
     entry->targetCount = static_cast<std::uint8_t>(x.targetCount);
+    int covered = 0;
     for (int i = 0; i < x.targetCount; ++i)
-        Hit(x, x.targets[i], entry->targets[i]);
+        covered += IsCovered(x, x.targets[i]) ? 1 : 0;
+    CActionEffects effects(!IsScriptDriven(), offence_, defence_, a, k, x.defence);
+    effects.BeforeHits(covered);
+    if (CFlowChar* p = x.partner; vanish && (p->position == 3 || p->position == 4)) {
+        p->state = ActionState::Vanished;
+        entry->self.flags = targetbit::kVanished | (p->offence != 0 ? targetbit::kOffence : 0);
+        entry->self.position = p->position;
+    }
+    for (int i = 0; i < x.targetCount; ++i)
+        Hit(x, effects, x.targets[i], entry->targets[i]);
     if (k->GetDamageHp() != 0) {
         entry->hpCost =
             static_cast<std::int32_t>(std::int64_t{a->MaxHp()} * k->GetDamageHp() / 100);
@@ -552,7 +629,7 @@ void CTimingflow::Act(CFlowChar* a, int mainKind) {
     if (a->IsDefeated())
         a->state = ActionState::Discarded;
     if (k->TestFlag(skillbit::kManaLink) != 0)
-        ManaLink(x, *entry);
+        ManaLink(a, k, x.targets, x.targetCount, *entry);
     if (k->TestFlag(skillbit::kCancelOther) != 0) {
         CancelSetUp(other);
         entry->setUpCancel |= 8;
@@ -566,42 +643,16 @@ void CTimingflow::Act(CFlowChar* a, int mainKind) {
     own.poolIp += k->GetAllyPoolIp();
     entry->ownPoolChange = sign(k->GetAllyPoolIp());
     entry->otherPoolChange = sign(k->GetEnemyPoolIp());
+    effects.AfterHits(covered);
     CleanUpDefeated(a);
     for (int i = 0; i < x.targetCount; ++i)
         CleanUpDefeated(x.targets[i]);
 }
 
-void CTimingflow::ManaLink(SAction& x, SActionEntry& entry) {
-    CFlowChar* a = x.actor;
-    int count = x.targetCount;
-    if (count > kManaLinkTargets) {
-        lib::ReportBox(SRCLOC, nullptr, kReportBoxLevel48, nullptr,
-                       text::Cp932("マナリンク:　ターゲットの人数が不適切です。人数を %d から %d "
-                                   "にします。\n\nキャラクタ名: %s\nスキル名: %s"),
-                       count, kManaLinkTargets, a->IsPresent() ? a->Chara()->GetName() : "",
-                       x.skill->GetName());
-        count = kManaLinkTargets;
-    }
-    int living[kManaLinkTargets] = {};
-    int n = 0;
-    for (int i = 0; i < count; ++i)
-        if (!x.targets[i]->IsDefeated())
-            living[n++] = i;
-    const std::int32_t m = a->mana;
-    for (int j = 0; j < n; ++j) {
-        const std::int32_t share = n == 1 ? m : (j == 0 ? m / 2 : m - m / 2);
-        x.targets[living[j]]->AddMana(share);
-        entry.targets[living[j]].manaShare = share;
-    }
-    a->SetMana(0);
-}
-
-void CTimingflow::Hit(SAction& x, CFlowChar* d, STargetRecord& r) {
-    const CSkillInfo* k = x.skill;
+void CTimingflow::Hit(SAction& x, CActionEffects& effects, CFlowChar* d, STargetRecord& r) {
+    const bool covered = IsCovered(x, d);
     r.flags = d->offence ? targetbit::kOffence : 0;
     r.position = d->position;
-    const bool covered = x.defence != nullptr && d->offence != x.actor->offence &&
-                         (x.mask & (1u << (d->position - 1))) != 0;
     if (covered)
         r.flags |= targetbit::kCovered;
     if (covered && x.blocked) {
@@ -610,6 +661,13 @@ void CTimingflow::Hit(SAction& x, CFlowChar* d, STargetRecord& r) {
     }
     if (x.pierced)
         r.flags |= targetbit::kPierced;
+    effects.BeforeHit(d, covered);
+    HitValue(x, d, r);
+    effects.AfterHit(d, covered);
+}
+
+void CTimingflow::HitValue(SAction& x, CFlowChar* d, STargetRecord& r) {
+    const CSkillInfo* k = x.skill;
     if (k->TestFlag(skillbit::kManaBurst) != 0) {
         if (k->GetForce() > 0) {
             r.value = static_cast<std::int32_t>((std::int64_t{d->Hp()} * k->GetForce() + 50) / 100);
@@ -677,29 +735,10 @@ void CTimingflow::Damage(SAction& x, CFlowChar* d, STargetRecord& r) {
     (void)d->ChangeHp(-total, false);
     if (d->Hp() < 1) {
         d->state = ActionState::Discarded;
-        if (before > 0) {
-            ++a->Chara()->MissionCounters().enemiesDefeated;
+        if (before > 0)
             d->Status()->flags |= kKnockedOut;
-        }
     }
-    if (total > 0) {
-        a->Chara()->MissionCounters().damageDealt += std::min(total, before);
-        const std::int32_t blocked = std::min(m, blockM) + std::min(f, blockF);
-        d->Chara()->MissionCounters().damageBlocked += blocked;
-        d->Chara()->MissionCounters().damageTaken += blocked + (before - d->Hp());
-    }
-}
-
-void CTimingflow::CancelSetUp(SFlowSide& side) {
-    if (CFlowChar* s = side.members[kSetUpSlot]; s != nullptr)
-        s->state = ActionState::Discarded;
-}
-
-void CTimingflow::CleanUpDefeated(CFlowChar* f) {
-    if (f == nullptr || !f->IsPresent() || !f->IsDefeated())
-        return;
-    f->Status()->RemoveSkillEffects();
-    f->SetMana(0);
+    ApplyHitCounters(*a->Chara(), *d->Chara(), m, f, blockM, blockF, total, before);
 }
 
 void CTimingflow::WriteBack(slg::CSLGUnit* unitA, slg::CSLGUnit* unitB) {

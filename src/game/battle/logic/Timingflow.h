@@ -30,6 +30,8 @@ inline constexpr std::int32_t kOutcomeA = 1;
 inline constexpr std::int32_t kOutcomeB = 2;
 inline constexpr std::int32_t kUndecided = 3;
 
+class CActionEffects;
+
 class CTimingflow : public engine::ITaskWork {
 public:
     const char* GetClassName() const override { return "CTimingflow"; }
@@ -88,18 +90,20 @@ private:
     void Search(std::int32_t timing, CFlowChar* const* order, int count);
     void RunSearchPhase(std::int32_t timing, std::initializer_list<CFlowChar*> order);
     void ActOnce(CFlowChar* actor, std::int32_t timing, int mainKind);
-    bool CanActivate(CFlowChar* m, std::int32_t timing);
+    // trigger: the action an interrupt would react to (null in a phase).
+    bool CanActivate(CFlowChar* m, std::int32_t timing, const CFlowChar* trigger);
     SFlowSide& OwnSide(const CFlowChar* f) { return f->offence ? offence_ : defence_; }
     SFlowSide& OtherSide(const CFlowChar* f) { return f->offence ? defence_ : offence_; }
-    void Act(CFlowChar* actor, int mainKind);
+    // partner: the action the actor reacts to (null: none).
+    void Act(CFlowChar* actor, int mainKind, CFlowChar* partner);
+    // Lets the interrupts that react to the action act first.
+    void Interrupts(SAction& action);
+    bool IsCovered(const SAction& action, const CFlowChar* target) const;
     void InstallSetUp(CFlowChar* actor);
     bool Defend(SAction& action);
-    void Hit(SAction& action, CFlowChar* target, STargetRecord& record);
+    void Hit(SAction& action, CActionEffects& effects, CFlowChar* target, STargetRecord& record);
+    void HitValue(SAction& action, CFlowChar* target, STargetRecord& record);
     void Damage(SAction& action, CFlowChar* target, STargetRecord& record);
-    // The actor's mana to the living among the first two targets.
-    void ManaLink(SAction& action, SActionEntry& entry);
-    void CancelSetUp(SFlowSide& side);
-    void CleanUpDefeated(CFlowChar* f);
     void EndTurnBookkeeping();
 
     SFlowSideStorage storage_[2];

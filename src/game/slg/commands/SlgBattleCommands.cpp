@@ -8,8 +8,13 @@
 #include "game/battle/logic/BattleParam.h"
 #include "game/battle/logic/StoryBattle.h"
 #include "game/battle/logic/VirtualBattle.h"
+#include "game/data/PartyTable.h"
+#include "engine/save/LocalSave.h"
+#include "engine/scenario/SkipState.h"
+#include "game/slg/commands/SlgBattleCommands.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
+#include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
 
@@ -22,6 +27,7 @@ using battle::CLumoVirtualBattle;
 using battle::SParamBattleX;
 
 constexpr std::uint32_t kFixedParams = 15;
+constexpr std::uint32_t kEventParams = 17;
 constexpr std::int32_t kDefaultHp = 100;
 constexpr std::int32_t kVirtualValue = 100;
 constexpr std::uint32_t kFormMotion = 2;
@@ -124,6 +130,33 @@ HRESULT MakeSide(CLumoVirtualBattle& battle, CParamCursor& in, int side, std::ui
     return hr;
 }
 
+// Field, music, five field attributes and four defence modifiers from
+// parameter first on.
+void TakeField(SParamBattleX& p, CParamCtrl3& params, std::uint32_t first) {
+    p.field = static_cast<std::uint8_t>(params.GetValue(first));
+    p.music = static_cast<std::uint8_t>(params.GetValue(first + 1));
+    for (std::uint32_t i = 0; i < 5; ++i)
+        p.fieldAttributes[i] = params.GetValue(first + 2 + i);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        p.defenceModifiers[i] = params.GetValue(first + 7 + i);
+}
+
+// Leaves the request in the scenario task and hands it to the story, which
+// holds the script until the battle is over.
+HRESULT FileRequest(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
+                    std::int32_t mode, std::unique_ptr<CBattleCommandWork> command,
+                    std::unique_ptr<SParamBattleX> params) {
+    battle::IStoryBattleHost* host = battle::StoryBattleHost();
+    if (host == nullptr)
+        return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    command->mode = mode;
+    command->params = std::move(params);
+    CBattleCommandWork* filed = command.get();
+    work->SetCommandWork(command.release());
+    *proceed = 0;
+    return host->RequestBattle(node, work, filed);
+}
+
 // 259: a battle between two parties made for it alone.
 HRESULT CmdVirtualBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     const std::uint32_t form = CommandVariant(work);
@@ -141,12 +174,7 @@ HRESULT CmdVirtualBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
     SParamBattleX& p = *battleParams;
     p.firstIsPlayer = params.GetValue(0) != 0 ? 1 : 0;
     p.turnLimit = static_cast<std::uint8_t>(params.GetValue(1));
-    p.field = static_cast<std::uint8_t>(params.GetValue(2));
-    p.music = static_cast<std::uint8_t>(params.GetValue(3));
-    for (std::uint32_t i = 0; i < 5; ++i)
-        p.fieldAttributes[i] = params.GetValue(4 + i);
-    for (std::uint32_t i = 0; i < 4; ++i)
-        p.defenceModifiers[i] = params.GetValue(9 + i);
+    TakeField(p, params, 2);
     battle->flags = form == 0 ? battle::kVirtualRoleChanges : 0;
     CParamCursor in(params);
     int made = 0;
@@ -157,22 +185,105 @@ HRESULT CmdVirtualBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
             Failed(hr))
             return hr;
     p.storyUnits = std::move(battle);
-    command->mode = 1;
-    command->params = std::move(battleParams);
+    return FileRequest(node, work, proceed, 1, std::move(command), std::move(battleParams));
+}
+
+// 258: a battle of a player party against an enemy party of a mission,
+// whose unit the story keeps for the commands that follow.
+HRESULT CmdEventBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    engine::SetSkipFlag(false);
     battle::IStoryBattleHost* host = battle::StoryBattleHost();
     if (host == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    CBattleCommandWork* filed = command.get();
-    work->SetCommandWork(command.release());
-    *proceed = 0;
-    return host->RequestBattle(node, work, filed);
+    CParamCtrl3 params(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, params, kEventParams); Failed(hr))
+        return hr;
+    auto command = std::unique_ptr<CBattleCommandWork>(new (std::nothrow) CBattleCommandWork);
+    auto battleParams = std::unique_ptr<SParamBattleX>(new (std::nothrow) SParamBattleX);
+    if (command == nullptr || battleParams == nullptr)
+        return lib::ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
+    SParamBattleX& p = *battleParams;
+    p.firstIsPlayer = params.GetValue(0) != 0 ? 1 : 0;
+    if (const HRESULT hr = FillEventHolder(p.keepMembers, host->EventEnemy(), params.GetValue(2),
+                                           params.GetValue(3));
+        Failed(hr))
+        return lib::ReportErrorHr(SRCLOC, hr);
+    CSLGUnit* enemy = p.keepMembers.Get();
+    if (enemy == nullptr)  // no party named and none kept from before
+        return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    if (params.GetValue(4) > 0)
+        enemy->tableValueA = params.GetValue(4);
+    const auto party = static_cast<std::uint8_t>(params.GetValue(1));
+    const auto other = static_cast<std::uint8_t>(params.GetValue(2));
+    p.firstParty = p.firstIsPlayer != 0 ? party : other;
+    p.secondParty = p.firstIsPlayer != 0 ? other : party;
+    const std::int32_t turns = params.GetValue(5);
+    p.turnLimit = static_cast<std::uint8_t>(turns != 0 ? turns : enemy->turnValue);
+    TakeField(p, params, 6);
+    return FileRequest(node, work, proceed, 0, std::move(command), std::move(battleParams));
 }
 
 constexpr SSlgCommand kCommands[] = {
+    {258, &CmdEventBattle},
     {259, &CmdVirtualBattle},
 };
 
 }  // namespace
+
+HRESULT MakeEventEnemyUnit(CSLGUnit** out, std::int32_t party, std::int32_t mission) {
+    *out = nullptr;
+    CSLGCharacter* charas[3] = {};
+    std::uint32_t mask = 0;
+    CSLGUnitCtrl& ctrl = SLGUnitCtrl();
+    if (const HRESULT hr = ctrl.MakeEnemyParty(charas, &mask, party, mission); Failed(hr))
+        return lib::ReportErrorHr(SRCLOC, hr);
+    auto release = [&] {
+        for (CSLGCharacter*& c : charas)
+            if (c != nullptr)
+                (void)ctrl.ReleaseCharacter(c, true, nullptr);
+    };
+    CPartyInfo entries[3];
+    std::uint32_t members = 0;
+    std::uint32_t flagged = 0;
+    if (const HRESULT hr =
+            LoadEnemyParty(static_cast<std::uint32_t>(mission), party, entries, &members, &flagged);
+        Failed(hr)) {
+        release();
+        return lib::ReportErrorHr(SRCLOC, hr);
+    }
+    // On no side list: the holders own it.
+    auto* unit = new (std::nothrow) CSLGUnit;
+    if (unit == nullptr) {
+        release();
+        return lib::ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
+    }
+    unit->stateFlags |= unitbit::kEnemySide;
+    for (int r = 0; r < 3; ++r)
+        if ((mask == 0 ? r == 0 : (mask & (1u << r)) != 0) && charas[r] != nullptr)
+            (void)unit->SetChara(charas[r], r);
+    if (mask == 0)
+        (void)unit->SetEnabled(true);
+    const std::uint32_t d = engine::GetDifficulty() < 3 ? engine::GetDifficulty() : 2;
+    unit->unitValues[0] = entries[d].GetUnitValue();
+    unit->bounty = entries[0].GetValue(d);
+    unit->tableValueA = entries[0].GetUnitWord();
+    *out = unit;
+    return S_OK;
+}
+
+HRESULT FillEventHolder(CSharedHolder& holder, CSharedHolder& kept, std::int32_t party,
+                        std::int32_t mission) {
+    if (party < 1) {
+        holder = kept;
+        return S_OK;
+    }
+    CSLGUnit* unit = nullptr;
+    if (const HRESULT hr = MakeEventEnemyUnit(&unit, party, mission); Failed(hr))
+        return lib::ReportErrorHr(SRCLOC, hr);
+    holder = CSharedHolder(unit);
+    kept = holder;
+    return S_OK;
+}
 
 const SSlgCommand* SlgBattleCommands(std::size_t* count) {
     *count = std::size(kCommands);

@@ -34,6 +34,9 @@ private:
     SBlock* block_ = nullptr;
 };
 
+// The story's counted reference to an event battle's enemy unit.
+using CSLGUnitRef = CSharedHolder;
+
 // Releases the unit's three roles when holder is the last that holds it.
 void ResetUnitRoleLinks(const CSharedHolder& holder);
 

@@ -26,9 +26,78 @@ namespace talvenia::game::battle {
 namespace {
 
 std::vector<SPlayedSection> g_played;
+// Chants whose actor holds neither the phase's timing nor one that acts
+// inside another action (interrupt, defence).
+std::vector<std::string> g_outOfPhase;
 
-std::unique_ptr<IBattlePresentation> MakeRecording(const SBattlePresentationArgs&) {
-    return std::make_unique<CRecordingPresentation>(&g_played);
+std::int32_t SectionTiming(std::int32_t section) {
+    switch (section) {
+        case 0:
+            return kTimingStart;
+        case 8:
+            return kTimingStartTurn;
+        case 1:
+            return kTimingAttack;
+        case 7:
+            return kTimingAfter;
+        case 3:
+            return kTimingSupport;
+        case 5:
+            return kTimingEndTurn;
+        default:
+            return kTimingEnd;
+    }
+}
+
+class CTimingCheck final : public CRecordingPresentation {
+public:
+    explicit CTimingCheck(engine::CTaskInfo* battle)
+        : CRecordingPresentation(&g_played), battle_(battle) {}
+    void Play(std::int32_t section, const SActionEntry* entries, std::int32_t count) override {
+        CRecordingPresentation::Play(section, entries, count);
+        CBattle* work = nullptr;
+        if (Failed(engine::GetTaskWork(battle_, &work)) || work->flow == nullptr)
+            return;
+        const std::int32_t timing = SectionTiming(section);
+        for (std::int32_t i = 0; i < count; ++i) {
+            const SActionEntry& e = entries[i];
+            SFlowSide& side = e.offence != 0 ? work->flow->Offence() : work->flow->Defence();
+            const CFlowChar* actor = side.At(e.position);
+            if (e.kind != kEntryChant || actor == nullptr)
+                continue;
+            if (actor->timing != timing && actor->timing != kTimingInterrupt &&
+                actor->timing != kTimingDefence)
+                g_outOfPhase.push_back(std::to_string(section) + "/" +
+                                       std::to_string(actor->timing));
+        }
+    }
+
+private:
+    engine::CTaskInfo* battle_;
+};
+
+std::unique_ptr<IBattlePresentation> MakeRecording(const SBattlePresentationArgs& args) {
+    return std::make_unique<CTimingCheck>(args.battle);
+}
+
+// Battle start, whole turns of start turn, attack, after, support, after
+// and end turn, then the battle's end unless a stalemate ended it.
+bool TurnsRunInOrder(const std::vector<SPlayedSection>& played) {
+    std::vector<std::int32_t> sections;
+    for (const SPlayedSection& s : played)
+        sections.push_back(s.section);
+    if (sections.empty() || sections.front() != 0)
+        return false;
+    std::size_t end = sections.size();
+    if (sections.back() == 6)
+        --end;
+    static constexpr std::int32_t kTurn[] = {8, 1, 7, 3, 7, 5};
+    if ((end - 1) % std::size(kTurn) != 0)
+        return false;
+    for (std::size_t i = 1; i < end; ++i)
+        if (sections[i] != kTurn[(i - 1) % std::size(kTurn)])
+            return false;
+    return true;
 }
 
 void ResetTables() {
@@ -80,6 +149,7 @@ protected:
         SetRoleChangeAIRunner(&RunRoleChangeTable);
         SetBattlePresentationFactory(&MakeRecording);
         g_played.clear();
+        g_outOfPhase.clear();
 
         slg::CSLGUnit* a = Unit(builder.Party());
         slg::CSLGUnit* b = Unit(builder.Party(), true);
@@ -96,6 +166,8 @@ protected:
                     InBounds(*side, frame);
             out.result = GetBattleResult(node);
         }
+        EXPECT_TRUE(TurnsRunInOrder(g_played));
+        EXPECT_TRUE(g_outOfPhase.empty()) << g_outOfPhase.front();
         for (const SPlayedSection& s : g_played) {
             out.log += std::to_string(s.section) + ":";
             for (const SActionEntry& e : s.entries) {

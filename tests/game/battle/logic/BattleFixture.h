@@ -30,15 +30,28 @@ inline void ResetBattleTables() {
 
 // Skill ids of the test's set.
 enum TestSkill : std::int32_t {
-    kAttack = 1,       // material 30, force 10, at the other side's defender
-    kGuard = 2,        // defence: reverse 50, counter 25, no blocks
-    kHeal = 3,         // support: recovery 30 on the most hurt ally
-    kShield = 4,       // defence: protects white, blocks nothing
-    kWhiteAttack = 5,  // as kAttack, white (the shield's colour)
-    kPierce = 6,       // as kWhiteAttack, carrying the white protection too
-    kWeak = 7,         // attack of material 10 at the other side's defender
-    kIdle = 8,         // attack with no power: nothing to show
-    kLink = 9,         // support: mana link to the own side's three positions
+    kAttack = 1,        // material 30, force 10, at the other side's defender
+    kGuard = 2,         // defence: reverse 50, counter 25, no blocks
+    kHeal = 3,          // support: recovery 30 on the most hurt ally
+    kShield = 4,        // defence: protects white, blocks nothing
+    kWhiteAttack = 5,   // as kAttack, white (the shield's colour)
+    kPierce = 6,        // as kWhiteAttack, carrying the white protection too
+    kWeak = 7,          // attack of material 10 at the other side's defender
+    kIdle = 8,          // attack with no power: nothing to show
+    kLink = 9,          // support: mana link to the own side's three positions
+    kVanish = 10,       // interrupt: vanishes an opponent's action of level 5 at most
+    kVanishAlly = 11,   // as kVanish, started by its own side only
+    kWardedHeal = 12,   // as kHeal, proof against vanish
+    kSetUp = 13,        // support set-up: its copy hits after the attack, one turn later
+    kXCancel = 14,      // interrupt "X": cancels the opponent's set-up
+    kBuffBefore = 15,   // as kAttack; reason +20 on the actor, attack -50 on the
+                        // target, both before the hit
+    kBuffAfter = 16,    // the same after the hit
+    kBuffNow = 17,      // the same for this action only
+    kFieldBefore = 18,  // as kAttack; blue +50 on everyone before the hit
+    kFieldAfter = 19,   // the same after the hit
+    kDisable = 20,      // as kAttack; the target's side may not attack next turn
+    kLinkOther = 21,    // support: mana link to the other side's attacker
 };
 
 class BattleFixture : public ::testing::Test {
@@ -102,7 +115,66 @@ protected:
         fixtures::SkillRow idle = Row(kIdle, 1, kTimingAttack, 0x1002);
         fixtures::SkillRow link = Row(kLink, 3, kTimingSupport, 0x2007);
         link.flags = 0x1000;
-        return {attack, guard, heal, shield, white, pierce, weak, idle, link};
+        fixtures::SkillRow vanish = Row(kVanish, 3, kTimingInterrupt, 0x1004);
+        vanish.flags = 0x10;
+        vanish.targetLevel = 5;
+        fixtures::SkillRow vanishAlly = vanish;
+        vanishAlly.localId = kVanishAlly;
+        vanishAlly.boot1 = 1;
+        fixtures::SkillRow warded = heal;
+        warded.localId = kWardedHeal;
+        warded.flags = kSkillHealing | 0x8;
+        fixtures::SkillRow setUp = Row(kSetUp, 3, kTimingSupport, 0x1002);
+        setUp.flags = kSkillSetUp;
+        setUp.material = 20;
+        setUp.boot3 = kTimingAfter;
+        setUp.boot4 = 1;
+        fixtures::SkillRow xCancel = Row(kXCancel, 3, kTimingInterrupt, 0x40001004);
+        xCancel.flags = 0x100000;
+        xCancel.boot2 = 7;
+        auto buff = [&](std::int32_t id, std::int32_t duration) {
+            fixtures::SkillRow row = attack;
+            row.localId = id;
+            row.ally.modifiers[2] = 20;
+            row.ally.duration = duration;
+            row.opponent.modifiers[0] = -50;
+            row.opponent.duration = duration;
+            return row;
+        };
+        auto field = [&](std::int32_t id, std::int32_t duration) {
+            fixtures::SkillRow row = attack;
+            row.localId = id;
+            row.fieldAttributes[1] = 50;
+            row.opponent.duration = duration;
+            return row;
+        };
+        fixtures::SkillRow disable = attack;
+        disable.localId = kDisable;
+        disable.flags = 0x1000000;
+        disable.opponent.duration = 2;
+        fixtures::SkillRow linkOther = Row(kLinkOther, 3, kTimingSupport, 0x1001);
+        linkOther.flags = 0x1000;
+        return {attack,
+                guard,
+                heal,
+                shield,
+                white,
+                pierce,
+                weak,
+                idle,
+                link,
+                vanish,
+                vanishAlly,
+                warded,
+                setUp,
+                xCancel,
+                buff(kBuffBefore, -1),
+                buff(kBuffAfter, 1),
+                buff(kBuffNow, 0),
+                field(kFieldBefore, -1),
+                field(kFieldAfter, 1),
+                disable,
+                linkOther};
     }
 
     // A member of 100 in every value with the skills for its three rows

@@ -94,11 +94,14 @@ TEST_F(BattleTest, TheStrongerSideWinsAndDefeatedEnemiesLeave) {
 TEST_F(BattleTest, ForceVictoryEndsTheBattleAtTheFirstPoll) {
     ToggleForceVictory();
     slg::CSLGCharacter* foe = Member(100, 100, {kIdle, 0, 0});
-    slg::CSLGUnit* enemy = Unit({foe}, true);
-    enemy->stateFlags &= ~slg::unitbit::kEnemySide;  // kept: only its HP is looked at
+    // The holder owns the unit and, as the last one, deletes its member.
+    auto* enemy = new slg::CSLGUnit;
+    ASSERT_EQ(enemy->SetChara(foe, 0), S_OK);
+    enemy->stateFlags |= slg::unitbit::kEnabled;
+    Forget(foe);
     SParamBattleX params;
     params.turnLimit = kUnlimitedTurns;
-    params.keepMembers = enemy;
+    params.keepMembers = slg::CSharedHolder(enemy);
     ASSERT_EQ(CreateBattleTask(&battle_, params, Unit({Member(100, 100, {kIdle, 0, 0})}), enemy),
               S_OK);
     (void)tasks_.controller.RunFrame();
@@ -167,6 +170,45 @@ TEST(ForceVictoryFile, OneNonZeroByteTurnsItOnAndAMissingFileStaysMissing) {
         setenv("XDG_DATA_HOME", previous.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+// A window that asks for one swap of the player's positions as it opens,
+// then closes; the answers are kept.
+class CSwappingWindow final : public IBattlePartyWindow {
+public:
+    HRESULT Open(CBattle&, engine::CTaskInfo* parent, engine::CTaskInfo** child) override {
+        engine::CTaskInfo* node = engine::CreateTask(child, "");
+        if (node == nullptr)
+            return E_FAIL;
+        engine::LinkTask(parent, node);
+        for (const SPartyWindowRequest& request : requests) {
+            engine::TaskReport report{node, kPartyWindowSwap,
+                                      reinterpret_cast<std::uintptr_t>(&request)};
+            answers.push_back(node->NotifyParent(engine::TaskMessage::ChildReport, &report));
+        }
+        requests.clear();
+        engine::EndTask(node);
+        return S_OK;
+    }
+    std::vector<SPartyWindowRequest> requests;
+    std::vector<HRESULT> answers;
+};
+
+TEST_F(BattleTest, TheWindowsSwapMovesThePlayersMembersAndTheirRoles) {
+    CSwappingWindow window;
+    window.requests = {{0, 2}, {3, 0}};
+    SetBattlePartyWindow(&window);
+    slg::CSLGCharacter* first = Member(100, 100, {kIdle, 0, kHeal});
+    slg::CSLGCharacter* third = Member(100, 100, {kIdle, 0, 0});
+    slg::CSLGUnit* player = Unit({first, Member(100, 100, {}), third});
+    // The player's side changes roles when it attacks again, before turn 3.
+    (void)Fight(player, Unit({Member(100, 100, {kIdle, 0, 0})}, true), 3);
+    SetBattlePartyWindow(nullptr);
+    EXPECT_EQ(window.answers, (std::vector<HRESULT>{S_OK, E_INVALIDARG}))
+        << "a position past the three is refused";
+    EXPECT_EQ(player->GetChara(0), third);
+    EXPECT_EQ(player->GetChara(2), first);
+    EXPECT_EQ(first->GetUnitRole(), 2) << "it took the supporter's row";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The battle model on units built in memory: targets, defences, damage,
 // recovery, the turn limit and the exchange of sides.
 #include "BattleFixture.h"
+#include "game/battle/logic/ActionRules.h"
+#include "game/battle/logic/VirtualBattle.h"
 
 namespace talvenia::game::battle {
 
@@ -213,6 +215,218 @@ TEST_F(TimingflowTest, AManaLinkSharesAmongTheFirstTwoTargets) {
         EXPECT_EQ(Logged("マナリンク:　ターゲットの人数が不適切です。人数を 3 から 2 にします。"),
                   c.targets == 3);
     }
+}
+
+std::vector<std::uint8_t> Kinds(const CTimingflow& flow) {
+    std::vector<std::uint8_t> kinds;
+    for (int i = 0; i < flow.EntryCount(); ++i)
+        kinds.push_back(flow.Entries()[i].kind);
+    return kinds;
+}
+
+// The supporter's recovery (level 1) on itself at 50 of 100 HP, and the
+// other side's vanish interrupt of target level 5.
+TEST_F(TimingflowTest, AVanishInterruptTakesTheSupportAway) {
+    const struct Case {
+        const char* name;
+        std::int32_t heal;
+        std::int32_t vanish;
+        std::vector<std::uint8_t> kinds;
+        ActionState state;
+        std::int32_t hp;
+    } cases[] = {
+        {"vanished",
+         kHeal,
+         kVanish,
+         {kEntryChant, kEntryChant, kEntryActivation, kEntryDiscarded},
+         ActionState::Vanished,
+         50},
+        {"proof against vanish",
+         kWardedHeal,
+         kVanish,
+         {kEntryChant, kEntryChant, kEntryDiscarded, kEntryActivation},
+         ActionState::Activated,
+         80},
+        {"started by its own side only",
+         kHeal,
+         kVanishAlly,
+         {kEntryChant, kEntryActivation},
+         ActionState::Activated,
+         80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTimingflow& flow = Flow(Unit({Member(50, 100, {0, 0, c.heal})}),
+                                 Unit({Member(100, 100, {0, 0, c.vanish})}, true));
+        flow.RunSupport();
+        EXPECT_EQ(Kinds(flow), c.kinds);
+        EXPECT_EQ(flow.Offence().At(3)->state, c.state);
+        EXPECT_EQ(flow.Offence().At(3)->Hp(), c.hp);
+        if (c.state == ActionState::Vanished) {
+            const SActionEntry& vanish = flow.Entries()[2];
+            EXPECT_EQ(vanish.offence, 0);
+            EXPECT_EQ(vanish.self.flags, targetbit::kVanished | targetbit::kOffence);
+            EXPECT_EQ(vanish.self.position, 3);
+        }
+    }
+}
+
+// The set-up goes into position 4 once, waits one turn, then acts after the
+// attack; the other side's "X" interrupt answers it with no target and
+// cancels it.
+TEST_F(TimingflowTest, ASetUpWaitsItsTurnAndAnXInterruptCancelsIt) {
+    CTimingflow& flow = Flow(Unit({Member(100, 100, {0, 0, kSetUp})}),
+                             Unit({Member(100, 100, {0, 0, kXCancel})}, true));
+    flow.RunSupport();
+    EXPECT_EQ(Kinds(flow), (std::vector<std::uint8_t>{kEntryChant, kEntryActivation}));
+    CFlowChar* copy = flow.Offence().At(4);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->timing, kTimingAfter);
+    EXPECT_EQ(copy->waiting, 1);
+
+    flow.Offence().At(3)->state = ActionState::Idle;
+    flow.RunSupport();
+    EXPECT_EQ(flow.EntryCount(), 0) << "the slot is taken";
+    flow.RunAfter();
+    EXPECT_EQ(flow.EntryCount(), 0) << "the copy still waits";
+
+    ASSERT_TRUE(flow.ExchangeSides());
+    flow.RunAfter();
+    EXPECT_EQ(Kinds(flow), (std::vector<std::uint8_t>{kEntryChant, kEntryChant, kEntryActivation,
+                                                      kEntryDiscarded}));
+    const SActionEntry& answer = flow.Entries()[2];
+    EXPECT_EQ(answer.targetCount, 0);
+    EXPECT_EQ(answer.setUpCancel, 8);
+    EXPECT_EQ(flow.Entries()[3].position, 4);
+    EXPECT_EQ(flow.Offence().At(1)->Hp(), 100) << "the set-up never hit";
+    flow.RunEndTurn();
+    EXPECT_EQ(flow.Defence().At(4), nullptr) << "a cancelled set-up is removed";
+}
+
+// Attack 30 + force 10 on 100 in every value; the skill raises the actor's
+// reason by 20 (force 12) and lowers the target's attack by 50, or puts
+// blue +50 on everyone (damage x 1.5).
+TEST_F(TimingflowTest, SkillEffectsTakeHoldBeforeOrAfterTheHit) {
+    const struct Case {
+        const char* name;
+        std::int32_t skill;
+        bool scripted;
+        std::int32_t damage;
+        std::int32_t actorReason;
+        std::int32_t targetAttack;
+        std::int32_t targetBlue;
+    } cases[] = {
+        {"before", kBuffBefore, false, 42, 120, 50, 0},
+        {"after", kBuffAfter, false, 40, 120, 50, 0},
+        {"this action only", kBuffNow, false, 42, 100, 100, 0},
+        {"script-driven: none", kBuffBefore, true, 40, 100, 100, 0},
+        {"field before", kFieldBefore, false, 60, 100, 100, 50},
+        {"field after", kFieldAfter, false, 40, 100, 100, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SParamBattleX params;
+        if (c.scripted)
+            params.storyUnits = std::make_shared<CLumoVirtualBattle>();
+        flow_.Build(params, Unit({Member(100, 100, {c.skill, 0, 0})}),
+                    Unit({Member(200, 200, {})}, true));
+        flow_.RunAttack();
+        const SActionEntry* hit = Find(kEntryActivation);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->targets[0].value, c.damage);
+        EXPECT_EQ(flow_.Offence().At(1)->Status()->values[2], c.actorReason);
+        EXPECT_EQ(flow_.Defence().At(1)->Status()->values[0], c.targetAttack);
+        EXPECT_EQ(flow_.Defence().At(1)->Status()->attributes[1], c.targetBlue);
+        EXPECT_EQ(flow_.Offence().At(1)->Status()->attributes[1], c.targetBlue);
+    }
+}
+
+TEST_F(TimingflowTest, AnAttackDisablingSkillKeepsTheSidesForATurn) {
+    CTimingflow& flow =
+        Flow(Unit({Member(100, 100, {kDisable, 0, 0})}), Unit({Member(200, 200, {})}, true));
+    flow.RunAttack();
+    EXPECT_TRUE(flow.Defence().At(1)->HasStatus(statusbit::kAttackDisabled));
+    EXPECT_FALSE(flow.ExchangeSides());
+    EXPECT_TRUE(flow.ExchangeSides());
+}
+
+// A single side's leader stands in all three positions: a mana link to it
+// gives both shares to its one character and marks the record.
+TEST_F(TimingflowTest, AManaLinkToALeaderStaysWithItsOneCharacter) {
+    for (const bool leader : {false, true}) {
+        SCOPED_TRACE(leader);
+        slg::CSLGCharacter* linker = Member(100, 100, {0, 0, kLinkOther});
+        linker->SetMana(31);
+        slg::CSLGCharacter* single = Member(100, 100, {});
+        if (leader)
+            single->SetFlagsA(kCharaLeader);
+        CTimingflow& flow = Flow(Unit({linker}), Unit({single}, true));
+        const std::int32_t before = flow.Defence().At(3)->mana;
+        flow.RunSupport();
+        const SActionEntry* link = Find(kEntryActivation);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->targets[0].manaShare, leader ? 1 : 31);
+        for (int p = 1; p <= 3; ++p)
+            EXPECT_EQ(flow.Defence().At(p)->mana, before + 31);
+        EXPECT_EQ(flow.Offence().At(1)->mana, 0);
+    }
+}
+
+// A copy of the model that replays each recorded activation ends where the
+// battle did.
+TEST_F(TimingflowTest, ReplayingTheActivationsReachesTheBattlesState) {
+    slg::CSLGUnit* a = Unit({Member(100, 100, {kBuffBefore, 0, 0})});
+    slg::CSLGUnit* b = Unit({Member(200, 300, {0, kGuard, 0})}, true);
+    CTimingflow& flow = Flow(a, b);
+    CTimingflow copy;
+    copy.Build(SParamBattleX(), a, b);
+    flow.RunAttack();
+    int played = 0;
+    for (int i = 0; i < flow.EntryCount(); ++i) {
+        const SActionEntry& e = flow.Entries()[i];
+        if (e.kind != kEntryActivation)
+            continue;
+        SFlowSide& own = e.offence != 0 ? copy.Offence() : copy.Defence();
+        const CSkillInfo* defence = e.defended != 0 ? copy.Defence().At(2)->Skill() : nullptr;
+        ReplayActivation(e, own.At(e.position), defence, copy.Offence(), copy.Defence(), false);
+        ++played;
+    }
+    EXPECT_EQ(played, 1);
+    for (bool offence : {true, false}) {
+        SFlowSide& real = offence ? flow.Offence() : flow.Defence();
+        SFlowSide& replayed = offence ? copy.Offence() : copy.Defence();
+        SCOPED_TRACE(offence);
+        EXPECT_EQ(replayed.At(1)->Hp(), real.At(1)->Hp());
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(replayed.At(1)->Status()->values[v], real.At(1)->Status()->values[v]);
+    }
+    EXPECT_NE(flow.Offence().At(1)->Hp(), 100) << "the counter hit the attacker";
+}
+
+TEST(BattleRecordOperationsTest, CountersAndUsesKeepTheirRules) {
+    // 120 applied on 50 HP: 50 dealt and one defeated; all blocked: nothing.
+    CCharaInfo attacker;
+    CCharaInfo target;
+    target.SetHp(0);
+    ApplyHitCounters(attacker, target, 100, 20, 0, 0, 120, 50);
+    EXPECT_EQ(attacker.MissionCounters().damageDealt, 50);
+    EXPECT_EQ(attacker.MissionCounters().enemiesDefeated, 1);
+    EXPECT_EQ(target.MissionCounters().damageTaken, 50);
+    CCharaInfo guarded;
+    guarded.SetHp(80);
+    ApplyHitCounters(attacker, guarded, 30, 10, 40, 10, 0, 80);
+    EXPECT_EQ(guarded.MissionCounters().damageBlocked, 0);
+    EXPECT_EQ(guarded.MissionCounters().damageTaken, 0);
+    EXPECT_EQ(attacker.MissionCounters().damageDealt, 50);
+
+    CSkillRef ref;
+    ref.SetUses(5);
+    ref.AddUses(200);
+    EXPECT_EQ(ref.GetUses(), 99);
+    ref.AddUses(-150);
+    EXPECT_EQ(ref.GetUses(), 0);
+    ref.UseOnce();
+    EXPECT_EQ(ref.GetUses(), -1);
 }
 
 }  // namespace
