@@ -2,7 +2,9 @@
 
 #include "game/slg/display/PlaceDraw.h"
 #include "game/slg/display/PlaneFilter.h"
+#include "game/slg/display/SlgWarning.h"
 #include "game/slg/display/UnitDraw.h"
+#include "game/slg/display/UnitMove.h"
 #include "game/slg/main/SlgDisplays.h"
 
 namespace talvenia::game::slg {
@@ -26,7 +28,10 @@ public:
     }
     void FinishFilterFade(CTaskInfo* filter) override { (void)FinishPlaneFilter(filter); }
     HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return SlgDisplayStandIns().MakeWaitDraw(slot, parent);
+        return TMakeWaitDraw(parent, slot);
+    }
+    bool IsWaitShowing(CTaskInfo* wait) override {
+        return wait != nullptr && IsSLGWaitShowing(wait);
     }
     // Shown at once, the ribbon style: it draws nothing until the camera is
     // placed.
@@ -46,6 +51,10 @@ public:
     }
     HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
         return SlgDisplayStandIns().MakeArtifactDraw(slot, parent);
+    }
+    HRESULT MakeUnitMove(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t mode, CSLGUnit* unit,
+                         CSLGPlace* destination) override {
+        return TMakeUnitMove(parent, slot, mode, unit, destination);
     }
 };
 

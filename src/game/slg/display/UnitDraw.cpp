@@ -5,6 +5,7 @@
 #include "engine/render3d/PlaneCtrl.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
+#include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
@@ -38,27 +39,6 @@ engine::SDigitTable MakeDigits(std::int32_t top) {
     (void)table.Init(rects, widths);
     return table;
 }
-
-// The glyphs through the shared quad drawer.
-class CPlaneDigits final : public engine::IDigitQuad {
-public:
-    explicit CPlaneDigits(CVTexture* texture) : texture_(texture) {}
-    HRESULT DrawGlyph(const gpu::TexturePtr&, const std::int32_t rect[4], float x, float y,
-                      float scale, std::uint32_t top, std::uint32_t bottom,
-                      std::uint8_t alpha) override {
-        engine::CMMPlane& plane = engine::GetSLGSpriteDrawer();
-        const std::uint32_t a = std::uint32_t{alpha} << 24;
-        plane.SetVertexDiffuse(0, a | (top & 0xFFFFFF));
-        plane.SetVertexDiffuse(1, a | (top & 0xFFFFFF));
-        plane.SetVertexDiffuse(2, a | (bottom & 0xFFFFFF));
-        plane.SetVertexDiffuse(3, a | (bottom & 0xFFFFFF));
-        const gpu::Rect source{rect[0], rect[1], rect[2], rect[3]};
-        return plane.BuildAndDrawQuad(x, y, texture_, &source, scale, scale, 0);
-    }
-
-private:
-    CVTexture* texture_;
-};
 
 bool FastForward() {
     return engine::SkipStateHost().IsHeld(engine::input_cmd::kFastForward);
