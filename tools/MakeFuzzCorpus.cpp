@@ -558,6 +558,7 @@ void FormatSeeds(Corpus& corpus) {
                               {"quad.wed", fixtures::QuadSceneFile().Build()}};
         corpus["placelist"] = {{"square", fixtures::EncodeSlgMap(square.Scene())},
                                {"random", fixtures::EncodeSlgMap(fixtures::RandomSlgMap(7, 5))}};
+        corpus["slgplacedraw"] = corpus["placelist"];
         Bytes events = fixtures::EncodeSlgEvent(0x10080, 0x10010, {1, 5, ""}, {});
         const Bytes contact = fixtures::EncodeSlgEvent(0x20100, 0x20001, {2, 5, "party"},
                                                        {{0x100, 4, "gate"}, {0x20, 0, ""}});

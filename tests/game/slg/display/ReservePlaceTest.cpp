@@ -86,16 +86,20 @@ TEST_F(ReservePlaceTest, MarksCycleAndRefuseAMissingUnit) {
     ASSERT_EQ(TMakeReservePlaceDraw(parent_, &slot_, &unit), S_OK);
     auto* work = dynamic_cast<CWork_ReservePlace*>(slot_->GetWork());
     ASSERT_NE(work, nullptr);
-    Step(20);
-    Step(20);
-    EXPECT_GT(work->m_drop.GetValue(), 0.0f) << "falling";
-    EXPECT_GT(work->m_alpha.GetValue(), 0);
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            Step(20);
+    };
+    // The frame it is linked in it does not move yet.
+    frames(3);
+    EXPECT_GT(work->m_alpha.GetValue(), 0) << "fades in";
+    EXPECT_LT(work->m_drop.GetValue(), 24.0f) << "while it falls";
     // A cycle is 1000 ms: fall 600, hold 200, fade 200.
-    for (int i = 0; i < 38; ++i)
-        Step(20);
+    frames(42);
+    EXPECT_GT(work->m_alpha.GetValue(), 0);
     EXPECT_LT(work->m_alpha.GetValue(), 255) << "fading";
-    for (int i = 0; i < 10; ++i)
-        Step(20);
+    EXPECT_FLOAT_EQ(work->m_drop.GetValue(), 0.0f);
+    frames(12);
     EXPECT_GT(work->m_drop.GetValue(), 10.0f) << "the next cycle falls again";
     EXPECT_EQ(DrawActivePlaceObject(nullptr, nullptr, {}, {}, nullptr, {}), E_INVALIDARG);
     EXPECT_TRUE(Logged("与えられた引数が不正です。"));

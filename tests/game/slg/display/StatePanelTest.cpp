@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/SlgSampleMap.h"
 #include "game/adv/AdvFixture.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -71,10 +72,17 @@ protected:
 };
 
 TEST_F(StatePanelTest, SlidesInAndOutAndAReversedSlideTakesTheTimeSpent) {
+    fixtures::WriteSlgSampleMap(dir_.path().string() + "/");
+    ASSERT_EQ(LoadCommonTexture(), S_OK);
+    HRESULT error = S_OK;
+    ASSERT_TRUE(Until([&] { return IsLoadCommonTextureFinish(&error); }));
+    ASSERT_EQ(UpdateCommonTexture(false), S_OK);
+    ASSERT_NE(GetCommonTexture(kStatePanelTexture), nullptr);
     EXPECT_EQ(TMvMakeStatePanel(nullptr, &slot_), E_INVALIDARG);
     ASSERT_EQ(TMvMakeStatePanel(parent_, &slot_), S_OK);
     EXPECT_EQ(Work()->Offset(), kPanelHidden);
-    for (int i = 0; i < 21; ++i)
+    // Linked in the first frame, started in the second.
+    for (int i = 0; i < 22; ++i)
         Step(20);
     EXPECT_EQ(Work()->Offset(), 0) << "shown after 400 ms";
     // Killed while shown: a full 400 ms slide out; asked for again midway
@@ -94,13 +102,14 @@ TEST_F(StatePanelTest, SlidesInAndOutAndAReversedSlideTakesTheTimeSpent) {
 
     // Killed 100 ms into its slide in: 100 ms back up.
     ASSERT_EQ(TMvMakeStatePanel(parent_, &slot_), S_OK);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         Step(20);
     ASSERT_EQ(TCtrlChild_StatePanel_Kill(slot_, true), S_OK);
     const int back = RunOut();
     EXPECT_GE(back, 100);
     EXPECT_LE(back, 160);
     EXPECT_EQ(TCtrlChild_StatePanel_Kill(nullptr, true), S_OK);
+    EXPECT_TRUE(hooks_.fatal.empty());
 }
 
 TEST_F(StatePanelTest, WithoutThePanelPictureTheDrawFails) {

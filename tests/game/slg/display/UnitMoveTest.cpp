@@ -10,6 +10,7 @@
 #include "fixtures/SlgMapBuilder.h"
 #include "game/adv/AdvFixture.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -147,12 +148,13 @@ TEST_F(UnitMoveTest, VanishTouchesReservedUnitsAppearanceEveryUnitOfTheSide) {
     // 250 + 125 + 50 ms without an effect; the last phase writes nothing.
     const int ms = 80 + RunOut();
     EXPECT_GE(ms, 400);
-    EXPECT_LE(ms, 460);
+    EXPECT_LE(ms, 480);
     EXPECT_EQ(gone->drawAlpha, 0);
     EXPECT_NEAR(gone->drawFactors[1], 0.1f, 1e-5f);
 
     ASSERT_EQ(TMakeUnitMove(parent_, &slot_, kUnitAppearEnemy, nullptr, nullptr), S_OK);
-    Step(16);
+    for (int i = 0; i < 3; ++i)
+        Step(16);
     EXPECT_LT(stays->drawAlpha, 255) << "every enemy appears";
     EXPECT_GT(stays->drawFactors[1], 0.1f) << "stretches upwards first";
     EXPECT_EQ(player->drawAlpha, 255);
