@@ -293,10 +293,13 @@ TaskResult TMvUnitMoveEffect(CTaskInfo* node) {
 }
 
 HRESULT UpdateEffectTextures() {
+    // Nothing polls the list while the map runs: a first poll collects the
+    // ended jobs, the second counts them.
+    engine::CTalveniaTextureList& list = MoveEffectTextures();
     HRESULT error = S_OK;
-    HRESULT hr = MoveEffectTextures().IsLoadingFinished(&error)
-                     ? MoveEffectTextures().UpdateAll()
-                     : (Failed(error) ? error : E_FAIL);
+    const bool loaded = list.IsLoadingFinished(&error) ||
+                        (Succeeded(error) && list.IsLoadingFinished(&error));
+    HRESULT hr = loaded ? list.UpdateAll() : (Failed(error) ? error : E_FAIL);
     if (Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s", text::Cp932("UpdateTexture() 失敗しました"));
         ReportHResultError(SRCLOC, hr);
