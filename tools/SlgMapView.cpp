@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "ProgramFrames.h"
 #include "engine/graphics/Graphics.h"
@@ -45,9 +46,8 @@ struct SGoldenFrame {
     const char* name;
 };
 constexpr SGoldenFrame kGoldens[] = {
-    {4, "slg-panel-half"}, {20, "slg-march"},       {34, "slg-warning"},
-    {46, "slg-vanish"},    {62, "slg-markers-rings"}, {78, "slg-square-fade"},
-    {96, "slg-fade"},      {110, "slg-wait"},
+    {4, "slg-panel-half"},     {20, "slg-march"},       {34, "slg-warning"}, {46, "slg-vanish"},
+    {62, "slg-markers-rings"}, {78, "slg-square-fade"}, {96, "slg-fade"},    {110, "slg-wait"},
 };
 
 struct SDisplays {
@@ -78,9 +78,9 @@ bool PlaceParties(CSLGUnit** player, CSLGUnit** enemy) {
     if (!Check(units.MakeUnit("p", false, home, next, 0, 500, 47, nullptr, nullptr, nullptr, 0,
                               player),
                "MakeUnit") ||
-        !Check(units.MakeUnit("e", true, next, home, 0, 500, 3, nullptr, nullptr, nullptr, 0,
-                              enemy),
-               "MakeUnit"))
+        !Check(
+            units.MakeUnit("e", true, next, home, 0, 500, 3, nullptr, nullptr, nullptr, 0, enemy),
+            "MakeUnit"))
         return false;
     (*player)->SetMarked(true);
     (*enemy)->SetDeleteReserved(true);
@@ -92,43 +92,43 @@ bool PlaceParties(CSLGUnit** player, CSLGUnit** enemy) {
 // What happens at frame i of the view.
 bool Drive(int i, CTaskInfo* map, CSLGUnit* player) {
     switch (i) {
-    case 0:
-        return Check(TMvMakeStatePanel(map, &g_displays.panel), "TMvMakeStatePanel");
-    case 14:
-        return Check(TMakeUnitMove(map, &g_displays.move, kUnitMarch, player,
-                                   player->GetPlace(kNext)),
-                     "TMakeUnitMove");
-    case 26:
-        return Check(TMakeSLGWarningString(
-                         map, &g_displays.warning,
-                         text::Cp932("敵部隊が接近しています。"),
-                         text::Cp932("拠点の防衛に向かってください。"), true),
-                     "TMakeSLGWarningString");
-    case 40:
-        (void)TCtrlChild_SLGWarningStringKill(g_displays.warning, true);
-        return Check(TMakeUnitMove(map, &g_displays.move, kUnitVanishEnemy | kUnitEffectKind1,
-                                   nullptr, nullptr),
-                     "TMakeUnitMove");
-    case 52:
-        (void)TCtrlChild_StatePanel_Kill(g_displays.panel, true);
-        player->places[kOrigin] = player->GetPlace(kPrevious);
-        return Check(TMakeReservePlaceDraw(map, &g_displays.reserve, player),
-                     "TMakeReservePlaceDraw") &&
-               Check(TMakePlaceDrawNext(map, &g_displays.rings), "TMakePlaceDrawNext");
-    case 70:
-        (void)TCtrlChild_ReservePlaceDraw_Kill(g_displays.reserve);
-        (void)TCtrlChild_PlaceDrawNext_Kill(g_displays.rings);
-        return Check(mcrSLGFilterScaleSquare(600, 0, 0xFF000000, 255), "mcrSLGFilterScaleSquare");
-    case 86:
-        return Check(mcrSLGFilterFade(800, 1, 0xFF000000, 255), "mcrSLGFilterFade");
-    case 104:
-        SetSLGChildValue(5, 1);
-        return true;
-    case 116:
-        SetSLGChildValue(5, 0);
-        return true;
-    default:
-        return true;
+        case 0:
+            return Check(TMvMakeStatePanel(map, &g_displays.panel), "TMvMakeStatePanel");
+        case 14:
+            return Check(
+                TMakeUnitMove(map, &g_displays.move, kUnitMarch, player, player->GetPlace(kNext)),
+                "TMakeUnitMove");
+        case 26:
+            return Check(TMakeSLGWarningString(map, &g_displays.warning,
+                                               text::Cp932("敵部隊が接近しています。"),
+                                               text::Cp932("拠点の防衛に向かってください。"), true),
+                         "TMakeSLGWarningString");
+        case 40:
+            (void)TCtrlChild_SLGWarningStringKill(g_displays.warning, true);
+            return Check(TMakeUnitMove(map, &g_displays.move, kUnitVanishEnemy | kUnitEffectKind1,
+                                       nullptr, nullptr),
+                         "TMakeUnitMove");
+        case 52:
+            (void)TCtrlChild_StatePanel_Kill(g_displays.panel, true);
+            player->places[kOrigin] = player->GetPlace(kPrevious);
+            return Check(TMakeReservePlaceDraw(map, &g_displays.reserve, player),
+                         "TMakeReservePlaceDraw") &&
+                   Check(TMakePlaceDrawNext(map, &g_displays.rings), "TMakePlaceDrawNext");
+        case 70:
+            (void)TCtrlChild_ReservePlaceDraw_Kill(g_displays.reserve);
+            (void)TCtrlChild_PlaceDrawNext_Kill(g_displays.rings);
+            return Check(mcrSLGFilterScaleSquare(600, 0, 0xFF000000, 255),
+                         "mcrSLGFilterScaleSquare");
+        case 86:
+            return Check(mcrSLGFilterFade(800, 1, 0xFF000000, 255), "mcrSLGFilterFade");
+        case 104:
+            SetSLGChildValue(5, 1);
+            return true;
+        case 116:
+            SetSLGChildValue(5, 0);
+            return true;
+        default:
+            return true;
     }
 }
 
@@ -153,11 +153,10 @@ fixtures::ArgbImage Shown() {
 }
 
 int Run(int frames, const std::string& out, bool check) {
-    benchrun::Program program(kMapTurnFrame, benchrun::NewGameClick(kTitleMenuFrame),
-                              [](const std::string& install) {
-                                  fixtures::WriteSampleStory(install,
-                                                             fixtures::SampleMapScenario());
-                              });
+    benchrun::Program program(
+        kMapTurnFrame, benchrun::NewGameClick(kTitleMenuFrame), [](const std::string& install) {
+            fixtures::WriteSampleStory(install, fixtures::SampleMapScenario());
+        });
     CTaskInfo* map = GetChildTask(slot::kMain);
     if (!program.ready || map == nullptr) {
         std::fprintf(stderr, "the program did not reach the map's turn\n");
@@ -168,7 +167,12 @@ int Run(int frames, const std::string& out, bool check) {
     CSLGUnit* enemy = nullptr;
     if (!PlaceParties(&player, &enemy))
         return 1;
-    std::filesystem::create_directories(out);
+    std::error_code made;
+    std::filesystem::create_directories(out, made);
+    if (made) {
+        std::fprintf(stderr, "cannot make %s: %s\n", out.c_str(), made.message().c_str());
+        return 1;
+    }
     int failures = 0;
     for (int i = 0; i < frames; ++i) {
         if (!Drive(i, map, player) || !program.Frame()) {
@@ -200,7 +204,7 @@ int Run(int frames, const std::string& out, bool check) {
 
 int main(int argc, char** argv) {
     int frames = 120;
-    std::string out = "slg_map_view";
+    std::string out = "slg_map_view_frames";
     bool check = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)

@@ -207,7 +207,8 @@ TaskResult TMvWait_Loading(CTaskInfo* node) {
         return DisplayFatal(SRCLOC, error,
                             text::Cp932("テクスチャのロード中にエラーが発生しました。"));
     if (const HRESULT hr = work->m_textures.UpdateAll(); Failed(hr))
-        return DisplayFatal(SRCLOC, hr, text::Cp932("テクスチャのロード中にエラーが発生しました。"));
+        return DisplayFatal(SRCLOC, hr,
+                            text::Cp932("テクスチャのロード中にエラーが発生しました。"));
     work->m_texture = work->m_textures.GetTexture(0);
     node->SetMoveFunc(&TMvWait_Idle, nullptr);
     return TaskResult::Continue;
@@ -256,11 +257,10 @@ HRESULT TMakeSLGWarningString(CTaskInfo* parent, CTaskInfo** slot, const char* t
         return E_INVALIDARG;
     }
     CWork_Warning* work = nullptr;
-    const HRESULT made =
-        MakeSlgTask(slot, parent,
-                    SSlgTaskSpec{nullptr, kWarningMovePriority, &TMvWarning,
-                                 kWarningMovePriority + 10, &TDrWarning},
-                    &work);
+    const HRESULT made = MakeSlgTask(slot, parent,
+                                     SSlgTaskSpec{nullptr, kWarningMovePriority, &TMvWarning,
+                                                  kWarningMovePriority + 10, &TDrWarning},
+                                     &work);
     if (Failed(made) || work == nullptr)
         return Failed(made) ? made : E_FAIL;
     if (made == S_OK)
@@ -318,11 +318,10 @@ HRESULT TMakeWaitDraw(CTaskInfo* parent, CTaskInfo** slot) {
     if (*slot != nullptr)
         return S_OK;
     CWork_SLGWait* work = nullptr;
-    const HRESULT made =
-        MakeSlgTask(slot, parent,
-                    SSlgTaskSpec{nullptr, kWaitDrawMovePriority, &TMvWait_Loading,
-                                 kWaitDrawMovePriority + 10, nullptr},
-                    &work);
+    const HRESULT made = MakeSlgTask(slot, parent,
+                                     SSlgTaskSpec{nullptr, kWaitDrawMovePriority, &TMvWait_Loading,
+                                                  kWaitDrawMovePriority + 10, nullptr},
+                                     &work);
     if (Failed(made) || work == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "%s", text::Cp932("タスクのメモリ確保に失敗"));
         return E_OUTOFMEMORY;

@@ -246,10 +246,9 @@ TaskResult TDrUnitMoveEffect(CTaskInfo* node) {
     engine::CMMPlane& plane = engine::GetSLGSpriteDrawer();
     plane.SetAdditiveBlendStates();
     const int frame = work->m_frame.GetValue();
-    CVTexture* texture =
-        frame >= 0 && static_cast<std::uint32_t>(frame) < kMoveEffectCount
-            ? MoveEffectTextures().GetTexture(static_cast<std::uint32_t>(frame))
-            : nullptr;
+    CVTexture* texture = frame >= 0 && static_cast<std::uint32_t>(frame) < kMoveEffectCount
+                             ? MoveEffectTextures().GetTexture(static_cast<std::uint32_t>(frame))
+                             : nullptr;
     HRESULT hr = S_OK;
     ForEachUnit(work->m_unit, work->m_side, false, [&](CSLGUnit& u) {
         if (Failed(hr) || texture == nullptr || !u.IsDeleteReserved() || u.stationing.value == 0)
@@ -266,8 +265,8 @@ TaskResult TDrUnitMoveEffect(CTaskInfo* node) {
         engine::SLGDrawItem item;
         item.texture = texture;
         item.x = static_cast<float>((size.cx >> 1) + u.stationing.x);
-        item.y = static_cast<float>(u.stationing.y + (size.cy >> 1) - 13 -
-                                    (work->m_kind == 1 ? 8 : 0));
+        item.y =
+            static_cast<float>(u.stationing.y + (size.cy >> 1) - 13 - (work->m_kind == 1 ? 8 : 0));
         item.source = {0, 0, 128, 128};
         item.scaleX = item.scaleY = 1.5f;
         hr = engine::DrawSLGItemsA(1, &item, 0);
@@ -297,8 +296,8 @@ HRESULT UpdateEffectTextures() {
     // ended jobs, the second counts them.
     engine::CTalveniaTextureList& list = MoveEffectTextures();
     HRESULT error = S_OK;
-    const bool loaded = list.IsLoadingFinished(&error) ||
-                        (Succeeded(error) && list.IsLoadingFinished(&error));
+    const bool loaded =
+        list.IsLoadingFinished(&error) || (Succeeded(error) && list.IsLoadingFinished(&error));
     HRESULT hr = loaded ? list.UpdateAll() : (Failed(error) ? error : E_FAIL);
     if (Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s", text::Cp932("UpdateTexture() 失敗しました"));
@@ -329,12 +328,11 @@ HRESULT TMakeUnitMoveEffect(CTaskInfo* parent, CTaskInfo** slot, std::uint32_t k
         return E_INVALIDARG;
     }
     CWork_UnitMoveEffect* work = nullptr;
-    const HRESULT made = MakeSlgTask(slot, parent,
-                                     SSlgTaskSpec{nullptr, kUnitMoveEffectMovePriority,
-                                                  &TMvUnitMoveEffect,
-                                                  kUnitMoveEffectMovePriority + 10,
-                                                  &TDrUnitMoveEffect},
-                                     &work);
+    const HRESULT made =
+        MakeSlgTask(slot, parent,
+                    SSlgTaskSpec{nullptr, kUnitMoveEffectMovePriority, &TMvUnitMoveEffect,
+                                 kUnitMoveEffectMovePriority + 10, &TDrUnitMoveEffect},
+                    &work);
     if (Failed(made) || work == nullptr)
         return Failed(made) ? made : E_FAIL;
     if (made == S_OK) {
@@ -386,28 +384,28 @@ HRESULT TMakeUnitMove(CTaskInfo* parent, CTaskInfo** slot, std::uint32_t mode, C
     work->m_alpha.Start(0, 255, 255);
     engine::TaskFunc first = nullptr;
     switch (low) {
-    case kUnitMarch:
-        work->m_side = unit->IsEnemy() ? 1 : 0;
-        if (destination != nullptr && destination != unit->GetPlace(kCurrent)) {
-            if (Failed(SLGGetRoutePoints(work->m_route, unit->GetPlace(kCurrent), destination)))
-                return E_FAIL;
-            work->m_from = unit->GetPlace(kCurrent);
-            work->m_to = destination;
-            first = &TMvUnitMove_RouteStart;
-        } else {
-            work->StartOwnedCounter(static_cast<int>(kPauseSteps), 0, 255);
-            first = &TMvUnitMove_Pause;
-        }
-        break;
-    case kUnitAppearPlayer:
-    case kUnitAppearEnemy:
-        work->m_side = low == kUnitAppearEnemy ? 1 : 0;
-        first = &TMvUnitMove_AppearStart;
-        break;
-    default:
-        work->m_side = low == kUnitVanishEnemy ? 1 : 0;
-        first = &TMvUnitMove_VanishStart;
-        break;
+        case kUnitMarch:
+            work->m_side = unit->IsEnemy() ? 1 : 0;
+            if (destination != nullptr && destination != unit->GetPlace(kCurrent)) {
+                if (Failed(SLGGetRoutePoints(work->m_route, unit->GetPlace(kCurrent), destination)))
+                    return E_FAIL;
+                work->m_from = unit->GetPlace(kCurrent);
+                work->m_to = destination;
+                first = &TMvUnitMove_RouteStart;
+            } else {
+                work->StartOwnedCounter(static_cast<int>(kPauseSteps), 0, 255);
+                first = &TMvUnitMove_Pause;
+            }
+            break;
+        case kUnitAppearPlayer:
+        case kUnitAppearEnemy:
+            work->m_side = low == kUnitAppearEnemy ? 1 : 0;
+            first = &TMvUnitMove_AppearStart;
+            break;
+        default:
+            work->m_side = low == kUnitVanishEnemy ? 1 : 0;
+            first = &TMvUnitMove_VanishStart;
+            break;
     }
     (*slot)->SetMoveFunc(first, nullptr);
     return S_OK;

@@ -19,12 +19,12 @@ TEST(ReserveMarks, OriginAndNextMarksByWhereTheUnitStands) {
         CSLGPlace *current, *origin, *next;
         bool originMark, nextMark;
     } cases[] = {
-        {&a, &a, &b, false, true},       // on its origin: only the next mark
-        {&c, &a, &a, true, false},       // origin = next, elsewhere: only the origin
-        {&c, &a, &b, true, true},        // between the two
-        {&b, &a, &b, true, false},       // arrived at the next place
-        {&c, &a, nullptr, false, false}, // no next place: nothing
-        {nullptr, &a, &b, false, false}, // off the map
+        {&a, &a, &b, false, true},        // on its origin: only the next mark
+        {&c, &a, &a, true, false},        // origin = next, elsewhere: only the origin
+        {&c, &a, &b, true, true},         // between the two
+        {&b, &a, &b, true, false},        // arrived at the next place
+        {&c, &a, nullptr, false, false},  // no next place: nothing
+        {nullptr, &a, &b, false, false},  // off the map
     };
     for (const auto& t : cases) {
         CSLGUnit unit;
