@@ -574,6 +574,7 @@ void FormatSeeds(Corpus& corpus) {
                                                             0, kSummoning, 0, 1, 4})},
                                   {"button", placeWords({2, 2, 4, 399, 299, 2, 0, 7, 12, 3, 0, 0})},
                                   {"bare", placeWords({0, 47, 0, 10, 10, 0, 0, 0})}};
+        corpus["slgplacedraw"] = corpus["placelist"];
         Bytes events = fixtures::EncodeSlgEvent(0x10080, 0x10010, {1, 5, ""}, {});
         const Bytes contact = fixtures::EncodeSlgEvent(0x20100, 0x20001, {2, 5, "party"},
                                                        {{0x100, 4, "gate"}, {0x20, 0, ""}});

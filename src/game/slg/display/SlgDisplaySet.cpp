@@ -5,7 +5,9 @@
 #include "game/slg/display/PlaceDraw.h"
 #include "game/slg/display/PlaceInfo.h"
 #include "game/slg/display/PlaneFilter.h"
+#include "game/slg/display/SlgWarning.h"
 #include "game/slg/display/UnitDraw.h"
+#include "game/slg/display/UnitMove.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -34,7 +36,10 @@ public:
     }
     void FinishFilterFade(CTaskInfo* filter) override { (void)FinishPlaneFilter(filter); }
     HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return SlgDisplayStandIns().MakeWaitDraw(slot, parent);
+        return TMakeWaitDraw(parent, slot);
+    }
+    bool IsWaitShowing(CTaskInfo* wait) override {
+        return wait != nullptr && IsSLGWaitShowing(wait);
     }
     // Shown at once, the ribbon style: it draws nothing until the camera is
     // placed.
@@ -64,6 +69,10 @@ public:
     void ReleaseShared() override {
         SlgPlaceDrawInfoRelease();
         shown_ = nullptr;
+    }
+    HRESULT MakeUnitMove(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t mode, CSLGUnit* unit,
+                         CSLGPlace* destination) override {
+        return TMakeUnitMove(parent, slot, mode, unit, destination);
     }
 
 private:

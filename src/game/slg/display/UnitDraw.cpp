@@ -5,6 +5,7 @@
 #include "engine/render3d/PlaneCtrl.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskServices.h"
+#include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
@@ -39,36 +40,6 @@ engine::SDigitTable MakeDigits(std::int32_t top) {
     return table;
 }
 
-// The glyphs through the shared quad drawer.
-class CPlaneDigits final : public engine::IDigitQuad {
-public:
-    explicit CPlaneDigits(CVTexture* texture) : texture_(texture) {}
-    HRESULT DrawGlyph(const gpu::TexturePtr&, const std::int32_t rect[4], float x, float y,
-                      float scale, std::uint32_t top, std::uint32_t bottom,
-                      std::uint8_t alpha) override {
-        engine::CMMPlane& plane = engine::GetSLGSpriteDrawer();
-        const std::uint32_t a = std::uint32_t{alpha} << 24;
-        plane.SetVertexDiffuse(0, a | (top & 0xFFFFFF));
-        plane.SetVertexDiffuse(1, a | (top & 0xFFFFFF));
-        plane.SetVertexDiffuse(2, a | (bottom & 0xFFFFFF));
-        plane.SetVertexDiffuse(3, a | (bottom & 0xFFFFFF));
-        const gpu::Rect source{rect[0], rect[1], rect[2], rect[3]};
-        return plane.BuildAndDrawQuad(x, y, texture_, &source, scale, scale, 0);
-    }
-
-private:
-    CVTexture* texture_;
-};
-
-bool FastForward() {
-    return engine::SkipStateHost().IsHeld(engine::input_cmd::kFastForward);
-}
-
-std::uint32_t FrameMs() {
-    const std::uint32_t ms = lib::TheFrameTimer().GetFrameDelta();
-    return FastForward() ? ms * 4 : ms;
-}
-
 std::uint32_t MarkKind(const CSLGUnit& unit) {
     const int kind = SLGGetUnitMarkType(&unit);
     return kind >= 0 && static_cast<std::uint32_t>(kind) < kMarkKinds
@@ -79,14 +50,6 @@ std::uint32_t MarkKind(const CSLGUnit& unit) {
 SSize MarkSize(const gpu::Rect& r, float s) {
     return {static_cast<std::int32_t>(s * static_cast<float>(r.right - r.left)),
             static_cast<std::int32_t>(s * static_cast<float>(r.bottom - r.top))};
-}
-
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr, const char* message) {
-    if (message != nullptr)
-        Report(hr, where, ReportLevel::Error, "%s", message);
-    ReportHResultError(where, hr);
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
 }
 
 HRESULT DrawCursor(engine::CMMPlane& plane, const CSLGUnit& unit, float f) {
@@ -112,7 +75,7 @@ TaskResult TDrUnitDraw(CTaskInfo* node) {
         return TaskResult::Continue;
     auto* work = dynamic_cast<CWork_UnitDraw*>(node->GetWork());
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return Fatal(SRCLOC, hr, nullptr);
+        return DisplayFatal(SRCLOC, hr, nullptr);
     gpu::Device* device = g_Graphics.GetDevicePointer();
     HRESULT hr = DrawPlaceInUnit(device);
     if (Succeeded(hr) && work != nullptr) {
@@ -123,9 +86,9 @@ TaskResult TDrUnitDraw(CTaskInfo* node) {
     }
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return Fatal(SRCLOC, hr, text::Cp932("DrawPlaceInUnit() に失敗"));
+        return DisplayFatal(SRCLOC, hr, text::Cp932("DrawPlaceInUnit() に失敗"));
     if (Failed(ended))
-        return Fatal(SRCLOC, ended, nullptr);
+        return DisplayFatal(SRCLOC, ended, nullptr);
     return TaskResult::Continue;
 }
 
@@ -149,7 +112,7 @@ TaskResult TMvUnitDraw_Animate(CTaskInfo* node) {
         node->SetMoveFunc(&TMvUnitDraw_Idle, nullptr);
         return TaskResult::Continue;
     }
-    if (work->m_cursor.UpdateMs(FrameMs()) == 0) {
+    if (work->m_cursor.UpdateMs(DisplayFrameMsFast()) == 0) {
         if (work->m_cursor.GetValue() <= 0)
             work->m_cursor.StartMs(kCursorTurnMs, 0.0f, 1.0f, -1);
         else
@@ -166,7 +129,7 @@ TaskResult TDrUnitDrawInfo(CTaskInfo* node) {
     if (texture == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return Fatal(SRCLOC, hr, nullptr);
+        return DisplayFatal(SRCLOC, hr, nullptr);
     const CSLGUnit& unit = *work->m_unit;
     const bool selected = unit.IsMarked();
     const float s = selected ? 1.0f : unit.drawFactors[2];
@@ -190,9 +153,9 @@ TaskResult TDrUnitDrawInfo(CTaskInfo* node) {
     }
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return Fatal(SRCLOC, hr, nullptr);
+        return DisplayFatal(SRCLOC, hr, nullptr);
     if (Failed(ended))
-        return Fatal(SRCLOC, ended, nullptr);
+        return DisplayFatal(SRCLOC, ended, nullptr);
     return TaskResult::Continue;
 }
 
@@ -290,7 +253,7 @@ TaskResult TMvUnitDrawInfo_Main(CTaskInfo* node) {
     auto* work = node != nullptr ? dynamic_cast<CWork_UnitDrawInfo*>(node->GetWork()) : nullptr;
     if (work == nullptr)
         return TaskResult::Error;
-    const std::uint32_t ms = FrameMs();
+    const std::uint32_t ms = DisplayFrameMsFast();
     (void)work->m_scale.UpdateMs(ms);
     if (work->m_strength.UpdateMs(ms) == 0)
         work->RestartPulse();
@@ -300,7 +263,7 @@ TaskResult TMvUnitDrawInfo_Main(CTaskInfo* node) {
         return TaskResult::Continue;
     StationingRecord record;
     if (const HRESULT hr = GetStationingUnit(work, &record, place); Failed(hr))
-        return Fatal(SRCLOC, hr, nullptr);
+        return DisplayFatal(SRCLOC, hr, nullptr);
     for (int i = 0; i < 16; ++i) {
         if (record.enemyUnits[i] == unit) {
             work->m_position = record.enemyPositions[i];

@@ -49,6 +49,7 @@ public:
     HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
         return Make(slot, parent, 0, &EndWhenLoaded);
     }
+    bool IsWaitShowing(CTaskInfo* wait) override { return wait != nullptr; }
     HRESULT MakePlaceDraw(CTaskInfo** slot, CTaskInfo* parent) override {
         return Make(slot, parent, 4101, &ReportReadyOnce);
     }
@@ -57,6 +58,10 @@ public:
     }
     HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
         return Make(slot, parent, 4099, &ReportReadyOnce);
+    }
+    HRESULT MakeUnitMove(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t, CSLGUnit*,
+                         CSLGPlace*) override {
+        return Make(slot, parent, 4107, &ReportReadyOnce);
     }
 
 private:

@@ -2,13 +2,17 @@
 // The map's display tasks as the main task makes and drives them. The
 // display library installs its set at start-up; the displays it has not
 // built yet are stand-ins that draw nothing and report at once what the
-// map waits for (artifact display 4099); the plane filter is a screen fade.
+// map waits for (artifact display 4099, a unit move 4107); the stand-ins'
+// plane filter is a screen fade.
 #include <cstdint>
 
 #include "engine/task/TaskInfo.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::game::slg {
+
+class CSLGPlace;
+class CSLGUnit;
 
 class ISlgDisplays {
 public:
@@ -19,8 +23,10 @@ public:
                                std::uint32_t ms, bool fadeIn) = 0;
     virtual bool IsFilterFading(engine::CTaskInfo* filter) = 0;
     virtual void FinishFilterFade(engine::CTaskInfo* filter) = 0;
-    // Ends once the main task's loading flag is clear.
+    // The wait icon while any wait flag is set (the loading flag among them).
     virtual HRESULT MakeWaitDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
+    // Whether the icon is still up; false without a node.
+    virtual bool IsWaitShowing(engine::CTaskInfo* wait) = 0;
     virtual HRESULT MakePlaceDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
     virtual HRESULT MakeUnitDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
     virtual HRESULT MakeArtifactDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
@@ -35,6 +41,9 @@ public:
     virtual HRESULT SurrenderShared() { return S_OK; }
     virtual HRESULT RestoreShared() { return S_OK; }
     virtual void ReleaseShared() {}
+    // A march (mode 0, 4107 once over), appearance or vanish of units.
+    virtual HRESULT MakeUnitMove(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                                 std::uint32_t mode, CSLGUnit* unit, CSLGPlace* destination) = 0;
 };
 
 // Null restores the stand-ins.

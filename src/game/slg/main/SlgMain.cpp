@@ -413,7 +413,7 @@ TaskResult TMvSlgMain_LoadFinish(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_WaitDrawEnd(CTaskInfo* node) {
-    if (GetChildTask(slot::kWaitDraw) != nullptr)
+    if (SlgDisplays().IsWaitShowing(GetChildTask(slot::kWaitDraw)))
         return TaskResult::Continue;
     return RunNow(node, &TMvSlgMain_LoadSceneInfo);
 }

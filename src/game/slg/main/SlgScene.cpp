@@ -353,6 +353,10 @@ bool IsMoveEFLoadStarted() {
     return Lists().moveStarted;
 }
 
+engine::CTalveniaTextureList& MoveEffectTextures() {
+    return Lists().moveEffects;
+}
+
 engine::CMMD3DCamera& SlgMapCamera() {
     static engine::CMMD3DCamera camera;
     return camera;

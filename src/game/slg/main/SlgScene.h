@@ -93,6 +93,8 @@ HRESULT LoadArtifactEFTexture();
 HRESULT LoadMoveEFTexture();
 bool IsArtifactEFLoadStarted();
 bool IsMoveEFLoadStarted();
+// The move effect's frames (entry i frame i).
+engine::CTalveniaTextureList& MoveEffectTextures();
 // The map camera the scene draws with.
 engine::CMMD3DCamera& SlgMapCamera();
 // Both child tables cleared, the common list released.
