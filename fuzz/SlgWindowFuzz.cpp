@@ -3,7 +3,7 @@
 // candidate its unit id and three members (face, story index, HP, maximum
 // HP, training goal and progress, flags B, beast class), then one frame of
 // input per three bytes (command keys, mouse x and y); the second is
-// "gd.arc" (the seeds take the sample data's). The window runs 300 frames
+// "gd.arc" (the seeds take the sample data's). The window runs 40 frames
 // on a headless task controller, the software device and the worker, its
 // items fed by the widget control.
 #include <cstddef>
@@ -31,7 +31,9 @@ namespace talvenia::game {
 
 namespace {
 
-constexpr int kFrames = 300;
+// Every frame draws both sides in software under the sanitizers: more frames
+// would pass the fuzzer's time limit for one input.
+constexpr int kFrames = 40;
 constexpr std::uint32_t kFrameMs = 50;
 
 // A member whose beast class comes from the input.
