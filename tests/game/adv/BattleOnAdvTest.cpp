@@ -184,6 +184,7 @@ TEST_F(BattleOnAdvTest, PartySelectShowsTheWindowAndAnswersTheChosenParty) {
     for (int party : {0, 2}) {
         game::slg::CSLGCharacter* c = nullptr;
         ASSERT_EQ(ctrl.MakePlayerCharacter("", party / 2 + 1, 0, &c), S_OK);
+        c->SetExtraC(party + 1);  // the window's face; the sample's characters have none
         ASSERT_EQ(ctrl.party[party]->SetChara(c, 0), S_OK);
     }
     CRememberedWindow window;
