@@ -1,5 +1,7 @@
 #include "engine/task/TaskInfo.h"
 
+#include <mutex>
+
 #include "engine/task/TaskServices.h"
 #include "lib/report/Report.h"
 
@@ -17,6 +19,15 @@ void* StateArgument(std::uintptr_t on) {
     return reinterpret_cast<void*>(on);
 }
 
+CTaskInfo*& LiveNodes() {
+    static CTaskInfo* first = nullptr;
+    return first;
+}
+std::mutex& LiveNodesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 bool ITaskWorkAlloc::IsValid(ITaskWork* work) {
@@ -30,10 +41,23 @@ CTaskInfo::CTaskInfo()
     : drawLink_(reinterpret_cast<std::uintptr_t>(this)),
       lostDevice_(DefaultDeviceFunc),
       resetDevice_(DefaultDeviceFunc),
-      notify_(DefaultNotify) {}
+      notify_(DefaultNotify) {
+    const std::lock_guard lock(LiveNodesLock());
+    liveNext_ = LiveNodes();
+    if (liveNext_)
+        liveNext_->livePrev_ = this;
+    LiveNodes() = this;
+}
 
 CTaskInfo::~CTaskInfo() {
     ClearOwnerSlot();
+    const std::lock_guard lock(LiveNodesLock());
+    if (livePrev_)
+        livePrev_->liveNext_ = liveNext_;
+    else
+        LiveNodes() = liveNext_;
+    if (liveNext_)
+        liveNext_->livePrev_ = livePrev_;
 }
 
 void CTaskInfo::SetName(const char* name) {
@@ -136,7 +160,23 @@ void CTaskInfo::Release() {
     // Cleared before the call, so a callback may install a successor.
     const TaskFunc callback = release_;
     release_ = nullptr;
+    const ITaskWork* work = work_;
+    const std::uintptr_t begin = workBegin_;
+    const std::size_t size = workSize_;
     callback(this);
+    // Children's slots often live in the parent's work: once the work is
+    // destroyed, clearing them when the children end would write freed memory.
+    if (size != 0 && work_ != work)
+        ForgetSlotsWithin(begin, size);
+}
+
+void CTaskInfo::ForgetSlotsWithin(std::uintptr_t begin, std::size_t size) {
+    const std::lock_guard lock(LiveNodesLock());
+    for (CTaskInfo* n = LiveNodes(); n != nullptr; n = n->liveNext_) {
+        const auto slot = reinterpret_cast<std::uintptr_t>(n->ownerSlot_);
+        if (n->ownerSlot_ && slot - begin < size)
+            n->ownerSlot_ = nullptr;
+    }
 }
 
 void CTaskInfo::ClearOwnerSlot() {

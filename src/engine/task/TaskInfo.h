@@ -4,6 +4,7 @@
 // link sits in the root's draw ring. The node does not own its work: the
 // release callback frees it. A linked node is never deleted directly; the
 // controller unlinks and releases it at the end of the frame it ended in.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,7 +76,17 @@ public:
     TaskFunc GetReleaseCallback() const { return release_; }
 
     ITaskWork* GetWork() const { return work_; }
-    void SetWork(ITaskWork* work) { work_ = work; }
+    void SetWork(ITaskWork* work) {
+        work_ = work;
+        workBegin_ = 0;
+        workSize_ = 0;
+    }
+    // The bytes the work object spans; a release that destroys the work
+    // forgets the owner slots of descendants that lay inside it.
+    void SetWorkExtent(const void* begin, std::size_t size) {
+        workBegin_ = reinterpret_cast<std::uintptr_t>(begin);
+        workSize_ = size;
+    }
 
     std::uint32_t Flags() const { return flags_; }
     bool IsMoveEnabled() const { return flags_ & kMoveEnabled; }
@@ -110,6 +121,9 @@ public:
     void SetOwnerSlot(CTaskInfo** slot) { ownerSlot_ = slot; }
     CTaskInfo** GetOwnerSlot() const { return ownerSlot_; }
     void ClearOwnerSlot();
+    // Forgets, without writing through them, the owner slots of every live
+    // node that lie in [begin, begin + size): memory that is gone.
+    static void ForgetSlotsWithin(std::uintptr_t begin, std::size_t size);
     void SetSlotIndex(std::int32_t index) { slotIndex_ = index; }
     std::int32_t GetSlotIndex() const { return slotIndex_; }
 
@@ -144,11 +158,17 @@ private:
     CChain children_;
     std::uint32_t flags_ = 0;
     ITaskWork* work_ = nullptr;
+    std::uintptr_t workBegin_ = 0;
+    std::size_t workSize_ = 0;
     TaskDeviceFunc lostDevice_;
     TaskDeviceFunc resetDevice_;
     TaskNotifyFunc notify_;
     CTaskInfo** ownerSlot_ = nullptr;
     std::int32_t slotIndex_ = -1;
+    // Every live node, so the slots a destroyed work held can be forgotten
+    // wherever in the tree (or outside it) their nodes are.
+    CTaskInfo* livePrev_ = nullptr;
+    CTaskInfo* liveNext_ = nullptr;
 };
 
 }  // namespace talvenia::engine

@@ -146,6 +146,8 @@ ITaskWork* AttachWork(CTaskInfo* node, TaskFunc release, ITaskWorkAlloc& alloc) 
         return nullptr;
     }
     node->SetWork(work);
+    // The whole object, from its most derived start.
+    node->SetWorkExtent(dynamic_cast<const void*>(work), alloc.WorkSize());
     node->SetReleaseCallback(release);
     return work;
 }

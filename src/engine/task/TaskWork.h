@@ -1,5 +1,6 @@
 #pragma once
 // Task works: the state object of a task, created through its allocator.
+#include <cstddef>
 #include <new>
 
 #include "lib/base/HResult.h"
@@ -29,12 +30,15 @@ public:
     virtual ITaskWork* Create() = 0;
     // True for a work that is not null; a null work is reported.
     virtual bool IsValid(ITaskWork* work);
+    // The size of the object Create makes; 0 when unknown.
+    virtual std::size_t WorkSize() const { return 0; }
 };
 
 template <class T>
 class CTaskWorkAlloc final : public ITaskWorkAlloc {
 public:
     ITaskWork* Create() override { return new (std::nothrow) T(); }
+    std::size_t WorkSize() const override { return sizeof(T); }
 };
 
 }  // namespace talvenia::engine

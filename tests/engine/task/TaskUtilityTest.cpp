@@ -150,6 +150,40 @@ TEST_F(TaskUtilityTest, FinishTaskRunsTheReleaseNowAndKeepsTheNodeLinked) {
     EXPECT_EQ(GetRootTask()->NextInRing(), GetRootTask());
 }
 
+// A work that holds the slots of its child and of a task elsewhere.
+class SlotWork : public ScriptWork {
+public:
+    CTaskInfo* child = nullptr;
+    CTaskInfo* elsewhere = nullptr;
+};
+
+TEST_F(TaskUtilityTest, SlotsInsideAFinishedWorkAreForgottenAndOthersStillCleared) {
+    CTaskInfo* parentSlot = nullptr;
+    CTaskInfo* parent = CreateTask(&parentSlot, "parent");
+    CTaskWorkAlloc<SlotWork> alloc;
+    auto* work = static_cast<SlotWork*>(AttachWork(parent, JournalRelease, alloc));
+    work->name = "parent";
+    parent->SetMoveFunc(ScriptMove, nullptr);
+    ASSERT_EQ(parent->Enable(), S_OK);
+    LinkTask(nullptr, parent);
+    CTaskInfo* inner = Add(parent, "inner", 0, false, 0, &work->child);
+    CTaskInfo* box = Add(nullptr, "box", 0, false, 0, &work->elsewhere);
+    CTaskInfo* outside = nullptr;
+    CTaskInfo* grandchild = Add(inner, "grandchild", 0, false, 0, &outside);
+    ASSERT_EQ(inner->GetOwnerSlot(), &work->child);
+    ASSERT_TRUE(Frame());
+
+    FinishTask(parent);
+    // The slot went with the work; ending the child must not write to it.
+    EXPECT_EQ(inner->GetOwnerSlot(), nullptr);
+    EXPECT_EQ(box->GetOwnerSlot(), nullptr);
+    EXPECT_EQ(grandchild->GetOwnerSlot(), &outside);
+    ASSERT_TRUE(Frame());
+    EndTask(box);
+    EXPECT_EQ(outside, nullptr);
+    EXPECT_EQ(parentSlot, nullptr);
+}
+
 TEST_F(TaskUtilityTest, VisibilityRunningAndSteps) {
     CTaskInfo* t = Add(nullptr, "t", 0, true);
     ASSERT_TRUE(Frame());

@@ -109,25 +109,29 @@ TaskResult OpenAndWait(CTaskInfo* node, CWork_MainMenu& work) {
     return TaskResult::Continue;
 }
 
-TaskResult Build(CTaskInfo* node, const SSlgMenuItem* items, std::size_t count, bool pictureMenu,
-                 CWork_MainMenu** out) {
+// The menu's work with its items in place; null after a failure, whose
+// result *failed takes.
+CWork_MainMenu* Build(CTaskInfo* node, const SSlgMenuItem* items, std::size_t count,
+                      bool pictureMenu, TaskResult* failed) {
     CWork_MainMenu* work = MenuWork(node);
-    if (work == nullptr)
-        return Fatal(SRCLOC, E_FAIL, "error");
+    if (work == nullptr) {
+        *failed = Fatal(SRCLOC, E_FAIL, "error");
+        return nullptr;
+    }
     work->m_bPictureMenu = pictureMenu ? 1 : 0;
     if (const HRESULT hr = work->SetItemParam(items, count); Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s", text::Cp932("SetItemParam() の実行に失敗。"));
-        return TaskResult::Error;
+        *failed = TaskResult::Error;
+        return nullptr;
     }
-    *out = work;
-    return TaskResult::Continue;
+    return work;
 }
 
 TaskResult SystemMenuBuild(CTaskInfo* node) {
-    CWork_MainMenu* work = nullptr;
-    if (const TaskResult r = Build(node, kSystemItems, std::size(kSystemItems), false, &work);
-        r != TaskResult::Continue)
-        return r;
+    TaskResult failed = TaskResult::Error;
+    CWork_MainMenu* work = Build(node, kSystemItems, std::size(kSystemItems), false, &failed);
+    if (work == nullptr)
+        return failed;
     GsMenu::CMenu& menu = work->m_menu;
     // Greyed entries stay in place so that the menu keeps its shape.
     (void)menu.EnableItem(kScreenMode, !IsFullScreenOnly());
@@ -144,25 +148,26 @@ std::int32_t PlaceOwnerState(const CSLGPlace& place) {
 }
 
 TaskResult PlaceMenuBuild(CTaskInfo* node) {
-    CWork_MainMenu* work = MenuWork(node);
-    const CSLGPlace* place = work != nullptr ? work->m_pPlace : nullptr;
+    const CWork_MainMenu* shown = MenuWork(node);
+    const CSLGPlace* place = shown != nullptr ? shown->m_pPlace : nullptr;
     const std::int32_t state = place != nullptr ? PlaceOwnerState(*place) : 0;
     const bool artifact = place != nullptr && place->GetArtifactSlot(0, nullptr, nullptr) != 0 &&
                           !place->IsSummoning(0) && (state == 1 || state == 4);
-    if (const TaskResult r =
-            Build(node, kPlaceItems, artifact ? std::size(kPlaceItems) : 1, true, &work);
-        r != TaskResult::Continue)
-        return r;
+    TaskResult failed = TaskResult::Error;
+    CWork_MainMenu* work =
+        Build(node, kPlaceItems, artifact ? std::size(kPlaceItems) : 1, true, &failed);
+    if (work == nullptr)
+        return failed;
     if (artifact)
         (void)work->m_menu.EnableItem(kReleaseArtifact, place->GetNodeValue(0) == 0);
     return OpenAndWait(node, *work);
 }
 
 TaskResult UnitShowMenuBuild(CTaskInfo* node) {
-    CWork_MainMenu* work = nullptr;
-    if (const TaskResult r = Build(node, kUnitShowItems, std::size(kUnitShowItems), true, &work);
-        r != TaskResult::Continue)
-        return r;
+    TaskResult failed = TaskResult::Error;
+    CWork_MainMenu* work = Build(node, kUnitShowItems, std::size(kUnitShowItems), true, &failed);
+    if (work == nullptr)
+        return failed;
     const CSLGUnit* unit = work->m_pUnit;
     if (unit == nullptr || unit->IsEnemy() || !unit->CanSwapSkills())
         work->RemoveCommand(kSkillSwap);
@@ -170,10 +175,10 @@ TaskResult UnitShowMenuBuild(CTaskInfo* node) {
 }
 
 TaskResult UnitMenuBuild(CTaskInfo* node) {
-    CWork_MainMenu* work = nullptr;
-    if (const TaskResult r = Build(node, kUnitItems, std::size(kUnitItems), true, &work);
-        r != TaskResult::Continue)
-        return r;
+    TaskResult failed = TaskResult::Error;
+    CWork_MainMenu* work = Build(node, kUnitItems, std::size(kUnitItems), true, &failed);
+    if (work == nullptr)
+        return failed;
     if (work->m_pUnit == nullptr)
         return Fatal(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = mcrCtrlMenu_Move(*work, *work->m_pUnit); Failed(hr)) {
