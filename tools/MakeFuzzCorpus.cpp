@@ -46,6 +46,7 @@
 #include "fixtures/SaveFiles.h"
 #include "fixtures/SceneFileWriter.h"
 #include "fixtures/SoundSceneWriter.h"
+#include "fixtures/SlgWindowArt.h"
 #include "fixtures/StatusArt.h"
 #include "fixtures/StoryRoom.h"
 #include "fixtures/StorySaveWriter.h"
@@ -1006,6 +1007,43 @@ void SkillSwapSeeds(Corpus& corpus) {
                            {"odd", SkillSwapInput({4, 0xFFFFFFFFu, 999, 0}, wait)}};
 }
 
+// A battle choice between two parties against one enemy, the sample art;
+// the frames switch the candidate and press decide.
+Bytes SlgWindowInput(std::uint8_t mode, std::uint8_t face) {
+    fixtures::ByteWriter w;
+    w.U8(mode).U8(12).U8(1).U8(0);  // turn, selected unit, options
+    const auto member = [&](std::uint8_t n) {
+        w.U8(1).U8(n).U8(face).U8(n).U32(60).U32(100).U32(10).U32(5).U8(0).U8(n % 5 + 1);
+    };
+    const auto unit = [&](std::uint8_t id) {
+        w.U8(id).U8(20).U8(0);
+        member(id);
+        member(static_cast<std::uint8_t>(id + 10));
+        w.U8(0);  // the third position empty
+    };
+    w.U8(2);
+    unit(1);
+    unit(2);
+    unit(3);  // the enemy
+    if (mode == 3) {
+        unit(4);
+        unit(5);
+        w.U8(0).U8(1).U8(100);
+    }
+    for (int f = 0; f < 20; ++f)
+        w.U8(0).U8(0).U8(0);
+    w.U8(0x40).U8(0).U8(0);  // decide
+    std::vector<fixtures::VoskMember> art;
+    fixtures::AddSlgWindowArt(&art);
+    return Joined({w.bytes(), fixtures::BuildVoskArchive(art).bytes});
+}
+
+void SlgWindowSeeds(Corpus& corpus) {
+    corpus["slgwindow"] = {{"choice", SlgWindowInput(2, 3)},
+                           {"sides", SlgWindowInput(3, 7)},
+                           {"bad-face", SlgWindowInput(2, 200)}};
+}
+
 // A height byte, then the text: the screens' own lines.
 void KelTextSeeds(Corpus& corpus) {
     const auto seed = [](std::uint8_t height, const std::string& text) {
@@ -1074,6 +1112,7 @@ int main(int argc, char** argv) {
         StatusScreenSeeds(corpus);
         PartyEditSeeds(corpus);
         SkillSwapSeeds(corpus);
+        SlgWindowSeeds(corpus);
         KelTextSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;

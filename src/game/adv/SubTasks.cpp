@@ -11,6 +11,7 @@
 #include "game/battle/logic/StoryBattle.h"
 #include "game/battle/logic/VirtualBattle.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/windows/PartyRoleRequest.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
@@ -25,19 +26,23 @@ constexpr std::uint32_t kFadeDrawPriority = 0xFFFFFFFFu;
 
 IExclScreens* g_screens = nullptr;
 
-// Until the party information window is built: nothing opens and the
-// request answers as if the player had closed it at once.
-class CPartyInfoStandIn final : public IAdvPartyInfo {
+// The party choice that command 292 filed opens the party information
+// window; a request without one opens nothing and answers its own count.
+class CPartyInfoWindow final : public IAdvPartyInfo {
 public:
-    HRESULT Open(CTaskInfo*, const SAdvBattleRequest&, CTaskInfo** child) override {
+    HRESULT Open(CTaskInfo* parent, const SAdvBattleRequest& request, CTaskInfo** child) override {
         *child = nullptr;
-        Report(SRCLOC, ReportLevel::Warning, "The party information window is not built yet.");
-        return S_FALSE;
+        auto* choice = dynamic_cast<game::slg::CLumoPartyRoleInf*>(request.params);
+        if (choice == nullptr) {
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return S_FALSE;
+        }
+        return game::slg::TMakePartyInfoWnd(child, parent, &choice->param, nullptr);
     }
 };
 
-CPartyInfoStandIn g_partyInfoStandIn;
-IAdvPartyInfo* g_partyInfo = &g_partyInfoStandIn;
+CPartyInfoWindow g_partyInfoWindow;
+IAdvPartyInfo* g_partyInfo = &g_partyInfoWindow;
 SAdvBattleRequest g_battleRequest;
 
 // The battle commands' way into the story: the request is filed, the story
@@ -311,7 +316,7 @@ SAdvBattleRequest& AdvBattleRequest() {
 }
 
 void SetAdvPartyInfo(IAdvPartyInfo* window) {
-    g_partyInfo = window != nullptr ? window : &g_partyInfoStandIn;
+    g_partyInfo = window != nullptr ? window : &g_partyInfoWindow;
 }
 
 HRESULT TMakeBattleOnAdv(const SAdvBattleRequest& request) {
@@ -401,11 +406,12 @@ TaskResult BattleOnAdv_WaitPartyInfo(CTaskInfo* node) {
     // have someone to fight; 0 when there are fewer.
     std::int32_t answer = 0;
     std::int32_t seen = 0;
-    const std::int32_t n = work->request.count;
+    const auto* choice = dynamic_cast<const game::slg::CLumoPartyRoleInf*>(work->request.params);
+    const std::int32_t n = choice != nullptr ? choice->result : work->request.count;
+    const std::uint32_t mask = choice != nullptr ? choice->unitMask : work->request.unitMask;
     game::slg::CSLGUnit* unit = game::slg::SLGUnitCtrl().GetFirstPlayerUnit();
     for (int i = 0; i < 6 && unit != nullptr && n > 0; ++i, unit = unit->sideNext)
-        if ((work->request.unitMask & (1u << i)) != 0 && unit->CountActiveCharas() > 0 &&
-            ++seen == n) {
+        if ((mask & (1u << i)) != 0 && unit->CountActiveCharas() > 0 && ++seen == n) {
             answer = unit->unitID;
             break;
         }

@@ -84,7 +84,7 @@ public:
     virtual HRESULT Open(CTaskInfo* parent, const SAdvBattleRequest& request,
                          CTaskInfo** child) = 0;
 };
-// Null restores the stand-in, which opens nothing.
+// Null restores the party information window.
 void SetAdvPartyInfo(IAdvPartyInfo* window);
 
 class CTWork_BattleOnAdv : public engine::ITaskWork {

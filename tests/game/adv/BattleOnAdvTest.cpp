@@ -1,12 +1,16 @@
 // A battle from the story: the virtual battle command files it, the story's
 // sub-task fights it frame by frame with the null presentation, and "rv"
 // branches the script on its result.
+#include <filesystem>
+
 #include "CommandFixture.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/BattleArt.h"
 #include "fixtures/BattleArtHud.h"
 #include "fixtures/SampleBattle.h"
 #include "fixtures/SampleGameData.h"
+#include "fixtures/SlgWindowArt.h"
+#include "fixtures/VoskWriter.h"
 #include "game/adv/SubTasks.h"
 #include "game/battle/ai/RoleChangeAI.h"
 #include "game/battle/logic/Battle.h"
@@ -17,6 +21,8 @@
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/windows/PartyInfoLayout.h"
+#include "game/slg/windows/PartyRoleRequest.h"
 
 namespace talvenia::AdvPart {
 
@@ -220,6 +226,63 @@ TEST_F(BattleOnAdvTest, ThePartyInformationAnswersTheNthUnit) {
             Step(16);
         EXPECT_EQ(Rv(), k.expected) << k.n << " of " << k.mask;
     }
+}
+
+// The window as the story opens it, remembered so that the test can press
+// its buttons.
+class CRememberedWindow final : public IAdvPartyInfo {
+public:
+    HRESULT Open(CTaskInfo* parent, const SAdvBattleRequest& request, CTaskInfo** child) override {
+        auto* choice = dynamic_cast<game::slg::CLumoPartyRoleInf*>(request.params);
+        if (choice == nullptr)
+            return E_INVALIDARG;
+        slot = child;
+        return game::slg::TMakePartyInfoWnd(child, parent, &choice->param, nullptr);
+    }
+    game::slg::CTWork_PartyInfoWnd* Work() const {
+        return slot != nullptr && *slot != nullptr && IsTaskAlive(*slot)
+                   ? dynamic_cast<game::slg::CTWork_PartyInfoWnd*>((*slot)->GetWork())
+                   : nullptr;
+    }
+    CTaskInfo** slot = nullptr;
+};
+
+// 292: the parties with someone alive are the candidates; the second one
+// chosen and confirmed answers its unit id, and the story goes on.
+TEST_F(BattleOnAdvTest, PartySelectShowsTheWindowAndAnswersTheChosenParty) {
+    // Loose members of "gd.arc", beside the story's own files.
+    std::vector<fixtures::VoskMember> art;
+    fixtures::AddSlgWindowArt(&art);
+    std::filesystem::create_directories(dir_.File("gd"));
+    for (const fixtures::VoskMember& m : art)
+        fixtures::WriteFileBytes(dir_.File("gd/" + m.name), m.content);
+    ASSERT_EQ(game::slg::mcrSLGMakePlayerUnit(), S_OK);
+    game::slg::CSLGUnitCtrl& ctrl = game::slg::SLGUnitCtrl();
+    for (int party : {0, 2}) {
+        game::slg::CSLGCharacter* c = nullptr;
+        ASSERT_EQ(ctrl.MakePlayerCharacter("", party / 2 + 1, 0, &c), S_OK);
+        c->SetExtraC(party + 1);  // the window's face; the sample's characters have none
+        ASSERT_EQ(ctrl.party[party]->SetChara(c, 0), S_OK);
+    }
+    CRememberedWindow window;
+    SetAdvPartyInfo(&window);
+    Play(
+        "102 50 0\n"
+        "292 10 0 1 1 1 1\n",
+        2);
+    ASSERT_TRUE(Until([&] {
+        return window.Work() != nullptr && window.Work()->GetState() == game::slg::kPartyInput;
+    }));
+    EXPECT_EQ(window.Work()->GetCandidateCount(), 2u);
+    EXPECT_EQ(window.Work()->Right().number, 10) << "the turns become the enemy's";
+    namespace pi = game::slg::partyinfo;
+    (void)window.Work()->OnItem(window.Work()->Item(pi::kItemFirstTab + 1), GsUIF::kNotifyClicked);
+    ASSERT_TRUE(Until([&] { return window.Work()->GetState() == game::slg::kPartyInput; }));
+    (void)window.Work()->OnItem(window.Work()->Item(pi::kItemOk), GsUIF::kNotifyClicked);
+    ASSERT_TRUE(Until([&] { return BattleOver(); }));
+    EXPECT_EQ(Rv(), ctrl.party[2]->unitID);
+    SetAdvPartyInfo(nullptr);
+    EXPECT_EQ(Fatal(), S_OK);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ const SlgCommandGroup* SlgCommandGroups(std::size_t* count) {
     static constexpr SlgCommandGroup kGroups[] = {
         &SlgMapCommands,    &SlgPartyCommands,   &SlgCharaCommands,     &SlgUnitPlaceCommands,
         &SlgEventCommands,  &SlgBattleCommands,  &SlgStoryCommands,     &SlgSorvaneCommands,
-        &SlgCameraCommands, &SlgMapShowCommands, &SlgCharaStatCommands,
+        &SlgCameraCommands, &SlgMapShowCommands, &SlgCharaStatCommands, &SlgPartySelectCommands,
     };
     *count = std::size(kGroups);
     return kGroups;

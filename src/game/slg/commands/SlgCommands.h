@@ -26,6 +26,8 @@ const SSlgCommand* SlgUnitPlaceCommands(std::size_t* count);
 const SSlgCommand* SlgEventCommands(std::size_t* count);
 // The story's battles.
 const SSlgCommand* SlgBattleCommands(std::size_t* count);
+// The story's choice of the party that fights.
+const SSlgCommand* SlgPartySelectCommands(std::size_t* count);
 
 // The story's hand-over to the map and back.
 const SSlgCommand* SlgStoryCommands(std::size_t* count);
