@@ -28,6 +28,7 @@
 #include "fixtures/SampleData.h"
 #include "fixtures/SampleStoryTour.h"
 #include "fixtures/SampleGameData.h"
+#include "fixtures/SampleSorvanes.h"
 #include "fixtures/SlgSampleMap.h"
 #include "fixtures/SaveFiles.h"
 #include "fixtures/StatusCharacters.h"
@@ -836,7 +837,8 @@ TEST_F(HeadlessRunTest, TheStatusScreensSwapTabSwapsASkillThatTheRetrySaveKeeps)
         ASSERT_EQ(beast.SetCell(0, 0, 0), S_OK);
         for (std::int32_t column : {1, 2})
             (void)beast.SetCell(0, column, -1);  // left empty
-        ASSERT_TRUE(beast.AddSorvane(4));
+        // Sorvane 1 teaches the first sorvane skill, of row 0's type.
+        ASSERT_TRUE(beast.AddSorvane(1));
     });
     ASSERT_TRUE(number >= 1 && number <= game::kPlayerBeasts);
     game::SkillSet(number - 1).ReleaseData();
@@ -888,7 +890,8 @@ TEST_F(HeadlessRunTest, TheStatusScreensSwapTabSwapsASkillThatTheRetrySaveKeeps)
         first && first->GetChara(0) ? first->GetChara(0)->GetBeastInfoAddress()->GetSkillCell(0, 0)
                                     : nullptr;
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->GetSkill()->GetLocalId(), 4) << "the candidate's skill";
+    EXPECT_EQ(cell->GetSkill()->GetLocalId(), fixtures::kSampleSorvaneFirstSkill)
+        << "the candidate's skill";
     (void)game::slg::mcrSLGInitialize();
     game::SkillSet(number - 1).ReleaseData();
     lib::SetHdDataFolder("");
