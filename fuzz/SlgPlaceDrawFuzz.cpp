@@ -15,6 +15,7 @@
 #include "game/slg/display/PlaceDraw.h"
 #include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
 

@@ -27,8 +27,6 @@ constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 
 constexpr std::uint32_t kKeys = kUp | kDown | kLeft | kRight | kDecide;
 constexpr std::int32_t kBackTab = 5, kSwapTab = 4, kSorvaneTab = 3;
 constexpr std::int32_t kTabs = CScreenStatusLeftWork::kTabs;
-constexpr std::int32_t kCells = CScreenSkillSwapWork::kCells;
-constexpr std::int32_t kShown = CScreenSkillSwapWork::kShown;
 
 constexpr std::int32_t kCellX = 450, kSlideFrom = 800, kSlideSpan = 350;
 constexpr std::int32_t kCellTop = 58, kRowStep = 164, kColumnStep = 48;

@@ -17,6 +17,7 @@
 #include "engine/task/TaskServices.h"
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFItem.h"
+#include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
@@ -45,7 +46,6 @@ constexpr std::int32_t kOccupationX = 367, kOccupationY = 101;
 constexpr std::uint16_t kRootItemId = 2000;
 constexpr std::uint16_t kButtonId = 0;
 constexpr std::uint32_t kBuildingTypes = 12;
-constexpr std::uint32_t kRingFvf = 0x142;  // position, diffuse, one texture pair
 constexpr gpu::Format kIndex16 = 101;
 
 struct SShared {
@@ -318,27 +318,7 @@ HRESULT DrawActivePlaceObject(gpu::Device* device, const CSLGPlace* place, std::
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("与えられた引数が不正です。"));
     using namespace gpu;
-    device->SetFVF(kRingFvf);
-    device->SetRenderState(rs::Lighting, 0);
-    device->SetRenderState(rs::ShadeMode, rsv::ShadeGouraud);
-    device->SetRenderState(rs::CullMode, rsv::CullNone);
-    device->SetRenderState(rs::ZWriteEnable, 0);
-    device->SetRenderState(rs::ZEnable, rsv::ZTrue);
-    device->SetRenderState(rs::ZFunc, rsv::CmpAlways);
-    device->SetRenderState(rs::FogEnable, 0);
-    device->SetRenderState(rs::AlphaBlendEnable, 1);
-    device->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha);
-    device->SetRenderState(rs::DestBlend, rsv::BlendOne);
-    device->SetRenderState(rs::AlphaTestEnable, 1);
-    device->SetRenderState(rs::AlphaFunc, rsv::CmpGreaterEqual);
-    device->SetRenderState(rs::AlphaRef, 16);
-    device->SetTextureStageState(0, tss::ColorOp, top::Modulate);
-    device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
-    device->SetTextureStageState(0, tss::ColorArg2, ta::Diffuse);
-    device->SetTextureStageState(0, tss::AlphaOp, top::Modulate);
-    device->SetTextureStageState(0, tss::AlphaArg1, ta::Texture);
-    device->SetTextureStageState(0, tss::AlphaArg2, ta::Diffuse);
-    (void)engine::SLGSetLinerFiler(device, true, true);
+    SetGroundRingStates(device);
     const float h = 20.0f * scale;
     const auto g = static_cast<std::uint32_t>(std::clamp(alpha, 0, 255) * 255) >> 8;
     const std::uint32_t colour = 0xFF000000u + g * 0x010101u;

@@ -19,7 +19,6 @@ namespace talvenia::game::slg {
 namespace {
 
 constexpr gpu::Format kIndex16 = 101;
-constexpr std::uint32_t kRingFvf = 0x142;  // position, diffuse, one texture pair
 constexpr float kRingHalf = 35.0f;
 constexpr int kMarkFadeSteps = 200;
 constexpr std::uint32_t kDropMs = 600;
@@ -287,27 +286,7 @@ HRESULT DrawActivePlaceObject(gpu::Device* device, const float* position,
     if (device == nullptr || position == nullptr || texture == nullptr || texture->GetSize() == 0)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("与えられた引数が不正です。"));
-    device->SetFVF(kRingFvf);
-    device->SetRenderState(rs::Lighting, 0);
-    device->SetRenderState(rs::ShadeMode, rsv::ShadeGouraud);
-    device->SetRenderState(rs::CullMode, rsv::CullNone);
-    device->SetRenderState(rs::ZWriteEnable, 0);
-    device->SetRenderState(rs::ZEnable, rsv::ZTrue);
-    device->SetRenderState(rs::ZFunc, rsv::CmpAlways);
-    device->SetRenderState(rs::FogEnable, 0);
-    device->SetRenderState(rs::AlphaBlendEnable, 1);
-    device->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha);
-    device->SetRenderState(rs::DestBlend, rsv::BlendOne);
-    device->SetRenderState(rs::AlphaTestEnable, 1);
-    device->SetRenderState(rs::AlphaFunc, rsv::CmpGreaterEqual);
-    device->SetRenderState(rs::AlphaRef, 16);
-    device->SetTextureStageState(0, tss::ColorOp, top::Modulate);
-    device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
-    device->SetTextureStageState(0, tss::ColorArg2, ta::Diffuse);
-    device->SetTextureStageState(0, tss::AlphaOp, top::Modulate);
-    device->SetTextureStageState(0, tss::AlphaArg1, ta::Texture);
-    device->SetTextureStageState(0, tss::AlphaArg2, ta::Diffuse);
-    (void)engine::SLGSetLinerFiler(device, true, true);
+    SetGroundRingStates(device);
     device->SetTransform(ts::World, MatrixTranslation(position[0], position[1], position[2]));
     (void)device->SetTexture(0, texture->GetD3DTexturePtr());
     const float size = static_cast<float>(texture->GetSize());

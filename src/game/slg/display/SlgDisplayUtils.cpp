@@ -6,6 +6,7 @@
 
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/draw2d/VirtualScreen.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "engine/render3d/SceneQueries.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -15,6 +16,8 @@
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/report/Report.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/States.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -479,6 +482,31 @@ HRESULT CalcPlaceWorldToScreen(const engine::CMMD3DCamera* camera) {
         place.viewDepth = view.depth;
     }
     return S_OK;
+}
+
+void SetGroundRingStates(gpu::Device* device) {
+    using namespace gpu;
+    device->SetFVF(0x142);  // position, diffuse, one texture pair
+    device->SetRenderState(rs::Lighting, 0);
+    device->SetRenderState(rs::ShadeMode, rsv::ShadeGouraud);
+    device->SetRenderState(rs::CullMode, rsv::CullNone);
+    device->SetRenderState(rs::ZWriteEnable, 0);
+    device->SetRenderState(rs::ZEnable, rsv::ZTrue);
+    device->SetRenderState(rs::ZFunc, rsv::CmpAlways);
+    device->SetRenderState(rs::FogEnable, 0);
+    device->SetRenderState(rs::AlphaBlendEnable, 1);
+    device->SetRenderState(rs::SrcBlend, rsv::BlendSrcAlpha);
+    device->SetRenderState(rs::DestBlend, rsv::BlendOne);
+    device->SetRenderState(rs::AlphaTestEnable, 1);
+    device->SetRenderState(rs::AlphaFunc, rsv::CmpGreaterEqual);
+    device->SetRenderState(rs::AlphaRef, 16);
+    device->SetTextureStageState(0, tss::ColorOp, top::Modulate);
+    device->SetTextureStageState(0, tss::ColorArg1, ta::Texture);
+    device->SetTextureStageState(0, tss::ColorArg2, ta::Diffuse);
+    device->SetTextureStageState(0, tss::AlphaOp, top::Modulate);
+    device->SetTextureStageState(0, tss::AlphaArg1, ta::Texture);
+    device->SetTextureStageState(0, tss::AlphaArg2, ta::Diffuse);
+    (void)engine::SLGSetLinerFiler(device, true, true);
 }
 
 }  // namespace talvenia::game::slg

@@ -108,4 +108,8 @@ void FreeUnitIPInfoList(SMMUnitIPInfo** list);
 // Every place of the current list through the camera onto 800 x 600.
 HRESULT CalcPlaceWorldToScreen(const engine::CMMD3DCamera* camera);
 
+// The states of a ring laid flat on the ground: added over everything in
+// front of the camera, drawn whatever the depth, writing none.
+void SetGroundRingStates(gpu::Device* device);
+
 }  // namespace talvenia::game::slg
