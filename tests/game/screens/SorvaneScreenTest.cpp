@@ -292,7 +292,9 @@ TEST_F(SorvaneScreenTest, CancelLeavesThroughTheBackTabAndTheStatusTabSwitches) 
     engine::CTaskInfo* own = Manager()->GetScreenNode();
     capture_.Clear();
     Press(kDecide);
-    ASSERT_TRUE(RunUntil([&] { return !engine::IsTaskAlive(own); }));
+    // The old node may be gone already: only its place in the manager is
+    // looked at, never the node.
+    ASSERT_TRUE(RunUntil([&] { return Manager()->GetScreenNode() != own; }));
     EXPECT_EQ(request_.code, kExclStatus);
     ASSERT_TRUE(RunUntil([&] { return request_.status == kExclIdle; }));
     EXPECT_NE(Status(), nullptr);

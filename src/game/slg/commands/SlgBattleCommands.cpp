@@ -258,9 +258,16 @@ HRESULT MakeEventEnemyUnit(CSLGUnit** out, std::int32_t party, std::int32_t miss
         return lib::ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
     }
     unit->stateFlags |= unitbit::kEnemySide;
-    for (int r = 0; r < 3; ++r)
-        if ((mask == 0 ? r == 0 : (mask & (1u << r)) != 0) && charas[r] != nullptr)
+    // Members the mask leaves out belong to no unit: they go at once, or
+    // nothing would ever release them.
+    for (int r = 0; r < 3; ++r) {
+        if (charas[r] == nullptr)
+            continue;
+        if (mask == 0 ? r == 0 : (mask & (1u << r)) != 0)
             (void)unit->SetChara(charas[r], r);
+        else
+            (void)ctrl.ReleaseCharacter(charas[r], true, nullptr);
+    }
     if (mask == 0)
         (void)unit->SetEnabled(true);
     const std::uint32_t d = engine::GetDifficulty() < 3 ? engine::GetDifficulty() : 2;
