@@ -137,6 +137,16 @@ protected:
     // key; the run's exit code.
     int SaveStoryPageToSlot1();
     void GiveSlot1TheSampleCharacters(const std::function<void()>& arrange);
+    // The strategy-map run of a save file (its tail from "SLGC" before the
+    // file's digest) written to the file out of the test's folder.
+    void CutSlgRun(const std::string& save, const char* out) const {
+        ASSERT_TRUE(fs::exists(save)) << save;
+        const fixtures::Bytes file = fixtures::ReadFileBytes(save);
+        const fixtures::Bytes head = {'S', 'L', 'G', 'C'};
+        const auto at = std::search(file.begin(), file.end(), head.begin(), head.end());
+        ASSERT_NE(at, file.end());
+        fixtures::WriteFileBytes(dir.File(out), fixtures::Bytes(at, file.end() - 16));
+    }
     void WriteText(const char* name, const std::string& text) const {
         fixtures::WriteFileBytes(dir.File(name), fixtures::Bytes(text.begin(), text.end()));
     }
@@ -778,13 +788,8 @@ TEST_F(HeadlessRunTest, TheStorysPartyEditCommandExchangesCharactersInTheRetrySa
         EXPECT_TRUE(fixtures::MatchesGolden("app/run_party_edit", picture));
     }
 
-    const fs::path retry = dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin";
-    ASSERT_TRUE(fs::exists(retry));
-    const fixtures::Bytes file = fixtures::ReadFileBytes(retry.string());
-    const fixtures::Bytes head = {'S', 'L', 'G', 'C'};
-    const auto at = std::search(file.begin(), file.end(), head.begin(), head.end());
-    ASSERT_NE(at, file.end());
-    fixtures::WriteFileBytes(dir.File("retry.bin"), fixtures::Bytes(at, file.end() - 16));
+    ASSERT_NO_FATAL_FAILURE(
+        CutSlgRun(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin"), "retry.bin"));
     {
         lib::CRWFile in;
         ASSERT_EQ(in.Open(dir.File("retry.bin").c_str(), true, false, false), S_OK);
@@ -870,13 +875,8 @@ TEST_F(HeadlessRunTest, TheStatusScreensSwapTabSwapsASkillThatTheRetrySaveKeeps)
         EXPECT_TRUE(fixtures::MatchesGolden("app/run_skill_swap", picture));
     }
 
-    const fs::path retry = dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin";
-    ASSERT_TRUE(fs::exists(retry));
-    const fixtures::Bytes file = fixtures::ReadFileBytes(retry.string());
-    const fixtures::Bytes head = {'S', 'L', 'G', 'C'};
-    const auto at = std::search(file.begin(), file.end(), head.begin(), head.end());
-    ASSERT_NE(at, file.end());
-    fixtures::WriteFileBytes(dir.File("retry.bin"), fixtures::Bytes(at, file.end() - 16));
+    ASSERT_NO_FATAL_FAILURE(
+        CutSlgRun(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin"), "retry.bin"));
     lib::SetHdDataFolder(dir.File("install/").c_str());
     ASSERT_EQ(game::SkillSet(number - 1).LoadTableFromArchive(SkillSetMember(number).c_str(), 0),
               S_OK);
