@@ -421,11 +421,16 @@ std::uint32_t CDefaultShell::Now() {
 }
 
 void CDefaultShell::Sleep(std::uint32_t ms) {
-    // The frame's pacing: a repeatable run moves its clock on instead.
-    if (options_.fixedFrameMs != 0)
+    // The frame's pacing: a repeatable run moves its clock on instead, once
+    // the worker's queue is done, so a load takes the same frames however
+    // busy the machine is.
+    if (options_.fixedFrameMs != 0) {
+        if (CThreadWorker* worker = Worker(); worker != nullptr && worker->IsStarted())
+            (void)worker->WaitJob(CThreadWorker::kAllJobs);
         g_virtualNow += options_.fixedFrameMs;
-    else
+    } else {
         os::Sleep(ms);
+    }
 }
 
 void CDefaultShell::AddPlayTime(std::uint32_t ms) {
