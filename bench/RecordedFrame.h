@@ -140,8 +140,14 @@ inline pixman_format_code_t PixmanFormat(gpu::Format f) {
     return f == gpu::fmt::X8R8G8B8 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
 }
 
+// The program's frame step clears its targets, draws and converts the frame
+// for the presenter; a screen drawn by the task controller alone is not
+// presented, so its reference stops after the layers.
+enum class Replay { WholeFrame, NoPresent };
+
 // The recorded frame's layers by pixman, each quad a composite.
-inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser* recorder) {
+inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser* recorder,
+                             Replay replay = Replay::WholeFrame) {
     if (recorder == nullptr || recorder->draws.empty()) {
         state.SkipWithError("no recorded frame");
         return;
@@ -267,10 +273,12 @@ inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser*
                 pixman_image_set_filter(s.src, PIXMAN_FILTER_NEAREST, nullptr, 0);
             }
         }
-        pixman_image_set_clip_region32(targets[last].image, nullptr);
-        pixman_image_composite32(PIXMAN_OP_SRC, targets[last].image, nullptr, out, 0, 0, 0, 0, 0, 0,
-                                 w, h);
-        benchrun::CopyChangedRows(texture.data(), shown.data(), w, h);
+        if (replay == Replay::WholeFrame) {
+            pixman_image_set_clip_region32(targets[last].image, nullptr);
+            pixman_image_composite32(PIXMAN_OP_SRC, targets[last].image, nullptr, out, 0, 0, 0, 0,
+                                     0, 0, w, h);
+            benchrun::CopyChangedRows(texture.data(), shown.data(), w, h);
+        }
         benchmark::ClobberMemory();
     }
     state.counters["draws"] = static_cast<double>(recorder->draws.size());
