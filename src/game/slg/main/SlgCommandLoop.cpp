@@ -286,7 +286,7 @@ TaskResult TMvSlgMain_PlaceMenu(CTaskInfo* node) {
     CSLGPlace* pointed = SlgPointedPlace();
     if (IsSlgDeveloperMode()) {
         for (int n = 1; n <= kPartyCount; ++n) {
-            if (!lib::GlobalInput().KeyDownState(static_cast<std::uint32_t>('0' + n)) != 0)
+            if (lib::GlobalInput().KeyDownState(static_cast<std::uint32_t>('0' + n)) == 0)
                 continue;
             CSLGUnit* party = mcrSLGGetPlayerUnit(n);
             if (party == nullptr || party->CountCharas() == 0 || !party->IsOnMapPlace() ||

@@ -19,6 +19,7 @@
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/input/Input.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -197,6 +198,36 @@ TEST_F(SlgTurnTest, AClickOnTheActingUnitAmongTheOtherSideOrdersItToStay) {
     Run(&TMvSlgMain_UnitClick);
     EXPECT_EQ(SLGCtrl().moveTargetPlace, P("B")) << "its own place";
     EXPECT_NE(Move(), &TMvSlgMain_DestinationChoice);
+}
+
+TEST_F(SlgTurnTest, AMenuClosedWithoutChoiceLeavesTheOrderOpenAndAClickOnTheUnitReopensIt) {
+    CSLGUnit* party = Party(1, P("A"));
+    Act(party, nullptr);
+    work_->m_nMenuCommand = 0;
+    Run(&TMvSlgMain_UnitCommandDispatch);
+    EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle);
+    EXPECT_EQ(SLGCtrl().temporaryUnit, party) << "still the acting unit";
+    EXPECT_EQ(SLGCtrl().moveTargetPlace, nullptr) << "no order given";
+    party->SetFlag(unitbit::kOrderPending, true);
+    Run(&TMvSlgMain_UnitClick);
+    EXPECT_EQ(Move(), &TMvSlgMain_UnitCommandMenu) << "an order pending: its menu again";
+    party->SetFlag(unitbit::kOrderPending, false);
+    Run(&TMvSlgMain_UnitClick);
+    EXPECT_EQ(Move(), &TMvSlgMain_DestinationChoice) << "else straight to a destination";
+}
+
+TEST_F(SlgTurnTest, WithTheDeveloperFlagKeyThreeMovesPartyThreeToThePointedPlace) {
+    CSLGUnit* party = Party(3, P("A"));
+    SetSlgDeveloperMode(true);
+    SlgPointedPlace() = P("D");
+    work_->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+    lib::GlobalInput().LatchKey('3');
+    lib::GlobalInput().Update(true, false, 16);
+    Run(&TMvSlgMain_PlaceMenu);
+    lib::ResetInputState();
+    EXPECT_EQ(party->places[kCurrent], P("D"));
+    EXPECT_EQ(P("A")->playerUnits[0], nullptr) << "it left its place";
+    EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle) << "no menu: back to the look-around";
 }
 
 // ---- moves, visits and captures ------------------------------------------------------
