@@ -606,6 +606,7 @@ void FormatSeeds(Corpus& corpus) {
             rich.tutorials = w.bytes();
         }
         corpus["slgsave"] = {{"minimal", run.Join()}, {"places-and-tutorials", rich.Join()}};
+        corpus["slgturn"] = corpus["slgsave"];
         fixtures::SkillRow skill;
         skill.name = "cut-here";
         skill.fieldAttributes = {150, 0, 0, 0, 0};

@@ -427,56 +427,43 @@ TEST_F(HeadlessRunTest, TheStorysRoomComesBackWithTheChoicesBackPoint) {
     EXPECT_NE(std::search(save.begin(), save.end(), tag.begin(), tag.end()), save.end());
 }
 
-// A story on the strategy map: 230 opens the sample map's scene, 233 hands
-// the screen to the map, which loads, fades in from black and asks the
-// story for its event; 238 ends the event and the map (its turn loop not
-// there yet) holds the player's turn: a right click opens its system menu,
-// another closes it, a left click ends the turn; 234 ends the map and the
-// story shows its message, ends and is back on the title. The map at full
-// strength is the frame drawn just before the turn began: its loading on
-// the worker decides the frame's number.
+// A story on the strategy map: 230 opens the sample map's scene and 251
+// registers an event twenty turns ahead, 233 hands the screen to the map,
+// which loads, fades in from black and asks the story for its event; 238
+// ends it and, no unit being there, time passes on the map tick by tick
+// until the event is due: the story runs it, 234 ends the map and the story
+// shows its message, ends and is back on the title. The map at full strength
+// is the frame drawn just before the event took the map back.
 TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
-    constexpr int kFirst = 380, kLast = 470, kMenu = 475, kMenuShot = 480, kMenuClose = 485,
-                  kTurnEnd = 495, kPage = 560, kQuit = 800;
+    constexpr int kFirst = 380, kLast = 560, kPage = 600, kQuit = 840;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleMapScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     std::string captures;
     for (int frame = kFirst; frame <= kLast; ++frame)
         captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
-    captures += std::to_string(kMenuShot) + "=" + dir.File("menu.png");
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
-    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +    // new game
-                                 ClickAt(kMenu, 400, 300, 2) +       // the map's system menu
-                                 ClickAt(kMenuClose, 100, 100, 2) +  // closed beside it
-                                 ClickAt(kTurnEnd, 400, 300) +       // the turn ends
-                                 ClickAt(kPage, 400, 300) +          // the message's page: the end
-                                 ClickAt(kQuit, 400, 555));          // the title's quit button
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kPage, 400, 300) +        // the message's page: the end
+                                 ClickAt(kQuit, 400, 555));        // the title's quit button
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start("950")), 0);
+    ASSERT_EQ(Wait(Start("990")), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     EXPECT_FALSE(Logged("The strategy map is not built yet."));
     EXPECT_FALSE(Logged("The map scenes are not built yet."));
     EXPECT_GT(FramesRun(), kQuit) << "back on the title, its quit ends the run";
-    EXPECT_LT(FramesRun(), 950);
-    std::string last;
-    bool asked = false;
-    for (const std::string& m : LogMessages()) {
-        if (m.find("captured : ") != std::string::npos)
-            last = m.substr(m.find("captured : ") + 11);
-        if (m == "The strategy map's turn loop is not built yet.") {
-            asked = true;
-            break;
-        }
+    EXPECT_LT(FramesRun(), 990);
+    // The map's picture, as the golden keeps it, holds for the twenty turns.
+    fixtures::Picture golden;
+    ASSERT_TRUE(fixtures::ReadPng(fixtures::GoldenPath("app/run_slg_map"), &golden));
+    int run = 0, longest = 0;
+    for (int frame = kFirst; frame <= kLast; ++frame) {
+        fixtures::Picture picture;
+        const bool same = fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture) &&
+                          picture.width == golden.width && picture.pixels == golden.pixels;
+        run = same ? run + 1 : 0;
+        longest = std::max(longest, run);
     }
-    ASSERT_TRUE(asked) << "the map held the player's turn";
-    ASSERT_FALSE(last.empty()) << "within the captured frames";
-    ASSERT_NE(last, dir.File("menu.png")) << "the turn began before the menu";
-    fixtures::Picture picture;
-    ASSERT_TRUE(fixtures::ReadPng(last, &picture));
-    EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_map", picture));
-    fixtures::Picture menu;
-    ASSERT_TRUE(fixtures::ReadPng(dir.File("menu.png"), &menu));
-    EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_map_menu", menu));
+    EXPECT_GE(longest, 20) << "frames of 50 ms while 20 ticks of 66 ms pass";
 }
 
 // The sample story played through: clicks, auto mode, the backlog, a choice,

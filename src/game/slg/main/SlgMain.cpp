@@ -17,6 +17,7 @@
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/main/SlgServices.h"
+#include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/MapMoveAI.h"
 #include "game/title/TitleScreens.h"
 #include "game/slg/model/SlgEventStack.h"
@@ -545,7 +546,7 @@ TaskResult TMvSlgMain_EventStep(CTaskInfo* node) {
     if (work == nullptr)
         return Failure(SRCLOC, E_FAIL, "error");
     if (work->m_bEventRunning == 0 && SLGEventStack().GetCurrentEvent() == nullptr)
-        return RunNow(node, &TMvSlgMain_AfterEvent);
+        return RunNow(node, &TMvSlgMain_PhaseDecision);
     if (const HRESULT hr = AskStoryForEvent(node, nullptr, nullptr); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
     work->m_bEventRunning = 1;
@@ -560,45 +561,6 @@ TaskResult TMvSlgMain_EventWait(CTaskInfo* node) {
     if (work->m_bEventRunning != 0 || work->m_bStopped != 0)
         return TaskResult::Continue;
     return RunNow(node, &TMvSlgMain_AfterEvent);
-}
-
-TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node) {
-    if (MainWork(node) == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
-    // The phases and turns follow the events here; until they are built the
-    // player's turn is a look at the map with its system menu.
-    Report(SRCLOC, ReportLevel::Information, "The strategy map's turn loop is not built yet.");
-    node->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
-    return TaskResult::Continue;
-}
-
-TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
-    CWork_SlgMain* work = MainWork(node);
-    if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
-    work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
-    if (work->IsDragStarted())
-        return TaskResult::Continue;
-    const lib::CInputPlus& input = lib::GlobalInput();
-    if (const HRESULT hr = SlgDisplays().TrackPlaceInfo(node, true, input.MouseX(), input.MouseY());
-        Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("拠点情報表示タスクの起動に失敗しました。"));
-    const engine::ISkipStateHost& keys = engine::SkipStateHost();
-    using namespace engine::input_cmd;
-    if (keys.IsPressed(kCancel | kMenu | kRightClick | kDecide | kLeftClick))
-        (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
-    if (keys.IsPressed(kCancel | kMenu | kRightClick)) {
-        work->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
-        return RunNow(node, &TMvSlgMain_SystemMenu);
-    }
-    if (!keys.IsPressed(kDecide | kLeftClick))
-        return TaskResult::Continue;
-    // The turn is over: the story goes on.
-    if (const HRESULT hr = AskStoryForEvent(node, nullptr, nullptr); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
-    work->m_bEventRunning = 1;
-    node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
-    return TaskResult::Continue;
 }
 
 // ---- screens over the map ---------------------------------------------------------

@@ -178,8 +178,9 @@ TaskResult TMvSlgMain_Next(CTaskInfo* node);
 TaskResult TMvSlgMain_EventStep(CTaskInfo* node);
 TaskResult TMvSlgMain_EventWait(CTaskInfo* node);
 TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node);
-// Until the turn loop comes: the system menu on cancel, menu or a right
-// click; decide or a left click ends the turn and the story goes on.
+// The player looks around while the acting unit's order is open: pointed
+// places and units open their menus, cancel, menu or a right click the
+// system menu.
 TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node);
 
 // The system menu: opened in the menu slot, its choice acted on by

@@ -143,9 +143,7 @@ protected:
     }
     void ToTurn() {
         StartOnMap("238\n234\n102 1000000 0\n");
-        ASSERT_TRUE(Until(
-            [&] { return Map() != nullptr && Map()->GetMoveFunc() == &TMvSlgMain_PlayerIdle; },
-            600));
+        ToLookAround();
         Step(16);
     }
     CSLGPlace* Place(const char* name) { return SLGPlaceCtrl().FindPlace(name); }

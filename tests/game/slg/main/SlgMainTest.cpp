@@ -32,7 +32,7 @@ using engine::TaskReport;
 
 using SlgMainTest = slgtest::SlgMapFixture;
 
-TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapAndTakesItBack) {
+TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapWhereTimePasses) {
     StartOnMap("238\n234\n102 1000000 0\n");
     ASSERT_TRUE(Until([&] { return Map() != nullptr; }, 200)) << "233's fade, then the map";
     EXPECT_EQ(Adv()->m_pTrayTask, nullptr) << "the story's scene is down meanwhile";
@@ -45,17 +45,14 @@ TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapAndTakesItBack) {
     EXPECT_NE(MapWork()->m_pGround, nullptr);
     EXPECT_NE(MapWork()->m_pWall, nullptr);
     EXPECT_EQ(SLGPlaceCtrl().GetPlaceCount(), 8) << "the scene's places";
-    ASSERT_TRUE(Until([&] { return Map()->GetMoveFunc() == &TMvSlgMain_PlayerIdle; }, 400))
-        << "238 ends the event: the player's turn";
-    for (int i = 0; i < 5; ++i)
-        Step(16);
-    EXPECT_EQ(Adv()->m_bSlgRunning, 1) << "the map holds the turn until a click";
-    Press(uitest::kCmdLeftButton);
-    ASSERT_TRUE(Until([&] { return Adv()->m_bSlgRunning == 0; }, 400)) << "then 234";
-    ASSERT_TRUE(Until([&] { return IsRunning() && Adv()->m_pTrayTask != nullptr; }, 100));
-    EXPECT_EQ(Map(), nullptr);
-    EXPECT_EQ(Adv()->m_bTrayAllowed, 1) << "the tray is allowed after the map";
-    EXPECT_TRUE(Logged("The strategy map's turn loop is not built yet."));
+    ASSERT_TRUE(Until([&] { return Map()->GetMoveFunc() == &TMvSlgMain_TurnAdvance; }, 400))
+        << "238 ends the event; no unit is ready: time passes";
+    const int turns = SLGCtrl().turnCount;
+    for (int i = 0; i < 10; ++i)
+        Step(66);
+    EXPECT_GT(SLGCtrl().turnCount, turns) << "tick by tick";
+    EXPECT_EQ(Adv()->m_bSlgRunning, 1) << "the map holds the screen until an event ends it";
+    ASSERT_EQ(TCtrlChild_SlgMain_Stop(Map()), S_OK);
     EXPECT_FALSE(Logged("The map scenes are not built yet."));
     EXPECT_TRUE(hooks_.fatal.empty());
 }

@@ -9,6 +9,7 @@
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMapHost.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgModel.h"
 
 namespace talvenia::game::slg::slgtest {
@@ -45,6 +46,14 @@ protected:
                   after);
         EnterStory(0);
         ASSERT_TRUE(IsRunning());
+    }
+    // A scene without units lets time pass; the test then hands the map to
+    // the player's look-around, as an acting unit's closed menu does.
+    void ToLookAround() {
+        ASSERT_TRUE(Until(
+            [&] { return Map() != nullptr && Map()->GetMoveFunc() == &TMvSlgMain_TurnAdvance; },
+            600));
+        Map()->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
     }
 };
 

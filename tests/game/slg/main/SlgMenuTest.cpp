@@ -281,9 +281,7 @@ protected:
     // The map holds the player's turn (238 ended its first event).
     void ToTurn() {
         StartOnMap("238\n234\n102 1000000 0\n");
-        ASSERT_TRUE(Until(
-            [&] { return Map() != nullptr && Map()->GetMoveFunc() == &TMvSlgMain_PlayerIdle; },
-            600));
+        ToLookAround();
     }
     CWork_MainMenu* Menu() { return MenuOf(GetChildTask(slot::kMenu)); }
     // Opens the system menu with bits and waits for its popup.

@@ -1,0 +1,378 @@
+// The player's command phase: the acting player unit saves once, shows its
+// command menu and waits for an order while the player looks around the
+// map, points at places and units, picks from the IP gauge or opens the
+// system menu.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/draw2d/VirtualScreen.h"
+#include "engine/save/SaveSlots.h"
+#include "engine/scenario/SkipState.h"
+#include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMenu.h"
+#include "game/slg/main/SlgTurn.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/input/Input.h"
+#include "lib/report/Report.h"
+#include "lib/timer/FrameTimer.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+// The pick square about a place's or a unit's screen point.
+constexpr std::int32_t kPickSize = 20;
+constexpr std::int32_t kGaugeRowX = 99;
+constexpr std::int32_t kGaugeRowSpan = 582;
+constexpr std::int32_t kGaugeTopY = 26;
+constexpr std::int32_t kGaugeBottomY = 496;
+constexpr std::int32_t kGaugeRowGap = 42;
+
+bool MouseVirtual(std::int32_t* x, std::int32_t* y) {
+    const lib::CInputPlus& input = lib::GlobalInput();
+    *x = input.MouseX();
+    *y = input.MouseY();
+    return engine::CVFS::WindowToVirtual(engine::g_ScreenFit, x, y, 800, 600);
+}
+
+bool Near(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+    return std::abs(ax - bx) <= kPickSize && std::abs(ay - by) <= kPickSize;
+}
+
+CSLGPlace* PlaceUnderMouse() {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (!MouseVirtual(&x, &y))
+        return nullptr;
+    CSLGPlace* places = SLGPlaceCtrl().GetPlaces();
+    for (int i = 0; places != nullptr && i < SLGPlaceCtrl().GetPlaceCount(); ++i) {
+        CSLGPlace& p = places[i];
+        if (p.point != nullptr && p.inFront != 0 && Near(x, y, p.screenPos[0], p.screenPos[1]))
+            return &p;
+    }
+    return nullptr;
+}
+
+bool OnUnitFigure(const CSLGUnit* unit) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    return unit != nullptr && unit->stationing.value != 0 && MouseVirtual(&x, &y) &&
+           Near(x, y, unit->stationing.x, unit->stationing.y);
+}
+
+CSLGUnit* UnitUnderMouse() {
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    for (CSLGUnit* u = units.GetFirstOrderUnit(); u != nullptr; u = u->orderNext)
+        if (OnUnitFigure(u))
+            return u;
+    return nullptr;
+}
+
+// A click: the left button or decide went down and no drag runs.
+bool Clicked(const CWork_SlgMain& work) {
+    using namespace engine::input_cmd;
+    return !work.IsDragStarted() && SlgKeyPressed(kDecide | kLeftClick);
+}
+
+bool Cancelled(const CWork_SlgMain& work) {
+    using namespace engine::input_cmd;
+    return !work.IsDragStarted() && SlgKeyPressed(kCancel | kMenu | kRightClick);
+}
+
+void FeedMouse(CWork_SlgMain& work) {
+    work.Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
+}
+
+HRESULT KillMenu() {
+    CTaskInfo* menu = GetChildTask(slot::kMenu);
+    return menu != nullptr ? TCtrlChild_SlgMainMenu_Kill(menu) : S_OK;
+}
+
+}  // namespace
+
+HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool unitPointing) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return E_FAIL;
+    FeedMouse(*work);
+    if (unitPointing)
+        SlgPointedUnit() = UnitUnderMouse();
+    if (placePointing) {
+        CSLGPlace* place = PlaceUnderMouse();
+        // With the place test only places a unit can go to count.
+        if (placeTest && place != nullptr && place->point == nullptr)
+            place = nullptr;
+        SlgPointedPlace() = place;
+    }
+    return S_OK;
+}
+
+HRESULT PlayerUnitMoveInitCommon(CTaskInfo* /*node*/, CWork_SlgMain& /*work*/,
+                                 bool /*withUnitWindow*/) {
+    // The state panel, next-place markers and the unit window are the
+    // windows' and displays' part; the command phase runs without them.
+    return S_OK;
+}
+
+HRESULT mcrSetNextPlace(CTaskInfo* node, CSLGPlace* place) {
+    CSLGCtrl& ctrl = SLGCtrl();
+    if (ctrl.temporaryUnit == nullptr)
+        return E_FAIL;
+    ctrl.moveTargetPlace = place != nullptr ? place : ctrl.temporaryUnit->places[kCurrent];
+    return SlgRunNow(node, &TMvSlgMain_WalkStart) == TaskResult::Continue ? S_OK : E_FAIL;
+}
+
+TaskResult TMvSlgMain_CommandStart(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    CSLGCtrl& ctrl = SLGCtrl();
+    if (ctrl.autoSaveFlag == 0) {
+        // A failed write asks the player itself and does not stop the map.
+        (void)engine::WriteLocalSaveWithRetry(kAutoSaveSlot);
+        ctrl.autoSaveFlag = 1;
+    }
+    FeedMouse(*work);
+    if (const HRESULT hr = PlayerUnitMoveInitCommon(node, *work, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("PlayerUnitMoveInitCommon() の実行に失敗。"));
+    return SlgRunNow(node, Clicked(*work) && OnUnitFigure(ctrl.temporaryUnit)
+                               ? &TMvSlgMain_UnitClick
+                               : &TMvSlgMain_UnitCommandMenu);
+}
+
+TaskResult TMvSlgMain_UnitCommandMenu(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    work->m_nMenuCommand = 0;
+    // Without the unit window the menu opens on the left.
+    if (const HRESULT hr = TMakeSlgMainMenu_UnitCommand(node, &SlgChildSlots()[slot::kMenu],
+                                                        SLGCtrl().temporaryUnit, true);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TMakeSlgMainMenu_UnitCommand() の実行に失敗。"));
+    work->m_bExclRequested = 0;
+    node->SetMoveFunc(&TMvSlgMain_UnitCommandWait, &TMvSlgMain_UnitCommandDispatch);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_UnitCommandWait(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    FeedMouse(*work);
+    if (Clicked(*work) && OnUnitFigure(SLGCtrl().temporaryUnit))
+        return SlgRunNow(node, &TMvSlgMain_UnitClick);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_UnitCommandDispatch(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    node->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
+    switch (work->m_nMenuCommand) {
+        case command::kMove:
+            return SlgRunNow(node, &TMvSlgMain_DestinationStart);
+        case command::kMoveOn:
+            return SlgRunNow(node, &TMvSlgMain_AutoMoveNext);
+        case command::kReturn:
+            return SlgRunNow(node, &TMvSlgMain_AutoMoveOrigin);
+        case command::kStay:
+        case command::kStayToo:
+            return SlgRunNow(node, &TMvSlgMain_Stay);
+        case command::kBuild:
+        case command::kTrain:
+        case command::kEnergyJump:
+        case command::kSkillSwap:
+        case command::kPartyEdit:
+        case command::kUnitInfo:
+            // The windows and screens of these orders are the hand-overs' part.
+            Report(SRCLOC, ReportLevel::Information, "The map's order %u is not built yet.",
+                   static_cast<unsigned>(work->m_nMenuCommand));
+            return TaskResult::Continue;
+        default:
+            return TaskResult::Continue;
+    }
+}
+
+TaskResult TMvSlgMain_UnitClick(CTaskInfo* node) {
+    const bool menuOpen = GetChildTask(slot::kMenu) != nullptr;
+    const CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    if (unit != nullptr && unit->HasOpposingUnits()) {
+        if (const HRESULT hr = KillMenu(); Failed(hr))
+            return SlgProcFailure(
+                SRCLOC, hr, text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+        return SlgRunNow(node, &TMvSlgMain_Stay);
+    }
+    if (unit != nullptr && !unit->TestFlag(unitbit::kOrderPending)) {
+        if (const HRESULT hr = KillMenu(); Failed(hr))
+            return SlgProcFailure(
+                SRCLOC, hr, text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+        return SlgRunNow(node, &TMvSlgMain_DestinationStart);
+    }
+    if (menuOpen) {
+        node->SetMoveFunc(&TMvSlgMain_UnitCommandWait, &TMvSlgMain_UnitCommandDispatch);
+        return TaskResult::Continue;
+    }
+    node->SetMoveFunc(&TMvSlgMain_UnitCommandMenu, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_Stay(CTaskInfo* node) {
+    if (const HRESULT hr = mcrSetNextPlace(node, nullptr); Failed(hr)) {
+        ReportHResultError(SRCLOC, hr);
+        engine::TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        return TaskResult::Error;
+    }
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_CommandResume(CTaskInfo* node) {
+    node->SetMoveFunc(&TMvSlgMain_CommandStart, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr = mcrFreeCamera(node, false, true, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+    if (work->IsDragStarted())
+        return TaskResult::Continue;
+    const lib::CInputPlus& input = lib::GlobalInput();
+    if (const HRESULT hr = SlgDisplays().TrackPlaceInfo(node, true, input.MouseX(), input.MouseY());
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("拠点情報表示タスクの起動に失敗しました。"));
+    if (Clicked(*work)) {
+        (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
+        work->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+        if (SlgPointedUnit() != nullptr && SlgPointedUnit() == SLGCtrl().temporaryUnit)
+            return SlgRunNow(node, &TMvSlgMain_CommandResume);
+        if (SlgPointedUnit() != nullptr || SlgPointedPlace() != nullptr)
+            return SlgRunNow(node, &TMvSlgMain_ShowPointedMenu);
+        return TaskResult::Continue;
+    }
+    if (Cancelled(*work)) {
+        (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
+        work->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+        return SlgRunNow(node, &TMvSlgMain_SystemMenu);
+    }
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_ShowPointedMenu(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (SlgPointedPlace() != nullptr)
+        return SlgRunNow(node, &TMvSlgMain_PlaceMenu);
+    if (SlgPointedUnit() != nullptr)
+        return SlgRunNow(node, &TMvSlgMain_UnitShowMenu);
+    const engine::TaskFunc back = work->PopReturnProc();
+    node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_PlayerIdle, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_PlaceMenu(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    CSLGPlace* pointed = SlgPointedPlace();
+    if (IsSlgDeveloperMode()) {
+        for (int n = 1; n <= kPartyCount; ++n) {
+            if (lib::GlobalInput().KeyDownState(static_cast<std::uint32_t>('0' + n)) == 0)
+                continue;
+            CSLGUnit* party = mcrSLGGetPlayerUnit(n);
+            if (party == nullptr || party->CountCharas() == 0 || !party->IsOnMapPlace() ||
+                pointed == nullptr)
+                break;
+            (void)mcrSLGLeaveUnit(party);
+            if (const HRESULT hr = mcrSLGVisitUnit(party, pointed, 0); Failed(hr))
+                return SlgProcFailure(SRCLOC, hr,
+                                      text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+            const engine::TaskFunc back = work->PopReturnProc();
+            node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_PlayerIdle, nullptr);
+            return TaskResult::Continue;
+        }
+    }
+    work->m_nMenuCommand = 0;
+    if (const HRESULT hr =
+            TMakeSlgMainMenu_PlaceShowCommand(node, &SlgChildSlots()[slot::kMenu], pointed);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TMakeSlgMainMenu_PlaceShowCommand() の実行に失敗。"));
+    node->SetMoveFunc(&TMvSlgMain_PlaceMenuWait, &TMvSlgMain_PlaceMenuDispatch);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_PlaceMenuWait(CTaskInfo*) {
+    return TaskResult::Continue;  // the menu's choice ends the wait
+}
+
+TaskResult TMvSlgMain_PlaceMenuDispatch(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (work->m_nMenuCommand == command::kArtifactReturn)
+        Report(SRCLOC, ReportLevel::Information, "The artifact return is not built yet.");
+    const engine::TaskFunc back = work->PopReturnProc();
+    node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_PlayerIdle, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_UnitShowMenu(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    work->m_nMenuCommand = 0;
+    work->m_bExclRequested = 0;
+    if (const HRESULT hr = TMakeSlgMainMenu_UnitShowCommand(node, &SlgChildSlots()[slot::kMenu],
+                                                            SlgPointedUnit(), true);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TMakeSlgMainMenu_UnitShowCommand() の実行に失敗。"));
+    node->SetMoveFunc(&TMvSlgMain_UnitShowMenuWait, &TMvSlgMain_UnitShowMenuDispatch);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_UnitShowMenuWait(CTaskInfo*) {
+    return TaskResult::Continue;  // the menu's choice ends the wait
+}
+
+TaskResult TMvSlgMain_UnitShowMenuDispatch(CTaskInfo* node) {
+    return SlgRunNow(node, &TMvSlgMain_PlaceMenuDispatch);
+}
+
+std::int32_t ITGaugeHitTest(CSLGUnit** hits, std::int32_t capacity, std::int32_t* hitCount,
+                            bool top, std::int32_t x, std::int32_t y, const SUnitIPRow (&rows)[2]) {
+    *hitCount = 0;
+    const std::int32_t baseY = top ? kGaugeTopY : kGaugeBottomY;
+    for (std::int32_t row = 0; row < 2; ++row) {
+        const SUnitIPRow& r = rows[row];
+        const std::int32_t rowY = baseY + row * kGaugeRowGap;
+        // Every entry is tested: scripts may make more units than a row was
+        // once sized for.
+        for (std::int32_t i = 0; i < r.count; ++i) {
+            const SUnitIPEntry& e = r.entries[i];
+            if (!e.hasIcon)
+                continue;
+            const auto ix = static_cast<std::int32_t>(
+                static_cast<float>(kGaugeRowX) + e.position * static_cast<float>(kGaugeRowSpan));
+            if (x < ix || x >= ix + e.iconSize || y < rowY || y >= rowY + e.iconSize)
+                continue;
+            for (std::int32_t j = i; j < r.count && (j == i || !r.entries[j].hasIcon); ++j)
+                if (*hitCount < capacity)
+                    hits[(*hitCount)++] = r.entries[j].unit;
+            return e.kind;
+        }
+    }
+    return -1;
+}
+
+}  // namespace talvenia::game::slg

@@ -1,0 +1,177 @@
+#pragma once
+// The procedures of the map's turn loop that the main task's files share:
+// the player's command phase, the walk and visit of a unit, the battles
+// from the map, and the events, phases and time between them. Each is a
+// move function of the main task's node and installs the next.
+#include <cstdint>
+
+#include "game/slg/main/SlgMain.h"
+
+namespace talvenia::game::slg {
+
+class CSLGPlace;
+class CSLGUnit;
+
+namespace slot {
+constexpr std::int32_t kEsoPlayer = 3;
+constexpr std::int32_t kNextPlaces = 6;
+constexpr std::int32_t kReservePlaces = 10;
+constexpr std::int32_t kStatePanel = 14;
+constexpr std::int32_t kIPGauge = 15;
+constexpr std::int32_t kGaugeChooser = 16;
+constexpr std::int32_t kInfoDraw = 17;
+constexpr std::int32_t kBattleIn = 19;
+constexpr std::int32_t kBattleInEffect = 20;
+constexpr std::int32_t kWarning = 22;
+constexpr std::int32_t kEnergyJump = 30;
+constexpr std::int32_t kBattle = 33;
+}  // namespace slot
+
+// Unit command menu codes.
+namespace command {
+constexpr std::uint32_t kStay = 14;
+constexpr std::uint32_t kMove = 15;
+constexpr std::uint32_t kMoveOn = 16;
+constexpr std::uint32_t kReturn = 17;
+constexpr std::uint32_t kStayToo = 18;
+constexpr std::uint32_t kBuild = 19;
+constexpr std::uint32_t kTrain = 20;
+constexpr std::uint32_t kEnergyJump = 21;
+constexpr std::uint32_t kSkillSwap = 22;
+constexpr std::uint32_t kPartyEdit = 23;
+constexpr std::uint32_t kUnitInfo = 24;
+constexpr std::uint32_t kArtifactReturn = 25;
+}  // namespace command
+
+constexpr std::uint32_t kTickMs = 66;
+constexpr std::uint32_t kAutoSaveSlot = 700;
+constexpr std::uint32_t kHoldManaFlag = 0x1;
+constexpr std::uint32_t kCameraMoveMs = 500;
+constexpr std::uint32_t kPauseMs = 200;
+constexpr std::uint32_t kCaptureShowMs = 1500;
+
+// The pointed unit and place: what the mouse (or a script) points at.
+CSLGUnit*& SlgPointedUnit();
+CSLGPlace*& SlgPointedPlace();
+
+// Shared helpers of the procedures.
+TaskResult SlgProcFailure(const CSourceLocation& where, HRESULT hr, const char* message);
+TaskResult SlgRunNow(CTaskInfo* node, engine::TaskFunc proc);
+std::uint32_t SlgFrameMs();
+std::uint32_t SlgSpeed();
+bool SlgKeyPressed(std::uint32_t mask);
+bool SlgKeyHeld(std::uint32_t mask);
+// The camera's flight to a place is the camera controls'; until they take
+// it over the follow-up runs in the next frame.
+TaskResult SlgMoveCameraTo(CTaskInfo* node, CSLGPlace* place, engine::TaskFunc follow);
+// Whether other-side units that the player does not leave to the AI stand
+// on the unit's place.
+bool SlgOtherSideHere(const CSLGUnit& unit);
+// The first unit whose IP has reached its place's requirement, the player's
+// side first; null when none is ready.
+CSLGUnit* SlgFindReadyUnit();
+// The turn advance's arithmetic: ms (already scaled by the speed) added to
+// the remainder; the whole 66 ms ticks come out, the rest stays.
+std::uint32_t SlgTakeTicks(std::uint32_t* remainderMs, std::uint32_t ms);
+// The capture's yield credited unless a script holds the mana.
+void SlgCreditYield(int yield);
+// The battle pair read with a leading attacker (bit 28) swapped to defend.
+void SlgReadBattlePair(CSLGUnit** attacker, CSLGUnit** defender);
+// What the automatic pairing stores; false when there is no pair.
+bool SlgAutoPair(CSLGUnit* acting, CSLGPlace* place, CSLGUnit** first, CSLGUnit** second);
+// The n-th (from 1) player unit at the place for an enemy's battle; a
+// failure has been reported.
+HRESULT SlgChoosePlayerDefender(CSLGPlace* place, int n, CSLGUnit** out);
+// A defeated unit of a pair removed; *deleted says whether it left the map
+// as the acting unit.
+HRESULT mcrDeleteEnemyUnit(CWork_SlgMain& work, CSLGUnit* unit, int* deleted);
+
+// The IP gauge: entries as the gauge draws them and its hit test.
+struct SUnitIPEntry {
+    CSLGUnit* unit = nullptr;
+    float position = 0.0f;  // 0 to 1 along the row
+    bool hasIcon = false;
+    std::int32_t iconSize = 32;
+    std::int32_t kind = 0;
+};
+struct SUnitIPRow {
+    const SUnitIPEntry* entries = nullptr;
+    std::int32_t count = 0;
+};
+// rows[0] the player's, rows[1] the enemy's; the hit entries (the icon and
+// those sharing it) go into hits (capacity entries); the icon's kind or -1.
+std::int32_t ITGaugeHitTest(CSLGUnit** hits, std::int32_t capacity, std::int32_t* hitCount,
+                            bool top, std::int32_t x, std::int32_t y, const SUnitIPRow (&rows)[2]);
+
+// Player command phase.
+HRESULT PlayerUnitMoveInitCommon(CTaskInfo* node, CWork_SlgMain& work, bool withUnitWindow);
+HRESULT mcrSetNextPlace(CTaskInfo* node, CSLGPlace* place);
+HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool unitPointing);
+TaskResult TMvSlgMain_CommandStart(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitCommandMenu(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitCommandWait(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitCommandDispatch(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitClick(CTaskInfo* node);
+TaskResult TMvSlgMain_Stay(CTaskInfo* node);
+TaskResult TMvSlgMain_CommandResume(CTaskInfo* node);
+TaskResult TMvSlgMain_ShowPointedMenu(CTaskInfo* node);
+TaskResult TMvSlgMain_PlaceMenu(CTaskInfo* node);
+TaskResult TMvSlgMain_PlaceMenuWait(CTaskInfo* node);
+TaskResult TMvSlgMain_PlaceMenuDispatch(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitShowMenu(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitShowMenuWait(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitShowMenuDispatch(CTaskInfo* node);
+
+// Moves, visits and captures.
+HRESULT mctPlayerUnitAutoMove(CTaskInfo* node, CSLGUnit* unit, CSLGPlace* from, CSLGPlace* to);
+TaskResult TMvSlgMain_DestinationStart(CTaskInfo* node);
+TaskResult TMvSlgMain_DestinationChoice(CTaskInfo* node);
+TaskResult TMvSlgMain_DestinationChosen(CTaskInfo* node);
+TaskResult TMvSlgMain_AutoMoveNext(CTaskInfo* node);
+TaskResult TMvSlgMain_AutoMoveOrigin(CTaskInfo* node);
+TaskResult TMvSlgMain_WalkStart(CTaskInfo* node);
+TaskResult TMvSlgMain_Walk(CTaskInfo* node);
+TaskResult TMvSlgMain_WalkCamera(CTaskInfo* node);
+TaskResult TMvSlgMain_Arrival(CTaskInfo* node);
+TaskResult TMvSlgMain_ArrivalDispatch(CTaskInfo* node);
+TaskResult TMvSlgMain_Visit(CTaskInfo* node);
+TaskResult TMvSlgMain_CaptureCheck(CTaskInfo* node);
+TaskResult TMvSlgMain_CaptureMessage(CTaskInfo* node);
+TaskResult TMvSlgMain_CaptureArtifact(CTaskInfo* node);
+TaskResult TMvSlgMain_CaptureYield(CTaskInfo* node);
+TaskResult TMvSlgMain_PauseReturn(CTaskInfo* node);
+TaskResult TMvSlgMain_VisitLayout(CTaskInfo* node);
+
+// Battles from the map.
+TaskResult TMvSlgMain_BattleCheck(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleAutoPair(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleChoice(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleRetreat(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleRetreatMove(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleIn(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleInEnd(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleStart(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleDrawStart(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleResultWait(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleAfter(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleEvents(CTaskInfo* node);
+TaskResult mcrBattleUnitDelete(CTaskInfo* node);
+TaskResult TMvSlgMain_DriveOut(CTaskInfo* node);
+TaskResult TMvSlgMain_DriveOutRelease(CTaskInfo* node);
+
+// Events, phases and time.
+TaskResult TMvSlgMain_RunNextEvent(CTaskInfo* node);
+TaskResult TMvSlgMain_ResumeMove(CTaskInfo* node);
+TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node);
+TaskResult TMvSlgMain_ViewMode(CTaskInfo* node);
+TaskResult TMvSlgMain_ViewModeAnswer(CTaskInfo* node);
+TaskResult TMvSlgMain_MissionStart(CTaskInfo* node);
+TaskResult TMvSlgMain_TurnAdvance(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitStep(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitStepDispatch(CTaskInfo* node);
+TaskResult TMvSlgMain_AIPause(CTaskInfo* node);
+TaskResult TMvSlgMain_AIPauseWait(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitActionEnd(CTaskInfo* node);
+TaskResult TMvSlgMain_NextUnit(CTaskInfo* node);
+
+}  // namespace talvenia::game::slg

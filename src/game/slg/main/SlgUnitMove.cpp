@@ -1,0 +1,375 @@
+// A unit's action on the map: one step along a link, its arrival and its
+// visit, which captures a place held by the other side and credits its
+// yield. Player and AI units share the walk and the arrival.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/scenario/SkipState.h"
+#include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgServices.h"
+#include "game/slg/main/SlgTurn.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgEventStack.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/input/Input.h"
+#include "lib/report/Report.h"
+#include "lib/timer/FrameTimer.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+constexpr std::int32_t kSEWalk = 9;
+constexpr std::int32_t kSEWalkDamage = 10;
+constexpr std::int32_t kSEArtifactRelease = 2;
+constexpr std::uint32_t kLinkDamaging = 1u;
+
+// The link between two neighbouring places; null when they are none.
+const SSLGNode* LinkBetween(const CSLGPlace* from, const CSLGPlace* to) {
+    if (from == nullptr || from->point == nullptr)
+        return nullptr;
+    for (int i = 0; i < kPlaceLinks; ++i)
+        if (from->neighbours[i] == to)
+            return from->point->links[i];
+    return nullptr;
+}
+
+bool IsNeighbour(const CSLGPlace* from, const CSLGPlace* to) {
+    int count = 0;
+    CSLGPlace* list[kPlaceLinks] = {};
+    if (from == nullptr || Failed(from->GetNextPointList(&count, list, nullptr, false, false)))
+        return false;
+    return std::find(list, list + count, to) != list + count;
+}
+
+}  // namespace
+
+void SlgCreditYield(int yield) {
+    CSLGCtrl& ctrl = SLGCtrl();
+    if ((ctrl.controlFlags & kHoldManaFlag) != 0)
+        return;
+    int pending = 0;
+    int mana = 0;
+    int rate = 0;
+    ctrl.GetManaValues(&pending, &mana, &rate);
+    ctrl.AddMana(yield);
+    // What a loss takes beyond the pending mana comes off the mana itself.
+    long long p = static_cast<long long>(pending) + yield;
+    long long m = mana;
+    if (p < 0) {
+        m += p;
+        p = 0;
+    }
+    p = std::min<long long>(p, kCounterLimit);
+    m = std::min<long long>(m, kCounterLimit);
+    ctrl.manaFraction = 0.0f;
+    ctrl.SetManaValues(static_cast<int>(p), static_cast<int>(m), rate);
+}
+
+// ---- destinations -----------------------------------------------------------------
+
+TaskResult TMvSlgMain_DestinationStart(CTaskInfo* node) {
+    return SlgRunNow(node, &TMvSlgMain_DestinationChoice);
+}
+
+TaskResult TMvSlgMain_DestinationChoice(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    using namespace engine::input_cmd;
+    if (const HRESULT hr = mcrFreeCamera(node, true, true, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+    if (work->IsDragStarted())
+        return TaskResult::Continue;
+    engine::TaskFunc next = nullptr;
+    if (SlgKeyPressed(kDecide | kLeftClick) && SlgPointedPlace() != nullptr)
+        next = &TMvSlgMain_DestinationChosen;
+    if (SlgKeyPressed(kCancel | kRightClick))
+        next = &TMvSlgMain_CommandResume;
+    return next != nullptr ? SlgRunNow(node, next) : TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_DestinationChosen(CTaskInfo* node) {
+    CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    CSLGPlace* pointed = SlgPointedPlace();
+    if (unit == nullptr || pointed == nullptr)
+        return SlgRunNow(node, &TMvSlgMain_CommandResume);
+    if (!IsNeighbour(unit->places[kCurrent], pointed)) {
+        unit->places[kNext] = pointed;
+        return SlgRunNow(node, &TMvSlgMain_AutoMoveNext);
+    }
+    if (!unit->TestFlag(unitbit::kAdvanceOrder))
+        unit->places[kNext] = nullptr;
+    if (const HRESULT hr = mcrSetNextPlace(node, pointed); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSetNextPlace() の実行に失敗。"));
+    return TaskResult::Continue;
+}
+
+HRESULT mctPlayerUnitAutoMove(CTaskInfo* node, CSLGUnit* unit, CSLGPlace* from, CSLGPlace* to) {
+    if (unit == nullptr)
+        return E_INVALIDARG;
+    if (from == to) {
+        // Already there: the player chooses again.
+        unit->places[kNext] = nullptr;
+        node->SetMoveFunc(&TMvSlgMain_DestinationStart, nullptr);
+        return S_OK;
+    }
+    CSLGPlace* step = nullptr;
+    int steps = 0;
+    if (from != nullptr && to != nullptr) {
+        if (const HRESULT hr = from->Search(&step, &steps, to, false, true, unit->IsEnemy());
+            Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("CSLGPlace::Search() の実行に失敗。"));
+    }
+    if (step == from)
+        step = nullptr;
+    if (const HRESULT hr = mcrSetNextPlace(node, step); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("mcrSetNextPlace() の実行に失敗。"));
+    return S_OK;
+}
+
+namespace {
+
+// One automatic step of the acting unit towards one of its places.
+TaskResult AutoMoveTowards(CTaskInfo* node, EUnitPlace towards) {
+    CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    if (unit == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr =
+            mctPlayerUnitAutoMove(node, unit, unit->places[kCurrent], unit->places[towards]);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mctPlayerUnitAutoMove() の実行に失敗。"));
+    return TaskResult::Continue;
+}
+
+}  // namespace
+
+TaskResult TMvSlgMain_AutoMoveNext(CTaskInfo* node) {
+    return AutoMoveTowards(node, kNext);
+}
+
+TaskResult TMvSlgMain_AutoMoveOrigin(CTaskInfo* node) {
+    return AutoMoveTowards(node, kOrigin);
+}
+
+// ---- the walk ------------------------------------------------------------------------
+
+TaskResult TMvSlgMain_WalkStart(CTaskInfo* node) {
+    const CSLGCtrl& ctrl = SLGCtrl();
+    const CSLGUnit* unit = ctrl.temporaryUnit;
+    if (unit == nullptr || unit->places[kCurrent] == ctrl.moveTargetPlace)
+        return SlgRunNow(node, &TMvSlgMain_Walk);
+    return SlgMoveCameraTo(node, unit->places[kCurrent], &TMvSlgMain_Walk);
+}
+
+TaskResult TMvSlgMain_Walk(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    CSLGCtrl& ctrl = SLGCtrl();
+    CSLGUnit* unit = ctrl.temporaryUnit;
+    CSLGPlace* target = ctrl.moveTargetPlace;
+    if (unit == nullptr)
+        return SlgRunNow(node, &TMvSlgMain_Arrival);
+    ctrl.SetTemporaryUnit(unit);
+    CSLGPlace* from = unit->places[kCurrent];
+    if (target == nullptr || target == from)
+        return SlgRunNow(node, &TMvSlgMain_Arrival);
+    if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
+    const SSLGNode* link = LinkBetween(from, target);
+    if (link != nullptr && (static_cast<std::uint32_t>(link->linkFlags) & kLinkDamaging) != 0) {
+        SLGReduceRoleValues(unit);
+        (void)work->PlaySLGSE(kSEWalkDamage);
+    }
+    SLGUnitCtrl().MoveUnitToOrderEnd(unit);
+    (void)work->PlaySLGSE(kSEWalk);
+    // The display's 4107 ends the wait; until then the walk's camera runs.
+    node->SetMoveFunc(&TMvSlgMain_WalkCamera, &TMvSlgMain_Arrival);
+    CTaskInfo** slots = SlgChildSlots();
+    if (const HRESULT hr =
+            SlgDisplays().MakeUnitMove(&slots[slot::kUnitMove], node, 0, unit, target);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("ユニット移動表示タスクの起動に失敗しました。"));
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_WalkCamera(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_Arrival(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    work->StopSLGSE(kSEWalkDamage);
+    work->StopSLGSE(kSEWalk);
+    CSLGCtrl& ctrl = SLGCtrl();
+    CSLGUnit* unit = ctrl.temporaryUnit;
+    CSLGPlace* target = ctrl.moveTargetPlace;
+    if (unit != nullptr && target != nullptr && unit->places[kCurrent] != target)
+        unit->SetPlace(target);
+    if (unit != nullptr && target != nullptr && unit->places[kPrevious] != nullptr &&
+        unit->places[kPrevious] != target && SLGEventStack().CheckMove(unit, target) > 0)
+        return SlgRunNow(node, &TMvSlgMain_RunNextEvent);
+    return SlgRunNow(node, &TMvSlgMain_ArrivalDispatch);
+}
+
+TaskResult TMvSlgMain_ArrivalDispatch(CTaskInfo* node) {
+    CSLGCtrl& ctrl = SLGCtrl();
+    const CSLGUnit* unit = ctrl.temporaryUnit;
+    if (unit == nullptr)
+        return SlgRunNow(node, &TMvSlgMain_UnitActionEnd);
+    if (unit->TestFlag(unitbit::kAIMoved) || !unit->HasOpposingUnits()) {
+        ctrl.arrivalResult = 0;
+        return SlgRunNow(node, &TMvSlgMain_Visit);
+    }
+    return SlgRunNow(node, &TMvSlgMain_BattleCheck);
+}
+
+// ---- visits and captures --------------------------------------------------------------
+
+TaskResult TMvSlgMain_Visit(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    SLGUnitCtrl().ClearLeaderMarks();
+    CSLGCtrl& ctrl = SLGCtrl();
+    CSLGUnit* unit = ctrl.temporaryUnit;
+    CSLGPlace* target = ctrl.moveTargetPlace;
+    if (unit == nullptr)
+        return SlgRunNow(node, &TMvSlgMain_VisitLayout);
+    CSLGPlace* previous = unit->places[kPrevious];
+    const bool moved = previous != nullptr && previous != target;
+    if (moved && target != nullptr) {
+        if (unit->CountActiveCharas() > 0)
+            unit->PayIPForMove();
+        // A battle left both sides standing: the attacker goes back.
+        const bool pushedBack = unit->HasOpposingUnits() && !unit->TestFlag(unitbit::kAIMoved);
+        CSLGPlace* next = unit->places[kNext];
+        if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+        unit->SetPlace(nullptr);
+        if (pushedBack) {
+            if (const HRESULT hr = mcrSLGVisitUnit(unit, previous, 2); Failed(hr))
+                return SlgProcFailure(SRCLOC, hr,
+                                      text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+            unit->places[kNext] = next;
+            ctrl.moveTargetPlace = nullptr;
+            return SlgRunNow(node, &TMvSlgMain_VisitLayout);
+        }
+        if (const HRESULT hr = mcrSLGVisitUnit(unit, target, 1); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+        const int kind = target->GetKind();
+        if (kind >= 1 && kind <= 3) {
+            work->SetReturnProcs(&TMvSlgMain_VisitLayout, nullptr);
+            return SlgRunNow(node, &TMvSlgMain_CaptureCheck);
+        }
+        return SlgRunNow(node, &TMvSlgMain_VisitLayout);
+    }
+    if (!moved) {
+        if (ctrl.arrivalResult != 0)
+            unit->PayIPForMove();
+        else
+            unit->PayIPForWait();
+    }
+    ctrl.moveTargetPlace = nullptr;
+    return SlgRunNow(node, &TMvSlgMain_VisitLayout);
+}
+
+TaskResult TMvSlgMain_CaptureCheck(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    const CSLGCtrl& ctrl = SLGCtrl();
+    const CSLGUnit* unit = ctrl.temporaryUnit;
+    const CSLGPlace* place = ctrl.moveTargetPlace;
+    const bool hostile =
+        unit != nullptr && place != nullptr && ctrl.IsHostile(place->owner, unit->owner);
+    if (!hostile || (unit->TestFlag(unitbit::kAIMoved) && unit->HasOpposingUnits())) {
+        work->StartOwnedCounter(static_cast<int>(kPauseMs), 0, 255);
+        node->SetMoveFunc(&TMvSlgMain_PauseReturn, nullptr);
+        return TaskResult::Continue;
+    }
+    return SlgRunNow(node, &TMvSlgMain_CaptureMessage);
+}
+
+namespace {
+
+// The owned counter stepped (4x with fast-forward); once it has run out,
+// done runs and the visit's return procedure follows.
+TaskResult PauseThenReturn(CTaskInfo* node, void (*done)()) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (work->StepOwnedCounter(static_cast<int>(SlgFrameMs() * SlgSpeed())) != 0)
+        return TaskResult::Continue;
+    if (done != nullptr)
+        done();
+    const engine::TaskFunc back = work->PopReturnProc();
+    return SlgRunNow(node, back != nullptr ? back : &TMvSlgMain_VisitLayout);
+}
+
+void TakePlace() {
+    CSLGCtrl& ctrl = SLGCtrl();
+    SlgCreditYield(ctrl.SLGAddVisitIncome(ctrl.temporaryUnit, ctrl.moveTargetPlace));
+}
+
+}  // namespace
+
+TaskResult TMvSlgMain_PauseReturn(CTaskInfo* node) {
+    return PauseThenReturn(node, nullptr);
+}
+
+TaskResult TMvSlgMain_CaptureMessage(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    const CSLGCtrl& ctrl = SLGCtrl();
+    const CSLGUnit* unit = ctrl.temporaryUnit;
+    const CSLGPlace* place = ctrl.moveTargetPlace;
+    char message[256] = {};
+    (void)std::snprintf(
+        message, sizeof message,
+        unit->IsEnemy() ? text::Cp932("[%s] を占拠されました") : text::Cp932("[%s] を占拠しました"),
+        place->GetName());
+    // The information message display is not built: the log keeps it.
+    Report(SRCLOC, ReportLevel::Information, "%s", message);
+    work->StartOwnedCounter(static_cast<int>(kCaptureShowMs), 0, 255);
+    return SlgRunNow(node, &TMvSlgMain_CaptureArtifact);
+}
+
+TaskResult TMvSlgMain_CaptureArtifact(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    CSLGPlace* place = SLGCtrl().moveTargetPlace;
+    if (place != nullptr && place->artifacts[0].typeWord != 0 && !place->IsSummoning(0)) {
+        (void)work->PlaySLGSE(kSEArtifactRelease);
+        // Broken at once: the break effect belongs to the artifact display.
+        (void)place->ReturnArtifact(0);
+    }
+    return SlgRunNow(node, &TMvSlgMain_CaptureYield);
+}
+
+TaskResult TMvSlgMain_CaptureYield(CTaskInfo* node) {
+    return PauseThenReturn(node, &TakePlace);
+}
+
+TaskResult TMvSlgMain_VisitLayout(CTaskInfo* node) {
+    if (CSLGUnit* unit = SLGCtrl().temporaryUnit)
+        unit->SetMarked(false);
+    return SlgRunNow(node, &TMvSlgMain_UnitActionEnd);
+}
+
+}  // namespace talvenia::game::slg

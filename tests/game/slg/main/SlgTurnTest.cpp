@@ -1,0 +1,466 @@
+// The map's turn loop on a bare main-task node over a small map: A (the
+// player's) - B (free) - C (the enemy's) - D (the enemy's), and the
+// player's E beside A and D, the short way to D.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "SlgMapFixture.h"
+#include "engine/save/SaveSlots.h"
+#include "engine/task/TaskUtility.h"
+#include "fixtures/SlgMapBuilder.h"
+#include "game/slg/main/SlgTurn.h"
+#include "game/slg/model/SlgCharacter.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgEventStack.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/input/Input.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+constexpr int kEnemyOwner = 4;
+
+class SlgTurnTest : public slgtest::SlgMapFixture {
+protected:
+    void SetUp() override {
+        SlgMapFixture::SetUp();
+        ASSERT_EQ(mcrSLGMakePlayerUnit(), S_OK);
+        fixtures::SlgMapBuilder map;
+        map.AddPoint({"A", 1, kPlayerOwner, 1000});
+        map.AddPoint({"B", 1, 0, 1000});
+        map.AddPoint({"C", 1, kEnemyOwner, 1000});
+        map.AddPoint({"D", 1, kEnemyOwner, 1000});
+        map.AddPoint({"E", 1, kPlayerOwner, 1000});
+        map.Link(0, 1);
+        map.Link(1, 2);
+        map.Link(2, 3);
+        map.Link(0, 4);
+        map.Link(4, 3);
+        ASSERT_EQ(SLGPlaceCtrl().MakePlaceList(map.Scene()), S_OK);
+        SLGCtrl().SetOwnerState(kEnemyOwner, 3);
+        node_ = engine::CreateTask(&slot_, "turn");
+        ASSERT_NE(node_, nullptr);
+        engine::CTaskWorkAlloc<CWork_SlgMain> alloc;
+        work_ = dynamic_cast<CWork_SlgMain*>(
+            engine::AttachWork(node_, &engine::ReleaseWorkCallback, alloc));
+        ASSERT_NE(work_, nullptr);
+    }
+    void TearDown() override {
+        engine::ReleaseTask(node_, SRCLOC);
+        SlgPointedUnit() = nullptr;
+        SlgPointedPlace() = nullptr;
+        SlgMapFixture::TearDown();
+    }
+    CSLGPlace* P(const char* name) { return SLGPlaceCtrl().FindPlace(name); }
+    CSLGCharacter* Chara(bool enemy, int maxHp, int hp, int ip = 10) {
+        auto* c = new CSLGCharacter;
+        c->SetNumber(static_cast<std::uint32_t>(++charas_));
+        c->SetMaxHpBase(maxHp);
+        c->SetHp(hp);
+        c->SetIp(ip);
+        SLGUnitCtrl().AddCharacterToSide(enemy, c, ("c" + std::to_string(charas_)).c_str());
+        return c;
+    }
+    CSLGUnit* Party(int n, CSLGPlace* at, int hp = 50) {
+        CSLGUnit* u = mcrSLGGetPlayerUnit(n);
+        EXPECT_EQ(u->SetChara(Chara(false, 100, hp), 0), S_OK);
+        u->owner = kPlayerOwner;
+        EXPECT_EQ(mcrSLGVisitUnit(u, at, 0), S_OK);
+        return u;
+    }
+    CSLGUnit* Enemy(CSLGPlace* at, int hp = 50, int ip = 0) {
+        CSLGUnit* u = nullptr;
+        CSLGCharacter* c = hp >= 0 ? Chara(true, 100, hp) : nullptr;
+        EXPECT_EQ(SLGUnitCtrl().MakeUnit("e", true, at, nullptr, 0, ip, kEnemyOwner, c, nullptr,
+                                         nullptr, 0, &u),
+                  S_OK);
+        return u;
+    }
+    // The procedure installed and run now, as its caller would.
+    TaskResult Run(engine::TaskFunc proc) { return SlgRunNow(node_, proc); }
+    // One frame of the node's move function.
+    TaskResult Frame() { return node_->GetMoveFunc()(node_); }
+    engine::TaskFunc Move() const { return node_->GetMoveFunc(); }
+    void Act(CSLGUnit* unit, CSLGPlace* target) {
+        SLGCtrl().SetTemporaryUnit(unit);
+        SLGCtrl().moveTargetPlace = target;
+    }
+
+    CTaskInfo* slot_ = nullptr;
+    CTaskInfo* node_ = nullptr;
+    CWork_SlgMain* work_ = nullptr;
+    int charas_ = 0;
+};
+
+// ---- time ---------------------------------------------------------------------
+
+TEST(SlgTurnTicks, WholeTicksComeOutAndTheRestStays) {
+    struct Case {
+        std::uint32_t before, ms, ticks, after;
+    };
+    for (const Case& c : {Case{0, 1000, 15, 10}, Case{0, 4000, 60, 40}, Case{0, 65, 0, 65},
+                          Case{65, 1, 1, 0}, Case{10, 122, 2, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.before << " + " << c.ms);
+        std::uint32_t remainder = c.before;
+        EXPECT_EQ(SlgTakeTicks(&remainder, c.ms), c.ticks);
+        EXPECT_EQ(remainder, c.after);
+    }
+}
+
+TEST_F(SlgTurnTest, AUnitReadyOnTheSecondTickDropsTheThirdAndThePlayerGoesFirst) {
+    CSLGUnit* party = Party(1, P("A"));
+    CSLGUnit* enemy = Enemy(P("C"));
+    enemy->roles[0]->SetIp(10);
+    party->SetIP(1000 - 2 * 10);  // each tick adds the members' mean IP, 10
+    enemy->SetIP(1000 - 2 * 10);
+    EXPECT_EQ(SlgFindReadyUnit(), nullptr);
+    work_->m_nTickMs = 3 * kTickMs;  // three ticks due in this frame
+    const int turns = SLGCtrl().turnCount;
+    Run(&TMvSlgMain_TurnAdvance);
+    EXPECT_EQ(SLGCtrl().turnCount, turns + 2) << "the third tick is dropped";
+    EXPECT_EQ(SLGCtrl().temporaryUnit, party) << "the player's side first";
+    EXPECT_TRUE(party->IsMarked());
+}
+
+TEST_F(SlgTurnTest, WithNothingDueTimeGoesOnAndAnEmptyStackAtTheRunFails) {
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(Move(), &TMvSlgMain_TurnAdvance);
+    capture_.Clear();
+    EXPECT_EQ(Run(&TMvSlgMain_RunNextEvent), TaskResult::Error);
+    EXPECT_TRUE(Logged("実行すべきイベントが存在しません。"));
+}
+
+TEST_F(SlgTurnTest, AfterAnEventThePostBitsResumeAndTheEventKindStays) {
+    SLGCtrl().controlFlags = 0x10000 | 0x8 | 0x4 | 0x40;
+    Run(&TMvSlgMain_AfterEvent);
+    EXPECT_EQ(SLGCtrl().controlFlags, 0x8u | 0x40u) << "mask 0x130036 cleared, 0x8 kept";
+    EXPECT_EQ(Move(), &TMvSlgMain_TurnAdvance) << "no player unit: the phase decision";
+}
+
+TEST_F(SlgTurnTest, MissionStartZeroesTheSixPartiesBeforeTheEvent) {
+    for (int n = 1; n <= kPartyCount; ++n)
+        mcrSLGGetPlayerUnit(n)->SetIP(300 + n);
+    SLGCtrl().missionStartView = 1;
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(Move(), &TMvSlgMain_ViewMode);
+    Run(&TMvSlgMain_MissionStart);
+    for (int n = 1; n <= kPartyCount; ++n)
+        EXPECT_EQ(mcrSLGGetPlayerUnit(n)->GetIP(), 0) << n;
+    EXPECT_EQ(work_->m_bEventRunning, 1u);
+    EXPECT_EQ(Move(), &TMvSlgMain_EventWait);
+}
+
+TEST_F(SlgTurnTest, AnEnemyAmongOpponentsAsksNoAIAndTheFastWaitGoesStraightToItsBattle) {
+    CSLGUnit* party = Party(1, P("C"));
+    CSLGUnit* enemy = Enemy(P("C"), 50, 1000);
+    party->SetIP(0);
+    Run(&TMvSlgMain_UnitStep);
+    EXPECT_EQ(SLGCtrl().moveTargetPlace, P("C")) << "its own place";
+    EXPECT_EQ(Move(), &TMvSlgMain_Next) << "the camera goes to it first";
+
+    g_SystemInf.SetSlgFastEnemyWait(true);
+    Run(&TMvSlgMain_UnitStep);
+    g_SystemInf.SetSlgFastEnemyWait(false);
+    EXPECT_EQ(Move(), &TMvSlgMain_FilterWait) << "the battle-in";
+    EXPECT_EQ(SLGCtrl().battleUnits[0], enemy);
+    EXPECT_EQ(SLGCtrl().battleUnits[1], party);
+}
+
+// ---- the player's command phase ---------------------------------------------------
+
+TEST_F(SlgTurnTest, TheAutoSaveRunsOncePerActingUnit) {
+    CSLGUnit* party = Party(1, P("A"));
+    SLGCtrl().SetTemporaryUnit(party);
+    (void)engine::DeleteLocalSave(kAutoSaveSlot);
+    Run(&TMvSlgMain_CommandStart);
+    EXPECT_NE(engine::GetLocalSaveAttributes(kAutoSaveSlot), os::kInvalidFileAttributes);
+    EXPECT_EQ(SLGCtrl().autoSaveFlag, 1);
+    ASSERT_TRUE(engine::DeleteLocalSave(kAutoSaveSlot));
+    Run(&TMvSlgMain_CommandStart);  // back after a screen
+    EXPECT_EQ(engine::GetLocalSaveAttributes(kAutoSaveSlot), os::kInvalidFileAttributes);
+    Run(&TMvSlgMain_NextUnit);
+    EXPECT_EQ(SLGCtrl().autoSaveFlag, 0) << "the next acting unit saves again";
+}
+
+TEST_F(SlgTurnTest, AClickOnTheActingUnitAmongTheOtherSideOrdersItToStay) {
+    CSLGUnit* party = Party(1, P("B"));
+    (void)Enemy(P("B"));
+    party->SetIP(2000);
+    Act(party, nullptr);
+    Run(&TMvSlgMain_UnitClick);
+    EXPECT_EQ(SLGCtrl().moveTargetPlace, P("B")) << "its own place";
+    EXPECT_NE(Move(), &TMvSlgMain_DestinationChoice);
+}
+
+TEST_F(SlgTurnTest, AMenuClosedWithoutChoiceLeavesTheOrderOpenAndAClickOnTheUnitReopensIt) {
+    CSLGUnit* party = Party(1, P("A"));
+    Act(party, nullptr);
+    work_->m_nMenuCommand = 0;
+    Run(&TMvSlgMain_UnitCommandDispatch);
+    EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle);
+    EXPECT_EQ(SLGCtrl().temporaryUnit, party) << "still the acting unit";
+    EXPECT_EQ(SLGCtrl().moveTargetPlace, nullptr) << "no order given";
+    party->SetFlag(unitbit::kOrderPending, true);
+    Run(&TMvSlgMain_UnitClick);
+    EXPECT_EQ(Move(), &TMvSlgMain_UnitCommandMenu) << "an order pending: its menu again";
+    party->SetFlag(unitbit::kOrderPending, false);
+    Run(&TMvSlgMain_UnitClick);
+    EXPECT_EQ(Move(), &TMvSlgMain_DestinationChoice) << "else straight to a destination";
+}
+
+TEST_F(SlgTurnTest, WithTheDeveloperFlagKeyThreeMovesPartyThreeToThePointedPlace) {
+    CSLGUnit* party = Party(3, P("A"));
+    SetSlgDeveloperMode(true);
+    SlgPointedPlace() = P("D");
+    work_->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+    lib::GlobalInput().LatchKey('3');
+    lib::GlobalInput().Update(true, false, 16);
+    Run(&TMvSlgMain_PlaceMenu);
+    lib::ResetInputState();
+    EXPECT_EQ(party->places[kCurrent], P("D"));
+    EXPECT_EQ(P("A")->playerUnits[0], nullptr) << "it left its place";
+    EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle) << "no menu: back to the look-around";
+}
+
+// ---- moves, visits and captures ------------------------------------------------------
+
+TEST_F(SlgTurnTest, ANeighbourIsWalkedToAndADistantPlaceBecomesTheNextAvoidingTheOtherSide) {
+    CSLGUnit* party = Party(1, P("A"));
+    Act(party, nullptr);
+    SlgPointedPlace() = P("B");
+    Run(&TMvSlgMain_DestinationChosen);
+    EXPECT_EQ(SLGCtrl().moveTargetPlace, P("B"));
+    EXPECT_EQ(party->places[kNext], nullptr);
+
+    SLGCtrl().moveTargetPlace = nullptr;
+    (void)Enemy(P("E"));
+    SlgPointedPlace() = P("D");
+    Run(&TMvSlgMain_DestinationChosen);
+    EXPECT_EQ(party->places[kNext], P("D")) << "the long-range destination";
+    EXPECT_EQ(SLGCtrl().moveTargetPlace, P("B")) << "the long way: an enemy unit stands on E";
+
+    party->places[kNext] = P("A");
+    Run(&TMvSlgMain_AutoMoveNext);
+    EXPECT_EQ(party->places[kNext], nullptr);
+    EXPECT_EQ(Move(), &TMvSlgMain_DestinationStart) << "already there: choose again";
+}
+
+TEST_F(SlgTurnTest, ADamagingLinkTakesFivePercentButNeverBelowOne) {
+    struct Case {
+        int maxHp, hp, after;
+    };
+    const std::vector<Case> cases = {{100, 50, 45}, {100, 3, 1}, {19, 19, 19}};
+    SSLGNode* link = P("A")->point->links[0];
+    ASSERT_NE(link, nullptr);
+    link->linkFlags |= 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.maxHp << " / " << c.hp);
+        CSLGUnit* party = mcrSLGGetPlayerUnit(2);
+        CSLGCharacter* member = Chara(false, c.maxHp, c.hp);
+        ASSERT_EQ(party->SetChara(member, 0), S_OK);
+        ASSERT_EQ(mcrSLGVisitUnit(party, P("A"), 0), S_OK);
+        Act(party, P("B"));
+        Run(&TMvSlgMain_Walk);
+        EXPECT_EQ(member->GetHp(), c.after);
+        EXPECT_EQ(Move(), &TMvSlgMain_WalkCamera) << "the march runs";
+        Run(&TMvSlgMain_Arrival);
+        EXPECT_EQ(party->places[kCurrent], P("B"));
+        ASSERT_EQ(mcrSLGLeaveUnit(party), S_OK);
+        ASSERT_EQ(party->LeaveChara(member), S_OK);
+        party->SetPlace(nullptr);
+    }
+}
+
+TEST_F(SlgTurnTest, ACaptureChangesTheOwnerAndBreaksOnlyAFinishedArtifact) {
+    for (const bool summoning : {false, true}) {
+        SCOPED_TRACE(summoning ? "summoning" : "finished");
+        CSLGPlace* c = P("C");
+        c->owner = kEnemyOwner;
+        c->artifacts[0] = {summoning ? 1u | kSummoningBit : 1u, 1, 1};
+        CSLGUnit* party = Party(1, P("B"));
+        Act(party, c);
+        ASSERT_EQ(mcrSLGLeaveUnit(party), S_OK);
+        Run(&TMvSlgMain_Arrival);
+        EXPECT_EQ(Move(), &TMvSlgMain_CaptureYield) << "the message shows first";
+        EXPECT_TRUE(Logged("[C] を占拠しました"));
+        EXPECT_EQ(c->artifacts[0].typeWord != 0, summoning);
+        work_->FinishOwnedCounter();
+        Frame();
+        EXPECT_EQ(c->owner, kPlayerOwner);
+        EXPECT_EQ(party->places[kCurrent], c);
+        EXPECT_EQ(SLGCtrl().temporaryUnit, nullptr) << "the action ended";
+        ASSERT_EQ(mcrSLGLeaveUnit(party), S_OK);
+        party->SetPlace(nullptr);
+        party->roles[0] = nullptr;
+    }
+}
+
+TEST(SlgTurnYield, ALossBeyondThePendingManaTakesTheRestAndHeldManaCreditsNothing) {
+    struct Case {
+        int pending, mana, yield;
+        std::uint32_t flags;
+        int pendingAfter, manaAfter;
+    };
+    for (const Case& c : {Case{100, 50, -130, 0, 0, 20}, Case{100, 50, 40, 0, 140, 50},
+                          Case{100, 50, -130, kHoldManaFlag, 100, 50},
+                          Case{kCounterLimit, 5, 10, 0, kCounterLimit, 5}}) {
+        SCOPED_TRACE(::testing::Message() << c.pending << " " << c.yield << " " << c.flags);
+        ASSERT_EQ(mcrSLGInitialize(), S_OK);
+        CSLGCtrl& ctrl = SLGCtrl();
+        ctrl.SetManaValues(c.pending, c.mana, 3);
+        ctrl.controlFlags = c.flags;
+        SlgCreditYield(c.yield);
+        int pending = 0, mana = 0, rate = 0;
+        ctrl.GetManaValues(&pending, &mana, &rate);
+        EXPECT_EQ(pending, c.pendingAfter);
+        EXPECT_EQ(mana, c.manaAfter);
+        EXPECT_EQ(rate, 3);
+    }
+    (void)mcrSLGInitialize();
+}
+
+// ---- battles ---------------------------------------------------------------------------
+
+TEST_F(SlgTurnTest, ALeadingAttackerDefendsAndAnAIPairNeedsAnActiveDefender) {
+    CSLGUnit* party = Party(1, P("B"));
+    CSLGUnit* leader = Enemy(P("B"));
+    leader->SetFlag(unitbit::kSideLeader, true);
+    SLGCtrl().battleUnits[0] = leader;
+    SLGCtrl().battleUnits[1] = party;
+    CSLGUnit* attacker = nullptr;
+    CSLGUnit* defender = nullptr;
+    SlgReadBattlePair(&attacker, &defender);
+    EXPECT_EQ(attacker, party);
+    EXPECT_EQ(defender, leader);
+
+    CSLGUnit* first = nullptr;
+    CSLGUnit* second = nullptr;
+    EXPECT_TRUE(SlgAutoPair(party, P("B"), &first, &second));
+    EXPECT_EQ(first, leader) << "stored leader first; its readers swap it";
+    party->roles[0]->SetHp(0);
+    EXPECT_FALSE(SlgAutoPair(leader, P("B"), &first, &second)) << "no active player unit";
+}
+
+// Without a defender the battle is never entered: the enemy drives out.
+TEST_F(SlgTurnTest, AnEnemyFindingOnlyFallenAIUnitsDrivesThemOutWithoutABattle) {
+    CSLGUnit* party = Party(1, P("B"), 0);
+    party->SetFlag(unitbit::kAIMoved, true);
+    CSLGUnit* enemy = Enemy(P("C"));
+    Act(enemy, P("B"));
+    ASSERT_EQ(mcrSLGLeaveUnit(enemy), S_OK);
+    enemy->SetPlace(P("B"));
+    ASSERT_EQ(P("B")->AddEnemyUnit(enemy), S_OK);
+    Run(&TMvSlgMain_BattleCheck);
+    EXPECT_EQ(Move(), &TMvSlgMain_DriveOutRelease);
+    EXPECT_EQ(SLGCtrl().battlePartner, enemy);
+    EXPECT_EQ(SLGCtrl().battleUnits[0], nullptr);
+    EXPECT_TRUE(party->IsDeleteReserved());
+    Frame();
+    EXPECT_EQ(party->places[kCurrent], nullptr) << "off the map";
+    EXPECT_FALSE(party->IsDeleteReserved());
+}
+
+TEST_F(SlgTurnTest, TheDefeatedLeaveTheMapAndTheLivingStay) {
+    struct Case {
+        const char* name;
+        bool enemy;
+        int party;
+        int hp;  // -1: no member at all
+        bool onMap;
+        int ip;
+        int out;
+    };
+    for (const Case& c : {Case{"empty enemy", true, 0, -1, false, 0, 1},
+                          Case{"standing enemy", true, 0, 30, true, 500, 0},
+                          Case{"fallen party", false, 3, 0, true, 0, 0},
+                          Case{"standing party", false, 4, 30, true, 500, 0}}) {
+        SCOPED_TRACE(c.name);
+        CSLGUnit* unit = c.enemy ? Enemy(P("C"), c.hp) : Party(c.party, P("C"));
+        if (!c.enemy)
+            unit->roles[0]->SetHp(c.hp);
+        unit->SetIP(500);
+        CSLGPlace* at = P("C");
+        int deleted = -1;
+        ASSERT_EQ(mcrDeleteEnemyUnit(*work_, unit, &deleted), S_OK);
+        EXPECT_EQ(deleted, c.out);
+        const bool listed = std::find(std::begin(at->enemyUnits), std::end(at->enemyUnits), unit) !=
+                                std::end(at->enemyUnits) ||
+                            std::find(std::begin(at->playerUnits), std::end(at->playerUnits),
+                                      unit) != std::end(at->playerUnits);
+        EXPECT_EQ(listed, c.onMap);
+        if (c.onMap) {
+            EXPECT_EQ(unit->GetIP(), c.ip);
+            ASSERT_EQ(mcrSLGLeaveUnit(unit), S_OK);
+            unit->SetPlace(nullptr);
+        }
+    }
+}
+
+TEST_F(SlgTurnTest, AnEnemysChoiceOfDefenderIsBoundByThePlayerUnitsThere) {
+    (void)Party(1, P("B"));
+    CSLGUnit* out = nullptr;
+    capture_.Clear();
+    EXPECT_EQ(SlgChoosePlayerDefender(P("B"), 2, &out), E_FAIL);
+    EXPECT_TRUE(Logged("指定された味方部隊が不正です。 1 ユニット中の 2 番目を指定された"));
+    EXPECT_EQ(SlgChoosePlayerDefender(P("C"), 1, &out), E_FAIL);
+    EXPECT_TRUE(Logged("指定された拠点に味方が誰もいません。"));
+    EXPECT_EQ(SlgChoosePlayerDefender(P("B"), 1, &out), S_OK);
+    EXPECT_EQ(out, mcrSLGGetPlayerUnit(1));
+}
+
+TEST_F(SlgTurnTest, APlayerDecliningTheBattleGoesBackToItsPreviousPlace) {
+    CSLGUnit* party = Party(1, P("B"));
+    (void)Enemy(P("C"));
+    Act(party, P("C"));
+    ASSERT_EQ(mcrSLGLeaveUnit(party), S_OK);
+    party->SetPlace(P("C"));
+    ASSERT_EQ(P("C")->AddPlayerUnit(party), S_OK);
+    work_->m_nDialogAnswer = 0;  // partner 0: cancelled
+    Run(&TMvSlgMain_BattleChoice);
+    EXPECT_EQ(party->places[kCurrent], P("B"));
+    EXPECT_EQ(SLGCtrl().moveTargetPlace, nullptr);
+    Frame();
+    EXPECT_NE(Move(), &TMvSlgMain_Next) << "the command phase again";
+}
+
+// ---- the IP gauge ------------------------------------------------------------------------
+
+TEST(SlgTurnGauge, EveryEntryOfARowIsHitTestedAndSharersComeWithTheirIcon) {
+    std::vector<CSLGUnit> units(140);
+    std::vector<SUnitIPEntry> row(140);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i].unit = &units[i];
+        row[i].position = 0.0f;
+        row[i].hasIcon = false;
+    }
+    // The 131st entry has its own icon at the row's end; the next one shares it.
+    row[130].hasIcon = true;
+    row[130].position = 1.0f;
+    row[130].kind = 5;
+    row[0].hasIcon = true;
+    row[0].kind = 2;
+    const SUnitIPRow rows[2] = {{row.data(), 140}, {nullptr, 0}};
+    CSLGUnit* hits[8] = {};
+    std::int32_t count = 0;
+    EXPECT_EQ(ITGaugeHitTest(hits, 8, &count, true, 99 + 582 + 4, 26 + 4, rows), 5);
+    EXPECT_EQ(count, 8) << "the icon and the entries after it, up to the list's room";
+    EXPECT_EQ(hits[0], &units[130]);
+    EXPECT_EQ(ITGaugeHitTest(hits, 8, &count, false, 99 + 4, 496 + 4, rows), 2);
+    EXPECT_EQ(hits[0], &units[0]);
+    EXPECT_EQ(ITGaugeHitTest(hits, 8, &count, true, 99 + 4, 496 + 4, rows), -1) << "gauge at top";
+    const SUnitIPRow empty[2] = {{row.data(), 0}, {nullptr, 0}};
+    EXPECT_EQ(ITGaugeHitTest(hits, 8, &count, true, 99 + 4, 26 + 4, empty), -1);
+    EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+
+}  // namespace talvenia::game::slg
