@@ -1,10 +1,10 @@
 // The controls of the running map that the script commands call. A control
 // that starts something the map shows asks the map to wait for the script
-// first; the displays that are not built yet (the eso player, the info
-// message, the target marker, the vanish and appear displays, the scripted
-// walk) report one line and are over at once, so the script goes on the
-// next frame. Without a map node the controls do what they do before the
-// map starts.
+// first; the displays the map does not reach yet (the eso player, the info
+// message, the target marker, the scripted walk) report one line and are
+// over at once, so the script goes on the next frame. The vanish and appear
+// of units run in the unit display's slot, which the script's wait watches. Without a map node the
+// controls do what they do before the map starts.
 #include "game/slg/main/SlgMainControls.h"
 
 #include <algorithm>
@@ -12,7 +12,9 @@
 
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -25,6 +27,15 @@ namespace talvenia::game::slg {
 namespace {
 
 constexpr std::size_t kBannerBytes = 256;
+// The map's sound lists and the unit display's modes the effects use.
+constexpr std::int32_t kSoundAppear = 0;
+constexpr std::int32_t kSoundJump = 4;
+constexpr std::int32_t kSoundEscape = 5;
+constexpr std::int32_t kSoundWarp = 6;
+constexpr std::uint32_t kAppearPlayer = 1;
+constexpr std::uint32_t kVanishPlayer = 2;
+constexpr std::uint32_t kAppearEnemy = 3;
+constexpr std::uint32_t kVanishEnemy = 4;
 
 char g_banner[2][kBannerBytes] = {};
 
@@ -99,21 +110,49 @@ public:
     }
     HRESULT SetEnemyDeleteEffect(CTaskInfo* map, CSLGUnit* unit, std::uint32_t flags,
                                  bool enemy) override {
-        if (map == nullptr)
+        CWork_SlgMain* work = Work(map);
+        if (work == nullptr)
             return SlgNoMapControls().SetEnemyDeleteEffect(map, unit, flags, enemy);
+        bool active = false;
         ForUnits(unit, enemy, [&](CSLGUnit& u) {
             u.SetDeleteReserved(true);
             if (enemy && (flags & leave::kEscape) != 0)
                 u.SetFlag(unitbit::kCounted, true);
+            active = active || u.CountActiveCharas() > 0;
         });
-        return NotBuilt("vanish display");
+        if (active) {
+            std::int32_t sound = unit == nullptr || unit->IsEnemy() ? kSoundEscape : kSoundWarp;
+            if ((flags & leave::kWarp) != 0) {
+                sound = kSoundWarp;
+            } else if ((flags & leave::kEscape) != 0) {
+                sound = kSoundEscape;
+            } else if ((flags & leave::kJump) != 0) {
+                sound = kSoundJump;
+                // The display knows the jump's burst as the warp's.
+                flags = (flags & ~leave::kJump) | leave::kWarp;
+            }
+            (void)work->PlaySLGSE(sound);
+        }
+        const std::uint32_t mode = flags + (enemy ? kVanishEnemy : kVanishPlayer);
+        if (Failed(SlgDisplays().MakeUnitMove(&SlgChildSlots()[slot::kUnitMove], map, mode, unit,
+                                              nullptr)))
+            return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("ユニット消滅表示タスクの起動に失敗しました。"));
+        return S_OK;
     }
     HRESULT SetEnemyAppEffect(CTaskInfo* map, CSLGUnit* unit, CSLGPlace* place,
                               bool enemy) override {
-        if (map == nullptr)
+        CWork_SlgMain* work = Work(map);
+        if (work == nullptr)
             return SlgNoMapControls().SetEnemyAppEffect(map, unit, place, enemy);
+        (void)work->PlaySLGSE(kSoundAppear);
         ForUnits(unit, enemy, [](CSLGUnit& u) { u.SetDeleteReserved(false); });
-        return NotBuilt("appear display");
+        const std::uint32_t mode = enemy ? kAppearEnemy : kAppearPlayer;
+        if (Failed(SlgDisplays().MakeUnitMove(&SlgChildSlots()[slot::kUnitMove], map, mode, unit,
+                                              place)))
+            return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("ユニット出現表示タスクの起動に失敗しました。"));
+        return S_OK;
     }
     HRESULT CalcStationingUnit(CTaskInfo* map) override {
         // The stationed units' screen positions belong to the unit display.
@@ -170,7 +209,9 @@ public:
     HRESULT Stop(CTaskInfo* map) override { return TCtrlChild_SlgMain_Stop(map); }
     HRESULT Suspend(CTaskInfo* map) override { return TCtrlChild_SlgMain_Suspend(map); }
 
-    bool IsUnitDisplayShown(CTaskInfo*) override { return false; }
+    bool IsUnitDisplayShown(CTaskInfo* map) override {
+        return map != nullptr && GetChildTask(slot::kUnitMove) != nullptr;
+    }
     bool IsCameraMoving(CTaskInfo* map) override {
         return map != nullptr && IsCameraCounterRunning();
     }

@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "SlgMapFixture.h"
 #include "game/slg/commands/SlgMainControls.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgScene.h"
@@ -335,4 +337,92 @@ TEST_F(SlgCameraMapTest, APauseHidesTheDrawingChildrenAndTheResumeShowsThemAgain
 
 }  // namespace
 
+}  // namespace talvenia::game::slg
+
+namespace talvenia::game::slg {
+namespace {
+
+// The unit display as it ends: over after two frames, its end told.
+class CEndingUnitDisplay final : public CWork_SlgCommon {
+public:
+    const char* GetClassName() const override { return "CEndingUnitDisplay"; }
+    int frames = 0;
+};
+
+TaskResult EndingUnitDisplay(CTaskInfo* node) {
+    auto* work = dynamic_cast<CEndingUnitDisplay*>(node->GetWork());
+    if (work == nullptr || ++work->frames < 2)
+        return TaskResult::Continue;
+    engine::TaskReport report{node, code::kUnitMoveDone, 0};
+    (void)node->NotifyParent(engine::TaskMessage::ChildReport, &report);
+    return SlgTaskClose(node);
+}
+
+class CUnitDisplays final : public ISlgDisplays {
+public:
+    HRESULT MakePlaneFilter(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakePlaneFilter(slot, parent);
+    }
+    HRESULT FilterFade(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t ms,
+                       bool fadeIn) override {
+        return base().FilterFade(slot, parent, ms, fadeIn);
+    }
+    bool IsFilterFading(CTaskInfo* filter) override { return base().IsFilterFading(filter); }
+    void FinishFilterFade(CTaskInfo* filter) override { base().FinishFilterFade(filter); }
+    HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakeWaitDraw(slot, parent);
+    }
+    bool IsWaitShowing(CTaskInfo* wait) override { return base().IsWaitShowing(wait); }
+    HRESULT MakePlaceDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakePlaceDraw(slot, parent);
+    }
+    HRESULT MakeUnitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakeUnitDraw(slot, parent);
+    }
+    HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakeArtifactDraw(slot, parent);
+    }
+    HRESULT MakeUnitMove(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t mode, CSLGUnit*,
+                         CSLGPlace*) override {
+        modes.push_back(mode);
+        CEndingUnitDisplay* work = nullptr;
+        return MakeSlgTask(slot, parent, SSlgTaskSpec{nullptr, 7000, &EndingUnitDisplay}, &work);
+    }
+    std::vector<std::uint32_t> modes;
+
+private:
+    static ISlgDisplays& base() { return SlgDisplayStandIns(); }
+};
+
+// The vanish and appear of a side run in the unit display's slot; the
+// script's wait sees them until they are over, and the map waits on for
+// the script.
+TEST_F(SlgCameraMapTest, TheVanishOfASideRunsInTheUnitDisplaysSlot) {
+    CUnitDisplays displays;
+    SetSlgDisplays(&displays);
+    struct Restore {
+        ~Restore() { SetSlgDisplays(nullptr); }
+    } restore;
+    StartOnMap("102 1000000 0\n");
+    ASSERT_TRUE(Until(
+        [&] { return Map() != nullptr && Map()->GetMoveFunc() == &TMvSlgMain_EventWait; }, 400));
+    ISlgMainControls& controls = SlgMainControls();
+    ASSERT_EQ(controls.SetEnemyDeleteEffect(Map(), nullptr, leave::kEscape, true), S_OK);
+    EXPECT_TRUE(controls.IsUnitDisplayShown(Map()));
+    ASSERT_TRUE(Until([&] { return !controls.IsUnitDisplayShown(Map()); }, 10));
+    Step(16);
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_EventWait);
+    ASSERT_EQ(controls.SetEnemyDeleteEffect(Map(), nullptr, leave::kJump, false), S_OK);
+    ASSERT_TRUE(Until([&] { return !controls.IsUnitDisplayShown(Map()); }, 10));
+    ASSERT_EQ(controls.SetEnemyAppEffect(Map(), nullptr, nullptr, true), S_OK);
+    EXPECT_TRUE(controls.IsUnitDisplayShown(Map()));
+    // Enemy vanish 4, player vanish 2 (no units with characters: the jump
+    // flag passes as it came), enemy appearance 3.
+    EXPECT_EQ(displays.modes,
+              (std::vector<std::uint32_t>{leave::kEscape + 4, leave::kJump + 2, 3}));
+    EXPECT_EQ(controls.SetEnemyDeleteEffect(nullptr, nullptr, 0, true), E_FAIL);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+}  // namespace
 }  // namespace talvenia::game::slg
