@@ -1,33 +1,43 @@
 // The controls of the running map that the script commands call. A control
 // that starts something the map shows asks the map to wait for the script
-// first; the displays that are not built yet (the eso player, the info
-// message, the target marker, the vanish and appear displays, the scripted
-// walk) report one line and are over at once, so the script goes on the
-// next frame. Without a map node the controls do what they do before the
-// map starts.
+// first; the displays the map does not reach yet (the eso player, the info
+// message, the target marker, the scripted walk) report one line and are
+// over at once, so the script goes on the next frame. The vanish and appear
+// of units run in the unit display's slot, which the script's wait watches. Without a map node the
+// controls do what they do before the map starts.
 #include "game/slg/main/SlgMainControls.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/scenario/SkipState.h"
 #include "game/slg/commands/SlgMainControls.h"
+#include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/report/Report.h"
-#include "lib/timer/FrameTimer.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
 
 namespace {
 
-constexpr std::uint32_t kDefaultFlightMs = 100;
-constexpr std::uint32_t kFastForwardFactor = 4;
 constexpr std::size_t kBannerBytes = 256;
+// The map's sound lists and the unit display's modes the effects use.
+constexpr std::int32_t kSoundAppear = 0;
+constexpr std::int32_t kSoundJump = 4;
+constexpr std::int32_t kSoundEscape = 5;
+constexpr std::int32_t kSoundWarp = 6;
+constexpr std::uint32_t kAppearPlayer = 1;
+constexpr std::uint32_t kVanishPlayer = 2;
+constexpr std::uint32_t kAppearEnemy = 3;
+constexpr std::uint32_t kVanishEnemy = 4;
+
+char g_banner[2][kBannerBytes] = {};
 
 CWork_SlgMain* Work(CTaskInfo* map) {
     return map != nullptr ? dynamic_cast<CWork_SlgMain*>(map->GetWork()) : nullptr;
@@ -48,82 +58,49 @@ HRESULT NotBuilt(const char* what) {
     return S_OK;
 }
 
-// The counted flight of the camera target to a place.
-struct SCameraFlight {
-    CTaskInfo* map = nullptr;
-    CSLGPlace* lastTarget = nullptr;
-    float from[3] = {};
-    float to[3] = {};
-    std::uint32_t elapsed = 0;
-    std::uint32_t total = 0;
-    bool running = false;
-};
-
-SCameraFlight g_flight;
-
-void ApplyTarget(CWork_SlgMain& work, const float* target) {
-    std::memcpy(SLGCtrl().cameraTarget, target, sizeof(float[3]));
-    (void)work.SetCameraPos();
-}
-
-// The flight's procedure: the target follows the counters; the follow-up
-// (the script wait) runs once they stand.
-TaskResult TMvSlgMain_CameraMove(CTaskInfo* node) {
-    CWork_SlgMain* work = Work(node);
-    if (work == nullptr)
-        return TaskResult::Error;
-    std::uint32_t ms = lib::TheFrameTimer().GetFrameDelta();
-    if (engine::SkipStateHost().IsHeld(engine::input_cmd::kFastForward))
-        ms *= kFastForwardFactor;
-    g_flight.elapsed = std::min(g_flight.total, g_flight.elapsed + ms);
-    const float t = static_cast<float>(g_flight.elapsed) / static_cast<float>(g_flight.total);
-    float target[3];
-    for (int i = 0; i < 3; ++i)
-        target[i] = g_flight.from[i] + (g_flight.to[i] - g_flight.from[i]) * t;
-    ApplyTarget(*work, target);
-    if (g_flight.elapsed >= g_flight.total) {
-        g_flight.running = false;
-        node->SetMoveFunc(nullptr, nullptr);
-    }
-    return TaskResult::Continue;
+// A banner text cut to its field: at most 255 bytes and the terminator.
+void KeepBanner(char (&to)[kBannerBytes], const char* from) {
+    std::strncpy(to, from != nullptr ? from : "", kBannerBytes - 1);
+    to[kBannerBytes - 1] = '\0';
 }
 
 class CRunningMapControls final : public ISlgMainControls {
 public:
     HRESULT SetCameraPos(CTaskInfo* map, CSLGPlace* place) override {
-        if (const HRESULT hr = SlgNoMapControls().SetCameraPos(nullptr, place); Failed(hr))
-            return hr;
-        return Apply(map);
+        CWork_SlgMain* work = Work(map);
+        if (work == nullptr || place == nullptr || place->point == nullptr)
+            return SlgNoMapControls().SetCameraPos(nullptr, place);
+        return slg::SetCameraPos(*work, true, place->point->position, nullptr, nullptr);
     }
     HRESULT SetCameraRotate(CTaskInfo* map, CSLGPlace* place, float yaw, float pitch,
                             float distance) override {
-        if (const HRESULT hr =
-                SlgNoMapControls().SetCameraRotate(nullptr, place, yaw, pitch, distance);
-            Failed(hr))
-            return hr;
-        return Apply(map);
+        CWork_SlgMain* work = Work(map);
+        if (work == nullptr)
+            return SlgNoMapControls().SetCameraRotate(nullptr, place, yaw, pitch, distance);
+        if (place != nullptr) {
+            if (const HRESULT hr = SetCameraPos(map, place); Failed(hr))
+                return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                                     text::Cp932("mcrSetCameraPos() の実行に失敗。"));
+        }
+        const CSLGCtrl& ctrl = SLGCtrl();
+        const float angles[2] = {pitch >= 0 ? pitch : ctrl.cameraAngles[0],
+                                 yaw >= 0 ? yaw : ctrl.cameraAngles[1]};
+        const float dist = distance >= 0 ? distance : ctrl.cameraDistance;
+        if (const HRESULT hr = slg::SetCameraPos(*work, true, nullptr, angles, &dist); Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("CWork_SlgMain::SetCameraPos() の実行に失敗。"));
+        return S_OK;
     }
     HRESULT MoveCamera(CTaskInfo* map, CSLGPlace* place, std::uint32_t ms) override {
-        CWork_SlgMain* work = Work(map);
-        if (work == nullptr || place == nullptr)
+        if (Work(map) == nullptr || place == nullptr)
             return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
         if (!InScriptWait(map))
             return NotWaiting();
-        // The place the camera already flew to: nothing moves.
-        if (place == g_flight.lastTarget && g_flight.map == map) {
-            g_flight.running = false;
-            return S_OK;
-        }
-        if (place->point == nullptr)
-            return S_OK;
-        g_flight.map = map;
-        g_flight.lastTarget = place;
-        std::memcpy(g_flight.from, SLGCtrl().cameraTarget, sizeof g_flight.from);
-        std::memcpy(g_flight.to, place->point->position, sizeof g_flight.to);
-        g_flight.elapsed = 0;
-        g_flight.total = ms != 0 ? ms : kDefaultFlightMs;
-        g_flight.running = true;
-        map->SetMoveFunc(&TMvSlgMain_CameraMove, &TMvSlgMain_EventWait);
+        const engine::TaskFunc proc = mcrMoveCameraInit(map, place, nullptr, ms, true);
+        if (proc == nullptr)
+            return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("mcrMoveCameraInit() の実行に失敗。"));
+        map->SetMoveFunc(proc, &TMvSlgMain_EventWait);
         return S_OK;
     }
     HRESULT TargetPoint(CTaskInfo* map, CSLGPlace* place) override {
@@ -133,21 +110,49 @@ public:
     }
     HRESULT SetEnemyDeleteEffect(CTaskInfo* map, CSLGUnit* unit, std::uint32_t flags,
                                  bool enemy) override {
-        if (map == nullptr)
+        CWork_SlgMain* work = Work(map);
+        if (work == nullptr)
             return SlgNoMapControls().SetEnemyDeleteEffect(map, unit, flags, enemy);
+        bool active = false;
         ForUnits(unit, enemy, [&](CSLGUnit& u) {
             u.SetDeleteReserved(true);
             if (enemy && (flags & leave::kEscape) != 0)
                 u.SetFlag(unitbit::kCounted, true);
+            active = active || u.CountActiveCharas() > 0;
         });
-        return NotBuilt("vanish display");
+        if (active) {
+            std::int32_t sound = unit == nullptr || unit->IsEnemy() ? kSoundEscape : kSoundWarp;
+            if ((flags & leave::kWarp) != 0) {
+                sound = kSoundWarp;
+            } else if ((flags & leave::kEscape) != 0) {
+                sound = kSoundEscape;
+            } else if ((flags & leave::kJump) != 0) {
+                sound = kSoundJump;
+                // The display knows the jump's burst as the warp's.
+                flags = (flags & ~leave::kJump) | leave::kWarp;
+            }
+            (void)work->PlaySLGSE(sound);
+        }
+        const std::uint32_t mode = flags + (enemy ? kVanishEnemy : kVanishPlayer);
+        if (Failed(SlgDisplays().MakeUnitMove(&SlgChildSlots()[slot::kUnitMove], map, mode, unit,
+                                              nullptr)))
+            return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("ユニット消滅表示タスクの起動に失敗しました。"));
+        return S_OK;
     }
     HRESULT SetEnemyAppEffect(CTaskInfo* map, CSLGUnit* unit, CSLGPlace* place,
                               bool enemy) override {
-        if (map == nullptr)
+        CWork_SlgMain* work = Work(map);
+        if (work == nullptr)
             return SlgNoMapControls().SetEnemyAppEffect(map, unit, place, enemy);
+        (void)work->PlaySLGSE(kSoundAppear);
         ForUnits(unit, enemy, [](CSLGUnit& u) { u.SetDeleteReserved(false); });
-        return NotBuilt("appear display");
+        const std::uint32_t mode = enemy ? kAppearEnemy : kAppearPlayer;
+        if (Failed(SlgDisplays().MakeUnitMove(&SlgChildSlots()[slot::kUnitMove], map, mode, unit,
+                                              place)))
+            return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("ユニット出現表示タスクの起動に失敗しました。"));
+        return S_OK;
     }
     HRESULT CalcStationingUnit(CTaskInfo* map) override {
         // The stationed units' screen positions belong to the unit display.
@@ -197,17 +202,18 @@ public:
     HRESULT SetViewModeText(CTaskInfo* map, const char* a, const char* b) override {
         if (map == nullptr)
             return SlgNoMapControls().SetViewModeText(map, a, b);
-        // Kept for the mission banner, which is not built yet.
-        Keep(banner_[0], a);
-        Keep(banner_[1], b);
+        KeepBanner(g_banner[0], a);
+        KeepBanner(g_banner[1], b);
         return S_OK;
     }
     HRESULT Stop(CTaskInfo* map) override { return TCtrlChild_SlgMain_Stop(map); }
     HRESULT Suspend(CTaskInfo* map) override { return TCtrlChild_SlgMain_Suspend(map); }
 
-    bool IsUnitDisplayShown(CTaskInfo*) override { return false; }
+    bool IsUnitDisplayShown(CTaskInfo* map) override {
+        return map != nullptr && GetChildTask(slot::kUnitMove) != nullptr;
+    }
     bool IsCameraMoving(CTaskInfo* map) override {
-        return map != nullptr && g_flight.running && g_flight.map == map;
+        return map != nullptr && IsCameraCounterRunning();
     }
     bool IsTargetMarkerShown(CTaskInfo*) override { return false; }
     bool IsInfoMessageShown(CTaskInfo*) override { return false; }
@@ -217,10 +223,6 @@ public:
     }
 
 private:
-    static HRESULT Apply(CTaskInfo* map) {
-        CWork_SlgMain* work = Work(map);
-        return work != nullptr ? work->SetCameraPos() : S_OK;
-    }
     template <class F>
     static void ForUnits(CSLGUnit* unit, bool enemy, F&& f) {
         if (unit != nullptr) {
@@ -232,12 +234,6 @@ private:
              u != nullptr; u = u->sideNext)
             f(*u);
     }
-    static void Keep(char (&to)[kBannerBytes], const char* from) {
-        std::strncpy(to, from != nullptr ? from : "", kBannerBytes - 1);
-        to[kBannerBytes - 1] = '\0';
-    }
-
-    char banner_[2][kBannerBytes] = {};
 };
 
 }  // namespace
@@ -245,6 +241,12 @@ private:
 void InstallSlgMainControls() {
     static CRunningMapControls controls;
     SetSlgMainControls(&controls);
+    ResetSlgCamera();
+    g_banner[0][0] = g_banner[1][0] = '\0';
+}
+
+const char* SlgMissionBannerText(int index) {
+    return index == 0 || index == 1 ? g_banner[index] : "";
 }
 
 }  // namespace talvenia::game::slg

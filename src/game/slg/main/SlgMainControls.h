@@ -7,4 +7,7 @@ namespace talvenia::game::slg {
 // calls it.
 void InstallSlgMainControls();
 
+// The mission banner's texts (index 0 and 1) as the script set them.
+const char* SlgMissionBannerText(int index);
+
 }  // namespace talvenia::game::slg
