@@ -97,8 +97,8 @@ HRESULT CTalvTextOut::SetTextAndColour(const char* text, const std::uint32_t* co
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
-HRESULT CTalvTextOut::DrawText(std::int32_t x, std::int32_t y, const char* text,
-                               std::int32_t alpha, std::uint32_t colour) {
+HRESULT CTalvTextOut::DrawText(std::int32_t x, std::int32_t y, const char* text, std::int32_t alpha,
+                               std::uint32_t colour) {
     if (!IsStarted())
         return E_FAIL;
     const bool newText = text != nullptr && std::strncmp(text, text_, kTextBytes - 1) != 0;
