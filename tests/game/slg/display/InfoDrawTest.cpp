@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/adv/AdvFixture.h"
+#include "game/slg/display/SlgDisplaySet.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgModel.h"
 #include "platform/text/Cp932.h"
@@ -176,6 +178,26 @@ TEST_F(InfoDrawTest, KillsAtOnceOrAfterTheFadeIn) {
     EXPECT_EQ(Count(alphas, 255), 1 + 1) << "reached, then the fade-out starts from it";
     EXPECT_GE(alphas.size(), 16u);
     EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(InfoDrawTest, TheDisplaySetMakesTheMainTasksOverlaysInTheirSlots) {
+    ASSERT_EQ(InstallSlgDisplays(), S_OK);
+    ISlgDisplays& displays = SlgDisplays();
+    CTaskInfo** slots = SlgChildSlots();
+    ASSERT_EQ(displays.ShowInfoText(parent_, "x", kInfoDisplayMs), S_OK);
+    ASSERT_NE(slots[17], nullptr);
+    EXPECT_NE(dynamic_cast<CWork_InfoDraw*>(slots[17]->GetWork()), nullptr);
+    ASSERT_EQ(displays.SetBloomTask(parent_, true, 4, 0, 0), S_OK);
+    ASSERT_NE(slots[2], nullptr);
+    EXPECT_EQ(slots[2]->GetMovePriority(), 7005u);
+    EXPECT_EQ(displays.ShowGauge(parent_, false, true), S_OK) << "no gauge to hide";
+    ASSERT_EQ(displays.SetBloomTask(parent_, false, 0, 0, 0), S_OK);
+    Step(20);
+    Step(20);
+    EXPECT_EQ(slots[2], nullptr);
+    EXPECT_NE(slots[17], nullptr);
+    EXPECT_TRUE(hooks_.fatal.empty());
+    SetSlgDisplays(nullptr);
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST_F(MapOverlaysGoldenTest, GaugeMenuAndAnnouncementOverTheMap) {
     ToTurn();
     StationParties();
     CTaskInfo** slots = SlgChildSlots();
-    ASSERT_EQ(TMakeIPGauge(Map(), &slots[kGaugeSlot], 0), S_OK);
+    ASSERT_EQ(SlgDisplays().ShowGauge(Map(), true, false), S_OK);
+    ASSERT_NE(slots[kGaugeSlot], nullptr);
     for (int i = 0; i < 16; ++i)
         Step(16);
     EXPECT_TRUE(fixtures::MatchesGolden("slg-gauge-cluster", Capture()));
@@ -94,16 +95,17 @@ TEST_F(MapOverlaysGoldenTest, GaugeMenuAndAnnouncementOverTheMap) {
     Step(16);
     EXPECT_TRUE(fixtures::MatchesGolden("slg-gauge-menu", Capture()));
     EXPECT_TRUE(hooks_.fatal.empty());
-    ASSERT_EQ(TCtrlChild_IPGauge_Kill(slots[kGaugeSlot], true), S_OK);
-    tasks_->controller.Clear();
+    ASSERT_EQ(SlgDisplays().ShowGauge(Map(), false, true), S_OK);
+    Step(16);
+    EXPECT_EQ(slots[kGaugeSlot], nullptr);
 }
 
 TEST_F(MapOverlaysGoldenTest, Announcement) {
     ToTurn();
     CTaskInfo** slots = SlgChildSlots();
-    ASSERT_EQ(TMakeSLGInfoDraw(Map(), &slots[kInfoSlot], text::Cp932("[北の砦] を占拠しました"),
-                               kInfoDisplayMs),
-              S_OK);
+    ASSERT_EQ(
+        SlgDisplays().ShowInfoText(Map(), text::Cp932("[北の砦] を占拠しました"), kInfoDisplayMs),
+        S_OK);
     for (int i = 0; i < 16; ++i)
         Step(16);
     auto* work = dynamic_cast<CWork_InfoDraw*>(slots[kInfoSlot]->GetWork());
