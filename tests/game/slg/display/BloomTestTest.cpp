@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/render3d/RenderUtilities.h"
-#include "game/adv/AdvFixture.h"
+#include "SlgDisplayFixture.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgModel.h"
@@ -35,12 +35,10 @@ public:
     HRESULT result = S_FALSE;  // the pass answers 1
 };
 
-class BloomTestTest : public AdvPart::advtest::AdvFixture {
+class BloomTestTest : public displaytest::SlgDisplayTest {
 protected:
     void SetUp() override {
-        AdvFixture::SetUp();
-        ASSERT_EQ(mcrSLGInitialize(), S_OK);
-        parent_ = tasks_->Add(Root(), "map", 1);
+        SlgDisplayTest::SetUp();
         SetSlgRenderUtilities(&render_);
         saved_[0] = engine::g_BloomTexture0;
         saved_[1] = engine::g_BloomTexture1;
@@ -50,9 +48,7 @@ protected:
         engine::g_BloomTexture0 = saved_[0];
         engine::g_BloomTexture1 = saved_[1];
         SetSlgRenderUtilities(nullptr);
-        SLGResetGlobals();
-        (void)mcrSLGInitialize();
-        AdvFixture::TearDown();
+        SlgDisplayTest::TearDown();
     }
     // The pass never touches them: any two addresses stand for the textures.
     void GiveTextures() {
@@ -64,8 +60,6 @@ protected:
     RecordingRender render_;
     engine::CVTexture* saved_[2] = {};
     int stand_[2] = {};
-    CTaskInfo* parent_ = nullptr;
-    CTaskInfo* slot_ = nullptr;
 };
 
 TEST_F(BloomTestTest, HandsItsValuesToThePassEveryFrame) {

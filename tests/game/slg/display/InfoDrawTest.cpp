@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/adv/AdvFixture.h"
+#include "SlgDisplayFixture.h"
 #include "game/slg/display/SlgDisplaySet.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgScene.h"
@@ -55,19 +55,8 @@ TEST(InfoDrawText, KeepsWholeCharactersWithinTheBuffer) {
                  text::Cp932("[%s] を占拠しました"));
 }
 
-class InfoDrawTest : public AdvPart::advtest::AdvFixture {
+class InfoDrawTest : public displaytest::SlgDisplayTest {
 protected:
-    void SetUp() override {
-        AdvFixture::SetUp();
-        ASSERT_EQ(mcrSLGInitialize(), S_OK);
-        parent_ = tasks_->Add(Root(), "map", 1);
-    }
-    void TearDown() override {
-        tasks_->controller.Clear();
-        SLGResetGlobals();
-        (void)mcrSLGInitialize();
-        AdvFixture::TearDown();
-    }
     CWork_InfoDraw* Work() {
         return slot_ != nullptr ? dynamic_cast<CWork_InfoDraw*>(slot_->GetWork()) : nullptr;
     }
@@ -86,8 +75,6 @@ protected:
             n += a == value ? 1 : 0;
         return n;
     }
-    CTaskInfo* parent_ = nullptr;
-    CTaskInfo* slot_ = nullptr;
 };
 
 TEST_F(InfoDrawTest, FadesInHoldsForItsTimeAndFadesOut) {

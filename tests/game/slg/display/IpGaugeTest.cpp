@@ -8,8 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "fixtures/SlgSampleMap.h"
-#include "game/adv/AdvFixture.h"
+#include "SlgDisplayFixture.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgUnit.h"
@@ -157,37 +156,12 @@ TEST(IpGaugeMenu, SelectionWrapsAndStartsAtTheFirstRow) {
     EXPECT_EQ(list.GetEntryValue(8), 0);
 }
 
-class IpGaugeTest : public AdvPart::advtest::AdvFixture {
+class IpGaugeTest : public displaytest::SlgDisplayTest {
 protected:
-    void SetUp() override {
-        AdvFixture::SetUp();
-        ASSERT_EQ(mcrSLGInitialize(), S_OK);
-        parent_ = tasks_->Add(Root(), "map", 1);
-    }
     void TearDown() override {
-        tasks_->controller.Clear();
         GaugeUnitList() = {};
-        SLGResetGlobals();
-        (void)mcrSLGInitialize();
-        AdvFixture::TearDown();
+        SlgDisplayTest::TearDown();
     }
-    void LoadPictures() {
-        fixtures::WriteSlgSampleMap(dir_.path().string() + "/");
-        ASSERT_EQ(LoadCommonTexture(), S_OK);
-        HRESULT error = S_OK;
-        ASSERT_TRUE(Until([&] { return IsLoadCommonTextureFinish(&error); }));
-        ASSERT_EQ(UpdateCommonTexture(false), S_OK);
-    }
-    int RunOut(CTaskInfo*& slot, int limit = 100) {
-        int ms = 0;
-        while (slot != nullptr && ms < limit * 20) {
-            Step(20);
-            ms += 20;
-        }
-        return ms;
-    }
-    CTaskInfo* parent_ = nullptr;
-    CTaskInfo* slot_ = nullptr;
 };
 
 TEST_F(IpGaugeTest, WithoutItsPicturesTheGaugeEndsTheFrame) {

@@ -5,14 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "../main/SlgMapFixture.h"
+#include "SlgDisplayFixture.h"
 #include "fixtures/GoldenImage.h"
-#include "fixtures/PlaceInfoArt.h"
-#include "fixtures/StatusArt.h"
-#include "fixtures/VoskWriter.h"
 #include "game/slg/display/InfoDraw.h"
 #include "game/slg/display/IpGauge.h"
-#include "game/slg/display/SlgDisplaySet.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
@@ -24,28 +20,11 @@ namespace {
 
 constexpr std::int32_t kGaugeSlot = 15, kMenuSlot = 16, kInfoSlot = 17;
 
-class MapOverlaysGoldenTest : public slgtest::SlgMapFixture {
+class MapOverlaysGoldenTest : public displaytest::SlgDisplayMapTest {
 protected:
-    void SetUp() override {
-        SlgMapFixture::SetUp();
-        ASSERT_EQ(InstallSlgDisplays(), S_OK);
-        std::vector<fixtures::VoskMember> members;
-        fixtures::AddPlaceInfoPictures(members);
-        fixtures::WriteFileBytes(dir_.File("gd.arc"), fixtures::BuildVoskArchive(members).bytes);
-        fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
-    }
     void TearDown() override {
-        tasks_->controller.Clear();
         GaugeUnitList() = {};
-        SetSlgDisplays(nullptr);
-        SlgMapFixture::TearDown();
-    }
-    void ToTurn() {
-        StartOnMap("238\n234\n102 1000000 0\n");
-        ASSERT_TRUE(Until(
-            [&] { return Map() != nullptr && Map()->GetMoveFunc() == &TMvSlgMain_PlayerIdle; },
-            600));
-        Step(16);
+        SlgDisplayMapTest::TearDown();
     }
     // Players 0.62, 0.60, 0.59 (a cluster, the first highlighted) and 0.20;
     // enemies 0.45 and -0.25.

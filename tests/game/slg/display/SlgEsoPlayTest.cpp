@@ -11,7 +11,7 @@
 
 #include "engine/eso/EsoCamera.h"
 #include "fixtures/EsoWriter.h"
-#include "game/adv/AdvFixture.h"
+#include "SlgDisplayFixture.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgModel.h"
 #include "platform/text/Cp932.h"
@@ -37,12 +37,10 @@ HRESULT CountReports(CTaskInfo*, std::uint32_t message, void* argument) {
     return S_OK;
 }
 
-class SlgEsoPlayTest : public AdvPart::advtest::AdvFixture {
+class SlgEsoPlayTest : public displaytest::SlgDisplayTest {
 protected:
     void SetUp() override {
-        AdvFixture::SetUp();
-        ASSERT_EQ(mcrSLGInitialize(), S_OK);
-        parent_ = tasks_->Add(Root(), "map", 1);
+        SlgDisplayTest::SetUp();
         parent_->SetNotifyFunc(&CountReports);
         g_reports = {};
         // Half a second: 15 frames.
@@ -59,12 +57,8 @@ protected:
     void TearDown() override {
         tasks_->controller.Clear();
         ReleaseESOCtrl();
-        SLGResetGlobals();
-        (void)mcrSLGInitialize();
-        AdvFixture::TearDown();
+        SlgDisplayTest::TearDown();
     }
-    CTaskInfo* parent_ = nullptr;
-    CTaskInfo* slot_ = nullptr;
 };
 
 TEST_F(SlgEsoPlayTest, RefusesWhatItCannotPlay) {
