@@ -197,8 +197,10 @@ HRESULT DrawMarks(CWork_IpGauge& work, std::uint8_t a) {
             const gpu::Rect& r = SLGUnitMarkRect(static_cast<std::uint32_t>(m.kind), false);
             const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
             plane.SetQuadDiffuseAll((std::uint32_t{m.alpha} << 24) | 0xFFFFFF);
-            const auto cx = static_cast<float>(m.x + w / 2);
-            const auto cy = static_cast<float>(m.y + h / 2);
+            // The mark's centre in whole pixels.
+            const std::int32_t centreX = m.x + w / 2, centreY = m.y + h / 2;
+            const auto cx = static_cast<float>(centreX);
+            const auto cy = static_cast<float>(centreY);
             HRESULT hr = plane.DrawQuadCentred(cx, cy, texture, &r, 1, 1, 0);
             if (Succeeded(hr) && m.entry->highlight != 0) {
                 plane.SetAdditiveBlendStates();
