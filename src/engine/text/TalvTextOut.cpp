@@ -97,4 +97,18 @@ HRESULT CTalvTextOut::SetTextAndColour(const char* text, const std::uint32_t* co
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
+HRESULT CTalvTextOut::DrawText(std::int32_t x, std::int32_t y, const char* text, std::int32_t alpha,
+                               std::uint32_t colour) {
+    if (!IsStarted())
+        return E_FAIL;
+    const bool newText = text != nullptr && std::strncmp(text, text_, kTextBytes - 1) != 0;
+    if (newText || colour != header_.style.colour) {
+        if (const HRESULT hr = SetTextAndColour(text, &colour); Failed(hr))
+            return hr;
+    }
+    if (const HRESULT hr = field_.SetPosition(x, y); Failed(hr))
+        return hr;
+    return field_.Draw(static_cast<std::uint16_t>(std::clamp(alpha, 0, 255)));
+}
+
 }  // namespace talvenia::engine

@@ -41,6 +41,12 @@ public:
         return SetTextAndColour(t.text, &t.colour);
     }
 
+    // Lays the text out again only when a given text or the colour differs
+    // from the last laid out; then draws the field at (x, y) with the alpha
+    // clamped to 0..255. Before Startup: E_FAIL.
+    HRESULT DrawText(std::int32_t x, std::int32_t y, const char* text, std::int32_t alpha,
+                     std::uint32_t colour);
+
     // The text block handed to the field; it points at the object's text.
     STextBlock& Header() { return header_; }
     const char* GetText() const { return text_; }

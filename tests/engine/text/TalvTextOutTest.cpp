@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "FixedGlyphs.h"
 #include "engine/font/FontTable.h"
@@ -99,6 +100,52 @@ TEST_F(TalvTextOutTest, ASharedCacheKeepsNoFieldThatIsGone) {
     EXPECT_EQ(out.Startup(&graphics_, nullptr, 0, nullptr), E_FAIL);
     EXPECT_FALSE(out.IsStarted());
     EXPECT_EQ(out.SetText("x"), E_FAIL);
+}
+
+// The first vertex's colour and x of a draw with the alpha.
+std::pair<std::uint32_t, float> Drawn(CTalvTextOut& out, std::int32_t alpha) {
+    if (Failed(out.DrawText(100, 50, nullptr, alpha, 0xFFFFFF)) ||
+        out.Field().Render().VertexCount() == 0)
+        return {0xDEADu, -1.0f};
+    const CTransformVertex& v = out.Field().Render().Vertices()[0];
+    return {v.diffuse, v.x};
+}
+
+TEST_F(TalvTextOutTest, DrawTextLaysOutOnlyForANewTextOrColourAndClampsTheAlpha) {
+    CTalvTextOut out;
+    EXPECT_EQ(out.DrawText(0, 0, "1", 255, 0xFFFFFF), E_FAIL);
+    ASSERT_EQ(out.Startup(&graphics_, 1, pages_), S_OK);
+    ASSERT_EQ(out.DrawText(100, 50, "12", 255, 0xFFFFFF), S_OK);
+    EXPECT_STREQ(out.GetText(), "12");
+    // The kept colour changes behind the layout's back: what a call lays out
+    // again shows in the characters' colour.
+    const auto laidOut = [&] { return out.Field().Char(0).defaultColour; };
+    out.Header().style.colour = 0x0000FF;
+    const struct {
+        const char* text;
+        std::uint32_t colour;
+        std::uint32_t laid;
+        const char* kept;
+    } calls[] = {
+        {nullptr, 0x0000FF, 0xFFFFFF, "12"},  // nothing new
+        {"12", 0x0000FF, 0xFFFFFF, "12"},     // the same text
+        {"13", 0x0000FF, 0x0000FF, "13"},     // a new text
+        {nullptr, 0xFF0000, 0xFF0000, "13"},  // a new colour keeps the text
+    };
+    for (const auto& c : calls) {
+        ASSERT_EQ(out.DrawText(100, 50, c.text, 255, c.colour), S_OK);
+        EXPECT_EQ(laidOut(), c.laid) << (c.text ? c.text : "null");
+        EXPECT_STREQ(out.GetText(), c.kept);
+    }
+
+    ASSERT_EQ(out.DrawText(0, 0, "1", 255, 0xFFFFFF), S_OK);
+    const float atOrigin = out.Field().Render().Vertices()[0].x;
+    const auto full = Drawn(out, 255);
+    EXPECT_FLOAT_EQ(full.second, atOrigin + 100) << "placed at the point";
+    EXPECT_NE(full.first, Drawn(out, 128).first);
+    EXPECT_EQ(Drawn(out, 300), full) << "above 255 draws as 255";
+    EXPECT_EQ(Drawn(out, -5), Drawn(out, 0)) << "below 0 draws as 0";
+    EXPECT_NE(Drawn(out, -5), Drawn(out, 251));
 }
 
 }  // namespace

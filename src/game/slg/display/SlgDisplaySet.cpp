@@ -2,6 +2,9 @@
 
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/draw2d/VirtualScreen.h"
+#include "game/slg/display/BloomTest.h"
+#include "game/slg/display/InfoDraw.h"
+#include "game/slg/display/IpGauge.h"
 #include "game/slg/display/PlaceDraw.h"
 #include "game/slg/display/PlaceInfo.h"
 #include "game/slg/display/PlaneFilter.h"
@@ -74,8 +77,23 @@ public:
                          CSLGPlace* destination) override {
         return TMakeUnitMove(parent, slot, mode, unit, destination);
     }
+    HRESULT ShowGauge(CTaskInfo* parent, bool show, bool atOnce) override {
+        CTaskInfo** slot = &SlgChildSlots()[kGaugeSlot];
+        return show ? TMakeIPGauge(parent, slot, 0) : TCtrlChild_IPGauge_Kill(*slot, atOnce);
+    }
+    HRESULT ShowInfoText(CTaskInfo* parent, const char* text, std::int32_t ms) override {
+        return TMakeSLGInfoDraw(parent, &SlgChildSlots()[kInfoTextSlot], text, ms);
+    }
+    HRESULT SetBloomTask(CTaskInfo* parent, bool on, std::int32_t radius, std::int32_t addAlpha,
+                         std::int32_t baseAlpha) override {
+        CTaskInfo** slot = &SlgChildSlots()[kBloomSlot];
+        if (on)
+            return TMakeBloomTest(parent, slot, kBloomTestPriority, radius, addAlpha, baseAlpha);
+        return TCtrlChild_BloomTest_Kill(*slot);
+    }
 
 private:
+    static constexpr std::int32_t kBloomSlot = 2, kGaugeSlot = 15, kInfoTextSlot = 17;
     CSLGPlace* shown_ = nullptr;
 };
 

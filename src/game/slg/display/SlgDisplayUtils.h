@@ -99,6 +99,8 @@ struct SMMUnitIPInfo {
     float ratio = -1.0f;
     CSLGUnit* unit = nullptr;
     CSLGPlace* place = nullptr;
+    std::int32_t rank = 0;        // the gauge's cluster number at a cluster's first entry
+    std::uint32_t highlight = 0;  // drawn once more, added
 };
 HRESULT BuildUnitIPInfoList(SMMUnitIPInfo** list, std::int32_t previousCount, std::int32_t bonus);
 std::int32_t SelectUnitIPInfo(SMMUnitIPInfo* (&out)[128], bool enemy, SMMUnitIPInfo* list,

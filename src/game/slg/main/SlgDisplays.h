@@ -44,6 +44,22 @@ public:
     // A march (mode 0, 4107 once over), appearance or vanish of units.
     virtual HRESULT MakeUnitMove(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                  std::uint32_t mode, CSLGUnit* unit, CSLGPlace* destination) = 0;
+    // The IP gauge in its slot shown (faded in) or hidden (faded out, or at
+    // once); the stand-in shows none.
+    virtual HRESULT ShowGauge(engine::CTaskInfo* /*parent*/, bool /*show*/, bool /*atOnce*/) {
+        return S_OK;
+    }
+    // An announcement held for ms (-1: until replaced); the stand-in shows none.
+    virtual HRESULT ShowInfoText(engine::CTaskInfo* /*parent*/, const char* /*text*/,
+                                 std::int32_t /*ms*/) {
+        return S_OK;
+    }
+    // The bloom task with the scene's values, or ended; the stand-in has none.
+    virtual HRESULT SetBloomTask(engine::CTaskInfo* /*parent*/, bool /*on*/,
+                                 std::int32_t /*radius*/, std::int32_t /*addAlpha*/,
+                                 std::int32_t /*baseAlpha*/) {
+        return S_OK;
+    }
 };
 
 // Null restores the stand-ins.

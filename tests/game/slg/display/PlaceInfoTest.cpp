@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "../main/SlgMapFixture.h"
+#include "SlgDisplayFixture.h"
 #include "engine/ui/UIFItem.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/PlaceInfoArt.h"
@@ -125,26 +125,12 @@ TEST(PlacePanel, ButtonLookByStateOnlyForStatesOneAndFour) {
     SLGCtrl().ownerState[f.place.owner] = 0;
 }
 
-class PlaceInfoMapTest : public slgtest::SlgMapFixture {
+class PlaceInfoMapTest : public displaytest::SlgDisplayMapTest {
 protected:
-    void SetUp() override {
-        SlgMapFixture::SetUp();
-        ASSERT_EQ(InstallSlgDisplays(), S_OK);
-        std::vector<fixtures::VoskMember> members;
-        fixtures::AddPlaceInfoPictures(members);
-        fixtures::WriteFileBytes(dir_.File("gd.arc"), fixtures::BuildVoskArchive(members).bytes);
-        fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
-    }
     void TearDown() override {
         tasks_->controller.Clear();
         SlgPlaceDrawInfoRelease();
-        SetSlgDisplays(nullptr);
-        SlgMapFixture::TearDown();
-    }
-    void ToTurn() {
-        StartOnMap("238\n234\n102 1000000 0\n");
-        ToLookAround();
-        Step(16);
+        SlgDisplayMapTest::TearDown();
     }
     CSLGPlace* Place(const char* name) { return SLGPlaceCtrl().FindPlace(name); }
     void Hover(const CSLGPlace* place) {

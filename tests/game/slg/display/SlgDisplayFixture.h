@@ -1,0 +1,81 @@
+#pragma once
+// The fixtures of the map's display tests: display tasks under a plain
+// parent over a fresh model (with the common pictures when asked), and the
+// sample map run to the player's turn with this library's displays and the
+// place info pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../main/SlgMapFixture.h"
+#include "fixtures/PlaceInfoArt.h"
+#include "fixtures/SlgSampleMap.h"
+#include "fixtures/StatusArt.h"
+#include "fixtures/VoskWriter.h"
+#include "game/adv/AdvFixture.h"
+#include "game/slg/display/SlgDisplaySet.h"
+#include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgScene.h"
+#include "game/slg/model/SlgModel.h"
+
+namespace talvenia::game::slg::displaytest {
+
+class SlgDisplayTest : public AdvPart::advtest::AdvFixture {
+protected:
+    void SetUp() override {
+        AdvFixture::SetUp();
+        ASSERT_EQ(mcrSLGInitialize(), S_OK);
+        parent_ = tasks_->Add(Root(), "map", 1);
+    }
+    void TearDown() override {
+        tasks_->controller.Clear();
+        SLGResetGlobals();
+        (void)mcrSLGInitialize();
+        AdvFixture::TearDown();
+    }
+    // The common pictures of the sample map, loaded and uploaded.
+    void LoadPictures() {
+        fixtures::WriteSlgSampleMap(dir_.path().string() + "/");
+        ASSERT_EQ(LoadCommonTexture(), S_OK);
+        HRESULT error = S_OK;
+        ASSERT_TRUE(Until([&] { return IsLoadCommonTextureFinish(&error); }));
+        ASSERT_EQ(UpdateCommonTexture(false), S_OK);
+    }
+    // 20 ms frames until the slot has emptied (at most limit); the time run.
+    int RunOut(CTaskInfo*& slot, int limit = 100) {
+        int ms = 0;
+        while (slot != nullptr && ms < limit * 20) {
+            Step(20);
+            ms += 20;
+        }
+        return ms;
+    }
+    CTaskInfo* parent_ = nullptr;
+    CTaskInfo* slot_ = nullptr;
+};
+
+class SlgDisplayMapTest : public slgtest::SlgMapFixture {
+protected:
+    void SetUp() override {
+        SlgMapFixture::SetUp();
+        ASSERT_EQ(InstallSlgDisplays(), S_OK);
+        std::vector<fixtures::VoskMember> members;
+        fixtures::AddPlaceInfoPictures(members);
+        fixtures::WriteFileBytes(dir_.File("gd.arc"), fixtures::BuildVoskArchive(members).bytes);
+        fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
+    }
+    void TearDown() override {
+        tasks_->controller.Clear();
+        SetSlgDisplays(nullptr);
+        SlgMapFixture::TearDown();
+    }
+    void ToTurn() {
+        StartOnMap("238\n234\n102 1000000 0\n");
+        ToLookAround();
+        Step(16);
+    }
+};
+
+}  // namespace talvenia::game::slg::displaytest
