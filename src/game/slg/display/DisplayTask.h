@@ -40,6 +40,20 @@ inline TaskResult DisplayFatal(const CSourceLocation& where, HRESULT hr,
     return TaskResult::Error;
 }
 
+// A draw between the scene's begin and end; a failure of any is fatal
+// (the draw's with its message).
+template <class Draw>
+TaskResult DrawInSlgScene(void* work, const CSourceLocation& where, Draw&& draw,
+                          const char* message = nullptr) {
+    if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
+        return DisplayFatal(where, hr);
+    const HRESULT hr = draw();
+    const HRESULT ended = engine::SLGEndScene(work);
+    if (Failed(hr))
+        return DisplayFatal(where, hr, message);
+    return Failed(ended) ? DisplayFatal(where, ended) : TaskResult::Continue;
+}
+
 inline void PostChildNotify(CTaskInfo* node, std::uint32_t code, std::uintptr_t value = 0) {
     engine::TaskReport report{node, code, value};
     (void)node->NotifyParent(engine::TaskMessage::ChildReport, &report);
