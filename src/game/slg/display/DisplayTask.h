@@ -7,6 +7,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/PlaneCtrl.h"
 #include "engine/render3d/RenderSupport.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskServices.h"
