@@ -2,11 +2,16 @@
 
 #include <array>
 
+#include "engine/animation/MMD3DCamera.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/render3d/RenderDraw.h"
+#include "engine/render3d/RenderStateCache.h"
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundUtility.h"
 #include "engine/task/TaskUtility.h"
 #include "game/slg/display/DisplayTask.h"
+#include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
@@ -308,6 +313,13 @@ TaskResult TDrBuilding(CTaskInfo* node) {
                            at[2] + work->m_offset[2].GetValue()};
         if (object.mesh != nullptr)
             object.mesh->SetVertexAlpha(alpha);
+        if (const HRESULT hr = engine::DrawRenderObject(engine::GetD3DDevice(), object, nullptr,
+                                                        false, false, nullptr);
+            Failed(hr)) {
+            Report(hr, SRCLOC, ReportLevel::Error,
+                   text::Cp932("lpDrawObject[%d]->DrawSubset() に失敗"), static_cast<int>(i));
+            return TaskResult::Error;
+        }
     }
     return TaskResult::Continue;
 }
@@ -327,13 +339,44 @@ TaskResult TMvArtifact_Run(CTaskInfo* node) {
     for (CTaskInfo* building : work->m_slots) {
         if (building == nullptr || !building->IsMoveEnabled())
             continue;
-        if (ArtifactBuilding_Move(building) != TaskResult::Continue) {
+        if (building->CallMove() != TaskResult::Continue) {
             Report(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                    text::Cp932("拠点描画の動作処理に失敗しました。"));
             return DisplayFatal(SRCLOC, E_FAIL, text::Cp932("建築物の動作処理に失敗"));
         }
     }
     return TaskResult::Continue;
+}
+
+// The buildings in slot order under the map camera, once the map view is
+// set up.
+HRESULT DrawBuildings(CWork_ArtifactDraw& work, engine::CMMD3DCamera& camera) {
+    (void)engine::ApplyStateBlock();
+    camera.SetDevice(g_Graphics.GetDevicePointer());
+    HRESULT hr = camera.SetCamera();
+    for (CTaskInfo* building : work.m_slots) {
+        if (Failed(hr))
+            break;
+        if (building == nullptr || !building->IsDrawEnabled())
+            continue;
+        if (building->CallDraw() != TaskResult::Continue) {
+            Report(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
+                   text::Cp932("拠点描画の描画処理に失敗しました。"));
+            hr = ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
+                          text::Cp932("建築物のレンダリングに失敗"));
+        }
+    }
+    camera.SetDevice(nullptr);
+    (void)engine::CaptureStateBlock();
+    return hr;
+}
+
+TaskResult TDrArtifact(CTaskInfo* node) {
+    CWork_ArtifactDraw* work = DrawWork(node);
+    engine::CMMD3DCamera* camera = GetSLGCurrentCamera();
+    if (work == nullptr || camera == nullptr || engine::GetD3DDevice() == nullptr)
+        return TaskResult::Continue;
+    return DrawInSlgScene(work, SRCLOC, [&] { return DrawBuildings(*work, *camera); });
 }
 
 TaskResult ReleaseArtifactDraw(CTaskInfo* node) {
@@ -470,13 +513,6 @@ HRESULT ArtifactBuilding_Create(CTaskInfo** slot, std::uint32_t mode, CSLGPlace*
     return (*slot)->CallMove() == TaskResult::Continue ? S_OK : E_FAIL;
 }
 
-TaskResult ArtifactBuilding_Move(CTaskInfo* building) {
-    const TaskResult moved = building->CallMove();
-    if (moved != TaskResult::Continue)
-        return moved;
-    return building->CallDraw();
-}
-
 HRESULT ArtifactTask_Create(CWork_ArtifactDraw& work, std::uint32_t mode, CSLGPlace* place) {
     if (const HRESULT hr = CheckArtifactPlace(place, work.m_nSlotCount); Failed(hr))
         return hr;
@@ -509,10 +545,12 @@ HRESULT TMakeArtifactDraw(CTaskInfo* parent, CTaskInfo** slot) {
     CWork_ArtifactDraw* work = nullptr;
     const HRESULT made = MakeSlgTask(slot, parent,
                                      SSlgTaskSpec{nullptr, kArtifactMovePriority, &TMvArtifact_Run,
-                                                  kArtifactDrawPriority, nullptr},
+                                                  kArtifactDrawPriority, &TDrArtifact},
                                      &work);
     if (Failed(made) || work == nullptr)
         return Failed(made) ? made : E_FAIL;
+    if (made == S_OK)
+        engine::EnableTask(*slot);
     (*slot)->SetReleaseCallback(&ReleaseArtifactDraw);
     if (Failed(work->Init(SLGPlaceCtrl().GetPlaceCount())))
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",

@@ -104,8 +104,7 @@ HRESULT ArtifactTask_Create(CWork_ArtifactDraw& work, std::uint32_t mode, CSLGPl
 HRESULT ArtifactBuilding_Create(CTaskInfo** slot, std::uint32_t mode, CSLGPlace* place,
                                 engine::CRenderObject* const* objects, std::uint32_t count,
                                 lib::COVlist* sounds);
-// One frame of a building (its move), then its draw.
-TaskResult ArtifactBuilding_Move(CTaskInfo* building);
+
 HRESULT TCtrlChild_PlaceDraw_ArtifactDraw(CTaskInfo* node, CSLGPlace* place);
 HRESULT TCtrlChild_PlaceDraw_ArtifactBrakeDraw(CTaskInfo* node, CSLGPlace* place);
 HRESULT TCtrlChild_PlaceDraw_ArtifactDelete(CTaskInfo* node, CSLGPlace* place);
