@@ -7,6 +7,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/PlaneCtrl.h"
 #include "engine/render3d/RenderSupport.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskServices.h"
@@ -38,6 +39,20 @@ inline TaskResult DisplayFatal(const CSourceLocation& where, HRESULT hr,
     ReportHResultError(where, hr);
     engine::TaskAppHooks().ReportFatalHr(where, hr);
     return TaskResult::Error;
+}
+
+// A draw between the scene's begin and end; a failure of any is fatal
+// (the draw's with its message).
+template <class Draw>
+TaskResult DrawInSlgScene(void* work, const CSourceLocation& where, Draw&& draw,
+                          const char* message = nullptr) {
+    if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
+        return DisplayFatal(where, hr);
+    const HRESULT hr = draw();
+    const HRESULT ended = engine::SLGEndScene(work);
+    if (Failed(hr))
+        return DisplayFatal(where, hr, message);
+    return Failed(ended) ? DisplayFatal(where, ended) : TaskResult::Continue;
 }
 
 inline void PostChildNotify(CTaskInfo* node, std::uint32_t code, std::uintptr_t value = 0) {

@@ -2,6 +2,8 @@
 
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/draw2d/VirtualScreen.h"
+#include "game/slg/display/Azimuth.h"
+#include "game/slg/display/BattleIn.h"
 #include "game/slg/display/BloomTest.h"
 #include "game/slg/display/InfoDraw.h"
 #include "game/slg/display/IpGauge.h"
@@ -17,10 +19,13 @@
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
 #include "lib/report/Report.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
 
 namespace {
+
+constexpr std::int32_t kCompassSlot = 6;
 
 class CSlgDisplaySet final : public ISlgDisplays {
 public:
@@ -60,9 +65,25 @@ public:
         engine::EnableTask(*slot);
         return S_OK;
     }
+    // The compass comes with the map's other 3D displays, shown at once.
     HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return SlgDisplayStandIns().MakeArtifactDraw(slot, parent);
+        if (const HRESULT hr = SlgDisplayStandIns().MakeArtifactDraw(slot, parent); Failed(hr))
+            return hr;
+        CTaskInfo** compass = &SlgChildSlots()[kCompassSlot];
+        if (const HRESULT hr = TMakeAzimuth(parent, compass); Failed(hr))
+            return hr;
+        return TCtrlChild_Azimuth_Show(*compass);
     }
+    HRESULT ShowCompass() override {
+        return TCtrlChild_Azimuth_Show(SlgChildSlots()[kCompassSlot]);
+    }
+    HRESULT StartBattleIn(CTaskInfo** transition, CTaskInfo** effect, CTaskInfo* parent,
+                          bool heavy) override;
+    HRESULT EndBattleIn(CTaskInfo* transition, CTaskInfo* effect) override {
+        (void)TCtrlChild_BattleInKill(transition, 0);
+        return TCtrlChild_BattleInEffectKill(effect);
+    }
+    bool IsBattleInShowing(CTaskInfo* transition) override { return IsBattleInAlive(transition); }
     HRESULT TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_t windowX,
                            std::int32_t windowY) override;
     HRESULT SurrenderShared() override { return SlgPlaceDrawInfoSurrender(); }
@@ -135,6 +156,21 @@ HRESULT CSlgDisplaySet::TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_
         return hr;
     shown_ = place;
     return S_OK;
+}
+
+HRESULT CSlgDisplaySet::StartBattleIn(CTaskInfo** transition, CTaskInfo** effect, CTaskInfo* parent,
+                                      bool heavy) {
+    if (const HRESULT hr = TMakeBattleIn(parent, transition); Failed(hr)) {
+        Report(hr, SRCLOC, ReportLevel::Error, "%s", text::Cp932("TMakeBattleIn() の実行に失敗。"));
+        return hr;
+    }
+    if (!heavy)
+        return S_OK;
+    const HRESULT hr = TMakeBattleInEffect(parent, effect, kBattleInEffectMs);
+    if (Failed(hr))
+        Report(hr, SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("TMakeBattleInEffect() の実行に失敗。"));
+    return hr;
 }
 
 CSlgDisplaySet g_set;

@@ -41,6 +41,19 @@ public:
     virtual HRESULT SurrenderShared() { return S_OK; }
     virtual HRESULT RestoreShared() { return S_OK; }
     virtual void ReleaseShared() {}
+    // The compass shown again (on a turn of the camera).
+    virtual HRESULT ShowCompass() { return S_OK; }
+    // The battle lead-in: the transition, with heavy effects the blur too;
+    // ended by a fade out, the battle made once the transition is gone.
+    virtual HRESULT StartBattleIn(engine::CTaskInfo** /*transition*/,
+                                  engine::CTaskInfo** /*effect*/, engine::CTaskInfo* /*parent*/,
+                                  bool /*heavy*/) {
+        return S_OK;
+    }
+    virtual HRESULT EndBattleIn(engine::CTaskInfo* /*transition*/, engine::CTaskInfo* /*effect*/) {
+        return S_OK;
+    }
+    virtual bool IsBattleInShowing(engine::CTaskInfo* /*transition*/) { return false; }
     // A march (mode 0, 4107 once over), appearance or vanish of units.
     virtual HRESULT MakeUnitMove(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                  std::uint32_t mode, CSLGUnit* unit, CSLGPlace* destination) = 0;
