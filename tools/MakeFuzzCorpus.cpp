@@ -1045,6 +1045,15 @@ void SlgWindowSeeds(Corpus& corpus) {
                            {"bad-face", SlgWindowInput(2, 200)}};
 }
 
+void ConstructionSeeds(Corpus& corpus) {
+    const auto three = [](std::int32_t, std::int32_t b) { return b <= 3 ? b : 0; };
+    const auto falling = [](std::int32_t row, std::int32_t b) { return b == 2 ? 9 - row : 0; };
+    corpus["construction"] = {{"three-buildings", fixtures::ConstructionInfoArchive(three)},
+                              {"falling-levels", fixtures::ConstructionInfoArchive(falling)},
+                              {"short-file", fixtures::ConstructionInfoArchive(three, 100)},
+                              {"long-file", fixtures::ConstructionInfoArchive(three, 121)}};
+}
+
 // A height byte, then the text: the screens' own lines.
 void KelTextSeeds(Corpus& corpus) {
     const auto seed = [](std::uint8_t height, const std::string& text) {
@@ -1114,6 +1123,7 @@ int main(int argc, char** argv) {
         PartyEditSeeds(corpus);
         SkillSwapSeeds(corpus);
         SlgWindowSeeds(corpus);
+        ConstructionSeeds(corpus);
         KelTextSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;

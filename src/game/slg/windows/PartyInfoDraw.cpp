@@ -12,6 +12,7 @@
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/windows/PartyInfoLayout.h"
 #include "game/slg/windows/PartyInfoWnd.h"
+#include "game/slg/windows/WindowPictures.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
@@ -68,29 +69,6 @@ HRESULT ClearRect(engine::CSTexture* target, const gpu::Rect& rect) {
                   static_cast<std::uint32_t>(rect.bottom - rect.top));
     (void)target->Unlock(0);  // locked above: cannot fail
     return S_OK;
-}
-
-// Copies a cell between system textures; both rectangles lie inside.
-HRESULT CopyCell(engine::CSTexture* target, std::int32_t x, std::int32_t y,
-                 engine::CSTexture* source, const gpu::Rect& from) {
-    const std::int32_t w = from.right - from.left, h = from.bottom - from.top;
-    void* src = nullptr;
-    std::int32_t srcPitch = 0;
-    if (const HRESULT hr = source->Lock(0, &from, 0, &src, &srcPitch); Failed(hr))
-        return ReportFailedCall(SRCLOC, hr);
-    void* dst = nullptr;
-    std::int32_t dstPitch = 0;
-    const gpu::Rect place{x, y, x + w, y + h};
-    HRESULT hr = target->Lock(0, &place, 0, &dst, &dstPitch);
-    if (Succeeded(hr)) {
-        if (!gpu::ConvertRows(dst, dstPitch, target->GetFormat(), src, srcPitch,
-                              source->GetFormat(), static_cast<std::uint32_t>(w),
-                              static_cast<std::uint32_t>(h)))
-            hr = HR_INVALID_DATA;
-        (void)target->Unlock(0);  // locked above: cannot fail
-    }
-    (void)source->Unlock(0);
-    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
 }  // namespace
@@ -174,7 +152,7 @@ HRESULT CTWork_PartyInfoWnd::Compose(bool right) {
         // A face outside the sheet would copy from beyond it: refused as face 0 is.
         if (hr = PartyFaceCell(v.chara->GetExtraC(), faces.GetSize(), &sx, &sy); Failed(hr))
             return hr;
-        if (hr = CopyCell(&composeSys_, fx, fy, &faces, {sx, sy, sx + kFaceW, sy + kFaceH});
+        if (hr = CopyPictureCell(&composeSys_, fx, fy, &faces, {sx, sy, sx + kFaceW, sy + kFaceH});
             Failed(hr))
             return hr;
     }

@@ -7,6 +7,7 @@
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/windows/PartyInfoLayout.h"
 #include "game/slg/windows/PartyInfoWnd.h"
+#include "game/slg/windows/WindowTask.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
@@ -124,34 +125,14 @@ HRESULT CPartyInfoWndRes::Initialize() {
 }
 
 HRESULT CPartyInfoWndRes::GetResult(bool wait) {
-    if (jobId_ == kNoJob)
-        return S_OK;
-    lib::CThreadWorker* worker = lib::GetAppWorker();
-    if (worker == nullptr)
-        return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    if (wait)
-        (void)worker->WaitJob(jobId_);
-    std::uint32_t result = 0;
-    HRESULT code = S_OK;
-    (void)worker->GetJobResult(jobId_, &result, &code);
-    if (result == lib::WorkerResult::Pending)
-        return S_FALSE;
-    jobId_ = kNoJob;
-    if (result == lib::WorkerResult::Done)
-        return S_OK;
-    if (result == lib::WorkerResult::Failed)
-        return ReportFailedCall(SRCLOC, Failed(code) ? code : E_FAIL);
-    return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    if (wait && jobId_ != kNoWindowJob)
+        if (lib::CThreadWorker* worker = lib::GetAppWorker())
+            (void)worker->WaitJob(jobId_);
+    return PollWindowJob(&jobId_);
 }
 
 void CPartyInfoWndRes::CancelLoad() {
-    if (jobId_ == kNoJob)
-        return;
-    if (lib::CThreadWorker* worker = lib::GetAppWorker()) {
-        (void)worker->RemoveJob(jobId_, 0);  // a finished job is no longer listed
-        (void)worker->Resume();
-    }
-    jobId_ = kNoJob;
+    CancelWindowJob(&jobId_);
 }
 
 void CPartyInfoWndRes::Release() {

@@ -16,6 +16,7 @@
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/windows/PartyInfoLayout.h"
+#include "game/slg/windows/WindowTask.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -24,14 +25,11 @@
 namespace talvenia::game::slg {
 
 using engine::CTaskInfo;
-using engine::TaskResult;
 namespace GsUIF = engine::GsUIF;
 using namespace partyinfo;
 
 namespace {
 
-constexpr std::uint32_t kLinkNext = 0x20000;
-constexpr std::uint32_t kLinkPrevious = 0x20001;
 constexpr std::uint32_t kCancelKey = 0x100, kRightButton = 0x2, kSwitchLeft = 0x400,
                         kSwitchRight = 0x800;
 constexpr std::uint32_t kSectionButtons = 1, kSectionNone = 2, kSectionTabs = 4, kSectionLeft = 8,
@@ -41,30 +39,6 @@ PartyInfoSeFunc g_se = nullptr;
 
 void PlaySe(std::int32_t n) {
     (void)(g_se != nullptr ? g_se(n) : engine::RequestSystemSe(n));  // silence is no failure
-}
-
-std::int32_t ItemProc(GsUIF::CItem* item, std::uint32_t message, void* payload, void* user) {
-    auto* work = static_cast<CTWork_PartyInfoWnd*>(user);
-    if (message == GsUIF::kMsgNotify && payload != nullptr && work != nullptr) {
-        const auto* notify = static_cast<const GsUIF::SNotify*>(payload);
-        if (notify->item != nullptr)
-            return work->OnItem(notify->item, notify->code);
-    }
-    if (message == GsUIF::kMsgInitialFocus && payload != nullptr && work != nullptr) {
-        static_cast<GsUIF::SInitialFocusPayload*>(payload)->target = work->DefaultFocusItem();
-        return 0;
-    }
-    return GsUIF::ItemFormProc(item, message, payload, user);
-}
-
-TaskResult MoveWindow(CTaskInfo* node) {
-    return engine::RunTaskWork<CTWork_PartyInfoWnd>(
-        node, SRCLOC, [](CTWork_PartyInfoWnd& w) { return w.Move(); });
-}
-
-TaskResult DrawWindow(CTaskInfo* node) {
-    return engine::RunTaskWork<CTWork_PartyInfoWnd>(
-        node, SRCLOC, [](CTWork_PartyInfoWnd& w) { return w.Draw(); });
 }
 
 HRESULT NotifyWindow(CTaskInfo* node, std::uint32_t, void*) {
@@ -122,9 +96,9 @@ HRESULT CTWork_PartyInfoWnd::Init(CTaskInfo* node, const CPartyInfoWndParam& p,
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
     ReleaseAll();
     task_ = node;
-    node->SetMoveFunc(&MoveWindow, nullptr);
+    node->SetMoveFunc(&MoveWindowWork<CTWork_PartyInfoWnd>, nullptr);
     node->SetMovePriority(p.movePriority);
-    node->SetDrawFunc(&DrawWindow, nullptr);
+    node->SetDrawFunc(&DrawWindowWork<CTWork_PartyInfoWnd>, nullptr);
     node->SetDrawPriority(p.drawPriority);
     node->SetNotifyFunc(&NotifyWindow);
     (void)node->DisableDraw();
@@ -178,20 +152,9 @@ HRESULT CTWork_PartyInfoWnd::Init(CTaskInfo* node, const CPartyInfoWndParam& p,
 
     if (const HRESULT hr = batch_.Create(engine::CGsSprite::kMaxQuads); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    GsUIFItemDesc desc{};
-    desc.id = p.rootItemId;
-    desc.flags = GsUIF::kGroupHead;
-    desc.width = 800;
-    desc.height = 600;
-    desc.linkUp = desc.linkLeft = kLinkPrevious;
-    desc.linkDown = desc.linkRight = kLinkNext;
-    desc.ownerData = this;
-    root_ = GsUIF::g_UIControl.CreateItem(p.parentItem, "Item", &desc, nullptr);
+    root_ = CreateWindowRoot(p.parentItem, p.rootItemId, this);
     if (root_ == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    root_->SetProc(&ItemProc);
-    root_->SetUserData(this);
-    root_->SetLayer(GsUIF::g_UIControl.GetLayer());
     (void)root_->SetEnable(false);  // until the window is ready
 
     swapFrom_ = swapTo_ = -1;
@@ -380,8 +343,8 @@ HRESULT CTWork_PartyInfoWnd::MakeItem(std::uint16_t id, std::int32_t x, std::int
     desc.y = y;
     desc.width = w;
     desc.height = h;
-    desc.linkUp = desc.linkLeft = reverseLinks ? kLinkNext : kLinkPrevious;
-    desc.linkDown = desc.linkRight = reverseLinks ? kLinkPrevious : kLinkNext;
+    desc.linkUp = desc.linkLeft = reverseLinks ? kWindowLinkNext : kWindowLinkPrevious;
+    desc.linkDown = desc.linkRight = reverseLinks ? kWindowLinkPrevious : kWindowLinkNext;
     desc.ownerData = this;
     GsUIF::CItem* item = GsUIF::g_UIControl.CreateItem(root_, "Button", &desc, nullptr);
     if (item == nullptr)

@@ -16,6 +16,7 @@
 #include "engine/task/TaskWork.h"
 #include "engine/ui/UIFItem.h"
 #include "game/screens/ExclScreenCall.h"
+#include "game/slg/windows/WindowTask.h"
 #include "lib/base/HResult.h"
 #include "lib/thread/ThreadJob.h"
 
@@ -103,14 +104,13 @@ public:
     HRESULT GetResult(bool wait);
     void CancelLoad();
     void Release();
-    bool IsLoading() const { return jobId_ != kNoJob; }
+    bool IsLoading() const { return jobId_ != kNoWindowJob; }
 
     engine::CSTextureArray parts;
     engine::CSTexture faces;
 
 private:
-    static constexpr std::uint32_t kNoJob = 0xFFFFFFFFu;
-    std::uint32_t jobId_ = kNoJob;
+    std::uint32_t jobId_ = kNoWindowJob;
 };
 
 class CJob_PartyInfoWndInit final : public lib::IThreadJob {

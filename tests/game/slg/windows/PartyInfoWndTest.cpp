@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../../engine/screens/ScreenFixture.h"
+#include "WindowFixture.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
@@ -55,22 +55,13 @@ public:
     CSkillRef skills[3];
 };
 
-class PartyInfoWndTest : public engine::screentest::ScreenFixture {
+class PartyInfoWndTest : public SlgWindowFixture {
 protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
+        SlgWindowFixture::SetUp();
         fixtures::WriteFileBytes(folder_ + "gd.arc", Art());
-        ASSERT_EQ(worker_.Start(nullptr, 0), lib::WorkerResult::Done);
-        lib::SetAppWorker(&worker_);
         SetPartyInfoSe(&RecordSe);
         Sounds().clear();
-        engine::GsUIF::g_UIControl.Reset();
-        ASSERT_TRUE(engine::GsUIF::g_UIControl.BuildRoot());
-        for (std::uint32_t bit = 0; bit < 15; ++bit)
-            lib::GlobalInput().Bind(1u << bit, 0, static_cast<std::uint8_t>(0x41 + bit));
-        savedFit_ = engine::g_ScreenFit;
-        engine::g_ScreenFit = {0, 0, 800, 600, 1.0, 1.0};
-        parent_ = tasks_->Add(tasks_->controller.GetRootTask(), "parent");
         // Skills of colours 1-3 in one set.
         fixtures::SkillRow row;
         std::vector<fixtures::Bytes> set;
@@ -89,16 +80,11 @@ protected:
     }
     void TearDown() override {
         tasks_->controller.Clear();
-        engine::GsUIF::g_UIControl.Reset();
         SetPartyInfoSe(nullptr);
-        engine::g_ScreenFit = savedFit_;
-        lib::ResetInputState();
-        lib::SetAppWorker(nullptr);
-        worker_.Stop();
         SkillSet(0).ReleaseData();
         for (CSLGUnit* u : units_)
             delete u;
-        ScreenFixture::TearDown();
+        SlgWindowFixture::TearDown();
     }
     static fixtures::Bytes Art() {
         std::vector<fixtures::VoskMember> members;
@@ -145,34 +131,9 @@ protected:
     HRESULT Open(const CPartyInfoWndParam& p) {
         return TMakePartyInfoWnd(&window_, parent_, &p, nullptr);
     }
-    CTWork_PartyInfoWnd* Work() const {
-        return window_ != nullptr && engine::IsTaskAlive(window_)
-                   ? dynamic_cast<CTWork_PartyInfoWnd*>(window_->GetWork())
-                   : nullptr;
-    }
-    bool Step(std::uint32_t pressed = 0) {
-        lib::CInputPlus& in = lib::GlobalInput();
-        for (std::uint32_t bit = 0; bit < 15; ++bit)
-            if (pressed & (1u << bit))
-                in.LatchKey(0x41 + bit);
-        in.Update(true, false, 16);
-        (void)worker_.WaitJob(lib::CThreadWorker::kAllJobs);
-        const std::int32_t wheel = 0;
-        (void)engine::GsUIF::g_UIControl.FeedInput(&in, &wheel);  // false with nothing to do
-        const bool go = Frame(16);
-        in.ClearTriggers();
-        return go;
-    }
+    CTWork_PartyInfoWnd* Work() const { return WorkOf<CTWork_PartyInfoWnd>(window_); }
     bool RunUntil(std::int32_t state, int limit = 60) {
-        for (int i = 0; i < limit && (Work() == nullptr || Work()->GetState() != state); ++i)
-            Step();
-        const bool reached = Work() != nullptr && Work()->GetState() == state;
-        if (!reached)
-            ADD_FAILURE() << "state " << (Work() != nullptr ? Work()->GetState() : -1)
-                          << (window_ != nullptr && engine::IsTaskAlive(window_) ? " alive"
-                                                                                 : " gone")
-                          << Dump();
-        return reached;
+        return RunWindowUntil<CTWork_PartyInfoWnd>(window_, state, limit, Dump());
     }
     // The parent takes the window out of the tree.
     void Close() {
@@ -202,9 +163,6 @@ protected:
         return out;
     }
     fixtures::ReportCapture capture_;
-    lib::CThreadWorker worker_;
-    engine::SScreenFit savedFit_;
-    CTaskInfo* parent_ = nullptr;
     CTaskInfo* window_ = nullptr;
     std::int32_t result_ = -1;
     std::vector<std::unique_ptr<TestChara>> charas_;
