@@ -6,6 +6,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
+#include "engine/eso/EsoCamera.h"
 #include "engine/picture/Load4ag.h"
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundControl.h"
@@ -21,6 +22,7 @@
 #include "game/battle/view/ViewTask.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
+#include "lib/thread/WorkerCalls.h"
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"
 #include "platform/text/Cp932.h"
@@ -34,7 +36,6 @@ using engine::TaskResult;
 
 constexpr std::int32_t kFrameMs = 33;
 constexpr std::uint32_t kSkipKey = 0x1000;
-constexpr std::int32_t kIntroMs = 500;
 constexpr std::int32_t kOutroMs = 1000;
 // An action whose animation never ends is cut after this many frames.
 constexpr std::int32_t kActionFrameLimit = 300;
@@ -65,18 +66,37 @@ constexpr const char* kCockpitArchive = "gd.arc";
 constexpr const char* kCockpitMember = "BattleCockpit.4ag";
 constexpr std::int32_t kCockpitDrawPriority = 272;
 constexpr std::int32_t kMessageDrawPriority = 288;
-constexpr float kLampGroundY = 360.0f;
 
-// Until the field has its camera the fighters stand at fixed screen spots:
-// the lamps' world is the screen, the ground a line across it.
-void PlacePoint(std::int32_t place, float (&world)[3]) {
-    const std::int32_t position = PositionOf(place);
-    const float x =
-        position == kSetUpPosition ? 121.0f : 150.0f + 110.0f * static_cast<float>(position);
-    world[0] = place < 4 ? x : 800.0f - x;
-    world[1] = 0;
-    world[2] = 0;
+bool ControlDeviceLost(CTaskInfo* node) {
+    CTWork_BattleAnimeControl* w = nullptr;
+    return Failed(engine::GetTaskWork(node, &w)) || w->DeviceLost();
 }
+
+bool ControlDeviceRestored(CTaskInfo* node) {
+    CTWork_BattleAnimeControl* w = nullptr;
+    return Failed(engine::GetTaskWork(node, &w)) || w->DeviceRestored();
+}
+
+// The worker paused while the field queues its pictures, then as it was.
+class CWorkerPause {
+public:
+    CWorkerPause() : worker_(lib::GetAppWorker()) {
+        if (worker_ != nullptr) {
+            wasPaused_ = worker_->IsPaused();
+            (void)worker_->Pause();
+        }
+    }
+    ~CWorkerPause() {
+        if (worker_ != nullptr && !wasPaused_)
+            (void)worker_->Resume();
+    }
+    CWorkerPause(const CWorkerPause&) = delete;
+    CWorkerPause& operator=(const CWorkerPause&) = delete;
+
+private:
+    lib::CThreadWorker* worker_;
+    bool wasPaused_ = false;
+};
 
 // Word files are named by the speaker's number.
 std::string WordKey(const CFlowChar& f) {
@@ -153,10 +173,20 @@ HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param
         for (int s = 0; s < 2; ++s)
             single[s] = SideOf(s)->single;
     RefreshFromBattle();
+    SetUpBattleCamera(&view, &projection);
+    fieldScene.CreateOverlay();
+    {
+        const CWorkerPause pause;
+        if (const HRESULT hr = fieldScene.Load(field, fast); Failed(hr))
+            return hr;
+    }
+    node->SetLostDeviceFunc(&ControlDeviceLost);
+    node->SetResetDeviceFunc(&ControlDeviceRestored);
     // The battle is shown without its cockpit rather than not at all.
     if (const HRESULT hr = CreateHud(); Failed(hr))
         lib::ReportHResultError(SRCLOC, hr);
-    state = startVisible ? State::IntroSetup : State::WaitDrawStart;
+    drawStart = startVisible;
+    state = State::WaitDrawStart;
     return S_OK;
 }
 
@@ -202,8 +232,38 @@ HRESULT CTWork_BattleAnimeControl::CreateHud() {
 }
 
 void CTWork_BattleAnimeControl::ProjectLamps() {
-    const gpu::Matrix ground = gpu::MatrixTranslation(0, kLampGroundY, 0);
-    (void)TCtrlChild_BattleCockpit_SetViewTransform(cockpit, &ground);
+    const gpu::Matrix screen = ScreenTransform();
+    (void)TCtrlChild_BattleCockpit_SetViewTransform(cockpit, &screen);
+}
+
+gpu::Vector3 CTWork_BattleAnimeControl::FocusPoint(std::int32_t place) {
+    engine::CTest3DObject* root =
+        place >= 0 && place < kPlaces ? places[place].Player().Root() : nullptr;
+    if (root == nullptr) {
+        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
+        return {0, 0, 0};
+    }
+    gpu::Vector3 p = root->transform.GetPosition();
+    if (const CFlowChar* f = FlowCharAt(place); f != nullptr && f->Chara() != nullptr) {
+        const gpu::Vector3 o = FocusOffset(f->Chara()->GetCharaId());
+        p = {p.x + o.x, p.y + o.y, p.z + o.z};
+    }
+    return p;
+}
+
+gpu::Vector3 CTWork_BattleAnimeControl::ScreenPoint(std::int32_t place) {
+    if (place < 0 || place >= kPlaces || places[place].Player().Root() == nullptr) {
+        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
+        return {0, 0, 0};
+    }
+    const gpu::Vector3 s = gpu::Vec3TransformCoord(FocusPoint(place), ScreenTransform());
+    return {s.x, s.y, 0};
+}
+
+void CTWork_BattleAnimeControl::PlaceAtStandingPoint(std::int32_t place) {
+    const std::int32_t position = PositionOf(place);
+    const gpu::Vector3 p = StandingPoint(place / 4, position == kSetUpPosition ? 0 : position);
+    places[place].Player().SetBasePosition(p.x, p.y, p.z);
 }
 
 void CTWork_BattleAnimeControl::ShowActionStart(const SBattleAnimeAction& a, const CFlowChar& actor,
@@ -221,8 +281,8 @@ void CTWork_BattleAnimeControl::ShowActionStart(const SBattleAnimeAction& a, con
         (void)TCtrlChild_BattleCockpit_ShowSkillMarkAt2D(cockpit, a.side, &skill,
                                                          a.side == 0 ? 121 : 679, 423, -100, true);
     } else {
-        float world[3];
-        PlacePoint(a.side * 4 + a.position, world);
+        const gpu::Vector3 p = FocusPoint(a.side * 4 + a.position);
+        const float world[3] = {p.x, p.y, p.z};
         (void)TCtrlChild_BattleCockpit_ShowSkillMarkAt3D(cockpit, a.side, &skill, world, a.setUp);
         ProjectLamps();
     }
@@ -304,6 +364,7 @@ HRESULT CTWork_BattleAnimeControl::PlayIdle(std::int32_t place) {
         return hr;
     if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
         return hr;
+    PlaceAtStandingPoint(place);
     if (!p.Player().Tracks().empty())
         engine::EsoTrackSelectComposition(&p.Player().Tracks()[0],
                                           PositionSection(PositionOf(place)));
@@ -398,6 +459,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     CBattleCharaPlay& p = places[actor];
     if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
         return hr;
+    PlaceAtStandingPoint(actor);
     SCompositionChoice c;
     c.kind = skill->GetType() == 1 ? 1 : skill->GetType() == 3 ? 2 : 0;
     c.actorOnSetUp = a.orgPosition == kSetUpPosition;
@@ -452,8 +514,8 @@ void CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
             const std::int32_t d = split ? t.hitDamage[a.hit] : t.value;
             s.hitPoints = LowerHitPoints(s.hitPoints, d, s.maxHitPoints);
             if (cockpit != nullptr && d != 0) {
-                float world[3];
-                PlacePoint(t.place, world);
+                const gpu::Vector3 p = FocusPoint(t.place);
+                const float world[3] = {p.x, p.y, p.z};
                 // Damage flies in the negative set, a recovery in the positive.
                 (void)TCtrlChild_BattleCockpit_ShowHitPoints(cockpit, t.place / 4, -d, false, true,
                                                              0, false, 0, world, nullptr);
@@ -473,10 +535,20 @@ void CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
 
 HRESULT CTWork_BattleAnimeControl::Step() {
     switch (state) {
-        case State::WaitDrawStart:
-            if (drawStart)
-                state = State::IntroSetup;
+        case State::WaitDrawStart: {
+            if (!drawStart)
+                return S_OK;
+            HRESULT error = S_OK;
+            if (!fieldScene.PollTextures(&error))
+                return S_OK;  // the pictures are still on the worker
+            if (Failed(error))
+                return error;
+            // Drawn from here on: the map's transition is over.
+            for (CTaskInfo* t : {node, cockpit, message})
+                engine::SetTaskVisible(t, true);
+            state = State::IntroSetup;
             return S_OK;
+        }
         case State::IntroSetup:
             if (fast) {
                 introFinished = true;
@@ -492,12 +564,17 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 (void)places[place].alpha.SetTarget(FlowCharAt(place) != nullptr ? 255 : 0);
             }
             introTime = 0;
+            engine::ResetEsoCamera();
+            SetEsoCameraDistance(IntroCameraDistance(0, g_SystemInf.IsUiAnimation()));
             state = State::IntroFly;
             return S_OK;
         case State::IntroFly:
             UpdatePlayers();
             introTime += kFrameMs;
-            if (introTime >= kIntroMs || Skipping())
+            if (Skipping())
+                introTime = kIntroFlyMs;
+            SetEsoCameraDistance(IntroCameraDistance(introTime, g_SystemInf.IsUiAnimation()));
+            if (introTime >= kIntroFlyMs)
                 state = State::WaitIntroEnd;
             return S_OK;
         case State::WaitIntroEnd: {
@@ -571,11 +648,46 @@ void CTWork_BattleAnimeControl::Draw() {
     g_Graphics.ApplyDefaultStateBlock();
     if (Failed(g_Graphics.BeginScene()))
         return;  // a lost device: nothing is drawn this frame
-    for (CBattleCharaPlay& p : places)
-        if (p.Player().IsPlaying())
-            p.Player().Draw(g_Graphics.GetDevicePointer());
+    if (!fieldScene.DrawScene())
+        return;  // the scene could not begin again after the bloom
+    DrawEsoObjects();
+    fieldScene.DrawOverlay();
+    view = engine::EsoCameraCopyView();
+    projection = engine::EsoCameraCopyProjection();
+    ProjectLamps();
     if (const HRESULT hr = g_Graphics.EndScene(); Failed(hr))
         lib::ReportHResultError(SRCLOC, hr);
+}
+
+void CTWork_BattleAnimeControl::DrawEsoObjects() {
+    g_Graphics.ApplyDefaultStateBlock();
+    g_Graphics.ResetViewport();
+    // Any player draws the whole pool: every fighter hangs under its root.
+    places[0].Player().Draw(g_Graphics.GetDevicePointer());
+}
+
+bool CTWork_BattleAnimeControl::DeviceLost() {
+    return fieldScene.DeviceLost();
+}
+
+bool CTWork_BattleAnimeControl::DeviceRestored() {
+    return fieldScene.DeviceRestored(suspended);
+}
+
+HRESULT CTWork_BattleAnimeControl::SuspendField() {
+    if (const HRESULT hr = fieldScene.Suspend(); Failed(hr))
+        return hr;
+    engine::CTestESOPlay::ReleaseObjectTextures();
+    suspended = true;
+    return S_OK;
+}
+
+HRESULT CTWork_BattleAnimeControl::ResumeField() {
+    if (const HRESULT hr = fieldScene.Resume(); Failed(hr))
+        return hr;
+    engine::CTestESOPlay::RestoreObjectTextures();
+    suspended = false;
+    return S_OK;
 }
 
 HRESULT TMakeBattleAnimeControl(CTaskInfo** slot, CTaskInfo* parent, const SParamBattleX& param,
@@ -670,19 +782,11 @@ HRESULT TCtrlChild_BattleAnime_ChangeRoles(CTaskInfo* node, bool, const std::int
 }
 
 HRESULT TCtrlChild_BattleAnime_SuspendField(CTaskInfo* node) {
-    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
-        w.suspended = true;
-        engine::CTestESOPlay::ReleaseObjectTextures();
-        return S_OK;
-    });
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) { return w.SuspendField(); });
 }
 
 HRESULT TCtrlChild_BattleAnime_ResumeField(CTaskInfo* node) {
-    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
-        w.suspended = false;
-        engine::CTestESOPlay::RestoreObjectTextures();
-        return S_OK;
-    });
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) { return w.ResumeField(); });
 }
 
 HRESULT TCtrlChild_BattleAnime_End(CTaskInfo* node) {

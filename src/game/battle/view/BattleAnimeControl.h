@@ -14,6 +14,7 @@
 #include "game/battle/view/BattleActions.h"
 #include "game/battle/view/BattleCockpit.h"
 #include "game/battle/view/BattleControlFile.h"
+#include "game/battle/view/BattleField.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::engine {
@@ -119,6 +120,9 @@ public:
     State state = State::WaitDrawStart;
     // The cockpit and the line window, children of the control, and the
     // cockpit sheet both draw from.
+    CBattleField fieldScene;
+    gpu::Matrix view = gpu::MatrixIdentity();
+    gpu::Matrix projection = gpu::MatrixIdentity();
     engine::CTaskInfo* cockpit = nullptr;
     engine::CTaskInfo* message = nullptr;
     std::unique_ptr<engine::CSTexture> cockpitSystem;
@@ -127,6 +131,16 @@ public:
     HRESULT Step();
     void Draw();
     HRESULT StartActions();
+    // Where a fighter's numbers and marks stand: its root object plus the
+    // offset of its character number.
+    gpu::Vector3 FocusPoint(std::int32_t place);
+    gpu::Matrix ScreenTransform() const { return BattleScreenTransform(view, projection); }
+    // The focus point in screen pixels; (0, 0) without a player.
+    gpu::Vector3 ScreenPoint(std::int32_t place);
+    bool DeviceLost();
+    bool DeviceRestored();
+    HRESULT SuspendField();
+    HRESULT ResumeField();
 
 private:
     HRESULT CreateHud();
@@ -134,6 +148,8 @@ private:
                          const CSkillInfo& skill);
     void ShowActionEnd();
     void ProjectLamps();
+    void DrawEsoObjects();
+    void PlaceAtStandingPoint(std::int32_t place);
     HRESULT BeginAction();
     void PlayHit(SBattleAnimeAction& a, bool flush);
     void UpdatePlayers();
