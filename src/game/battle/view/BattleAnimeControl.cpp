@@ -156,6 +156,9 @@ HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param
                                         std::uint32_t flags, CTimingflow* f, bool startVisible) {
     node = n;
     flow = f;
+    cacheLoader.SetOwner(this);
+    for (CBattleAnimCacheForSequence& c : caches)
+        (void)c.SetLoader(&cacheLoader);
     engine::CTestESOPlay::ResetEsoGlobals();
     engine::SetEsoTables(&pool_, textures_.get(), sounds_.get(), false);
     engine::InitEsoPool();
@@ -384,10 +387,8 @@ void CTWork_BattleAnimeControl::UpdatePlayers() {
         }
 }
 
-HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
-    place->Player().Stop();
-    place->Player().Reset();
-    int result = ReadEsoControlFile(path, &place->Player(), &place->control);
+HRESULT ReadWithFallback(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header) {
+    int result = ReadEsoControlFile(path, play, header);
     if (result == 0)
         return S_OK;
     const std::optional<std::string> fallback = FallbackControlFile(path);
@@ -399,8 +400,14 @@ HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
     // One fallback read: the fallback failing too ends the action.
     if (!fallback)
         return E_FAIL;
-    result = ReadEsoControlFile(fallback->c_str(), &place->Player(), &place->control);
+    result = ReadEsoControlFile(fallback->c_str(), play, header);
     return result == 0 ? S_OK : E_FAIL;
+}
+
+HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
+    place->Player().Stop();
+    place->Player().Reset();
+    return ReadWithFallback(path, &place->Player(), &place->control);
 }
 
 HRESULT CTWork_BattleAnimeControl::StartActions() {
@@ -412,17 +419,21 @@ HRESULT CTWork_BattleAnimeControl::StartActions() {
         state = State::Idle;
         return S_OK;
     }
+    PrefetchActions();
     state = State::NextAction;
     return S_OK;
 }
 
-HRESULT CTWork_BattleAnimeControl::BeginAction() {
-    SBattleAnimeAction& a = actions[currentAction];
+void CTWork_BattleAnimeControl::ResolveAction(SBattleAnimeAction& a) {
+    if (a.resolved)
+        return;
+    a.resolved = true;
     const SActionEntry& e = a.entry;
     a.side = e.offence != 0 ? offenceSide : 1 - offenceSide;
     a.orgPosition = e.position - 1;
     a.position = single[a.side] && a.orgPosition != kSetUpPosition ? 0 : a.orgPosition;
     a.targetCount = 0;
+    a.selfTotal = 0;
     for (int i = 0; i < e.targetCount && a.targetCount < kMaxShownTargets; ++i) {
         const STargetRecord& r = e.targets[i];
         const std::int32_t side =
@@ -444,22 +455,35 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
         t.reverse = (r.flags & targetbit::kReversed) != 0 ? r.reverse : 0;
         a.selfTotal += r.counter;
     }
-    const std::int32_t actor = a.side * 4 + a.position;
-    const CFlowChar* f = FlowCharAt(actor);
+    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
+    const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    a.setUp = skill != nullptr && skill->TestFlag(0x20) != 0 && a.orgPosition != kSetUpPosition;
+}
+
+HRESULT CTWork_BattleAnimeControl::ActionControlFile(const SBattleAnimeAction& a,
+                                                     std::string* path) {
+    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     if (f == nullptr || skill == nullptr)
         return E_FAIL;  // the battle played an action nobody could act
-    a.setUp = skill->TestFlag(0x20) != 0 && a.orgPosition != kSetUpPosition;
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%03u", f->Chara()->GetGodBeastRecordNumber());
-    std::string path;
     const char* animation = a.setUp ? text::Cp932("セットアップ") : skill->GetAnimationName();
-    if (const HRESULT hr = ControlFileName("", prefix, animation, &path); Failed(hr))
-        return hr;
-    CBattleCharaPlay& p = places[actor];
-    if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
-        return hr;
-    PlaceAtStandingPoint(actor);
+    return ControlFileName("", prefix, animation, path);
+}
+
+HRESULT CTWork_BattleAnimeControl::ReadControlFileInto(const char* path,
+                                                       engine::CTestESOPlay* play) {
+    SEsoControlHeader header;
+    return ReadWithFallback(path, play, &header);
+}
+
+HRESULT CTWork_BattleAnimeControl::ResolveComposition(const SBattleAnimeAction& a,
+                                                      engine::CTestESOPlay* play) {
+    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
+    const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    if (skill == nullptr)
+        return E_FAIL;
     SCompositionChoice c;
     c.kind = skill->GetType() == 1 ? 1 : skill->GetType() == 3 ? 2 : 0;
     c.actorOnSetUp = a.orgPosition == kSetUpPosition;
@@ -468,7 +492,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     c.actionRole = a.position;
     c.wide = false;
     c.attribute = skill->GetAttribute();
-    std::vector<engine::EsoTrack>& tracks = p.Player().Tracks();
+    std::vector<engine::EsoTrack>& tracks = play->Tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const engine::EsoComposition* now = tracks[i].Selection();
         CompositionWarning warning = CompositionWarning::None;
@@ -483,6 +507,57 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
         if (name)
             engine::EsoTrackSelectComposition(&tracks[i], name->c_str());
     }
+    return S_OK;
+}
+
+void CTWork_BattleAnimeControl::PrefetchActions() {
+    if (!g_SystemInf.GetBattleBackgroundLoad() || g_SystemInf.IsBattleNoAttackAnimation())
+        return;
+    for (std::int32_t i = 0; i < actionCount; ++i) {
+        SBattleAnimeAction& a = actions[i];
+        if (a.entry.kind == kEntryDiscarded)
+            continue;
+        ResolveAction(a);
+        std::string path;
+        if (Failed(ActionControlFile(a, &path))) {
+            lib::ReportFormatted(SRCLOC, 0x30, "%s",
+                                 text::Cp932("ポインタが不正です。キャッシュをスキップします。"));
+            continue;
+        }
+        // A prefetch that fails is reported and simply loads at play time.
+        (void)caches[i].Add(path.c_str(), a.side * 4 + a.position, &a);
+    }
+}
+
+// Before the first action every prefetch has landed (waited for while the
+// player fast-forwards); before each action its own.
+bool CTWork_BattleAnimeControl::PrefetchLanded() {
+    if (currentAction == 0) {
+        bool running = false;
+        for (CBattleAnimCacheForSequence& c : caches)
+            running = c.Poll(Skipping()) == S_FALSE || running;
+        if (running)
+            return false;
+    }
+    (void)caches[currentAction].Poll(true);  // a failure is reported inside
+    return true;
+}
+
+HRESULT CTWork_BattleAnimeControl::BeginAction() {
+    SBattleAnimeAction& a = actions[currentAction];
+    const SActionEntry& e = a.entry;
+    ResolveAction(a);
+    const std::int32_t actor = a.side * 4 + a.position;
+    const CFlowChar* f = FlowCharAt(actor);
+    const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    std::string path;
+    if (const HRESULT hr = ActionControlFile(a, &path); Failed(hr))
+        return hr;
+    CBattleCharaPlay& p = places[actor];
+    if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
+        return hr;
+    PlaceAtStandingPoint(actor);
+    (void)ResolveComposition(a, &p.Player());
     p.Player().BeginSequence();
     ShowActionStart(a, *f, *skill);
     a.hit = 0;
@@ -600,6 +675,8 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             state = currentAction >= actionCount ? State::TurnEnd : State::ActionBegin;
             return S_OK;
         case State::ActionBegin:
+            if (!PrefetchLanded())
+                return S_OK;
             if (actions[currentAction].entry.kind == kEntryDiscarded) {
                 state = State::NextAction;
                 return S_OK;
@@ -622,6 +699,8 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             return S_OK;
         }
         case State::TurnEnd:
+            for (CBattleAnimCacheForSequence& c : caches)
+                (void)c.ReleaseAll();  // a failure is reported inside
             // The battle is at the end of the section: rounding and skipped
             // hits never add up.
             RefreshFromBattle();

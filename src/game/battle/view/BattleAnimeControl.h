@@ -11,6 +11,7 @@
 #include "game/battle/logic/ActionEntry.h"
 #include "game/battle/logic/BattleFlow.h"
 #include "game/battle/view/AnimeGauge.h"
+#include "game/battle/view/BattleAnimCache.h"
 #include "game/battle/view/BattleActions.h"
 #include "game/battle/view/BattleCockpit.h"
 #include "game/battle/view/BattleControlFile.h"
@@ -61,7 +62,7 @@ std::int32_t ResolveBattleMusic(std::int32_t music, bool firstIsPlayer);
 // 1..59 kept; anything else warns and gives field 2.
 std::int32_t ResolveBattleField(std::int32_t field);
 
-class CTWork_BattleAnimeControl : public engine::ITaskWork {
+class CTWork_BattleAnimeControl : public engine::ITaskWork, public IBattleAnimCacheOwner {
     // First, so the players go before the pool they take objects from.
     engine::CEsoObjectPool pool_;
     std::unique_ptr<engine::CTestTexture[]> textures_;
@@ -100,6 +101,10 @@ public:
     engine::CTaskInfo* node = nullptr;
     CBattleCharaPlay places[kPlaces];
     SBattleAnimeAction actions[kMaxActions];
+    // After the players: a prefetch's scratch player returns its objects to
+    // the pool before the pool goes.
+    CBattleAnimCacheLoader cacheLoader;
+    CBattleAnimCacheForSequence caches[kMaxActions];
     std::int32_t actionCount = 0;
     std::int32_t currentAction = -1;
     std::int32_t offenceSide = 0;
@@ -141,6 +146,12 @@ public:
     bool DeviceRestored();
     HRESULT SuspendField();
     HRESULT ResumeField();
+    HRESULT ReadControlFileInto(const char* path, engine::CTestESOPlay* play) override;
+    HRESULT ResolveComposition(const SBattleAnimeAction& action,
+                               engine::CTestESOPlay* play) override;
+    // The places and targets of an action, from the sides as they stand.
+    void ResolveAction(SBattleAnimeAction& a);
+    HRESULT ActionControlFile(const SBattleAnimeAction& a, std::string* path);
 
 private:
     HRESULT CreateHud();
@@ -150,6 +161,8 @@ private:
     void ProjectLamps();
     void DrawEsoObjects();
     void PlaceAtStandingPoint(std::int32_t place);
+    void PrefetchActions();
+    bool PrefetchLanded();
     HRESULT BeginAction();
     void PlayHit(SBattleAnimeAction& a, bool flush);
     void UpdatePlayers();
@@ -164,6 +177,7 @@ HRESULT TMakeBattleAnimeControl(engine::CTaskInfo** slot, engine::CTaskInfo* par
 // Loads a place's control file; a file that cannot be read is replaced once
 // by the fallback of its folder, and a second failure is E_FAIL.
 HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place);
+HRESULT ReadWithFallback(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header);
 
 HRESULT TCtrlChild_BattleAnime_SetActions(engine::CTaskInfo* node, const SActionEntry* entries,
                                           std::int32_t count, std::int32_t mode);

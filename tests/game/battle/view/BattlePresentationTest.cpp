@@ -3,6 +3,7 @@
 // when it is gone; after every section the shown values are the battle's.
 #include "game/battle/view/BattleAnimePresentation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -106,6 +107,26 @@ protected:
             Failed(engine::GetTaskWork(g_shown->Task(), &w)))
             return nullptr;
         return w;
+    }
+
+    // The most prefetches held at once while the first section is shown;
+    // none may be left when it has ended.
+    std::size_t PrefetchedInTheFirstSection() {
+        CTWork_BattleAnimeControl* w = OpenBattle();
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr)
+            return 0;
+        std::size_t most = 0;
+        bool played = false;
+        for (int frame = 0; frame < 3000 && !(played && w->finished); ++frame) {
+            (void)tasks_.controller.RunFrame();
+            most = std::max(most, w->cacheLoader.EntryCount());
+            played = played || !w->finished;
+        }
+        EXPECT_TRUE(played && w->finished) << "the first section was shown";
+        EXPECT_EQ(w->cacheLoader.EntryCount(), 0u);
+        Forget(foe_);
+        return most;
     }
 
     gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
@@ -272,6 +293,15 @@ TEST_F(BattlePresentationTest, FlickerReductionKeepsAnOverlay) {
         (void)tasks_.controller.RunFrame();
     EXPECT_EQ(w->fieldScene.FlashFrames(), 0) << "held five frames after the last flash";
     Forget(foe_);
+}
+
+TEST_F(BattlePresentationTest, BackgroundLoadingPrefetchesTheTurnsActions) {
+    g_SystemInf.SetBattleBackgroundLoad(true);
+    EXPECT_GT(PrefetchedInTheFirstSection(), 0u);
+}
+
+TEST_F(BattlePresentationTest, WithoutBackgroundLoadingNothingIsPrefetched) {
+    EXPECT_EQ(PrefetchedInTheFirstSection(), 0u);
 }
 
 TEST_F(BattlePresentationTest, AMissingFieldFailsItsLoadAndFastModeOpensNone) {
