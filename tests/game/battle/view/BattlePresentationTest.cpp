@@ -278,6 +278,20 @@ TEST_F(BattlePresentationTest, TheFieldLoadsBehindTheOpeningAndIsDrawn) {
     EXPECT_LT(left.x, 400);
     EXPECT_GT(right.x, 400);
     EXPECT_TRUE(fixtures::MatchesGolden("battle-field", Capture()));
+    // Around a status screen and a device reset the field gives its
+    // textures up and takes them back.
+    ASSERT_EQ(TCtrlChild_BattleAnime_SuspendField(g_shown->Task()), S_OK);
+    EXPECT_TRUE(w->suspended);
+    ASSERT_EQ(TCtrlChild_BattleAnime_ResumeField(g_shown->Task()), S_OK);
+    EXPECT_FALSE(w->suspended);
+    EXPECT_TRUE(w->DeviceLost());
+    EXPECT_TRUE(w->DeviceRestored());
+    (void)g_Graphics.GetDevicePointer()->Clear(
+        0, nullptr, gpu::clearflag::Target | gpu::clearflag::ZBuffer, 0xFF000000, 1, 0);
+    (void)tasks_.controller.RunFrame();
+    const fixtures::Picture after = Capture();
+    EXPECT_NE(after.pixels[100 * 800 + 400], 0xFF000000u) << "the sky is drawn again";
+    EXPECT_NE(after.pixels[300 * 800 + 400], 0xFF000000u) << "and the grass";
     Forget(foe_);
 }
 
