@@ -384,6 +384,8 @@ void CTWork_BattleAnimeControl::UpdatePlayers() {
                 (void)p.Player().Step();  // the action looks at IsFinished
             }
             p.alpha.Step(kFrameMs);
+            if (engine::CTest3DObject* root = p.Player().Root())
+                root->SetAlpha(static_cast<float>(p.alpha.Value()) / 255.0f);
         }
 }
 
@@ -411,6 +413,16 @@ HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
 }
 
 HRESULT CTWork_BattleAnimeControl::StartActions() {
+    // A role change still fading is shown whole before the turn plays.
+    if (state == State::RoleWait || state == State::RoleFadeIn) {
+        if (state == State::RoleWait)
+            ApplyRoleChange();
+        for (int i = 0; i < 3; ++i)
+            if (roleOrder[i] != i) {
+                (void)places[roleSide * 4 + i].alpha.SetTarget(255);
+                (void)places[roleSide * 4 + i].alpha.SetValue(255);
+            }
+    }
     currentAction = -1;
     finished = false;
     if (fast) {
@@ -707,6 +719,23 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             finished = true;
             state = State::Idle;
             return S_OK;
+        case State::RoleWait:
+            UpdatePlayers();
+            if (RoleFadesAtRest()) {
+                ApplyRoleChange();
+                for (int i = 0; i < 3; ++i)
+                    if (roleOrder[i] != i)
+                        (void)places[roleSide * 4 + i].alpha.SetTarget(255);
+                state = State::RoleFadeIn;
+            }
+            return S_OK;
+        case State::RoleFadeIn:
+            UpdatePlayers();
+            if (RoleFadesAtRest()) {
+                finished = true;
+                state = State::Idle;
+            }
+            return S_OK;
         case State::Outro:
             introTime += kFrameMs;
             if (introTime >= kOutroMs || Skipping() || fast) {
@@ -851,13 +880,54 @@ HRESULT TCtrlChild_BattleAnime_ExchangeSides(CTaskInfo* node, bool exchanged) {
     });
 }
 
-HRESULT TCtrlChild_BattleAnime_ChangeRoles(CTaskInfo* node, bool, const std::int32_t (&)[3]) {
-    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
-        // The battle has the new order already; the places show it.
-        w.RefreshFromBattle();
-        w.finished = true;
+HRESULT CTWork_BattleAnimeControl::ChangeRoles(bool offence, const std::int32_t (&order)[3]) {
+    for (const std::int32_t position : order)
+        if (position < 0 || position > 2)
+            return E_INVALIDARG;
+    roleSide = offence ? offenceSide : 1 - offenceSide;
+    bool moved = false;
+    for (int i = 0; i < 3; ++i) {
+        roleOrder[i] = order[i];
+        moved = moved || order[i] != i;
+    }
+    // While a turn plays the change is shown at once and the turn keeps
+    // its own end.
+    if (state != State::Idle || !moved || fast) {
+        ApplyRoleChange();
+        if (state == State::Idle)
+            finished = true;
         return S_OK;
-    });
+    }
+    finished = false;
+    for (int i = 0; i < 3; ++i)
+        if (order[i] != i)
+            (void)places[roleSide * 4 + i].alpha.SetTarget(0);
+    state = State::RoleWait;
+    return S_OK;
+}
+
+// The battle has the new order already: the places show it, the moved ones
+// with the idle file of their new member.
+void CTWork_BattleAnimeControl::ApplyRoleChange() {
+    RefreshFromBattle();
+    if (fast)
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (roleOrder[i] != i)
+            (void)PlayIdle(roleSide * 4 + i);  // a missing file is reported inside
+}
+
+bool CTWork_BattleAnimeControl::RoleFadesAtRest() const {
+    for (int i = 0; i < 3; ++i)
+        if (!places[roleSide * 4 + i].alpha.IsAtRest())
+            return false;
+    return true;
+}
+
+HRESULT TCtrlChild_BattleAnime_ChangeRoles(CTaskInfo* node, bool offence,
+                                           const std::int32_t (&order)[3]) {
+    return Steer(node, SRCLOC,
+                 [&](CTWork_BattleAnimeControl& w) { return w.ChangeRoles(offence, order); });
 }
 
 HRESULT TCtrlChild_BattleAnime_SuspendField(CTaskInfo* node) {

@@ -79,6 +79,8 @@ public:
         ActionBegin,
         ActionPlaying,
         TurnEnd,
+        RoleWait,
+        RoleFadeIn,
         Outro,
         Gone,
     };
@@ -136,6 +138,13 @@ public:
     HRESULT Step();
     void Draw();
     HRESULT StartActions();
+    // The members now at order[0..2] of a side have taken positions 0..2:
+    // the moved places fade out, change and fade in again (at once while a
+    // turn plays, for no move, or in fast mode). E_INVALIDARG for a
+    // position outside 0..2.
+    HRESULT ChangeRoles(bool offence, const std::int32_t (&order)[3]);
+    std::int32_t roleSide = 0;
+    std::int32_t roleOrder[3] = {0, 1, 2};
     // Where a fighter's numbers and marks stand: its root object plus the
     // offset of its character number.
     gpu::Vector3 FocusPoint(std::int32_t place);
@@ -162,6 +171,8 @@ private:
     void DrawEsoObjects();
     void PlaceAtStandingPoint(std::int32_t place);
     void PrefetchActions();
+    void ApplyRoleChange();
+    bool RoleFadesAtRest() const;
     bool PrefetchLanded();
     HRESULT BeginAction();
     void PlayHit(SBattleAnimeAction& a, bool flush);

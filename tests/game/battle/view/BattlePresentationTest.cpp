@@ -332,6 +332,38 @@ TEST_F(BattlePresentationTest, AMissingFieldFailsItsLoadAndFastModeOpensNone) {
     EXPECT_EQ(missing.Load(60, false), E_INVALIDARG);
 }
 
+TEST_F(BattlePresentationTest, ARoleChangeFadesOnlyTheMovedPlaces) {
+    CTWork_BattleAnimeControl w;
+    w.state = CTWork_BattleAnimeControl::State::Idle;
+    for (CBattleCharaPlay& p : w.places) {
+        ASSERT_EQ(p.alpha.SetValue(255), S_OK);
+        ASSERT_EQ(p.alpha.SetTarget(255), S_OK);
+    }
+    EXPECT_EQ(w.ChangeRoles(false, {0, 1, 2}), S_OK);
+    EXPECT_TRUE(w.finished) << "an unchanged order finishes at once";
+    EXPECT_EQ(w.state, CTWork_BattleAnimeControl::State::Idle);
+    EXPECT_EQ(w.ChangeRoles(false, {0, 1, 3}), E_INVALIDARG);
+    // The defence is shown on the right: places 4 to 6.
+    ASSERT_EQ(w.ChangeRoles(false, {0, 2, 1}), S_OK);
+    EXPECT_FALSE(w.finished);
+    int frames = 0;
+    std::int32_t lowest = 255;
+    while (!w.finished && frames < 100) {
+        ASSERT_EQ(w.Step(), S_OK);
+        ++frames;
+        EXPECT_EQ(w.places[4].alpha.Value(), 255) << "position 0 stays";
+        lowest = std::min(lowest, w.places[5].alpha.Value());
+    }
+    EXPECT_TRUE(w.finished);
+    EXPECT_EQ(lowest, 0) << "the moved places faded out";
+    // 510 a second: half a second out, half a second in.
+    EXPECT_GE(frames, 28);
+    EXPECT_LE(frames, 34);
+    for (int place : {5, 6})
+        EXPECT_EQ(w.places[place].alpha.Value(), 255) << place;
+    EXPECT_EQ(w.places[0].alpha.Value(), 255);
+}
+
 TEST_F(BattlePresentationTest, ATargetWithNobodyOnEitherSideIsSkipped) {
     CTWork_BattleAnimeControl w;
     EXPECT_EQ(w.TargetPlace(1), -1);
