@@ -25,6 +25,7 @@
 #include "fixtures/LocalSaveFiles.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/OddFiles.h"
+#include "fixtures/SampleBattle.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/SampleStoryTour.h"
 #include "fixtures/SampleGameData.h"
@@ -233,6 +234,34 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFr
         SCOPED_TRACE(name);
         fixtures::Picture picture;
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+}
+
+// A new game whose story fights the sample's virtual battle: the field and
+// the cockpit once the opening has flown in, the foe's attack with its line,
+// the player's 40 on the foe with its skill panel, the gauges after the
+// recovery, then the story's winning branch.
+TEST_F(HeadlessRunTest, ANewGameFightsTheSampleBattleAndTakesTheWinningBranch) {
+    const std::pair<const char*, int> shots[] = {{"app/run_battle_start", 380},
+                                                 {"app/run_battle_action", 460},
+                                                 {"app/run_battle_damage", 500},
+                                                 {"app/run_battle_cockpit", 540},
+                                                 {"app/run_battle_result", 580}};
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    std::string captures;
+    for (const auto& [name, frame] : shots)
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387));  // new game
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start("600")), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    for (const auto& [name, frame] : shots) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
     }
 }

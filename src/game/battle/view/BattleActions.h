@@ -42,6 +42,7 @@ struct SBattleAnimeAction {
     std::int32_t hitCount = 0;
     bool chant = false;
     bool setUp = false;
+    bool resolved = false;  // places and targets taken from the sides
 };
 
 // Stores a turn's entries as actions: defender entries dropped, a chant

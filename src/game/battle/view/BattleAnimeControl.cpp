@@ -6,6 +6,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
+#include "engine/eso/EsoCamera.h"
 #include "engine/picture/Load4ag.h"
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundControl.h"
@@ -21,6 +22,7 @@
 #include "game/battle/view/ViewTask.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
+#include "lib/thread/WorkerCalls.h"
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"
 #include "platform/text/Cp932.h"
@@ -34,7 +36,6 @@ using engine::TaskResult;
 
 constexpr std::int32_t kFrameMs = 33;
 constexpr std::uint32_t kSkipKey = 0x1000;
-constexpr std::int32_t kIntroMs = 500;
 constexpr std::int32_t kOutroMs = 1000;
 // An action whose animation never ends is cut after this many frames.
 constexpr std::int32_t kActionFrameLimit = 300;
@@ -65,18 +66,37 @@ constexpr const char* kCockpitArchive = "gd.arc";
 constexpr const char* kCockpitMember = "BattleCockpit.4ag";
 constexpr std::int32_t kCockpitDrawPriority = 272;
 constexpr std::int32_t kMessageDrawPriority = 288;
-constexpr float kLampGroundY = 360.0f;
 
-// Until the field has its camera the fighters stand at fixed screen spots:
-// the lamps' world is the screen, the ground a line across it.
-void PlacePoint(std::int32_t place, float (&world)[3]) {
-    const std::int32_t position = PositionOf(place);
-    const float x =
-        position == kSetUpPosition ? 121.0f : 150.0f + 110.0f * static_cast<float>(position);
-    world[0] = place < 4 ? x : 800.0f - x;
-    world[1] = 0;
-    world[2] = 0;
+bool ControlDeviceLost(CTaskInfo* node) {
+    CTWork_BattleAnimeControl* w = nullptr;
+    return Failed(engine::GetTaskWork(node, &w)) || w->DeviceLost();
 }
+
+bool ControlDeviceRestored(CTaskInfo* node) {
+    CTWork_BattleAnimeControl* w = nullptr;
+    return Failed(engine::GetTaskWork(node, &w)) || w->DeviceRestored();
+}
+
+// The worker paused while the field queues its pictures, then as it was.
+class CWorkerPause {
+public:
+    CWorkerPause() : worker_(lib::GetAppWorker()) {
+        if (worker_ != nullptr) {
+            wasPaused_ = worker_->IsPaused();
+            (void)worker_->Pause();
+        }
+    }
+    ~CWorkerPause() {
+        if (worker_ != nullptr && !wasPaused_)
+            (void)worker_->Resume();
+    }
+    CWorkerPause(const CWorkerPause&) = delete;
+    CWorkerPause& operator=(const CWorkerPause&) = delete;
+
+private:
+    lib::CThreadWorker* worker_;
+    bool wasPaused_ = false;
+};
 
 // Word files are named by the speaker's number.
 std::string WordKey(const CFlowChar& f) {
@@ -136,6 +156,9 @@ HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param
                                         std::uint32_t flags, CTimingflow* f, bool startVisible) {
     node = n;
     flow = f;
+    cacheLoader.SetOwner(this);
+    for (CBattleAnimCacheForSequence& c : caches)
+        (void)c.SetLoader(&cacheLoader);
     engine::CTestESOPlay::ResetEsoGlobals();
     engine::SetEsoTables(&pool_, textures_.get(), sounds_.get(), false);
     engine::InitEsoPool();
@@ -153,10 +176,20 @@ HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param
         for (int s = 0; s < 2; ++s)
             single[s] = SideOf(s)->single;
     RefreshFromBattle();
+    SetUpBattleCamera(&view, &projection);
+    fieldScene.CreateOverlay();
+    {
+        const CWorkerPause pause;
+        if (const HRESULT hr = fieldScene.Load(field, fast); Failed(hr))
+            return hr;
+    }
+    node->SetLostDeviceFunc(&ControlDeviceLost);
+    node->SetResetDeviceFunc(&ControlDeviceRestored);
     // The battle is shown without its cockpit rather than not at all.
     if (const HRESULT hr = CreateHud(); Failed(hr))
         lib::ReportHResultError(SRCLOC, hr);
-    state = startVisible ? State::IntroSetup : State::WaitDrawStart;
+    drawStart = startVisible;
+    state = State::WaitDrawStart;
     return S_OK;
 }
 
@@ -202,8 +235,38 @@ HRESULT CTWork_BattleAnimeControl::CreateHud() {
 }
 
 void CTWork_BattleAnimeControl::ProjectLamps() {
-    const gpu::Matrix ground = gpu::MatrixTranslation(0, kLampGroundY, 0);
-    (void)TCtrlChild_BattleCockpit_SetViewTransform(cockpit, &ground);
+    const gpu::Matrix screen = ScreenTransform();
+    (void)TCtrlChild_BattleCockpit_SetViewTransform(cockpit, &screen);
+}
+
+gpu::Vector3 CTWork_BattleAnimeControl::FocusPoint(std::int32_t place) {
+    engine::CTest3DObject* root =
+        place >= 0 && place < kPlaces ? places[place].Player().Root() : nullptr;
+    if (root == nullptr) {
+        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
+        return {0, 0, 0};
+    }
+    gpu::Vector3 p = root->transform.GetPosition();
+    if (const CFlowChar* f = FlowCharAt(place); f != nullptr && f->Chara() != nullptr) {
+        const gpu::Vector3 o = FocusOffset(f->Chara()->GetCharaId());
+        p = {p.x + o.x, p.y + o.y, p.z + o.z};
+    }
+    return p;
+}
+
+gpu::Vector3 CTWork_BattleAnimeControl::ScreenPoint(std::int32_t place) {
+    if (place < 0 || place >= kPlaces || places[place].Player().Root() == nullptr) {
+        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
+        return {0, 0, 0};
+    }
+    const gpu::Vector3 s = gpu::Vec3TransformCoord(FocusPoint(place), ScreenTransform());
+    return {s.x, s.y, 0};
+}
+
+void CTWork_BattleAnimeControl::PlaceAtStandingPoint(std::int32_t place) {
+    const std::int32_t position = PositionOf(place);
+    const gpu::Vector3 p = StandingPoint(place / 4, position == kSetUpPosition ? 0 : position);
+    places[place].Player().SetBasePosition(p.x, p.y, p.z);
 }
 
 void CTWork_BattleAnimeControl::ShowActionStart(const SBattleAnimeAction& a, const CFlowChar& actor,
@@ -221,8 +284,8 @@ void CTWork_BattleAnimeControl::ShowActionStart(const SBattleAnimeAction& a, con
         (void)TCtrlChild_BattleCockpit_ShowSkillMarkAt2D(cockpit, a.side, &skill,
                                                          a.side == 0 ? 121 : 679, 423, -100, true);
     } else {
-        float world[3];
-        PlacePoint(a.side * 4 + a.position, world);
+        const gpu::Vector3 p = FocusPoint(a.side * 4 + a.position);
+        const float world[3] = {p.x, p.y, p.z};
         (void)TCtrlChild_BattleCockpit_ShowSkillMarkAt3D(cockpit, a.side, &skill, world, a.setUp);
         ProjectLamps();
     }
@@ -304,6 +367,7 @@ HRESULT CTWork_BattleAnimeControl::PlayIdle(std::int32_t place) {
         return hr;
     if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
         return hr;
+    PlaceAtStandingPoint(place);
     if (!p.Player().Tracks().empty())
         engine::EsoTrackSelectComposition(&p.Player().Tracks()[0],
                                           PositionSection(PositionOf(place)));
@@ -320,13 +384,13 @@ void CTWork_BattleAnimeControl::UpdatePlayers() {
                 (void)p.Player().Step();  // the action looks at IsFinished
             }
             p.alpha.Step(kFrameMs);
+            if (engine::CTest3DObject* root = p.Player().Root())
+                root->SetAlpha(static_cast<float>(p.alpha.Value()) / 255.0f);
         }
 }
 
-HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
-    place->Player().Stop();
-    place->Player().Reset();
-    int result = ReadEsoControlFile(path, &place->Player(), &place->control);
+HRESULT ReadWithFallback(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header) {
+    int result = ReadEsoControlFile(path, play, header);
     if (result == 0)
         return S_OK;
     const std::optional<std::string> fallback = FallbackControlFile(path);
@@ -338,11 +402,27 @@ HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
     // One fallback read: the fallback failing too ends the action.
     if (!fallback)
         return E_FAIL;
-    result = ReadEsoControlFile(fallback->c_str(), &place->Player(), &place->control);
+    result = ReadEsoControlFile(fallback->c_str(), play, header);
     return result == 0 ? S_OK : E_FAIL;
 }
 
+HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
+    place->Player().Stop();
+    place->Player().Reset();
+    return ReadWithFallback(path, &place->Player(), &place->control);
+}
+
 HRESULT CTWork_BattleAnimeControl::StartActions() {
+    // A role change still fading is shown whole before the turn plays.
+    if (state == State::RoleWait || state == State::RoleFadeIn) {
+        if (state == State::RoleWait)
+            ApplyRoleChange();
+        for (int i = 0; i < 3; ++i)
+            if (roleOrder[i] != i) {
+                (void)places[roleSide * 4 + i].alpha.SetTarget(255);
+                (void)places[roleSide * 4 + i].alpha.SetValue(255);
+            }
+    }
     currentAction = -1;
     finished = false;
     if (fast) {
@@ -351,17 +431,21 @@ HRESULT CTWork_BattleAnimeControl::StartActions() {
         state = State::Idle;
         return S_OK;
     }
+    PrefetchActions();
     state = State::NextAction;
     return S_OK;
 }
 
-HRESULT CTWork_BattleAnimeControl::BeginAction() {
-    SBattleAnimeAction& a = actions[currentAction];
+void CTWork_BattleAnimeControl::ResolveAction(SBattleAnimeAction& a) {
+    if (a.resolved)
+        return;
+    a.resolved = true;
     const SActionEntry& e = a.entry;
     a.side = e.offence != 0 ? offenceSide : 1 - offenceSide;
     a.orgPosition = e.position - 1;
     a.position = single[a.side] && a.orgPosition != kSetUpPosition ? 0 : a.orgPosition;
     a.targetCount = 0;
+    a.selfTotal = 0;
     for (int i = 0; i < e.targetCount && a.targetCount < kMaxShownTargets; ++i) {
         const STargetRecord& r = e.targets[i];
         const std::int32_t side =
@@ -383,21 +467,35 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
         t.reverse = (r.flags & targetbit::kReversed) != 0 ? r.reverse : 0;
         a.selfTotal += r.counter;
     }
-    const std::int32_t actor = a.side * 4 + a.position;
-    const CFlowChar* f = FlowCharAt(actor);
+    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
+    const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    a.setUp = skill != nullptr && skill->TestFlag(0x20) != 0 && a.orgPosition != kSetUpPosition;
+}
+
+HRESULT CTWork_BattleAnimeControl::ActionControlFile(const SBattleAnimeAction& a,
+                                                     std::string* path) {
+    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     if (f == nullptr || skill == nullptr)
         return E_FAIL;  // the battle played an action nobody could act
-    a.setUp = skill->TestFlag(0x20) != 0 && a.orgPosition != kSetUpPosition;
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%03u", f->Chara()->GetGodBeastRecordNumber());
-    std::string path;
     const char* animation = a.setUp ? text::Cp932("セットアップ") : skill->GetAnimationName();
-    if (const HRESULT hr = ControlFileName("", prefix, animation, &path); Failed(hr))
-        return hr;
-    CBattleCharaPlay& p = places[actor];
-    if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
-        return hr;
+    return ControlFileName("", prefix, animation, path);
+}
+
+HRESULT CTWork_BattleAnimeControl::ReadControlFileInto(const char* path,
+                                                       engine::CTestESOPlay* play) {
+    SEsoControlHeader header;
+    return ReadWithFallback(path, play, &header);
+}
+
+HRESULT CTWork_BattleAnimeControl::ResolveComposition(const SBattleAnimeAction& a,
+                                                      engine::CTestESOPlay* play) {
+    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
+    const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    if (skill == nullptr)
+        return E_FAIL;
     SCompositionChoice c;
     c.kind = skill->GetType() == 1 ? 1 : skill->GetType() == 3 ? 2 : 0;
     c.actorOnSetUp = a.orgPosition == kSetUpPosition;
@@ -406,7 +504,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     c.actionRole = a.position;
     c.wide = false;
     c.attribute = skill->GetAttribute();
-    std::vector<engine::EsoTrack>& tracks = p.Player().Tracks();
+    std::vector<engine::EsoTrack>& tracks = play->Tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const engine::EsoComposition* now = tracks[i].Selection();
         CompositionWarning warning = CompositionWarning::None;
@@ -421,6 +519,57 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
         if (name)
             engine::EsoTrackSelectComposition(&tracks[i], name->c_str());
     }
+    return S_OK;
+}
+
+void CTWork_BattleAnimeControl::PrefetchActions() {
+    if (!g_SystemInf.GetBattleBackgroundLoad() || g_SystemInf.IsBattleNoAttackAnimation())
+        return;
+    for (std::int32_t i = 0; i < actionCount; ++i) {
+        SBattleAnimeAction& a = actions[i];
+        if (a.entry.kind == kEntryDiscarded)
+            continue;
+        ResolveAction(a);
+        std::string path;
+        if (Failed(ActionControlFile(a, &path))) {
+            lib::ReportFormatted(SRCLOC, 0x30, "%s",
+                                 text::Cp932("ポインタが不正です。キャッシュをスキップします。"));
+            continue;
+        }
+        // A prefetch that fails is reported and simply loads at play time.
+        (void)caches[i].Add(path.c_str(), a.side * 4 + a.position, &a);
+    }
+}
+
+// Before the first action every prefetch has landed (waited for while the
+// player fast-forwards); before each action its own.
+bool CTWork_BattleAnimeControl::PrefetchLanded() {
+    if (currentAction == 0) {
+        bool running = false;
+        for (CBattleAnimCacheForSequence& c : caches)
+            running = c.Poll(Skipping()) == S_FALSE || running;
+        if (running)
+            return false;
+    }
+    (void)caches[currentAction].Poll(true);  // a failure is reported inside
+    return true;
+}
+
+HRESULT CTWork_BattleAnimeControl::BeginAction() {
+    SBattleAnimeAction& a = actions[currentAction];
+    const SActionEntry& e = a.entry;
+    ResolveAction(a);
+    const std::int32_t actor = a.side * 4 + a.position;
+    const CFlowChar* f = FlowCharAt(actor);
+    const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    std::string path;
+    if (const HRESULT hr = ActionControlFile(a, &path); Failed(hr))
+        return hr;
+    CBattleCharaPlay& p = places[actor];
+    if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
+        return hr;
+    PlaceAtStandingPoint(actor);
+    (void)ResolveComposition(a, &p.Player());
     p.Player().BeginSequence();
     ShowActionStart(a, *f, *skill);
     a.hit = 0;
@@ -452,8 +601,8 @@ void CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
             const std::int32_t d = split ? t.hitDamage[a.hit] : t.value;
             s.hitPoints = LowerHitPoints(s.hitPoints, d, s.maxHitPoints);
             if (cockpit != nullptr && d != 0) {
-                float world[3];
-                PlacePoint(t.place, world);
+                const gpu::Vector3 p = FocusPoint(t.place);
+                const float world[3] = {p.x, p.y, p.z};
                 // Damage flies in the negative set, a recovery in the positive.
                 (void)TCtrlChild_BattleCockpit_ShowHitPoints(cockpit, t.place / 4, -d, false, true,
                                                              0, false, 0, world, nullptr);
@@ -473,10 +622,20 @@ void CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
 
 HRESULT CTWork_BattleAnimeControl::Step() {
     switch (state) {
-        case State::WaitDrawStart:
-            if (drawStart)
-                state = State::IntroSetup;
+        case State::WaitDrawStart: {
+            if (!drawStart)
+                return S_OK;
+            HRESULT error = S_OK;
+            if (!fieldScene.PollTextures(&error))
+                return S_OK;  // the pictures are still on the worker
+            if (Failed(error))
+                return error;
+            // Drawn from here on: the map's transition is over.
+            for (CTaskInfo* t : {node, cockpit, message})
+                engine::SetTaskVisible(t, true);
+            state = State::IntroSetup;
             return S_OK;
+        }
         case State::IntroSetup:
             if (fast) {
                 introFinished = true;
@@ -492,12 +651,17 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 (void)places[place].alpha.SetTarget(FlowCharAt(place) != nullptr ? 255 : 0);
             }
             introTime = 0;
+            engine::ResetEsoCamera();
+            SetEsoCameraDistance(IntroCameraDistance(0, g_SystemInf.IsUiAnimation()));
             state = State::IntroFly;
             return S_OK;
         case State::IntroFly:
             UpdatePlayers();
             introTime += kFrameMs;
-            if (introTime >= kIntroMs || Skipping())
+            if (Skipping())
+                introTime = kIntroFlyMs;
+            SetEsoCameraDistance(IntroCameraDistance(introTime, g_SystemInf.IsUiAnimation()));
+            if (introTime >= kIntroFlyMs)
                 state = State::WaitIntroEnd;
             return S_OK;
         case State::WaitIntroEnd: {
@@ -523,6 +687,8 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             state = currentAction >= actionCount ? State::TurnEnd : State::ActionBegin;
             return S_OK;
         case State::ActionBegin:
+            if (!PrefetchLanded())
+                return S_OK;
             if (actions[currentAction].entry.kind == kEntryDiscarded) {
                 state = State::NextAction;
                 return S_OK;
@@ -545,11 +711,30 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             return S_OK;
         }
         case State::TurnEnd:
+            for (CBattleAnimCacheForSequence& c : caches)
+                (void)c.ReleaseAll();  // a failure is reported inside
             // The battle is at the end of the section: rounding and skipped
             // hits never add up.
             RefreshFromBattle();
             finished = true;
             state = State::Idle;
+            return S_OK;
+        case State::RoleWait:
+            UpdatePlayers();
+            if (RoleFadesAtRest()) {
+                ApplyRoleChange();
+                for (int i = 0; i < 3; ++i)
+                    if (roleOrder[i] != i)
+                        (void)places[roleSide * 4 + i].alpha.SetTarget(255);
+                state = State::RoleFadeIn;
+            }
+            return S_OK;
+        case State::RoleFadeIn:
+            UpdatePlayers();
+            if (RoleFadesAtRest()) {
+                finished = true;
+                state = State::Idle;
+            }
             return S_OK;
         case State::Outro:
             introTime += kFrameMs;
@@ -571,11 +756,46 @@ void CTWork_BattleAnimeControl::Draw() {
     g_Graphics.ApplyDefaultStateBlock();
     if (Failed(g_Graphics.BeginScene()))
         return;  // a lost device: nothing is drawn this frame
-    for (CBattleCharaPlay& p : places)
-        if (p.Player().IsPlaying())
-            p.Player().Draw(g_Graphics.GetDevicePointer());
+    if (!fieldScene.DrawScene())
+        return;  // the scene could not begin again after the bloom
+    DrawEsoObjects();
+    fieldScene.DrawOverlay();
+    view = engine::EsoCameraCopyView();
+    projection = engine::EsoCameraCopyProjection();
+    ProjectLamps();
     if (const HRESULT hr = g_Graphics.EndScene(); Failed(hr))
         lib::ReportHResultError(SRCLOC, hr);
+}
+
+void CTWork_BattleAnimeControl::DrawEsoObjects() {
+    g_Graphics.ApplyDefaultStateBlock();
+    g_Graphics.ResetViewport();
+    // Any player draws the whole pool: every fighter hangs under its root.
+    places[0].Player().Draw(g_Graphics.GetDevicePointer());
+}
+
+bool CTWork_BattleAnimeControl::DeviceLost() {
+    return fieldScene.DeviceLost();
+}
+
+bool CTWork_BattleAnimeControl::DeviceRestored() {
+    return fieldScene.DeviceRestored(suspended);
+}
+
+HRESULT CTWork_BattleAnimeControl::SuspendField() {
+    if (const HRESULT hr = fieldScene.Suspend(); Failed(hr))
+        return hr;
+    engine::CTestESOPlay::ReleaseObjectTextures();
+    suspended = true;
+    return S_OK;
+}
+
+HRESULT CTWork_BattleAnimeControl::ResumeField() {
+    if (const HRESULT hr = fieldScene.Resume(); Failed(hr))
+        return hr;
+    engine::CTestESOPlay::RestoreObjectTextures();
+    suspended = false;
+    return S_OK;
 }
 
 HRESULT TMakeBattleAnimeControl(CTaskInfo** slot, CTaskInfo* parent, const SParamBattleX& param,
@@ -660,29 +880,62 @@ HRESULT TCtrlChild_BattleAnime_ExchangeSides(CTaskInfo* node, bool exchanged) {
     });
 }
 
-HRESULT TCtrlChild_BattleAnime_ChangeRoles(CTaskInfo* node, bool, const std::int32_t (&)[3]) {
-    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
-        // The battle has the new order already; the places show it.
-        w.RefreshFromBattle();
-        w.finished = true;
+HRESULT CTWork_BattleAnimeControl::ChangeRoles(bool offence, const std::int32_t (&order)[3]) {
+    for (const std::int32_t position : order)
+        if (position < 0 || position > 2)
+            return E_INVALIDARG;
+    roleSide = offence ? offenceSide : 1 - offenceSide;
+    bool moved = false;
+    for (int i = 0; i < 3; ++i) {
+        roleOrder[i] = order[i];
+        moved = moved || order[i] != i;
+    }
+    // While a turn plays the change is shown at once and the turn keeps
+    // its own end.
+    if (state != State::Idle || !moved || fast) {
+        ApplyRoleChange();
+        if (state == State::Idle)
+            finished = true;
         return S_OK;
-    });
+    }
+    finished = false;
+    for (int i = 0; i < 3; ++i)
+        if (order[i] != i)
+            (void)places[roleSide * 4 + i].alpha.SetTarget(0);
+    state = State::RoleWait;
+    return S_OK;
+}
+
+// The battle has the new order already: the places show it, the moved ones
+// with the idle file of their new member.
+void CTWork_BattleAnimeControl::ApplyRoleChange() {
+    RefreshFromBattle();
+    if (fast)
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (roleOrder[i] != i)
+            (void)PlayIdle(roleSide * 4 + i);  // a missing file is reported inside
+}
+
+bool CTWork_BattleAnimeControl::RoleFadesAtRest() const {
+    for (int i = 0; i < 3; ++i)
+        if (!places[roleSide * 4 + i].alpha.IsAtRest())
+            return false;
+    return true;
+}
+
+HRESULT TCtrlChild_BattleAnime_ChangeRoles(CTaskInfo* node, bool offence,
+                                           const std::int32_t (&order)[3]) {
+    return Steer(node, SRCLOC,
+                 [&](CTWork_BattleAnimeControl& w) { return w.ChangeRoles(offence, order); });
 }
 
 HRESULT TCtrlChild_BattleAnime_SuspendField(CTaskInfo* node) {
-    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
-        w.suspended = true;
-        engine::CTestESOPlay::ReleaseObjectTextures();
-        return S_OK;
-    });
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) { return w.SuspendField(); });
 }
 
 HRESULT TCtrlChild_BattleAnime_ResumeField(CTaskInfo* node) {
-    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
-        w.suspended = false;
-        engine::CTestESOPlay::RestoreObjectTextures();
-        return S_OK;
-    });
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) { return w.ResumeField(); });
 }
 
 HRESULT TCtrlChild_BattleAnime_End(CTaskInfo* node) {

@@ -11,9 +11,11 @@
 #include "game/battle/logic/ActionEntry.h"
 #include "game/battle/logic/BattleFlow.h"
 #include "game/battle/view/AnimeGauge.h"
+#include "game/battle/view/BattleAnimCache.h"
 #include "game/battle/view/BattleActions.h"
 #include "game/battle/view/BattleCockpit.h"
 #include "game/battle/view/BattleControlFile.h"
+#include "game/battle/view/BattleField.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::engine {
@@ -60,7 +62,7 @@ std::int32_t ResolveBattleMusic(std::int32_t music, bool firstIsPlayer);
 // 1..59 kept; anything else warns and gives field 2.
 std::int32_t ResolveBattleField(std::int32_t field);
 
-class CTWork_BattleAnimeControl : public engine::ITaskWork {
+class CTWork_BattleAnimeControl : public engine::ITaskWork, public IBattleAnimCacheOwner {
     // First, so the players go before the pool they take objects from.
     engine::CEsoObjectPool pool_;
     std::unique_ptr<engine::CTestTexture[]> textures_;
@@ -77,6 +79,8 @@ public:
         ActionBegin,
         ActionPlaying,
         TurnEnd,
+        RoleWait,
+        RoleFadeIn,
         Outro,
         Gone,
     };
@@ -99,6 +103,10 @@ public:
     engine::CTaskInfo* node = nullptr;
     CBattleCharaPlay places[kPlaces];
     SBattleAnimeAction actions[kMaxActions];
+    // After the players: a prefetch's scratch player returns its objects to
+    // the pool before the pool goes.
+    CBattleAnimCacheLoader cacheLoader;
+    CBattleAnimCacheForSequence caches[kMaxActions];
     std::int32_t actionCount = 0;
     std::int32_t currentAction = -1;
     std::int32_t offenceSide = 0;
@@ -119,6 +127,9 @@ public:
     State state = State::WaitDrawStart;
     // The cockpit and the line window, children of the control, and the
     // cockpit sheet both draw from.
+    CBattleField fieldScene;
+    gpu::Matrix view = gpu::MatrixIdentity();
+    gpu::Matrix projection = gpu::MatrixIdentity();
     engine::CTaskInfo* cockpit = nullptr;
     engine::CTaskInfo* message = nullptr;
     std::unique_ptr<engine::CSTexture> cockpitSystem;
@@ -127,6 +138,29 @@ public:
     HRESULT Step();
     void Draw();
     HRESULT StartActions();
+    // The members now at order[0..2] of a side have taken positions 0..2:
+    // the moved places fade out, change and fade in again (at once while a
+    // turn plays, for no move, or in fast mode). E_INVALIDARG for a
+    // position outside 0..2.
+    HRESULT ChangeRoles(bool offence, const std::int32_t (&order)[3]);
+    std::int32_t roleSide = 0;
+    std::int32_t roleOrder[3] = {0, 1, 2};
+    // Where a fighter's numbers and marks stand: its root object plus the
+    // offset of its character number.
+    gpu::Vector3 FocusPoint(std::int32_t place);
+    gpu::Matrix ScreenTransform() const { return BattleScreenTransform(view, projection); }
+    // The focus point in screen pixels; (0, 0) without a player.
+    gpu::Vector3 ScreenPoint(std::int32_t place);
+    bool DeviceLost();
+    bool DeviceRestored();
+    HRESULT SuspendField();
+    HRESULT ResumeField();
+    HRESULT ReadControlFileInto(const char* path, engine::CTestESOPlay* play) override;
+    HRESULT ResolveComposition(const SBattleAnimeAction& action,
+                               engine::CTestESOPlay* play) override;
+    // The places and targets of an action, from the sides as they stand.
+    void ResolveAction(SBattleAnimeAction& a);
+    HRESULT ActionControlFile(const SBattleAnimeAction& a, std::string* path);
 
 private:
     HRESULT CreateHud();
@@ -134,6 +168,12 @@ private:
                          const CSkillInfo& skill);
     void ShowActionEnd();
     void ProjectLamps();
+    void DrawEsoObjects();
+    void PlaceAtStandingPoint(std::int32_t place);
+    void PrefetchActions();
+    void ApplyRoleChange();
+    bool RoleFadesAtRest() const;
+    bool PrefetchLanded();
     HRESULT BeginAction();
     void PlayHit(SBattleAnimeAction& a, bool flush);
     void UpdatePlayers();
@@ -148,6 +188,7 @@ HRESULT TMakeBattleAnimeControl(engine::CTaskInfo** slot, engine::CTaskInfo* par
 // Loads a place's control file; a file that cannot be read is replaced once
 // by the fallback of its folder, and a second failure is E_FAIL.
 HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place);
+HRESULT ReadWithFallback(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header);
 
 HRESULT TCtrlChild_BattleAnime_SetActions(engine::CTaskInfo* node, const SActionEntry* entries,
                                           std::int32_t count, std::int32_t mode);
