@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/AccelMotion.h"
 #include "engine/draw2d/KelTLObject.h"
 #include "engine/kelpori/KelTextRender.h"
 #include "engine/picture/MulTextureLoader.h"
 #include "engine/task/TaskInfo.h"
-#include "engine/task/TaskWork.h"
 #include "game/screens/PickListPopup.h"
 #include "lib/base/HResult.h"
 
@@ -51,14 +49,9 @@ using slg::CBriefingDataList;
 
 namespace briefing_layout {
 inline constexpr std::int32_t kBackMember = 21, kPartsMember = 22;
-inline constexpr engine::SKelRect kBack = {0, 0, 510, 382};
-inline constexpr std::int32_t kLineX = 49, kLineTop = 67, kLineStep = 27;
 inline constexpr std::int32_t kTextHeight = 20, kTextWeight = 600;
 inline constexpr std::uint32_t kTextFace = 3, kTextAlign = 56;
-// Hovered, selected, chosen.
-inline constexpr engine::SKelRect kCursors[3] = {
-    {6, 108, 425, 135}, {6, 135, 425, 162}, {6, 162, 425, 189}};
-// By state normal, hovered, pressed, disabled.
+// By look normal, hovered, pressed, disabled.
 inline constexpr engine::SKelRect kConfirmCells[4] = {
     {0, 27, 111, 54}, {0, 54, 111, 81}, {0, 81, 111, 108}, {0, 0, 111, 27}};
 inline constexpr engine::SKelRect kCloseCells[4] = {
@@ -67,56 +60,48 @@ inline constexpr engine::SKelRect kUpCells[4] = {
     {254, 33, 281, 53}, {283, 33, 310, 53}, {312, 33, 339, 53}, {225, 33, 252, 53}};
 inline constexpr engine::SKelRect kDownCells[4] = {
     {254, 3, 281, 23}, {283, 3, 310, 23}, {312, 3, 339, 23}, {225, 3, 252, 23}};
-inline constexpr std::int32_t kConfirmX = 95, kCloseX = 279, kButtonY = 324;
-inline constexpr std::int32_t kUpX = 331, kDownX = 360, kArrowY = 298;
-inline constexpr std::uint32_t kFadeMs = 400;
+inline constexpr SPickListArt kArt = {{0, 0, 510, 382},
+                                      {{6, 108, 425, 135}, {6, 135, 425, 162}, {6, 162, 425, 189}},
+                                      kConfirmCells,
+                                      kCloseCells,
+                                      kUpCells,
+                                      kDownCells,
+                                      95,
+                                      279,
+                                      324,
+                                      331,
+                                      360,
+                                      298};
 }  // namespace briefing_layout
 
-class CBriefingWindowWork : public engine::ITaskWork {
+class CBriefingWindowWork : public CPickListPopupWork {
 public:
     const char* GetClassName() const override { return "CBriefingWindowWork"; }
 
-    void Start(CBriefingDataList* list, std::int32_t x, std::int32_t y);
-    HRESULT Move(engine::CTaskInfo* node);
-    void Draw();
-
-    bool IsIdle() const { return state_ == &CBriefingWindowWork::StateIdle; }
-    bool IsShown() const { return shown_; }
-    const CPickListInput& Input() const { return pick_; }
-    std::uint8_t GetAlpha() const { return alpha_; }
+    void Start(CBriefingDataList* list, std::int32_t x, std::int32_t y) {
+        list_ = list;
+        CPickListPopupWork::Start(x, y);
+    }
     // The title line i shows (empty past the visible count).
     const std::string& LineTitle(std::int32_t i) const { return titles_[i]; }
 
 private:
-    using State = HRESULT (CBriefingWindowWork::*)(engine::CTaskInfo*);
-    HRESULT StateLoad(engine::CTaskInfo* node);
-    HRESULT StateWaitLoad(engine::CTaskInfo* node);
-    HRESULT StateFadeIn(engine::CTaskInfo* node);
-    HRESULT StateIdle(engine::CTaskInfo* node);
-    HRESULT StateClose(engine::CTaskInfo* node);
-    HRESULT StateFadeOut(engine::CTaskInfo* node);
-    HRESULT StateEnd(engine::CTaskInfo* node);
+    HRESULT Load() override;
+    bool Loaded() override { return textures_.Poll() != 0; }
+    HRESULT SetUp() override;
+    HRESULT ShowRows() override;
+    bool RowOver(std::int32_t row) override { return texts_[row].IsMouseOver(); }
+    void SetRowsAlpha(std::uint8_t alpha) override;
+    void DrawRows(gpu::Device* device) override;
+    void WriteResult() override;
+    void ReleaseResources() override;
+    bool TakesWheel() const override { return true; }
 
-    HRESULT Build();
-    HRESULT ShowLines();
-    void SetAllAlpha(std::uint8_t alpha);
-    void PlaceCursor(engine::CKelTLSquareRender& cursor, std::int32_t line);
-
-    State state_ = &CBriefingWindowWork::StateLoad;
     CBriefingDataList* list_ = nullptr;
-    std::int32_t x_ = 0, y_ = 0;
     std::vector<const char*> entries_;
     engine::CVoskMulTextureLoader textures_;
-    engine::CKelTLSquareRender back_;
-    engine::CKelTLSquareRender cursors_[3];
-    engine::CKelButtonRender<long> buttons_[2];
-    engine::CKelButtonRender<long> arrows_[2];
     engine::CKelTextRenderBasic texts_[CPickListInput::kRows];
     std::string titles_[CPickListInput::kRows];
-    engine::CAccelMotion fade_;
-    std::uint8_t alpha_ = 0;
-    bool shown_ = false;
-    CPickListInput pick_;
 };
 
 // The popup under parent in slot; E_FAIL ("error") when the node or its work

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/AccelMotion.h"
 #include "engine/draw2d/KelTLObject.h"
 #include "engine/picture/Kel4agMTTextureLoader.h"
 #include "engine/picture/MulTextureLoader.h"
 #include "engine/task/TaskInfo.h"
-#include "engine/task/TaskWork.h"
 #include "game/screens/PickListPopup.h"
 #include "lib/base/HResult.h"
 
@@ -43,12 +41,7 @@ namespace energy_jump_layout {
 inline constexpr std::int32_t kMember = 20;
 inline constexpr const char* kNameArchive = "gd.arc";
 inline constexpr const char* kNameContainer = "PlaceName.4ag";
-inline constexpr engine::SKelRect kPlate = {1, 1, 321, 381};
-inline constexpr std::int32_t kRowX = 49, kRowTop = 67, kRowStep = 27;
-// Hovered, selected, confirmed.
-inline constexpr engine::SKelRect kMarks[3] = {
-    {1, 384, 231, 411}, {1, 442, 231, 469}, {1, 413, 231, 440}};
-// By state normal, hovered, pressed, disabled.
+// By look normal, hovered, pressed, disabled.
 inline constexpr engine::SKelRect kDecideCells[4] = {
     {324, 31, 435, 59}, {324, 61, 435, 89}, {324, 91, 435, 119}, {324, 1, 435, 29}};
 inline constexpr engine::SKelRect kCancelCells[4] = {
@@ -57,37 +50,34 @@ inline constexpr engine::SKelRect kUpCells[4] = {
     {353, 241, 380, 261}, {382, 241, 409, 261}, {411, 241, 438, 261}, {324, 241, 351, 261}};
 inline constexpr engine::SKelRect kDownCells[4] = {
     {353, 263, 380, 283}, {382, 263, 409, 283}, {411, 263, 438, 283}, {324, 263, 351, 283}};
-inline constexpr std::int32_t kDecideX = 50, kCancelX = 166, kButtonY = 326;
-inline constexpr std::int32_t kUpX = 218, kDownX = 246, kArrowY = 300;
-inline constexpr std::uint32_t kFadeMs = 400;
+inline constexpr SPickListArt kArt = {{1, 1, 321, 381},
+                                      {{1, 384, 231, 411}, {1, 442, 231, 469}, {1, 413, 231, 440}},
+                                      kDecideCells,
+                                      kCancelCells,
+                                      kUpCells,
+                                      kDownCells,
+                                      50,
+                                      166,
+                                      326,
+                                      218,
+                                      246,
+                                      300};
 }  // namespace energy_jump_layout
 
-class CEnergyJumpWork : public engine::ITaskWork {
+class CEnergyJumpWork : public CPickListPopupWork {
 public:
     const char* GetClassName() const override { return "CEnergyJumpWork"; }
 
-    void Start(CEnergyJumpPlaceList* list, std::int32_t x, std::int32_t y);
-    HRESULT Move(engine::CTaskInfo* node);
-    void Draw();
-
-    bool IsIdle() const { return state_ == &CEnergyJumpWork::StateIdle; }
-    bool IsShown() const { return shown_; }
-    const CPickListInput& Input() const { return pick_; }
-    std::uint8_t GetAlpha() const { return alpha_; }
+    void Start(CEnergyJumpPlaceList* list, std::int32_t x, std::int32_t y) {
+        list_ = list;
+        CPickListPopupWork::Start(x, y);
+    }
     // The place row i shows (null past the visible count).
     slg::CSLGPlace* RowPlace(std::int32_t i) const;
     // The width of row i's name picture (0 without one).
     std::int32_t RowWidth(std::int32_t i) const;
 
 private:
-    using State = HRESULT (CEnergyJumpWork::*)(engine::CTaskInfo*);
-    HRESULT StateLoad(engine::CTaskInfo* node);
-    HRESULT StateWaitLoad(engine::CTaskInfo* node);
-    HRESULT StateFadeIn(engine::CTaskInfo* node);
-    HRESULT StateIdle(engine::CTaskInfo* node);
-    HRESULT StateClose(engine::CTaskInfo* node);
-    HRESULT StateFadeOut(engine::CTaskInfo* node);
-
     struct SEntry {
         slg::CSLGPlace* place = nullptr;
         std::string picture;  // "%s.png" of the place's name
@@ -95,26 +85,25 @@ private:
         std::int32_t width = 0, height = 0;
     };
 
-    void SetUp();
-    void FillRows();
-    void SetAllAlpha(std::uint8_t alpha);
-    void ReleaseResources();
+    HRESULT Load() override;
+    bool Loaded() override;
+    HRESULT SetUp() override;
+    HRESULT ShowRows() override;
+    // A row without its picture has nothing to point at.
+    bool RowOver(std::int32_t row) override {
+        return rows_[row].IsVisible() && rows_[row].IsMouseOver();
+    }
+    void SetRowsAlpha(std::uint8_t alpha) override;
+    void DrawRows(gpu::Device* device) override;
+    void WriteResult() override;
+    void ReleaseResources() override;
+    const SEntry* RowEntry(std::int32_t i) const;
 
-    State state_ = &CEnergyJumpWork::StateLoad;
     CEnergyJumpPlaceList* list_ = nullptr;
-    std::int32_t x_ = 0, y_ = 0;
     std::vector<SEntry> entries_;
     engine::CVoskMulTextureLoader textures_;
     engine::CKel4agMTTextureLoader names_;
-    engine::CKelTLSquareRender plate_;
     engine::CKelTLSquareRender rows_[CPickListInput::kRows];
-    engine::CKelTLSquareRender marks_[3];
-    engine::CKelButtonRender<long> buttons_[2];
-    engine::CKelButtonRender<long> arrows_[2];
-    engine::CAccelMotion fade_;
-    std::uint8_t alpha_ = 0;
-    bool shown_ = false;
-    CPickListInput pick_;
 };
 
 // The popup under parent in slot (the map: position (50, 80), priorities

@@ -61,6 +61,19 @@ T* MakeScreenTaskNode(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                &engine::ReleaseWorkCallback, movePriority, drawPriority);
 }
 
+// The same, the work started with args; E_FAIL ("error") when the node or
+// the work cannot be made.
+template <class T, class... Args>
+HRESULT MakeStartedScreenTask(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                              std::uint32_t movePriority, std::uint32_t drawPriority,
+                              Args... args) {
+    T* w = MakeScreenTaskNode<T>(slot, parent, movePriority, drawPriority);
+    if (!w)
+        return E_FAIL;
+    w->Start(args...);
+    return S_OK;
+}
+
 // E_FAIL ("error") when the node or the work cannot be made.
 template <class T>
 HRESULT MakeExclScreenTask(engine::CTaskInfo** slot, CExclScreenManager* manager,

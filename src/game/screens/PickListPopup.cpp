@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskUtility.h"
 #include "game/screens/ExclScreenWork.h"
 #include "lib/input/Input.h"
+#include "lib/timer/FrameTimer.h"
 
 namespace talvenia::game {
 
@@ -12,6 +15,10 @@ namespace {
 
 constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kCancel = 0x100;
 constexpr std::uint32_t kUp = 0x8, kDown = 0x10, kLeft = 0x20, kRight = 0x40, kDecide = 0x80;
+
+std::uint8_t Alpha(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+}
 
 }  // namespace
 
@@ -211,6 +218,116 @@ bool CPickListInput::Act(const SHit& hit) {
         default:
             return false;
     }
+}
+
+HRESULT CPickListPopupWork::Move(engine::CTaskInfo* node) {
+    return state_ ? (this->*state_)(node) : S_OK;
+}
+
+HRESULT CPickListPopupWork::StateLoad(engine::CTaskInfo*) {
+    if (const HRESULT hr = Load(); Failed(hr))
+        return hr;
+    state_ = &CPickListPopupWork::StateWaitLoad;
+    return S_OK;
+}
+
+HRESULT CPickListPopupWork::StateWaitLoad(engine::CTaskInfo*) {
+    if (!Loaded())
+        return S_OK;
+    if (const HRESULT hr = SetUp(); Failed(hr))
+        return hr;
+    fade_.StartMs(kPickFadeMs, 0.0f, 1.0f, 0);
+    SetAllAlpha(0);
+    shown_ = true;
+    state_ = &CPickListPopupWork::StateFadeIn;
+    return S_OK;
+}
+
+void CPickListPopupWork::PlaceParts(engine::CVTexture* back, engine::CVTexture* parts,
+                                    const SPickListArt& art, std::int32_t count) {
+    back_.SetTexture(back);
+    back_.SetSourceRectFromRect(art.back);
+    back_.SetPos(x_, y_);
+    SetButtonImage(&buttons_[CPickListInput::kConfirm], parts, art.confirm);
+    SetButtonImage(&buttons_[CPickListInput::kClose], parts, art.close);
+    SetButtonImage(&arrows_[CPickListInput::kArrowUp], parts, art.up);
+    SetButtonImage(&arrows_[CPickListInput::kArrowDown], parts, art.down);
+    buttons_[CPickListInput::kConfirm].SetPos(x_ + art.confirmX, y_ + art.buttonY);
+    buttons_[CPickListInput::kClose].SetPos(x_ + art.closeX, y_ + art.buttonY);
+    arrows_[CPickListInput::kArrowUp].SetPos(x_ + art.upX, y_ + art.arrowY);
+    arrows_[CPickListInput::kArrowDown].SetPos(x_ + art.downX, y_ + art.arrowY);
+    for (int m = 0; m < 3; ++m) {
+        marks_[m].SetTexture(parts);
+        marks_[m].SetSourceRectFromRect(art.marks[m]);
+    }
+    pick_.Start(count);
+}
+
+void CPickListPopupWork::SetAllAlpha(std::uint8_t alpha) {
+    alpha_ = alpha;
+    const std::uint32_t colour = std::uint32_t{alpha} << 24 | 0xFFFFFFu;
+    back_.SetColour(colour);
+    for (engine::CKelTLSquareRender& q : marks_)
+        q.SetColour(colour);
+    for (int b = 0; b < 2; ++b) {
+        buttons_[b].SetColour(colour);
+        arrows_[b].SetColour(colour);
+    }
+    SetRowsAlpha(alpha);
+}
+
+int CPickListPopupWork::Fade() {
+    const int running = StepScreenMotion(&fade_, lib::TheFrameTimer().GetFrameDelta());
+    SetAllAlpha(Alpha(fade_.GetValue()));
+    return running;
+}
+
+HRESULT CPickListPopupWork::StateFadeIn(engine::CTaskInfo*) {
+    if (!Fade())
+        state_ = &CPickListPopupWork::StateIdle;
+    return S_OK;
+}
+
+HRESULT CPickListPopupWork::StateIdle(engine::CTaskInfo*) {
+    if (pick_.Done()) {
+        state_ = &CPickListPopupWork::StateClose;
+        return S_OK;
+    }
+    const bool scrolled = pick_.ReadInput([this](std::int32_t row) { return RowOver(row); },
+                                          arrows_, buttons_, TakesWheel());
+    return scrolled ? ShowRows() : S_OK;
+}
+
+HRESULT CPickListPopupWork::StateClose(engine::CTaskInfo*) {
+    WriteResult();
+    fade_.StartMs(kPickFadeMs, 1.0f, 0.0f, 0);
+    state_ = &CPickListPopupWork::StateFadeOut;
+    return S_OK;
+}
+
+HRESULT CPickListPopupWork::StateFadeOut(engine::CTaskInfo* node) {
+    if (Fade())
+        return S_OK;
+    shown_ = false;
+    ReleaseResources();
+    state_ = nullptr;
+    engine::EndTask(node);
+    return S_OK;
+}
+
+void CPickListPopupWork::Draw() {
+    if (!shown_)
+        return;
+    gpu::Device* device = engine::g_Graphics.GetDevicePointer();
+    (void)back_.Render(device);
+    pick_.DrawButtons(device, arrows_, buttons_);
+    const std::int32_t rows[3] = {pick_.Hovered(), pick_.Selected(), pick_.Confirmed()};
+    for (const int m : {2, 1, 0})
+        if (rows[m] >= 0 && rows[m] < pick_.Visible()) {
+            marks_[m].SetPos(RowX(), RowY(rows[m]));
+            (void)marks_[m].Render(device);
+        }
+    DrawRows(device);
 }
 
 }  // namespace talvenia::game

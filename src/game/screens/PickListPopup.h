@@ -5,11 +5,15 @@
 // steps: the first decide selects it, a second decide on it (or the confirm
 // button) confirms it and ends the popup. Input is read by mouse or by a key
 // focus over three areas (rows, arrows, buttons); the popups hit-test their
-// own quads and hand the hit in.
+// own quads and hand the hit in. CPickListPopupWork is the popups' common
+// task work: load, fade in over 400 ms, pick, write the result, fade out, end.
 #include <cstdint>
 #include <functional>
 
+#include "engine/animation/AccelMotion.h"
 #include "engine/draw2d/KelTLObject.h"
+#include "engine/task/TaskInfo.h"
+#include "engine/task/TaskWork.h"
 #include "game/screens/ScreenHelpers.h"
 
 namespace talvenia::game {
@@ -92,6 +96,84 @@ private:
     std::int32_t area_ = kAreaRows, index_ = -1;
     bool done_ = false;
     CCursorSeTracker tracker_;
+};
+
+// Where a popup's sheet holds its parts and where they stand from its
+// top-left corner; rows are 27 pixels apart from (49, 67).
+struct SPickListArt {
+    engine::SKelRect back;
+    engine::SKelRect marks[3];  // hovered, selected, confirmed
+    // Four looks each (normal, hovered, pressed, disabled).
+    const engine::SKelRect* confirm;
+    const engine::SKelRect* close;
+    const engine::SKelRect* up;
+    const engine::SKelRect* down;
+    std::int32_t confirmX, closeX, buttonY, upX, downX, arrowY;
+};
+inline constexpr std::int32_t kPickRowX = 49, kPickRowTop = 67, kPickRowStep = 27;
+inline constexpr std::uint32_t kPickFadeMs = 400;
+
+class CPickListPopupWork : public engine::ITaskWork {
+public:
+    void Start(std::int32_t x, std::int32_t y) {
+        x_ = x;
+        y_ = y;
+    }
+    HRESULT Move(engine::CTaskInfo* node);
+    void Draw();
+
+    bool IsIdle() const { return state_ == &CPickListPopupWork::StateIdle; }
+    bool IsShown() const { return shown_; }
+    const CPickListInput& Input() const { return pick_; }
+    std::uint8_t GetAlpha() const { return alpha_; }
+
+protected:
+    // Queues the pictures; a failure ends the task as the run's fatal error.
+    virtual HRESULT Load() = 0;
+    // True once every picture is in (each list polled every frame).
+    virtual bool Loaded() = 0;
+    // Builds from the pictures: PlaceParts, then the rows.
+    virtual HRESULT SetUp() = 0;
+    // The visible rows again, from the list's first shown entry.
+    virtual HRESULT ShowRows() = 0;
+    virtual bool RowOver(std::int32_t row) = 0;
+    virtual void SetRowsAlpha(std::uint8_t alpha) = 0;
+    virtual void DrawRows(gpu::Device* device) = 0;
+    virtual void WriteResult() = 0;
+    virtual void ReleaseResources() = 0;
+    // Reading a mouse wheel turn as a scroll.
+    virtual bool TakesWheel() const { return false; }
+
+    // The back, buttons, arrows and marks on their sheets; a list of count
+    // entries shown from its first.
+    void PlaceParts(engine::CVTexture* back, engine::CVTexture* parts, const SPickListArt& art,
+                    std::int32_t count);
+    std::int32_t RowX() const { return x_ + kPickRowX; }
+    std::int32_t RowY(std::int32_t row) const { return y_ + kPickRowTop + kPickRowStep * row; }
+
+    CPickListInput pick_;
+
+private:
+    using State = HRESULT (CPickListPopupWork::*)(engine::CTaskInfo*);
+    HRESULT StateLoad(engine::CTaskInfo* node);
+    HRESULT StateWaitLoad(engine::CTaskInfo* node);
+    HRESULT StateFadeIn(engine::CTaskInfo* node);
+    HRESULT StateIdle(engine::CTaskInfo* node);
+    HRESULT StateClose(engine::CTaskInfo* node);
+    HRESULT StateFadeOut(engine::CTaskInfo* node);
+    // Steps the fade; 1 while it runs.
+    int Fade();
+    void SetAllAlpha(std::uint8_t alpha);
+
+    State state_ = &CPickListPopupWork::StateLoad;
+    std::int32_t x_ = 0, y_ = 0;
+    engine::CKelTLSquareRender back_;
+    engine::CKelTLSquareRender marks_[3];
+    engine::CKelButtonRender<long> buttons_[2];
+    engine::CKelButtonRender<long> arrows_[2];
+    engine::CAccelMotion fade_;
+    std::uint8_t alpha_ = 0;
+    bool shown_ = false;
 };
 
 }  // namespace talvenia::game
