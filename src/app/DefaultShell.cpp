@@ -291,6 +291,7 @@ CDefaultShell::~CDefaultShell() {
     AdvPart::SetAdvSceneExtras(nullptr);
     AdvPart::SetExclScreens(nullptr);
     game::slg::SetBriefingWindow(nullptr);
+    game::slg::SetEnergyJumpWindow(nullptr);
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
     SetVoiceSaveHost({});
@@ -390,8 +391,9 @@ void CDefaultShell::InstallFirstTask() {
     AdvPart::SetAdvSceneExtras(&SlgSceneExtras());
     // Commands 196 and 197 open the status screens over the story.
     AdvPart::SetExclScreens(&ExclScreensHost());
-    // The map's tutorial list is the status screens' briefing popup.
+    // The map's tutorial list and energy jump are the status screens' popups.
     game::slg::SetBriefingWindow(&game::TMakeBriefingWindow);
+    game::slg::SetEnergyJumpWindow(&game::TMakeEnergyJumpWindow);
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

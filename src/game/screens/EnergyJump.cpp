@@ -10,12 +10,12 @@ namespace talvenia::game {
 using engine::CTaskInfo;
 using namespace energy_jump_layout;
 
-void CEnergyJumpPlaceList::Clear() {
+void slg::CEnergyJumpPlaceList::Clear() {
     places_.clear();
     m_pResult = nullptr;
 }
 
-HRESULT CEnergyJumpPlaceList::Push(slg::CSLGPlace* place) {
+HRESULT slg::CEnergyJumpPlaceList::Push(CSLGPlace* place) {
     if (!place)
         return lib::ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     places_.push_back(place);

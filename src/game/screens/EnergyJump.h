@@ -17,25 +17,31 @@
 #include "lib/base/HResult.h"
 
 namespace talvenia::game::slg {
+
 class CSLGPlace;
-}  // namespace talvenia::game::slg
 
-namespace talvenia::game {
-
+// The places the map offers for the jump, and the one chosen; the map's own,
+// beside its other windows' lists.
 class CEnergyJumpPlaceList {
 public:
     // Empties the list; no place chosen.
     void Clear();
     // E_INVALIDARG for a null place.
-    HRESULT Push(slg::CSLGPlace* place);
+    HRESULT Push(CSLGPlace* place);
     std::size_t GetCount() const { return places_.size(); }
-    slg::CSLGPlace* GetAt(std::size_t i) const { return i < places_.size() ? places_[i] : nullptr; }
+    CSLGPlace* GetAt(std::size_t i) const { return i < places_.size() ? places_[i] : nullptr; }
     // Written by the popup as it closes.
-    slg::CSLGPlace* m_pResult = nullptr;
+    CSLGPlace* m_pResult = nullptr;
 
 private:
-    std::vector<slg::CSLGPlace*> places_;
+    std::vector<CSLGPlace*> places_;
 };
+
+}  // namespace talvenia::game::slg
+
+namespace talvenia::game {
+
+using slg::CEnergyJumpPlaceList;
 
 namespace energy_jump_layout {
 inline constexpr std::int32_t kMember = 20;

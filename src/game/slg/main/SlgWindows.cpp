@@ -7,6 +7,7 @@ namespace talvenia::game::slg {
 namespace {
 
 BriefingWindowFunc g_briefingWindow = nullptr;
+EnergyJumpWindowFunc g_energyJumpWindow = nullptr;
 
 }  // namespace
 
@@ -20,6 +21,18 @@ HRESULT TMakeBriefingWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
     if (g_briefingWindow == nullptr)
         return lib::ReportHr(E_NOTIMPL, SRCLOC, lib::ReportLevel::Error, "error");
     return g_briefingWindow(slot, parent, list, x, y, movePriority, drawPriority);
+}
+
+void SetEnergyJumpWindow(EnergyJumpWindowFunc func) {
+    g_energyJumpWindow = func;
+}
+
+HRESULT TMakeEnergyJumpWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                              CEnergyJumpPlaceList* list, std::int32_t x, std::int32_t y,
+                              std::uint32_t movePriority, std::uint32_t drawPriority) {
+    if (g_energyJumpWindow == nullptr)
+        return lib::ReportHr(E_NOTIMPL, SRCLOC, lib::ReportLevel::Error, "error");
+    return g_energyJumpWindow(slot, parent, list, x, y, movePriority, drawPriority);
 }
 
 }  // namespace talvenia::game::slg

@@ -1,10 +1,12 @@
 #pragma once
 // The map's windows that other parts build, as the main task calls them:
-// the status screens' briefing popup is installed at start-up.
+// the status screens' briefing and energy jump popups are installed at
+// start-up (tests put their own in).
 #include <cstdint>
 
 #include "engine/task/TaskInfo.h"
 #include "game/screens/BriefingWindow.h"
+#include "game/screens/EnergyJump.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::game::slg {
@@ -17,5 +19,16 @@ void SetBriefingWindow(BriefingWindowFunc func);
 HRESULT TMakeBriefingWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                             CBriefingDataList* list, std::int32_t x, std::int32_t y,
                             std::uint32_t movePriority, std::uint32_t drawPriority);
+
+using EnergyJumpWindowFunc = HRESULT (*)(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                                         CEnergyJumpPlaceList* list, std::int32_t x, std::int32_t y,
+                                         std::uint32_t movePriority, std::uint32_t drawPriority);
+// Null leaves no window: a call fails with E_NOTIMPL.
+void SetEnergyJumpWindow(EnergyJumpWindowFunc func);
+// The map opens it at (50, 80) with priorities 7503 and 7513 and reads the
+// list's m_pResult once the slot is empty (null: no jump).
+HRESULT TMakeEnergyJumpWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                              CEnergyJumpPlaceList* list, std::int32_t x, std::int32_t y,
+                              std::uint32_t movePriority, std::uint32_t drawPriority);
 
 }  // namespace talvenia::game::slg
