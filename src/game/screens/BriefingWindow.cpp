@@ -49,6 +49,11 @@ HRESULT slg::CBriefingDataList::Push(const Entry& entry) {
     return S_OK;
 }
 
+std::string BriefingTitle(const char* block) {
+    return block ? std::string(block, strnlen(block, CBriefingDataList::kEntrySize))
+                 : std::string();
+}
+
 HRESULT CBriefingWindowWork::Load() {
     if (!list_)
         return lib::ReportHr(E_POINTER, SRCLOC, ReportLevel::Error, "error");
@@ -81,9 +86,7 @@ HRESULT CBriefingWindowWork::ShowRows() {
         texts_[i].Release();
         if (i >= pick_.Visible())
             continue;
-        // A block without a zero ends at its 256 bytes.
-        const char* block = entries_[static_cast<std::size_t>(pick_.First() + i)];
-        titles_[i].assign(block, strnlen(block, CBriefingDataList::kEntrySize));
+        titles_[i] = BriefingTitle(entries_[static_cast<std::size_t>(pick_.First() + i)]);
         if (const HRESULT hr = texts_[i].SetTextStyled(titles_[i].c_str(), kTextHeight, kTextWeight,
                                                        kTextFace, kTextAlign, false, false);
             Failed(hr))

@@ -47,6 +47,10 @@ namespace talvenia::game {
 
 using slg::CBriefingDataList;
 
+// An entry's title: its text up to the first zero, at most the block's 256
+// bytes.
+std::string BriefingTitle(const char* block);
+
 namespace briefing_layout {
 inline constexpr std::int32_t kBackMember = 21, kPartsMember = 22;
 inline constexpr std::int32_t kTextHeight = 20, kTextWeight = 600;
