@@ -948,6 +948,45 @@ void StatusScreenSeeds(Corpus& corpus) {
         {"empty", StatusScreenInput(0, 0, 0, wait)}};
 }
 
+// The map popups (fuzz/ScreenPopupFuzz.cpp): a count, blocks, frames of
+// (kind, value): 0 keys (value << 3 the commands), 1 a hit, 2 cancel, 3 a
+// scroll.
+Bytes ScreenPopupInput(std::uint8_t count, const std::vector<Bytes>& blocks,
+                       const std::vector<std::array<std::uint8_t, 2>>& frames) {
+    fixtures::ByteWriter w;
+    w.U8(count).U8(static_cast<std::uint8_t>(blocks.size()));
+    for (const Bytes& b : blocks) {
+        Bytes block = b;
+        block.resize(256, 0);
+        w.Append(block);
+    }
+    for (const auto& f : frames)
+        w.U8(f[0]).U8(f[1]);
+    return w.bytes();
+}
+
+void ScreenPopupSeeds(Corpus& corpus) {
+    const Bytes title = {'L', 'e', 's', 's', 'o', 'n', ' ', '1'};
+    const Bytes full(256, 'A');
+    corpus["screenpopup"] = {
+        {"pick", ScreenPopupInput(12, {title}, {{0, 2}, {0, 2}, {0, 16}, {0, 16}, {1, 0x13}})},
+        {"scroll", ScreenPopupInput(9, {},
+                                    {{0, 2},
+                                     {0, 2},
+                                     {0, 2},
+                                     {0, 2},
+                                     {0, 2},
+                                     {0, 2},
+                                     {0, 2},
+                                     {0, 2},
+                                     {0, 2},
+                                     {0, 16},
+                                     {3, 1},
+                                     {3, 255},
+                                     {2, 0}})},
+        {"empty", ScreenPopupInput(0, {full, full}, {{0, 1}, {0, 16}, {1, 0x02}, {2, 0}})}};
+}
+
 // Party 1 with characters 1 and 2, party 2 with 3, character 4 in none;
 // the frames pick party 1's first card, drop it on party 2's and close.
 Bytes PartyEditInput(bool parties, const std::vector<std::array<std::uint8_t, 3>>& frames) {
@@ -1120,6 +1159,7 @@ int main(int argc, char** argv) {
         MessageTextSeeds(corpus);
         StorySeeds(corpus);
         StatusScreenSeeds(corpus);
+        ScreenPopupSeeds(corpus);
         PartyEditSeeds(corpus);
         SkillSwapSeeds(corpus);
         SlgWindowSeeds(corpus);

@@ -56,6 +56,7 @@
 #include "game/extras/AppendixStory.h"
 #include "game/extras/AppendixVoiceSave.h"
 #include "game/logo/LogoPart.h"
+#include "game/slg/main/SlgWindows.h"
 #include "game/title/TitleScreens.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/staffroll/StaffRole.h"
@@ -289,6 +290,8 @@ CDefaultShell::~CDefaultShell() {
     AdvPart::SetAdvPartHost({});
     AdvPart::SetAdvSceneExtras(nullptr);
     AdvPart::SetExclScreens(nullptr);
+    game::slg::SetBriefingWindow(nullptr);
+    game::slg::SetEnergyJumpWindow(nullptr);
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
     SetVoiceSaveHost({});
@@ -388,6 +391,9 @@ void CDefaultShell::InstallFirstTask() {
     AdvPart::SetAdvSceneExtras(&SlgSceneExtras());
     // Commands 196 and 197 open the status screens over the story.
     AdvPart::SetExclScreens(&ExclScreensHost());
+    // The map's tutorial list and energy jump are the status screens' popups.
+    game::slg::SetBriefingWindow(&game::TMakeBriefingWindow);
+    game::slg::SetEnergyJumpWindow(&game::TMakeEnergyJumpWindow);
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }
