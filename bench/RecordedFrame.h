@@ -42,12 +42,12 @@ constexpr std::uint32_t kFvfScreen = 0x44;           // position + rhw, diffuse
 constexpr std::uint32_t kFvfScreenWhite = 0x104;     // position + rhw, texel (white)
 
 // Draws through the software rasteriser and, while recording, keeps what
-// each one draws.
+// each one draws (none drawn hidden: they write no pixel).
 class RecordingRasteriser : public gpu::Rasteriser {
 public:
     gpu::Result DrawPrimitiveUP(gpu::Device& device, gpu::Primitive type, std::uint32_t count,
                                 const void* vertices, std::uint32_t stride) override {
-        if (recording)
+        if (recording && !device.DrawsHidden())
             Record(device, type, count, nullptr, vertices, stride);
         return inner_->DrawPrimitiveUP(device, type, count, vertices, stride);
     }
@@ -56,7 +56,7 @@ public:
                                        std::uint32_t count, const void* indices,
                                        gpu::Format indexFormat, const void* vertices,
                                        std::uint32_t stride) override {
-        if (recording)
+        if (recording && !device.DrawsHidden())
             Record(device, type, count, static_cast<const std::uint16_t*>(indices), vertices,
                    stride);
         return inner_->DrawIndexedPrimitiveUP(device, type, minIndex, vertexCount, count, indices,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "engine/draw2d/BlendFunc.h"
 #include "engine/draw2d/DrawState2D.h"
@@ -11,6 +13,8 @@
 #include "lib/base/TryAllocate.h"
 #include "lib/report/Report.h"
 #include "lib/base/ScreenSize.h"
+#include "platform/gpu/PixelFormat.h"
+#include "platform/gpu/Resource.h"
 
 namespace talvenia::engine::AdvWindow {
 
@@ -380,6 +384,106 @@ HRESULT CPolyWindow::Draw(CGraphics* graphics, const gpu::Rect* clip) {
         return ReportFailedCall(SRCLOC, hr);
     (void)device->SetTexture(0, {});  // unbinding cannot fail
     return S_OK;
+}
+
+namespace {
+
+// Every texel of r at full alpha.
+bool TexelsOpaque(const gpu::Surface& s, const gpu::Rect& r) {
+    const gpu::Format format = s.GetFormat();
+    const std::uint32_t bytes = s.BytesPerPixel();
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+        const std::uint8_t* row = s.Bits() + static_cast<std::ptrdiff_t>(y) * s.Pitch();
+        for (std::int32_t x = r.left; x < r.right; ++x) {
+            const std::uint8_t* at = row + static_cast<std::ptrdiff_t>(x) * bytes;
+            const std::uint32_t alpha =
+                format == gpu::fmt::A8R8G8B8
+                    ? at[3]
+                    : gpu::UnpackArgb(format, gpu::LoadPixel(at, bytes)) >> 24;
+            if (alpha != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether the rectangles leave no pixel of area uncovered, band by band
+// between the edges they have.
+bool RectsCover(const std::vector<gpu::Rect>& rects, const gpu::Rect& area) {
+    std::vector<std::int32_t> edges{area.top, area.bottom};
+    for (const gpu::Rect& r : rects) {
+        edges.push_back(std::clamp(r.top, area.top, area.bottom));
+        edges.push_back(std::clamp(r.bottom, area.top, area.bottom));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+        spans.clear();
+        for (const gpu::Rect& r : rects)
+            if (r.top <= edges[i] && r.bottom >= edges[i + 1])
+                spans.emplace_back(r.left, r.right);
+        std::sort(spans.begin(), spans.end());
+        std::int32_t reached = area.left;
+        for (const auto& [left, right] : spans) {
+            if (left > reached)
+                break;
+            reached = std::max(reached, right);
+        }
+        if (reached < area.right)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CPolyWindow::Hides(const gpu::Rect& area) {
+    if (Failed(Update()) || triangleCount_ == 0 || opacity_ != 255 || blend_ != 0)
+        return false;
+    gpu::Texture* texture = desc_.texture->GetD3DTexture();
+    if (texture == nullptr || texture->StoredLevels() != 1)
+        return false;  // a mip level could sample other alpha
+    const gpu::Surface& level = texture->LevelSurface(0);
+    const auto size = static_cast<float>(desc_.texture->GetSize());
+    // Pixel centres lie on whole coordinates: a quad on whole pixels has
+    // its edges half a pixel before them.
+    const auto edge = [](float v, std::int32_t* out) {
+        const float e = v + 0.5f;
+        if (std::floor(e) != e || std::abs(e) > 1e8f)
+            return false;
+        *out = static_cast<std::int32_t>(e);
+        return true;
+    };
+    std::vector<gpu::Rect> covered;
+    gpu::Rect checked{0, 0, 0, 0};
+    for (std::uint32_t q = 0; q < vertexCount_ / 4; ++q) {
+        const CTransformVertex* v = &vertices_[std::size_t{q} * 4];
+        gpu::Rect pixels{};
+        if (!edge(v[0].x, &pixels.left) || !edge(v[0].y, &pixels.top) ||
+            !edge(v[3].x, &pixels.right) || !edge(v[3].y, &pixels.bottom) ||
+            pixels.left >= pixels.right || pixels.top >= pixels.bottom ||
+            (v[0].diffuse >> 24) != 255)
+            return false;
+        // The texels the quad reads, one more each side for a filter.
+        const float u0 = std::min(v[0].tu, v[3].tu) * size, u1 = std::max(v[0].tu, v[3].tu) * size;
+        const float t0 = std::min(v[0].tv, v[3].tv) * size, t1 = std::max(v[0].tv, v[3].tv) * size;
+        const gpu::Rect source{static_cast<std::int32_t>(std::floor(u0)) - 1,
+                               static_cast<std::int32_t>(std::floor(t0)) - 1,
+                               static_cast<std::int32_t>(std::ceil(u1)) + 1,
+                               static_cast<std::int32_t>(std::ceil(t1)) + 1};
+        if (source.left < 0 || source.top < 0 ||
+            source.right > static_cast<std::int32_t>(level.Width()) ||
+            source.bottom > static_cast<std::int32_t>(level.Height()))
+            return false;
+        const bool same = source.left == checked.left && source.top == checked.top &&
+                          source.right == checked.right && source.bottom == checked.bottom;
+        if (!same && !TexelsOpaque(level, source))
+            return false;
+        checked = source;
+        covered.push_back(pixels);
+    }
+    return RectsCover(covered, area);
 }
 
 void CPolyWindow::Release() {

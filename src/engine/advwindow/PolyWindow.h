@@ -71,6 +71,11 @@ public:
     // rebuilds what changed.
     HRESULT Update();
     HRESULT Draw(CGraphics* graphics, const gpu::Rect* clip);
+    // Whether an unclipped Draw writes every pixel of area whatever lies
+    // beneath: the normal blend at full opacity, from texels of full alpha
+    // (and their neighbours a filter reaches), with quads on whole pixels
+    // that leave no gap. False when the window cannot be built.
+    bool Hides(const gpu::Rect& area);
     void Release();
 
     std::uint8_t GetOpacity() const { return opacity_; }

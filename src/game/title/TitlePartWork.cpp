@@ -21,6 +21,7 @@
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
+#include "platform/gpu/Device.h"
 #include "platform/os/File.h"
 
 namespace talvenia::game {
@@ -776,31 +777,55 @@ HRESULT CTWork_Title::DrawButtons() {
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
+HRESULT CTWork_Title::DrawUnderFrame(std::uint32_t ms) {
+    HRESULT hr = S_OK;
+    g_Graphics.ResetViewport();
+    g_Graphics.SetDefaultTransforms();
+    g_Graphics.ApplyDefaultStateBlock();
+    if (hr = scene_.Draw(static_cast<float>(ms), &camera_); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    g_Graphics.ResetViewport();
+    if (view_[8] != 0 && g_SystemInf.GetHeavyEffects(false) != 0 && g_BloomTexture0 != nullptr &&
+        g_BloomTexture1 != nullptr) {
+        (void)g_Graphics.EndScene();  // the bloom pass draws outside the scene
+        // A failed bloom has reported itself; the frame goes on without it.
+        (void)SLGRenderBloom(g_Graphics.GetDevicePointer(), g_BloomTexture0, g_BloomTexture1,
+                             view_[9], view_[10] & 0xFF, view_[11] & 0xFF);
+        if (Failed(g_Graphics.BeginScene()))
+            return S_FALSE;
+    }
+    g_Graphics.ResetViewport();
+    if (overlayAlpha_ > 0) {
+        if (hr = draw2d::FillRectangle(&g_Graphics, nullptr, 0, 0, 1, 1, 0, 0,
+                                       static_cast<std::uint16_t>(overlayAlpha_), 0);
+            Failed(hr))
+            return ReportFailedCall(SRCLOC, hr);
+    }
+    return S_OK;
+}
+
 HRESULT CTWork_Title::DrawLayers(std::uint32_t ms) {
     HRESULT hr = S_OK;
     if (backgroundOn_) {
+        // Under an opaque frame the room, its bloom and the fade are drawn
+        // hidden: every state and animation step as before, no pixel. The
+        // frame draws in the reset viewport; it must be the whole target.
         g_Graphics.ResetViewport();
-        g_Graphics.SetDefaultTransforms();
-        g_Graphics.ApplyDefaultStateBlock();
-        if (hr = scene_.Draw(static_cast<float>(ms), &camera_); Failed(hr))
-            return ReportFailedCall(SRCLOC, hr);
-        g_Graphics.ResetViewport();
-        if (view_[8] != 0 && g_SystemInf.GetHeavyEffects(false) != 0 &&
-            g_BloomTexture0 != nullptr && g_BloomTexture1 != nullptr) {
-            (void)g_Graphics.EndScene();  // the bloom pass draws outside the scene
-            // A failed bloom has reported itself; the frame goes on without it.
-            (void)SLGRenderBloom(g_Graphics.GetDevicePointer(), g_BloomTexture0, g_BloomTexture1,
-                                 view_[9], view_[10] & 0xFF, view_[11] & 0xFF);
-            if (Failed(g_Graphics.BeginScene()))
-                return S_FALSE;
-        }
-        g_Graphics.ResetViewport();
-        if (overlayAlpha_ > 0) {
-            if (hr = draw2d::FillRectangle(&g_Graphics, nullptr, 0, 0, 1, 1, 0, 0,
-                                           static_cast<std::uint16_t>(overlayAlpha_), 0);
-                Failed(hr))
-                return ReportFailedCall(SRCLOC, hr);
-        }
+        gpu::Device* device = g_Graphics.GetDevicePointer();
+        const gpu::Surface* target = device != nullptr ? device->RenderTarget() : nullptr;
+        gpu::Viewport view{};
+        const bool hidden = target != nullptr && device->GetViewport(&view) == gpu::kOk &&
+                            view.x == 0 && view.y == 0 && view.width == target->Width() &&
+                            view.height == target->Height() &&
+                            frame_.Hides({0, 0, static_cast<std::int32_t>(view.width),
+                                          static_cast<std::int32_t>(view.height)});
+        if (hidden)
+            device->SetDrawsHidden(true);
+        const HRESULT under = DrawUnderFrame(ms);
+        if (hidden)
+            device->SetDrawsHidden(false);
+        if (under != S_OK)
+            return under;
         if (hr = frame_.Draw(&g_Graphics, nullptr); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }

@@ -216,6 +216,8 @@ private:
     void SendResult();
     void DestroyRootItem();
     void StartTitleMusic();
+    // The room, its bloom and the fade: what the frame window lies over.
+    HRESULT DrawUnderFrame(std::uint32_t ms);
     HRESULT DrawLayers(std::uint32_t ms);
     HRESULT DrawButtons();
 

@@ -416,7 +416,8 @@ Result Device::StretchRect(Surface* source, const Rect* sourceRect, Surface* des
     if (!RectInside(sr, source->Width(), source->Height()) ||
         !RectInside(dr, destination->Width(), destination->Height()))
         return kInvalidCall;
-    Blit(*source, sr, *destination, dr, filterMode);
+    if (!drawsHidden_)
+        Blit(*source, sr, *destination, dr, filterMode);
     return kOk;
 }
 
@@ -782,6 +783,16 @@ bool Device::InScene() const {
     return inScene_;
 }
 
+void Device::SetDrawsHidden(bool hidden) {
+    Guard g(mutex_);
+    drawsHidden_ = hidden;
+}
+
+bool Device::DrawsHidden() const {
+    Guard g(mutex_);
+    return drawsHidden_;
+}
+
 Result Device::Clear(std::uint32_t count, const Rect* rects, std::uint32_t flags,
                      std::uint32_t argb, float z, std::uint32_t stencil) {
     Guard g(mutex_);
@@ -800,6 +811,8 @@ Result Device::Clear(std::uint32_t count, const Rect* rects, std::uint32_t flags
                     static_cast<std::int32_t>(v.y + v.height)};
     const float zc = std::clamp(z, 0.0f, 1.0f);
     std::vector<Rect> areas;
+    if (drawsHidden_)
+        return kOk;
     if (count == 0)
         areas.push_back(view);
     for (std::uint32_t i = 0; i < count; ++i) {

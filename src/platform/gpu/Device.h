@@ -191,6 +191,11 @@ public:
     Result BeginScene();
     Result EndScene();
     bool InScene() const;
+    // While hidden, draws, clears and stretch copies are checked and answer
+    // as always but write no pixel: for what the caller knows a later draw
+    // covers entirely. States still change as the calls ask.
+    void SetDrawsHidden(bool hidden);
+    bool DrawsHidden() const;
     Result Clear(std::uint32_t count, const Rect* rects, std::uint32_t flags, std::uint32_t argb,
                  float z, std::uint32_t stencil);
     Result DrawPrimitiveUP(Primitive type, std::uint32_t count, const void* vertices,
@@ -257,6 +262,7 @@ private:
     DeviceState state_;
     std::unique_ptr<StateBlock> recording_;
     bool inScene_ = false;
+    bool drawsHidden_ = false;
     VertexBufferPtr stream_;
     std::uint32_t streamOffset_ = 0, streamStride_ = 0;
     IndexBufferPtr indices_;

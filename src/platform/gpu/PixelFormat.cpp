@@ -77,16 +77,37 @@ struct Layout {
     Channel ch[4];  // red, green, blue, alpha
 };
 
+// Every colour format's layout, made when compiled: the per-pixel packs and
+// unpacks look their format up.
+struct LayoutEntry {
+    Format format = fmt::Unknown;
+    bool colour = false;
+    Layout layout;
+};
+
+constexpr auto kLayouts = [] {
+    std::array<LayoutEntry, std::size(kFormats)> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const FormatInfo& info = kFormats[i].info;
+        out[i].format = kFormats[i].format;
+        out[i].colour = !info.depth;
+        out[i].layout.bytes = info.bytes;
+        out[i].layout.ch[0] = MakeChannel(info.red);
+        out[i].layout.ch[1] = MakeChannel(info.green);
+        out[i].layout.ch[2] = MakeChannel(info.blue);
+        out[i].layout.ch[3] = MakeChannel(info.alpha);
+    }
+    return out;
+}();
+
 bool MakeLayout(Format format, Layout& out) {
-    const FormatInfo* info = FindFormat(format);
-    if (info == nullptr || info->depth)
-        return false;
-    out.bytes = info->bytes;
-    out.ch[0] = MakeChannel(info->red);
-    out.ch[1] = MakeChannel(info->green);
-    out.ch[2] = MakeChannel(info->blue);
-    out.ch[3] = MakeChannel(info->alpha);
-    return true;
+    for (const LayoutEntry& e : kLayouts) {
+        if (e.format == format) {
+            out = e.layout;
+            return e.colour;
+        }
+    }
+    return false;
 }
 
 inline std::uint32_t Unpack(const Layout& l, std::uint32_t p) {

@@ -91,6 +91,7 @@ private:
             out->depth = &views->depth;
         }
         out->grey = st.pixelShader != nullptr;
+        out->hidden = device.DrawsHidden();
         out->viewport = {st.viewport.x,      st.viewport.y,    st.viewport.width,
                          st.viewport.height, st.viewport.minZ, st.viewport.maxZ};
         if ((st.fvf & gpu::fvf::PositionMask) == gpu::fvf::Xyz) {

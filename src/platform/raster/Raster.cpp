@@ -120,6 +120,8 @@ Result Resolve(const Surface& target, const DrawState& st, Pipeline* p) {
         std::min<std::uint64_t>(std::uint64_t{vp.x} + vp.width, std::uint64_t(target.width)));
     p->clipBottom = static_cast<int>(
         std::min<std::uint64_t>(std::uint64_t{vp.y} + vp.height, std::uint64_t(target.height)));
+    if (st.hidden)
+        p->clipRight = p->clipLeft;  // an empty clip: both paths stop after their checks
     return kOk;
 }
 

@@ -163,6 +163,8 @@ struct DrawState {
     // yields becomes grey, g = (77 R + 150 G + 29 B + 128) >> 8, its alpha
     // kept, before the alpha test and the blend.
     bool grey = false;
+    // Checked as any draw, then nothing written (no colour, no depth).
+    bool hidden = false;
 
     // The 3D path (DrawPrimitive3D) reads these too: the depth buffer, the
     // second texture stage and its sampler, and world x view, whose third

@@ -8,6 +8,8 @@
 
 #include "engine/picture/PictureFixture.h"
 #include "lib/base/TryAllocate.h"
+#include "platform/gpu/PixelFormat.h"
+#include "platform/gpu/Resource.h"
 
 namespace talvenia::engine {
 
@@ -239,6 +241,62 @@ TEST_F(PolyWindowTest, DrawsOneBatchInsideItsRectangle) {
     EXPECT_EQ(pixel(12, 30), 0u) << "inside the left column, which is hidden";
     EXPECT_EQ(pixel(60, 30), 0u);
     w.Release();
+    g_Graphics.DeleteTexture(video);
+}
+
+// A window hides what lies under it only where its draw replaces every
+// pixel: full opacity, the normal blend, opaque texels and their filter
+// neighbours, no gap in the area.
+TEST_F(PolyWindowTest, HidesAnAreaOnlyWhereItsDrawReplacesEveryPixel) {
+    CVTexture* video = nullptr;
+    ASSERT_EQ(g_Graphics.CreateTexture(&video, 64, 1, 0, false, "frame"), S_OK);
+    gpu::Surface& texels = video->GetD3DTexture()->LevelSurface(0);
+    const auto paint = [&](int x, int y, std::uint32_t argb) {
+        gpu::StorePixel(texels.Bits() + y * texels.Pitch() + x * texels.BytesPerPixel(),
+                        texels.BytesPerPixel(), gpu::PackArgb(texels.GetFormat(), argb));
+    };
+    struct Case {
+        const char* what;
+        gpu::Rect area;
+        std::uint32_t opacity, blend;
+        int texelX;  // painted transparent, or -1
+        bool hides;
+    };
+    // The centre, 8x8 texels from (10, 10), stretched over (14, 14)-(54, 54).
+    const Case cases[] = {
+        {"the centre", {14, 14, 54, 54}, 255, 0, -1, true},
+        {"a part of it", {20, 20, 30, 30}, 255, 0, -1, true},
+        {"a column beside it", {14, 14, 55, 54}, 255, 0, -1, false},
+        {"below full opacity", {14, 14, 54, 54}, 254, 0, -1, false},
+        {"added, not blended", {14, 14, 54, 54}, 255, 1, -1, false},
+        {"a clear texel in the source", {14, 14, 54, 54}, 255, 0, 13, false},
+        {"a clear texel a filter reaches", {14, 14, 54, 54}, 255, 0, 18, false},
+        {"a clear texel out of reach", {14, 14, 54, 54}, 255, 0, 19, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(video->FillColorARGB(0xFFFFFFFF), S_OK);
+        if (c.texelX >= 0)
+            paint(c.texelX, 12, 0x00FFFFFF);
+        CPolyWindow w;
+        SPolyWindowDesc d = Desc({4, 4, 4, 4, 8, 8}, {kPartCenter});
+        d.texture = video;
+        d.parts[kPartCenter] = {10, 10, kStretchH | 0x10};
+        ASSERT_EQ(w.Initialize(&d), S_OK);
+        w.SetPosition(10, 10);
+        w.SetSize(48, 48);
+        w.SetOpacity(c.opacity);
+        ASSERT_EQ(w.SetBlend(c.blend), S_OK);
+        EXPECT_EQ(w.Hides(c.area), c.hides) << c.what;
+    }
+    CPolyWindow tiled;
+    SPolyWindowDesc d = Desc({0, 0, 0, 0, 8, 8}, {kPartCenter});
+    d.texture = video;
+    d.parts[kPartCenter] = {10, 10, kWrapH | kWrapV};
+    ASSERT_EQ(tiled.Initialize(&d), S_OK);
+    tiled.SetSize(800, 600);
+    EXPECT_TRUE(tiled.Hides({0, 0, 800, 600})) << "tiles that meet leave no gap";
+    tiled.SetScale(1.3f, 1.0f);
+    EXPECT_FALSE(tiled.Hides({0, 0, 800, 600})) << "edges off the pixel grid";
     g_Graphics.DeleteTexture(video);
 }
 

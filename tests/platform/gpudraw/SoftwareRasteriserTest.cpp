@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gpu/Math.h"
+#include "platform/gpu/PixelFormat.h"
 #include "platform/gpu/Runtime.h"
 
 namespace talvenia::gpudraw {
@@ -162,6 +163,62 @@ TEST_F(SoftwareRasteriserTest, TransformsTheDevicesWorldViewAndProjection) {
     device_->SetRenderState(rs::Lighting, 1);
     EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, quad, sizeof(XV)),
               kInvalidCall);
+    EXPECT_EQ(device_->EndScene(), kOk);
+}
+
+// What a caller knows a later draw covers is drawn hidden: every call is
+// checked and answers as it would, and no pixel of any target changes.
+TEST_F(SoftwareRasteriserTest, HiddenDrawsAreCheckedButWriteNothing) {
+    struct XV {
+        float x, y, z;
+        std::uint32_t diffuse;
+        float u, v;
+    };
+    const TV flat[4] = {{-0.5f, 31.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                        {-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                        {63.5f, 31.5f, 0, 1, 0xFFFFFFFF, 1, 1},
+                        {63.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0}};
+    const XV room[4] = {{32, -16, 0, 0xFF0000FF, 0, 0},
+                        {-32, -16, 0, 0xFF00FF00, 0, 0},
+                        {32, 16, 0, 0xFF0000FF, 0, 0},
+                        {-32, 16, 0, 0xFF00FF00, 0, 0}};
+    const std::uint16_t outOfRange[6] = {0, 1, 2, 3, 2, 9};
+    SurfacePtr backBuffer, copy;
+    ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), kOk);
+    ASSERT_EQ(device_->CreateRenderTarget(8, 8, fmt::X8R8G8B8, 0, 0, true, &copy), kOk);
+    StorePixel(backBuffer->Bits(), 4, 0x123456);
+    ASSERT_EQ(device_->BeginScene(), kOk);
+    device_->SetDrawsHidden(true);
+    EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, flat, sizeof(TV)), kOk);
+    EXPECT_EQ(device_->DrawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4, 2, outOfRange, 101,
+                                              flat, sizeof(TV)),
+              kInvalidCall);
+    device_->SetFVF(0x142);
+    device_->SetTransform(ts::Projection, MatrixPerspectiveLH(-32, -16, 500, 1500));
+    device_->SetTransform(ts::View, MatrixLookAtLH({0, 0, -1000}, {0, 0, 0}, {0, 1, 0}));
+    EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, room, sizeof(XV)), kOk);
+    device_->SetRenderState(rs::Lighting, 1);
+    EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, room, sizeof(XV)),
+              kInvalidCall);
+    device_->SetRenderState(rs::Lighting, 0);
+    EXPECT_EQ(device_->Clear(0, nullptr, clearflag::Target, 0xFFFFFFFF, 1.0f, 0), kOk);
+    EXPECT_EQ(device_->Clear(0, nullptr, clearflag::ZBuffer, 0, 1.0f, 0), kInvalidCall)
+        << "no depth buffer";
+    EXPECT_EQ(device_->StretchRect(backBuffer.get(), nullptr, copy.get(), nullptr, filter::Linear),
+              kOk);
+    EXPECT_EQ(device_->StretchRect(copy.get(), nullptr, copy.get(), nullptr, filter::None),
+              kInvalidCall);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(Pixel(*backBuffer, x, y) & 0xFFFFFF, x + y == 0 ? 0x123456u : 0u)
+                << x << "," << y;
+    EXPECT_EQ(Pixel(*copy, 0, 0) & 0xFFFFFF, 0u);
+
+    device_->SetDrawsHidden(false);
+    device_->SetFVF(0x144);
+    EXPECT_EQ(device_->DrawPrimitiveUP(Primitive::TriangleStrip, 2, flat, sizeof(TV)), kOk);
+    EXPECT_EQ(Pixel(*backBuffer, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(Pixel(*backBuffer, 63, 31) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(device_->EndScene(), kOk);
 }
 
