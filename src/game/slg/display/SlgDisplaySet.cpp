@@ -25,7 +25,7 @@ namespace talvenia::game::slg {
 
 namespace {
 
-constexpr std::int32_t kCompassSlot = 6;
+constexpr std::int32_t kCompassSlot = 21;
 
 class CSlgDisplaySet final : public ISlgDisplays {
 public:

@@ -11,7 +11,9 @@
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
 #include "game/slg/commands/SlgMainControls.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -276,6 +278,8 @@ HRESULT CameraRotate(CWork_SlgMain& work, const SCameraInput& input) {
     CameraVectorFromRotation(ctrl.cameraAngles[1], ctrl.cameraAngles[0], ctrl.cameraDistance,
                              ctrl.cameraVector);
     work.m_bCameraChanged = 1;
+    if (engine::g_SystemInf.GetSlgShowAzimuth() && GetChildTask(slot::kCompass) != nullptr)
+        (void)SlgDisplays().ShowCompass();
     return S_OK;
 }
 

@@ -30,6 +30,7 @@ constexpr std::int32_t kPlaceInfoWnd = 9;
 constexpr std::int32_t kUnitDraw = 11;
 constexpr std::int32_t kUnitMove = 12;
 constexpr std::int32_t kPlaneFilter = 18;
+constexpr std::int32_t kCompass = 21;
 constexpr std::int32_t kWaitDraw = 23;
 constexpr std::int32_t kAnswerSlot = 24;
 constexpr std::int32_t kCheat = 26;

@@ -5,6 +5,7 @@
 // the attacker simply visits.
 #include <algorithm>
 
+#include "engine/save/SystemInf.h"
 #include "engine/sound/SoundControl.h"
 #include "game/slg/main/SlgBattle.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -279,6 +280,12 @@ TaskResult TMvSlgMain_BattleIn(CTaskInfo* node) {
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
     (void)work->PlaySLGSE(kSEBattleStart);
     CTaskInfo** slots = SlgChildSlots();
+    // The display set names what it could not make.
+    if (const HRESULT hr =
+            SlgDisplays().StartBattleIn(&slots[slot::kBattleIn], &slots[slot::kBattleInEffect],
+                                        node, engine::g_SystemInf.GetHeavyEffects(false) != 0);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, "error");
     if (const HRESULT hr =
             SlgDisplays().FilterFade(&slots[slot::kPlaneFilter], node, kBattleInFadeMs, false);
         Failed(hr))
@@ -288,11 +295,23 @@ TaskResult TMvSlgMain_BattleIn(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_BattleInEnd(CTaskInfo* node) {
+    CTaskInfo** slots = SlgChildSlots();
+    if (const HRESULT hr =
+            SlgDisplays().EndBattleIn(slots[slot::kBattleIn], slots[slot::kBattleInEffect]);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("TCtrlChild_BattleInKill() の実行に失敗。"));
     if (!engine::StopAllBgmExcept(0, kBgmStopMs)) {
         lib::ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
                        text::Cp932("ＢＧＭの全停止することが出来ませんでした。"));
         return TaskResult::Error;
     }
+    node->SetMoveFunc(&TMvSlgMain_BattleInWait, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_BattleInWait(CTaskInfo* node) {
+    if (SlgDisplays().IsBattleInShowing(GetChildTask(slot::kBattleIn)))
+        return TaskResult::Continue;
     return SlgRunNow(node, &TMvSlgMain_BattleStart);
 }
 

@@ -150,6 +150,7 @@ TaskResult TMvSlgMain_BattleRetreat(CTaskInfo* node);
 TaskResult TMvSlgMain_BattleRetreatMove(CTaskInfo* node);
 TaskResult TMvSlgMain_BattleIn(CTaskInfo* node);
 TaskResult TMvSlgMain_BattleInEnd(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleInWait(CTaskInfo* node);
 TaskResult TMvSlgMain_BattleStart(CTaskInfo* node);
 TaskResult TMvSlgMain_BattleDrawStart(CTaskInfo* node);
 TaskResult TMvSlgMain_BattleResultWait(CTaskInfo* node);

@@ -343,8 +343,8 @@ TaskResult TMvSlgMain_CaptureMessage(CTaskInfo* node) {
         message, sizeof message,
         unit->IsEnemy() ? text::Cp932("[%s] を占拠されました") : text::Cp932("[%s] を占拠しました"),
         place->GetName());
-    // The information message display is not built: the log keeps it.
-    Report(SRCLOC, ReportLevel::Information, "%s", message);
+    // An announcement that cannot be shown leaves the capture to go on.
+    (void)SlgDisplays().ShowInfoText(node, message, static_cast<std::int32_t>(kCaptureShowMs));
     work->StartOwnedCounter(static_cast<int>(kCaptureShowMs), 0, 255);
     return SlgRunNow(node, &TMvSlgMain_CaptureArtifact);
 }

@@ -358,30 +358,8 @@ TaskResult EndingUnitDisplay(CTaskInfo* node) {
     return SlgTaskClose(node);
 }
 
-class CUnitDisplays final : public ISlgDisplays {
+class CUnitDisplays final : public slgtest::CForwardingDisplays {
 public:
-    HRESULT MakePlaneFilter(CTaskInfo** slot, CTaskInfo* parent) override {
-        return base().MakePlaneFilter(slot, parent);
-    }
-    HRESULT FilterFade(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t ms,
-                       bool fadeIn) override {
-        return base().FilterFade(slot, parent, ms, fadeIn);
-    }
-    bool IsFilterFading(CTaskInfo* filter) override { return base().IsFilterFading(filter); }
-    void FinishFilterFade(CTaskInfo* filter) override { base().FinishFilterFade(filter); }
-    HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return base().MakeWaitDraw(slot, parent);
-    }
-    bool IsWaitShowing(CTaskInfo* wait) override { return base().IsWaitShowing(wait); }
-    HRESULT MakePlaceDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return base().MakePlaceDraw(slot, parent);
-    }
-    HRESULT MakeUnitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return base().MakeUnitDraw(slot, parent);
-    }
-    HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return base().MakeArtifactDraw(slot, parent);
-    }
     HRESULT MakeUnitMove(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t mode, CSLGUnit*,
                          CSLGPlace*) override {
         modes.push_back(mode);
@@ -389,9 +367,6 @@ public:
         return MakeSlgTask(slot, parent, SSlgTaskSpec{nullptr, 7000, &EndingUnitDisplay}, &work);
     }
     std::vector<std::uint32_t> modes;
-
-private:
-    static ISlgDisplays& base() { return SlgDisplayStandIns(); }
 };
 
 // The vanish and appear of a side run in the unit display's slot; the

@@ -6,6 +6,7 @@
 #include "fixtures/SlgSampleMap.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/commands/SlgCommands.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMapHost.h"
 #include "game/slg/main/SlgScene.h"
@@ -16,6 +17,40 @@ namespace talvenia::game::slg::slgtest {
 
 using AdvPart::CTWork_Adventure;
 using engine::CTaskInfo;
+
+// The stand-in displays, for a test to override what it watches.
+class CForwardingDisplays : public ISlgDisplays {
+public:
+    HRESULT MakePlaneFilter(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakePlaneFilter(slot, parent);
+    }
+    HRESULT FilterFade(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t ms,
+                       bool fadeIn) override {
+        return base().FilterFade(slot, parent, ms, fadeIn);
+    }
+    bool IsFilterFading(CTaskInfo* filter) override { return base().IsFilterFading(filter); }
+    void FinishFilterFade(CTaskInfo* filter) override { base().FinishFilterFade(filter); }
+    HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakeWaitDraw(slot, parent);
+    }
+    bool IsWaitShowing(CTaskInfo* wait) override { return base().IsWaitShowing(wait); }
+    HRESULT MakePlaceDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakePlaceDraw(slot, parent);
+    }
+    HRESULT MakeUnitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakeUnitDraw(slot, parent);
+    }
+    HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
+        return base().MakeArtifactDraw(slot, parent);
+    }
+    HRESULT MakeUnitMove(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t mode, CSLGUnit* unit,
+                         CSLGPlace* destination) override {
+        return base().MakeUnitMove(slot, parent, mode, unit, destination);
+    }
+
+private:
+    static ISlgDisplays& base() { return SlgDisplayStandIns(); }
+};
 
 class SlgMapFixture : public AdvPart::advtest::AdvFixture {
 protected:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SlgMapFixture.h"
@@ -279,7 +280,22 @@ TEST_F(SlgTurnTest, ADamagingLinkTakesFivePercentButNeverBelowOne) {
     }
 }
 
+// The announcements the map asks for.
+class CAnnouncedDisplays final : public slgtest::CForwardingDisplays {
+public:
+    HRESULT ShowInfoText(CTaskInfo*, const char* text, std::int32_t ms) override {
+        shown.emplace_back(text, ms);
+        return S_OK;
+    }
+    std::vector<std::pair<std::string, std::int32_t>> shown;
+};
+
 TEST_F(SlgTurnTest, ACaptureChangesTheOwnerAndBreaksOnlyAFinishedArtifact) {
+    CAnnouncedDisplays displays;
+    SetSlgDisplays(&displays);
+    const struct Restore {
+        ~Restore() { SetSlgDisplays(nullptr); }
+    } restore;
     for (const bool summoning : {false, true}) {
         SCOPED_TRACE(summoning ? "summoning" : "finished");
         CSLGPlace* c = P("C");
@@ -290,7 +306,10 @@ TEST_F(SlgTurnTest, ACaptureChangesTheOwnerAndBreaksOnlyAFinishedArtifact) {
         ASSERT_EQ(mcrSLGLeaveUnit(party), S_OK);
         Run(&TMvSlgMain_Arrival);
         EXPECT_EQ(Move(), &TMvSlgMain_CaptureYield) << "the message shows first";
-        EXPECT_TRUE(Logged("[C] を占拠しました"));
+        ASSERT_EQ(displays.shown.size(), 1u);
+        EXPECT_EQ(displays.shown[0],
+                  std::make_pair(std::string(text::Cp932("[C] を占拠しました")), 1500));
+        displays.shown.clear();
         EXPECT_EQ(c->artifacts[0].typeWord != 0, summoning);
         work_->FinishOwnedCounter();
         Frame();
