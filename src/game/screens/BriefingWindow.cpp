@@ -86,7 +86,7 @@ HRESULT CBriefingWindowWork::ShowRows() {
         texts_[i].Release();
         if (i >= pick_.Visible())
             continue;
-        titles_[i] = BriefingTitle(entries_[static_cast<std::size_t>(pick_.First() + i)]);
+        titles_[i] = BriefingTitle(entries_[pick_.EntryOf(i)]);
         if (const HRESULT hr = texts_[i].SetTextStyled(titles_[i].c_str(), kTextHeight, kTextWeight,
                                                        kTextFace, kTextAlign, false, false);
             Failed(hr))

@@ -25,7 +25,7 @@ HRESULT slg::CEnergyJumpPlaceList::Push(CSLGPlace* place) {
 const CEnergyJumpWork::SEntry* CEnergyJumpWork::RowEntry(std::int32_t i) const {
     if (i < 0 || i >= pick_.Visible())
         return nullptr;
-    return &entries_[static_cast<std::size_t>(pick_.First() + i)];
+    return &entries_[pick_.EntryOf(i)];
 }
 
 slg::CSLGPlace* CEnergyJumpWork::RowPlace(std::int32_t i) const {

@@ -7,6 +7,7 @@
 // focus over three areas (rows, arrows, buttons); the popups hit-test their
 // own quads and hand the hit in. CPickListPopupWork is the popups' common
 // task work: load, fade in over 400 ms, pick, write the result, fade out, end.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -75,6 +76,10 @@ public:
     std::int32_t Hovered() const { return hovered_; }
     std::int32_t Selected() const { return selected_; }
     std::int32_t Confirmed() const { return confirmed_; }
+    // The list entry a visible row (0 or more) shows.
+    std::size_t EntryOf(std::int32_t row) const {
+        return static_cast<std::size_t>(first_) + static_cast<std::size_t>(row);
+    }
     // The list entry of the confirmed row, -1 for none.
     std::int32_t ConfirmedEntry() const { return confirmed_ >= 0 ? first_ + confirmed_ : -1; }
     std::int32_t ButtonState(std::int32_t b) const { return buttons_[b]; }
