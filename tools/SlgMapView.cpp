@@ -155,7 +155,7 @@ fixtures::ArgbImage Shown() {
 int Run(int frames, const std::string& out, bool check) {
     benchrun::Program program(
         kMapTurnFrame, benchrun::NewGameClick(kTitleMenuFrame), [](const std::string& install) {
-            fixtures::WriteSampleStory(install, fixtures::SampleMapScenario());
+            fixtures::WriteSampleStory(install, fixtures::SampleStandingMapScenario());
         });
     CTaskInfo* map = GetChildTask(slot::kMain);
     if (!program.ready || map == nullptr) {
@@ -163,6 +163,9 @@ int Run(int frames, const std::string& out, bool check) {
         return 1;
     }
     program.shell->frozen = false;
+    // The player's look-around: the map's time stands while the displays are driven, so the
+    // parties placed below take no turns.
+    map->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
     CSLGUnit* player = nullptr;
     CSLGUnit* enemy = nullptr;
     if (!PlaceParties(&player, &enemy))

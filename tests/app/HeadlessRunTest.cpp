@@ -457,7 +457,7 @@ TEST_F(HeadlessRunTest, TheStorysRoomComesBackWithTheChoicesBackPoint) {
 }
 
 // A story on the strategy map: 230 opens the sample map's scene and 251
-// registers an event twenty turns ahead, 233 hands the screen to the map,
+// registers an event sixty turns ahead, 233 hands the screen to the map,
 // which loads, fades in from black and asks the story for its event; 238
 // ends it and, no unit being there, time passes on the map tick by tick
 // until the event is due: the story runs it, 234 ends the map and the story
@@ -481,7 +481,8 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
     EXPECT_FALSE(Logged("The map scenes are not built yet."));
     EXPECT_GT(FramesRun(), kQuit) << "back on the title, its quit ends the run";
     EXPECT_LT(FramesRun(), 990);
-    // The map's picture, as the golden keeps it, holds for the twenty turns.
+    // The map's picture, as the golden keeps it, holds once the compass shown
+    // at the start has faded out, until the sixty turns have passed.
     fixtures::Picture golden;
     ASSERT_TRUE(fixtures::ReadPng(fixtures::GoldenPath("app/run_slg_map"), &golden));
     int run = 0, longest = 0;
@@ -492,7 +493,7 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
         run = same ? run + 1 : 0;
         longest = std::max(longest, run);
     }
-    EXPECT_GE(longest, 20) << "frames of 50 ms while 20 ticks of 66 ms pass";
+    EXPECT_GE(longest, 20) << "frames of 50 ms while 60 ticks of 66 ms pass";
 }
 
 // The sample story played through: clicks, auto mode, the backlog, a choice,

@@ -206,9 +206,8 @@ protected:
 
 TEST_F(AzimuthMapTest, TheDialOverTheMapStraightDownAndAtASlant) {
     StartOnMap("238\n234\n102 1000000 0\n");
-    ASSERT_TRUE(Until(
-        [&] { return Map() != nullptr && Map()->GetMoveFunc() == &TMvSlgMain_PlayerIdle; }, 600));
-    CTaskInfo* compass = GetChildTask(6);
+    ToLookAround();
+    CTaskInfo* compass = GetChildTask(slot::kCompass);
     ASSERT_NE(compass, nullptr) << "made with the map's displays";
     ASSERT_NE(dynamic_cast<CWork_SLGAzimuth*>(compass->GetWork()), nullptr);
     for (const float tilt : {90.0f, 45.0f}) {

@@ -203,9 +203,7 @@ protected:
     }
     void ToTurn() {
         StartOnMap("238\n234\n102 1000000 0\n");
-        ASSERT_TRUE(Until(
-            [&] { return Map() != nullptr && Map()->GetMoveFunc() == &TMvSlgMain_PlayerIdle; },
-            600));
+        ToLookAround();
         // The compass out of the way.
         for (int i = 0; i < 26; ++i)
             Step(100);

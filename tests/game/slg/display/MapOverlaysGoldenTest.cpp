@@ -26,6 +26,12 @@ protected:
         GaugeUnitList() = {};
         SlgDisplayMapTest::TearDown();
     }
+    // The player's turn once the compass shown at the start has faded out.
+    void ToQuietTurn() {
+        ToTurn();
+        for (int i = 0; i < 26; ++i)
+            Step(100);
+    }
     // Players 0.62, 0.60, 0.59 (a cluster, the first highlighted) and 0.20;
     // enemies 0.45 and -0.25.
     void StationParties() {
@@ -56,7 +62,7 @@ protected:
 };
 
 TEST_F(MapOverlaysGoldenTest, GaugeMenuAndAnnouncementOverTheMap) {
-    ToTurn();
+    ToQuietTurn();
     StationParties();
     CTaskInfo** slots = SlgChildSlots();
     ASSERT_EQ(SlgDisplays().ShowGauge(Map(), true, false), S_OK);
@@ -80,7 +86,7 @@ TEST_F(MapOverlaysGoldenTest, GaugeMenuAndAnnouncementOverTheMap) {
 }
 
 TEST_F(MapOverlaysGoldenTest, Announcement) {
-    ToTurn();
+    ToQuietTurn();
     CTaskInfo** slots = SlgChildSlots();
     ASSERT_EQ(
         SlgDisplays().ShowInfoText(Map(), text::Cp932("[北の砦] を占拠しました"), kInfoDisplayMs),
