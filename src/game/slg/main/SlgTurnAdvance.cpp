@@ -150,8 +150,10 @@ TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node) {
         next = &mcrBattleUnitDelete;
     else if ((bits & eventbit::kMoveEndList) != 0)
         next = &TMvSlgMain_NextUnit;
-    else if ((bits & eventbit::kLevelUpList) != 0)
-        next = &TMvSlgMain_PhaseDecision;  // the level-up flow is not here yet
+    // The level-up flow is not here yet: its records go on to the phase
+    // decision, as those of the IT list do.
+    if (next == nullptr && (bits & eventbit::kLevelUpList) != 0)
+        next = &TMvSlgMain_PhaseDecision;
     if (next == nullptr)
         return SlgRunNow(node, &TMvSlgMain_RunNextEvent);
     if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
