@@ -125,7 +125,6 @@ protected:
         }
         EXPECT_TRUE(played && w->finished) << "the first section was shown";
         EXPECT_EQ(w->cacheLoader.EntryCount(), 0u);
-        Forget(foe_);
         return most;
     }
 
@@ -292,7 +291,6 @@ TEST_F(BattlePresentationTest, TheFieldLoadsBehindTheOpeningAndIsDrawn) {
     const fixtures::Picture after = Capture();
     EXPECT_NE(after.pixels[100 * 800 + 400], 0xFF000000u) << "the sky is drawn again";
     EXPECT_NE(after.pixels[300 * 800 + 400], 0xFF000000u) << "and the grass";
-    Forget(foe_);
 }
 
 TEST_F(BattlePresentationTest, FlickerReductionKeepsAnOverlay) {
@@ -306,7 +304,6 @@ TEST_F(BattlePresentationTest, FlickerReductionKeepsAnOverlay) {
     for (int i = 0; i < kFlashHoldFrames; ++i)
         (void)tasks_.controller.RunFrame();
     EXPECT_EQ(w->fieldScene.FlashFrames(), 0) << "held five frames after the last flash";
-    Forget(foe_);
 }
 
 TEST_F(BattlePresentationTest, BackgroundLoadingPrefetchesTheTurnsActions) {
