@@ -149,28 +149,29 @@ TaskResult TMvEffect_BurstStart(CTaskInfo* node) {
     return TaskResult::Continue;
 }
 
-// The slot's node (made when the slot is empty) with a new work; each
-// failure reports its own text.
+// The slot's node (made when the slot is empty) with a new work, null
+// when either fails; each failure reports its own text.
 template <class W>
-HRESULT AttachSlotWork(CTaskInfo** slot, engine::TaskFunc release, const char* nodeFailure,
-                       const char* workFailure, W** out) {
-    if (*slot == nullptr && engine::CreateTask(slot, "") == nullptr)
-        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "%s", nodeFailure);
+W* AttachSlotWork(CTaskInfo** slot, engine::TaskFunc release, const char* nodeFailure,
+                  const char* workFailure) {
+    if (*slot == nullptr && engine::CreateTask(slot, "") == nullptr) {
+        (void)ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "%s", nodeFailure);
+        return nullptr;
+    }
     engine::CTaskWorkAlloc<W> alloc;
-    *out = dynamic_cast<W*>(engine::AttachWork(*slot, release, alloc));
-    if (*out == nullptr)
-        return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "%s", workFailure);
-    return S_OK;
+    auto* work = dynamic_cast<W*>(engine::AttachWork(*slot, release, alloc));
+    if (work == nullptr)
+        (void)ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "%s", workFailure);
+    return work;
 }
 
 // A new or reused effect node in the slot, started at its first state.
 HRESULT MakeEffect(CTaskInfo** slot, CSLGPlace* place, engine::TaskFunc first) {
-    CWork_DrawArtifactEffect* work = nullptr;
-    if (const HRESULT hr = AttachSlotWork(
-            slot, &SlgTaskRelease, text::Cp932("new CTaskInfo;; タスクメモリ確保に失敗"),
-            text::Cp932("new CWork_DrawArtifact; ワークメモリ確保に失敗"), &work);
-        Failed(hr))
-        return hr;
+    auto* work = AttachSlotWork<CWork_DrawArtifactEffect>(
+        slot, &SlgTaskRelease, text::Cp932("new CTaskInfo;; タスクメモリ確保に失敗"),
+        text::Cp932("new CWork_DrawArtifact; ワークメモリ確保に失敗"));
+    if (work == nullptr)
+        return E_OUTOFMEMORY;
     work->m_place = place;
     work->m_nPhase = 0;
     (*slot)->SetMoveFunc(first, nullptr);
@@ -497,12 +498,11 @@ HRESULT ArtifactBuilding_Create(CTaskInfo** slot, std::uint32_t mode, CSLGPlace*
                                 lib::COVlist* sounds) {
     if (mode > kAppearByType)
         return E_INVALIDARG;
-    CWork_DrawArtifact* work = nullptr;
-    if (const HRESULT hr = AttachSlotWork(
-            slot, &ReleaseBuilding, text::Cp932("new CTaskInfo; タスクのメモリ確保に失敗"),
-            text::Cp932("new CWork_DrawArtifact; ワークメモリ確保に失敗"), &work);
-        Failed(hr))
-        return hr;
+    auto* work = AttachSlotWork<CWork_DrawArtifact>(
+        slot, &ReleaseBuilding, text::Cp932("new CTaskInfo; タスクのメモリ確保に失敗"),
+        text::Cp932("new CWork_DrawArtifact; ワークメモリ確保に失敗"));
+    if (work == nullptr)
+        return E_OUTOFMEMORY;
     work->m_place = place;
     work->m_nObjects = count < kArtifactObjectSlots ? count : kArtifactObjectSlots;
     for (std::uint32_t i = 0; i < kArtifactObjectSlots; ++i)
