@@ -145,13 +145,12 @@ TEST_F(SlgMainTest, TheSceneOverTheMapIsAskedForAndTheMissionResultHoldsTheScrip
     hero->AddEnemiesDefeated(2);
     SLGUnitCtrl().AddCharacterToSide(false, hero, "hero");
     StartOnMap("235\n236\n237 0 \"\" 0 0\n231 5\n238\n234\n102 1000000 0\n");
-    ASSERT_TRUE(Until([&] { return Adv() != nullptr && Adv()->m_pMissionResultTask != nullptr; },
-                      600));
+    ASSERT_TRUE(
+        Until([&] { return Adv() != nullptr && Adv()->m_pMissionResultTask != nullptr; }, 600));
     EXPECT_NE(SLGCtrl().controlFlags & 0x40u, 0u) << "the map made room for the scene";
     EXPECT_TRUE(Logged("The story scene over the map is not built yet."));
     CTaskInfo* screen = Adv()->m_pMissionResultTask;
-    EXPECT_FALSE(Until([&] { return SLGCtrl().mapBgm == 5 || !engine::IsTaskAlive(screen); },
-                       60));
+    EXPECT_FALSE(Until([&] { return SLGCtrl().mapBgm == 5 || !engine::IsTaskAlive(screen); }, 60));
     EXPECT_TRUE(engine::IsTaskAlive(screen)) << "the board runs";
     EXPECT_NE(SLGCtrl().mapBgm, 5) << "while the script waits";
     // Fast forward held: the board hurries and skips its ten-second wait.
