@@ -5,6 +5,7 @@
 
 #include "SlgMapFixture.h"
 #include "engine/save/SaveSlots.h"
+#include "engine/scenario/ScenarioVariable.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgSampleMap.h"
 #include "engine/sound/SoundSystem.h"
@@ -152,6 +153,8 @@ TEST_F(SlgMainTest, TheSceneOverTheMapIsAskedForAndTheMissionResultHoldsTheScrip
     CTaskInfo* screen = Adv()->m_pMissionResultTask;
     EXPECT_FALSE(Until([&] { return SLGCtrl().mapBgm == 5 || !engine::IsTaskAlive(screen); }, 60));
     EXPECT_TRUE(engine::IsTaskAlive(screen)) << "the board runs";
+    ASSERT_NE(engine::GetScenarioVariableByName("rv"), nullptr);
+    EXPECT_EQ(*engine::GetScenarioVariableByName("rv"), 3) << "the MVP's story index";
     EXPECT_NE(SLGCtrl().mapBgm, 5) << "while the script waits";
     // Fast forward held: the board hurries and skips its ten-second wait.
     input::CKeyboardState keyboard;
