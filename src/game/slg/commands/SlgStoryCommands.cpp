@@ -20,6 +20,7 @@
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/windows/MissionResult.h"
 #include "lib/report/ReportBox.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
@@ -146,8 +147,8 @@ HRESULT LumoSlgEnd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     return S_OK;
 }
 
-// The story scenes over the map and the mission result screen belong to
-// parts not built yet: their requests report one line and are over at once.
+// The story scenes over the map belong to a part not built yet: their
+// requests report one line and are over at once.
 HRESULT RequestNotBuilt(const char* what) {
     Report(SRCLOC, lib::ReportLevel::Information, "The %s is not built yet.", what);
     return S_OK;
@@ -204,15 +205,16 @@ HRESULT LumoMissionResult(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
     if (engine::IsTaskAlive(adv->m_pMissionResultTask))
         return AdvanceCommandChecked(SRCLOC, node, proceed);
     TrayOff(*adv);
-    if (const HRESULT hr = RequestNotBuilt("mission result screen"); Failed(hr)) {
+    std::int32_t mvp = 0;
+    if (const HRESULT hr = TMakeMissionResult(node, &adv->m_pMissionResultTask, p.GetValue(2),
+                                              p.GetValue(3), p.GetValue(0), p.GetString(1), &mvp);
+        Failed(hr)) {
         SLGScriptErrorBox(SRCLOC, text::Cp932("%s - TMakeMissionResult() の実行に失敗しました。"),
-                          "");
-        lib::ReportHResultError(SRCLOC, hr);
+                          lib::HResultName(hr));
         return hr;
     }
-    // No screen chose an MVP.
     if (engine::GetScenarioVariableByName("rv") != nullptr)
-        (void)SetResultVariable(0);
+        (void)SetResultVariable(mvp);
     work->SetHandler(&MissionResultWait, nullptr);
     return S_OK;
 }

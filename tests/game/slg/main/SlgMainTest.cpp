@@ -5,6 +5,8 @@
 
 #include "SlgMapFixture.h"
 #include "engine/save/SaveSlots.h"
+#include "engine/scenario/ScenarioVariable.h"
+#include "fixtures/SampleGameData.h"
 #include "fixtures/SlgSampleMap.h"
 #include "engine/sound/SoundSystem.h"
 #include "game/adv/HandOver.h"
@@ -15,10 +17,14 @@
 #include "game/slg/main/SlgMapHost.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgServices.h"
+#include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnitCtrl.h"
 #include "game/title/TitleScreens.h"
+#include "lib/input/Input.h"
+#include "platform/input/KeyboardState.h"
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
 
@@ -129,14 +135,40 @@ TEST_F(SlgMainTest, TheCameraFliesToAPlaceWhileTheScriptWaits) {
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
-// A story scene over the map and the mission result are requests of parts
-// not built yet: each reports one line and the script goes on after it.
-TEST_F(SlgMainTest, TheSceneOverTheMapAndTheMissionResultAreAskedForAndTheScriptGoesOn) {
+// A story scene over the map is a request of a part not built yet: it
+// reports one line and the script goes on. The mission result shows its
+// MVP, and the script waits until the screen has faded out.
+TEST_F(SlgMainTest, TheSceneOverTheMapIsAskedForAndTheMissionResultHoldsTheScript) {
+    fixtures::WriteFileBytes(dir_.File("MRBin.arc"), fixtures::SampleMissionResultArchive());
+    SLGCtrl().missionID = 1;
+    auto* hero = new CSLGCharacter(false);
+    hero->SetStoryIndex(3);
+    hero->AddEnemiesDefeated(2);
+    SLGUnitCtrl().AddCharacterToSide(false, hero, "hero");
     StartOnMap("235\n236\n237 0 \"\" 0 0\n231 5\n238\n234\n102 1000000 0\n");
-    ASSERT_TRUE(Until([&] { return SLGCtrl().mapBgm == 5; }, 600));
+    ASSERT_TRUE(
+        Until([&] { return Adv() != nullptr && Adv()->m_pMissionResultTask != nullptr; }, 600));
     EXPECT_NE(SLGCtrl().controlFlags & 0x40u, 0u) << "the map made room for the scene";
     EXPECT_TRUE(Logged("The story scene over the map is not built yet."));
-    EXPECT_TRUE(Logged("The mission result screen is not built yet."));
+    CTaskInfo* screen = Adv()->m_pMissionResultTask;
+    EXPECT_FALSE(Until([&] { return SLGCtrl().mapBgm == 5 || !engine::IsTaskAlive(screen); }, 60));
+    EXPECT_TRUE(engine::IsTaskAlive(screen)) << "the board runs";
+    ASSERT_NE(engine::GetScenarioVariableByName("rv"), nullptr);
+    EXPECT_EQ(*engine::GetScenarioVariableByName("rv"), 3) << "the MVP's story index";
+    EXPECT_NE(SLGCtrl().mapBgm, 5) << "while the script waits";
+    // Fast forward held: the board hurries and skips its ten-second wait.
+    input::CKeyboardState keyboard;
+    input::InputEvent down;
+    down.code = 'M';
+    keyboard.Apply(down);
+    lib::GlobalInput().Bind(0x1000, 0, 'M');
+    lib::GlobalInput().SetKeyboard(&keyboard);
+    lib::GlobalInput().Update(true, false, 16);
+    const bool resumed = Until([&] { return SLGCtrl().mapBgm == 5; }, 200);
+    lib::GlobalInput().SetKeyboard(nullptr);
+    lib::ResetInputState();
+    ASSERT_TRUE(resumed) << "then goes on";
+    EXPECT_EQ(Adv()->m_pMissionResultTask, nullptr);
     EXPECT_EQ(Adv()->m_bTrayAllowed, 1) << "the tray is allowed after the result";
     EXPECT_TRUE(hooks_.fatal.empty());
 }
