@@ -35,21 +35,6 @@ protected:
         ASSERT_TRUE(Until([&] { return InScriptWait(); }, 400));
     }
     CSLGPlace* Place(const char* name) { return SLGPlaceCtrl().FindPlace(name); }
-    CSLGUnit* PartyOn(const char* place) {
-        if (mcrSLGGetPlayerUnit(1) == nullptr) {
-            EXPECT_EQ(mcrSLGMakePlayerUnit(), S_OK);
-        }
-        CSLGUnit* party = mcrSLGGetPlayerUnit(1);
-        auto* c = new CSLGCharacter;
-        c->SetNumber(1);
-        c->SetMaxHpBase(100);
-        c->SetHp(100);
-        SLGUnitCtrl().AddCharacterToSide(false, c, "walker");
-        EXPECT_EQ(party->SetChara(c, 0), S_OK);
-        party->owner = kPlayerOwner;
-        EXPECT_EQ(mcrSLGVisitUnit(party, Place(place), 0), S_OK);
-        return party;
-    }
 };
 
 TEST_F(SlgDisplaySetTest, TheScriptsMarkerAndAnnouncementShowUntilTheyHaveGone) {

@@ -117,22 +117,6 @@ protected:
         StartOnMap(after);
         ASSERT_TRUE(Until([&] { return InScriptWait(); }, 400));
     }
-    // Party 1 with one character, standing on the place.
-    CSLGUnit* PartyOn(const char* place) {
-        if (mcrSLGGetPlayerUnit(1) == nullptr) {
-            EXPECT_EQ(mcrSLGMakePlayerUnit(), S_OK);
-        }
-        CSLGUnit* party = mcrSLGGetPlayerUnit(1);
-        auto* c = new CSLGCharacter;
-        c->SetNumber(1);
-        c->SetMaxHpBase(100);
-        c->SetHp(100);
-        SLGUnitCtrl().AddCharacterToSide(false, c, "walker");
-        EXPECT_EQ(party->SetChara(c, 0), S_OK);
-        party->owner = kPlayerOwner;
-        EXPECT_EQ(mcrSLGVisitUnit(party, SLGPlaceCtrl().FindPlace(place), 0), S_OK);
-        return party;
-    }
     static bool Holds(const CSLGPlace* place, const CSLGUnit* unit) {
         for (const CSLGUnit* u : place->playerUnits)
             if (u == unit)
