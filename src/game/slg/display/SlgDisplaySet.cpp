@@ -1,5 +1,7 @@
 #include "game/slg/display/SlgDisplaySet.h"
 
+#include <algorithm>
+
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/draw2d/VirtualScreen.h"
 #include "game/slg/display/Azimuth.h"
@@ -10,7 +12,9 @@
 #include "game/slg/display/PlaceDraw.h"
 #include "game/slg/display/PlaceInfo.h"
 #include "game/slg/display/PlaneFilter.h"
+#include "game/slg/display/ReservePlace.h"
 #include "game/slg/display/SlgWarning.h"
+#include "game/slg/display/StatePanel.h"
 #include "game/slg/display/UnitDraw.h"
 #include "game/slg/display/UnitMove.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -18,6 +22,7 @@
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
@@ -105,6 +110,34 @@ public:
     HRESULT ShowInfoText(CTaskInfo* parent, const char* text, std::int32_t ms) override {
         return TMakeSLGInfoDraw(parent, &SlgChildSlots()[kInfoTextSlot], text, ms);
     }
+    HRESULT EndInfoText(CTaskInfo*) override {
+        return TCtrlChild_InfoDrawKill(SlgChildSlots()[kInfoTextSlot], false);
+    }
+    HRESULT ShowTargetMarker(CTaskInfo* placeDraw, CSLGPlace* place) override {
+        return TCtrlChild_PlaceDraw_TargetPoint(placeDraw, place);
+    }
+    bool IsTargetMarkerShown(CTaskInfo* placeDraw) override {
+        return TCtrlChild_PlaceDraw_IsTargetPointAlive(placeDraw);
+    }
+    HRESULT ShowStatePanel(CTaskInfo* parent, bool show) override {
+        CTaskInfo** slot = &SlgChildSlots()[kStatePanelSlot];
+        if (!show)
+            return TCtrlChild_StatePanel_Kill(*slot, true);
+        return *slot != nullptr ? S_OK : TMvMakeStatePanel(parent, slot);
+    }
+    HRESULT ShowReserveMarks(CTaskInfo* parent, CSLGUnit* unit) override {
+        CTaskInfo** slot = &SlgChildSlots()[kReserveSlot];
+        if (unit == nullptr)
+            return TCtrlChild_ReservePlaceDraw_Kill(*slot);
+        return *slot != nullptr ? S_OK : TMakeReservePlaceDraw(parent, slot, unit);
+    }
+    HRESULT ShowNextPlaces(CTaskInfo* parent, CSLGUnit* unit) override;
+    HRESULT ShowUnitInfo(CTaskInfo* parent, CSLGUnit* unit) override {
+        CTaskInfo** slot = &SlgChildSlots()[kUnitInfoSlot];
+        if (unit == nullptr || unit->GetPlace(kCurrent) == nullptr)
+            return TCtrlChild_UnitDrawInfo_Kill(*slot);
+        return TMakeUnitDrawInfo(parent, slot, unit);
+    }
     HRESULT SetBloomTask(CTaskInfo* parent, bool on, std::int32_t radius, std::int32_t addAlpha,
                          std::int32_t baseAlpha) override {
         CTaskInfo** slot = &SlgChildSlots()[kBloomSlot];
@@ -115,6 +148,8 @@ public:
 
 private:
     static constexpr std::int32_t kBloomSlot = 2, kGaugeSlot = 15, kInfoTextSlot = 17;
+    static constexpr std::int32_t kNextPlacesSlot = 6, kReserveSlot = 10, kUnitInfoSlot = 13,
+                                  kStatePanelSlot = 14;
     CSLGPlace* shown_ = nullptr;
 };
 
@@ -156,6 +191,25 @@ HRESULT CSlgDisplaySet::TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_
         return hr;
     shown_ = place;
     return S_OK;
+}
+
+// The list of places the unit may go to is filled before the rings start:
+// the places next to its own, null after the last.
+HRESULT CSlgDisplaySet::ShowNextPlaces(CTaskInfo* parent, CSLGUnit* unit) {
+    CTaskInfo** slot = &SlgChildSlots()[kNextPlacesSlot];
+    CSLGPlace** list = SLGNextPlaces();
+    std::fill(list, list + kNextPlaceSlots, nullptr);
+    if (unit == nullptr)
+        return TCtrlChild_PlaceDrawNext_Kill(*slot);
+    int count = 0;
+    CSLGPlace* next[kPlaceLinks] = {};
+    if (const CSLGPlace* from = unit->GetPlace(kCurrent); from != nullptr) {
+        if (const HRESULT hr = from->GetNextPointList(&count, next, nullptr, false, false);
+            Failed(hr))
+            return hr;
+    }
+    std::copy(next, next + std::min(count, kPlaceLinks), list);
+    return TMakePlaceDrawNext(parent, slot);
 }
 
 HRESULT CSlgDisplaySet::StartBattleIn(CTaskInfo** transition, CTaskInfo** effect, CTaskInfo* parent,

@@ -567,6 +567,10 @@ HRESULT TCtrlChild_SlgMain_PauseInfo(engine::CTaskInfo* node, bool resume) {
     return S_OK;
 }
 
+CSLGPlace* SlgLastCameraTarget() {
+    return Counters().lastTarget;
+}
+
 void ResetSlgCamera() {
     Counters() = SCameraCounters{};
     SlgCursor() = SVirtualCursor{};

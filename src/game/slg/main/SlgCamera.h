@@ -88,6 +88,8 @@ bool IsCameraCounterRunning();
 engine::TaskFunc mcrMoveCameraInit(engine::CTaskInfo* node, CSLGPlace* place, CSLGUnit* unit,
                                    std::uint32_t ms, bool samePlace);
 engine::TaskResult TMvSlgMain_CameraMove(engine::CTaskInfo* node);
+// The place the camera last flew to; null after an event cleared it.
+CSLGPlace* SlgLastCameraTarget();
 
 // The turn back to the default orientation ("カメラを初期位置に戻す").
 bool IsCameraOffDefault();

@@ -99,8 +99,12 @@ HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool 
     if (work == nullptr)
         return E_FAIL;
     FeedMouse(*work);
-    if (unitPointing)
+    if (unitPointing) {
         SlgPointedUnit() = UnitUnderMouse();
+        if (const HRESULT hr = DrawUnitInfoWnd(node, SlgPointedUnit()); Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
+    }
     if (placePointing) {
         CSLGPlace* place = PlaceUnderMouse();
         // With the place test only places a unit can go to count.
@@ -111,10 +115,24 @@ HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool 
     return S_OK;
 }
 
-HRESULT PlayerUnitMoveInitCommon(CTaskInfo* /*node*/, CWork_SlgMain& /*work*/,
-                                 bool /*withUnitWindow*/) {
-    // The state panel, next-place markers and the unit window are the
-    // windows' and displays' part; the command phase runs without them.
+HRESULT PlayerUnitMoveInitCommon(CTaskInfo* node, CWork_SlgMain& /*work*/, bool withUnitWindow) {
+    CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    ISlgDisplays& displays = SlgDisplays();
+    if (const HRESULT hr = displays.ShowStatePanel(node, true); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
+    if (unit == nullptr)
+        return S_OK;
+    if (unit->places[kNext] != nullptr && unit->places[kNext] != unit->places[kCurrent]) {
+        if (const HRESULT hr = displays.ShowReserveMarks(node, unit); Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("TMakeReservePlaceDraw() の実行に失敗。"));
+    }
+    if (!withUnitWindow)
+        return S_OK;
+    if (const HRESULT hr = DrawUnitInfoWnd(node, unit); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
     return S_OK;
 }
 

@@ -3,7 +3,11 @@
 #include "engine/effect/Fade.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgTaskBase.h"
+#include "game/slg/main/SlgTurn.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgUnit.h"
 #include "lib/report/Report.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
 
@@ -25,6 +29,12 @@ TaskResult ReportReadyOnce(CTaskInfo* node) {
     }
     node->SetMoveFunc(&engine::NullMove, nullptr);
     return TaskResult::Continue;
+}
+
+// A march is over once told: the slot is free for the next one.
+TaskResult ReportAndClose(CTaskInfo* node) {
+    (void)ReportReadyOnce(node);
+    return SlgTaskClose(node);
 }
 
 TaskResult EndWhenLoaded(CTaskInfo* node) {
@@ -61,7 +71,7 @@ public:
     }
     HRESULT MakeUnitMove(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t, CSLGUnit*,
                          CSLGPlace*) override {
-        return Make(slot, parent, 4107, &ReportReadyOnce);
+        return Make(slot, parent, 4107, &ReportAndClose);
     }
 
 private:
@@ -74,8 +84,11 @@ private:
         CWork_DisplayStandIn* work = nullptr;
         const HRESULT hr =
             MakeSlgTask(slot, parent, SSlgTaskSpec{nullptr, 7000, move, 7010, nullptr}, &work);
-        if (hr == S_OK && work != nullptr)
+        if (work != nullptr)
             work->readyCode = readyCode;
+        // A node made again reports again.
+        if (hr == S_FALSE && *slot != nullptr)
+            (*slot)->SetMoveFunc(move, nullptr);
         return Failed(hr) ? hr : S_OK;
     }
 
@@ -86,6 +99,69 @@ CDisplayStandIns g_standIns;
 ISlgDisplays* g_displays = &g_standIns;
 
 }  // namespace
+
+namespace {
+
+// The unit whose highlight is up: the pointing follows the mouse every
+// frame, the highlight only when it points at another unit.
+CSLGUnit* g_infoUnit = nullptr;
+constexpr std::int32_t kSEPoint = 8;
+
+HRESULT Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
+    return lib::ReportHr(hr, where, ReportLevel::Error, "%s", message);
+}
+
+}  // namespace
+
+HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit) {
+    ISlgDisplays& displays = SlgDisplays();
+    if (const HRESULT hr = displays.EndInfoText(node); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_InfoDrawKill() の実行に失敗"));
+    if (withUnit) {
+        if (const HRESULT hr = DrawUnitInfoWnd(node, nullptr); Failed(hr))
+            return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_UnitDrawInfo_Kill() の実行に失敗"));
+    }
+    SlgPointedPlace() = nullptr;
+    if (const HRESULT hr = displays.TrackPlaceInfo(node, false, 0, 0); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawInfo_Kill() の実行に失敗"));
+    if (const HRESULT hr = displays.ShowNextPlaces(node, nullptr); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawNext_Kill() の実行に失敗"));
+    if (const HRESULT hr = displays.ShowReserveMarks(node, nullptr); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_ReservePlaceDraw_Kill() の実行に失敗"));
+    return S_OK;
+}
+
+HRESULT SLGRecoverInfoPanels(CTaskInfo* node, bool statePanel) {
+    const CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    if (!statePanel || unit == nullptr || unit->IsEnemy())
+        return S_OK;
+    if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, true); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
+    return S_OK;
+}
+
+HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
+    if (node == nullptr)
+        return Failure(SRCLOC, E_INVALIDARG, text::Cp932("指定された引数が不正です。"));
+    if (unit == nullptr) {
+        SlgPointedUnit() = nullptr;
+        g_infoUnit = nullptr;
+        return SlgDisplays().ShowUnitInfo(node, nullptr);
+    }
+    if (unit == g_infoUnit)
+        return S_OK;
+    if (CWork_SlgMain* work = GetSlgMainWork(node))
+        (void)work->PlaySLGSE(kSEPoint);
+    SlgPointedUnit() = unit;
+    g_infoUnit = unit;
+    if (const HRESULT hr = SlgDisplays().ShowUnitInfo(node, unit); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("ユニット情報表示タスクの起動に失敗しました。"));
+    return S_OK;
+}
+
+void ResetSlgInfoPanels() {
+    g_infoUnit = nullptr;
+}
 
 void SetSlgDisplays(ISlgDisplays* displays) {
     g_displays = displays != nullptr ? displays : &g_standIns;

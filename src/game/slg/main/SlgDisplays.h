@@ -67,6 +67,26 @@ public:
                                  std::int32_t /*ms*/) {
         return S_OK;
     }
+    // Ends the announcement gently (it fades out first).
+    virtual HRESULT EndInfoText(engine::CTaskInfo* /*parent*/) { return S_OK; }
+    // The marker over a place on the place display; the stand-in shows none.
+    virtual HRESULT ShowTargetMarker(engine::CTaskInfo* /*placeDraw*/, CSLGPlace* /*place*/) {
+        return S_OK;
+    }
+    virtual bool IsTargetMarkerShown(engine::CTaskInfo* /*placeDraw*/) { return false; }
+    // The panels of a commanded unit, each in its slot; the stand-in shows
+    // none. The state panel slides in, or out when hidden.
+    virtual HRESULT ShowStatePanel(engine::CTaskInfo* /*parent*/, bool /*show*/) { return S_OK; }
+    // The marks over the unit's origin and next places; null ends them.
+    virtual HRESULT ShowReserveMarks(engine::CTaskInfo* /*parent*/, CSLGUnit* /*unit*/) {
+        return S_OK;
+    }
+    // The rings on the places the unit may go to next; null ends them.
+    virtual HRESULT ShowNextPlaces(engine::CTaskInfo* /*parent*/, CSLGUnit* /*unit*/) {
+        return S_OK;
+    }
+    // The highlight of the unit's mark; null ends it.
+    virtual HRESULT ShowUnitInfo(engine::CTaskInfo* /*parent*/, CSLGUnit* /*unit*/) { return S_OK; }
     // The bloom task with the scene's values, or ended; the stand-in has none.
     virtual HRESULT SetBloomTask(engine::CTaskInfo* /*parent*/, bool /*on*/,
                                  std::int32_t /*radius*/, std::int32_t /*addAlpha*/,
@@ -74,6 +94,19 @@ public:
         return S_OK;
     }
 };
+
+// The information panels of the map ended: the announcement, the place
+// highlight and window, the next-place rings and the reserved-place marks;
+// with withUnit the pointed unit is forgotten and its highlight ends too.
+HRESULT SLGElaceInfoPanels(engine::CTaskInfo* node, bool withUnit);
+// Back after an erase: with statePanel the state panel of a current player
+// unit (the gauge and compass are the main task's).
+HRESULT SLGRecoverInfoPanels(engine::CTaskInfo* node, bool statePanel);
+// The pointed unit's highlight: a unit other than the pointed one becomes
+// it; null forgets it.
+HRESULT DrawUnitInfoWnd(engine::CTaskInfo* node, CSLGUnit* unit);
+// A new map: no highlight remembered.
+void ResetSlgInfoPanels();
 
 // Null restores the stand-ins.
 void SetSlgDisplays(ISlgDisplays* displays);

@@ -1,10 +1,11 @@
 // The controls of the running map that the script commands call. A control
 // that starts something the map shows asks the map to wait for the script
-// first; the displays the map does not reach yet (the eso player, the info
-// message, the target marker, the scripted walk) report one line and are
-// over at once, so the script goes on the next frame. The vanish and appear
-// of units run in the unit display's slot, which the script's wait watches. Without a map node the
-// controls do what they do before the map starts.
+// first; the displays the map does not reach yet (the eso player and the
+// camera animation) report one line and are over at once, so the script
+// goes on the next frame. The vanish and appear of units run in the unit
+// display's slot, which the script's wait watches; so does a scripted walk,
+// a step at a time. Without a map node the controls do what they do before
+// the map starts.
 #include "game/slg/main/SlgMainControls.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -36,8 +38,20 @@ constexpr std::uint32_t kAppearPlayer = 1;
 constexpr std::uint32_t kVanishPlayer = 2;
 constexpr std::uint32_t kAppearEnemy = 3;
 constexpr std::uint32_t kVanishEnemy = 4;
+constexpr std::int32_t kSoundWalk = 9;
+constexpr std::uint32_t kMarchMode = 0;
+constexpr int kVisitAgain = 1;
 
 char g_banner[2][kBannerBytes] = {};
+
+// The unit a script walks and whether it walks all the way; its next place
+// is where it goes, the pointed place the step it takes.
+struct SScriptWalk {
+    CSLGUnit* unit = nullptr;
+    bool all = false;
+    bool sounding = false;
+};
+SScriptWalk g_walk;
 
 CWork_SlgMain* Work(CTaskInfo* map) {
     return map != nullptr ? dynamic_cast<CWork_SlgMain*>(map->GetWork()) : nullptr;
@@ -106,7 +120,15 @@ public:
     HRESULT TargetPoint(CTaskInfo* map, CSLGPlace* place) override {
         if (map == nullptr)
             return SlgNoMapControls().TargetPoint(map, place);
-        return NotBuilt("target marker");
+        if (place == nullptr)
+            place = SlgLastCameraTarget();
+        if (const HRESULT hr =
+                SlgDisplays().ShowTargetMarker(GetChildTask(slot::kPlaceDraw), place);
+            Failed(hr))
+            return lib::ReportHr(
+                hr, SRCLOC, ReportLevel::Error, "%s",
+                text::Cp932("TCtrlChild_PlaceDraw_TargetPoint() の実行に失敗しました。"));
+        return S_OK;
     }
     HRESULT SetEnemyDeleteEffect(CTaskInfo* map, CSLGUnit* unit, std::uint32_t flags,
                                  bool enemy) override {
@@ -182,14 +204,23 @@ public:
             return SlgNoMapControls().DrawInfoMessage(map, text, ms);
         if (!InScriptWait(map))
             return NotWaiting();
-        return NotBuilt("information message");
+        if (const HRESULT hr = SlgDisplays().ShowInfoText(map, text, static_cast<std::int32_t>(ms));
+            Failed(hr))
+            return hr;
+        map->SetMoveFunc(&TMvSlgMain_InfoMessageWait, nullptr);
+        return S_OK;
     }
     HRESULT UnitMove(CTaskInfo* map, bool walkAll, CSLGUnit* unit, CSLGPlace* place) override {
         if (map == nullptr || unit == nullptr || place == nullptr)
             return SlgNoMapControls().UnitMove(nullptr, walkAll, unit, place);
         if (!InScriptWait(map))
             return NotWaiting();
-        return NotBuilt("scripted walk");
+        g_walk = SScriptWalk{unit, walkAll};
+        SlgPointedUnit() = unit;
+        unit->places[kNext] = place;
+        SlgPointedPlace() = place;
+        map->SetMoveFunc(&TMvSlgMain_ScriptMoveStart, nullptr);
+        return S_OK;
     }
     HRESULT EnableViewMode(CTaskInfo* map, bool on, bool teamEdit) override {
         if (map == nullptr)
@@ -215,8 +246,15 @@ public:
     bool IsCameraMoving(CTaskInfo* map) override {
         return map != nullptr && IsCameraCounterRunning();
     }
-    bool IsTargetMarkerShown(CTaskInfo*) override { return false; }
-    bool IsInfoMessageShown(CTaskInfo*) override { return false; }
+    bool IsTargetMarkerShown(CTaskInfo* map) override {
+        return map != nullptr && SlgDisplays().IsTargetMarkerShown(GetChildTask(slot::kPlaceDraw));
+    }
+    // Until the map is back in the script's wait too: a command after the
+    // message may need that wait, and the story may step before the map.
+    bool IsInfoMessageShown(CTaskInfo* map) override {
+        return map != nullptr && (GetChildTask(slot::kInfoDraw) != nullptr ||
+                                  map->GetMoveFunc() == &TMvSlgMain_InfoMessageWait);
+    }
     bool IsEsoBusy(CTaskInfo*) override { return false; }
     bool IsAwayFromScriptWait(CTaskInfo* map) override {
         return map != nullptr && !InScriptWait(map);
@@ -236,12 +274,117 @@ private:
     }
 };
 
+TaskResult Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
+    return SlgProcFailure(where, hr, message);
+}
+
 }  // namespace
+
+TaskResult TMvSlgMain_InfoMessageWait(CTaskInfo* node) {
+    if (GetChildTask(slot::kInfoDraw) == nullptr)
+        node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_ScriptMoveStart(CTaskInfo* node) {
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
+    CSLGUnit* unit = g_walk.unit;
+    SlgPointedUnit() = unit;
+    if (unit == nullptr || unit->places[kCurrent] == nullptr ||
+        unit->places[kCurrent] == unit->places[kNext])
+        return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
+    unit->SetMarked(true);
+    const engine::TaskFunc flight = mcrMoveCameraInit(node, nullptr, unit, kCameraMoveMs, false);
+    if (flight == nullptr)
+        return SlgRunNow(node, &TMvSlgMain_ScriptMoveStep);
+    node->SetMoveFunc(flight, &TMvSlgMain_ScriptMoveStep);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_ScriptMoveStep(CTaskInfo* node) {
+    CSLGUnit* unit = g_walk.unit;
+    if (unit == nullptr)
+        return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
+    if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+    CSLGPlace* from = unit->places[kCurrent];
+    CSLGPlace* step = nullptr;
+    int steps = 0;
+    if (from != nullptr && unit->places[kNext] != nullptr) {
+        if (const HRESULT hr =
+                from->Search(&step, &steps, unit->places[kNext], false, true, unit->IsEnemy());
+            Failed(hr))
+            return Failure(SRCLOC, hr, text::Cp932("CSLGPlace::Search() の実行に失敗。"));
+    }
+    if (step == nullptr || step == from)
+        return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
+    SlgPointedPlace() = step;
+    return SlgRunNow(node, &TMvSlgMain_ScriptMoveWalk);
+}
+
+TaskResult TMvSlgMain_ScriptMoveWalk(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    CSLGUnit* unit = g_walk.unit;
+    if (work == nullptr || unit == nullptr)
+        return Failure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
+    SLGUnitCtrl().MoveUnitToOrderEnd(unit);
+    // One walking sound for the whole way, looped when it walks all of it.
+    if (!g_walk.sounding) {
+        g_walk.sounding = true;
+        (void)work->PlaySLGSE(kSoundWalk, g_walk.all);
+    }
+    // The display's 4107 ends the wait at the step place.
+    node->SetMoveFunc(&TMvSlgMain_WaitChild, &TMvSlgMain_ScriptMoveArrive);
+    if (const HRESULT hr = SlgDisplays().MakeUnitMove(&SlgChildSlots()[slot::kUnitMove], node,
+                                                      kMarchMode, unit, SlgPointedPlace());
+        Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("ユニット移動表示タスクの起動に失敗しました。"));
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_ScriptMoveArrive(CTaskInfo* node) {
+    CSLGUnit* unit = g_walk.unit;
+    if (unit == nullptr)
+        return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
+    if (CSLGPlace* step = SlgPointedPlace(); step != nullptr && step != unit->places[kCurrent])
+        unit->SetPlace(step);
+    CSLGPlace* next = unit->places[kNext];
+    if (next != nullptr && g_walk.all && unit->places[kCurrent] != next)
+        return SlgRunNow(node, &TMvSlgMain_ScriptMoveStep);
+    return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
+}
+
+TaskResult TMvSlgMain_ScriptMoveEnd(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return Failure(SRCLOC, E_FAIL, "error");
+    work->StopSLGSE(kSoundWalk);
+    if (CSLGUnit* unit = g_walk.unit) {
+        CSLGPlace* here = unit->places[kCurrent];
+        if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
+            return Failure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+        if (const HRESULT hr = mcrSLGVisitUnit(unit, here, kVisitAgain); Failed(hr))
+            return Failure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+        if (unit != SLGCtrl().temporaryUnit)
+            unit->SetMarked(false);
+        unit->places[kNext] = nullptr;
+    }
+    g_walk = SScriptWalk{};
+    SlgPointedUnit() = nullptr;
+    SlgPointedPlace() = nullptr;
+    node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+    return TaskResult::Continue;
+}
 
 void InstallSlgMainControls() {
     static CRunningMapControls controls;
     SetSlgMainControls(&controls);
     ResetSlgCamera();
+    ResetSlgInfoPanels();
+    g_walk = SScriptWalk{};
     g_banner[0][0] = g_banner[1][0] = '\0';
 }
 

@@ -7,6 +7,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
 #include "game/adv/HandOver.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/MapMoveAI.h"
@@ -308,6 +309,8 @@ TaskResult TMvSlgMain_UnitStep(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* unit = ctrl.temporaryUnit != nullptr ? ctrl.temporaryUnit : SlgFindReadyUnit();
     ctrl.SetTemporaryUnit(unit);
@@ -362,6 +365,14 @@ TaskResult TMvSlgMain_AIPauseWait(CTaskInfo* node) {
 TaskResult TMvSlgMain_UnitActionEnd(CTaskInfo* node) {
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* current = ctrl.temporaryUnit;
+    (void)SlgDisplays().EndInfoText(node);
+    // The panel stays up when the player commands the next unit too.
+    if (const CSLGUnit* next = SlgFindReadyUnit();
+        next == nullptr || next->IsEnemy() || next->TestFlag(unitbit::kAIMoved)) {
+        if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, false); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr,
+                                  text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗"));
+    }
     if (current != nullptr && ctrl.moveTargetPlace != nullptr &&
         current->places[kCurrent] == ctrl.moveTargetPlace &&
         SLGEventStack().CheckMoveEnd(current, ctrl.moveTargetPlace, 0) > 0)

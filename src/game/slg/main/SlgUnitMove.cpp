@@ -72,6 +72,8 @@ void SlgCreditYield(int yield) {
 // ---- destinations -----------------------------------------------------------------
 
 TaskResult TMvSlgMain_DestinationStart(CTaskInfo* node) {
+    if (const HRESULT hr = SlgDisplays().ShowNextPlaces(node, SLGCtrl().temporaryUnit); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("TMakePlaceDrawNext() の実行に失敗。"));
     return SlgRunNow(node, &TMvSlgMain_DestinationChoice);
 }
 
@@ -160,6 +162,9 @@ TaskResult TMvSlgMain_AutoMoveOrigin(CTaskInfo* node) {
 // ---- the walk ------------------------------------------------------------------------
 
 TaskResult TMvSlgMain_WalkStart(CTaskInfo* node) {
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
     const CSLGCtrl& ctrl = SLGCtrl();
     const CSLGUnit* unit = ctrl.temporaryUnit;
     if (unit == nullptr || unit->places[kCurrent] == ctrl.moveTargetPlace)

@@ -11,7 +11,12 @@
 #include "game/slg/main/SlgMapHost.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgTurn.h"
+#include "game/slg/model/SlgCharacter.h"
+#include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
 
 namespace talvenia::game::slg::slgtest {
 
@@ -81,6 +86,22 @@ protected:
                   after);
         EnterStory(0);
         ASSERT_TRUE(IsRunning());
+    }
+    // Party 1 with one character, standing on the place.
+    CSLGUnit* PartyOn(const char* place) {
+        if (mcrSLGGetPlayerUnit(1) == nullptr) {
+            EXPECT_EQ(mcrSLGMakePlayerUnit(), S_OK);
+        }
+        CSLGUnit* party = mcrSLGGetPlayerUnit(1);
+        auto* c = new CSLGCharacter;
+        c->SetNumber(1);
+        c->SetMaxHpBase(100);
+        c->SetHp(100);
+        SLGUnitCtrl().AddCharacterToSide(false, c, "walker");
+        EXPECT_EQ(party->SetChara(c, 0), S_OK);
+        party->owner = kPlayerOwner;
+        EXPECT_EQ(mcrSLGVisitUnit(party, SLGPlaceCtrl().FindPlace(place), 0), S_OK);
+        return party;
     }
     // A scene without units lets time pass; the test then hands the map to
     // the player's look-around, as an acting unit's closed menu does.
