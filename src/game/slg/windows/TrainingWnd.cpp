@@ -42,7 +42,7 @@ constexpr const char* kDigitArchive = "SG000.vosk";
 constexpr std::uint32_t kDigitMember = 1;
 constexpr std::int32_t kDigitSize = 1, kDigitColour = 2;
 constexpr HRESULT kLoadCancelled = static_cast<HRESULT>(0x800704C7);
-constexpr std::uint32_t kCancelKeys = 0x102, kRightButton = 0x2, kFastForward = 0x1000;
+constexpr std::uint32_t kCancelKeys = 0x102, kRightButton = 0x2;
 constexpr std::uint32_t kSwitchLeft = 0x400, kSwitchRight = 0x800;
 constexpr std::uint32_t kMaxElapsed = 100;
 constexpr std::uint32_t kConfirmTraining = 16;
@@ -86,14 +86,7 @@ CTrainingWndRes::~CTrainingWndRes() {
 
 HRESULT CTrainingWndRes::Initialize() {
     Release();
-    auto* job = new (std::nothrow) CJob_TrainingWndInit(this);
-    if (job == nullptr)
-        return lib::ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
-    std::uint32_t id = 0;
-    if (const HRESULT hr = lib::AddJobChecked(&id, job, 1000); Failed(hr))
-        return lib::ReportFailedCall(SRCLOC, E_FAIL);
-    jobId = id;
-    return S_OK;
+    return QueueWindowJob(&jobId, new (std::nothrow) CJob_TrainingWndInit(this));
 }
 
 HRESULT CTrainingWndRes::GetResult() {
@@ -115,15 +108,8 @@ int CJob_TrainingWndInit::IsCancelled(void* self) {
 }
 
 std::uint32_t CJob_TrainingWndInit::Run(lib::IThreadJobHandlerInterface* handler) {
-    const auto cancel = [] {
-        lib::Report(SRCLOC, static_cast<lib::ReportLevel>(0x10000), "cancel");
-        return lib::WorkerResult::Cancelled;
-    };
-    const auto fail = [handler](HRESULT hr) {
-        lib::ReportHResultError(SRCLOC, hr);
-        handler->SetResultCode(hr);
-        return lib::WorkerResult::Failed;
-    };
+    const auto cancel = [] { return WindowJobCancelled(); };
+    const auto fail = [handler](HRESULT hr) { return WindowJobFailed(handler, hr); };
     if (cancelled_)
         return cancel();
     {
@@ -300,12 +286,7 @@ HRESULT CTWork_TrainingWnd::Move() {
 }
 
 bool CTWork_TrainingWnd::Fade(std::uint32_t elapsed, bool in) {
-    const bool instant =
-        !engine::g_SystemInf.IsUiAnimation() || lib::GlobalInput().KeyPressed(kFastForward) != 0;
-    const bool done = fade_.Step(elapsed, instant);
-    alpha_ = in ? fade_.AlphaIn() : fade_.AlphaOut();
-    slide_ = in ? fade_.SlideIn() : fade_.SlideOut();
-    return done;
+    return RunWindowFade(&fade_, elapsed, in, &alpha_, &slide_);
 }
 
 HRESULT CTWork_TrainingWnd::RunState(std::uint32_t elapsed) {
@@ -710,17 +691,11 @@ HRESULT CTWork_TrainingWnd::Confirm() {
                   text::Cp932("以下の内容で神性強化をします。よろしいですか？\n\n"
                               "リーンフォーサ：%s\n対象者：%s"),
                   t->character->GetName(), trainees_[chosenTrainee_].character->GetName());
-    std::uint32_t style = 0x301;
-    if (mouseMode_ == 0 && engine::g_SystemInf.GetAutoSelectDefault())
-        style |= 0x20;
-    const HRESULT hr = engine::CreateQueryDialogEs(
-        &dialog_, task_, 10, static_cast<std::uint32_t>(drawPriority_ + 10), &confirmed_,
-        &mouseMode_, message, text::Cp932("はい"), text::Cp932("キャンセル"), style,
-        kConfirmTraining);
-    if (Failed(hr))
-        return lib::ReportFailedCall(SRCLOC, hr);
-    if (hr == S_FALSE)
-        confirmed_ = 1;  // the question is switched off
+    if (const HRESULT hr =
+            AskWindowQuestion(&dialog_, task_, static_cast<std::uint32_t>(drawPriority_ + 10),
+                              &confirmed_, &mouseMode_, message, kConfirmTraining);
+        Failed(hr))
+        return hr;
     return SetState(kTrainConfirmWait);
 }
 
@@ -928,16 +903,10 @@ HRESULT TMakeTrainingWnd(CTaskInfo** slot, CTaskInfo* parent, CTrainingWndParam*
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
     if (slot == nullptr || parent == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
-    CTaskInfo* node = engine::CreateTask(slot, "");
-    engine::CTaskWorkAlloc<CTWork_TrainingWnd> alloc;
-    auto* work = node != nullptr ? dynamic_cast<CTWork_TrainingWnd*>(engine::AttachWork(
-                                       node, &engine::ReleaseWorkCallback, alloc))
-                                 : nullptr;
-    if (node == nullptr || work == nullptr) {
-        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
-        engine::ReleaseTask(node, SRCLOC);
+    CTaskInfo* node = nullptr;
+    CTWork_TrainingWnd* work = CreateWindowTask<CTWork_TrainingWnd>(slot, &node);
+    if (work == nullptr)
         return E_FAIL;
-    }
     int pending = 0, mana = 0, rate = 0;
     SLGCtrl().GetManaValues(&pending, &mana, &rate);
     if (const HRESULT hr =

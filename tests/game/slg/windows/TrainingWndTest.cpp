@@ -20,14 +20,11 @@
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
 #include "fixtures/DialogArt.h"
-#include "fixtures/GameTableWriter.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/StatusArt.h"
-#include "fixtures/TableWriter.h"
 #include "fixtures/TrainingArt.h"
 #include "fixtures/VoskWriter.h"
 #include "game/data/GameTables.h"
-#include "game/data/TrainerTables.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "lib/archive/ArchiveMember.h"
@@ -109,28 +106,8 @@ protected:
         ReleaseGameTables();
         SlgWindowFixture::TearDown();
     }
-    // Trainer level n: duration n + 3, every class up to limit; growth:
-    // 10 HP and 5 of each value a level, cost 100 x level.
     void WriteTables(std::int32_t limit) {
-        std::vector<fixtures::Bytes> trainers;
-        for (std::int32_t n = 1; n <= 15; ++n)
-            trainers.push_back(
-                fixtures::TrainerRecord(n, n + 3, {limit, limit, limit, limit, limit}));
-        std::vector<fixtures::Bytes> growth;
-        for (std::int32_t level = 1; level <= 99; ++level) {
-            fixtures::GrowthRow row;
-            row.level = level;
-            row.maxHp = 100 + 10 * level;
-            row.attack = row.defence = row.intellect = row.resistance = 5 * level;
-            row.trainingCost = 100 * level;
-            growth.push_back(fixtures::GrowthRecord(row));
-        }
-        fixtures::WriteFileBytes(
-            folder_ + kInfoArchive,
-            fixtures::BuildVoskArchive(
-                {{"Training01.bin", fixtures::BuildTable(kTrainerInfoTag, 7, trainers)},
-                 {"GrowthT.bin", fixtures::GameTable(growth)}})
-                .bytes);
+        fixtures::WriteFileBytes(folder_ + kInfoArchive, fixtures::TrainingInfoArchive(limit));
         lib::ResetArchiveState();
         lib::SetHdDataFolder(folder_.c_str());
     }
@@ -192,6 +169,7 @@ protected:
         ASSERT_EQ(engine::InitQueryDialogSkin(), S_OK);
         ASSERT_EQ(engine::UploadDialogTextures(), S_OK);
         engine::SetSkipStateHost(&input_);
+        ASSERT_TRUE(engine::g_SystemInf.SetConfirm(16, true));
         question_ = true;
     }
     void Close() {
