@@ -84,14 +84,6 @@ HRESULT CConstructionWndRes::Initialize() {
     return QueueWindowJob(&jobId, new (std::nothrow) CJob_ConstructionWndInit(this));
 }
 
-HRESULT CConstructionWndRes::GetResult() {
-    return PollWindowJob(&jobId);
-}
-
-void CConstructionWndRes::CancelLoad() {
-    CancelWindowJob(&jobId);
-}
-
 void CConstructionWndRes::Release() {
     CancelLoad();
     atlas.Release();

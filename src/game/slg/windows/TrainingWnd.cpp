@@ -89,14 +89,6 @@ HRESULT CTrainingWndRes::Initialize() {
     return QueueWindowJob(&jobId, new (std::nothrow) CJob_TrainingWndInit(this));
 }
 
-HRESULT CTrainingWndRes::GetResult() {
-    return PollWindowJob(&jobId);
-}
-
-void CTrainingWndRes::CancelLoad() {
-    CancelWindowJob(&jobId);
-}
-
 void CTrainingWndRes::Release() {
     CancelLoad();
     pictures.Release();

@@ -26,7 +26,7 @@ namespace talvenia::game::slg {
 
 // "training.4ag" (the sheet and the portraits) and the digit sheet,
 // loadable on the worker ahead of the window.
-class CTrainingWndRes {
+class CTrainingWndRes : public CWindowJobHolder {
 public:
     CTrainingWndRes() = default;
     virtual ~CTrainingWndRes();
@@ -34,12 +34,8 @@ public:
     CTrainingWndRes& operator=(const CTrainingWndRes&) = delete;
 
     HRESULT Initialize();
-    // 0 loaded (or nothing queued), 1 still loading, else the failure.
-    HRESULT GetResult();
-    void CancelLoad();
     void Release();
 
-    std::uint32_t jobId = kNoWindowJob;
     engine::CSTextureArray pictures;
     std::unique_ptr<engine::CSTexture> digits;  // member 1 of "SG000.vosk"
 };

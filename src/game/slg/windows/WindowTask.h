@@ -115,4 +115,14 @@ HRESULT PollWindowJob(std::uint32_t* id);
 // Takes a queued job off the worker and forgets its id.
 void CancelWindowJob(std::uint32_t* id);
 
+// The part of a window's picture holder that follows its queued job.
+class CWindowJobHolder {
+public:
+    // 0 loaded (or nothing queued), 1 still loading, else the failure.
+    HRESULT GetResult() { return PollWindowJob(&jobId); }
+    void CancelLoad() { CancelWindowJob(&jobId); }
+
+    std::uint32_t jobId = kNoWindowJob;
+};
+
 }  // namespace talvenia::game::slg
