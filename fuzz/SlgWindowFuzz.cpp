@@ -18,6 +18,7 @@
 #include "FuzzParts.h"
 #include "FuzzReports.h"
 #include "FuzzScreenScene.h"
+#include "FuzzWindowFrame.h"
 #include "FuzzTaskServices.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
@@ -111,29 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     engine::GsUIF::g_UIControl.Reset();
     (void)engine::GsUIF::g_UIControl.BuildRoot();
-    static constexpr std::uint32_t kCommands[8] = {0, 1, 3, 4, 5, 6, 7, 8};
-    lib::CInputPlus& keys = lib::GlobalInput();
-    for (const std::uint32_t bit : kCommands)
-        keys.Bind(1u << bit, 0, FuzzKeyOf(bit));
+    BindFuzzWindowKeys();
     engine::CTaskInfo* window = nullptr;
     if (Succeeded(slg::TMakePartyInfoWnd(&window, engine::GetRootTask(), &param, nullptr)))
         for (int frame = 0; frame < kFrames && window != nullptr; ++frame) {
-            const std::uint8_t pressed = in.U8();
-            for (std::uint32_t i = 0; i < 8; ++i)
-                if (pressed & (1u << i))
-                    keys.LatchKey(FuzzKeyOf(kCommands[i]));
-            const std::uint32_t x = std::uint32_t{in.U8()} * 800 / 255;
-            const std::uint32_t y = std::uint32_t{in.U8()} * 600 / 255;
-            keys.SetMousePos(y << 16 | x);
-            keys.Update(true, false, kFrameMs);
-            (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);
-            const std::int32_t wheel = 0;
-            (void)engine::GsUIF::g_UIControl.FeedInput(&keys, &wheel);
-            lib::TheFrameTimer().Update();
-            (void)scene.controller.RunFrame();  // a failed frame ends a frame, not the run
-            FuzzScreenClock() += kFrameMs;
-            lib::TheFrameTimer().MarkFrameEnd();
-            keys.ClearTriggers();
+            RunFuzzWindowFrame(scene, in, kFrameMs);
             if (window != nullptr && slg::TCtrlPartyInfoWnd_IsWaiting(window))
                 (void)slg::TCtrlPartyInfoWnd_WaitEnd(window);
         }

@@ -48,6 +48,8 @@
 #include "fixtures/SoundSceneWriter.h"
 #include "fixtures/SlgWindowArt.h"
 #include "fixtures/StatusArt.h"
+#include "fixtures/TrainingArt.h"
+#include "fixtures/StatusArt.h"
 #include "fixtures/StoryRoom.h"
 #include "fixtures/StorySaveWriter.h"
 #include "fixtures/UserValueStoreWriter.h"
@@ -1084,6 +1086,35 @@ void SlgWindowSeeds(Corpus& corpus) {
                            {"bad-face", SlgWindowInput(2, 200)}};
 }
 
+// One trainer and two trainees on the sample tables; the frames pick the
+// trainer, then a trainee (trained at once), then cancel.
+Bytes TrainingInput(std::uint8_t trainerLevel, std::uint8_t story) {
+    fixtures::ByteWriter w;
+    w.U32(700).U8(3);
+    w.U8(1).U8(1).U8(40).U32(10).U8(1).U8(trainerLevel).U8(2);
+    w.U8(story).U8(story).U8(5).U32(300).U8(2).U8(0).U8(0);
+    w.U8(3).U8(3).U8(99).U32(400).U8(6).U8(0).U8(1);
+    w.U8(0);
+    for (int f = 0; f < 12; ++f)
+        w.U8(0).U8(0).U8(0);
+    w.U8(0x40).U8(0).U8(0);  // decide on the trainer
+    for (int f = 0; f < 6; ++f)
+        w.U8(0).U8(0).U8(0);
+    w.U8(0x08).U8(0).U8(0).U8(0x40).U8(0).U8(0);  // down, decide
+    for (int f = 0; f < 6; ++f)
+        w.U8(0).U8(0).U8(0);
+    w.U8(0x80).U8(0).U8(0);  // cancel
+    std::vector<fixtures::VoskMember> art;
+    fixtures::AddTrainingArt(&art);
+    return Joined({w.bytes(), fixtures::BuildVoskArchive(art).bytes,
+                   fixtures::TrainingInfoArchive(30), fixtures::StatusArchive()});
+}
+
+void TrainingSeeds(Corpus& corpus) {
+    corpus["training"] = {{"train-one", TrainingInput(2, 2)},
+                          {"bad-names", TrainingInput(20, 200)}};
+}
+
 void ConstructionSeeds(Corpus& corpus) {
     const auto three = [](std::int32_t, std::int32_t b) { return b <= 3 ? b : 0; };
     const auto falling = [](std::int32_t row, std::int32_t b) { return b == 2 ? 9 - row : 0; };
@@ -1164,6 +1195,7 @@ int main(int argc, char** argv) {
         SkillSwapSeeds(corpus);
         SlgWindowSeeds(corpus);
         ConstructionSeeds(corpus);
+        TrainingSeeds(corpus);
         KelTextSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;

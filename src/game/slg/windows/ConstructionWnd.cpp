@@ -43,7 +43,7 @@ constexpr const char* kPreviewMember = "BuildingPreview.4ag";
 constexpr const char* kNameMember = "BuildingNameB.4ag";
 constexpr const char* kExplMember = "BuildingExpl.4ag";
 constexpr HRESULT kLoadCancelled = static_cast<HRESULT>(0x800704C7);
-constexpr std::uint32_t kCancelKeys = 0x102, kRightButton = 0x2, kFastForward = 0x1000;
+constexpr std::uint32_t kCancelKeys = 0x102, kRightButton = 0x2;
 constexpr std::uint32_t kMaxElapsed = 100;
 constexpr std::uint32_t kConfirmSummon = 15;
 
@@ -81,22 +81,7 @@ CConstructionWndRes::~CConstructionWndRes() {
 
 HRESULT CConstructionWndRes::Initialize() {
     Release();
-    auto* job = new (std::nothrow) CJob_ConstructionWndInit(this);
-    if (job == nullptr)
-        return lib::ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
-    std::uint32_t id = 0;
-    if (const HRESULT hr = lib::AddJobChecked(&id, job, 1000); Failed(hr))
-        return lib::ReportFailedCall(SRCLOC, E_FAIL);
-    jobId = id;
-    return S_OK;
-}
-
-HRESULT CConstructionWndRes::GetResult() {
-    return PollWindowJob(&jobId);
-}
-
-void CConstructionWndRes::CancelLoad() {
-    CancelWindowJob(&jobId);
+    return QueueWindowJob(&jobId, new (std::nothrow) CJob_ConstructionWndInit(this));
 }
 
 void CConstructionWndRes::Release() {
@@ -109,23 +94,16 @@ int CJob_ConstructionWndInit::IsCancelled(void* self) {
 }
 
 std::uint32_t CJob_ConstructionWndInit::Run(lib::IThreadJobHandlerInterface* handler) {
-    const auto cancel = [] {
-        lib::Report(SRCLOC, static_cast<lib::ReportLevel>(0x10000), "cancel");
-        return lib::WorkerResult::Cancelled;
-    };
     if (cancelled_)
-        return cancel();
+        return WindowJobCancelled();
     lib::CArchiveReader file;
     HRESULT hr = lib::OpenArchiveMember(&file, kArchive, kAtlasMember, nullptr);
     if (Succeeded(hr))
         hr = res_->atlas.Load4agContents(&file, kAtlasMember, &IsCancelled, this);
     if (hr == kLoadCancelled)
-        return cancel();
-    if (Failed(hr)) {
-        lib::ReportHResultError(SRCLOC, hr);
-        handler->SetResultCode(hr);
-        return lib::WorkerResult::Failed;
-    }
+        return WindowJobCancelled();
+    if (Failed(hr))
+        return WindowJobFailed(handler, hr);
     (void)file.Close();
     return lib::WorkerResult::Done;
 }
@@ -206,12 +184,7 @@ bool CTWork_ConstructionWnd::CanSummon() const {
 }
 
 bool CTWork_ConstructionWnd::Fade(std::uint32_t elapsed, bool in) {
-    const bool instant =
-        !engine::g_SystemInf.IsUiAnimation() || lib::GlobalInput().KeyPressed(kFastForward) != 0;
-    const bool done = fade_.Step(elapsed, instant);
-    alpha_ = in ? fade_.AlphaIn() : fade_.AlphaOut();
-    slideX_ = in ? fade_.SlideIn() : fade_.SlideOut();
-    return done;
+    return RunWindowFade(&fade_, elapsed, in, &alpha_, &slideX_);
 }
 
 HRESULT CTWork_ConstructionWnd::RunState(std::uint32_t elapsed) {
@@ -512,16 +485,10 @@ HRESULT CTWork_ConstructionWnd::Ask() {
                   text::Cp932("以下の内容で召喚をします。よろしいですか？\n\n"
                               "コンストラクタ：%s\nアーティファクト：%s"),
                   a->chara->GetName(), r->GetName());
-    std::uint32_t style = 0x301;
-    if (usedMouse_ == 0 && engine::g_SystemInf.GetAutoSelectDefault())
-        style |= 0x20;
-    const HRESULT hr = engine::CreateQueryDialogEs(
-        &dialog_, task_, 10, drawPriority_ + 10, &confirmed_, &usedMouse_, message,
-        text::Cp932("はい"), text::Cp932("キャンセル"), style, kConfirmSummon);
-    if (Failed(hr))
-        return lib::ReportFailedCall(SRCLOC, hr);
-    if (hr == S_FALSE)
-        confirmed_ = 1;  // the question is switched off
+    if (const HRESULT hr = AskWindowQuestion(&dialog_, task_, drawPriority_ + 10, &confirmed_,
+                                             &usedMouse_, message, kConfirmSummon);
+        Failed(hr))
+        return hr;
     return SetState(kConstructAskWait);
 }
 
@@ -653,16 +620,10 @@ HRESULT TMakeConstructionWnd(CTaskInfo** slot, CTaskInfo* parent,
                              const CConstructionWndParam* param, CConstructionWndRes* res) {
     if (slot == nullptr || parent == nullptr || param == nullptr || param->result == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
-    CTaskInfo* node = engine::CreateTask(slot, "");
-    engine::CTaskWorkAlloc<CTWork_ConstructionWnd> alloc;
-    auto* work = node != nullptr ? dynamic_cast<CTWork_ConstructionWnd*>(engine::AttachWork(
-                                       node, &engine::ReleaseWorkCallback, alloc))
-                                 : nullptr;
-    if (node == nullptr || work == nullptr) {
-        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
-        engine::ReleaseTask(node, SRCLOC);
+    CTaskInfo* node = nullptr;
+    CTWork_ConstructionWnd* work = CreateWindowTask<CTWork_ConstructionWnd>(slot, &node);
+    if (work == nullptr)
         return E_FAIL;
-    }
     int pending = 0, mana = 0, rate = 0;
     SLGCtrl().GetManaValues(&pending, &mana, &rate);
     HRESULT hr = RebuildArchitectBuildTable();

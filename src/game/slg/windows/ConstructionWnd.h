@@ -21,7 +21,7 @@
 namespace talvenia::game::slg {
 
 // The atlas "Construction.4ag", loadable on the worker ahead of the window.
-class CConstructionWndRes {
+class CConstructionWndRes : public CWindowJobHolder {
 public:
     CConstructionWndRes() = default;
     virtual ~CConstructionWndRes();
@@ -29,12 +29,8 @@ public:
     CConstructionWndRes& operator=(const CConstructionWndRes&) = delete;
 
     HRESULT Initialize();
-    // 0 loaded (or nothing queued), 1 still loading, else the failure.
-    HRESULT GetResult();
-    void CancelLoad();
     void Release();
 
-    std::uint32_t jobId = kNoWindowJob;
     engine::CSTextureArray atlas;
 };
 

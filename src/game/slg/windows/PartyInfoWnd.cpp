@@ -876,16 +876,10 @@ HRESULT TMakePartyInfoWnd(CTaskInfo** slot, CTaskInfo* parent, const CPartyInfoW
                           CPartyInfoWndRes* res) {
     if (slot == nullptr || parent == nullptr || param == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
-    CTaskInfo* node = engine::CreateTask(slot, "");
-    engine::CTaskWorkAlloc<CTWork_PartyInfoWnd> alloc;
-    auto* work = node != nullptr ? dynamic_cast<CTWork_PartyInfoWnd*>(engine::AttachWork(
-                                       node, &engine::ReleaseWorkCallback, alloc))
-                                 : nullptr;
-    if (node == nullptr || work == nullptr) {
-        Report(SRCLOC, ReportLevel::Error, "error");
-        engine::ReleaseTask(node, SRCLOC);
+    CTaskInfo* node = nullptr;
+    CTWork_PartyInfoWnd* work = CreateWindowTask<CTWork_PartyInfoWnd>(slot, &node);
+    if (work == nullptr)
         return E_FAIL;
-    }
     if (const HRESULT hr = work->Init(node, *param, res); Failed(hr)) {
         engine::ReleaseTask(node, SRCLOC);
         return hr;

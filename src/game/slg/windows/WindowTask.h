@@ -4,13 +4,18 @@
 #include <cstdint>
 
 #include "engine/task/TaskUtility.h"
+#include "engine/task/TaskWork.h"
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFFormProc.h"
 #include "engine/ui/UIFItem.h"
 #include "lib/base/HResult.h"
 #include "lib/base/SourceLocation.h"
+#include "lib/report/Report.h"
+#include "lib/thread/ThreadJob.h"
 
 namespace talvenia::game::slg {
+
+struct SWindowFade;
 
 // Automatic searches for the next and the previous item.
 inline constexpr std::uint32_t kWindowLinkNext = 0x20000, kWindowLinkPrevious = 0x20001;
@@ -65,11 +70,59 @@ engine::GsUIF::CItem* CreateWindowRoot(engine::GsUIF::CItem* parent, std::uint16
     return root;
 }
 
+// A new unnamed task in slot with a work of W, its node in *node; null
+// (reported, nothing left behind) when either is refused.
+template <class W>
+W* CreateWindowTask(engine::CTaskInfo** slot, engine::CTaskInfo** node) {
+    *node = engine::CreateTask(slot, "");
+    engine::CTaskWorkAlloc<W> alloc;
+    auto* work =
+        *node != nullptr
+            ? dynamic_cast<W*>(engine::AttachWork(*node, &engine::ReleaseWorkCallback, alloc))
+            : nullptr;
+    if (work == nullptr) {
+        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
+        engine::ReleaseTask(*node, SRCLOC);
+        *node = nullptr;
+    }
+    return work;
+}
+
+// The window's yes/no question ("はい", "キャンセル") under task, in dialog:
+// style 0x301, with 0x20 for the keyboard and the automatic default. When
+// the settings switch confirmation kind off no dialog is made and *answer
+// is 1.
+HRESULT AskWindowQuestion(engine::CTaskInfo** dialog, engine::CTaskInfo* task,
+                          std::uint32_t drawPriority, std::int32_t* answer, char* mouse,
+                          const char* message, std::uint32_t kind);
+
+// One frame of a window's fade: alpha and the bar's slide follow; at once
+// with the interface animation off or fast-forward held. True when done.
+bool RunWindowFade(SWindowFade* fade, std::uint32_t elapsed, bool in, std::uint8_t* alpha,
+                   std::int32_t* slide);
+
 inline constexpr std::uint32_t kNoWindowJob = 0xFFFFFFFFu;
+// Queues a window's picture job (boost threshold 1000) under *id; a null
+// job is E_OUTOFMEMORY, a refused one E_FAIL, both reported.
+HRESULT QueueWindowJob(std::uint32_t* id, lib::IThreadJob* job);
+// A picture job's ends: "cancel" (level 0x10000), or the failure reported
+// and kept in the job's error slot.
+std::uint32_t WindowJobCancelled();
+std::uint32_t WindowJobFailed(lib::IThreadJobHandlerInterface* handler, HRESULT hr);
 // The worker's answer for a queued job: S_OK done (or none), S_FALSE still
 // running, else the job's failure; a finished job's id is forgotten.
 HRESULT PollWindowJob(std::uint32_t* id);
 // Takes a queued job off the worker and forgets its id.
 void CancelWindowJob(std::uint32_t* id);
+
+// The part of a window's picture holder that follows its queued job.
+class CWindowJobHolder {
+public:
+    // 0 loaded (or nothing queued), 1 still loading, else the failure.
+    HRESULT GetResult() { return PollWindowJob(&jobId); }
+    void CancelLoad() { CancelWindowJob(&jobId); }
+
+    std::uint32_t jobId = kNoWindowJob;
+};
 
 }  // namespace talvenia::game::slg
