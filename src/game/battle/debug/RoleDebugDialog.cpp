@@ -151,12 +151,11 @@ void CChangeRoleDlg::Move(CDialog& window, bool down) {
     const std::int32_t pa = a->current, pb = b->current;
     SetPosition(*a, pb);
     SetPosition(*b, pa);
-    const int from = down ? s : s - 1;
-    const std::intptr_t data = list->items[static_cast<std::size_t>(from)];
-    dialog::CallControlProc(list->proc, *list, dialog::LB_DELETESTRING,
-                            static_cast<std::uint64_t>(from), 0);
-    dialog::CallControlProc(list->proc, *list, dialog::LB_INSERTSTRING,
-                            static_cast<std::uint64_t>(from + 1), data);
+    // The upper of the two items moves below the lower.
+    const auto from = static_cast<std::uint64_t>(down ? s : other);
+    const std::intptr_t data = list->items[from];
+    dialog::CallControlProc(list->proc, *list, dialog::LB_DELETESTRING, from, 0);
+    dialog::CallControlProc(list->proc, *list, dialog::LB_INSERTSTRING, from + 1, data);
     dialog::CallControlProc(list->proc, *list, dialog::LB_SETCURSEL,
                             static_cast<std::uint64_t>(other), 0);
     UpdateButtons(window);
