@@ -1124,6 +1124,28 @@ void ConstructionSeeds(Corpus& corpus) {
                               {"long-file", fixtures::ConstructionInfoArchive(three, 121)}};
 }
 
+// Skill files as the editor saves them: a plain skill, one whose choices
+// lie outside their tables, and a cut one.
+void SkillFileSeeds(Corpus& corpus) {
+    fixtures::SkillRow plain;
+    plain.globalId = 101;
+    plain.localId = 1;
+    plain.name = "Blade";
+    plain.type = 1;
+    plain.timing = 2;
+    plain.attribute = 2;
+    plain.opponent.target = 0x1002;
+    fixtures::SkillRow odd = plain;
+    odd.attribute = 9;
+    odd.ability = 77;
+    odd.opponent.duration = -51;
+    Bytes cut = fixtures::SkillSave(plain, 0, 0);
+    cut.resize(cut.size() / 2);
+    corpus["skillfile"] = {{"plain", fixtures::SkillSave(plain, 0, 0)},
+                           {"odd-choices", fixtures::SkillSave(odd, 1, 0x10)},
+                           {"cut", cut}};
+}
+
 // A height byte, then the text: the screens' own lines.
 void KelTextSeeds(Corpus& corpus) {
     const auto seed = [](std::uint8_t height, const std::string& text) {
@@ -1196,6 +1218,7 @@ int main(int argc, char** argv) {
         SlgWindowSeeds(corpus);
         ConstructionSeeds(corpus);
         TrainingSeeds(corpus);
+        SkillFileSeeds(corpus);
         KelTextSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {
             const fs::path folder = fs::path(argv[1]) / target;

@@ -5,7 +5,9 @@
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "app/MouseWheel.h"
+#include "game/battle/logic/BattleDebugFlags.h"
 #include "lib/base/ProductInfo.h"
+#include "lib/input/Input.h"
 #include "lib/timer/FrameTimer.h"
 
 namespace talvenia::app {
@@ -51,6 +53,13 @@ bool MayRunFrame(IFrameServices& s, bool minimised) {
     return !minimised;
 }
 
+bool StepRoleChangeDebugKey(bool cheatMode, bool typed) {
+    if (!cheatMode || !typed)
+        return false;
+    game::battle::ToggleBattleDebugFlag(game::battle::kDebugRoleChange);
+    return true;
+}
+
 bool FrameStep(IFrameServices& s) {
     if (s.TestDeviceLost()) {
         bool stillLost = false;
@@ -89,6 +98,8 @@ bool FrameStep(IFrameServices& s) {
     s.UpdateInput(AppGlobals().Active && foreground, AppGlobals().JustActivated, clamped);
     KeepAwake(s, foreground);
 
+    StepRoleChangeDebugKey(AppGlobals().CheatMode,
+                           lib::GlobalInput().GetKey(game::battle::kRoleChangeDebugKey) != 0);
     const std::uint32_t held = s.HeldCommands();
     if (held & 3)
         AppGlobals().MouseActive = 1;

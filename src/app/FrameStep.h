@@ -29,6 +29,10 @@ std::uint32_t FrameSleepTime(const FramePacing& p);
 // Whether the loop may run a frame now rather than wait for an event.
 bool MayRunFrame(IFrameServices& s, bool minimised);
 
+// The developer key of the battle's role-change dialog: typed in the cheat
+// mode, it toggles the dialog's debug bit; true when it did.
+bool StepRoleChangeDebugKey(bool cheatMode, bool typed);
+
 // One frame; false ends the program.
 bool FrameStep(IFrameServices& s);
 

@@ -10,6 +10,7 @@
 #include "app/MouseWheel.h"
 #include "fixtures/ScopedReset.h"
 #include "fixtures/ReportCapture.h"
+#include "game/battle/logic/BattleDebugFlags.h"
 #include "lib/timer/FrameTimer.h"
 
 namespace talvenia::app {
@@ -147,6 +148,22 @@ TEST_F(FrameStepTest, KeepAwakeOnInputOncePerSecond) {
     shell.triggered = 0x100;
     shell.foreground = false;
     EXPECT_EQ(awake(), 0) << "only the foreground window keeps the display awake";
+}
+
+TEST(RoleChangeDebugKeyTest, TogglesTheDialogBitInTheCheatModeOnly) {
+    game::battle::ResetBattleDebugFlags();
+    const struct {
+        bool cheat, typed, toggled;
+        std::uint32_t after;
+    } steps[] = {{false, true, false, 0},
+                 {true, false, false, 0},
+                 {true, true, true, game::battle::kDebugRoleChange},
+                 {true, true, true, 0}};
+    for (const auto& s : steps) {
+        EXPECT_EQ(StepRoleChangeDebugKey(s.cheat, s.typed), s.toggled);
+        EXPECT_EQ(game::battle::BattleDebugFlags(), s.after);
+    }
+    game::battle::ResetBattleDebugFlags();
 }
 
 TEST(FramePacingTest, SleepTable) {

@@ -17,7 +17,13 @@ inline constexpr std::uint32_t kSkillSetUp = 0x20;
 inline constexpr std::uint32_t kSkillProtectMask = 0x7C0;
 inline constexpr std::uint32_t kSkillManaLink = 0x1000;
 
+// The developer's skill editor reaches every field of a record; it lives
+// with the battle's debug dialogs.
+struct SkillFieldAccess;
+
 class CSkillInfo : public ILsBinaryLoaderEx {
+    friend struct SkillFieldAccess;
+
 public:
     CSkillInfo() { Clear(); }
 

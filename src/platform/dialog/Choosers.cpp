@@ -8,6 +8,7 @@
 #include "platform/dialog/Controls.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogScript.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
@@ -224,6 +225,92 @@ bool ChooseFolder(platform::WindowHandle owner, const char* title, const char* p
     if (chosen == nullptr)
         return false;
     *folder = text::Utf8ToCp932(folders.paths[static_cast<std::size_t>(chosen->param)].string());
+    return true;
+}
+
+namespace {
+
+// The name as the chooser gives it: the default extension added to a name
+// without one.
+std::string WithExtension(const std::string& cp932, const std::string& extension) {
+    const fs::path p(text::Cp932ToUtf8(cp932));
+    if (extension.empty() || p.has_extension())
+        return cp932;
+    return cp932 + "." + extension;
+}
+
+// True when the name may be given back; a refusal keeps the chooser open.
+bool Acceptable(CDialog& d, const FileChoice& choice, const std::string& cp932) {
+    if (cp932.empty() || cp932.size() + 1 > choice.maxLength)
+        return false;
+    std::error_code ec;
+    const bool exists = fs::is_regular_file(fs::path(text::Cp932ToUtf8(cp932)), ec);
+    if (choice.save && exists) {
+        const std::string question = cp932 + text::Cp932(" は既に存在します。\n上書きしますか？");
+        return ShowMessageBox(d.Owner(), question.c_str(), d.Caption().c_str(),
+                              MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    }
+    if (!choice.save && choice.mustExist && !exists) {
+        const std::string notice =
+            cp932 + text::Cp932("\nファイルが見つかりません。\nファイル名を確認してください。");
+        ShowMessageBox(d.Owner(), notice.c_str(), d.Caption().c_str(), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ChooseFile(platform::WindowHandle owner, const FileChoice& choice, std::string* path) {
+    if (path == nullptr)
+        return false;
+    DialogTemplate t;
+    t.caption = choice.save ? text::Cp932("名前を付けて保存") : text::Cp932("ファイルを開く");
+    t.width = 260;
+    t.height = 70;
+    std::string types;
+    for (const FileFilter& f : choice.filters)
+        types += (types.empty() ? "" : "  ") + f.name;
+    t.controls.push_back(
+        Item(0, ControlKind::Static, text::Cp932("ファイル名(&N):"), {8, 8, 60, 20}));
+    t.controls.push_back(Item(kFileNameId, ControlKind::Edit, "", {62, 6, 252, 20}));
+    t.controls.push_back(Item(kFileTypesId, ControlKind::Static, types.c_str(), {62, 26, 252, 38}));
+    auto ok =
+        Item(IDOK, ControlKind::Button,
+             choice.save ? text::Cp932("保存(&S)") : text::Cp932("開く(&O)"), {118, 48, 182, 64});
+    ok.isDefault = true;
+    t.controls.push_back(ok);
+    t.controls.push_back(
+        Item(IDCANCEL, ControlKind::Button, text::Cp932("キャンセル"), {188, 48, 252, 64}));
+
+    std::string chosen;
+    CDialog dialog(
+        t,
+        [&](CDialog& d, std::uint32_t m, std::uint64_t w, std::intptr_t) -> std::intptr_t {
+            if (m != WM_COMMAND || LowWord(w) != IDOK)
+                return 0;
+            const std::string name =
+                WithExtension(d.GetItemText(kFileNameId), choice.defaultExtension);
+            if (Acceptable(d, choice, name)) {
+                chosen = name;
+                d.End(IDOK);
+            }
+            return 1;
+        },
+        owner);
+    Control& name = *dialog.Item(kFileNameId);
+    name.limit = choice.maxLength > 0 ? choice.maxLength - 1 : 0;
+    name.text = choice.initialName.substr(0, name.limit);
+    dialog.SetFocus(&name);
+    dialog.SetScriptHandler([](CDialog& d, const ScriptStep& step) {
+        if (step.verb != "file")
+            return false;
+        d.SetItemText(kFileNameId, text::Utf8ToCp932(step.text));
+        return true;
+    });
+    if (RunModal(dialog) != IDOK)
+        return false;
+    *path = chosen;
     return true;
 }
 

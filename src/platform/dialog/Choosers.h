@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/windowhandle/WindowHandle.h"
 
@@ -25,6 +26,26 @@ bool ChooseColour(platform::WindowHandle owner, bool full, std::uint32_t* colour
 bool ChooseFolder(platform::WindowHandle owner, const char* title, const char* proposed,
                   std::string* folder);
 
+// The file chooser: a file name (CP932) typed or given by a "file <path>"
+// step. A name without an extension takes the default one; a relative name
+// is taken in the working folder.
+struct FileFilter {
+    std::string name;     // CP932, shown
+    std::string pattern;  // "*.sk"
+};
+struct FileChoice {
+    std::vector<FileFilter> filters;
+    std::string defaultExtension;  // without the dot; empty: none
+    std::string initialName;       // CP932
+    std::size_t maxLength = 1024;  // bytes of the path with its terminator
+    bool save = false;             // save: an existing file is asked about first
+    bool mustExist = false;        // open: the file must exist
+};
+// OK gives the chosen path (CP932); false when cancelled. A save asks
+// before overwriting an existing file; an open that must exist refuses a
+// missing one; both keep the chooser open.
+bool ChooseFile(platform::WindowHandle owner, const FileChoice& choice, std::string* path);
+
 // Control ids of the choosers, for scripts and tests.
 constexpr int kColourSwatchFirst = 100;  // 16 custom colours
 constexpr int kColourPickerId = 200;
@@ -33,5 +54,7 @@ constexpr int kColourAddId = 202;
 constexpr int kColourDefineId = 203;
 constexpr int kFolderTitleId = 100;
 constexpr int kFolderTreeId = 101;
+constexpr int kFileNameId = 100;
+constexpr int kFileTypesId = 101;
 
 }  // namespace talvenia::dialog

@@ -133,6 +133,23 @@ std::intptr_t CallControlProc(const ControlProc& proc, Control& control, std::ui
                 : DefControlProc(control, message, wparam, lparam);
 }
 
+Rect ListBoxItemRect(const Control& list, int index) {
+    const int h = std::max(1, list.itemHeight);
+    const int top = list.rect.top + 1 + (index - list.listTop) * h;
+    return {list.rect.left + 1, top, list.rect.right - 1, top + h};
+}
+
+void ShowListBoxItem(Control& list, int index) {
+    const int h = std::max(1, list.itemHeight);
+    const int shown = std::max(1, (list.rect.Height() - 2) / h);
+    if (index < 0)
+        return;
+    if (index < list.listTop)
+        list.listTop = index;
+    else if (index >= list.listTop + shown)
+        list.listTop = index - shown + 1;
+}
+
 std::intptr_t DefControlProc(Control& c, std::uint32_t message, std::uint64_t wparam,
                              std::intptr_t lparam) {
     switch (message) {
@@ -198,14 +215,34 @@ std::intptr_t DefControlProc(Control& c, std::uint32_t message, std::uint64_t wp
         case LB_ADDSTRING:
             c.items.push_back(lparam);
             return static_cast<std::intptr_t>(c.items.size()) - 1;
+        case LB_INSERTSTRING: {
+            // An index past the end (or -1) appends.
+            const std::size_t at =
+                std::min<std::size_t>(static_cast<std::size_t>(wparam), c.items.size());
+            c.items.insert(c.items.begin() + static_cast<std::ptrdiff_t>(at), lparam);
+            return static_cast<std::intptr_t>(at);
+        }
+        case LB_DELETESTRING:
+            if (wparam >= c.items.size())
+                return -1;
+            c.items.erase(c.items.begin() + static_cast<std::ptrdiff_t>(wparam));
+            if (c.listSelection >= static_cast<int>(c.items.size()))
+                c.listSelection = -1;
+            return static_cast<std::intptr_t>(c.items.size());
+        case WM_LBUTTONDBLCLK:
+            if (c.kind == ControlKind::ListBox && c.enabled)
+                c.dialog->Command(c, LBN_DBLCLK);
+            return 0;
         case LB_RESETCONTENT:
             c.items.clear();
             c.listSelection = -1;
+            c.listTop = 0;
             return 0;
         case LB_GETCOUNT:
             return static_cast<std::intptr_t>(c.items.size());
         case LB_SETCURSEL:
             c.listSelection = wparam < c.items.size() ? static_cast<int>(wparam) : -1;
+            ShowListBoxItem(c, c.listSelection);
             return c.listSelection;
         case LB_GETCURSEL:
             return c.listSelection;
@@ -264,8 +301,11 @@ std::intptr_t DefControlProc(Control& c, std::uint32_t message, std::uint64_t wp
                     SelectTreeItem(c, items[static_cast<std::size_t>(next)]->handle);
             } else if (c.kind == ControlKind::ListBox && (vk == vk::kUp || vk == vk::kDown)) {
                 const int next = c.listSelection + (vk == vk::kUp ? -1 : 1);
-                if (next >= 0 && next < static_cast<int>(c.items.size()))
+                if (next >= 0 && next < static_cast<int>(c.items.size())) {
                     c.listSelection = next;
+                    ShowListBoxItem(c, next);
+                    c.dialog->Command(c, LBN_SELCHANGE);
+                }
             } else if (vk == vk::kSpace && IsClickable(c.kind)) {
                 return CallControlProc(c.proc, c, BM_CLICK, 0, 0);
             }

@@ -90,6 +90,7 @@ struct Control {
     std::intptr_t nextTreeHandle = 1;
     std::vector<std::intptr_t> items;  // list box item values
     int listSelection = -1;
+    int listTop = 0;  // list box: the first item shown
     int itemHeight = 16;
     std::string tooltip;  // CP932, shown while the pointer rests on it
     // Parts of the control with tips of their own (a header's columns).
@@ -107,6 +108,12 @@ struct Control {
 // The procedure every control starts with: what the widget itself does.
 std::intptr_t DefControlProc(Control& control, std::uint32_t message, std::uint64_t wparam,
                              std::intptr_t lparam);
+// A list box item's rectangle in client pixels as it is shown (the items
+// above the first shown one lie above the list).
+Rect ListBoxItemRect(const Control& list, int index);
+// Scrolls a list box so that the item is shown.
+void ShowListBoxItem(Control& list, int index);
+
 // Calls a kept previous procedure (DefControlProc when it is empty).
 std::intptr_t CallControlProc(const ControlProc& proc, Control& control, std::uint32_t message,
                               std::uint64_t wparam, std::intptr_t lparam);

@@ -492,6 +492,13 @@ struct DialogDrawer {
         dl->AddRectFilled(At(rl, rt), At(rr, rb), kHighlight);
         dl->AddRect(At(rl, rt), At(rr, rb), kShadow);
         ImGuiPainter painter(dl);
+        if (ImGui::IsItemHovered() && ImGui::GetIO().MouseWheel != 0.0f) {
+            const int shown = std::max(1, (r.Height() - 2) / std::max(1, c.itemHeight));
+            const int last = std::max(0, static_cast<int>(c.items.size()) - shown);
+            c.listTop =
+                std::clamp(c.listTop - static_cast<int>(ImGui::GetIO().MouseWheel) * 3, 0, last);
+        }
+        dl->PushClipRect(At(rl + 1, rt + 1), At(rr - 1, rb - 1), true);
         for (std::size_t i = 0; i < c.items.size(); ++i) {
             MeasureItemRecord m;
             m.controlId = c.id;
@@ -506,19 +513,26 @@ struct DialogDrawer {
             rec.itemId = static_cast<int>(i);
             rec.control = &c;
             rec.painter = &painter;
-            rec.rect = {r.left + 1, r.top + 1 + static_cast<int>(i) * c.itemHeight, r.right - 1,
-                        r.top + 1 + static_cast<int>(i + 1) * c.itemHeight};
+            rec.rect = Shifted(ListBoxItemRect(c, static_cast<int>(i)));
+            if (rec.rect.bottom <= r.top || rec.rect.top >= r.bottom)
+                continue;
             rec.selected = c.listSelection == static_cast<int>(i);
             rec.focused = rec.selected && d.focus_ == &c;
             rec.itemData = c.items[i];
             d.Send(WM_DRAWITEM, static_cast<std::uint64_t>(c.id),
                    reinterpret_cast<std::intptr_t>(&rec));
         }
+        dl->PopClipRect();
         if (clicked) {
             d.SetFocus(&c);
-            const int at = static_cast<int>((mouse.y - rt - 1) / F(std::max(1, c.itemHeight)));
-            if (at >= 0 && at < static_cast<int>(c.items.size()))
+            const int at =
+                c.listTop + static_cast<int>((mouse.y - rt - 1) / F(std::max(1, c.itemHeight)));
+            if (at >= 0 && at < static_cast<int>(c.items.size()) && at != c.listSelection) {
                 c.listSelection = at;
+                d.Command(c, LBN_SELCHANGE);
+            }
+            if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+                CallControlProc(c.proc, c, WM_LBUTTONDBLCLK, 0, 0);
         }
     }
 };

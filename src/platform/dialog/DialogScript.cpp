@@ -64,7 +64,8 @@ DialogScript DialogScript::Parse(std::string_view text) {
         std::istringstream args(rest);
         std::string a, b, c;
         args >> a >> b >> c;
-        if (step.verb == "check" || step.verb == "set" || step.verb == "select") {
+        if (step.verb == "check" || step.verb == "set" || step.verb == "select" ||
+            step.verb == "dblclick") {
             if (a.empty() || b.empty())
                 continue;
             step.id = Number(a);
@@ -77,7 +78,7 @@ DialogScript DialogScript::Parse(std::string_view text) {
             if (a.empty())
                 continue;
             step.value = static_cast<int>(std::strtoul(a.c_str(), nullptr, 0));
-        } else if (step.verb == "folder") {
+        } else if (step.verb == "folder" || step.verb == "file") {
             if (rest.empty())
                 continue;
             step.text = rest;
@@ -221,8 +222,22 @@ void ApplyStep(CDialog& dialog, const ScriptStep& step) {
             if (step.value >= 0 && static_cast<std::size_t>(step.value) < items.size())
                 SelectTreeItem(*c, items[static_cast<std::size_t>(step.value)]->handle);
         } else if (c->kind == ControlKind::ListBox) {
+            // As a click on the row: its owner hears of a change.
+            const int before = c->listSelection;
             CallControlProc(c->proc, *c, LB_SETCURSEL, static_cast<std::uint64_t>(step.value), 0);
+            if (c->listSelection != before && c->listSelection >= 0)
+                dialog.Command(*c, LBN_SELCHANGE);
         }
+    } else if (step.verb == "dblclick") {
+        // The press selects the row under it (none outside the rows), then the list hears the
+        // double-click.
+        if (c == nullptr || c->kind != ControlKind::ListBox)
+            return;
+        const int before = c->listSelection;
+        CallControlProc(c->proc, *c, LB_SETCURSEL, static_cast<std::uint64_t>(step.value), 0);
+        if (c->listSelection != before && c->listSelection >= 0)
+            dialog.Command(*c, LBN_SELCHANGE);
+        CallControlProc(c->proc, *c, WM_LBUTTONDBLCLK, 0, 0);
     } else if (step.verb == "page") {
         for (const auto& control : dialog.Controls())
             if (control->kind == ControlKind::TreeView) {

@@ -8,7 +8,8 @@
 //     select <id> <index>   page <index>        text <id> <UTF-8 text>
 //     key <virtual key> [alt] [shift]           button <id>
 //     pad <pad 1..16> <input 0..63>
-//     colour <0x00BBGGRR>   folder <UTF-8 path> (the choosers)
+//     dblclick <id> <index> (a list box row; outside the rows: none)
+//     colour <0x00BBGGRR>   folder <UTF-8 path>   file <UTF-8 path> (the choosers)
 //     capture <name.png>    close
 //
 // A pad step holds the pad's input for kScriptPadHoldMs of the dialog's

@@ -75,12 +75,19 @@ constexpr std::uint16_t TB_BOTTOM = 7;
 constexpr std::uint16_t TB_ENDTRACK = 8;
 // List box.
 constexpr std::uint32_t LB_ADDSTRING = 0x0180;
+constexpr std::uint32_t LB_INSERTSTRING = 0x0181;
+constexpr std::uint32_t LB_DELETESTRING = 0x0182;
 constexpr std::uint32_t LB_RESETCONTENT = 0x0184;
 constexpr std::uint32_t LB_SETCURSEL = 0x0186;
 constexpr std::uint32_t LB_GETCURSEL = 0x0188;
 constexpr std::uint32_t LB_GETCOUNT = 0x018B;
 constexpr std::uint32_t LB_GETITEMDATA = 0x0199;
 constexpr std::uint32_t LB_SETITEMDATA = 0x019A;
+// List box notifications of WM_COMMAND: the user's selection change and
+// double-click (the list's procedure receives WM_LBUTTONDBLCLK first).
+constexpr std::uint16_t LBN_SELCHANGE = 1;
+constexpr std::uint16_t LBN_DBLCLK = 2;
+constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
 // List view messages that subclassing may watch.
 constexpr std::uint32_t LVM_DELETEITEM = 0x1008;
 constexpr std::uint32_t LVM_DELETEALLITEMS = 0x1009;

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "fixtures/Bytes.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/TempDir.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogScript.h"
+#include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::dialog {
@@ -71,6 +73,60 @@ TEST(ChoosersTest, FolderGivesTheChosenFileSystemFolder) {
                           [&] { return ChooseFolder(nullptr, "Export", "voice.wav", &folder); }));
     EXPECT_FALSE(Scripted("dialog *\nfolder " + music + "\nkey 27\n",
                           [&] { return ChooseFolder(nullptr, "Export", nullptr, &folder); }));
+}
+
+// The file chooser: the default extension, the overwrite question and a
+// file that must exist, each refusal keeping the chooser open.
+TEST(ChoosersTest, FileNamesByTheChoice) {
+    fixtures::TempDir dir;
+    const std::string old = dir.File("old.sk");
+    fixtures::WriteFileBytes(old, fixtures::Bytes{1});
+    int asked = 0;
+    int answer = IDNO;
+    MessageBoxBackend previous = SetMessageBoxBackend([&](const MessageBoxRequest&) {
+        ++asked;
+        return answer;
+    });
+    FileChoice save;
+    save.defaultExtension = "sk";
+    save.initialName = "Blade";
+    save.save = true;
+    FileChoice open = save;
+    open.save = false;
+    open.mustExist = true;
+    struct Case {
+        const char* name;
+        const FileChoice* choice;
+        std::string script;
+        int answer;
+        bool chosen;
+        std::string path;
+        int asked;
+    } cases[] = {
+        {"initial name with the extension", &save, "button 1\n", IDNO, true, "Blade.sk", 0},
+        {"own extension kept", &save, "file " + dir.File("a.txt") + "\nbutton 1\n", IDNO, true,
+         dir.File("a.txt"), 0},
+        {"existing, not overwritten", &save, "file " + dir.File("old") + "\nbutton 1\nbutton 2\n",
+         IDNO, false, "", 1},
+        {"existing, overwritten", &save, "file " + dir.File("old") + "\nbutton 1\n", IDYES, true,
+         old, 1},
+        {"must exist", &open, "file " + dir.File("none") + "\nbutton 1\nbutton 2\n", IDOK, false,
+         "", 1},
+        {"exists", &open, "file " + dir.File("old") + "\nbutton 1\n", IDOK, true, old, 0},
+        {"cancelled", &open, "key 27\n", IDOK, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        asked = 0;
+        answer = c.answer;
+        std::string path = "untouched";
+        EXPECT_EQ(Scripted("dialog *\n" + c.script,
+                           [&] { return ChooseFile(nullptr, *c.choice, &path); }),
+                  c.chosen)
+            << c.name;
+        EXPECT_EQ(path, c.chosen ? text::Utf8ToCp932(c.path) : "untouched") << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+    SetMessageBoxBackend(std::move(previous));
 }
 
 // Both choosers photographed as the script leaves them.

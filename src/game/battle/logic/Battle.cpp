@@ -236,10 +236,20 @@ TaskResult StateRoleChange(CTaskInfo* node) {
     const bool offenceChanges = w->params.offenceChangesRoles != 0;
     SFlowSide& side = offenceChanges ? w->flow->Offence() : w->flow->Defence();
     if ((BattleDebugFlags() & kDebugRoleChange) != 0) {
-        CFlowChar* const members[3] = {side.At(1), side.At(2), side.At(3)};
+        CFlowChar* members[3] = {side.At(1), side.At(2), side.At(3)};
         if (w->presentation->DebugRoleChange(members)) {
+            // The screen still shows the old order: it is told where each
+            // new position's member stood.
+            std::int32_t order[3] = {0, 1, 2};
+            bool taken[3] = {};
+            for (int p = 0; p < 3; ++p)
+                for (int q = 0; q < 3; ++q)
+                    if (!taken[q] && side.At(q + 1) == members[p]) {
+                        order[p] = q;
+                        taken[q] = true;
+                        break;
+                    }
             w->flow->Reorder(side, members);
-            const std::int32_t order[3] = {0, 1, 2};
             w->presentation->RolesChanged(offenceChanges, order);
         }
     }

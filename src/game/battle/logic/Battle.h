@@ -8,6 +8,7 @@
 
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskWork.h"
+#include "game/battle/logic/BattleDebugFlags.h"
 #include "game/battle/logic/BattleParam.h"
 #include "game/battle/logic/BattlePresentation.h"
 #include "game/battle/logic/Timingflow.h"
@@ -25,8 +26,6 @@ enum BattleResult : std::int32_t {
 
 // Idle turns after which an unlimited battle is a stalemate.
 inline constexpr std::int32_t kStalemateTurns = 8;
-// The developer's role change through the presentation.
-inline constexpr std::uint32_t kDebugRoleChange = 0x40000;
 
 class CBattle;
 

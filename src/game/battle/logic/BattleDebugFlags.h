@@ -1,12 +1,16 @@
 #pragma once
-// The developer switches of the battle: one word, only bit 1 (force
-// victory) in use. Its file below the documents folder turns it on at start;
-// a missing file stays missing at exit.
+// The developer switches of the battle: one word; bit 1 forces victory (its
+// file below the documents folder turns it on at start; a missing file stays
+// missing at exit), bit 0x40000 opens the role-change dialog at each role
+// change (the developer key of the running program toggles it).
 #include <cstdint>
 
 namespace talvenia::game::battle {
 
 inline constexpr std::uint32_t kDebugForceVictory = 1u << 1;
+inline constexpr std::uint32_t kDebugRoleChange = 0x40000;
+// The developer key that toggles kDebugRoleChange (F7), with the cheat mode only.
+inline constexpr std::uint8_t kRoleChangeDebugKey = 0x76;
 // Below the per-user documents folder.
 inline constexpr const char* kForceVictoryFile = "Dorv\\Talvenia\\ForceVictory";
 

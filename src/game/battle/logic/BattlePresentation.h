@@ -46,8 +46,8 @@ public:
     virtual bool IsGone() = 0;
     virtual void End() = 0;
     // The developer's role change of a side (bit 0x40000 of the debug
-    // word); true when it changed the order.
-    virtual bool DebugRoleChange(CFlowChar* const (&side)[3]) = 0;
+    // word): true when it was confirmed, the slots then in the new order.
+    virtual bool DebugRoleChange(CFlowChar* (&side)[3]) = 0;
 };
 
 class CNullBattlePresentation : public IBattlePresentation {
@@ -70,7 +70,7 @@ public:
     }
     bool IsGone() override { return shown_ || ended_; }
     void End() override { ended_ = true; }
-    bool DebugRoleChange(CFlowChar* const (&)[3]) override { return false; }
+    bool DebugRoleChange(CFlowChar* (&)[3]) override { return false; }
 
 private:
     bool shown_ = false;

@@ -1,6 +1,7 @@
 #include "game/battle/view/BattleAnimePresentation.h"
 
 #include "engine/task/TaskUtility.h"
+#include "game/battle/debug/RoleDebugDialog.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimeControl.h"
 #include "lib/report/Report.h"
@@ -82,8 +83,8 @@ void CBattleAnimePresentation::End() {
         (void)TCtrlChild_BattleAnime_End(task_);  // reported inside
 }
 
-bool CBattleAnimePresentation::DebugRoleChange(CFlowChar* const (&)[3]) {
-    return false;
+bool CBattleAnimePresentation::DebugRoleChange(CFlowChar* (&side)[3]) {
+    return CChangeRoleDlg::Open(side);
 }
 
 std::unique_ptr<IBattlePresentation> MakeBattleAnimePresentation(

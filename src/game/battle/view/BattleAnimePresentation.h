@@ -27,7 +27,7 @@ public:
     HRESULT ShowResult() override;
     bool IsGone() override;
     void End() override;
-    bool DebugRoleChange(CFlowChar* const (&side)[3]) override;
+    bool DebugRoleChange(CFlowChar* (&side)[3]) override;
 
     engine::CTaskInfo* Task() const { return task_; }
 
