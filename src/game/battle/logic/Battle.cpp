@@ -11,6 +11,7 @@
 #include "game/battle/logic/VirtualBattle.h"
 #include "game/data/GameTables.h"
 #include "game/screens/ExclScreenManager.h"
+#include "game/screens/SkillPanelTask.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/report/Report.h"
@@ -269,6 +270,14 @@ TaskResult StateWaitPartyWindow(CTaskInfo* node) {
     CBattle* w = Work(node);
     if (w == nullptr)
         return TaskResult::Error;
+    // The window waits while its skill card is shown.
+    if (w->skillCardOpen) {
+        if (w->skillCardTask != nullptr && engine::IsTaskAlive(w->skillCardTask))
+            return TaskResult::Continue;
+        w->skillCardOpen = false;
+        if (w->partyWindowTask != nullptr && engine::IsTaskAlive(w->partyWindowTask))
+            g_partyWindow->EndRequest(w->partyWindowTask);
+    }
     if (w->partyWindowTask != nullptr && engine::IsTaskAlive(w->partyWindowTask))
         return TaskResult::Continue;
     node->SetMoveFunc(&StateContinue, nullptr);
@@ -445,6 +454,27 @@ TaskResult StateWaitSorvane(CTaskInfo* node) {
     return TaskResult::Continue;
 }
 
+// The card of the skill of the request's current character in the row of
+// its parameter (the set-up place's row 3 is row 2), over the cockpit.
+HRESULT OpenSkillCard(CBattle& w, SPartyWindowRequest& request) {
+    constexpr std::int32_t kSetUpRow = 3;
+    const auto* call = reinterpret_cast<const CExclScreenCall*>(request.argument1);
+    CCharaInfo* chara = call != nullptr ? call->GetCurrentChara() : nullptr;
+    if (chara == nullptr || w.skillCardOpen)
+        return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+    const std::int32_t row = call->param == kSetUpRow ? kSetUpRow - 1 : call->param;
+    if (const HRESULT hr =
+            TMakeBattleSkillShow(&w.skillCardTask, w.node, chara, chara->GetBeastSkill(row),
+                                 kBattleCockpitDrawPriority + 1);
+        Failed(hr)) {
+        w.skillCardTask = nullptr;
+        return lib::ReportFailedCall(SRCLOC, hr);
+    }
+    w.skillCardOpen = true;
+    request.argument2 = 0;
+    return S_FALSE;  // taken: the window waits for the card
+}
+
 // The children's reports: the party information window's swaps, and the
 // status screens' surrender of the window's pictures while they run.
 HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
@@ -455,9 +485,13 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
     if (w->partyWindowTask == nullptr)
         return S_OK;
     if (report->sender == w->partyWindowTask) {
-        const auto* request = reinterpret_cast<const SPartyWindowRequest*>(report->value);
-        if (report->kind != kPartyWindowSwap || request == nullptr)
-            return S_OK;  // the status and skill screens are not taken here yet
+        auto* request = reinterpret_cast<SPartyWindowRequest*>(report->value);
+        if (request == nullptr)
+            return S_OK;
+        if (report->kind == kPartyWindowSkill)
+            return OpenSkillCard(*w, *request);
+        if (report->kind != kPartyWindowSwap)
+            return S_OK;  // the status screens are not taken here yet
         if (request->argument1 > 2)
             return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
         return w->SwapPlayerPositions(static_cast<std::int32_t>(request->argument1),
@@ -575,10 +609,12 @@ std::int32_t GetBattleResult(CTaskInfo* node) {
     if (IsForceVictory() && !w->forcedVictory && w->flow != nullptr) {
         w->forcedVictory = true;
         ZeroSide(w->flow->SideOf(!w->PlayerSideIsA()));
+        EndChild(w->skillCardTask);
         EndChild(w->partyWindowTask);
         node->SetMoveFunc(&StateShowResult, nullptr);
     }
     if (w->result > 0) {
+        EndChild(w->skillCardTask);
         EndChild(w->partyWindowTask);
         EndChild(w->timingflowTask);
         w->flow = nullptr;

@@ -39,6 +39,9 @@ public:
     virtual void SurrenderRelease(engine::CTaskInfo* /*window*/) {}
     virtual void SurrenderRestore(engine::CTaskInfo* /*window*/) {}
     virtual void UpdatePartyInfo(engine::CTaskInfo* /*window*/) {}
+    // A request the battle took (a skill card) has ended: the window takes
+    // input again.
+    virtual void EndRequest(engine::CTaskInfo* /*window*/) {}
 };
 
 // What the party information window asks of the battle: task message 13
@@ -49,6 +52,9 @@ enum PartyWindowCode : std::uint32_t {
     kPartyWindowSkill = 1,
     kPartyWindowSwap = 2,
 };
+// A swap: the two positions. A skill card: argument1 the screen request
+// (CExclScreenCall) whose current character and parameter (the grid row) are
+// shown; the answer is S_FALSE (taken) and argument2 0.
 struct SPartyWindowRequest {
     std::uintptr_t argument1 = 0;
     std::int32_t argument2 = 0;
@@ -83,6 +89,8 @@ public:
     engine::CTaskInfo* subScreenTask = nullptr;
     engine::CTaskInfo* dialogTask = nullptr;
     engine::CTaskInfo* partyWindowTask = nullptr;
+    engine::CTaskInfo* skillCardTask = nullptr;  // cleared when the card goes
+    bool skillCardOpen = false;
     engine::CTaskInfo* timingflowTask = nullptr;
     CTimingflow* flow = nullptr;
     std::unique_ptr<IBattlePresentation> presentation;

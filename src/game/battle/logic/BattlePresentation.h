@@ -21,6 +21,10 @@ namespace talvenia::game::battle {
 class CFlowChar;
 class SParamBattleX;
 
+// The cockpit is drawn at this priority; what the battle shows over it, one
+// above.
+inline constexpr std::int32_t kBattleCockpitDrawPriority = 272;
+
 // The option word of a virtual battle that skips its role changes.
 inline constexpr std::uint32_t kScriptedBattleOptions = 0x117000;
 

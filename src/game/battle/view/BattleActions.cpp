@@ -1,5 +1,6 @@
 #include "game/battle/view/BattleActions.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text/Cp932.h"
@@ -152,6 +153,32 @@ std::optional<std::string> SelectCompositionName(const SCompositionChoice& c, in
         return std::string(PositionSection(role));
     const int row = actionRole == 2 ? 1 : 0;
     return std::string(c.wide ? WholeSideSection(row) : RowSection(row, role));
+}
+
+std::int32_t ReactionMode(const SActionEntry& e, bool chant, bool setUp, std::int32_t skillType,
+                          std::uint32_t skillFlags) {
+    constexpr std::uint32_t kRecovery = 0x4, kRevival = 0x80000;
+    constexpr std::int32_t kSupportSkill = 3;
+    if (chant || setUp)
+        return 0;
+    if (e.defended != 0 && skillType != kSupportSkill)
+        return 2;
+    if ((skillFlags & (kRecovery | kRevival)) != 0)
+        return 3;
+    const int count = std::min<int>(e.targetCount, kMaxTargets);
+    for (int i = 0; i < count; ++i)
+        if ((e.targets[i].flags & (targetbit::kCleanHit | targetbit::kVanished)) != 0)
+            return 1;
+    return count > 0 ? 4 : 0;
+}
+
+EReaction TargetReaction(std::int32_t mode, std::int32_t targetFlags, bool actorSide,
+                         bool setUpPlace) {
+    if (actorSide || setUpPlace)
+        return kReactNone;
+    if (mode == 2)
+        return (targetFlags & targetbit::kCovered) != 0 ? kReactDefence : kReactDamage;
+    return mode == 1 || mode == 4 ? kReactDamage : kReactNone;
 }
 
 void SplitDamage(std::int32_t total, std::int32_t hits, std::int32_t (&perHit)[kMaxHits]) {

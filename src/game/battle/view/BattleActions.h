@@ -24,6 +24,7 @@ struct SBattleAnimeTarget {
     std::int32_t flags = 0;
     std::int32_t value = 0;
     std::int32_t reverse = 0;
+    std::int32_t reaction = 0;  // EReaction
     std::int32_t hitDamage[kMaxHits] = {};
 };
 
@@ -40,6 +41,7 @@ struct SBattleAnimeAction {
     std::int32_t selfHit[kMaxHits] = {};
     std::int32_t hit = 0;
     std::int32_t hitCount = 0;
+    std::int32_t reaction = 0;  // ReactionMode
     bool chant = false;
     bool setUp = false;
     bool resolved = false;  // places and targets taken from the sides
@@ -75,6 +77,18 @@ struct SCompositionChoice {
 std::optional<std::string> SelectCompositionName(const SCompositionChoice& c, int eso,
                                                  const std::string& current,
                                                  CompositionWarning* warning);
+
+// How an action's targets react: 0 not at all, 1 a clean hit or a
+// vanish, 2 a defended attack, 3 a recovery or revival, 4 a plain hit.
+std::int32_t ReactionMode(const SActionEntry& e, bool chant, bool setUp, std::int32_t skillType,
+                          std::uint32_t skillFlags);
+
+// What a target plays when it is hit: the damage file, the defence skill's
+// animation (the defender covered it), or nothing (the actor's own side, the
+// set-up place, a recovery).
+enum EReaction : std::int32_t { kReactNone = 0, kReactDamage = 1, kReactDefence = 2 };
+EReaction TargetReaction(std::int32_t mode, std::int32_t targetFlags, bool actorSide,
+                         bool setUpPlace);
 
 // Spreads total over hits (1..64): each the truncated share, the last also
 // the remainder.

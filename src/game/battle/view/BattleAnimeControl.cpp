@@ -64,7 +64,6 @@ std::int32_t PositionOf(std::int32_t place) {
 
 constexpr const char* kCockpitArchive = "gd.arc";
 constexpr const char* kCockpitMember = "BattleCockpit.4ag";
-constexpr std::int32_t kCockpitDrawPriority = 272;
 constexpr std::int32_t kMessageDrawPriority = 288;
 
 bool ControlDeviceLost(CTaskInfo* node) {
@@ -213,7 +212,7 @@ HRESULT CTWork_BattleAnimeControl::CreateHud() {
             return lib::ReportFailedCall(SRCLOC, hr);
     }
     SBattleCockpitParam p;
-    p.drawPriority = kCockpitDrawPriority;
+    p.drawPriority = kBattleCockpitDrawPriority;
     p.flags = cockpitFlags;
     for (int s = 0; s < 2; ++s) {
         for (int i = 0; i < kCockpitSlots; ++i)
@@ -346,7 +345,21 @@ void CTWork_BattleAnimeControl::RefreshFromBattle() {
         s.manaCharge = f->charge;
         s.nameImage = s.chara->GetCharaId();
         s.kindIcon = std::clamp(s.chara->GetBeastClass(), 1, 5);
-        places[place].dead = f->IsDefeated();
+        CBattleCharaPlay& p = places[place];
+        const bool wasDead = p.dead;
+        p.dead = f->IsDefeated();
+        // The battle is the truth: a fighter it holds fallen lies down, one
+        // it holds standing (revived, or moved in by a role change) stands.
+        if (!introFinished || fast || wasDead == p.dead || p.dying)
+            continue;
+        if (p.dead) {
+            p.Player().Stop();
+        } else {
+            (void)PlayIdle(place);  // a missing file is reported inside
+            (void)p.alpha.SetValue(255);
+            (void)p.alpha.SetTarget(255);
+        }
+        LayDown(place, p.dead);
     }
 }
 
@@ -355,24 +368,133 @@ bool CTWork_BattleAnimeControl::Skipping() const {
 }
 
 HRESULT CTWork_BattleAnimeControl::PlayIdle(std::int32_t place) {
+    CBattleCharaPlay& p = places[place];
+    p.reacting = false;
+    if (FlowCharAt(place) == nullptr || p.dead) {
+        p.Player().Stop();  // nobody there, or a fighter that lies down
+        return S_OK;
+    }
+    return PlayAnimation(place, text::Cp932("待機"));
+}
+
+HRESULT CTWork_BattleAnimeControl::PlayAnimation(std::int32_t place, const char* name) {
     const CFlowChar* f = FlowCharAt(place);
     CBattleCharaPlay& p = places[place];
     p.Player().Stop();
-    if (f == nullptr || p.dead)
+    if (f == nullptr)
         return S_OK;
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%03u", f->Chara()->GetGodBeastRecordNumber());
     std::string path;
-    if (const HRESULT hr = ControlFileName("", prefix, text::Cp932("待機"), &path); Failed(hr))
+    if (const HRESULT hr = ControlFileName("", prefix, name, &path); Failed(hr))
         return hr;
     if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
         return hr;
+    p.animation = name;
     PlaceAtStandingPoint(place);
     if (!p.Player().Tracks().empty())
         engine::EsoTrackSelectComposition(&p.Player().Tracks()[0],
                                           PositionSection(PositionOf(place)));
     p.Player().BeginSequence();
     return S_OK;
+}
+
+void CTWork_BattleAnimeControl::LayDown(std::int32_t place, bool down) {
+    if (cockpit != nullptr && PositionOf(place) < kCockpitSlots)
+        (void)TCtrlChild_BattleCockpit_SetDown(cockpit, place / 4, PositionOf(place), down);
+}
+
+// The targets of the other side play their reaction: the damage file, or
+// the defender's skill when it covered the hit.
+HRESULT CTWork_BattleAnimeControl::React(const SBattleAnimeAction& a) {
+    for (int i = 0; i < a.targetCount; ++i) {
+        const SBattleAnimeTarget& t = a.targets[i];
+        CBattleCharaPlay& p = places[t.place];
+        if (t.reaction == kReactNone || p.dead)
+            continue;
+        const char* name = text::Cp932("ダメージ");
+        if (t.reaction == kReactDefence) {
+            const CFlowChar* defender = FlowCharAt((t.place & ~3) + 1);
+            const CSkillInfo* skill = defender != nullptr ? defender->Skill() : nullptr;
+            if (skill != nullptr && skill->GetAnimationName() != nullptr &&
+                *skill->GetAnimationName() != '\0')
+                name = skill->GetAnimationName();
+        }
+        if (const HRESULT hr = PlayAnimation(t.place, name); Failed(hr))
+            return hr;
+        p.reacting = true;
+    }
+    return S_OK;
+}
+
+// A revival raises its fallen targets at the first hit.
+void CTWork_BattleAnimeControl::Revive(const SBattleAnimeAction& a) {
+    constexpr std::uint32_t kRevival = 0x80000;
+    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
+    const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    if (skill == nullptr || skill->TestFlag(kRevival) == 0)
+        return;
+    for (int i = 0; i < a.targetCount; ++i) {
+        CBattleCharaPlay& p = places[a.targets[i].place];
+        if (!p.dead)
+            continue;
+        p.dead = p.dying = false;
+        p.status.active = true;
+        (void)PlayIdle(a.targets[i].place);  // a missing file is reported inside
+        (void)p.alpha.SetValue(0);
+        (void)p.alpha.SetTarget(255);
+        LayDown(a.targets[i].place, false);
+    }
+}
+
+// Every target and then the actor either dies (its shown hit points are
+// gone) or goes back to idle; true deaths are waited for.
+HRESULT CTWork_BattleAnimeControl::EndAction(const SBattleAnimeAction& a) {
+    const std::int32_t actor = a.side * 4 + a.position;
+    bool deaths = false;
+    const auto settle = [&](std::int32_t place) -> HRESULT {
+        CBattleCharaPlay& p = places[place];
+        if (PositionOf(place) == kSetUpPosition) {
+            p.dying = false;
+            return S_OK;
+        }
+        if (!a.chant && !p.dead && p.status.chara != nullptr && p.status.hitPoints < 1 &&
+            FlowCharAt(place) != nullptr) {
+            p.dead = p.dying = true;
+            deaths = true;
+            return PlayAnimation(place, text::Cp932("死亡"));
+        }
+        return place == actor || p.reacting ? PlayIdle(place) : S_OK;
+    };
+    for (int i = 0; i < a.targetCount; ++i)
+        if (a.targets[i].place != actor)
+            if (const HRESULT hr = settle(a.targets[i].place); Failed(hr))
+                return hr;
+    if (const HRESULT hr = settle(actor); Failed(hr))
+        return hr;
+    frames = 0;
+    state = deaths ? State::DeathWait : State::NextAction;
+    return S_OK;
+}
+
+bool CTWork_BattleAnimeControl::DeathsPlayed() {
+    for (CBattleCharaPlay& p : places)
+        if (p.dying && p.Player().IsPlaying() && !p.Player().IsFinished())
+            return false;
+    return true;
+}
+
+// The dead stop and their rows go down.
+void CTWork_BattleAnimeControl::SettleDeaths() {
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        CBattleCharaPlay& p = places[place];
+        if (!p.dying)
+            continue;
+        p.dying = false;
+        p.status.active = false;
+        p.Player().Stop();
+        LayDown(place, true);
+    }
 }
 
 void CTWork_BattleAnimeControl::UpdatePlayers() {
@@ -470,6 +592,14 @@ void CTWork_BattleAnimeControl::ResolveAction(SBattleAnimeAction& a) {
     const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     a.setUp = skill != nullptr && skill->TestFlag(0x20) != 0 && a.orgPosition != kSetUpPosition;
+    a.reaction = skill != nullptr ? ReactionMode(e, a.chant, a.setUp, skill->GetType(),
+                                                 skill->TestFlag(0xFFFFFFFFu))
+                                  : 0;
+    for (int i = 0; i < a.targetCount; ++i) {
+        SBattleAnimeTarget& t = a.targets[i];
+        t.reaction = TargetReaction(a.reaction, t.flags, t.place / 4 == a.side,
+                                    PositionOf(t.place) == kSetUpPosition);
+    }
 }
 
 HRESULT CTWork_BattleAnimeControl::ActionControlFile(const SBattleAnimeAction& a,
@@ -570,6 +700,8 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
         return hr;
     PlaceAtStandingPoint(actor);
     (void)ResolveComposition(a, &p.Player());
+    // The reaction picks the role whose markers are the hits.
+    p.Player().roleMode = a.reaction;
     p.Player().BeginSequence();
     ShowActionStart(a, *f, *skill);
     a.hit = 0;
@@ -587,19 +719,27 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
 }
 
 // One hit of the action, or with flush every hit not yet shown.
-void CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
+HRESULT CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
     if (a.entry.kind != kEntryActivation)
-        return;
+        return S_OK;
     const std::int32_t actor = a.side * 4 + a.position;
     do {
         const bool split = a.hitCount > 0;
         if (split && a.hit >= a.hitCount)
-            return;
+            return S_OK;
+        if (a.hit == 0)
+            Revive(a);
+        // The targets flinch at the first hit; a defender at every hit.
+        if (!flush && split && (a.hit == 0 || a.reaction == 2))
+            if (const HRESULT hr = React(a); Failed(hr))
+                return hr;
         for (int i = 0; i < a.targetCount; ++i) {
             SBattleAnimeTarget& t = a.targets[i];
             SCockpitCharaStatus& s = places[t.place].status;
             const std::int32_t d = split ? t.hitDamage[a.hit] : t.value;
             s.hitPoints = LowerHitPoints(s.hitPoints, d, s.maxHitPoints);
+            if (cockpit != nullptr && PositionOf(t.place) < kCockpitSlots)
+                (void)TCtrlChild_BattleCockpit_Blink(cockpit, t.place / 4, PositionOf(t.place));
             if (cockpit != nullptr && d != 0) {
                 const gpu::Vector3 p = FocusPoint(t.place);
                 const float world[3] = {p.x, p.y, p.z};
@@ -614,10 +754,11 @@ void CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
                                         self.maxHitPoints);
         if (!split) {
             a.hitCount = -1;  // shown whole: nothing left
-            return;
+            return S_OK;
         }
         ++a.hit;
     } while (flush);
+    return S_OK;
 }
 
 HRESULT CTWork_BattleAnimeControl::Step() {
@@ -699,17 +840,24 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             CBattleCharaPlay& actor = places[a.side * 4 + a.position];
             UpdatePlayers();
             if (actor.Player().WasHitMarkerFired())
-                PlayHit(a, false);
+                if (const HRESULT hr = PlayHit(a, false); Failed(hr))
+                    return hr;
             if (actor.Player().IsFinished() || !actor.Player().IsPlaying() ||
                 ++frames >= kActionFrameLimit) {
-                PlayHit(a, true);
-                ShowActionEnd();
-                if (const HRESULT hr = PlayIdle(a.side * 4 + a.position); Failed(hr))
+                if (const HRESULT hr = PlayHit(a, true); Failed(hr))
                     return hr;
-                state = State::NextAction;
+                ShowActionEnd();
+                return EndAction(a);
             }
             return S_OK;
         }
+        case State::DeathWait:
+            UpdatePlayers();
+            if (DeathsPlayed() || ++frames >= kActionFrameLimit) {
+                SettleDeaths();
+                state = State::NextAction;
+            }
+            return S_OK;
         case State::TurnEnd:
             for (CBattleAnimCacheForSequence& c : caches)
                 (void)c.ReleaseAll();  // a failure is reported inside

@@ -5,6 +5,7 @@
 // battle. A task under the battle, steered only by its functions.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/eso/EsoPlay.h"
 #include "engine/task/TaskWork.h"
@@ -50,7 +51,13 @@ public:
     SCockpitCharaStatus status;
     SAnimeGauge alpha;
     bool dead = false;
+    // Died in the action being shown: its death plays, then it lies down.
+    bool dying = false;
+    // Playing its reaction to a hit, to be put back to idle.
+    bool reacting = false;
     std::int32_t hitsSeen = 0;
+    // The animation name of the control file loaded last.
+    std::string animation;
 
 private:
     std::unique_ptr<engine::CTestESOPlay> player_;
@@ -78,6 +85,7 @@ public:
         NextAction,
         ActionBegin,
         ActionPlaying,
+        DeathWait,
         TurnEnd,
         RoleWait,
         RoleFadeIn,
@@ -175,10 +183,19 @@ private:
     bool RoleFadesAtRest() const;
     bool PrefetchLanded();
     HRESULT BeginAction();
-    void PlayHit(SBattleAnimeAction& a, bool flush);
+    HRESULT PlayHit(SBattleAnimeAction& a, bool flush);
     void UpdatePlayers();
     bool Skipping() const;
     HRESULT PlayIdle(std::int32_t place);
+    // The place's fighter plays its prefix's control file of that name at
+    // its position.
+    HRESULT PlayAnimation(std::int32_t place, const char* name);
+    HRESULT React(const SBattleAnimeAction& a);
+    void Revive(const SBattleAnimeAction& a);
+    HRESULT EndAction(const SBattleAnimeAction& a);
+    bool DeathsPlayed();
+    void LayDown(std::int32_t place, bool down);
+    void SettleDeaths();
 };
 
 HRESULT TMakeBattleAnimeControl(engine::CTaskInfo** slot, engine::CTaskInfo* parent,

@@ -7,6 +7,8 @@
 #include "fixtures/Bytes.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/logic/BattleDebugFlags.h"
+#include "game/screens/ExclScreenCall.h"
+#include "game/screens/SkillPanelTask.h"
 
 namespace talvenia::game::battle {
 
@@ -209,6 +211,90 @@ TEST_F(BattleTest, TheWindowsSwapMovesThePlayersMembersAndTheirRoles) {
     EXPECT_EQ(player->GetChara(0), third);
     EXPECT_EQ(player->GetChara(2), first);
     EXPECT_EQ(first->GetUnitRole(), 2) << "it took the supporter's row";
+}
+
+// A window that asks for one skill card of its request's current member as
+// it opens, closes the card and waits; what the battle made of it is kept.
+class CSkillCardWindow final : public IBattlePartyWindow {
+public:
+    HRESULT Open(CBattle& battle, engine::CTaskInfo* parent, engine::CTaskInfo** child) override {
+        if (opened++ > 0) {
+            *child = nullptr;
+            return S_OK;
+        }
+        window = engine::CreateTask(child, "");
+        if (window == nullptr)
+            return E_FAIL;
+        engine::LinkTask(parent, window);
+        engine::TaskReport report{window, kPartyWindowSkill,
+                                  reinterpret_cast<std::uintptr_t>(&request)};
+        answer = window->NotifyParent(engine::TaskMessage::ChildReport, &report);
+        CBattleSkillShowWork* card = nullptr;
+        if (battle.skillCardTask != nullptr &&
+            Succeeded(engine::GetTaskWork(battle.skillCardTask, &card))) {
+            shownSkill = card->skill;
+            shownChara = card->character;
+            priority = battle.skillCardTask->GetDrawPriority();
+            engine::EndTask(battle.skillCardTask);  // the player closed it at once
+        }
+        return S_OK;
+    }
+    // The card is gone: the window closes.
+    void EndRequest(engine::CTaskInfo* w) override {
+        ++ended;
+        engine::EndTask(w);
+    }
+    CExclScreenCall call;
+    SPartyWindowRequest request{reinterpret_cast<std::uintptr_t>(&call), -1};
+    engine::CTaskInfo* window = nullptr;
+    int opened = 0;
+    int ended = 0;
+    HRESULT answer = E_FAIL;
+    const CSkillRef* shownSkill = nullptr;
+    CCharaInfo* shownChara = nullptr;
+    std::uint32_t priority = 0;
+};
+
+class BattleSkillCardTest : public BattleTest, public testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(BattleSkillCardTest, TheWindowsSkillRequestOpensTheCardOfThatRowOverTheCockpit) {
+    // The set-up place's row 3 shows row 2.
+    const std::int32_t param = GetParam();
+    const std::int32_t row = param == 3 ? 2 : param;
+    CSkillCardWindow window;
+    SetBattlePartyWindow(&window);
+    slg::CSLGCharacter* first = Member(100, 100, {kAttack, 0, kHeal});
+    slg::CSLGCharacter* second = Member(100, 100, {kIdle, 0, 0});
+    ASSERT_EQ(window.call.PushChara(first, 1), S_OK);
+    ASSERT_EQ(window.call.PushChara(second, 1), S_OK);
+    window.call.currentIndex = 0;
+    window.call.param = param;
+    (void)Fight(Unit({first, second, Member(100, 100, {})}),
+                Unit({Member(100, 100, {kIdle, 0, 0})}, true), 3);
+    SetBattlePartyWindow(nullptr);
+    ASSERT_GE(window.opened, 1) << "the player's side changed roles";
+    EXPECT_EQ(window.answer, S_FALSE) << "the battle took the request";
+    EXPECT_EQ(window.request.argument2, 0);
+    EXPECT_EQ(window.shownChara, first);
+    EXPECT_NE(window.shownSkill, nullptr);
+    EXPECT_EQ(window.shownSkill, first->GetBeastSkill(row));
+    EXPECT_EQ(window.priority, static_cast<std::uint32_t>(kBattleCockpitDrawPriority + 1));
+    EXPECT_EQ(window.ended, 1) << "the window went on once the card had gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BattleSkillCardTest, testing::Values(0, 2, 3));
+
+TEST_F(BattleTest, ASkillRequestWithoutACharacterIsRefused) {
+    CSkillCardWindow window;
+    SetBattlePartyWindow(&window);
+    slg::CSLGCharacter* first = Member(100, 100, {kIdle, 0, 0});
+    (void)Fight(Unit({first, Member(100, 100, {}), Member(100, 100, {})}),
+                Unit({Member(100, 100, {kIdle, 0, 0})}, true), 3);
+    SetBattlePartyWindow(nullptr);
+    ASSERT_GE(window.opened, 1);
+    EXPECT_EQ(window.answer, E_INVALIDARG) << "an empty request names nobody";
+    EXPECT_EQ(window.shownSkill, nullptr);
+    EXPECT_EQ(window.ended, 0);
 }
 
 }  // namespace

@@ -184,6 +184,54 @@ TEST(BattleActions, DamageSpreadsOverTheHitsWithTheRemainderLast) {
     EXPECT_EQ(none[0], 0) << "no hits: nothing split";
 }
 
+TEST(BattleActions, ReactionsFollowTheKindOfHitAndTheTargetsSide) {
+    struct Mode {
+        const char* what;
+        bool chant, setUp, defended;
+        std::int32_t skillType;
+        std::uint32_t skillFlags;
+        std::int32_t targetFlags;  // of the one target; -1 for none
+        std::int32_t mode;
+    };
+    const Mode modes[] = {
+        {"a chant", true, false, false, 1, 0, 4, 0},
+        {"a set-up", false, true, false, 1, 0, 4, 0},
+        {"a defended attack", false, false, true, 1, 0, 4, 2},
+        {"a defended support skill is a plain hit", false, false, true, 3, 0, 4, 4},
+        {"a recovery", false, false, false, 3, 0x4, 4, 3},
+        {"a revival", false, false, false, 3, 0x80000, 4, 3},
+        {"a clean hit", false, false, false, 1, 0, targetbit::kCleanHit, 1},
+        {"a vanish", false, false, false, 1, 0, targetbit::kVanished, 1},
+        {"a plain hit", false, false, false, 1, 0, targetbit::kValue, 4},
+        {"no target", false, false, false, 1, 0, -1, 0},
+    };
+    for (const Mode& m : modes) {
+        SActionEntry e = Entry(kEntryActivation, 1, m.targetFlags >= 0 ? 1 : 0);
+        e.defended = m.defended ? 1 : 0;
+        if (m.targetFlags >= 0)
+            e.targets[0].flags = m.targetFlags;
+        EXPECT_EQ(ReactionMode(e, m.chant, m.setUp, m.skillType, m.skillFlags), m.mode) << m.what;
+    }
+    struct Target {
+        std::int32_t mode, flags;
+        bool actorSide, setUpPlace;
+        EReaction reaction;
+    };
+    const Target targets[] = {
+        {4, 0, false, false, kReactDamage},
+        {1, 0, false, false, kReactDamage},
+        {2, targetbit::kCovered, false, false, kReactDefence},
+        {2, 0, false, false, kReactDamage},  // the defender did not cover it
+        {3, 0, false, false, kReactNone},
+        {0, 0, false, false, kReactNone},
+        {4, 0, true, false, kReactNone},
+        {4, 0, false, true, kReactNone},
+    };
+    for (const Target& t : targets)
+        EXPECT_EQ(TargetReaction(t.mode, t.flags, t.actorSide, t.setUpPlace), t.reaction)
+            << t.mode << " " << t.flags << " " << t.actorSide << t.setUpPlace;
+}
+
 TEST(BattleActions, ShownHitPointsStayWithinZeroAndTheMaximum) {
     EXPECT_EQ(LowerHitPoints(10, 30, 100), 0);
     EXPECT_EQ(LowerHitPoints(90, -30, 100), 100);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "../logic/BattleFixture.h"
 #include "engine/eso/EsoCamera.h"
@@ -21,6 +23,7 @@
 #include "game/battle/view/BattleField.h"
 #include "lib/thread/WorkerCalls.h"
 #include "platform/gpudraw/SoftwareRasteriser.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::game::battle {
 
@@ -184,6 +187,47 @@ TEST_F(BattlePresentationTest, TheShownValuesAreTheBattlesAfterEverySection) {
     EXPECT_TRUE(Logged("バトル BGM の番号（73）が不正です。"));
     EXPECT_TRUE(Logged("\"草原.wed\" に変更します。"));
     EXPECT_EQ(g_shown, nullptr) << "the battle's end released it";
+}
+
+TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
+    ASSERT_NE(OpenBattle(), nullptr);
+    std::vector<std::string> played;  // place 4's animations in order
+    bool stoppedAfterDeath = false;
+    bool downAfterDeath = true;
+    std::int32_t result = kBattleRunning;
+    for (int frame = 0; frame < 20000 && result == kBattleRunning; ++frame) {
+        (void)TCtrlChild_Battle_DrawStart(battle_);
+        (void)tasks_.controller.RunFrame();
+        result = GetBattleResult(battle_);
+        CTWork_BattleAnimeControl* w = Control();
+        if (w == nullptr)
+            continue;
+        CBattleCharaPlay& foe = w->places[4];
+        if (played.empty() || played.back() != foe.animation)
+            played.push_back(foe.animation);
+        const bool died =
+            std::find(played.begin(), played.end(), text::Cp932("死亡")) != played.end();
+        if (died && !foe.dying) {
+            stoppedAfterDeath = stoppedAfterDeath || !foe.Player().IsPlaying();
+            downAfterDeath =
+                downAfterDeath && foe.dead && !foe.status.active && foe.status.hitPoints == 0;
+        }
+    }
+    EXPECT_EQ(result, kBattleVictory);
+    (void)tasks_.controller.RunFrame();
+    Forget(foe_);
+    const auto at = [&](const std::string& name) {
+        return std::find(played.begin(), played.end(), name) - played.begin();
+    };
+    ASSERT_LT(at(text::Cp932("死亡")), static_cast<std::ptrdiff_t>(played.size()))
+        << "the foe died";
+    const auto count = static_cast<std::ptrdiff_t>(played.size());
+    EXPECT_LT(at(text::Cp932("ダメージ")), count) << "the foe flinched at the first hit";
+    EXPECT_LT(at(text::Cp932("ダメージ")), at(text::Cp932("死亡")));
+    EXPECT_EQ(played.back(), text::Cp932("死亡")) << "nothing played after the death";
+    EXPECT_TRUE(stoppedAfterDeath) << "the death animation ended";
+    EXPECT_TRUE(downAfterDeath) << "the fallen foe stayed down";
+    EXPECT_EQ(std::count(played.begin(), played.end(), text::Cp932("死亡")), 1);
 }
 
 TEST_F(BattlePresentationTest, TheMusicAndFieldNumbersFallBackToTheirDefaults) {
