@@ -47,6 +47,7 @@
 #include "engine/save/SystemInfFile.h"
 #include "game/data/GodBeastInfo.h"
 #include "game/data/SkillInfo.h"
+#include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgTutorial.h"
@@ -494,6 +495,97 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
         longest = std::max(longest, run);
     }
     EXPECT_GE(longest, 20) << "frames of 50 ms while 60 ticks of 66 ms pass";
+}
+
+// The strategy map's turn loop on its own story, the battles won by force
+// victory: party 1's command start writes the map's automatic save (700)
+// and opens its menu; "move" (15) and a click on the free place beside it
+// walk the party there and capture it (the message shown); the enemy's AI
+// walks it onto the party, the battle runs and the enemy leaves the map;
+// the turn advances, the event due writes the retry save (2000), and party
+// 1's next command phase opens its menu again. Both saves verify and their
+// strategy-map runs load into a fresh model and save again byte for byte;
+// a damaged copy is refused.
+TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
+    constexpr int kMove = 480, kPlace = 520, kCaptured = 570, kNextCommand = 1360;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
+    fs::create_directories(dir.path() / "data/Dorv/Talvenia");
+    fixtures::WriteFileBytes(dir.File("data/Dorv/Talvenia/ForceVictory"), fixtures::Bytes{0xFF});
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string captured = dir.File("captured.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kCaptured) + "=" + captured).c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kMove, 320, 160) +        // the menu's "move"
+                                 ClickAt(kPlace, 400, 88));        // the free place
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kNextCommand).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(captured, &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_turn_capture", picture));
+
+    // The runs name the map's places: this process reads the sample map's
+    // scene as the program did.
+    lib::SetHdDataFolder(dir.File("install/").c_str());
+    game::slg::InstallSlgMapScenes();
+    const struct Restore {
+        ~Restore() {
+            game::slg::SetMapSceneSource(nullptr);
+            lib::SetHdDataFolder("");
+            lib::ResetArchiveState();
+            (void)game::slg::mcrSLGInitialize();
+        }
+    } restore;
+    const std::string saves = dir.File("data/Dorv/Talvenia/Savedata/");
+    // A copy of the retry save with one byte of its strategy-map run turned
+    // is refused whole, and so is the run alone.
+    {
+        fixtures::Bytes file = fixtures::ReadFileBytes(saves + "TalveniaKR4417_2000.bin");
+        const fixtures::Bytes head = {'S', 'L', 'G', 'C'};
+        const auto at = std::search(file.begin(), file.end(), head.begin(), head.end());
+        ASSERT_NE(at, file.end());
+        const auto run = static_cast<std::size_t>(at - file.begin());
+        file[run + 12] ^= 0x40;
+        fixtures::WriteFileBytes(dir.File("damaged.bin"), file);
+        EXPECT_EQ(engine::VerifyLocalSaveFile(dir.File("damaged.bin").c_str()), HR_DAMAGED_DATA);
+        fixtures::WriteFileBytes(
+            dir.File("run.bin"),
+            fixtures::Bytes(file.begin() + static_cast<std::ptrdiff_t>(run), file.end() - 16));
+        lib::CRWFile in;
+        ASSERT_EQ(in.Open(dir.File("run.bin").c_str(), true, false, false), S_OK);
+        EXPECT_EQ(game::slg::SGLLoad(&in), E_FAIL) << "its chunk CRC";
+    }
+    for (const char* slot : {"0700", "2000"}) {
+        SCOPED_TRACE(slot);
+        const std::string file = saves + "TalveniaKR4417_" + slot + ".bin";
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(engine::VerifyLocalSaveFile(file.c_str()), S_OK);
+        CutSlgRun(file, "run.bin");
+        {
+            lib::CRWFile in;
+            ASSERT_EQ(in.Open(dir.File("run.bin").c_str(), true, false, false), S_OK);
+            ASSERT_EQ(game::slg::SGLLoad(&in), S_OK);
+        }
+        {
+            lib::CRWFile out;
+            ASSERT_EQ(out.Open(dir.File("again.bin").c_str(), true, true, true), S_OK);
+            ASSERT_EQ(game::slg::SGLSave(&out), S_OK);
+        }
+        EXPECT_EQ(fixtures::ReadFileBytes(dir.File("again.bin")),
+                  fixtures::ReadFileBytes(dir.File("run.bin")));
+    }
+    // The retry save, loaded last: the enemy is gone, party 1 holds the
+    // captured place.
+    game::slg::CSLGUnit* party = game::slg::mcrSLGGetPlayerUnit(1);
+    ASSERT_NE(party, nullptr);
+    ASSERT_NE(party->places[game::slg::kCurrent], nullptr);
+    EXPECT_STREQ(party->places[game::slg::kCurrent]->GetName(), fixtures::kTurnPlaceB);
+    EXPECT_EQ(party->places[game::slg::kCurrent]->owner, game::slg::kPlayerOwner);
+    EXPECT_EQ(game::slg::SLGUnitCtrl().CountEnemyUnits(), 0);
+    // One enemy unit beaten; its bounty (mission 1's unit 1 at the normal
+    // difficulty: 100) waits as pending mana.
+    EXPECT_EQ(game::slg::SLGCtrl().statCounterE, 1);
+    EXPECT_EQ(game::slg::SLGCtrl().manaPending, 100);
 }
 
 // The sample story played through: clicks, auto mode, the backlog, a choice,
