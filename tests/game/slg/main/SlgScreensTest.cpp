@@ -8,6 +8,7 @@
 #include "SlgTurnFixture.h"
 #include "engine/task/TaskUtility.h"
 #include "game/slg/main/SlgTurn.h"
+#include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgWindows.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -230,6 +231,68 @@ TEST_F(SlgScreensTest, TheUnitInformationScreenListsTheUnitByCharacterNumber) {
     }
     EXPECT_EQ(request.code, 0);
     EXPECT_EQ(request.currentIndex, 0);
+}
+
+// The energy jump popup as a test sees it: the list it was given, the
+// place it closes with.
+CSLGPlace* g_jumpChoice = nullptr;
+std::size_t g_jumpOffered = 0;
+HRESULT FakeJump(CTaskInfo** slot, CTaskInfo*, CEnergyJumpPlaceList* list, std::int32_t x,
+                 std::int32_t y, std::uint32_t, std::uint32_t) {
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 80);
+    g_jumpOffered = list->GetCount();
+    list->m_pResult = g_jumpChoice;
+    return engine::CreateTask(slot, "jump") != nullptr ? S_OK : E_FAIL;
+}
+
+TEST_F(SlgScreensTest, AnEnergyJumpAsksFirstAndLandsThroughTheOrdinaryArrival) {
+    SetEnergyJumpWindow(&FakeJump);
+    work_->m_pNode = node_;
+    SLGCtrl().autoSaveFlag = 1;
+    CSLGUnit* party = Party(1, P("A"));
+    party->SetIP(1500);
+    const auto moveDone = [&] {
+        engine::TaskReport report{GetChildTask(slot::kUnitMove), code::kUnitMoveDone, 0};
+        ASSERT_NE(report.sender, nullptr);
+        (void)SlgMainNotify(node_, engine::TaskMessage::ChildReport, &report);
+    };
+    for (const int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        Act(party, nullptr);
+        g_jumpChoice = P("E");
+        ASSERT_EQ(Run(&TMvSlgMain_EnergyJumpWindow), TaskResult::Continue);
+        EXPECT_EQ(g_jumpOffered, 0u) << "no place here holds a jump artifact";
+        Frame();
+        EXPECT_EQ(Move(), &TMvSlgMain_EnergyJumpWait) << "the popup is open";
+        engine::ReleaseTask(GetChildTask(slot::kEnergyJump), SRCLOC);
+        Frame();
+        CTaskInfo* dialog = GetChildTask(slot::kDialog);
+        ASSERT_NE(dialog, nullptr) << "the question";
+        engine::DetachTaskFromOwner(dialog, SRCLOC);
+        SlgChildSlots()[slot::kDialog] = nullptr;
+        work_->m_nDialogAnswer = answer;
+        Frame();
+        if (answer == 0) {
+            EXPECT_EQ(party->places[kCurrent], P("A")) << "declined: the unit stays";
+            EXPECT_TRUE(party->IsMarked());
+            continue;
+        }
+        Frame();  // the camera's flight to the unit
+        Frame();
+        EXPECT_TRUE(party->IsDeleteReserved()) << "vanishing";
+        EXPECT_EQ(CSLGPlace::CountUnits(P("A")->playerUnits), 0);
+        moveDone();
+        Frame();  // the camera's flight to the target
+        Frame();
+        Frame();
+        EXPECT_FALSE(party->IsDeleteReserved());
+        moveDone();
+        Frame();
+        EXPECT_EQ(party->places[kCurrent], P("E"));
+        EXPECT_EQ(CSLGPlace::CountUnits(P("E")->playerUnits), 1) << "visited on arrival";
+    }
+    SetEnergyJumpWindow(nullptr);
 }
 
 TEST_F(SlgScreensTest, AScreenOpenerRefusesMissingArguments) {
