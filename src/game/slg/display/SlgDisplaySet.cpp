@@ -4,6 +4,7 @@
 
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/draw2d/VirtualScreen.h"
+#include "game/slg/display/ArtifactDraw.h"
 #include "game/slg/display/Azimuth.h"
 #include "game/slg/display/BattleIn.h"
 #include "game/slg/display/BloomTest.h"
@@ -145,9 +146,23 @@ public:
             return TMakeBloomTest(parent, slot, kBloomTestPriority, radius, addAlpha, baseAlpha);
         return TCtrlChild_BloomTest_Kill(*slot);
     }
+    HRESULT ShowArtifact(CSLGPlace* place) override {
+        return TCtrlChild_PlaceDraw_ArtifactDraw(SlgChildSlots()[kArtifactSlot], place);
+    }
+    HRESULT BreakArtifact(CSLGPlace* place) override {
+        return TCtrlChild_PlaceDraw_ArtifactBrakeDraw(SlgChildSlots()[kArtifactSlot], place);
+    }
+    HRESULT DeleteArtifact(CSLGPlace* place) override {
+        return TCtrlChild_PlaceDraw_ArtifactDelete(SlgChildSlots()[kArtifactSlot], place);
+    }
+    bool IsArtifactEffectFinished() override {
+        CTaskInfo* node = SlgChildSlots()[kArtifactSlot];
+        return node == nullptr || TCtrlChild_ArtifactDraw_IsEffectFinished(node) == S_FALSE;
+    }
 
 private:
-    static constexpr std::int32_t kBloomSlot = 2, kGaugeSlot = 15, kInfoTextSlot = 17;
+    static constexpr std::int32_t kBloomSlot = 2, kArtifactSlot = 4, kGaugeSlot = 15,
+                                  kInfoTextSlot = 17;
     static constexpr std::int32_t kNextPlacesSlot = 6, kReserveSlot = 10, kUnitInfoSlot = 13,
                                   kStatePanelSlot = 14;
     CSLGPlace* shown_ = nullptr;

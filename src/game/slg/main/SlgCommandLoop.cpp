@@ -204,15 +204,17 @@ TaskResult TMvSlgMain_UnitCommandDispatch(CTaskInfo* node) {
         case command::kStayToo:
             return SlgRunNow(node, &TMvSlgMain_Stay);
         case command::kBuild:
+            return SlgRunNow(node, &TMvSlgMain_Construction);
         case command::kTrain:
+            return SlgRunNow(node, &TMvSlgMain_Training);
         case command::kEnergyJump:
+            return SlgRunNow(node, &TMvSlgMain_EnergyJumpWindow);
         case command::kSkillSwap:
+            return SlgRunNow(node, &TMvSlgMain_SkillSwapFromMenu);
         case command::kPartyEdit:
+            return SlgRunNow(node, &TMvSlgMain_PartyEditFromMenu);
         case command::kUnitInfo:
-            // The windows and screens of these orders are the hand-overs' part.
-            Report(SRCLOC, ReportLevel::Information, "The map's order %u is not built yet.",
-                   static_cast<unsigned>(work->m_nMenuCommand));
-            return TaskResult::Continue;
+            return SlgRunNow(node, &TMvSlgMain_UnitInfoFromMenu);
         default:
             return TaskResult::Continue;
     }
@@ -337,8 +339,8 @@ TaskResult TMvSlgMain_PlaceMenuDispatch(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    if (work->m_nMenuCommand == command::kArtifactReturn)
-        Report(SRCLOC, ReportLevel::Information, "The artifact return is not built yet.");
+    if (work->m_nMenuCommand == command::kArtifactReturn && SlgPointedPlace() != nullptr)
+        return SlgRunNow(node, &TMvSlgMain_ReturnQuestion);
     const engine::TaskFunc back = work->PopReturnProc();
     node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_PlayerIdle, nullptr);
     return TaskResult::Continue;

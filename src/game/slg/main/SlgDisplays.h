@@ -87,6 +87,13 @@ public:
     }
     // The highlight of the unit's mark; null ends it.
     virtual HRESULT ShowUnitInfo(engine::CTaskInfo* /*parent*/, CSLGUnit* /*unit*/) { return S_OK; }
+    // The artifact display: a finished summon shown with its appear effect,
+    // a returned one broken, then taken away; whether every effect is over.
+    // The stand-ins have no artifacts to show.
+    virtual HRESULT ShowArtifact(CSLGPlace* /*place*/) { return S_OK; }
+    virtual HRESULT BreakArtifact(CSLGPlace* /*place*/) { return S_OK; }
+    virtual HRESULT DeleteArtifact(CSLGPlace* /*place*/) { return S_OK; }
+    virtual bool IsArtifactEffectFinished() { return true; }
     // The bloom task with the scene's values, or ended; the stand-in has none.
     virtual HRESULT SetBloomTask(engine::CTaskInfo* /*parent*/, bool /*on*/,
                                  std::int32_t /*radius*/, std::int32_t /*addAlpha*/,

@@ -726,8 +726,10 @@ std::int32_t OnPlaceDraw(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::
 std::int32_t OnInfoWnd(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t) {
     if (c == code::kIPProgressQuery)
         return static_cast<std::int32_t>(std::min(work.m_nIPProgress, 256u));
-    if (c == code::kBuildDecided)
-        Report(SRCLOC, ReportLevel::Information, "The map's building procedure is not built yet.");
+    if (c == code::kBuildDecided) {
+        work.m_nMenuCommand = command::kArtifactReturn;
+        work.m_nMenuValue = 0;
+    }
     return 1;
 }
 
@@ -799,6 +801,12 @@ HRESULT SlgMainNotify(CTaskInfo* node, std::uint32_t message, void* argument) {
     if (message != TaskMessage::ChildReport || argument == nullptr)
         return S_OK;
     const auto* report = static_cast<const TaskReport*>(argument);
+    if (CTaskInfo* training = GetChildTask(slot::kTraining);
+        training != nullptr && report->sender == training) {
+        if (report->kind == kTrainingReportCode)
+            (void)SlgApplyTraining(*work, *reinterpret_cast<const STrainingReport*>(report));
+        return MakeHResult(1);
+    }
     return MakeHResult(static_cast<std::uint32_t>(
         SlgMainDispatchChildNotify(node, *work, report->sender, report->kind, report->value)));
 }

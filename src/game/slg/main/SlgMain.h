@@ -7,12 +7,17 @@
 // procedure is the node's move function at a time and installs the next;
 // waits are installed with their follow-up and end with (null, null).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/render3d/RenderScene.h"
+#include "game/screens/ExclScreenCall.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgWindows.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/windows/ConstructionModel.h"
+#include "game/slg/windows/TrainingModel.h"
 #include "lib/base/HResult.h"
 #include "lib/sound/OVlist.h"
 
@@ -35,6 +40,8 @@ constexpr std::int32_t kWaitDraw = 23;
 constexpr std::int32_t kAnswerSlot = 24;
 constexpr std::int32_t kCheat = 26;
 constexpr std::int32_t kExclScreen = 27;
+constexpr std::int32_t kTraining = 28;
+constexpr std::int32_t kConstruction = 29;
 constexpr std::int32_t kDialog = 34;
 }  // namespace slot
 
@@ -83,6 +90,12 @@ public:
     // Only with the system sounds on; n past the loaded lists is E_FAIL.
     HRESULT PlaySLGSE(std::int32_t n, bool loop = false);
     void StopSLGSE(std::int32_t n);
+    // The player parties 1 to 6 copied before a party edit, each party's IP
+    // shared among its members for the check afterwards.
+    HRESULT BackupUnitInfo();
+    // The check after the edit: the IP follows the members, an emptied
+    // party has none, a new line-up pays for its wait.
+    HRESULT ResetUnitInfo();
 
     // Tick counter: 66 ms periods in 16.16 (rate 254200 a millisecond).
     std::uint32_t m_nTickRate = 254200;
@@ -119,6 +132,15 @@ public:
     char m_cDialogFlag = 0;
     std::int32_t m_nLoadSlot = -1;
     CBriefingDataList m_briefing;
+    // The status screen's request and the one the unit window leaves for it.
+    CExclScreenCall m_exclRequest;
+    CExclScreenCall m_windowRequest;
+    std::unique_ptr<CSLGUnit> m_partyBackup[kPartyCount];
+    CTrainingWndParam m_training;
+    std::uint32_t m_bTrainingDone = 0;
+    CEnergyJumpPlaceList m_jumpList;
+    CConstructionWndParam m_construction;
+    SConstructionResult m_constructionResult;
     lib::COVlist m_se[kSECount];
     std::int32_t m_nSELoaded = 0;
 };

@@ -24,6 +24,7 @@ constexpr std::int32_t kBattleIn = 19;
 constexpr std::int32_t kBattleInEffect = 20;
 constexpr std::int32_t kWarning = 22;
 constexpr std::int32_t kEnergyJump = 30;
+constexpr std::int32_t kUnitMoveShow = 12;
 constexpr std::int32_t kBattle = 33;
 }  // namespace slot
 
@@ -159,6 +160,70 @@ TaskResult TMvSlgMain_BattleEvents(CTaskInfo* node);
 TaskResult mcrBattleUnitDelete(CTaskInfo* node);
 TaskResult TMvSlgMain_DriveOut(CTaskInfo* node);
 TaskResult TMvSlgMain_DriveOutRelease(CTaskInfo* node);
+
+// Status screens and map windows.
+HRESULT MakeScreenParam_UnitInfo(CTaskInfo* node, CWork_SlgMain* work, engine::TaskFunc after,
+                                 CSLGUnit* unit);
+HRESULT MakeScreenParam_SkillSwap(CTaskInfo* node, CWork_SlgMain* work, engine::TaskFunc after,
+                                  CSLGPlace* place);
+HRESULT mcrSLGScreen_TeamEdit(CTaskInfo* node, CWork_SlgMain* work);
+// The party edit screen opened; after runs once it is gone.
+TaskResult SlgOpenPartyEdit(CTaskInfo* node, engine::TaskFunc after);
+HRESULT TCtrlChild_SlgMain_SurrenderTexture(CTaskInfo* node, std::uint32_t requested, bool ordered);
+HRESULT TCtrlChild_SlgMain_RecoverTexture(CTaskInfo* node, CWork_SlgMain* work);
+// A training the window applied: the training-done flag and the trainee's start.
+HRESULT SlgApplyTraining(CWork_SlgMain& work, const STrainingReport& report);
+TaskResult TMvSlgMain_SurrenderRelease(CTaskInfo* node);
+TaskResult TMvSlgMain_ScreenSurrender(CTaskInfo* node);
+TaskResult TMvSlgMain_ScreenRecover(CTaskInfo* node);
+TaskResult TMvSlgMain_RestoreAfterScreen(CTaskInfo* node);
+TaskResult TMvSlgMain_RestoreWaitWindow(CTaskInfo* node);
+TaskResult TMvSlgMain_CommandAfterScreen(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitInfoAfterScreen(CTaskInfo* node);
+TaskResult TMvSlgMain_SkillSwapAfterScreen(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitShowMenuAfterScreen(CTaskInfo* node);
+TaskResult TMvSlgMain_BattleAfterScreen(CTaskInfo* node);
+TaskResult TMvSlgMain_ViewModeAfterEdit(CTaskInfo* node);
+TaskResult TMvSlgMain_PartyEditAfterScreen(CTaskInfo* node);
+TaskResult TMvSlgMain_UnitInfoFromMenu(CTaskInfo* node);
+TaskResult TMvSlgMain_SkillSwapFromMenu(CTaskInfo* node);
+TaskResult TMvSlgMain_PartyEditFromMenu(CTaskInfo* node);
+TaskResult TMvSlgMain_Training(CTaskInfo* node);
+TaskResult TMvSlgMain_TrainingEnd(CTaskInfo* node);
+TaskResult TMvSlgMain_Construction(CTaskInfo* node);
+TaskResult TMvSlgMain_ConstructionEnd(CTaskInfo* node);
+
+// Energy jump.
+TaskResult TMvSlgMain_EnergyJumpWindow(CTaskInfo* node);
+TaskResult TMvSlgMain_EnergyJumpWait(CTaskInfo* node);
+TaskResult TMvSlgMain_EnergyJumpQuestion(CTaskInfo* node);
+TaskResult TMvSlgMain_EnergyJumpAnswer(CTaskInfo* node);
+TaskResult TMvSlgMain_EnergyJumpStart(CTaskInfo* node);
+TaskResult TMvSlgMain_EnergyJumpVanish(CTaskInfo* node);
+TaskResult TMvSlgMain_EnergyJumpCamera(CTaskInfo* node);
+TaskResult TMvSlgMain_EnergyJumpAppear(CTaskInfo* node);
+TaskResult TMvSlgMain_EnergyJumpLand(CTaskInfo* node);
+
+// Artifacts and level-ups.
+TaskResult TMvSlgMain_SummonQuestion(CTaskInfo* node);
+TaskResult TMvSlgMain_SummonAnswerCancel(CTaskInfo* node);
+TaskResult TMvSlgMain_SummonAnswerReplace(CTaskInfo* node);
+TaskResult TMvSlgMain_ApplyConstruction(CTaskInfo* node);
+TaskResult TMvSlgMain_ReturnQuestion(CTaskInfo* node);
+TaskResult TMvSlgMain_ReturnAnswer(CTaskInfo* node);
+TaskResult TMvSlgMain_ReleaseArtifact(CTaskInfo* node);
+TaskResult TMvSlgMain_ReleaseWait(CTaskInfo* node);
+TaskResult TMvSlgMain_ReleaseEffectWait(CTaskInfo* node);
+TaskResult TMvSlgMain_ReleaseApply(CTaskInfo* node);
+TaskResult TMvSlgMain_SummonFinished(CTaskInfo* node);
+TaskResult TMvSlgMain_SummonAnnounce(CTaskInfo* node);
+TaskResult TMvSlgMain_SummonAnnounceWait(CTaskInfo* node);
+TaskResult TMvSlgMain_SummonEffectWait(CTaskInfo* node);
+TaskResult TMvSlgMain_SummonNext(CTaskInfo* node);
+TaskResult TMvSlgMain_LevelUpStart(CTaskInfo* node);
+TaskResult TMvSlgMain_LevelUp(CTaskInfo* node);
+TaskResult TMvSlgMain_LevelUpWait(CTaskInfo* node);
+TaskResult TMvSlgMain_LevelUpNext(CTaskInfo* node);
 
 // Events, phases and time.
 TaskResult TMvSlgMain_RunNextEvent(CTaskInfo* node);

@@ -151,10 +151,8 @@ TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node) {
         next = &mcrBattleUnitDelete;
     else if ((bits & eventbit::kMoveEndList) != 0)
         next = &TMvSlgMain_NextUnit;
-    // The level-up flow is not here yet: its records go on to the phase
-    // decision, as those of the IT list do.
-    if (next == nullptr && (bits & eventbit::kLevelUpList) != 0)
-        next = &TMvSlgMain_PhaseDecision;
+    else if ((bits & eventbit::kLevelUpList) != 0)
+        next = &TMvSlgMain_LevelUpNext;
     if (next == nullptr)
         return SlgRunNow(node, &TMvSlgMain_RunNextEvent);
     if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
@@ -213,6 +211,10 @@ TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
         node->SetMoveFunc(&TMvSlgMain_ViewMode, nullptr);
         return TaskResult::Continue;
     }
+    if (SLGPlaceCtrl().AnyFinishedSummon())
+        return SlgRunNow(node, &TMvSlgMain_SummonFinished);
+    if (SLGUnitCtrl().HasLevelUpCharacter())
+        return SlgRunNow(node, &TMvSlgMain_LevelUpStart);
     if (ctrl.temporaryUnit != nullptr || SlgFindReadyUnit() != nullptr)
         return SlgRunNow(node, &TMvSlgMain_UnitStep);
     if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
@@ -259,9 +261,7 @@ TaskResult TMvSlgMain_ViewModeAnswer(CTaskInfo* node) {
     if (work->m_nDialogAnswer == 0)
         return SlgRunNow(node, &TMvSlgMain_MissionStart);
     if (work->m_nDialogAnswer > 0)
-        // The party edit screen is the screens' hand-over; the mission waits.
-        Report(SRCLOC, ReportLevel::Information,
-               "The party edit before a mission is not built yet.");
+        return SlgOpenPartyEdit(node, &TMvSlgMain_ViewModeAfterEdit);
     const engine::TaskFunc back = work->PopReturnProc();
     node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_ViewMode, nullptr);
     return TaskResult::Continue;

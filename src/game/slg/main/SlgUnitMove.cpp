@@ -377,4 +377,158 @@ TaskResult TMvSlgMain_VisitLayout(CTaskInfo* node) {
     return SlgRunNow(node, &TMvSlgMain_UnitActionEnd);
 }
 
+// ---- energy jump -------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kSEJump = 4;
+constexpr std::int32_t kSEAppear = 0;
+constexpr std::uint32_t kVanishMode = 0x40002;
+constexpr std::uint32_t kAppearMode = 1;
+constexpr std::int32_t kJumpWindowX = 50;
+constexpr std::int32_t kJumpWindowY = 80;
+constexpr std::uint32_t kJumpMovePriority = 7503;
+constexpr std::uint32_t kJumpDrawPriority = 7513;
+
+bool CanJumpTo(const CSLGPlace& place) {
+    const int state = SLGCtrl().GetOwnerState(place.owner);
+    return place.HasJumpArtifact() && (place.owner == kPlayerOwner || state == 2 || state == 4);
+}
+
+// The unit move display's 4107 ends the wait.
+TaskResult ShowUnitMove(CTaskInfo* node, std::uint32_t mode, CSLGUnit* unit, CSLGPlace* place,
+                        engine::TaskFunc follow, const char* failure) {
+    node->SetMoveFunc(&TMvSlgMain_WaitChild, follow);
+    if (const HRESULT hr =
+            SlgDisplays().MakeUnitMove(&SlgChildSlots()[slot::kUnitMove], node, mode, unit, place);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, failure);
+    return TaskResult::Continue;
+}
+
+}  // namespace
+
+TaskResult TMvSlgMain_EnergyJumpWindow(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    const CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    if (work == nullptr || unit == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    CEnergyJumpPlaceList& list = work->m_jumpList;
+    list.Clear();
+    CSLGPlace* places = SLGPlaceCtrl().GetPlaces();
+    for (int i = 0; places != nullptr && i < SLGPlaceCtrl().GetPlaceCount(); ++i) {
+        CSLGPlace& p = places[i];
+        if (&p == unit->places[kCurrent] || !CanJumpTo(p))
+            continue;
+        if (const HRESULT hr = list.Push(&p); Failed(hr)) {
+            Report(
+                hr, SRCLOC, ReportLevel::Error,
+                text::Cp932("CEnergyJumpPlaceList::Push( lpPlaceList[%d](\"%s\") ) の実行に失敗し"
+                            "ました。"),
+                i, p.GetName() != nullptr ? p.GetName() : "null");
+            return TaskResult::Error;
+        }
+    }
+    if (const HRESULT hr =
+            TMakeEnergyJumpWindow(&SlgChildSlots()[slot::kEnergyJump], node, &list, kJumpWindowX,
+                                  kJumpWindowY, kJumpMovePriority, kJumpDrawPriority);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TMakeEnergyJumpWindow() の実行に失敗しました。"));
+    node->SetMoveFunc(&TMvSlgMain_EnergyJumpWait, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_EnergyJumpWait(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (GetChildTask(slot::kEnergyJump) != nullptr)
+        return TaskResult::Continue;
+    if (const TaskResult r = TMvSlgMain_CommandResume(node); r != TaskResult::Continue)
+        return r;
+    return SlgRunNow(node, work->m_jumpList.m_pResult != nullptr ? &TMvSlgMain_EnergyJumpQuestion
+                                                                 : &TMvSlgMain_CommandStart);
+}
+
+TaskResult TMvSlgMain_EnergyJumpQuestion(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    const CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    const CSLGPlace* to = work != nullptr ? work->m_jumpList.m_pResult : nullptr;
+    if (unit == nullptr || to == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    const CSLGPlace* from = unit->places[kCurrent];
+    char text[1024] = {};
+    (void)std::snprintf(text, sizeof text,
+                        text::Cp932("エナジージャンプを実行します。よろしいですか？\n\n転送元 : "
+                                    "%-32s\n転送先 : %-32s"),
+                        from != nullptr ? from->GetName() : "", to->GetName());
+    if (const HRESULT hr =
+            work->MakeDialog(0, text, text::Cp932("はい"), text::Cp932("いいえ"), 769, 20);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
+    node->SetMoveFunc(&TMvSlgMain_EnergyJumpAnswer, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_EnergyJumpAnswer(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (GetChildTask(slot::kDialog) != nullptr)
+        return TaskResult::Continue;
+    if (work->m_nDialogAnswer <= 0)
+        return SlgRunNow(node, &TMvSlgMain_CommandStart);
+    SLGCtrl().moveTargetPlace = work->m_jumpList.m_pResult;
+    return SlgRunNow(node, &TMvSlgMain_EnergyJumpStart);
+}
+
+TaskResult TMvSlgMain_EnergyJumpStart(CTaskInfo* node) {
+    const CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    if (unit == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    return SlgMoveCameraTo(node, unit->places[kCurrent], &TMvSlgMain_EnergyJumpVanish);
+}
+
+TaskResult TMvSlgMain_EnergyJumpVanish(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    if (work == nullptr || unit == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
+    unit->SetDeleteReserved(true);
+    (void)work->PlaySLGSE(kSEJump);
+    return ShowUnitMove(node, kVanishMode, unit, nullptr, &TMvSlgMain_EnergyJumpCamera,
+                        text::Cp932("ユニット消滅表示タスクの起動に失敗しました。"));
+}
+
+TaskResult TMvSlgMain_EnergyJumpCamera(CTaskInfo* node) {
+    return SlgMoveCameraTo(node, SLGCtrl().moveTargetPlace, &TMvSlgMain_EnergyJumpAppear);
+}
+
+TaskResult TMvSlgMain_EnergyJumpAppear(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    CSLGPlace* target = SLGCtrl().moveTargetPlace;
+    if (work == nullptr || unit == nullptr || target == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    (void)work->PlaySLGSE(kSEAppear);
+    unit->SetDeleteReserved(false);
+    unit->SetPlace(target);
+    return ShowUnitMove(node, kAppearMode, unit, target, &TMvSlgMain_EnergyJumpLand,
+                        text::Cp932("ユニット出現表示タスクの起動に失敗しました。"));
+}
+
+TaskResult TMvSlgMain_EnergyJumpLand(CTaskInfo* node) {
+    CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    if (unit == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    // Back where it came from: the arrival moves it to the target with the
+    // ordinary arrival events.
+    unit->places[kCurrent] = unit->places[kPrevious];
+    return SlgRunNow(node, &TMvSlgMain_Arrival);
+}
+
 }  // namespace talvenia::game::slg

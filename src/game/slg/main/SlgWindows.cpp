@@ -8,6 +8,7 @@ namespace {
 
 BriefingWindowFunc g_briefingWindow = nullptr;
 EnergyJumpWindowFunc g_energyJumpWindow = nullptr;
+TrainingWindowFunc g_trainingWindow = nullptr;
 
 }  // namespace
 
@@ -33,6 +34,19 @@ HRESULT TMakeEnergyJumpWindow(engine::CTaskInfo** slot, engine::CTaskInfo* paren
     if (g_energyJumpWindow == nullptr)
         return lib::ReportHr(E_NOTIMPL, SRCLOC, lib::ReportLevel::Error, "error");
     return g_energyJumpWindow(slot, parent, list, x, y, movePriority, drawPriority);
+}
+
+void SetTrainingWindow(TrainingWindowFunc func) {
+    g_trainingWindow = func;
+}
+
+HRESULT TMakeTrainingWnd(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                         CTrainingWndParam* param) {
+    if (g_trainingWindow == nullptr) {
+        lib::Report(SRCLOC, lib::ReportLevel::Information, "The training window is not built yet.");
+        return S_OK;
+    }
+    return g_trainingWindow(slot, parent, param);
 }
 
 }  // namespace talvenia::game::slg

@@ -10,6 +10,10 @@
 #include "lib/base/HResult.h"
 
 namespace talvenia::game::slg {
+class CTrainingWndParam;
+}
+
+namespace talvenia::game::slg {
 
 using BriefingWindowFunc = HRESULT (*)(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                        CBriefingDataList* list, std::int32_t x, std::int32_t y,
@@ -30,5 +34,15 @@ void SetEnergyJumpWindow(EnergyJumpWindowFunc func);
 HRESULT TMakeEnergyJumpWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                               CEnergyJumpPlaceList* list, std::int32_t x, std::int32_t y,
                               std::uint32_t movePriority, std::uint32_t drawPriority);
+
+using TrainingWindowFunc = HRESULT (*)(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                                       CTrainingWndParam* param);
+// Null leaves no window: a call logs so and makes none, as if the window
+// had been closed unused.
+void SetTrainingWindow(TrainingWindowFunc func);
+// The map opens it in slot 28; each training it applies reaches the map as
+// its report record.
+HRESULT TMakeTrainingWnd(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
+                         CTrainingWndParam* param);
 
 }  // namespace talvenia::game::slg

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "game/data/GrowthInfo.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -239,6 +240,16 @@ void SLGPlaceRouteProtectionClear() {
             }
         }
     }
+}
+
+HRESULT SLGFinishTraining(CSLGCharacter* character) {
+    if (!character) {
+        return E_INVALIDARG;
+    }
+    character->slgFlags &= ~(charabit::kTraining | charabit::kTrainingDone);
+    character->SetTrainingProgress(0);
+    character->SetTrainingGoal(0);
+    return ApplyGrowth(*character, 0, true);
 }
 
 void SLGAdvanceTime(int amount) {

@@ -8,6 +8,7 @@
 
 namespace talvenia::game::slg {
 
+class CSLGCharacter;
 class CSLGPlace;
 class CSLGUnit;
 
@@ -29,6 +30,9 @@ void SLGPlaceRouteProtectionClear();
 // One time step of amount: units gain IP and recover, trainings progress,
 // summons advance.
 void SLGAdvanceTime(int amount);
+// The end of a finished training: the training bits and counters cleared,
+// the character raised one level with the half heal.
+HRESULT SLGFinishTraining(CSLGCharacter* character);
 // count recoveries of the player's characters off the map (divisor a) and
 // outside (divisor b).
 void SLGRecoverReserveCharacters(int count, int divisorA, int divisorB);

@@ -305,6 +305,22 @@ void CSLGUnitCtrl::ClearCharacterBit(int characterNumber) {
     }
 }
 
+CSLGCharacter* CSLGUnitCtrl::FindLevelUpCharacter(CSLGUnit** unit) {
+    for (CSLGCharacter* c = player.inside.listNext; c; c = c->listNext) {
+        if ((c->slgFlags & charabit::kTrainingDone) == 0) {
+            continue;
+        }
+        if (unit) {
+            *unit = mcrSLGGetPlayerUnit(c->GetUnitId());
+        }
+        return c;
+    }
+    if (unit) {
+        *unit = nullptr;
+    }
+    return nullptr;
+}
+
 namespace {
 
 HRESULT LoadBeast(CSLGCharacter& c, std::uint32_t number) {

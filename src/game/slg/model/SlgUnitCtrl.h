@@ -81,6 +81,10 @@ public:
     void SortOrderChain();
     void ClearLeaderMarks();
     void ClearCharacterBit(int characterNumber);
+    // The first inside player character whose training has finished (its
+    // level-up waits) and, through unit, the party of its unit number.
+    CSLGCharacter* FindLevelUpCharacter(CSLGUnit** unit = nullptr);
+    bool HasLevelUpCharacter() { return FindLevelUpCharacter() != nullptr; }
 
     CSLGUnit* party[kPartyCount] = {};
     SSLGSide player;

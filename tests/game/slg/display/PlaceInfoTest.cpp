@@ -223,8 +223,9 @@ TEST_F(PlaceInfoMapTest, TheButtonLightsHoldsAndDecides) {
         EXPECT_EQ(PlaceInfoWndProc(work->m_root, engine::GsUIF::kMsgNotify, &notify, work), 1);
         EXPECT_EQ(work->m_button.state, s.state) << s.code;
     }
+    MapWork()->m_nMenuCommand = 0;
     Step(16);
-    EXPECT_TRUE(Logged("The map's building procedure is not built yet."));
+    EXPECT_EQ(MapWork()->m_nMenuCommand, 25u) << "the map is asked to return the artifact";
     SLGCtrl().ownerState[north->owner] = 0;
     north->artifacts[0] = {};
 }

@@ -1,0 +1,308 @@
+// The status screens' and windows' hand-overs: the party check after an
+// edit, the end of the acting unit's action after it, and the training
+// window's two outcomes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "SlgTurnFixture.h"
+#include "engine/task/TaskUtility.h"
+#include "game/slg/main/SlgTurn.h"
+#include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgWindows.h"
+#include "game/slg/model/SlgCharacter.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/windows/TrainingModel.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+class SlgScreensTest : public slgtest::SlgTurnFixture {
+protected:
+    void TearDown() override {
+        SetTrainingWindow(nullptr);
+        g_training = nullptr;
+        SlgTurnFixture::TearDown();
+    }
+    // Members moved as the party edit screen would.
+    static void Transfer(CSLGCharacter* c, CSLGUnit* from, CSLGUnit* to) {
+        ASSERT_EQ(from->LeaveChara(c), S_OK);
+        ASSERT_EQ(to->SetChara(c, to->CountCharas()), S_OK);
+    }
+
+    static inline CTaskInfo* g_training = nullptr;
+    static inline std::uint32_t g_offered = 0;
+    static HRESULT FakeTraining(CTaskInfo** slot, CTaskInfo*, CTrainingWndParam* param) {
+        g_offered = param->GetCount();
+        g_training = engine::CreateTask(slot, "training");
+        return g_training != nullptr ? S_OK : E_FAIL;
+    }
+    void CloseTraining() {
+        engine::ReleaseTask(g_training, SRCLOC);
+        g_training = nullptr;
+        ASSERT_EQ(GetChildTask(slot::kTraining), nullptr);
+    }
+};
+
+TEST_F(SlgScreensTest, ThePartyCheckLetsTheIPFollowTheMembers) {
+    CSLGUnit* p1 = Party(1, P("A"));
+    CSLGUnit* p2 = Party(2, P("A"));
+    CSLGUnit* p3 = Party(3, P("A"));
+    CSLGUnit* p4 = Party(4, P("A"));
+    CSLGUnit* p5 = Party(5, P("A"));
+    CSLGCharacter* a = p1->roles[0];
+    CSLGCharacter* b = p2->roles[0];
+    CSLGCharacter* d = p4->roles[0];
+    CSLGCharacter* e = Chara(false, 100, 50);
+    ASSERT_EQ(p4->SetChara(e, 1), S_OK);
+    p1->SetIP(1300);
+    p2->SetIP(2700);
+    p3->SetIP(1500);
+    p4->SetIP(4000);  // shares 2000 each
+    p5->SetIP(900);
+    Act(p1, nullptr);
+    ASSERT_EQ(work_->BackupUnitInfo(), S_OK);
+    EXPECT_EQ(d->slgValue, 2000);
+    // 1 and 2 swap their whole line-ups; 3 loses its member and takes 5's
+    // and one of 4's.
+    Transfer(a, p1, p2);
+    Transfer(b, p2, p1);
+    CSLGCharacter* f = p5->roles[0];
+    ASSERT_EQ(p3->LeaveChara(p3->roles[0]), S_OK);
+    Transfer(f, p5, p3);
+    Transfer(d, p4, p3);
+    ASSERT_EQ(work_->ResetUnitInfo(), S_OK);
+    struct Case {
+        const char* name;
+        CSLGUnit* party;
+        int ip;
+    };
+    for (const Case& c :
+         {Case{"swapped in from 2", p1, 2700}, Case{"swapped in from 1", p2, 1300},
+          Case{"all new: their shares, less the wait", p3, 900 + 2000 - 750},
+          Case{"one kept: its own, less the wait", p4, 4000 - 750}, Case{"emptied", p5, 0}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.party->GetIP(), c.ip);
+    }
+    EXPECT_EQ(SLGCtrl().temporaryUnit, p2) << "the acting unit follows its members";
+}
+
+TEST_F(SlgScreensTest, AfterAPartyEditAUnitBelowItsPlacesRequirementEndsItsAction) {
+    struct Case {
+        int ip;
+        engine::TaskFunc after;
+    };
+    for (const Case& c :
+         {Case{1500, &TMvSlgMain_CommandStart}, Case{400, &TMvSlgMain_VisitLayout}}) {
+        SCOPED_TRACE(c.ip);
+        CSLGUnit* party = Party(1, P("A"));
+        party->SetIP(c.ip);
+        Act(party, nullptr);
+        ASSERT_EQ(work_->BackupUnitInfo(), S_OK);
+        work_->m_bExclRequested = 1;
+        ASSERT_EQ(Run(&TMvSlgMain_PartyEditAfterScreen), TaskResult::Continue);
+        EXPECT_EQ(work_->m_bExclRequested, 0u);
+        EXPECT_EQ(party->GetIP(), c.ip) << "an unchanged party keeps its IP";
+        EXPECT_EQ(Move(), &TMvSlgMain_FilterWait) << "the map fades in first";
+        EXPECT_EQ(work_->TakeAfterProc(), c.after);
+        EXPECT_EQ(party->IsMarked(), c.after == &TMvSlgMain_CommandStart);
+        ASSERT_EQ(mcrSLGUnitRoleClear(party, 3, true), S_OK);
+        (void)mcrSLGLeaveUnit(party);
+        party->SetPlace(nullptr);
+    }
+}
+
+TEST_F(SlgScreensTest, TrainingClosedUnusedKeepsTheIPAndOneTrainingEndsTheAction) {
+    SetTrainingWindow(&FakeTraining);
+    for (const bool trained : {false, true}) {
+        SCOPED_TRACE(trained ? "trained" : "closed unused");
+        CSLGUnit* party = Party(1, P("A"));
+        party->roles[0]->SetFlagsA(4);
+        party->SetIP(1800);
+        Act(party, nullptr);
+        ASSERT_EQ(Run(&TMvSlgMain_Training), TaskResult::Continue);
+        EXPECT_EQ(g_offered, 1u) << "the member that can be trained";
+        EXPECT_EQ(Move(), &TMvSlgMain_TrainingEnd);
+        Frame();
+        EXPECT_EQ(Move(), &TMvSlgMain_TrainingEnd) << "the window is still open";
+        if (trained) {
+            CSLGCharacter* trainee = Chara(false, 100, 50);
+            STrainingReport report{};
+            report.report = {g_training, kTrainingReportCode,
+                             reinterpret_cast<std::uintptr_t>(party->roles[0])};
+            report.trainee = reinterpret_cast<std::intptr_t>(trainee);
+            report.duration = 5;
+            (void)SlgMainNotify(node_, engine::TaskMessage::ChildReport, &report);
+            EXPECT_NE(trainee->slgFlags & charabit::kTraining, 0u) << "its training starts";
+            EXPECT_EQ(work_->m_bTrainingDone, 1u);
+        }
+        CloseTraining();
+        Frame();
+        if (trained) {
+            EXPECT_EQ(party->GetIP(), 1800 - 1000);
+            EXPECT_FALSE(party->IsMarked()) << "the action is over";
+        } else {
+            EXPECT_EQ(party->GetIP(), 1800);
+            EXPECT_NE(Move(), &TMvSlgMain_UnitActionEnd);
+        }
+        ASSERT_EQ(mcrSLGUnitRoleClear(party, 3, true), S_OK);
+        (void)mcrSLGLeaveUnit(party);
+        party->SetPlace(nullptr);
+        SLGCtrl().SetTemporaryUnit(nullptr);
+    }
+}
+
+TEST_F(SlgScreensTest, WithoutTheTrainingWindowTheOrderReturnsToTheCommandStart) {
+    CSLGUnit* party = Party(1, P("A"));
+    party->SetIP(1800);
+    Act(party, nullptr);
+    capture_.Clear();
+    ASSERT_EQ(Run(&TMvSlgMain_Training), TaskResult::Continue);
+    EXPECT_TRUE(Logged("The training window is not built yet."));
+    EXPECT_EQ(GetChildTask(slot::kTraining), nullptr);
+    Frame();
+    EXPECT_EQ(party->GetIP(), 1800);
+    EXPECT_TRUE(party->IsMarked());
+}
+
+TEST_F(SlgScreensTest, AScreenHoldsTheMapsTexturesOnlyWhileItCoversTheMap) {
+    CSLGUnit* party = Party(1, P("A"));
+    Act(party, nullptr);
+    CTaskInfo* manager = engine::CreateTask(&SlgChildSlots()[slot::kExclScreen], "screen");
+    ASSERT_NE(manager, nullptr);
+    const auto notify = [&](std::uint32_t code) {
+        engine::TaskReport report{manager, code, 0};
+        (void)SlgMainNotify(node_, engine::TaskMessage::ChildReport, &report);
+    };
+    // As an opener leaves the map.
+    work_->m_bExclRequested = 1;
+    work_->SetAfterProc(&TMvSlgMain_UnitInfoAfterScreen);
+    node_->SetMoveFunc(&TMvSlgMain_WaitChild, &TMvSlgMain_ScreenSurrender);
+    Frame();
+    EXPECT_EQ(work_->m_bTexturesSurrendered, 0u) << "the screen is still fading in";
+    notify(4115);
+    Frame();
+    EXPECT_EQ(work_->m_bTexturesSurrendered, 1u);
+    EXPECT_EQ(Move(), &TMvSlgMain_WaitChild);
+    notify(4113);
+    Frame();
+    EXPECT_EQ(work_->m_bTexturesSurrendered, 0u) << "back as the screen closes";
+    EXPECT_EQ(Move(), &TMvSlgMain_WaitChild);
+    EXPECT_EQ(work_->m_bExclRequested, 1u);
+    notify(4112);
+    Frame();
+    EXPECT_EQ(work_->m_bExclRequested, 0u);
+    EXPECT_EQ(Move(), &TMvSlgMain_FilterWait) << "the map fades in";
+    EXPECT_EQ(work_->TakeAfterProc(), &TMvSlgMain_CommandStart);
+    engine::ReleaseTask(manager, SRCLOC);
+}
+
+TEST_F(SlgScreensTest, TheUnitInformationScreenListsTheUnitByCharacterNumber) {
+    CSLGUnit* party = mcrSLGGetPlayerUnit(1);
+    struct Member {
+        std::uint32_t number;
+        bool enemy;
+    };
+    const Member members[3] = {{20, false}, {3, true}, {7, false}};
+    for (int r = 0; r < 3; ++r) {
+        auto* c = new CSLGCharacter;
+        c->SetNumber(members[r].number);
+        c->SetFlagsA(1);
+        SLGUnitCtrl().AddCharacterToSide(false, c, "m");
+        if (members[r].enemy)
+            c->slgFlags |= charabit::kEnemy;  // an enemy's character taken in
+        ASSERT_EQ(party->SetChara(c, r), S_OK);
+    }
+    (void)MakeScreenParam_UnitInfo(node_, work_, &TMvSlgMain_UnitInfoAfterScreen, party);
+    const CExclScreenCall& request = work_->m_exclRequest;
+    ASSERT_EQ(request.GetCount(), 3);
+    struct Row {
+        std::uint32_t number;
+        std::uint32_t flag;
+    };
+    const Row rows[3] = {{3, 0}, {7, 1}, {20, 0}};  // an enemy's and a non-story one not selectable
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(request.GetChara(i)->GetNumber(), rows[i].number);
+        EXPECT_EQ(request.GetEntry(i).flag, rows[i].flag);
+    }
+    EXPECT_EQ(request.code, 0);
+    EXPECT_EQ(request.currentIndex, 0);
+}
+
+// The energy jump popup as a test sees it: the list it was given, the
+// place it closes with.
+CSLGPlace* g_jumpChoice = nullptr;
+std::size_t g_jumpOffered = 0;
+HRESULT FakeJump(CTaskInfo** slot, CTaskInfo*, CEnergyJumpPlaceList* list, std::int32_t x,
+                 std::int32_t y, std::uint32_t, std::uint32_t) {
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 80);
+    g_jumpOffered = list->GetCount();
+    list->m_pResult = g_jumpChoice;
+    return engine::CreateTask(slot, "jump") != nullptr ? S_OK : E_FAIL;
+}
+
+TEST_F(SlgScreensTest, AnEnergyJumpAsksFirstAndLandsThroughTheOrdinaryArrival) {
+    SetEnergyJumpWindow(&FakeJump);
+    work_->m_pNode = node_;
+    SLGCtrl().autoSaveFlag = 1;
+    CSLGUnit* party = Party(1, P("A"));
+    party->SetIP(1500);
+    const auto moveDone = [&] {
+        engine::TaskReport report{GetChildTask(slot::kUnitMove), code::kUnitMoveDone, 0};
+        ASSERT_NE(report.sender, nullptr);
+        (void)SlgMainNotify(node_, engine::TaskMessage::ChildReport, &report);
+    };
+    for (const int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        Act(party, nullptr);
+        g_jumpChoice = P("E");
+        ASSERT_EQ(Run(&TMvSlgMain_EnergyJumpWindow), TaskResult::Continue);
+        EXPECT_EQ(g_jumpOffered, 0u) << "no place here holds a jump artifact";
+        Frame();
+        EXPECT_EQ(Move(), &TMvSlgMain_EnergyJumpWait) << "the popup is open";
+        engine::ReleaseTask(GetChildTask(slot::kEnergyJump), SRCLOC);
+        Frame();
+        CTaskInfo* dialog = GetChildTask(slot::kDialog);
+        ASSERT_NE(dialog, nullptr) << "the question";
+        engine::DetachTaskFromOwner(dialog, SRCLOC);
+        SlgChildSlots()[slot::kDialog] = nullptr;
+        work_->m_nDialogAnswer = answer;
+        Frame();
+        if (answer == 0) {
+            EXPECT_EQ(party->places[kCurrent], P("A")) << "declined: the unit stays";
+            EXPECT_TRUE(party->IsMarked());
+            continue;
+        }
+        Frame();  // the camera's flight to the unit
+        Frame();
+        EXPECT_TRUE(party->IsDeleteReserved()) << "vanishing";
+        EXPECT_EQ(CSLGPlace::CountUnits(P("A")->playerUnits), 0);
+        moveDone();
+        Frame();  // the camera's flight to the target
+        Frame();
+        Frame();
+        EXPECT_FALSE(party->IsDeleteReserved());
+        moveDone();
+        Frame();
+        EXPECT_EQ(party->places[kCurrent], P("E"));
+        EXPECT_EQ(CSLGPlace::CountUnits(P("E")->playerUnits), 1) << "visited on arrival";
+    }
+    SetEnergyJumpWindow(nullptr);
+}
+
+TEST_F(SlgScreensTest, AScreenOpenerRefusesMissingArguments) {
+    capture_.Clear();
+    EXPECT_EQ(MakeScreenParam_UnitInfo(node_, nullptr, &TMvSlgMain_CommandStart, nullptr),
+              E_INVALIDARG);
+    EXPECT_EQ(MakeScreenParam_SkillSwap(node_, work_, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_TRUE(Logged("引数エラー。"));
+}
+
+}  // namespace
+
+}  // namespace talvenia::game::slg
