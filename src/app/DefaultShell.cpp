@@ -57,6 +57,7 @@
 #include "game/extras/AppendixVoiceSave.h"
 #include "game/logo/LogoPart.h"
 #include "game/slg/main/SlgWindows.h"
+#include "game/slg/windows/TrainingWnd.h"
 #include "game/title/TitleScreens.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/staffroll/StaffRole.h"
@@ -79,6 +80,10 @@
 namespace talvenia::app {
 
 namespace {
+
+HRESULT OpenTrainingWindow(CTaskInfo** slot, CTaskInfo* parent, game::slg::CTrainingWndParam* param) {
+    return game::slg::TMakeTrainingWnd(slot, parent, param, nullptr, 0);
+}
 
 // The recollection's new-game set-up of the story state before a replay.
 HRESULT RunLocalSaveDefault() {
@@ -292,6 +297,7 @@ CDefaultShell::~CDefaultShell() {
     AdvPart::SetExclScreens(nullptr);
     game::slg::SetBriefingWindow(nullptr);
     game::slg::SetEnergyJumpWindow(nullptr);
+    game::slg::SetTrainingWindow(nullptr);
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
     SetVoiceSaveHost({});
@@ -394,6 +400,8 @@ void CDefaultShell::InstallFirstTask() {
     // The map's tutorial list and energy jump are the status screens' popups.
     game::slg::SetBriefingWindow(&game::TMakeBriefingWindow);
     game::slg::SetEnergyJumpWindow(&game::TMakeEnergyJumpWindow);
+    // The map's training order opens the window with resources of its own.
+    game::slg::SetTrainingWindow(&OpenTrainingWindow);
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }
