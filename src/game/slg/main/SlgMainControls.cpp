@@ -1,9 +1,10 @@
 // The controls of the running map that the script commands call. A control
 // that starts something the map shows asks the map to wait for the script
-// first; the displays the map does not reach yet (the eso player, the info
-// message, the target marker, the scripted walk) report one line and are
-// over at once, so the script goes on the next frame. The vanish and appear
-// of units run in the unit display's slot, which the script's wait watches. Without a map node the
+// first; the displays the map does not reach yet (the camera animation, the
+// info message, the target marker, the scripted walk) report one line and
+// are over at once, so the script goes on the next frame. The vanish and
+// appear of units run in the unit display's slot and an eso scene in the
+// eso player's, which the script's waits watch. Without a map node the
 // controls do what they do before the map starts.
 #include "game/slg/main/SlgMainControls.h"
 
@@ -15,6 +16,7 @@
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -36,6 +38,11 @@ constexpr std::uint32_t kAppearPlayer = 1;
 constexpr std::uint32_t kVanishPlayer = 2;
 constexpr std::uint32_t kAppearEnemy = 3;
 constexpr std::uint32_t kVanishEnemy = 4;
+// An eso scene: the screen goes dark, the scene plays from above its place
+// with the map's own figures hidden, and the map comes back.
+constexpr std::uint32_t kEsoFadeMs = 500;
+constexpr std::uint32_t kEsoReturnFadeMs = 1200;
+constexpr float kEsoEyeOffset[3] = {0, 300, 400};
 
 char g_banner[2][kBannerBytes] = {};
 
@@ -57,6 +64,8 @@ HRESULT NotBuilt(const char* what) {
     Report(SRCLOC, ReportLevel::Information, "The map's %s is not built yet.", what);
     return S_OK;
 }
+
+HRESULT MakeEsoScene(CTaskInfo* map);
 
 // A banner text cut to its field: at most 255 bytes and the terminator.
 void KeepBanner(char (&to)[kBannerBytes], const char* from) {
@@ -175,7 +184,10 @@ public:
         if (const HRESULT hr = SlgNoMapControls().PlayEso(nullptr, camera, eso, section);
             Failed(hr))
             return hr;
-        return NotBuilt("eso player");
+        if (const HRESULT hr = MakeEsoScene(map); Failed(hr))
+            return hr;
+        map->SetMoveFunc(&TMvSlgMain_EsoFadeOut, nullptr);
+        return S_OK;
     }
     HRESULT DrawInfoMessage(CTaskInfo* map, const char* text, std::uint32_t ms) override {
         if (map == nullptr)
@@ -217,7 +229,10 @@ public:
     }
     bool IsTargetMarkerShown(CTaskInfo*) override { return false; }
     bool IsInfoMessageShown(CTaskInfo*) override { return false; }
-    bool IsEsoBusy(CTaskInfo*) override { return false; }
+    bool IsEsoBusy(CTaskInfo* map) override {
+        return map != nullptr && (SlgDisplays().IsEsoSceneAlive(GetChildTask(slot::kEsoPlayer)) ||
+                                  !InScriptWait(map));
+    }
     bool IsAwayFromScriptWait(CTaskInfo* map) override {
         return map != nullptr && !InScriptWait(map);
     }
@@ -236,7 +251,96 @@ private:
     }
 };
 
+// The scene the control state names, made paused in its slot unless one is
+// there already.
+HRESULT MakeEsoScene(CTaskInfo* map) {
+    if (GetChildTask(slot::kEsoPlayer) != nullptr)
+        return S_OK;
+    const CSLGCtrl& ctrl = SLGCtrl();
+    if (const HRESULT hr = SlgDisplays().MakeEsoScene(&SlgChildSlots()[slot::kEsoPlayer], map,
+                                                      ctrl.pendingEsoFile, ctrl.pendingEsoSection);
+        Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
+                             text::Cp932("TMakeSlgEsoPlayer( %s, %s ) の実行に失敗"),
+                             ctrl.pendingEsoFile, ctrl.pendingEsoSection);
+    return S_OK;
+}
+
+// The place and unit displays stop drawing while a scene plays; they keep
+// running, a disabled map child would be ended.
+void ShowMapFigures(bool show) {
+    for (const std::int32_t n : {slot::kPlaceDraw, slot::kUnitDraw})
+        engine::SetTaskVisible(GetChildTask(n), show);
+}
+
+// The filter faded over ms, the map waiting for it before next.
+TaskResult FadeThen(CTaskInfo* map, std::uint32_t ms, bool fadeIn, engine::TaskFunc next) {
+    if (const HRESULT hr =
+            SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], map, ms, fadeIn);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() に失敗しました。"));
+    map->SetMoveFunc(&TMvSlgMain_FilterWait, next);
+    return TaskResult::Continue;
+}
+
 }  // namespace
+
+TaskResult TMvSlgMain_EsoFadeOut(CTaskInfo* node) {
+    return FadeThen(node, kEsoFadeMs, false, &TMvSlgMain_EsoStart);
+}
+
+TaskResult TMvSlgMain_EsoStart(CTaskInfo* node) {
+    CWork_SlgMain* work = Work(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr = MakeEsoScene(node); Failed(hr))
+        return TaskResult::Error;
+    const CSLGCtrl& ctrl = SLGCtrl();
+    CSLGPlace* place = ctrl.pendingEsoPlace;
+    if (place != nullptr && place->point != nullptr) {
+        if (const HRESULT hr =
+                slg::SetCameraPos(*work, true, place->point->position, nullptr, nullptr);
+            Failed(hr))
+            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSetCameraPos() に失敗しました。"));
+    }
+    float vector[3] = {};
+    float target[3] = {};
+    SLGCtrl().GetCamera(vector, target);
+    const float eye[3] = {target[0] + kEsoEyeOffset[0], target[1] + kEsoEyeOffset[1],
+                          target[2] + kEsoEyeOffset[2]};
+    SlgShowCameraFrom(*work, eye, target);
+    ShowMapFigures(false);
+    if (const HRESULT hr = SlgDisplays().StartEsoScene(GetChildTask(slot::kEsoPlayer)); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TCtrlChild_EsoPlayer_Start() に失敗しました。"));
+    return FadeThen(node, kEsoFadeMs, true, &TMvSlgMain_EsoWait);
+}
+
+TaskResult TMvSlgMain_EsoWait(CTaskInfo* node) {
+    if (SlgDisplays().IsEsoSceneAlive(GetChildTask(slot::kEsoPlayer)))
+        return TaskResult::Continue;
+    CSLGCtrl& ctrl = SLGCtrl();
+    ctrl.pendingEsoFile[0] = ctrl.pendingEsoSection[0] = '\0';
+    ctrl.pendingEsoPlace = nullptr;
+    return FadeThen(node, kEsoReturnFadeMs, false, &TMvSlgMain_EsoEnd);
+}
+
+TaskResult TMvSlgMain_EsoEnd(CTaskInfo* node) {
+    CWork_SlgMain* work = Work(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
+    ShowMapFigures(true);
+    return FadeThen(node, kEsoReturnFadeMs, true, &TMvSlgMain_EsoDone);
+}
+
+TaskResult TMvSlgMain_EsoDone(CTaskInfo* node) {
+    if (CWork_SlgMain* work = Work(node))
+        work->m_bCameraChanged = 1;
+    node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+    return TaskResult::Continue;
+}
 
 void InstallSlgMainControls() {
     static CRunningMapControls controls;

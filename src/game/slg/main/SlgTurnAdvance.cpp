@@ -7,6 +7,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
 #include "game/adv/HandOver.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/MapMoveAI.h"
@@ -197,6 +198,8 @@ TaskResult TMvSlgMain_ResumeMove(CTaskInfo* node) {
         return SlgRunNow(node, &TMvSlgMain_PhaseDecision);
     if (const HRESULT hr = PlayerUnitMoveInitCommon(node, *work, false); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("PlayerUnitMoveInitCommon() の実行に失敗。"));
+    if (Failed(SLGRecoverGauge(node)))
+        return TaskResult::Error;
     node->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
     return TaskResult::Continue;
 }
@@ -212,6 +215,11 @@ TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
         node->SetMoveFunc(&TMvSlgMain_ViewMode, nullptr);
         return TaskResult::Continue;
     }
+    if (Failed(SLGRecoverGauge(node)))
+        return TaskResult::Error;
+    if (const HRESULT hr = SlgDisplays().RebuildGaugeList(SlgTickPhase(*work)); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
     if (ctrl.temporaryUnit != nullptr || SlgFindReadyUnit() != nullptr)
         return SlgRunNow(node, &TMvSlgMain_UnitStep);
     if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
@@ -295,6 +303,9 @@ TaskResult TMvSlgMain_TurnAdvance(CTaskInfo* node) {
         SLGAdvanceTime(1);
         SLGRecoverReserveCharacters(1, 110, 110);
         ++work->m_nTicks;
+        if (const HRESULT hr = SlgDisplays().RebuildGaugeList(0); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr,
+                                  text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
         // The first that is due takes the map; the frame's other ticks are dropped.
         if (SLGEventStack().CheckIT() > 0)
             return SlgRunNow(node, &TMvSlgMain_RunNextEvent);
@@ -313,6 +324,8 @@ TaskResult TMvSlgMain_UnitStep(CTaskInfo* node) {
     ctrl.SetTemporaryUnit(unit);
     if (unit == nullptr)
         return SlgRunNow(node, &TMvSlgMain_PhaseDecision);
+    if (Failed(SLGRecoverGauge(node)))
+        return TaskResult::Error;
     const bool aiMoved = unit->TestFlag(unitbit::kAIMoved);
     if (unit->IsEnemy() || aiMoved) {
         CSLGPlace* here = unit->places[kCurrent];
