@@ -484,6 +484,25 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
     EXPECT_LT(FramesRun(), 990);
     // The map's picture, as the golden keeps it, holds once the compass shown
     // at the start has faded out, until the sixty turns have passed.
+    const char* update = std::getenv("TALVENIA_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        // The first frame of the longest run of equal frames becomes the golden.
+        int best = kFirst, bestRun = 0, start = kFirst;
+        fixtures::Picture previous, picture;
+        for (int frame = kFirst; frame <= kLast; ++frame) {
+            ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
+            if (frame == kFirst || picture.pixels != previous.pixels)
+                start = frame;
+            if (frame - start + 1 > bestRun) {
+                bestRun = frame - start + 1;
+                best = start;
+            }
+            previous = picture;
+        }
+        std::filesystem::copy_file(dir.File(std::to_string(best) + ".png"),
+                                   fixtures::GoldenPath("app/run_slg_map"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     fixtures::Picture golden;
     ASSERT_TRUE(fixtures::ReadPng(fixtures::GoldenPath("app/run_slg_map"), &golden));
     int run = 0, longest = 0;

@@ -14,6 +14,7 @@
 #include "game/slg/display/PlaceInfo.h"
 #include "game/slg/display/PlaneFilter.h"
 #include "game/slg/display/ReservePlace.h"
+#include "game/slg/display/SlgEsoPlay.h"
 #include "game/slg/display/SlgWarning.h"
 #include "game/slg/display/StatePanel.h"
 #include "game/slg/display/UnitDraw.h"
@@ -160,12 +161,38 @@ public:
         return node == nullptr || TCtrlChild_ArtifactDraw_IsEffectFinished(node) == S_FALSE;
     }
 
+    HRESULT RebuildGaugeList(std::int32_t bonus) override {
+        const HRESULT hr = RebuildGaugeUnitList(bonus);
+        return Failed(hr) ? hr : S_OK;
+    }
+    void FreeGaugeList() override { FreeGaugeUnitList(); }
+    HRESULT PickFromGauge(CTaskInfo* parent, std::int32_t x, std::int32_t y,
+                          CSLGUnit** chosen) override;
+    CSLGUnit* TakeGaugeChoice() override {
+        if (SlgChildSlots()[kGaugeMenuSlot] != nullptr)
+            return nullptr;
+        CSLGUnit* unit = candidates_.chosen;
+        candidates_.chosen = nullptr;
+        return unit;
+    }
+    HRESULT InitEsoControl() override { return InitESOCtrl(); }
+    void ReleaseEsoControl() override { ReleaseESOCtrl(); }
+    // Paused, reporting its camera, played once.
+    HRESULT MakeEsoScene(CTaskInfo** slot, CTaskInfo* parent, const char* file,
+                         const char* composition) override {
+        return TMakeSlgEsoPlayer(parent, slot, false, file, composition, true, true);
+    }
+    HRESULT StartEsoScene(CTaskInfo* scene) override { return TCtrlChild_EsoPlayer_Start(scene); }
+    bool IsEsoSceneAlive(CTaskInfo* scene) override { return TCtrlChild_EsoPlayer_IsAlive(scene); }
+
 private:
     static constexpr std::int32_t kBloomSlot = 2, kArtifactSlot = 4, kGaugeSlot = 15,
-                                  kInfoTextSlot = 17;
+                                  kGaugeMenuSlot = 16, kInfoTextSlot = 17;
     static constexpr std::int32_t kNextPlacesSlot = 6, kReserveSlot = 10, kUnitInfoSlot = 13,
                                   kStatePanelSlot = 14;
     CSLGPlace* shown_ = nullptr;
+    // The chooser reads its rows from here while it runs.
+    SGaugeCandidates candidates_;
 };
 
 constexpr std::int32_t kHighlightSlot = 8, kInfoWindowSlot = 9;
@@ -225,6 +252,47 @@ HRESULT CSlgDisplaySet::ShowNextPlaces(CTaskInfo* parent, CSLGUnit* unit) {
     }
     std::copy(next, next + std::min(count, kPlaceLinks), list);
     return TMakePlaceDrawNext(parent, slot);
+}
+
+HRESULT CSlgDisplaySet::PickFromGauge(CTaskInfo* parent, std::int32_t x, std::int32_t y,
+                                      CSLGUnit** chosen) {
+    if (chosen != nullptr)
+        *chosen = nullptr;
+    CTaskInfo* gauge = SlgChildSlots()[kGaugeSlot];
+    auto* work = gauge != nullptr ? dynamic_cast<CWork_IpGauge*>(gauge->GetWork()) : nullptr;
+    if (work == nullptr)
+        return S_FALSE;
+    SGaugeCandidates hits;
+    for (const int side : {0, 1}) {
+        const std::vector<SGaugeMark> marks = LayoutGaugeSide(
+            work->GetSideEntries(side), work->GetSideEntryCount(side), side == 1, 255);
+        // The front mark first: the deeper marks of a fan are drawn before it.
+        for (auto m = marks.rbegin(); m != marks.rend() && hits.count < kGaugeMenuRows; ++m) {
+            const gpu::Rect& r = SLGUnitMarkRect(static_cast<std::uint32_t>(m->kind), false);
+            if (m->entry->unit == nullptr || x < m->x || x >= m->x + (r.right - r.left) ||
+                y < m->y || y >= m->y + (r.bottom - r.top))
+                continue;
+            hits.entries[hits.count++] = *m->entry;
+        }
+        if (hits.count > 0)
+            break;
+    }
+    if (hits.count == 0)
+        return S_FALSE;
+    if (hits.count == 1) {
+        if (chosen != nullptr)
+            *chosen = hits.entries[0].unit;
+        return S_OK;
+    }
+    candidates_ = hits;
+    if (const HRESULT hr =
+            TMakeITGaugeUnit(parent, &SlgChildSlots()[kGaugeMenuSlot], false, &candidates_);
+        Failed(hr)) {
+        Report(hr, SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("TMakeITGaugeUnit() の実行に失敗。"));
+        return hr;
+    }
+    return S_OK;
 }
 
 HRESULT CSlgDisplaySet::StartBattleIn(CTaskInfo** transition, CTaskInfo** effect, CTaskInfo* parent,

@@ -253,6 +253,8 @@ TaskResult TMvSlgMain_Stay(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_CommandResume(CTaskInfo* node) {
+    if (Failed(SLGRecoverGauge(node)))
+        return TaskResult::Error;
     node->SetMoveFunc(&TMvSlgMain_CommandStart, nullptr);
     return TaskResult::Continue;
 }
@@ -261,6 +263,11 @@ TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (SlgGaugeHovered(*work)) {
+        work->SetReturnProcs(&TMvSlgMain_ITGaugeReturn, &TMvSlgMain_PlayerIdle);
+        node->SetMoveFunc(&TMvSlgMain_ITGaugeHover, nullptr);
+        return TaskResult::Continue;
+    }
     if (const HRESULT hr = mcrFreeCamera(node, false, true, true); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
     if (work->IsDragStarted())

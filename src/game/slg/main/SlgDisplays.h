@@ -100,6 +100,33 @@ public:
                                  std::int32_t /*baseAlpha*/) {
         return S_OK;
     }
+    // The gauge's unit list rebuilt from the model (the tick phase as the
+    // ready bonus); the stand-in keeps none.
+    virtual HRESULT RebuildGaugeList(std::int32_t /*bonus*/) { return S_OK; }
+    virtual void FreeGaugeList() {}
+    // The gauge's marks under a virtual-screen point: S_FALSE off every mark
+    // (or without a gauge); one party is *chosen at once, several open the
+    // chooser in its slot, whose choice TakeGaugeChoice hands over once it
+    // has gone (null when cancelled).
+    virtual HRESULT PickFromGauge(engine::CTaskInfo* /*parent*/, std::int32_t /*x*/,
+                                  std::int32_t /*y*/, CSLGUnit** chosen) {
+        if (chosen != nullptr)
+            *chosen = nullptr;
+        return S_FALSE;
+    }
+    virtual CSLGUnit* TakeGaugeChoice() { return nullptr; }
+    // The map's shared eso player: made at the map's set-up, freed with the
+    // map. A scene is made paused into its slot, reporting its camera, and
+    // started apart; alive until it has played out. The stand-ins play
+    // nothing and a scene is over at once.
+    virtual HRESULT InitEsoControl() { return S_OK; }
+    virtual void ReleaseEsoControl() {}
+    virtual HRESULT MakeEsoScene(engine::CTaskInfo** /*slot*/, engine::CTaskInfo* /*parent*/,
+                                 const char* /*file*/, const char* /*composition*/) {
+        return S_OK;
+    }
+    virtual HRESULT StartEsoScene(engine::CTaskInfo* /*scene*/) { return S_OK; }
+    virtual bool IsEsoSceneAlive(engine::CTaskInfo* /*scene*/) { return false; }
 };
 
 // The information panels of the map ended: the announcement, the place

@@ -79,6 +79,24 @@ bool HasCharacters(const CSLGUnit& unit) {
 
 }  // namespace
 
+std::int32_t SlgTickPhase(const CWork_SlgMain& work) {
+    return static_cast<std::int32_t>(
+        (static_cast<std::uint64_t>(work.m_nTickMs) * work.m_nTickRate) >> 16);
+}
+
+// The bloom runs as its own task while the heavy effects are on, with the
+// scene's values (the defaults without a bloom block).
+HRESULT SetSlgBloom(CTaskInfo* node, CWork_SlgMain& work) {
+    const bool on = g_SystemInf.GetHeavyEffects(false) != 0;
+    if (const HRESULT hr = SlgDisplays().SetBloomTask(
+            node, on, static_cast<std::int32_t>(work.m_bloom[0]),
+            static_cast<std::int32_t>(work.m_bloom[1]), static_cast<std::int32_t>(work.m_bloom[2]));
+        Failed(hr))
+        return hr;
+    work.m_bBloom = on ? 1 : 0;
+    return S_OK;
+}
+
 CWork_SlgMain* GetSlgMainWork(CTaskInfo* node) {
     return node != nullptr ? dynamic_cast<CWork_SlgMain*>(node->GetWork()) : nullptr;
 }
@@ -100,7 +118,10 @@ CWork_SlgMain::CWork_SlgMain() {
 CWork_SlgMain::~CWork_SlgMain() = default;
 
 void CWork_SlgMain::Term() {
-    SlgDisplays().ReleaseShared();
+    ISlgDisplays& displays = SlgDisplays();
+    displays.ReleaseShared();
+    displays.ReleaseEsoControl();
+    displays.FreeGaugeList();
     m_scene.Close();
     SLGReleaseEffectTextures();
     SLGResetGlobals();
@@ -122,6 +143,15 @@ engine::TaskFunc CWork_SlgMain::TakeAfterProc() {
     const engine::TaskFunc proc = m_fnAfter;
     m_fnAfter = nullptr;
     return proc;
+}
+
+void SlgShowCameraFrom(CWork_SlgMain& work, const float* eye, const float* lookAt) {
+    engine::CMMD3DCamera& camera = SlgMapCamera();
+    camera.SetEye(eye[0], eye[1], eye[2]);
+    camera.SetTarget(lookAt[0], lookAt[1], lookAt[2]);
+    work.m_scene.Renderer().SetCameraEye(eye[0], eye[1], eye[2]);
+    work.m_scene.Renderer().SetCameraTarget(lookAt[0], lookAt[1], lookAt[2]);
+    work.m_bCameraChanged = 1;
 }
 
 HRESULT CWork_SlgMain::SetCameraPos() {
@@ -438,7 +468,6 @@ TaskResult TMvSlgMain_LoadSceneInfo(CTaskInfo* node) {
     (void)work->m_scene.Renderer().GetViewSettings(&view);  // always 0
     work->m_nBackground = view.colour;
     work->m_bSceneBloom = view.bloomEnabled != 0 ? 1 : 0;
-    work->m_bBloom = work->m_bSceneBloom;
     work->m_bloom[0] = static_cast<std::uint32_t>(view.bloomRadius);
     work->m_bloom[1] = static_cast<std::uint32_t>(view.bloomAddAlpha);
     work->m_bloom[2] = static_cast<std::uint32_t>(view.bloomBaseAlpha);
@@ -462,9 +491,8 @@ TaskResult TMvSlgMain_MakeBloom(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
         return Failure(SRCLOC, E_FAIL, "error");
-    // The bloom pass runs in the map's draw while the heavy effects are on.
-    if (g_SystemInf.GetHeavyEffects(false) == 0)
-        work->m_bBloom = 0;
+    if (const HRESULT hr = SetSlgBloom(node, *work); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("TMakeBloomTest() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_TextureReadyWait, nullptr);
     return TaskResult::Continue;
 }
@@ -498,6 +526,11 @@ TaskResult TMvSlgMain_SetupMap(CTaskInfo* node) {
     }
     if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
+    ISlgDisplays& displays = SlgDisplays();
+    if (const HRESULT hr = displays.InitEsoControl(); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("InitESOCtrl() の実行に失敗。"));
+    if (const HRESULT hr = displays.RebuildGaugeList(SlgTickPhase(*work)); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
     return RunNow(node, &TMvSlgMain_Opening);
 }
 
@@ -615,7 +648,8 @@ TaskResult TMvSlgMain_ConfigReturn(CTaskInfo* node) {
         return TaskResult::Error;
     }
     // The settings may have changed: the bloom follows the heavy effects.
-    work->m_bBloom = work->m_bSceneBloom != 0 && g_SystemInf.GetHeavyEffects(false) != 0 ? 1 : 0;
+    if (const HRESULT hr = SetSlgBloom(node, *work); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("TMakeBloomTest() の実行に失敗。"));
     work->m_bScreenOpen = 0;
     const engine::TaskFunc back = work->PopReturnProc();
     work->SetReturnProcs(nullptr, nullptr);
@@ -663,6 +697,9 @@ HRESULT TCtrlChild_SlgMain_Suspend(CTaskInfo* node) {
         return E_INVALIDARG;
     SLGCtrl().controlFlags |= kStorySuspendedBit;
     work->m_bSuspended = 1;
+    if (const HRESULT hr = SlgDisplays().ShowGauge(node, false, false); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("TCtrlChild_IPGauge_Kill() の実行に失敗。"));
     return S_OK;
 }
 
@@ -741,6 +778,18 @@ std::int32_t OnUnitMove(CTaskInfo* node, CWork_SlgMain&, std::uint32_t c, std::u
     return 1;
 }
 
+// The eso scene's camera: its eye and look-at point, in that order, put
+// the map camera where the scene's camera is; a reset puts it back.
+std::int32_t OnEsoPlayer(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t a) {
+    if (c == code::kEsoCameraReset) {
+        (void)work.SetCameraPos();
+    } else if (c == code::kEsoCamera && a != 0) {
+        const auto* points = reinterpret_cast<const float*>(a);
+        SlgShowCameraFrom(work, points, points + 3);
+    }
+    return 1;
+}
+
 std::int32_t OnExclScreen(CTaskInfo* node, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t) {
     if (work.m_bTexturesSurrendered == 0 && work.m_bExclRequested == 0)
         return 1;
@@ -769,10 +818,11 @@ struct SChildEntry {
 
 // The handlers of the slots not listed with one are the later displays'.
 constexpr SChildEntry kChildTable[19] = {
-    {1, &OnMenu},  {4, &OnArtifactDraw}, {5, &OnPlaceDraw},   {6, nullptr},        {9, &OnInfoWnd},
-    {2, nullptr},  {12, &OnUnitMove},    {13, nullptr},       {14, nullptr},       {15, nullptr},
-    {17, nullptr}, {18, nullptr},        {23, nullptr},       {27, &OnExclScreen}, {3, nullptr},
-    {28, nullptr}, {33, nullptr},        {24, &OnAnswerSlot}, {26, &OnCheat},
+    {1, &OnMenu},    {4, &OnArtifactDraw}, {5, &OnPlaceDraw}, {6, nullptr},
+    {9, &OnInfoWnd}, {2, nullptr},         {12, &OnUnitMove}, {13, nullptr},
+    {14, nullptr},   {15, nullptr},        {17, nullptr},     {18, nullptr},
+    {23, nullptr},   {27, &OnExclScreen},  {3, &OnEsoPlayer}, {28, nullptr},
+    {33, nullptr},   {24, &OnAnswerSlot},  {26, &OnCheat},
 };
 
 }  // namespace
@@ -887,8 +937,6 @@ TaskResult SlgMainDraw(CTaskInfo* node) {
         if (Succeeded(hr))
             hr = ended;
     }
-    if (Succeeded(hr) && work->m_bBloom != 0)
-        hr = render.RenderBloom(work->m_bloom[0], work->m_bloom[1], work->m_bloom[2]);
     work->m_bCameraChanged = 0;
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);

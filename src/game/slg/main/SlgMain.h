@@ -53,6 +53,8 @@ constexpr std::uint32_t kArtifactReady = 4099;
 constexpr std::uint32_t kArtifactNotReady = 4100;
 constexpr std::uint32_t kPlaceReady = 4101;
 constexpr std::uint32_t kPlaceNotReady = 4102;
+constexpr std::uint32_t kEsoCameraReset = 4103;
+constexpr std::uint32_t kEsoCamera = 4104;
 constexpr std::uint32_t kIPProgressQuery = 4105;
 constexpr std::uint32_t kBuildDecided = 4106;
 constexpr std::uint32_t kUnitMoveDone = 4107;
@@ -116,7 +118,7 @@ public:
     engine::TaskFunc m_fnAfter = nullptr;
     std::uint32_t m_nMenuCommand = 0;
     std::uint32_t m_nMenuValue = 0;
-    std::uint32_t m_bBloom = 0;
+    std::uint32_t m_bBloom = 0;  // the bloom task runs
     std::uint32_t m_bloom[3] = {};
     std::uint32_t m_bTexturesSurrendered = 0;
     std::uint32_t m_bExclRequested = 0;
@@ -147,6 +149,13 @@ public:
 
 // The main task's work of a node; null for anything else.
 CWork_SlgMain* GetSlgMainWork(CTaskInfo* node);
+// The map camera looking from eye at lookAt (three floats each), the
+// control state's camera left as it is.
+void SlgShowCameraFrom(CWork_SlgMain& work, const float* eye, const float* lookAt);
+// Where the tick counter stands within its 66 ms tick, 0 to 252.
+std::int32_t SlgTickPhase(const CWork_SlgMain& work);
+// The bloom task made or ended as the heavy-effects setting says.
+HRESULT SetSlgBloom(CTaskInfo* node, CWork_SlgMain& work);
 
 // A null parent is E_INVALIDARG ("引数が不正 "); CheckErr's failure is
 // returned; the task, its plane filter, wait icon and (unless the developer

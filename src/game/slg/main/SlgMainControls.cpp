@@ -1,11 +1,11 @@
 // The controls of the running map that the script commands call. A control
 // that starts something the map shows asks the map to wait for the script
-// first; the displays the map does not reach yet (the eso player and the
-// camera animation) report one line and are over at once, so the script
-// goes on the next frame. The vanish and appear of units run in the unit
-// display's slot, which the script's wait watches; so does a scripted walk,
-// a step at a time. Without a map node the controls do what they do before
-// the map starts.
+// first; the camera animation, which the map does not reach yet, reports one
+// line and is over at once, so the script goes on the next frame. The vanish
+// and appear of units and a scripted walk (a step at a time) run in the unit
+// display's slot and an eso scene in the eso player's, which the script's
+// waits watch. Without a map node the controls do what they do before the
+// map starts.
 #include "game/slg/main/SlgMainControls.h"
 
 #include <algorithm>
@@ -41,6 +41,11 @@ constexpr std::uint32_t kVanishEnemy = 4;
 constexpr std::int32_t kSoundWalk = 9;
 constexpr std::uint32_t kMarchMode = 0;
 constexpr int kVisitAgain = 1;
+// An eso scene: the screen goes dark, the scene plays from above its place
+// with the map's own figures hidden, and the map comes back.
+constexpr std::uint32_t kEsoFadeMs = 500;
+constexpr std::uint32_t kEsoReturnFadeMs = 1200;
+constexpr float kEsoEyeOffset[3] = {0, 300, 400};
 
 char g_banner[2][kBannerBytes] = {};
 
@@ -71,6 +76,8 @@ HRESULT NotBuilt(const char* what) {
     Report(SRCLOC, ReportLevel::Information, "The map's %s is not built yet.", what);
     return S_OK;
 }
+
+HRESULT MakeEsoScene(CTaskInfo* map);
 
 // A banner text cut to its field: at most 255 bytes and the terminator.
 void KeepBanner(char (&to)[kBannerBytes], const char* from) {
@@ -197,7 +204,10 @@ public:
         if (const HRESULT hr = SlgNoMapControls().PlayEso(nullptr, camera, eso, section);
             Failed(hr))
             return hr;
-        return NotBuilt("eso player");
+        if (const HRESULT hr = MakeEsoScene(map); Failed(hr))
+            return hr;
+        map->SetMoveFunc(&TMvSlgMain_EsoFadeOut, nullptr);
+        return S_OK;
     }
     HRESULT DrawInfoMessage(CTaskInfo* map, const char* text, std::uint32_t ms) override {
         if (map == nullptr)
@@ -255,7 +265,10 @@ public:
         return map != nullptr && (GetChildTask(slot::kInfoDraw) != nullptr ||
                                   map->GetMoveFunc() == &TMvSlgMain_InfoMessageWait);
     }
-    bool IsEsoBusy(CTaskInfo*) override { return false; }
+    bool IsEsoBusy(CTaskInfo* map) override {
+        return map != nullptr && (SlgDisplays().IsEsoSceneAlive(GetChildTask(slot::kEsoPlayer)) ||
+                                  !InScriptWait(map));
+    }
     bool IsAwayFromScriptWait(CTaskInfo* map) override {
         return map != nullptr && !InScriptWait(map);
     }
@@ -276,6 +289,38 @@ private:
 
 TaskResult Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
     return SlgProcFailure(where, hr, message);
+}
+
+// The scene the control state names, made paused in its slot unless one is
+// there already.
+HRESULT MakeEsoScene(CTaskInfo* map) {
+    if (GetChildTask(slot::kEsoPlayer) != nullptr)
+        return S_OK;
+    const CSLGCtrl& ctrl = SLGCtrl();
+    if (const HRESULT hr = SlgDisplays().MakeEsoScene(&SlgChildSlots()[slot::kEsoPlayer], map,
+                                                      ctrl.pendingEsoFile, ctrl.pendingEsoSection);
+        Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
+                             text::Cp932("TMakeSlgEsoPlayer( %s, %s ) の実行に失敗"),
+                             ctrl.pendingEsoFile, ctrl.pendingEsoSection);
+    return S_OK;
+}
+
+// The place and unit displays stop drawing while a scene plays; they keep
+// running, a disabled map child would be ended.
+void ShowMapFigures(bool show) {
+    for (const std::int32_t n : {slot::kPlaceDraw, slot::kUnitDraw})
+        engine::SetTaskVisible(GetChildTask(n), show);
+}
+
+// The filter faded over ms, the map waiting for it before next.
+TaskResult FadeThen(CTaskInfo* map, std::uint32_t ms, bool fadeIn, engine::TaskFunc next) {
+    if (const HRESULT hr =
+            SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], map, ms, fadeIn);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() に失敗しました。"));
+    map->SetMoveFunc(&TMvSlgMain_FilterWait, next);
+    return TaskResult::Continue;
 }
 
 }  // namespace
@@ -375,6 +420,63 @@ TaskResult TMvSlgMain_ScriptMoveEnd(CTaskInfo* node) {
     g_walk = SScriptWalk{};
     SlgPointedUnit() = nullptr;
     SlgPointedPlace() = nullptr;
+    node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_EsoFadeOut(CTaskInfo* node) {
+    return FadeThen(node, kEsoFadeMs, false, &TMvSlgMain_EsoStart);
+}
+
+TaskResult TMvSlgMain_EsoStart(CTaskInfo* node) {
+    CWork_SlgMain* work = Work(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr = MakeEsoScene(node); Failed(hr))
+        return TaskResult::Error;
+    const CSLGCtrl& ctrl = SLGCtrl();
+    CSLGPlace* place = ctrl.pendingEsoPlace;
+    if (place != nullptr && place->point != nullptr) {
+        if (const HRESULT hr =
+                slg::SetCameraPos(*work, true, place->point->position, nullptr, nullptr);
+            Failed(hr))
+            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSetCameraPos() に失敗しました。"));
+    }
+    float vector[3] = {};
+    float target[3] = {};
+    SLGCtrl().GetCamera(vector, target);
+    const float eye[3] = {target[0] + kEsoEyeOffset[0], target[1] + kEsoEyeOffset[1],
+                          target[2] + kEsoEyeOffset[2]};
+    SlgShowCameraFrom(*work, eye, target);
+    ShowMapFigures(false);
+    if (const HRESULT hr = SlgDisplays().StartEsoScene(GetChildTask(slot::kEsoPlayer)); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TCtrlChild_EsoPlayer_Start() に失敗しました。"));
+    return FadeThen(node, kEsoFadeMs, true, &TMvSlgMain_EsoWait);
+}
+
+TaskResult TMvSlgMain_EsoWait(CTaskInfo* node) {
+    if (SlgDisplays().IsEsoSceneAlive(GetChildTask(slot::kEsoPlayer)))
+        return TaskResult::Continue;
+    CSLGCtrl& ctrl = SLGCtrl();
+    ctrl.pendingEsoFile[0] = ctrl.pendingEsoSection[0] = '\0';
+    ctrl.pendingEsoPlace = nullptr;
+    return FadeThen(node, kEsoReturnFadeMs, false, &TMvSlgMain_EsoEnd);
+}
+
+TaskResult TMvSlgMain_EsoEnd(CTaskInfo* node) {
+    CWork_SlgMain* work = Work(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
+    ShowMapFigures(true);
+    return FadeThen(node, kEsoReturnFadeMs, true, &TMvSlgMain_EsoDone);
+}
+
+TaskResult TMvSlgMain_EsoDone(CTaskInfo* node) {
+    if (CWork_SlgMain* work = Work(node))
+        work->m_bCameraChanged = 1;
     node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
     return TaskResult::Continue;
 }

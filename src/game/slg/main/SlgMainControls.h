@@ -1,5 +1,6 @@
 #pragma once
 // The running map's side of the controls the script commands call.
+#include "engine/task/TaskInfo.h"
 
 #include "engine/task/TaskInfo.h"
 
@@ -19,6 +20,13 @@ engine::TaskResult TMvSlgMain_ScriptMoveStep(engine::CTaskInfo* node);
 engine::TaskResult TMvSlgMain_ScriptMoveWalk(engine::CTaskInfo* node);
 engine::TaskResult TMvSlgMain_ScriptMoveArrive(engine::CTaskInfo* node);
 engine::TaskResult TMvSlgMain_ScriptMoveEnd(engine::CTaskInfo* node);
+// A script's eso scene: the screen fades out, the scene plays from above
+// its place, the map fades back in and waits for the script again.
+engine::TaskResult TMvSlgMain_EsoFadeOut(engine::CTaskInfo* node);
+engine::TaskResult TMvSlgMain_EsoStart(engine::CTaskInfo* node);
+engine::TaskResult TMvSlgMain_EsoWait(engine::CTaskInfo* node);
+engine::TaskResult TMvSlgMain_EsoEnd(engine::CTaskInfo* node);
+engine::TaskResult TMvSlgMain_EsoDone(engine::CTaskInfo* node);
 
 // The mission banner's texts (index 0 and 1) as the script set them.
 const char* SlgMissionBannerText(int index);

@@ -240,4 +240,12 @@ TaskResult TMvSlgMain_AIPauseWait(CTaskInfo* node);
 TaskResult TMvSlgMain_UnitActionEnd(CTaskInfo* node);
 TaskResult TMvSlgMain_NextUnit(CTaskInfo* node);
 
+// The IP gauge: made again when missing (a failure is reported), and the
+// look-around over its strip at the bottom of the screen.
+HRESULT SLGRecoverGauge(CTaskInfo* node);
+bool SlgGaugeHovered(const CWork_SlgMain& work);
+TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node);
+TaskResult TMvSlgMain_ITGaugeChooseWait(CTaskInfo* node);
+TaskResult TMvSlgMain_ITGaugeReturn(CTaskInfo* node);
+
 }  // namespace talvenia::game::slg

@@ -196,6 +196,8 @@ TaskResult TMvSlgMain_ResumeMove(CTaskInfo* node) {
         return SlgRunNow(node, &TMvSlgMain_PhaseDecision);
     if (const HRESULT hr = PlayerUnitMoveInitCommon(node, *work, false); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("PlayerUnitMoveInitCommon() の実行に失敗。"));
+    if (Failed(SLGRecoverGauge(node)))
+        return TaskResult::Error;
     node->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
     return TaskResult::Continue;
 }
@@ -211,6 +213,11 @@ TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
         node->SetMoveFunc(&TMvSlgMain_ViewMode, nullptr);
         return TaskResult::Continue;
     }
+    if (Failed(SLGRecoverGauge(node)))
+        return TaskResult::Error;
+    if (const HRESULT hr = SlgDisplays().RebuildGaugeList(SlgTickPhase(*work)); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
     if (SLGPlaceCtrl().AnyFinishedSummon())
         return SlgRunNow(node, &TMvSlgMain_SummonFinished);
     if (SLGUnitCtrl().HasLevelUpCharacter())
@@ -296,6 +303,9 @@ TaskResult TMvSlgMain_TurnAdvance(CTaskInfo* node) {
         SLGAdvanceTime(1);
         SLGRecoverReserveCharacters(1, 110, 110);
         ++work->m_nTicks;
+        if (const HRESULT hr = SlgDisplays().RebuildGaugeList(0); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr,
+                                  text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
         // The first that is due takes the map; the frame's other ticks are dropped.
         if (SLGEventStack().CheckIT() > 0)
             return SlgRunNow(node, &TMvSlgMain_RunNextEvent);
@@ -316,6 +326,8 @@ TaskResult TMvSlgMain_UnitStep(CTaskInfo* node) {
     ctrl.SetTemporaryUnit(unit);
     if (unit == nullptr)
         return SlgRunNow(node, &TMvSlgMain_PhaseDecision);
+    if (Failed(SLGRecoverGauge(node)))
+        return TaskResult::Error;
     const bool aiMoved = unit->TestFlag(unitbit::kAIMoved);
     if (unit->IsEnemy() || aiMoved) {
         CSLGPlace* here = unit->places[kCurrent];

@@ -1,0 +1,143 @@
+// The IP gauge in the player's turn: brought back with the panels, and
+// picked from while the player looks around. A click on a mark chooses its
+// party, or opens the chooser over a fan of several; the camera then flies
+// to the chosen party and the look-around goes on from there.
+#include "engine/draw2d/VirtualScreen.h"
+#include "engine/scenario/SkipState.h"
+#include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgTurn.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgUnit.h"
+#include "lib/input/Input.h"
+#include "lib/report/Report.h"
+#include "lib/timer/FrameTimer.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+
+namespace {
+
+// The gauge's sensitive strip along the bottom edge.
+constexpr std::int32_t kStripX = 48, kStripY = 496, kStripW = 705, kStripH = 79;
+
+// How the look-around over the gauge ended.
+enum class EGaugeState : std::uint8_t {
+    Chosen,   // a party was picked (or the chooser cancelled)
+    Menu,     // the system menu opened
+    Pointed,  // a click on a unit or place outside the marks
+    Left,     // the cursor left the strip
+};
+
+EGaugeState g_state = EGaugeState::Left;
+CSLGUnit* g_chosen = nullptr;
+
+bool CursorInStrip(std::int32_t* x, std::int32_t* y) {
+    const lib::CInputPlus& input = lib::GlobalInput();
+    *x = input.MouseX();
+    *y = input.MouseY();
+    return engine::CVFS::WindowToVirtual(engine::g_ScreenFit, x, y, 800, 600) && *x >= kStripX &&
+           *x < kStripX + kStripW && *y >= kStripY && *y < kStripY + kStripH;
+}
+
+TaskResult PopBack(CTaskInfo* node, CWork_SlgMain& work) {
+    const engine::TaskFunc back = work.PopReturnProc();
+    node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_PlayerIdle, nullptr);
+    return TaskResult::Continue;
+}
+
+}  // namespace
+
+HRESULT SLGRecoverGauge(CTaskInfo* node) {
+    if (GetChildTask(slot::kIPGauge) != nullptr)
+        return S_OK;
+    if (const HRESULT hr = SlgDisplays().ShowGauge(node, true, false); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("TMakeIPGauge() の実行に失敗"));
+    return S_OK;
+}
+
+bool SlgGaugeHovered(const CWork_SlgMain& work) {
+    std::int32_t x = 0, y = 0;
+    return GetChildTask(slot::kIPGauge) != nullptr && !work.IsDragStarted() &&
+           CursorInStrip(&x, &y);
+}
+
+TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
+    std::int32_t x = 0, y = 0;
+    if (GetChildTask(slot::kIPGauge) == nullptr || work->IsDragStarted() ||
+        !CursorInStrip(&x, &y)) {
+        g_state = EGaugeState::Left;
+        return PopBack(node, *work);
+    }
+    using namespace engine::input_cmd;
+    const bool clicked = SlgKeyPressed(kDecide | kLeftClick);
+    if (clicked) {
+        CSLGUnit* single = nullptr;
+        const HRESULT hr = SlgDisplays().PickFromGauge(node, x, y, &single);
+        if (Failed(hr))
+            return SlgProcFailure(SRCLOC, hr, text::Cp932("TMakeITGaugeUnit() の実行に失敗。"));
+        if (hr == S_OK) {
+            SlgPointedPlace() = nullptr;
+            (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
+            g_chosen = single;
+            g_state = EGaugeState::Chosen;
+            node->SetMoveFunc(&TMvSlgMain_ITGaugeChooseWait, nullptr);
+            return TaskResult::Continue;
+        }
+    }
+    if (const HRESULT hr = mcrFreeCamera(node, false, true, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+    if (clicked && (SlgPointedUnit() != nullptr || SlgPointedPlace() != nullptr)) {
+        g_state = EGaugeState::Pointed;
+        return PopBack(node, *work);
+    }
+    if (SlgKeyPressed(kCancel | kMenu | kRightClick)) {
+        g_state = EGaugeState::Menu;
+        return SlgRunNow(node, &TMvSlgMain_SystemMenu);
+    }
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_ITGaugeChooseWait(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (GetChildTask(slot::kGaugeChooser) != nullptr)
+        return TaskResult::Continue;
+    if (g_chosen == nullptr)
+        g_chosen = SlgDisplays().TakeGaugeChoice();
+    if (g_chosen == nullptr)
+        return PopBack(node, *work);
+    SlgPointedUnit() = g_chosen;
+    const engine::TaskFunc back = work->PopReturnProc();
+    return SlgMoveCameraTo(node, g_chosen->places[kCurrent],
+                           back != nullptr ? back : &TMvSlgMain_PlayerIdle);
+}
+
+TaskResult TMvSlgMain_ITGaugeReturn(CTaskInfo* node) {
+    const EGaugeState state = g_state;
+    CSLGUnit* chosen = g_chosen;
+    g_state = EGaugeState::Left;
+    g_chosen = nullptr;
+    CSLGUnit* pointed = SlgPointedUnit();
+    CSLGUnit* acting = SLGCtrl().temporaryUnit;
+    if (state == EGaugeState::Chosen && chosen != nullptr) {
+        if (pointed != nullptr && pointed == acting)
+            return SlgRunNow(node, &TMvSlgMain_CommandResume);
+        if (pointed != nullptr)
+            return SlgRunNow(node, &TMvSlgMain_ShowPointedMenu);
+    } else if (state == EGaugeState::Pointed) {
+        if (pointed != nullptr && pointed == acting)
+            return SlgRunNow(node, &TMvSlgMain_UnitClick);
+        if (pointed != nullptr || SlgPointedPlace() != nullptr)
+            return SlgRunNow(node, &TMvSlgMain_ShowPointedMenu);
+    }
+    node->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
+    return TaskResult::Continue;
+}
+
+}  // namespace talvenia::game::slg

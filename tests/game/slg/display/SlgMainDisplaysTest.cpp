@@ -1,0 +1,226 @@
+// The running map with the display library's set: the IP gauge it brings
+// back and picks from, the bloom in its own task, and the script's eso
+// scene played in the eso player's slot while the script waits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "SlgDisplayFixture.h"
+#include "engine/eso/EsoCamera.h"
+#include "engine/save/SystemInf.h"
+#include "fixtures/EsoWriter.h"
+#include "game/slg/commands/SlgMainControls.h"
+#include "engine/render3d/RenderUtilities.h"
+#include "game/slg/display/BloomTest.h"
+#include "game/slg/display/IpGauge.h"
+#include "game/slg/display/SlgEsoPlay.h"
+#include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/SlgRenderHooks.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "platform/text/Cp932.h"
+
+namespace talvenia::game::slg {
+namespace {
+
+class SlgMainDisplaysTest : public displaytest::SlgDisplayMapTest {
+protected:
+    void TearDown() override {
+        SetSlgRenderUtilities(nullptr);
+        g_SystemInf.SetHeavyEffects(1);
+        SlgDisplayMapTest::TearDown();
+    }
+    bool UntilMove(engine::TaskFunc proc, int limit = 600) {
+        return Until([&] { return Map() != nullptr && Map()->GetMoveFunc() == proc; }, limit);
+    }
+    CWork_IpGauge* Gauge() {
+        CTaskInfo* node = GetChildTask(slot::kIPGauge);
+        return node != nullptr ? dynamic_cast<CWork_IpGauge*>(node->GetWork()) : nullptr;
+    }
+    // Party n with one character, stationed at the place with a share of
+    // its IP.
+    CSLGUnit* Station(int n, CSLGPlace* at, float share) {
+        auto* c = new CSLGCharacter;
+        c->SetNumber(static_cast<std::uint32_t>(n));
+        c->SetMaxHpBase(100);
+        c->SetHp(100);
+        c->SetIp(1);
+        SLGUnitCtrl().AddCharacterToSide(false, c, ("c" + std::to_string(n)).c_str());
+        CSLGUnit* u = mcrSLGGetPlayerUnit(n);
+        EXPECT_NE(u, nullptr);
+        EXPECT_EQ(u->SetChara(c, 0), S_OK);
+        u->owner = kPlayerOwner;
+        EXPECT_EQ(mcrSLGVisitUnit(u, at, 0), S_OK);
+        u->SetIP(static_cast<int>(share * static_cast<float>(at->GetIP())));
+        return u;
+    }
+};
+
+// Time passes with the gauge up: every tick rebuilds its list, so three
+// stationed parties close together show as one fan; a click on the fan
+// opens the chooser with all three, and the party chosen there is shown.
+TEST_F(SlgMainDisplaysTest, TheGaugeShowsTheStationedPartiesAndAClickOnTheirFanOpensTheChooser) {
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(UntilMove(&TMvSlgMain_TurnAdvance));
+    ASSERT_NE(Gauge(), nullptr) << "the phase decision brings the gauge back";
+    EXPECT_EQ(Gauge()->GetSideEntryCount(0), 0) << "no party yet";
+    CSLGPlace* north = SLGPlaceCtrl().FindPlace("north");
+    ASSERT_NE(north, nullptr);
+    ASSERT_GT(north->GetIP(), 0);
+    ASSERT_EQ(mcrSLGMakePlayerUnit(), S_OK);
+    const std::vector<CSLGUnit*> parties = {Station(1, north, 0.50f), Station(2, north, 0.49f),
+                                            Station(3, north, 0.48f)};
+    for (int i = 0; i < 20; ++i)
+        Step(16);
+    ASSERT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_TurnAdvance) << "nobody is ready";
+    ASSERT_EQ(Gauge()->GetSideEntryCount(0), 3);
+    Map()->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
+
+    // The front mark of the fan: the last drawn.
+    const std::vector<SGaugeMark> marks =
+        LayoutGaugeSide(Gauge()->GetSideEntries(0), Gauge()->GetSideEntryCount(0), false, 255);
+    ASSERT_EQ(marks.size(), 3u);
+    const SGaugeMark& front = marks.back();
+    const gpu::Rect& r = SLGUnitMarkRect(static_cast<std::uint32_t>(front.kind), false);
+    MoveTo(front.x + (r.right - r.left) / 2, front.y + (r.bottom - r.top) / 2);
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_ITGaugeHover) << "over the strip";
+    Press(engine::GsUIF::kCmdLeftButton);
+    CTaskInfo* chooser = GetChildTask(slot::kGaugeChooser);
+    ASSERT_NE(chooser, nullptr);
+    auto* menu = dynamic_cast<CWork_IpGaugeUnit*>(chooser->GetWork());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->m_list->count, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(menu->m_list->entries[i].unit, parties[static_cast<std::size_t>(i)])
+            << "the fan's first, at its front, first";
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_ITGaugeChooseWait);
+
+    // Row 1 by the keys.
+    MoveTo(0, 0);
+    menu->m_mouseMode = false;
+    menu->m_selection = 1;
+    Press(engine::GsUIF::kCmdDecide);
+    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kMenu) != nullptr; }, 10))
+        << "the camera goes to the party, whose menu opens";
+    EXPECT_EQ(GetChildTask(slot::kGaugeChooser), nullptr);
+    EXPECT_EQ(SlgPointedUnit(), parties[1]);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The bloom is a task of its own that follows the heavy-effects setting;
+// the map's frame itself draws no bloom.
+class CountingRender final : public ISlgRenderUtilities {
+public:
+    explicit CountingRender(ISlgRenderUtilities& real) : real_(real) {}
+    HRESULT BeginScene(engine::CRenderScene* s) override { return real_.BeginScene(s); }
+    HRESULT EndScene(engine::CRenderScene* s) override { return real_.EndScene(s); }
+    HRESULT RenderBloom(std::uint32_t, std::uint32_t, std::uint32_t) override {
+        ++blooms;
+        return S_OK;
+    }
+    bool SuspendHook(CTaskInfo* n) override { return real_.SuspendHook(n); }
+    bool RestoreHook(CTaskInfo* n) override { return real_.RestoreHook(n); }
+    int blooms = 0;
+
+private:
+    ISlgRenderUtilities& real_;
+};
+
+class SlgMainBloomTest : public SlgMainDisplaysTest {
+protected:
+    void SetUp() override {
+        SlgMainDisplaysTest::SetUp();
+        SetSlgRenderUtilities(&render_);
+        // The counting pass never touches them: any two addresses will do.
+        saved_[0] = engine::g_BloomTexture0;
+        saved_[1] = engine::g_BloomTexture1;
+        engine::g_BloomTexture0 = reinterpret_cast<engine::CVTexture*>(&stand_[0]);
+        engine::g_BloomTexture1 = reinterpret_cast<engine::CVTexture*>(&stand_[1]);
+    }
+    void TearDown() override {
+        tasks_->controller.Clear();
+        engine::g_BloomTexture0 = saved_[0];
+        engine::g_BloomTexture1 = saved_[1];
+        SlgMainDisplaysTest::TearDown();
+    }
+    // The map running with the setting; the bloom passes of five frames.
+    int StartAndCount(bool heavy) {
+        g_SystemInf.SetHeavyEffects(heavy ? 1 : 0);
+        StartOnMap("238\n234\n102 1000000 0\n");
+        EXPECT_TRUE(UntilMove(&TMvSlgMain_TurnAdvance));
+        return Count();
+    }
+    int Count() {
+        render_.blooms = 0;
+        for (int i = 0; i < 5; ++i)
+            Step(16);
+        return render_.blooms;
+    }
+    CountingRender render_{SlgRenderUtilities()};
+    engine::CVTexture* saved_[2] = {};
+    int stand_[2] = {};
+};
+
+TEST_F(SlgMainBloomTest, WithTheHeavyEffectsTheBloomRunsInItsSlotAndEndsWithIt) {
+    EXPECT_EQ(StartAndCount(true), 5) << "once a frame";
+    CTaskInfo* bloom = GetChildTask(slot::kBloom);
+    ASSERT_NE(bloom, nullptr);
+    auto* work = dynamic_cast<CWork_BloomTest*>(bloom->GetWork());
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->m_radius, 4) << "the sample scene has no bloom block";
+    ASSERT_EQ(SlgDisplays().SetBloomTask(Map(), false, 0, 0, 0), S_OK);
+    Step(16);
+    EXPECT_EQ(GetChildTask(slot::kBloom), nullptr);
+    EXPECT_EQ(Count(), 0) << "the map's frame blooms nothing itself";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+TEST_F(SlgMainBloomTest, WithoutTheHeavyEffectsThereIsNoBloom) {
+    EXPECT_EQ(StartAndCount(false), 0);
+    EXPECT_EQ(GetChildTask(slot::kBloom), nullptr);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The script's eso command: the scene is made in slot 3 and played from
+// above its place, the map camera following the scene's; the script waits
+// while the map is busy with it and goes on once the map is back.
+TEST_F(SlgMainDisplaysTest, TheScriptsEsoScenePlaysInItsSlotWhileTheScriptWaits) {
+    fixtures::EsoFileRecord f;
+    fixtures::EsoCompositionRecord c;
+    c.name = text::Cp932("出力");
+    c.length = 0.5f;
+    c.commands.push_back({1, 0, 1, 0, fixtures::EsoObject({})});
+    f.compositions.push_back(c);
+    std::filesystem::create_directories(dir_.path() / "SEso");
+    fixtures::WriteFileBytes(dir_.File("SEso/Scene.eso"), fixtures::EsoFileBytes(f));
+
+    StartOnMap("223 \"east\" \"Scene.eso\"\n231 5\n238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kEsoPlayer) != nullptr; }, 600));
+    EXPECT_NE(SLGEsoPlayer(), nullptr) << "the map's set-up made the shared player";
+    ISlgMainControls& controls = SlgMainControls();
+    EXPECT_TRUE(controls.IsEsoBusy(Map()));
+    ASSERT_TRUE(UntilMove(&TMvSlgMain_EsoWait, 100)) << "after the fade out";
+    ASSERT_NE(GetChildTask(slot::kPlaceDraw), nullptr);
+    EXPECT_FALSE(GetChildTask(slot::kPlaceDraw)->IsDrawEnabled());
+    Step(16);
+    const engine::EsoCamera& eso = engine::TheEsoCamera();
+    EXPECT_FLOAT_EQ(SlgMapCamera().Position().x, eso.eye.x) << "the scene's camera";
+    EXPECT_FLOAT_EQ(SlgMapCamera().Target().z, eso.lookAt.z);
+    EXPECT_NE(SLGCtrl().mapBgm, 5) << "the script waits";
+    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kEsoPlayer) == nullptr; }, 100));
+    ASSERT_TRUE(Until([&] { return !controls.IsEsoBusy(Map()); }, 300)) << "faded back";
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_EventWait);
+    ASSERT_NE(GetChildTask(slot::kPlaceDraw), nullptr);
+    EXPECT_TRUE(GetChildTask(slot::kPlaceDraw)->IsDrawEnabled());
+    EXPECT_EQ(SLGCtrl().pendingEsoFile[0], '\0');
+    const CSLGPlace* east = SLGPlaceCtrl().FindPlace("east");
+    EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[0], east->point->position[0]) << "left at the place";
+    ASSERT_TRUE(Until([&] { return SLGCtrl().mapBgm == 5; }, 10)) << "and the script goes on";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+}  // namespace
+}  // namespace talvenia::game::slg
