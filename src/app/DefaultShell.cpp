@@ -81,7 +81,8 @@ namespace talvenia::app {
 
 namespace {
 
-HRESULT OpenTrainingWindow(CTaskInfo** slot, CTaskInfo* parent, game::slg::CTrainingWndParam* param) {
+HRESULT OpenTrainingWindow(CTaskInfo** slot, CTaskInfo* parent,
+                           game::slg::CTrainingWndParam* param) {
     return game::slg::TMakeTrainingWnd(slot, parent, param, nullptr, 0);
 }
 
