@@ -390,7 +390,10 @@ TaskResult TMvSlgMain_BattleAfter(CTaskInfo* node) {
     }
     if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
-    return SlgRunNow(node, &TMvSlgMain_BattleEvents);
+    // The battle-in left the filter black: the map fades back in before its
+    // after-battle events, as after a screen.
+    work->SetAfterProc(&TMvSlgMain_BattleEvents);
+    return SlgRunNow(node, &TMvSlgMain_RestoreAfterScreen);
 }
 
 TaskResult TMvSlgMain_BattleEvents(CTaskInfo* node) {

@@ -378,6 +378,24 @@ TEST_F(SlgTurnTest, APlayerDecliningTheBattleGoesBackToItsPreviousPlace) {
     EXPECT_NE(Move(), &TMvSlgMain_Next) << "the command phase again";
 }
 
+TEST_F(SlgTurnTest, AWonBattleTakesTheLoserAwayAndTheMapFadesBackInBeforeItsEvents) {
+    CSLGUnit* party = Party(1, P("B"));
+    CSLGUnit* enemy = Enemy(P("B"));
+    enemy->bounty = 70;
+    Act(party, P("B"));
+    CSLGCtrl& ctrl = SLGCtrl();
+    const int defeated = ctrl.statCounterE;
+    ctrl.battleUnits[0] = party;
+    ctrl.battleUnits[1] = enemy;
+    ctrl.battleResult = 1;
+    ASSERT_EQ(Run(&TMvSlgMain_BattleAfter), TaskResult::Continue);
+    EXPECT_EQ(enemy->CountCharas(), 0) << "the loser's members are removed";
+    EXPECT_EQ(ctrl.statCounterE, defeated + 1);
+    // The battle-in left the filter black; without the fade the map stayed dark.
+    EXPECT_EQ(Move(), &TMvSlgMain_FilterWait) << "the map fades back in first";
+    EXPECT_EQ(work_->TakeAfterProc(), &TMvSlgMain_BattleEvents);
+}
+
 // ---- the IP gauge ------------------------------------------------------------------------
 
 TEST(SlgTurnGauge, EveryEntryOfARowIsHitTestedAndSharersComeWithTheirIcon) {
