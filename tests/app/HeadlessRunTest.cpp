@@ -549,12 +549,18 @@ TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
     game::slg::InstallSlgMapScenes();
     const struct Restore {
         ~Restore() {
+            for (std::uint32_t n = 0; n < game::kSkillSets; ++n)
+                game::SkillSet(n).ReleaseData();
             game::slg::SetMapSceneSource(nullptr);
             lib::SetHdDataFolder("");
             lib::ResetArchiveState();
             (void)game::slg::mcrSLGInitialize();
         }
     } restore;
+    // The fought characters' skill references name their sets, loaded as
+    // the program loads them.
+    ASSERT_EQ(game::slg::LoadCommonSkillArrays(nullptr), S_OK);
+    ASSERT_EQ(game::slg::ReloadSkillTables(), S_OK);
     const std::string saves = dir.File("data/Dorv/Talvenia/Savedata/");
     // A copy of the retry save with one byte of its strategy-map run turned
     // is refused whole, and so is the run alone.
