@@ -453,6 +453,8 @@ HRESULT CTWork_BattleAnimeControl::EndAction(const SBattleAnimeAction& a) {
     const std::int32_t actor = a.side * 4 + a.position;
     bool deaths = false;
     const auto settle = [&](std::int32_t place) -> HRESULT {
+        if (place < 0 || place >= kPlaces)
+            return S_OK;  // a target with nobody at its place
         CBattleCharaPlay& p = places[place];
         if (PositionOf(place) == kSetUpPosition) {
             p.dying = false;
