@@ -73,12 +73,15 @@ TaskResult WithoutPair(CTaskInfo* node, CSLGUnit* acting) {
     return SlgRunNow(node, &TMvSlgMain_Visit);
 }
 
-// The leaving of a unit with its characters.
-HRESULT RemoveUnitFromMap(CSLGUnit* unit) {
+// The leaving of a unit with its characters. The gauge's list names the
+// unit: it is made again at once, or the gauge would draw a freed unit.
+HRESULT RemoveUnitFromMap(const CWork_SlgMain& work, CSLGUnit* unit) {
     if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
         return hr;
     unit->UnlinkOrder();
-    return SLGUnitCtrl().DeleteUnitAndCharacters(unit);
+    if (const HRESULT hr = SLGUnitCtrl().DeleteUnitAndCharacters(unit); Failed(hr))
+        return hr;
+    return SlgDisplays().RebuildGaugeList(SlgTickPhase(work));
 }
 
 }  // namespace
@@ -138,7 +141,7 @@ HRESULT SlgChoosePlayerDefender(CSLGPlace* place, int n, CSLGUnit** out) {
     return S_OK;
 }
 
-HRESULT mcrDeleteEnemyUnit(CWork_SlgMain& /*work*/, CSLGUnit* unit, int* deleted) {
+HRESULT mcrDeleteEnemyUnit(CWork_SlgMain& work, CSLGUnit* unit, int* deleted) {
     *deleted = 0;
     if (unit == nullptr)
         return S_OK;
@@ -151,7 +154,7 @@ HRESULT mcrDeleteEnemyUnit(CWork_SlgMain& /*work*/, CSLGUnit* unit, int* deleted
             ctrl.moveTargetPlace = nullptr;
             ctrl.SetTemporaryUnit(nullptr);
         }
-        if (const HRESULT hr = RemoveUnitFromMap(unit); Failed(hr))
+        if (const HRESULT hr = RemoveUnitFromMap(work, unit); Failed(hr))
             return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                                  text::Cp932("mcrDeleteEnemyUnit() の実行に失敗。"));
         *deleted = 1;
