@@ -58,14 +58,6 @@ protected:
         SetSlgDisplays(nullptr);
         SlgTurnFixture::TearDown();
     }
-    // The player's answer: the question gone, its result left.
-    void Answer(int answer) {
-        CTaskInfo* dialog = GetChildTask(slot::kDialog);
-        ASSERT_NE(dialog, nullptr) << "a question is open";
-        engine::DetachTaskFromOwner(dialog, SRCLOC);
-        SlgChildSlots()[slot::kDialog] = nullptr;
-        work_->m_nDialogAnswer = answer;
-    }
     CSLGUnit* Builder(CSLGPlace* at) {
         CSLGUnit* party = Party(1, at);
         party->SetIP(1600);
@@ -115,7 +107,7 @@ TEST_F(SlgArtifactTest, BuildingAsksOnlyWhenAnArtifactStandsAndNoCostsNothing) {
         ASSERT_EQ(Run(&TMvSlgMain_SummonQuestion), TaskResult::Continue);
         EXPECT_EQ(GetChildTask(slot::kDialog) != nullptr, c.asked);
         if (c.asked) {
-            Answer(0);  // "いいえ"
+            AnswerQuestion(0);  // "いいえ"
             Frame();
             EXPECT_EQ(party->GetIP(), 1600);
             EXPECT_EQ(SLGCtrl().mana, 1000);
@@ -146,7 +138,7 @@ TEST_F(SlgArtifactTest, AReplacePlaysTheReleaseFirstAndThenBuilds) {
     CSLGUnit* party = Builder(place);
     const int pending = SLGCtrl().manaPending;
     ASSERT_EQ(Run(&TMvSlgMain_SummonQuestion), TaskResult::Continue);
-    Answer(1);  // "はい"
+    AnswerQuestion(1);  // "はい"
     Frame();
     EXPECT_EQ(Move(), &TMvSlgMain_ReleaseWait);
     const std::vector<std::string> released = {

@@ -267,11 +267,7 @@ TEST_F(SlgScreensTest, AnEnergyJumpAsksFirstAndLandsThroughTheOrdinaryArrival) {
         EXPECT_EQ(Move(), &TMvSlgMain_EnergyJumpWait) << "the popup is open";
         engine::ReleaseTask(GetChildTask(slot::kEnergyJump), SRCLOC);
         Frame();
-        CTaskInfo* dialog = GetChildTask(slot::kDialog);
-        ASSERT_NE(dialog, nullptr) << "the question";
-        engine::DetachTaskFromOwner(dialog, SRCLOC);
-        SlgChildSlots()[slot::kDialog] = nullptr;
-        work_->m_nDialogAnswer = answer;
+        AnswerQuestion(answer);
         Frame();
         if (answer == 0) {
             EXPECT_EQ(party->places[kCurrent], P("A")) << "declined: the unit stays";

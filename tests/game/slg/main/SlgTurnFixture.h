@@ -81,6 +81,14 @@ protected:
     TaskResult Run(engine::TaskFunc proc) { return SlgRunNow(node_, proc); }
     // One frame of the node's move function.
     TaskResult Frame() { return node_->GetMoveFunc()(node_); }
+    // The player's answer to the open question: the dialog gone, its result left.
+    void AnswerQuestion(int answer) {
+        CTaskInfo* dialog = GetChildTask(slot::kDialog);
+        ASSERT_NE(dialog, nullptr) << "a question is open";
+        engine::FinishTask(dialog);  // its work goes now; the list drops the node
+        SlgChildSlots()[slot::kDialog] = nullptr;
+        work_->m_nDialogAnswer = answer;
+    }
     engine::TaskFunc Move() const { return node_->GetMoveFunc(); }
     void Act(CSLGUnit* unit, CSLGPlace* target) {
         SLGCtrl().SetTemporaryUnit(unit);
