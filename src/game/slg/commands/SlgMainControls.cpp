@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/render3d/RenderSupport.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "lib/report/Report.h"
@@ -75,6 +76,7 @@ public:
             return lib::ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "%s",
                                  text::Cp932("引数エラー"));
         CopyName(SLGCtrl().pendingCameraAnim, sizeof SLGCtrl().pendingCameraAnim, name);
+        engine::StrLowerDBCS(SLGCtrl().pendingCameraAnim);  // as a load leaves it
         return S_OK;
     }
     HRESULT PlayEso(CTaskInfo*, CSLGPlace* camera, const char* eso, const char* section) override {

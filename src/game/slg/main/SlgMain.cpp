@@ -537,6 +537,10 @@ TaskResult TMvSlgMain_SetupMap(CTaskInfo* node) {
 TaskResult TMvSlgMain_Opening(CTaskInfo* node) {
     node->SetMoveFunc(&TMvSlgMain_FilterWait, &TMvSlgMain_EventStep);
     node->SetDrawFunc(&SlgMainDraw, nullptr);
+    // What the script kept for the map's start finds its own way back to
+    // the first event step.
+    if (TaskResult result = TaskResult::Continue; StartSlgOpeningScene(node, &result))
+        return result;
     CTaskInfo** slots = SlgChildSlots();
     if (const HRESULT hr =
             SlgDisplays().FilterFade(&slots[slot::kPlaneFilter], node, kOpeningFadeMs, true);

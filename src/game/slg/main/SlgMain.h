@@ -107,6 +107,7 @@ public:
     engine::CRenderObject* m_pGround = nullptr;
     engine::CRenderObject* m_pWall = nullptr;
     std::uint32_t m_bCameraChanged = 0;
+    std::uint32_t m_bCameraAnimPlaying = 0;  // a camera animation of the scene runs
     std::uint32_t m_nPausedChildren = 0;
     std::uint32_t m_bPlaceReady = 0;
     std::uint32_t m_bArtifactReady = 0;

@@ -1,16 +1,18 @@
 // The controls of the running map that the script commands call. A control
 // that starts something the map shows asks the map to wait for the script
-// first; the camera animation, which the map does not reach yet, reports one
-// line and is over at once, so the script goes on the next frame. The vanish
-// and appear of units and a scripted walk (a step at a time) run in the unit
-// display's slot and an eso scene in the eso player's, which the script's
-// waits watch. Without a map node the controls do what they do before the
-// map starts.
+// first. The vanish and appear of units and a scripted walk (a step at a
+// time) run in the unit display's slot and an eso scene in the eso player's,
+// which the script's waits watch; a camera animation flies the scene's own
+// camera. Without a map node the controls do what they do before the map
+// starts, and the map's start plays what they kept.
 #include "game/slg/main/SlgMainControls.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render3d/RenderScene.h"
+#include "engine/render3d/RenderSupport.h"
+#include "engine/scenario/SkipState.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -22,6 +24,7 @@
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/report/Report.h"
+#include "lib/timer/FrameTimer.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -48,6 +51,13 @@ constexpr std::uint32_t kEsoReturnFadeMs = 1200;
 constexpr float kEsoEyeOffset[3] = {0, 300, 400};
 
 char g_banner[2][kBannerBytes] = {};
+// The animation flow: an eso scene plays, and whether the eso scene or the
+// camera animation under way is the map's opening (it then goes back to
+// the opening, else to the script's wait).
+bool g_esoPlaying = false;
+bool g_openingEso = false;
+bool g_openingCameraAnim = false;
+constexpr std::uint32_t kFastFactor = 4;
 
 // The unit a script walks and whether it walks all the way; its next place
 // is where it goes, the pointed place the step it takes.
@@ -70,11 +80,6 @@ HRESULT NotWaiting() {
     return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                          text::Cp932("TCtrlChild_MoveCamera() : タスクがメッセージウエイト状態で"
                                      "ないためこの関数は実行できません。"));
-}
-
-HRESULT NotBuilt(const char* what) {
-    Report(SRCLOC, ReportLevel::Information, "The map's %s is not built yet.", what);
-    return S_OK;
 }
 
 HRESULT MakeEsoScene(CTaskInfo* map);
@@ -193,7 +198,8 @@ public:
             return hr;
         if (!InScriptWait(map))
             return NotWaiting();
-        return NotBuilt("camera animation");
+        map->SetMoveFunc(&TMvSlgMain_CameraAnimCheck, nullptr);
+        return S_OK;
     }
     HRESULT PlayEso(CTaskInfo* map, CSLGPlace* camera, const char* eso,
                     const char* section) override {
@@ -313,12 +319,18 @@ void ShowMapFigures(bool show) {
         engine::SetTaskVisible(GetChildTask(n), show);
 }
 
+HRESULT StartFade(CTaskInfo* map, std::uint32_t ms, bool fadeIn) {
+    const HRESULT hr =
+        SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], map, ms, fadeIn);
+    if (Failed(hr))
+        (void)SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() に失敗しました。"));
+    return hr;
+}
+
 // The filter faded over ms, the map waiting for it before next.
 TaskResult FadeThen(CTaskInfo* map, std::uint32_t ms, bool fadeIn, engine::TaskFunc next) {
-    if (const HRESULT hr =
-            SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], map, ms, fadeIn);
-        Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() に失敗しました。"));
+    if (Failed(StartFade(map, ms, fadeIn)))
+        return TaskResult::Error;
     map->SetMoveFunc(&TMvSlgMain_FilterWait, next);
     return TaskResult::Continue;
 }
@@ -429,6 +441,7 @@ TaskResult TMvSlgMain_EsoFadeOut(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_EsoStart(CTaskInfo* node) {
+    g_esoPlaying = true;
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
@@ -456,6 +469,7 @@ TaskResult TMvSlgMain_EsoStart(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_EsoWait(CTaskInfo* node) {
+    g_esoPlaying = true;
     if (SlgDisplays().IsEsoSceneAlive(GetChildTask(slot::kEsoPlayer)))
         return TaskResult::Continue;
     CSLGCtrl& ctrl = SLGCtrl();
@@ -465,6 +479,7 @@ TaskResult TMvSlgMain_EsoWait(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_EsoEnd(CTaskInfo* node) {
+    g_esoPlaying = true;
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
@@ -475,8 +490,143 @@ TaskResult TMvSlgMain_EsoEnd(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_EsoDone(CTaskInfo* node) {
+    g_esoPlaying = false;
     if (CWork_SlgMain* work = Work(node))
         work->m_bCameraChanged = 1;
+    if (g_openingEso) {
+        g_openingEso = false;
+        return SlgRunNow(node, &TMvSlgMain_OpeningNext);
+    }
+    node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_OpeningNext(CTaskInfo* node) {
+    const CSLGCtrl& ctrl = SLGCtrl();
+    if (ctrl.pendingEsoFile[0] != '\0' && ctrl.pendingEsoSection[0] != '\0') {
+        g_openingEso = true;
+        return FadeThen(node, kEsoFadeMs, false, &TMvSlgMain_EsoStart);
+    }
+    if (ctrl.pendingCameraAnim[0] != '\0') {
+        g_openingCameraAnim = true;
+        return SlgRunNow(node, &TMvSlgMain_CameraAnimCheck);
+    }
+    return SlgRunNow(node, &TMvSlgMain_EventStep);
+}
+
+bool StartSlgOpeningScene(CTaskInfo* node, TaskResult* result) {
+    const CSLGCtrl& ctrl = SLGCtrl();
+    if (ctrl.pendingEsoFile[0] != '\0' && ctrl.pendingEsoSection[0] != '\0') {
+        g_openingEso = true;
+        *result = SlgRunNow(node, &TMvSlgMain_EsoStart);
+        return true;
+    }
+    if (ctrl.pendingCameraAnim[0] != '\0') {
+        g_openingCameraAnim = true;
+        *result = SlgRunNow(node, &TMvSlgMain_CameraAnimStart);
+        return true;
+    }
+    return false;
+}
+
+bool IsSlgEsoPlaying() {
+    return g_esoPlaying;
+}
+
+TaskResult TMvSlgMain_CameraAnimCheck(CTaskInfo* node) {
+    CWork_SlgMain* work = Work(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    const std::int32_t index = SLGCtrl().cameraAnimIndex;
+    if (index >= 0 && work->m_scene.GetCamera(static_cast<std::uint32_t>(index)) != nullptr)
+        return FadeThen(node, kEsoFadeMs, false, &TMvSlgMain_CameraAnimStart);
+    return SlgRunNow(node, &TMvSlgMain_CameraAnimDone);
+}
+
+TaskResult TMvSlgMain_CameraAnimStart(CTaskInfo* node) {
+    CWork_SlgMain* work = Work(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    const char* name = SLGCtrl().pendingCameraAnim;
+    std::uint32_t found = 0;
+    const engine::SRenderCameraEntry* entry = nullptr;
+    for (std::uint32_t i = 0, n = work->m_scene.GetCameraCount(); i < n; ++i) {
+        const engine::SRenderCameraEntry* camera = work->m_scene.GetCamera(i);
+        char normalised[sizeof SLGCtrl().pendingCameraAnim] = {};
+        std::strncpy(normalised, camera->name.c_str(), sizeof normalised - 1);
+        engine::StrLowerDBCS(normalised);
+        if (std::strcmp(normalised, name) == 0) {
+            found = i;
+            entry = camera;
+            break;
+        }
+    }
+    if (entry == nullptr) {
+        Report(SRCLOC, ReportLevel::Warning, text::Cp932("指定された、\"%s\" が見つかりません。"),
+               name);
+        return SlgRunNow(node, &TMvSlgMain_CameraAnimEnd);
+    }
+    work->m_bCameraChanged = 1;
+    // The flight starts from the camera's own pose.
+    engine::CRenderScene& scene = work->m_scene.Renderer();
+    scene.Camera().SetDefaultEye(entry->eye);
+    scene.Camera().SetDefaultAngles(entry->angles);
+    scene.ResetCamera();
+    (void)scene.StartCamera(found, false);
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
+    ShowMapFigures(false);
+    // The flight runs while the screen fades in.
+    if (Failed(StartFade(node, kEsoFadeMs, true)))
+        return TaskResult::Error;
+    work->m_bCameraAnimPlaying = 1;
+    node->SetMoveFunc(&TMvSlgMain_CameraAnimRun, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_CameraAnimRun(CTaskInfo* node) {
+    CWork_SlgMain* work = Work(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    const engine::ISkipStateHost& keys = engine::SkipStateHost();
+    const std::uint32_t speed = keys.IsHeld(engine::input_cmd::kFastForward) ? kFastFactor : 1;
+    const bool skip =
+        keys.IsPressed(engine::input_cmd::kDecide | engine::input_cmd::kCancel |
+                       engine::input_cmd::kLeftClick | engine::input_cmd::kRightClick);
+    work->m_bCameraChanged = 1;
+    engine::CRenderScene& scene = work->m_scene.Renderer();
+    if (!skip) {
+        const auto ms = static_cast<float>(lib::TheFrameTimer().GetFrameDelta() * speed);
+        (void)scene.AdvanceCamera(ms);  // the software device's transforms cannot fail
+        engine::CScriptedCamera& camera = scene.Camera();
+        if (camera.EyeScript().IsActive() || camera.AngleScript().IsActive())
+            return TaskResult::Continue;
+    }
+    SLGCtrl().pendingCameraAnim[0] = '\0';
+    return FadeThen(node, kEsoReturnFadeMs, false, &TMvSlgMain_CameraAnimEnd);
+}
+
+TaskResult TMvSlgMain_CameraAnimEnd(CTaskInfo* node) {
+    CWork_SlgMain* work = Work(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    engine::CRenderScene& scene = work->m_scene.Renderer();
+    (void)scene.StopCamera();
+    scene.Camera().SetOffset(0, 0, 0);
+    work->m_bCameraAnimPlaying = 0;
+    SLGCtrl().pendingCameraAnim[0] = '\0';
+    if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
+    work->m_bCameraChanged = 1;
+    ShowMapFigures(true);
+    return FadeThen(node, kEsoReturnFadeMs, true, &TMvSlgMain_CameraAnimDone);
+}
+
+TaskResult TMvSlgMain_CameraAnimDone(CTaskInfo* node) {
+    if (g_openingCameraAnim) {
+        g_openingCameraAnim = false;
+        return SlgRunNow(node, &TMvSlgMain_OpeningNext);
+    }
     node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
     return TaskResult::Continue;
 }
@@ -488,6 +638,7 @@ void InstallSlgMainControls() {
     ResetSlgInfoPanels();
     g_walk = SScriptWalk{};
     g_banner[0][0] = g_banner[1][0] = '\0';
+    g_esoPlaying = g_openingEso = g_openingCameraAnim = false;
 }
 
 const char* SlgMissionBannerText(int index) {

@@ -1,6 +1,7 @@
 // The running map with the display library's set: the IP gauge it brings
-// back and picks from, the bloom in its own task, and the script's eso
-// scene played in the eso player's slot while the script waits.
+// back and picks from, the bloom in its own task, the script's eso scene
+// played in the eso player's slot and the scene's camera animation, both
+// while the script waits or at the map's start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "SlgDisplayFixture.h"
 #include "engine/eso/EsoCamera.h"
+#include "engine/render3d/RenderScene.h"
 #include "engine/save/SystemInf.h"
 #include "fixtures/EsoWriter.h"
 #include "game/slg/commands/SlgMainControls.h"
@@ -17,6 +19,7 @@
 #include "game/slg/display/SlgEsoPlay.h"
 #include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgRenderHooks.h"
+#include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -36,6 +39,18 @@ protected:
     bool UntilMove(engine::TaskFunc proc, int limit = 600) {
         return Until([&] { return Map() != nullptr && Map()->GetMoveFunc() == proc; }, limit);
     }
+    // The sample scene's one eso composition, "出力", half a second long.
+    void WriteEsoScene() {
+        fixtures::EsoFileRecord f;
+        fixtures::EsoCompositionRecord c;
+        c.name = text::Cp932("出力");
+        c.length = 0.5f;
+        c.commands.push_back({1, 0, 1, 0, fixtures::EsoObject({})});
+        f.compositions.push_back(c);
+        std::filesystem::create_directories(dir_.path() / "SEso");
+        fixtures::WriteFileBytes(dir_.File("SEso/Scene.eso"), fixtures::EsoFileBytes(f));
+    }
+    engine::CScriptedCamera& SceneCamera() { return MapWork()->m_scene.Renderer().Camera(); }
     CWork_IpGauge* Gauge() {
         CTaskInfo* node = GetChildTask(slot::kIPGauge);
         return node != nullptr ? dynamic_cast<CWork_IpGauge*>(node->GetWork()) : nullptr;
@@ -188,15 +203,7 @@ TEST_F(SlgMainBloomTest, WithoutTheHeavyEffectsThereIsNoBloom) {
 // above its place, the map camera following the scene's; the script waits
 // while the map is busy with it and goes on once the map is back.
 TEST_F(SlgMainDisplaysTest, TheScriptsEsoScenePlaysInItsSlotWhileTheScriptWaits) {
-    fixtures::EsoFileRecord f;
-    fixtures::EsoCompositionRecord c;
-    c.name = text::Cp932("出力");
-    c.length = 0.5f;
-    c.commands.push_back({1, 0, 1, 0, fixtures::EsoObject({})});
-    f.compositions.push_back(c);
-    std::filesystem::create_directories(dir_.path() / "SEso");
-    fixtures::WriteFileBytes(dir_.File("SEso/Scene.eso"), fixtures::EsoFileBytes(f));
-
+    WriteEsoScene();
     StartOnMap("223 \"east\" \"Scene.eso\"\n231 5\n238\n234\n102 1000000 0\n");
     ASSERT_TRUE(Until([&] { return GetChildTask(slot::kEsoPlayer) != nullptr; }, 600));
     EXPECT_NE(SLGEsoPlayer(), nullptr) << "the map's set-up made the shared player";
@@ -219,6 +226,93 @@ TEST_F(SlgMainDisplaysTest, TheScriptsEsoScenePlaysInItsSlotWhileTheScriptWaits)
     const CSLGPlace* east = SLGPlaceCtrl().FindPlace("east");
     EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[0], east->point->position[0]) << "left at the place";
     ASSERT_TRUE(Until([&] { return SLGCtrl().mapBgm == 5; }, 10)) << "and the script goes on";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The script's camera animation: the map fades out, the scene's "opening"
+// camera (named in any case) glides from its own pose while the map's
+// figures are hidden and the script waits, and the map's camera comes back.
+// The second glide is cut short by a key; a name the scene lacks is a
+// warning only.
+TEST_F(SlgMainDisplaysTest, TheScriptsCameraAnimationFliesTheScenesCameraAndGivesTheMapBack) {
+    StartOnMap(
+        "299 \"Opening\"\n299 \"OPENING\"\n299 \"Nowhere\"\n231 5\n238\n234\n"
+        "102 1000000 0\n");
+    const float mapTarget[3] = {SLGCtrl().cameraTarget[0], SLGCtrl().cameraTarget[1],
+                                SLGCtrl().cameraTarget[2]};
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "cut short" : "whole glide");
+        ASSERT_TRUE(UntilMove(&TMvSlgMain_CameraAnimRun, 300)) << "after the fade out";
+        EXPECT_STREQ(SLGCtrl().pendingCameraAnim, "opening") << "kept lowered";
+        EXPECT_EQ(MapWork()->m_bCameraAnimPlaying, 1u);
+        EXPECT_FALSE(GetChildTask(slot::kPlaceDraw)->IsDrawEnabled());
+        EXPECT_FLOAT_EQ(SceneCamera().Position().y, 900) << "from the camera's own pose";
+        if (skip) {
+            Step(16);
+            Press(engine::GsUIF::kCmdDecide);
+        }
+        float lowest = SceneCamera().Position().y;
+        int frames = 0;
+        while (Map()->GetMoveFunc() == &TMvSlgMain_CameraAnimRun && frames < 200) {
+            Step(16);
+            lowest = std::min(lowest, SceneCamera().Position().y);
+            ++frames;
+        }
+        if (skip) {
+            EXPECT_LT(frames, 5) << "the key ends the glide";
+            EXPECT_GT(lowest, 800);
+        } else {
+            EXPECT_GE(frames, 55) << "a second's glide";
+            EXPECT_NEAR(lowest, 700, 1) << "all the way down";
+        }
+        EXPECT_NE(SLGCtrl().mapBgm, 5) << "the script waits";
+        ASSERT_TRUE(UntilMove(&TMvSlgMain_EventWait, 300)) << "faded back";
+        EXPECT_EQ(MapWork()->m_bCameraAnimPlaying, 0u);
+        EXPECT_TRUE(GetChildTask(slot::kPlaceDraw)->IsDrawEnabled());
+        const gpu::Vector3& target = SceneCamera().Target();
+        EXPECT_FLOAT_EQ(target.x, mapTarget[0]) << "the map's own camera";
+        EXPECT_FLOAT_EQ(target.y, mapTarget[1]);
+        EXPECT_FLOAT_EQ(target.z, mapTarget[2]);
+        Step(16);
+    }
+    ASSERT_TRUE(Until([&] { return SLGCtrl().mapBgm == 5; }, 300)) << "the script goes on";
+    EXPECT_TRUE(Logged("指定された、\"nowhere\" が見つかりません。"));
+    EXPECT_EQ(MapWork()->m_bCameraAnimPlaying, 0u);
+    EXPECT_EQ(SLGCtrl().pendingCameraAnim[0], '\0');
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// An eso scene and a camera animation kept before the map starts play at
+// its opening, the eso scene first, and only then does the first event run.
+TEST_F(SlgMainDisplaysTest, TheMapsOpeningPlaysTheKeptEsoSceneThenTheCameraAnimation) {
+    WriteEsoScene();
+    WriteMain(std::string("223 \"\" \"Scene.eso\"\n299 \"opening\"\n230 \"") +
+              fixtures::kSampleMapScene + "\" \"north\"\n233\n231 5\n238\n234\n");
+    EnterStory(0);
+    ASSERT_TRUE(IsRunning());
+    std::vector<engine::TaskFunc> seen;
+    ASSERT_TRUE(Until(
+        [&] {
+            if (Map() != nullptr) {
+                const engine::TaskFunc move = Map()->GetMoveFunc();
+                const bool watched = move == &TMvSlgMain_EsoWait ||
+                                     move == &TMvSlgMain_CameraAnimRun ||
+                                     move == &TMvSlgMain_EventWait;
+                if (watched && (seen.empty() || seen.back() != move))
+                    seen.push_back(move);
+                if (move == &TMvSlgMain_EsoWait) {
+                    EXPECT_TRUE(IsSlgEsoPlaying());
+                }
+            }
+            return SLGCtrl().mapBgm == 5;
+        },
+        1200));
+    const std::vector<engine::TaskFunc> order = {&TMvSlgMain_EsoWait, &TMvSlgMain_CameraAnimRun,
+                                                 &TMvSlgMain_EventWait};
+    EXPECT_EQ(seen, order);
+    EXPECT_FALSE(IsSlgEsoPlaying());
+    EXPECT_EQ(SLGCtrl().pendingEsoFile[0], '\0');
+    EXPECT_EQ(SLGCtrl().pendingCameraAnim[0], '\0');
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
