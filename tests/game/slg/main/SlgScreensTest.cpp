@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "SlgTurnFixture.h"
+#include "engine/save/LocalSave.h"
 #include "engine/task/TaskUtility.h"
+#include "fixtures/SampleGameData.h"
+#include "game/data/BuildingTables.h"
+#include "game/data/GameTables.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgWindows.h"
@@ -237,11 +241,15 @@ TEST_F(SlgScreensTest, TheUnitInformationScreenListsTheUnitByCharacterNumber) {
 // place it closes with.
 CSLGPlace* g_jumpChoice = nullptr;
 std::size_t g_jumpOffered = 0;
+std::vector<CSLGPlace*> g_jumpPlaces;
 HRESULT FakeJump(CTaskInfo** slot, CTaskInfo*, CEnergyJumpPlaceList* list, std::int32_t x,
                  std::int32_t y, std::uint32_t, std::uint32_t) {
     EXPECT_EQ(x, 50);
     EXPECT_EQ(y, 80);
     g_jumpOffered = list->GetCount();
+    g_jumpPlaces.clear();
+    for (std::size_t i = 0; i < list->GetCount(); ++i)
+        g_jumpPlaces.push_back(list->GetAt(i));
     list->m_pResult = g_jumpChoice;
     return engine::CreateTask(slot, "jump") != nullptr ? S_OK : E_FAIL;
 }
@@ -289,6 +297,38 @@ TEST_F(SlgScreensTest, AnEnergyJumpAsksFirstAndLandsThroughTheOrdinaryArrival) {
         EXPECT_EQ(CSLGPlace::CountUnits(P("E")->playerUnits), 1) << "visited on arrival";
     }
     SetEnergyJumpWindow(nullptr);
+}
+
+// The popup offers the places with a finished jump artifact (the sample's
+// building 12) that the unit may land on: the player's own, or an owner's
+// in state 2 or 4; never the unit's own place or a jump still summoning.
+TEST_F(SlgScreensTest, TheEnergyJumpOffersFinishedJumpArtifactsWhereTheUnitMayLand) {
+    fixtures::WriteFileBytes(dir_.File("Info000.vosk"), fixtures::SampleInfoArchive());
+    ASSERT_EQ(LoadBuildings(), S_OK);
+    ASSERT_NE(FindBuilding(12, 1, engine::GetDifficulty()), nullptr);
+    ASSERT_TRUE(FindBuilding(12, 1, engine::GetDifficulty())->IsJumpArtifact());
+    constexpr std::uint32_t kJump = 12;
+    constexpr std::uint32_t kPlain = 1;
+    struct Row {
+        const char* place;
+        std::uint32_t type;
+        bool summoning;
+    };
+    for (const Row& r : {Row{"A", kJump, false}, Row{"B", kJump, false}, Row{"C", kJump, false},
+                         Row{"D", kJump, true}, Row{"E", kJump, false}}) {
+        P(r.place)->artifacts[0] = {r.type | (r.summoning ? kSummoningBit : 0u), 1, 0};
+    }
+    P("B")->artifacts[1] = {kPlain, 1, 0};
+    SLGCtrl().SetOwnerState(0, 4);  // B's owner may be landed on; C's (state 3) may not
+    SetEnergyJumpWindow(&FakeJump);
+    CSLGUnit* party = Party(1, P("A"));
+    Act(party, nullptr);
+    g_jumpChoice = nullptr;
+    ASSERT_EQ(Run(&TMvSlgMain_EnergyJumpWindow), TaskResult::Continue);
+    EXPECT_EQ(g_jumpPlaces, (std::vector<CSLGPlace*>{P("B"), P("E")}));
+    engine::ReleaseTask(GetChildTask(slot::kEnergyJump), SRCLOC);
+    SetEnergyJumpWindow(nullptr);
+    ReleaseGameTables();
 }
 
 TEST_F(SlgScreensTest, AScreenOpenerRefusesMissingArguments) {
