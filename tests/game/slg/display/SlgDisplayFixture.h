@@ -5,10 +5,12 @@
 // place info pictures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../main/SlgMapFixture.h"
+#include "fixtures/EsoWriter.h"
 #include "fixtures/PlaceInfoArt.h"
 #include "fixtures/SlgSampleMap.h"
 #include "fixtures/StatusArt.h"
@@ -19,8 +21,22 @@
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgModel.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg::displaytest {
+
+// An eso file in the folder's "SEso" with one composition, "出力", half a
+// second (15 frames) long.
+inline void WriteHalfSecondEso(const fixtures::TempDir& dir, const char* file) {
+    fixtures::EsoFileRecord f;
+    fixtures::EsoCompositionRecord c;
+    c.name = text::Cp932("出力");
+    c.length = 0.5f;
+    c.commands.push_back({1, 0, 1, 0, fixtures::EsoObject({})});
+    f.compositions.push_back(c);
+    std::filesystem::create_directories(dir.path() / "SEso");
+    fixtures::WriteFileBytes(dir.File(std::string("SEso/") + file), fixtures::EsoFileBytes(f));
+}
 
 class SlgDisplayTest : public AdvPart::advtest::AdvFixture {
 protected:

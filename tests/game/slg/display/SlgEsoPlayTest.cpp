@@ -43,16 +43,8 @@ protected:
         SlgDisplayTest::SetUp();
         parent_->SetNotifyFunc(&CountReports);
         g_reports = {};
-        // Half a second: 15 frames.
-        fixtures::EsoFileRecord f;
-        fixtures::EsoCompositionRecord c;
-        c.name = text::Cp932("出力");
-        c.length = 0.5f;
-        c.commands.push_back({1, 0, 1, 0, fixtures::EsoObject({})});
-        f.compositions.push_back(c);
-        std::filesystem::create_directories(dir_.path() / "SEso");
-        fixtures::WriteFileBytes(dir_.File("SEso/DamageEf.eso"), fixtures::EsoFileBytes(f));
-        fixtures::WriteFileBytes(dir_.File("SEso/Scene.eso"), fixtures::EsoFileBytes(f));
+        displaytest::WriteHalfSecondEso(dir_, "DamageEf.eso");
+        displaytest::WriteHalfSecondEso(dir_, "Scene.eso");
     }
     void TearDown() override {
         tasks_->controller.Clear();

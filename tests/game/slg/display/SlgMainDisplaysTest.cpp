@@ -39,17 +39,6 @@ protected:
     bool UntilMove(engine::TaskFunc proc, int limit = 600) {
         return Until([&] { return Map() != nullptr && Map()->GetMoveFunc() == proc; }, limit);
     }
-    // The sample scene's one eso composition, "出力", half a second long.
-    void WriteEsoScene() {
-        fixtures::EsoFileRecord f;
-        fixtures::EsoCompositionRecord c;
-        c.name = text::Cp932("出力");
-        c.length = 0.5f;
-        c.commands.push_back({1, 0, 1, 0, fixtures::EsoObject({})});
-        f.compositions.push_back(c);
-        std::filesystem::create_directories(dir_.path() / "SEso");
-        fixtures::WriteFileBytes(dir_.File("SEso/Scene.eso"), fixtures::EsoFileBytes(f));
-    }
     engine::CScriptedCamera& SceneCamera() { return MapWork()->m_scene.Renderer().Camera(); }
     CWork_IpGauge* Gauge() {
         CTaskInfo* node = GetChildTask(slot::kIPGauge);
@@ -203,7 +192,7 @@ TEST_F(SlgMainBloomTest, WithoutTheHeavyEffectsThereIsNoBloom) {
 // above its place, the map camera following the scene's; the script waits
 // while the map is busy with it and goes on once the map is back.
 TEST_F(SlgMainDisplaysTest, TheScriptsEsoScenePlaysInItsSlotWhileTheScriptWaits) {
-    WriteEsoScene();
+    displaytest::WriteHalfSecondEso(dir_, "Scene.eso");
     StartOnMap("223 \"east\" \"Scene.eso\"\n231 5\n238\n234\n102 1000000 0\n");
     ASSERT_TRUE(Until([&] { return GetChildTask(slot::kEsoPlayer) != nullptr; }, 600));
     EXPECT_NE(SLGEsoPlayer(), nullptr) << "the map's set-up made the shared player";
@@ -285,7 +274,7 @@ TEST_F(SlgMainDisplaysTest, TheScriptsCameraAnimationFliesTheScenesCameraAndGive
 // An eso scene and a camera animation kept before the map starts play at
 // its opening, the eso scene first, and only then does the first event run.
 TEST_F(SlgMainDisplaysTest, TheMapsOpeningPlaysTheKeptEsoSceneThenTheCameraAnimation) {
-    WriteEsoScene();
+    displaytest::WriteHalfSecondEso(dir_, "Scene.eso");
     WriteMain(std::string("223 \"\" \"Scene.eso\"\n299 \"opening\"\n230 \"") +
               fixtures::kSampleMapScene + "\" \"north\"\n233\n231 5\n238\n234\n");
     EnterStory(0);
