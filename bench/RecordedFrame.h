@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,15 @@ struct Draw {
 constexpr std::uint32_t kFvfScreenTextured = 0x144;  // position + rhw, diffuse, texel
 constexpr std::uint32_t kFvfScreen = 0x44;           // position + rhw, diffuse
 constexpr std::uint32_t kFvfScreenWhite = 0x104;     // position + rhw, texel (white)
+
+// Whether the replay can express the draw: screen-space quads (none drawn
+// hidden: they write no pixel).
+inline bool IsReplayable(gpu::Device& device, gpu::Primitive type) {
+    const std::uint32_t fvf = device.State().fvf;
+    return !device.DrawsHidden() &&
+           (fvf == kFvfScreenTextured || fvf == kFvfScreen || fvf == kFvfScreenWhite) &&
+           (type == gpu::Primitive::TriangleList || type == gpu::Primitive::TriangleStrip);
+}
 
 // Draws through the software rasteriser and, while recording, keeps what
 // each one draws (none drawn hidden: they write no pixel).
@@ -142,8 +152,9 @@ inline pixman_format_code_t PixmanFormat(gpu::Format f) {
 
 // The program's frame step clears its targets, draws and converts the frame
 // for the presenter; a screen drawn by the task controller alone is not
-// presented, so its reference stops after the layers.
-enum class Replay { WholeFrame, NoPresent };
+// presented, so its reference stops after the layers; a frame whose layers
+// alone are paired (drawn over a 3D scene) skips the clears too.
+enum class Replay { WholeFrame, NoPresent, LayersOnly };
 
 // The recorded frame's layers by pixman, each quad a composite.
 inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser* recorder,
@@ -254,6 +265,8 @@ inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser*
     pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, shown.data(), w * 4);
     for (auto _ : state) {
         for (auto& [surface, t] : targets) {
+            if (replay == Replay::LayersOnly)
+                break;
             const int tw = static_cast<int>(surface->Width()),
                       th = static_cast<int>(surface->Height());
             pixman_fill(t.pixels.data(), tw, 32, 0, 0, tw, th, 0);
@@ -311,12 +324,19 @@ inline void RunProgramFrames(benchmark::State& state, Program& p, const std::str
         state.SkipWithError("the frame is no longer the headless run's");
 }
 
-// Records one frame of the frozen program; null when it drew nothing.
-inline RecordingRasteriser* RecordFrame(Program& p) {
+// Records one frame of the frozen program; null when it drew nothing. wrap
+// may put the recorder inside a rasteriser of its own for later frames.
+inline RecordingRasteriser* RecordFrame(
+    Program& p,
+    const std::function<std::unique_ptr<gpu::Rasteriser>(std::unique_ptr<RecordingRasteriser>)>&
+        wrap = {}) {
     gpu::Device* device = g_Graphics.GetDevicePointer();
     auto owned = std::make_unique<RecordingRasteriser>();
     RecordingRasteriser* recorder = owned.get();
-    device->SetRasteriser(std::move(owned));
+    if (wrap)
+        device->SetRasteriser(wrap(std::move(owned)));
+    else
+        device->SetRasteriser(std::move(owned));
     recorder->recording = true;
     const bool ran = p.Frame();
     recorder->recording = false;
