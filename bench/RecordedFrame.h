@@ -34,6 +34,7 @@ struct Draw {
     gpu::TexturePtr texture;
     std::uint32_t diffuse = 0xFFFFFFFF;
     pixman_op_t op = PIXMAN_OP_SRC;
+    bool point = false;  // stage 0 magnifies by the nearest texel
     gpu::Viewport viewport{};
     std::vector<Quad> quads;
 };
@@ -102,6 +103,7 @@ private:
                : st.render[gpu::rs::DestBlend] == gpu::rsv::BlendOne ? PIXMAN_OP_ADD
                                                                      : PIXMAN_OP_OVER;
         d.viewport = st.viewport;
+        d.point = st.sampler[0][gpu::ss::MagFilter] == gpu::filter::Point;
         const auto* bytes = static_cast<const std::uint8_t*>(vertices);
         auto corner = [&](std::uint32_t i) {
             const std::uint32_t at = indices != nullptr ? indices[i] : i;
@@ -178,6 +180,7 @@ inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser*
         pixman_op_t op;
         int sx, sy, dx, dy, w, h;
         bool scaled;
+        pixman_filter_t filter;
         pixman_transform_t transform;
     };
     std::vector<Step> steps;
@@ -245,6 +248,7 @@ inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser*
             s.sy = static_cast<int>(std::lround(q.v0 * static_cast<float>(texH)));
             const double sw = (q.u1 - q.u0) * texW, sh = (q.v1 - q.v0) * texH;
             s.scaled = d.texture && (std::fabs(sw - s.w) > 0.01 || std::fabs(sh - s.h) > 0.01);
+            s.filter = d.point ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR;
             if (s.scaled) {
                 pixman_transform_init_scale(&s.transform, pixman_double_to_fixed(sw / s.w),
                                             pixman_double_to_fixed(sh / s.h));
@@ -277,7 +281,7 @@ inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser*
             pixman_image_set_clip_region32(s.dst, &s.clip);
             if (s.scaled) {
                 pixman_image_set_transform(s.src, &s.transform);
-                pixman_image_set_filter(s.src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+                pixman_image_set_filter(s.src, s.filter, nullptr, 0);
             }
             pixman_image_composite32(s.op, s.src, s.mask, s.dst, s.sx, s.sy, 0, 0, s.dx, s.dy, s.w,
                                      s.h);
