@@ -131,5 +131,5 @@ int main(int argc, char** argv) {
     });
     if (g_recorder == nullptr || !benchrun::CheckFrame(p, kGolden))
         return 1;
-    return talvenia::bench::RunPaired(argc, argv, {"SlgMapFrame_Project"});
+    return talvenia::bench::RunPaired(argc, argv, {"SlgMapFrame_Project", "MapOverlays_Project"});
 }
