@@ -143,19 +143,6 @@ struct Enemies {
     std::vector<CSLGUnit> units;
 };
 
-void EnemyPhase_Project(benchmark::State& state) {
-    benchmap::InstallNearestBaseAI();
-    Enemies enemies(TheMap());
-    for (auto _ : state) {
-        enemies.Reset();
-        for (CSLGUnit& u : enemies.units)
-            Enemies::Walk(u, SLGEnemyMoveLogic(&u));
-        benchmark::ClobberMemory();
-    }
-    MapMoveAIFrame().Clear();
-}
-BENCHMARK(EnemyPhase_Project)->Unit(benchmark::kMicrosecond);
-
 // Dijkstra by steps for the nearest base, then by IP for the first step.
 CSLGPlace* BoostStep(Map& map, int s, std::vector<std::uint32_t>& distance,
                      std::vector<std::size_t>& predecessor) {
@@ -171,6 +158,28 @@ CSLGPlace* BoostStep(Map& map, int s, std::vector<std::uint32_t>& distance,
     const int step = benchmap::BoostFirstStep(map.byIPGraph, s, base, distance, predecessor);
     return step >= 0 ? map.Place(step) : nullptr;
 }
+
+void EnemyPhase_Project(benchmark::State& state) {
+    benchmap::InstallNearestBaseAI();
+    Enemies enemies(TheMap());
+    for (auto _ : state) {
+        enemies.Reset();
+        for (CSLGUnit& u : enemies.units)
+            Enemies::Walk(u, SLGEnemyMoveLogic(&u));
+        benchmark::ClobberMemory();
+    }
+    // How many of the 48 steps the reference chooses alike ("agree").
+    std::vector<std::uint32_t> distance(benchmap::kPlaces);
+    std::vector<std::size_t> predecessor(benchmap::kPlaces);
+    enemies.Reset();
+    int agree = 0;
+    for (std::size_t k = 0; k < enemies.units.size(); ++k)
+        agree += SLGEnemyMoveLogic(&enemies.units[k]) ==
+                 BoostStep(enemies.map, enemies.at[k], distance, predecessor);
+    state.counters["agree"] = agree;
+    MapMoveAIFrame().Clear();
+}
+BENCHMARK(EnemyPhase_Project)->Unit(benchmark::kMicrosecond);
 
 void EnemyPhase_Boost(benchmark::State& state) {
     Map& map = TheMap();
