@@ -131,12 +131,17 @@ struct Program {
     bool ready = false;
 };
 
-// The headless run's new game: the title's button at (400, 387) clicked in
-// frame n, in the replay file's format.
-inline std::string NewGameClick(int frame) {
-    const std::string at = " 400 387\n";
+// A left click at (x, y) in frame n (move, press, release in three frames),
+// in the replay file's format.
+inline std::string ClickAt(int frame, int x, int y) {
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
     return std::to_string(frame) + " move 0 0" + at + std::to_string(frame + 1) +
            " buttondown 0 1" + at + std::to_string(frame + 2) + " buttonup 0 1" + at;
+}
+
+// The headless run's new game: the title's button at (400, 387).
+inline std::string NewGameClick(int frame) {
+    return ClickAt(frame, 400, 387);
 }
 
 // The presenter's caching for a reference: the rows of a converted frame

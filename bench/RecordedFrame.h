@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ struct Draw {
     gpu::TexturePtr texture;
     std::uint32_t diffuse = 0xFFFFFFFF;
     pixman_op_t op = PIXMAN_OP_SRC;
+    bool point = false;  // stage 0 magnifies by the nearest texel
     gpu::Viewport viewport{};
     std::vector<Quad> quads;
 };
@@ -40,6 +42,15 @@ struct Draw {
 constexpr std::uint32_t kFvfScreenTextured = 0x144;  // position + rhw, diffuse, texel
 constexpr std::uint32_t kFvfScreen = 0x44;           // position + rhw, diffuse
 constexpr std::uint32_t kFvfScreenWhite = 0x104;     // position + rhw, texel (white)
+
+// Whether the replay can express the draw: screen-space quads (none drawn
+// hidden: they write no pixel).
+inline bool IsReplayable(gpu::Device& device, gpu::Primitive type) {
+    const std::uint32_t fvf = device.State().fvf;
+    return !device.DrawsHidden() &&
+           (fvf == kFvfScreenTextured || fvf == kFvfScreen || fvf == kFvfScreenWhite) &&
+           (type == gpu::Primitive::TriangleList || type == gpu::Primitive::TriangleStrip);
+}
 
 // Draws through the software rasteriser and, while recording, keeps what
 // each one draws (none drawn hidden: they write no pixel).
@@ -92,6 +103,7 @@ private:
                : st.render[gpu::rs::DestBlend] == gpu::rsv::BlendOne ? PIXMAN_OP_ADD
                                                                      : PIXMAN_OP_OVER;
         d.viewport = st.viewport;
+        d.point = st.sampler[0][gpu::ss::MagFilter] == gpu::filter::Point;
         const auto* bytes = static_cast<const std::uint8_t*>(vertices);
         auto corner = [&](std::uint32_t i) {
             const std::uint32_t at = indices != nullptr ? indices[i] : i;
@@ -142,8 +154,9 @@ inline pixman_format_code_t PixmanFormat(gpu::Format f) {
 
 // The program's frame step clears its targets, draws and converts the frame
 // for the presenter; a screen drawn by the task controller alone is not
-// presented, so its reference stops after the layers.
-enum class Replay { WholeFrame, NoPresent };
+// presented, so its reference stops after the layers; a frame whose layers
+// alone are paired (drawn over a 3D scene) skips the clears too.
+enum class Replay { WholeFrame, NoPresent, LayersOnly };
 
 // The recorded frame's layers by pixman, each quad a composite.
 inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser* recorder,
@@ -167,6 +180,7 @@ inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser*
         pixman_op_t op;
         int sx, sy, dx, dy, w, h;
         bool scaled;
+        pixman_filter_t filter;
         pixman_transform_t transform;
     };
     std::vector<Step> steps;
@@ -234,6 +248,7 @@ inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser*
             s.sy = static_cast<int>(std::lround(q.v0 * static_cast<float>(texH)));
             const double sw = (q.u1 - q.u0) * texW, sh = (q.v1 - q.v0) * texH;
             s.scaled = d.texture && (std::fabs(sw - s.w) > 0.01 || std::fabs(sh - s.h) > 0.01);
+            s.filter = d.point ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR;
             if (s.scaled) {
                 pixman_transform_init_scale(&s.transform, pixman_double_to_fixed(sw / s.w),
                                             pixman_double_to_fixed(sh / s.h));
@@ -254,6 +269,8 @@ inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser*
     pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, shown.data(), w * 4);
     for (auto _ : state) {
         for (auto& [surface, t] : targets) {
+            if (replay == Replay::LayersOnly)
+                break;
             const int tw = static_cast<int>(surface->Width()),
                       th = static_cast<int>(surface->Height());
             pixman_fill(t.pixels.data(), tw, 32, 0, 0, tw, th, 0);
@@ -264,7 +281,7 @@ inline void ReplayWithPixman(benchmark::State& state, const RecordingRasteriser*
             pixman_image_set_clip_region32(s.dst, &s.clip);
             if (s.scaled) {
                 pixman_image_set_transform(s.src, &s.transform);
-                pixman_image_set_filter(s.src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+                pixman_image_set_filter(s.src, s.filter, nullptr, 0);
             }
             pixman_image_composite32(s.op, s.src, s.mask, s.dst, s.sx, s.sy, 0, 0, s.dx, s.dy, s.w,
                                      s.h);
@@ -311,12 +328,19 @@ inline void RunProgramFrames(benchmark::State& state, Program& p, const std::str
         state.SkipWithError("the frame is no longer the headless run's");
 }
 
-// Records one frame of the frozen program; null when it drew nothing.
-inline RecordingRasteriser* RecordFrame(Program& p) {
+// Records one frame of the frozen program; null when it drew nothing. wrap
+// may put the recorder inside a rasteriser of its own for later frames.
+inline RecordingRasteriser* RecordFrame(
+    Program& p,
+    const std::function<std::unique_ptr<gpu::Rasteriser>(std::unique_ptr<RecordingRasteriser>)>&
+        wrap = {}) {
     gpu::Device* device = g_Graphics.GetDevicePointer();
     auto owned = std::make_unique<RecordingRasteriser>();
     RecordingRasteriser* recorder = owned.get();
-    device->SetRasteriser(std::move(owned));
+    if (wrap)
+        device->SetRasteriser(wrap(std::move(owned)));
+    else
+        device->SetRasteriser(std::move(owned));
     recorder->recording = true;
     const bool ran = p.Frame();
     recorder->recording = false;

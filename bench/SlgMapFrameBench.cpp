@@ -1,13 +1,22 @@
 // The strategy map as the program draws it: the program itself on the sample
 // data with the map's own story, a new game taken on the title as the
 // headless run takes it, frozen while the map holds the player's turn (the
-// ground and wall through the 3D renderer with the bloom), and that frame
-// run through the frame step (task controller, story, map task, compose,
-// present). Its CPU time is printed ("cpu SlgMapFrame_Project"); the frame
-// is aimed at 4 ms on one core.
+// ground and wall through the 3D renderer with the bloom, the place markers
+// and routes, the IP gauge along the bottom, the state panel), checked
+// against the headless run's capture, and that frame run through the frame
+// step (task controller, story, map task, compose, present). Its CPU time is
+// printed ("cpu SlgMapFrame_Project"); the frame is aimed at 4 ms on one
+// core.
+// Beside it the frame's 2D overlays: the screen-space draws of the same
+// frame, timed alone on our software device as the frame step draws them
+// ("MapOverlays_Project"), and pixman replaying them as recorded on their way
+// through the device (RecordedFrame.h, the layers only: neither side's
+// clears, 3D pass or present).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "ProgramFrames.h"
 #include "Ratios.h"
@@ -39,13 +48,88 @@ void SlgMapFrame_Project(benchmark::State& state) {
 }
 BENCHMARK(SlgMapFrame_Project)->Unit(benchmark::kMicrosecond);
 
+// Times only the draws the replay expresses: the benchmark's timer is
+// paused for the rest of the frame and runs while such a draw rasterises.
+class OverlayTimer : public gpu::Rasteriser {
+public:
+    explicit OverlayTimer(std::unique_ptr<gpu::Rasteriser> inner) : inner_(std::move(inner)) {}
+    gpu::Result DrawPrimitiveUP(gpu::Device& device, gpu::Primitive type, std::uint32_t count,
+                                const void* vertices, std::uint32_t stride) override {
+        const Timed timed(timing && benchrun::IsReplayable(device, type) ? timing : nullptr);
+        return inner_->DrawPrimitiveUP(device, type, count, vertices, stride);
+    }
+    gpu::Result DrawIndexedPrimitiveUP(gpu::Device& device, gpu::Primitive type,
+                                       std::uint32_t minIndex, std::uint32_t vertexCount,
+                                       std::uint32_t count, const void* indices,
+                                       gpu::Format indexFormat, const void* vertices,
+                                       std::uint32_t stride) override {
+        const Timed timed(timing && benchrun::IsReplayable(device, type) ? timing : nullptr);
+        return inner_->DrawIndexedPrimitiveUP(device, type, minIndex, vertexCount, count, indices,
+                                              indexFormat, vertices, stride);
+    }
+
+    benchmark::State* timing = nullptr;  // set while a timed frame runs
+
+private:
+    struct Timed {
+        explicit Timed(benchmark::State* s) : state(s) {
+            if (state != nullptr)
+                state->ResumeTiming();
+        }
+        ~Timed() {
+            if (state != nullptr)
+                state->PauseTiming();
+        }
+        Timed(const Timed&) = delete;
+        Timed& operator=(const Timed&) = delete;
+        benchmark::State* state;
+    };
+    std::unique_ptr<gpu::Rasteriser> inner_;
+};
+
+OverlayTimer* g_timer = nullptr;
+benchrun::RecordingRasteriser* g_recorder = nullptr;
+
+void MapOverlays_Project(benchmark::State& state) {
+    Program& p = TheProgram();
+    if (g_timer == nullptr) {
+        state.SkipWithError("the frame was not recorded");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_timer->timing = &state;
+        const bool ran = p.Frame();
+        g_timer->timing = nullptr;
+        state.ResumeTiming();
+        if (!ran)
+            state.SkipWithError("the program ended");
+    }
+    if (!p.DiffersFrom(kGolden).empty())
+        state.SkipWithError("the frame is no longer the headless run's");
+}
+BENCHMARK(MapOverlays_Project)->Unit(benchmark::kMicrosecond);
+
+void MapOverlays_Pixman(benchmark::State& state) {
+    benchrun::ReplayWithPixman(state, g_recorder, benchrun::Replay::LayersOnly);
+}
+BENCHMARK(MapOverlays_Pixman)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 }  // namespace talvenia::app
 
 int main(int argc, char** argv) {
     using namespace talvenia::app;
-    if (!benchrun::CheckFrame(TheProgram(), kGolden))
+    Program& p = TheProgram();
+    if (!benchrun::CheckFrame(p, kGolden))
         return 1;
-    return talvenia::bench::RunPaired(argc, argv, {"SlgMapFrame_Project"});
+    g_recorder = benchrun::RecordFrame(p, [](std::unique_ptr<benchrun::RecordingRasteriser> r) {
+        auto timer = std::make_unique<OverlayTimer>(std::move(r));
+        g_timer = timer.get();
+        return std::unique_ptr<talvenia::gpu::Rasteriser>(std::move(timer));
+    });
+    if (g_recorder == nullptr || !benchrun::CheckFrame(p, kGolden))
+        return 1;
+    return talvenia::bench::RunPaired(argc, argv, {"SlgMapFrame_Project", "MapOverlays_Project"});
 }

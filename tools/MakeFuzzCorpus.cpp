@@ -11,8 +11,10 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "FuzzParts.h"
@@ -58,6 +60,7 @@
 #include "fixtures/SlgMapBuilder.h"
 #include "fixtures/SlgSampleMap.h"
 #include "fixtures/SlgSaveWriter.h"
+#include "fixtures/SlgTurnSave.h"
 #include "fixtures/TableWriter.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
@@ -608,6 +611,16 @@ void FormatSeeds(Corpus& corpus) {
             rich.tutorials = w.bytes();
         }
         corpus["slgsave"] = {{"minimal", run.Join()}, {"places-and-tutorials", rich.Join()}};
+        // The turn loop's story saved by the model part-way through its
+        // first turn.
+        for (const auto& [name, stage] :
+             {std::pair{"turn-command-start", fixtures::SlgTurnStage::CommandStart},
+              std::pair{"turn-after-capture", fixtures::SlgTurnStage::AfterCapture}}) {
+            Bytes save = fixtures::SlgTurnSave(stage);
+            if (save.empty())
+                throw std::runtime_error(std::string("the model did not save ") + name);
+            corpus["slgsave"][name] = std::move(save);
+        }
         corpus["slgturn"] = corpus["slgsave"];
         fixtures::SkillRow skill;
         skill.name = "cut-here";
