@@ -71,6 +71,10 @@ constexpr unsigned kTableStringRotation = 3;
 // Token texts of binary definition files are XORed with this byte.
 constexpr std::uint8_t kDefTokenXor = 0x6C;
 
+// The town place of the story's map on which a story's new allied unit
+// ("NPC") is put; the story data names it, not the command.
+constexpr const char kNewUnitTownPlace[] = "north";
+
 }  // namespace format
 
 }  // namespace talvenia

@@ -10,9 +10,14 @@
 #include "game/data/GodBeastInfo.h"
 #include "game/data/PartyTable.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
+#include "game/slg/commands/SlgCommandWaits.h"
 #include "game/slg/commands/SlgCommands.h"
+#include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/base/FormatConstants.h"
 #include "lib/report/ReportBox.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
@@ -608,6 +613,40 @@ HRESULT TakeRole(CSLGUnit& party, CSLGCharacter& c, int outside, int role) {
 constexpr std::uint32_t kNewUnitBit = 1u << 31;
 constexpr std::uint32_t kPartyDisabledBit = 1u << 8;
 
+// An allied unit the story makes in place of a party: moved by the map's
+// AI, standing on the town place, laid out again on the running map.
+HRESULT MakeNewAlliedUnit(CTaskInfo* node, CSLGUnit** out) {
+    constexpr int kMoveAI = 1;
+    constexpr int kAlliedOwner = 47;
+    CSLGUnit* unit = nullptr;
+    if (const HRESULT hr =
+            SLGUnitCtrl().MakeUnit("NPC", false, nullptr, nullptr, kMoveAI, 0, kAlliedOwner,
+                                   nullptr, nullptr, nullptr, unitbit::kAIMoved, &unit);
+        Failed(hr))
+        return hr;
+    unit->unitID = 0;
+    if (CSLGPlace* town = SLGPlaceCtrl().FindPlace(format::kNewUnitTownPlace)) {
+        if (const HRESULT hr = mcrSLGVisitUnit(unit, town, 1); Failed(hr))
+            return hr;
+        unit->places[kNext] = nullptr;
+        if (unit->places[kOrigin] == nullptr)
+            unit->places[kOrigin] = town;
+    } else {
+        lib::Report(SRCLOC, ReportLevel::Error,
+                    text::Cp932("命令: PartyCreateEx  原因: 拠点 \"%s\" が存在しない。"),
+                    format::kNewUnitTownPlace);
+    }
+    unit->SetIP(0);
+    if (const HRESULT hr = SlgMainControls().CalcStationingUnit(SlgMapOf(node)); Failed(hr)) {
+        lib::Report(
+            SRCLOC, ReportLevel::Error, "%s",
+            text::Cp932("PartyCreateEx 命令\n\nTCtrlChild_CalcStationingUnit に失敗しました。"));
+        return hr;
+    }
+    *out = unit;
+    return S_OK;
+}
+
 HRESULT PartyCreateEx(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     const std::uint32_t variant = VariantWord(work);
     return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
@@ -624,9 +663,10 @@ HRESULT PartyCreateEx(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proc
                 SRCLOC, ReportLevel::Error,
                 text::Cp932("命令: PartyCreateEx  原因: 指定ユニット %d が「無効」な状態です。"),
                 n);
-        if ((variant & kNewUnitBit) != 0)
-            return lib::ReportHr(S_FALSE, SRCLOC, ReportLevel::Error,
-                                 "The strategy map's new units are not built yet.");
+        if ((variant & kNewUnitBit) != 0) {
+            if (const HRESULT hr = MakeNewAlliedUnit(node, &party); hr != S_OK)
+                return hr;
+        }
         for (int role = 0; role < 3; ++role) {
             CSLGCharacter* c = party->GetChara(role);
             if (const HRESULT hr = mcrSLGUnitRoleClear(party, role, false); Failed(hr))

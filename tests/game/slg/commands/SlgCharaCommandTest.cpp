@@ -12,6 +12,7 @@
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/base/FormatConstants.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -33,6 +34,7 @@ struct SlgCharaCommandTest : SlgScriptTest {
         ASSERT_EQ(mcrSLGMakePlayerUnit(), S_OK);
         fixtures::SlgMapBuilder map;
         map.AddPoint({"home"});
+        map.AddPoint({format::kNewUnitTownPlace});
         ASSERT_EQ(SLGPlaceCtrl().MakePlaceList(map.Scene()), S_OK);
         for (int n = 1; n <= 4; ++n) {
             auto* c = new CSLGCharacter;
@@ -173,6 +175,25 @@ TEST_F(SlgCharaCommandTest, CommandsMoveHealAndReadCharacters) {
              EXPECT_TRUE(Outside(chara[1]) && Outside(chara[2]));
              EXPECT_FALSE(Outside(chara[4]));
              EXPECT_TRUE(Party(1)->IsEnabled());
+         }},
+        // A new allied unit in place of the party: c4 leads it on the town.
+        {"265/0x80000001 1 1 0 \"c4\"",
+         [this] {
+             EXPECT_EQ(Party(1)->roles[0], chara[1]) << "the party stays as it was";
+             CSLGPlace* town = SLGPlaceCtrl().FindPlace(format::kNewUnitTownPlace);
+             ASSERT_NE(town, nullptr);
+             CSLGUnit* npc = town->playerUnits[0];
+             ASSERT_NE(npc, nullptr);
+             EXPECT_STREQ(npc->name, "NPC");
+             EXPECT_EQ(npc->unitID, 0);
+             EXPECT_EQ(npc->owner, 47);
+             EXPECT_EQ(npc->moveAI, 1);
+             EXPECT_TRUE(npc->TestFlag(unitbit::kAIMoved));
+             EXPECT_EQ(npc->roles[0], chara[4]);
+             EXPECT_TRUE(npc->IsEnabled());
+             EXPECT_EQ(npc->places[kOrigin], town);
+             EXPECT_EQ(npc->places[kNext], nullptr);
+             EXPECT_EQ(npc->GetIP(), 0);
          }},
         {"296 1 4",
          [this] {
