@@ -44,7 +44,8 @@ struct SBattleAnimeAction {
     std::int32_t reaction = 0;  // ReactionMode
     bool chant = false;
     bool setUp = false;
-    bool resolved = false;  // places and targets taken from the sides
+    bool resolved = false;   // places and targets taken from the sides
+    bool lineShown = false;  // the line after the first hit is given
 };
 
 // Stores a turn's entries as actions: defender entries dropped, a chant

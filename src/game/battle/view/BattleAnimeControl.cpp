@@ -98,6 +98,16 @@ private:
     bool wasPaused_ = false;
 };
 
+// The kind of line a skill's action speaks: 1 attack, 2 support, 0 other.
+std::int32_t LineKind(const CSkillInfo& skill) {
+    return skill.GetType() == 1 ? 1 : skill.GetType() == 3 ? 2 : 0;
+}
+
+// The camera's resting distance and how fast it closes in on a death.
+constexpr float kDeathCameraDistance = 600.0f;
+constexpr float kBothDeathsCameraDistance = 750.0f;
+constexpr int kDeathCameraFrames = 15;
+
 // Word files are named by the speaker's number.
 std::string WordKey(const CFlowChar& f) {
     char key[16];
@@ -480,8 +490,98 @@ HRESULT CTWork_BattleAnimeControl::EndAction(const SBattleAnimeAction& a) {
         marks.costPaid = marks.firstLine = false;
     }
     frames = 0;
+    if (deaths)
+        FocusOnDeaths();
     state = deaths ? State::DeathWait : State::NextAction;
     return S_OK;
+}
+
+void CTWork_BattleAnimeControl::ShowDamageLine(SBattleAnimeAction& a) {
+    if (a.lineShown || g_SystemInf.IsBattleNoAttackAnimation())
+        return;
+    a.lineShown = true;
+    if (message == nullptr)
+        return;
+    bool dying = false;
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        const CFlowChar* f = FlowCharAt(place);
+        if (PositionOf(place) == kSetUpPosition || f == nullptr || !places[place].dying)
+            continue;
+        dying = true;
+        (void)TCtrlChild_BattleMessage_ShowFixedSection(message, WordKey(*f).c_str());
+    }
+    const CFlowChar* actor = FlowCharAt(a.side * 4 + a.position);
+    if (dying || actor == nullptr || actor->Skill() == nullptr)
+        return;
+    for (int i = 0; i < a.targetCount; ++i) {
+        const SBattleAnimeTarget& t = a.targets[i];
+        const CFlowChar* f = FlowCharAt(t.place);
+        if (PositionOf(t.place) == kSetUpPosition || f == nullptr)
+            continue;
+        const STargetRecord& first = a.entry.targets[0];
+        (void)TCtrlChild_BattleMessage_ShowReaction(
+            message, WordKey(*f).c_str(), t.place / 4 == a.side, LineKind(*actor->Skill()),
+            first.flags, first.counter);
+        return;
+    }
+}
+
+void CTWork_BattleAnimeControl::ShowActionResult(const SBattleAnimeAction& a) {
+    if (a.entry.kind != kEntryActivation)
+        return;
+    const CFlowChar* actor = FlowCharAt(a.side * 4 + a.position);
+    const CSkillInfo* skill = actor != nullptr ? actor->Skill() : nullptr;
+    bool shown[kPlaces] = {};
+    for (int i = 0; i < a.targetCount; ++i) {
+        const std::int32_t place = a.targets[i].place;
+        const CFlowChar* f = FlowCharAt(place);
+        if (shown[place] || PositionOf(place) == kSetUpPosition || f == nullptr)
+            continue;
+        shown[place] = true;
+        SCockpitCharaStatus& s = places[place].status;
+        s.mana = f->mana;
+        s.manaCharge = f->charge;
+        if (cockpit == nullptr)
+            continue;
+        const gpu::Vector3 p = FocusPoint(place);
+        const float world[3] = {p.x, p.y, p.z};
+        (void)TCtrlChild_BattleCockpit_ShowStatusChanges(cockpit, place / 4, true, skill, 0,
+                                                         a.targets[i].flags, &s, world);
+    }
+    ProjectLamps();
+}
+
+void CTWork_BattleAnimeControl::FocusOnDeaths() {
+    float lowest = 0;
+    float highest = 0;
+    bool any = false;
+    bool lost[2] = {};
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        if (!places[place].dying)
+            continue;
+        lost[place / 4] = true;
+        const engine::CTest3DObject* root = places[place].Player().Root();
+        const float x = root != nullptr ? root->transform.GetPosition().x : 0.0f;
+        lowest = any ? std::min(lowest, x) : x;
+        highest = any ? std::max(highest, x) : x;
+        any = true;
+    }
+    if (!any)
+        return;
+    if ((lost[0] && lost[1]) || g_SystemInf.IsBattleNoAttackAnimation())
+        engine::EsoCameraMoveTo(0, 0, 0, kBothDeathsCameraDistance, kDeathCameraFrames);
+    else
+        engine::EsoCameraMoveTo((lowest + highest) / 2, 0, 0, kDeathCameraDistance,
+                                kDeathCameraFrames);
+    cameraMoved = true;
+}
+
+void CTWork_BattleAnimeControl::ReturnCamera() {
+    if (!cameraMoved)
+        return;
+    cameraMoved = false;
+    engine::ResetEsoCamera();
+    SetEsoCameraDistance(IntroCameraDistance(kIntroFlyMs, g_SystemInf.IsUiAnimation()));
 }
 
 bool CTWork_BattleAnimeControl::DeathsPlayed() {
@@ -639,7 +739,7 @@ HRESULT CTWork_BattleAnimeControl::ResolveComposition(const SBattleAnimeAction& 
     if (skill == nullptr)
         return E_FAIL;
     SCompositionChoice c;
-    c.kind = skill->GetType() == 1 ? 1 : skill->GetType() == 3 ? 2 : 0;
+    c.kind = LineKind(*skill);
     c.actorOnSetUp = a.orgPosition == kSetUpPosition;
     c.setUp = a.setUp;
     c.role = a.targetCount > 0 ? PositionOf(a.targets[0].place) : 0;
@@ -717,6 +817,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     p.Player().BeginSequence();
     ShowActionStart(a, *f, *skill);
     a.hit = 0;
+    a.lineShown = false;
     a.hitCount = p.Player().GetHitCount();
     if (a.hitCount > kMaxHits)
         a.hitCount = kMaxHits;
@@ -739,8 +840,10 @@ HRESULT CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
         const bool split = a.hitCount > 0;
         if (split && a.hit >= a.hitCount)
             return S_OK;
-        if (a.hit == 0)
+        if (a.hit == 0) {
             Revive(a);
+            ShowDamageLine(a);
+        }
         // The targets flinch at the first hit; a defender at every hit.
         if (!flush && split && (a.hit == 0 || a.reaction == 2))
             if (const HRESULT hr = React(a); Failed(hr))
@@ -859,6 +962,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 ++frames >= kActionFrameLimit) {
                 if (const HRESULT hr = PlayHit(a, true); Failed(hr))
                     return hr;
+                ShowActionResult(a);
                 ShowActionEnd();
                 return EndAction(a);
             }
@@ -868,6 +972,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             UpdatePlayers();
             if (DeathsPlayed() || ++frames >= kActionFrameLimit) {
                 SettleDeaths();
+                ReturnCamera();
                 state = State::NextAction;
             }
             return S_OK;

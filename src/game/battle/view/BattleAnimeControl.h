@@ -155,6 +155,7 @@ public:
     bool introFinished = false;
     bool suspended = false;
     bool fast = false;
+    bool cameraMoved = false;
     CTimingflow snapshot;
     State state = State::WaitDrawStart;
     // The cockpit and the line window, children of the control, and the
@@ -217,6 +218,15 @@ private:
     HRESULT React(const SBattleAnimeAction& a);
     void Revive(const SBattleAnimeAction& a);
     HRESULT EndAction(const SBattleAnimeAction& a);
+    // After the first hit: the death cry of who falls, else the first
+    // target's reaction.
+    void ShowDamageLine(SBattleAnimeAction& a);
+    // When the action's hits are all shown: each target's status changes,
+    // its mana and charge as they now are.
+    void ShowActionResult(const SBattleAnimeAction& a);
+    // The camera closes in on who falls, and returns when they lie.
+    void FocusOnDeaths();
+    void ReturnCamera();
     bool DeathsPlayed();
     void LayDown(std::int32_t place, bool down);
     void SettleDeaths();

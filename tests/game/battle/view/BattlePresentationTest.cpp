@@ -203,6 +203,10 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
     std::vector<std::string> played;  // place 4's animations in order
     bool stoppedAfterDeath = false;
     bool downAfterDeath = true;
+    // Where the camera closed in while the foe fell, and where the foe stood.
+    float closedTo = 0;
+    float closedX = 0;
+    float foeX = 0;
     std::int32_t result = kBattleRunning;
     for (int frame = 0; frame < 20000 && result == kBattleRunning; ++frame) {
         (void)TCtrlChild_Battle_DrawStart(battle_);
@@ -214,6 +218,11 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
         CBattleCharaPlay& foe = w->places[4];
         if (played.empty() || played.back() != foe.animation)
             played.push_back(foe.animation);
+        if (const engine::EsoCameraMove& m = engine::TheEsoCamera().move; m.active && foe.dying) {
+            closedTo = m.distance;
+            closedX = m.toTarget.x;
+            foeX = foe.Player().Root()->transform.GetPosition().x;
+        }
         const bool died =
             std::find(played.begin(), played.end(), text::Cp932("死亡")) != played.end();
         if (died && !foe.dying) {
@@ -236,6 +245,11 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
     EXPECT_EQ(played.back(), text::Cp932("死亡")) << "nothing played after the death";
     EXPECT_TRUE(stoppedAfterDeath) << "the death animation ended";
     EXPECT_TRUE(downAfterDeath) << "the fallen foe stayed down";
+    EXPECT_EQ(closedTo, 600.0f) << "the camera closed in on the one side's loss";
+    EXPECT_NEAR(closedX, foeX, 0.01f);
+    EXPECT_NE(foeX, 0.0f);
+    EXPECT_FALSE(engine::TheEsoCamera().move.active);
+    EXPECT_NEAR(engine::TheEsoCamera().target.x, 0.0f, 0.01f) << "and returned when it lay";
     EXPECT_EQ(std::count(played.begin(), played.end(), text::Cp932("死亡")), 1);
 }
 
