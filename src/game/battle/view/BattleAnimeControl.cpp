@@ -394,10 +394,9 @@ HRESULT CTWork_BattleAnimeControl::PlayAnimation(std::int32_t place, const char*
     p.Player().Stop();
     if (f == nullptr)
         return S_OK;
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%03u", f->Chara()->GetGodBeastRecordNumber());
+    const std::string prefix = AnimationPrefix(f->Chara()->GetGodBeastRecordNumber());
     std::string path;
-    if (const HRESULT hr = ControlFileName("", prefix, name, &path); Failed(hr))
+    if (const HRESULT hr = ControlFileName("", prefix.c_str(), name, &path); Failed(hr))
         return hr;
     if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
         return hr;
@@ -720,10 +719,9 @@ HRESULT CTWork_BattleAnimeControl::ActionControlFile(const SBattleAnimeAction& a
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     if (f == nullptr || skill == nullptr)
         return E_FAIL;  // the battle played an action nobody could act
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%03u", f->Chara()->GetGodBeastRecordNumber());
+    const std::string prefix = AnimationPrefix(f->Chara()->GetGodBeastRecordNumber());
     const char* animation = a.setUp ? text::Cp932("セットアップ") : skill->GetAnimationName();
-    return ControlFileName("", prefix, animation, path);
+    return ControlFileName("", prefix.c_str(), animation, path);
 }
 
 HRESULT CTWork_BattleAnimeControl::ReadControlFileInto(const char* path,
