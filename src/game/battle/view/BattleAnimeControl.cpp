@@ -841,6 +841,13 @@ HRESULT CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
         if (a.hit == 0) {
             Revive(a);
             ShowDamageLine(a);
+            // The defender's cost is seen to go when its cover takes the
+            // first hit.
+            if (CBattleCharaPlay& d = places[(1 - a.side) * 4 + 1];
+                a.entry.defended != 0 && d.pendingMana >= 0) {
+                d.status.mana = d.pendingMana;
+                d.pendingMana = -1;
+            }
         }
         // The targets flinch at the first hit; a defender at every hit.
         if (!flush && split && (a.hit == 0 || a.reaction == 2))

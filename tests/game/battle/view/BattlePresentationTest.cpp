@@ -131,6 +131,26 @@ protected:
         return most;
     }
 
+    // The battle's attack phase between a and b, and the control's copy of
+    // the same sides taking each action it stored; the copy's values before
+    // the phase in *before (the attacker's four values).
+    void ReplayAttack(CTWork_BattleAnimeControl& w, CTimingflow& battle, slg::CSLGUnit* a,
+                      slg::CSLGUnit* b, std::int32_t (&before)[4]) {
+        battle.Build(SParamBattleX(), a, b);
+        w.snapshot.Build(SParamBattleX(), a, b);
+        for (int side = 0; side < 2; ++side)
+            w.single[side] = w.SideOf(side)->single;
+        w.RefreshFromSnapshot();
+        std::copy(std::begin(w.FlowCharAt(0)->Status()->values),
+                  std::end(w.FlowCharAt(0)->Status()->values), before);
+        battle.RunAttack();
+        std::int32_t stored = 0;
+        ASSERT_EQ(StoreBattleActions(battle.Entries(), battle.EntryCount(), 1, w.actions, &stored),
+                  S_OK);
+        for (std::int32_t i = 0; i < stored; ++i)
+            w.ApplyToSnapshot(w.actions[i]);
+    }
+
     gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
     int window_ = 0;
     lib::CThreadWorker worker_;
@@ -533,24 +553,11 @@ TEST_F(BattlePresentationTest, SwappingTwoMembersMovesTheirPlacesAndRoles) {
 // Who dies is the copy's verdict when the action begins: the shown hit
 // points still count down over the hits, and the cost is paid once.
 TEST_F(BattlePresentationTest, AnActionsResultIsTakenByTheCopyWhenItBegins) {
-    slg::CSLGUnit* a = Unit({Member(100, 100, {kBuffBefore, 0, 0})});
-    slg::CSLGUnit* b = Unit({Member(5, 100, {kWeak, 0, 0})}, true);
     CTimingflow battle;
-    battle.Build(SParamBattleX(), a, b);
     CTWork_BattleAnimeControl w;
-    w.snapshot.Build(SParamBattleX(), a, b);
-    for (int side = 0; side < 2; ++side)
-        w.single[side] = w.SideOf(side)->single;
-    w.RefreshFromSnapshot();
     std::int32_t before[4];
-    std::copy(std::begin(w.FlowCharAt(0)->Status()->values),
-              std::end(w.FlowCharAt(0)->Status()->values), before);
-    battle.RunAttack();
-    std::int32_t stored = 0;
-    ASSERT_EQ(StoreBattleActions(battle.Entries(), battle.EntryCount(), 1, w.actions, &stored),
-              S_OK);
-    for (std::int32_t i = 0; i < stored; ++i)
-        w.ApplyToSnapshot(w.actions[i]);
+    ReplayAttack(w, battle, Unit({Member(100, 100, {kBuffBefore, 0, 0})}),
+                 Unit({Member(5, 100, {kWeak, 0, 0})}, true), before);
     ASSERT_TRUE(battle.Defence().At(1)->IsDefeated());
     EXPECT_TRUE(w.places[4].dying && w.places[4].dead);
     EXPECT_EQ(w.places[4].status.hitPoints, 5) << "the hits have not been shown yet";
@@ -565,6 +572,25 @@ TEST_F(BattlePresentationTest, AnActionsResultIsTakenByTheCopyWhenItBegins) {
         << "the buff shows as a change";
     for (const std::int32_t change : w.places[4].status.changes)
         EXPECT_EQ(change, 0) << "the fallen show no changes";
+}
+
+// A defended attack: the defender pays its cover once, the mana it is left
+// with waits for the first hit, and the counter reaches the attacker.
+TEST_F(BattlePresentationTest, ADefendersCostIsPaidOnceAndShownFromTheFirstHit) {
+    CTimingflow battle;
+    CTWork_BattleAnimeControl w;
+    std::int32_t before[4];
+    ReplayAttack(w, battle, Unit({Member(100, 100, {kAttack, 0, 0})}),
+                 Unit({Member(200, 300, {0, kGuard, 0})}, true), before);
+    const CFlowChar* defender = battle.Defence().At(2);
+    EXPECT_EQ(w.SideOf(1)->At(2)->mana, defender->mana);
+    EXPECT_EQ(w.places[5].pendingMana, defender->mana);
+    EXPECT_TRUE(w.places[5].costPaid);
+    EXPECT_EQ(w.FlowCharAt(4)->Hp(), defender->Hp());
+    EXPECT_EQ(w.FlowCharAt(0)->Hp(), battle.Offence().At(1)->Hp());
+    EXPECT_LT(w.FlowCharAt(0)->Hp(), 100) << "the counter hit the attacker";
+    for (const CBattleCharaPlay& p : w.places)
+        EXPECT_FALSE(p.dying);
 }
 
 TEST_F(BattlePresentationTest, ATargetWithNobodyOnEitherSideIsSkipped) {
