@@ -57,6 +57,9 @@ public:
     // order: the members for positions 1, 2 and 3.
     void Reorder(SFlowSide& side, CFlowChar* const (&order)[3]);
     void ChangeSkillColumn(SFlowSide& side, std::int32_t position, std::int32_t column);
+    // The actor's set-up copy on its side's set-up slot (kept when one is
+    // there already).
+    void InstallSetUp(CFlowChar* actor);
 
     std::int32_t TurnNumber() const { return turnIndex_ + 1; }
     std::int32_t TurnIndex() const { return turnIndex_; }
@@ -99,7 +102,6 @@ private:
     // Lets the interrupts that react to the action act first.
     void Interrupts(SAction& action);
     bool IsCovered(const SAction& action, const CFlowChar* target) const;
-    void InstallSetUp(CFlowChar* actor);
     bool Defend(SAction& action);
     void Hit(SAction& action, CActionEffects& effects, CFlowChar* target, STargetRecord& record);
     void HitValue(SAction& action, CFlowChar* target, STargetRecord& record);

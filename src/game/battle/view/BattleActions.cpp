@@ -1,6 +1,7 @@
 #include "game/battle/view/BattleActions.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/text/Cp932.h"
@@ -208,6 +209,12 @@ HRESULT ControlFileName(const char* root, const char* prefix, const char* name, 
         return E_INVALIDARG;
     *out = std::move(path);
     return S_OK;
+}
+
+std::string AnimationPrefix(std::uint32_t record) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%03u", record != 0 ? record : 1u);
+    return prefix;
 }
 
 const char* FallbackControlFileName() {

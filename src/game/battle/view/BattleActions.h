@@ -44,7 +44,8 @@ struct SBattleAnimeAction {
     std::int32_t reaction = 0;  // ReactionMode
     bool chant = false;
     bool setUp = false;
-    bool resolved = false;  // places and targets taken from the sides
+    bool resolved = false;   // places and targets taken from the sides
+    bool lineShown = false;  // the line after the first hit is given
 };
 
 // Stores a turn's entries as actions: defender entries dropped, a chant
@@ -98,6 +99,9 @@ std::int32_t LowerHitPoints(std::int32_t hitPoints, std::int32_t d, std::int32_t
 
 // "<root>Info020\<prefix>_<name>.CD".
 HRESULT ControlFileName(const char* root, const char* prefix, const char* name, std::string* out);
+// The prefix of a character's control files: its god beast record in three
+// digits; one without (0) plays those of "001".
+std::string AnimationPrefix(std::uint32_t record);
 // The path with its file name replaced by the fallback file; none when the
 // path has no folder or already names the fallback (a second read would
 // fail the same way).

@@ -13,6 +13,7 @@
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
+#include "game/battle/logic/ActionRules.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/logic/BattleParam.h"
 #include "game/battle/logic/Timingflow.h"
@@ -97,6 +98,16 @@ private:
     bool wasPaused_ = false;
 };
 
+// The kind of line a skill's action speaks: 1 attack, 2 support, 0 other.
+std::int32_t LineKind(const CSkillInfo& skill) {
+    return skill.GetType() == 1 ? 1 : skill.GetType() == 3 ? 2 : 0;
+}
+
+// The camera's resting distance and how fast it closes in on a death.
+constexpr float kDeathCameraDistance = 600.0f;
+constexpr float kBothDeathsCameraDistance = 750.0f;
+constexpr int kDeathCameraFrames = 15;
+
 // Word files are named by the speaker's number.
 std::string WordKey(const CFlowChar& f) {
     char key[16];
@@ -152,9 +163,12 @@ CTWork_BattleAnimeControl::~CTWork_BattleAnimeControl() {
 }
 
 HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param,
-                                        std::uint32_t flags, CTimingflow* f, bool startVisible) {
+                                        std::uint32_t flags, slg::CSLGUnit* unitA,
+                                        slg::CSLGUnit* unitB, bool startVisible) {
     node = n;
-    flow = f;
+    // Built as the battle builds its own: the same units, field and
+    // defence modifiers.
+    snapshot.Build(param, unitA, unitB);
     cacheLoader.SetOwner(this);
     for (CBattleAnimCacheForSequence& c : caches)
         (void)c.SetLoader(&cacheLoader);
@@ -171,10 +185,9 @@ HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param
     field = ResolveBattleField(param.field);
     if (music >= 1 && music != 255)
         (void)engine::BgmControl(1, music, true, 0, 256);  // a missing piece is reported inside
-    if (flow != nullptr)
-        for (int s = 0; s < 2; ++s)
-            single[s] = SideOf(s)->single;
-    RefreshFromBattle();
+    for (int s = 0; s < 2; ++s)
+        single[s] = SideOf(s)->single;
+    RefreshFromSnapshot();
     SetUpBattleCamera(&view, &projection);
     fieldScene.CreateOverlay();
     {
@@ -304,9 +317,7 @@ void CTWork_BattleAnimeControl::ShowActionEnd() {
 }
 
 SFlowSide* CTWork_BattleAnimeControl::SideOf(std::int32_t displaySide) {
-    if (flow == nullptr)
-        return nullptr;
-    return displaySide == offenceSide ? &flow->Offence() : &flow->Defence();
+    return displaySide == offenceSide ? &snapshot.Offence() : &snapshot.Defence();
 }
 
 CFlowChar* CTWork_BattleAnimeControl::FlowCharAt(std::int32_t place) {
@@ -328,7 +339,7 @@ std::int32_t CTWork_BattleAnimeControl::TargetPlace(std::int32_t place) {
     return FlowCharAt(other) != nullptr ? other : -1;
 }
 
-void CTWork_BattleAnimeControl::RefreshFromBattle() {
+void CTWork_BattleAnimeControl::RefreshFromSnapshot() {
     for (std::int32_t place = 0; place < kPlaces; ++place) {
         SCockpitCharaStatus& s = places[place].status;
         const CFlowChar* f = FlowCharAt(place);
@@ -383,10 +394,9 @@ HRESULT CTWork_BattleAnimeControl::PlayAnimation(std::int32_t place, const char*
     p.Player().Stop();
     if (f == nullptr)
         return S_OK;
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%03u", f->Chara()->GetGodBeastRecordNumber());
+    const std::string prefix = AnimationPrefix(f->Chara()->GetGodBeastRecordNumber());
     std::string path;
-    if (const HRESULT hr = ControlFileName("", prefix, name, &path); Failed(hr))
+    if (const HRESULT hr = ControlFileName("", prefix.c_str(), name, &path); Failed(hr))
         return hr;
     if (const HRESULT hr = LoadControlFile(path.c_str(), &p); Failed(hr))
         return hr;
@@ -410,7 +420,7 @@ HRESULT CTWork_BattleAnimeControl::React(const SBattleAnimeAction& a) {
     for (int i = 0; i < a.targetCount; ++i) {
         const SBattleAnimeTarget& t = a.targets[i];
         CBattleCharaPlay& p = places[t.place];
-        if (t.reaction == kReactNone || p.dead)
+        if (t.reaction == kReactNone || (p.dead && !p.dying))
             continue;
         const char* name = text::Cp932("ダメージ");
         if (t.reaction == kReactDefence) {
@@ -447,8 +457,8 @@ void CTWork_BattleAnimeControl::Revive(const SBattleAnimeAction& a) {
     }
 }
 
-// Every target and then the actor either dies (its shown hit points are
-// gone) or goes back to idle; true deaths are waited for.
+// Every target and then the actor either dies or goes back to idle; the
+// deaths are waited for.
 HRESULT CTWork_BattleAnimeControl::EndAction(const SBattleAnimeAction& a) {
     const std::int32_t actor = a.side * 4 + a.position;
     bool deaths = false;
@@ -460,9 +470,8 @@ HRESULT CTWork_BattleAnimeControl::EndAction(const SBattleAnimeAction& a) {
             p.dying = false;
             return S_OK;
         }
-        if (!a.chant && !p.dead && p.status.chara != nullptr && p.status.hitPoints < 1 &&
-            FlowCharAt(place) != nullptr) {
-            p.dead = p.dying = true;
+        // Marked when the action began and the copy took its result.
+        if (!a.chant && p.dying) {
             deaths = true;
             return PlayAnimation(place, text::Cp932("死亡"));
         }
@@ -474,9 +483,104 @@ HRESULT CTWork_BattleAnimeControl::EndAction(const SBattleAnimeAction& a) {
                 return hr;
     if (const HRESULT hr = settle(actor); Failed(hr))
         return hr;
+    // Only the defender pays once a turn.
+    if (a.entry.kind == kEntryActivation && a.orgPosition != 1) {
+        CBattleCharaPlay& marks = places[a.side * 4 + a.orgPosition];
+        marks.costPaid = marks.firstLine = false;
+    }
     frames = 0;
+    if (deaths)
+        FocusOnDeaths();
     state = deaths ? State::DeathWait : State::NextAction;
     return S_OK;
+}
+
+void CTWork_BattleAnimeControl::ShowDamageLine(SBattleAnimeAction& a) {
+    if (a.lineShown || g_SystemInf.IsBattleNoAttackAnimation())
+        return;
+    a.lineShown = true;
+    if (message == nullptr)
+        return;
+    bool dying = false;
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        const CFlowChar* f = FlowCharAt(place);
+        if (PositionOf(place) == kSetUpPosition || f == nullptr || !places[place].dying)
+            continue;
+        dying = true;
+        (void)TCtrlChild_BattleMessage_ShowFixedSection(message, WordKey(*f).c_str());
+    }
+    const CFlowChar* actor = FlowCharAt(a.side * 4 + a.position);
+    if (dying || actor == nullptr || actor->Skill() == nullptr)
+        return;
+    for (int i = 0; i < a.targetCount; ++i) {
+        const SBattleAnimeTarget& t = a.targets[i];
+        const CFlowChar* f = FlowCharAt(t.place);
+        if (PositionOf(t.place) == kSetUpPosition || f == nullptr)
+            continue;
+        const STargetRecord& first = a.entry.targets[0];
+        (void)TCtrlChild_BattleMessage_ShowReaction(
+            message, WordKey(*f).c_str(), t.place / 4 == a.side, LineKind(*actor->Skill()),
+            first.flags, first.counter);
+        return;
+    }
+}
+
+void CTWork_BattleAnimeControl::ShowActionResult(const SBattleAnimeAction& a) {
+    if (a.entry.kind != kEntryActivation)
+        return;
+    const CFlowChar* actor = FlowCharAt(a.side * 4 + a.position);
+    const CSkillInfo* skill = actor != nullptr ? actor->Skill() : nullptr;
+    bool shown[kPlaces] = {};
+    for (int i = 0; i < a.targetCount; ++i) {
+        const std::int32_t place = a.targets[i].place;
+        const CFlowChar* f = FlowCharAt(place);
+        if (shown[place] || PositionOf(place) == kSetUpPosition || f == nullptr)
+            continue;
+        shown[place] = true;
+        SCockpitCharaStatus& s = places[place].status;
+        s.mana = f->mana;
+        s.manaCharge = f->charge;
+        if (cockpit == nullptr)
+            continue;
+        const gpu::Vector3 p = FocusPoint(place);
+        const float world[3] = {p.x, p.y, p.z};
+        (void)TCtrlChild_BattleCockpit_ShowStatusChanges(cockpit, place / 4, true, skill, 0,
+                                                         a.targets[i].flags, &s, world);
+    }
+    ProjectLamps();
+}
+
+void CTWork_BattleAnimeControl::FocusOnDeaths() {
+    float lowest = 0;
+    float highest = 0;
+    bool any = false;
+    bool lost[2] = {};
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        if (!places[place].dying)
+            continue;
+        lost[place / 4] = true;
+        const engine::CTest3DObject* root = places[place].Player().Root();
+        const float x = root != nullptr ? root->transform.GetPosition().x : 0.0f;
+        lowest = any ? std::min(lowest, x) : x;
+        highest = any ? std::max(highest, x) : x;
+        any = true;
+    }
+    if (!any)
+        return;
+    if ((lost[0] && lost[1]) || g_SystemInf.IsBattleNoAttackAnimation())
+        engine::EsoCameraMoveTo(0, 0, 0, kBothDeathsCameraDistance, kDeathCameraFrames);
+    else
+        engine::EsoCameraMoveTo((lowest + highest) / 2, 0, 0, kDeathCameraDistance,
+                                kDeathCameraFrames);
+    cameraMoved = true;
+}
+
+void CTWork_BattleAnimeControl::ReturnCamera() {
+    if (!cameraMoved)
+        return;
+    cameraMoved = false;
+    engine::ResetEsoCamera();
+    SetEsoCameraDistance(IntroCameraDistance(kIntroFlyMs, g_SystemInf.IsUiAnimation()));
 }
 
 bool CTWork_BattleAnimeControl::DeathsPlayed() {
@@ -550,7 +654,12 @@ HRESULT CTWork_BattleAnimeControl::StartActions() {
     currentAction = -1;
     finished = false;
     if (fast) {
-        RefreshFromBattle();
+        // Nothing is animated: the copy takes the whole section at once.
+        for (std::int32_t i = 0; i < actionCount; ++i)
+            ApplyToSnapshot(actions[i]);
+        for (CBattleCharaPlay& p : places)
+            p.dying = false;
+        RefreshFromSnapshot();
         finished = true;
         state = State::Idle;
         return S_OK;
@@ -610,10 +719,9 @@ HRESULT CTWork_BattleAnimeControl::ActionControlFile(const SBattleAnimeAction& a
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     if (f == nullptr || skill == nullptr)
         return E_FAIL;  // the battle played an action nobody could act
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%03u", f->Chara()->GetGodBeastRecordNumber());
+    const std::string prefix = AnimationPrefix(f->Chara()->GetGodBeastRecordNumber());
     const char* animation = a.setUp ? text::Cp932("セットアップ") : skill->GetAnimationName();
-    return ControlFileName("", prefix, animation, path);
+    return ControlFileName("", prefix.c_str(), animation, path);
 }
 
 HRESULT CTWork_BattleAnimeControl::ReadControlFileInto(const char* path,
@@ -629,7 +737,7 @@ HRESULT CTWork_BattleAnimeControl::ResolveComposition(const SBattleAnimeAction& 
     if (skill == nullptr)
         return E_FAIL;
     SCompositionChoice c;
-    c.kind = skill->GetType() == 1 ? 1 : skill->GetType() == 3 ? 2 : 0;
+    c.kind = LineKind(*skill);
     c.actorOnSetUp = a.orgPosition == kSetUpPosition;
     c.setUp = a.setUp;
     c.role = a.targetCount > 0 ? PositionOf(a.targets[0].place) : 0;
@@ -690,7 +798,7 @@ bool CTWork_BattleAnimeControl::PrefetchLanded() {
 HRESULT CTWork_BattleAnimeControl::BeginAction() {
     SBattleAnimeAction& a = actions[currentAction];
     const SActionEntry& e = a.entry;
-    ResolveAction(a);
+    ApplyToSnapshot(a);
     const std::int32_t actor = a.side * 4 + a.position;
     const CFlowChar* f = FlowCharAt(actor);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
@@ -707,6 +815,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     p.Player().BeginSequence();
     ShowActionStart(a, *f, *skill);
     a.hit = 0;
+    a.lineShown = false;
     a.hitCount = p.Player().GetHitCount();
     if (a.hitCount > kMaxHits)
         a.hitCount = kMaxHits;
@@ -729,8 +838,17 @@ HRESULT CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
         const bool split = a.hitCount > 0;
         if (split && a.hit >= a.hitCount)
             return S_OK;
-        if (a.hit == 0)
+        if (a.hit == 0) {
             Revive(a);
+            ShowDamageLine(a);
+            // The defender's cost is seen to go when its cover takes the
+            // first hit.
+            if (CBattleCharaPlay& d = places[(1 - a.side) * 4 + 1];
+                a.entry.defended != 0 && d.pendingMana >= 0) {
+                d.status.mana = d.pendingMana;
+                d.pendingMana = -1;
+            }
+        }
         // The targets flinch at the first hit; a defender at every hit.
         if (!flush && split && (a.hit == 0 || a.reaction == 2))
             if (const HRESULT hr = React(a); Failed(hr))
@@ -833,6 +951,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             if (!PrefetchLanded())
                 return S_OK;
             if (actions[currentAction].entry.kind == kEntryDiscarded) {
+                ApplyToSnapshot(actions[currentAction]);
                 state = State::NextAction;
                 return S_OK;
             }
@@ -848,6 +967,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 ++frames >= kActionFrameLimit) {
                 if (const HRESULT hr = PlayHit(a, true); Failed(hr))
                     return hr;
+                ShowActionResult(a);
                 ShowActionEnd();
                 return EndAction(a);
             }
@@ -857,6 +977,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             UpdatePlayers();
             if (DeathsPlayed() || ++frames >= kActionFrameLimit) {
                 SettleDeaths();
+                ReturnCamera();
                 state = State::NextAction;
             }
             return S_OK;
@@ -865,7 +986,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 (void)c.ReleaseAll();  // a failure is reported inside
             // The battle is at the end of the section: rounding and skipped
             // hits never add up.
-            RefreshFromBattle();
+            RefreshFromSnapshot();
             finished = true;
             state = State::Idle;
             return S_OK;
@@ -949,11 +1070,13 @@ HRESULT CTWork_BattleAnimeControl::ResumeField() {
 }
 
 HRESULT TMakeBattleAnimeControl(CTaskInfo** slot, CTaskInfo* parent, const SParamBattleX& param,
-                                std::uint32_t flags, CTimingflow* flow, bool startVisible) {
+                                std::uint32_t flags, slg::CSLGUnit* unitA, slg::CSLGUnit* unitB,
+                                bool startVisible) {
     return MakeWorkTask<CTWork_BattleAnimeControl>(
         slot, parent, "CTWork_BattleAnimeControl",
         [&](CTWork_BattleAnimeControl& w, CTaskInfo* node) {
-            if (const HRESULT hr = w.Init(node, param, flags, flow, startVisible); Failed(hr))
+            if (const HRESULT hr = w.Init(node, param, flags, unitA, unitB, startVisible);
+                Failed(hr))
                 return hr;
             node->SetMovePriority(10);
             node->SetDrawPriority(256);
@@ -981,7 +1104,7 @@ HRESULT TCtrlChild_BattleAnime_Start(CTaskInfo* node) {
 HRESULT TCtrlChild_BattleAnime_SetFinished(CTaskInfo* node) {
     return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
         // Nothing to show, but the section may have charged mana.
-        w.RefreshFromBattle();
+        w.RefreshFromSnapshot();
         w.finished = true;
         return S_OK;
     });
@@ -1014,32 +1137,256 @@ HRESULT TCtrlChild_BattleAnime_DrawStart(CTaskInfo* node) {
 
 HRESULT TCtrlChild_BattleAnime_PrepareTurn(CTaskInfo* node) {
     return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
-        for (CBattleCharaPlay& p : w.places)
-            p.hitsSeen = 0;
+        w.PrepareTurn();
         return S_OK;
     });
 }
 
 HRESULT TCtrlChild_BattleAnime_ExchangeSides(CTaskInfo* node, bool exchanged) {
-    return Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
-        // The battle's sides are exchanged already: the left stays the left.
-        if (exchanged)
-            w.offenceSide = 1 - w.offenceSide;
-        w.RefreshFromBattle();
+    return Steer(node, SRCLOC,
+                 [&](CTWork_BattleAnimeControl& w) { return w.ExchangeSides(exchanged); });
+}
+
+HRESULT TCtrlChild_BattleAnime_BattleStart(CTaskInfo* node) {
+    return Steer(node, SRCLOC, [](CTWork_BattleAnimeControl& w) {
+        w.BattleStart();
         return S_OK;
     });
+}
+
+HRESULT TCtrlChild_BattleAnime_TurnMana(CTaskInfo* node, std::int32_t turnIndex) {
+    return Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        w.TurnMana(turnIndex);
+        return S_OK;
+    });
+}
+
+HRESULT TCtrlChild_BattleAnime_SetMemberSkill(CTaskInfo* node, bool offence, std::int32_t position,
+                                              std::int32_t column) {
+    return Steer(node, SRCLOC, [&](CTWork_BattleAnimeControl& w) {
+        return w.SetMemberSkill(offence, position, column);
+    });
+}
+
+HRESULT TCtrlChild_BattleAnime_SwapMembers(CTaskInfo* node, bool offence, std::int32_t a,
+                                           std::int32_t b) {
+    return Steer(node, SRCLOC,
+                 [&](CTWork_BattleAnimeControl& w) { return w.SwapMembers(offence, a, b); });
+}
+
+void CTWork_BattleAnimeControl::BattleStart() {
+    snapshot.PrepareBattle();
+    RefreshFromSnapshot();
+}
+
+void CTWork_BattleAnimeControl::PrepareTurn() {
+    for (CBattleCharaPlay& p : places) {
+        p.hitsSeen = 0;
+        p.costPaid = p.firstLine = false;
+        p.pendingMana = p.messageArg = -1;
+    }
+    // A set-up that has acted, was cancelled or fell is gone with its turn,
+    // as the battle's is.
+    for (SFlowSide* side : {&snapshot.Offence(), &snapshot.Defence()}) {
+        CFlowChar*& setUp = side->members[kSetUpSlot];
+        if (setUp != nullptr && (setUp->Skill() == nullptr || setUp->SkillRef()->GetUses() < 1 ||
+                                 setUp->state != ActionState::Idle || setUp->IsDefeated())) {
+            setUp->Status()->RemoveSkillEffects();
+            setUp = nullptr;
+        }
+    }
+}
+
+HRESULT CTWork_BattleAnimeControl::ExchangeSides(bool exchanged) {
+    // The copy ages as the battle's sides did; they agree on the exchange
+    // unless the copy has gone astray, and the battle's word holds.
+    const bool swapped = snapshot.ExchangeSides();
+    if (swapped != exchanged) {
+        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
+        std::swap(snapshot.Offence(), snapshot.Defence());
+        for (SFlowSide* side : {&snapshot.Offence(), &snapshot.Defence()})
+            for (CFlowChar* f : side->members)
+                if (f != nullptr)
+                    f->offence ^= 1;
+    }
+    // The left stays the left: the offence moves to the other display side.
+    if (exchanged)
+        offenceSide = 1 - offenceSide;
+    RefreshFromSnapshot();
+    return SendMembers();
+}
+
+void CTWork_BattleAnimeControl::TurnMana(std::int32_t turnIndex) {
+    if (turnIndex == 2) {
+        TakeChargeRecord(snapshot.Offence(), 2);
+        TakeChargeRecord(snapshot.Defence(), 3);
+    }
+    if (turnIndex >= 2)
+        ChargeSide(snapshot.Offence());
+    RefreshFromSnapshot();
+}
+
+HRESULT CTWork_BattleAnimeControl::SetMemberSkill(bool offence, std::int32_t position,
+                                                  std::int32_t column) {
+    if (position < 0 || position > 2)
+        return E_INVALIDARG;
+    const std::int32_t side = DisplaySide(offence);
+    if (FlowCharAt(side * 4 + position) == nullptr) {
+        lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
+        return E_FAIL;
+    }
+    snapshot.ChangeSkillColumn(*SideOf(side), position + 1, column);
+    return S_OK;
+}
+
+HRESULT CTWork_BattleAnimeControl::SwapMembers(bool offence, std::int32_t a, std::int32_t b) {
+    if (a < 0 || a > 2 || b < 0 || b > 2)
+        return E_INVALIDARG;
+    if (a == b)
+        return S_OK;
+    const std::int32_t side = DisplaySide(offence);
+    if (single[side])
+        return S_OK;  // one character stands in all three
+    CBattleCharaPlay& pa = places[side * 4 + a];
+    CBattleCharaPlay& pb = places[side * 4 + b];
+    // Everything but the players changes place.
+    std::swap(pa.status, pb.status);
+    std::swap(pa.dead, pb.dead);
+    std::swap(pa.dying, pb.dying);
+    std::swap(pa.alpha, pb.alpha);
+    std::swap(pa.costPaid, pb.costPaid);
+    std::swap(pa.firstLine, pb.firstLine);
+    std::swap(pa.pendingMana, pb.pendingMana);
+    std::swap(pa.messageArg, pb.messageArg);
+    snapshot.SwapPositions(*SideOf(side), a + 1, b + 1);
+    if (!fast)
+        for (const std::int32_t place : {side * 4 + b, side * 4 + a})
+            (void)PlayIdle(place);  // a missing file is reported inside
+    return SendMembers();
+}
+
+HRESULT CTWork_BattleAnimeControl::SendMembers() {
+    SCockpitCharaStatus* members[2][4] = {};
+    for (int s = 0; s < 2; ++s) {
+        for (int i = 0; i < kCockpitSlots; ++i)
+            members[s][i] = &places[s * 4 + i].status;
+        members[s][3] = single[s] ? &places[s * 4].status : nullptr;
+    }
+    // A missing cockpit is the cockpit's steering error, reported there.
+    return TCtrlChild_BattleCockpit_SetMembers(cockpit, members[0], members[1]);
+}
+
+namespace {
+
+// The pool-IP change byte of an entry as a status change: 1 (down) -1,
+// 2 (up) 1.
+std::int32_t PoolChange(std::uint8_t byte) {
+    return byte == 1 ? -1 : byte == 2 ? 1 : 0;
+}
+
+}  // namespace
+
+void CTWork_BattleAnimeControl::ApplyToSnapshot(SBattleAnimeAction& a) {
+    ResolveAction(a);
+    const SActionEntry& e = a.entry;
+    SFlowSide& own = e.offence != 0 ? snapshot.Offence() : snapshot.Defence();
+    SFlowSide& other = e.offence != 0 ? snapshot.Defence() : snapshot.Offence();
+    CFlowChar* actor = own.At(e.position);
+    if (actor == nullptr || !actor->IsPresent())
+        return;
+    const CSkillInfo* skill = actor->Skill();
+    const std::int32_t actorPlace = a.side * 4 + a.position;
+    // The marks go with the entry's place: each of a single side's three
+    // pays for its own actions.
+    CBattleCharaPlay& marks = places[a.side * 4 + a.orgPosition];
+    if (a.orgPosition == kSetUpPosition) {
+        // Whatever the set-up place does spends it.
+        actor->state = e.kind == kEntryDiscarded ? ActionState::Discarded : ActionState::Activated;
+    } else if (e.kind != kEntryDiscarded && skill != nullptr && !marks.costPaid) {
+        actor->AddMana(-skill->GetCost());
+        marks.costPaid = true;
+        places[actorPlace].status.mana = actor->mana;
+    }
+    if (e.kind != kEntryActivation)
+        return;
+    if (a.setUp) {
+        snapshot.InstallSetUp(actor);
+        return;
+    }
+    CFlowChar* defender = other.At(2);
+    const CSkillInfo* defence =
+        e.defended != 0 && defender != nullptr ? defender->Skill() : nullptr;
+    if (defence != nullptr) {
+        CBattleCharaPlay& d = places[(1 - a.side) * 4 + 1];
+        if (!d.costPaid) {
+            defender->AddMana(-defence->GetCost());
+            d.costPaid = true;
+        }
+        d.pendingMana = defender->mana;
+    }
+    // What each place had, to show what the action changed.
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        const CFlowChar* f = FlowCharAt(place);
+        std::int32_t* c = places[place].status.changes;
+        if (f == nullptr)
+            continue;
+        c[0] = f->mana;
+        c[1] = 0;
+        std::copy(std::begin(f->Status()->values), std::end(f->Status()->values), c + 2);
+        std::copy(std::begin(f->Status()->attributes), std::end(f->Status()->attributes), c + 6);
+    }
+    if (e.self.flags & targetbit::kVanished) {
+        SFlowSide& s =
+            (e.self.flags & targetbit::kOffence) != 0 ? snapshot.Offence() : snapshot.Defence();
+        if (CFlowChar* v = s.At(e.self.position); v != nullptr)
+            v->state = ActionState::Vanished;
+    }
+    ReplayActivation(e, actor, defence, snapshot.Offence(), snapshot.Defence(),
+                     snapshot.IsScriptDriven());
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        const CFlowChar* f = FlowCharAt(place);
+        std::int32_t* c = places[place].status.changes;
+        if (f == nullptr || f->IsDefeated() || (single[place / 4] && PositionOf(place) != 0)) {
+            std::fill(c, c + kStatusChanges, 0);
+            continue;
+        }
+        c[0] = f->mana - c[0];
+        c[1] = PoolChange(place / 4 == a.side ? e.ownPoolChange : e.otherPoolChange);
+        for (int v = 0; v < 4; ++v)
+            c[2 + v] = f->Status()->values[v] - c[2 + v];
+        for (int v = 0; v < 5; ++v)
+            c[6 + v] = f->Status()->attributes[v] - c[6 + v];
+    }
+    // Who falls of it dies when the action ends.
+    const auto mark = [&](std::int32_t place) {
+        if (place < 0 || place >= kPlaces || PositionOf(place) == kSetUpPosition)
+            return;
+        CBattleCharaPlay& p = places[place];
+        if (const CFlowChar* f = FlowCharAt(place); !p.dead && f != nullptr && f->IsDefeated())
+            p.dead = p.dying = true;
+    };
+    for (int i = 0; i < a.targetCount; ++i)
+        mark(a.targets[i].place);
+    mark(actorPlace);
 }
 
 HRESULT CTWork_BattleAnimeControl::ChangeRoles(bool offence, const std::int32_t (&order)[3]) {
     for (const std::int32_t position : order)
         if (position < 0 || position > 2)
             return E_INVALIDARG;
-    roleSide = offence ? offenceSide : 1 - offenceSide;
+    roleSide = DisplaySide(offence);
     bool moved = false;
     for (int i = 0; i < 3; ++i) {
         roleOrder[i] = order[i];
         moved = moved || order[i] != i;
     }
+    // The copy takes the new order at once, so that a skill change that
+    // follows reaches the member now at its position; the places follow
+    // when they have faded out.
+    SFlowSide& side = *SideOf(roleSide);
+    CFlowChar* const members[3] = {side.At(order[0] + 1), side.At(order[1] + 1),
+                                   side.At(order[2] + 1)};
+    snapshot.Reorder(side, members);
     // While a turn plays the change is shown at once and the turn keeps
     // its own end.
     if (state != State::Idle || !moved || fast) {
@@ -1056,10 +1403,10 @@ HRESULT CTWork_BattleAnimeControl::ChangeRoles(bool offence, const std::int32_t 
     return S_OK;
 }
 
-// The battle has the new order already: the places show it, the moved ones
+// The copy has the new order already: the places show it, the moved ones
 // with the idle file of their new member.
 void CTWork_BattleAnimeControl::ApplyRoleChange() {
-    RefreshFromBattle();
+    RefreshFromSnapshot();
     if (fast)
         return;
     for (int i = 0; i < 3; ++i)

@@ -11,6 +11,7 @@
 #include "engine/task/TaskWork.h"
 #include "game/battle/logic/ActionEntry.h"
 #include "game/battle/logic/BattleFlow.h"
+#include "game/battle/logic/Timingflow.h"
 #include "game/battle/view/AnimeGauge.h"
 #include "game/battle/view/BattleAnimCache.h"
 #include "game/battle/view/BattleActions.h"
@@ -33,7 +34,6 @@ class CSLGUnit;
 
 namespace talvenia::game::battle {
 
-class CTimingflow;
 class SParamBattleX;
 
 inline constexpr int kPlaces = 8;
@@ -56,6 +56,13 @@ public:
     // Playing its reaction to a hit, to be put back to idle.
     bool reacting = false;
     std::int32_t hitsSeen = 0;
+    // The turn's marks: the skill cost is paid (a defender pays once a
+    // turn), the first lines are spoken, the mana a defender has after its
+    // cost (shown from the first hit; -1 none) and the line window's value.
+    bool costPaid = false;
+    bool firstLine = false;
+    std::int32_t pendingMana = -1;
+    std::int32_t messageArg = -1;
     // The animation name of the control file loaded last.
     std::string animation;
 
@@ -98,15 +105,32 @@ public:
     const char* GetClassName() const override { return "CTWork_BattleAnimeControl"; }
 
     HRESULT Init(engine::CTaskInfo* node, const SParamBattleX& param, std::uint32_t flags,
-                 CTimingflow* flow, bool startVisible);
+                 slg::CSLGUnit* unitA, slg::CSLGUnit* unitB, bool startVisible);
 
-    // Where the fighters' values come from: the battle's own sides.
+    // Where the fighters' values come from: the control's own copy of the
+    // sides, which replays what the battle has computed as it is shown.
     SFlowSide* SideOf(std::int32_t displaySide);
     CFlowChar* FlowCharAt(std::int32_t place);
     // The place a target is shown on: its own, else the same position of
     // the other side when only that one holds a fighter; -1 for neither.
     std::int32_t TargetPlace(std::int32_t place);
-    void RefreshFromBattle();
+    void RefreshFromSnapshot();
+    // The display side of an offence flag (1: the current offence).
+    std::int32_t DisplaySide(bool offence) const { return offence ? offenceSide : 1 - offenceSide; }
+
+    // The battle's changes outside an action, repeated on the copy.
+    void BattleStart();
+    void PrepareTurn();
+    HRESULT ExchangeSides(bool exchanged);
+    void TurnMana(std::int32_t turnIndex);
+    // position 0..2, column 0..2.
+    HRESULT SetMemberSkill(bool offence, std::int32_t position, std::int32_t column);
+    // Two members exchange their places at once; positions 0..2.
+    HRESULT SwapMembers(bool offence, std::int32_t a, std::int32_t b);
+    HRESULT SendMembers();
+    // An action as it begins: its costs, and for an activation its result
+    // on the copy, the status changes it made and who dies of it.
+    void ApplyToSnapshot(SBattleAnimeAction& a);
 
     engine::CTaskInfo* node = nullptr;
     CBattleCharaPlay places[kPlaces];
@@ -131,7 +155,8 @@ public:
     bool introFinished = false;
     bool suspended = false;
     bool fast = false;
-    CTimingflow* flow = nullptr;
+    bool cameraMoved = false;
+    CTimingflow snapshot;
     State state = State::WaitDrawStart;
     // The cockpit and the line window, children of the control, and the
     // cockpit sheet both draw from.
@@ -193,14 +218,23 @@ private:
     HRESULT React(const SBattleAnimeAction& a);
     void Revive(const SBattleAnimeAction& a);
     HRESULT EndAction(const SBattleAnimeAction& a);
+    // After the first hit: the death cry of who falls, else the first
+    // target's reaction.
+    void ShowDamageLine(SBattleAnimeAction& a);
+    // When the action's hits are all shown: each target's status changes,
+    // its mana and charge as they now are.
+    void ShowActionResult(const SBattleAnimeAction& a);
+    // The camera closes in on who falls, and returns when they lie.
+    void FocusOnDeaths();
+    void ReturnCamera();
     bool DeathsPlayed();
     void LayDown(std::int32_t place, bool down);
     void SettleDeaths();
 };
 
 HRESULT TMakeBattleAnimeControl(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
-                                const SParamBattleX& param, std::uint32_t flags, CTimingflow* flow,
-                                bool startVisible);
+                                const SParamBattleX& param, std::uint32_t flags,
+                                slg::CSLGUnit* unitA, slg::CSLGUnit* unitB, bool startVisible);
 
 // Loads a place's control file; a file that cannot be read is replaced once
 // by the fallback of its folder, and a second failure is E_FAIL.
@@ -217,6 +251,12 @@ bool TCtrlChild_BattleAnime_IsIntroFinished(engine::CTaskInfo* node);
 HRESULT TCtrlChild_BattleAnime_DrawStart(engine::CTaskInfo* node);
 HRESULT TCtrlChild_BattleAnime_PrepareTurn(engine::CTaskInfo* node);
 HRESULT TCtrlChild_BattleAnime_ExchangeSides(engine::CTaskInfo* node, bool exchanged);
+HRESULT TCtrlChild_BattleAnime_BattleStart(engine::CTaskInfo* node);
+HRESULT TCtrlChild_BattleAnime_TurnMana(engine::CTaskInfo* node, std::int32_t turnIndex);
+HRESULT TCtrlChild_BattleAnime_SetMemberSkill(engine::CTaskInfo* node, bool offence,
+                                              std::int32_t position, std::int32_t column);
+HRESULT TCtrlChild_BattleAnime_SwapMembers(engine::CTaskInfo* node, bool offence, std::int32_t a,
+                                           std::int32_t b);
 HRESULT TCtrlChild_BattleAnime_ChangeRoles(engine::CTaskInfo* node, bool offence,
                                            const std::int32_t (&order)[3]);
 HRESULT TCtrlChild_BattleAnime_SuspendField(engine::CTaskInfo* node);

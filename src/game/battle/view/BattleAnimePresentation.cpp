@@ -2,7 +2,6 @@
 
 #include "engine/task/TaskUtility.h"
 #include "game/battle/debug/RoleDebugDialog.h"
-#include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimeControl.h"
 #include "lib/report/Report.h"
 
@@ -12,13 +11,10 @@ CBattleAnimePresentation::CBattleAnimePresentation(const SBattlePresentationArgs
     : args_(args) {}
 
 HRESULT CBattleAnimePresentation::Create() {
-    CBattle* battle = nullptr;
-    if (const HRESULT hr = engine::GetTaskWork(args_.battle, &battle); Failed(hr))
-        return hr;
-    if (args_.params == nullptr)
+    if (args_.battle == nullptr || args_.params == nullptr)
         return E_INVALIDARG;
-    return TMakeBattleAnimeControl(&task_, args_.battle, *args_.params, args_.options, battle->flow,
-                                   false);
+    return TMakeBattleAnimeControl(&task_, args_.battle, *args_.params, args_.options, args_.unitA,
+                                   args_.unitB, false);
 }
 
 bool CBattleAnimePresentation::IsReady() {
@@ -31,7 +27,9 @@ bool CBattleAnimePresentation::IsIdle() {
 
 void CBattleAnimePresentation::SetTurn(std::int32_t, std::int32_t) {}
 
-void CBattleAnimePresentation::Begin() {}
+void CBattleAnimePresentation::Begin() {
+    (void)TCtrlChild_BattleAnime_BattleStart(task_);  // reported inside
+}
 
 void CBattleAnimePresentation::Play(std::int32_t section, const SActionEntry* entries,
                                     std::int32_t count) {
@@ -53,13 +51,20 @@ void CBattleAnimePresentation::SidesExchanged(bool exchanged) {
     (void)TCtrlChild_BattleAnime_ExchangeSides(task_, exchanged);  // reported inside
 }
 
-void CBattleAnimePresentation::SetTurnIndex(std::int32_t) {}
+void CBattleAnimePresentation::SetTurnIndex(std::int32_t index) {
+    (void)TCtrlChild_BattleAnime_TurnMana(task_, index);  // reported inside
+}
 
 void CBattleAnimePresentation::RolesChanged(bool offence, const std::int32_t (&order)[3]) {
     (void)TCtrlChild_BattleAnime_ChangeRoles(task_, offence, order);  // reported inside
 }
 
-void CBattleAnimePresentation::SkillChanged(bool, std::int32_t, std::int32_t) {}
+void CBattleAnimePresentation::SkillChanged(bool offence, std::int32_t position,
+                                            std::int32_t column) {
+    // The battle counts positions from 1.
+    (void)TCtrlChild_BattleAnime_SetMemberSkill(task_, offence, position - 1,
+                                                column);  // reported inside
+}
 
 void CBattleAnimePresentation::SubScreen(bool open) {
     (void)(open ? TCtrlChild_BattleAnime_SuspendField(task_)

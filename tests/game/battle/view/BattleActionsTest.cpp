@@ -265,6 +265,9 @@ TEST(BattleActions, ControlFileNamesAndTheirOneFallback) {
     ASSERT_EQ(ControlFileName("", "001", text::Cp932("待機"), &path), S_OK);
     EXPECT_EQ(path, std::string("Info020\\001_") + text::Cp932("待機") + ".CD");
     EXPECT_EQ(ControlFileName("", nullptr, "x", &path), E_INVALIDARG);
+    EXPECT_EQ(AnimationPrefix(7), "007");
+    EXPECT_EQ(AnimationPrefix(123), "123");
+    EXPECT_EQ(AnimationPrefix(0), "001") << "a character without animations plays the first's";
     EXPECT_EQ(FallbackControlFile("Info020\\001_x.CD"),
               std::string("Info020\\") + FallbackControlFileName());
     EXPECT_FALSE(FallbackControlFile("001_x.CD").has_value()) << "no folder";

@@ -131,6 +131,26 @@ protected:
         return most;
     }
 
+    // The battle's attack phase between a and b, and the control's copy of
+    // the same sides taking each action it stored; the copy's values before
+    // the phase in *before (the attacker's four values).
+    void ReplayAttack(CTWork_BattleAnimeControl& w, CTimingflow& battle, slg::CSLGUnit* a,
+                      slg::CSLGUnit* b, std::int32_t (&before)[4]) {
+        battle.Build(SParamBattleX(), a, b);
+        w.snapshot.Build(SParamBattleX(), a, b);
+        for (int side = 0; side < 2; ++side)
+            w.single[side] = w.SideOf(side)->single;
+        w.RefreshFromSnapshot();
+        std::copy(std::begin(w.FlowCharAt(0)->Status()->values),
+                  std::end(w.FlowCharAt(0)->Status()->values), before);
+        battle.RunAttack();
+        std::int32_t stored = 0;
+        ASSERT_EQ(StoreBattleActions(battle.Entries(), battle.EntryCount(), 1, w.actions, &stored),
+                  S_OK);
+        for (std::int32_t i = 0; i < stored; ++i)
+            w.ApplyToSnapshot(w.actions[i]);
+    }
+
     gpu::Runtime runtime_{{gpu::MakeTestDisplay("Main")}};
     int window_ = 0;
     lib::CThreadWorker worker_;
@@ -171,10 +191,19 @@ TEST_F(BattlePresentationTest, TheShownValuesAreTheBattlesAfterEverySection) {
             continue;
         wasBusy = false;
         ++sections;
+        // The control's own copy has reached the battle's state.
+        CBattle* b = nullptr;
+        ASSERT_EQ(engine::GetTaskWork(battle_, &b), S_OK);
+        if (b->flow == nullptr)
+            continue;
         for (std::int32_t place = 0; place < kPlaces; ++place) {
-            const CFlowChar* f = w->FlowCharAt(place);
-            if (f == nullptr || (place & 3) != 0)
+            SFlowSide& side = place / 4 == w->offenceSide ? b->flow->Offence() : b->flow->Defence();
+            const CFlowChar* f = side.At((place & 3) + 1);
+            // A single side is shown at its first position only.
+            if (f == nullptr || !f->IsPresent() || (place & 3) == 3 ||
+                (w->single[place / 4] && (place & 3) != 0))
                 continue;
+            EXPECT_EQ(w->FlowCharAt(place)->Hp(), f->Hp()) << "place " << place;
             EXPECT_EQ(w->places[place].status.hitPoints, f->Hp()) << "place " << place;
             EXPECT_EQ(w->places[place].status.mana, f->mana) << "place " << place;
         }
@@ -194,6 +223,10 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
     std::vector<std::string> played;  // place 4's animations in order
     bool stoppedAfterDeath = false;
     bool downAfterDeath = true;
+    // Where the camera closed in while the foe fell, and where the foe stood.
+    float closedTo = 0;
+    float closedX = 0;
+    float foeX = 0;
     std::int32_t result = kBattleRunning;
     for (int frame = 0; frame < 20000 && result == kBattleRunning; ++frame) {
         (void)TCtrlChild_Battle_DrawStart(battle_);
@@ -205,6 +238,11 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
         CBattleCharaPlay& foe = w->places[4];
         if (played.empty() || played.back() != foe.animation)
             played.push_back(foe.animation);
+        if (const engine::EsoCameraMove& m = engine::TheEsoCamera().move; m.active && foe.dying) {
+            closedTo = m.distance;
+            closedX = m.toTarget.x;
+            foeX = foe.Player().Root()->transform.GetPosition().x;
+        }
         const bool died =
             std::find(played.begin(), played.end(), text::Cp932("死亡")) != played.end();
         if (died && !foe.dying) {
@@ -227,6 +265,11 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
     EXPECT_EQ(played.back(), text::Cp932("死亡")) << "nothing played after the death";
     EXPECT_TRUE(stoppedAfterDeath) << "the death animation ended";
     EXPECT_TRUE(downAfterDeath) << "the fallen foe stayed down";
+    EXPECT_EQ(closedTo, 600.0f) << "the camera closed in on the one side's loss";
+    EXPECT_NEAR(closedX, foeX, 0.01f);
+    EXPECT_NE(foeX, 0.0f);
+    EXPECT_FALSE(engine::TheEsoCamera().move.active);
+    EXPECT_NEAR(engine::TheEsoCamera().target.x, 0.0f, 0.01f) << "and returned when it lay";
     EXPECT_EQ(std::count(played.begin(), played.end(), text::Cp932("死亡")), 1);
 }
 
@@ -375,6 +418,14 @@ TEST_F(BattlePresentationTest, AMissingFieldFailsItsLoadAndFastModeOpensNone) {
 
 TEST_F(BattlePresentationTest, ARoleChangeFadesOnlyTheMovedPlaces) {
     CTWork_BattleAnimeControl w;
+    w.snapshot.Build(SParamBattleX(), Unit({Member(100, 100, {kAttack, 0, 0})}),
+                     Unit({Member(100, 100, {kAttack, 0, 0}), Member(90, 100, {0, kGuard, 0}),
+                           Member(80, 100, {0, 0, kHeal})},
+                          true));
+    w.fast = false;
+    w.RefreshFromSnapshot();
+    CCharaInfo* second = w.places[5].status.chara;
+    CFlowChar* third = w.SideOf(1)->At(3);
     w.state = CTWork_BattleAnimeControl::State::Idle;
     for (CBattleCharaPlay& p : w.places) {
         ASSERT_EQ(p.alpha.SetValue(255), S_OK);
@@ -387,6 +438,8 @@ TEST_F(BattlePresentationTest, ARoleChangeFadesOnlyTheMovedPlaces) {
     // The defence is shown on the right: places 4 to 6.
     ASSERT_EQ(w.ChangeRoles(false, {0, 2, 1}), S_OK);
     EXPECT_FALSE(w.finished);
+    EXPECT_EQ(w.SideOf(1)->At(2), third) << "the copy takes the new order at once";
+    EXPECT_EQ(w.places[5].status.chara, second) << "the place follows when it has faded";
     int frames = 0;
     std::int32_t lowest = 255;
     while (!w.finished && frames < 100) {
@@ -402,7 +455,142 @@ TEST_F(BattlePresentationTest, ARoleChangeFadesOnlyTheMovedPlaces) {
     EXPECT_LE(frames, 34);
     for (int place : {5, 6})
         EXPECT_EQ(w.places[place].alpha.Value(), 255) << place;
+    EXPECT_EQ(w.places[5].status.chara, third->Chara());
+    EXPECT_EQ(w.places[5].status.hitPoints, 80);
     EXPECT_EQ(w.places[0].alpha.Value(), 255);
+}
+
+// The control's copy takes the battle's changes between actions as the
+// battle's own sides do: charging at the start (a defender of 98 ends at
+// 99), the exchange of sides, and the mana of the third turn.
+TEST_F(BattlePresentationTest, TheCopyRepeatsTheBattlesChangesBetweenTurns) {
+    slg::CSLGCharacter* defender = Member(100, 100, {0, kGuard, 0});
+    defender->SetMana(98);
+    slg::CSLGUnit* a = Unit({Member(100, 100, {kAttack, 0, 0}), Member(100, 100, {0, kGuard, 0})});
+    slg::CSLGUnit* b = Unit({Member(100, 100, {kAttack, 0, 0}), defender}, true);
+    CTimingflow battle;
+    battle.Build(SParamBattleX(), a, b);
+    CTWork_BattleAnimeControl w;
+    w.snapshot.Build(SParamBattleX(), a, b);
+    const auto agree = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (std::int32_t place : {0, 1, 4, 5}) {
+            SFlowSide& side = place / 4 == w.offenceSide ? battle.Offence() : battle.Defence();
+            EXPECT_EQ(w.FlowCharAt(place)->mana, side.At((place & 3) + 1)->mana) << place;
+            EXPECT_EQ(w.places[place].status.mana, w.FlowCharAt(place)->mana) << place;
+        }
+    };
+    battle.PrepareBattle();
+    w.BattleStart();
+    agree("battle start");
+    EXPECT_EQ(w.places[5].status.mana, 99) << "the defender's 98 stops at 99";
+
+    // Without a cockpit the members cannot be sent; the copy has changed.
+    EXPECT_TRUE(Failed(w.ExchangeSides(battle.ExchangeSides())));
+    agree("exchanged");
+    EXPECT_EQ(w.DisplaySide(true), 1) << "the offence is now shown on the right";
+    EXPECT_EQ(w.FlowCharAt(0)->homeA, 1) << "unit A stays on the left";
+    EXPECT_EQ(w.FlowCharAt(4)->offence, 1);
+
+    const std::int32_t offence = w.FlowCharAt(4)->mana;
+    const std::int32_t defence = w.FlowCharAt(0)->mana;
+    w.TurnMana(1);
+    EXPECT_EQ(w.FlowCharAt(4)->mana, offence) << "no charge before the third turn";
+    w.TurnMana(2);
+    EXPECT_EQ(w.FlowCharAt(4)->mana, std::min(99, offence + w.FlowCharAt(4)->charge));
+    EXPECT_EQ(w.FlowCharAt(0)->mana, defence) << "only the offence is charged";
+    EXPECT_EQ(w.places[4].status.manaCharge, w.FlowCharAt(4)->charge);
+}
+
+// Two members change places at once: the shown records go with them, and
+// in the copy each takes the role of its new position, as in the battle.
+TEST_F(BattlePresentationTest, SwappingTwoMembersMovesTheirPlacesAndRoles) {
+    slg::CSLGUnit* a = Unit({Member(100, 100, {kAttack, 0, 0}), Member(80, 100, {0, kGuard, 0}),
+                             Member(60, 100, {0, 0, kHeal})});
+    slg::CSLGUnit* b =
+        Unit({Member(100, 100, {kAttack, 0, 0}), Member(100, 100, {0, kGuard, 0})}, true);
+    CTimingflow battle;
+    battle.Build(SParamBattleX(), a, b);
+    CTWork_BattleAnimeControl w;
+    w.snapshot.Build(SParamBattleX(), a, b);
+    w.fast = true;  // no idle files to load
+    w.RefreshFromSnapshot();
+    CCharaInfo* first = w.places[0].status.chara;
+    CCharaInfo* third = w.places[2].status.chara;
+
+    EXPECT_EQ(w.SwapMembers(true, 0, 3), E_INVALIDARG);
+    EXPECT_EQ(w.places[0].status.chara, first) << "a refusal changes nothing";
+    EXPECT_TRUE(Failed(w.SwapMembers(true, 0, 2))) << "no cockpit to send the members to";
+    battle.SwapPositions(battle.Offence(), 1, 3);
+    EXPECT_EQ(w.places[0].status.chara, third);
+    EXPECT_EQ(w.places[0].status.hitPoints, 60);
+    EXPECT_EQ(w.places[2].status.chara, first);
+    for (std::int32_t position = 0; position < 3; ++position) {
+        SCOPED_TRACE(position);
+        const CFlowChar* shown = w.FlowCharAt(position);
+        const CFlowChar* real = battle.Offence().At(position + 1);
+        EXPECT_EQ(shown->Chara(), w.places[position].status.chara);
+        EXPECT_EQ(shown->position, real->position);
+        ASSERT_EQ(shown->Skill() == nullptr, real->Skill() == nullptr);
+        if (real->Skill() != nullptr) {
+            EXPECT_EQ(shown->Skill()->GetGlobalId(), real->Skill()->GetGlobalId());
+        }
+    }
+
+    struct Case {
+        bool offence;
+        std::int32_t position;
+        HRESULT result;
+    };
+    for (const Case& c : {Case{true, 3, E_INVALIDARG}, Case{true, -1, E_INVALIDARG},
+                          Case{false, 2, E_FAIL}, Case{true, 1, S_OK}}) {
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(w.SetMemberSkill(c.offence, c.position, 1), c.result);
+    }
+    EXPECT_TRUE(Logged("error")) << "the missing member is reported";
+}
+
+// Who dies is the copy's verdict when the action begins: the shown hit
+// points still count down over the hits, and the cost is paid once.
+TEST_F(BattlePresentationTest, AnActionsResultIsTakenByTheCopyWhenItBegins) {
+    CTimingflow battle;
+    CTWork_BattleAnimeControl w;
+    std::int32_t before[4];
+    ReplayAttack(w, battle, Unit({Member(100, 100, {kBuffBefore, 0, 0})}),
+                 Unit({Member(5, 100, {kWeak, 0, 0})}, true), before);
+    ASSERT_TRUE(battle.Defence().At(1)->IsDefeated());
+    EXPECT_TRUE(w.places[4].dying && w.places[4].dead);
+    EXPECT_EQ(w.places[4].status.hitPoints, 5) << "the hits have not been shown yet";
+    EXPECT_FALSE(w.places[0].dying);
+    EXPECT_EQ(w.FlowCharAt(0)->Hp(), battle.Offence().At(1)->Hp());
+    EXPECT_EQ(w.FlowCharAt(0)->mana, battle.Offence().At(1)->mana);
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(w.places[0].status.changes[2 + v],
+                  battle.Offence().At(1)->Status()->values[v] - before[v])
+            << "value " << v;
+    EXPECT_NE(w.places[0].status.changes[2] | w.places[0].status.changes[4], 0)
+        << "the buff shows as a change";
+    for (const std::int32_t change : w.places[4].status.changes)
+        EXPECT_EQ(change, 0) << "the fallen show no changes";
+}
+
+// A defended attack: the defender pays its cover once, the mana it is left
+// with waits for the first hit, and the counter reaches the attacker.
+TEST_F(BattlePresentationTest, ADefendersCostIsPaidOnceAndShownFromTheFirstHit) {
+    CTimingflow battle;
+    CTWork_BattleAnimeControl w;
+    std::int32_t before[4];
+    ReplayAttack(w, battle, Unit({Member(100, 100, {kAttack, 0, 0})}),
+                 Unit({Member(200, 300, {0, kGuard, 0})}, true), before);
+    const CFlowChar* defender = battle.Defence().At(2);
+    EXPECT_EQ(w.SideOf(1)->At(2)->mana, defender->mana);
+    EXPECT_EQ(w.places[5].pendingMana, defender->mana);
+    EXPECT_TRUE(w.places[5].costPaid);
+    EXPECT_EQ(w.FlowCharAt(4)->Hp(), defender->Hp());
+    EXPECT_EQ(w.FlowCharAt(0)->Hp(), battle.Offence().At(1)->Hp());
+    EXPECT_LT(w.FlowCharAt(0)->Hp(), 100) << "the counter hit the attacker";
+    for (const CBattleCharaPlay& p : w.places)
+        EXPECT_FALSE(p.dying);
 }
 
 TEST_F(BattlePresentationTest, ATargetWithNobodyOnEitherSideIsSkipped) {
