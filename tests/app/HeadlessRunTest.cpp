@@ -1894,6 +1894,52 @@ TEST_F(HeadlessRunTest, TheStatusScreensSorvaneTabShowsTheBeastsSorvanes) {
     EXPECT_TRUE(Logged("frames run : " + std::to_string(kBack)));
 }
 
+// The map's retry: the story opens the turn map and writes the retry save
+// (2000) before the map's first turn; at party 1's command start its menu
+// is closed, the system menu (a right click) takes "リトライ" and its
+// question "はい". The story comes back from the saved point, not from the
+// top of "main" (whose 184 would find the hero made already), and the map
+// returns to party 1's command menu, drawn as before the retry.
+TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCommand) {
+    constexpr int kMenu = 480, kClose = 490, kSystemMenu = 500, kRetry = 520, kYes = 550,
+                  kBack = 800;
+    std::string story = fixtures::SampleTurnScenario();
+    const std::string open = "233\n238\n";
+    ASSERT_NE(story.find(open), std::string::npos);
+    story.replace(story.find(open), open.size(), "233\n262\n238\n");
+    fixtures::WriteSampleStory(dir.File("install/"), story);
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    std::string captures;
+    for (const int frame : {kMenu, kYes - 5, kBack})
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +     // new game
+                                 ClickAt(kClose, 320, 130) +          // the unit menu's "close"
+                                 ClickAt(kSystemMenu, 500, 300, 2) +  // the system menu
+                                 ClickAt(kRetry, 720, 588) +          // its last row, the retry
+                                 ClickAt(kYes, 310, 332));            // the question's "はい"
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kBack + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("既にキャラクタ"))) << "the story started over";
+    EXPECT_TRUE(fs::exists(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin")));
+    // The unit menu's rows, open before the retry, gone under its question,
+    // open again after it.
+    const auto menuRows = [&](int frame) {
+        fixtures::Picture picture;
+        EXPECT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
+        std::vector<std::uint32_t> rows;
+        for (std::uint32_t y = 111; y < 272 && y < picture.height; ++y)
+            for (std::uint32_t x = 257; x < 401 && x < picture.width; ++x)
+                rows.push_back(picture.pixels[y * picture.width + x]);
+        return rows;
+    };
+    const std::vector<std::uint32_t> before = menuRows(kMenu);
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(menuRows(kYes - 5), before) << "the question is over the map, the menu closed";
+    EXPECT_EQ(menuRows(kBack), before) << "party 1's command menu again";
+}
+
 }  // namespace
 
 }  // namespace talvenia::app
