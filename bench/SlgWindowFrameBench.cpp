@@ -8,9 +8,11 @@
 // pixman composites the same layers (SRC, OVER, ADD) as recorded from one
 // frame of the window, converts the frame and copies its changed rows
 // (RecordedFrame.h). Each window's frame is aimed at no more than pixman's.
+// One window a run (--window=NAME).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "Ratios.h"
@@ -26,15 +28,9 @@ using benchrun::SlgWindow;
 // The loads, fades and the mission result's count-up end well within this.
 constexpr int kRestLimit = 400;
 
-struct SOpened {
-    std::unique_ptr<benchrun::SlgWindowProgram> run;
-    benchrun::RecordingRasteriser* recorded = nullptr;
-};
-
-// One program at a time: the program's state is global, so a window's run
-// ends before the next starts.
-SOpened g_opened;
-SlgWindow g_window = SlgWindow::Party;
+// One window a process: the program's state is global and starts once.
+std::unique_ptr<benchrun::SlgWindowProgram> g_run;
+benchrun::RecordingRasteriser* g_recorded = nullptr;
 bool g_failed = false;
 
 void Fail(benchmark::State& state, const char* why) {
@@ -42,85 +38,61 @@ void Fail(benchmark::State& state, const char* why) {
     state.SkipWithError(why);
 }
 
-benchrun::SlgWindowProgram* Opened(SlgWindow window) {
-    if (g_opened.run != nullptr && g_window == window)
-        return g_opened.run.get();
-    g_opened = {};
-    g_window = window;
-    auto run = std::make_unique<benchrun::SlgWindowProgram>(window);
-    if (!run->ready || !run->RunToRest(kRestLimit)) {
-        std::fprintf(stderr, "the window did not come to rest\n");
-        return nullptr;
-    }
-    run->program.shell->frozen = true;
-    (void)run->program.Frame();
-    g_opened.recorded = benchrun::RecordFrame(run->program);
-    g_opened.run = std::move(run);
-    return g_opened.run.get();
+bool Open(SlgWindow window) {
+    g_run = std::make_unique<benchrun::SlgWindowProgram>(window);
+    if (!g_run->ready || !g_run->RunToRest(kRestLimit))
+        return false;
+    g_run->program.shell->frozen = true;
+    (void)g_run->program.Frame();
+    g_recorded = benchrun::RecordFrame(g_run->program);
+    return g_recorded != nullptr;
 }
 
-void Project(benchmark::State& state, SlgWindow window) {
-    benchrun::SlgWindowProgram* run = Opened(window);
-    if (run == nullptr || g_opened.recorded == nullptr) {
-        Fail(state, "the window did not come to rest");
-        return;
-    }
+void Project(benchmark::State& state) {
     for (auto _ : state)
-        if (!run->program.Frame())
+        if (!g_run->program.Frame())
             Fail(state, "the program ended");
-    if (!run->AtRest())
+    if (!g_run->AtRest())
         Fail(state, "the window no longer waits for the player");
 }
 
-void Pixman(benchmark::State& state, SlgWindow window) {
-    if (Opened(window) == nullptr || g_opened.recorded == nullptr) {
-        Fail(state, "the window did not come to rest");
-        return;
-    }
-    benchrun::ReplayWithPixman(state, g_opened.recorded);
+void Pixman(benchmark::State& state) {
+    benchrun::ReplayWithPixman(state, g_recorded);
 }
-
-void PartyFrame_Project(benchmark::State& s) {
-    Project(s, SlgWindow::Party);
-}
-void PartyFrame_Pixman(benchmark::State& s) {
-    Pixman(s, SlgWindow::Party);
-}
-void TrainingFrame_Project(benchmark::State& s) {
-    Project(s, SlgWindow::Training);
-}
-void TrainingFrame_Pixman(benchmark::State& s) {
-    Pixman(s, SlgWindow::Training);
-}
-void ConstructionFrame_Project(benchmark::State& s) {
-    Project(s, SlgWindow::Construction);
-}
-void ConstructionFrame_Pixman(benchmark::State& s) {
-    Pixman(s, SlgWindow::Construction);
-}
-void MissionResultFrame_Project(benchmark::State& s) {
-    Project(s, SlgWindow::MissionResult);
-}
-void MissionResultFrame_Pixman(benchmark::State& s) {
-    Pixman(s, SlgWindow::MissionResult);
-}
-BENCHMARK(PartyFrame_Project)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PartyFrame_Pixman)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TrainingFrame_Project)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TrainingFrame_Pixman)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ConstructionFrame_Project)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ConstructionFrame_Pixman)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MissionResultFrame_Project)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MissionResultFrame_Pixman)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 }  // namespace talvenia::app
 
-// Exits 1 when a window did not open, rest or draw.
+// --window=party|training|construction|mission-result (party when not
+// given) picks the window; exits 1 when it does not come to rest or draw.
 int main(int argc, char** argv) {
     using namespace talvenia::app;
-    const int rc = talvenia::bench::RunPaired(argc, argv);
-    g_opened = {};
+    SlgWindow window = SlgWindow::Party;
+    const char* name = "party";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--window=", 9) == 0) {
+            name = argv[i] + 9;
+            if (!benchrun::FindSlgWindow(name, &window)) {
+                std::fprintf(stderr,
+                             "--window takes party, training, construction or "
+                             "mission-result\n");
+                return 2;
+            }
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    if (!Open(window)) {
+        std::fprintf(stderr, "the %s window did not come to rest\n", name);
+        g_run.reset();
+        return 1;
+    }
+    benchmark::RegisterBenchmark("SlgWindowFrame_Project", &Project)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("SlgWindowFrame_Pixman", &Pixman)->Unit(benchmark::kMicrosecond);
+    const int rc = talvenia::bench::RunPaired(argc, argv, {"SlgWindowFrame_Project"});
+    g_run.reset();
     return rc != 0 || g_failed ? 1 : 0;
 }
