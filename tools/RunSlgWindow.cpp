@@ -11,7 +11,7 @@
 // window opens in frame 470). --check compares the frames the window's
 // slgwnd-run-* goldens were taken from with them and fails when one differs
 // or the window never comes to rest.
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,30 +49,6 @@ constexpr SGoldenFrame kGoldens[] = {
 
 constexpr std::size_t kInputScriptLimit = 1u << 20;
 
-// "N=path;..." into frame -> path; false on a malformed entry.
-bool ParseCaptureList(const std::string& list, std::map<int, std::string>* out) {
-    std::size_t at = 0;
-    while (at < list.size()) {
-        std::size_t end = list.find(';', at);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string entry = list.substr(at, end - at);
-        at = end + 1;
-        if (entry.empty())
-            continue;
-        const std::size_t eq = entry.find('=');
-        if (eq == 0 || eq == std::string::npos || eq + 1 == entry.size())
-            return false;
-        errno = 0;
-        char* stop = nullptr;
-        const long frame = std::strtol(entry.c_str(), &stop, 10);
-        if (errno != 0 || stop != entry.c_str() + eq || frame < 0 || frame > 10'000'000)
-            return false;
-        (*out)[static_cast<int>(frame)] = entry.substr(eq + 1);
-    }
-    return true;
-}
-
 // The program's log, for a run that failed: each record's place and message.
 void PrintLog(const std::filesystem::path& root) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
@@ -96,11 +72,13 @@ int Run(SlgWindow window, int frames, const std::string& out, bool check) {
         std::fprintf(stderr, "the input script %s cannot be read\n", script.c_str());
         return 2;
     }
-    std::map<int, std::string> captures;
-    if (!ParseCaptureList(os::GetEnvironment("TALVENIA_CAPTURE"), &captures)) {
-        std::fprintf(stderr, "TALVENIA_CAPTURE: a list of N=path;...\n");
+    // The program's own reading checks both variables as a run of it would.
+    SRunOptions options;
+    if (!ReadRunOptions(&options)) {
+        std::fprintf(stderr, "TALVENIA_CAPTURE is not N=path;... or the input script is bad\n");
         return 2;
     }
+    const std::map<std::uint32_t, std::string>& captures = options.captures;
     benchrun::SlgWindowProgram run(window, input);
     if (!run.ready) {
         std::fprintf(stderr, "the window did not open\n");
@@ -132,7 +110,8 @@ int Run(SlgWindow window, int frames, const std::string& out, bool check) {
         const fixtures::ArgbImage image = Shown();
         if (!out.empty() && !fixtures::WritePng(out + name, image))
             return 1;
-        if (const auto c = captures.find(benchrun::kSlgMapTurnFrame + i);
+        if (const auto c =
+                captures.find(static_cast<std::uint32_t>(benchrun::kSlgMapTurnFrame + i));
             c != captures.end() && !fixtures::WritePng(c->second, image))
             return 1;
         for (const SGoldenFrame& g : kGoldens) {
