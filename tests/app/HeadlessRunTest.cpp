@@ -516,6 +516,30 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
     EXPECT_GE(longest, 20) << "frames of 50 ms while 60 ticks of 66 ms pass";
 }
 
+// A story scene over the map: at the map's first event 235 suspends it and
+// the story's window, with its message, and tray come up over the map; the
+// page's click ends the scene (236) and the event (238); sixty turns later
+// the event "over" ends the map, its message shows and the story ends.
+TEST_F(HeadlessRunTest, AStoryScenePlaysOverTheMapAndTheMapGoesOnAfterIt) {
+    constexpr int kOver = 480, kScenePage = 520, kPage = 720, kQuit = 960;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleSubAdventureScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string over = dir.File("over.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kOver) + "=" + over).c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kScenePage, 400, 300) +   // the scene's page
+                                 ClickAt(kPage, 400, 300) +        // the last message's page
+                                 ClickAt(kQuit, 400, 555));        // the title's quit button
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start("1200")), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_GT(FramesRun(), kQuit) << "back on the title, its quit ends the run";
+    EXPECT_LT(FramesRun(), 1200);
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(over, &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_story_over_map", picture));
+}
+
 // The strategy map's turn loop on its own story, the battles won by force
 // victory: party 1's command start writes the map's automatic save (700)
 // and opens its menu; "move" (15) and a click on the free place beside it

@@ -163,14 +163,14 @@ HRESULT CTWork_Adventure::ClearScene() {
     return S_OK;
 }
 
-HRESULT CTWork_Adventure::BuildUi() {
+HRESULT CTWork_Adventure::BuildUi(std::uint32_t textureCount) {
     for (HRESULT (CTWork_Adventure::*step)() :
          {&CTWork_Adventure::CreateTray, &CTWork_Adventure::LoadMenu,
           &CTWork_Adventure::CreateWaitIcon, &CTWork_Adventure::CreateMessageWindows}) {
         if (const HRESULT hr = (this->*step)(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
-    return BuildObjectScene(6);
+    return BuildObjectScene(textureCount);
 }
 
 HRESULT CTWork_Adventure::BuildObjectScene(std::uint32_t textureCount) {

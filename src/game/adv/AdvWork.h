@@ -78,7 +78,9 @@ public:
     // Scene services.
     HRESULT TearDownScene();
     HRESULT ClearScene();
-    HRESULT BuildUi();
+    // Tray, menu, wait icon, window and the object scene on textureCount
+    // pool textures.
+    HRESULT BuildUi(std::uint32_t textureCount = 6);
     HRESULT BuildObjectScene(std::uint32_t textureCount);
     HRESULT SetUiHidden(bool show);
     HRESULT ReleaseTextures(bool keep);

@@ -47,6 +47,7 @@ CAdventureBootHost g_host;
 ISlgMapHost* g_slgHost = nullptr;
 
 constexpr std::uint32_t kSlgMovePriority = 1;
+constexpr std::uint32_t kSubAdventureTextures = 2;
 
 // Auto, skip and the one-shot skip flag: a hand-over never carries them on.
 void ClearModes() {
@@ -68,6 +69,20 @@ void LeaveScene(CTWork_Adventure& work) {
     (void)work.TearDownScene();
     work.PauseScenario();
     (void)SetSystemTrayEnabled(work.m_pTrayTask, false);
+}
+
+// The scene and its stored objects go: the story's own scene is over.
+void DropScene(CTWork_Adventure& work) {
+    work.m_bBusy = 1;
+    LeaveScene(work);
+    (void)work.m_storedObjects.ResetStoredObjectScene();
+}
+
+// The way back: scenario on, tray on, not busy.
+void BackToStory(CTWork_Adventure& work) {
+    work.ResumeScenario();
+    (void)SetSystemTrayEnabled(work.m_pTrayTask, true);
+    work.m_bBusy = 0;
 }
 
 const char* TextOrNull(const char* text) {
@@ -151,9 +166,7 @@ TaskResult AdvHostedRebuild(CTaskInfo* node) {
         return TaskResult::Error;
     if (const HRESULT hr = work->BuildUi(); Failed(hr))
         return Fatal(SRCLOC, hr);
-    work->ResumeScenario();
-    (void)SetSystemTrayEnabled(work->m_pTrayTask, true);
-    work->m_bBusy = 0;
+    BackToStory(*work);
     if (work->m_pTrayTask != nullptr) {
         if (work->m_bTrayAllowed != 0)
             (void)work->m_pTrayTask->Enable();  // a live node: cannot fail
@@ -197,6 +210,24 @@ HRESULT RequestLoad(CTWork_Adventure& work, std::uint32_t slot) {
     work.m_bBusy = 1;
     work.m_nMenuResult = static_cast<std::int32_t>(slot);
     work.m_pTask->SetMoveFunc(&AdvLoadResult, nullptr);
+    return S_OK;
+}
+
+HRESULT RequestBeginSubAdventure(CTWork_Adventure& work) {
+    if (work.m_pSlgTask == nullptr || work.m_pTask == nullptr || work.m_bSubAdventure != 0)
+        return Refuse(SRCLOC, E_FAIL);
+    work.m_bBusy = 1;
+    ClearModes();
+    work.m_pTask->SetMoveFunc(&AdvBeginSubAdventure, nullptr);
+    return S_OK;
+}
+
+HRESULT RequestEndSubAdventure(CTWork_Adventure& work) {
+    if (work.m_pSlgTask == nullptr || work.m_pTask == nullptr)
+        return Refuse(SRCLOC, E_FAIL);
+    work.m_bBusy = 1;
+    ClearModes();
+    work.m_pTask->SetMoveFunc(&AdvEndSubAdventure, nullptr);
     return S_OK;
 }
 
@@ -279,16 +310,15 @@ TaskResult AdvWaitSlgMain(CTaskInfo* node) {
     work->m_bSlgRunning = 1;
     if (work->m_bStarting != 0) {
         if (work->m_bSubAdventure != 0) {
-            // The sub-adventure's rebuild waits for the map's readiness.
-            Report(SRCLOC, ReportLevel::Warning, "The sub-adventures are not built yet.");
+            // The saved scene over the map waits until the map can take it.
+            node->SetMoveFunc(&AdvWaitSlgReady, nullptr);
+            return TaskResult::Continue;
         }
         work->m_bSlgReady = 1;
         node->SetMoveFunc(&AdvStartDelay, nullptr);
         return TaskResult::Continue;
     }
-    work->ResumeScenario();
-    (void)SetSystemTrayEnabled(work->m_pTrayTask, true);
-    work->m_bBusy = 0;
+    BackToStory(*work);
     work->m_bSlgReady = 1;
     node->SetMoveFunc(&AdvRunning, nullptr);
     return TaskResult::Continue;
@@ -331,10 +361,8 @@ TaskResult AdvEndSlg(CTaskInfo* node) {
     CTWork_Adventure* work = StateWork(node, SRCLOC);
     if (work == nullptr)
         return TaskResult::Error;
-    work->m_bBusy = 1;
     work->m_bSlgRunning = 0;
-    LeaveScene(*work);
-    (void)work->m_storedObjects.ResetStoredObjectScene();
+    DropScene(*work);
     node->SetMoveFunc(&AdvEndSlgRebuild, nullptr);
     return TaskResult::Continue;
 }
@@ -353,9 +381,76 @@ TaskResult AdvEndSlgRebuild(CTaskInfo* node) {
     if (work->m_pTrayTask != nullptr)
         (void)work->m_pTrayTask->Enable();  // a live node: cannot fail
     work->m_bTrayAllowed = 1;               // also when a command withheld it before the map
-    work->ResumeScenario();
-    (void)SetSystemTrayEnabled(work->m_pTrayTask, true);
-    work->m_bBusy = 0;
+    BackToStory(*work);
+    node->SetMoveFunc(&AdvRunning, nullptr);
+    return TaskResult::Continue;
+}
+
+// ---- story scenes over the map ---------------------------------------------
+
+TaskResult AdvBeginSubAdventure(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    work->m_bBusy = 1;
+    // A save taken on the map carries no restore point, inside a scene too.
+    (void)LocalSceneParam().SetRestorePointName("");
+    work->m_bSubAdventure = 1;
+    work->PauseScenario();
+    (void)SetSystemTrayEnabled(work->m_pTrayTask, false);
+    node->SetMoveFunc(&AdvBuildSubAdventure, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvBuildSubAdventure(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    AdvObject::CManager& objects = AdvObject::GetObjectManager();
+    objects.DeleteAllObjects();
+    objects.DeleteAllPresets();
+    // A rebuild after a load shows the saved objects; a new scene starts empty.
+    if (work->m_bStarting == 0)
+        (void)work->m_storedObjects.ResetStoredObjectScene();
+    // The map keeps most of the video memory: the scene gets a small pool.
+    if (const HRESULT hr = work->BuildUi(kSubAdventureTextures); Failed(hr))
+        return Fatal(SRCLOC, hr);
+    if (work->m_pTrayTask != nullptr)
+        (void)work->m_pTrayTask->Enable();  // a live node: cannot fail
+    if (work->m_bStarting != 0) {
+        node->SetMoveFunc(&AdvStartDelay, nullptr);
+        return TaskResult::Continue;
+    }
+    BackToStory(*work);
+    node->SetMoveFunc(&AdvRunning, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvWaitSlgReady(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    if (work->m_bSlgReady != 0)
+        node->SetMoveFunc(&AdvBeginSubAdventure, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvEndSubAdventure(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    DropScene(*work);
+    node->SetMoveFunc(&AdvEndSubAdventureResume, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvEndSubAdventureResume(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    BackToStory(*work);
+    work->m_bSubAdventure = 0;
+    ClearModes();
     node->SetMoveFunc(&AdvRunning, nullptr);
     return TaskResult::Continue;
 }

@@ -3,7 +3,9 @@
 // boot object of script command 333) and takes it back. The map runs as a
 // child task of the adventure task while the scenario task goes on driving
 // it; it reports to the story with message 13 (code 0 load the slot in the
-// value, 1 go to the title, 2 play a story event). A hosted part gets an
+// value, 1 go to the title, 2 play a story event). A sub-adventure is a
+// story scene over the paused map: its window, tray and scene objects (on a
+// smaller pool of 2 textures) come up and go again while the map stays. A hosted part gets an
 // 800 ms fade to black, the scene torn down, the part booted as the next
 // root task, and once it has ended the scene's interface rebuilt.
 #include <cstdint>
@@ -50,6 +52,11 @@ struct SSlgEventReport {
 HRESULT RequestSlg(CTWork_Adventure& work, std::uint32_t flags);
 HRESULT RequestEndSlg(CTWork_Adventure& work);
 HRESULT RequestLoad(CTWork_Adventure& work, std::uint32_t slot);
+// A story scene over the running map: both refuse ("error", 0x80004005)
+// unless the map task lives; a second begin while one runs is refused too,
+// since it would raise a second window and tray over the first.
+HRESULT RequestBeginSubAdventure(CTWork_Adventure& work);
+HRESULT RequestEndSubAdventure(CTWork_Adventure& work);
 // The map's event wait goes on; the story waits for the next event.
 HRESULT BeginSlgEventWait(CTWork_Adventure& work);
 // A report of the map task (from AdvNotify).
@@ -63,6 +70,12 @@ TaskResult AdvEndSlg(CTaskInfo* node);
 TaskResult AdvEndSlgRebuild(CTaskInfo* node);
 // After loading a save taken on the map.
 TaskResult AdvResumeSlgAfterLoad(CTaskInfo* node);
+TaskResult AdvBeginSubAdventure(CTaskInfo* node);
+TaskResult AdvBuildSubAdventure(CTaskInfo* node);
+// After a load inside a sub-adventure: until the map reports readiness.
+TaskResult AdvWaitSlgReady(CTaskInfo* node);
+TaskResult AdvEndSubAdventure(CTaskInfo* node);
+TaskResult AdvEndSubAdventureResume(CTaskInfo* node);
 
 // The story's side of a boot: the adventure work of the running story is
 // the host; m_bBusy is the pending flag.

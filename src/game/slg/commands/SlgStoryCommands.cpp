@@ -147,13 +147,8 @@ HRESULT LumoSlgEnd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     return S_OK;
 }
 
-// The story scenes over the map belong to a part not built yet: their
-// requests report one line and are over at once.
-HRESULT RequestNotBuilt(const char* what) {
-    Report(SRCLOC, lib::ReportLevel::Information, "The %s is not built yet.", what);
-    return S_OK;
-}
-
+// The scene over the map comes up with the tray withheld but left as it is;
+// the script waits while the story raises it.
 HRESULT LumoSubAdvStart(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     CTWork_Adventure* adv = Adventure(node);
     if (adv == nullptr)
@@ -163,8 +158,10 @@ HRESULT LumoSubAdvStart(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
         lib::ReportHResultError(SRCLOC, hr);
         return hr;
     }
-    if (const HRESULT hr = RequestNotBuilt("story scene over the map"); Failed(hr))
+    if (const HRESULT hr = AdvPart::RequestBeginSubAdventure(*adv); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
         return hr;
+    }
     work->SetHandler(&SlgEndWait, nullptr);
     return S_OK;
 }
@@ -174,10 +171,10 @@ HRESULT LumoSubAdvEnd(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     if (adv == nullptr)
         return E_FAIL;
     TrayOff(*adv);
-    if (adv->m_pSlgTask == nullptr)
-        return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    if (const HRESULT hr = RequestNotBuilt("story scene over the map"); Failed(hr))
+    if (const HRESULT hr = AdvPart::RequestEndSubAdventure(*adv); Failed(hr)) {
+        lib::ReportHResultError(SRCLOC, hr);
         return hr;
+    }
     work->SetHandler(&SlgEndWait, nullptr);
     return S_OK;
 }

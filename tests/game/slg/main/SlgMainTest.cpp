@@ -6,6 +6,7 @@
 #include "SlgMapFixture.h"
 #include "engine/save/SaveSlots.h"
 #include "engine/scenario/ScenarioVariable.h"
+#include "engine/scenario/ScriptStd.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgSampleMap.h"
 #include "engine/sound/SoundSystem.h"
@@ -135,10 +136,10 @@ TEST_F(SlgMainTest, TheCameraFliesToAPlaceWhileTheScriptWaits) {
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
-// A story scene over the map is a request of a part not built yet: it
-// reports one line and the script goes on. The mission result shows its
-// MVP, and the script waits until the screen has faded out.
-TEST_F(SlgMainTest, TheSceneOverTheMapIsAskedForAndTheMissionResultHoldsTheScript) {
+// A story scene over the map comes and goes and the script goes on. The
+// mission result shows its MVP, and the script waits until the screen has
+// faded out.
+TEST_F(SlgMainTest, TheSceneOverTheMapComesAndGoesAndTheMissionResultHoldsTheScript) {
     fixtures::WriteFileBytes(dir_.File("MRBin.arc"), fixtures::SampleMissionResultArchive());
     SLGCtrl().missionID = 1;
     auto* hero = new CSLGCharacter(false);
@@ -149,7 +150,8 @@ TEST_F(SlgMainTest, TheSceneOverTheMapIsAskedForAndTheMissionResultHoldsTheScrip
     ASSERT_TRUE(
         Until([&] { return Adv() != nullptr && Adv()->m_pMissionResultTask != nullptr; }, 600));
     EXPECT_NE(SLGCtrl().controlFlags & 0x40u, 0u) << "the map made room for the scene";
-    EXPECT_TRUE(Logged("The story scene over the map is not built yet."));
+    EXPECT_EQ(Adv()->m_bSubAdventure, 0) << "235 raised the scene, 236 took it down";
+    EXPECT_EQ(Adv()->GetCurrentWindow(), nullptr);
     CTaskInfo* screen = Adv()->m_pMissionResultTask;
     EXPECT_FALSE(Until([&] { return SLGCtrl().mapBgm == 5 || !engine::IsTaskAlive(screen); }, 60));
     EXPECT_TRUE(engine::IsTaskAlive(screen)) << "the board runs";
@@ -170,6 +172,26 @@ TEST_F(SlgMainTest, TheSceneOverTheMapIsAskedForAndTheMissionResultHoldsTheScrip
     ASSERT_TRUE(resumed) << "then goes on";
     EXPECT_EQ(Adv()->m_pMissionResultTask, nullptr);
     EXPECT_EQ(Adv()->m_bTrayAllowed, 1) << "the tray is allowed after the result";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The scene over the map: the map makes room, the story's window and tray
+// come up over it while the script runs on, and go again at its end.
+TEST_F(SlgMainTest, AStoryScenePlaysOverTheSuspendedMapAndTheScriptGoesOnAfterIt) {
+    StartOnMap("235\n102 1000000 0\n236\n231 5\n238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return Adv()->m_bSubAdventure == 1 && IsRunning(); }, 600));
+    EXPECT_NE(SLGCtrl().controlFlags & 0x40u, 0u) << "the map made room for the scene";
+    EXPECT_NE(Adv()->GetCurrentWindow(), nullptr);
+    EXPECT_NE(Adv()->m_pTrayTask, nullptr);
+    EXPECT_EQ(Adv()->m_bTrayAllowed, 0);
+    EXPECT_NE(MapWork(), nullptr) << "under the scene";
+    EXPECT_NE(SLGCtrl().mapBgm, 5) << "the scene's script is waiting";
+    engine::ScriptWaitState().remaining = 0;
+    ASSERT_TRUE(Until([&] { return SLGCtrl().mapBgm == 5; }, 60)) << "236, then on";
+    EXPECT_EQ(Adv()->m_bSubAdventure, 0);
+    EXPECT_EQ(Adv()->GetCurrentWindow(), nullptr);
+    EXPECT_EQ(Adv()->m_pTrayTask, nullptr);
+    EXPECT_NE(MapWork(), nullptr);
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
