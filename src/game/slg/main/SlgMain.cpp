@@ -682,6 +682,7 @@ HRESULT TCtrlChild_SlgMain_EventWait(CTaskInfo* node) {
     if (work == nullptr)
         return E_INVALIDARG;
     work->m_bEventRunning = 0;
+    SLGCtrl().controlFlags &= ~kStorySuspendedBit;
     return S_OK;
 }
 
@@ -699,11 +700,21 @@ HRESULT TCtrlChild_SlgMain_Suspend(CTaskInfo* node) {
     CWork_SlgMain* work = ControlWork(node, SRCLOC);
     if (work == nullptr)
         return E_INVALIDARG;
-    SLGCtrl().controlFlags |= kStorySuspendedBit;
+    CSLGCtrl& ctrl = SLGCtrl();
+    if ((ctrl.controlFlags & kStorySuspendedBit) != 0)
+        return S_OK;  // the room is made already
+    ctrl.controlFlags |= kStorySuspendedBit;
     work->m_bSuspended = 1;
-    if (const HRESULT hr = SlgDisplays().ShowGauge(node, false, false); Failed(hr))
+    ISlgDisplays& displays = SlgDisplays();
+    if (const HRESULT hr = displays.ShowGauge(node, false, false); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                              text::Cp932("TCtrlChild_IPGauge_Kill() の実行に失敗。"));
+    if (const HRESULT hr = displays.ShowStatePanel(node, false); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗。"));
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     return S_OK;
 }
 

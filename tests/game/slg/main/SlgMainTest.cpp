@@ -192,6 +192,8 @@ TEST_F(SlgMainTest, AStoryScenePlaysOverTheSuspendedMapAndTheScriptGoesOnAfterIt
     EXPECT_EQ(Adv()->GetCurrentWindow(), nullptr);
     EXPECT_EQ(Adv()->m_pTrayTask, nullptr);
     EXPECT_NE(MapWork(), nullptr);
+    ASSERT_TRUE(Until([&] { return (SLGCtrl().controlFlags & 0x40u) == 0; }, 60))
+        << "the map's event wait takes the room back";
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
