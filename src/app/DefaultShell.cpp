@@ -57,6 +57,7 @@
 #include "game/extras/AppendixVoiceSave.h"
 #include "game/logo/LogoPart.h"
 #include "game/slg/main/SlgWindows.h"
+#include "game/slg/windows/PartyInfoWndBattle.h"
 #include "game/slg/windows/TrainingWnd.h"
 #include "game/title/TitleScreens.h"
 #include "game/logo/LogoPartWork.h"
@@ -299,6 +300,7 @@ CDefaultShell::~CDefaultShell() {
     game::slg::SetBriefingWindow(nullptr);
     game::slg::SetEnergyJumpWindow(nullptr);
     game::slg::SetTrainingWindow(nullptr);
+    game::battle::SetBattlePartyWindow(nullptr);
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
     SetVoiceSaveHost({});
@@ -403,6 +405,8 @@ void CDefaultShell::InstallFirstTask() {
     game::slg::SetEnergyJumpWindow(&game::TMakeEnergyJumpWindow);
     // The map's training order opens the window with resources of its own.
     game::slg::SetTrainingWindow(&OpenTrainingWindow);
+    // The battle lets the player change roles in the party window.
+    game::battle::SetBattlePartyWindow(&game::slg::BattlePartyInfoWindow());
     if (CTaskInfo* root = GetRootTask())
         root->SetMoveFunc(FirstTaskStep, nullptr);
 }

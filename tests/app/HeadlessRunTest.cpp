@@ -239,25 +239,36 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFr
     }
 }
 
+// The sample battle's party window between the first two turns: open from
+// frame 490, its OK at (200, 468) lets the battle go on; every frame after
+// it comes that much later.
+constexpr int kBattlePartyWindowFrame = 490;
+constexpr int kBattleAfterWindow = 32;
+std::string BattlePartyWindowOk(int frame) {
+    return ClickAt(frame, 200, 468);
+}
+
 // A new game whose story fights the sample's virtual battle: the field and
 // the cockpit once the opening has flown in, the foe's attack with its line,
 // the player's 40 on the foe with its skill panel, the gauges after the
 // recovery, then the story's winning branch.
 TEST_F(HeadlessRunTest, ANewGameFightsTheSampleBattleAndTakesTheWinningBranch) {
+    constexpr int kAfter = kBattleAfterWindow;
     const std::pair<const char*, int> shots[] = {{"app/run_battle_start", 380},
                                                  {"app/run_battle_action", 460},
-                                                 {"app/run_battle_damage", 500},
-                                                 {"app/run_battle_cockpit", 540},
-                                                 {"app/run_battle_result", 580}};
+                                                 {"app/run_battle_damage", 500 + kAfter},
+                                                 {"app/run_battle_cockpit", 540 + kAfter},
+                                                 {"app/run_battle_result", 580 + kAfter}};
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     std::string captures;
     for (const auto& [name, frame] : shots)
         captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
-    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387));  // new game
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 BattlePartyWindowOk(kBattlePartyWindowFrame));
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start("600")), 0);
+    ASSERT_EQ(Wait(Start(std::to_string(600 + kAfter).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     for (const auto& [name, frame] : shots) {
         SCOPED_TRACE(name);
@@ -1962,6 +1973,36 @@ TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCo
     ASSERT_FALSE(before.empty());
     EXPECT_NE(menuRows(kYes - 5), before) << "the question is over the map, the menu closed";
     EXPECT_EQ(menuRows(kBack), before) << "party 1's command menu again";
+}
+
+// The same battle: between the first two turns the party window shows both
+// sides; a click on the player's first skill row opens that skill's card
+// over the window and the battle, a right click closes it, the window's OK
+// lets the battle go on to the same victory as without the card.
+TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRow) {
+    constexpr int kRow = 500, kCard = kRow + 40, kClose = kCard + 20, kOk = kClose + 40;
+    constexpr int kResult = 580 + kBattleAfterWindow + (kOk - kBattlePartyWindowFrame);
+    const std::pair<const char*, int> shots[] = {{"app/run_battle_skill_card", kCard},
+                                                 {"app/run_battle_result", kResult}};
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    std::string captures;
+    for (const auto& [name, frame] : shots)
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kRow, 203, 226) +         // the player's first row
+                                 ClickAt(kClose, 400, 300, 2) + BattlePartyWindowOk(kOk));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kResult + 20).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("スキル表示が無視されました。"))) << "the battle took the row";
+    for (const auto& [name, frame] : shots) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
 }
 
 }  // namespace

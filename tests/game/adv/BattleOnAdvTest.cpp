@@ -84,7 +84,7 @@ TEST_F(BattleOnAdvTest, TheVirtualBattleIsWonAndRvTakesTheWinningBranch) {
     ASSERT_TRUE(Until([&] { return BattleOver() && Rv() != 1 && Rv() != 0; }, 600));
     EXPECT_EQ(Rv(), 11) << "the victory's branch";
     EXPECT_EQ(Fatal(), S_OK);
-    EXPECT_TRUE(Logged("The party information window is not built yet."))
+    EXPECT_TRUE(Logged("No party information window is installed."))
         << "the player's role change between turns";
     EXPECT_GT(g_aiRuns, 0) << "the enemy's routine between turns";
     EXPECT_EQ(g_aiResult, S_OK) << "from the sample table";

@@ -35,14 +35,14 @@ constexpr std::uint32_t kMessageKindSorvane = 20;
 // A player unit with it lets the defence side change roles.
 constexpr std::uint32_t kUnitDefenceChangesRoles = 0x40000;
 
-// Until the party information window is built: it opens nothing, once per
-// battle said so in the log.
+// Without an installed window (start-up installs the real one) no window
+// opens; once per battle the log says so.
 class CPartyWindowStandIn final : public IBattlePartyWindow {
 public:
     HRESULT Open(CBattle& battle, CTaskInfo*, CTaskInfo** child) override {
         *child = nullptr;
         if (!battle.partyWindowNoted)
-            Report(SRCLOC, ReportLevel::Warning, "The party information window is not built yet.");
+            Report(SRCLOC, ReportLevel::Warning, "No party information window is installed.");
         battle.partyWindowNoted = true;
         return S_FALSE;
     }
@@ -455,17 +455,17 @@ TaskResult StateWaitSorvane(CTaskInfo* node) {
 }
 
 // The card of the skill of the request's current character in the row of
-// its parameter (the set-up place's row 3 is row 2), over the cockpit.
-HRESULT OpenSkillCard(CBattle& w, SPartyWindowRequest& request) {
-    constexpr std::int32_t kSetUpRow = 3;
-    const auto* call = reinterpret_cast<const CExclScreenCall*>(request.argument1);
+// its parameter (the extra row 3 is row 2), over the party window.
+HRESULT OpenSkillCard(CBattle& w, slg::SPartyInfoRequest& request) {
+    constexpr std::int32_t kExtraRow = 3;
+    const auto* call = reinterpret_cast<const CExclScreenCall*>(request.report.value);
     CCharaInfo* chara = call != nullptr ? call->GetCurrentChara() : nullptr;
     if (chara == nullptr || w.skillCardOpen)
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
-    const std::int32_t row = call->param == kSetUpRow ? kSetUpRow - 1 : call->param;
+    const std::int32_t row = call->param == kExtraRow ? kExtraRow - 1 : call->param;
     if (const HRESULT hr =
             TMakeBattleSkillShow(&w.skillCardTask, w.node, chara, chara->GetBeastSkill(row),
-                                 kBattleCockpitDrawPriority + 1);
+                                 kBattlePartyWindowDrawPriority + 1);
         Failed(hr)) {
         w.skillCardTask = nullptr;
         return lib::ReportFailedCall(SRCLOC, hr);
@@ -485,17 +485,16 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
     if (w->partyWindowTask == nullptr)
         return S_OK;
     if (report->sender == w->partyWindowTask) {
-        auto* request = reinterpret_cast<SPartyWindowRequest*>(report->value);
-        if (request == nullptr)
-            return S_OK;
-        if (report->kind == kPartyWindowSkill)
+        // The window's message carries its whole record, the report first.
+        auto* request = static_cast<slg::SPartyInfoRequest*>(argument);
+        if (report->kind == slg::kPartyRequestSkill)
             return OpenSkillCard(*w, *request);
-        if (report->kind != kPartyWindowSwap)
+        if (report->kind != slg::kPartyRequestSwap)
             return S_OK;  // the status screens are not taken here yet
-        if (request->argument1 > 2)
+        if (report->value > 2 || request->argument2 < 0 || request->argument2 > 2)
             return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
-        return w->SwapPlayerPositions(static_cast<std::int32_t>(request->argument1),
-                                      request->argument2);
+        return w->SwapPlayerPositions(static_cast<std::int32_t>(report->value),
+                                      static_cast<std::int32_t>(request->argument2));
     }
     if (report->kind == kStatusSurrender) {
         g_partyWindow->SurrenderRelease(w->partyWindowTask);

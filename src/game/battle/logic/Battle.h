@@ -11,6 +11,7 @@
 #include "game/battle/logic/BattleDebugFlags.h"
 #include "game/battle/logic/BattleParam.h"
 #include "game/battle/logic/BattlePresentation.h"
+#include "game/battle/logic/PartyInfoRequest.h"
 #include "game/battle/logic/Timingflow.h"
 #include "game/screens/ExclScreenCall.h"
 
@@ -44,21 +45,10 @@ public:
     virtual void EndRequest(engine::CTaskInfo* /*window*/) {}
 };
 
-// What the party information window asks of the battle: task message 13
-// with the request's code as the report's kind and value pointing to the
-// two arguments.
-enum PartyWindowCode : std::uint32_t {
-    kPartyWindowStatus = 0,
-    kPartyWindowSkill = 1,
-    kPartyWindowSwap = 2,
-};
-// A swap: the two positions. A skill card: argument1 the screen request
-// (CExclScreenCall) whose current character and parameter (the grid row) are
-// shown; the answer is S_FALSE (taken) and argument2 0.
-struct SPartyWindowRequest {
-    std::uintptr_t argument1 = 0;
-    std::int32_t argument2 = 0;
-};
+// The window's place in the drawing: over the cockpit; its skill card
+// draws one above it.
+inline constexpr std::uint32_t kBattlePartyWindowDrawPriority = 0x100000;
+inline constexpr std::uint16_t kBattlePartyWindowItemId = 1111;
 // What the status screens tell the battle while the window is open.
 inline constexpr std::uint32_t kStatusSurrender = 4111;
 inline constexpr std::uint32_t kStatusRestore = 4114;

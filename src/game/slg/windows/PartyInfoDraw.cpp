@@ -111,8 +111,7 @@ HRESULT CTWork_PartyInfoWnd::Compose(bool right) {
     for (int j = 0; j < 3; ++j) {
         SMemberView& v = views_[base + j];
         v = SMemberView{};
-        CSLGCharacter* c =
-            side.isSingle != 0 ? (j == 0 ? side.singleChara : nullptr) : side.member[j];
+        CCharaInfo* c = side.isSingle != 0 ? (j == 0 ? side.singleChara : nullptr) : side.member[j];
         if (side.isSingle != 0 && side.singleChara != nullptr) {
             v.skill = side.singleChara->GetBeastSkill(j);
             if (j == 0) {
@@ -204,7 +203,7 @@ HRESULT CTWork_PartyInfoWnd::DrawDigits(std::int32_t x, std::int32_t y, std::int
     return batch_.Draw(&engine::g_Graphics, nullptr);
 }
 
-HRESULT CTWork_PartyInfoWnd::DrawHeader(CSLGCharacter* c, int slot, std::int32_t a, std::int32_t b,
+HRESULT CTWork_PartyInfoWnd::DrawHeader(CCharaInfo* c, int slot, std::int32_t a, std::int32_t b,
                                         bool single) {
     const bool grey = c->GetHp() < 1;
     const std::uint32_t white = grey ? kGrey : kWhite;
@@ -247,7 +246,7 @@ HRESULT CTWork_PartyInfoWnd::DrawHeader(CSLGCharacter* c, int slot, std::int32_t
         if (single) {
             static constexpr std::int32_t kManaX[3] = {176, 220, 263};
             for (int p = 0; p < 3 && Succeeded(hr); ++p) {
-                CSLGCharacter* m = left_.singleChara == c ? left_.member[p] : right_.member[p];
+                CCharaInfo* m = left_.singleChara == c ? left_.member[p] : right_.member[p];
                 hr = DrawDigits(a + kManaX[p], b + 38, m != nullptr ? m->GetManaForBattle() : 0,
                                 false, white, engine::kNumberAlignRight);
             }
@@ -266,8 +265,8 @@ HRESULT CTWork_PartyInfoWnd::DrawHeader(CSLGCharacter* c, int slot, std::int32_t
                : hr;
 }
 
-HRESULT CTWork_PartyInfoWnd::DrawSkillRow(CSLGCharacter* owner, const CSkillRef* ref,
-                                          std::int32_t a, std::int32_t b, bool extra) {
+HRESULT CTWork_PartyInfoWnd::DrawSkillRow(CCharaInfo* owner, const CSkillRef* ref, std::int32_t a,
+                                          std::int32_t b, bool extra) {
     if (ref == nullptr || ref->GetSkill() == nullptr)
         return S_OK;
     const CSkillInfo& skill = *ref->GetSkill();
@@ -359,7 +358,7 @@ HRESULT CTWork_PartyInfoWnd::DrawSide(const PartySideView& side, bool right, std
     const int base = right ? 3 : 0;
     engine::CTexture* sheet = partTex_[1];
     if (side.isSingle != 0) {
-        CSLGCharacter* c = side.singleChara;
+        CCharaInfo* c = side.singleChara;
         const std::int32_t a = x + 5, b = y + 104;
         const bool grey = c != nullptr && c->GetHp() < 1;
         if (Succeeded(hr))
@@ -374,7 +373,7 @@ HRESULT CTWork_PartyInfoWnd::DrawSide(const PartySideView& side, bool right, std
                               true);
     } else {
         for (int j = 0; j < 3 && Succeeded(hr); ++j) {
-            CSLGCharacter* c = side.member[j];
+            CCharaInfo* c = side.member[j];
             const std::int32_t a = x + 5, b = y + 33 + 110 * j;
             const SCut frame = MemberFrame(j);
             hr = DrawCut(sheet, a, b, frame.x, frame.y, frame.w, frame.h,

@@ -35,7 +35,7 @@ HRESULT Append(std::vector<CSLGUnit*>* list, CSLGUnit* unit) {
     return S_OK;
 }
 
-PartySideView SideOf(CSLGCharacter* m0, CSLGCharacter* m1, CSLGCharacter* m2, CSLGCharacter* extra,
+PartySideView SideOf(CCharaInfo* m0, CCharaInfo* m1, CCharaInfo* m2, CCharaInfo* extra,
                      bool single) {
     PartySideView v;
     v.member[0] = m0;
@@ -76,16 +76,16 @@ HRESULT CPartyInfoWndParam::AddOpponent(CSLGUnit* unit) {
     return Append(&opponents, unit);
 }
 
-HRESULT CPartyInfoWndParam::SetFirstSide(CSLGCharacter* m0, CSLGCharacter* m1, CSLGCharacter* m2,
-                                         CSLGCharacter* extra, bool single) {
+HRESULT CPartyInfoWndParam::SetFirstSide(CCharaInfo* m0, CCharaInfo* m1, CCharaInfo* m2,
+                                         CCharaInfo* extra, bool single) {
     if (m0 == nullptr && m1 == nullptr && m2 == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
     firstSide = SideOf(m0, m1, m2, extra, single);
     return S_OK;
 }
 
-HRESULT CPartyInfoWndParam::SetSecondSide(CSLGCharacter* m0, CSLGCharacter* m1, CSLGCharacter* m2,
-                                          CSLGCharacter* extra, bool single, std::int32_t number) {
+HRESULT CPartyInfoWndParam::SetSecondSide(CCharaInfo* m0, CCharaInfo* m1, CCharaInfo* m2,
+                                          CCharaInfo* extra, bool single, std::int32_t number) {
     if (m0 == nullptr && m1 == nullptr && m2 == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
     secondSide = SideOf(m0, m1, m2, extra, single);

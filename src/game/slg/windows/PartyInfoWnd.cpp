@@ -571,8 +571,8 @@ std::int32_t CTWork_PartyInfoWnd::OnItem(GsUIF::CItem* item, std::int32_t code) 
     return 0;
 }
 
-CSLGCharacter* CTWork_PartyInfoWnd::CharaOfItem(std::uint16_t id, std::int32_t* position,
-                                                bool* row) const {
+CCharaInfo* CTWork_PartyInfoWnd::CharaOfItem(std::uint16_t id, std::int32_t* position,
+                                             bool* row) const {
     const bool leftSide = id < kItemRight;
     const PartySideView& side = leftSide ? left_ : right_;
     const std::int32_t k = id - (leftSide ? kItemLeft : kItemRight);
@@ -611,13 +611,12 @@ void CTWork_PartyInfoWnd::Act(std::uint16_t id) {
     } else if (id >= kItemLeft && id < kItemCount) {
         std::int32_t position = 0;
         bool row = false;
-        CSLGCharacter* c = CharaOfItem(id, &position, &row);
+        CCharaInfo* c = CharaOfItem(id, &position, &row);
         if (c == nullptr)
             return;
         clickedLeft_ = id < kItemRight ? 1 : 0;
-        clickedCharaNumber_ = c->GetCharaNumber();
+        clickedCharaNumber_ = c->GetNumber();
         clickedPosition_ = position;
-        clickedRow_ = row ? 1 : 0;
         if (row) {
             const CSkillRef* skill = c->GetBeastSkill(position == 3 ? 2 : position);
             if (skill == nullptr || skill->IsEmpty()) {
@@ -646,10 +645,10 @@ HRESULT CTWork_PartyInfoWnd::BeginSwap() {
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
     inputOff_ = 1;
     SetRootEnabled();
-    CSLGCharacter* source = left_.member[swapFrom_];
+    CCharaInfo* source = left_.member[swapFrom_];
     const bool fixed = source != nullptr && source->TestFlagsB(kPartyFixedMember) != 0;
     for (int j = 0; j < 3; ++j) {
-        CSLGCharacter* c = left_.member[j];
+        CCharaInfo* c = left_.member[j];
         const bool enabled =
             fixed ? j == swapFrom_ : c == nullptr || c->TestFlagsB(kPartyFixedMember) == 0;
         if (GsUIF::CItem* item = Item(static_cast<std::uint16_t>(kItemLeft + 2 * j))) {
@@ -681,8 +680,8 @@ void CTWork_PartyInfoWnd::ChooseSwapTarget(std::uint16_t id) {
     const std::int32_t position = (id - kItemLeft) / 2;
     if (position == swapFrom_) {
         clickedLeft_ = 1;
-        CSLGCharacter* c = left_.member[position];
-        clickedCharaNumber_ = c != nullptr ? c->GetCharaNumber() : 0;
+        CCharaInfo* c = left_.member[position];
+        clickedCharaNumber_ = c != nullptr ? c->GetNumber() : 0;
         (void)SetState(kPartyStatusRequest);
         return;
     }
@@ -729,7 +728,11 @@ HRESULT CTWork_PartyInfoWnd::SendScreenRequest(bool status) {
     SetRootEnabled();
     statusCall_.Reset();
     statusCall_.code = status ? kExclStatus : kExclSkillShow;
-    const auto push = [&](CSLGCharacter* c, std::uint32_t flag, bool current) -> HRESULT {
+    // The skill's handler takes the row from the request: the clicked row,
+    // 3 for the extra row.
+    if (!status)
+        statusCall_.param = clickedPosition_;
+    const auto push = [&](CCharaInfo* c, std::uint32_t flag, bool current) -> HRESULT {
         if (c == nullptr)
             return S_OK;
         if (current)
@@ -743,19 +746,19 @@ HRESULT CTWork_PartyInfoWnd::SendScreenRequest(bool status) {
         if (side.isSingle != 0)
             hr = push(side.singleChara, flag, true);
         else
-            for (CSLGCharacter* c : side.member)
+            for (CCharaInfo* c : side.member)
                 if (Succeeded(hr))
-                    hr = push(c, flag, c != nullptr && c->GetCharaNumber() == clickedCharaNumber_);
+                    hr = push(c, flag, c != nullptr && c->GetNumber() == clickedCharaNumber_);
     } else if (clickedLeft_ != 0 && mode_ != kPartyModeBattleSides) {
         for (CSLGUnit* unit : candidates_)
             for (int r = 0; r < 3 && Succeeded(hr); ++r) {
-                CSLGCharacter* c = unit->GetChara(r);
-                hr = push(c, 1, c != nullptr && c->GetCharaNumber() == clickedCharaNumber_);
+                CCharaInfo* c = unit->GetChara(r);
+                hr = push(c, 1, c != nullptr && c->GetNumber() == clickedCharaNumber_);
             }
     } else {
         const std::uint32_t flag = mode_ == kPartyModeBattleSides ? 0 : 1;
         for (int r = 0; r < 3 && Succeeded(hr); ++r) {
-            CSLGCharacter* c = side.isSingle != 0 ? side.singleChara : side.member[r];
+            CCharaInfo* c = side.isSingle != 0 ? side.singleChara : side.member[r];
             hr = push(c, flag, r == clickedPosition_);
         }
         if (Succeeded(hr) && mode_ == kPartyModeBattleSides && side.extraChara != nullptr)

@@ -15,6 +15,7 @@
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskWork.h"
 #include "engine/ui/UIFItem.h"
+#include "game/battle/logic/PartyInfoRequest.h"
 #include "game/screens/ExclScreenCall.h"
 #include "game/slg/windows/WindowTask.h"
 #include "lib/base/HResult.h"
@@ -22,7 +23,6 @@
 
 namespace talvenia::game::slg {
 
-class CSLGCharacter;
 class CSLGUnit;
 
 enum EPartyInfoMode : std::int32_t {
@@ -40,9 +40,9 @@ inline constexpr std::uint32_t kPartyNoSwap = 4;  // `options`
 
 // One side as the window shows it.
 struct PartySideView {
-    CSLGCharacter* member[3] = {};
-    CSLGCharacter* singleChara = nullptr;
-    CSLGCharacter* extraChara = nullptr;
+    CCharaInfo* member[3] = {};
+    CCharaInfo* singleChara = nullptr;
+    CCharaInfo* extraChara = nullptr;
     std::uint8_t isSingle = 0;
     std::uint8_t showNumber = 0;
     std::int32_t number = 0;
@@ -58,10 +58,10 @@ public:
 
     HRESULT AddUnit(CSLGUnit* unit);
     HRESULT AddOpponent(CSLGUnit* unit);
-    HRESULT SetFirstSide(CSLGCharacter* m0, CSLGCharacter* m1, CSLGCharacter* m2,
-                         CSLGCharacter* extra, bool single);
-    HRESULT SetSecondSide(CSLGCharacter* m0, CSLGCharacter* m1, CSLGCharacter* m2,
-                          CSLGCharacter* extra, bool single, std::int32_t number);
+    HRESULT SetFirstSide(CCharaInfo* m0, CCharaInfo* m1, CCharaInfo* m2, CCharaInfo* extra,
+                         bool single);
+    HRESULT SetSecondSide(CCharaInfo* m0, CCharaInfo* m1, CCharaInfo* m2, CCharaInfo* extra,
+                          bool single, std::int32_t number);
     CSLGUnit* GetUnit(std::size_t i) const;
     CSLGUnit* GetOpponent(std::size_t i) const;
     std::size_t GetUnitCount() const { return units.size(); }
@@ -124,18 +124,6 @@ private:
     static int IsCancelled(void* self);
     CPartyInfoWndRes* res_;
     std::atomic<bool> cancelled_{false};
-};
-
-// Message 13's record: the report head, then the second argument.
-struct SPartyInfoRequest {
-    engine::TaskReport report;  // value: argument 1
-    std::intptr_t argument2;
-};
-enum EPartyInfoRequest : std::uint32_t {
-    kPartyRequestStatus = 0,
-    kPartyRequestSkill = 1,
-    kPartyRequestSwap = 2,
-    kPartyRequestCancel = 4,
 };
 
 enum EPartyInfoState : std::int32_t {
@@ -219,7 +207,7 @@ private:
         std::int32_t state = 0;
     };
     struct SMemberView {
-        CSLGCharacter* chara = nullptr;
+        CCharaInfo* chara = nullptr;
         const CSkillRef* skill = nullptr;
         std::int32_t name = -1;
     };
@@ -244,13 +232,13 @@ private:
     void SetRootEnabled();
     void ResetItemStates();
     void AutoFocus();
-    CSLGCharacter* CharaOfItem(std::uint16_t id, std::int32_t* position, bool* row) const;
+    CCharaInfo* CharaOfItem(std::uint16_t id, std::int32_t* position, bool* row) const;
     HRESULT Notify(std::uint32_t code, std::uintptr_t a1, std::intptr_t* a2, HRESULT* answer);
 
     HRESULT DrawSide(const PartySideView& side, bool right, std::int32_t x, std::int32_t y);
-    HRESULT DrawHeader(CSLGCharacter* c, int slot, std::int32_t a, std::int32_t b, bool single);
-    HRESULT DrawSkillRow(CSLGCharacter* owner, const CSkillRef* skill, std::int32_t a,
-                         std::int32_t b, bool extra);
+    HRESULT DrawHeader(CCharaInfo* c, int slot, std::int32_t a, std::int32_t b, bool single);
+    HRESULT DrawSkillRow(CCharaInfo* owner, const CSkillRef* skill, std::int32_t a, std::int32_t b,
+                         bool extra);
     HRESULT DrawTurn(const PartySideView& side, std::int32_t x, std::int32_t y);
     HRESULT DrawCut(engine::CTexture* tex, std::int32_t x, std::int32_t y, std::int32_t sx,
                     std::int32_t sy, std::int32_t w, std::int32_t h, std::uint32_t colour,
@@ -294,9 +282,8 @@ private:
     CExclScreenCall statusCall_;
     std::uint16_t clickedItem_ = 0;
     std::uint8_t clickedLeft_ = 0;
-    std::int32_t clickedCharaNumber_ = 0;
+    std::uint32_t clickedCharaNumber_ = 0;
     std::int32_t clickedPosition_ = 0;
-    std::uint8_t clickedRow_ = 0;
     std::uint8_t texturesReleased_ = 0;
     std::int32_t swapFrom_ = -1;
     std::int32_t swapTo_ = -1;

@@ -183,22 +183,21 @@ public:
         if (node == nullptr)
             return E_FAIL;
         engine::LinkTask(parent, node);
-        for (const SPartyWindowRequest& request : requests) {
-            engine::TaskReport report{node, kPartyWindowSwap,
-                                      reinterpret_cast<std::uintptr_t>(&request)};
-            answers.push_back(node->NotifyParent(engine::TaskMessage::ChildReport, &report));
+        for (const auto& [from, to] : swaps) {
+            slg::SPartyInfoRequest request{{node, slg::kPartyRequestSwap, from}, to};
+            answers.push_back(node->NotifyParent(engine::TaskMessage::ChildReport, &request));
         }
-        requests.clear();
+        swaps.clear();
         engine::EndTask(node);
         return S_OK;
     }
-    std::vector<SPartyWindowRequest> requests;
+    std::vector<std::pair<std::uintptr_t, std::intptr_t>> swaps;
     std::vector<HRESULT> answers;
 };
 
 TEST_F(BattleTest, TheWindowsSwapMovesThePlayersMembersAndTheirRoles) {
     CSwappingWindow window;
-    window.requests = {{0, 2}, {3, 0}};
+    window.swaps = {{0, 2}, {3, 0}};
     SetBattlePartyWindow(&window);
     slg::CSLGCharacter* first = Member(100, 100, {kIdle, 0, kHeal});
     slg::CSLGCharacter* third = Member(100, 100, {kIdle, 0, 0});
@@ -226,9 +225,8 @@ public:
         if (window == nullptr)
             return E_FAIL;
         engine::LinkTask(parent, window);
-        engine::TaskReport report{window, kPartyWindowSkill,
-                                  reinterpret_cast<std::uintptr_t>(&request)};
-        answer = window->NotifyParent(engine::TaskMessage::ChildReport, &report);
+        request.report.sender = window;
+        answer = window->NotifyParent(engine::TaskMessage::ChildReport, &request);
         CBattleSkillShowWork* card = nullptr;
         if (battle.skillCardTask != nullptr &&
             Succeeded(engine::GetTaskWork(battle.skillCardTask, &card))) {
@@ -245,7 +243,8 @@ public:
         engine::EndTask(w);
     }
     CExclScreenCall call;
-    SPartyWindowRequest request{reinterpret_cast<std::uintptr_t>(&call), -1};
+    slg::SPartyInfoRequest request{
+        {nullptr, slg::kPartyRequestSkill, reinterpret_cast<std::uintptr_t>(&call)}, -1};
     engine::CTaskInfo* window = nullptr;
     int opened = 0;
     int ended = 0;
@@ -257,8 +256,8 @@ public:
 
 class BattleSkillCardTest : public BattleTest, public testing::WithParamInterface<std::int32_t> {};
 
-TEST_P(BattleSkillCardTest, TheWindowsSkillRequestOpensTheCardOfThatRowOverTheCockpit) {
-    // The set-up place's row 3 shows row 2.
+TEST_P(BattleSkillCardTest, TheWindowsSkillRequestOpensTheCardOfThatRowOverTheWindow) {
+    // The extra row 3 shows row 2.
     const std::int32_t param = GetParam();
     const std::int32_t row = param == 3 ? 2 : param;
     CSkillCardWindow window;
@@ -278,7 +277,7 @@ TEST_P(BattleSkillCardTest, TheWindowsSkillRequestOpensTheCardOfThatRowOverTheCo
     EXPECT_EQ(window.shownChara, first);
     EXPECT_NE(window.shownSkill, nullptr);
     EXPECT_EQ(window.shownSkill, first->GetBeastSkill(row));
-    EXPECT_EQ(window.priority, static_cast<std::uint32_t>(kBattleCockpitDrawPriority + 1));
+    EXPECT_EQ(window.priority, kBattlePartyWindowDrawPriority + 1) << "drawn over the window";
     EXPECT_EQ(window.ended, 1) << "the window went on once the card had gone";
 }
 

@@ -332,6 +332,65 @@ TEST_F(PartyInfoWndTest, RowsStatusAndSwapRequests) {
     EXPECT_TRUE(log.Contains(text::Utf8ToCp932("ステータス表示が無視されました。")));
 }
 
+// Both battle sides: a skill row's request reaches the parent as the one
+// record, argument 1 the screen request whose current character and
+// parameter name the clicked row (3 for the extra row), argument 2 E_FAIL.
+TEST_F(PartyInfoWndTest, ASkillRowsRequestCarriesItsCharacterAndRow) {
+    struct Seen {
+        std::uint32_t code = 0xFFFF;
+        CTaskInfo* sender = nullptr;
+        std::intptr_t argument2 = 0;
+        CCharaInfo* current = nullptr;
+        std::int32_t row = -1;
+    };
+    Seen seen;
+    engine::tasktest::Work(parent_)->notify = [&seen](CTaskInfo*, std::uint32_t code, void* arg) {
+        if (code != engine::TaskMessage::ChildReport)
+            return S_OK;
+        const auto* request = static_cast<const SPartyInfoRequest*>(arg);
+        seen.code = request->report.kind;
+        seen.sender = request->report.sender;
+        seen.argument2 = request->argument2;
+        if (const auto* call = reinterpret_cast<const CExclScreenCall*>(request->report.value)) {
+            seen.current = call->GetCurrentChara();
+            seen.row = call->param;
+        }
+        return S_OK;  // not taken: the window goes on
+    };
+    TestChara* m0 = Chara(1);
+    TestChara* m1 = Chara(2);
+    TestChara* extra = Chara(3);
+    TestChara* single = Chara(4);
+    struct Case {
+        bool singleSide;
+        std::uint16_t item;
+        CCharaInfo* current;
+        std::int32_t row;
+    };
+    for (const Case& k :
+         {Case{false, pi::kItemLeft + 3, m1, 1}, Case{false, pi::kItemLeft + 6, extra, 3},
+          Case{true, pi::kItemLeft + 3, single, 2}, Case{true, pi::kItemLeft + 1, single, 0}}) {
+        CPartyInfoWndParam p;
+        p.mode = kPartyModeBattleSides;
+        if (k.singleSide)
+            ASSERT_EQ(p.SetFirstSide(single, nullptr, nullptr, nullptr, true), S_OK);
+        else
+            ASSERT_EQ(p.SetFirstSide(m0, m1, nullptr, extra, false), S_OK);
+        ASSERT_EQ(p.SetSecondSide(Chara(5), nullptr, nullptr, nullptr, true, 10), S_OK);
+        ASSERT_EQ(Open(p), S_OK);
+        ASSERT_TRUE(RunUntil(kPartyInput));
+        seen = Seen{};
+        Click(k.item);
+        Step();
+        EXPECT_EQ(seen.code, kPartyRequestSkill) << k.item;
+        EXPECT_EQ(seen.sender, window_);
+        EXPECT_EQ(seen.argument2, static_cast<std::int32_t>(E_FAIL));
+        EXPECT_EQ(seen.current, k.current) << k.item;
+        EXPECT_EQ(seen.row, k.row) << k.item;
+        Close();
+    }
+}
+
 // With the sheets loaded beforehand the window is complete at creation, so
 // a face or name outside its sheet fails the creation itself.
 TEST_F(PartyInfoWndTest, FacesAndNamesOutsideTheirSheetsAreRefused) {
