@@ -102,11 +102,6 @@ ISlgDisplays* g_displays = &g_standIns;
 
 namespace {
 
-// The unit whose highlight is up: the pointing follows the mouse every
-// frame, the highlight only when it points at another unit.
-CSLGUnit* g_infoUnit = nullptr;
-constexpr std::int32_t kSEPoint = 8;
-
 HRESULT Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
     return lib::ReportHr(hr, where, ReportLevel::Error, "%s", message);
 }
@@ -138,29 +133,6 @@ HRESULT SLGRecoverInfoPanels(CTaskInfo* node, bool statePanel) {
     if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, true); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
     return S_OK;
-}
-
-HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
-    if (node == nullptr)
-        return Failure(SRCLOC, E_INVALIDARG, text::Cp932("指定された引数が不正です。"));
-    if (unit == nullptr) {
-        SlgPointedUnit() = nullptr;
-        g_infoUnit = nullptr;
-        return SlgDisplays().ShowUnitInfo(node, nullptr);
-    }
-    if (unit == g_infoUnit)
-        return S_OK;
-    if (CWork_SlgMain* work = GetSlgMainWork(node))
-        (void)work->PlaySLGSE(kSEPoint);
-    SlgPointedUnit() = unit;
-    g_infoUnit = unit;
-    if (const HRESULT hr = SlgDisplays().ShowUnitInfo(node, unit); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("ユニット情報表示タスクの起動に失敗しました。"));
-    return S_OK;
-}
-
-void ResetSlgInfoPanels() {
-    g_infoUnit = nullptr;
 }
 
 void SetSlgDisplays(ISlgDisplays* displays) {

@@ -115,9 +115,15 @@ CWork_SlgMain::CWork_SlgMain() {
     Init();
 }
 
-CWork_SlgMain::~CWork_SlgMain() = default;
+// The unit window reads the work's pictures: it goes before them.
+CWork_SlgMain::~CWork_SlgMain() {
+    SlgEndUnitWindow();
+}
 
 void CWork_SlgMain::Term() {
+    SlgEndUnitWindow();
+    m_partyInfoRes.Release();
+    m_bPartyInfoResStarted = 0;
     ISlgDisplays& displays = SlgDisplays();
     displays.ReleaseShared();
     displays.ReleaseEsoControl();
@@ -872,6 +878,9 @@ HRESULT SlgMainNotify(CTaskInfo* node, std::uint32_t message, void* argument) {
             (void)SlgApplyTraining(*work, *reinterpret_cast<const STrainingReport*>(report));
         return MakeHResult(1);
     }
+    if (CTaskInfo* window = GetChildTask(slot::kUnitInfoWnd);
+        window != nullptr && report->sender == window)
+        return MakeHResult(static_cast<std::uint32_t>(SlgUnitWindowRequest(node, argument)));
     return MakeHResult(static_cast<std::uint32_t>(
         SlgMainDispatchChildNotify(node, *work, report->sender, report->kind, report->value)));
 }

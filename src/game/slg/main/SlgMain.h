@@ -17,6 +17,7 @@
 #include "game/slg/main/SlgWindows.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "game/slg/windows/ConstructionModel.h"
+#include "game/slg/windows/PartyInfoWnd.h"
 #include "game/slg/windows/TrainingModel.h"
 #include "lib/base/HResult.h"
 #include "lib/sound/OVlist.h"
@@ -42,6 +43,7 @@ constexpr std::int32_t kCheat = 26;
 constexpr std::int32_t kExclScreen = 27;
 constexpr std::int32_t kTraining = 28;
 constexpr std::int32_t kConstruction = 29;
+constexpr std::int32_t kUnitInfoWnd = 32;
 constexpr std::int32_t kDialog = 34;
 }  // namespace slot
 
@@ -146,6 +148,13 @@ public:
     SConstructionResult m_constructionResult;
     lib::COVlist m_se[kSECount];
     std::int32_t m_nSELoaded = 0;
+    // The unit window's pictures, loaded once at its first opening.
+    CPartyInfoWndRes m_partyInfoRes;
+    std::uint8_t m_bPartyInfoResStarted = 0;
+    // 0 by the mouse, 1 left, 2 right: where the next unit window opens.
+    std::int32_t m_nUnitInfoPlacement = 0;
+    // Which ally at the place fights, from 1; 0 when the choice was cancelled.
+    std::int32_t m_nBattlePartner = 0;
 };
 
 // The main task's work of a node; null for anything else.

@@ -55,6 +55,11 @@ int CountUnitsAt(CSLGUnit* const (&list)[kUnitsPerSide]) {
         std::count_if(std::begin(list), std::end(list), [](const CSLGUnit* u) { return u; }));
 }
 
+bool CanDefend(CSLGUnit* unit) {
+    CSLGUnit* one[] = {unit};
+    return unit != nullptr && SLGHasEligibleDefender(one, 1);
+}
+
 void StorePair(CSLGUnit* first, CSLGUnit* second) {
     SLGCtrl().battleUnits[0] = first;
     SLGCtrl().battleUnits[1] = second;
@@ -85,6 +90,18 @@ HRESULT RemoveUnitFromMap(const CWork_SlgMain& work, CSLGUnit* unit) {
 }
 
 }  // namespace
+
+CSLGUnit* SlgPlaceLeader(CSLGPlace* place) {
+    return FirstLeader(place->enemyUnits);
+}
+
+CSLGUnit* SlgFirstEnemyAt(CSLGPlace* place) {
+    return FirstUnit(place->enemyUnits);
+}
+
+bool SlgCanDefend(CSLGUnit* unit) {
+    return CanDefend(unit);
+}
 
 void SlgReadBattlePair(CSLGUnit** attacker, CSLGUnit** defender) {
     CSLGUnit* a = SLGCtrl().battleUnits[0];
@@ -120,9 +137,13 @@ bool SlgAutoPair(CSLGUnit* acting, CSLGPlace* place, CSLGUnit** first, CSLGUnit*
     return false;
 }
 
+// The window offers only the units that can defend: n counts among them.
 HRESULT SlgChoosePlayerDefender(CSLGPlace* place, int n, CSLGUnit** out) {
     *out = nullptr;
-    const int c = place != nullptr ? CountUnitsAt(place->playerUnits) : 0;
+    const int c = place != nullptr
+                      ? static_cast<int>(std::count_if(std::begin(place->playerUnits),
+                                                       std::end(place->playerUnits), &CanDefend))
+                      : 0;
     if (c == 0)
         return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                              text::Cp932("指定された拠点に味方が誰もいません。"));
@@ -133,7 +154,7 @@ HRESULT SlgChoosePlayerDefender(CSLGPlace* place, int n, CSLGUnit** out) {
             n);
     int seen = 0;
     for (CSLGUnit* u : place->playerUnits) {
-        if (u != nullptr && ++seen == n) {
+        if (CanDefend(u) && ++seen == n) {
             *out = u;
             break;
         }
@@ -190,28 +211,18 @@ TaskResult TMvSlgMain_BattleCheck(CTaskInfo* node) {
                            FirstUnit(place->playerUnits)->TestFlag(unitbit::kAIMoved));
     if (autoPair)
         return SlgRunNow(node, &TMvSlgMain_BattleAutoPair);
+    CSLGUnit* leader = FirstLeader(place->enemyUnits);
     if (acting->IsEnemy() && !SLGHasEligibleDefender(place->playerUnits, kUnitsPerSide)) {
         ctrl.arrivalResult = 0;
-        ctrl.battlePartner = acting;
+        ctrl.battlePartner = leader != nullptr ? leader : acting;
         return SlgRunNow(node, &TMvSlgMain_DriveOut);
     }
-    // The battle unit window is not built: the first fit unit of each side
-    // stands for its choice.
-    ctrl.battlePartner = acting->IsEnemy() ? acting : FirstLeader(place->enemyUnits);
-    if (ctrl.battlePartner == nullptr)
-        ctrl.battlePartner = FirstUnit(place->enemyUnits);
-    work->m_nDialogAnswer = 1;
-    if (acting->IsEnemy()) {
-        int n = 0;
-        for (CSLGUnit* u : place->playerUnits) {
-            if (u == nullptr)
-                continue;
-            ++n;
-            if (!u->TestFlag(unitbit::kAIMoved) && u->CountActiveCharas() > 0)
-                break;
-        }
-        work->m_nDialogAnswer = n;
-    }
+    // The program's replayed runs cannot answer the battle window
+    // (DrawBattleUnitInfoWnd) yet: the first unit able to fight stands for
+    // the choice, the opponent as the window would name it.
+    ctrl.battlePartner =
+        acting->IsEnemy() ? acting : (leader != nullptr ? leader : FirstUnit(place->enemyUnits));
+    work->m_nBattlePartner = 1;
     return SlgRunNow(node, &TMvSlgMain_BattleChoice);
 }
 
@@ -232,7 +243,20 @@ TaskResult TMvSlgMain_BattleChoice(CTaskInfo* node) {
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* acting = ctrl.temporaryUnit;
     CSLGPlace* place = BattlePlace();
-    const int n = work->m_nDialogAnswer;
+    if (work->m_bExclRequested != 0) {
+        if (const HRESULT hr =
+                MakeScreenParam_UnitInfo(node, work, &TMvSlgMain_BattleAfterScreen, nullptr);
+            Failed(hr))
+            return SlgProcFailure(SRCLOC, hr,
+                                  text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
+        return TaskResult::Continue;
+    }
+    // The window closes itself by stopping; the map then takes it away.
+    if (CTaskInfo* window = GetChildTask(slot::kUnitInfoWnd);
+        window != nullptr && window->IsMoveEnabled())
+        return TaskResult::Continue;
+    SlgEndUnitWindow();
+    const int n = work->m_nBattlePartner;
     if (n == 0)
         return SlgRunNow(node, &TMvSlgMain_BattleRetreat);
     CSLGUnit* attacker = nullptr;
@@ -251,6 +275,22 @@ TaskResult TMvSlgMain_BattleChoice(CTaskInfo* node) {
         return WithoutPair(node, acting);
     StorePair(attacker, defender);
     return SlgRunNow(node, &TMvSlgMain_BattleIn);
+}
+
+TaskResult TMvSlgMain_BattleChoiceAfterScreen(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    work->m_bExclRequested = 0;
+    HRESULT hr = S_OK;
+    const std::int32_t resumed = IsUnitInfoWnd_WaitEnd(&hr, node);
+    // Without a window there is nothing to wait for.
+    if (Failed(hr) && hr != E_INVALIDARG)
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+    if (resumed == 0 && hr != E_INVALIDARG)
+        return TaskResult::Continue;
+    node->SetMoveFunc(&TMvSlgMain_BattleChoice, nullptr);
+    return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_BattleRetreat(CTaskInfo* node) {

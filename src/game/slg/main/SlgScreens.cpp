@@ -405,8 +405,7 @@ TaskResult TMvSlgMain_UnitShowMenuAfterScreen(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_BattleAfterScreen(CTaskInfo* node) {
-    // Without the unit window there is no opening to wait for.
-    return AfterScreen(node, &TMvSlgMain_BattleChoice, true, false);
+    return AfterScreen(node, &TMvSlgMain_BattleChoiceAfterScreen, true, false);
 }
 
 TaskResult TMvSlgMain_ViewModeAfterEdit(CTaskInfo* node) {

@@ -183,6 +183,13 @@ TaskResult TMvSlgMain_UnitInfoAfterScreen(CTaskInfo* node);
 TaskResult TMvSlgMain_SkillSwapAfterScreen(CTaskInfo* node);
 TaskResult TMvSlgMain_UnitShowMenuAfterScreen(CTaskInfo* node);
 TaskResult TMvSlgMain_BattleAfterScreen(CTaskInfo* node);
+// The enemy of the place that leads its side (bit 28), its first enemy.
+CSLGUnit* SlgPlaceLeader(CSLGPlace* place);
+CSLGUnit* SlgFirstEnemyAt(CSLGPlace* place);
+// Not moved by the AI, and someone in it standing.
+bool SlgCanDefend(CSLGUnit* unit);
+// Back from a status screen: the battle choice goes on once its window does.
+TaskResult TMvSlgMain_BattleChoiceAfterScreen(CTaskInfo* node);
 TaskResult TMvSlgMain_ViewModeAfterEdit(CTaskInfo* node);
 TaskResult TMvSlgMain_PartyEditAfterScreen(CTaskInfo* node);
 TaskResult TMvSlgMain_UnitInfoFromMenu(CTaskInfo* node);

@@ -59,6 +59,7 @@ protected:
         c->SetMaxHpBase(maxHp);
         c->SetHp(hp);
         c->SetIp(ip);
+        c->SetExtraC(1);  // a face the party window can show
         SLGUnitCtrl().AddCharacterToSide(enemy, c, ("c" + std::to_string(charas_)).c_str());
         return c;
     }

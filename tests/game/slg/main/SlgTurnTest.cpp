@@ -370,7 +370,7 @@ TEST_F(SlgTurnTest, APlayerDecliningTheBattleGoesBackToItsPreviousPlace) {
     ASSERT_EQ(mcrSLGLeaveUnit(party), S_OK);
     party->SetPlace(P("C"));
     ASSERT_EQ(P("C")->AddPlayerUnit(party), S_OK);
-    work_->m_nDialogAnswer = 0;  // partner 0: cancelled
+    work_->m_nBattlePartner = 0;  // cancelled
     Run(&TMvSlgMain_BattleChoice);
     EXPECT_EQ(party->places[kCurrent], P("B"));
     EXPECT_EQ(SLGCtrl().moveTargetPlace, nullptr);
