@@ -5,7 +5,9 @@
 // DIR/frame-NNNN.png:
 //   slg_map_view --frames N --out DIR [--check]
 // --check compares the frames the slg-* goldens were taken from with them
-// (tests/golden/slg-*.png) and fails when one differs.
+// (tests/golden/slg-*.png) and fails when one differs. After the last frame
+// the map is drawn once more under the bloom, written as DIR/bloom.png
+// (golden slg-bloom).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "engine/graphics/Graphics.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/SlgSampleMap.h"
+#include "game/slg/display/BloomTest.h"
 #include "game/slg/display/PlaneFilter.h"
 #include "game/slg/display/ReservePlace.h"
 #include "game/slg/display/SlgWarning.h"
@@ -152,6 +155,33 @@ fixtures::ArgbImage Shown() {
     return {shown.width, shown.height, shown.pixels};
 }
 
+// The map's bloom task (radius 4, full add, no base) for one frame of its
+// own, whatever the settings chose.
+constexpr std::int32_t kBloomSlot = 2;
+constexpr std::int32_t kBloomRadius = 4, kBloomAdd = 255, kBloomBase = 0;
+
+bool WriteBloomFrame(benchrun::Program& program, CTaskInfo* map, const std::string& out,
+                     bool check) {
+    CTaskInfo** slot = &SlgChildSlots()[kBloomSlot];
+    if (*slot == nullptr &&
+        !Check(TMakeBloomTest(map, slot, kBloomTestPriority, kBloomRadius, kBloomAdd, kBloomBase),
+               "TMakeBloomTest"))
+        return false;
+    if (!program.Frame()) {
+        std::fprintf(stderr, "the bloom frame stopped\n");
+        return false;
+    }
+    const fixtures::ArgbImage image = Shown();
+    if (!fixtures::WritePng(out + "/bloom.png", image))
+        return false;
+    if (!check)
+        return true;
+    const std::string diff = fixtures::CompareWithGolden("slg-bloom", image);
+    if (!diff.empty())
+        std::fprintf(stderr, "the bloom frame is not slg-bloom: %s\n", diff.c_str());
+    return diff.empty();
+}
+
 int Run(int frames, const std::string& out, bool check) {
     benchrun::Program program(
         kMapTurnFrame, benchrun::NewGameClick(kTitleMenuFrame), [](const std::string& install) {
@@ -198,6 +228,8 @@ int Run(int frames, const std::string& out, bool check) {
             }
         }
     }
+    if (!WriteBloomFrame(program, map, out, check))
+        ++failures;
     return failures == 0 ? 0 : 1;
 }
 

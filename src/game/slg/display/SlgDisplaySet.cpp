@@ -74,7 +74,7 @@ public:
     }
     // The compass comes with the map's other 3D displays, shown at once.
     HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        if (const HRESULT hr = SlgDisplayStandIns().MakeArtifactDraw(slot, parent); Failed(hr))
+        if (const HRESULT hr = TMakeArtifactDraw(parent, slot); Failed(hr))
             return hr;
         CTaskInfo** compass = &SlgChildSlots()[kCompassSlot];
         if (const HRESULT hr = TMakeAzimuth(parent, compass); Failed(hr))
@@ -93,8 +93,16 @@ public:
     bool IsBattleInShowing(CTaskInfo* transition) override { return IsBattleInAlive(transition); }
     HRESULT TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_t windowX,
                            std::int32_t windowY) override;
-    HRESULT SurrenderShared() override { return SlgPlaceDrawInfoSurrender(); }
+    // The buildings' scene textures go and come back with the shared ones.
+    HRESULT SurrenderShared() override {
+        if (CTaskInfo* artifacts = SlgChildSlots()[kArtifactSlot])
+            (void)TCtrlChild_ArtifactDraw_SurrenderReleaseTestureOrder(artifacts);
+        return SlgPlaceDrawInfoSurrender();
+    }
     HRESULT RestoreShared() override {
+        if (CTaskInfo* artifacts = SlgChildSlots()[kArtifactSlot])
+            if (const HRESULT hr = TCtrlChild_ArtifactDraw_RestorTexture(artifacts); Failed(hr))
+                return hr;
         return IsSlgPlaceDrawInfoLoaded() ? SlgPlaceDrawInfoRestore() : S_OK;
     }
     void ReleaseShared() override {

@@ -357,6 +357,10 @@ engine::CTalveniaTextureList& MoveEffectTextures() {
     return Lists().moveEffects;
 }
 
+engine::CTalveniaTextureList& ArtifactEffectTextures() {
+    return Lists().artifactEffects;
+}
+
 engine::CMMD3DCamera& SlgMapCamera() {
     static engine::CMMD3DCamera camera;
     return camera;

@@ -95,6 +95,8 @@ bool IsArtifactEFLoadStarted();
 bool IsMoveEFLoadStarted();
 // The move effect's frames (entry i frame i).
 engine::CTalveniaTextureList& MoveEffectTextures();
+// The buildings' appear and break frames (entry i frame i).
+engine::CTalveniaTextureList& ArtifactEffectTextures();
 // The map camera the scene draws with.
 engine::CMMD3DCamera& SlgMapCamera();
 // Both child tables cleared, the common list released.

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "SlgDisplayFixture.h"
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/scenario/SkipState.h"
 #include "fixtures/Bytes.h"
@@ -83,15 +84,8 @@ TEST(RouteLines, DotsAreBoundedAndRibbonsCulledByTheirFirstPointOnScreen) {
     EXPECT_FALSE(IsRibbonVisible(points, params)) << "nothing on the screen";
 }
 
-HRESULT RecordChild(CTaskInfo*, std::uint32_t message, void* argument);
-std::vector<std::uint32_t> g_codes;
-
-HRESULT RecordChild(CTaskInfo*, std::uint32_t message, void* argument) {
-    if (message == static_cast<std::uint32_t>(engine::TaskMessage::ChildReport) &&
-        argument != nullptr)
-        g_codes.push_back(static_cast<const engine::TaskReport*>(argument)->kind);
-    return S_OK;
-}
+using displaytest::g_codes;
+using displaytest::RecordChild;
 
 class PlaceDrawTaskTest : public AdvPart::advtest::AdvFixture {
 protected:

@@ -38,6 +38,16 @@ inline void WriteHalfSecondEso(const fixtures::TempDir& dir, const char* file) {
     fixtures::WriteFileBytes(dir.File(std::string("SEso/") + file), fixtures::EsoFileBytes(f));
 }
 
+// The codes children report to a parent that records them.
+inline std::vector<std::uint32_t> g_codes;
+
+inline HRESULT RecordChild(CTaskInfo*, std::uint32_t message, void* argument) {
+    if (message == static_cast<std::uint32_t>(engine::TaskMessage::ChildReport) &&
+        argument != nullptr)
+        g_codes.push_back(static_cast<const engine::TaskReport*>(argument)->kind);
+    return S_OK;
+}
+
 class SlgDisplayTest : public AdvPart::advtest::AdvFixture {
 protected:
     void SetUp() override {
