@@ -13,6 +13,7 @@
 #include "fixtures/EsoWriter.h"
 #include "fixtures/PlaceInfoArt.h"
 #include "fixtures/SlgSampleMap.h"
+#include "fixtures/SlgWindowArt.h"
 #include "fixtures/StatusArt.h"
 #include "fixtures/VoskWriter.h"
 #include "game/adv/AdvFixture.h"
@@ -89,6 +90,8 @@ protected:
         ASSERT_EQ(InstallSlgDisplays(), S_OK);
         std::vector<fixtures::VoskMember> members;
         fixtures::AddPlaceInfoPictures(members);
+        // The party window of a pointed unit loads its sheets on the worker.
+        fixtures::AddSlgWindowArt(&members);
         fixtures::WriteFileBytes(dir_.File("gd.arc"), fixtures::BuildVoskArchive(members).bytes);
         fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
     }
