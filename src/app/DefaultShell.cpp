@@ -284,7 +284,8 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
                                      input_.ReleasePads();
                                  else
                                      (void)input_.AcquirePads();  // reported inside
-                             });
+                             },
+                             &initSteps_.Cursors());
 }
 
 CDefaultShell::~CDefaultShell() {

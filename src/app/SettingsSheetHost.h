@@ -4,13 +4,20 @@
 // button. Installed by the shell for its lifetime.
 #include <functional>
 
+namespace talvenia::lib {
+class CCursorTable;
+}
+
 namespace talvenia::app {
 
 // showClassCursor sets the main window's class cursor again (from the
 // settings' cursor shape); acquirePads lets the input object's pads go
-// (false) and opens them again (true).
+// (false) and opens them again (true). The Mouse page shows cursors' pictures
+// from the table; while it is not loaded (the settings-only run, the boot
+// chooser) the pictures are read from the data folder's cursor files.
 void InstallSettingsSheetHost(std::function<void()> showClassCursor,
-                              std::function<void(bool acquire)> acquirePads = nullptr);
+                              std::function<void(bool acquire)> acquirePads = nullptr,
+                              const lib::CCursorTable* cursors = nullptr);
 void RemoveSettingsSheetHost();
 
 // The boot chooser's settings button: the sheet on the global settings,

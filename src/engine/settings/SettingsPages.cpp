@@ -1,9 +1,12 @@
 #include "engine/settings/SettingsPages.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "engine/settings/SettingWork.h"
+#include "engine/settings/SettingsSheet.h"
 #include "engine/settings/SettingsTooltips.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SoundSystem.h"
@@ -352,6 +355,35 @@ const SPageSpec& TextSpec() {
 
 // ---- the plain option pages
 
+// The five cursor pictures: a 32 x 32 frame in the shadow colour with the
+// shape's icon at its top left corner, cut to the frame.
+std::intptr_t MouseExtra(CDialog&, CSettingWork&, std::uint32_t message, std::uint64_t,
+                         std::intptr_t lparam) {
+    if (message != dialog::WM_DRAWITEM)
+        return 0;
+    static constexpr int kPictures[] = {1279, 1280, 1281, 1282, 1284};
+    const auto* r = reinterpret_cast<const dialog::DrawItemRecord*>(lparam);
+    const auto* at = std::find(std::begin(kPictures), std::end(kPictures), r->controlId);
+    if (at == std::end(kPictures))
+        return 0;
+    constexpr int kSide = 32;
+    constexpr std::uint32_t kShadow = 0xA0A0A0;
+    const dialog::Rect frame{r->rect.left, r->rect.top, r->rect.left + kSide, r->rect.top + kSide};
+    r->painter->Frame(frame, kShadow);
+    const input::CursorImage* icon =
+        SettingsCursorPicture(static_cast<std::uint32_t>(at - std::begin(kPictures)));
+    if (icon != nullptr && icon->argb.size() == std::size_t{icon->width} * icon->height) {
+        const int w = std::min<int>(static_cast<int>(icon->width), kSide);
+        const int h = std::min<int>(static_cast<int>(icon->height), kSide);
+        std::vector<std::uint32_t> cut(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(icon->argb.begin() + static_cast<std::ptrdiff_t>(y) * icon->width, w,
+                        cut.begin() + static_cast<std::ptrdiff_t>(y) * w);
+        r->painter->Image(frame.left, frame.top, w, h, cut.data());
+    }
+    return 1;
+}
+
 const SPageSpec& MouseSpec() {
     static const SPageSpec spec{
         {Radio(1276, &M::cursorShape, 0), Radio(1277, &M::cursorShape, 1),
@@ -360,7 +392,9 @@ const SPageSpec& MouseSpec() {
          Check(1056, &M::wheelOpens), Check(1053, &M::wheelCloses), Check(1058, &M::cursorAutoHide),
          Slider(1093, &M::cursorDelay, 1000, 10000, 9, 1159, ValueText::Seconds),
          Slider(1091, &M::wheelSlider, 1, 10, 9)},
-        {{1058, {1092, 1093, 1159}}}};
+        {{1058, {1092, 1093, 1159}}},
+        nullptr,
+        &MouseExtra};
     return spec;
 }
 

@@ -293,6 +293,10 @@ void SetSettingsSheetHooks(SSettingsSheetHooks hooks) {
     Hooks() = std::move(hooks);
 }
 
+const input::CursorImage* SettingsCursorPicture(std::uint32_t shape) {
+    return Hooks().cursorPicture ? Hooks().cursorPicture(shape) : nullptr;
+}
+
 bool ShowSettingsSheet(platform::WindowHandle owner, CSystemInf* record, CKeyAssignInfo* keys,
                        bool standalone) {
     if ((record == nullptr) != (keys == nullptr))

@@ -9,6 +9,7 @@
 #include "engine/save/KeyAssign.h"
 #include "engine/save/SystemInf.h"
 #include "lib/input/InputBinder.h"
+#include "platform/input/Cursor.h"
 #include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::engine {
@@ -25,8 +26,12 @@ struct SSettingsSheetHooks {
     // The input object's game pads are released while the sheet runs and
     // acquired again afterwards, so that the Keys page can open them.
     std::function<void(bool acquire)> acquirePads;
+    // The picture of one of the five cursor shapes, for the Mouse page.
+    std::function<const input::CursorImage*(std::uint32_t shape)> cursorPicture;
 };
 void SetSettingsSheetHooks(SSettingsSheetHooks hooks);
+// The installed cursor picture of a shape; null without one.
+const input::CursorImage* SettingsCursorPicture(std::uint32_t shape);
 
 // Shows the sheet modally over owner. Record and keys are both given or
 // both null (the globals are edited); one without the other is reported

@@ -35,6 +35,29 @@ HRESULT FileDigest(const char* path, std::uint8_t digest[16]) {
 
 }  // namespace
 
+const input::CursorImage& ArrowCursorPicture() {
+    static const input::CursorImage picture = [] {
+        // B outline, W body, anything else clear.
+        static const char* const rows[] = {
+            "B",           "BB",          "BWB",         "BWWB",       "BWWWB",
+            "BWWWWB",      "BWWWWWB",     "BWWWWWWB",    "BWWWWWWWB",  "BWWWWWWWWB",
+            "BWWWWWWWWWB", "BWWWWWWBBBB", "BWWWBWWB",    "BWWB.BWWB",  "BWB..BWWB",
+            "BB....BWWB",  "B.....BWWB",  ".......BWWB", ".......BWB", "........B"};
+        input::CursorImage p;
+        p.width = p.height = 32;
+        p.argb.assign(32u * 32u, 0);
+        std::uint32_t y = 0;
+        for (const char* row : rows) {
+            for (std::uint32_t x = 0; row[x] != '\0'; ++x)
+                if (row[x] == 'B' || row[x] == 'W')
+                    p.argb[y * 32 + x] = row[x] == 'B' ? 0xFF000000u : 0xFFFFFFFFu;
+            ++y;
+        }
+        return p;
+    }();
+    return picture;
+}
+
 CCursorTable::~CCursorTable() {
     Release();
 }
@@ -42,6 +65,8 @@ CCursorTable::~CCursorTable() {
 void CCursorTable::Release() {
     for (auto& a : animated_)
         a.reset();
+    for (auto& p : pictures_)
+        p = {};
     system_ = nullptr;
     arrow_ = 0;
 }
@@ -96,6 +121,10 @@ HRESULT CCursorTable::Load(const char* dataFolder, input::ICursorSystem* system)
             continue;
         }
         animated_[n - 1] = std::move(cursor);
+        // The frame its first step shows (Create refused files without one).
+        const std::uint32_t first = file.steps().empty() ? 0 : file.steps().front().frame;
+        if (first < file.frames().size())
+            pictures_[n - 1] = file.frames()[first];
     }
     return fellBack ? S_FALSE : S_OK;
 }
@@ -104,6 +133,12 @@ input::CursorId CCursorTable::Get(std::uint32_t shape) const {
     if (shape >= 2 && shape < kEntries && animated_[shape - 2])
         return animated_[shape - 2]->Current();
     return arrow_;
+}
+
+const input::CursorImage& CCursorTable::Picture(std::uint32_t shape) const {
+    if (shape >= 2 && shape < kEntries && !pictures_[shape - 2].argb.empty())
+        return pictures_[shape - 2];
+    return ArrowCursorPicture();
 }
 
 bool CCursorTable::Advance(std::uint32_t shape, std::uint32_t elapsed) {

@@ -34,11 +34,20 @@ public:
     input::CursorId Get(std::uint32_t shape) const;
     // Steps the animated cursor of shape; true when its cursor changed.
     bool Advance(std::uint32_t shape, std::uint32_t elapsed);
+    // The picture a shape is shown by (the Mouse settings page): the first
+    // frame an animated cursor shows, else the arrow's picture.
+    const input::CursorImage& Picture(std::uint32_t shape) const;
+    bool Loaded() const { return system_ != nullptr; }
 
 private:
     input::ICursorSystem* system_ = nullptr;
     input::CursorId arrow_ = 0;
     std::unique_ptr<CAnimatedCursor> animated_[kAnimated];
+    input::CursorImage pictures_[kAnimated];
 };
+
+// A 32 x 32 picture of the arrow pointer, for the shapes that show the
+// system's arrow, whose own picture the platform does not give.
+const input::CursorImage& ArrowCursorPicture();
 
 }  // namespace talvenia::lib

@@ -12,6 +12,9 @@
 #include "engine/save/SystemInf.h"
 #include "engine/save/SystemInfFile.h"
 #include "engine/settings/SettingsSheet.h"
+#include "lib/cursor/AniCursor.h"
+#include "lib/cursor/CursorTable.h"
+#include "fixtures/AniWriter.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
 #include "fixtures/TempDir.h"
@@ -42,6 +45,15 @@ protected:
         dialog::SetDialogCaptureFolder(dir.path().string());
         SSettingsSheetHooks hooks;
         hooks.input = [this] { return &input; };
+        hooks.cursorPicture = [this](std::uint32_t shape) -> const input::CursorImage* {
+            return shape >= 2 && shape - 2 < cursors.size() ? &cursors[shape - 2]
+                                                            : &lib::ArrowCursorPicture();
+        };
+        for (const auto& [name, bytes] : fixtures::SampleCursorFiles()) {
+            lib::CAniCursor file;
+            if (name.ends_with(".ani") && file.Parse(bytes.data(), bytes.size()) == S_OK)
+                cursors.push_back(file.frames()[file.steps().front().frame]);
+        }
         SetSettingsSheetHooks(hooks);
     }
     void TearDown() override {
@@ -54,6 +66,7 @@ protected:
     void Script(const std::string& steps) { dialog::SetDialogScript("dialog *\n" + steps); }
 
     RecordingInput input;
+    std::vector<input::CursorImage> cursors;  // shapes 2-4, as the table shows them
     fixtures::ReportCapture capture;
     fixtures::TempDir dir;
 };

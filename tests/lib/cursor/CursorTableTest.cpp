@@ -97,6 +97,35 @@ TEST_F(CursorTableTest, UnreadableCursorFallsBackToTheArrow) {
     EXPECT_TRUE(capture_.Contains(text::Cp932("カーソルをロードできませんでした。:file=")));
 }
 
+TEST_F(CursorTableTest, PicturesAreTheFramesFirstShownAndTheArrowElsewhere) {
+    auto files = fixtures::SampleCursorFiles();
+    files[2].second[8] = 'X';  // cur03 cannot be read and stands as the arrow
+    fixtures::WriteCursorFolder(Folder(), files);
+    const input::CursorImage& arrow = ArrowCursorPicture();
+    EXPECT_EQ(&table_.Picture(2), &arrow) << "nothing loaded yet";
+    ASSERT_EQ(Load(), S_FALSE);
+    for (const std::uint32_t shape : {0u, 1u, 4u, 5u, 99u})
+        EXPECT_EQ(&table_.Picture(shape), &arrow) << shape;
+    for (const std::uint32_t shape : {2u, 3u}) {
+        CAniCursor file;
+        ASSERT_EQ(
+            file.LoadFromFile((Folder() + "cur/cur0" + std::to_string(shape - 1) + ".ani").c_str()),
+            S_OK);
+        const input::CursorImage& shown = file.frames()[file.steps().front().frame];
+        EXPECT_EQ(table_.Picture(shape).argb, shown.argb) << shape;
+        EXPECT_EQ(table_.Picture(shape).width, shown.width) << shape;
+    }
+    table_.Release();
+    EXPECT_EQ(&table_.Picture(2), &arrow);
+
+    // The arrow: 32 x 32, an opaque outline round a white body, clear beyond.
+    ASSERT_EQ(arrow.width, 32u);
+    ASSERT_EQ(arrow.argb.size(), 32u * 32u);
+    EXPECT_EQ(arrow.argb[0], 0xFF000000u);
+    EXPECT_EQ(arrow.argb[5 * 32 + 2], 0xFFFFFFFFu);
+    EXPECT_EQ(arrow.argb[31 * 32 + 31], 0u);
+}
+
 TEST(AnimatedCursor, StepsByTheRates) {
     fixtures::AniFile a;
     a.frames = {fixtures::SolidAniFrame(2, 2, 1), fixtures::SolidAniFrame(2, 2, 2)};
