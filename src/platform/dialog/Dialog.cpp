@@ -7,6 +7,7 @@
 
 #include "platform/dialog/Controls.h"
 #include "platform/dialog/DialogScript.h"
+#include "platform/dialog/EditText.h"
 #include "platform/dialog/ImGuiCanvas.h"
 #include "platform/font/Font.h"
 #include "platform/input/VirtualKey.h"
@@ -57,66 +58,59 @@ void StepTrack(Control& c, std::uint16_t code) {
     c.dialog->Scroll(c, TB_ENDTRACK);
 }
 
-void AppendChar(Control& c, std::uint32_t code);
-
-// The edit's clipboard keys: the whole text is copied (the edit keeps no
-// selection); a paste inserts what fits the limit, whole characters only.
-bool ClipboardChar(Control& c, std::uint32_t code) {
-    if (code == 0x03 || code == 0x18) {
-        window::SetClipboardText(text::Cp932ToUtf8(c.text));
-        if (code == 0x18 && !c.text.empty()) {
-            c.text.clear();
-            c.dialog->Command(c, EN_CHANGE);
+// An edit's character: the clipboard keys act on the selection, as a
+// Windows edit's do; backspace takes the selection or the character before
+// the caret; any other character replaces the selection when it fits.
+void EditChar(Control& c, std::uint32_t code) {
+    bool changed = false;
+    if (code == 0x01) {
+        edit::SelectAll(c);
+    } else if (code == 0x03 || code == 0x18) {
+        if (!edit::HasSelection(c))
+            return;
+        window::SetClipboardText(text::Cp932ToUtf8(edit::Selected(c)));
+        changed = code == 0x18 && edit::Replace(c, {});
+    } else if (code == 0x16) {
+        const std::string pasted =
+            edit::FittingPrefix(c, text::Utf8ToCp932(window::GetClipboardText()));
+        changed = edit::Replace(c, pasted);
+    } else if (code == 8) {
+        changed = edit::Erase(c, true);
+    } else {
+        std::string bytes;
+        if (code > 0xFF) {
+            const auto lead = static_cast<unsigned char>(code >> 8);
+            if (!text::IsLeadByte(lead))
+                return;
+            bytes += static_cast<char>(lead);
+            bytes += static_cast<char>(code & 0xFF);
+        } else if (code >= 0x20 && code != 0x7F &&
+                   !text::IsLeadByte(static_cast<unsigned char>(code))) {
+            bytes += static_cast<char>(code);
+        } else {
+            return;
         }
-        return true;
+        // The limit counts bytes; a character that does not fit whole is refused.
+        changed = edit::Replace(c, bytes);
     }
-    if (code != 0x16)
-        return false;
-    const std::string cp932 = text::Utf8ToCp932(window::GetClipboardText());
-    for (const char* p = cp932.c_str(); *p != '\0';) {
-        const char* n = text::NextChar(p);
-        std::uint32_t ch = static_cast<unsigned char>(*p);
-        if (n - p == 2)
-            ch = (ch << 8) | static_cast<unsigned char>(p[1]);
-        if (c.text.size() + static_cast<std::size_t>(n - p) > c.limit)
-            break;
-        if (ch != '\r' && ch != '\n')
-            AppendChar(c, ch);
-        p = n;
-    }
-    return true;
+    if (changed)
+        c.dialog->Command(c, EN_CHANGE);
 }
 
-void AppendChar(Control& c, std::uint32_t code) {
-    if (ClipboardChar(c, code))
-        return;
-    if (code == 8) {
-        if (!c.text.empty()) {
-            const char* begin = c.text.c_str();
-            const char* prev = text::PrevChar(begin, begin + c.text.size());
-            c.text.resize(static_cast<std::size_t>(prev - begin));
-            c.dialog->Command(c, EN_CHANGE);
-        }
-        return;
-    }
-    std::string bytes;
-    if (code > 0xFF) {
-        const auto lead = static_cast<unsigned char>(code >> 8);
-        if (!text::IsLeadByte(lead))
+// An edit's caret keys; Shift held extends the selection.
+void EditKey(Control& c, std::uint8_t key) {
+    static constexpr std::pair<std::uint8_t, edit::Move> kMoves[] = {
+        {vk::kLeft, edit::Move::Left},
+        {vk::kRight, edit::Move::Right},
+        {vk::kHome, edit::Move::Home},
+        {vk::kEnd, edit::Move::End}};
+    for (const auto& [k, move] : kMoves)
+        if (k == key) {
+            edit::MoveCaret(c, move, c.dialog->ShiftHeld());
             return;
-        bytes += static_cast<char>(lead);
-        bytes += static_cast<char>(code & 0xFF);
-    } else if (code >= 0x20 && code != 0x7F &&
-               !text::IsLeadByte(static_cast<unsigned char>(code))) {
-        bytes += static_cast<char>(code);
-    } else {
-        return;
-    }
-    // The limit counts bytes; a character that does not fit whole is refused.
-    if (c.text.size() + bytes.size() > c.limit)
-        return;
-    c.text += bytes;
-    c.dialog->Command(c, EN_CHANGE);
+        }
+    if (key == vk::kDelete && edit::Erase(c, false))
+        c.dialog->Command(c, EN_CHANGE);
 }
 
 }  // namespace
@@ -273,11 +267,14 @@ std::intptr_t DefControlProc(Control& c, std::uint32_t message, std::uint64_t wp
             return c.dialog->Send(message, wparam, lparam);
         case WM_CHAR:
             if (c.kind == ControlKind::Edit && c.enabled)
-                AppendChar(c, static_cast<std::uint32_t>(wparam));
+                EditChar(c, static_cast<std::uint32_t>(wparam));
             return 0;
         case WM_KEYDOWN: {
             const auto vk = static_cast<std::uint8_t>(wparam);
-            if (c.kind == ControlKind::TrackBar) {
+            if (c.kind == ControlKind::Edit) {
+                if (c.enabled)
+                    EditKey(c, vk);
+            } else if (c.kind == ControlKind::TrackBar) {
                 const std::uint16_t code = vk == vk::kLeft || vk == vk::kUp      ? TB_LINEUP
                                            : vk == vk::kRight || vk == vk::kDown ? TB_LINEDOWN
                                            : vk == vk::kPrior                    ? TB_PAGEUP
@@ -508,6 +505,7 @@ bool CDialog::SetItemText(int id, const std::string& text) {
         p = n;
     }
     c->text = text.substr(0, kept);
+    c->caret = c->anchor = std::string::npos;
     return true;
 }
 
@@ -623,10 +621,11 @@ Control* CDialog::Mnemonic(char letter) {
 }
 
 void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift, bool ctrl) {
+    shiftHeld_ = shift;
     if (ctrl && !alt) {
         // As the system translates them for an edit.
-        if (key == 'C' || key == 'V' || key == 'X') {
-            Char(key == 'C' ? 0x03u : key == 'V' ? 0x16u : 0x18u);
+        if (key == 'A' || key == 'C' || key == 'V' || key == 'X') {
+            Char(key == 'A' ? 0x01u : key == 'C' ? 0x03u : key == 'V' ? 0x16u : 0x18u);
             return;
         }
     }
@@ -705,6 +704,8 @@ void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift, bool ctrl) {
 }
 
 void CDialog::KeyUp(std::uint8_t key, bool alt) {
+    if (key == vk::kShift)
+        shiftHeld_ = false;
     const std::uint32_t message = alt || key == vk::kMenu ? WM_SYSKEYUP : WM_KEYUP;
     if (focus_ != nullptr)
         CallControlProc(focus_->proc, *focus_, message, key, 0);

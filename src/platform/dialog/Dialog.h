@@ -79,6 +79,10 @@ struct Control {
     int check = BST_UNCHECKED;
     std::size_t limit = 30000;  // edit: bytes
     std::string composition;    // edit: the input method's text being composed (CP932)
+    // edit: the caret and the selection's other end (EditText.h) and how far
+    // the text is scrolled left to keep the caret in sight, in pixels.
+    std::size_t caret = std::string::npos, anchor = std::string::npos;
+    float editScroll = 0;
     int trackMin = 0, trackMax = 100, trackPos = 0, trackPage = 20, trackLine = 1, tickFreq = 1;
     bool trackDragging = false;
     std::vector<ListColumn> columns;
@@ -188,6 +192,9 @@ public:
     void KeyDown(std::uint8_t vk, bool alt = false, bool shift = false, bool ctrl = false);
     // A key let go: WM_KEYUP, or WM_SYSKEYUP for Alt itself or with Alt held.
     void KeyUp(std::uint8_t vk, bool alt = false);
+    // Whether Shift was held at the last key press (an edit's caret keys
+    // extend their selection by it).
+    bool ShiftHeld() const { return shiftHeld_; }
     // One character of the focused control: a CP932 code (lead << 8 | trail
     // for a double-byte one).
     void Char(std::uint32_t code);
@@ -300,6 +307,7 @@ private:
     std::shared_ptr<gpu::PresentSink> sink_;
     int pointerX_ = -1, pointerY_ = -1;
     bool pointerDown_ = false;
+    bool shiftHeld_ = false;
     const Control* hover_ = nullptr;
     std::uint32_t hoverMs_ = 0;
     const Control* tooltipShown_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "platform/dialog/Controls.h"
 #include "platform/dialog/Dialog.h"
+#include "platform/dialog/EditText.h"
 #include "platform/dialog/ImGuiCanvas.h"
 #include "platform/text/Cp932.h"
 
@@ -216,30 +217,9 @@ struct DialogDrawer {
                 Label(dl, rl + 8, rt, c.text, kText);
                 break;
             }
-            case ControlKind::Edit: {
-                if (ImGui::InvisibleButton("e", size))
-                    d.SetFocus(&c);
-                dl->AddRectFilled(At(rl, rt), At(rr, rb), kHighlight);
-                dl->AddRect(At(rl, rt), At(rr, rb), focused ? kSelection : kShadow);
-                dl->PushClipRect(At(rl + 1, rt + 1), At(rr - 1, rb - 1), true);
-                const std::string shown = text::Cp932ToUtf8(c.text);
-                const float ty = rt + (rht - ImGui::GetFontSize()) / 2;
-                dl->AddText(At(rl + 3, ty), kText, shown.c_str());
-                float caret = rl + 3 + ImGui::CalcTextSize(shown.c_str()).x;
-                if (!c.composition.empty()) {
-                    // The input method's text, drawn where it will go, underlined.
-                    const std::string comp = text::Cp932ToUtf8(c.composition);
-                    const float w = ImGui::CalcTextSize(comp.c_str()).x;
-                    dl->AddText(At(caret, ty), kText, comp.c_str());
-                    dl->AddLine(At(caret, ty + ImGui::GetFontSize()),
-                                At(caret + w, ty + ImGui::GetFontSize()), kText);
-                    caret += w;
-                }
-                if (focused)
-                    dl->AddLine(At(caret, ty), At(caret, ty + ImGui::GetFontSize()), kText);
-                dl->PopClipRect();
+            case ControlKind::Edit:
+                DrawEdit(c, size, focused);
                 break;
-            }
             case ControlKind::TrackBar:
                 DrawTrack(c, size);
                 break;
@@ -299,6 +279,79 @@ struct DialogDrawer {
     void Click(Control& c) {
         d.SetFocus(&c);
         CallControlProc(c.proc, c, BM_CLICK, 0, 0);
+    }
+
+    // The edit's text scrolled to keep the caret in sight, its selection
+    // (shown while it has the focus), the input method's composition at the
+    // caret, underlined, and the caret. A press puts the caret at the
+    // pointer (Shift extends the selection); dragging extends it.
+    void DrawEdit(Control& c, const ImVec2& size, bool focused) {
+        const Rect r = Shifted(c.rect);
+        const auto [rl, rt, rr, rb] = Edges(r);
+        const float rht = rb - rt;
+        if (ImGui::InvisibleButton("e", size))
+            d.SetFocus(&c);
+        const auto widthOf = [&c](std::size_t bytes) {
+            return ImGui::CalcTextSize(text::Cp932ToUtf8(c.text.substr(0, bytes)).c_str()).x;
+        };
+        const float left = rl + 3, inner = std::max(1.0f, rr - rl - 6);
+        if (ImGui::IsItemActive() && c.enabled) {
+            const float x = ImGui::GetIO().MousePos.x - left + c.editScroll;
+            std::size_t best = 0;
+            float bestGap = x < 0 ? -x : x;
+            for (const char* p = c.text.c_str(); *p != '\0';) {
+                p = text::NextChar(p);
+                const auto at = static_cast<std::size_t>(p - c.text.c_str());
+                const float gap = std::abs(widthOf(at) - x);
+                if (gap < bestGap) {
+                    best = at;
+                    bestGap = gap;
+                }
+            }
+            edit::SetCaret(c, best, !ImGui::IsItemActivated() || d.ShiftHeld());
+        }
+        const float caretAt = widthOf(edit::Caret(c)), whole = widthOf(c.text.size());
+        if (caretAt - c.editScroll > inner)
+            c.editScroll = caretAt - inner;
+        if (caretAt < c.editScroll)
+            c.editScroll = caretAt;
+        c.editScroll = std::clamp(c.editScroll, 0.0f, std::max(0.0f, whole - inner));
+
+        dl->AddRectFilled(At(rl, rt), At(rr, rb), kHighlight);
+        dl->AddRect(At(rl, rt), At(rr, rb), focused ? kSelection : kShadow);
+        dl->PushClipRect(At(rl + 1, rt + 1), At(rr - 1, rb - 1), true);
+        const float ty = rt + (rht - ImGui::GetFontSize()) / 2, x0 = left - c.editScroll;
+        float caret = x0 + caretAt;
+        if (!c.composition.empty()) {
+            const std::string before = text::Cp932ToUtf8(c.text.substr(0, edit::Caret(c)));
+            const std::string comp = text::Cp932ToUtf8(c.composition);
+            const std::string after = text::Cp932ToUtf8(c.text.substr(edit::Caret(c)));
+            const float w = ImGui::CalcTextSize(comp.c_str()).x;
+            dl->AddText(At(x0, ty), kText, before.c_str());
+            dl->AddText(At(caret, ty), kText, comp.c_str());
+            dl->AddLine(At(caret, ty + ImGui::GetFontSize()),
+                        At(caret + w, ty + ImGui::GetFontSize()), kText);
+            dl->AddText(At(caret + w, ty), kText, after.c_str());
+            caret += w;
+        } else {
+            const std::string shown = text::Cp932ToUtf8(c.text);
+            const bool selected = focused && edit::HasSelection(c);
+            const float s0 = x0 + widthOf(edit::SelectionFirst(c));
+            const float s1 = x0 + widthOf(edit::SelectionLast(c));
+            if (selected)
+                dl->AddRectFilled(At(s0, rt + 2), At(s1, rb - 2), kSelection);
+            dl->AddText(At(x0, ty), kText, shown.c_str());
+            if (selected) {
+                // The same run again in white, cut to the selection, so that
+                // no glyph moves.
+                dl->PushClipRect(At(s0, rt + 1), At(s1, rb - 1), true);
+                dl->AddText(At(x0, ty), kHighlight, shown.c_str());
+                dl->PopClipRect();
+            }
+        }
+        if (focused)
+            dl->AddLine(At(caret, ty), At(caret, ty + ImGui::GetFontSize()), kText);
+        dl->PopClipRect();
     }
 
     void DrawTrack(Control& c, const ImVec2& size) {

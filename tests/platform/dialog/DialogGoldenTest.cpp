@@ -5,6 +5,7 @@
 #include "platform/dialog/Controls.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogUtil.h"
+#include "platform/input/VirtualKey.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::dialog {
@@ -115,6 +116,29 @@ TEST(DialogGoldenTest, EveryControlKindWithFocusAndATooltip) {
     d.Frame(0.016f);  // a new window is sized in its first frame, shown in the next
     ASSERT_EQ(d.ShownTooltip(), d.Item(1));
     EXPECT_TRUE(fixtures::MatchesGolden("dialog-controls", ToPicture(d.Picture())));
+}
+
+// A focused edit shows its selection white on blue; an edit too narrow for
+// its text is scrolled so that the caret at its end stays in sight.
+TEST(DialogGoldenTest, AnEditShowsItsSelectionAndKeepsItsCaretInSight) {
+    DialogTemplate t;
+    t.caption = "edits";
+    t.width = 120;
+    t.height = 40;
+    t.controls = {MakeControl(20, ControlKind::Edit, "", {6, 6, 114, 18}),
+                  MakeControl(21, ControlKind::Edit, "", {6, 22, 50, 34})};
+    CDialog d(t, nullptr);
+    d.Initialise(0);
+    ASSERT_TRUE(d.SetItemText(21, "0123456789abcdefghij"));
+    d.SetFocus(d.Item(20));
+    d.TypeText(text::Cp932("日本語abc"));
+    d.KeyDown(vk::kLeft);
+    d.KeyDown(vk::kLeft, false, true);
+    d.KeyDown(vk::kLeft, false, true);
+    d.KeyDown(vk::kLeft, false, true);
+    d.Frame(0.016f);
+    d.Frame(0.016f);
+    EXPECT_TRUE(fixtures::MatchesGolden("dialog-edit-selection", ToPicture(d.Picture())));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "fixtures/GoldenImage.h"
 #include "platform/dialog/Controls.h"
 #include "platform/dialog/DialogScript.h"
+#include "platform/dialog/EditText.h"
 #include "platform/dialog/ImGuiCanvas.h"
 #include "platform/font/Font.h"
 #include "platform/input/VirtualKey.h"
@@ -268,13 +270,106 @@ TEST(DialogLayerTest, EditClipboardKeysCopyCutAndPasteWithinTheLimit) {
     EXPECT_EQ(d.GetItemText(20), text::Cp932("あい"))
         << "the paste stops where a character no longer fits";
     d.KeyDown('X', false, false, true);
+    EXPECT_EQ(d.GetItemText(20), text::Cp932("あい")) << "no selection: nothing is cut";
+    d.KeyDown('A', false, false, true);
+    d.KeyDown('X', false, false, true);
     EXPECT_EQ(d.GetItemText(20), "");
     EXPECT_EQ(window::GetClipboardText(), text::Cp932ToUtf8(text::Cp932("あい")));
-    d.TypeText("ab");
+    d.TypeText("abc");
+    d.KeyDown(vk::kLeft, false, true);
+    d.KeyDown(vk::kLeft, false, true);
     d.KeyDown('C', false, false, true);
-    EXPECT_EQ(window::GetClipboardText(), "ab");
-    EXPECT_EQ(d.GetItemText(20), "ab");
+    EXPECT_EQ(window::GetClipboardText(), "bc") << "the selection is copied";
+    EXPECT_EQ(d.GetItemText(20), "abc");
+    ASSERT_TRUE(window::SetClipboardText(text::Cp932ToUtf8(text::Cp932("あい"))));
+    d.KeyDown('V', false, false, true);
+    EXPECT_EQ(d.GetItemText(20), text::Cp932("aあい")) << "the paste replaces the selection";
     window::Terminate();
+}
+
+// The caret and the selection: keys move and extend, characters replace the
+// selection when the result fits, backspace and delete take the selection or
+// one whole character.
+TEST(DialogLayerTest, EditCaretKeysMoveAndSelectAndEditsActAtTheCaret) {
+    struct Step {
+        std::uint8_t key;  // 0: type text instead
+        bool shift;
+        const char* typed;  // UTF-8
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* text;  // UTF-8
+        std::size_t caret, anchor;
+        std::size_t limit = 5;
+    };
+    const Step left{vk::kLeft, false, ""}, right{vk::kRight, false, ""},
+        shiftLeft{vk::kLeft, true, ""}, shiftRight{vk::kRight, true, ""},
+        home{vk::kHome, false, ""}, shiftEnd{vk::kEnd, true, ""}, del{vk::kDelete, false, ""},
+        back{0, false, "\b"};
+    const auto type = [](const char* t) { return Step{0, false, t}; };
+    // The text starts as "aあb" (four bytes of five) with the caret at its end.
+    const Case cases[] = {
+        {"LeftStepsOverAWholeCharacter", {left, left}, "aあb", 1, 1},
+        {"TypingInsertsAtTheCaret", {home, type("x")}, "xaあb", 1, 1},
+        {"ShiftExtendsAndTypingReplaces", {left, shiftLeft, type("z")}, "azb", 2, 2},
+        {"LeftCollapsesASelectionToItsStart", {shiftLeft, shiftLeft, left}, "aあb", 1, 1},
+        {"RightCollapsesASelectionToItsEnd", {home, shiftRight, right}, "aあb", 1, 1},
+        {"BackspaceTakesTheSelection", {home, shiftEnd, back}, "", 0, 0},
+        {"BackspaceTakesTheCharacterBefore", {left, back}, "ab", 1, 1},
+        {"DeleteTakesTheCharacterAfter", {home, right, del}, "ab", 1, 1},
+        {"DeleteAtTheEndTakesNothing", {del}, "aあb", 4, 4},
+        {"ACharacterPastTheLimitKeepsTheSelection", {shiftLeft, type("あ")}, "aあb", 3, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder rec;
+        CDialog d(Template({MakeControl(20, ControlKind::Edit, "", {10, 10, 190, 24})}),
+                  rec.Proc());
+        d.Initialise(0);
+        d.SendItem(20, EM_LIMITTEXT, c.limit, 0);
+        ASSERT_TRUE(d.SetItemText(20, text::Cp932("aあb")));
+        d.SetFocus(d.Item(20));
+        for (const Step& s : c.steps) {
+            if (s.key == 0)
+                d.TypeText(text::Utf8ToCp932(s.typed));
+            else
+                d.KeyDown(s.key, false, s.shift);
+            d.KeyUp(s.key);
+        }
+        EXPECT_EQ(d.GetItemText(20), text::Utf8ToCp932(c.text));
+        EXPECT_EQ(edit::Caret(*d.Item(20)), c.caret);
+        EXPECT_EQ(edit::Anchor(*d.Item(20)), c.anchor);
+        const bool changed = std::string(c.text) != "aあb";
+        EXPECT_EQ(std::any_of(rec.seen.begin(), rec.seen.end(),
+                              [](const Recorder::Seen& s) {
+                                  return s.message == WM_COMMAND && HighWord(s.wparam) == EN_CHANGE;
+                              }),
+                  changed);
+    }
+}
+
+// A press puts the caret at the nearest character boundary and takes the
+// focus; dragging extends the selection from there.
+TEST(DialogLayerTest, APressPutsTheEditsCaretAndADragSelects) {
+    CDialog d(Template({MakeControl(20, ControlKind::Edit, "", {10, 10, 190, 24}),
+                        MakeControl(21, ControlKind::Button, "b", {10, 30, 60, 44})}),
+              nullptr);
+    d.Initialise(0);
+    ASSERT_TRUE(d.SetItemText(20, "abcdef"));
+    d.SetFocus(d.Item(21));
+    const Rect r = d.Item(20)->rect;
+    const int y = (r.top + r.bottom) / 2;
+    Pointer(d, r.left + 2, y, false);
+    Pointer(d, r.left + 2, y, true);
+    EXPECT_EQ(edit::Caret(*d.Item(20)), 0u) << "before the first character";
+    EXPECT_FALSE(edit::HasSelection(*d.Item(20)));
+    Pointer(d, r.right - 4, y, true);
+    Pointer(d, r.right - 4, y, false);
+    EXPECT_EQ(d.Focus(), d.Item(20));
+    EXPECT_EQ(edit::Selected(*d.Item(20)), "abcdef") << "dragged past the end";
+    d.Char('x');
+    EXPECT_EQ(d.GetItemText(20), "x");
 }
 
 TEST(DialogLayerTest, ListViewColumnsCellColourAndClickBelowTheRows) {
