@@ -90,6 +90,24 @@ TEST_F(SlgMainTest, TheLastSceneHolderTakesTheStateBlockWithIt) {
     EXPECT_EQ(engine::ApplyStateBlock(), E_FAIL) << "the last holder released it";
 }
 
+// A lost device hides the map; the reset shows it again, and sets the map's
+// drawing up again only when no battle holds the screen.
+TEST_F(SlgMainTest, ADeviceResetDuringABattleRestoresNothingAndShowsTheMapAgain) {
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(
+        Until([&] { return Map() != nullptr && Map()->GetDrawFunc() == &SlgMainDraw; }, 600));
+    for (const bool battle : {true, false}) {
+        SCOPED_TRACE(battle);
+        MapWork()->m_bBattleRunning = battle ? 1 : 0;
+        ASSERT_TRUE(SlgMainDeviceRelease(Map()));
+        EXPECT_FALSE(Map()->IsMoveEnabled());
+        EXPECT_EQ(engine::ApplyStateBlock(), E_FAIL) << "the saved states went with the device";
+        ASSERT_TRUE(SlgMainDeviceRestore(Map()));
+        EXPECT_TRUE(Map()->IsMoveEnabled());
+        EXPECT_EQ(engine::ApplyStateBlock(), battle ? E_FAIL : S_OK);
+    }
+}
+
 // A save taken on the map comes back as the map: the story, loaded, starts
 // it again with the stored values instead of running its page.
 TEST_F(SlgMainTest, TheStoryBringsTheMapBackAfterALoadTakenOnIt) {
