@@ -56,6 +56,7 @@ void FillChara(CFuzzReader& in, CCharaInfo& c) {
     c.SetExtraA(in.I32());
     c.SetExtraB(in.I32());
     c.SetExtraC(in.I32());
+    c.SetParam5(in.I32());
 }
 
 }  // namespace

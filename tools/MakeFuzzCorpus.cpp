@@ -924,8 +924,9 @@ Bytes StatusScreenInput(std::uint8_t count, std::int32_t code, std::int32_t valu
     fixtures::ByteWriter w;
     w.U8(0).U8(count);  // animation on
     for (std::uint8_t n = 1; n <= count; ++n) {
-        w.U8(n).U8(7).U8(static_cast<std::uint8_t>(n - 1));  // flags A 0-2, "Chara0n"
-        for (const std::int32_t v : {10 * n, 200, 60 * n, 999, 500, 250, 120, 42, 1234, 3, 4, 1})
+        // Flags A 0-2, "Chara0n"; the values end with the face and the badge row.
+        w.U8(n).U8(7).U8(static_cast<std::uint8_t>(n - 1));
+        for (const std::int32_t v : {10 * n, 200, 60 * n, 999, 500, 250, 120, 42, 1234, 3, 4, 1, 1})
             w.U32(static_cast<std::uint32_t>(v));
         w.U8(1);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The values the status screens read that have no accessor of their own
-// name: the two point counts (the character's extra words A and B) and the
-// god beast's picture count (the sorvanes it holds; 0 without a beast).
+// name: the two point counts (the character's extra words A and B), the
+// badge row and the god beast's picture count (the sorvanes it holds; 0 without a beast).
 #include <cstdint>
 
 #include "game/data/CharaInfo.h"
@@ -21,10 +21,11 @@ inline std::uint32_t StatusBeastPictureCount(CCharaInfo& c) {
     return beast ? beast->CountSorvanes() : 0;
 }
 
-// The badge row of the portrait's decorations: the word after the two point
-// counts (extra word C).
+// The badge row of the portrait's decorations: the record's parameter 5,
+// the getter in slot 47 of the character's operations. Extra word C is not
+// it: that word is the party window's face number.
 inline std::int32_t StatusBadgeWord(CCharaInfo& c) {
-    return c.GetExtraC();
+    return c.GetParam5();
 }
 
 // The beast's attribute word (1-5, the frame colour of its empty skill

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "fixtures/ReportCapture.h"
+#include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game {
@@ -77,6 +79,25 @@ TEST_F(ExclScreenManagerTest, WithAnimationOffTheBackgroundIsOpaqueAtOnce) {
     ASSERT_TRUE(Step());
     EXPECT_EQ(Manager()->GetBackgroundAlpha(), 255);
     EXPECT_EQ(Codes(), (std::vector<std::uint32_t>{kExclMsgOpened, kExclMsgFadedIn}));
+}
+
+// A switch whose screen cannot be made is reported and closes the screens,
+// where waiting would wait for ever: here node creation is refused for the
+// one frame that makes the new screen (off the main thread, no node is made).
+TEST_F(ExclScreenManagerTest, ASwitchWhoseScreenCannotBeMadeCloses) {
+    FillRequest(2);
+    ASSERT_EQ(Open(), S_OK);
+    ASSERT_TRUE(RunUntil([&] { return AtRest(); }));
+    fixtures::ReportCapture capture;
+    ASSERT_TRUE(Status()->RequestTab(4));
+    ASSERT_TRUE(Step());  // the manager takes the request
+    engine::SetMainThreadId(os::GetCurrentThreadId() + 1);
+    const bool stepped = Step();
+    engine::SetMainThreadId(os::GetCurrentThreadId());
+    ASSERT_TRUE(stepped);
+    ASSERT_TRUE(RunUntil([&] { return manager_ == nullptr; }, 100));
+    EXPECT_EQ(Codes().back(), kExclMsgRemoved);
+    EXPECT_TRUE(capture.Contains("0x80040201"));
 }
 
 TEST_F(ExclScreenManagerTest, WithoutAnExitTargetTheBackTabKeepsTheScreen) {

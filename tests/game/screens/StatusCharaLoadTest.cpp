@@ -45,12 +45,15 @@ TEST(StatusDecorCellsTest, FrameBannerAndBadgeByFlagsAndWords) {
         {1, 0xFFFFFFFFu, 1, {256, 0, 512, 256}, false, {}, false, {}},
         {1, 1, 0x7FFFFFFF, {256, 0, 512, 256}, true, {0, 121, 256, 242}, false, {}},
         {1, 1, -3, {256, 0, 512, 256}, true, {0, 121, 256, 242}, false, {}},
+        // Only the face number is set: no badge.
+        {1, 2, 0, {256, 0, 512, 256}, true, {0, 242, 256, 363}, false, {}},
     };
     for (const Case& c : cases) {
         IdChara chara;
         chara.SetFlagsA(c.flags);
         chara.id = c.id;
-        chara.SetExtraC(c.badge);
+        chara.SetParam5(c.badge);
+        chara.SetExtraC(3);  // the party window's face, never the badge
         const SStatusDecorCells got = StatusDecorCells(chara, 512, 256);
         EXPECT_TRUE(SameRect(got.frame, c.frame)) << c.flags << " " << c.id;
         EXPECT_EQ(got.banner, c.banner) << c.id;

@@ -68,7 +68,8 @@ protected:
         fixtures::WriteFileBytes(
             dir_.File(kInfoArchive),
             fixtures::BuildVoskArchive(
-                {{"GodBeast.bin", fixtures::GameTable({fixtures::GodBeastRecord(beast)})}})
+                {{"GodBeast.bin", fixtures::GameTable({fixtures::GodBeastRecord(beast)})},
+                 {"Sorvane.bin", fixtures::GameTable({fixtures::SorvaneRecord(1, "Frost")})}})
                 .bytes);
         fixtures::WriteFileBytes(
             dir_.File(kSkillArchive),

@@ -7,6 +7,8 @@
 #include "fixtures/Bytes.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/logic/BattleDebugFlags.h"
+#include "game/battle/logic/RoleChange.h"
+#include "game/battle/logic/VirtualBattle.h"
 #include "game/screens/ExclScreenCall.h"
 #include "game/screens/SkillPanelTask.h"
 
@@ -36,6 +38,7 @@ protected:
     std::int32_t Fight(slg::CSLGUnit* a, slg::CSLGUnit* b, std::uint8_t limit, int frames = 400) {
         SParamBattleX params;
         params.turnLimit = limit;
+        params.storyUnits = story_;
         EXPECT_EQ(CreateBattleTask(&battle_, params, a, b), S_OK);
         for (int i = 0; i < frames; ++i) {
             (void)tasks_.controller.RunFrame();
@@ -56,7 +59,21 @@ protected:
 
     engine::tasktest::ControllerFixture tasks_;
     engine::CTaskInfo* battle_ = nullptr;
+    std::shared_ptr<CLumoVirtualBattle> story_;  // the story's holder, if any
 };
+
+std::vector<std::uint32_t> g_options;
+int g_roleChangeRuns = 0;
+
+std::unique_ptr<IBattlePresentation> MakeNoting(const SBattlePresentationArgs& args) {
+    g_options.push_back(args.options);
+    return std::make_unique<CNullBattlePresentation>();
+}
+
+HRESULT CountRun(RoleChangeContext&, bool) {
+    ++g_roleChangeRuns;
+    return S_OK;
+}
 
 TEST_F(BattleTest, OneTurnThenTheEndGivesTheTurnLimit) {
     slg::CSLGUnit* player = Unit({Member(100, 100, {kIdle, 0, 0})});
@@ -139,6 +156,60 @@ TEST_F(BattleTest, ASorvanePastTheTableIsAPlainVictory) {
     EXPECT_EQ(Fight(Unit({Member(100, 100, {kAttack, 0, 0})}), enemy, 10), kBattleVictory);
     EXPECT_TRUE(Logged("error"));
     Forget(foe);
+}
+
+// A story's battle without bit 0 of its flag word is driven by the script:
+// the presentation gets the script's options and the computer never changes
+// roles. With bit 0, or without a story, it is an ordinary battle.
+TEST_F(BattleTest, AScriptDrivenBattleHasTheScriptsOptionsAndNoRoleChange) {
+    SetBattlePresentationFactory(&MakeNoting);
+    SetRoleChangeAIRunner(&CountRun);
+    const struct {
+        const char* name;
+        bool story;
+        std::uint32_t flags;
+        std::uint32_t options;
+        bool roleChanges;
+    } cases[] = {
+        {"no story", false, 0, 0, true},
+        {"story, bit 0 clear", true, 0, kScriptedBattleOptions, false},
+        {"story, bit 0 set", true, 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_options.clear();
+        g_roleChangeRuns = 0;
+        story_.reset();
+        if (c.story) {
+            story_ = std::make_shared<CLumoVirtualBattle>();
+            story_->flags = c.flags;
+        }
+        slg::CSLGUnit* enemy = Unit({Member(100, 100, {kIdle, 0, 0})}, true);
+        enemy->tableValueA = 1;  // a routine: the computer may change roles
+        EXPECT_EQ(Fight(Unit({Member(100, 100, {kIdle, 0, 0})}), enemy, 4), kBattleTurnLimit);
+        EXPECT_EQ(g_options, std::vector<std::uint32_t>{c.options});
+        EXPECT_EQ(g_roleChangeRuns > 0, c.roleChanges) << g_roleChangeRuns;
+    }
+    story_.reset();
+    SetRoleChangeAIRunner(nullptr);
+}
+
+// The fixture's members are in no player party: a sorvane in the table finds
+// nobody to take it, which is said, and the victory stands.
+TEST_F(BattleTest, ASorvaneNobodyTakesIsSaidAndTheVictoryStands) {
+    ASSERT_EQ(SorvaneArray().LoadTableFromArchive("Sorvane.bin", 0), S_OK);
+    const char* nobody = "Sorvane（番号 1）を誰も食べませんでした。";
+    for (const std::int32_t sorvane : {0, 1}) {
+        SCOPED_TRACE(sorvane);
+        capture_.Clear();
+        slg::CSLGCharacter* foe = Member(10, 100, {kIdle, 0, 0});
+        slg::CSLGUnit* enemy = Unit({foe}, true);
+        enemy->unitValues[0] = sorvane;
+        EXPECT_EQ(Fight(Unit({Member(100, 100, {kAttack, 0, 0})}), enemy, 10), kBattleVictory);
+        EXPECT_EQ(Logged(nobody), sorvane == 1);
+        EXPECT_FALSE(Logged("error")) << "both numbers are in the table's range";
+        Forget(foe);
+    }
 }
 
 TEST(ForceVictoryFile, OneNonZeroByteTurnsItOnAndAMissingFileStaysMissing) {

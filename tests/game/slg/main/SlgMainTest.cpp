@@ -24,6 +24,7 @@
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "game/title/TitleScreens.h"
+#include "engine/render3d/RenderStateCache.h"
 #include "lib/input/Input.h"
 #include "platform/input/KeyboardState.h"
 #include "platform/os/Win32Error.h"
@@ -62,6 +63,49 @@ TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapWhereTimePasses) {
     ASSERT_EQ(TCtrlChild_SlgMain_Stop(Map()), S_OK);
     EXPECT_FALSE(Logged("The map scenes are not built yet."));
     EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The saved state block of the map drawing is shared by the scene holders:
+// a holder that goes while another stays keeps it, the last one takes it.
+// The common pictures answer nothing until their whole list is in.
+TEST_F(SlgMainTest, TheLastSceneHolderTakesTheStateBlockWithIt) {
+    EXPECT_EQ(GetCommonTexture(0), nullptr);
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return Map() != nullptr; }, 200));
+    EXPECT_EQ(GetCommonTexture(0), nullptr) << "not loaded yet";
+    ASSERT_TRUE(Until([&] { return Map()->GetDrawFunc() == &SlgMainDraw; }, 400));
+    EXPECT_NE(GetCommonTexture(0), nullptr);
+    ASSERT_EQ(engine::ApplyStateBlock(), S_OK) << "the map drawing saved its states";
+    const std::uint32_t users = CSLGScene::UserCount();
+    ASSERT_GE(users, 1u);
+    {
+        CSLGScene other;
+        EXPECT_EQ(CSLGScene::UserCount(), users + 1);
+    }
+    EXPECT_EQ(CSLGScene::UserCount(), users);
+    EXPECT_EQ(engine::ApplyStateBlock(), S_OK) << "kept while the map's holder stays";
+    engine::EndTask(Map());
+    Step(16);
+    ASSERT_EQ(CSLGScene::UserCount(), 0u) << "the map's holder was the last";
+    EXPECT_EQ(engine::ApplyStateBlock(), E_FAIL) << "the last holder released it";
+}
+
+// A lost device hides the map; the reset shows it again, and sets the map's
+// drawing up again only when no battle holds the screen.
+TEST_F(SlgMainTest, ADeviceResetDuringABattleRestoresNothingAndShowsTheMapAgain) {
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(
+        Until([&] { return Map() != nullptr && Map()->GetDrawFunc() == &SlgMainDraw; }, 600));
+    for (const bool battle : {true, false}) {
+        SCOPED_TRACE(battle);
+        MapWork()->m_bBattleRunning = battle ? 1 : 0;
+        ASSERT_TRUE(SlgMainDeviceRelease(Map()));
+        EXPECT_FALSE(Map()->IsMoveEnabled());
+        EXPECT_EQ(engine::ApplyStateBlock(), E_FAIL) << "the saved states went with the device";
+        ASSERT_TRUE(SlgMainDeviceRestore(Map()));
+        EXPECT_TRUE(Map()->IsMoveEnabled());
+        EXPECT_EQ(engine::ApplyStateBlock(), battle ? E_FAIL : S_OK);
+    }
 }
 
 // A save taken on the map comes back as the map: the story, loaded, starts
@@ -262,6 +306,35 @@ TEST_F(SlgMainTest, CheckErrMakesTheFirstPlaceTheDefault) {
     ASSERT_NE(SLGCtrl().defaultPlace, nullptr);
     EXPECT_STREQ(SLGCtrl().defaultPlace->GetName(), "north");
     EXPECT_TRUE(Logged("※ \"north\" を自動でデフォルト拠点に設定しました。"));
+}
+
+// A party with characters but no place is put on the default place; a party
+// without characters standing on a place is taken off it.
+TEST_F(SlgMainTest, CheckErrPlacesAStrayPartyAndLiftsAnEmptyOne) {
+    ASSERT_EQ(mcrSLGOpenActiveScene(fixtures::kSampleMapScene), S_OK);
+    ASSERT_EQ(mcrSLGMakePlayerUnit(), S_OK);
+    CSLGUnit* stray = mcrSLGGetPlayerUnit(1);
+    CSLGUnit* empty = mcrSLGGetPlayerUnit(2);
+    ASSERT_NE(stray, nullptr);
+    ASSERT_NE(empty, nullptr);
+    auto* c = new CSLGCharacter;
+    c->SetMaxHpBase(100);
+    c->SetHp(100);
+    SLGUnitCtrl().AddCharacterToSide(false, c, "stray");
+    ASSERT_EQ(stray->SetChara(c, 0), S_OK);
+    CSLGPlace* south = SLGPlaceCtrl().FindPlace("south");
+    ASSERT_NE(south, nullptr);
+    empty->SetPlace(south);
+    SLGCtrl().defaultPlace = SLGPlaceCtrl().FindPlace("east");
+    ASSERT_EQ(CheckErr(), S_OK);
+    EXPECT_EQ(stray->GetPlace(kCurrent), SLGCtrl().defaultPlace);
+    EXPECT_TRUE(Logged("拠点に設置されていません。"));
+    EXPECT_EQ(empty->GetPlace(kCurrent), nullptr);
+    EXPECT_TRUE(Logged("キャラクタが存在しません。"));
+    for (int n = 3; n <= 6; ++n)
+        if (const CSLGUnit* other = mcrSLGGetPlayerUnit(n); other != nullptr) {
+            EXPECT_EQ(other->GetPlace(kCurrent), nullptr) << "empty and nowhere: left alone";
+        }
 }
 
 TEST_F(SlgMainTest, TheKeyWatcherIsMadeOnlyWithoutTheDeveloperFlag) {
