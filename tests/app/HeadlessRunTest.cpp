@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 
@@ -49,6 +50,7 @@
 #include "game/data/SkillInfo.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -555,13 +557,14 @@ TEST_F(HeadlessRunTest, AStoryScenePlaysOverTheMapAndTheMapGoesOnAfterIt) {
 // victory: party 1's command start writes the map's automatic save (700)
 // and opens its menu; "move" (15) and a click on the free place beside it
 // walk the party there and capture it (the message shown); the enemy's AI
-// walks it onto the party, the battle runs and the enemy leaves the map;
-// the turn advances, the event due writes the retry save (2000), and party
-// 1's next command phase opens its menu again. Both saves verify and their
+// walks it onto the party, the battle window's OK sends party 1 to defend,
+// the battle runs and the enemy leaves the map; the turn advances, the
+// event due writes the retry save (2000) once, and party 1's next command
+// phase writes the automatic save again. Both saves verify and their
 // strategy-map runs load into a fresh model and save again byte for byte;
 // a damaged copy is refused.
 TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
-    constexpr int kMove = 480, kPlace = 520, kCaptured = 570, kNextCommand = 1360;
+    constexpr int kMove = 480, kPlace = 520, kCaptured = 570, kDefend = 640, kNextCommand = 1020;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
     fs::create_directories(dir.path() / "data/Dorv/Talvenia");
     fixtures::WriteFileBytes(dir.File("data/Dorv/Talvenia/ForceVictory"), fixtures::Bytes{0xFF});
@@ -570,7 +573,8 @@ TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
     ::setenv("TALVENIA_CAPTURE", (std::to_string(kCaptured) + "=" + captured).c_str(), 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
                                  ClickAt(kMove, 320, 160) +        // the menu's "move"
-                                 ClickAt(kPlace, 400, 88));        // the free place
+                                 ClickAt(kPlace, 400, 88) +        // the free place
+                                 ClickAt(kDefend, 136, 468));      // the battle window's OK
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
     ASSERT_EQ(Wait(Start(std::to_string(kNextCommand).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
@@ -633,6 +637,17 @@ TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
         }
         EXPECT_EQ(fixtures::ReadFileBytes(dir.File("again.bin")),
                   fixtures::ReadFileBytes(dir.File("run.bin")));
+        if (std::string_view(slot) == "0700") {
+            // Written again at party 1's second command phase: on the place
+            // it took, no enemy left (the first one was written on A).
+            const game::slg::CSLGUnit* again = game::slg::mcrSLGGetPlayerUnit(1);
+            ASSERT_NE(again, nullptr);
+            ASSERT_NE(again->places[game::slg::kCurrent], nullptr);
+            EXPECT_STREQ(again->places[game::slg::kCurrent]->GetName(), fixtures::kTurnPlaceB);
+            EXPECT_EQ(game::slg::SLGUnitCtrl().CountEnemyUnits(), 0);
+            EXPECT_EQ(game::slg::SLGEventStack().Count(game::slg::CSLGEventStack::kIT), 0)
+                << "the turn's event is no longer due";
+        }
     }
     // The retry save, loaded last: the enemy is gone, party 1 holds the
     // captured place.

@@ -211,19 +211,17 @@ TaskResult TMvSlgMain_BattleCheck(CTaskInfo* node) {
                            FirstUnit(place->playerUnits)->TestFlag(unitbit::kAIMoved));
     if (autoPair)
         return SlgRunNow(node, &TMvSlgMain_BattleAutoPair);
-    CSLGUnit* leader = FirstLeader(place->enemyUnits);
-    if (acting->IsEnemy() && !SLGHasEligibleDefender(place->playerUnits, kUnitsPerSide)) {
+    // The window names the opponent; when nobody here can stand against an
+    // attacking enemy it opens nothing and the player's units are driven out.
+    const HRESULT hr = DrawBattleUnitInfoWnd(node, place);
+    if (Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("DrawBattleUnitInfoWnd() の実行に失敗。"));
+    if (hr == S_FALSE) {
         ctrl.arrivalResult = 0;
-        ctrl.battlePartner = leader != nullptr ? leader : acting;
         return SlgRunNow(node, &TMvSlgMain_DriveOut);
     }
-    // The program's replayed runs cannot answer the battle window
-    // (DrawBattleUnitInfoWnd) yet: the first unit able to fight stands for
-    // the choice, the opponent as the window would name it.
-    ctrl.battlePartner =
-        acting->IsEnemy() ? acting : (leader != nullptr ? leader : FirstUnit(place->enemyUnits));
-    work->m_nBattlePartner = 1;
-    return SlgRunNow(node, &TMvSlgMain_BattleChoice);
+    node->SetMoveFunc(&TMvSlgMain_BattleChoice, nullptr);
+    return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_BattleAutoPair(CTaskInfo* node) {

@@ -98,9 +98,9 @@ TEST_F(SlgTurnTest, AnEnemyAmongOpponentsAsksNoAIAndTheFastWaitGoesStraightToIts
     g_SystemInf.SetSlgFastEnemyWait(true);
     Run(&TMvSlgMain_UnitStep);
     g_SystemInf.SetSlgFastEnemyWait(false);
-    EXPECT_EQ(Move(), &TMvSlgMain_FilterWait) << "the battle-in";
-    EXPECT_EQ(SLGCtrl().battleUnits[0], enemy);
-    EXPECT_EQ(SLGCtrl().battleUnits[1], party);
+    EXPECT_EQ(Move(), &TMvSlgMain_BattleChoice) << "the party there chooses its defender";
+    EXPECT_NE(GetChildTask(slot::kUnitInfoWnd), nullptr);
+    EXPECT_EQ(SLGCtrl().battlePartner, enemy);
 }
 
 // ---- the player's command phase ---------------------------------------------------

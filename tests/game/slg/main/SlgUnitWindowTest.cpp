@@ -147,8 +147,8 @@ TEST_F(SlgUnitWindowTest, APlayersBattleChoiceFacesTheLeaderAndConfirmingEntersT
     CSLGUnit* leader = Enemy(P("C"));
     leader->SetFlag(unitbit::kSideLeader, true);
     Act(party, P("C"));
-    ASSERT_EQ(DrawBattleUnitInfoWnd(node_, nullptr), S_OK);
-    Run(&TMvSlgMain_BattleChoice);
+    Run(&TMvSlgMain_BattleCheck);
+    EXPECT_EQ(Move(), &TMvSlgMain_BattleChoice);
     ASSERT_NE(WindowWork(), nullptr);
     EXPECT_EQ(WindowWork()->Right().unit, leader);
     EXPECT_EQ(SLGCtrl().battlePartner, leader);
@@ -188,8 +188,8 @@ TEST_F(SlgUnitWindowTest, AnEnemysChoiceOffersTheDefendersAndTheAnswerNamesOne) 
     (void)Party(1, P("B"), 0);
     CSLGUnit* defender = Party(2, P("B"));
     CSLGUnit* enemy = EnemyArrivesAt(P("B"));
-    ASSERT_EQ(DrawBattleUnitInfoWnd(node_, P("B")), S_OK);
-    Run(&TMvSlgMain_BattleChoice);
+    Run(&TMvSlgMain_BattleCheck);
+    Frame();
     ASSERT_EQ(Move(), &TMvSlgMain_BattleChoice) << "waits for the window";
     ASSERT_NE(WindowWork(), nullptr);
     EXPECT_EQ(WindowWork()->GetCandidateCount(), 1u) << "the fallen party cannot defend";
@@ -209,6 +209,15 @@ TEST_F(SlgUnitWindowTest, AnEnemyFacingNobodyAbleToDefendDrivesOutWithoutAWindow
     EXPECT_EQ(Window(), nullptr);
     EXPECT_EQ(SLGCtrl().battlePartner, enemy);
     EXPECT_EQ(DrawBattleUnitInfoWnd(nullptr, nullptr), E_INVALIDARG);
+
+    // The battle check drives the fallen party out, no window in between.
+    SLGCtrl().battlePartner = nullptr;
+    SLGCtrl().arrivalResult = 1;
+    Run(&TMvSlgMain_BattleCheck);
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(Move(), &TMvSlgMain_DriveOutRelease);
+    EXPECT_EQ(SLGCtrl().battlePartner, enemy);
+    EXPECT_EQ(SLGCtrl().arrivalResult, 0);
 }
 
 }  // namespace
