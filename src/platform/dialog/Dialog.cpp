@@ -624,8 +624,8 @@ void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift, bool ctrl) {
     shiftHeld_ = shift;
     if (ctrl && !alt) {
         // As the system translates them for an edit.
-        if (key == 'A' || key == 'C' || key == 'V' || key == 'X') {
-            Char(key == 'A' ? 0x01u : key == 'C' ? 0x03u : key == 'V' ? 0x16u : 0x18u);
+        if (key == 'C' || key == 'V' || key == 'X') {
+            Char(key == 'C' ? 0x03u : key == 'V' ? 0x16u : 0x18u);
             return;
         }
     }
@@ -701,6 +701,10 @@ void CDialog::KeyDown(std::uint8_t key, bool alt, bool shift, bool ctrl) {
         CallControlProc(focus_->proc, *focus_, WM_KEYDOWN, key, 0);
     else
         Send(WM_KEYDOWN, key, 0);
+    // Ctrl+A is seen as a key too (a key box names it) and then as its
+    // character, which selects an edit's text.
+    if (ctrl && !alt && key == 'A')
+        Char(0x01);
 }
 
 void CDialog::KeyUp(std::uint8_t key, bool alt) {
