@@ -101,17 +101,107 @@ struct Room {
     bool ok = false;
 };
 
+// A current OSMesa context drawing into pixels (made 800x600), or null.
+inline OSMesaContext MakeReferenceContext(std::vector<std::uint32_t>* pixels) {
+    ::setenv("LP_NUM_THREADS", "0", 1);  // llvmpipe on the calling thread alone
+    OSMesaContext context = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
+    pixels->resize(static_cast<std::size_t>(kWidth) * kHeight);
+    if (context != nullptr &&
+        !OSMesaMakeCurrent(context, pixels->data(), GL_UNSIGNED_BYTE, kWidth, kHeight)) {
+        OSMesaDestroyContext(context);
+        return nullptr;
+    }
+    return context;
+}
+
+// A picture of ours as a GL texture of the unit, with the device's filters
+// of that stage.
+inline GLuint UploadPicture(gpu::Device& d, const gpu::TexturePtr& picture, GLenum unit) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    gpu::Surface& s = picture->LevelSurface(0);
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(s.Width()) * s.Height());
+    for (std::uint32_t y = 0; y < s.Height(); ++y)
+        std::memcpy(&texels[y * s.Width()], s.Bits() + y * s.Pitch(), 4 * s.Width());
+    std::uint32_t mag = 0, min = 0;
+    (void)d.GetSamplerState(unit, gpu::ss::MagFilter, &mag);
+    (void)d.GetSamplerState(unit, gpu::ss::MinFilter, &min);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(s.Width()),
+                 static_cast<GLsizei>(s.Height()), 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    const auto filter = [](std::uint32_t f) {
+        return f >= gpu::filter::Linear ? GL_LINEAR : GL_NEAREST;
+    };
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter(mag));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter(min));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    return name;
+}
+
+// The device's linear fog (colour, start, end) as GL's.
+inline void FogFromDevice(gpu::Device& d) {
+    std::uint32_t fogColour = 0, start = 0, end = 0;
+    (void)d.GetRenderState(gpu::rs::FogColor, &fogColour);
+    (void)d.GetRenderState(gpu::rs::FogStart, &start);
+    (void)d.GetRenderState(gpu::rs::FogEnd, &end);
+    const auto f = [](std::uint32_t bits) {
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return v;
+    };
+    const GLfloat colour[4] = {static_cast<float>((fogColour >> 16) & 255) / 255,
+                               static_cast<float>((fogColour >> 8) & 255) / 255,
+                               static_cast<float>(fogColour & 255) / 255, 1};
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, f(start));
+    glFogf(GL_FOG_END, f(end));
+    glFogfv(GL_FOG_COLOR, colour);
+}
+
+// The device's projection with its depth mapped from 0..1 to GL's -1..1.
+inline gpu::Matrix GlProjection(gpu::Device& d) {
+    gpu::Matrix projection;
+    (void)d.GetTransform(gpu::ts::Projection, &projection);
+    gpu::Matrix depth = gpu::MatrixIdentity();
+    depth(2, 2) = 2;
+    depth(3, 2) = -1;
+    return gpu::MatrixMultiply(projection, depth);
+}
+
+// A subset's indices and its pictures' GL names (one a stage in use).
+struct ReferencePart {
+    std::vector<std::uint16_t> indices;
+    std::vector<GLuint> names;
+    GLenum units = 0;
+};
+
+// The part's pictures on their units (the others off), then its triangles.
+inline void DrawPart(const ReferencePart& part) {
+    for (GLenum unit = 0; unit < 2; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        if (unit < part.units) {
+            glBindTexture(GL_TEXTURE_2D, part.names[unit]);
+            glEnable(GL_TEXTURE_2D);
+        } else {
+            glDisable(GL_TEXTURE_2D);
+        }
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indices.size()), GL_UNSIGNED_SHORT,
+                   part.indices.data());
+}
+
 // The same frame through OSMesa: the first mesh's vertices and each
 // subset's indices and pictures (one or two stages), the device's matrices
 // (depth mapped from 0..1 to -1..1), filters and fog, as they stand after
 // one frame of ours.
 struct Reference {
     explicit Reference(Room& room) {
-        ::setenv("LP_NUM_THREADS", "0", 1);  // llvmpipe on the calling thread alone
-        context = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
-        pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
-        if (context == nullptr ||
-            !OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight))
+        context = MakeReferenceContext(&pixels);
+        if (context == nullptr)
             return;
         room.Frame();
         gpu::Device& d = *room.device;
@@ -148,23 +238,7 @@ struct Reference {
             }
             parts.push_back(std::move(part));
         }
-        std::uint32_t fogColour = 0, start = 0, end = 0;
-        (void)d.GetRenderState(gpu::rs::FogColor, &fogColour);
-        (void)d.GetRenderState(gpu::rs::FogStart, &start);
-        (void)d.GetRenderState(gpu::rs::FogEnd, &end);
-        const auto f = [](std::uint32_t bits) {
-            float v;
-            std::memcpy(&v, &bits, 4);
-            return v;
-        };
-        const GLfloat colour[4] = {static_cast<float>((fogColour >> 16) & 255) / 255,
-                                   static_cast<float>((fogColour >> 8) & 255) / 255,
-                                   static_cast<float>(fogColour & 255) / 255, 1};
-        glEnable(GL_FOG);
-        glFogi(GL_FOG_MODE, GL_LINEAR);
-        glFogf(GL_FOG_START, f(start));
-        glFogf(GL_FOG_END, f(end));
-        glFogfv(GL_FOG_COLOR, colour);
+        FogFromDevice(d);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, stride, vertices.data());
         glEnableClientState(GL_COLOR_ARRAY);
@@ -179,27 +253,7 @@ struct Reference {
     // A picture of ours as a GL texture of the unit, with the device's
     // filters of that stage.
     GLuint Upload(gpu::Device& d, const gpu::TexturePtr& picture, GLenum unit) {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        gpu::Surface& s = picture->LevelSurface(0);
-        std::vector<std::uint32_t> texels(static_cast<std::size_t>(s.Width()) * s.Height());
-        for (std::uint32_t y = 0; y < s.Height(); ++y)
-            std::memcpy(&texels[y * s.Width()], s.Bits() + y * s.Pitch(), 4 * s.Width());
-        std::uint32_t mag = 0, min = 0;
-        (void)d.GetSamplerState(unit, gpu::ss::MagFilter, &mag);
-        (void)d.GetSamplerState(unit, gpu::ss::MinFilter, &min);
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(s.Width()),
-                     static_cast<GLsizei>(s.Height()), 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-        const auto filter = [](std::uint32_t f) {
-            return f >= gpu::filter::Linear ? GL_LINEAR : GL_NEAREST;
-        };
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter(mag));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter(min));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        const GLuint name = UploadPicture(d, picture, unit);
         glClientActiveTexture(GL_TEXTURE0 + unit);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, stride, vertices.data() + 16 + 8 * unit);
@@ -207,19 +261,8 @@ struct Reference {
     }
     void Frame() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const Part& part : parts) {
-            for (GLenum unit = 0; unit < 2; ++unit) {
-                glActiveTexture(GL_TEXTURE0 + unit);
-                if (unit < part.units) {
-                    glBindTexture(GL_TEXTURE_2D, part.names[unit]);
-                    glEnable(GL_TEXTURE_2D);
-                } else {
-                    glDisable(GL_TEXTURE_2D);
-                }
-            }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indices.size()),
-                           GL_UNSIGNED_SHORT, part.indices.data());
-        }
+        for (const Part& part : parts)
+            DrawPart(part);
         glFinish();
     }
     // GL's rows run upwards.
@@ -227,16 +270,123 @@ struct Reference {
         return pixels[static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x];
     }
 
-    struct Part {
-        std::vector<std::uint16_t> indices;
-        std::vector<GLuint> names;
-        GLenum units = 0;
-    };
+    using Part = ReferencePart;
     OSMesaContext context = nullptr;
     std::vector<std::uint32_t> pixels;
     std::vector<std::uint8_t> vertices;
     std::vector<Part> parts;
     GLsizei stride = 0;
+    bool ok = false;
+};
+
+// The same frame through OSMesa for a scene of several objects: each drawn
+// object's mesh with the world matrix the render scene gives it, its
+// subsets' indices and pictures, the device's view and projection and,
+// only when the device's fog is on, its fog, as they stand after one frame
+// of ours.
+struct ObjectsReference {
+    explicit ObjectsReference(Room& room) {
+        context = MakeReferenceContext(&pixels);
+        if (context == nullptr)
+            return;
+        room.Frame();
+        gpu::Device& d = *room.device;
+        gpu::Matrix view;
+        (void)d.GetTransform(gpu::ts::View, &view);
+        static const std::vector<CRenderObject*> kNone;
+        CRenderListNode* list = room.scene.Scene().DrawList();
+        for (CRenderObject* object : list != nullptr ? list->Objects() : kNone) {
+            if (object->mesh == nullptr)
+                continue;
+            CRenderElementEx& mesh = *object->mesh;
+            Item item;
+            item.modelView = gpu::MatrixMultiply(object->GetWorldMatrix(), view);
+            item.vertices = mesh.Vertices();
+            item.stride = static_cast<GLsizei>(mesh.VertexSize());
+            for (const SRenderSubset& subset : mesh.Subsets()) {
+                ReferencePart part;
+                part.indices = subset.indices;
+                const gpu::TexturePtr pictures[2] = {subset.material->texture1,
+                                                     subset.material->texture2};
+                for (GLenum unit = 0; unit < 2 && pictures[unit]; ++unit) {
+                    part.names.push_back(UploadPicture(d, pictures[unit], unit));
+                    part.units = unit + 1;
+                }
+                item.parts.push_back(std::move(part));
+            }
+            items.push_back(std::move(item));
+        }
+        const gpu::Matrix clip = GlProjection(d);
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&clip.m[0][0]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glShadeModel(GL_SMOOTH);
+        std::uint32_t fog = 0;
+        (void)d.GetRenderState(gpu::rs::FogEnable, &fog);
+        if (fog != 0)
+            FogFromDevice(d);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glClearColor(0, 0, 0, 1);
+        ok = true;
+    }
+    ~ObjectsReference() {
+        if (context != nullptr)
+            OSMesaDestroyContext(context);
+    }
+    ObjectsReference(const ObjectsReference&) = delete;
+    ObjectsReference& operator=(const ObjectsReference&) = delete;
+
+    void Frame() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        for (const Item& item : items) {
+            glLoadMatrixf(&item.modelView.m[0][0]);
+            const std::uint8_t* v = item.vertices.data();
+            glVertexPointer(3, GL_FLOAT, item.stride, v);
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, item.stride, v + 12);
+            for (GLenum unit = 0; unit < 2; ++unit) {
+                glClientActiveTexture(GL_TEXTURE0 + unit);
+                glTexCoordPointer(2, GL_FLOAT, item.stride, v + 16 + 8 * unit);
+            }
+            for (const ReferencePart& part : item.parts) {
+                for (GLenum unit = 0; unit < 2; ++unit) {
+                    glClientActiveTexture(GL_TEXTURE0 + unit);
+                    if (unit < part.units)
+                        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                    else
+                        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+                }
+                DrawPart(part);
+            }
+        }
+        glFinish();
+    }
+    std::uint32_t Pixel(int x, int y) const {
+        return pixels[static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x];
+    }
+    // The triangles drawn a frame.
+    std::size_t Triangles() const {
+        std::size_t n = 0;
+        for (const Item& item : items)
+            for (const ReferencePart& part : item.parts)
+                n += part.indices.size() / 3;
+        return n;
+    }
+
+    struct Item {
+        gpu::Matrix modelView;
+        std::vector<std::uint8_t> vertices;
+        GLsizei stride = 0;
+        std::vector<ReferencePart> parts;
+    };
+    OSMesaContext context = nullptr;
+    std::vector<std::uint32_t> pixels;
+    std::vector<Item> items;
     bool ok = false;
 };
 
@@ -251,7 +401,8 @@ inline bool Near(std::uint32_t a, std::uint32_t b) {
 
 // The share of our pixels within 2 per channel of the reference's, among
 // those whose 3x3 neighbourhood is one colour in ours (off the edges).
-inline double Agreement(Room& room, const Reference& reference) {
+template <class AnyReference>
+double Agreement(Room& room, const AnyReference& reference) {
     room.Frame();
     std::uint64_t inside = 0, near = 0;
     for (int y = 1; y + 1 < kHeight; ++y)
@@ -280,7 +431,8 @@ inline void RunOurs(benchmark::State& state, Room& room) {
         room.Frame();
 }
 
-inline void RunReference(benchmark::State& state, Room& room, Reference& reference) {
+template <class AnyReference>
+void RunReference(benchmark::State& state, Room& room, AnyReference& reference) {
     if (!reference.ok) {
         state.SkipWithError("no OSMesa context");
         return;

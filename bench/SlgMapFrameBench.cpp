@@ -12,6 +12,11 @@
 // ("MapOverlays_Project"), and pixman replaying them as recorded on their way
 // through the device (RecordedFrame.h, the layers only: neither side's
 // clears, 3D pass or present).
+// And the frame's 3D pass: the sample map scene (ground and wall) through
+// the render scene from the map camera as the held frame left it, into the
+// 800x600 back buffer, paired with OSMesa drawing the same triangles,
+// textures, depth and fog (SceneReference.h); the ratio ours / OSMesa is
+// printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,8 +26,10 @@
 #include "ProgramFrames.h"
 #include "Ratios.h"
 #include "RecordedFrame.h"
-#include "fixtures/SlgSampleMap.h"
+#include "SceneReference.h"
 #include "fixtures/SampleData.h"
+#include "fixtures/SlgSampleMap.h"
+#include "game/slg/main/SlgScene.h"
 
 namespace talvenia::app {
 
@@ -114,6 +121,51 @@ void MapOverlays_Pixman(benchmark::State& state) {
     benchrun::ReplayWithPixman(state, g_recorder, benchrun::Replay::LayersOnly);
 }
 BENCHMARK(MapOverlays_Pixman)->Unit(benchmark::kMicrosecond);
+
+using engine::scenebench::ObjectsReference;
+using engine::scenebench::Room;
+
+// The map scene with its own projection (its PROJ block), seen as the
+// program's map camera sees it at the held frame; the scene is untextured,
+// so its folder holds no pictures.
+engine::scenebench::SceneSource MapSceneSource() {
+    (void)TheProgram();
+    const engine::CMMD3DCamera& camera = game::slg::SlgMapCamera();
+    const fixtures::SceneFile file = fixtures::SampleMapSceneFile();
+    engine::scenebench::SceneSource source;
+    source.archive = "WED";
+    source.scene = fixtures::kSampleMapScene;
+    source.container = "none.4ag";
+    source.sceneBytes = file.Build();
+    source.fieldOfView = file.proj->fieldOfView;
+    source.nearPlane = file.proj->nearPlane;
+    source.farPlane = file.proj->farPlane;
+    source.eye = camera.Position();
+    source.target = camera.Target();
+    return source;
+}
+
+Room& TheMapScene() {
+    static Room room(MapSceneSource());
+    return room;
+}
+
+ObjectsReference& TheMapReference() {
+    static ObjectsReference reference(TheMapScene());
+    return reference;
+}
+
+void MapScene3D_Project(benchmark::State& state) {
+    engine::scenebench::RunOurs(state, TheMapScene());
+}
+BENCHMARK(MapScene3D_Project)->Unit(benchmark::kMillisecond);
+
+void MapScene3D_OSMesa(benchmark::State& state) {
+    ObjectsReference& reference = TheMapReference();
+    engine::scenebench::RunReference(state, TheMapScene(), reference);
+    state.counters["triangles"] = static_cast<double>(reference.Triangles());
+}
+BENCHMARK(MapScene3D_OSMesa)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

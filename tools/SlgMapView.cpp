@@ -1,7 +1,10 @@
 // The strategy map's displays as the program draws them: the program on the
 // sample data takes a new game from the title to the map's turn, then a
 // player and an enemy party are put on the map and every display is driven
-// by its own controls, a frame at a time, each presented frame written as
+// by its own controls, a frame at a time (the IP gauge by the mouse: a click
+// on a fan of two player parties opens the party choice, a right click
+// leaves it; then a scripted eso scene through the map's eso player and the
+// looping damage effect), each presented frame written as
 // DIR/frame-NNNN.png:
 //   slg_map_view --frames N --out DIR [--check]
 // --check compares the frames the slg-* goldens were taken from with them
@@ -17,16 +20,21 @@
 
 #include "ProgramFrames.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/task/TaskUtility.h"
 #include "fixtures/GoldenImage.h"
+#include "fixtures/SlgEsoArt.h"
 #include "fixtures/SlgSampleMap.h"
 #include "game/slg/display/BloomTest.h"
 #include "game/slg/display/PlaneFilter.h"
 #include "game/slg/display/ReservePlace.h"
+#include "game/slg/display/SlgEsoPlay.h"
 #include "game/slg/display/SlgWarning.h"
 #include "game/slg/display/StatePanel.h"
 #include "game/slg/display/UnitMove.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -43,6 +51,41 @@ using namespace game::slg;
 // the player's turn by 470.
 constexpr int kTitleMenuFrame = 330, kMapTurnFrame = 470;
 
+// The view's own frames: the second party joins the gauge, the mouse goes
+// to the fan's front mark and clicks, moves down onto the choice's second
+// row, right-clicks the choice away and goes back over the map; the eso
+// scene plays from kEsoSceneFrame and is over by kEsoSceneOverFrame; the
+// damage effect loops from kDamageFrame until kDamageStopFrame.
+constexpr int kGaugePartyFrame = 120, kGaugeClickFrame = 124, kGaugeRowFrame = 128,
+              kGaugeCancelFrame = 134, kMouseBackFrame = 140, kEsoSceneFrame = 144,
+              kEsoSceneOverFrame = kEsoSceneFrame + fixtures::kSampleMapEsoSceneFrames + 6,
+              kDamageFrame = 184, kDamageStopFrame = 200, kViewFrames = 204;
+// Where the fan's two marks on the gauge's player row overlap, the choice's
+// second row below it, and where the mouse rests over the map (the new
+// game's click).
+constexpr int kFanX = 402, kFanY = 508, kRowY = 522, kRestX = 400, kRestY = 387;
+
+// Right button: code 2 of the replay file.
+std::string RightClickAt(int frame, int x, int y) {
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(frame) + " move 0 0" + at + std::to_string(frame + 1) +
+           " buttondown 0 2" + at + std::to_string(frame + 2) + " buttonup 0 2" + at;
+}
+
+std::string MoveTo(int frame, int x, int y) {
+    return std::to_string(frame) + " move 0 0 " + std::to_string(x) + " " + std::to_string(y) +
+           "\n";
+}
+
+// The view's input after the new game's, in the run's frames.
+std::string ViewInput() {
+    return benchrun::NewGameClick(kTitleMenuFrame) +
+           benchrun::ClickAt(kMapTurnFrame + kGaugeClickFrame, kFanX, kFanY) +
+           MoveTo(kMapTurnFrame + kGaugeRowFrame, kFanX, kRowY) +
+           RightClickAt(kMapTurnFrame + kGaugeCancelFrame, kFanX, kRowY) +
+           MoveTo(kMapTurnFrame + kMouseBackFrame, kRestX, kRestY);
+}
+
 // The frames of the goldens.
 struct SGoldenFrame {
     int frame;
@@ -51,6 +94,7 @@ struct SGoldenFrame {
 constexpr SGoldenFrame kGoldens[] = {
     {4, "slg-panel-half"},     {20, "slg-march"},       {34, "slg-warning"}, {46, "slg-vanish"},
     {62, "slg-markers-rings"}, {78, "slg-square-fade"}, {96, "slg-fade"},    {110, "slg-wait"},
+    {130, "slg-gauge-pick"},   {159, "slg-eso-scene"},  {194, "slg-damage"},
 };
 
 struct SDisplays {
@@ -59,6 +103,7 @@ struct SDisplays {
     CTaskInfo* move = nullptr;
     CTaskInfo* reserve = nullptr;
     CTaskInfo* rings = nullptr;
+    CSLGUnit* second = nullptr;
 };
 
 SDisplays g_displays;
@@ -90,6 +135,44 @@ bool PlaceParties(CSLGUnit** player, CSLGUnit** enemy) {
     for (int i = 0; i < kPlaceLinks && i < kNextPlaceSlots; ++i)
         SLGNextPlaces()[i] = home->neighbours[i];
     return true;
+}
+
+// A second player party beside the first, at the same IP: the gauge fans
+// their two marks, and a click there asks which one is meant.
+bool JoinGauge(CTaskInfo* map, CSLGUnit* player) {
+    return Check(SLGUnitCtrl().MakeUnit("q", false, player->GetPlace(kCurrent),
+                                        player->GetPlace(kNext), 0, 500, 47, nullptr, nullptr,
+                                        nullptr, 0, &g_displays.second),
+                 "MakeUnit") &&
+           Check(SlgDisplays().RebuildGaugeList(0), "RebuildGaugeList") &&
+           GetChildTask(slot::kIPGauge) != nullptr && map != nullptr;
+}
+
+// The main task's part around a scripted scene: the place and unit
+// displays hidden while it plays, the map camera back afterwards.
+void ShowFigures(bool show) {
+    for (const std::int32_t n : {slot::kPlaceDraw, slot::kUnitDraw})
+        engine::SetTaskVisible(GetChildTask(n), show);
+}
+
+bool StartEsoScene(CTaskInfo* map) {
+    CTaskInfo** slot = &SlgChildSlots()[slot::kEsoPlayer];
+    if (!Check(SlgDisplays().MakeEsoScene(slot, map, fixtures::kSampleMapEsoScene,
+                                          text::Cp932("出力")),
+               "MakeEsoScene"))
+        return false;
+    ShowFigures(false);
+    return Check(SlgDisplays().StartEsoScene(*slot), "StartEsoScene");
+}
+
+bool EndEsoScene(CTaskInfo* map) {
+    if (SlgDisplays().IsEsoSceneAlive(GetChildTask(slot::kEsoPlayer))) {
+        std::fprintf(stderr, "the eso scene is still playing\n");
+        return false;
+    }
+    ShowFigures(true);
+    CWork_SlgMain* work = GetSlgMainWork(map);
+    return work != nullptr && Check(work->SetCameraPos(), "SetCameraPos");
 }
 
 // What happens at frame i of the view.
@@ -129,6 +212,37 @@ bool Drive(int i, CTaskInfo* map, CSLGUnit* player) {
             return true;
         case 116:
             SetSLGChildValue(5, 0);
+            return true;
+        case kGaugePartyFrame:
+            return JoinGauge(map, player);
+        case kGaugeClickFrame + 4:
+            if (GetChildTask(slot::kGaugeChooser) == nullptr) {
+                std::fprintf(stderr, "the click on the gauge opened no party choice\n");
+                return false;
+            }
+            return true;
+        case kMouseBackFrame:
+            if (GetChildTask(slot::kGaugeChooser) != nullptr) {
+                std::fprintf(stderr, "the right click left the party choice open\n");
+                return false;
+            }
+            return true;
+        case kEsoSceneFrame:
+            return StartEsoScene(map);
+        case kEsoSceneOverFrame:
+            return EndEsoScene(map);
+        case kDamageFrame:
+            return Check(TMakeSlgEsoPlayerById(map, &SlgChildSlots()[slot::kEsoPlayer], true,
+                                               ESLGESO_Damage),
+                         "TMakeSlgEsoPlayerById");
+        case kDamageStopFrame:
+            return Check(TCtrlChild_EsoPlayer_Stop(GetChildTask(slot::kEsoPlayer)),
+                         "TCtrlChild_EsoPlayer_Stop");
+        case kDamageStopFrame + 2:
+            if (GetChildTask(slot::kEsoPlayer) != nullptr) {
+                std::fprintf(stderr, "the stopped damage effect is still there\n");
+                return false;
+            }
             return true;
         default:
             return true;
@@ -183,10 +297,9 @@ bool WriteBloomFrame(benchrun::Program& program, CTaskInfo* map, const std::stri
 }
 
 int Run(int frames, const std::string& out, bool check) {
-    benchrun::Program program(
-        kMapTurnFrame, benchrun::NewGameClick(kTitleMenuFrame), [](const std::string& install) {
-            fixtures::WriteSampleStory(install, fixtures::SampleStandingMapScenario());
-        });
+    benchrun::Program program(kMapTurnFrame, ViewInput(), [](const std::string& install) {
+        fixtures::WriteSampleStory(install, fixtures::SampleStandingMapScenario());
+    });
     CTaskInfo* map = GetChildTask(slot::kMain);
     if (!program.ready || map == nullptr) {
         std::fprintf(stderr, "the program did not reach the map's turn\n");
@@ -238,7 +351,7 @@ int Run(int frames, const std::string& out, bool check) {
 }  // namespace talvenia::app
 
 int main(int argc, char** argv) {
-    int frames = 120;
+    int frames = talvenia::app::kViewFrames;
     std::string out = "slg_map_view_frames";
     bool check = false;
     for (int i = 1; i < argc; ++i) {
