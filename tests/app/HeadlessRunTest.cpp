@@ -2020,6 +2020,48 @@ TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRo
     }
 }
 
+// The developer key in a battle: with the cheat option F7 sets the battle's
+// role-change bit, and the first role change (the foe's) opens the role
+// dialog. Its script double-clicks row 0 (the skill dialog copies its line
+// and closes with OK), moves that row down and confirms. The foe is a single
+// member, so the party window that follows looks as it does without the
+// dialog, and its OK lets the battle go on.
+TEST_F(HeadlessRunTest, TheDeveloperKeyOpensTheRoleDialogAtTheBattlesRoleChange) {
+    constexpr int kKey = 400;
+    constexpr int kWindow = kBattlePartyWindowFrame + 4;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kWindow) + "=" + dir.File("window.png")).c_str(),
+             1);
+    const std::string key = " 0 118 0 0\n";                        // F7
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 std::to_string(kKey) + " keydown" + key +
+                                 std::to_string(kKey + 1) + " keyup" + key +
+                                 BattlePartyWindowOk(kBattlePartyWindowFrame + 20));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    WriteText("dialogs.txt",
+              "dialog *\ncapture roles.png\ndblclick 1187 0\nselect 1187 0\nbutton 1136\n"
+              "capture moved.png\nbutton 1\n"
+              "dialog *\ncapture skill.png\nbutton 1291\nbutton 1\n");
+    ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("dialogs.txt").c_str(), 1);
+    ::setenv("TALVENIA_DIALOG_CAPTURE", dir.path().string().c_str(), 1);
+    const int status = Wait(Start(std::to_string(kWindow + 40).c_str(), "cheat"));
+    ::unsetenv("TALVENIA_DIALOG_SCRIPT");
+    ::unsetenv("TALVENIA_DIALOG_CAPTURE");
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_TRUE(fs::exists(dir.File("roles.png"))) << "the role dialog was shown";
+    EXPECT_TRUE(fs::exists(dir.File("moved.png")));
+    EXPECT_TRUE(fs::exists(dir.File("skill.png"))) << "and the skill dialog over it";
+    const std::vector<std::string> log = LogMessages();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& m) {
+        return std::count(m.begin(), m.end(), '\t') >= 80;
+    })) << "the skill's clipboard line";
+    fixtures::Picture picture;
+    ASSERT_TRUE(fixtures::ReadPng(dir.File("window.png"), &picture));
+    EXPECT_TRUE(fixtures::MatchesGolden("app/run_battle_role_dialog", picture));
+}
+
 }  // namespace
 
 }  // namespace talvenia::app

@@ -20,6 +20,8 @@ inline constexpr int kSetUpPosition = 3;
 
 struct SBattleAnimeTarget {
     std::int32_t place = 0;
+    // The record's own place: on a single side the position it names, though
+    // it is shown at the first.
     std::int32_t orgPlace = 0;
     std::int32_t flags = 0;
     std::int32_t value = 0;
@@ -44,8 +46,9 @@ struct SBattleAnimeAction {
     std::int32_t reaction = 0;  // ReactionMode
     bool chant = false;
     bool setUp = false;
-    bool resolved = false;   // places and targets taken from the sides
-    bool lineShown = false;  // the line after the first hit is given
+    bool resolved = false;    // places and targets taken from the sides
+    bool lineShown = false;   // the line after the first hit is given
+    bool finalShown = false;  // the last hit (or the whole damage) is shown
 };
 
 // Stores a turn's entries as actions: defender entries dropped, a chant

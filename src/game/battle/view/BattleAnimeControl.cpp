@@ -108,6 +108,10 @@ constexpr float kDeathCameraDistance = 600.0f;
 constexpr float kBothDeathsCameraDistance = 750.0f;
 constexpr int kDeathCameraFrames = 15;
 
+// An entry's set-up cancel flags: its own side's set-up, the other side's.
+constexpr std::int32_t kCancelledOwnSetUp = 4;
+constexpr std::int32_t kCancelledOtherSetUp = 8;
+
 // Word files are named by the speaker's number.
 std::string WordKey(const CFlowChar& f) {
     char key[16];
@@ -188,6 +192,8 @@ HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param
     for (int s = 0; s < 2; ++s)
         single[s] = SideOf(s)->single;
     RefreshFromSnapshot();
+    fieldAttributes.Clear();
+    fieldAttributes.Add(param.fieldAttributes, CFieldAttributeList::kLastingDuration + 1);
     SetUpBattleCamera(&view, &projection);
     fieldScene.CreateOverlay();
     {
@@ -198,14 +204,14 @@ HRESULT CTWork_BattleAnimeControl::Init(CTaskInfo* n, const SParamBattleX& param
     node->SetLostDeviceFunc(&ControlDeviceLost);
     node->SetResetDeviceFunc(&ControlDeviceRestored);
     // The battle is shown without its cockpit rather than not at all.
-    if (const HRESULT hr = CreateHud(); Failed(hr))
+    if (const HRESULT hr = CreateHud(param); Failed(hr))
         lib::ReportHResultError(SRCLOC, hr);
     drawStart = startVisible;
     state = State::WaitDrawStart;
     return S_OK;
 }
 
-HRESULT CTWork_BattleAnimeControl::CreateHud() {
+HRESULT CTWork_BattleAnimeControl::CreateHud(const SParamBattleX& param) {
     {
         lib::CArchiveReader file;
         cockpitSystem = std::make_unique<engine::CSTexture>();
@@ -232,6 +238,9 @@ HRESULT CTWork_BattleAnimeControl::CreateHud() {
             p.members[s][i] = &places[s * 4 + i].status;
         p.members[s][3] = single[s] ? &places[s * 4].status : nullptr;
     }
+    std::copy(std::begin(param.defenceModifiers), std::end(param.defenceModifiers),
+              p.upperCounters);
+    std::copy(fieldAttributes.Current().begin(), fieldAttributes.Current().end(), p.lowerCounters);
     p.texture = cockpitTexture;
     if (const HRESULT hr = TMakeBattleCockpit(&cockpit, node, &p); Failed(hr))
         return lib::ReportFailedCall(SRCLOC, hr);
@@ -293,6 +302,8 @@ void CTWork_BattleAnimeControl::ShowActionStart(const SBattleAnimeAction& a, con
     if (a.timing >= 0 && a.timing < kTimingImages)
         (void)TCtrlChild_BattleCockpit_TimingLamp(cockpit, a.side, a.timing);
     if (a.orgPosition == kSetUpPosition) {
+        // The waiting set-up acts: its panel goes.
+        (void)TCtrlChild_BattleCockpit_RzSkillInfo(cockpit, a.side, nullptr, 0);
         (void)TCtrlChild_BattleCockpit_ShowSkillMarkAt2D(cockpit, a.side, &skill,
                                                          a.side == 0 ? 121 : 679, 423, -100, true);
     } else {
@@ -306,14 +317,28 @@ void CTWork_BattleAnimeControl::ShowActionStart(const SBattleAnimeAction& a, con
                                                       nullptr);
 }
 
-void CTWork_BattleAnimeControl::ShowActionEnd() {
+void CTWork_BattleAnimeControl::ShowActionEnd(const SBattleAnimeAction& a) {
     if (cockpit == nullptr)
         return;
     for (int s = 0; s < 2; ++s) {
         (void)TCtrlChild_BattleCockpit_SkillInfo(cockpit, s, nullptr, 0);
         (void)TCtrlChild_BattleCockpit_TimingLamp(cockpit, s, -1);
     }
+    // A set-up laid waits on its side's own panel until it acts or is
+    // cancelled.
+    const CFlowChar* f = ActorChara(a);
+    const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    if (a.setUp && a.entry.kind == kEntryActivation && skill != nullptr &&
+        skill->GetAttribute() >= 1 && skill->GetAttribute() <= kSkillColours)
+        (void)TCtrlChild_BattleCockpit_RzSkillInfo(cockpit, a.side, skill->GetName(),
+                                                   skill->GetAttribute() - 1);
     (void)TCtrlChild_BattleCockpit_SetActive(cockpit, 0, -1);
+}
+
+void CTWork_BattleAnimeControl::SendFieldAttributes() {
+    if (cockpit != nullptr)
+        (void)TCtrlChild_BattleCockpit_SetCounters(cockpit, nullptr,
+                                                   fieldAttributes.Current().data());
 }
 
 SFlowSide* CTWork_BattleAnimeControl::SideOf(std::int32_t displaySide) {
@@ -325,6 +350,12 @@ CFlowChar* CTWork_BattleAnimeControl::FlowCharAt(std::int32_t place) {
         return nullptr;
     SFlowSide* side = SideOf(place / 4);
     CFlowChar* f = side != nullptr ? side->At(PositionOf(place) + 1) : nullptr;
+    return f != nullptr && f->IsPresent() ? f : nullptr;
+}
+
+CFlowChar* CTWork_BattleAnimeControl::ActorChara(const SBattleAnimeAction& a) {
+    SFlowSide* side = SideOf(a.side);
+    CFlowChar* f = side != nullptr ? side->At(a.orgPosition + 1) : nullptr;
     return f != nullptr && f->IsPresent() ? f : nullptr;
 }
 
@@ -440,7 +471,7 @@ HRESULT CTWork_BattleAnimeControl::React(const SBattleAnimeAction& a) {
 // A revival raises its fallen targets at the first hit.
 void CTWork_BattleAnimeControl::Revive(const SBattleAnimeAction& a) {
     constexpr std::uint32_t kRevival = 0x80000;
-    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
+    const CFlowChar* f = ActorChara(a);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     if (skill == nullptr || skill->TestFlag(kRevival) == 0)
         return;
@@ -509,7 +540,7 @@ void CTWork_BattleAnimeControl::ShowDamageLine(SBattleAnimeAction& a) {
         dying = true;
         (void)TCtrlChild_BattleMessage_ShowFixedSection(message, WordKey(*f).c_str());
     }
-    const CFlowChar* actor = FlowCharAt(a.side * 4 + a.position);
+    const CFlowChar* actor = ActorChara(a);
     if (dying || actor == nullptr || actor->Skill() == nullptr)
         return;
     for (int i = 0; i < a.targetCount; ++i) {
@@ -528,26 +559,68 @@ void CTWork_BattleAnimeControl::ShowDamageLine(SBattleAnimeAction& a) {
 void CTWork_BattleAnimeControl::ShowActionResult(const SBattleAnimeAction& a) {
     if (a.entry.kind != kEntryActivation)
         return;
-    const CFlowChar* actor = FlowCharAt(a.side * 4 + a.position);
+    const CFlowChar* actor = ActorChara(a);
     const CSkillInfo* skill = actor != nullptr ? actor->Skill() : nullptr;
+    static const CSkillInfo kNoSkill;
     bool shown[kPlaces] = {};
     for (int i = 0; i < a.targetCount; ++i) {
-        const std::int32_t place = a.targets[i].place;
-        const CFlowChar* f = FlowCharAt(place);
-        if (shown[place] || PositionOf(place) == kSetUpPosition || f == nullptr)
+        const SBattleAnimeTarget& t = a.targets[i];
+        const std::int32_t side = t.place / 4;
+        if (shown[t.place] || PositionOf(t.place) == kSetUpPosition ||
+            FlowCharAt(t.place) == nullptr)
             continue;
-        shown[place] = true;
-        SCockpitCharaStatus& s = places[place].status;
-        s.mana = f->mana;
-        s.manaCharge = f->charge;
-        if (cockpit == nullptr)
-            continue;
-        const gpu::Vector3 p = FocusPoint(place);
+        // A single side's one fighter shows the changes of all three of its
+        // positions; only the one hit carries the skill.
+        const bool all = single[side];
+        const gpu::Vector3 p = FocusPoint(t.place);
         const float world[3] = {p.x, p.y, p.z};
-        (void)TCtrlChild_BattleCockpit_ShowStatusChanges(cockpit, place / 4, true, skill, 0,
-                                                         a.targets[i].flags, &s, world);
+        for (std::int32_t place = all ? side * 4 : t.place;
+             place <= (all ? side * 4 + kCockpitSlots - 1 : t.place); ++place) {
+            const CFlowChar* f = FlowCharAt(place);
+            if (shown[place] || f == nullptr)
+                continue;
+            shown[place] = true;
+            SCockpitCharaStatus& s = places[place].status;
+            s.mana = f->mana;
+            s.manaCharge = f->charge;
+            if (skill != nullptr && !skill->IsEnemyDurationNegative())
+                s.maxHitPoints = f->MaxHp();
+            const CSkillInfo* shownSkill = !all || place == t.orgPlace ? skill : &kNoSkill;
+            if (cockpit != nullptr)
+                (void)TCtrlChild_BattleCockpit_ShowStatusChanges(cockpit, side, true, shownSkill, 0,
+                                                                 t.flags, &s, world);
+        }
     }
     ProjectLamps();
+}
+
+void CTWork_BattleAnimeControl::ShowFinalHit(const SBattleAnimeAction& a) {
+    ShowActionResult(a);
+    if (a.orgPosition == kSetUpPosition || cockpit == nullptr)
+        return;
+    const gpu::Vector3 p = FocusPoint(a.side * 4 + a.position);
+    const float world[3] = {p.x, p.y, p.z};
+    // What the action cost its actor: the counters it took and its HP cost,
+    // in the damage set as the targets' hits are.
+    (void)TCtrlChild_BattleCockpit_ShowHitPoints(cockpit, a.side, -a.selfTotal, false, true, 0,
+                                                 false, -a.entry.hpCost, world, nullptr);
+    ProjectLamps();
+    if ((a.entry.setUpCancel & kCancelledOwnSetUp) != 0)
+        (void)TCtrlChild_BattleCockpit_RzSkillInfo(cockpit, a.side, nullptr, 0);
+    if ((a.entry.setUpCancel & kCancelledOtherSetUp) != 0)
+        (void)TCtrlChild_BattleCockpit_RzSkillInfo(cockpit, 1 - a.side, nullptr, 0);
+}
+
+void CTWork_BattleAnimeControl::RefreshSideCharge(const SBattleAnimeAction& a) {
+    if (a.orgPosition == kSetUpPosition)
+        return;
+    for (std::int32_t position = 0; position < kCockpitSlots; ++position) {
+        const std::int32_t place = a.side * 4 + position;
+        const CFlowChar* f = FlowCharAt(place);
+        SCockpitCharaStatus& s = places[place].status;
+        if (f != nullptr && (position == a.position || single[a.side] || s.active))
+            s.manaCharge = f->charge;
+    }
 }
 
 void CTWork_BattleAnimeControl::FocusOnDeaths() {
@@ -583,24 +656,23 @@ void CTWork_BattleAnimeControl::ReturnCamera() {
     SetEsoCameraDistance(IntroCameraDistance(kIntroFlyMs, g_SystemInf.IsUiAnimation()));
 }
 
-bool CTWork_BattleAnimeControl::DeathsPlayed() {
-    for (CBattleCharaPlay& p : places)
-        if (p.dying && p.Player().IsPlaying() && !p.Player().IsFinished())
-            return false;
-    return true;
-}
-
-// The dead stop and their rows go down.
-void CTWork_BattleAnimeControl::SettleDeaths() {
+bool CTWork_BattleAnimeControl::SettleDeaths(bool now) {
+    bool all = true;
     for (std::int32_t place = 0; place < kPlaces; ++place) {
         CBattleCharaPlay& p = places[place];
         if (!p.dying)
             continue;
+        if (!now && p.Player().IsPlaying() && !p.Player().IsFinished()) {
+            all = false;
+            continue;
+        }
+        // The fallen stops and its row goes down.
         p.dying = false;
         p.status.active = false;
         p.Player().Stop();
         LayDown(place, true);
     }
+    return all;
 }
 
 void CTWork_BattleAnimeControl::UpdatePlayers() {
@@ -615,6 +687,8 @@ void CTWork_BattleAnimeControl::UpdatePlayers() {
             if (engine::CTest3DObject* root = p.Player().Root())
                 root->SetAlpha(static_cast<float>(p.alpha.Value()) / 255.0f);
         }
+    for (int i = 0; i < runs; ++i)
+        engine::EsoCameraMoveStep();
 }
 
 HRESULT ReadWithFallback(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header) {
@@ -694,13 +768,13 @@ void CTWork_BattleAnimeControl::ResolveAction(SBattleAnimeAction& a) {
         SBattleAnimeTarget& t = a.targets[a.targetCount++];
         t = SBattleAnimeTarget{};
         t.place = place;
-        t.orgPlace = side * 4 + position;
+        t.orgPlace = side * 4 + r.position - 1;
         t.flags = r.flags;
         t.value = (r.flags & targetbit::kValue) != 0 ? r.value : 0;
         t.reverse = (r.flags & targetbit::kReversed) != 0 ? r.reverse : 0;
         a.selfTotal += r.counter;
     }
-    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
+    const CFlowChar* f = ActorChara(a);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     a.setUp = skill != nullptr && skill->TestFlag(0x20) != 0 && a.orgPosition != kSetUpPosition;
     a.reaction = skill != nullptr ? ReactionMode(e, a.chant, a.setUp, skill->GetType(),
@@ -715,7 +789,7 @@ void CTWork_BattleAnimeControl::ResolveAction(SBattleAnimeAction& a) {
 
 HRESULT CTWork_BattleAnimeControl::ActionControlFile(const SBattleAnimeAction& a,
                                                      std::string* path) {
-    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
+    const CFlowChar* f = ActorChara(a);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     if (f == nullptr || skill == nullptr)
         return E_FAIL;  // the battle played an action nobody could act
@@ -732,7 +806,7 @@ HRESULT CTWork_BattleAnimeControl::ReadControlFileInto(const char* path,
 
 HRESULT CTWork_BattleAnimeControl::ResolveComposition(const SBattleAnimeAction& a,
                                                       engine::CTestESOPlay* play) {
-    const CFlowChar* f = FlowCharAt(a.side * 4 + a.position);
+    const CFlowChar* f = ActorChara(a);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     if (skill == nullptr)
         return E_FAIL;
@@ -800,7 +874,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     const SActionEntry& e = a.entry;
     ApplyToSnapshot(a);
     const std::int32_t actor = a.side * 4 + a.position;
-    const CFlowChar* f = FlowCharAt(actor);
+    const CFlowChar* f = ActorChara(a);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
     std::string path;
     if (const HRESULT hr = ActionControlFile(a, &path); Failed(hr))
@@ -816,6 +890,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     ShowActionStart(a, *f, *skill);
     a.hit = 0;
     a.lineShown = false;
+    a.finalShown = false;
     a.hitCount = p.Player().GetHitCount();
     if (a.hitCount > kMaxHits)
         a.hitCount = kMaxHits;
@@ -834,13 +909,22 @@ HRESULT CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
     if (a.entry.kind != kEntryActivation)
         return S_OK;
     const std::int32_t actor = a.side * 4 + a.position;
+    const CFlowChar* actorChara = ActorChara(a);
+    const CSkillInfo* skill = actorChara != nullptr ? actorChara->Skill() : nullptr;
     do {
         const bool split = a.hitCount > 0;
-        if (split && a.hit >= a.hitCount)
+        if (a.finalShown)
             return S_OK;
         if (a.hit == 0) {
             Revive(a);
             ShowDamageLine(a);
+            RefreshSideCharge(a);
+            SendFieldAttributes();
+            // What lasts for this action only may have lowered the maximum.
+            if (skill != nullptr && skill->IsEnemyDurationNegative())
+                for (int i = 0; i < a.targetCount; ++i)
+                    if (const CFlowChar* f = FlowCharAt(a.targets[i].place))
+                        places[a.targets[i].place].status.maxHitPoints = f->MaxHp();
             // The defender's cost is seen to go when its cover takes the
             // first hit.
             if (CBattleCharaPlay& d = places[(1 - a.side) * 4 + 1];
@@ -869,11 +953,16 @@ HRESULT CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
                 ProjectLamps();
             }
         }
-        SCockpitCharaStatus& self = places[actor].status;
-        self.hitPoints = LowerHitPoints(self.hitPoints, split ? a.selfHit[a.hit] : a.selfTotal,
-                                        self.maxHitPoints);
-        if (!split) {
-            a.hitCount = -1;  // shown whole: nothing left
+        if (a.selfTotal != 0 && a.orgPosition != kSetUpPosition) {
+            SCockpitCharaStatus& self = places[actor].status;
+            self.hitPoints = LowerHitPoints(self.hitPoints, split ? a.selfHit[a.hit] : a.selfTotal,
+                                            self.maxHitPoints);
+            if (cockpit != nullptr)
+                (void)TCtrlChild_BattleCockpit_Blink(cockpit, a.side, a.orgPosition);
+        }
+        if (!split || a.hit + 1 >= a.hitCount) {
+            a.finalShown = true;
+            ShowFinalHit(a);
             return S_OK;
         }
         ++a.hit;
@@ -967,20 +1056,25 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 ++frames >= kActionFrameLimit) {
                 if (const HRESULT hr = PlayHit(a, true); Failed(hr))
                     return hr;
-                ShowActionResult(a);
-                ShowActionEnd();
+                ShowActionEnd(a);
                 return EndAction(a);
             }
             return S_OK;
         }
-        case State::DeathWait:
+        case State::DeathWait: {
             UpdatePlayers();
-            if (DeathsPlayed() || ++frames >= kActionFrameLimit) {
-                SettleDeaths();
+            // The camera has closed in and the death lines are spoken before
+            // the next action; a death that never ends is cut.
+            const bool late = ++frames >= kActionFrameLimit;
+            if (SettleDeaths(late) &&
+                ((!engine::TheEsoCamera().move.active &&
+                  (message == nullptr || !TCtrlChild_BattleMessage_IsBusy(message))) ||
+                 late)) {
                 ReturnCamera();
                 state = State::NextAction;
             }
             return S_OK;
+        }
         case State::TurnEnd:
             for (CBattleAnimCacheForSequence& c : caches)
                 (void)c.ReleaseAll();  // a failure is reported inside
@@ -1209,6 +1303,8 @@ HRESULT CTWork_BattleAnimeControl::ExchangeSides(bool exchanged) {
                 if (f != nullptr)
                     f->offence ^= 1;
     }
+    fieldAttributes.DropExpired();
+    SendFieldAttributes();
     // The left stays the left: the offence moves to the other display side.
     if (exchanged)
         offenceSide = 1 - offenceSide;
@@ -1343,14 +1439,27 @@ void CTWork_BattleAnimeControl::ApplyToSnapshot(SBattleAnimeAction& a) {
     }
     ReplayActivation(e, actor, defence, snapshot.Offence(), snapshot.Defence(),
                      snapshot.IsScriptDriven());
+    const CSkillInfo* defenceAfter =
+        e.defended != 0 && defender != nullptr ? defender->Skill() : nullptr;
+    // The counters leave set-up skills out, laid or acting.
+    if (skill != nullptr && skill->TestFlag(kSkillSetUp) == 0) {
+        fieldAttributes.ApplyImmediate(skill, defenceAfter);
+        fieldAttributes.ApplyLasting(skill, defenceAfter);
+    }
     for (std::int32_t place = 0; place < kPlaces; ++place) {
         const CFlowChar* f = FlowCharAt(place);
         std::int32_t* c = places[place].status.changes;
-        if (f == nullptr || f->IsDefeated() || (single[place / 4] && PositionOf(place) != 0)) {
+        if (f == nullptr || f->IsDefeated()) {
             std::fill(c, c + kStatusChanges, 0);
             continue;
         }
         c[0] = f->mana - c[0];
+        // A single side's three share one status: its changes are the
+        // first's alone.
+        if (single[place / 4] && PositionOf(place) != 0) {
+            std::fill(c + 1, c + kStatusChanges, 0);
+            continue;
+        }
         c[1] = PoolChange(place / 4 == a.side ? e.ownPoolChange : e.otherPoolChange);
         for (int v = 0; v < 4; ++v)
             c[2 + v] = f->Status()->values[v] - c[2 + v];

@@ -11,6 +11,7 @@
 #include "engine/task/TaskWork.h"
 #include "game/battle/logic/ActionEntry.h"
 #include "game/battle/logic/BattleFlow.h"
+#include "game/battle/logic/FieldAttributeList.h"
 #include "game/battle/logic/Timingflow.h"
 #include "game/battle/view/AnimeGauge.h"
 #include "game/battle/view/BattleAnimCache.h"
@@ -111,6 +112,9 @@ public:
     // sides, which replays what the battle has computed as it is shown.
     SFlowSide* SideOf(std::int32_t displaySide);
     CFlowChar* FlowCharAt(std::int32_t place);
+    // Who acts: the member of the entry's own position, which on a single
+    // side is shown at the first place but uses the skill of its row.
+    CFlowChar* ActorChara(const SBattleAnimeAction& a);
     // The place a target is shown on: its own, else the same position of
     // the other side when only that one holds a fighter; -1 for neither.
     std::int32_t TargetPlace(std::int32_t place);
@@ -157,6 +161,9 @@ public:
     bool fast = false;
     bool cameraMoved = false;
     CTimingflow snapshot;
+    // The cockpit's five lower counters: the battle's field attributes and
+    // what the actions shown so far laid over them.
+    CFieldAttributeList fieldAttributes;
     State state = State::WaitDrawStart;
     // The cockpit and the line window, children of the control, and the
     // cockpit sheet both draw from.
@@ -196,10 +203,11 @@ public:
     HRESULT ActionControlFile(const SBattleAnimeAction& a, std::string* path);
 
 private:
-    HRESULT CreateHud();
+    HRESULT CreateHud(const SParamBattleX& param);
     void ShowActionStart(const SBattleAnimeAction& a, const CFlowChar& actor,
                          const CSkillInfo& skill);
-    void ShowActionEnd();
+    void ShowActionEnd(const SBattleAnimeAction& a);
+    void SendFieldAttributes();
     void ProjectLamps();
     void DrawEsoObjects();
     void PlaceAtStandingPoint(std::int32_t place);
@@ -224,12 +232,18 @@ private:
     // When the action's hits are all shown: each target's status changes,
     // its mana and charge as they now are.
     void ShowActionResult(const SBattleAnimeAction& a);
+    // The last hit: the targets' status changes, the actor's own damage and
+    // HP cost, and the set-up panels of the set-ups the action cancelled.
+    void ShowFinalHit(const SBattleAnimeAction& a);
+    // The first hit: the charge of the actor's side as it now is.
+    void RefreshSideCharge(const SBattleAnimeAction& a);
     // The camera closes in on who falls, and returns when they lie.
     void FocusOnDeaths();
     void ReturnCamera();
-    bool DeathsPlayed();
+    // Each fallen fighter lies down once its death has played; true when
+    // all have.
+    bool SettleDeaths(bool now);
     void LayDown(std::int32_t place, bool down);
-    void SettleDeaths();
 };
 
 HRESULT TMakeBattleAnimeControl(engine::CTaskInfo** slot, engine::CTaskInfo* parent,

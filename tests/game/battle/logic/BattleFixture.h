@@ -52,6 +52,8 @@ enum TestSkill : std::int32_t {
     kFieldAfter = 19,   // the same after the hit
     kDisable = 20,      // as kAttack; the target's side may not attack next turn
     kLinkOther = 21,    // support: mana link to the other side's attacker
+    kChargeUp = 22,     // as kAttack; the actor charges 3 more a turn, from after the hit
+    kManaGift = 23,     // as kAttack; the target gains 5 battle mana before the hit
 };
 
 class BattleFixture : public ::testing::Test {
@@ -155,6 +157,14 @@ protected:
         disable.opponent.duration = 2;
         fixtures::SkillRow linkOther = Row(kLinkOther, 3, kTimingSupport, 0x1001);
         linkOther.flags = 0x1000;
+        fixtures::SkillRow chargeUp = attack;
+        chargeUp.localId = kChargeUp;
+        chargeUp.ally.chargeMana = 3;
+        chargeUp.ally.duration = 1;
+        fixtures::SkillRow manaGift = attack;
+        manaGift.localId = kManaGift;
+        manaGift.opponent.battleMana = 5;
+        manaGift.opponent.duration = -1;
         return {attack,
                 guard,
                 heal,
@@ -175,7 +185,9 @@ protected:
                 field(kFieldBefore, -1),
                 field(kFieldAfter, 1),
                 disable,
-                linkOther};
+                linkOther,
+                chargeUp,
+                manaGift};
     }
 
     // A member of 100 in every value with the skills for its three rows

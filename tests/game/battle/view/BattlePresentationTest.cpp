@@ -4,6 +4,7 @@
 #include "game/battle/view/BattleAnimePresentation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -12,16 +13,19 @@
 
 #include "../logic/BattleFixture.h"
 #include "engine/eso/EsoCamera.h"
+#include "engine/font/FontTable.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskTestSupport.h"
 #include "fixtures/BattleArt.h"
 #include "fixtures/BattleArtHud.h"
 #include "fixtures/GoldenImage.h"
+#include "fixtures/ScopedReset.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimeControl.h"
 #include "game/battle/view/BattleField.h"
 #include "lib/thread/WorkerCalls.h"
+#include "lib/timer/FrameTimer.h"
 #include "platform/gpudraw/SoftwareRasteriser.h"
 #include "platform/text/Cp932.h"
 
@@ -30,6 +34,12 @@ namespace talvenia::game::battle {
 namespace {
 
 CBattleAnimePresentation* g_shown = nullptr;
+
+// The frame clock of a battle run: every frame lasts 33 ms.
+std::uint32_t g_now = 0;
+std::uint32_t RunClock() {
+    return g_now;
+}
 
 // The program's presentation, known to the test while the battle keeps it.
 class CWatched : public CBattleAnimePresentation {
@@ -103,6 +113,30 @@ protected:
                 return w;
         }
         return Control();
+    }
+    // Runs a battle to its end (at most 20000 frames), calling watch with
+    // the control and its cockpit after every frame they exist; the result.
+    template <class Watch>
+    std::int32_t RunBattle(const SParamBattleX& params, slg::CSLGUnit* a, slg::CSLGUnit* b,
+                           Watch&& watch) {
+        EXPECT_EQ(CreateBattleTask(&battle_, params, a, b), S_OK);
+        lib::TheFrameTimer().SetClock(&RunClock);
+        std::int32_t result = kBattleRunning;
+        for (int frame = 0; frame < 20000 && result == kBattleRunning; ++frame) {
+            (void)TCtrlChild_Battle_DrawStart(battle_);
+            lib::TheFrameTimer().Update();
+            (void)tasks_.controller.RunFrame();
+            g_now += 33;
+            lib::TheFrameTimer().MarkFrameEnd();
+            result = GetBattleResult(battle_);
+            CTWork_BattleAnimeControl* w = Control();
+            CTWork_BattleCockpit* c = nullptr;
+            if (w != nullptr && Succeeded(engine::GetTaskWork(w->cockpit, &c)))
+                watch(*w, *c);
+        }
+        (void)tasks_.controller.RunFrame();
+        lib::TheFrameTimer().SetClock(nullptr);
+        return result;
     }
     CTWork_BattleAnimeControl* Control() {
         CTWork_BattleAnimeControl* w = nullptr;
@@ -227,6 +261,7 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
     float closedTo = 0;
     float closedX = 0;
     float foeX = 0;
+    float reachedX = 0;  // the camera's look-at at the death's last frame
     std::int32_t result = kBattleRunning;
     for (int frame = 0; frame < 20000 && result == kBattleRunning; ++frame) {
         (void)TCtrlChild_Battle_DrawStart(battle_);
@@ -243,6 +278,8 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
             closedX = m.toTarget.x;
             foeX = foe.Player().Root()->transform.GetPosition().x;
         }
+        if (w->state == CTWork_BattleAnimeControl::State::DeathWait)
+            reachedX = engine::TheEsoCamera().target.x;
         const bool died =
             std::find(played.begin(), played.end(), text::Cp932("死亡")) != played.end();
         if (died && !foe.dying) {
@@ -268,6 +305,8 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
     EXPECT_EQ(closedTo, 600.0f) << "the camera closed in on the one side's loss";
     EXPECT_NEAR(closedX, foeX, 0.01f);
     EXPECT_NE(foeX, 0.0f);
+    EXPECT_NEAR(reachedX, closedX, std::abs(closedX) / 10)
+        << "the next action waited for the camera to close in";
     EXPECT_FALSE(engine::TheEsoCamera().move.active);
     EXPECT_NEAR(engine::TheEsoCamera().target.x, 0.0f, 0.01f) << "and returned when it lay";
     EXPECT_EQ(std::count(played.begin(), played.end(), text::Cp932("死亡")), 1);
@@ -591,6 +630,131 @@ TEST_F(BattlePresentationTest, ADefendersCostIsPaidOnceAndShownFromTheFirstHit) 
     EXPECT_LT(w.FlowCharAt(0)->Hp(), 100) << "the counter hit the attacker";
     for (const CBattleCharaPlay& p : w.places)
         EXPECT_FALSE(p.dying);
+}
+
+// The cockpit's centre: the defence modifiers above, the field attributes
+// below, which an action's skill changes from its first hit and a turn
+// expires again.
+TEST_F(BattlePresentationTest, TheCentreCountersFollowTheFieldAttributes) {
+    SParamBattleX params;
+    params.turnLimit = 3;
+    std::copy_n(std::array{5, -3, 0, 0, 120}.begin(), 5, params.fieldAttributes);
+    std::copy_n(std::array{1, 2, 3, 4}.begin(), 4, params.defenceModifiers);
+    std::vector<std::int32_t> blue;  // each new value of the blue counter
+    bool upper = false;
+    std::int32_t black = 0;
+    const std::int32_t result =
+        RunBattle(params, Unit({Member(100, 100, {kFieldAfter, 0, 0})}),
+                  Unit({Member(1000, 1000, {kWeak, 0, 0})}, true),
+                  [&](CTWork_BattleAnimeControl&, CTWork_BattleCockpit& c) {
+                      if (blue.empty() || blue.back() != c.lowerCounters[1])
+                          blue.push_back(c.lowerCounters[1]);
+                      upper = upper || std::equal(c.upperCounters, c.upperCounters + 4,
+                                                  params.defenceModifiers);
+                      black = c.lowerCounters[4];
+                  });
+    EXPECT_EQ(result, kBattleTurnLimit);
+    ASSERT_GE(blue.size(), 3u);
+    EXPECT_EQ(blue[0], -3) << "the battle's own";
+    EXPECT_EQ(blue[1], 47) << "the skill's blue +50 from its first hit";
+    EXPECT_EQ(blue[2], -3) << "gone when its one turn was over";
+    EXPECT_EQ(black, 99) << "clamped";
+    EXPECT_TRUE(upper);
+}
+
+// A defended attack countered: the actor's own loss pops up over it, its
+// row blinks, and the charge its skill raised shows from the first hit.
+TEST_F(BattlePresentationTest, TheActorSeesItsOwnDamageAndItsChargeFromTheFirstHit) {
+    SParamBattleX params;
+    params.turnLimit = 1;
+    std::int32_t ownNumber = 0;  // the largest number over the actor's side
+    bool chargedWhilePlaying = false;
+    bool blinked = false;
+    std::int32_t heroHp = 100;
+    const std::int32_t result = RunBattle(
+        params, Unit({Member(100, 100, {kChargeUp, 0, 0})}),
+        Unit({Member(1000, 1000, {0, kGuard, 0})}, true),
+        [&](CTWork_BattleAnimeControl& w, CTWork_BattleCockpit& c) {
+            for (const CBattleCockpitHitPointLampUnit& u : c.hitPointLamp.Units())
+                if (u.side == 0)
+                    ownNumber = std::max(ownNumber, u.value);
+            if (!w.finished) {
+                chargedWhilePlaying = chargedWhilePlaying || w.places[0].status.manaCharge == 5;
+                blinked = blinked || c.side[0].slot[0].blink.on;
+            }
+            heroHp = w.places[0].status.hitPoints;
+        });
+    EXPECT_EQ(result, kBattleTurnLimit);
+    ASSERT_LT(heroHp, 100) << "the counter hit";
+    EXPECT_EQ(ownNumber, 100 - heroHp);
+    EXPECT_TRUE(blinked);
+    EXPECT_TRUE(chargedWhilePlaying) << "2 and the skill's 3, before the section ended";
+}
+
+// A set-up waits on its side's set-up panel; the other side's "X" cancels
+// it, and the panel goes with it.
+TEST_F(BattlePresentationTest, ACancelledSetUpLeavesItsPanel) {
+    // The panels need their face to show a name.
+    const fixtures::ScopedReset fonts{&engine::ReleaseFonts};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(engine::TheFontTable().Register(&engine::BuiltInFontRows()[i], nullptr), S_OK);
+    SParamBattleX params;
+    params.turnLimit = 3;
+    bool shown = false;
+    bool cancelled = false;
+    bool hiddenAfter = false;
+    // The supporter's row lays the set-up, though a single side shows it at
+    // the first place.
+    const std::int32_t result =
+        RunBattle(params, Unit({Member(100, 100, {kWeak, 0, kSetUp})}),
+                  Unit({Member(1000, 1000, {kWeak, 0, kXCancel})}, true),
+                  [&](CTWork_BattleAnimeControl& w, CTWork_BattleCockpit& c) {
+                      const CBattleCockpitSkillInfo& panel = c.rzSkillInfo[0];
+                      if (panel.Visible() && std::string(panel.Text()) == "skill 13")
+                          shown = true;
+                      if (w.currentAction >= 0 && w.currentAction < w.actionCount &&
+                          (w.actions[w.currentAction].entry.setUpCancel & 8) != 0)
+                          cancelled = true;
+                      if (cancelled && !panel.Visible())
+                          hiddenAfter = true;
+                  });
+    EXPECT_EQ(result, kBattleTurnLimit) << "the battle went on past the set-up";
+    EXPECT_TRUE(shown) << "the set-up's name waited on its panel";
+    ASSERT_TRUE(cancelled) << "the X answered it";
+    EXPECT_TRUE(hiddenAfter);
+}
+
+// A single side's three positions share one fighter: each shows the mana it
+// was given, only the first the changes of their one status.
+TEST_F(BattlePresentationTest, ASingleSidesThreePositionsShowTheirManaChanges) {
+    CTimingflow battle;
+    CTWork_BattleAnimeControl w;
+    std::int32_t before[4];
+    ReplayAttack(w, battle, Unit({Member(100, 100, {kManaGift, 0, 0})}),
+                 Unit({Member(100, 100, {kWeak, 0, 0})}, true), before);
+    for (const std::int32_t place : {4, 5, 6}) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(w.places[place].status.changes[0], 5);
+        EXPECT_EQ(w.FlowCharAt(place)->mana, 5);
+    }
+    for (const std::int32_t place : {5, 6})
+        for (int c = 1; c < kStatusChanges; ++c)
+            EXPECT_EQ(w.places[place].status.changes[c], 0) << place << " " << c;
+
+    // In a battle the one fighter shows its three mana labels.
+    std::size_t most = 0;
+    SParamBattleX params;
+    params.turnLimit = 1;
+    (void)RunBattle(params, Unit({Member(100, 100, {kManaGift, 0, 0})}),
+                    Unit({Member(1000, 1000, {kWeak, 0, 0})}, true),
+                    [&](CTWork_BattleAnimeControl&, CTWork_BattleCockpit& c) {
+                        constexpr std::int32_t kManaUp = 17;
+                        std::size_t n = 0;
+                        for (const CBattleCockpitHitEffectLampUnit& u : c.hitEffectLamp.Units())
+                            n += u.side == 1 && u.kind == kManaUp ? 1 : 0;
+                        most = std::max(most, n);
+                    });
+    EXPECT_EQ(most, 3u);
 }
 
 TEST_F(BattlePresentationTest, ATargetWithNobodyOnEitherSideIsSkipped) {
