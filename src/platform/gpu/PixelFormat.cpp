@@ -500,6 +500,19 @@ void StorePixel(std::uint8_t* p, std::uint32_t bytes, std::uint32_t value) {
     }
 }
 
+bool PickPixels(void* dstBits, Format dstFormat, const void* srcRow, Format srcFormat,
+                const std::int32_t* columns, std::uint32_t count) {
+    Layout dl, sl;
+    if (!MakeLayout(dstFormat, dl) || !MakeLayout(srcFormat, sl))
+        return false;
+    auto* dst = static_cast<std::uint8_t*>(dstBits);
+    const auto* src = static_cast<const std::uint8_t*>(srcRow);
+    for (std::uint32_t i = 0; i < count; ++i)
+        StorePixel(dst + i * dl.bytes, dl.bytes,
+                   Pack(dl, Unpack(sl, LoadPixel(src + columns[i] * sl.bytes, sl.bytes))));
+    return true;
+}
+
 bool ConvertRows(void* dstBits, std::int32_t dstPitch, Format dstFormat, const void* srcBits,
                  std::int32_t srcPitch, Format srcFormat, std::uint32_t width,
                  std::uint32_t height) {
