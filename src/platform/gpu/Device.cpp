@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gpu/PixelFormat.h"
 
@@ -75,31 +76,38 @@ void Blit(const Surface& src, const Rect& sr, Surface& dst, const Rect& dr,
     const std::uint32_t bytes = dst.BytesPerPixel();
     const double sx = static_cast<double>(sr.Width()) / dr.Width();
     const double sy = static_cast<double>(sr.Height()) / dr.Height();
+    if (filterMode != filter::Linear) {
+        // Every row picks the same source columns: found once, and each
+        // row's pixels converted with the formats worked out once.
+        std::vector<std::int32_t> columns(static_cast<std::size_t>(dr.Width()));
+        for (std::int32_t x = 0; x < dr.Width(); ++x)
+            columns[static_cast<std::size_t>(x)] =
+                std::min(static_cast<std::int32_t>((x + 0.5) * sx), sr.Width() - 1);
+        for (std::int32_t y = 0; y < dr.Height(); ++y) {
+            const auto py = std::min(static_cast<std::int32_t>((y + 0.5) * sy), sr.Height() - 1);
+            PickPixels(PixelAt(dst, dr.left, dr.top + y), dst.GetFormat(),
+                       PixelAt(src, sr.left, sr.top + py), src.GetFormat(), columns.data(),
+                       static_cast<std::uint32_t>(dr.Width()));
+        }
+        return;
+    }
     for (std::int32_t y = 0; y < dr.Height(); ++y) {
         for (std::int32_t x = 0; x < dr.Width(); ++x) {
-            std::uint32_t argb;
-            if (filterMode == filter::Linear) {
-                const double fx = std::max(0.0, (x + 0.5) * sx - 0.5);
-                const double fy = std::max(0.0, (y + 0.5) * sy - 0.5);
-                const auto x0 = std::min(static_cast<std::int32_t>(fx), sr.Width() - 1);
-                const auto y0 = std::min(static_cast<std::int32_t>(fy), sr.Height() - 1);
-                const auto x1 = std::min(x0 + 1, sr.Width() - 1);
-                const auto y1 = std::min(y0 + 1, sr.Height() - 1);
-                const auto tx = static_cast<std::uint32_t>((fx - x0) * 256);
-                const auto ty = static_cast<std::uint32_t>((fy - y0) * 256);
-                const std::uint32_t top =
-                    Lerp(ReadArgb(src, sr.left + x0, sr.top + y0),
-                         ReadArgb(src, sr.left + x1, sr.top + y0), std::min(tx, 256u));
-                const std::uint32_t bottom =
-                    Lerp(ReadArgb(src, sr.left + x0, sr.top + y1),
-                         ReadArgb(src, sr.left + x1, sr.top + y1), std::min(tx, 256u));
-                argb = Lerp(top, bottom, std::min(ty, 256u));
-            } else {
-                const auto px = std::min(static_cast<std::int32_t>((x + 0.5) * sx), sr.Width() - 1);
-                const auto py =
-                    std::min(static_cast<std::int32_t>((y + 0.5) * sy), sr.Height() - 1);
-                argb = ReadArgb(src, sr.left + px, sr.top + py);
-            }
+            const double fx = std::max(0.0, (x + 0.5) * sx - 0.5);
+            const double fy = std::max(0.0, (y + 0.5) * sy - 0.5);
+            const auto x0 = std::min(static_cast<std::int32_t>(fx), sr.Width() - 1);
+            const auto y0 = std::min(static_cast<std::int32_t>(fy), sr.Height() - 1);
+            const auto x1 = std::min(x0 + 1, sr.Width() - 1);
+            const auto y1 = std::min(y0 + 1, sr.Height() - 1);
+            const auto tx = static_cast<std::uint32_t>((fx - x0) * 256);
+            const auto ty = static_cast<std::uint32_t>((fy - y0) * 256);
+            const std::uint32_t top =
+                Lerp(ReadArgb(src, sr.left + x0, sr.top + y0),
+                     ReadArgb(src, sr.left + x1, sr.top + y0), std::min(tx, 256u));
+            const std::uint32_t bottom =
+                Lerp(ReadArgb(src, sr.left + x0, sr.top + y1),
+                     ReadArgb(src, sr.left + x1, sr.top + y1), std::min(tx, 256u));
+            const std::uint32_t argb = Lerp(top, bottom, std::min(ty, 256u));
             StorePixel(PixelAt(dst, dr.left + x, dr.top + y), bytes,
                        PackArgb(dst.GetFormat(), argb));
         }

@@ -500,6 +500,36 @@ void StorePixel(std::uint8_t* p, std::uint32_t bytes, std::uint32_t value) {
     }
 }
 
+bool PickPixels(void* dstBits, Format dstFormat, const void* srcRow, Format srcFormat,
+                const std::int32_t* columns, std::uint32_t count) {
+    Layout dl, sl;
+    if (!MakeLayout(dstFormat, dl) || !MakeLayout(srcFormat, sl))
+        return false;
+    auto* dst = static_cast<std::uint8_t*>(dstBits);
+    const auto* src = static_cast<const std::uint8_t*>(srcRow);
+    auto is32 = [](Format f) { return f == fmt::A8R8G8B8 || f == fmt::X8R8G8B8; };
+    if (is32(srcFormat) && is32(dstFormat)) {
+        // Eight-bit channels in place: the round trip keeps the colour
+        // bytes, reads a missing alpha as 255 and drops an alpha the
+        // destination has no room for (its X byte is written 0).
+        const bool alphaBoth = srcFormat == fmt::A8R8G8B8 && dstFormat == fmt::A8R8G8B8;
+        const std::uint32_t keep = alphaBoth ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        const std::uint32_t set =
+            srcFormat == fmt::X8R8G8B8 && dstFormat == fmt::A8R8G8B8 ? 0xFF000000u : 0u;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, src + columns[i] * 4, 4);
+            v = (v & keep) | set;
+            std::memcpy(dst + i * 4, &v, 4);
+        }
+        return true;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        StorePixel(dst + i * dl.bytes, dl.bytes,
+                   Pack(dl, Unpack(sl, LoadPixel(src + columns[i] * sl.bytes, sl.bytes))));
+    return true;
+}
+
 bool ConvertRows(void* dstBits, std::int32_t dstPitch, Format dstFormat, const void* srcBits,
                  std::int32_t srcPitch, Format srcFormat, std::uint32_t width,
                  std::uint32_t height) {

@@ -31,6 +31,12 @@ bool ConvertRows(void* dst, std::int32_t dstPitch, Format dstFormat, const void*
                  std::int32_t srcPitch, Format srcFormat, std::uint32_t width,
                  std::uint32_t height);
 
+// One row picked from a source row: destination pixel i is source pixel
+// columns[i] through PackArgb(UnpackArgb(...)), with each format's layout
+// worked out once. False (nothing written) for an unknown format.
+bool PickPixels(void* dst, Format dstFormat, const void* srcRow, Format srcFormat,
+                const std::int32_t* columns, std::uint32_t count);
+
 // Writes one pixel value of bytes size into every pixel of a rectangle.
 void FillRows(void* dst, std::int32_t pitch, std::uint32_t bytes, std::uint32_t value,
               std::uint32_t width, std::uint32_t height);

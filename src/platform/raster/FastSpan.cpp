@@ -99,6 +99,8 @@ inline __m128i Alpha16(__m128i x) {
 
 template <Mode M>
 inline __m128i BlendHalf(__m128i s, __m128i d) {
+    if constexpr (M == Mode::Multiply)
+        return Mul8(d, s);
     const __m128i a = Alpha16(s);
     const __m128i sc = Mul8(s, a);
     if constexpr (M == Mode::Normal)
@@ -423,11 +425,13 @@ std::atomic<bool>& WideSpansOn() {
     return on;
 }
 
-// A source of alpha 0 is dropped by the alpha test or, through the normal
-// or additive blend, leaves the target as it is; the X8R8G8B8 target's
-// pixels are written back with their top byte set.
+// A source of alpha 0 is dropped by the alpha test or, through a blend
+// that weighs the source by its alpha (normal, additive), leaves the target
+// as it is; the X8R8G8B8 target's pixels are written back with their top
+// byte set.
 bool ClearSourceKeepsTarget(const Pipeline& p) {
-    return Threshold(p) > 0 || (p.blend && p.target.format == kFormatA8R8G8B8);
+    return Threshold(p) > 0 ||
+           (p.blend && p.srcBlend == kBlendSrcAlpha && p.target.format == kFormatA8R8G8B8);
 }
 
 // Whether a span changes no pixel: under a flat diffuse alpha of 0 a
@@ -477,7 +481,12 @@ template <Combine C>
 FastLoops ForMode(const Pipeline& p) {
     if (!p.blend)
         return LoopsOf<C, Mode::Off>();
-    if (p.srcBlend != kBlendSrcAlpha || p.blendOp != kBlendOpAdd)
+    if (p.blendOp != kBlendOpAdd)
+        return {};
+    if ((p.srcBlend == kBlendZero && p.destBlend == kBlendSrcColor) ||
+        (p.srcBlend == kBlendDestColor && p.destBlend == kBlendZero))
+        return LoopsOf<C, Mode::Multiply>();
+    if (p.srcBlend != kBlendSrcAlpha)
         return {};
     if (p.destBlend == kBlendInvSrcAlpha)
         return LoopsOf<C, Mode::Normal>();

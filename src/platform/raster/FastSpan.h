@@ -8,7 +8,10 @@
 namespace talvenia::raster::detail {
 
 enum class Combine { Modulate, Texture };
-enum class Mode { Off, Normal, Add };
+// Blending: none; source alpha over the rest (Normal); source alpha plus
+// the target (Add); the target times the source, channel by channel
+// (Multiply: ZERO and SRCCOLOR, or DESTCOLOR and ZERO).
+enum class Mode { Off, Normal, Add, Multiply };
 
 // Pixels pass when their alpha is at least this (256: none pass).
 inline std::uint32_t Threshold(const Pipeline& p) {

@@ -8,6 +8,7 @@
 // below, after every shared header), so no inline function that other
 // files share is ever emitted with AVX2 instructions.
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/raster/FastSpan.h"
 
@@ -47,6 +48,8 @@ inline __m256i Mul8(__m256i a, __m256i b) {
 // alphas spread over each pixel's four lanes.
 template <Mode M>
 inline __m256i BlendHalf(__m256i s, __m256i d, __m256i a) {
+    if constexpr (M == Mode::Multiply)
+        return Mul8(d, s);
     const __m256i sc = Mul8(s, a);
     if constexpr (M == Mode::Normal)
         return _mm256_add_epi16(sc, Mul8(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
@@ -418,6 +421,26 @@ int RunRows(const Pipeline& p, const Span& first, int rows, std::int64_t dvRow) 
     return rows;
 }
 
+// Calls f with the loop's combine and mode as types.
+template <class F>
+auto Dispatch(Combine combine, Mode mode, F f) {
+    auto forMode = [&](auto c) {
+        switch (mode) {
+            case Mode::Off:
+                return f(c, std::integral_constant<Mode, Mode::Off>());
+            case Mode::Normal:
+                return f(c, std::integral_constant<Mode, Mode::Normal>());
+            case Mode::Add:
+                return f(c, std::integral_constant<Mode, Mode::Add>());
+            default:
+                return f(c, std::integral_constant<Mode, Mode::Multiply>());
+        }
+    };
+    return combine == Combine::Texture
+               ? forMode(std::integral_constant<Combine, Combine::Texture>())
+               : forMode(std::integral_constant<Combine, Combine::Modulate>());
+}
+
 }  // namespace
 
 bool HasWideSpans() {
@@ -426,43 +449,17 @@ bool HasWideSpans() {
 
 int WideRows(Combine combine, Mode mode, const Pipeline& p, const Span& first, int rows,
              std::int64_t dvRow) {
-    const bool tex = combine == Combine::Texture;
-    int done;
-    switch (mode) {
-        case Mode::Off:
-            done = tex ? RunRows<Combine::Texture, Mode::Off>(p, first, rows, dvRow)
-                       : RunRows<Combine::Modulate, Mode::Off>(p, first, rows, dvRow);
-            break;
-        case Mode::Normal:
-            done = tex ? RunRows<Combine::Texture, Mode::Normal>(p, first, rows, dvRow)
-                       : RunRows<Combine::Modulate, Mode::Normal>(p, first, rows, dvRow);
-            break;
-        default:
-            done = tex ? RunRows<Combine::Texture, Mode::Add>(p, first, rows, dvRow)
-                       : RunRows<Combine::Modulate, Mode::Add>(p, first, rows, dvRow);
-            break;
-    }
+    const int done = Dispatch(combine, mode, [&](auto c, auto m) {
+        return RunRows<decltype(c)::value, decltype(m)::value>(p, first, rows, dvRow);
+    });
     _mm256_zeroupper();
     return done;
 }
 
 bool WideSpan(Combine combine, Mode mode, const Pipeline& p, const Span& s) {
-    const bool tex = combine == Combine::Texture;
-    bool done;
-    switch (mode) {
-        case Mode::Off:
-            done = tex ? Run<Combine::Texture, Mode::Off>(p, s)
-                       : Run<Combine::Modulate, Mode::Off>(p, s);
-            break;
-        case Mode::Normal:
-            done = tex ? Run<Combine::Texture, Mode::Normal>(p, s)
-                       : Run<Combine::Modulate, Mode::Normal>(p, s);
-            break;
-        default:
-            done = tex ? Run<Combine::Texture, Mode::Add>(p, s)
-                       : Run<Combine::Modulate, Mode::Add>(p, s);
-            break;
-    }
+    const bool done = Dispatch(combine, mode, [&](auto c, auto m) {
+        return Run<decltype(c)::value, decltype(m)::value>(p, s);
+    });
     // The compiler leaves the upper register halves in use on some exits
     // (tail calls): SSE code run afterwards, ours or a library's, would pay
     // for the state switch on every instruction.

@@ -258,12 +258,12 @@ bool NeedsPerspective(const Vertex& a, const Vertex& b, const Vertex& c) {
 class TriangleDrawer {
 public:
     TriangleDrawer(const Pipeline& p, std::uint32_t cull, detail::FastSpanFn fast,
-                   detail::FastRowsFn rows, bool rectangles)
+                   detail::FastRowsFn rows, bool shortcuts)
         : p_(p),
           cull_(cull),
           fast_(fast),
           rows_(rows),
-          rectangles_(rectangles),
+          shortcuts_(shortcuts),
           skipClear_(fast && detail::KeepsTargetUnderClearDiffuse(p)) {}
 
     void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -297,7 +297,7 @@ public:
         }
         const std::int64_t first = std::min(s.rowFirst, t.rowFirst);
         const std::int64_t last = std::max(s.rowLast, t.rowLast);
-        if (rectangles_ && DrawRectangle(s, t, first, last))
+        if (shortcuts_ && DrawRectangle(s, t, first, last))
             return;
         for (std::int64_t row = first; row <= last; ++row) {
             std::int64_t lo1 = 0, hi1 = -1, lo2 = 0, hi2 = -1;
@@ -639,18 +639,38 @@ private:
         const int y = static_cast<int>(row);
         auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
         const std::uint32_t outAlpha = p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
-        if (passTexel &&
-            (p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8) &&
-            (!p_.blend || detail::IsNormalBlend(p_))) {
+        const bool target32 =
+            p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8;
+        if (passTexel && target32 && (!p_.blend || detail::IsNormalBlend(p_))) {
             if (s.linear)
-                PassedTexels<true>(s, out, lo, hi, q, u, v, outAlpha);
+                PassedTexels<true, false>(s, out, lo, hi, q, u, v, outAlpha, 0);
             else
-                PassedTexels<false>(s, out, lo, hi, q, u, v, outAlpha);
+                PassedTexels<false, false>(s, out, lo, hi, q, u, v, outAlpha, 0);
+            return;
+        }
+        // The same loop for a texture tinted by one colour, and for the
+        // additive blend.
+        const bool tinted = tex32 && s.flatColour && !passTexel && ModulatesTexel(p_);
+        if (shortcuts_ && (passTexel || tinted) && target32 &&
+            (!p_.blend || detail::IsNormalBlend(p_) || IsAddBlend(p_))) {
+            std::uint32_t tint = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                tint |= detail::Channel(s.colour[ch]) << (24 - 8 * ch);
+            if (s.linear)
+                tinted ? PassedTexels<true, true>(s, out, lo, hi, q, u, v, outAlpha, tint)
+                       : PassedTexels<true, false>(s, out, lo, hi, q, u, v, outAlpha, 0);
+            else
+                tinted ? PassedTexels<false, true>(s, out, lo, hi, q, u, v, outAlpha, tint)
+                       : PassedTexels<false, false>(s, out, lo, hi, q, u, v, outAlpha, 0);
             return;
         }
         Span one;
         one.y = y;
         one.count = 1;
+        if (shortcuts_ && !tex && s.flatColour) {
+            FlatColourRun(s, y, out, lo, hi, copyOpaque, outAlpha);
+            return;
+        }
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
             const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
@@ -684,6 +704,28 @@ private:
         }
     }
 
+    // An untextured run in one colour: every pixel's fragment is the same,
+    // so none needs its q, and an unblended or opaque one is a fill.
+    void FlatColourRun(const Setup& s, int y, std::uint32_t* out, std::int64_t lo, std::int64_t hi,
+                       bool copyOpaque, std::uint32_t outAlpha) const {
+        Span one;
+        for (int ch = 0; ch < 4; ++ch)
+            one.c[ch] = s.colour[ch];
+        const std::uint32_t src = detail::RunStage(p_, 0, detail::DiffuseAt(one, 0));
+        const bool opaque = copyOpaque && src >> 24 == 255;
+        if (!opaque && !detail::AlphaPasses(p_, src >> 24))
+            return;
+        if (opaque || (!p_.blend && BytesPerPixel(p_.target.format) == 4)) {
+            std::fill(out + lo, out + hi + 1, src | outAlpha);
+            return;
+        }
+        for (std::int64_t x = lo; x <= hi; ++x) {
+            const int px = static_cast<int>(x);
+            detail::Store(p_.target, px, y,
+                          p_.blend ? detail::Blend(p_, src, detail::Load(p_.target, px, y)) : src);
+        }
+    }
+
     // One texture axis: a power-of-two wrap is a mask.
     struct Axis {
         int size;
@@ -697,31 +739,61 @@ private:
         return {size, mode, mode != kAddressClamp && size > 0 && (size & (size - 1)) == 0};
     }
 
+    // Two channels at a time (bytes 0 and 2 of a pair): Mul8 by one
+    // factor, and a sum held at 255.
+    static std::uint32_t MulPair(std::uint32_t pair, std::uint32_t f) {
+        const std::uint32_t t = pair * f + 0x00800080u;
+        return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    }
+    static std::uint32_t AddPair(std::uint32_t x, std::uint32_t y) {
+        const std::uint32_t sum = x + y;
+        return (sum | (((sum >> 8) & 0x00010001u) * 255)) & 0x00FF00FFu;
+    }
+
     // Source over target, both 0xAARRGGBB, two channels at a time: each
     // product is Mul8, each sum held at 255.
     static std::uint32_t NormalOver(std::uint32_t src, std::uint32_t dst) {
         const std::uint32_t a = src >> 24, na = 255 - a;
-        auto mul = [](std::uint32_t pair, std::uint32_t f) {
-            const std::uint32_t t = pair * f + 0x00800080u;
-            return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        };
-        auto add = [](std::uint32_t x, std::uint32_t y) {
-            const std::uint32_t sum = x + y;
-            return (sum | (((sum >> 8) & 0x00010001u) * 255)) & 0x00FF00FFu;
-        };
-        const std::uint32_t lo = add(mul(src & 0x00FF00FFu, a), mul(dst & 0x00FF00FFu, na));
+        const std::uint32_t lo =
+            AddPair(MulPair(src & 0x00FF00FFu, a), MulPair(dst & 0x00FF00FFu, na));
         const std::uint32_t hi =
-            add(mul(src >> 8 & 0x00FF00FFu, a), mul(dst >> 8 & 0x00FF00FFu, na));
+            AddPair(MulPair(src >> 8 & 0x00FF00FFu, a), MulPair(dst >> 8 & 0x00FF00FFu, na));
         return lo | hi << 8;
     }
 
+    // Source times its alpha plus target (the target's factor ONE keeps it).
+    static std::uint32_t AddOver(std::uint32_t src, std::uint32_t dst) {
+        const std::uint32_t a = src >> 24;
+        const std::uint32_t lo = AddPair(MulPair(src & 0x00FF00FFu, a), dst & 0x00FF00FFu);
+        const std::uint32_t hi =
+            AddPair(MulPair(src >> 8 & 0x00FF00FFu, a), dst >> 8 & 0x00FF00FFu);
+        return lo | hi << 8;
+    }
+
+    static bool IsAddBlend(const Pipeline& p) {
+        return p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendOne && p.blendOp == kBlendOpAdd;
+    }
+
+    // Whether the stage yields texel x diffuse in every channel.
+    static bool ModulatesTexel(const Pipeline& p) {
+        auto modulates = [](std::uint32_t op, std::uint32_t a1, std::uint32_t a2) {
+            auto diffuse = [](std::uint32_t a) { return a == kArgDiffuse || a == kArgCurrent; };
+            return op == kTopModulate &&
+                   ((a1 == kArgTexture && diffuse(a2)) || (a2 == kArgTexture && diffuse(a1)));
+        };
+        return !p.grey && modulates(p.colorOp, p.colorArg1, p.colorArg2) &&
+               modulates(p.alphaOp, p.alphaArg1, p.alphaArg2);
+    }
+
     // The usual perspective picture: a 32-bit texel passed through by the
-    // stage, unblended or normally blended into a 32-bit target. The same
-    // pixels as the general loop, with the addressing, the sampling and the
-    // blend taken out of it.
-    template <bool Linear>
+    // stage (or Tinted: modulated by one colour), unblended, normally or
+    // additively blended into a 32-bit target. The same pixels as the
+    // general loop, with the addressing, the sampling and the blend taken
+    // out of it.
+    template <bool Linear, bool Tinted>
     void PassedTexels(const Setup& s, std::uint32_t* out, std::int64_t lo, std::int64_t hi,
-                      double q, double u, double v, std::uint32_t outAlpha) const {
+                      double q, double u, double v, std::uint32_t outAlpha,
+                      std::uint32_t tint) const {
         // Locals throughout: the stores to the target could alias anything
         // read through a reference.
         const Surface& t = *p_.texture;
@@ -731,6 +803,7 @@ private:
         const std::uint32_t texAlpha = t.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
         const std::uint32_t loadAlpha = outAlpha;
         const bool blend = p_.blend;
+        const bool add = blend && IsAddBlend(p_);
         const bool greater = p_.alphaTest && p_.alphaFunc == kCmpGreater;
         const bool otherTest = p_.alphaTest && !greater;
         const std::uint32_t ref = p_.alphaRef;
@@ -761,10 +834,20 @@ private:
             q += dq;
             u += du;
             v += dv;
+            if constexpr (Tinted) {
+                std::uint32_t shaded = 0;
+                for (int c = 0; c < 32; c += 8)
+                    shaded |= Mul8((src >> c) & 255, (tint >> c) & 255) << c;
+                src = shaded;
+            }
             if (greater ? src >> 24 <= ref : otherTest && !detail::AlphaPasses(p_, src >> 24))
                 continue;
             std::uint32_t* px = out + x;
-            if (blend && src >> 24 != 255) {
+            if (add) {
+                std::uint32_t dst;
+                std::memcpy(&dst, px, 4);
+                src = AddOver(src, dst | loadAlpha);
+            } else if (blend && src >> 24 != 255) {
                 std::uint32_t dst;
                 std::memcpy(&dst, px, 4);
                 src = NormalOver(src, dst | loadAlpha);
@@ -813,7 +896,7 @@ private:
     std::uint32_t cull_;
     detail::FastSpanFn fast_;
     detail::FastRowsFn rows_;
-    bool rectangles_;
+    bool shortcuts_;  // rectangles cut into rows, one-colour perspective runs
     bool skipClear_;
 };
 
@@ -877,8 +960,9 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
     };
     detail::LinearRows linearRows;
     p.linearRows = &linearRows;
-    // The fast paths: specialised span loops, and axis-aligned rectangles
-    // cut into rows without walking their triangles' edges.
+    // The fast paths: specialised span loops, axis-aligned rectangles cut
+    // into rows without walking their triangles' edges, and perspective
+    // runs of one colour filled without their divisions.
     const bool fast = g_fastPaths.load(std::memory_order_relaxed);
     // The grey program has no specialised loops.
     const bool loops = fast && !p.grey;

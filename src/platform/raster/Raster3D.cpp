@@ -16,6 +16,7 @@ namespace talvenia::raster {
 
 namespace {
 
+using detail::Address;
 using detail::Pipeline;
 
 // Attributes carried through clipping: colour a, r, g, b (0..255), the two
@@ -128,7 +129,7 @@ std::int64_t RoundHalfUp(double x) {
 }
 
 // The depth test at one pixel; writes the new depth when it passes.
-bool DepthPasses(const Shader& sh, int x, int y, double z) {
+[[gnu::always_inline]] inline bool DepthPasses(const Shader& sh, int x, int y, double z) {
     if (!sh.zTest && !sh.zWrite)
         return true;
     const DepthBuffer& d = *sh.depth;
@@ -203,21 +204,14 @@ std::int64_t Texels(double coordinate, int size) {
     return std::isfinite(t) ? static_cast<std::int64_t>(std::clamp(t, -9.0e15, 9.0e15)) : 0;
 }
 
-// detail::Address, with a wrapped power-of-two size as a mask (the same
-// index: two's complement makes the mask a non-negative modulo).
-int Address(std::int64_t i, int size, std::uint32_t mode) {
-    if (mode != kAddressClamp && (size & (size - 1)) == 0)
-        return static_cast<int>(i & (size - 1));
-    return detail::Address(i, size, mode);
-}
-
 std::uint32_t Fetch(const Surface& t, int x, int y) {
     return t.format == kFormatA8R8G8B8 ? detail::Texel32(t, x, y) : detail::Load(t, x, y);
 }
 
-// detail::SamplePoint and detail::SampleLinear over the addressing above;
+// detail::SamplePoint and detail::SampleLinear from texture units;
 // a 32-bit texture lerps two channels at a time (the same bytes).
-std::uint32_t Sample(const Pipeline& p, double u, double v, bool linear) {
+[[gnu::always_inline]] inline std::uint32_t Sample(const Pipeline& p, double u, double v,
+                                                   bool linear) {
     const Surface& t = *p.texture;
     const std::int64_t fu = Texels(u, t.width), fv = Texels(v, t.height);
     if (!linear)
@@ -230,10 +224,18 @@ std::uint32_t Sample(const Pipeline& p, double u, double v, bool linear) {
     const int y1 = Address((pv >> 16) + 1, t.height, p.addressV);
     const auto fx = static_cast<std::uint32_t>((pu >> 8) & 255);
     const auto fy = static_cast<std::uint32_t>((pv >> 8) & 255);
-    const auto mix = t.format == kFormatA8R8G8B8 ? detail::Lerp8Pairs : detail::Lerp8;
-    const std::uint32_t top = mix(Fetch(t, x0, y0), Fetch(t, x1, y0), fx);
-    const std::uint32_t bottom = mix(Fetch(t, x0, y1), Fetch(t, x1, y1), fx);
-    return mix(top, bottom, fy);
+    // Called directly, not through a pointer, so that each inlines.
+    if (t.format == kFormatA8R8G8B8) {
+        const std::uint32_t top =
+            detail::Lerp8Pairs(detail::Texel32(t, x0, y0), detail::Texel32(t, x1, y0), fx);
+        const std::uint32_t bottom =
+            detail::Lerp8Pairs(detail::Texel32(t, x0, y1), detail::Texel32(t, x1, y1), fx);
+        return detail::Lerp8Pairs(top, bottom, fy);
+    }
+    const std::uint32_t top = detail::Lerp8(detail::Load(t, x0, y0), detail::Load(t, x1, y0), fx);
+    const std::uint32_t bottom =
+        detail::Lerp8(detail::Load(t, x0, y1), detail::Load(t, x1, y1), fx);
+    return detail::Lerp8(top, bottom, fy);
 }
 
 // floor(c + 0.5) held to a byte, without the library call: truncation is
@@ -246,7 +248,8 @@ std::uint32_t Channel(double c) {
 }
 
 // Everything after coverage and depth: stages, fog, alpha test, blend.
-void ShadeFragment(const Shader& sh, int x, int y, const double* a, bool linear0, bool linear1) {
+[[gnu::always_inline]] inline void ShadeFragment(const Shader& sh, int x, int y, const double* a,
+                                                 bool linear0, bool linear1) {
     const std::uint32_t diffuse = Channel(a[kColour]) << 24 | Channel(a[kColour + 1]) << 16 |
                                   Channel(a[kColour + 2]) << 8 | Channel(a[kColour + 3]);
     std::uint32_t texel0 = 0;

@@ -114,10 +114,14 @@ inline void Store(const Surface& s, int x, int y, std::uint32_t argb) {
     }
 }
 
-// Texel index of one axis under the addressing mode.
+// Texel index of one axis under the addressing mode. A power-of-two wrap
+// is a mask, the same index without the division: two's complement makes
+// it the non-negative modulo.
 inline int Address(std::int64_t i, int size, std::uint32_t mode) {
     if (mode == kAddressClamp)
         return i < 0 ? 0 : (i >= size ? size - 1 : static_cast<int>(i));
+    if ((size & (size - 1)) == 0)
+        return static_cast<int>(i & (size - 1));
     const std::int64_t m = i % size;
     return static_cast<int>(m < 0 ? m + size : m);
 }

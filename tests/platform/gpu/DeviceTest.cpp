@@ -702,6 +702,57 @@ TEST_F(DeviceTest, StretchRectFilters) {
               kInvalidCall);
 }
 
+// An unfiltered stretch between rectangles of two formats: each pixel is
+// its source pixel converted (a missing alpha read as opaque, an alpha the
+// destination cannot hold dropped), rows and columns picked at the pixel
+// centres, nothing outside the rectangle touched.
+TEST_F(DeviceTest, PointStretchPicksAndConvertsBetweenRectangles) {
+    struct Case {
+        Format from, to;
+        std::uint32_t keep, set;  // converted = (source & keep) | set
+    };
+    const Case cases[] = {
+        {fmt::X8R8G8B8, fmt::A8R8G8B8, 0x00FFFFFF, 0xFF000000},
+        {fmt::A8R8G8B8, fmt::X8R8G8B8, 0x00FFFFFF, 0},
+        {fmt::A8R8G8B8, fmt::A8R8G8B8, 0xFFFFFFFF, 0},
+        {fmt::X8R8G8B8, fmt::X8R8G8B8, 0x00FFFFFF, 0},
+        // Through the formats' layouts: five bits a channel, widened.
+        {fmt::R5G6B5, fmt::A8R8G8B8, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SurfacePtr src, dst;
+        ASSERT_EQ(device_->CreateRenderTarget(6, 2, k.from, 0, 0, true, &src), kOk);
+        ASSERT_EQ(device_->CreateRenderTarget(8, 4, k.to, 0, 0, true, &dst), kOk);
+        const std::uint32_t bytes = k.from == fmt::R5G6B5 ? 2 : 4;
+        auto source = [](int c, int r) {
+            return 0x12000000u | static_cast<std::uint32_t>(r) << 16 |
+                   static_cast<std::uint32_t>(c) << 8 | 0x34u;
+        };
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 6; ++c)
+                StorePixel(src->Bits() + r * src->Pitch() + bytes * c, bytes,
+                           bytes == 2 ? 0xF800u | static_cast<std::uint32_t>(c) : source(c, r));
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 8; ++c)
+                StorePixel(dst->Bits() + r * dst->Pitch() + 4 * c, 4, 0x01020304u);
+        // Three columns and two rows onto six columns and one row: each
+        // column twice, the lower row (its centre at 1.0).
+        const Rect from{1, 0, 4, 2}, to{2, 1, 8, 2};
+        ASSERT_EQ(device_->StretchRect(src.get(), &from, dst.get(), &to, filter::None), kOk);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 8; ++c) {
+                const int column = 1 + (c - 2) / 2;
+                // 0xF800 | column: red full, blue column / 31 widened.
+                const std::uint32_t converted =
+                    bytes == 2 ? 0xFFFF0000u | static_cast<std::uint32_t>(column * 255 / 31)
+                               : (source(column, 1) & k.keep) | k.set;
+                const std::uint32_t want = r == 1 && c >= 2 ? converted : 0x01020304u;
+                EXPECT_EQ(LoadPixel(dst->Bits() + r * dst->Pitch() + 4 * c, 4), want)
+                    << k.from << " to " << k.to << " at " << c << ", " << r;
+            }
+    }
+}
+
 // Every pixel of a 32-bit surface: base + its position.
 void PaintSurface(Surface& s, std::uint32_t base) {
     for (std::uint32_t y = 0; y < s.Height(); ++y)

@@ -93,6 +93,20 @@ void SetAlphaTest(DrawState& st, std::uint32_t func, std::uint32_t ref) {
     st.renderState[RS_ALPHAREF] = ref;
 }
 
+// Blends the fast loops take and some they decline.
+struct BlendSet {
+    bool on;
+    std::uint32_t src, dst, op;
+};
+const BlendSet kBlendSets[] = {{false, kBlendOne, kBlendZero, kBlendOpAdd},
+                               {true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd},
+                               {true, kBlendSrcAlpha, kBlendOne, kBlendOpAdd},
+                               {true, kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract},
+                               {true, kBlendDestColor, kBlendZero, kBlendOpAdd},
+                               {true, kBlendZero, kBlendSrcColor, kBlendOpAdd},
+                               {true, kBlendDestColor, kBlendOne, kBlendOpAdd},
+                               {true, kBlendZero, kBlendSrcColor, kBlendOpRevSubtract}};
+
 Canvas RandomTexture(int size, std::uint32_t seed, std::uint32_t format = kFormatA8R8G8B8) {
     Canvas t(size, size, format);
     std::mt19937 rng(seed);
@@ -521,15 +535,7 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
     const Canvas textures[] = {RandomTexture(64, 11), RandomTexture(32, 12, kFormatX8R8G8B8),
                                std::move(keyed), std::move(opaque)};
     const std::uint32_t targets[] = {kFormatA8R8G8B8, kFormatX8R8G8B8};
-    struct BlendSet {
-        bool on;
-        std::uint32_t src, dst, op;
-    };
-    const BlendSet blends[] = {{false, kBlendOne, kBlendZero, kBlendOpAdd},
-                               {true, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd},
-                               {true, kBlendSrcAlpha, kBlendOne, kBlendOpAdd},
-                               {true, kBlendSrcAlpha, kBlendOne, kBlendOpRevSubtract},
-                               {true, kBlendDestColor, kBlendZero, kBlendOpAdd}};
+    const auto& blends = kBlendSets;
     const std::uint32_t funcs[] = {kCmpGreaterEqual, kCmpGreater, kCmpAlways, kCmpLess, kCmpNever};
     const std::uint32_t combines[][2] = {
         {kArgTexture, kArgDiffuse}, {kArgDiffuse, kArgTexture}, {kArgTexture, kArgCurrent}};
@@ -715,10 +721,13 @@ TEST(Raster, RectangleRowsMatchTheGeneralPath) {
     };
     struct BlendSet {
         bool on, test;
-        std::uint32_t dst;
+        std::uint32_t src, dst;
     };
-    const BlendSet blends[] = {
-        {true, true, kBlendInvSrcAlpha}, {false, false, kBlendZero}, {true, false, kBlendOne}};
+    const BlendSet blends[] = {{true, true, kBlendSrcAlpha, kBlendInvSrcAlpha},
+                               {false, false, kBlendSrcAlpha, kBlendZero},
+                               {true, false, kBlendSrcAlpha, kBlendOne},
+                               {true, true, kBlendZero, kBlendSrcColor},
+                               {true, false, kBlendDestColor, kBlendZero}};
     for (const Case& c : cases)
         for (const BlendSet& b : blends)
             for (const std::uint32_t format : {kFormatX8R8G8B8, kFormatA8R8G8B8})
@@ -728,7 +737,7 @@ TEST(Raster, RectangleRowsMatchTheGeneralPath) {
                     for (std::size_t i = 0; i < general.bytes.size(); ++i)
                         general.bytes[i] = fast.bytes[i] = static_cast<std::uint8_t>(fill());
                     DrawState st = Quad2D(&tex.surface);
-                    SetBlend(st, b.on, kBlendSrcAlpha, b.dst);
+                    SetBlend(st, b.on, b.src, b.dst);
                     if (b.test)
                         SetAlphaTest(st, kCmpGreaterEqual, 1);
                     st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] =
@@ -741,7 +750,7 @@ TEST(Raster, RectangleRowsMatchTheGeneralPath) {
                     ASSERT_EQ(DrawList(fast, st, c.quad), kOk) << c.name;
                     EnableWideSpans(was);
                     ASSERT_EQ(general.bytes, fast.bytes)
-                        << c.name << ", blend " << b.on << b.dst << ", format " << format
+                        << c.name << ", blend " << b.on << b.src << b.dst << ", format " << format
                         << (wide ? ", wide" : "");
                 }
 }
@@ -784,6 +793,111 @@ TEST(Raster, GreyProgramKeepsAlphaAndFeedsTestAndBlend) {
     st.grey = true;
     ASSERT_EQ(DrawList(target, st, Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF00FF00)), kOk);
     EXPECT_EQ(target.At(1, 1), 0xFF959595u);
+}
+
+// Perspective triangles in one colour (the map's ground and walls,
+// untextured or tinted pictures) take shortcuts: an untextured run is a
+// fill, a tinted or additively blended 32-bit texture the passed-texel
+// loop. Each texture, sampling, target, blend, test and colour must give
+// the general loop's pixels, on triangles cut by the viewport and the
+// near plane, with texture coordinates wrapping or clamped.
+TEST(Raster, PerspectiveShortcutsMatchTheGeneralPath) {
+    struct XV {  // 0x142: position, diffuse, one texture coordinate
+        float x, y, z;
+        std::uint32_t diffuse;
+        float u, v;
+    };
+    // w = z: a camera at the origin looking down +z.
+    DrawState base;
+    base.renderState[RS_LIGHTING] = 0;
+    base.renderState[RS_CULLMODE] = kCullNone;
+    for (auto& row : base.transform)
+        std::fill(std::begin(row), std::end(row), 0.0f);
+    base.transform[0][0] = base.transform[1][1] = 1;
+    base.transform[2][2] = base.transform[2][3] = 1;
+    base.transform[3][2] = -0.5f;
+    base.viewport = {0, 0, 48, 40, 0, 1};
+    struct Shape {
+        const char* name;
+        std::vector<XV> v;
+        Viewport viewport;
+    };
+    const std::vector<XV> floor = {{-2, 1, 1, 0, -0.3f, -0.2f},    {2, 1, 1, 0, 1.7f, -0.2f},
+                                   {-2, 1, 6, 0, -0.3f, 2.1f},     {2, 1, 1, 0, 1.7f, -0.2f},
+                                   {2, 1, 6, 0, 1.7f, 2.1f},       {-2, 1, 6, 0, -0.3f, 2.1f},
+                                   {-0.3f, -2, 2, 0, 0.1f, 0.9f},  {0.9f, 0.4f, 5, 0, 0.8f, 0},
+                                   {-1.7f, 0.8f, 1.5f, 0, 0, 0.4f}};
+    const Shape shapes[] = {
+        {"a floor and a slanted triangle", floor, base.viewport},
+        {"cut by the viewport", floor, {5, 7, 30, 21, 0, 1}},
+        {"through the near plane",
+         {{-1, -1, 0.2f, 0, 0, 0}, {1, -1, 3, 0, 1, 0.3f}, {0, 1, 3, 0, 0.5f, 1}},
+         base.viewport},
+    };
+    Canvas tex32 = RandomTexture(32, 31);
+    Canvas tex24 = RandomTexture(24, 32, kFormatX8R8G8B8);
+    const Surface* textures[] = {nullptr, &tex32.surface, &tex24.surface};
+    struct Sampling {
+        std::uint32_t filter, address;
+    };
+    const Sampling samplings[] = {{kFilterPoint, kAddressWrap},
+                                  {kFilterLinear, kAddressWrap},
+                                  {kFilterLinear, kAddressClamp}};
+    const auto& blends = kBlendSets;
+    const std::uint32_t colours[] = {0xFFFFFFFF, 0xFF6080A0, 0x80FF4020, 0x00FFFFFF};
+    for (const Shape& shape : shapes)
+        for (const Surface* texture : textures)
+            for (const Sampling& sampling : samplings)
+                for (const BlendSet& b : blends)
+                    for (const std::uint32_t colour : colours)
+                        for (const bool test : {false, true})
+                            for (const bool flat : {false, true})
+                                for (const std::uint32_t format :
+                                     {kFormatA8R8G8B8, kFormatX8R8G8B8, kFormatR5G6B5}) {
+                                    if (!texture && sampling.filter != kFilterPoint)
+                                        continue;
+                                    std::vector<XV> v = shape.v;
+                                    // Flat shading takes the first corner's
+                                    // colour; Gouraud shades the others.
+                                    for (std::size_t i = 0; i < v.size(); ++i)
+                                        v[i].diffuse = flat && i % 3 == 1 ? 0xFF00FF00u : colour;
+                                    DrawState st = Quad2D(texture);
+                                    std::memcpy(st.transform, base.transform, sizeof st.transform);
+                                    st.renderState[RS_LIGHTING] = 0;
+                                    st.viewport = shape.viewport;
+                                    st.renderState[RS_SHADEMODE] =
+                                        flat ? kShadeFlat : kShadeGouraud;
+                                    st.samplerState[SAMP_MAGFILTER] =
+                                        st.samplerState[SAMP_MINFILTER] = sampling.filter;
+                                    st.samplerState[SAMP_ADDRESSU] =
+                                        st.samplerState[SAMP_ADDRESSV] = sampling.address;
+                                    SetBlend(st, b.on, b.src, b.dst, b.op);
+                                    if (test)
+                                        SetAlphaTest(st, kCmpGreater, 0x80);
+                                    Canvas general(48, 40, format), fast(48, 40, format);
+                                    std::mt19937 fill(5);
+                                    for (std::size_t i = 0; i < general.bytes.size(); ++i)
+                                        general.bytes[i] = fast.bytes[i] =
+                                            static_cast<std::uint8_t>(fill());
+                                    auto draw = [&](Canvas& c) {
+                                        return DrawPrimitiveUP(
+                                            c.surface, st, kTriangleList,
+                                            static_cast<std::uint32_t>(v.size() / 3), v.data(),
+                                            sizeof(XV), kFvfXyzDiffuseTex1);
+                                    };
+                                    EnableFastPaths(false);
+                                    ASSERT_EQ(draw(general), kOk);
+                                    EnableFastPaths(true);
+                                    ASSERT_EQ(draw(fast), kOk);
+                                    ASSERT_EQ(general.bytes, fast.bytes)
+                                        << shape.name << ", texture "
+                                        << (texture ? texture->width : 0) << ", filter "
+                                        << sampling.filter << ", address " << sampling.address
+                                        << ", blend " << b.src << "/" << b.dst << "/" << b.op
+                                        << ", colour " << std::hex << colour << std::dec
+                                        << ", test " << test << ", flat " << flat << ", format "
+                                        << format;
+                                }
 }
 
 TEST(Raster, GoldenScenes) {
