@@ -251,6 +251,65 @@ TEST_F(SlgUnitWindowTest, TheUnitShowMenuWaitsForTheWindowAndClosedReleasesItsIn
     EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle);
 }
 
+// The IP gauge as the hover sees it: one mark under the cursor or none.
+class GaugeMarks final : public slgtest::CForwardingDisplays {
+public:
+    std::int32_t HitGauge(std::int32_t, std::int32_t, CSLGUnit** hit) override {
+        *hit = count > 0 ? front : nullptr;
+        return count;
+    }
+    HRESULT PickFromGauge(CTaskInfo*, std::int32_t, std::int32_t, CSLGUnit** chosen) override {
+        *chosen = count == 1 ? front : nullptr;
+        return count > 0 ? S_OK : S_FALSE;
+    }
+    CSLGUnit* front = nullptr;
+    std::int32_t count = 0;
+};
+
+// Over the gauge a mark stands in for the map's pointing: its party's
+// window shows and the pointed place goes; off the marks the map points
+// again; a click on a mark of one party chooses it.
+TEST_F(SlgUnitWindowTest, AGaugeMarkUnderTheCursorShowsItsPartysWindow) {
+    CSLGUnit* party = Party(1, P("A"));
+    CSLGUnit* enemy = Enemy(P("C"));
+    Act(party, nullptr);
+    GaugeMarks marks;
+    SetSlgDisplays(&marks);
+    CTaskInfo* gauge = engine::CreateTask(&SlgChildSlots()[slot::kIPGauge], "gauge");
+    ASSERT_NE(gauge, nullptr);
+    SlgPointedPlace() = P("B");
+    lib::GlobalInput().SetMousePos(520u << 16 | 300u);  // inside the strip
+    work_->SetReturnProcs(&TMvSlgMain_ITGaugeReturn, &TMvSlgMain_PlayerIdle);
+    marks.front = enemy;
+    marks.count = 1;
+    Run(&TMvSlgMain_ITGaugeHover);
+    EXPECT_EQ(Move(), &TMvSlgMain_ITGaugeHover);
+    ASSERT_NE(WindowWork(), nullptr);
+    EXPECT_EQ(WindowWork()->Left().unit, enemy);
+    EXPECT_EQ(SlgPointedUnit(), enemy);
+    EXPECT_EQ(SlgPointedPlace(), nullptr);
+
+    marks.count = 0;
+    Frame();
+    EXPECT_EQ(Window(), nullptr) << "nothing on the map under the gauge";
+    EXPECT_EQ(SlgPointedUnit(), nullptr);
+
+    marks.front = party;
+    marks.count = 1;
+    lib::GlobalInput().LatchMouseButton(0x201);
+    lib::GlobalInput().Update(true, false, 16);
+    Frame();
+    lib::GlobalInput().ClearTriggers();
+    EXPECT_EQ(Move(), &TMvSlgMain_ITGaugeChooseWait);
+    Frame();
+    ASSERT_NE(WindowWork(), nullptr);
+    EXPECT_EQ(WindowWork()->Left().unit, party) << "the chosen party's window";
+    EXPECT_EQ(SlgPointedUnit(), party);
+    SetSlgDisplays(nullptr);
+    engine::ReleaseTask(gauge, SRCLOC);
+    SlgChildSlots()[slot::kIPGauge] = nullptr;
+}
+
 // A player unit attacking: the leader of the place, else its first enemy,
 // is the opponent; confirming pairs them, the leader defending.
 TEST_F(SlgUnitWindowTest, APlayersBattleChoiceFacesTheLeaderAndConfirmingEntersTheBattle) {
