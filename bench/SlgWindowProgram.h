@@ -4,8 +4,8 @@
 // stands while the player looks around), two player parties of three
 // (trainer, architect, trainees) and an enemy party of the mission's table
 // are put on the map, and one window is opened over it the way the program
-// opens it: training and construction by the map's own commands, the party
-// choice and the mission result by their factories under the map's task.
+// opens it: the party window, training and construction by the map's own
+// commands, the mission result by its factory under the map's task.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -83,7 +83,7 @@ public:
         engine::CTaskInfo* node = nullptr;
         switch (window_) {
             case SlgWindow::Party:
-                node = party_;
+                node = GetChildTask(slot::kUnitInfoWnd);
                 break;
             case SlgWindow::Training:
                 node = GetChildTask(slot::kTraining);
@@ -106,7 +106,8 @@ public:
             return false;
         switch (window_) {
             case SlgWindow::Party:
-                return State<CTWork_PartyInfoWnd>(node) == kPartyInput;
+                return State<CTWork_PartyInfoWnd>(node) == kPartyInput &&
+                       GetChildTask(slot::kMenu) != nullptr;
             case SlgWindow::Training:
                 return State<CTWork_TrainingWnd>(node) == kTrainTrainerInput;
             case SlgWindow::Construction:
@@ -183,19 +184,10 @@ private:
         using namespace game::slg;
         switch (window_) {
             case SlgWindow::Party:
-                // The battle's choice as the story's party selection asks it; the
-                // map has no opener of its own for it yet.
-                param_.mode = kPartyModeBattleChoice;
-                param_.rootItemId = kPartyRootId;
-                param_.movePriority = kPartyMovePriority;
-                param_.drawPriority = kPartyDrawPriority;
-                param_.result = &chosen_;
-                enemy_->turnValue = 12;
-                return Check(param_.AddUnit(first_), "AddUnit") &&
-                       Check(param_.AddUnit(second_), "AddUnit") &&
-                       Check(param_.AddOpponent(enemy_), "AddOpponent") &&
-                       Check(TMakePartyInfoWnd(&party_, map_, &param_, nullptr),
-                             "TMakePartyInfoWnd");
+                // Party 1's command phase: its window by DrawUnitInfoWnd,
+                // the command menu beside it once the window has opened.
+                map_->SetMoveFunc(&TMvSlgMain_CommandStart, nullptr);
+                return true;
             case SlgWindow::Training:
                 map_->SetMoveFunc(&TMvSlgMain_Training, nullptr);
                 return true;
@@ -211,10 +203,6 @@ private:
 
     static constexpr std::uint32_t kCanBeTrained = 4;
     static constexpr int kEnemyOwner = 3;
-    static constexpr std::uint16_t kPartyRootId = 1111;
-    // Over the map's windows (7511 to 7514); drawn at 7510 the map's frame
-    // covers it.
-    static constexpr std::uint32_t kPartyMovePriority = 7500, kPartyDrawPriority = 7515;
 
     SlgWindow window_;
 
@@ -227,9 +215,6 @@ private:
     game::slg::CSLGUnit* first_ = nullptr;
     game::slg::CSLGUnit* second_ = nullptr;
     game::slg::CSLGUnit* enemy_ = nullptr;
-    game::slg::CPartyInfoWndParam param_;
-    std::int32_t chosen_ = 0;
-    engine::CTaskInfo* party_ = nullptr;
     engine::CTaskInfo* result_ = nullptr;
     std::int32_t mvp_ = 0;
 };

@@ -176,6 +176,12 @@ public:
     void FreeGaugeList() override { FreeGaugeUnitList(); }
     HRESULT PickFromGauge(CTaskInfo* parent, std::int32_t x, std::int32_t y,
                           CSLGUnit** chosen) override;
+    std::int32_t HitGauge(std::int32_t x, std::int32_t y, CSLGUnit** front) override {
+        SGaugeCandidates hits;
+        CollectGaugeHits(x, y, &hits);
+        *front = hits.count > 0 ? hits.entries[0].unit : nullptr;
+        return hits.count;
+    }
     CSLGUnit* TakeGaugeChoice() override {
         if (SlgChildSlots()[kGaugeMenuSlot] != nullptr)
             return nullptr;
@@ -194,6 +200,8 @@ public:
     bool IsEsoSceneAlive(CTaskInfo* scene) override { return TCtrlChild_EsoPlayer_IsAlive(scene); }
 
 private:
+    static void CollectGaugeHits(std::int32_t x, std::int32_t y, SGaugeCandidates* hits);
+
     static constexpr std::int32_t kBloomSlot = 2, kArtifactSlot = 4, kGaugeSlot = 15,
                                   kGaugeMenuSlot = 16, kInfoTextSlot = 17;
     static constexpr std::int32_t kNextPlacesSlot = 6, kReserveSlot = 10, kUnitInfoSlot = 13,
@@ -262,29 +270,35 @@ HRESULT CSlgDisplaySet::ShowNextPlaces(CTaskInfo* parent, CSLGUnit* unit) {
     return TMakePlaceDrawNext(parent, slot);
 }
 
-HRESULT CSlgDisplaySet::PickFromGauge(CTaskInfo* parent, std::int32_t x, std::int32_t y,
-                                      CSLGUnit** chosen) {
-    if (chosen != nullptr)
-        *chosen = nullptr;
+// The parties of the first mark under the point, the player's row first.
+void CSlgDisplaySet::CollectGaugeHits(std::int32_t x, std::int32_t y, SGaugeCandidates* hits) {
+    hits->count = 0;
     CTaskInfo* gauge = SlgChildSlots()[kGaugeSlot];
     auto* work = gauge != nullptr ? dynamic_cast<CWork_IpGauge*>(gauge->GetWork()) : nullptr;
     if (work == nullptr)
-        return S_FALSE;
-    SGaugeCandidates hits;
+        return;
     for (const int side : {0, 1}) {
         const std::vector<SGaugeMark> marks = LayoutGaugeSide(
             work->GetSideEntries(side), work->GetSideEntryCount(side), side == 1, 255);
         // The front mark first: the deeper marks of a fan are drawn before it.
-        for (auto m = marks.rbegin(); m != marks.rend() && hits.count < kGaugeMenuRows; ++m) {
+        for (auto m = marks.rbegin(); m != marks.rend() && hits->count < kGaugeMenuRows; ++m) {
             const gpu::Rect& r = SLGUnitMarkRect(static_cast<std::uint32_t>(m->kind), false);
             if (m->entry->unit == nullptr || x < m->x || x >= m->x + (r.right - r.left) ||
                 y < m->y || y >= m->y + (r.bottom - r.top))
                 continue;
-            hits.entries[hits.count++] = *m->entry;
+            hits->entries[hits->count++] = *m->entry;
         }
-        if (hits.count > 0)
-            break;
+        if (hits->count > 0)
+            return;
     }
+}
+
+HRESULT CSlgDisplaySet::PickFromGauge(CTaskInfo* parent, std::int32_t x, std::int32_t y,
+                                      CSLGUnit** chosen) {
+    if (chosen != nullptr)
+        *chosen = nullptr;
+    SGaugeCandidates hits;
+    CollectGaugeHits(x, y, &hits);
     if (hits.count == 0)
         return S_FALSE;
     if (hits.count == 1) {

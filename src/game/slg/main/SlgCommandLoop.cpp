@@ -15,6 +15,7 @@
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/windows/PartyInfoWnd.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -92,6 +93,68 @@ HRESULT KillMenu() {
     return menu != nullptr ? TCtrlChild_SlgMainMenu_Kill(menu) : S_OK;
 }
 
+// S_FALSE while the unit window is still opening; S_OK once it may take
+// input (told to go on from its wait, or at rest), with the side it stands
+// on; S_OK without a window.
+HRESULT WaitForUnitWindow(CTaskInfo* node, bool* onLeft) {
+    *onLeft = false;
+    CTaskInfo* window = GetChildTask(slot::kUnitInfoWnd);
+    if (window == nullptr)
+        return S_OK;
+    HRESULT hr = S_OK;
+    if (IsUnitInfoWnd_WaitEnd(&hr, node) == 0) {
+        if (Failed(hr))
+            return hr;
+        const auto* w = dynamic_cast<const CTWork_PartyInfoWnd*>(window->GetWork());
+        if (w != nullptr && w->GetState() > kPartyIdle && w->GetState() < kPartyReady)
+            return S_FALSE;
+        // At rest with its input switched off by an earlier menu: waiting
+        // for it to open again would never end.
+        if (!TCtrlPartyInfoWnd_IsInputEnabled(window))
+            (void)UnitInfoWnd_InputEnable(node, true);
+    }
+    *onLeft = TCtrlPartyInfoWnd_IsOnLeft(window);
+    return S_OK;
+}
+
+HRESULT ReleaseUnitWindowInput(CTaskInfo* node) {
+    const HRESULT hr = UnitInfoWnd_InputEnable(node, false);
+    if (Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("UnitInfoWnd_InputEnable() の実行に失敗しました。"));
+    return S_OK;
+}
+
+// The status screens asked from the unit show menu or the window; the map
+// comes back to the show menu.
+TaskResult GoScreenUnitInfo(CTaskInfo* node, CWork_SlgMain& work, CSLGUnit* unit) {
+    if (const HRESULT hr = KillMenu(); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+    work.m_bExclRequested = 1;
+    if (const HRESULT hr =
+            MakeScreenParam_UnitInfo(node, &work, &TMvSlgMain_UnitShowMenuAfterScreen, unit);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("mcrGoScreenUnitInfo() の実行に失敗しました。"));
+    return TaskResult::Continue;
+}
+
+TaskResult GoScreenSkillSwap(CTaskInfo* node, CWork_SlgMain& work) {
+    if (const HRESULT hr = KillMenu(); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+    if (const HRESULT hr = UnitInfoWnd_InputEnable(node, false); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+    work.m_bExclRequested = 1;
+    if (const HRESULT hr =
+            MakeScreenParam_SkillSwap(node, &work, &TMvSlgMain_UnitShowMenuAfterScreen, nullptr);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("mcrGoScreenSkillSwap() の実行に失敗しました。"));
+    return TaskResult::Continue;
+}
+
 }  // namespace
 
 HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool unitPointing) {
@@ -155,6 +218,7 @@ TaskResult TMvSlgMain_CommandStart(CTaskInfo* node) {
         ctrl.autoSaveFlag = 1;
     }
     FeedMouse(*work);
+    work->m_nUnitInfoPlacement = 0;  // by the mouse
     if (const HRESULT hr = PlayerUnitMoveInitCommon(node, *work, true); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("PlayerUnitMoveInitCommon() の実行に失敗。"));
     return SlgRunNow(node, Clicked(*work) && OnUnitFigure(ctrl.temporaryUnit)
@@ -166,10 +230,20 @@ TaskResult TMvSlgMain_UnitCommandMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    FeedMouse(*work);
+    CSLGUnit* acting = SLGCtrl().temporaryUnit;
+    if (Clicked(*work) && OnUnitFigure(acting))
+        return SlgRunNow(node, &TMvSlgMain_UnitClick);
+    bool onLeft = false;
+    if (const HRESULT hr = WaitForUnitWindow(node, &onLeft); hr != S_OK)
+        return Failed(hr) ? SlgProcFailure(SRCLOC, hr,
+                                           text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"))
+                          : TaskResult::Continue;
     work->m_nMenuCommand = 0;
-    // Without the unit window the menu opens on the left.
-    if (const HRESULT hr = TMakeSlgMainMenu_UnitCommand(node, &SlgChildSlots()[slot::kMenu],
-                                                        SLGCtrl().temporaryUnit, true);
+    work->m_nUnitInfoPlacement = onLeft ? 1 : 2;
+    // The menu opens on the side the window leaves free.
+    if (const HRESULT hr =
+            TMakeSlgMainMenu_UnitCommand(node, &SlgChildSlots()[slot::kMenu], acting, !onLeft);
         Failed(hr))
         return SlgProcFailure(SRCLOC, hr,
                               text::Cp932("TMakeSlgMainMenu_UnitCommand() の実行に失敗。"));
@@ -183,8 +257,20 @@ TaskResult TMvSlgMain_UnitCommandWait(CTaskInfo* node) {
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
     FeedMouse(*work);
-    if (Clicked(*work) && OnUnitFigure(SLGCtrl().temporaryUnit))
+    CSLGUnit* acting = SLGCtrl().temporaryUnit;
+    if (Clicked(*work) && OnUnitFigure(acting))
         return SlgRunNow(node, &TMvSlgMain_UnitClick);
+    if (work->m_bExclRequested == 0)
+        return TaskResult::Continue;
+    // The window asked for the status screen of one of its members.
+    if (const HRESULT hr = KillMenu(); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+    if (const HRESULT hr =
+            MakeScreenParam_UnitInfo(node, work, &TMvSlgMain_CommandAfterScreen, acting);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
     return TaskResult::Continue;
 }
 
@@ -216,7 +302,9 @@ TaskResult TMvSlgMain_UnitCommandDispatch(CTaskInfo* node) {
         case command::kUnitInfo:
             return SlgRunNow(node, &TMvSlgMain_UnitInfoFromMenu);
         default:
-            return TaskResult::Continue;
+            // Closed without a choice: the order stays open, the window
+            // goes back to showing only.
+            return Failed(ReleaseUnitWindowInput(node)) ? TaskResult::Error : TaskResult::Continue;
     }
 }
 
@@ -357,10 +445,17 @@ TaskResult TMvSlgMain_UnitShowMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    work->m_nMenuCommand = 0;
+    FeedMouse(*work);
     work->m_bExclRequested = 0;
+    bool onLeft = false;
+    if (const HRESULT hr = WaitForUnitWindow(node, &onLeft); hr != S_OK)
+        return Failed(hr)
+                   ? SlgProcFailure(SRCLOC, hr,
+                                    text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗しました。"))
+                   : TaskResult::Continue;
+    work->m_nMenuCommand = 0;
     if (const HRESULT hr = TMakeSlgMainMenu_UnitShowCommand(node, &SlgChildSlots()[slot::kMenu],
-                                                            SlgPointedUnit(), true);
+                                                            SlgPointedUnit(), !onLeft);
         Failed(hr))
         return SlgProcFailure(SRCLOC, hr,
                               text::Cp932("TMakeSlgMainMenu_UnitShowCommand() の実行に失敗。"));
@@ -368,12 +463,38 @@ TaskResult TMvSlgMain_UnitShowMenu(CTaskInfo* node) {
     return TaskResult::Continue;
 }
 
-TaskResult TMvSlgMain_UnitShowMenuWait(CTaskInfo*) {
-    return TaskResult::Continue;  // the menu's choice ends the wait
+TaskResult TMvSlgMain_UnitShowMenuWait(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    FeedMouse(*work);
+    const bool onUnit = Clicked(*work) && OnUnitFigure(SlgPointedUnit());
+    if (onUnit)
+        work->m_bExclRequested = 1;
+    if (work->m_bExclRequested == 0)
+        return TaskResult::Continue;
+    // A click on the unit shows its members; a request of the window, the
+    // member it names.
+    return GoScreenUnitInfo(node, *work, onUnit ? SlgPointedUnit() : nullptr);
 }
 
 TaskResult TMvSlgMain_UnitShowMenuDispatch(CTaskInfo* node) {
-    return SlgRunNow(node, &TMvSlgMain_PlaceMenuDispatch);
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    switch (work->m_nMenuCommand) {
+        case command::kSkillSwap:
+            return GoScreenSkillSwap(node, *work);
+        case command::kUnitInfo:
+            return GoScreenUnitInfo(node, *work, SlgPointedUnit());
+        default:
+            break;
+    }
+    if (Failed(ReleaseUnitWindowInput(node)))
+        return TaskResult::Error;
+    const engine::TaskFunc back = work->PopReturnProc();
+    node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_PlayerIdle, nullptr);
+    return TaskResult::Continue;
 }
 
 std::int32_t ITGaugeHitTest(CSLGUnit** hits, std::int32_t capacity, std::int32_t* hitCount,

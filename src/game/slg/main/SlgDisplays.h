@@ -115,6 +115,12 @@ public:
         return S_FALSE;
     }
     virtual CSLGUnit* TakeGaugeChoice() { return nullptr; }
+    // The same test without opening anything: how many parties the mark
+    // under the point holds, its front party in *front; 0 off every mark.
+    virtual std::int32_t HitGauge(std::int32_t /*x*/, std::int32_t /*y*/, CSLGUnit** front) {
+        *front = nullptr;
+        return 0;
+    }
     // The map's shared eso player: made at the map's set-up, freed with the
     // map. A scene is made paused into its slot, reporting its camera, and
     // started apart; alive until it has played out. The stand-ins play

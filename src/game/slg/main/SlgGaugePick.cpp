@@ -75,21 +75,26 @@ TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
     }
     using namespace engine::input_cmd;
     const bool clicked = SlgKeyPressed(kDecide | kLeftClick);
-    if (clicked) {
+    CSLGUnit* front = nullptr;
+    const bool onMark = SlgDisplays().HitGauge(x, y, &front) > 0;
+    if (onMark) {
+        // The mark's party stands in for the map's pointing.
+        SlgPointedPlace() = nullptr;
+        (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
+        if (const HRESULT hr = DrawUnitInfoWnd(node, front); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
+    }
+    if (onMark && clicked) {
         CSLGUnit* single = nullptr;
         const HRESULT hr = SlgDisplays().PickFromGauge(node, x, y, &single);
         if (Failed(hr))
             return SlgProcFailure(SRCLOC, hr, text::Cp932("TMakeITGaugeUnit() の実行に失敗。"));
-        if (hr == S_OK) {
-            SlgPointedPlace() = nullptr;
-            (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
-            g_chosen = single;
-            g_state = EGaugeState::Chosen;
-            node->SetMoveFunc(&TMvSlgMain_ITGaugeChooseWait, nullptr);
-            return TaskResult::Continue;
-        }
+        g_chosen = single;
+        g_state = EGaugeState::Chosen;
+        node->SetMoveFunc(&TMvSlgMain_ITGaugeChooseWait, nullptr);
+        return TaskResult::Continue;
     }
-    if (const HRESULT hr = mcrFreeCamera(node, false, true, true); Failed(hr))
+    if (const HRESULT hr = mcrFreeCamera(node, false, !onMark, !onMark); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
     if (clicked && (SlgPointedUnit() != nullptr || SlgPointedPlace() != nullptr)) {
         g_state = EGaugeState::Pointed;
@@ -112,7 +117,8 @@ TaskResult TMvSlgMain_ITGaugeChooseWait(CTaskInfo* node) {
         g_chosen = SlgDisplays().TakeGaugeChoice();
     if (g_chosen == nullptr)
         return PopBack(node, *work);
-    SlgPointedUnit() = g_chosen;
+    if (const HRESULT hr = DrawUnitInfoWnd(node, g_chosen); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
     const engine::TaskFunc back = work->PopReturnProc();
     return SlgMoveCameraTo(node, g_chosen->places[kCurrent],
                            back != nullptr ? back : &TMvSlgMain_PlayerIdle);
@@ -126,6 +132,9 @@ TaskResult TMvSlgMain_ITGaugeReturn(CTaskInfo* node) {
     CSLGUnit* pointed = SlgPointedUnit();
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (state == EGaugeState::Chosen && chosen != nullptr) {
+        if (const HRESULT hr = DrawUnitInfoWnd(node, chosen); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
+        pointed = SlgPointedUnit();
         if (pointed != nullptr && pointed == acting)
             return SlgRunNow(node, &TMvSlgMain_CommandResume);
         if (pointed != nullptr)

@@ -7,7 +7,11 @@
 
 #include "SlgTurnFixture.h"
 #include "fixtures/SlgWindowArt.h"
+#include "fixtures/StatusArt.h"
+#include "lib/input/Input.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMenu.h"
+#include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
@@ -30,11 +34,23 @@ protected:
             WriteMember("gd", m.name, m.content);
     }
     void TearDown() override {
+        CloseMenu();
+        lib::GlobalInput().SetMousePos(0);
         SlgEndUnitWindow();
         ResetSlgInfoPanels();
         SlgTurnFixture::TearDown();
     }
     static CTaskInfo* Window() { return GetChildTask(slot::kUnitInfoWnd); }
+    static CTaskInfo* Menu() { return GetChildTask(slot::kMenu); }
+    static CWork_MainMenu* MenuWork() {
+        return Menu() != nullptr ? dynamic_cast<CWork_MainMenu*>(Menu()->GetWork()) : nullptr;
+    }
+    // The menu gone as its popup would take it.
+    static void CloseMenu() {
+        if (Menu() != nullptr)
+            engine::FinishTask(Menu());
+        SlgChildSlots()[slot::kMenu] = nullptr;
+    }
     static CTWork_PartyInfoWnd* WindowWork() {
         return Window() != nullptr ? dynamic_cast<CTWork_PartyInfoWnd*>(Window()->GetWork())
                                    : nullptr;
@@ -137,6 +153,161 @@ TEST_F(SlgUnitWindowTest, AStatusRequestOfTheWindowIsTakenForTheScreenWithItsCha
     EXPECT_EQ(Answered(&cancel), 1);
     ASSERT_EQ(UnitInfoWnd_InputEnable(node_, true), S_OK);
     EXPECT_EQ(Answered(&cancel), 0);
+}
+
+// The acting unit's command menu waits for its window to open, then opens
+// on the side the window leaves free; the window stands where the mouse
+// is not.
+TEST_F(SlgUnitWindowTest, TheCommandMenuWaitsForTheUnitWindowAndOpensBesideIt) {
+    CSLGUnit* party = Party(1, P("A"));
+    party->SetFlag(unitbit::kOrderPending, true);  // a click brings the menu back
+    struct Case {
+        std::int32_t mouseX;
+        bool windowOnLeft;
+    };
+    for (const Case c : {Case{100, false}, Case{700, true}}) {
+        SCOPED_TRACE(c.mouseX);
+        Act(party, nullptr);
+        lib::GlobalInput().SetMousePos(300u << 16 | static_cast<std::uint32_t>(c.mouseX));
+        Run(&TMvSlgMain_CommandStart);
+        ASSERT_NE(WindowWork(), nullptr);
+        // The first window loads its pictures; later ones open at once.
+        if (WindowWork()->GetState() < kPartyReady) {
+            EXPECT_EQ(Menu(), nullptr) << "no menu while the window opens";
+            EXPECT_EQ(Move(), &TMvSlgMain_UnitCommandMenu);
+            ASSERT_TRUE(RunWindowTo(kPartyInfoWait));
+            Frame();
+        } else {
+            EXPECT_NE(c.mouseX, 100) << "the first opening loads";
+        }
+        ASSERT_NE(MenuWork(), nullptr);
+        EXPECT_EQ(Move(), &TMvSlgMain_UnitCommandWait);
+        EXPECT_EQ(TCtrlPartyInfoWnd_IsOnLeft(Window()), c.windowOnLeft);
+        EXPECT_EQ(MenuWork()->m_bLeftSide, c.windowOnLeft ? 0u : 1u);
+        EXPECT_EQ(work_->m_nUnitInfoPlacement, c.windowOnLeft ? 1 : 2);
+        EXPECT_TRUE(TCtrlPartyInfoWnd_IsInputEnabled(Window())) << "told to go on";
+
+        // Closed without a choice the window only shows; a click on the unit
+        // reopens the menu though the window no longer waits.
+        CloseMenu();
+        work_->m_nMenuCommand = 0;
+        Run(&TMvSlgMain_UnitCommandDispatch);
+        EXPECT_FALSE(TCtrlPartyInfoWnd_IsInputEnabled(Window()));
+        Run(&TMvSlgMain_UnitClick);
+        Frame();
+        EXPECT_NE(Menu(), nullptr) << "a window at rest holds nothing back";
+        EXPECT_TRUE(TCtrlPartyInfoWnd_IsInputEnabled(Window()));
+        CloseMenu();
+        SlgEndUnitWindow();
+        ResetSlgInfoPanels();
+    }
+}
+
+// A status request of the window while the menu waits: the menu goes and
+// the unit information screen opens, back to the command phase after it.
+TEST_F(SlgUnitWindowTest, AStatusRequestWhileTheCommandMenuWaitsOpensTheScreen) {
+    fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
+    CSLGUnit* party = Party(1, P("A"));
+    Act(party, nullptr);
+    Run(&TMvSlgMain_CommandStart);
+    ASSERT_TRUE(RunWindowTo(kPartyInfoWait));
+    Frame();
+    ASSERT_NE(Menu(), nullptr);
+    CExclScreenCall call;
+    ASSERT_EQ(call.PushChara(party->roles[0], 1), S_OK);
+    SPartyInfoRequest request{
+        {Window(), kPartyRequestStatus, reinterpret_cast<std::uintptr_t>(&call)},
+        static_cast<std::int32_t>(E_FAIL)};
+    ASSERT_EQ(Answered(&request), 1);
+    Frame();
+    EXPECT_EQ(Move(), &TMvSlgMain_WaitChild) << "the screen is up";
+    EXPECT_EQ(work_->TakeAfterProc(), &TMvSlgMain_CommandAfterScreen);
+    EXPECT_EQ(work_->m_exclRequest.GetChara(0), party->roles[0]);
+    EXPECT_TRUE(Menu() == nullptr || Menu()->GetMoveFunc() == &SlgTaskClose) << "menu killed";
+    if (CTaskInfo* screen = GetChildTask(slot::kExclScreen))
+        engine::ReleaseTask(screen, SRCLOC);
+}
+
+// Another unit's show menu waits the same way; closed, the window's input
+// goes and the look-around resumes.
+TEST_F(SlgUnitWindowTest, TheUnitShowMenuWaitsForTheWindowAndClosedReleasesItsInput) {
+    CSLGUnit* enemy = Enemy(P("C"));
+    (void)Party(1, P("A"));
+    lib::GlobalInput().SetMousePos(300u << 16 | 700u);
+    ASSERT_EQ(DrawUnitInfoWnd(node_, enemy), S_OK);
+    work_->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+    Run(&TMvSlgMain_UnitShowMenu);
+    EXPECT_EQ(Menu(), nullptr);
+    ASSERT_TRUE(RunWindowTo(kPartyInfoWait));
+    Frame();
+    ASSERT_NE(MenuWork(), nullptr);
+    EXPECT_EQ(Move(), &TMvSlgMain_UnitShowMenuWait);
+    EXPECT_EQ(MenuWork()->m_bLeftSide, 0u) << "the window stands on the left";
+    EXPECT_TRUE(TCtrlPartyInfoWnd_IsInputEnabled(Window()));
+    CloseMenu();
+    work_->m_nMenuCommand = 0;
+    Run(&TMvSlgMain_UnitShowMenuDispatch);
+    EXPECT_FALSE(TCtrlPartyInfoWnd_IsInputEnabled(Window()));
+    EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle);
+}
+
+// The IP gauge as the hover sees it: one mark under the cursor or none.
+class GaugeMarks final : public slgtest::CForwardingDisplays {
+public:
+    std::int32_t HitGauge(std::int32_t, std::int32_t, CSLGUnit** hit) override {
+        *hit = count > 0 ? front : nullptr;
+        return count;
+    }
+    HRESULT PickFromGauge(CTaskInfo*, std::int32_t, std::int32_t, CSLGUnit** chosen) override {
+        *chosen = count == 1 ? front : nullptr;
+        return count > 0 ? S_OK : S_FALSE;
+    }
+    CSLGUnit* front = nullptr;
+    std::int32_t count = 0;
+};
+
+// Over the gauge a mark stands in for the map's pointing: its party's
+// window shows and the pointed place goes; off the marks the map points
+// again; a click on a mark of one party chooses it.
+TEST_F(SlgUnitWindowTest, AGaugeMarkUnderTheCursorShowsItsPartysWindow) {
+    CSLGUnit* party = Party(1, P("A"));
+    CSLGUnit* enemy = Enemy(P("C"));
+    Act(party, nullptr);
+    GaugeMarks marks;
+    SetSlgDisplays(&marks);
+    CTaskInfo* gauge = engine::CreateTask(&SlgChildSlots()[slot::kIPGauge], "gauge");
+    ASSERT_NE(gauge, nullptr);
+    SlgPointedPlace() = P("B");
+    lib::GlobalInput().SetMousePos(520u << 16 | 300u);  // inside the strip
+    work_->SetReturnProcs(&TMvSlgMain_ITGaugeReturn, &TMvSlgMain_PlayerIdle);
+    marks.front = enemy;
+    marks.count = 1;
+    Run(&TMvSlgMain_ITGaugeHover);
+    EXPECT_EQ(Move(), &TMvSlgMain_ITGaugeHover);
+    ASSERT_NE(WindowWork(), nullptr);
+    EXPECT_EQ(WindowWork()->Left().unit, enemy);
+    EXPECT_EQ(SlgPointedUnit(), enemy);
+    EXPECT_EQ(SlgPointedPlace(), nullptr);
+
+    marks.count = 0;
+    Frame();
+    EXPECT_EQ(Window(), nullptr) << "nothing on the map under the gauge";
+    EXPECT_EQ(SlgPointedUnit(), nullptr);
+
+    marks.front = party;
+    marks.count = 1;
+    lib::GlobalInput().LatchMouseButton(0x201);
+    lib::GlobalInput().Update(true, false, 16);
+    Frame();
+    lib::GlobalInput().ClearTriggers();
+    EXPECT_EQ(Move(), &TMvSlgMain_ITGaugeChooseWait);
+    Frame();
+    ASSERT_NE(WindowWork(), nullptr);
+    EXPECT_EQ(WindowWork()->Left().unit, party) << "the chosen party's window";
+    EXPECT_EQ(SlgPointedUnit(), party);
+    SetSlgDisplays(nullptr);
+    engine::ReleaseTask(gauge, SRCLOC);
+    SlgChildSlots()[slot::kIPGauge] = nullptr;
 }
 
 // A player unit attacking: the leader of the place, else its first enemy,
