@@ -2062,6 +2062,85 @@ TEST_F(HeadlessRunTest, TheDeveloperKeyOpensTheRoleDialogAtTheBattlesRoleChange)
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_battle_role_dialog", picture));
 }
 
+// Captures of the shots' frames into the test's folder, and their check
+// against the goldens once the run has ended.
+using Shot = std::pair<const char*, int>;
+template <std::size_t N>
+void CaptureShots(const fixtures::TempDir& dir, const Shot (&shots)[N]) {
+    std::string captures;
+    for (const auto& [name, frame] : shots)
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+}
+template <std::size_t N>
+void ExpectShotsMatch(const fixtures::TempDir& dir, const Shot (&shots)[N]) {
+    for (const auto& [name, frame] : shots) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+}
+
+// A new game whose story makes party 1 of characters 1 to 3 and asks with
+// 292 which party fights: the party window is photographed; two clicks on
+// its first member (a swap begun, then the source again) open that
+// member's status screen over it through a fade, photographed at rest; a
+// right click closes it, the window comes back through a fade, drawn as
+// before; its OK answers party 1 in "rv", whose branch writes
+// the retry save, and the story goes on.
+TEST_F(HeadlessRunTest, ANewGamesPartySelectOpensAMembersStatusAndComesBackToTheWindow) {
+    constexpr int kPage = kStoryPageFrame + 10, kWindow = kPage + 40, kSwap = kWindow + 4,
+                  kStatus = kSwap + 6, kOpened = kStatus + 90, kCancel = kOpened + 4,
+                  kBack = kCancel + 50, kOk = kBack + 4, kEnd = kOk + 40;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SamplePartySelectScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const Shot shots[] = {{"app/run_party_window", kWindow},
+                          {"app/run_party_window_status", kOpened},
+                          {"app/run_party_window", kBack}};
+    CaptureShots(dir, shots);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kPage, 400, 300) +        // on to 292
+                                 ClickAt(kSwap, 240, 105) +        // the first member
+                                 ClickAt(kStatus, 240, 105) +      // again: its status
+                                 ClickAt(kCancel, 400, 300, 2) +   // the screens' back
+                                 ClickAt(kOk, 136, 468));          // the window's OK
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kEnd).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("ステータス表示が無視されました。"))) << "the story took it";
+    EXPECT_FALSE(Logged(text::Cp932("リクエストエラー")));
+    EXPECT_TRUE(fs::exists(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin")))
+        << "\"rv\" named party 1";
+    ExpectShotsMatch(dir, shots);
+}
+
+// The same battle: between the first two turns a click on the player's
+// member in the party window opens the status screens over the battle in
+// battle mode (the skill screen) through a fade, photographed at rest; a
+// right click closes them, the window comes back through a fade and its OK
+// lets the battle go on to the same victory, that much later.
+TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheStatusScreensAndTheBattleGoesOn) {
+    constexpr int kMember = 500, kScreens = kMember + 140, kCancel = kMember + 150,
+                  kOk = kCancel + 40;
+    constexpr int kResult = 580 + kBattleAfterWindow + (kOk - kBattlePartyWindowFrame);
+    const Shot shots[] = {{"app/run_battle_status_screens", kScreens},
+                          {"app/run_battle_result", kResult}};
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    CaptureShots(dir, shots);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kMember, 240, 175) +      // the player's member
+                                 ClickAt(kCancel, 400, 300, 2) +   // the screens' back
+                                 BattlePartyWindowOk(kOk));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kResult + 20).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("ステータス表示が無視されました。"))) << "the battle took it";
+    EXPECT_FALSE(Logged(text::Cp932("リクエストエラー")));
+    ExpectShotsMatch(dir, shots);
+}
+
 }  // namespace
 
 }  // namespace talvenia::app

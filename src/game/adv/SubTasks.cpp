@@ -10,7 +10,9 @@
 #include "game/battle/logic/Battle.h"
 #include "game/battle/logic/StoryBattle.h"
 #include "game/battle/logic/VirtualBattle.h"
+#include "game/screens/ExclScreenManager.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/windows/PartyInfoWnd.h"
 #include "game/slg/windows/PartyRoleRequest.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
@@ -23,6 +25,9 @@ namespace {
 
 constexpr std::uint32_t kSubScreenFadeMs = 200;
 constexpr std::uint32_t kFadeDrawPriority = 0xFFFFFFFFu;
+// The party window's status screens: a slower fade, below the story's own.
+constexpr std::uint32_t kPartyStatusFadeMs = 800;
+constexpr std::uint32_t kPartyStatusFadeDrawPriority = 0xFE000008u;
 
 IExclScreens* g_screens = nullptr;
 
@@ -329,6 +334,7 @@ TaskResult TMvBattleOnAdv_First(CTaskInfo* node) {
         return TaskResult::Error;
     const SAdvBattleRequest& request = work->request;
     if (request.mode == 2) {
+        node->SetNotifyFunc(&BattleOnAdv_OnNotify);
         if (const HRESULT hr = g_partyInfo->Open(node, request, &work->child); Failed(hr)) {
             Report(SRCLOC, ReportLevel::Error, "%s",
                    text::Cp932(
@@ -418,6 +424,116 @@ TaskResult BattleOnAdv_WaitPartyInfo(CTaskInfo* node) {
     WriteResultVariable(answer);
     (void)node->Disable();
     return TaskResult::Continue;
+}
+
+HRESULT BattleOnAdv_OnNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
+    CTWork_BattleOnAdv* work = nullptr;
+    if (code != TaskMessage::ChildReport || argument == nullptr || Failed(GetTaskWork(node, &work)))
+        return S_OK;
+    const auto* report = static_cast<const TaskReport*>(argument);
+    if (report->sender == nullptr)
+        return S_OK;
+    if (report->sender == work->child) {
+        // The window's message carries its whole record, the report first.
+        auto* request = static_cast<game::slg::SPartyInfoRequest*>(argument);
+        auto* call = reinterpret_cast<game::CExclScreenCall*>(report->value);
+        if ((report->kind != game::slg::kPartyRequestStatus &&
+             report->kind != game::slg::kPartyRequestSkill) ||
+            call == nullptr || work->statusRequest != nullptr)
+            return S_OK;
+        request->argument2 = 0;
+        call->code = static_cast<std::int32_t>(report->kind);
+        work->statusRequest = call;
+        node->SetMoveFunc(&BattleOnAdv_FadeOut, node->GetMoveFunc());
+        return S_FALSE;  // taken: the window waits
+    }
+    if (report->sender != work->screens)
+        return S_OK;
+    if (report->kind == game::kExclMsgOpened) {
+        (void)game::slg::TCtrlPartyInfoWnd_SurrenderRelease(work->child);
+    } else if (report->kind == game::kExclMsgBlack) {
+        (void)game::slg::TCtrlPartyInfoWnd_SurrenderRestore(work->child);
+        (void)game::slg::TCtrlPartyInfoWnd_UpdatePartyInfo(work->child);
+    }
+    return S_OK;
+}
+
+namespace {
+
+// One state of the window's status screens: S_FALSE waits, S_OK hands over
+// to next (the follow-up kept; null: to the follow-up), a failure ends the
+// frame with the error status.
+template <class Step>
+TaskResult PartyStatusState(CTaskInfo* node, TaskFunc next, Step&& step) {
+    CTWork_BattleOnAdv* work = nullptr;
+    if (Failed(GetTaskWork(node, &work)))
+        return TaskResult::Error;
+    const HRESULT hr = step(*work);
+    if (Failed(hr)) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return TaskResult::Error;
+    }
+    if (hr == S_OK)
+        node->SetMoveFunc(next, next != nullptr ? node->GetNextMoveFunc() : nullptr);
+    return TaskResult::Continue;
+}
+
+// The fade over the party window and the screens, under the sub-task.
+HRESULT StartPartyStatusFade(CTaskInfo* node, CTWork_BattleOnAdv& work, bool toClear) {
+    return CreateFadeTask(&work.fade, node, kPartyStatusFadeMs, 0, toClear ? 1 : 0, 0,
+                          node->GetMovePriority(), kPartyStatusFadeDrawPriority);
+}
+
+// False while the fade runs; then it is ended.
+bool PartyStatusFadeDone(CTWork_BattleOnAdv& work) {
+    if (IsFadeTaskRunning(work.fade))
+        return false;
+    if (work.fade != nullptr)
+        EndTask(work.fade);
+    work.fade = nullptr;
+    return true;
+}
+
+}  // namespace
+
+TaskResult BattleOnAdv_FadeOut(CTaskInfo* node) {
+    return PartyStatusState(node, &BattleOnAdv_WaitFadeOut, [&](CTWork_BattleOnAdv& work) {
+        return StartPartyStatusFade(node, work, false);
+    });
+}
+
+TaskResult BattleOnAdv_WaitFadeOut(CTaskInfo* node) {
+    return PartyStatusState(node, &BattleOnAdv_OpenStatus, [](CTWork_BattleOnAdv& work) {
+        if (!PartyStatusFadeDone(work))
+            return S_FALSE;
+        DisableTaskDraw(work.child);
+        return S_OK;
+    });
+}
+
+TaskResult BattleOnAdv_OpenStatus(CTaskInfo* node) {
+    return PartyStatusState(node, &BattleOnAdv_WaitStatus, [&](CTWork_BattleOnAdv& work) {
+        return game::TMakeExclScreen(&work.screens, work.statusRequest, node);
+    });
+}
+
+TaskResult BattleOnAdv_WaitStatus(CTaskInfo* node) {
+    return PartyStatusState(node, &BattleOnAdv_WaitFadeIn, [&](CTWork_BattleOnAdv& work) {
+        if (work.screens != nullptr && IsTaskAlive(work.screens))
+            return S_FALSE;
+        work.screens = nullptr;
+        work.statusRequest = nullptr;
+        EnableTask(work.child);
+        return StartPartyStatusFade(node, work, true);
+    });
+}
+
+TaskResult BattleOnAdv_WaitFadeIn(CTaskInfo* node) {
+    // Then back to the window's wait.
+    return PartyStatusState(node, nullptr, [](CTWork_BattleOnAdv& work) {
+        return PartyStatusFadeDone(work) ? game::slg::TCtrlPartyInfoWnd_WaitEnd(work.child)
+                                         : S_FALSE;
+    });
 }
 
 HRESULT RegisterSubTaskCommands() {

@@ -12,6 +12,10 @@
 #include "game/adv/AdvWork.h"
 #include "lib/base/HResult.h"
 
+namespace talvenia::game {
+class CExclScreenCall;
+}
+
 namespace talvenia::AdvPart {
 
 // Kinds of the status-screen request.
@@ -92,6 +96,11 @@ public:
     const char* GetClassName() const override { return "CTWork_BattleOnAdv"; }
     CTaskInfo* child = nullptr;
     SAdvBattleRequest request;
+    CTaskInfo* fade = nullptr;
+    CTaskInfo* screens = nullptr;
+    // The window's own request; the window waits for the screens to close
+    // and outlives them.
+    game::CExclScreenCall* statusRequest = nullptr;
 };
 
 // HR_BUSY while a root change is pending.
@@ -100,6 +109,15 @@ TaskResult TMvBattleOnAdv_First(CTaskInfo* node);
 TaskResult BattleOnAdv_WaitBattleStart(CTaskInfo* node);
 TaskResult BattleOnAdv_WaitBattleEnd(CTaskInfo* node);
 TaskResult BattleOnAdv_WaitPartyInfo(CTaskInfo* node);
+// Mode 2: the window's status and skill requests open the status screens
+// over it (out of view and faded through black); the screens' 4111 and 4114
+// make it give up and take back its pictures.
+HRESULT BattleOnAdv_OnNotify(CTaskInfo* node, std::uint32_t code, void* argument);
+TaskResult BattleOnAdv_FadeOut(CTaskInfo* node);
+TaskResult BattleOnAdv_WaitFadeOut(CTaskInfo* node);
+TaskResult BattleOnAdv_OpenStatus(CTaskInfo* node);
+TaskResult BattleOnAdv_WaitStatus(CTaskInfo* node);
+TaskResult BattleOnAdv_WaitFadeIn(CTaskInfo* node);
 
 // Registers 196 and 197 and makes the story the host of battle commands.
 HRESULT RegisterSubTaskCommands();

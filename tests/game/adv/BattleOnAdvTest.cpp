@@ -10,6 +10,7 @@
 #include "fixtures/SampleBattle.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgWindowArt.h"
+#include "fixtures/StatusArt.h"
 #include "fixtures/VoskWriter.h"
 #include "game/adv/SubTasks.h"
 #include "game/battle/ai/RoleChangeAI.h"
@@ -18,6 +19,7 @@
 #include "game/battle/view/BattleCockpit.h"
 #include "game/battle/view/BattleMessage.h"
 #include "game/data/GameTables.h"
+#include "game/screens/ExclScreenManager.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -247,15 +249,14 @@ public:
     CTaskInfo** slot = nullptr;
 };
 
-// 292: the parties with someone alive are the candidates; the second one
-// chosen and confirmed answers its unit id, and the story goes on.
-TEST_F(BattleOnAdvTest, PartySelectShowsTheWindowAndAnswersTheChosenParty) {
-    // Loose members of "gd.arc", beside the story's own files.
+// Parties 1 and 3 of one member each, and the window's pictures as loose
+// members of "gd.arc", beside the story's own files.
+void MakeTwoPartiesAndTheirArt(const fixtures::TempDir& dir) {
     std::vector<fixtures::VoskMember> art;
     fixtures::AddSlgWindowArt(&art);
-    std::filesystem::create_directories(dir_.File("gd"));
+    std::filesystem::create_directories(dir.File("gd"));
     for (const fixtures::VoskMember& m : art)
-        fixtures::WriteFileBytes(dir_.File("gd/" + m.name), m.content);
+        fixtures::WriteFileBytes(dir.File("gd/" + m.name), m.content);
     ASSERT_EQ(game::slg::mcrSLGMakePlayerUnit(), S_OK);
     game::slg::CSLGUnitCtrl& ctrl = game::slg::SLGUnitCtrl();
     for (int party : {0, 2}) {
@@ -264,6 +265,13 @@ TEST_F(BattleOnAdvTest, PartySelectShowsTheWindowAndAnswersTheChosenParty) {
         c->SetExtraC(party + 1);  // the window's face; the sample's characters have none
         ASSERT_EQ(ctrl.party[party]->SetChara(c, 0), S_OK);
     }
+}
+
+// 292: the parties with someone alive are the candidates; the second one
+// chosen and confirmed answers its unit id, and the story goes on.
+TEST_F(BattleOnAdvTest, PartySelectShowsTheWindowAndAnswersTheChosenParty) {
+    ASSERT_NO_FATAL_FAILURE(MakeTwoPartiesAndTheirArt(dir_));
+    game::slg::CSLGUnitCtrl& ctrl = game::slg::SLGUnitCtrl();
     CRememberedWindow window;
     SetAdvPartyInfo(&window);
     Play(
@@ -283,6 +291,117 @@ TEST_F(BattleOnAdvTest, PartySelectShowsTheWindowAndAnswersTheChosenParty) {
     EXPECT_EQ(Rv(), ctrl.party[2]->unitID);
     SetAdvPartyInfo(nullptr);
     EXPECT_EQ(Fatal(), S_OK);
+}
+
+// A member's status from the party window: the sub-task fades to black in
+// 800 ms with the window still shown, then hides it and opens the status
+// screens on the window's request; the window gives up its pictures while
+// they run. The screens' close brings the pictures and the window back, a
+// fade from black of 800 ms, and the window takes input again; its OK still
+// answers the party.
+TEST_F(BattleOnAdvTest, TheWindowsStatusRequestOpensTheScreensAndComesBackToTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(MakeTwoPartiesAndTheirArt(dir_));
+    fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
+    game::slg::CSLGUnitCtrl& ctrl = game::slg::SLGUnitCtrl();
+    CRememberedWindow window;
+    SetAdvPartyInfo(&window);
+    Play("102 50 0\n292 10 0 1 1 1 1\n", 2);
+    const auto ready = [&] {
+        return window.Work() != nullptr && window.Work()->GetState() == game::slg::kPartyInput;
+    };
+    ASSERT_TRUE(Until(ready));
+    auto* sub = dynamic_cast<CTWork_BattleOnAdv*>(GetRootTask()->GetWork());
+    ASSERT_NE(sub, nullptr);
+    // The first click begins a swap; the source again asks for its status.
+    namespace pi = game::slg::partyinfo;
+    const auto click = [&](std::uint16_t id) {
+        (void)window.Work()->OnItem(window.Work()->Item(id), GsUIF::kNotifyClicked);
+    };
+    click(pi::kItemLeft);
+    ASSERT_TRUE(Until([&] { return window.Work()->GetState() == game::slg::kPartySwapInput; }));
+    click(pi::kItemLeft);
+    ASSERT_TRUE(Until([&] { return sub->fade != nullptr; }, 4));
+    EXPECT_FALSE(Logged("ステータス表示が無視されました。"));
+    EXPECT_EQ(window.Work()->GetState(), game::slg::kPartyRequestWait);
+    ASSERT_NE(sub->statusRequest, nullptr);
+    EXPECT_EQ(sub->statusRequest->code, game::kExclStatus);
+    EXPECT_EQ(sub->statusRequest->GetCurrentChara(), ctrl.party[0]->GetChara(0));
+    CTaskInfo* windowNode = *window.slot;
+    for (int i = 0; i < 45; ++i)
+        Step(16);
+    EXPECT_TRUE(windowNode->IsDrawEnabled()) << "shown under the fade";
+    EXPECT_EQ(sub->screens, nullptr);
+    ASSERT_TRUE(Until([&] { return sub->screens != nullptr; }, 10));
+    EXPECT_FALSE(windowNode->IsDrawEnabled());
+    EXPECT_EQ(sub->fade, nullptr);
+    ASSERT_TRUE(Until([&] { return window.Work()->IsTexturesReleased(); }, 4))
+        << "the screens' first message";
+    EXPECT_FALSE(Logged("リクエストエラー"));
+    // The screens at rest, then their back tab.
+    for (int i = 0; i < 60; ++i)
+        Step(16);
+    Press(uitest::kCmdCancel);
+    ASSERT_TRUE(Until([&] { return sub->screens == nullptr && sub->fade != nullptr; }, 200))
+        << "the way back from black";
+    EXPECT_FALSE(window.Work()->IsTexturesReleased());
+    EXPECT_TRUE(windowNode->IsDrawEnabled());
+    EXPECT_EQ(window.Work()->GetState(), game::slg::kPartyRequestWait);
+    for (int i = 0; i < 45; ++i)
+        Step(16);
+    EXPECT_NE(window.Work()->GetState(), game::slg::kPartyInput);
+    ASSERT_TRUE(Until(ready, 10));
+    EXPECT_EQ(sub->fade, nullptr);
+    EXPECT_EQ(Fatal(), S_OK);
+    click(pi::kItemOk);
+    ASSERT_TRUE(Until([&] { return BattleOver(); }));
+    EXPECT_EQ(Rv(), ctrl.party[0]->unitID);
+    SetAdvPartyInfo(nullptr);
+    EXPECT_EQ(Fatal(), S_OK);
+}
+
+// What the sub-task takes from its children: the window's status and skill
+// requests (the request's code becomes the request's kind), nothing else.
+TEST_F(BattleOnAdvTest, OnlyTheWindowsScreenRequestsAreTaken) {
+    ASSERT_NO_FATAL_FAILURE(MakeTwoPartiesAndTheirArt(dir_));
+    CRememberedWindow window;
+    SetAdvPartyInfo(&window);
+    Play("102 50 0\n292 10 0 1 1 1 1\n", 2);
+    ASSERT_TRUE(Until([&] { return window.Work() != nullptr; }));
+    CTaskInfo* sub = GetRootTask();
+    auto* work = dynamic_cast<CTWork_BattleOnAdv*>(sub->GetWork());
+    ASSERT_NE(work, nullptr);
+    CTaskInfo stranger;
+    struct Case {
+        const char* what;
+        CTaskInfo* sender;
+        std::uint32_t kind;
+        HRESULT answer;
+        std::int32_t code;  // the request's afterwards
+    };
+    for (const Case& k : {Case{"swap", *window.slot, game::slg::kPartyRequestSwap, S_OK, 9},
+                          Case{"cancel", *window.slot, game::slg::kPartyRequestCancel, S_OK, 9},
+                          Case{"stranger", &stranger, game::slg::kPartyRequestStatus, S_OK, 9},
+                          Case{"skills", *window.slot, game::slg::kPartyRequestSkill, S_FALSE,
+                               game::kExclSkillShow},
+                          Case{"status", *window.slot, game::slg::kPartyRequestStatus, S_FALSE,
+                               game::kExclStatus}}) {
+        SCOPED_TRACE(k.what);
+        work->statusRequest = nullptr;
+        sub->SetMoveFunc(&BattleOnAdv_WaitPartyInfo, nullptr);
+        game::CExclScreenCall call;
+        call.code = 9;
+        game::slg::SPartyInfoRequest request{
+            {k.sender, k.kind, reinterpret_cast<std::uintptr_t>(&call)}, -1};
+        EXPECT_EQ(BattleOnAdv_OnNotify(sub, TaskMessage::ChildReport, &request), k.answer);
+        EXPECT_EQ(call.code, k.code);
+        const bool taken = k.answer == S_FALSE;
+        EXPECT_EQ(request.argument2, taken ? 0 : -1);
+        EXPECT_EQ(sub->GetMoveFunc(), taken ? &BattleOnAdv_FadeOut : &BattleOnAdv_WaitPartyInfo);
+        EXPECT_EQ(work->statusRequest, taken ? &call : nullptr);
+    }
+    work->statusRequest = nullptr;
+    sub->SetMoveFunc(&BattleOnAdv_WaitPartyInfo, nullptr);
+    SetAdvPartyInfo(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/dialog/MessageDialog.h"
+#include "engine/effect/Fade.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "game/battle/logic/BattleDebugFlags.h"
@@ -34,6 +35,10 @@ constexpr std::uint32_t kDialogDrawPriority = 0xFE00C738u;
 constexpr std::uint32_t kMessageKindSorvane = 20;
 // A player unit with it lets the defence side change roles.
 constexpr std::uint32_t kUnitDefenceChangesRoles = 0x40000;
+// The battle's screen fades draw over everything.
+constexpr std::uint32_t kBattleFadeDrawPriority = 0xFFFFFFFFu;
+// The status request in battle mode: the skill screen, its grid limited.
+constexpr std::uint32_t kExclBattleLimit = 128;
 
 // Without an installed window (start-up installs the real one) no window
 // opens; once per battle the log says so.
@@ -50,6 +55,7 @@ public:
 
 CPartyWindowStandIn g_partyStandIn;
 IBattlePartyWindow* g_partyWindow = &g_partyStandIn;
+BattleScreensOpener g_openScreens = &TMakeExclScreen;
 
 CBattle* Work(CTaskInfo* node) {
     CBattle* work = nullptr;
@@ -475,8 +481,113 @@ HRESULT OpenSkillCard(CBattle& w, slg::SPartyInfoRequest& request) {
     return S_FALSE;  // taken: the window waits for the card
 }
 
-// The children's reports: the party information window's swaps, and the
-// status screens' surrender of the window's pictures while they run.
+// The status screens over the party window: a fade to black, the window
+// out of view and the field paused while they run, then the way back; the
+// window's wait ends and the kept state goes on. Each step: S_FALSE waits,
+// S_OK hands over to next (the kept state when null), a failure stops.
+template <class Step>
+TaskResult StatusStep(CTaskInfo* node, engine::TaskFunc next, Step&& step) {
+    CBattle* w = Work(node);
+    if (w == nullptr)
+        return TaskResult::Error;
+    if (const HRESULT hr = step(*w); Failed(hr))
+        return Fail(hr);
+    else if (hr == S_OK)
+        node->SetMoveFunc(next, next != nullptr ? node->GetNextMoveFunc() : nullptr);
+    return TaskResult::Continue;
+}
+
+HRESULT StartStatusFade(CTaskInfo* node, CBattle& w, bool toClear) {
+    return engine::CreateFadeTask(&w.statusFade, node, kBattleStatusFadeMs, 0, toClear ? 1 : 0, 0,
+                                  node->GetMovePriority(), kBattleFadeDrawPriority);
+}
+
+// False while the fade runs; then it is ended.
+bool StatusFadeDone(CBattle& w) {
+    if (engine::IsFadeTaskRunning(w.statusFade))
+        return false;
+    EndChild(w.statusFade);
+    return true;
+}
+
+TaskResult StateStatusWaitFadeIn(CTaskInfo* node) {
+    return StatusStep(node, nullptr, [](CBattle& w) {
+        if (!StatusFadeDone(w))
+            return S_FALSE;
+        w.statusOpen = false;
+        if (w.partyWindowTask != nullptr && engine::IsTaskAlive(w.partyWindowTask))
+            g_partyWindow->EndRequest(w.partyWindowTask);
+        return S_OK;
+    });
+}
+
+TaskResult StateStatusWait(CTaskInfo* node) {
+    return StatusStep(node, &StateStatusWaitFadeIn, [&](CBattle& w) {
+        if (w.subScreenTask != nullptr && engine::IsTaskAlive(w.subScreenTask))
+            return S_FALSE;
+        w.subScreenTask = nullptr;
+        engine::EnableTask(w.partyWindowTask);
+        w.presentation->SubScreen(false);
+        return StartStatusFade(node, w, true);
+    });
+}
+
+TaskResult StateStatusWaitFadeOut(CTaskInfo* node) {
+    return StatusStep(node, &StateStatusWait, [&](CBattle& w) {
+        if (!StatusFadeDone(w))
+            return S_FALSE;
+        engine::DisableTaskDraw(w.partyWindowTask);
+        w.presentation->SubScreen(true);
+        return g_openScreens(&w.subScreenTask, &w.statusRequest, node);
+    });
+}
+
+TaskResult StateStatusFadeOut(CTaskInfo* node) {
+    return StatusStep(node, &StateStatusWaitFadeOut,
+                      [&](CBattle& w) { return StartStatusFade(node, w, false); });
+}
+
+// The skill screen made a window of row (the position 0-2 the skill is
+// for) active: the player's flow member standing there takes it when it is
+// the screen's character; another character's row is only its own choice.
+void StatusSkillChanged(std::uintptr_t context, std::int32_t row, std::int32_t column) {
+    auto* w = reinterpret_cast<CBattle*>(context);
+    if (w == nullptr || w->flow == nullptr || row < 0 || row > 2)
+        return;
+    const CFlowChar* member = w->flow->SideOf(w->PlayerSideIsA()).At(row + 1);
+    CCharaInfo* chara = w->statusRequest.GetCurrentChara();
+    if (member != nullptr && chara != nullptr && member->Chara() == chara)
+        (void)w->ApplySkill(w->playerIsOffence, row + 1, column);  // reported inside
+}
+
+// The window's status request: kept by the battle (the window may go
+// before the screens do), put into battle mode and run over the window.
+HRESULT OpenStatusScreens(CTaskInfo* node, CBattle& w, slg::SPartyInfoRequest& request) {
+    const auto* call = reinterpret_cast<const CExclScreenCall*>(request.report.value);
+    if (call == nullptr || w.statusOpen || w.skillCardOpen)
+        return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
+    CExclScreenCall& to = w.statusRequest;
+    to.Reset();
+    for (std::int32_t i = 0; i < call->GetCount(); ++i) {
+        const SExclCharaEntry entry = call->GetEntry(i);
+        if (const HRESULT hr = to.PushChara(entry.chara, entry.flag); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+    }
+    to.currentIndex = call->currentIndex;
+    to.param = call->param;
+    to.flags = call->flags | kExclBattleLimit;
+    to.code = kExclSkillShow;
+    to.skillChange = &StatusSkillChanged;
+    to.skillContext = reinterpret_cast<std::uintptr_t>(&w);
+    w.statusOpen = true;
+    request.argument2 = 0;
+    node->SetMoveFunc(&StateStatusFadeOut, node->GetMoveFunc());
+    return S_FALSE;  // taken: the window waits
+}
+
+// The children's reports: the party information window's swaps, skill
+// cards and status screens, and the status screens' surrender of the
+// window's pictures while they run.
 HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
     CBattle* w = Work(node);
     if (code != engine::TaskMessage::ChildReport || argument == nullptr || w == nullptr)
@@ -489,8 +600,10 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
         auto* request = static_cast<slg::SPartyInfoRequest*>(argument);
         if (report->kind == slg::kPartyRequestSkill)
             return OpenSkillCard(*w, *request);
+        if (report->kind == slg::kPartyRequestStatus)
+            return OpenStatusScreens(node, *w, *request);
         if (report->kind != slg::kPartyRequestSwap)
-            return S_OK;  // the status screens are not taken here yet
+            return S_OK;
         if (report->value > 2 || request->argument2 < 0 || request->argument2 > 2)
             return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
         return w->SwapPlayerPositions(static_cast<std::int32_t>(report->value),
@@ -509,6 +622,10 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
 
 void SetBattlePartyWindow(IBattlePartyWindow* window) {
     g_partyWindow = window != nullptr ? window : &g_partyStandIn;
+}
+
+void SetBattleScreensOpener(BattleScreensOpener opener) {
+    g_openScreens = opener != nullptr ? opener : &TMakeExclScreen;
 }
 
 HRESULT CBattle::ApplyOrder(bool offence, const std::int32_t (&order)[3]) {

@@ -54,6 +54,13 @@ inline constexpr std::uint32_t kStatusSurrender = 4111;
 inline constexpr std::uint32_t kStatusRestore = 4114;
 // Null restores the stand-in, which opens nothing.
 void SetBattlePartyWindow(IBattlePartyWindow* window);
+// How the battle opens the status screens (TMakeExclScreen's form); null
+// restores TMakeExclScreen.
+using BattleScreensOpener = HRESULT (*)(engine::CTaskInfo** slot, CExclScreenCall* request,
+                                        engine::CTaskInfo* parent);
+void SetBattleScreensOpener(BattleScreensOpener opener);
+// The fades around the status screens opened from the window.
+inline constexpr std::uint32_t kBattleStatusFadeMs = 800;
 
 class CBattle : public engine::ITaskWork {
 public:
@@ -88,6 +95,10 @@ public:
     std::int32_t idleTurns = 0;
     bool turnShown = false;
     CExclScreenCall sorvaneRequest;
+    // The window's status request, in battle mode, while its screens run.
+    CExclScreenCall statusRequest;
+    engine::CTaskInfo* statusFade = nullptr;
+    bool statusOpen = false;
     std::int32_t sorvane = 0;
     bool forcedVictory = false;
     bool knockedOut[3] = {};

@@ -1,8 +1,11 @@
 // The battle task frame by frame: its phases in order, the turn limit, the
 // stalemate, force victory, the draw-start answers and the reward checks.
+#include <array>
 #include <filesystem>
+#include <functional>
 
 #include "BattleFixture.h"
+#include "engine/effect/Fade.h"
 #include "engine/task/TaskTestSupport.h"
 #include "fixtures/Bytes.h"
 #include "game/battle/logic/Battle.h"
@@ -11,6 +14,7 @@
 #include "game/battle/logic/VirtualBattle.h"
 #include "game/screens/ExclScreenCall.h"
 #include "game/screens/SkillPanelTask.h"
+#include "lib/timer/FrameTimer.h"
 
 namespace talvenia::game::battle {
 
@@ -365,6 +369,171 @@ TEST_F(BattleTest, ASkillRequestWithoutACharacterIsRefused) {
     EXPECT_EQ(window.answer, E_INVALIDARG) << "an empty request names nobody";
     EXPECT_EQ(window.shownSkill, nullptr);
     EXPECT_EQ(window.ended, 0);
+}
+
+// The sub-screen's openings and closings and the skill columns the
+// presentation is told, kept.
+std::vector<bool> g_subScreens;
+std::vector<std::array<std::int32_t, 2>> g_skillChanges;
+class CScreensPresentation final : public CRecordingPresentation {
+public:
+    using CRecordingPresentation::CRecordingPresentation;
+    void SubScreen(bool open) override { g_subScreens.push_back(open); }
+    void SkillChanged(bool, std::int32_t position, std::int32_t column) override {
+        g_skillChanges.push_back({position, column});
+    }
+};
+std::unique_ptr<IBattlePresentation> MakeScreensPresentation(const SBattlePresentationArgs&) {
+    return std::make_unique<CScreensPresentation>(&g_played);
+}
+
+// The status screens as a plain task that reports its opening as the
+// manager does; the test closes it.
+engine::CTaskInfo* g_screens = nullptr;
+CExclScreenCall* g_screenRequest = nullptr;
+HRESULT OpenHeldScreens(engine::CTaskInfo** slot, CExclScreenCall* request,
+                        engine::CTaskInfo* parent) {
+    g_screens = engine::CreateTask(slot, "");
+    if (g_screens == nullptr)
+        return E_FAIL;
+    engine::LinkTask(parent, g_screens);
+    g_screenRequest = request;
+    engine::TaskReport opened{g_screens, kStatusSurrender, 0};
+    (void)g_screens->NotifyParent(engine::TaskMessage::ChildReport, &opened);
+    return S_OK;
+}
+
+// A window that asks, in its first frame, for the status of the player's
+// member in position 1 (its request: the three positions, the first
+// current), then waits; it closes once the battle ends its wait.
+class CStatusWindow final : public IBattlePartyWindow {
+public:
+    HRESULT Open(CBattle& battle, engine::CTaskInfo* parent, engine::CTaskInfo** child) override {
+        *child = nullptr;
+        if (opened++ > 0)
+            return S_OK;
+        window = engine::CreateTask(child, "");
+        if (window == nullptr)
+            return E_FAIL;
+        engine::LinkTask(parent, window);
+        for (std::int32_t p = 1; p <= 3; ++p)
+            if (const CFlowChar* f = battle.flow->SideOf(battle.PlayerSideIsA()).At(p))
+                (void)call.PushChara(f->Chara(), 0);
+        g_window = this;
+        window->SetMoveFunc(&FirstFrame, nullptr);
+        return S_OK;
+    }
+    void SurrenderRelease(engine::CTaskInfo*) override { ++released; }
+    void SurrenderRestore(engine::CTaskInfo*) override { ++restored; }
+    void UpdatePartyInfo(engine::CTaskInfo*) override { ++updated; }
+    void EndRequest(engine::CTaskInfo* w) override {
+        ++ended;
+        engine::EndTask(w);
+    }
+    static engine::TaskResult FirstFrame(engine::CTaskInfo* node) {
+        g_window->request.report.sender = node;
+        g_window->answer = node->NotifyParent(engine::TaskMessage::ChildReport, &g_window->request);
+        node->SetMoveFunc(&engine::NullMove, nullptr);
+        return engine::TaskResult::Continue;
+    }
+
+    static CStatusWindow* g_window;
+    CExclScreenCall call;
+    slg::SPartyInfoRequest request{
+        {nullptr, slg::kPartyRequestStatus, reinterpret_cast<std::uintptr_t>(&call)}, -1};
+    engine::CTaskInfo* window = nullptr;
+    int opened = 0, released = 0, restored = 0, updated = 0, ended = 0;
+    HRESULT answer = E_FAIL;
+};
+CStatusWindow* CStatusWindow::g_window = nullptr;
+
+std::uint32_t g_now = 0;
+std::uint32_t Now() {
+    return g_now;
+}
+
+// The status screens over the battle: 800 ms to black with the window
+// shown, then the window hidden, the field told and the skill screen opened
+// on the battle's own copy of the request in battle mode; the screens'
+// messages make the window give up and take back its pictures. After them
+// the window and the field come back, 800 ms from black, the window's wait
+// ends and the battle goes on to its result.
+TEST_F(BattleTest, TheWindowsStatusRequestRunsTheScreensOverTheBattleAndComesBack) {
+    lib::ResetFrameTimerState();
+    lib::TheFrameTimer().SetClock(&Now);
+    g_subScreens.clear();
+    g_skillChanges.clear();
+    g_screens = nullptr;
+    SetBattlePresentationFactory(&MakeScreensPresentation);
+    SetBattleScreensOpener(&OpenHeldScreens);
+    CStatusWindow window;
+    SetBattlePartyWindow(&window);
+    const auto frame = [&] {
+        lib::TheFrameTimer().Update();
+        (void)tasks_.controller.RunFrame();
+        g_now += 16;
+        lib::TheFrameTimer().MarkFrameEnd();
+    };
+    const auto until = [&](const std::function<bool()>& done, int limit) {
+        int n = 0;
+        for (; n < limit && !done(); ++n)
+            frame();
+        return n;
+    };
+    SParamBattleX params;
+    params.turnLimit = 3;
+    ASSERT_EQ(CreateBattleTask(&battle_, params,
+                               Unit({Member(100, 100, {kAttack, kGuard, kHeal}),
+                                     Member(100, 100, {kIdle, 0, 0}), Member(100, 100, {})}),
+                               Unit({Member(100, 100, {kIdle, 0, 0})}, true)),
+              S_OK);
+    CBattle* battle = nullptr;
+    ASSERT_EQ(engine::GetTaskWork(battle_, &battle), S_OK);
+    ASSERT_LT(until([&] { return window.answer != E_FAIL; }, 400), 400);
+    EXPECT_EQ(window.answer, S_FALSE) << "taken";
+    EXPECT_EQ(window.request.argument2, 0);
+    engine::CTaskInfo* shown = window.window;
+    const int toBlack = until([&] { return g_screens != nullptr; }, 100);
+    EXPECT_GE(toBlack, 49);
+    EXPECT_LE(toBlack, 53);
+    EXPECT_FALSE(shown->IsDrawEnabled());
+    EXPECT_EQ(battle->statusFade, nullptr);
+    EXPECT_EQ(g_subScreens, std::vector<bool>{true});
+    EXPECT_EQ(window.released, 1);
+    ASSERT_EQ(g_screenRequest, &battle->statusRequest) << "the battle's own copy";
+    EXPECT_EQ(g_screenRequest->code, kExclSkillShow);
+    EXPECT_NE(g_screenRequest->flags & 128, 0u);
+    EXPECT_EQ(g_screenRequest->GetCount(), 3);
+    EXPECT_EQ(g_screenRequest->GetCurrentChara(), window.call.GetChara(0));
+    // The player's choices on the skill screen: row 0 is the current
+    // member's own position; row 1 is not where it stands.
+    ASSERT_NE(g_screenRequest->skillChange, nullptr);
+    g_screenRequest->skillChange(g_screenRequest->skillContext, 0, 2);
+    g_screenRequest->skillChange(g_screenRequest->skillContext, 1, 2);
+    EXPECT_EQ(g_skillChanges, (std::vector<std::array<std::int32_t, 2>>{{1, 2}}));
+
+    for (int i = 0; i < 10; ++i)
+        frame();
+    engine::TaskReport black{g_screens, kStatusRestore, 0};
+    (void)g_screens->NotifyParent(engine::TaskMessage::ChildReport, &black);
+    EXPECT_EQ(window.restored, 1);
+    EXPECT_EQ(window.updated, 1);
+    engine::EndTask(g_screens);
+    frame();
+    EXPECT_TRUE(shown->IsDrawEnabled());
+    EXPECT_EQ(g_subScreens, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(engine::IsFadeTaskRunning(battle->statusFade)) << "the way back from black";
+    const int fromBlack = until([&] { return window.ended > 0; }, 100);
+    EXPECT_GE(fromBlack, 48);
+    EXPECT_LE(fromBlack, 53);
+    EXPECT_EQ(window.ended, 1);
+    std::int32_t result = kBattleRunning;
+    until([&] { return (result = GetBattleResult(battle_)) != kBattleRunning; }, 600);
+    EXPECT_NE(result, kBattleRunning) << "the battle went on";
+    SetBattleScreensOpener(nullptr);
+    SetBattlePartyWindow(nullptr);
+    lib::TheFrameTimer().SetClock(nullptr);
+    lib::ResetFrameTimerState();
 }
 
 }  // namespace
