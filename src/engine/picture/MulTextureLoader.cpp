@@ -178,6 +178,15 @@ int CKelTextureRequestList::Poll() {
     return result;
 }
 
+void KelReleaseTextureRequest(SKelTextureRequest* request) {
+    if (!request)
+        return;
+    KelReleaseTextureEntry(&request->entry);
+    request->file.Reset();
+    CloseReader(*request);
+    request->reader.reset();
+}
+
 void CKelTextureRequestList::Cancel(SKelTextureRequest& r) {
     CThreadWorker* worker = GetAppWorker();
     if (r.jobId >= 0 && worker) {
@@ -196,10 +205,8 @@ void CKelTextureRequestList::CancelAll() {
 
 void CKelTextureRequestList::Release() {
     CancelAll();
-    for (const auto& owned : requests_) {
-        KelReleaseTextureEntry(&owned->entry);
-        owned->reader.reset();
-    }
+    for (const auto& owned : requests_)
+        KelReleaseTextureRequest(owned.get());
     requests_.clear();
     status_ = 0;
 }
@@ -230,8 +237,7 @@ void CKelTextureRequestList::Drop(SKelTextureRequest* r) {
     if (!r)
         return;
     Cancel(*r);
-    KelReleaseTextureEntry(&r->entry);
-    r->reader.reset();
+    KelReleaseTextureRequest(r);
     std::erase_if(requests_, [r](const auto& owned) { return owned.get() == r; });
 }
 

@@ -45,6 +45,11 @@ struct SKelTextureRequest {
     os::ScopedHandle file;  // a loose file the job reads through
 };
 
+// Frees the request's textures and closes its loose file and its member
+// (the reader deleted); the request itself stays with its owner. Any job
+// must have been cancelled first.
+void KelReleaseTextureRequest(SKelTextureRequest* request);
+
 // What both request lists share: polling, cancelling and releasing.
 class CKelTextureRequestList {
 public:

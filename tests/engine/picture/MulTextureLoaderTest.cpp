@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "PictureFixture.h"
@@ -10,6 +11,7 @@
 #include "engine/task/TaskUtility.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/thread/WorkerCalls.h"
+#include "platform/os/File.h"
 #include "platform/os/Process.h"
 
 namespace talvenia::engine {
@@ -169,6 +171,30 @@ TEST_F(MulTextureLoaderTest, MembersByNumberAreCheckedFoundAndRemoved) {
     EXPECT_EQ(loader_.FindByName("SG.vosk", "one.png"), nullptr);
     loader_.Remove("SG.vosk", "one.png");  // gone already: nothing happens
     EXPECT_EQ(loader_.Find("SG.vosk", 0), zero);
+}
+
+// A request released by itself: its textures, its loose file and its
+// member reader all go, and a second release finds nothing left to free.
+TEST_F(MulTextureLoaderTest, AReleasedRequestKeepsNoTextureFileOrReader) {
+    fixtures::WriteFileBytes(dir_.File("SG.vosk"),
+                             fixtures::BuildVoskArchive({{"a.png", RgbPng(8, 8)}}).bytes);
+    std::unique_ptr<SKelTextureRequest> r;
+    ASSERT_EQ(KelNewTextureRequest(&r, "SG.vosk", true), S_OK);
+    r->entry.size = {8, 8};
+    r->file.Reset(os::OpenForReading(dir_.File("SG.vosk").c_str(), nullptr, nullptr));
+    ASSERT_TRUE(r->file.Valid());
+    r->reader = std::make_unique<CArchiveReader>();
+    ASSERT_EQ(OpenArchiveMember(r->reader.get(), "SG.vosk", "a.png", nullptr), S_OK);
+
+    KelReleaseTextureRequest(r.get());
+    EXPECT_EQ(r->entry.system, nullptr);
+    EXPECT_EQ(r->entry.video, nullptr);
+    EXPECT_EQ(r->entry.size.width, 0u);
+    EXPECT_FALSE(r->file.Valid());
+    EXPECT_EQ(r->reader, nullptr);
+    KelReleaseTextureRequest(r.get());
+    KelReleaseTextureRequest(nullptr);
+    EXPECT_EQ(r->path, "SG.vosk") << "the request itself stays with its owner";
 }
 
 }  // namespace

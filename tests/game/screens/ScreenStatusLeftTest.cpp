@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ScreensFixture.h"
+#include "fixtures/GoldenImage.h"
 #include "game/screens/StatusCharaLoad.h"
 
 namespace talvenia::game {
@@ -153,10 +154,12 @@ TEST_F(StatusScreenTest, TabsAnswerByTheirState) {
     EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(request_.status, kExclIdle);
     // Refused: a tab the request disables, the sorvane tab of a character
-    // without a god beast, the skill swap tab of an entry of flag 0.
+    // without a god beast and of one whose beast has no pictures, the skill
+    // swap tab of an entry of flag 0.
+    GiveGodBeast(1, {});
     ASSERT_EQ(request_.PushChara(&charas_[2], 0), S_OK);
     const std::pair<std::int32_t, std::int32_t> refused[] = {
-        {kExclProfile, 0}, {kExclSorvane, 0}, {4, 2}};
+        {kExclProfile, 0}, {kExclSorvane, 0}, {kExclSorvane, 1}, {4, 2}};
     for (const auto& [tab, entry] : refused) {
         request_.currentIndex = entry;
         PointAtTab(tab);
@@ -175,6 +178,18 @@ TEST_F(StatusScreenTest, TabsAnswerByTheirState) {
     ASSERT_TRUE(Step(kLeftClick));
     EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
     EXPECT_EQ(request_.code, kExclSkillSwap);
+}
+
+// A beast holding a sorvane has its pictures: the sorvane tab is taken.
+TEST_F(StatusScreenTest, TheSorvaneTabOpensForABeastWithPictures) {
+    GiveGodBeast(0, {1});
+    OpenAtRest(1);
+    PointAtTab(kExclSorvane);
+    ASSERT_TRUE(Step());
+    Sounds().clear();
+    ASSERT_TRUE(Step(kLeftClick));
+    EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeAccept});
+    EXPECT_EQ(request_.code, kExclSorvane);
 }
 
 // Codes 1 and 2 leave the panel as it is; 4 fades the upper part out and
@@ -206,6 +221,25 @@ TEST_F(StatusScreenTest, TransitionCodesFadeTheUpperPart) {
     ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
     EXPECT_EQ(upper(), 255u);
     EXPECT_EQ(Panel()->GetWorkStatus(), kExclWorkRunning);
+}
+
+// The pointer over a character's icon, over a tab, and over the right
+// arrow of a row that scrolls.
+TEST_F(StatusScreenTest, GoldenHovers) {
+    OpenAtRest(15);
+    PointAtIcon(2, 15);
+    ASSERT_TRUE(Step());
+    ASSERT_EQ(Panel()->Icon(2).GetState(), CExclCharaIconRender::kHovered);
+    EXPECT_TRUE(fixtures::MatchesGolden("status-hover-icon", Capture()));
+    PointAtTab(2);
+    ASSERT_TRUE(Step());
+    ASSERT_EQ(Panel()->TabState(2), CScreenStatusLeftWork::kTabHover);
+    EXPECT_TRUE(fixtures::MatchesGolden("status-hover-tab", Capture()));
+    Point(536 - 16 * 14 + 34 * 13 + 35 + 5, 537 + 9 + 8);  // beside the last icon
+    ASSERT_TRUE(Step());
+    ASSERT_EQ(Status()->GetSection(), CScreenStatusInputWork::kSectionRightArrow);
+    EXPECT_EQ(Panel()->TabState(2), CScreenStatusLeftWork::kTabNormal) << "one hover at a time";
+    EXPECT_TRUE(fixtures::MatchesGolden("status-hover-arrow", Capture()));
 }
 
 TEST_F(StatusScreenTest, BackWithARightClickClosesTheScreens) {

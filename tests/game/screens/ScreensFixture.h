@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,12 @@
 #include "engine/font/FontTable.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
+#include "fixtures/GameTableWriter.h"
 #include "fixtures/StatusArt.h"
+#include "fixtures/VoskWriter.h"
+#include "game/data/GameTables.h"
+#include "game/data/GodBeastInfo.h"
+#include "lib/archive/ArchiveMember.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenStatus.h"
@@ -87,6 +93,7 @@ protected:
         worker_.Stop();
         engine::g_SystemInf.SetUiAnimation(true);
         engine::ReleaseFonts();
+        ReleaseGameTables();
         ScreenFixture::TearDown();
     }
 
@@ -97,6 +104,21 @@ protected:
             ASSERT_EQ(request_.PushChara(&charas_[i], 1), S_OK);
     }
     HRESULT Open() { return TMakeExclScreen(&manager_, &request_, parent_); }
+    // Character i gets god beast 1 of a one-record table, holding these
+    // sorvanes (none: a beast without pictures).
+    void GiveGodBeast(int i, std::initializer_list<std::uint32_t> sorvanes) {
+        fixtures::WriteFileBytes(
+            folder_ + kInfoArchive,
+            fixtures::BuildVoskArchive(
+                {{"GodBeast.bin", fixtures::GameTable({fixtures::GodBeastRecord({})})}})
+                .bytes);
+        lib::ResetArchiveState();
+        lib::SetHdDataFolder(folder_.c_str());
+        CGodBeastInfo& beast = *charas_[i].GetBeastInfoAddress();
+        ASSERT_EQ(TUtilityGodBreastData(beast, 1), S_OK);
+        for (const std::uint32_t n : sorvanes)
+            ASSERT_TRUE(beast.AddSorvane(n));
+    }
 
     // The mouse to (x, y) for the next frame.
     static void Point(std::int32_t x, std::int32_t y) {

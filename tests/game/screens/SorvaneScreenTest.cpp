@@ -276,6 +276,33 @@ TEST_F(SorvaneScreenTest, AChangeToACharacterWithoutPicturesKeepsTheWindowsSheet
     EXPECT_TRUE(fixtures::MatchesGolden("sorvane-without-pictures", Capture()));
 }
 
+// Opened for the sorvane screen the panel comes up quickly with its upper
+// part hidden; the status tab then fades that part in while the sorvane
+// windows leave.
+TEST_F(SorvaneScreenTest, GoldenQuickOpenedThenTheStatusTabHalfWay) {
+    Give(1);
+    FillRequest(1);
+    request_.code = kExclSorvane;
+    ASSERT_EQ(Open(), S_OK);
+    auto upper = [&] { return Panel()->Number(0).Digit(0).GetColour() >> 24; };
+    ASSERT_TRUE(RunUntil([&] { return Panel() && Panel()->IsReady(); }));
+    EXPECT_EQ(upper(), 0u);
+    EXPECT_TRUE(fixtures::MatchesGolden("status-quick-opened", Capture()));
+    ASSERT_TRUE(RunUntil([&] { return Sorvane() && Sorvane()->IsIdle(); }));
+    // Cancel without an exit target puts the focus on the back tab.
+    request_.exitTarget = kExclNoExit;
+    Press(kCancel);
+    for (int i = 0; i < 5; ++i)
+        Press(kLeft);
+    Press(kDecide);
+    ASSERT_TRUE(RunUntil([&] { return upper() >= 100; }, 60));
+    EXPECT_EQ(request_.code, kExclStatus);
+    EXPECT_LT(upper(), 255u);
+    EXPECT_TRUE(fixtures::MatchesGolden("status-transition-half", Capture()));
+    ASSERT_TRUE(RunUntil([&] { return AtRest(); }));
+    EXPECT_EQ(upper(), 255u);
+}
+
 TEST_F(SorvaneScreenTest, CancelLeavesThroughTheBackTabAndTheStatusTabSwitches) {
     Give(1);
     OpenSorvane(1);

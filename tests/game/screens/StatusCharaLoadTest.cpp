@@ -123,6 +123,24 @@ TEST_F(StatusCharaLoadTest, AfterFadingOutNothingIsDrawnUntilTheNextFade) {
     }
 }
 
+// Fade 1 leaves the portrait dimmed at its place; fade 3, half-way, has it
+// and the decorations on their way out.
+TEST_F(StatusCharaLoadTest, GoldenDimmedAndFadingOut) {
+    OpenAtRest(1);
+    Loader()->SetFade(1);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(RunUntil([&] { return Loader()->IsReady(); }));
+    EXPECT_EQ(Loader()->Portrait().GetColour(), 0xFF808080u);
+    EXPECT_TRUE(fixtures::MatchesGolden("status-portrait-dimmed", Capture()));
+    Loader()->SetFade(3);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    EXPECT_FALSE(Loader()->IsReady()) << "still fading";
+    EXPECT_TRUE(Loader()->IsDrawing());
+    EXPECT_TRUE(fixtures::MatchesGolden("status-portrait-fading-out", Capture()));
+}
+
 // Two changes in quick succession end on the second character's portrait
 // and name plate; the cross-fade reveals it from the top.
 TEST_F(StatusCharaLoadTest, TwoQuickChangesEndOnTheSecondCharacter) {
