@@ -2132,6 +2132,122 @@ TEST_F(StoryScreensRunTest, TheStorysSorvaneCommandLearnsTheSkillIntoAnEmptyWind
     lib::ResetArchiveState();
 }
 
+// The turn loop's story with lines of its own before the map opens (233):
+// what the map's popups need.
+std::string TurnStoryWith(const char* before) {
+    std::string story = fixtures::SampleTurnScenario();
+    const std::string open = "233\n238\n";
+    const auto at = story.find(open);
+    if (at != std::string::npos)
+        story.insert(at, text::Utf8ToCp932(before));
+    return story;
+}
+
+// The energy jump from the unit menu: party 1's place (A) and the west,
+// given to the player, each hold the jump building (type 12). At party 1's
+// command start the menu's "energy jump" opens the popup, listing the west;
+// a click selects it (photographed), the decide button asks, "はい" jumps:
+// the party vanishes, appears in the west and arrives there, and the retry
+// save of the turn's event after it has the party in the west.
+TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
+    constexpr int kJump = 490, kRow = 520, kSelected = kRow + 7, kDecide = kRow + 10,
+                  kYes = kDecide + 40, kEnd = 1420;
+    fixtures::WriteSampleStory(dir.File("install/"),
+                               TurnStoryWith("214 \"west\" 47\n225 1 \"northwest\" 12 1\n"
+                                             "225 1 \"west\" 12 1\n"));
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string popup = dir.File("jump.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kSelected) + "=" + popup).c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kJump, 320, 210) +        // the menu's "energy jump"
+                                 ClickAt(kRow, 214, 160) +         // the west's row
+                                 ClickAt(kDecide, 155, 420) +      // decide
+                                 ClickAt(kYes, 310, 368));         // the question's "はい"
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kEnd).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    {
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(popup, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_energy_jump", picture));
+    }
+    // The save names the map's places and the characters' skill sets: this
+    // process reads them as the program did.
+    lib::SetHdDataFolder(dir.File("install/").c_str());
+    game::slg::InstallSlgMapScenes();
+    const struct Restore {
+        ~Restore() {
+            for (std::uint32_t n = 0; n < game::kSkillSets; ++n)
+                game::SkillSet(n).ReleaseData();
+            game::slg::SetMapSceneSource(nullptr);
+            lib::SetHdDataFolder("");
+            lib::ResetArchiveState();
+            (void)game::slg::mcrSLGInitialize();
+        }
+    } restore;
+    ASSERT_EQ(game::slg::LoadCommonSkillArrays(nullptr), S_OK);
+    ASSERT_EQ(game::slg::ReloadSkillTables(), S_OK);
+    ASSERT_NO_FATAL_FAILURE(
+        CutSlgRun(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin"), "retry.bin"));
+    {
+        lib::CRWFile in;
+        ASSERT_EQ(in.Open(dir.File("retry.bin").c_str(), true, false, false), S_OK);
+        ASSERT_EQ(game::slg::SGLLoad(&in), S_OK);
+    }
+    const game::slg::CSLGUnit* party = game::slg::mcrSLGGetPlayerUnit(1);
+    ASSERT_NE(party, nullptr);
+    ASSERT_NE(party->places[game::slg::kCurrent], nullptr);
+    EXPECT_STREQ(party->places[game::slg::kCurrent]->GetName(), "west");
+}
+
+// The briefing from the map's system menu: the story adds a tutorial (284)
+// whose event hands the map straight back. The menu's tutorial row opens
+// the briefing window; a click selects the entry (photographed), the decide
+// button runs the tutorial, the window closes and the map takes input
+// again: a second right click opens the same system menu as the first.
+TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
+    constexpr int kClose = 490, kSystemMenu = 500, kMenuShown = 515, kTutorials = 520, kRow = 545,
+                  kSelected = kRow + 7, kDecide = kRow + 10, kAgain = 600,
+                  kAgainShown = kAgain + 15;
+    std::string story = TurnStoryWith("284 \"はじめての戦い\" \"tut\" \"\"\n");
+    story += text::Utf8ToCp932(":j tut\n238\n");
+    fixtures::WriteSampleStory(dir.File("install/"), story);
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    std::string captures;
+    for (const int frame : {kMenuShown, kSelected, kAgainShown})
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +     // new game
+                                 ClickAt(kClose, 320, 130) +          // the unit menu's "close"
+                                 ClickAt(kSystemMenu, 500, 300, 2) +  // the system menu
+                                 ClickAt(kTutorials, 720, 537) +      // its tutorial row
+                                 ClickAt(kRow, 300, 180) +            // the entry
+                                 ClickAt(kDecide, 310, 437) +         // decide
+                                 ClickAt(kAgain, 500, 300, 2));       // the system menu again
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kAgainShown + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("指定されたチュートリアルは存在していません")));
+    {
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(kSelected) + ".png"), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_briefing", picture));
+    }
+    // The system menu's rows, at the bottom right.
+    const auto menuRows = [&](int frame) {
+        fixtures::Picture picture;
+        EXPECT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
+        std::vector<std::uint32_t> rows;
+        for (std::uint32_t y = 300; y < 600 && y < picture.height; ++y)
+            for (std::uint32_t x = 660; x < 800 && x < picture.width; ++x)
+                rows.push_back(picture.pixels[y * picture.width + x]);
+        return rows;
+    };
+    const std::vector<std::uint32_t> first = menuRows(kMenuShown);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(menuRows(kAgainShown), first) << "the briefing gone, the map's menu again";
+}
+
 }  // namespace
 
 }  // namespace talvenia::app
