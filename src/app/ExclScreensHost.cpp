@@ -1,8 +1,6 @@
 #include "app/ExclScreensHost.h"
 
 #include "game/screens/ExclScreenManager.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 
 namespace talvenia::app {
@@ -11,15 +9,6 @@ namespace {
 
 constexpr std::uint32_t kListFlag = 1;
 constexpr std::uint32_t kEveryChara = 0xFFFFFFFFu;
-
-// Place n (1-based) of the current place list; null outside it.
-game::slg::CSLGPlace* PlaceByNumber(std::int32_t n) {
-    game::slg::CSLGPlaceCtrl& places = game::slg::SLGPlaceCtrl();
-    game::slg::CSLGPlace* first = places.GetPlaces();
-    if (first == nullptr || n < 1 || n > places.GetPlaceCount())
-        return nullptr;
-    return first + (n - 1);
-}
 
 }  // namespace
 
@@ -45,7 +34,9 @@ void FillStoryScreenRequest(const AdvPart::SExclScreenRequest& story,
                 (void)request->PushChara(c, kListFlag);
             break;
         case AdvPart::kSubScreenPlace:
-            (void)request->PushByCharaMask(PlaceByNumber(story.param), kEveryChara);
+            // The story's sorvane screen (291): the number is a sorvane's,
+            // and learning mode lists the characters that can take it.
+            (void)request->PushByClassMask(story.param, kEveryChara);
             break;
         default:
             break;

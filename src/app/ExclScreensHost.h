@@ -8,8 +8,8 @@ namespace talvenia::app {
 
 // The story's request as the screens take it: one character by its number
 // (the status screen, an empty list when no player character has it), every
-// player character (the party edit screen), or the party characters at the
-// place of that number in the current place list.
+// player character (the party edit screen), or every player character that
+// can take the sorvane of that number (the skill screen in learning mode).
 void FillStoryScreenRequest(const AdvPart::SExclScreenRequest& story,
                             game::CExclScreenCall* request);
 

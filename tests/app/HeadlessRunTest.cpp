@@ -2141,6 +2141,249 @@ TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheStatusScreensAndTheBa
     ExpectShotsMatch(dir, shots);
 }
 
+// The title's load, slot 1 and its question answered: the story's page
+// saved there is back 150 frames after the title's menu.
+std::string LoadSlot1FromTheTitle() {
+    constexpr int kSlotX = 188, kSlotY = 102, kLoadScreen = kTitleMenuFrame + 30;
+    return ClickAt(kTitleMenuFrame, 400, 429) + ClickAt(kLoadScreen + 10, kSlotX, kSlotY) +
+           ClickAt(kLoadScreen + 20, kSlotX, kSlotY) + ClickAt(kLoadScreen + 40, 290, 342);
+}
+
+// Runs of a story of its own saved at its first page in slot 1, the save's
+// strategy map given the sample characters, loaded from the title.
+class StoryScreensRunTest : public HeadlessRunTest {
+protected:
+    // commands: the story's lines after its first page, before it starts over.
+    void PrepareSlot1(const std::string& commands) {
+        fixtures::WriteFileBytes(
+            dir.File("install/CDFiles.arc"),
+            fixtures::SampleScenarioArchive(text::Utf8ToCp932(
+                ":r ret\ntext 0 1 0 \"ステータス。\"\n" + commands + "13 \"ret\" 0\n")));
+        ASSERT_EQ(SaveStoryPageToSlot1(), 0);
+        GiveSlot1TheSampleCharacters([] {});
+    }
+    void ExpectNoRunError() const {
+        EXPECT_FALSE(Logged("ExitErrorReprot"));
+        EXPECT_FALSE(Logged(text::Cp932("リクエストエラー")));
+    }
+};
+
+// The status screen's other tabs in the running program: the story grants
+// character 1 sorvanes 1-13 (195) and opens its status (197); the skill tab
+// shows the grid those sorvanes filled, the profile tab (chosen from the
+// skill screen's own panel) the character's profile, each photographed at
+// rest; a right click leaves through the back tab and the story goes on.
+TEST_F(StoryScreensRunTest, TheStatusScreensSkillAndProfileTabsShowTheCharacter) {
+    ASSERT_NO_FATAL_FAILURE(
+        PrepareSlot1("195 \"PC1\" 1 2 3 4 5 6 7 8 9 10 11 12 13\n"
+                     "197 1\n"
+                     "text 0 2 0 \"戻ってきた。\"\n"));
+
+    constexpr int kLoaded = kTitleMenuFrame + 150;
+    constexpr int kPage = kLoaded + 10, kOpened = kPage + 80, kSkillTab = kOpened + 4,
+                  kSkill = kSkillTab + 120, kProfileTab = kSkill + 4, kProfile = kProfileTab + 120,
+                  kCancel = kProfile + 4, kBack = kCancel + 80;
+    const std::string skill = dir.File("skill.png"), profile = dir.File("profile.png");
+    ::setenv("TALVENIA_CAPTURE",
+             (std::to_string(kSkill) + "=" + skill + ";" + std::to_string(kProfile) + "=" + profile)
+                 .c_str(),
+             1);
+    WriteText("load.txt", LoadSlot1FromTheTitle() + ClickAt(kPage, 400, 300) +  // on to 195 and 197
+                              ClickAt(kSkillTab, 387, 585) +                    // the skill tab
+                              ClickAt(kProfileTab, 468, 585) +                  // the profile tab
+                              ClickAt(kCancel, 400, 300, 2));                   // cancel
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kBack).c_str())), 0);
+    ExpectNoRunError();
+    for (const auto& [name, path] :
+         {std::pair{"app/run_status_skill", skill}, std::pair{"app/run_status_profile", profile}}) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(path, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+    EXPECT_TRUE(Logged("frames run : " + std::to_string(kBack)));
+}
+
+// Command 291 in the running program: the story grants character 1
+// sorvanes 1-13 (195), whose skills fill the grid's first two rows, then
+// offers sorvane 14 (291), whose skill is of the third row's type. The skill
+// screen opens in learning mode (photographed at rest); a click on the
+// row's first empty window asks, "はい" learns, the back tab closes the
+// screens and the story goes on to the retry save (262), which holds the
+// sorvane learned and its skill in that window.
+TEST_F(StoryScreensRunTest, TheStorysSorvaneCommandLearnsTheSkillIntoAnEmptyWindow) {
+    ASSERT_NO_FATAL_FAILURE(
+        PrepareSlot1("195 \"PC1\" 1 2 3 4 5 6 7 8 9 10 11 12 13\n"
+                     "291 14\n"
+                     "text 0 2 0 \"覚えた。\"\n"
+                     "262\n"
+                     "text 0 3 0 \"保存した。\"\n"));
+
+    constexpr int kLoaded = kTitleMenuFrame + 150;
+    constexpr int kPage = kLoaded + 10, kLearning = kPage + 100, kWindow = kLearning + 10,
+                  kYes = kWindow + 30, kBackTab = kYes + 60, kPageOn = kBackTab + 100,
+                  kSaved = kPageOn + 30;
+    const std::string screen = dir.File("learning.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kLearning) + "=" + screen).c_str(), 1);
+    WriteText("load.txt", LoadSlot1FromTheTitle() + ClickAt(kPage, 400, 300) +  // on to 195 and 291
+                              ClickAt(kWindow, 520, 406) +   // row 2's first window
+                              ClickAt(kYes, 310, 334) +      // "はい"
+                              ClickAt(kBackTab, 769, 585) +  // the back tab
+                              ClickAt(kPageOn, 400, 300));   // on to 262
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kSaved).c_str())), 0);
+    ExpectNoRunError();
+    EXPECT_FALSE(Logged(text::Cp932("誰も食べませんでした")));
+    {
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(screen, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden("app/run_skill_learning", picture));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(
+        CutSlgRun(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin"), "retry.bin"));
+    lib::SetHdDataFolder(dir.File("install/").c_str());
+    ASSERT_EQ(game::SkillSet(0).LoadTableFromArchive(SkillSetMember(1).c_str(), 0), S_OK);
+    {
+        lib::CRWFile in;
+        ASSERT_EQ(in.Open(dir.File("retry.bin").c_str(), true, false, false), S_OK);
+        EXPECT_EQ(game::slg::SGLLoad(&in), S_OK);
+    }
+    game::slg::CSLGUnit* first = game::slg::SLGUnitCtrl().party[0];
+    ASSERT_TRUE(first && first->GetChara(0));
+    const game::CGodBeastInfo& beast = *first->GetChara(0)->GetBeastInfoAddress();
+    EXPECT_EQ(beast.GetNumber(), 1u);
+    EXPECT_EQ(beast.CountSorvanes(), fixtures::kSampleBeast1Sorvanes);
+    EXPECT_FALSE(beast.CanLearnSorvane(fixtures::kSampleBeast1Sorvanes)) << "learned";
+    const game::CSkillRef* cell = beast.GetSkillCell(2, 0);
+    ASSERT_NE(cell, nullptr) << "the chosen window";
+    EXPECT_EQ(cell->GetSkill()->GetLocalId(),
+              fixtures::kSampleSorvaneFirstSkill +
+                  static_cast<std::int32_t>(fixtures::kSampleBeast1Sorvanes) - 1);
+    EXPECT_EQ(beast.GetSkillCell(2, 1), nullptr) << "one window only";
+    (void)game::slg::mcrSLGInitialize();
+    game::SkillSet(0).ReleaseData();
+    lib::SetHdDataFolder("");
+    lib::ResetArchiveState();
+}
+
+// The turn loop's story with lines of its own before the map opens (233):
+// what the map's popups need.
+std::string TurnStoryWith(const char* before) {
+    std::string story = fixtures::SampleTurnScenario();
+    const std::string open = "233\n238\n";
+    const auto at = story.find(open);
+    if (at != std::string::npos)
+        story.insert(at, text::Utf8ToCp932(before));
+    return story;
+}
+
+// The energy jump from the unit menu: party 1's place (A) and the west,
+// given to the player, each hold the jump building (type 12). At party 1's
+// command start the menu's "energy jump" opens the popup, listing the west;
+// a click selects it (photographed), the decide button asks, "はい" jumps:
+// the party vanishes, appears in the west and arrives there, and the retry
+// save of the turn's event after it has the party in the west.
+TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
+    constexpr int kJump = 490, kRow = 520, kSelected = kRow + 7, kDecide = kRow + 10,
+                  kYes = kDecide + 40, kEnd = 1420;
+    fixtures::WriteSampleStory(dir.File("install/"),
+                               TurnStoryWith("214 \"west\" 47\n225 1 \"northwest\" 12 1\n"
+                                             "225 1 \"west\" 12 1\n"));
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const std::string popup = dir.File("jump.png");
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kSelected) + "=" + popup).c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kJump, 320, 210) +        // the menu's "energy jump"
+                                 ClickAt(kRow, 214, 160) +         // the west's row
+                                 ClickAt(kDecide, 155, 420) +      // decide
+                                 ClickAt(kYes, 310, 368));         // the question's "はい"
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kEnd).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    {
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(popup, &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_energy_jump", picture));
+    }
+    // The save names the map's places and the characters' skill sets: this
+    // process reads them as the program did.
+    lib::SetHdDataFolder(dir.File("install/").c_str());
+    game::slg::InstallSlgMapScenes();
+    const struct Restore {
+        ~Restore() {
+            for (std::uint32_t n = 0; n < game::kSkillSets; ++n)
+                game::SkillSet(n).ReleaseData();
+            game::slg::SetMapSceneSource(nullptr);
+            lib::SetHdDataFolder("");
+            lib::ResetArchiveState();
+            (void)game::slg::mcrSLGInitialize();
+        }
+    } restore;
+    ASSERT_EQ(game::slg::LoadCommonSkillArrays(nullptr), S_OK);
+    ASSERT_EQ(game::slg::ReloadSkillTables(), S_OK);
+    ASSERT_NO_FATAL_FAILURE(
+        CutSlgRun(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin"), "retry.bin"));
+    {
+        lib::CRWFile in;
+        ASSERT_EQ(in.Open(dir.File("retry.bin").c_str(), true, false, false), S_OK);
+        ASSERT_EQ(game::slg::SGLLoad(&in), S_OK);
+    }
+    const game::slg::CSLGUnit* party = game::slg::mcrSLGGetPlayerUnit(1);
+    ASSERT_NE(party, nullptr);
+    ASSERT_NE(party->places[game::slg::kCurrent], nullptr);
+    EXPECT_STREQ(party->places[game::slg::kCurrent]->GetName(), "west");
+}
+
+// The briefing from the map's system menu: the story adds a tutorial (284)
+// whose event hands the map straight back. The menu's tutorial row opens
+// the briefing window; a click selects the entry (photographed), the decide
+// button runs the tutorial, the window closes and the map takes input
+// again: a second right click opens the same system menu as the first.
+TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
+    constexpr int kClose = 490, kSystemMenu = 500, kMenuShown = 515, kTutorials = 520, kRow = 545,
+                  kSelected = kRow + 7, kDecide = kRow + 10, kAgain = 600,
+                  kAgainShown = kAgain + 15;
+    std::string story = TurnStoryWith("284 \"はじめての戦い\" \"tut\" \"\"\n");
+    story += text::Utf8ToCp932(":j tut\n238\n");
+    fixtures::WriteSampleStory(dir.File("install/"), story);
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    std::string captures;
+    for (const int frame : {kMenuShown, kSelected, kAgainShown})
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +     // new game
+                                 ClickAt(kClose, 320, 130) +          // the unit menu's "close"
+                                 ClickAt(kSystemMenu, 500, 300, 2) +  // the system menu
+                                 ClickAt(kTutorials, 720, 537) +      // its tutorial row
+                                 ClickAt(kRow, 300, 180) +            // the entry
+                                 ClickAt(kDecide, 310, 437) +         // decide
+                                 ClickAt(kAgain, 500, 300, 2));       // the system menu again
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kAgainShown + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("指定されたチュートリアルは存在していません")));
+    {
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(kSelected) + ".png"), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_briefing", picture));
+    }
+    // The system menu's rows, at the bottom right.
+    const auto menuRows = [&](int frame) {
+        fixtures::Picture picture;
+        EXPECT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
+        std::vector<std::uint32_t> rows;
+        for (std::uint32_t y = 300; y < 600 && y < picture.height; ++y)
+            for (std::uint32_t x = 660; x < 800 && x < picture.width; ++x)
+                rows.push_back(picture.pixels[y * picture.width + x]);
+        return rows;
+    };
+    const std::vector<std::uint32_t> first = menuRows(kMenuShown);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(menuRows(kAgainShown), first) << "the briefing gone, the map's menu again";
+}
+
 }  // namespace
 
 }  // namespace talvenia::app

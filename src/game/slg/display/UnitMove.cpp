@@ -65,7 +65,11 @@ TaskResult TMvUnitMove_WaitEffect(CTaskInfo* node) {
     CWork_UnitMove* work = MoveWork(node);
     if (work == nullptr)
         return TaskResult::Error;
-    return work->m_effect != nullptr ? TaskResult::Continue : EndMove(node);
+    if (work->m_effect != nullptr)
+        return TaskResult::Continue;
+    // The map waits for the end of an appear or a vanish as for a walk's.
+    PostChildNotify(node, kUnitMoveOver);
+    return EndMove(node);
 }
 
 TaskResult TMvUnitMove_Tail(CTaskInfo* node) {

@@ -151,6 +151,7 @@ TEST_F(UnitMoveTest, VanishTouchesReservedUnitsAppearanceEveryUnitOfTheSide) {
     EXPECT_LE(ms, 480);
     EXPECT_EQ(gone->drawAlpha, 0);
     EXPECT_NEAR(gone->drawFactors[1], 0.1f, 1e-5f);
+    EXPECT_EQ(Count(kUnitMoveOver), 1u) << "the vanish's end, which the map waits for";
 
     ASSERT_EQ(TMakeUnitMove(parent_, &slot_, kUnitAppearEnemy, nullptr, nullptr), S_OK);
     for (int i = 0; i < 3; ++i)
@@ -164,6 +165,7 @@ TEST_F(UnitMoveTest, VanishTouchesReservedUnitsAppearanceEveryUnitOfTheSide) {
         EXPECT_FLOAT_EQ(u->drawFactors[0], 1.0f);
         EXPECT_FLOAT_EQ(u->drawFactors[1], 1.0f);
     }
+    EXPECT_EQ(Count(kUnitMoveOver), 2u) << "and the appearance's";
 }
 
 TEST_F(UnitMoveTest, EffectKindFromTheModeWord) {
