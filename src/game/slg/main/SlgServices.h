@@ -2,6 +2,7 @@
 // Services of the map's main task that its procedures share: the map's
 // sound lists, its music, the HP loss on a damaging route, the defender
 // test of a coming battle and the error report of every procedure.
+#include <cstddef>
 #include <cstdint>
 
 #include "lib/base/HResult.h"
@@ -14,6 +15,7 @@ class COVlist;
 
 namespace talvenia::game::slg {
 
+class CSLGPlace;
 class CSLGUnit;
 
 // The members of "SSE.arc" the map plays, by index.
@@ -35,6 +37,18 @@ HRESULT SLGChangeBGM(std::int32_t bgm);
 void SLGReduceRoleValues(CSLGUnit* unit);
 // Whether one of the units can defend: no bit 3 and a character above 0 HP.
 bool SLGHasEligibleDefender(CSLGUnit* const* units, std::int32_t count);
+
+// The status-line messages by index (0 to 11), filled with the unit's or
+// the place's name; 8 and 9 name the place's artifact of slot 0 and its
+// level. The text is cut at a whole character to fit size. A null buffer,
+// size 0, a null unit or place, an index outside the table, 8 or 9 for a
+// unit, or 8 or 9 for a place without an artifact give E_INVALIDARG and
+// leave the buffer untouched.
+constexpr std::int32_t kSlgInfoMessageCount = 12;
+HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
+                             const CSLGUnit* unit);
+HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
+                             const CSLGPlace* place);
 
 // The text (at most 1024 bytes) with every "%" doubled, so that it can be
 // passed on as a format, reported with hr at level; at the error level hr
