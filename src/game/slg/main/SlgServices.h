@@ -9,6 +9,10 @@
 #include "lib/base/SourceLocation.h"
 #include "lib/report/Report.h"
 
+namespace talvenia::engine {
+class CTaskInfo;
+}  // namespace talvenia::engine
+
 namespace talvenia::lib {
 class COVlist;
 }  // namespace talvenia::lib
@@ -31,6 +35,11 @@ HRESULT SLGLoadSLGSE(lib::COVlist* list, std::int32_t copies, std::int32_t index
 // The map's music: stored in the control state, started unless it plays
 // already, every other number faded out; below 1 the channel fades out.
 HRESULT SLGChangeBGM(std::int32_t bgm);
+
+// The compass as the settings want it after they may have changed: made
+// when missing and hidden until the camera turns (only-while-rotating) or
+// shown, or ended when the compass is off. Failures reported and returned.
+HRESULT SLGApplyCompassSetting(engine::CTaskInfo* node);
 
 // Each role character loses 5% of its maximum HP (at least 1), never below
 // 1 and never lifting a fallen one.
