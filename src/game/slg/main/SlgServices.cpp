@@ -9,6 +9,7 @@
 #include "game/slg/model/SlgCharacter.h"
 #include "game/data/BuildingTables.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/RouteSearch.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "lib/archive/ArchiveMember.h"
@@ -212,6 +213,31 @@ HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
         return E_INVALIDARG;
     return FillInfo(buffer, size, index, artifact->GetName(),
                     static_cast<std::int32_t>(place->artifacts[0].level));
+}
+
+HRESULT SearchNextPlace(CSLGPlace* place, SSlgDestinations* list) {
+    if (list == nullptr)
+        return E_INVALIDARG;
+    *list = SSlgDestinations{};
+    if (place == nullptr)
+        return E_INVALIDARG;
+    int linked = 0;
+    CSLGPlace* next[kPlaceLinks] = {};
+    if (const HRESULT hr = place->GetNextPointList(&linked, next, nullptr, false, false);
+        Failed(hr))
+        return hr;
+    CSLGRouteSearch& search = SLGRouteSearch();
+    if (const HRESULT hr = search.SearchNextBase(place, EALLIENCETYPE_Any); Failed(hr))
+        return hr;
+    const auto add = [list](CSLGPlace* p) {
+        if (p != nullptr && list->count < kSlgDestinationCapacity)
+            list->places[list->count++] = p;
+    };
+    for (int i = 0; i < std::min(linked, kPlaceLinks); ++i)
+        add(next[i]);
+    for (int i = 0; i < search.CountFoundBases(); ++i)
+        add(search.GetFoundBase(i));
+    return S_OK;
 }
 
 void SLGEscapePercents(char* out, std::size_t size, const char* text) {

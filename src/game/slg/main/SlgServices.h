@@ -36,6 +36,18 @@ HRESULT SLGLoadSLGSE(lib::COVlist* list, std::int32_t copies, std::int32_t index
 // already, every other number faded out; below 1 the channel fades out.
 HRESULT SLGChangeBGM(std::int32_t bgm);
 
+// The places the acting unit may be sent to from place: its open linked
+// places in link-slot order, then the bases the route search reaches (of
+// any owner, each branch stopping at its first base) in the order found, at
+// most 64 in all; a linked base stands twice. The list is emptied first;
+// a null place or list is E_INVALIDARG, a failed step's HRESULT returned.
+constexpr std::int32_t kSlgDestinationCapacity = 64;
+struct SSlgDestinations {
+    CSLGPlace* places[kSlgDestinationCapacity] = {};
+    std::int32_t count = 0;
+};
+HRESULT SearchNextPlace(CSLGPlace* place, SSlgDestinations* list);
+
 // The compass as the settings want it after they may have changed: made
 // when missing and hidden until the camera turns (only-while-rotating) or
 // shown, or ended when the compass is off. Failures reported and returned.

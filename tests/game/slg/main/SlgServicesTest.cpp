@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/task/TaskServices.h"
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/SlgMapBuilder.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
 #include "game/data/BuildingTables.h"
@@ -21,6 +23,7 @@
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
 #include "game/slg/model/SlgCharacter.h"
+#include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 
@@ -227,6 +230,67 @@ TEST_F(SlgInfoMessageTest, ABadRequestLeavesTheBufferUntouched) {
     }
     EXPECT_EQ(SLGMakeInfomationStr(nullptr, 64, 5, &place_), E_INVALIDARG);
     EXPECT_EQ(SLGMakeInfomationStr(nullptr, 64, 0, &unit_), E_INVALIDARG);
+}
+
+// "s" (a road) links the road "r" and the base "b"; "r" links the bases "x"
+// and "y" and the road "q", which links the base "z"; behind "x" lies the
+// base "w", which no branch reaches past "x".
+TEST(SlgServicesTest, TheDestinationsAreTheLinkedPlacesThenTheBasesReached) {
+    fixtures::SlgMapBuilder map;
+    for (const char* road : {"s", "r", "q"})
+        (void)map.AddPoint({road, 0});
+    for (const char* base : {"b", "x", "y", "z", "w"})
+        (void)map.AddPoint({base, 1});
+    for (const auto& [a, b] : {std::pair{0, 1}, {0, 3}, {1, 4}, {1, 5}, {1, 2}, {2, 6}, {4, 7}})
+        map.Link(a, b);
+    CSLGPlaceCtrl places;
+    ASSERT_EQ(places.MakePlaceList(map.Scene()), S_OK);
+    const auto name = [](const CSLGPlace* p) { return std::string(p->GetName()); };
+    SSlgDestinations list;
+    list.places[10] = &places.GetPlaces()[0];
+    ASSERT_EQ(SearchNextPlace(&places.GetPlaces()[0], &list), S_OK);
+    ASSERT_EQ(list.count, 6);
+    EXPECT_EQ(name(list.places[0]), "r");
+    EXPECT_EQ(name(list.places[1]), "b");
+    std::multiset<std::string> bases;
+    for (int i = 2; i < list.count; ++i)
+        bases.insert(name(list.places[i]));
+    EXPECT_EQ(bases, (std::multiset<std::string>{"b", "x", "y", "z"})) << "b twice, w not at all";
+    EXPECT_EQ(list.places[10], nullptr) << "emptied first";
+
+    EXPECT_EQ(SearchNextPlace(nullptr, &list), E_INVALIDARG);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(SearchNextPlace(&places.GetPlaces()[0], nullptr), E_INVALIDARG);
+}
+
+// A chain of roads, each with six bases beside it: 72 bases reachable.
+TEST(SlgServicesTest, OverSixtyFourReachablePlacesTheListHoldsSixtyFourLinkedFirst) {
+    fixtures::SlgMapBuilder map;
+    const int start = map.AddPoint({"start", 0});
+    const int linkedBase = map.AddPoint({"linked", 1});
+    map.Link(start, linkedBase);
+    int road = start;
+    for (int r = 0; r < 12; ++r) {
+        const int next = map.AddPoint({"road" + std::to_string(r), 0});
+        map.Link(road, next);
+        road = next;
+        for (int b = 0; b < 6; ++b)
+            map.Link(road, map.AddPoint({"base" + std::to_string(r * 6 + b), 1}));
+    }
+    CSLGPlaceCtrl places;
+    ASSERT_EQ(places.MakePlaceList(map.Scene()), S_OK);
+    SSlgDestinations list;
+    ASSERT_EQ(SearchNextPlace(&places.GetPlaces()[start], &list), S_OK);
+    ASSERT_EQ(list.count, kSlgDestinationCapacity);
+    EXPECT_STREQ(list.places[0]->GetName(), "linked");
+    EXPECT_STREQ(list.places[1]->GetName(), "road0");
+    std::set<const CSLGPlace*> seen;
+    for (int i = 2; i < list.count; ++i) {
+        ASSERT_NE(list.places[i], nullptr);
+        EXPECT_NE(list.places[i]->GetKind(), 0) << "only bases after the linked places";
+        seen.insert(list.places[i]);
+    }
+    EXPECT_EQ(seen.size(), 62u) << "no base found twice";
 }
 
 TEST(SlgServicesTest, TheSoundTableNamesNineteenMembers) {
