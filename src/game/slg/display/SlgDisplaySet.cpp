@@ -20,7 +20,9 @@
 #include "game/slg/display/UnitDraw.h"
 #include "game/slg/display/UnitMove.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
@@ -83,6 +85,14 @@ public:
     }
     HRESULT ShowCompass() override {
         return TCtrlChild_Azimuth_Show(SlgChildSlots()[kCompassSlot]);
+    }
+    HRESULT MakeCompass(CTaskInfo* parent) override {
+        CTaskInfo** compass = &SlgChildSlots()[kCompassSlot];
+        return *compass != nullptr ? S_OK : TMakeAzimuth(parent, compass);
+    }
+    HRESULT HideCompass() override;
+    HRESULT KillCompass() override {
+        return TCtrlChild_Azimuth_Kill(SlgChildSlots()[kCompassSlot]);
     }
     HRESULT StartBattleIn(CTaskInfo** transition, CTaskInfo** effect, CTaskInfo* parent,
                           bool heavy) override;
@@ -241,13 +251,33 @@ HRESULT CSlgDisplaySet::TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_
         return hr;
     if (running && place == shown_)
         return S_OK;
+    // Once per place newly under the mouse, even when its window has to be
+    // tried again; without the sounds it stays silent.
+    if (place != shown_) {
+        if (CWork_SlgMain* work = GetSlgMainWork(parent); work != nullptr)
+            (void)work->PlaySLGSE(kSlgSoundPoint);
+        shown_ = place;
+    }
     std::int32_t x = windowX, y = windowY;
     if (!engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, 800, 600))
         return S_OK;
     if (const HRESULT hr = TMakePlaceInfoWnd(parent, &slots[kInfoWindowSlot], place, x, y);
         Failed(hr))
         return hr;
-    shown_ = place;
+    return S_OK;
+}
+
+// Gone at once, as it is made: the next show fades it in from nothing.
+HRESULT CSlgDisplaySet::HideCompass() {
+    CTaskInfo* node = SlgChildSlots()[kCompassSlot];
+    auto* work = node != nullptr ? dynamic_cast<CWork_SLGAzimuth*>(node->GetWork()) : nullptr;
+    if (work == nullptr)
+        return E_FAIL;
+    work->Fade(0, false);
+    work->m_alpha.Finish();
+    work->SetVertexAlpha(0);
+    work->m_show.Finish();
+    engine::DisableTaskDraw(node);
     return S_OK;
 }
 

@@ -43,6 +43,11 @@ public:
     virtual void ReleaseShared() {}
     // The compass shown again (on a turn of the camera).
     virtual HRESULT ShowCompass() { return S_OK; }
+    // The compass made in its slot when missing (drawn once shown), hidden
+    // until the next show, or ended; the stand-ins have none.
+    virtual HRESULT MakeCompass(engine::CTaskInfo* /*parent*/) { return S_OK; }
+    virtual HRESULT HideCompass() { return S_OK; }
+    virtual HRESULT KillCompass() { return S_OK; }
     // The battle lead-in: the transition, with heavy effects the blur too;
     // ended by a fade out, the battle made once the transition is gone.
     virtual HRESULT StartBattleIn(engine::CTaskInfo** /*transition*/,

@@ -7,8 +7,10 @@
 #include "engine/sound/SndManager.h"
 #include "engine/task/TaskServices.h"
 #include "game/adv/HandOver.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMenu.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgWindows.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgTutorial.h"
@@ -399,6 +401,27 @@ TaskResult TMvSlgMain_Tutorials(CTaskInfo* node) {
         return Failure(SRCLOC, hr, text::Cp932("TMakeBriefingWindow() の実行に失敗。"));
     node->SetMoveFunc(&BriefingWait, nullptr);
     return TaskResult::Continue;
+}
+
+HRESULT SLGApplyCompassSetting(CTaskInfo* node) {
+    ISlgDisplays& displays = SlgDisplays();
+    if (!g_SystemInf.GetSlgShowAzimuth()) {
+        if (GetChildTask(slot::kCompass) == nullptr)
+            return S_OK;
+        const HRESULT hr = displays.KillCompass();
+        if (Failed(hr))
+            Report(hr, SRCLOC, ReportLevel::Error, "%s",
+                   text::Cp932("TCtrlChild_Azimuth_Kill() の実行に失敗。"));
+        return hr;
+    }
+    if (GetChildTask(slot::kCompass) == nullptr) {
+        if (const HRESULT hr = displays.MakeCompass(node); Failed(hr)) {
+            Report(hr, SRCLOC, ReportLevel::Error, "%s",
+                   text::Cp932("TMakeAzimuth() の実行に失敗。"));
+            return hr;
+        }
+    }
+    return g_SystemInf.GetSlgAzimuthOnlyRotated() ? displays.HideCompass() : displays.ShowCompass();
 }
 
 }  // namespace talvenia::game::slg

@@ -657,7 +657,9 @@ TaskResult TMvSlgMain_ConfigReturn(CTaskInfo* node) {
         TaskAppHooks().ReportFatalHr(SRCLOC, hr);
         return TaskResult::Error;
     }
-    // The settings may have changed: the bloom follows the heavy effects.
+    // The settings may have changed: the compass and the bloom follow them.
+    if (Failed(SLGApplyCompassSetting(node)))
+        return TaskResult::Error;
     if (const HRESULT hr = SetSlgBloom(node, *work); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("TMakeBloomTest() の実行に失敗。"));
     work->m_bScreenOpen = 0;

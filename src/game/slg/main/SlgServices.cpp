@@ -7,7 +7,10 @@
 #include "engine/sound/SoundControl.h"
 #include "engine/task/TaskServices.h"
 #include "game/slg/model/SlgCharacter.h"
+#include "game/data/BuildingTables.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/RouteSearch.h"
+#include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/sound/OVlist.h"
@@ -122,6 +125,119 @@ bool SLGHasEligibleDefender(CSLGUnit* const* units, std::int32_t count) {
                 return true;
     }
     return false;
+}
+
+namespace {
+
+constexpr std::int32_t kInfoArtifactSummoned = 8, kInfoArtifactReturned = 9;
+
+bool NamesArtifact(std::int32_t index) {
+    return index == kInfoArtifactSummoned || index == kInfoArtifactReturned;
+}
+
+const char* InfoFormat(std::int32_t index) {
+    switch (index) {
+        case 0:
+            return text::Cp932("[%s] の行動開始");
+        case 1:
+            return text::Cp932("移動先の拠点を選択してください");
+        case 2:
+            return text::Cp932("[%s] 行軍中");
+        case 3:
+            return text::Cp932("[%s] は待機しました");
+        case 4:
+            return text::Cp932("[%s] の行動完了");
+        case 5:
+            return text::Cp932("[%s] に到着しました");
+        case 6:
+            return text::Cp932("[%s] を占拠しました");
+        case 7:
+            return text::Cp932("[%s] を占拠されました");
+        case 8:
+            return text::Cp932("[%s Lv.%d] を召喚しました");
+        case 9:
+            return text::Cp932("[%s Lv.%d] を送還しました");
+        case 10:
+            return text::Cp932("[%s] の神性強化が終了しました");
+        case 11:
+            return "%s";
+        default:
+            return nullptr;
+    }
+}
+
+// The whole characters of text that fit size bytes with the terminator.
+void CopyWholeCharacters(char* out, std::size_t size, const char* text) {
+    std::size_t n = 0;
+    for (const char* p = text; *p != '\0';) {
+        const char* next = text::NextChar(p);
+        const auto bytes = static_cast<std::size_t>(next - p);
+        if (n + bytes >= size)
+            break;
+        for (std::size_t i = 0; i < bytes; ++i)
+            out[n++] = p[i];
+        p = next;
+    }
+    out[n] = '\0';
+}
+
+HRESULT FillInfo(char* buffer, std::size_t size, std::int32_t index, const char* name,
+                 std::int32_t level) {
+    const char* format = InfoFormat(index);
+    if (format == nullptr)
+        return E_INVALIDARG;
+    // Names are at most 64 bytes: the longest message fits with room.
+    char text[512] = {};
+    (void)std::snprintf(text, sizeof text, format, name != nullptr ? name : "", level);
+    CopyWholeCharacters(buffer, size, text);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
+                             const CSLGUnit* unit) {
+    if (buffer == nullptr || size == 0 || unit == nullptr || NamesArtifact(index))
+        return E_INVALIDARG;
+    return FillInfo(buffer, size, index, unit->name, 0);
+}
+
+HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
+                             const CSLGPlace* place) {
+    if (buffer == nullptr || size == 0 || place == nullptr)
+        return E_INVALIDARG;
+    if (!NamesArtifact(index))
+        return FillInfo(buffer, size, index, place->GetName(), 0);
+    const CBuilding* artifact = place->GetArtifact(0, true);
+    if (artifact == nullptr)
+        return E_INVALIDARG;
+    return FillInfo(buffer, size, index, artifact->GetName(),
+                    static_cast<std::int32_t>(place->artifacts[0].level));
+}
+
+HRESULT SearchNextPlace(CSLGPlace* place, SSlgDestinations* list) {
+    if (list == nullptr)
+        return E_INVALIDARG;
+    *list = SSlgDestinations{};
+    if (place == nullptr)
+        return E_INVALIDARG;
+    int linked = 0;
+    CSLGPlace* next[kPlaceLinks] = {};
+    if (const HRESULT hr = place->GetNextPointList(&linked, next, nullptr, false, false);
+        Failed(hr))
+        return hr;
+    CSLGRouteSearch& search = SLGRouteSearch();
+    if (const HRESULT hr = search.SearchNextBase(place, EALLIENCETYPE_Any); Failed(hr))
+        return hr;
+    const auto add = [list](CSLGPlace* p) {
+        if (p != nullptr && list->count < kSlgDestinationCapacity)
+            list->places[list->count++] = p;
+    };
+    for (int i = 0; i < std::min(linked, kPlaceLinks); ++i)
+        add(next[i]);
+    for (int i = 0; i < search.CountFoundBases(); ++i)
+        add(search.GetFoundBase(i));
+    return S_OK;
 }
 
 void SLGEscapePercents(char* out, std::size_t size, const char* text) {

@@ -9,15 +9,22 @@
 
 #include "SlgDisplayFixture.h"
 #include "game/slg/commands/SlgMainControls.h"
+#include "engine/save/SystemInf.h"
+#include "engine/sound/SoundSystem.h"
+#include "fixtures/OggFiles.h"
+#include "game/slg/display/Azimuth.h"
+#include "game/slg/display/PlaceInfo.h"
 #include "game/slg/display/ReservePlace.h"
 #include "game/slg/display/StatePanel.h"
 #include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "game/title/TitleScreens.h"
 
 namespace talvenia::game::slg {
 
@@ -90,6 +97,122 @@ TEST_F(SlgDisplaySetTest, APlayerUnitsPanelsGoInTheirSlotsAndTheEraseEndsAllButT
     ASSERT_EQ(displays.ShowStatePanel(Map(), false), S_OK);
     ASSERT_TRUE(Until([&] { return GetChildTask(slot::kStatePanel) == nullptr; }, 100))
         << "it slides out and goes";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The place under the mouse: both place tasks follow a new place and its
+// sound plays once for it; off every place both end.
+TEST_F(SlgDisplaySetTest, ANewPlaceUnderTheMouseMovesBothTasksAndSoundsOnce) {
+    // The point sound long enough to be still sounding when it is counted.
+    std::vector<fixtures::VoskMember> sounds;
+    for (int i = 0; i < kSlgSoundCount; ++i)
+        sounds.push_back({SlgSoundName(i), fixtures::EncodeOggVorbis(fixtures::SinePcm(
+                                               1, 22050, i == kSlgSoundPoint ? 22050 * 5 : 2205))});
+    fixtures::WriteFileBytes(dir_.File("SSE.arc"), fixtures::BuildVoskArchive(sounds).bytes);
+    engine::ConfigureSoundOutput(true);
+    ASSERT_TRUE(engine::InitSoundSystem(nullptr));
+    g_SystemInf.SetPlaySystem(true);
+    ToScriptWait();
+    lib::COVlist& point = MapWork()->m_se[kSlgSoundPoint];
+    ASSERT_EQ(point.Count(), 3);
+    const auto sounding = [&] {
+        int n = 0;
+        for (int i = 0; i < point.Count(); ++i)
+            n += point.Voice(i)->IsPlaying() ? 1 : 0;
+        return n;
+    };
+    std::vector<CSLGPlace*> front;
+    for (int i = 0; i < SLGPlaceCtrl().GetPlaceCount(); ++i)
+        if (CSLGPlace& p = SLGPlaceCtrl().GetPlaces()[i]; p.inFront != 0 && p.point != nullptr)
+            front.push_back(&p);
+    ASSERT_GE(front.size(), 2u);
+    CTaskInfo*& highlight = SlgChildSlots()[8];
+    CTaskInfo*& window = SlgChildSlots()[9];
+    const auto hover = [&](const CSLGPlace* p) {
+        return SlgDisplays().TrackPlaceInfo(Map(), true, p->screenPos[0], p->screenPos[1]);
+    };
+    const auto shows = [&](const CSLGPlace* p) {
+        return highlight != nullptr && window != nullptr &&
+               dynamic_cast<CWork_PlaceDrawInfo*>(highlight->GetWork())->m_place == p &&
+               dynamic_cast<CWork_PlaceInfoWnd*>(window->GetWork())->m_place == p;
+    };
+    ASSERT_EQ(hover(front[0]), S_OK);
+    EXPECT_TRUE(shows(front[0]));
+    EXPECT_EQ(sounding(), 1);
+    ASSERT_EQ(hover(front[0]), S_OK);
+    Step(16);
+    ASSERT_EQ(hover(front[0]), S_OK);
+    EXPECT_EQ(sounding(), 1) << "the same place again is silent";
+    CTaskInfo* const highlightBefore = highlight;
+    ASSERT_EQ(hover(front[1]), S_OK);
+    EXPECT_TRUE(shows(front[1]));
+    EXPECT_EQ(highlight, highlightBefore) << "the tasks move on, not made anew";
+    EXPECT_EQ(sounding(), 2) << "once for the new place";
+
+    // Off every place: a point far from all of them.
+    ASSERT_EQ(SlgDisplays().TrackPlaceInfo(Map(), true, -500, -500), S_OK);
+    ASSERT_TRUE(Until([&] { return highlight == nullptr && window == nullptr; }, 50));
+    ASSERT_EQ(hover(front[1]), S_OK);
+    EXPECT_TRUE(shows(front[1]));
+    EXPECT_EQ(sounding(), 3) << "back on a place is a new place";
+    tasks_->controller.Clear();
+    engine::ShutdownSoundSystem();
+}
+
+HRESULT NoConfigScreen(std::uint8_t*) {
+    return S_OK;
+}
+
+// Back from the configuration screen the compass follows its two settings:
+// made when missing, hidden until the camera turns or shown, or ended.
+TEST_F(SlgDisplaySetTest, TheConfigurationsReturnSetsTheCompassAsTheSettingsSay) {
+    ToScriptWait();
+    game::SetConfigScreen(&NoConfigScreen);
+    struct Case {
+        const char* what;
+        bool missing, show, onlyRotated;
+        bool exists, drawn;
+    } cases[] = {
+        {"shown, now only while turning", false, true, true, true, false},
+        {"missing, always shown", true, true, false, true, true},
+        {"missing, only while turning", true, true, true, true, false},
+        {"hidden, now always shown", false, true, false, true, true},
+        {"switched off", false, false, false, false, false},
+        {"off and missing", true, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_SystemInf.SetSlgShowAzimuth(true);
+        g_SystemInf.SetSlgAzimuthOnlyRotated(false);
+        if (GetChildTask(slot::kCompass) == nullptr) {
+            ASSERT_EQ(SlgDisplays().MakeCompass(Map()), S_OK);
+        }
+        ASSERT_EQ(SlgDisplays().ShowCompass(), S_OK);
+        if (c.missing) {
+            ASSERT_EQ(TCtrlChild_Azimuth_Kill(GetChildTask(slot::kCompass)), S_OK);
+            ASSERT_TRUE(Until([&] { return GetChildTask(slot::kCompass) == nullptr; }, 10));
+        }
+        g_SystemInf.SetSlgShowAzimuth(c.show);
+        g_SystemInf.SetSlgAzimuthOnlyRotated(c.onlyRotated);
+        ASSERT_EQ(SLGSystemMenuCommand(Map(), kSystemMenuConfig), S_OK);
+        ASSERT_TRUE(Until([&] { return InScriptWait(); }, 10));
+        Step(16);
+        CTaskInfo* compass = GetChildTask(slot::kCompass);
+        ASSERT_EQ(compass != nullptr, c.exists);
+        if (compass != nullptr) {
+            EXPECT_EQ(compass->IsDrawEnabled(), c.drawn);
+        }
+    }
+    // A hidden compass comes back when the camera turns.
+    g_SystemInf.SetSlgShowAzimuth(true);
+    g_SystemInf.SetSlgAzimuthOnlyRotated(true);
+    ASSERT_EQ(SLGSystemMenuCommand(Map(), kSystemMenuConfig), S_OK);
+    ASSERT_TRUE(Until([&] { return InScriptWait(); }, 10));
+    ASSERT_NE(GetChildTask(slot::kCompass), nullptr);
+    EXPECT_FALSE(GetChildTask(slot::kCompass)->IsDrawEnabled());
+    ASSERT_EQ(SlgDisplays().ShowCompass(), S_OK);
+    EXPECT_TRUE(GetChildTask(slot::kCompass)->IsDrawEnabled());
+    game::SetConfigScreen(nullptr);
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 

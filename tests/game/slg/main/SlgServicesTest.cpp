@@ -4,14 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/save/SystemInf.h"
 #include "engine/task/TaskServices.h"
+#include "fixtures/GameTableWriter.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/SlgMapBuilder.h"
+#include "fixtures/TempDir.h"
+#include "fixtures/VoskWriter.h"
+#include "game/data/BuildingTables.h"
 #include "game/slg/main/SlgWindows.h"
+#include "lib/archive/ArchiveMember.h"
+#include "platform/text/Cp932.h"
 #include "game/slg/model/SlgCharacter.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 
 namespace talvenia::game::slg {
@@ -101,6 +114,183 @@ TEST(SlgServicesTest, ABriefingEntryKeepsItsTerminatorAndWholeCharacters) {
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(list.m_nResult, -1);
+}
+
+// Buildings of type 3, "Tower" at every level and difficulty, loaded.
+class SlgInfoMessageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<fixtures::VoskMember> members;
+        for (int type = 1; type <= 12; ++type) {
+            std::vector<fixtures::Bytes> records;
+            for (int r = 0; r < 30; ++r) {
+                fixtures::BuildingRow row;
+                row.type = type;
+                row.name = type == 3 ? "Tower" : "building";
+                row.level = r % 10 + 1;
+                records.push_back(fixtures::BuildingRecord(row));
+            }
+            char member[32];
+            std::snprintf(member, sizeof member, "building_%03d.bin", type);
+            members.push_back({member, fixtures::GameTable(records)});
+        }
+        fixtures::WriteFileBytes(dir_.File("Info000.vosk"),
+                                 fixtures::BuildVoskArchive(members).bytes);
+        lib::ResetArchiveState();
+        lib::SetHdDataFolder((dir_.path().string() + "/").c_str());
+        ASSERT_EQ(LoadBuildings(), S_OK);
+        std::snprintf(point_.name, sizeof point_.name, "%s", "north");
+        place_.point = &point_;
+        std::snprintf(unit_.name, sizeof unit_.name, "%s", "Guard");
+    }
+    void TearDown() override {
+        lib::SetHdDataFolder("");
+        lib::ResetArchiveState();
+    }
+    void Build(std::uint32_t type, int level) {
+        place_.artifacts[0].typeWord = type;
+        place_.artifacts[0].level = level;
+    }
+    fixtures::TempDir dir_;
+    SSLGPoint point_;
+    CSLGPlace place_;
+    CSLGUnit unit_;
+};
+
+TEST_F(SlgInfoMessageTest, EachIndexFillsItsFormatWithTheNameOrTheArtifact) {
+    Build(3, 2);
+    struct Case {
+        std::int32_t index;
+        bool ofPlace;
+        const char* text;
+    } cases[] = {
+        {0, false, "[Guard] の行動開始"},
+        {1, false, "移動先の拠点を選択してください"},
+        {2, false, "[Guard] 行軍中"},
+        {4, false, "[Guard] の行動完了"},
+        {5, true, "[north] に到着しました"},
+        {6, true, "[north] を占拠しました"},
+        {7, true, "[north] を占拠されました"},
+        {8, true, "[Tower Lv.2] を召喚しました"},
+        {9, true, "[Tower Lv.2] を送還しました"},
+        {10, false, "[Guard] の神性強化が終了しました"},
+        {11, true, "north"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        char buffer[256] = {};
+        const HRESULT hr = c.ofPlace ? SLGMakeInfomationStr(buffer, sizeof buffer, c.index, &place_)
+                                     : SLGMakeInfomationStr(buffer, sizeof buffer, c.index, &unit_);
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(text::Cp932ToUtf8(buffer), c.text);
+    }
+}
+
+TEST_F(SlgInfoMessageTest, ATextLongerThanTheBufferIsCutAtAWholeCharacter) {
+    char buffer[32];
+    // "[north] " is 8 bytes, then two-byte characters: 9 bytes of room end
+    // inside the first of them, 10 hold it.
+    ASSERT_EQ(SLGMakeInfomationStr(buffer, 10, 5, &place_), S_OK);
+    EXPECT_STREQ(buffer, "[north] ");
+    ASSERT_EQ(SLGMakeInfomationStr(buffer, 11, 5, &place_), S_OK);
+    EXPECT_EQ(text::Cp932ToUtf8(buffer), "[north] に");
+    ASSERT_EQ(SLGMakeInfomationStr(buffer, 1, 5, &place_), S_OK);
+    EXPECT_STREQ(buffer, "");
+}
+
+// Every refusal is E_INVALIDARG with the buffer as it was.
+TEST_F(SlgInfoMessageTest, ABadRequestLeavesTheBufferUntouched) {
+    const CSLGUnit* noUnit = nullptr;
+    const CSLGPlace* noPlace = nullptr;
+    struct Case {
+        const char* what;
+        std::uint32_t artifact;
+        std::function<HRESULT(char*)> call;
+    } cases[] = {
+        {"index 8 without an artifact", 0,
+         [&](char* b) { return SLGMakeInfomationStr(b, 64, 8, &place_); }},
+        {"index 9 without an artifact", 0,
+         [&](char* b) { return SLGMakeInfomationStr(b, 64, 9, &place_); }},
+        {"a building the tables lack", 13,
+         [&](char* b) { return SLGMakeInfomationStr(b, 64, 8, &place_); }},
+        {"index 12", 3, [&](char* b) { return SLGMakeInfomationStr(b, 64, 12, &place_); }},
+        {"index -1", 3, [&](char* b) { return SLGMakeInfomationStr(b, 64, -1, &unit_); }},
+        {"an artifact asked of a unit", 3,
+         [&](char* b) { return SLGMakeInfomationStr(b, 64, 8, &unit_); }},
+        {"no place", 3, [&](char* b) { return SLGMakeInfomationStr(b, 64, 5, noPlace); }},
+        {"no unit", 3, [&](char* b) { return SLGMakeInfomationStr(b, 64, 0, noUnit); }},
+        {"no room", 3, [&](char* b) { return SLGMakeInfomationStr(b, 0, 5, &place_); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(c.artifact, 1);
+        char buffer[64] = "untouched";
+        EXPECT_EQ(c.call(buffer), E_INVALIDARG);
+        EXPECT_STREQ(buffer, "untouched");
+    }
+    EXPECT_EQ(SLGMakeInfomationStr(nullptr, 64, 5, &place_), E_INVALIDARG);
+    EXPECT_EQ(SLGMakeInfomationStr(nullptr, 64, 0, &unit_), E_INVALIDARG);
+}
+
+// "s" (a road) links the road "r" and the base "b"; "r" links the bases "x"
+// and "y" and the road "q", which links the base "z"; behind "x" lies the
+// base "w", which no branch reaches past "x".
+TEST(SlgServicesTest, TheDestinationsAreTheLinkedPlacesThenTheBasesReached) {
+    fixtures::SlgMapBuilder map;
+    for (const char* road : {"s", "r", "q"})
+        (void)map.AddPoint({road, 0});
+    for (const char* base : {"b", "x", "y", "z", "w"})
+        (void)map.AddPoint({base, 1});
+    for (const auto& [a, b] : {std::pair{0, 1}, {0, 3}, {1, 4}, {1, 5}, {1, 2}, {2, 6}, {4, 7}})
+        map.Link(a, b);
+    CSLGPlaceCtrl places;
+    ASSERT_EQ(places.MakePlaceList(map.Scene()), S_OK);
+    const auto name = [](const CSLGPlace* p) { return std::string(p->GetName()); };
+    SSlgDestinations list;
+    list.places[10] = &places.GetPlaces()[0];
+    ASSERT_EQ(SearchNextPlace(&places.GetPlaces()[0], &list), S_OK);
+    ASSERT_EQ(list.count, 6);
+    EXPECT_EQ(name(list.places[0]), "r");
+    EXPECT_EQ(name(list.places[1]), "b");
+    std::multiset<std::string> bases;
+    for (int i = 2; i < list.count; ++i)
+        bases.insert(name(list.places[i]));
+    EXPECT_EQ(bases, (std::multiset<std::string>{"b", "x", "y", "z"})) << "b twice, w not at all";
+    EXPECT_EQ(list.places[10], nullptr) << "emptied first";
+
+    EXPECT_EQ(SearchNextPlace(nullptr, &list), E_INVALIDARG);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(SearchNextPlace(&places.GetPlaces()[0], nullptr), E_INVALIDARG);
+}
+
+// A chain of roads, each with six bases beside it: 72 bases reachable.
+TEST(SlgServicesTest, OverSixtyFourReachablePlacesTheListHoldsSixtyFourLinkedFirst) {
+    fixtures::SlgMapBuilder map;
+    const int start = map.AddPoint({"start", 0});
+    const int linkedBase = map.AddPoint({"linked", 1});
+    map.Link(start, linkedBase);
+    int road = start;
+    for (int r = 0; r < 12; ++r) {
+        const int next = map.AddPoint({"road" + std::to_string(r), 0});
+        map.Link(road, next);
+        road = next;
+        for (int b = 0; b < 6; ++b)
+            map.Link(road, map.AddPoint({"base" + std::to_string(r * 6 + b), 1}));
+    }
+    CSLGPlaceCtrl places;
+    ASSERT_EQ(places.MakePlaceList(map.Scene()), S_OK);
+    SSlgDestinations list;
+    ASSERT_EQ(SearchNextPlace(&places.GetPlaces()[start], &list), S_OK);
+    ASSERT_EQ(list.count, kSlgDestinationCapacity);
+    EXPECT_STREQ(list.places[0]->GetName(), "linked");
+    EXPECT_STREQ(list.places[1]->GetName(), "road0");
+    std::set<const CSLGPlace*> seen;
+    for (int i = 2; i < list.count; ++i) {
+        ASSERT_NE(list.places[i], nullptr);
+        EXPECT_NE(list.places[i]->GetKind(), 0) << "only bases after the linked places";
+        seen.insert(list.places[i]);
+    }
+    EXPECT_EQ(seen.size(), 62u) << "no base found twice";
 }
 
 TEST(SlgServicesTest, TheSoundTableNamesNineteenMembers) {
