@@ -1,102 +1,24 @@
 // The party edit screen held open at rest on the software device: the
 // background, the all-rounder toggle, six panels of three cards, eight
-// reserve rows with their arrows and the two buttons, drawn by the real task
-// controller's frame step over the sample status art. Beside it pixman
-// composites the same layers (SRC, then OVER) as recorded from one frame of
-// the screen (RecordedFrame.h). The screen's own frame is aimed at no more
-// than pixman's.
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
-#include <memory>
+// reserve rows with their arrows and the two buttons (ScreenFrame.h). The
+// screen's own frame is aimed at no more than pixman's.
 #include <optional>
-#include <string>
 
-#include "Ratios.h"
-#include "RecordedFrame.h"
-#include "app/TaskDevice.h"
-#include "engine/draw2d/VirtualScreen.h"
-#include "engine/font/FontTable.h"
-#include "engine/graphics/Graphics.h"
-#include "engine/save/SystemInf.h"
-#include "engine/task/TaskController.h"
-#include "engine/task/TaskUtility.h"
-#include "fixtures/Bytes.h"
+#include "ScreenFrame.h"
 #include "fixtures/PartyModelBuilder.h"
-#include "fixtures/StatusArt.h"
-#include "fixtures/TempDir.h"
-#include "game/screens/ExclScreenCall.h"
-#include "game/screens/ExclScreenManager.h"
-#include "game/screens/ExclScreenWork.h"
 #include "game/screens/ScrPartyEdit.h"
-#include "game/screens/ScreenHelpers.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgUnitCtrl.h"
-#include "lib/archive/ArchiveMember.h"
-#include "lib/thread/WorkerCalls.h"
-#include "lib/timer/FrameTimer.h"
-#include "platform/gpu/Device.h"
-#include "platform/gpu/Runtime.h"
 
 namespace talvenia::game {
 
 namespace {
 
-constexpr std::uint32_t kFrameMs = 16;
-
-std::uint32_t g_now = 0;
-std::uint32_t Clock() {
-    return g_now;
-}
-bool NoSe(std::int32_t) {
-    return true;
-}
-
-// The screen takes no input here.
-class NoInput : public engine::ITaskInput {
-public:
-    void FeedInput() override {}
-    void RaiseInputLayer() override {}
-    void LowerInputLayer() override {}
-};
+using screenbench::ScreenFrame;
 
 class Screen {
 public:
     Screen() {
-        gpu::PresentParams p;
-        // The program's device: 32-bit back buffer with a 16-bit depth buffer.
-        p.backBufferFormat = gpu::fmt::X8R8G8B8;
-        p.enableAutoDepthStencil = true;
-        p.autoDepthStencilFormat = gpu::fmt::D16;
-        p.flags = gpu::kPresentFlagLockableBackBuffer;
-        if (Failed(engine::g_Graphics.Create(
-                &runtime_, 0, gpu::DeviceType::Hal, &window_,
-                gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded, &p,
-                gpu::fmt::X8R8G8B8, gpu::fmt::A8R8G8B8, 0, 800, 600, 800, 600, false)))
-            return;
-        auto recorder = std::make_unique<app::benchrun::RecordingRasteriser>();
-        recorder_ = recorder.get();
-        engine::g_Graphics.GetDevicePointer()->SetRasteriser(std::move(recorder));
-        folder_ = dir_.path().string() + "/";
-        lib::SetHdDataFolder(folder_.c_str());
-        fixtures::WriteFileBytes(folder_ + "SG000.vosk", fixtures::StatusArchive());
-        lib::ResetFrameTimerState();
-        lib::TheFrameTimer().SetClock(&Clock);
-        if (!controller_.Init(&input_, &device_))
-            return;
-        engine::SetTaskController(&controller_);
-        controller_.GetRootTask()->SetMoveFunc(&engine::NullMove, nullptr);
-        for (int i = 0; i < 4; ++i)
-            if (Failed(engine::TheFontTable().Register(&engine::BuiltInFontRows()[i], nullptr)))
-                return;
-        if (worker_.Start(nullptr, 0) != lib::WorkerResult::Done)
-            return;
-        lib::SetAppWorker(&worker_);
-        engine::g_SystemInf.SetUiAnimation(true);
-        ResetScreensState();
-        SetScreenSeHook(&NoSe);
-        engine::g_ScreenFit = {0, 0, 800, 600, 1.0, 1.0};
-
         // Six full parties and nine characters in reserve: the list scrolls.
         model_.emplace();
         int number = 1;
@@ -111,92 +33,32 @@ public:
              c = c->listNext)
             if (Failed(request_.PushChara(c, 1)))
                 return;
-        if (Failed(TMakeExclScreen(&manager_, &request_, controller_.GetRootTask())))
-            return;
-        // Open, loaded and every entrance motion over.
-        for (int i = 0; i < 400 && !AtRest(); ++i)
-            if (!Frame())
-                return;
-        for (int i = 0; i < 100; ++i)
-            (void)Frame();
-        ready_ = AtRest();
+        frame.Open(&request_, [this] {
+            auto* w = frame.ScreenWork<CKelPartyEditWork>();
+            return w != nullptr && w->IsTakingInput();
+        });
     }
     ~Screen() {
-        controller_.Clear();
-        engine::SetTaskController(nullptr);
+        frame.Close();
         model_.reset();
-        ResetScreensState();
-        SetScreenSeHook(nullptr);
-        lib::SetAppWorker(nullptr);
-        worker_.Stop();
-        engine::ReleaseFonts();
-        lib::ResetFrameTimerState();
-        lib::SetHdDataFolder("");
-        engine::g_Graphics.Release();
     }
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    // One frame of the main loop: the screens' move and draw (the device's
-    // clear and the screen's layers; nothing is presented).
-    bool Frame() {
-        (void)worker_.WaitJob(lib::CThreadWorker::kAllJobs);
-        lib::TheFrameTimer().Update();
-        const bool go = controller_.RunFrame();
-        g_now += kFrameMs;
-        lib::TheFrameTimer().MarkFrameEnd();
-        return go;
-    }
-    // The draws of one frame, kept for the pixman replay.
-    app::benchrun::RecordingRasteriser* Record() {
-        recorder_->draws.clear();
-        recorder_->recording = true;
-        const bool ran = Frame();
-        recorder_->recording = false;
-        return ran && !recorder_->draws.empty() ? recorder_ : nullptr;
-    }
-    bool Ready() const { return ready_; }
+    ScreenFrame frame;
 
 private:
-    CKelPartyEditWork* Work() const {
-        auto* m = manager_ ? dynamic_cast<CExclScreenManager*>(manager_->GetWork()) : nullptr;
-        engine::CTaskInfo* node = m ? m->GetScreenNode() : nullptr;
-        return node && engine::IsTaskAlive(node) ? dynamic_cast<CKelPartyEditWork*>(node->GetWork())
-                                                 : nullptr;
-    }
-    bool AtRest() const { return Work() != nullptr && Work()->IsTakingInput(); }
-
-    gpu::Runtime runtime_{{gpu::MakeTestDisplay("Bench")}};
-    int window_ = 0;
-    fixtures::TempDir dir_;
-    std::string folder_;
-    lib::CThreadWorker worker_;
-    NoInput input_;
-    app::CTaskDevice device_{&engine::g_Graphics};
-    engine::CTaskController controller_;
     std::optional<fixtures::PartyModelBuilder> model_;
-    engine::CTaskInfo* manager_ = nullptr;
     CExclScreenCall request_;
-    app::benchrun::RecordingRasteriser* recorder_ = nullptr;
-    bool ready_ = false;
 };
 
-Screen* g_screen = nullptr;
-app::benchrun::RecordingRasteriser* g_recorded = nullptr;
-
 void PartyEditFrame_Project(benchmark::State& state) {
-    if (g_screen == nullptr || !g_screen->Ready()) {
-        state.SkipWithError("the party edit screen did not open");
-        return;
-    }
-    for (auto _ : state)
-        if (!g_screen->Frame())
-            state.SkipWithError("the screen ended");
+    screenbench::ProjectFrame(state, "the party edit screen did not open");
 }
 BENCHMARK(PartyEditFrame_Project)->Unit(benchmark::kMicrosecond);
 
 void PartyEditFrame_Pixman(benchmark::State& state) {
-    app::benchrun::ReplayWithPixman(state, g_recorded, app::benchrun::Replay::NoPresent);
+    screenbench::PixmanFrame(state);
 }
 BENCHMARK(PartyEditFrame_Pixman)->Unit(benchmark::kMicrosecond);
 
@@ -205,10 +67,7 @@ BENCHMARK(PartyEditFrame_Pixman)->Unit(benchmark::kMicrosecond);
 }  // namespace talvenia::game
 
 int main(int argc, char** argv) {
-    using namespace talvenia::game;
-    Screen screen;
-    g_screen = &screen;
-    if (!screen.Ready() || (g_recorded = screen.Record()) == nullptr)
-        return 1;
-    return talvenia::bench::RunPaired(argc, argv, {"PartyEditFrame_Project"});
+    talvenia::game::Screen screen;
+    return talvenia::game::screenbench::RunScreenBench(screen.frame, argc, argv,
+                                                       "PartyEditFrame_Project");
 }

@@ -157,6 +157,33 @@ protected:
     fixtures::TempDir dir;
 };
 
+// Saves name the map's places and the characters' skill sets: while it
+// stands, this process reads them as the program did, from the run's
+// installation folder.
+class SlgSaveReading {
+public:
+    explicit SlgSaveReading(const std::string& install) {
+        lib::SetHdDataFolder(install.c_str());
+        game::slg::InstallSlgMapScenes();
+        skillsLoaded_ = game::slg::LoadCommonSkillArrays(nullptr) == S_OK &&
+                        game::slg::ReloadSkillTables() == S_OK;
+    }
+    ~SlgSaveReading() {
+        for (std::uint32_t n = 0; n < game::kSkillSets; ++n)
+            game::SkillSet(n).ReleaseData();
+        game::slg::SetMapSceneSource(nullptr);
+        lib::SetHdDataFolder("");
+        lib::ResetArchiveState();
+        (void)game::slg::mcrSLGInitialize();
+    }
+    SlgSaveReading(const SlgSaveReading&) = delete;
+    SlgSaveReading& operator=(const SlgSaveReading&) = delete;
+    bool SkillsLoaded() const { return skillsLoaded_; }
+
+private:
+    bool skillsLoaded_ = false;
+};
+
 TEST_F(HeadlessRunTest, RunsFramesAndEndsOnTheDestroyMessage) {
     ASSERT_EQ(Wait(Start("5")), 0);
     for (const std::string& line :
@@ -582,24 +609,9 @@ TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
     ASSERT_TRUE(fixtures::ReadPng(captured, &picture));
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_turn_capture", picture));
 
-    // The runs name the map's places: this process reads the sample map's
-    // scene as the program did.
-    lib::SetHdDataFolder(dir.File("install/").c_str());
-    game::slg::InstallSlgMapScenes();
-    const struct Restore {
-        ~Restore() {
-            for (std::uint32_t n = 0; n < game::kSkillSets; ++n)
-                game::SkillSet(n).ReleaseData();
-            game::slg::SetMapSceneSource(nullptr);
-            lib::SetHdDataFolder("");
-            lib::ResetArchiveState();
-            (void)game::slg::mcrSLGInitialize();
-        }
-    } restore;
-    // The fought characters' skill references name their sets, loaded as
-    // the program loads them.
-    ASSERT_EQ(game::slg::LoadCommonSkillArrays(nullptr), S_OK);
-    ASSERT_EQ(game::slg::ReloadSkillTables(), S_OK);
+    // The runs name the map's places and the fought characters' skill sets.
+    const SlgSaveReading reading(dir.File("install/"));
+    ASSERT_TRUE(reading.SkillsLoaded());
     const std::string saves = dir.File("data/Dorv/Talvenia/Savedata/");
     // A copy of the retry save with one byte of its strategy-map run turned
     // is refused whole, and so is the run alone.
@@ -2307,22 +2319,8 @@ TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
         ASSERT_TRUE(fixtures::ReadPng(popup, &picture));
         EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_energy_jump", picture));
     }
-    // The save names the map's places and the characters' skill sets: this
-    // process reads them as the program did.
-    lib::SetHdDataFolder(dir.File("install/").c_str());
-    game::slg::InstallSlgMapScenes();
-    const struct Restore {
-        ~Restore() {
-            for (std::uint32_t n = 0; n < game::kSkillSets; ++n)
-                game::SkillSet(n).ReleaseData();
-            game::slg::SetMapSceneSource(nullptr);
-            lib::SetHdDataFolder("");
-            lib::ResetArchiveState();
-            (void)game::slg::mcrSLGInitialize();
-        }
-    } restore;
-    ASSERT_EQ(game::slg::LoadCommonSkillArrays(nullptr), S_OK);
-    ASSERT_EQ(game::slg::ReloadSkillTables(), S_OK);
+    const SlgSaveReading reading(dir.File("install/"));
+    ASSERT_TRUE(reading.SkillsLoaded());
     ASSERT_NO_FATAL_FAILURE(
         CutSlgRun(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin"), "retry.bin"));
     {
