@@ -4,10 +4,9 @@
 // board counted up), then frozen, each further frame run through the frame
 // step (task controller, map task, window, compose, present). The party
 // window is the one party 1's command phase opens beside its command menu
-// (DrawUnitInfoWnd). Beside each pixman composites the same layers (SRC, OVER, ADD) as recorded from one
-// frame of the window, converts the frame and copies its changed rows
-// (RecordedFrame.h). Each window's frame is aimed at no more than pixman's.
-// One window a run (--window=NAME).
+// (DrawUnitInfoWnd). Beside each pixman composites the same layers (SRC, OVER, ADD) as recorded
+// from one frame of the window, converts the frame and copies its changed rows (RecordedFrame.h).
+// Each window's frame is aimed at no more than pixman's. One window a run (--window=NAME).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -151,6 +151,17 @@ protected:
         ASSERT_NE(at, file.end());
         fixtures::WriteFileBytes(dir.File(out), fixtures::Bytes(at, file.end() - 16));
     }
+    // The pixels of x0..x1, y0..y1 (ends excluded) of the capture "<frame>.png".
+    std::vector<std::uint32_t> CapturedArea(int frame, std::uint32_t x0, std::uint32_t y0,
+                                            std::uint32_t x1, std::uint32_t y1) const {
+        fixtures::Picture picture;
+        EXPECT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
+        std::vector<std::uint32_t> area;
+        for (std::uint32_t y = y0; y < y1 && y < picture.height; ++y)
+            for (std::uint32_t x = x0; x < x1 && x < picture.width; ++x)
+                area.push_back(picture.pixels[y * picture.width + x]);
+        return area;
+    }
     void WriteText(const char* name, const std::string& text) const {
         fixtures::WriteFileBytes(dir.File(name), fixtures::Bytes(text.begin(), text.end()));
     }
@@ -1987,15 +1998,7 @@ TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCo
     EXPECT_TRUE(fs::exists(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin")));
     // The unit menu's rows, open before the retry, gone under its question,
     // open again after it.
-    const auto menuRows = [&](int frame) {
-        fixtures::Picture picture;
-        EXPECT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
-        std::vector<std::uint32_t> rows;
-        for (std::uint32_t y = 111; y < 272 && y < picture.height; ++y)
-            for (std::uint32_t x = 257; x < 401 && x < picture.width; ++x)
-                rows.push_back(picture.pixels[y * picture.width + x]);
-        return rows;
-    };
+    const auto menuRows = [&](int frame) { return CapturedArea(frame, 257, 111, 401, 272); };
     const std::vector<std::uint32_t> before = menuRows(kMenu);
     ASSERT_FALSE(before.empty());
     EXPECT_NE(menuRows(kYes - 5), before) << "the question is over the map, the menu closed";
@@ -2368,18 +2371,47 @@ TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
         EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_briefing", picture));
     }
     // The system menu's rows, at the bottom right.
-    const auto menuRows = [&](int frame) {
-        fixtures::Picture picture;
-        EXPECT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
-        std::vector<std::uint32_t> rows;
-        for (std::uint32_t y = 300; y < 600 && y < picture.height; ++y)
-            for (std::uint32_t x = 660; x < 800 && x < picture.width; ++x)
-                rows.push_back(picture.pixels[y * picture.width + x]);
-        return rows;
-    };
+    const auto menuRows = [&](int frame) { return CapturedArea(frame, 660, 300, 800, 600); };
     const std::vector<std::uint32_t> first = menuRows(kMenuShown);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(menuRows(kAgainShown), first) << "the briefing gone, the map's menu again";
+}
+
+// The turn run again, and at party 1's next command phase its menu closed
+// and the system menu's retry answered "はい": the retry save written inside
+// the turn's event reloads, the event's script goes on after the save (not
+// from the top of "main", whose 184 would find the hero made already), and
+// the map's turn runs on to party 1's command menu, drawn as before the
+// retry.
+TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
+    constexpr int kMove = 480, kPlace = 520, kDefend = 640, kClose = 1000, kSystemMenu = 1010,
+                  kRetry = 1030, kYes = 1060, kBack = 1500;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
+    fs::create_directories(dir.path() / "data/Dorv/Talvenia");
+    fixtures::WriteFileBytes(dir.File("data/Dorv/Talvenia/ForceVictory"), fixtures::Bytes{0xFF});
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    std::string captures;
+    for (const int frame : {kClose - 5, kBack - 5})
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +     // new game
+                                 ClickAt(kMove, 320, 160) +           // the menu's "move"
+                                 ClickAt(kPlace, 400, 88) +           // the free place
+                                 ClickAt(kDefend, 136, 468) +         // the battle window's OK
+                                 ClickAt(kClose, 320, 75) +           // the menu's "close"
+                                 ClickAt(kSystemMenu, 200, 400, 2) +  // the system menu
+                                 ClickAt(kRetry, 720, 588) +          // its retry
+                                 ClickAt(kYes, 310, 332));            // "はい"
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kBack).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_FALSE(Logged(text::Cp932("既にキャラクタ"))) << "the story started over";
+    EXPECT_EQ(FramesRun(), kBack);
+    // The command menu's rows beside party 1 on the place it took.
+    const auto menuRows = [&](int frame) { return CapturedArea(frame, 250, 60, 386, 212); };
+    const std::vector<std::uint32_t> before = menuRows(kClose - 5);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(menuRows(kBack - 5), before) << "party 1's command menu again";
 }
 
 }  // namespace

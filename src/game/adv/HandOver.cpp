@@ -6,6 +6,7 @@
 #include "engine/effect/Fade.h"
 #include "engine/save/LocalSceneParam.h"
 #include "engine/save/SaveSlots.h"
+#include "engine/scenario/ScenarioTask.h"
 #include "engine/scenario/ScriptStd.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/sound/SndManager.h"
@@ -468,6 +469,16 @@ TaskResult AdvResumeSlgAfterLoad(CTaskInfo* node) {
         return Fatal(SRCLOC, hr);
     if (const HRESULT hr = sounds.RestartAll(); Failed(hr))
         return Fatal(SRCLOC, hr);
+    // Saved while the story ran on the map (a command of its event wrote
+    // the save) rather than waiting for it: the script stands at the command
+    // that saved. The map comes back waiting for the story and asks for its
+    // event, which steps past that command; run on its own, the story would
+    // repeat it and reach its wait first, and that request would step past
+    // the wait instead. A scene over the map goes on by itself.
+    if (work->m_bSlgEventWait == 0 && work->m_bSubAdventure == 0)
+        if (const HRESULT hr = SetScenarioHandler(work->m_pScenarioTask, &IdleHandler, nullptr);
+            Failed(hr))
+            return Fatal(SRCLOC, hr);
     if (const HRESULT hr = RequestSlg(*work, 0); Failed(hr))
         return Fatal(SRCLOC, hr);
     return TaskResult::Continue;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AdvFixture.h"
+#include "engine/save/LocalSceneParam.h"
 #include "engine/save/SaveSlots.h"
 #include "engine/scenario/ScriptStd.h"
 #include "engine/task/TaskUtility.h"
@@ -110,6 +111,16 @@ protected:
         EXPECT_EQ(Adv()->m_bBusy, 1);
         ASSERT_TRUE(Until([&] { return IsRunning(); }, 20));
     }
+    // Saves into slot 5, ends the part and loads the slot, up to the map's
+    // start.
+    void SaveAndReload() {
+        ASSERT_EQ(WriteLocalSaveBlankThumbnails(5), S_OK);
+        ASSERT_TRUE(ReleaseTaskWork(Root()));
+        Step(16);
+        Host().slot = 5;
+        Root()->SetMoveFunc(&AdvPartEnter, nullptr);
+        ASSERT_TRUE(Until([&] { return Adv() != nullptr && Adv()->m_pSlgTask != nullptr; }, 20));
+    }
     // The map asks for an event with neither text.
     void ReportEvent() {
         SSlgEventReport event{{Adv()->m_pSlgTask, kSlgReportEvent, 0}, nullptr, nullptr};
@@ -185,13 +196,7 @@ TEST_F(SubAdventureTest, ASaveTakenInASceneOverTheMapRebuildsItOnceTheMapIsReady
     BeginScene();
     ScriptWaitState().remaining = 0;  // on to the fill
     ASSERT_TRUE(Until([&] { return AdvObject::GetObjectManager().FindObject(1) != nullptr; }, 20));
-    ASSERT_EQ(WriteLocalSaveBlankThumbnails(5), S_OK);
-
-    ASSERT_TRUE(ReleaseTaskWork(Root()));
-    Step(16);
-    Host().slot = 5;
-    Root()->SetMoveFunc(&AdvPartEnter, nullptr);
-    ASSERT_TRUE(Until([&] { return Adv() != nullptr && Adv()->m_pSlgTask != nullptr; }, 20));
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
     CTWork_Adventure* adv = Adv();
     EXPECT_EQ(adv->m_bSubAdventure, 1) << "saved";
     ASSERT_TRUE(Until([&] { return AdvNode()->GetMoveFunc() == &AdvWaitSlgReady; }, 20));
@@ -209,6 +214,51 @@ TEST_F(SubAdventureTest, ASaveTakenInASceneOverTheMapRebuildsItOnceTheMapIsReady
     EXPECT_NE(AdvObject::GetObjectManager().FindObject(1), nullptr) << "the saved fill";
     EXPECT_EQ(map_.starts, 2);
     EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// A save taken on the map comes back with the script standing at the
+// command it stood at. Written while the story ran for the map (a command of
+// the map's event saved), the story waits for the map's first event request,
+// which steps past that command; written while the map had the frame, the
+// story goes on by itself. The map's request never lands past a repeated
+// wait.
+TEST_F(SubAdventureTest, ASaveTakenOnTheMapResumesItsScriptAsTheMapAsksForIt) {
+    const struct {
+        const char* name;
+        bool mapHadTheFrame;
+    } cases[] = {{"inside the map's event", false}, {"with the frame on the map", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOnMap("102 1000000 0\n102 1000000 0\n102 1000000 0\n");
+        if (c.mapHadTheFrame) {
+            ASSERT_EQ(BeginSlgEventWait(*Adv()), S_OK);
+        }
+        const std::uint32_t saved = LocalSceneParam().GetCodePosition();
+        ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+        ASSERT_TRUE(Until([&] { return IsRunning(); }, 20));
+        EXPECT_EQ(Adv()->m_bSlgEventWait, c.mapHadTheFrame ? 1 : 0) << "saved";
+        Step(16);
+        ScriptWaitState().remaining = 0;  // a wait that ran again ends here
+        for (int i = 0; i < 5; ++i)
+            Step(16);
+        if (c.mapHadTheFrame) {
+            EXPECT_NE(LocalSceneParam().GetCodePosition(), saved)
+                << "the wait ran again and the script went on";
+        } else {
+            EXPECT_EQ(LocalSceneParam().GetCodePosition(), saved) << "the story waits for the map";
+            ReportEvent();
+            EXPECT_EQ(AdvNode()->GetMoveFunc(), &AdvRunSlgEvent);
+            ASSERT_TRUE(Until([&] { return IsRunning(); }, 20));
+            const std::uint32_t next = LocalSceneParam().GetCodePosition();
+            EXPECT_NE(next, saved) << "the request steps past the saving command";
+            for (int i = 0; i < 5; ++i)
+                Step(16);
+            EXPECT_EQ(LocalSceneParam().GetCodePosition(), next) << "and waits in the next one";
+        }
+        EXPECT_TRUE(hooks_.fatal.empty());
+        ASSERT_TRUE(ReleaseTaskWork(Root()));
+        Step(16);
+    }
 }
 
 }  // namespace
