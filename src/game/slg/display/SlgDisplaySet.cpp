@@ -282,21 +282,19 @@ HRESULT CSlgDisplaySet::HideCompass() {
 }
 
 // The list of places the unit may go to is filled before the rings start:
-// the places next to its own, null after the last.
+// the destinations the unit may be sent to (SearchNextPlace), null after the last.
 HRESULT CSlgDisplaySet::ShowNextPlaces(CTaskInfo* parent, CSLGUnit* unit) {
     CTaskInfo** slot = &SlgChildSlots()[kNextPlacesSlot];
     CSLGPlace** list = SLGNextPlaces();
     std::fill(list, list + kNextPlaceSlots, nullptr);
     if (unit == nullptr)
         return TCtrlChild_PlaceDrawNext_Kill(*slot);
-    int count = 0;
-    CSLGPlace* next[kPlaceLinks] = {};
-    if (const CSLGPlace* from = unit->GetPlace(kCurrent); from != nullptr) {
-        if (const HRESULT hr = from->GetNextPointList(&count, next, nullptr, false, false);
-            Failed(hr))
+    if (CSLGPlace* from = unit->GetPlace(kCurrent); from != nullptr) {
+        SSlgDestinations found;
+        if (const HRESULT hr = SearchNextPlace(from, &found); Failed(hr))
             return hr;
+        std::copy(found.places, found.places + std::min(found.count, kNextPlaceSlots), list);
     }
-    std::copy(next, next + std::min(count, kPlaceLinks), list);
     return TMakePlaceDrawNext(parent, slot);
 }
 

@@ -76,13 +76,17 @@ TEST_F(SlgDisplaySetTest, APlayerUnitsPanelsGoInTheirSlotsAndTheEraseEndsAllButT
     EXPECT_NE(GetChildTask(slot::kNextPlaces), nullptr);
     EXPECT_NE(GetChildTask(13), nullptr) << "the unit's highlight";
     EXPECT_EQ(SlgPointedUnit(), party);
-    // The places next to north on the ring, null after them.
-    std::vector<std::string> next;
-    for (int i = 0; i < kNextPlaceSlots && SLGNextPlaces()[i] != nullptr; ++i)
-        next.emplace_back(SLGNextPlaces()[i]->GetName());
-    EXPECT_EQ(next.size(), 2u);
-    EXPECT_NE(std::find(next.begin(), next.end(), "northeast"), next.end());
-    EXPECT_NE(std::find(next.begin(), next.end(), "northwest"), next.end());
+    // The unit's destinations on the rings, null after them: the places
+    // linked to north first, then the bases the search reaches.
+    SSlgDestinations want;
+    ASSERT_EQ(SearchNextPlace(Place("north"), &want), S_OK);
+    ASSERT_GT(want.count, 2);
+    for (int i = 0; i < want.count; ++i)
+        EXPECT_EQ(SLGNextPlaces()[i], want.places[i]) << i;
+    EXPECT_EQ(SLGNextPlaces()[want.count], nullptr);
+    std::vector<std::string> linked{SLGNextPlaces()[0]->GetName(), SLGNextPlaces()[1]->GetName()};
+    std::sort(linked.begin(), linked.end());
+    EXPECT_EQ(linked, (std::vector<std::string>{"northeast", "northwest"}));
 
     ASSERT_EQ(SLGElaceInfoPanels(Map(), true), S_OK);
     ASSERT_TRUE(Until(
