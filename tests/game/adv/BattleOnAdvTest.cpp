@@ -20,6 +20,8 @@
 #include "game/battle/view/BattleMessage.h"
 #include "game/data/GameTables.h"
 #include "game/screens/ExclScreenManager.h"
+#include "game/screens/ScreenStatus.h"
+#include "game/screens/ScreenStatusLeft.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -337,9 +339,21 @@ TEST_F(BattleOnAdvTest, TheWindowsStatusRequestOpensTheScreensAndComesBackToTheW
     ASSERT_TRUE(Until([&] { return window.Work()->IsTexturesReleased(); }, 4))
         << "the screens' first message";
     EXPECT_FALSE(Logged("リクエストエラー"));
-    // The screens at rest, then their back tab.
-    for (int i = 0; i < 60; ++i)
-        Step(16);
+    // The screens at rest (their pictures load on the worker), then their
+    // back tab.
+    const auto screensAtRest = [&] {
+        auto* m = sub->screens != nullptr
+                      ? dynamic_cast<game::CExclScreenManager*>(sub->screens->GetWork())
+                      : nullptr;
+        CTaskInfo* node = m != nullptr ? m->GetScreenNode() : nullptr;
+        auto* w = node != nullptr && engine::IsTaskAlive(node)
+                      ? dynamic_cast<game::CScreenStatusInputWork*>(node->GetWork())
+                      : nullptr;
+        game::CScreenStatusLeftWork* panel = m != nullptr ? m->LeftPanel() : nullptr;
+        return w != nullptr && w->GetWorkStatus() == game::kExclWorkRunning && panel != nullptr &&
+               panel->IsReady() && w->GetFadeValue() == 255 && m->GetBackgroundAlpha() == 255;
+    };
+    ASSERT_TRUE(Until(screensAtRest, 400));
     Press(uitest::kCmdCancel);
     ASSERT_TRUE(Until([&] { return sub->screens == nullptr && sub->fade != nullptr; }, 200))
         << "the way back from black";
