@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SlgMapFixture.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "fixtures/SlgWindowArt.h"
+#include "fixtures/VoskWriter.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -45,6 +48,13 @@ protected:
         work_ = dynamic_cast<CWork_SlgMain*>(
             engine::AttachWork(node_, &engine::ReleaseWorkCallback, alloc));
         ASSERT_NE(work_, nullptr);
+        // A battle check or a pointed unit opens the party window, which
+        // loads its sheets on the worker; without them the job can fail
+        // before the window is made.
+        std::vector<fixtures::VoskMember> art;
+        fixtures::AddSlgWindowArt(&art);
+        for (const fixtures::VoskMember& m : art)
+            WriteMember("gd", m.name, m.content);
     }
     void TearDown() override {
         engine::ReleaseTask(node_, SRCLOC);

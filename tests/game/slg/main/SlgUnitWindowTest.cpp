@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "SlgTurnFixture.h"
-#include "fixtures/SlgWindowArt.h"
 #include "fixtures/StatusArt.h"
 #include "lib/input/Input.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -26,13 +25,6 @@ using slgtest::kEnemyOwner;
 
 class SlgUnitWindowTest : public slgtest::SlgTurnFixture {
 protected:
-    void SetUp() override {
-        SlgTurnFixture::SetUp();
-        std::vector<fixtures::VoskMember> art;
-        fixtures::AddSlgWindowArt(&art);
-        for (const fixtures::VoskMember& m : art)
-            WriteMember("gd", m.name, m.content);
-    }
     void TearDown() override {
         CloseMenu();
         lib::GlobalInput().SetMousePos(0);
