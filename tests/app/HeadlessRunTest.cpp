@@ -2420,7 +2420,7 @@ TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
 // from the map's own system menu (at the new game's command start). Each
 // comes back at party 1's command start with the command menu drawn as in
 // the first run, and the automatic save written again holds the same
-// strategy-map run (the whole file differs only in its times and digests).
+// strategy-map run (the whole file differs only in its times and check values).
 TEST_F(HeadlessRunTest, TheMapsAutoSaveLoadedBackReturnsToTheSameCommandStart) {
     constexpr int kMenu = 480, kBack = 800;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
