@@ -2414,6 +2414,62 @@ TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
     EXPECT_EQ(menuRows(kBack - 5), before) << "party 1's command menu again";
 }
 
+// The map's automatic save loaded back: a first run reaches party 1's
+// command start, which writes slot 700, and ends there; that save, put in
+// slot 1, is loaded by a new run from the title's load screen and by one
+// from the map's own system menu (at the new game's command start). Each
+// comes back at party 1's command start with the command menu drawn as in
+// the first run, and the automatic save written again holds the same
+// strategy-map run (the whole file differs only in its times and check values).
+TEST_F(HeadlessRunTest, TheMapsAutoSaveLoadedBackReturnsToTheSameCommandStart) {
+    constexpr int kMenu = 480, kBack = 800;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kMenu) + "=" + dir.File("480.png")).c_str(), 1);
+    WriteText("new.txt", ClickAt(kTitleMenuFrame, 400, 387));  // new game
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("new.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kMenu + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    const std::string saves = dir.File("data/Dorv/Talvenia/Savedata/");
+    const std::string autoSave = saves + "TalveniaKR4417_0700.bin";
+    ASSERT_NO_FATAL_FAILURE(CutSlgRun(autoSave, "first.bin"));
+    fs::copy_file(autoSave, saves + "TalveniaKR4417_0001.bin",
+                  fs::copy_options::overwrite_existing);
+    // The unit command menu's rows beside party 1.
+    const auto menuRows = [&](int frame) { return CapturedArea(frame, 257, 111, 401, 272); };
+    const std::vector<std::uint32_t> first = menuRows(kMenu);
+    ASSERT_FALSE(first.empty());
+
+    struct LoadCase {
+        const char* name;
+        std::string session;
+    };
+    const LoadCase cases[] = {
+        {"the title's load screen", LoadSlot1FromTheTitle()},
+        {"the map's system menu", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                      ClickAt(490, 320, 130) +          // the unit menu's "close"
+                                      ClickAt(500, 500, 300, 2) +       // the system menu
+                                      ClickAt(520, 720, 344) +          // its load
+                                      ClickAt(560, 188, 102) +          // slot 1
+                                      ClickAt(570, 188, 102) +          // its question
+                                      ClickAt(590, 290, 342)},          // "はい"
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(autoSave);
+        ::setenv("TALVENIA_CAPTURE", (std::to_string(kBack) + "=" + dir.File("800.png")).c_str(),
+                 1);
+        WriteText("load.txt", c.session);
+        ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+        ASSERT_EQ(Wait(Start(std::to_string(kBack + 2).c_str())), 0);
+        EXPECT_FALSE(Logged("ExitErrorReprot"));
+        EXPECT_EQ(menuRows(kBack), first) << "party 1's command menu again";
+        ASSERT_NO_FATAL_FAILURE(CutSlgRun(autoSave, "again.bin"));
+        EXPECT_EQ(fixtures::ReadFileBytes(dir.File("again.bin")),
+                  fixtures::ReadFileBytes(dir.File("first.bin")));
+    }
+}
+
 }  // namespace
 
 }  // namespace talvenia::app

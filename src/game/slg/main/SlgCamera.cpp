@@ -571,6 +571,10 @@ CSLGPlace* SlgLastCameraTarget() {
     return Counters().lastTarget;
 }
 
+void ClearSlgLastCameraTarget() {
+    Counters().lastTarget = nullptr;
+}
+
 void ResetSlgCamera() {
     Counters() = SCameraCounters{};
     SlgCursor() = SVirtualCursor{};

@@ -88,8 +88,11 @@ bool IsCameraCounterRunning();
 engine::TaskFunc mcrMoveCameraInit(engine::CTaskInfo* node, CSLGPlace* place, CSLGUnit* unit,
                                    std::uint32_t ms, bool samePlace);
 engine::TaskResult TMvSlgMain_CameraMove(engine::CTaskInfo* node);
-// The place the camera last flew to; null after an event cleared it.
+// The place the camera last flew to; null after a closed command menu or an
+// event cleared it, so that the next flight there flies again (the player
+// may have scrolled away since).
 CSLGPlace* SlgLastCameraTarget();
+void ClearSlgLastCameraTarget();
 
 // The turn back to the default orientation ("カメラを初期位置に戻す").
 bool IsCameraOffDefault();

@@ -8,6 +8,7 @@
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SaveSlots.h"
 #include "engine/scenario/SkipState.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTurn.h"
@@ -152,6 +153,33 @@ TaskResult GoScreenSkillSwap(CTaskInfo* node, CWork_SlgMain& work) {
         Failed(hr))
         return SlgProcFailure(SRCLOC, hr,
                               text::Cp932("mcrGoScreenSkillSwap() の実行に失敗しました。"));
+    return TaskResult::Continue;
+}
+
+// The pointed unit's show menu. The click that pointed the unit runs this in
+// its own frame and asks for the menu; a later click on the unit, while the
+// menu still waits for the unit window, goes straight to its status screen.
+TaskResult UnitShowMenuStep(CTaskInfo* node, bool clickCounts) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    FeedMouse(*work);
+    if (clickCounts && Clicked(*work) && OnUnitFigure(SlgPointedUnit()))
+        return GoScreenUnitInfo(node, *work, SlgPointedUnit());
+    work->m_bExclRequested = 0;
+    bool onLeft = false;
+    if (const HRESULT hr = WaitForUnitWindow(node, &onLeft); hr != S_OK)
+        return Failed(hr)
+                   ? SlgProcFailure(SRCLOC, hr,
+                                    text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗しました。"))
+                   : TaskResult::Continue;
+    work->m_nMenuCommand = 0;
+    if (const HRESULT hr = TMakeSlgMainMenu_UnitShowCommand(node, &SlgChildSlots()[slot::kMenu],
+                                                            SlgPointedUnit(), !onLeft);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TMakeSlgMainMenu_UnitShowCommand() の実行に失敗。"));
+    node->SetMoveFunc(&TMvSlgMain_UnitShowMenuWait, &TMvSlgMain_UnitShowMenuDispatch);
     return TaskResult::Continue;
 }
 
@@ -304,7 +332,10 @@ TaskResult TMvSlgMain_UnitCommandDispatch(CTaskInfo* node) {
         default:
             // Closed without a choice: the order stays open, the window
             // goes back to showing only.
-            return Failed(ReleaseUnitWindowInput(node)) ? TaskResult::Error : TaskResult::Continue;
+            if (Failed(ReleaseUnitWindowInput(node)))
+                return TaskResult::Error;
+            ClearSlgLastCameraTarget();
+            return TaskResult::Continue;
     }
 }
 
@@ -387,8 +418,10 @@ TaskResult TMvSlgMain_ShowPointedMenu(CTaskInfo* node) {
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
     if (SlgPointedPlace() != nullptr)
         return SlgRunNow(node, &TMvSlgMain_PlaceMenu);
-    if (SlgPointedUnit() != nullptr)
-        return SlgRunNow(node, &TMvSlgMain_UnitShowMenu);
+    if (SlgPointedUnit() != nullptr) {
+        node->SetMoveFunc(&TMvSlgMain_UnitShowMenu, nullptr);
+        return UnitShowMenuStep(node, false);
+    }
     const engine::TaskFunc back = work->PopReturnProc();
     node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_PlayerIdle, nullptr);
     return TaskResult::Continue;
@@ -442,25 +475,7 @@ TaskResult TMvSlgMain_PlaceMenuDispatch(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_UnitShowMenu(CTaskInfo* node) {
-    CWork_SlgMain* work = GetSlgMainWork(node);
-    if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    FeedMouse(*work);
-    work->m_bExclRequested = 0;
-    bool onLeft = false;
-    if (const HRESULT hr = WaitForUnitWindow(node, &onLeft); hr != S_OK)
-        return Failed(hr)
-                   ? SlgProcFailure(SRCLOC, hr,
-                                    text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗しました。"))
-                   : TaskResult::Continue;
-    work->m_nMenuCommand = 0;
-    if (const HRESULT hr = TMakeSlgMainMenu_UnitShowCommand(node, &SlgChildSlots()[slot::kMenu],
-                                                            SlgPointedUnit(), !onLeft);
-        Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TMakeSlgMainMenu_UnitShowCommand() の実行に失敗。"));
-    node->SetMoveFunc(&TMvSlgMain_UnitShowMenuWait, &TMvSlgMain_UnitShowMenuDispatch);
-    return TaskResult::Continue;
+    return UnitShowMenuStep(node, true);
 }
 
 TaskResult TMvSlgMain_UnitShowMenuWait(CTaskInfo* node) {

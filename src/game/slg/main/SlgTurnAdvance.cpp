@@ -7,6 +7,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
 #include "game/adv/HandOver.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
@@ -180,6 +181,7 @@ TaskResult TMvSlgMain_RunNextEvent(CTaskInfo* node) {
             break;
         }
     }
+    ClearSlgLastCameraTarget();
     work->m_bEventRunning = 1;
     if (const HRESULT hr = AskStory(node, top->label, top->scenario); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));

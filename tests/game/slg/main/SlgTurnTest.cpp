@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "engine/save/SaveSlots.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -143,6 +147,46 @@ TEST_F(SlgTurnTest, AMenuClosedWithoutChoiceLeavesTheOrderOpenAndAClickOnTheUnit
     party->SetFlag(unitbit::kOrderPending, false);
     Run(&TMvSlgMain_UnitClick);
     EXPECT_EQ(Move(), &TMvSlgMain_DestinationChoice) << "else straight to a destination";
+}
+
+// A flight to the place the camera last flew to stands at once; a command
+// menu closed without a choice and an event run forget that place (the
+// player may have scrolled away since), so the next flight there flies.
+TEST_F(SlgTurnTest, AClosedMenuOrAnEventLetsTheNextFlightToTheLastPlaceFly) {
+    CSLGUnit* party = Party(1, P("A"));
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        bool flies;
+    };
+    const Case cases[] = {
+        {"nothing between", [] {}, false},
+        {"the menu closed",
+         [&] {
+             work_->m_nMenuCommand = 0;
+             Run(&TMvSlgMain_UnitCommandDispatch);
+         },
+         true},
+        {"an event run",
+         [&] {
+             auto record = std::make_unique<SSLGEventStackInf>();
+             record->kind = eventbit::kWaitList | eventbit::kITList;
+             std::snprintf(record->key, sizeof record->key, "%s", "due");
+             ASSERT_EQ(SLGEventStack().PushLoaded(std::move(record)), S_OK);
+             EXPECT_EQ(Run(&TMvSlgMain_RunNextEvent), TaskResult::Continue);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Act(party, nullptr);
+        ASSERT_EQ(InitCameraCounter(*work_, P("B"), 100, false), S_OK);
+        SLGCtrl().cameraTarget[0] = -5000.0f;  // scrolled away
+        c.between();
+        ASSERT_EQ(InitCameraCounter(*work_, P("B"), 100, true), S_OK);
+        EXPECT_EQ(IsCameraCounterRunning(), c.flies);
+        SLGEventStack().ClearAll();
+    }
 }
 
 TEST_F(SlgTurnTest, WithTheDeveloperFlagKeyThreeMovesPartyThreeToThePointedPlace) {

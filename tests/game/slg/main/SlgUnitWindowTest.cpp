@@ -2,9 +2,12 @@
 // battle choice whose answer picks the pair that fights.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../../../engine/scenario/FakeInputHost.h"
 #include "SlgTurnFixture.h"
 #include "fixtures/StatusArt.h"
 #include "lib/input/Input.h"
@@ -241,6 +244,53 @@ TEST_F(SlgUnitWindowTest, TheUnitShowMenuWaitsForTheWindowAndClosedReleasesItsIn
     Run(&TMvSlgMain_UnitShowMenuDispatch);
     EXPECT_FALSE(TCtrlPartyInfoWnd_IsInputEnabled(Window()));
     EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle);
+}
+
+// The click that points another unit asks for its show menu; a further click
+// on the unit while the menu still waits for its opening window goes
+// straight to the unit's status screen, which returns to the show menu. Over
+// a window at rest the pointing click opens the menu at once, no screen.
+TEST_F(SlgUnitWindowTest, AClickOpensAPointedUnitsMenuAndAFurtherClickOnItItsStatus) {
+    fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
+    CSLGUnit* enemy = Enemy(P("C"));
+    (void)Party(1, P("A"));
+    enemy->stationing.value = 1;
+    enemy->stationing.x = 700;
+    enemy->stationing.y = 300;
+    lib::GlobalInput().SetMousePos(300u << 16 | 700u);  // on its figure
+    SlgPointedUnit() = enemy;
+    work_->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+    engine::scenariotest::FakeInputHost input;
+    engine::SetSkipStateHost(&input);
+    const std::unique_ptr<void, void (*)(void*)> restore(
+        &input, [](void*) { engine::SetSkipStateHost(nullptr); });
+    const auto clickThen = [&](const std::function<void()>& step) {
+        input.pressed = engine::input_cmd::kLeftClick;
+        step();
+        input.pressed = 0;
+    };
+
+    ASSERT_EQ(DrawUnitInfoWnd(node_, enemy), S_OK);
+    clickThen([&] { Run(&TMvSlgMain_ShowPointedMenu); });
+    EXPECT_EQ(Move(), &TMvSlgMain_UnitShowMenu) << "the menu waits for the window";
+    clickThen([&] { Frame(); });
+    EXPECT_EQ(Menu(), nullptr);
+    EXPECT_EQ(work_->TakeAfterProc(), &TMvSlgMain_UnitShowMenuAfterScreen);
+    CTaskInfo* screen = GetChildTask(slot::kExclScreen);
+    EXPECT_NE(screen, nullptr) << "the unit's status screen";
+    if (screen != nullptr)
+        engine::ReleaseTask(screen, SRCLOC);
+    SlgEndUnitWindow();
+    ResetSlgInfoPanels();
+    work_->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+
+    ASSERT_EQ(DrawUnitInfoWnd(node_, enemy), S_OK);
+    ASSERT_TRUE(RunWindowTo(kPartyInfoWait));
+    clickThen([&] { Run(&TMvSlgMain_ShowPointedMenu); });
+    EXPECT_EQ(Move(), &TMvSlgMain_UnitShowMenuWait) << "the pointing click: the menu";
+    EXPECT_NE(Menu(), nullptr);
+    EXPECT_EQ(GetChildTask(slot::kExclScreen), nullptr);
+    CloseMenu();
 }
 
 // The IP gauge as the hover sees it: one mark under the cursor or none.
