@@ -711,6 +711,9 @@ HRESULT ReadWithFallback(const char* path, engine::CTestESOPlay* play, SEsoContr
 HRESULT LoadControlFile(const char* path, CBattleCharaPlay* place) {
     place->Player().Stop();
     place->Player().Reset();
+    // The pool is drawn from its root down: the fresh root hangs under it.
+    if (engine::CTest3DObject* root = place->Player().Root())
+        root->SetBaseObject(engine::EsoObjectPool().Root(), 0, false);
     return ReadWithFallback(path, &place->Player(), &place->control);
 }
 

@@ -7,9 +7,11 @@
 
 #include "engine/eso/EsoPlay.h"
 #include "fixtures/BattleArt.h"
+#include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
 #include "fixtures/TempDir.h"
+#include "fixtures/VoskWriter.h"
 #include "game/battle/view/BattleControlFile.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/thread/WorkerCalls.h"
@@ -45,6 +47,11 @@ protected:
         lib::ResetArchiveState();
         lib::SetHdDataFolder((dir_.path().string() + "/").c_str());
         fixtures::WriteBattleArt(dir_.path().string() + "/");
+        // A fighter's pictures need a device to load into: the idle file
+        // here plays the stand-in, which has none.
+        fixtures::WriteFileBytes(
+            dir_.File("Info020.vosk"),
+            fixtures::BuildVoskArchive({{Idle().substr(8), fixtures::BattleControlFile()}}).bytes);
         engine::InstallOwnEsoTables();
         engine::InitEsoPool();
         ASSERT_EQ(worker_.Start(nullptr, 0), lib::WorkerResult::Done);

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/eso/EsoPlay.h"
 #include "fixtures/BattleArt.h"
 #include "fixtures/BattleControlWriter.h"
+#include "fixtures/BattleFighterArt.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
 #include "fixtures/TempDir.h"
@@ -185,6 +189,42 @@ TEST_F(BattleControlFileTest, AnUnreadableFileFallsBackOnceThenFails) {
     WriteControl({{"other.CD", fixtures::BattleControlFile()}});
     EXPECT_EQ(LoadControlFile("Info020\\001_none.CD", &place), E_FAIL) << "the fallback fails too";
     EXPECT_EQ(LoadControlFile("001_none.CD", &place), E_FAIL) << "no folder to fall back in";
+}
+
+// The sample's files: each fighter's animation plays its own figure, the
+// idle loops (10), the fall lets its figure go, the rest keep theirs (11).
+TEST_F(BattleControlFileTest, TheSampleFightersPlayTheirOwnFigures) {
+    WriteControl(fixtures::BattleControlMembers());
+    const struct {
+        const char* animation;
+        int flagKind;  // 0: none
+    } cases[] = {{text::Cp932("待機"), 10},
+                 {text::Cp932("ダメージ"), 11},
+                 {text::Cp932("死亡"), 0},
+                 {text::Cp932("セットアップ"), 11},
+                 {"anim", 11}};
+    for (const std::string prefix : fixtures::kFighterPrefixes)
+        for (const auto& c : cases) {
+            const std::string path = "Info020\\" + prefix + "_" + c.animation + ".CD";
+            SCOPED_TRACE(path);
+            ASSERT_EQ(ReadEsoControlFile(path.c_str(), &play(), &header_), 0);
+            ASSERT_EQ(play().Tracks().size(), 1u);
+            const engine::EsoComposition* comp = play().Tracks()[0].Selection();
+            ASSERT_NE(comp, nullptr);
+            std::vector<std::string> pictures;
+            for (const engine::EsoCommand& command : comp->commands)
+                if (command.opcode == 2)
+                    pictures.emplace_back(command.Text(0));
+            EXPECT_EQ(pictures, std::vector<std::string>{"Fighter" + prefix});
+            std::vector<int> flags;
+            for (const engine::EsoSequenceEntry& e : play().Entries())
+                if (e.kind == 10 || e.kind == 11)
+                    flags.push_back(e.kind);
+            EXPECT_EQ(flags, c.flagKind != 0 ? std::vector<int>{c.flagKind} : std::vector<int>{});
+        }
+    CBattleCharaPlay place;
+    EXPECT_EQ(LoadControlFile(text::Cp932("Info020\\001_攻撃1.cd"), &place), S_OK);
+    EXPECT_TRUE(capture_.Lines().empty()) << "the fallback file is there";
 }
 
 }  // namespace talvenia::game::battle

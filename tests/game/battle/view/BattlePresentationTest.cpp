@@ -13,6 +13,7 @@
 
 #include "../logic/BattleFixture.h"
 #include "engine/eso/EsoCamera.h"
+#include "engine/eso/EsoObject.h"
 #include "engine/font/FontTable.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/save/SystemInf.h"
@@ -402,6 +403,13 @@ TEST_F(BattlePresentationTest, TheFieldLoadsBehindTheOpeningAndIsDrawn) {
     const gpu::Vector3 left = w->ScreenPoint(0), right = w->ScreenPoint(4);
     EXPECT_LT(left.x, 400);
     EXPECT_GT(right.x, 400);
+    // The pool's one draw reaches every fighter: each player's root hangs
+    // under the pool's root.
+    for (const std::int32_t place : {0, 4}) {
+        const engine::CTest3DObject* root = w->places[place].Player().Root();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->parent, engine::EsoObjectPool().Root()) << place;
+    }
     EXPECT_TRUE(fixtures::MatchesGolden("battle-field", Capture()));
     // Around a status screen and a device reset the field gives its
     // textures up and takes them back.
