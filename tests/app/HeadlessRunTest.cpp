@@ -2338,20 +2338,21 @@ TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
 }
 
 // The briefing from the map's system menu: the story adds a tutorial (284)
-// whose event hands the map straight back. The menu's tutorial row opens
-// the briefing window; a click selects the entry (photographed), the decide
-// button runs the tutorial, the window closes and the map takes input
+// whose script shows a message on the map and hands the map back. The
+// menu's tutorial row opens the briefing window; a click selects the entry
+// (photographed), the decide button runs the tutorial, whose message shows
+// over the map (photographed), and once it has gone the map takes input
 // again: a second right click opens the same system menu as the first.
 TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
     constexpr int kClose = 490, kSystemMenu = 500, kMenuShown = 515, kTutorials = 520, kRow = 545,
-                  kSelected = kRow + 7, kDecide = kRow + 10, kAgain = 600,
-                  kAgainShown = kAgain + 15;
+                  kSelected = kRow + 7, kDecide = kRow + 10, kMessage = kDecide + 30,
+                  kAgain = kDecide + 80, kAgainShown = kAgain + 15;
     std::string story = TurnStoryWith("284 \"はじめての戦い\" \"tut\" \"\"\n");
-    story += text::Utf8ToCp932(":j tut\n238\n");
+    story += text::Utf8ToCp932(":j tut\n283 \"拠点を選んで部隊を進めよう\"\n238\n");
     fixtures::WriteSampleStory(dir.File("install/"), story);
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     std::string captures;
-    for (const int frame : {kMenuShown, kSelected, kAgainShown})
+    for (const int frame : {kMenuShown, kSelected, kMessage, kAgainShown})
         captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +     // new game
@@ -2365,10 +2366,12 @@ TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
     ASSERT_EQ(Wait(Start(std::to_string(kAgainShown + 2).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     EXPECT_FALSE(Logged(text::Cp932("指定されたチュートリアルは存在していません")));
-    {
+    EXPECT_FALSE(Logged(text::Cp932("メッセージウエイト状態でない")));
+    for (const auto& [frame, golden] : {std::pair{kSelected, "app/run_slg_briefing"},
+                                        std::pair{kMessage, "app/run_slg_tutorial_message"}}) {
         fixtures::Picture picture;
-        ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(kSelected) + ".png"), &picture));
-        EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_briefing", picture));
+        ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(golden, picture)) << golden;
     }
     // The system menu's rows, at the bottom right.
     const auto menuRows = [&](int frame) { return CapturedArea(frame, 660, 300, 800, 600); };

@@ -158,6 +158,11 @@ TaskResult BriefingWait(CTaskInfo* node) {
 
 }  // namespace
 
+bool IsSlgScriptWait(engine::TaskFunc proc) {
+    return proc == &TMvSlgMain_EventWait || proc == &TutorialEventWait<kTutorialFlag> ||
+           proc == &TutorialEventWait<kMissionInfoFlag>;
+}
+
 // ---- questions --------------------------------------------------------------------
 
 HRESULT CWork_SlgMain::MakeDialog(std::uint8_t flag, const char* text, const char* yes,

@@ -796,7 +796,7 @@ std::int32_t OnInfoWnd(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::ui
 std::int32_t OnUnitMove(CTaskInfo* node, CWork_SlgMain&, std::uint32_t c, std::uintptr_t) {
     // A script's vanish or appear ends while the map waits for the script,
     // which goes on waiting.
-    if (c == code::kUnitMoveDone && node->GetMoveFunc() != &TMvSlgMain_EventWait)
+    if (c == code::kUnitMoveDone && !IsSlgScriptWait(node->GetMoveFunc()))
         EndWait(node);
     return 1;
 }

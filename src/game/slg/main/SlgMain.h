@@ -220,6 +220,10 @@ TaskResult TMvSlgMain_Next(CTaskInfo* node);
 TaskResult TMvSlgMain_EventStep(CTaskInfo* node);
 TaskResult TMvSlgMain_EventWait(CTaskInfo* node);
 TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node);
+// Whether the procedure is one in which the map waits for a script the
+// story runs for it: its own events' wait or a tutorial's or the mission
+// information's. The script's controls start from any of them.
+bool IsSlgScriptWait(engine::TaskFunc proc);
 // The player looks around while the acting unit's order is open: pointed
 // places and units open their menus, cancel, menu or a right click the
 // system menu.

@@ -72,8 +72,21 @@ CWork_SlgMain* Work(CTaskInfo* map) {
     return map != nullptr ? dynamic_cast<CWork_SlgMain*>(map->GetWork()) : nullptr;
 }
 
+// The script's wait the last accepted control left; its procedure goes
+// back to it, so a tutorial's script goes on waiting as a tutorial's.
+engine::TaskFunc g_scriptWait = &TMvSlgMain_EventWait;
+
 bool InScriptWait(CTaskInfo* map) {
-    return map->GetMoveFunc() == &TMvSlgMain_EventWait;
+    return IsSlgScriptWait(map->GetMoveFunc());
+}
+
+// Leaves the script's wait for a control's procedure (and its follow-up).
+void LeaveScriptWait(CTaskInfo* map, engine::TaskFunc proc, engine::TaskFunc next = nullptr) {
+    g_scriptWait = map->GetMoveFunc();
+    map->SetMoveFunc(proc, next);
+}
+void BackToScriptWait(CTaskInfo* map) {
+    map->SetMoveFunc(g_scriptWait, nullptr);
 }
 
 HRESULT NotWaiting() {
@@ -126,7 +139,7 @@ public:
         if (proc == nullptr)
             return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                                  text::Cp932("mcrMoveCameraInit() の実行に失敗。"));
-        map->SetMoveFunc(proc, &TMvSlgMain_EventWait);
+        LeaveScriptWait(map, proc, map->GetMoveFunc());
         return S_OK;
     }
     HRESULT TargetPoint(CTaskInfo* map, CSLGPlace* place) override {
@@ -198,7 +211,7 @@ public:
             return hr;
         if (!InScriptWait(map))
             return NotWaiting();
-        map->SetMoveFunc(&TMvSlgMain_CameraAnimCheck, nullptr);
+        LeaveScriptWait(map, &TMvSlgMain_CameraAnimCheck);
         return S_OK;
     }
     HRESULT PlayEso(CTaskInfo* map, CSLGPlace* camera, const char* eso,
@@ -212,7 +225,7 @@ public:
             return hr;
         if (const HRESULT hr = MakeEsoScene(map); Failed(hr))
             return hr;
-        map->SetMoveFunc(&TMvSlgMain_EsoFadeOut, nullptr);
+        LeaveScriptWait(map, &TMvSlgMain_EsoFadeOut);
         return S_OK;
     }
     HRESULT DrawInfoMessage(CTaskInfo* map, const char* text, std::uint32_t ms) override {
@@ -223,7 +236,7 @@ public:
         if (const HRESULT hr = SlgDisplays().ShowInfoText(map, text, static_cast<std::int32_t>(ms));
             Failed(hr))
             return hr;
-        map->SetMoveFunc(&TMvSlgMain_InfoMessageWait, nullptr);
+        LeaveScriptWait(map, &TMvSlgMain_InfoMessageWait);
         return S_OK;
     }
     HRESULT UnitMove(CTaskInfo* map, bool walkAll, CSLGUnit* unit, CSLGPlace* place) override {
@@ -235,7 +248,7 @@ public:
         SlgPointedUnit() = unit;
         unit->places[kNext] = place;
         SlgPointedPlace() = place;
-        map->SetMoveFunc(&TMvSlgMain_ScriptMoveStart, nullptr);
+        LeaveScriptWait(map, &TMvSlgMain_ScriptMoveStart);
         return S_OK;
     }
     HRESULT EnableViewMode(CTaskInfo* map, bool on, bool teamEdit) override {
@@ -339,7 +352,7 @@ TaskResult FadeThen(CTaskInfo* map, std::uint32_t ms, bool fadeIn, engine::TaskF
 
 TaskResult TMvSlgMain_InfoMessageWait(CTaskInfo* node) {
     if (GetChildTask(slot::kInfoDraw) == nullptr)
-        node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+        BackToScriptWait(node);
     return TaskResult::Continue;
 }
 
@@ -432,7 +445,7 @@ TaskResult TMvSlgMain_ScriptMoveEnd(CTaskInfo* node) {
     g_walk = SScriptWalk{};
     SlgPointedUnit() = nullptr;
     SlgPointedPlace() = nullptr;
-    node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+    BackToScriptWait(node);
     return TaskResult::Continue;
 }
 
@@ -497,7 +510,7 @@ TaskResult TMvSlgMain_EsoDone(CTaskInfo* node) {
         g_openingEso = false;
         return SlgRunNow(node, &TMvSlgMain_OpeningNext);
     }
-    node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+    BackToScriptWait(node);
     return TaskResult::Continue;
 }
 
@@ -627,7 +640,7 @@ TaskResult TMvSlgMain_CameraAnimDone(CTaskInfo* node) {
         g_openingCameraAnim = false;
         return SlgRunNow(node, &TMvSlgMain_OpeningNext);
     }
-    node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
+    BackToScriptWait(node);
     return TaskResult::Continue;
 }
 
@@ -637,6 +650,7 @@ void InstallSlgMainControls() {
     ResetSlgCamera();
     ResetSlgInfoPanels();
     g_walk = SScriptWalk{};
+    g_scriptWait = &TMvSlgMain_EventWait;
     g_banner[0][0] = g_banner[1][0] = '\0';
     g_esoPlaying = g_openingEso = g_openingCameraAnim = false;
 }

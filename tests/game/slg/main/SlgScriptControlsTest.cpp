@@ -10,12 +10,15 @@
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"
+#include "game/slg/main/SlgWindows.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 
@@ -259,6 +262,39 @@ TEST_F(SlgScriptControlsTest, TheCommandPhaseShowsThePanelsAndTheWalkTakesThemDo
     ASSERT_TRUE(Until([&] { return displays_.Saw("panel off"); }, 200))
         << "no player unit acts next";
     EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The briefing window as if its first entry were chosen at once.
+HRESULT ChooseFirstTutorial(CTaskInfo**, CTaskInfo*, CBriefingDataList* list, std::int32_t,
+                            std::int32_t, std::uint32_t, std::uint32_t) {
+    list->m_nResult = 0;
+    return S_OK;
+}
+
+// A tutorial's script runs while the map waits for the tutorial's event:
+// its message and camera move are taken there, and each hands the map back
+// to that wait, so the tutorial ends as a tutorial (its flag cleared, the
+// turn resumed) rather than as one of the map's own events.
+TEST_F(SlgScriptControlsTest, ATutorialsScriptShowsItsMessageAndMovesTheCameraOnTheMap) {
+    SetBriefingWindow(&ChooseFirstTutorial);
+    StartOnMap(
+        "238\n234\n102 1000000 0\n"
+        ":j lesson\n283 \"welcome\"\n240 \"east\" 100\n238\n");
+    ToLookAround();
+    ASSERT_EQ(SLGTutorial().AddTutorial("lesson", "", "First steps"), S_OK);
+    const std::uint32_t flags = SLGCtrl().controlFlags;
+    ASSERT_EQ(SLGSystemMenuCommand(Map(), menu_cmd::kTutorials), S_OK);
+    ASSERT_TRUE(Until([&] { return displays_.Saw("text welcome 2000"); }, 100));
+    EXPECT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_InfoMessageWait);
+    EXPECT_NE(SLGCtrl().controlFlags & 0x10000u, 0u) << "still the tutorial's event";
+    ASSERT_TRUE(Until([&] { return Map()->GetMoveFunc() == &TMvSlgMain_PlayerIdle; }, 400));
+    EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[0], 300.0f) << "the camera flew to the east";
+    EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[2], 0.0f);
+    EXPECT_EQ(SLGCtrl().controlFlags, flags);
+    EXPECT_EQ(MapWork()->m_bEventRunning, 0u);
+    EXPECT_FALSE(Logged("メッセージウエイト状態でない"));
+    EXPECT_TRUE(hooks_.fatal.empty());
+    SetBriefingWindow(nullptr);
 }
 
 }  // namespace
