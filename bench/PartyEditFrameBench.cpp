@@ -52,22 +52,8 @@ private:
     CExclScreenCall request_;
 };
 
-void PartyEditFrame_Project(benchmark::State& state) {
-    screenbench::ProjectFrame(state, "the party edit screen did not open");
-}
-BENCHMARK(PartyEditFrame_Project)->Unit(benchmark::kMicrosecond);
-
-void PartyEditFrame_Pixman(benchmark::State& state) {
-    screenbench::PixmanFrame(state);
-}
-BENCHMARK(PartyEditFrame_Pixman)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 }  // namespace talvenia::game
 
-int main(int argc, char** argv) {
-    talvenia::game::Screen screen;
-    return talvenia::game::screenbench::RunScreenBench(screen.frame, argc, argv,
-                                                       "PartyEditFrame_Project");
-}
+TALVENIA_SCREEN_FRAME_BENCH(PartyEditFrame, "the party edit screen did not open")

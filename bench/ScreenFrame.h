@@ -196,3 +196,24 @@ inline int RunScreenBench(ScreenFrame& frame, int argc, char** argv, const char*
 }
 
 }  // namespace talvenia::game::screenbench
+
+// The paired benchmarks and main of a screen bench, whose talvenia::game::Screen
+// opens its screen into the member `frame`; `what` is the error when it did not.
+#define TALVENIA_SCREEN_FRAME_BENCH(Name, what)                                      \
+    namespace talvenia::game {                                                       \
+    namespace {                                                                      \
+    void Name##_Project(benchmark::State& state) {                                   \
+        screenbench::ProjectFrame(state, what);                                      \
+    }                                                                                \
+    BENCHMARK(Name##_Project)->Unit(benchmark::kMicrosecond);                        \
+    void Name##_Pixman(benchmark::State& state) {                                    \
+        screenbench::PixmanFrame(state);                                             \
+    }                                                                                \
+    BENCHMARK(Name##_Pixman)->Unit(benchmark::kMicrosecond);                         \
+    }                                                                                \
+    }                                                                                \
+    int main(int argc, char** argv) {                                                \
+        talvenia::game::Screen screen;                                               \
+        return talvenia::game::screenbench::RunScreenBench(screen.frame, argc, argv, \
+                                                           #Name "_Project");        \
+    }

@@ -134,22 +134,8 @@ private:
     bool pressed_ = false;
 };
 
-void SkillScreenFrame_Project(benchmark::State& state) {
-    screenbench::ProjectFrame(state, "the skill screen's card did not open");
-}
-BENCHMARK(SkillScreenFrame_Project)->Unit(benchmark::kMicrosecond);
-
-void SkillScreenFrame_Pixman(benchmark::State& state) {
-    screenbench::PixmanFrame(state);
-}
-BENCHMARK(SkillScreenFrame_Pixman)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 }  // namespace talvenia::game
 
-int main(int argc, char** argv) {
-    talvenia::game::Screen screen;
-    return talvenia::game::screenbench::RunScreenBench(screen.frame, argc, argv,
-                                                       "SkillScreenFrame_Project");
-}
+TALVENIA_SCREEN_FRAME_BENCH(SkillScreenFrame, "the skill screen's card did not open")

@@ -52,22 +52,8 @@ private:
     CExclScreenCall request_;
 };
 
-void StatusFrame_Project(benchmark::State& state) {
-    screenbench::ProjectFrame(state, "the status screen did not open");
-}
-BENCHMARK(StatusFrame_Project)->Unit(benchmark::kMicrosecond);
-
-void StatusFrame_Pixman(benchmark::State& state) {
-    screenbench::PixmanFrame(state);
-}
-BENCHMARK(StatusFrame_Pixman)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 }  // namespace talvenia::game
 
-int main(int argc, char** argv) {
-    talvenia::game::Screen screen;
-    return talvenia::game::screenbench::RunScreenBench(screen.frame, argc, argv,
-                                                       "StatusFrame_Project");
-}
+TALVENIA_SCREEN_FRAME_BENCH(StatusFrame, "the status screen did not open")
