@@ -567,15 +567,11 @@ HRESULT OpenStatusScreens(CTaskInfo* node, CBattle& w, slg::SPartyInfoRequest& r
     if (call == nullptr || w.statusOpen || w.skillCardOpen)
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
     CExclScreenCall& to = w.statusRequest;
-    to.Reset();
-    for (std::int32_t i = 0; i < call->GetCount(); ++i) {
-        const SExclCharaEntry entry = call->GetEntry(i);
-        if (const HRESULT hr = to.PushChara(entry.chara, entry.flag); Failed(hr))
-            return lib::ReportFailedCall(SRCLOC, hr);
-    }
-    to.currentIndex = call->currentIndex;
-    to.param = call->param;
-    to.flags = call->flags | kExclBattleLimit;
+    if (const HRESULT hr =
+            to.CopyFrom(*call, ExclCopyWords::kSelection, ExclCopyCharas::kAsTheyStand);
+        Failed(hr))
+        return lib::ReportFailedCall(SRCLOC, hr);
+    to.flags |= kExclBattleLimit;
     to.code = kExclSkillShow;
     to.skillChange = &StatusSkillChanged;
     to.skillContext = reinterpret_cast<std::uintptr_t>(&w);
