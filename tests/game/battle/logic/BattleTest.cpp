@@ -1,6 +1,7 @@
 // The battle task frame by frame: its phases in order, the turn limit, the
 // stalemate, force victory, the draw-start answers and the reward checks.
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -285,6 +286,31 @@ TEST_F(BattleTest, AVirtualBattleLeavesNoTemporaryCharacterBehind) {
         ASSERT_EQ(story_.use_count(), 1) << "the battle let go of its holder";
         story_.reset();
         EXPECT_EQ(ModelTables(), before);
+    }
+}
+
+// The reward's message fits its 160 bytes up to a name of the room left;
+// a longer one is cut to 159 bytes, kept terminated, and said.
+TEST(SorvaneMessage, ANameTooLongIsCutToTheBufferAndSaid) {
+    char message[kSorvaneMessageSize];
+    ASSERT_TRUE(FormatSorvaneMessage("", message));
+    const std::string frame = message;
+    const std::size_t room = kSorvaneMessageSize - 1 - frame.size();
+    const char* full = "SorvaneDisplay 命令\n\nバッファが足りません。";
+    const struct {
+        std::size_t length;
+        bool fits;
+    } cases[] = {{5, true}, {room, true}, {room + 1, false}, {400, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        fixtures::ReportCapture capture;
+        std::memset(message, 'x', sizeof message);
+        const std::string name(c.length, 'n');
+        EXPECT_EQ(FormatSorvaneMessage(name.c_str(), message), c.fits);
+        const std::string made(message, strnlen(message, sizeof message));
+        ASSERT_LT(made.size(), sizeof message) << "terminated";
+        EXPECT_EQ(made, (frame + name).substr(0, kSorvaneMessageSize - 1));
+        EXPECT_EQ(capture.Contains(text::Utf8ToCp932(full)), !c.fits);
     }
 }
 
