@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/data/CharaInfo.h"
+#include "lib/base/HResult.h"
 
 namespace talvenia::game {
 
@@ -38,6 +39,15 @@ struct SExclCharaEntry {
 
 using ExclSkillChangeFunc = void (*)(std::uintptr_t context, std::int32_t row, std::int32_t column);
 
+// What a request copied from another takes: every word, or only the
+// selection (current index, parameter, flags) when the copier sets the
+// rest itself.
+enum class ExclCopyWords { kAll, kSelection };
+// How the copy takes the characters: each entry as it stands, or each
+// character anew with flag 1 (so kept only where selectable), empty
+// entries left out.
+enum class ExclCopyCharas { kAsTheyStand, kSelectable };
+
 class CExclScreenCall {
 public:
     CExclScreenCall() { Init(); }
@@ -52,6 +62,9 @@ public:
         Init();
     }
     void ClearList() { list_.clear(); }
+    // Reset, then from's characters and words; the first failed push is
+    // returned. A request copied onto itself stays as it is.
+    HRESULT CopyFrom(const CExclScreenCall& from, ExclCopyWords words, ExclCopyCharas charas);
 
     // Appends {chara, flag} when the character's flag word A has bit 0, else
     // {chara, 0}.
@@ -90,6 +103,36 @@ public:
 private:
     std::vector<SExclCharaEntry> list_;
 };
+
+inline HRESULT CExclScreenCall::CopyFrom(const CExclScreenCall& from, ExclCopyWords words,
+                                         ExclCopyCharas charas) {
+    if (&from == this)
+        return S_OK;
+    Reset();
+    HRESULT result = S_OK;
+    for (const SExclCharaEntry& entry : from.list_) {
+        HRESULT hr = S_OK;
+        if (charas == ExclCopyCharas::kAsTheyStand)
+            hr = PushChara(entry.chara, entry.flag);
+        else if (entry.chara != nullptr)
+            hr = PushChara(entry.chara, 1);
+        if (Failed(hr) && !Failed(result))
+            result = hr;
+    }
+    currentIndex = from.currentIndex;
+    param = from.param;
+    flags = from.flags;
+    if (words == ExclCopyWords::kAll) {
+        code = from.code;
+        status = from.status;
+        exitTarget = from.exitTarget;
+        value = from.value;
+        mapValue = from.mapValue;
+        skillChange = from.skillChange;
+        skillContext = from.skillContext;
+    }
+    return result;
+}
 
 // Whether bit (number - 1) of mask takes the character; numbers outside
 // 1-32 have no bit and are taken only by the mask -1.

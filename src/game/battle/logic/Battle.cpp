@@ -30,9 +30,11 @@ namespace {
 
 constexpr std::uint32_t kReportBoxLevel48 = 48;
 constexpr std::uint32_t kReportBoxLevel64 = 64;
-constexpr std::size_t kSorvaneMessageSize = 160;
 constexpr std::uint32_t kDialogDrawPriority = 0xFE00C738u;
-constexpr std::uint32_t kMessageKindSorvane = 20;
+// The reward's message: shown whatever the settings say, as a plain
+// message (kind 0).
+constexpr std::uint32_t kSorvaneConfirmKind = engine::kConfirmAlways;
+constexpr std::uint32_t kSorvaneMessageKind = 0;
 // A player unit with it lets the defence side change roles.
 constexpr std::uint32_t kUnitDefenceChangesRoles = 0x40000;
 // The battle's screen fades draw over everything.
@@ -421,16 +423,10 @@ TaskResult StateSorvaneMessage(CTaskInfo* node) {
         return TaskResult::Error;
     char message[kSorvaneMessageSize];
     const CSorvane* record = SorvaneRecord(w->sorvane);
-    const int n =
-        std::snprintf(message, sizeof message, text::Cp932("Sorvaneを手に入れました。\n\n　　・%s"),
-                      record != nullptr ? record->GetName() : "");
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof message) {
-        lib::ReportBox(SRCLOC, nullptr, kReportBoxLevel48, nullptr, "%s",
-                       text::Cp932("SorvaneDisplay 命令\n\nバッファが足りません。"));
-    }
-    if (const HRESULT hr =
-            engine::CreateMessageDialogEs(&w->dialogTask, node, 0, kDialogDrawPriority,
-                                          &w->dialogMouse, message, 0, kMessageKindSorvane, 0);
+    (void)FormatSorvaneMessage(record != nullptr ? record->GetName() : "", message);
+    if (const HRESULT hr = engine::CreateMessageDialogEs(
+            &w->dialogTask, node, 0, kDialogDrawPriority, &w->dialogMouse, message,
+            kSorvaneConfirmKind, kSorvaneMessageKind, 0);
         Failed(hr))
         return Fail(hr);
     node->SetMoveFunc(&StateSorvaneScreen, nullptr);
@@ -567,15 +563,11 @@ HRESULT OpenStatusScreens(CTaskInfo* node, CBattle& w, slg::SPartyInfoRequest& r
     if (call == nullptr || w.statusOpen || w.skillCardOpen)
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
     CExclScreenCall& to = w.statusRequest;
-    to.Reset();
-    for (std::int32_t i = 0; i < call->GetCount(); ++i) {
-        const SExclCharaEntry entry = call->GetEntry(i);
-        if (const HRESULT hr = to.PushChara(entry.chara, entry.flag); Failed(hr))
-            return lib::ReportFailedCall(SRCLOC, hr);
-    }
-    to.currentIndex = call->currentIndex;
-    to.param = call->param;
-    to.flags = call->flags | kExclBattleLimit;
+    if (const HRESULT hr =
+            to.CopyFrom(*call, ExclCopyWords::kSelection, ExclCopyCharas::kAsTheyStand);
+        Failed(hr))
+        return lib::ReportFailedCall(SRCLOC, hr);
+    to.flags |= kExclBattleLimit;
     to.code = kExclSkillShow;
     to.skillChange = &StatusSkillChanged;
     to.skillContext = reinterpret_cast<std::uintptr_t>(&w);
@@ -622,6 +614,19 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
 
 void SetBattlePartyWindow(IBattlePartyWindow* window) {
     g_partyWindow = window != nullptr ? window : &g_partyStandIn;
+}
+
+bool FormatSorvaneMessage(const char* name, char (&out)[kSorvaneMessageSize]) {
+    const int n =
+        std::snprintf(out, sizeof out, text::Cp932("Sorvaneを手に入れました。\n\n　　・%s"),
+                      name != nullptr ? name : "");
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof out)
+        return true;
+    if (n < 0)
+        out[0] = '\0';
+    lib::ReportBox(SRCLOC, nullptr, kReportBoxLevel48, nullptr, "%s",
+                   text::Cp932("SorvaneDisplay 命令\n\nバッファが足りません。"));
+    return false;
 }
 
 void SetBattleScreensOpener(BattleScreensOpener opener) {

@@ -3,6 +3,7 @@
 // whole battle, runs the phases turn by turn, lets one side change roles
 // between turns, writes the characters back into the two units and
 // publishes a result its creator polls every frame.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -59,6 +60,10 @@ void SetBattlePartyWindow(IBattlePartyWindow* window);
 using BattleScreensOpener = HRESULT (*)(engine::CTaskInfo** slot, CExclScreenCall* request,
                                         engine::CTaskInfo* parent);
 void SetBattleScreensOpener(BattleScreensOpener opener);
+// The reward's message for a sorvane of that name into out; a name too
+// long for it is cut (out stays terminated), reported, and gives false.
+inline constexpr std::size_t kSorvaneMessageSize = 160;
+bool FormatSorvaneMessage(const char* name, char (&out)[kSorvaneMessageSize]);
 // The fades around the status screens opened from the window.
 inline constexpr std::uint32_t kBattleStatusFadeMs = 800;
 

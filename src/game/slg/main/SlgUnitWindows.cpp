@@ -186,24 +186,11 @@ std::int32_t SlgUnitWindowRequest(CTaskInfo* node, void* argument) {
         case kPartyRequestStatus:
         case kPartyRequestSkill: {
             CExclScreenCall& to = work->m_windowRequest;
-            to.Reset();
             work->m_bExclRequested = 1;
-            if (const auto* from =
-                    reinterpret_cast<const CExclScreenCall*>(request->report.value)) {
-                to.code = from->code;
-                to.flags = from->flags;
-                to.param = from->param;
-                to.currentIndex = from->currentIndex;
-                to.status = from->status;
-                to.exitTarget = from->exitTarget;
-                to.value = from->value;
-                to.mapValue = from->mapValue;
-                to.skillChange = from->skillChange;
-                to.skillContext = from->skillContext;
-                for (std::int32_t i = 0; i < from->GetCount(); ++i)
-                    if (CCharaInfo* c = from->GetChara(i))
-                        (void)to.PushChara(c, 1);  // kept only when selectable
-            }
+            if (const auto* from = reinterpret_cast<const CExclScreenCall*>(request->report.value))
+                (void)to.CopyFrom(*from, ExclCopyWords::kAll, ExclCopyCharas::kSelectable);
+            else
+                to.Reset();
             request->argument2 = 0;
             return 1;
         }

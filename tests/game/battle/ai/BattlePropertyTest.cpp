@@ -49,10 +49,56 @@ std::int32_t SectionTiming(std::int32_t section) {
     }
 }
 
+// Unit A's members, to tell which side attacks; each turn change checked
+// against the one before: the sides changed places exactly when the flow
+// said so, which is exactly when nobody's attack is disabled, and the
+// battle's own note of where the player stands followed.
+std::vector<const CCharaInfo*> g_unitA;
+std::vector<std::string> g_badExchanges;
+int g_exchanges = 0;
+int g_holds = 0;
+
+bool OffenceIsUnitA(CTimingflow& flow) {
+    const SFlowSideStorage* storage = flow.Offence().storage;
+    for (int slot = 0; storage != nullptr && slot < kSlots; ++slot)
+        for (const CCharaInfo* c : g_unitA)
+            if (c != nullptr && storage->sources[slot] == c)
+                return true;
+    return false;
+}
+
+bool AnyAttackDisabled(CTimingflow& flow) {
+    for (SFlowSide* side : {&flow.Offence(), &flow.Defence()})
+        for (const CFlowChar* f : side->members)
+            if (f != nullptr && f->HasStatus(statusbit::kAttackDisabled))
+                return true;
+    return false;
+}
+
 class CTimingCheck final : public CRecordingPresentation {
 public:
     explicit CTimingCheck(engine::CTaskInfo* battle)
         : CRecordingPresentation(&g_played), battle_(battle) {}
+    void PrepareTurn() override {
+        CRecordingPresentation::PrepareTurn();
+        if (CBattle* work = Flowing(); work != nullptr)
+            offenceWasA_ = OffenceIsUnitA(*work->flow);
+    }
+    void SidesExchanged(bool exchanged) override {
+        CRecordingPresentation::SidesExchanged(exchanged);
+        CBattle* work = Flowing();
+        if (work == nullptr)
+            return;
+        const std::string turn = "turn " + std::to_string(work->flow->TurnNumber()) + ": ";
+        const bool moved = OffenceIsUnitA(*work->flow) != offenceWasA_;
+        if (moved != exchanged)
+            g_badExchanges.push_back(turn + "said " + std::to_string(exchanged));
+        if (exchanged == AnyAttackDisabled(*work->flow))
+            g_badExchanges.push_back(turn + "against the attack-disabled status");
+        if (work->playerIsOffence != OffenceIsUnitA(*work->flow))
+            g_badExchanges.push_back(turn + "the player's side lost");
+        ++(exchanged ? g_exchanges : g_holds);
+    }
     void Play(std::int32_t section, const SActionEntry* entries, std::int32_t count) override {
         CRecordingPresentation::Play(section, entries, count);
         CBattle* work = nullptr;
@@ -73,7 +119,14 @@ public:
     }
 
 private:
+    CBattle* Flowing() const {
+        CBattle* work = nullptr;
+        return Succeeded(engine::GetTaskWork(battle_, &work)) && work->flow != nullptr ? work
+                                                                                       : nullptr;
+    }
+
     engine::CTaskInfo* battle_;
+    bool offenceWasA_ = true;
 };
 
 std::unique_ptr<IBattlePresentation> MakeRecording(const SBattlePresentationArgs& args) {
@@ -124,8 +177,14 @@ protected:
     SOutcome Fight(std::uint32_t seed, std::uint8_t limit) {
         fixtures::BattlePartyBuilder builder(seed);
         std::vector<fixtures::Bytes> skills;
-        for (const fixtures::SkillRow& row : builder.Skills(12))
+        for (fixtures::SkillRow row : builder.Skills(12)) {
+            // Every other seed's attacks disable the target side's next
+            // attacks (the skill flag is the status bit it gives), for the
+            // row's own opponent duration.
+            if (seed % 2 == 0 && row.type == 1)
+                row.flags |= statusbit::kAttackDisabled;
             skills.push_back(fixtures::SkillRecord(row));
+        }
         fixtures::RoleChangeRow strongest;
         strongest.practices[0] = {0, 2, 0};
         strongest.practices[1] = {1, 3, 0};
@@ -152,6 +211,10 @@ protected:
         g_outOfPhase.clear();
 
         slg::CSLGUnit* a = Unit(builder.Party());
+        g_unitA.clear();
+        for (int r = 0; r < 3; ++r)
+            g_unitA.push_back(a->GetChara(r));
+        g_badExchanges.clear();
         slg::CSLGUnit* b = Unit(builder.Party(), true);
         SParamBattleX params;
         params.turnLimit = limit;
@@ -168,6 +231,7 @@ protected:
         }
         EXPECT_TRUE(TurnsRunInOrder(g_played));
         EXPECT_TRUE(g_outOfPhase.empty()) << g_outOfPhase.front();
+        EXPECT_TRUE(g_badExchanges.empty()) << g_badExchanges.front();
         for (const SPlayedSection& s : g_played) {
             out.log += std::to_string(s.section) + ":";
             for (const SActionEntry& e : s.entries) {
@@ -244,6 +308,8 @@ protected:
 };
 
 TEST_F(BattlePropertyTest, SeededBattlesStayInBoundsAndEndWithAKnownResult) {
+    g_exchanges = 0;
+    g_holds = 0;
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const bool unlimited = seed % 3 == 0;
@@ -262,6 +328,8 @@ TEST_F(BattlePropertyTest, SeededBattlesStayInBoundsAndEndWithAKnownResult) {
         EXPECT_EQ(again.result, first.result);
         EXPECT_EQ(again.log, first.log);
     }
+    EXPECT_GT(g_exchanges, 0);
+    EXPECT_GT(g_holds, 0) << "no seed disabled an attack: the hold went untried";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The battle task frame by frame: its phases in order, the turn limit, the
 // stalemate, force victory, the draw-start answers and the reward checks.
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -213,6 +214,103 @@ TEST_F(BattleTest, ASorvaneNobodyTakesIsSaidAndTheVictoryStands) {
         EXPECT_EQ(Logged(nobody), sorvane == 1);
         EXPECT_FALSE(Logged("error")) << "both numbers are in the table's range";
         Forget(foe);
+    }
+}
+
+// Every character and unit of both sides, in list order.
+std::vector<const void*> ModelTables() {
+    slg::CSLGUnitCtrl& ctrl = slg::SLGUnitCtrl();
+    std::vector<const void*> out;
+    for (slg::CSLGCharacter* head :
+         {&ctrl.player.inside, &ctrl.player.outside, &ctrl.enemy.inside, &ctrl.enemy.outside}) {
+        for (const slg::CSLGCharacter* c = head->listNext; c != nullptr; c = c->listNext)
+            out.push_back(c);
+        out.push_back(nullptr);
+    }
+    for (slg::CSLGUnit* head : {&ctrl.player.units, &ctrl.enemy.units}) {
+        for (const slg::CSLGUnit* u = head->sideNext; u != nullptr; u = u->sideNext)
+            out.push_back(u);
+        out.push_back(nullptr);
+    }
+    return out;
+}
+
+// A virtual battle's parties are made on the player side for it alone and,
+// whoever wins, gone with its holder: the defeated stay in their units
+// until then, and the model holds just what it held before.
+TEST_F(BattleTest, AVirtualBattleLeavesNoTemporaryCharacterBehind) {
+    // A character of the story's own, there before and after.
+    slg::CSLGCharacter* own = Member(100, 100, {});
+    Forget(own);
+    slg::SLGUnitCtrl().AddCharacterToSide(false, own, "own");
+    const std::vector<const void*> before = ModelTables();
+    // Made as the script command makes them: the player side's list owns them.
+    const auto temporary = [&](std::int32_t hp, std::int32_t skill) {
+        slg::CSLGCharacter* c = Member(hp, 100, {skill, 0, 0});
+        Forget(c);
+        slg::SLGUnitCtrl().AddCharacterToSide(false, c, "temporary");
+        return c;
+    };
+    // The side that wins has two members, the other one fights alone.
+    const struct {
+        const char* name;
+        std::uint32_t flags;
+        std::int32_t power;  // of the player's attack
+        bool playerWins;
+        std::int32_t result;
+    } cases[] = {
+        {"script-driven, the player wins", 0, 80, true, kBattleVictory},
+        {"with role changes, the enemy wins", kVirtualRoleChanges, 0, false, kBattleDefeat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        story_ = std::make_shared<CLumoVirtualBattle>();
+        story_->flags = c.flags;
+        slg::CSLGCharacter* hero = temporary(c.playerWins ? 100 : 10, kAttack);
+        // The script's power for the player's attack, kept by the holder.
+        CSkillRef* cell = hero->GetBeastInfo()->GetSkillCell(0, 0);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell->GetSkill(), nullptr);
+        cell->Init(story_->KeepSkill(*cell->GetSkill(), c.power));
+        slg::CSLGCharacter* const players[3] = {
+            hero, c.playerWins ? temporary(100, kIdle) : nullptr, nullptr};
+        slg::CSLGCharacter* const enemies[3] = {temporary(c.playerWins ? 10 : 100, kAttack),
+                                                c.playerWins ? nullptr : temporary(100, kIdle),
+                                                nullptr};
+        ASSERT_EQ(story_->SetSide(0, players), S_OK);
+        ASSERT_EQ(story_->SetSide(1, enemies), S_OK);
+        story_->unitB->stateFlags |= slg::unitbit::kEnemySide;
+        EXPECT_EQ(Fight(story_->unitA, story_->unitB, 20), c.result);
+        EXPECT_EQ(story_->unitA->GetChara(0), hero) << "the defeated are kept";
+        EXPECT_EQ(story_->unitB->GetChara(0), enemies[0]);
+        ASSERT_EQ(story_.use_count(), 1) << "the battle let go of its holder";
+        story_.reset();
+        EXPECT_EQ(ModelTables(), before);
+    }
+}
+
+// The reward's message fits its 160 bytes up to a name of the room left;
+// a longer one is cut to 159 bytes, kept terminated, and said.
+TEST(SorvaneMessage, ANameTooLongIsCutToTheBufferAndSaid) {
+    char message[kSorvaneMessageSize];
+    ASSERT_TRUE(FormatSorvaneMessage("", message));
+    const std::string frame = message;
+    const std::size_t room = kSorvaneMessageSize - 1 - frame.size();
+    const char* full = "SorvaneDisplay 命令\n\nバッファが足りません。";
+    const struct {
+        std::size_t length;
+        bool fits;
+    } cases[] = {{5, true}, {room, true}, {room + 1, false}, {400, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        fixtures::ReportCapture capture;
+        std::memset(message, 'x', sizeof message);
+        const std::string name(c.length, 'n');
+        EXPECT_EQ(FormatSorvaneMessage(name.c_str(), message), c.fits);
+        const std::string made(message, strnlen(message, sizeof message));
+        ASSERT_LT(made.size(), sizeof message) << "terminated";
+        EXPECT_EQ(made, (frame + name).substr(0, kSorvaneMessageSize - 1));
+        EXPECT_EQ(capture.Contains(text::Utf8ToCp932(full)), !c.fits);
     }
 }
 
