@@ -2,13 +2,15 @@
 // The readers under fuzzing take files: each process writes its inputs below
 // a folder of its own, made fresh in the temporary folder ($TMPDIR, else
 // /tmp) and removed when the process ends normally.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -43,13 +45,34 @@ inline const std::string& FuzzFolder() {
 }
 
 // Writes path (below FuzzFolder(), folders made as needed) with the bytes.
+// Plain descriptor calls, folders only when the open says they are missing:
+// a stream and a folder walk for every input cost a tenth of a small
+// target's time.
 inline std::string WriteFuzzFileAt(const std::string& relative, const void* data,
                                    std::size_t size) {
-    const std::filesystem::path path = std::filesystem::path(FuzzFolder()) / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return path.string();
+    std::string path = FuzzFolder();
+    path += '/';
+    path += relative;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ENOENT) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+    if (fd < 0)
+        return path;  // the reader meets a missing file, as before
+    const char* bytes = static_cast<const char*>(data);
+    while (size != 0) {
+        const ssize_t done = ::write(fd, bytes, size);
+        if (done <= 0 && errno != EINTR)
+            break;
+        if (done > 0) {
+            bytes += done;
+            size -= static_cast<std::size_t>(done);
+        }
+    }
+    ::close(fd);
+    return path;
 }
 
 inline std::string WriteFuzzFile(const char* name, const std::uint8_t* data, std::size_t size) {

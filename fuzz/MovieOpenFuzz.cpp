@@ -2,7 +2,9 @@
 // path (streams, decoders, the size check), its start and its first frames
 // of pictures and sound on the null sound device. The frames are few and
 // the player's own waits are bounded, so one input takes well under a
-// second.
+// second. One player serves every input and keeps its sound buffer from
+// movie to movie, as a player opening movie after movie does: making and
+// clearing a second of sound for each input was a tenth of the time.
 #include <cstddef>
 #include <cstdint>
 
@@ -32,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!started)
         return 0;
     const std::string path = WriteFuzzFile("mv0000.bin", data, size);
-    DShowRender player;
+    static DShowRender player;
     (void)player.Init(nullptr, {0, 0, 800, 600});  // stores the rectangle only
     if (Failed(player.Open(path.c_str(), true)))
         return 0;
@@ -43,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     player.Suspend();
-    player.Close();
+    player.CloseKeepingSound();
     return 0;
 }
 

@@ -56,11 +56,11 @@ HRESULT DShowRender::Open(const char* path, bool withSound) {
     if (decoder_) {
         if (IsPlaying())
             (void)Stop();  // bounded, reports itself
-        Close();
+        CloseKeepingSound();
     }
     if (path == nullptr || os::GetPathKind(path) != os::PathKind::File) {
         ReportHResultError(SRCLOC, HR_FILE_NOT_FOUND);
-        Close();
+        CloseKeepingSound();
         return HR_FILE_NOT_FOUND;
     }
     std::unique_ptr<movie::Decoder> decoder;
@@ -69,18 +69,12 @@ HRESULT DShowRender::Open(const char* path, bool withSound) {
         if (const std::string why = movie::Decoder::LoadError(); !why.empty())
             Report(SRCLOC, ReportLevel::Error, "movie decoder not loaded : %s", why.c_str());
         ReportHResultError(SRCLOC, hr);
-        Close();
+        CloseKeepingSound();
         return hr;
     }
     const movie::MovieInfo& info = decoder->Info();
-    if (info.hasAudio) {
-        const audio::WaveFormat format = audio::Pcm16(2, movie::kAudioRate);
-        // Without a device the movie plays silently, as it does without sound.
-        if (lib::CDS2::Device() == nullptr ||
-            lib::CDS2::CreateSoundBuffer(&sound_, kSoundFrames * kFrameBytes, &format,
-                                         audio::kBufferCtrlVolume) != 1)
-            sound_.reset();
-    }
+    if (info.hasAudio)
+        sound_ = TakeSoundBuffer();
     Report(SRCLOC, ReportLevel::Information,
            sound_ ? "audio interface exist." : "audio interface not found.");
     std::snprintf(path_, sizeof path_, "%s", path);
@@ -203,9 +197,41 @@ HRESULT DShowRender::Resume(const SMovieRect* rect) {
     return Play();
 }
 
-void DShowRender::Close() {
-    if (sound_)
-        (void)sound_->Stop();  // the buffer is let go of either way
+audio::BufferPtr DShowRender::TakeSoundBuffer() {
+    // Without a device the movie plays silently, as it does without sound.
+    if (lib::CDS2::Device() == nullptr) {
+        spareSound_.reset();
+        return nullptr;
+    }
+    if (audio::BufferPtr kept = std::move(spareSound_)) {
+        // Silence first: where the feed falls behind, the buffer plays what
+        // it holds, which must not be the last movie's sound.
+        void* first = nullptr;
+        std::uint32_t bytes = 0;
+        if (Succeeded(kept->SetCurrentPosition(0)) &&
+            Succeeded(
+                kept->Lock(0, 0, &first, &bytes, nullptr, nullptr, audio::kLockEntireBuffer))) {
+            std::memset(first, 0, bytes);
+            if (Succeeded(kept->Unlock(first, bytes, nullptr, 0)))
+                return kept;
+        }
+        // A buffer that cannot be reset is let go; a new one follows.
+    }
+    audio::BufferPtr made;
+    const audio::WaveFormat format = audio::Pcm16(2, movie::kAudioRate);
+    if (lib::CDS2::CreateSoundBuffer(&made, kSoundFrames * kFrameBytes, &format,
+                                     audio::kBufferCtrlVolume) != 1)
+        made.reset();
+    return made;
+}
+
+void DShowRender::CloseKeepingSound() {
+    if (sound_) {
+        (void)sound_->Stop();  // a buffer that does not stop is let go below
+        std::uint32_t status = 0;
+        if (Succeeded(sound_->GetStatus(&status)) && (status & audio::kStatusPlaying) == 0)
+            spareSound_ = std::move(sound_);
+    }
     sound_.reset();
     current_.Reset();
     decoder_.reset();
@@ -213,6 +239,11 @@ void DShowRender::Close() {
     textureDevice_ = nullptr;
     playing_ = false;
     opened_ = 0;
+}
+
+void DShowRender::Close() {
+    CloseKeepingSound();
+    spareSound_.reset();
 }
 
 std::int64_t DShowRender::ClockUs() const {

@@ -48,7 +48,12 @@ public:
     // Opens the same file again (in the new rectangle when given), returns
     // to the kept position and volume and plays; 0 when nothing is open.
     HRESULT Resume(const SMovieRect* rect);
+    // Closes the movie and lets its sound buffer go.
     void Close();
+    // Closes the movie and keeps its stopped sound buffer for the next Open
+    // of this player, which takes it silenced instead of making one (Open
+    // and Resume close an open movie this way). Close lets it go.
+    void CloseKeepingSound();
 
     // Once a frame: feeds the sound buffer, moves the frame clock by
     // frameMs when there is no sound, takes the picture that is due.
@@ -76,6 +81,9 @@ public:
 
 private:
     void FeedSound();
+    // The stream buffer for a movie with sound: the spare one silenced and
+    // at its start, else a new one; null when there is none.
+    audio::BufferPtr TakeSoundBuffer();
     HRESULT UploadPicture(gpu::Device* device);
 
     platform::WindowHandle owner_ = nullptr;
@@ -84,6 +92,8 @@ private:
     std::int32_t opened_ = 0;
     std::unique_ptr<movie::Decoder> decoder_;
     audio::BufferPtr sound_;
+    // The last movie's stream buffer, stopped, for the next Open.
+    audio::BufferPtr spareSound_;
     bool playing_ = false;
     // Sound frames: written into the buffer (real ones and silence after
     // the end), played, where the play cursor was.

@@ -551,6 +551,8 @@ HRESULT CRenderScene::Draw(float milliseconds, const gpu::Matrix* parent) {
     if (scene_.DrawList() == nullptr || device_ == nullptr || !Drawable())
         return S_OK;
     (void)ApplyStateBlock();  // none after a release: the device keeps its states
+    if (hardwareVertexProcessing_)
+        (void)device_->SetSoftwareVertexProcessing(false);  // one path here: only the state
     AdvanceAnimations(milliseconds);
     const HRESULT hr = DrawList(nullptr, false, false, false, parent);
     if (Failed(hr))

@@ -104,6 +104,11 @@ public:
     // camera and the fog.
     HRESULT SetupDeviceStates(const gpu::Caps* caps, gpu::Device* device);
     void ReleaseStateBlock();
+    // Set by the scene preparation when the device may switch its vertex
+    // processing and the settings ask for hardware: the draws then switch
+    // software vertex processing off first.
+    void SetHardwareVertexProcessing(bool on) { hardwareVertexProcessing_ = on; }
+    bool HardwareVertexProcessing() const { return hardwareVertexProcessing_; }
     // Advances the animations and draws every object in three passes.
     HRESULT Draw(float milliseconds, const gpu::Matrix* parent);
     // Only the objects whose mesh carries the tag; no animation.
@@ -142,6 +147,7 @@ private:
     CFogState fog_;
     bool fogEnabled_ = false;
     gpu::Device* device_ = nullptr;
+    bool hardwareVertexProcessing_ = false;
     HRESULT lastError_ = S_OK;
     std::string message_;
 };

@@ -4,6 +4,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/PlaneCtrl.h"
 #include "engine/render3d/RenderScene.h"
+#include "engine/save/SystemInf.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskServices.h"
 #include "lib/input/Input.h"
@@ -124,6 +125,10 @@ HRESULT SLGPrepareSceneRender(CRenderScene* scene) {
     }
     if (scene == nullptr)
         return S_OK;
+    // The device has one vertex path: the flag is kept for the scene's draws
+    // and for whoever reads it, as the settings and the device decide it.
+    scene->SetHardwareVertexProcessing(g_Graphics.IsSoftwareVertexProcessingAllowed() &&
+                                       g_SystemInf.GetBootBlock()->m_bHardwareTnL != 0);
     return scene->SetupDeviceStates(&g_Graphics.GetCaps(), g_Graphics.GetDevicePointer());
 }
 

@@ -71,6 +71,51 @@ TEST_F(DShowRenderTest, OpenStopsAndClosesThePreviousMovie) {
     EXPECT_TRUE(Clicks(sound_.TakeMix()).empty());  // the first movie's sound is gone
 }
 
+TEST_F(DShowRenderTest, AMovieOpenedAfterOneWithSoundPlaysOnlyItsOwnSoundInStep) {
+    // The second open takes the first movie's stream buffer: stopped, at its
+    // start and silent, whether the first was closed by the open itself or
+    // by CloseKeepingSound, and whether it ran a second or never played.
+    const struct {
+        const char* what;
+        int firstFrames;
+        bool closeFirst;
+    } cases[] = {{"reopened while playing", 30, false},
+                 {"closed keeping sound", 30, true},
+                 {"never played", -1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(player_.Open(MovieFile().c_str(), true), S_OK);
+        if (c.firstFrames >= 0) {
+            ASSERT_EQ(player_.Play(), S_OK);
+            for (int step = 0; step < c.firstFrames; ++step) {
+                sound_.Advance(kFrameSamples);
+                player_.Update(0);
+            }
+        }
+        if (c.closeFirst) {
+            player_.CloseKeepingSound();
+            EXPECT_FALSE(player_.IsOpen());
+            EXPECT_FALSE(player_.HasSound());
+        }
+        (void)sound_.TakeMix();
+        ASSERT_EQ(player_.Open(MovieFile().c_str(), true), S_OK);
+        ASSERT_TRUE(player_.HasSound());
+        ASSERT_EQ(player_.SetVolume(0), S_OK);
+        ASSERT_EQ(player_.Play(), S_OK);
+        for (int step = 0; step < 10; ++step) {
+            sound_.Advance(kFrameSamples);
+            player_.Update(0);
+        }
+        EXPECT_NEAR(Shown(player_), 10, 1);
+        const std::vector<Click> clicks = Clicks(sound_.TakeMix());
+        ASSERT_EQ(clicks.size(), 10u);
+        for (std::size_t n = 0; n < clicks.size(); ++n)
+            EXPECT_EQ(clicks[n].at, fixtures::MovieClickSample(static_cast<int>(n), 25))
+                << "click " << n;
+        player_.Close();
+    }
+}
+
 TEST_F(DShowRenderTest, WithoutSoundThePicturePlaysOnTheFrameClock) {
     const struct {
         const char* what;

@@ -8,7 +8,9 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/PlaneCtrl.h"
+#include "engine/render3d/RenderScene.h"
 #include "engine/render3d/RenderUtilities.h"
+#include "engine/save/SystemInf.h"
 #include "engine/task/TaskInfo.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/ReportCapture.h"
@@ -132,6 +134,34 @@ TEST_F(BloomTest, BlurReachesRadiusPlusOneTexelsEachWay) {
     }
 }
 
+TEST_F(BloomTest, AnAddAlphaOf255IsDrawnWithVertexAlpha254) {
+    // A bloom with both alphas 0 leaves the frame and its glow in b; the add
+    // step is then drawn here by hand with a chosen vertex alpha.
+    const auto addByHand = [&](std::uint8_t alpha) {
+        DrawFrame();
+        EXPECT_EQ(device_->BeginScene(), gpu::kOk);
+        CMMPlane plane;
+        EXPECT_EQ(plane.Begin(device_), S_OK);
+        device_->SetRenderState(gpu::rs::ZEnable, gpu::rsv::ZFalse);
+        (void)SLGSetLinerFiler(device_, true, true);
+        plane.SetAdditiveBlendStates();
+        plane.SetQuadDiffuseAll(std::uint32_t{alpha} << 24 | 0xFFFFFF);
+        const gpu::Rect source{2, 2, 256, 256};
+        EXPECT_EQ(plane.BuildAndDrawQuad(0, 0, b_, &source, 800.0f / 254, 600.0f / 254, 0), S_OK);
+        plane.End();
+        EXPECT_EQ(device_->EndScene(), gpu::kOk);
+        return Screen();
+    };
+    DrawFrame();
+    ASSERT_EQ(SLGRenderBloom(device_, a_, b_, 4, 0, 0), S_FALSE);
+    const fixtures::Picture at254 = addByHand(254);
+    const fixtures::Picture at255 = addByHand(255);
+    ASSERT_NE(at254.pixels, at255.pixels);  // the frame tells the two apart
+    DrawFrame();
+    ASSERT_EQ(SLGRenderBloom(device_, a_, b_, 4, 255, 0), S_FALSE);
+    EXPECT_EQ(Screen().pixels, at254.pixels);
+}
+
 TEST_F(BloomTest, BrightSquareGlows) {
     DrawFrame();
     ASSERT_EQ(SLGRenderBloom(device_, a_, b_, 4, 200, 96), S_FALSE);
@@ -162,6 +192,42 @@ TEST_F(BloomTest, QuadDrawerPlacesTurnsAndMirrors) {
     EXPECT_EQ(at(100, 100), 0x00FF00u);           // centred
     EXPECT_EQ(at(96, 96), 0x00FF00u);
     EXPECT_EQ(at(95, 100), 0u);
+}
+
+TEST(ScenePreparation, KeepsTheHardwareVertexFlagAsTheDeviceAndSettingsDecide) {
+    const std::uint8_t savedTnL = g_SystemInf.m_Boot.m_bHardwareTnL;
+    const struct {
+        const char* what;
+        std::uint32_t behaviour;
+        std::uint8_t hardwareTnL;
+        bool flag;
+    } cases[] = {
+        {"mixed device, settings ask", gpu::createflag::MixedVertexProcessing, 1, true},
+        {"mixed device, settings do not ask", gpu::createflag::MixedVertexProcessing, 0, false},
+        {"software device, settings ask", gpu::createflag::SoftwareVertexProcessing, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
+        int window = 0;
+        gpu::PresentParams p;
+        p.backBufferWidth = 800;
+        p.backBufferHeight = 600;
+        p.backBufferFormat = gpu::fmt::X8R8G8B8;
+        ASSERT_EQ(
+            g_Graphics.Create(&runtime, 0, gpu::DeviceType::Hal, &window, c.behaviour, &p,
+                              gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false),
+            S_OK);
+        g_SystemInf.m_Boot.m_bHardwareTnL = c.hardwareTnL;
+        CRenderScene scene;
+        scene.SetHardwareVertexProcessing(!c.flag);  // the preparation decides it anew
+        EXPECT_EQ(SLGPrepareSceneRender(&scene), S_OK);
+        EXPECT_EQ(scene.HardwareVertexProcessing(), c.flag);
+        EXPECT_EQ(SLGPrepareSceneRender(nullptr), S_OK);
+        scene.ReleaseStateBlock();
+        g_Graphics.Release();
+    }
+    g_SystemInf.m_Boot.m_bHardwareTnL = savedTnL;
 }
 
 class FakePad : public lib::IJoyStick {

@@ -54,6 +54,10 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir_.path() / "WED");
         lib::SetHdDataFolder((dir_.path().string() + "/").c_str());
+        CreateDevice(gpu::createflag::SoftwareVertexProcessing);
+    }
+    // A 64x48 device in place of the one before, with the behaviour flags.
+    void CreateDevice(std::uint32_t behaviour) {
         gpu::PresentParams p;
         p.backBufferWidth = 64;
         p.backBufferHeight = 48;
@@ -61,8 +65,8 @@ protected:
         p.enableAutoDepthStencil = true;
         p.autoDepthStencilFormat = gpu::fmt::D16;
         p.flags = gpu::kPresentFlagLockableBackBuffer;
-        ASSERT_EQ(runtime_.CreateDevice(0, gpu::DeviceType::Hal, nullptr,
-                                        gpu::createflag::SoftwareVertexProcessing, &p, &device_),
+        device_.reset();
+        ASSERT_EQ(runtime_.CreateDevice(0, gpu::DeviceType::Hal, nullptr, behaviour, &p, &device_),
                   gpu::kOk);
         device_->SetRasteriser(gpudraw::CreateSoftwareRasteriser());
         caps_ = device_->GetDeviceCaps();
@@ -129,6 +133,22 @@ TEST_F(SceneDrawTest, EachObjectDrawsItsPassesInPriorityOrder) {
     EXPECT_EQ(At(last, 32, 24), 0xFF804000u);
     EXPECT_EQ(At(last, 20, 12), 0xFF800000u);  // the back square alone
     EXPECT_TRUE(fixtures::MatchesGolden("scene3d-passes", last));
+}
+
+TEST_F(SceneDrawTest, TheHardwareVertexFlagSwitchesSoftwareProcessingOffBeforeADraw) {
+    CreateDevice(gpu::createflag::MixedVertexProcessing);
+    SceneFile f;
+    f.materials = {{"solid", 0, {}, "", ""}};
+    f.meshes = {Square("square", 10, 0, 0xFF00FF00, "solid")};
+    f.objects = {Object("square", 0)};
+    Load(f);
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        ASSERT_EQ(device_->SetSoftwareVertexProcessing(true), gpu::kOk);
+        scene_.SetHardwareVertexProcessing(flag);
+        EXPECT_EQ(At(Frame(), 32, 24), 0xFF00FF00u);
+        EXPECT_EQ(device_->GetSoftwareVertexProcessing(), !flag);
+    }
 }
 
 TEST_F(SceneDrawTest, DrawObjectTakesOnlyItsTag) {
