@@ -8,8 +8,10 @@
 
 #include "SlgTurnFixture.h"
 #include "engine/save/SaveSlots.h"
+#include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -28,6 +30,79 @@ namespace {
 using slgtest::kEnemyOwner;
 
 class SlgTurnTest : public slgtest::SlgTurnFixture {};
+
+// What bringing the panels back asks of the displays, in turn.
+class CPanelDisplays final : public slgtest::CForwardingDisplays {
+public:
+    HRESULT ShowStatePanel(CTaskInfo*, bool show) override { return Note(show, "state panel"); }
+    HRESULT ShowGauge(CTaskInfo*, bool show, bool) override { return Note(show, "gauge"); }
+    HRESULT MakeCompass(CTaskInfo*) override { return Note(true, "make compass"); }
+    HRESULT ShowCompass() override { return Note(true, "compass"); }
+    HRESULT HideCompass() override { return Note(false, "compass"); }
+    HRESULT KillCompass() override { return Note(true, "end compass"); }
+
+    std::vector<std::string> log;
+
+private:
+    HRESULT Note(bool show, const char* what) {
+        log.push_back(std::string(show ? "" : "hide ") + what);
+        return S_OK;
+    }
+};
+
+// The panels come back with the compass as the settings now want it: made
+// when missing, hidden until the camera turns or shown, or ended; the state
+// panel only for a player unit, the gauge only when missing.
+TEST_F(SlgTurnTest, BringingThePanelsBackSetsTheCompassAsTheSettingsSay) {
+    CPanelDisplays displays;
+    SetSlgDisplays(&displays);
+    CSLGUnit* party = Party(1, P("A"));
+    CSLGUnit* enemy = Enemy(P("C"));
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        CSLGUnit* acting;
+        bool statePanel, gauge, compassThere, show, onlyRotated;
+        Log log;
+    } cases[] = {
+        {"a player unit, only while turning",
+         party,
+         true,
+         true,
+         false,
+         true,
+         true,
+         {"state panel", "gauge", "make compass", "hide compass"}},
+        {"an enemy, always shown", enemy, true, false, true, true, false, {"compass"}},
+        {"switched off", nullptr, false, true, true, false, false, {"gauge", "end compass"}},
+        {"off and missing", party, false, false, false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        displays.log.clear();
+        Act(c.acting, nullptr);
+        CTaskInfo* compass = c.compassThere
+                                 ? engine::CreateTask(&SlgChildSlots()[slot::kCompass], "compass")
+                                 : nullptr;
+        engine::g_SystemInf.SetSlgShowAzimuth(c.show);
+        engine::g_SystemInf.SetSlgAzimuthOnlyRotated(c.onlyRotated);
+        EXPECT_EQ(SLGRecoverInfoPanels(node_, c.statePanel, c.gauge), S_OK);
+        EXPECT_EQ(displays.log, c.log);
+        if (compass != nullptr)
+            engine::ReleaseTask(compass, SRCLOC);
+        SlgChildSlots()[slot::kCompass] = nullptr;
+    }
+
+    // The phase decision brings them back (0, 1).
+    displays.log.clear();
+    Act(nullptr, nullptr);
+    engine::g_SystemInf.SetSlgShowAzimuth(true);
+    engine::g_SystemInf.SetSlgAzimuthOnlyRotated(true);
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(displays.log, (Log{"gauge", "make compass", "hide compass"}));
+    SetSlgDisplays(nullptr);
+    engine::g_SystemInf.SetSlgShowAzimuth(true);
+}
 
 // ---- time ---------------------------------------------------------------------
 
