@@ -12,12 +12,15 @@
 #include "engine/task/TaskUtility.h"
 #include "fixtures/SlgMapBuilder.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/input/Input.h"
@@ -102,6 +105,31 @@ TEST_F(SlgTurnTest, BringingThePanelsBackSetsTheCompassAsTheSettingsSay) {
     EXPECT_EQ(displays.log, (Log{"gauge", "make compass", "hide compass"}));
     SetSlgDisplays(nullptr);
     engine::g_SystemInf.SetSlgShowAzimuth(true);
+}
+
+// The mission information's event runs with the panels erased; once the
+// story is done they come back with the compass, and the turn goes on.
+TEST_F(SlgTurnTest, TheMissionInformationErasesThePanelsForItsEventAndBringsThemBack) {
+    CPanelDisplays displays;
+    SetSlgDisplays(&displays);
+    Act(Party(1, P("A")), nullptr);
+    SLGTutorial().SetMissionInfo("info", "mission");
+    SlgPointedPlace() = P("B");
+    node_->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
+    ASSERT_EQ(SLGSystemMenuCommand(node_, menu_cmd::kMissionInfo), S_OK);
+    EXPECT_EQ(SlgPointedPlace(), nullptr) << "erased for the event";
+    EXPECT_NE(SLGCtrl().controlFlags & 0x20000u, 0u);
+    displays.log.clear();
+    Frame();
+    EXPECT_TRUE(displays.log.empty()) << "while the story runs it";
+    work_->m_bEventRunning = 0;
+    Frame();
+    EXPECT_EQ(displays.log,
+              (std::vector<std::string>{"state panel", "gauge", "make compass", "hide compass"}));
+    EXPECT_EQ(SLGCtrl().controlFlags & 0x20000u, 0u);
+    EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle);
+    SLGTutorial().Clear();
+    SetSlgDisplays(nullptr);
 }
 
 // ---- time ---------------------------------------------------------------------
