@@ -7,6 +7,7 @@
 #include "game/data/BuildingTables.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMenu.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -63,10 +64,15 @@ HRESULT RecomputeArtifactTotals() {
 }
 
 // An announcement held for 2000 ms; the map pauses 1500 ms over it.
-void Announce(CTaskInfo* node, CWork_SlgMain& work, const char* text) {
+// The status-line message made has its pause after it; one that could not
+// be made stops the procedure.
+TaskResult Announce(CTaskInfo* node, CWork_SlgMain& work, HRESULT made, const char* text) {
+    if (Failed(made))
+        return SlgProcFailure(SRCLOC, made, text::Cp932("SLGMakeInfomationStr() の実行に失敗。"));
     // An announcement that cannot be shown leaves the flow to go on.
     (void)SlgDisplays().ShowInfoText(node, text, kAnnounceShowMs);
     work.StartOwnedCounter(static_cast<int>(kCaptureShowMs), 0, 255);
+    return TaskResult::Continue;
 }
 
 // The owned counter stepped (4x with fast-forward); true once it has run out.
@@ -203,9 +209,9 @@ TaskResult TMvSlgMain_ReleaseArtifact(CTaskInfo* node) {
         return SlgProcFailure(
             SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDraw_ArtifactBrakeDraw() の実行に失敗。"));
     char text[256] = {};
-    (void)std::snprintf(text, sizeof text, text::Cp932("[%s Lv.%d] を送還しました"),
-                        ArtifactName(*place, 0), static_cast<int>(place->artifacts[0].level));
-    Announce(node, *work, text);
+    const HRESULT made = SLGMakeInfomationStr(text, sizeof text, info::kReturned, place);
+    if (const TaskResult r = Announce(node, *work, made, text); r != TaskResult::Continue)
+        return r;
     node->SetMoveFunc(&TMvSlgMain_ReleaseWait, nullptr);
     return TaskResult::Continue;
 }
@@ -267,9 +273,9 @@ TaskResult TMvSlgMain_SummonAnnounce(CTaskInfo* node) {
             return SlgProcFailure(
                 SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDraw_ArtifactDraw() の実行に失敗。"));
         char text[256] = {};
-        (void)std::snprintf(text, sizeof text, text::Cp932("[%s Lv.%d] を召喚しました"),
-                            ArtifactName(*place, i), static_cast<int>(place->artifacts[i].level));
-        Announce(node, *work, text);
+        const HRESULT made = SLGMakeInfomationStr(text, sizeof text, info::kSummoned, place, i);
+        if (const TaskResult r = Announce(node, *work, made, text); r != TaskResult::Continue)
+            return r;
         node->SetMoveFunc(&TMvSlgMain_SummonAnnounceWait, nullptr);
         return TaskResult::Continue;
     }
@@ -343,10 +349,10 @@ TaskResult TMvSlgMain_LevelUp(CTaskInfo* node) {
         return TaskResult::Error;
     }
     units.ClearCharacterBit(c->GetCharaNumber());
-    char text[256] = {};
-    (void)std::snprintf(text, sizeof text, text::Cp932("[%s] の神性強化が終了しました"),
-                        c->GetDisplayName());
-    Announce(node, *work, text);
+    char text[255] = {};
+    const HRESULT made = SLGMakeInfomationStr(text, sizeof text, info::kTrained, c);
+    if (const TaskResult r = Announce(node, *work, made, text); r != TaskResult::Continue)
+        return r;
     SLGEventStack().SetLevelUpCharacter(c);
     node->SetMoveFunc(&TMvSlgMain_LevelUpWait, nullptr);
     return TaskResult::Continue;

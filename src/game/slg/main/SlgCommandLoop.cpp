@@ -85,6 +85,15 @@ bool Cancelled(const CWork_SlgMain& work) {
     return !work.IsDragStarted() && SlgKeyPressed(kCancel | kMenu | kRightClick);
 }
 
+// A cancel while the unit window stands: the map answers the menu's query
+// with whether the window has a member swap pending.
+void NoteUnitWindowCancel(CWork_SlgMain& work) {
+    using namespace engine::input_cmd;
+    CTaskInfo* window = GetChildTask(slot::kUnitInfoWnd);
+    if (window != nullptr && SlgKeyPressed(kCancel | kRightClick))
+        work.m_nPartyInfoAnswer = TCtrlPartyInfoWnd_IsSwapping(window) ? 1 : 0;
+}
+
 void FeedMouse(CWork_SlgMain& work) {
     work.Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
 }
@@ -288,6 +297,7 @@ TaskResult TMvSlgMain_UnitCommandWait(CTaskInfo* node) {
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (Clicked(*work) && OnUnitFigure(acting))
         return SlgRunNow(node, &TMvSlgMain_UnitClick);
+    NoteUnitWindowCancel(*work);
     if (work->m_bExclRequested == 0)
         return TaskResult::Continue;
     // The window asked for the status screen of one of its members.
@@ -486,6 +496,7 @@ TaskResult TMvSlgMain_UnitShowMenuWait(CTaskInfo* node) {
     const bool onUnit = Clicked(*work) && OnUnitFigure(SlgPointedUnit());
     if (onUnit)
         work->m_bExclRequested = 1;
+    NoteUnitWindowCancel(*work);
     if (work->m_bExclRequested == 0)
         return TaskResult::Continue;
     // A click on the unit shows its members; a request of the window, the

@@ -2,6 +2,7 @@
 
 #include "engine/effect/Fade.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -126,13 +127,18 @@ HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit) {
     return S_OK;
 }
 
-HRESULT SLGRecoverInfoPanels(CTaskInfo* node, bool statePanel) {
+HRESULT SLGRecoverInfoPanels(CTaskInfo* node, bool statePanel, bool gauge) {
     const CSLGUnit* unit = SLGCtrl().temporaryUnit;
-    if (!statePanel || unit == nullptr || unit->IsEnemy())
-        return S_OK;
-    if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, true); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
-    return S_OK;
+    if (statePanel && unit != nullptr && !unit->IsEnemy()) {
+        if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, true); Failed(hr))
+            return Failure(SRCLOC, hr, text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
+    }
+    if (gauge) {
+        if (const HRESULT hr = SLGRecoverGauge(node); Failed(hr))
+            return hr;
+    }
+    // The settings may have changed while the panels were away.
+    return SLGApplyCompassSetting(node);
 }
 
 void SetSlgDisplays(ISlgDisplays* displays) {

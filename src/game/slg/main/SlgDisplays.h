@@ -145,8 +145,9 @@ public:
 // with withUnit the pointed unit is forgotten and its highlight ends too.
 HRESULT SLGElaceInfoPanels(engine::CTaskInfo* node, bool withUnit);
 // Back after an erase: with statePanel the state panel of a current player
-// unit (the gauge and compass are the main task's).
-HRESULT SLGRecoverInfoPanels(engine::CTaskInfo* node, bool statePanel);
+// unit, with gauge the IP gauge when missing, then the compass as the
+// settings want it (SLGApplyCompassSetting).
+HRESULT SLGRecoverInfoPanels(engine::CTaskInfo* node, bool statePanel, bool gauge);
 // The pointed unit's highlight and its party window (slot 32, input off
 // until the caller lets it take input): a unit other than the pointed one
 // becomes it; null forgets it and ends both.

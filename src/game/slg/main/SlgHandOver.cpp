@@ -122,12 +122,16 @@ TaskResult TutorialEventWait(CTaskInfo* node) {
     if (work->m_bEventRunning != 0)
         return TaskResult::Continue;
     SLGCtrl().controlFlags &= ~Flag;
+    if (const HRESULT hr = SLGRecoverInfoPanels(node, true, true); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
     return Resume(node, *work);
 }
 
 template <std::uint32_t Flag>
 TaskResult RunTutorialEvent(CTaskInfo* node, CWork_SlgMain& work, const STutorialEntry& entry) {
     SLGCtrl().controlFlags |= Flag;
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+        return Failure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     work.m_bEventRunning = 1;
     if (const HRESULT hr = SLGRunEventScript(node, entry.text[0].c_str(), entry.text[1].c_str());
         Failed(hr))

@@ -768,7 +768,9 @@ std::int32_t OnMenu(CTaskInfo* node, CWork_SlgMain& work, std::uint32_t c, std::
         EndWait(node);
         return 1;
     }
-    return c == code::kMenuQuery ? 0 : 1;
+    if (c == code::kMenuQuery)
+        return GetChildTask(slot::kUnitInfoWnd) != nullptr ? work.m_nPartyInfoAnswer : 0;
+    return 1;
 }
 
 std::int32_t OnArtifactDraw(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t) {

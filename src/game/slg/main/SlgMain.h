@@ -153,6 +153,9 @@ public:
     std::uint8_t m_bPartyInfoResStarted = 0;
     // 0 by the mouse, 1 left, 2 right: where the next unit window opens.
     std::int32_t m_nUnitInfoPlacement = 0;
+    // Whether the unit window had a member swap pending at the last cancel
+    // of the waiting command menu: the map's answer to the menu's query.
+    std::int32_t m_nPartyInfoAnswer = 0;
     // Which ally at the place fights, from 1; 0 when the choice was cancelled.
     std::int32_t m_nBattlePartner = 0;
 };

@@ -129,10 +129,8 @@ bool SLGHasEligibleDefender(CSLGUnit* const* units, std::int32_t count) {
 
 namespace {
 
-constexpr std::int32_t kInfoArtifactSummoned = 8, kInfoArtifactReturned = 9;
-
 bool NamesArtifact(std::int32_t index) {
-    return index == kInfoArtifactSummoned || index == kInfoArtifactReturned;
+    return index == info::kSummoned || index == info::kReturned;
 }
 
 const char* InfoFormat(std::int32_t index) {
@@ -203,16 +201,30 @@ HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
 }
 
 HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
+                             const CSLGCharacter* chara) {
+    if (buffer == nullptr || size == 0 || chara == nullptr || NamesArtifact(index))
+        return E_INVALIDARG;
+    return FillInfo(buffer, size, index, chara->GetDisplayName(), 0);
+}
+
+HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
                              const CSLGPlace* place) {
+    return SLGMakeInfomationStr(buffer, size, index, place, 0);
+}
+
+HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
+                             const CSLGPlace* place, std::uint32_t artifactSlot) {
     if (buffer == nullptr || size == 0 || place == nullptr)
         return E_INVALIDARG;
     if (!NamesArtifact(index))
         return FillInfo(buffer, size, index, place->GetName(), 0);
-    const CBuilding* artifact = place->GetArtifact(0, true);
+    const CBuilding* artifact = artifactSlot < static_cast<std::uint32_t>(kArtifactSlots)
+                                    ? place->GetArtifact(artifactSlot, true)
+                                    : nullptr;
     if (artifact == nullptr)
         return E_INVALIDARG;
     return FillInfo(buffer, size, index, artifact->GetName(),
-                    static_cast<std::int32_t>(place->artifacts[0].level));
+                    static_cast<std::int32_t>(place->artifacts[artifactSlot].level));
 }
 
 HRESULT SearchNextPlace(CSLGPlace* place, SSlgDestinations* list) {

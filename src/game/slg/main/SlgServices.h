@@ -19,6 +19,7 @@ class COVlist;
 
 namespace talvenia::game::slg {
 
+class CSLGCharacter;
 class CSLGPlace;
 class CSLGUnit;
 
@@ -66,10 +67,25 @@ bool SLGHasEligibleDefender(CSLGUnit* const* units, std::int32_t count);
 // unit, or 8 or 9 for a place without an artifact give E_INVALIDARG and
 // leave the buffer untouched.
 constexpr std::int32_t kSlgInfoMessageCount = 12;
+// The indexes the map itself shows.
+namespace info {
+constexpr std::int32_t kCaptured = 6;
+constexpr std::int32_t kCapturedByEnemy = 7;
+constexpr std::int32_t kSummoned = 8;
+constexpr std::int32_t kReturned = 9;
+constexpr std::int32_t kTrained = 10;
+}  // namespace info
 HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
                              const CSLGUnit* unit);
 HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
                              const CSLGPlace* place);
+// 8 and 9 with the artifact of another slot (below 8): a summon finished in
+// that slot names its own building. Other indexes as the place's form.
+HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
+                             const CSLGPlace* place, std::uint32_t artifactSlot);
+// As the unit's form, with the character's name (10, a training's end).
+HRESULT SLGMakeInfomationStr(char* buffer, std::size_t size, std::int32_t index,
+                             const CSLGCharacter* chara);
 
 // The text (at most 1024 bytes) with every "%" doubled, so that it can be
 // passed on as a format, reported with hr at level; at the error level hr

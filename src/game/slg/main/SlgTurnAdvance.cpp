@@ -215,8 +215,8 @@ TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
         node->SetMoveFunc(&TMvSlgMain_ViewMode, nullptr);
         return TaskResult::Continue;
     }
-    if (Failed(SLGRecoverGauge(node)))
-        return TaskResult::Error;
+    if (const HRESULT hr = SLGRecoverInfoPanels(node, false, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
     if (const HRESULT hr = SlgDisplays().RebuildGaugeList(SlgTickPhase(*work)); Failed(hr))
         return SlgProcFailure(SRCLOC, hr,
                               text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
@@ -328,8 +328,8 @@ TaskResult TMvSlgMain_UnitStep(CTaskInfo* node) {
     ctrl.SetTemporaryUnit(unit);
     if (unit == nullptr)
         return SlgRunNow(node, &TMvSlgMain_PhaseDecision);
-    if (Failed(SLGRecoverGauge(node)))
-        return TaskResult::Error;
+    if (const HRESULT hr = SLGRecoverInfoPanels(node, false, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
     const bool aiMoved = unit->TestFlag(unitbit::kAIMoved);
     if (unit->IsEnemy() || aiMoved) {
         CSLGPlace* here = unit->places[kCurrent];

@@ -344,10 +344,10 @@ TaskResult TMvSlgMain_CaptureMessage(CTaskInfo* node) {
     const CSLGUnit* unit = ctrl.temporaryUnit;
     const CSLGPlace* place = ctrl.moveTargetPlace;
     char message[256] = {};
-    (void)std::snprintf(
-        message, sizeof message,
-        unit->IsEnemy() ? text::Cp932("[%s] を占拠されました") : text::Cp932("[%s] を占拠しました"),
-        place->GetName());
+    const std::int32_t kind =
+        unit != nullptr && unit->IsEnemy() ? info::kCapturedByEnemy : info::kCaptured;
+    if (const HRESULT hr = SLGMakeInfomationStr(message, sizeof message, kind, place); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGMakeInfomationStr() の実行に失敗。"));
     // An announcement that cannot be shown leaves the capture to go on.
     (void)SlgDisplays().ShowInfoText(node, message, static_cast<std::int32_t>(kCaptureShowMs));
     work->StartOwnedCounter(static_cast<int>(kCaptureShowMs), 0, 255);

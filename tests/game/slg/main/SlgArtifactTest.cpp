@@ -10,6 +10,8 @@
 
 #include "SlgTurnFixture.h"
 #include "engine/task/TaskUtility.h"
+#include "fixtures/SampleGameData.h"
+#include "game/data/BuildingTables.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
@@ -50,6 +52,9 @@ class SlgArtifactTest : public slgtest::SlgTurnFixture {
 protected:
     void SetUp() override {
         SlgTurnFixture::SetUp();
+        // The announcements name the buildings: "building <type>".
+        fixtures::WriteFileBytes(dir_.File("Info000.vosk"), fixtures::SampleInfoArchive());
+        ASSERT_EQ(LoadBuildings(), S_OK);
         SetSlgDisplays(&displays_);
         work_->m_pNode = node_;
         SLGCtrl().autoSaveFlag = 1;  // the command start writes no save here
@@ -142,7 +147,7 @@ TEST_F(SlgArtifactTest, AReplacePlaysTheReleaseFirstAndThenBuilds) {
     Frame();
     EXPECT_EQ(Move(), &TMvSlgMain_ReleaseWait);
     const std::vector<std::string> released = {
-        "break A", Text(2000, text::Cp932("[%s Lv.%d] を送還しました"), "", 2)};
+        "break A", Text(2000, text::Cp932("[%s Lv.%d] を送還しました"), "building 3", 2)};
     EXPECT_EQ(displays_.log, released);
     ExpectPause(1500);
     displays_.effectDone = false;
@@ -178,8 +183,9 @@ TEST_F(SlgArtifactTest, TwoSummonsFinishedOnOneTickAreAnnouncedInTurn) {
         SCOPED_TRACE(n);
         EXPECT_EQ(Move(), &TMvSlgMain_SummonAnnounceWait);
         EXPECT_FALSE(place->IsSummoning(static_cast<std::uint32_t>(n)));
-        EXPECT_EQ(displays_.log.back(),
-                  Text(2000, text::Cp932("[%s Lv.%d] を召喚しました"), "", 1 + n));
+        // Each slot's own building, not slot 0's.
+        EXPECT_EQ(displays_.log.back(), Text(2000, text::Cp932("[%s Lv.%d] を召喚しました"),
+                                             n == 0 ? "building 3" : "building 4", 1 + n));
         ExpectPause(1500);
         Frame();  // the pause is over
         Frame();  // the appear effect was, too: the next slot

@@ -155,6 +155,7 @@ protected:
     SSLGPoint point_;
     CSLGPlace place_;
     CSLGUnit unit_;
+    CSLGCharacter chara_;
 };
 
 TEST_F(SlgInfoMessageTest, EachIndexFillsItsFormatWithTheNameOrTheArtifact) {
@@ -186,6 +187,24 @@ TEST_F(SlgInfoMessageTest, EachIndexFillsItsFormatWithTheNameOrTheArtifact) {
     }
 }
 
+// A summon finished in another slot names that slot's building; a
+// character's name fills the unit's formats.
+TEST_F(SlgInfoMessageTest, AnotherSlotNamesItsOwnBuildingAndACharacterItsName) {
+    Build(5, 1);
+    place_.artifacts[2].typeWord = 3;
+    place_.artifacts[2].level = 4;
+    char buffer[256] = {};
+    ASSERT_EQ(SLGMakeInfomationStr(buffer, sizeof buffer, info::kSummoned, &place_, 2), S_OK);
+    EXPECT_EQ(text::Cp932ToUtf8(buffer), "[Tower Lv.4] を召喚しました");
+    ASSERT_EQ(SLGMakeInfomationStr(buffer, sizeof buffer, info::kCaptured, &place_, 2), S_OK);
+    EXPECT_EQ(text::Cp932ToUtf8(buffer), "[north] を占拠しました");
+
+    CSLGCharacter chara;
+    chara.SetDisplayName("Rena");
+    ASSERT_EQ(SLGMakeInfomationStr(buffer, sizeof buffer, info::kTrained, &chara), S_OK);
+    EXPECT_EQ(text::Cp932ToUtf8(buffer), "[Rena] の神性強化が終了しました");
+}
+
 TEST_F(SlgInfoMessageTest, ATextLongerThanTheBufferIsCutAtAWholeCharacter) {
     char buffer[32];
     // "[north] " is 8 bytes, then two-byte characters: 9 bytes of room end
@@ -202,6 +221,7 @@ TEST_F(SlgInfoMessageTest, ATextLongerThanTheBufferIsCutAtAWholeCharacter) {
 TEST_F(SlgInfoMessageTest, ABadRequestLeavesTheBufferUntouched) {
     const CSLGUnit* noUnit = nullptr;
     const CSLGPlace* noPlace = nullptr;
+    const CSLGCharacter* noChara = nullptr;
     struct Case {
         const char* what;
         std::uint32_t artifact;
@@ -220,6 +240,12 @@ TEST_F(SlgInfoMessageTest, ABadRequestLeavesTheBufferUntouched) {
         {"no place", 3, [&](char* b) { return SLGMakeInfomationStr(b, 64, 5, noPlace); }},
         {"no unit", 3, [&](char* b) { return SLGMakeInfomationStr(b, 64, 0, noUnit); }},
         {"no room", 3, [&](char* b) { return SLGMakeInfomationStr(b, 0, 5, &place_); }},
+        {"an empty slot", 3, [&](char* b) { return SLGMakeInfomationStr(b, 64, 9, &place_, 1); }},
+        {"a slot past the place's", 3,
+         [&](char* b) { return SLGMakeInfomationStr(b, 64, 8, &place_, 8); }},
+        {"an artifact asked of a character", 3,
+         [&](char* b) { return SLGMakeInfomationStr(b, 64, 9, &chara_); }},
+        {"no character", 3, [&](char* b) { return SLGMakeInfomationStr(b, 64, 10, noChara); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,15 +11,20 @@
 
 #include "SlgTurnFixture.h"
 #include "engine/save/SaveSlots.h"
+#include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/SlgMapBuilder.h"
 #include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/input/Input.h"
@@ -32,6 +37,104 @@ namespace {
 using slgtest::kEnemyOwner;
 
 class SlgTurnTest : public slgtest::SlgTurnFixture {};
+
+// What bringing the panels back asks of the displays, in turn.
+class CPanelDisplays final : public slgtest::CForwardingDisplays {
+public:
+    HRESULT ShowStatePanel(CTaskInfo*, bool show) override { return Note(show, "state panel"); }
+    HRESULT ShowGauge(CTaskInfo*, bool show, bool) override { return Note(show, "gauge"); }
+    HRESULT MakeCompass(CTaskInfo*) override { return Note(true, "make compass"); }
+    HRESULT ShowCompass() override { return Note(true, "compass"); }
+    HRESULT HideCompass() override { return Note(false, "compass"); }
+    HRESULT KillCompass() override { return Note(true, "end compass"); }
+
+    std::vector<std::string> log;
+
+private:
+    HRESULT Note(bool show, const char* what) {
+        log.push_back(std::string(show ? "" : "hide ") + what);
+        return S_OK;
+    }
+};
+
+// The panels come back with the compass as the settings now want it: made
+// when missing, hidden until the camera turns or shown, or ended; the state
+// panel only for a player unit, the gauge only when missing.
+TEST_F(SlgTurnTest, BringingThePanelsBackSetsTheCompassAsTheSettingsSay) {
+    CPanelDisplays displays;
+    SetSlgDisplays(&displays);
+    CSLGUnit* party = Party(1, P("A"));
+    CSLGUnit* enemy = Enemy(P("C"));
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        CSLGUnit* acting;
+        bool statePanel, gauge, compassThere, show, onlyRotated;
+        Log log;
+    } cases[] = {
+        {"a player unit, only while turning",
+         party,
+         true,
+         true,
+         false,
+         true,
+         true,
+         {"state panel", "gauge", "make compass", "hide compass"}},
+        {"an enemy, always shown", enemy, true, false, true, true, false, {"compass"}},
+        {"switched off", nullptr, false, true, true, false, false, {"gauge", "end compass"}},
+        {"off and missing", party, false, false, false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        displays.log.clear();
+        Act(c.acting, nullptr);
+        CTaskInfo* compass = c.compassThere
+                                 ? engine::CreateTask(&SlgChildSlots()[slot::kCompass], "compass")
+                                 : nullptr;
+        engine::g_SystemInf.SetSlgShowAzimuth(c.show);
+        engine::g_SystemInf.SetSlgAzimuthOnlyRotated(c.onlyRotated);
+        EXPECT_EQ(SLGRecoverInfoPanels(node_, c.statePanel, c.gauge), S_OK);
+        EXPECT_EQ(displays.log, c.log);
+        if (compass != nullptr)
+            engine::ReleaseTask(compass, SRCLOC);
+        SlgChildSlots()[slot::kCompass] = nullptr;
+    }
+
+    // The phase decision brings them back (0, 1).
+    displays.log.clear();
+    Act(nullptr, nullptr);
+    engine::g_SystemInf.SetSlgShowAzimuth(true);
+    engine::g_SystemInf.SetSlgAzimuthOnlyRotated(true);
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(displays.log, (Log{"gauge", "make compass", "hide compass"}));
+    SetSlgDisplays(nullptr);
+    engine::g_SystemInf.SetSlgShowAzimuth(true);
+}
+
+// The mission information's event runs with the panels erased; once the
+// story is done they come back with the compass, and the turn goes on.
+TEST_F(SlgTurnTest, TheMissionInformationErasesThePanelsForItsEventAndBringsThemBack) {
+    CPanelDisplays displays;
+    SetSlgDisplays(&displays);
+    Act(Party(1, P("A")), nullptr);
+    SLGTutorial().SetMissionInfo("info", "mission");
+    SlgPointedPlace() = P("B");
+    node_->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
+    ASSERT_EQ(SLGSystemMenuCommand(node_, menu_cmd::kMissionInfo), S_OK);
+    EXPECT_EQ(SlgPointedPlace(), nullptr) << "erased for the event";
+    EXPECT_NE(SLGCtrl().controlFlags & 0x20000u, 0u);
+    displays.log.clear();
+    Frame();
+    EXPECT_TRUE(displays.log.empty()) << "while the story runs it";
+    work_->m_bEventRunning = 0;
+    Frame();
+    EXPECT_EQ(displays.log,
+              (std::vector<std::string>{"state panel", "gauge", "make compass", "hide compass"}));
+    EXPECT_EQ(SLGCtrl().controlFlags & 0x20000u, 0u);
+    EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle);
+    SLGTutorial().Clear();
+    SetSlgDisplays(nullptr);
+}
 
 // ---- time ---------------------------------------------------------------------
 

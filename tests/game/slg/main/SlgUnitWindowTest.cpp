@@ -293,6 +293,66 @@ TEST_F(SlgUnitWindowTest, AClickOpensAPointedUnitsMenuAndAFurtherClickOnItItsSta
     CloseMenu();
 }
 
+// A cancel while either menu waits beside the window leaves the answer to
+// the menu's query: whether the window is in the middle of a member swap.
+// Without the window the answer is 0 whatever was kept.
+TEST_F(SlgUnitWindowTest, ACancelWhileAMenuWaitsAnswersTheMenuWhetherTheWindowSwaps) {
+    CSLGUnit* party = Party(1, P("A"));
+    ASSERT_EQ(party->SetChara(Chara(false, 100, 50), 1), S_OK);  // two members to swap
+    const auto query = [&] {
+        engine::TaskReport report{Menu(), code::kMenuQuery, 0};
+        return static_cast<std::int32_t>(
+            SlgMainNotify(node_, engine::TaskMessage::ChildReport, &report));
+    };
+    const auto rightClick = [&] {
+        lib::GlobalInput().LatchMouseButton(0x204);
+        lib::GlobalInput().Update(true, false, 16);
+        Frame();
+        lib::GlobalInput().Update(true, false, 16);
+    };
+    struct Case {
+        const char* menu;
+        engine::TaskFunc open;
+        engine::TaskFunc wait;
+    };
+    for (const Case& c : {Case{"command", &TMvSlgMain_CommandStart, &TMvSlgMain_UnitCommandWait},
+                          Case{"show", &TMvSlgMain_UnitShowMenu, &TMvSlgMain_UnitShowMenuWait}}) {
+        SCOPED_TRACE(c.menu);
+        Act(party, nullptr);
+        if (c.open == &TMvSlgMain_UnitShowMenu) {
+            ASSERT_EQ(DrawUnitInfoWnd(node_, party), S_OK);
+            work_->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
+        }
+        Run(c.open);
+        if (Menu() == nullptr) {  // the first window loads its pictures
+            ASSERT_TRUE(RunWindowTo(kPartyInfoWait));
+            Frame();
+        }
+        ASSERT_NE(Menu(), nullptr);
+        ASSERT_EQ(Move(), c.wait);
+        work_->m_nPartyInfoAnswer = 0;
+
+        ASSERT_TRUE(RunWindowTo(kPartyInput));
+        (void)WindowWork()->OnItem(WindowWork()->Item(11), engine::GsUIF::kNotifyClicked);
+        ASSERT_TRUE(RunWindowTo(kPartySwapInput));
+        rightClick();
+        EXPECT_EQ(Move(), c.wait) << "the menu still waits";
+        EXPECT_EQ(query(), 1) << "a swap is pending";
+
+        (void)WindowWork()->OnItem(WindowWork()->Item(13), engine::GsUIF::kNotifyClicked);
+        ASSERT_TRUE(RunWindowTo(kPartyInput));
+        ASSERT_FALSE(TCtrlPartyInfoWnd_IsSwapping(Window()));
+        rightClick();
+        EXPECT_EQ(query(), 0) << "the swap is over";
+
+        work_->m_nPartyInfoAnswer = 1;
+        ASSERT_EQ(DrawUnitInfoWnd(node_, nullptr), S_OK);
+        EXPECT_EQ(query(), 0) << "no window";
+        CloseMenu();
+        ResetSlgInfoPanels();
+    }
+}
+
 // The IP gauge as the hover sees it: one mark under the cursor or none.
 class GaugeMarks final : public slgtest::CForwardingDisplays {
 public:
