@@ -24,6 +24,7 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/StatusArt.h"
 #include "fixtures/TempDir.h"
+#include "game/data/CharaInfo.h"
 #include "game/screens/ExclScreenCall.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ExclScreenWork.h"
@@ -169,6 +170,19 @@ private:
     bool set_ = false;
     bool ready_ = false;
 };
+
+// The figures the screen benches' sample character shows.
+inline void SetSampleFigures(CCharaInfo& chara) {
+    chara.SetLevel(42);
+    chara.SetMaxHpBase(100);
+    chara.SetHp(80);
+    chara.SetAttack(999);
+    chara.SetDefence(500);
+    chara.SetIntellect(250);
+    chara.SetResistance(120);
+    chara.SetIp(42);
+    chara.SetMana(1234);
+}
 
 inline ScreenFrame* g_frame = nullptr;
 inline app::benchrun::RecordingRasteriser* g_recorded = nullptr;

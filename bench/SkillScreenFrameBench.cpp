@@ -81,15 +81,7 @@ public:
         chara_.SetNumber(1);
         chara_.SetDataName("c01_a");
         chara_.SetFlagsA(1 | 2);
-        chara_.SetLevel(42);
-        chara_.SetMaxHpBase(100);
-        chara_.SetHp(80);
-        chara_.SetAttack(999);
-        chara_.SetDefence(500);
-        chara_.SetIntellect(250);
-        chara_.SetResistance(120);
-        chara_.SetIp(42);
-        chara_.SetMana(1234);
+        screenbench::SetSampleFigures(chara_);
         if (Failed(TUtilityGodBreastData(*chara_.GetBeastInfoAddress(), 1)))
             return;
         for (std::int32_t id = 1; id <= 9; ++id)

@@ -20,15 +20,7 @@ public:
         chara_.SetNumber(1);
         chara_.SetDataName("Chara01");
         chara_.SetFlagsA(1);
-        chara_.SetLevel(42);
-        chara_.SetMaxHpBase(100);
-        chara_.SetHp(80);
-        chara_.SetAttack(999);
-        chara_.SetDefence(500);
-        chara_.SetIntellect(250);
-        chara_.SetResistance(120);
-        chara_.SetIp(42);
-        chara_.SetMana(1234);
+        screenbench::SetSampleFigures(chara_);
         request_.Init();
         if (Failed(request_.PushChara(&chara_, 1)))
             return;
