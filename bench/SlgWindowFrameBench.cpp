@@ -3,8 +3,9 @@
 // the map and run until it waits for the player (the mission result: its
 // board counted up), then frozen, each further frame run through the frame
 // step (task controller, map task, window, compose, present). The party
-// window is the one party 1's command phase opens beside its command menu
-// (DrawUnitInfoWnd). Beside each pixman composites the same layers (SRC, OVER, ADD) as recorded
+// window is the battle check's choice of two full sides (DrawBattleUnitInfoWnd);
+// party-command is party 1's own window beside its command menu (DrawUnitInfoWnd).
+// Beside each pixman composites the same layers (SRC, OVER, ADD) as recorded
 // from one frame of the window, converts the frame and copies its changed rows (RecordedFrame.h).
 // Each window's frame is aimed at no more than pixman's. One window a run (--window=NAME).
 #include <benchmark/benchmark.h>
@@ -62,7 +63,7 @@ void Pixman(benchmark::State& state) {
 
 }  // namespace talvenia::app
 
-// --window=party|training|construction|mission-result (party when not
+// --window=party|party-command|training|construction|mission-result (party when not
 // given) picks the window; exits 1 when it does not come to rest or draw.
 int main(int argc, char** argv) {
     using namespace talvenia::app;
@@ -74,8 +75,8 @@ int main(int argc, char** argv) {
             name = argv[i] + 9;
             if (!benchrun::FindSlgWindow(name, &window)) {
                 std::fprintf(stderr,
-                             "--window takes party, training, construction or "
-                             "mission-result\n");
+                             "--window takes party, party-command, training, "
+                             "construction or mission-result\n");
                 return 2;
             }
         } else {

@@ -5,7 +5,10 @@
 // (trainer, architect, trainees) and an enemy party of the mission's table
 // are put on the map, and one window is opened over it the way the program
 // opens it: the party window, training and construction by the map's own
-// commands, the mission result by its factory under the map's task.
+// commands, the mission result by its factory under the map's task. The
+// party window comes two ways: the battle check's choice of the two full
+// sides (party 1 moving onto the enemy's place), and party 1's own window
+// beside its command menu.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -28,7 +31,7 @@
 
 namespace talvenia::app::benchrun {
 
-enum class SlgWindow { Party, Training, Construction, MissionResult };
+enum class SlgWindow { Party, PartyCommand, Training, Construction, MissionResult };
 
 struct SSlgWindowName {
     SlgWindow window;
@@ -36,6 +39,7 @@ struct SSlgWindowName {
 };
 inline constexpr SSlgWindowName kSlgWindows[] = {
     {SlgWindow::Party, "party"},
+    {SlgWindow::PartyCommand, "party-command"},
     {SlgWindow::Training, "training"},
     {SlgWindow::Construction, "construction"},
     {SlgWindow::MissionResult, "mission-result"},
@@ -83,6 +87,7 @@ public:
         engine::CTaskInfo* node = nullptr;
         switch (window_) {
             case SlgWindow::Party:
+            case SlgWindow::PartyCommand:
                 node = GetChildTask(slot::kUnitInfoWnd);
                 break;
             case SlgWindow::Training:
@@ -106,6 +111,9 @@ public:
             return false;
         switch (window_) {
             case SlgWindow::Party:
+                return State<CTWork_PartyInfoWnd>(node) == kPartyInput &&
+                       map_->GetMoveFunc() == &TMvSlgMain_BattleChoice;
+            case SlgWindow::PartyCommand:
                 return State<CTWork_PartyInfoWnd>(node) == kPartyInput &&
                        GetChildTask(slot::kMenu) != nullptr;
             case SlgWindow::Training:
@@ -172,18 +180,46 @@ private:
             !Check(units.MakeUnit("p2", false, home, next, 0, 1500, kPlayerOwner, members[3],
                                   members[4], members[5], 0, &second_),
                    "MakeUnit") ||
-            !Check(units.MakeEnemyUnit("e", next, home, 0, kEnemyOwner, 500, 1, &enemy_),
-                   "MakeEnemyUnit"))
+            !MakeEnemy(home, next))
             return false;
         first_->SetMarked(true);
         SLGCtrl().SetTemporaryUnit(first_);
+        enemyPlace_ = next;
         return true;
+    }
+
+    // The mission's enemy party 1 at next; for the battle choice a full
+    // party of three soldiers instead, so that both sides are full.
+    bool MakeEnemy(game::slg::CSLGPlace* home, game::slg::CSLGPlace* next) {
+        using namespace game::slg;
+        CSLGUnitCtrl& units = SLGUnitCtrl();
+        if (window_ != SlgWindow::Party)
+            return Check(units.MakeEnemyUnit("e", next, home, 0, kEnemyOwner, 500, 1, &enemy_),
+                         "MakeEnemyUnit");
+        CSLGCharacter* members[3] = {};
+        for (int r = 0; r < 3; ++r) {
+            game::CPartyInfo entry;
+            entry.SetMember("Soldier", static_cast<std::int16_t>(r + 1));
+            if (!Check(MakeEnemyCharacter("Soldier", entry, &members[r]), "MakeEnemyCharacter"))
+                return false;
+            units.AddCharacterToSide(true, members[r], nullptr, false);
+        }
+        return Check(units.MakeEnemyUnit("e", next, home, 0, kEnemyOwner, 500, members[0],
+                                         members[1], members[2], false, false, false, &enemy_),
+                     "MakeEnemyUnit");
     }
 
     bool Open() {
         using namespace game::slg;
         switch (window_) {
             case SlgWindow::Party:
+                // Party 1 moves onto the enemy's place: the battle check
+                // opens the choice by DrawBattleUnitInfoWnd, party 1's three
+                // against the enemy's three.
+                SLGCtrl().moveTargetPlace = enemyPlace_;
+                map_->SetMoveFunc(&TMvSlgMain_BattleCheck, nullptr);
+                return true;
+            case SlgWindow::PartyCommand:
                 // Party 1's command phase: its window by DrawUnitInfoWnd,
                 // the command menu beside it once the window has opened.
                 map_->SetMoveFunc(&TMvSlgMain_CommandStart, nullptr);
@@ -215,6 +251,7 @@ private:
     game::slg::CSLGUnit* first_ = nullptr;
     game::slg::CSLGUnit* second_ = nullptr;
     game::slg::CSLGUnit* enemy_ = nullptr;
+    game::slg::CSLGPlace* enemyPlace_ = nullptr;
     engine::CTaskInfo* result_ = nullptr;
     std::int32_t mvp_ = 0;
 };

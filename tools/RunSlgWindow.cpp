@@ -3,7 +3,7 @@
 // window opened over the map, then run a frame at a time, each presented
 // frame written as DIR/frame-NNNN.png (frame 0 the first after the opening)
 // when --out is given:
-//   run_slg_window --window party|training|construction|mission-result
+//   run_slg_window --window party|party-command|training|construction|mission-result
 //                  --frames N [--out DIR] [--check]
 // TALVENIA_INPUT_SCRIPT names a replay file whose lines are added to the new
 // game's clicks, and TALVENIA_CAPTURE ("N=path;...") writes frame N as path;
@@ -41,7 +41,8 @@ struct SGoldenFrame {
     const char* name;
 };
 constexpr SGoldenFrame kGoldens[] = {
-    {SlgWindow::Party, 20, "slgwnd-run-party"},
+    {SlgWindow::Party, 30, "slgwnd-run-party-choice"},
+    {SlgWindow::PartyCommand, 20, "slgwnd-run-party"},
     {SlgWindow::Training, 30, "slgwnd-run-training"},
     {SlgWindow::Construction, 30, "slgwnd-run-construction"},
     {SlgWindow::MissionResult, 140, "slgwnd-run-mission-result"},
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
     }
     if (!named) {
         std::fprintf(stderr,
-                     "usage: run_slg_window --window party|training|construction|mission-result "
+                     "usage: run_slg_window --window "
+                     "party|party-command|training|construction|mission-result "
                      "--frames N [--out DIR] [--check]\n");
         return 2;
     }

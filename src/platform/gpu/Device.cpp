@@ -83,8 +83,26 @@ void Blit(const Surface& src, const Rect& sr, Surface& dst, const Rect& dr,
         for (std::int32_t x = 0; x < dr.Width(); ++x)
             columns[static_cast<std::size_t>(x)] =
                 std::min(static_cast<std::int32_t>((x + 0.5) * sx), sr.Width() - 1);
+        // A shrinking copy reads short rows far apart (the map's bloom takes
+        // one row in two or three of the 800 x 600 screen), which the
+        // processor does not fetch ahead of itself: the row two ahead is
+        // fetched while this one is picked.
+        const auto rowOf = [&](std::int32_t y) {
+            return std::min(static_cast<std::int32_t>((y + 0.5) * sy), sr.Height() - 1);
+        };
+        const std::size_t rowBytes = static_cast<std::size_t>(sr.Width()) * src.BytesPerPixel();
+        constexpr std::int32_t kAhead = 2;
+        const auto fetch = [&](std::int32_t y) {
+            const std::uint8_t* row = PixelAt(src, sr.left, sr.top + rowOf(y));
+            for (std::size_t b = 0; b < rowBytes; b += 64)
+                __builtin_prefetch(row + b);
+        };
+        for (std::int32_t y = 0; y < kAhead && y < dr.Height(); ++y)
+            fetch(y);
         for (std::int32_t y = 0; y < dr.Height(); ++y) {
-            const auto py = std::min(static_cast<std::int32_t>((y + 0.5) * sy), sr.Height() - 1);
+            if (y + kAhead < dr.Height())
+                fetch(y + kAhead);
+            const auto py = rowOf(y);
             PickPixels(PixelAt(dst, dr.left, dr.top + y), dst.GetFormat(),
                        PixelAt(src, sr.left, sr.top + py), src.GetFormat(), columns.data(),
                        static_cast<std::uint32_t>(dr.Width()));
