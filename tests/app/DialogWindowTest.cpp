@@ -35,12 +35,6 @@ std::string ReadText(const std::string& path) {
 class DialogWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        // The probe under the thread sanitizer misses the tools' focus and
-        // key timing (a Return lost, a modal dialog never ended); the other
-        // builds run these.
-        GTEST_SKIP() << "too slow for the X tools' timing under the thread sanitizer";
-#endif
         for (const char* tool : {"Xvfb", "import", "xdotool"})
             ASSERT_TRUE(apptest::OnPath(tool)) << tool << " is missing (scripts/packages.txt)";
         ASSERT_TRUE(fs::exists(ProbePath())) << ProbePath();

@@ -257,11 +257,18 @@ platform::WindowHandle CreateDialogWindow(platform::WindowHandle owner, const ch
     if (IsHeadless())
         return nullptr;
     SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                       height, SDL_WINDOW_SHOWN | SDL_WINDOW_SKIP_TASKBAR);
+                                       height, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
     if (sdl == nullptr)
         return nullptr;
+    // A renderer that needs another kind of window (the GL one) makes the
+    // window anew, under another id: anyone who found the window shown
+    // first (a window manager, a tool) would then act on one that is gone.
+    // So the presenter's renderer is tried once before the window is shown.
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, 0))
+        SDL_DestroyRenderer(renderer);
     if (modal && owner != nullptr)
         SDL_SetWindowModalFor(sdl, owner->sdl);
+    SDL_ShowWindow(sdl);
     auto* window = new platform::Window{sdl, {}, {}};
     SDL_SetWindowData(sdl, kWindowData, window);
     return window;
