@@ -825,6 +825,19 @@ struct WindowInput {
             d.Send(WM_CLOSE);
             return;
         }
+        if (e.type == window::EventType::DropFile) {
+            dropped.files.push_back(e.text);
+            return;
+        }
+        if (e.type == window::EventType::DropComplete) {
+            DropFiles drop = std::move(dropped);
+            dropped = {};
+            drop.x = x;
+            drop.y = y;
+            if (d.AcceptsFiles() && !drop.files.empty())
+                d.Send(WM_DROPFILES, reinterpret_cast<std::uintptr_t>(&drop));
+            return;
+        }
         if (e.type == window::EventType::Text) {
             if (e.composing)
                 d.SetComposition(text::Utf8ToCp932(e.text));
@@ -860,10 +873,14 @@ struct WindowInput {
                 break;
             }
             case input::EventType::MouseMove:
+                x = in.x;
+                y = in.y;
                 d.SetPointer(in.x, in.y, pointerDown);
                 break;
             case input::EventType::ButtonDown:
             case input::EventType::ButtonUp:
+                x = in.x;
+                y = in.y;
                 if (in.code == vk::kLButton) {
                     pointerDown = in.type == input::EventType::ButtonDown;
                     d.SetPointer(in.x, in.y, pointerDown);
@@ -874,6 +891,8 @@ struct WindowInput {
         }
     }
     bool pointerDown = false;
+    int x = 0, y = 0;   // the pointer's last place
+    DropFiles dropped;  // the files of a drop until its end
 };
 
 // The modeless dialogs and their windows (none while headless).

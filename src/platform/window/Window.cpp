@@ -87,6 +87,12 @@ platform::WindowHandle EventWindow(const SDL_Event& e) {
         case SDL_TEXTEDITING:
             id = e.edit.windowID;
             break;
+        case SDL_DROPBEGIN:
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        case SDL_DROPCOMPLETE:
+            id = e.drop.windowID;
+            break;
         default:
             return nullptr;
     }
@@ -129,6 +135,17 @@ bool Translate(const SDL_Event& e, Event* out) {
             out->type = EventType::Text;
             out->text = e.edit.text;
             out->composing = true;
+            return true;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            // The name is ours to free.
+            out->type = e.type == SDL_DROPFILE ? EventType::DropFile : EventType::Other;
+            if (e.type == SDL_DROPFILE && e.drop.file != nullptr)
+                out->text = e.drop.file;
+            SDL_free(e.drop.file);
+            return true;
+        case SDL_DROPCOMPLETE:
+            out->type = EventType::DropComplete;
             return true;
         case SDL_QUIT:
             out->hasInput = false;

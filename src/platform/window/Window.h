@@ -42,6 +42,8 @@ enum class EventType {
     Power,           // a power broadcast: power (none are raised on this platform yet)
     Text,            // typed text (text, UTF-8), or with composing the input method's
                      // composition so far (empty when it ends)
+    DropFile,        // a file dropped on the window (text: its native path), one each
+    DropComplete,    // the end of a drop: its files came before
     Other,           // anything else the window system sent
 };
 

@@ -204,5 +204,38 @@ TEST_F(OwnerOverlayTest, TheOwnersInputGoesToTheDialogWhileItIsUp) {
                               << windowHeight;
 }
 
+// Files dropped on the window the dialog is shown in reach it, all of one
+// drop in one WM_DROPFILES, only while it accepts files.
+TEST_F(OwnerOverlayTest, FilesDroppedOnItsWindowReachADialogThatAcceptsThem) {
+    Place(true);
+    const std::vector<std::string> files = {"/tmp/one.txt", "/tmp/two files/b.png"};
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepting" : "not accepting");
+        const auto drop = [&](Uint32 type, const char* file) {
+            SDL_Event e = OfOwner(type);
+            e.drop.windowID = SDL_GetWindowID(owner_->sdl);
+            e.drop.file = file != nullptr ? SDL_strdup(file) : nullptr;
+            Push(e);
+        };
+        drop(SDL_DROPBEGIN, nullptr);
+        for (const std::string& f : files)
+            drop(SDL_DROPFILE, f.c_str());
+        drop(SDL_DROPCOMPLETE, nullptr);
+        std::vector<std::vector<std::string>> drops;
+        Run({}, [&](CDialog& dlg, std::uint32_t m, std::uint64_t w) {
+            if (m == WM_INITDIALOG)
+                dlg.DragAcceptFiles(accept);
+            if (m == WM_DROPFILES)
+                drops.push_back(reinterpret_cast<const DropFiles*>(w)->files);
+        });
+        if (accept) {
+            ASSERT_EQ(drops.size(), 1u);
+            EXPECT_EQ(drops[0], files);
+        } else {
+            EXPECT_TRUE(drops.empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace talvenia::dialog

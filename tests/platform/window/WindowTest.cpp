@@ -9,6 +9,7 @@
 
 #include "platform/gpu/Device.h"
 #include "platform/os/Clock.h"
+#include "platform/window/WindowInternal.h"
 
 namespace talvenia::window {
 
@@ -374,6 +375,31 @@ TEST_F(WindowTest, TheWindowKeepsItsShownFrameAndTheDevicesNextIsTakenWhole) {
     ASSERT_TRUE(window::ReadWindowPicture(w, 2, 2, picture));
     EXPECT_EQ(picture[0], 0xFF111111u);
     EXPECT_EQ(picture[3], 0xFF666666u);
+    window::DestroyWindow(w);
+}
+
+// A drop: each file an event of its own with its path, then the end; all
+// name the window they were dropped on.
+TEST_F(WindowTest, ADroppedFileNamesItsWindowAndItsPath) {
+    platform::WindowHandle w = window::CreateMainWindow("Talvenia", 320, 240);
+    ASSERT_NE(w, nullptr);
+    const auto drop = [&](Uint32 type, const char* file) {
+        SDL_Event e{};
+        e.type = type;
+        e.drop.windowID = SDL_GetWindowID(w->sdl);
+        e.drop.file = file != nullptr ? SDL_strdup(file) : nullptr;
+        return e;
+    };
+    window::Event e = Translated(drop(SDL_DROPFILE, "/tmp/a b/\xE6\x97\xA5.txt"));
+    EXPECT_EQ(e.type, window::EventType::DropFile);
+    EXPECT_EQ(e.text, "/tmp/a b/\xE6\x97\xA5.txt");
+    EXPECT_EQ(e.window, w);
+    EXPECT_FALSE(e.hasInput);
+    e = Translated(drop(SDL_DROPTEXT, "some text"));
+    EXPECT_EQ(e.type, window::EventType::Other) << "only files are dropped";
+    e = Translated(drop(SDL_DROPCOMPLETE, nullptr));
+    EXPECT_EQ(e.type, window::EventType::DropComplete);
+    EXPECT_EQ(e.window, w);
     window::DestroyWindow(w);
 }
 
