@@ -390,14 +390,23 @@ TEST_F(WindowTest, ADroppedFileNamesItsWindowAndItsPath) {
         e.drop.file = file != nullptr ? SDL_strdup(file) : nullptr;
         return e;
     };
-    window::Event e = Translated(drop(SDL_DROPFILE, "/tmp/a b/\xE6\x97\xA5.txt"));
+    // What the window layer makes of a drop event, past any event the pump
+    // queues first for a window gone with an earlier test.
+    const auto translated = [&](SDL_Event in) {
+        window::Event out = Translated(in);
+        for (int i = 0; i < 16 && out.window != w; ++i)
+            if (!window::PeekEvent(&out))
+                break;
+        return out;
+    };
+    window::Event e = translated(drop(SDL_DROPFILE, "/tmp/a b/\xE6\x97\xA5.txt"));
     EXPECT_EQ(e.type, window::EventType::DropFile);
     EXPECT_EQ(e.text, "/tmp/a b/\xE6\x97\xA5.txt");
     EXPECT_EQ(e.window, w);
     EXPECT_FALSE(e.hasInput);
-    e = Translated(drop(SDL_DROPTEXT, "some text"));
+    e = translated(drop(SDL_DROPTEXT, "some text"));
     EXPECT_EQ(e.type, window::EventType::Other) << "only files are dropped";
-    e = Translated(drop(SDL_DROPCOMPLETE, nullptr));
+    e = translated(drop(SDL_DROPCOMPLETE, nullptr));
     EXPECT_EQ(e.type, window::EventType::DropComplete);
     EXPECT_EQ(e.window, w);
     window::DestroyWindow(w);
