@@ -116,7 +116,9 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
         case window::EventType::Power:
             OnPowerBroadcast(e.power);
             break;
-        case window::EventType::Text:  // only a dialog's edits take text
+        case window::EventType::Text:      // only a dialog's edits take text
+        case window::EventType::DropFile:  // and only dialogs take files
+        case window::EventType::DropComplete:
         case window::EventType::Other:
             break;
     }

@@ -85,6 +85,16 @@ int main(int argc, char** argv) {
     dialog::CDialog d(
         t,
         [](dialog::CDialog& dlg, std::uint32_t m, std::uint64_t w, std::intptr_t) {
+            // Timers run after each frame: the third tick says that the
+            // window shows the dialog (ImGui lays a new window out in its
+            // first frame), so that it is photographed drawn.
+            static int ticks = 0;
+            if (m == dialog::WM_INITDIALOG)
+                dlg.SetTimer(1, 16);
+            if (m == dialog::WM_TIMER && ++ticks == 3) {
+                std::printf("dialog drawn\n");
+                std::fflush(stdout);
+            }
             if (m == dialog::WM_COMMAND && dialog::LowWord(w) == 7) {
                 dlg.End(7);
                 return std::intptr_t{1};

@@ -3,6 +3,7 @@
 // typed text reaches its edit and Return presses its default button.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -35,12 +36,6 @@ std::string ReadText(const std::string& path) {
 class DialogWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        // The probe under the thread sanitizer misses the tools' focus and
-        // key timing (a Return lost, a modal dialog never ended); the other
-        // builds run these.
-        GTEST_SKIP() << "too slow for the X tools' timing under the thread sanitizer";
-#endif
         for (const char* tool : {"Xvfb", "import", "xdotool"})
             ASSERT_TRUE(apptest::OnPath(tool)) << tool << " is missing (scripts/packages.txt)";
         ASSERT_TRUE(fs::exists(ProbePath())) << ProbePath();
@@ -82,7 +77,12 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
     const std::string ownerWindow = FindWindow("probe owner");
     ASSERT_FALSE(ownerWindow.empty());
 
-    // The dialog as the player sees it (a few frames in).
+    // The dialog as the player sees it (a few frames in): the window is
+    // shown before its first frame is drawn.
+    const auto deadline = std::chrono::steady_clock::now() + kToolTimeout;
+    while (ReadText(dir_.File("probe.txt")).find("dialog drawn") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string shot = dir_.File("shot.png");
     fixtures::Picture picture;
     for (int attempt = 0; attempt < 50 && picture.pixels.empty(); ++attempt) {

@@ -9,6 +9,7 @@
 #include "platform/dialog/DialogScript.h"
 #include "platform/dialog/EditText.h"
 #include "platform/dialog/ImGuiCanvas.h"
+#include "platform/dialog/OwnerOverlay.h"
 #include "platform/font/Font.h"
 #include "platform/input/VirtualKey.h"
 #include "platform/os/Process.h"
@@ -824,6 +825,19 @@ struct WindowInput {
             d.Send(WM_CLOSE);
             return;
         }
+        if (e.type == window::EventType::DropFile) {
+            dropped.files.push_back(e.text);
+            return;
+        }
+        if (e.type == window::EventType::DropComplete) {
+            DropFiles drop = std::move(dropped);
+            dropped = {};
+            drop.x = x;
+            drop.y = y;
+            if (d.AcceptsFiles() && !drop.files.empty())
+                d.Send(WM_DROPFILES, reinterpret_cast<std::uintptr_t>(&drop));
+            return;
+        }
         if (e.type == window::EventType::Text) {
             if (e.composing)
                 d.SetComposition(text::Utf8ToCp932(e.text));
@@ -859,10 +873,14 @@ struct WindowInput {
                 break;
             }
             case input::EventType::MouseMove:
+                x = in.x;
+                y = in.y;
                 d.SetPointer(in.x, in.y, pointerDown);
                 break;
             case input::EventType::ButtonDown:
             case input::EventType::ButtonUp:
+                x = in.x;
+                y = in.y;
                 if (in.code == vk::kLButton) {
                     pointerDown = in.type == input::EventType::ButtonDown;
                     d.SetPointer(in.x, in.y, pointerDown);
@@ -873,6 +891,8 @@ struct WindowInput {
         }
     }
     bool pointerDown = false;
+    int x = 0, y = 0;   // the pointer's last place
+    DropFiles dropped;  // the files of a drop until its end
 };
 
 // The modeless dialogs and their windows (none while headless).
@@ -895,6 +915,28 @@ Modeless* FindModeless(CDialog* dialog) {
     return nullptr;
 }
 
+// The private messages and the quit message that came while a modal dialog
+// ran, queued again for the loop it returns to.
+void Requeue(const std::vector<window::Event>& deferred) {
+    for (const window::Event& e : deferred) {
+        if (e.type == window::EventType::Quit)
+            window::PostQuit(static_cast<int>(e.lparam));
+        else
+            window::PostMessage(e.message, e.wparam, e.lparam);
+    }
+}
+
+bool IsDeferred(const window::Event& e) {
+    return e.type == window::EventType::Message || e.type == window::EventType::Quit;
+}
+
+// No one is there to answer: the dialog is cancelled.
+void CancelUnanswered(CDialog& dialog) {
+    dialog.Send(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
+    if (!dialog.Ended())
+        dialog.End(IDCANCEL);
+}
+
 // The modal loop of a dialog with a window of its own: every window's
 // events are pumped, the owner's input is dropped, the private messages
 // wait until the dialog has ended.
@@ -909,7 +951,7 @@ void RunInWindow(CDialog& dialog, platform::WindowHandle window, std::uint32_t f
         while (!dialog.Ended() && window::PeekEvent(&e)) {
             if (e.window == window)
                 input.Take(dialog, e);
-            else if (e.type == window::EventType::Message || e.type == window::EventType::Quit)
+            else if (IsDeferred(e))
                 deferred.push_back(e);
         }
         dialog.Frame(static_cast<float>(frameMs) / 1000.0f);
@@ -919,12 +961,48 @@ void RunInWindow(CDialog& dialog, platform::WindowHandle window, std::uint32_t f
     window::SetTextInput(false);
     dialog.AttachWindow(nullptr);
     window::DestroyWindow(window);
-    for (const window::Event& e : deferred) {
-        if (e.type == window::EventType::Quit)
-            window::PostQuit(static_cast<int>(e.lparam));
-        else
-            window::PostMessage(e.message, e.wparam, e.lparam);
+    Requeue(deferred);
+}
+
+// The modal loop of a dialog over a full-screen owner: drawn over the
+// owner's last frame in the owner's window, which gives it its input (the
+// owner takes none meanwhile); a script's steps, one a frame, answer it as
+// they do without a window.
+void RunOverOwner(CDialog& dialog, const COwnerOverlay& overlay, platform::WindowHandle owner,
+                  const DialogScript::Steps* steps, std::uint32_t frameMs) {
+    window::SetTextInput(true);
+    std::vector<window::Event> deferred;
+    WindowInput input;
+    std::size_t next = 0;
+    while (!dialog.Ended()) {
+        window::Event e;
+        while (!dialog.Ended() && window::PeekEvent(&e)) {
+            if (e.window == owner) {
+                if (e.hasInput)
+                    overlay.MapPointer(&e.input.x, &e.input.y);
+                input.Take(dialog, e);
+            } else if (IsDeferred(e)) {
+                deferred.push_back(e);
+            }
+        }
+        if (dialog.Ended())
+            break;
+        if (steps != nullptr) {
+            if (next == steps->size()) {
+                CancelUnanswered(dialog);
+                break;
+            }
+            ApplyStep(dialog, (*steps)[next++]);
+        }
+        dialog.Frame(static_cast<float>(frameMs) / 1000.0f);
+        overlay.Show(dialog.Picture());
+        dialog.AdvanceClock(frameMs);
+        if (steps == nullptr)
+            os::Sleep(frameMs);
     }
+    window::SetTextInput(false);
+    overlay.Restore();
+    Requeue(deferred);
 }
 
 }  // namespace
@@ -987,31 +1065,40 @@ bool DispatchDialogEvent(const window::Event& e) {
     return false;
 }
 
+namespace {
+// A modal dialog's own window on a display; null headless.
+platform::WindowHandle OwnWindow(const CDialog& dialog) {
+    return window::CreateDialogWindow(dialog.Owner(), text::Cp932ToUtf8(dialog.Caption()).c_str(),
+                                      dialog.ClientWidth(), dialog.ClientHeight(), true);
+}
+}  // namespace
+
 int RunModal(CDialog& dialog) {
     const CurrentContextKeeper keeper;
     dialog.Initialise(0);
     DialogScript* script = ActiveDialogScript();
     const DialogScript::Steps* steps = script != nullptr ? script->Take(dialog.Caption()) : nullptr;
     const std::uint32_t frameMs = DialogFrameMs();
-    platform::WindowHandle window =
-        steps == nullptr ? window::CreateDialogWindow(
-                               dialog.Owner(), text::Cp932ToUtf8(dialog.Caption()).c_str(),
-                               dialog.ClientWidth(), dialog.ClientHeight(), true)
-                         : nullptr;
-    if (window != nullptr) {
+    // Over a full-screen owner the dialog is drawn in the owner's window
+    // (headless, only when a script answers it: no one else could).
+    platform::WindowHandle owner = dialog.Owner();
+    gpu::PresentedImage ownerFrame;
+    if ((steps != nullptr || !window::IsHeadless()) && window::IsFullScreen(owner) &&
+        window::GetShownFrame(owner, &ownerFrame)) {
+        const COwnerOverlay overlay(owner, std::move(ownerFrame), dialog.ClientWidth(),
+                                    dialog.ClientHeight(), dialog.Caption(),
+                                    dialog.Metrics().charHeight);
+        RunOverOwner(dialog, overlay, owner, steps, frameMs);
+    } else if (platform::WindowHandle window = steps == nullptr ? OwnWindow(dialog) : nullptr) {
         RunInWindow(dialog, window, frameMs);
     } else {
         std::size_t next = 0;
         while (!dialog.Ended()) {
-            if (steps != nullptr && next < steps->size()) {
-                ApplyStep(dialog, (*steps)[next++]);
-            } else {
-                // No one is there to answer: the dialog is cancelled.
-                dialog.Send(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
-                if (!dialog.Ended())
-                    dialog.End(IDCANCEL);
+            if (steps == nullptr || next == steps->size()) {
+                CancelUnanswered(dialog);
                 break;
             }
+            ApplyStep(dialog, (*steps)[next++]);
             dialog.Frame(static_cast<float>(frameMs) / 1000.0f);
             dialog.AdvanceClock(frameMs);
         }

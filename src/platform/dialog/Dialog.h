@@ -215,6 +215,10 @@ public:
     // 0..kMaxClientExtent as the system bounds a window by its largest
     // tracking size: a stored layout's size never drives the canvas unbounded.
     void SetClientSize(int width, int height);
+    // Files dropped on the dialog's window reach it as WM_DROPFILES only
+    // while it accepts them (off at first).
+    void DragAcceptFiles(bool accept) { acceptsFiles_ = accept; }
+    bool AcceptsFiles() const { return acceptsFiles_; }
     // Hidden dialogs are not drawn and take no input.
     void Show(bool show) { shown_ = show; }
     bool IsShown() const { return shown_; }
@@ -287,6 +291,7 @@ private:
     std::intptr_t user_ = 0;
     std::intptr_t windowUser_ = 0;
     bool shown_ = true;
+    bool acceptsFiles_ = false;
     bool initialised_ = false;
     bool destroyed_ = false;
     bool ended_ = false;

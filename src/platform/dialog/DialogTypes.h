@@ -135,6 +135,13 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// What WM_DROPFILES points to (its wparam, for the message only): the
+// dropped files' native paths and where the pointer was, in client pixels.
+struct DropFiles {
+    std::vector<std::string> files;
+    int x = 0, y = 0;
+};
+
 struct ControlTemplate {
     int id = 0;
     ControlKind kind = ControlKind::Static;

@@ -87,6 +87,12 @@ platform::WindowHandle EventWindow(const SDL_Event& e) {
         case SDL_TEXTEDITING:
             id = e.edit.windowID;
             break;
+        case SDL_DROPBEGIN:
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        case SDL_DROPCOMPLETE:
+            id = e.drop.windowID;
+            break;
         default:
             return nullptr;
     }
@@ -129,6 +135,17 @@ bool Translate(const SDL_Event& e, Event* out) {
             out->type = EventType::Text;
             out->text = e.edit.text;
             out->composing = true;
+            return true;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            // The name is ours to free.
+            out->type = e.type == SDL_DROPFILE ? EventType::DropFile : EventType::Other;
+            if (e.type == SDL_DROPFILE && e.drop.file != nullptr)
+                out->text = e.drop.file;
+            SDL_free(e.drop.file);
+            return true;
+        case SDL_DROPCOMPLETE:
+            out->type = EventType::DropComplete;
             return true;
         case SDL_QUIT:
             out->hasInput = false;
@@ -247,7 +264,7 @@ platform::WindowHandle CreateMainWindow(const char* title, int width, int height
         return nullptr;
     // The input method stays off: keys arrive as keys, never as composition.
     SDL_StopTextInput();
-    auto* window = new platform::Window{sdl, {}};
+    auto* window = new platform::Window{sdl, {}, {}};
     SDL_SetWindowData(sdl, kWindowData, window);
     return window;
 }
@@ -257,12 +274,19 @@ platform::WindowHandle CreateDialogWindow(platform::WindowHandle owner, const ch
     if (IsHeadless())
         return nullptr;
     SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                       height, SDL_WINDOW_SHOWN | SDL_WINDOW_SKIP_TASKBAR);
+                                       height, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
     if (sdl == nullptr)
         return nullptr;
+    // A renderer that needs another kind of window (the GL one) makes the
+    // window anew, under another id: anyone who found the window shown
+    // first (a window manager, a tool) would then act on one that is gone.
+    // So the presenter's renderer is tried once before the window is shown.
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, 0))
+        SDL_DestroyRenderer(renderer);
     if (modal && owner != nullptr)
         SDL_SetWindowModalFor(sdl, owner->sdl);
-    auto* window = new platform::Window{sdl, {}};
+    SDL_ShowWindow(sdl);
+    auto* window = new platform::Window{sdl, {}, {}};
     SDL_SetWindowData(sdl, kWindowData, window);
     return window;
 }
@@ -482,12 +506,92 @@ void MinimiseWindow(platform::WindowHandle window) {
         SDL_MinimizeWindow(window->sdl);
 }
 
+// The sink of a window: shows each frame through the presenter and keeps a
+// copy of it, so that a dialog over a full-screen owner can be drawn over the
+// owner's last frame while the game's frames do not run. A frame that
+// follows the kept one is copied by its changed rows only.
+class FrameKeeper final : public gpu::PresentSink {
+public:
+    explicit FrameKeeper(std::shared_ptr<gpu::SdlPresenter> presenter)
+        : presenter_(std::move(presenter)) {}
+
+    gpu::Result Show(gpu::WindowId window, const gpu::PresentedImage& image, bool vsync) override {
+        std::lock_guard guard(lock_);
+        Keep(image);
+        vsync_ = vsync;
+        target_ = window;
+        return presenter_->Show(window, image, vsync);
+    }
+    // As the device shows it, with the device's last wish for vsync: the
+    // presenter would otherwise make its renderer anew.
+    gpu::Result ShowOwn(const gpu::PresentedImage& image) {
+        std::lock_guard guard(lock_);
+        Keep(image);
+        return presenter_->Show(target_, image, vsync_);
+    }
+    bool Shown(gpu::PresentedImage* out) {
+        std::lock_guard guard(lock_);
+        if (kept_.pixels.empty())
+            return false;
+        *out = kept_;
+        return true;
+    }
+
+private:
+    void Keep(const gpu::PresentedImage& image) {
+        const bool follows = kept_.frame != 0 && kept_.frame + 1 == image.frame &&
+                             kept_.width == image.width && kept_.height == image.height &&
+                             kept_.pixels.size() == image.pixels.size() &&
+                             image.changedBottom <= image.height;
+        if (follows) {
+            const auto begin = static_cast<std::ptrdiff_t>(image.changedTop) * image.width;
+            const auto end = static_cast<std::ptrdiff_t>(image.changedBottom) * image.width;
+            if (begin < end)
+                std::copy(image.pixels.begin() + begin, image.pixels.begin() + end,
+                          kept_.pixels.begin() + begin);
+        } else {
+            kept_.pixels = image.pixels;
+        }
+        kept_.width = image.width;
+        kept_.height = image.height;
+        kept_.frame = image.frame;
+        kept_.changedTop = image.changedTop;
+        kept_.changedBottom = image.changedBottom;
+    }
+
+    std::mutex lock_;
+    std::shared_ptr<gpu::SdlPresenter> presenter_;
+    gpu::PresentedImage kept_;
+    bool vsync_ = false;
+    gpu::WindowId target_ = nullptr;
+};
+
 std::shared_ptr<gpu::PresentSink> CreatePresentSink(platform::WindowHandle window) {
     if (window == nullptr)
         return nullptr;
-    auto sink = std::make_shared<gpu::SdlPresenter>(window->sdl);
-    window->presenter = sink;
-    return sink;
+    auto presenter = std::make_shared<gpu::SdlPresenter>(window->sdl);
+    window->presenter = presenter;
+    auto keeper = std::make_shared<FrameKeeper>(std::move(presenter));
+    window->keeper = keeper;
+    return keeper;
+}
+
+bool GetShownFrame(platform::WindowHandle window, gpu::PresentedImage* out) {
+    if (window == nullptr || out == nullptr)
+        return false;
+    const std::shared_ptr<FrameKeeper> keeper = window->keeper.lock();
+    return keeper != nullptr && keeper->Shown(out);
+}
+
+bool ShowFrame(platform::WindowHandle window, const gpu::PresentedImage& image) {
+    if (window == nullptr || image.pixels.size() != std::size_t{image.width} * image.height)
+        return false;
+    const std::shared_ptr<FrameKeeper> keeper = window->keeper.lock();
+    return keeper != nullptr && keeper->ShowOwn(image) == gpu::kOk;
+}
+
+bool IsFullScreen(platform::WindowHandle window) {
+    return window != nullptr && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 bool ReadWindowPicture(platform::WindowHandle window, std::uint32_t width, std::uint32_t height,

@@ -18,6 +18,7 @@
 
 namespace talvenia::gpu {
 class PresentSink;
+struct PresentedImage;
 }  // namespace talvenia::gpu
 
 namespace talvenia::window {
@@ -41,6 +42,8 @@ enum class EventType {
     Power,           // a power broadcast: power (none are raised on this platform yet)
     Text,            // typed text (text, UTF-8), or with composing the input method's
                      // composition so far (empty when it ends)
+    DropFile,        // a file dropped on the window (text: its native path), one each
+    DropComplete,    // the end of a drop: its files came before
     Other,           // anything else the window system sent
 };
 
@@ -155,6 +158,15 @@ std::shared_ptr<gpu::PresentSink> CreatePresentSink(platform::WindowHandle windo
 // frame was shown yet.
 bool ReadWindowPicture(platform::WindowHandle window, std::uint32_t width, std::uint32_t height,
                        std::uint32_t* out);
+// The last frame shown through the window's present sink (a copy); false
+// when none was shown. A dialog over a full-screen owner is drawn over it.
+bool GetShownFrame(platform::WindowHandle window, gpu::PresentedImage* out);
+// Shows a frame through the window's present sink as its device would; it
+// becomes the shown frame. A frame numbered 0 follows no other: the device's
+// next frame is then taken whole. False without a sink.
+bool ShowFrame(platform::WindowHandle window, const gpu::PresentedImage& image);
+// True while the window covers its display.
+bool IsFullScreen(platform::WindowHandle window);
 
 // Text input (typed text and the input method's composition as Text
 // events) on or off; off unless a dialog with an edit asks for it.

@@ -8,10 +8,14 @@
 namespace talvenia::gpu {
 class SdlPresenter;
 }  // namespace talvenia::gpu
+namespace talvenia::window {
+class FrameKeeper;
+}  // namespace talvenia::window
 
 namespace talvenia::platform {
 struct Window {
     SDL_Window* sdl = nullptr;
     std::weak_ptr<gpu::SdlPresenter> presenter;  // the device's, for screen reads
+    std::weak_ptr<window::FrameKeeper> keeper;   // its sink, which keeps the shown frame
 };
 }  // namespace talvenia::platform

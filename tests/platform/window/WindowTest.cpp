@@ -9,6 +9,7 @@
 
 #include "platform/gpu/Device.h"
 #include "platform/os/Clock.h"
+#include "platform/window/WindowInternal.h"
 
 namespace talvenia::window {
 
@@ -324,6 +325,106 @@ TEST_F(WindowTest, WindowPictureIsTheLastShownFrameWhileTheSinkLives) {
     const std::unique_ptr<input::ICursorSystem> cursors = window::CreateCursorSystem();
     ASSERT_NE(cursors, nullptr);
     cursors->Set(0);
+}
+
+// The window keeps the frame it last showed: what a dialog over a
+// full-screen owner is drawn over. A frame shown by ShowFrame (numbered 0)
+// follows none of the device's, so the device's next frame is taken whole,
+// also the rows it says are unchanged since its own last one.
+TEST_F(WindowTest, TheWindowKeepsItsShownFrameAndTheDevicesNextIsTakenWhole) {
+    platform::WindowHandle w = window::CreateMainWindow("Talvenia", 2, 2);
+    ASSERT_NE(w, nullptr);
+    gpu::PresentedImage kept;
+    const auto frame = [](std::uint64_t number, std::vector<std::uint32_t> pixels,
+                          std::uint32_t changedTop) {
+        gpu::PresentedImage image;
+        image.width = 2;
+        image.height = 2;
+        image.pixels = std::move(pixels);
+        image.frame = number;
+        image.changedTop = changedTop;
+        image.changedBottom = 2;
+        return image;
+    };
+    EXPECT_FALSE(window::GetShownFrame(w, &kept)) << "no sink";
+    EXPECT_FALSE(window::ShowFrame(w, frame(0, {1, 2, 3, 4}, 0)));
+    const std::shared_ptr<gpu::PresentSink> sink = window::CreatePresentSink(w);
+    ASSERT_NE(sink, nullptr);
+    EXPECT_FALSE(window::GetShownFrame(w, &kept)) << "nothing shown yet";
+    const std::vector<std::uint32_t> first = {0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444};
+    ASSERT_EQ(sink->Show(w, frame(1, first, 0), false), gpu::kOk);
+    ASSERT_TRUE(window::GetShownFrame(w, &kept));
+    EXPECT_EQ(kept.pixels, first);
+    EXPECT_EQ(kept.frame, 1u);
+
+    const std::vector<std::uint32_t> over = {0xFFAA0000, 0xFFAA0000, 0xFFAA0000, 0xFFAA0000};
+    ASSERT_TRUE(window::ShowFrame(w, frame(0, over, 0)));
+    ASSERT_TRUE(window::GetShownFrame(w, &kept));
+    EXPECT_EQ(kept.pixels, over);
+    std::uint32_t picture[4] = {};
+    ASSERT_TRUE(window::ReadWindowPicture(w, 2, 2, picture));
+    EXPECT_EQ(picture[0], 0xFFAA0000u);
+    EXPECT_FALSE(window::ShowFrame(w, frame(0, {1, 2}, 0))) << "pixels short of the size";
+
+    // The device's frame 2 names only its second row as changed since its
+    // frame 1: the first row must still replace the frame shown meanwhile.
+    const std::vector<std::uint32_t> second = {0xFF111111, 0xFF222222, 0xFF555555, 0xFF666666};
+    ASSERT_EQ(sink->Show(w, frame(2, second, 1), false), gpu::kOk);
+    ASSERT_TRUE(window::GetShownFrame(w, &kept));
+    EXPECT_EQ(kept.pixels, second);
+    ASSERT_TRUE(window::ReadWindowPicture(w, 2, 2, picture));
+    EXPECT_EQ(picture[0], 0xFF111111u);
+    EXPECT_EQ(picture[3], 0xFF666666u);
+    window::DestroyWindow(w);
+}
+
+// A drop: each file an event of its own with its path, then the end; all
+// name the window they were dropped on.
+TEST_F(WindowTest, ADroppedFileNamesItsWindowAndItsPath) {
+    platform::WindowHandle w = window::CreateMainWindow("Talvenia", 320, 240);
+    ASSERT_NE(w, nullptr);
+    const auto drop = [&](Uint32 type, const char* file) {
+        SDL_Event e{};
+        e.type = type;
+        e.drop.windowID = SDL_GetWindowID(w->sdl);
+        e.drop.file = file != nullptr ? SDL_strdup(file) : nullptr;
+        return e;
+    };
+    // What the window layer makes of a drop event, past any event the pump
+    // queues first for a window gone with an earlier test.
+    const auto translated = [&](SDL_Event in) {
+        window::Event out = Translated(in);
+        for (int i = 0; i < 16 && out.window != w; ++i)
+            if (!window::PeekEvent(&out))
+                break;
+        return out;
+    };
+    window::Event e = translated(drop(SDL_DROPFILE, "/tmp/a b/\xE6\x97\xA5.txt"));
+    EXPECT_EQ(e.type, window::EventType::DropFile);
+    EXPECT_EQ(e.text, "/tmp/a b/\xE6\x97\xA5.txt");
+    EXPECT_EQ(e.window, w);
+    EXPECT_FALSE(e.hasInput);
+    e = translated(drop(SDL_DROPTEXT, "some text"));
+    EXPECT_EQ(e.type, window::EventType::Other) << "only files are dropped";
+    e = translated(drop(SDL_DROPCOMPLETE, nullptr));
+    EXPECT_EQ(e.type, window::EventType::DropComplete);
+    EXPECT_EQ(e.window, w);
+    window::DestroyWindow(w);
+}
+
+TEST_F(WindowTest, FullScreenIsTheWindowsPlacement) {
+    platform::WindowHandle w = window::CreateMainWindow("Talvenia", 320, 240);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(window::IsFullScreen(nullptr));
+    window::Placement p;
+    p.width = 320;
+    p.height = 240;
+    for (const bool fullScreen : {true, false}) {
+        p.fullScreen = fullScreen;
+        ASSERT_TRUE(window::PlaceWindow(w, p));
+        EXPECT_EQ(window::IsFullScreen(w), fullScreen);
+    }
+    window::DestroyWindow(w);
 }
 
 }  // namespace
