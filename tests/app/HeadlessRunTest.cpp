@@ -2417,6 +2417,17 @@ TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
     EXPECT_EQ(menuRows(kBack - 5), before) << "party 1's command menu again";
 }
 
+// The map's own system menu at the new game's command start loads slot 1.
+std::string LoadSlot1FromTheMapsSystemMenu() {
+    return ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+           ClickAt(490, 320, 130) +              // the unit menu's "close"
+           ClickAt(500, 500, 300, 2) +           // the system menu
+           ClickAt(520, 720, 344) +              // its load
+           ClickAt(560, 188, 102) +              // slot 1
+           ClickAt(570, 188, 102) +              // its question
+           ClickAt(590, 290, 342);               // "はい"
+}
+
 // The map's automatic save loaded back: a first run reaches party 1's
 // command start, which writes slot 700, and ends there; that save, put in
 // slot 1, is loaded by a new run from the title's load screen and by one
@@ -2424,7 +2435,17 @@ TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
 // comes back at party 1's command start with the command menu drawn as in
 // the first run, and the automatic save written again holds the same
 // strategy-map run (the whole file differs only in its times and check values).
-TEST_F(HeadlessRunTest, TheMapsAutoSaveLoadedBackReturnsToTheSameCommandStart) {
+// One case a test, each its own first run: the two loads side by side keep
+// each process well inside the suite's time limit under the sanitizers.
+struct AutoSaveLoadCase {
+    const char* name;
+    std::string (*session)();
+};
+
+class MapAutoSaveLoadTest : public HeadlessRunTest,
+                            public ::testing::WithParamInterface<AutoSaveLoadCase> {};
+
+TEST_P(MapAutoSaveLoadTest, TheMapsAutoSaveLoadedBackReturnsToTheSameCommandStart) {
     constexpr int kMenu = 480, kBack = 800;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
@@ -2443,35 +2464,23 @@ TEST_F(HeadlessRunTest, TheMapsAutoSaveLoadedBackReturnsToTheSameCommandStart) {
     const std::vector<std::uint32_t> first = menuRows(kMenu);
     ASSERT_FALSE(first.empty());
 
-    struct LoadCase {
-        const char* name;
-        std::string session;
-    };
-    const LoadCase cases[] = {
-        {"the title's load screen", LoadSlot1FromTheTitle()},
-        {"the map's system menu", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
-                                      ClickAt(490, 320, 130) +          // the unit menu's "close"
-                                      ClickAt(500, 500, 300, 2) +       // the system menu
-                                      ClickAt(520, 720, 344) +          // its load
-                                      ClickAt(560, 188, 102) +          // slot 1
-                                      ClickAt(570, 188, 102) +          // its question
-                                      ClickAt(590, 290, 342)},          // "はい"
-    };
-    for (const LoadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(autoSave);
-        ::setenv("TALVENIA_CAPTURE", (std::to_string(kBack) + "=" + dir.File("800.png")).c_str(),
-                 1);
-        WriteText("load.txt", c.session);
-        ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
-        ASSERT_EQ(Wait(Start(std::to_string(kBack + 2).c_str())), 0);
-        EXPECT_FALSE(Logged("ExitErrorReprot"));
-        EXPECT_EQ(menuRows(kBack), first) << "party 1's command menu again";
-        ASSERT_NO_FATAL_FAILURE(CutSlgRun(autoSave, "again.bin"));
-        EXPECT_EQ(fixtures::ReadFileBytes(dir.File("again.bin")),
-                  fixtures::ReadFileBytes(dir.File("first.bin")));
-    }
+    fs::remove(autoSave);
+    ::setenv("TALVENIA_CAPTURE", (std::to_string(kBack) + "=" + dir.File("800.png")).c_str(), 1);
+    WriteText("load.txt", GetParam().session());
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("load.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kBack + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    EXPECT_EQ(menuRows(kBack), first) << "party 1's command menu again";
+    ASSERT_NO_FATAL_FAILURE(CutSlgRun(autoSave, "again.bin"));
+    EXPECT_EQ(fixtures::ReadFileBytes(dir.File("again.bin")),
+              fixtures::ReadFileBytes(dir.File("first.bin")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, MapAutoSaveLoadTest,
+    ::testing::Values(AutoSaveLoadCase{"FromTheTitlesLoadScreen", LoadSlot1FromTheTitle},
+                      AutoSaveLoadCase{"FromTheMapsSystemMenu", LoadSlot1FromTheMapsSystemMenu}),
+    [](const ::testing::TestParamInfo<AutoSaveLoadCase>& info) { return info.param.name; });
 
 }  // namespace
 
