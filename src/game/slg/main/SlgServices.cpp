@@ -6,6 +6,7 @@
 
 #include "engine/sound/SoundControl.h"
 #include "engine/task/TaskServices.h"
+#include "engine/text/TextUtil.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/data/BuildingTables.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -164,21 +165,6 @@ const char* InfoFormat(std::int32_t index) {
     }
 }
 
-// The whole characters of text that fit size bytes with the terminator.
-void CopyWholeCharacters(char* out, std::size_t size, const char* text) {
-    std::size_t n = 0;
-    for (const char* p = text; *p != '\0';) {
-        const char* next = text::NextChar(p);
-        const auto bytes = static_cast<std::size_t>(next - p);
-        if (n + bytes >= size)
-            break;
-        for (std::size_t i = 0; i < bytes; ++i)
-            out[n++] = p[i];
-        p = next;
-    }
-    out[n] = '\0';
-}
-
 HRESULT FillInfo(char* buffer, std::size_t size, std::int32_t index, const char* name,
                  std::int32_t level) {
     const char* format = InfoFormat(index);
@@ -187,7 +173,8 @@ HRESULT FillInfo(char* buffer, std::size_t size, std::int32_t index, const char*
     // Names are at most 64 bytes: the longest message fits with room.
     char text[512] = {};
     (void)std::snprintf(text, sizeof text, format, name != nullptr ? name : "", level);
-    CopyWholeCharacters(buffer, size, text);
+    // Cut at a whole character so the terminator fits.
+    (void)engine::SafeCopyMbString(buffer, text, size - 1);
     return S_OK;
 }
 
