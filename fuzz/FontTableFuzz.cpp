@@ -5,7 +5,6 @@
 // input reaches the font code.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +15,6 @@
 #include "FuzzReports.h"
 #include "engine/font/ExternalChars.h"
 #include "engine/font/FontTable.h"
-#include "lib/deffile/EudcDatabase.h"
 #include "platform/font/Font.h"
 
 namespace talvenia::engine {
@@ -42,20 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Failed(LoadExternalChars(folder.c_str())))
         __builtin_trap();  // the table written here is well formed
     // Only the private rows read the input: the installed faces' rows would
-    // ask fontconfig for the same answer every time.
-    for (const SFontTableEntry* built = BuiltInFontRows(); built->id != kFontTableEnd; ++built) {
-        const std::uint8_t kind = static_cast<std::uint8_t>(built->id >> 24);
-        if (kind == 0)
-            continue;
-        const lib::SEudcFont* known =
-            ExternalChars().FindFont(kind - 1, static_cast<std::uint8_t>(built->id & 0xFF));
-        if (known == nullptr)
-            __builtin_trap();  // the table written here names both files
-        SFontTableEntry row = *built;
-        std::snprintf(row.file, sizeof row.file, "%s%s", folder.c_str(), built->file);
-        // A damaged file leaves its row out; the rows that made it are used below.
-        (void)TheFontTable().Register(&row, known->digest);
-    }
+    // ask fontconfig for the same answer every time. Damaged files leave rows
+    // out (a partial table); the rows that made it are used below.
+    (void)BuildFontTable(folder.c_str(), &ExternalChars(), FontRows::PrivateOnly);
     for (const std::uint32_t id : {0x01000000u, 0x02000000u}) {
         if (FindFont(id) == nullptr)
             continue;

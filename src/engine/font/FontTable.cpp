@@ -268,7 +268,7 @@ CFontTable& TheFontTable() {
     return table;
 }
 
-HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc) {
+HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc, FontRows rows) {
     // Digests started and not taken are of no later use.
     struct DropStarted {
         ~DropStarted() { g_started.reset(); }
@@ -282,6 +282,8 @@ HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc) {
             Report(SRCLOC, ReportLevel::Error, "error");
             return S_OK;
         }
+        if (kind == 0 && rows == FontRows::PrivateOnly)
+            continue;
         SFontTableEntry row = *built;
         const std::uint8_t* digest = nullptr;
         if (kind != 0) {

@@ -53,8 +53,11 @@ CFontTable& TheFontTable();
 // Releases the table and registers every built-in row, private files
 // below dataFolder (which ends with a separator) with their digests from
 // the database. 0, HR_REFUSED when some rows failed that way, or the
-// first other failure.
-HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc);
+// first other failure. PrivateOnly leaves the installed faces' rows out
+// (the fuzzing of the private files, which only those rows read).
+enum class FontRows { All, PrivateOnly };
+HRESULT BuildFontTable(const char* dataFolder, const CEudcDatabase* eudc,
+                       FontRows rows = FontRows::All);
 // Starts the digests of the private font files below dataFolder on a thread
 // of their own, so that the BuildFontTable that follows takes them instead
 // of reading 14 MB of fonts then. Reports nothing: the build reports each

@@ -89,6 +89,17 @@ TEST_F(FontTableTest, BuildRegistersTheSixRowsOnceEvenWhenBuiltTwice) {
     EXPECT_EQ(font::PrivateFontRegistrations(dir_.File("eudc2.bin").c_str()), 0);
 }
 
+// The fuzzing build registers the private files' rows alone.
+TEST_F(FontTableTest, APrivateOnlyBuildLeavesTheInstalledFacesOut) {
+    LoadDigests();
+    ASSERT_EQ(BuildFontTable(folder_.c_str(), &eudc_, FontRows::PrivateOnly), S_OK);
+    for (const SFontTableEntry* row = BuiltInFontRows(); row->id != kFontTableEnd; ++row) {
+        SCOPED_TRACE(row->id);
+        EXPECT_EQ(FindFont(row->id) != nullptr, (row->id >> 24) != 0);
+    }
+    EXPECT_STREQ(FindFont(kGlyphFont)->file, dir_.File("eudc1.bin").c_str());
+}
+
 // The table, its private files and the external characters of a run go
 // with one call.
 TEST_F(FontTableTest, ResetReleasesTheTableAndTheExternalCharacters) {
