@@ -167,6 +167,15 @@ bool IsSlgScriptWait(engine::TaskFunc proc) {
            proc == &TutorialEventWait<kMissionInfoFlag>;
 }
 
+engine::TaskFunc SlgScriptWait() {
+    const std::uint32_t flags = SLGCtrl().controlFlags;
+    if ((flags & kTutorialFlag) != 0)
+        return &TutorialEventWait<kTutorialFlag>;
+    if ((flags & kMissionInfoFlag) != 0)
+        return &TutorialEventWait<kMissionInfoFlag>;
+    return &TMvSlgMain_EventWait;
+}
+
 // ---- questions --------------------------------------------------------------------
 
 HRESULT CWork_SlgMain::MakeDialog(std::uint8_t flag, const char* text, const char* yes,

@@ -227,6 +227,9 @@ TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node);
 // story runs for it: its own events' wait or a tutorial's or the mission
 // information's. The script's controls start from any of them.
 bool IsSlgScriptWait(engine::TaskFunc proc);
+// The script's wait the map is in now: a tutorial's or the mission
+// information's while its flag is set, else its own events' wait.
+engine::TaskFunc SlgScriptWait();
 // The player looks around while the acting unit's order is open: pointed
 // places and units open their menus, cancel, menu or a right click the
 // system menu.

@@ -72,21 +72,14 @@ CWork_SlgMain* Work(CTaskInfo* map) {
     return map != nullptr ? dynamic_cast<CWork_SlgMain*>(map->GetWork()) : nullptr;
 }
 
-// The script's wait the last accepted control left; its procedure goes
-// back to it, so a tutorial's script goes on waiting as a tutorial's.
-engine::TaskFunc g_scriptWait = &TMvSlgMain_EventWait;
-
 bool InScriptWait(CTaskInfo* map) {
     return IsSlgScriptWait(map->GetMoveFunc());
 }
 
-// Leaves the script's wait for a control's procedure (and its follow-up).
-void LeaveScriptWait(CTaskInfo* map, engine::TaskFunc proc, engine::TaskFunc next = nullptr) {
-    g_scriptWait = map->GetMoveFunc();
-    map->SetMoveFunc(proc, next);
-}
+// A control's procedure goes back to the wait the script runs in, so a
+// tutorial's script goes on waiting as a tutorial's.
 void BackToScriptWait(CTaskInfo* map) {
-    map->SetMoveFunc(g_scriptWait, nullptr);
+    map->SetMoveFunc(SlgScriptWait(), nullptr);
 }
 
 HRESULT NotWaiting() {
@@ -139,7 +132,7 @@ public:
         if (proc == nullptr)
             return lib::ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                                  text::Cp932("mcrMoveCameraInit() の実行に失敗。"));
-        LeaveScriptWait(map, proc, map->GetMoveFunc());
+        map->SetMoveFunc(proc, map->GetMoveFunc());
         return S_OK;
     }
     HRESULT TargetPoint(CTaskInfo* map, CSLGPlace* place) override {
@@ -211,7 +204,7 @@ public:
             return hr;
         if (!InScriptWait(map))
             return NotWaiting();
-        LeaveScriptWait(map, &TMvSlgMain_CameraAnimCheck);
+        map->SetMoveFunc(&TMvSlgMain_CameraAnimCheck, nullptr);
         return S_OK;
     }
     HRESULT PlayEso(CTaskInfo* map, CSLGPlace* camera, const char* eso,
@@ -225,7 +218,7 @@ public:
             return hr;
         if (const HRESULT hr = MakeEsoScene(map); Failed(hr))
             return hr;
-        LeaveScriptWait(map, &TMvSlgMain_EsoFadeOut);
+        map->SetMoveFunc(&TMvSlgMain_EsoFadeOut, nullptr);
         return S_OK;
     }
     HRESULT DrawInfoMessage(CTaskInfo* map, const char* text, std::uint32_t ms) override {
@@ -236,7 +229,7 @@ public:
         if (const HRESULT hr = SlgDisplays().ShowInfoText(map, text, static_cast<std::int32_t>(ms));
             Failed(hr))
             return hr;
-        LeaveScriptWait(map, &TMvSlgMain_InfoMessageWait);
+        map->SetMoveFunc(&TMvSlgMain_InfoMessageWait, nullptr);
         return S_OK;
     }
     HRESULT UnitMove(CTaskInfo* map, bool walkAll, CSLGUnit* unit, CSLGPlace* place) override {
@@ -248,7 +241,7 @@ public:
         SlgPointedUnit() = unit;
         unit->places[kNext] = place;
         SlgPointedPlace() = place;
-        LeaveScriptWait(map, &TMvSlgMain_ScriptMoveStart);
+        map->SetMoveFunc(&TMvSlgMain_ScriptMoveStart, nullptr);
         return S_OK;
     }
     HRESULT EnableViewMode(CTaskInfo* map, bool on, bool teamEdit) override {
@@ -650,7 +643,6 @@ void InstallSlgMainControls() {
     ResetSlgCamera();
     ResetSlgInfoPanels();
     g_walk = SScriptWalk{};
-    g_scriptWait = &TMvSlgMain_EventWait;
     g_banner[0][0] = g_banner[1][0] = '\0';
     g_esoPlaying = g_openingEso = g_openingCameraAnim = false;
 }
