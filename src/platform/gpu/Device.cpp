@@ -7,8 +7,8 @@
 
 #include "platform/gpu/PixelFormat.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 
 namespace talvenia::gpu {
@@ -923,54 +923,84 @@ Result Device::DrawIndexedPrimitiveUP(Primitive type, std::uint32_t minIndex,
 
 namespace {
 
-// The first pixel of a 32-bit row whose 0xAARRGGBB form (byte 3 set to
-// 255 for X8R8G8B8, alpha) differs from what out holds, counted in
-// sixteen-pixel blocks (w for none); the pixels from there on are then
-// written converted.
-std::uint32_t ConvertFromFirstChange32(const std::uint8_t* src, std::uint32_t alpha,
-                                       std::uint32_t* out, std::uint32_t w) {
-    auto differs = [&](std::size_t i) {
-        std::uint32_t v;
-        std::memcpy(&v, src + 4 * i, 4);
-        return ((v | alpha) ^ out[i]) != 0;
-    };
-    std::size_t x = 0;
-#if defined(__SSE2__)
-    const __m128i a = _mm_set1_epi32(static_cast<int>(alpha));
-    auto at = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
-    bool block = false;  // a block of sixteen from x holds a change
-    for (; x + 16 <= w && !block; x += 16) {
-        __m128i diff = _mm_setzero_si128();
-        for (std::size_t k = 0; k < 16; k += 4)
-            diff = _mm_or_si128(
-                diff, _mm_xor_si128(_mm_or_si128(at(src + 4 * (x + k)), a), at(out + x + k)));
-        block = _mm_movemask_epi8(_mm_cmpeq_epi32(diff, _mm_setzero_si128())) != 0xFFFF;
+// One pass over a 32-bit row: each block of pixels is converted to its
+// 0xAARRGGBB form (byte 3 set to 255 for X8R8G8B8, alpha) and compared with
+// what out holds, and written only where it differs, so a row that changed
+// in one place costs two reads and a store of one block. True when any
+// pixel differed.
+template <std::size_t kBlock>
+bool ConvertChangedTail32(const std::uint8_t* src, std::uint32_t alpha, std::uint32_t* out,
+                          std::size_t x, std::size_t w) {
+    bool changed = false;
+    for (; x + kBlock <= w; x += kBlock) {
+        std::uint32_t v[kBlock];
+        std::uint32_t diff = 0;
+        std::memcpy(v, src + 4 * x, sizeof v);
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            v[k] |= alpha;
+            diff |= v[k] ^ out[x + k];
+        }
+        if (diff != 0) {
+            std::memcpy(out + x, v, sizeof v);
+            changed = true;
+        }
     }
-    if (block)
-        x -= 16;
-    else
-#endif
-        while (x < w && !differs(x))
-            ++x;
-    if (x == w)
-        return w;
-    const std::size_t from = x;
-#if defined(__SSE2__)
-    for (; x + 4 <= w; x += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(at(src + 4 * x), a));
-#endif
     for (; x < w; ++x) {
         std::uint32_t v;
         std::memcpy(&v, src + 4 * x, 4);
-        out[x] = v | alpha;
+        v |= alpha;
+        if (v != out[x]) {
+            out[x] = v;
+            changed = true;
+        }
     }
-    return static_cast<std::uint32_t>(from);
+    return changed;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TALVENIA_AVX2_PRESENT 1
+// Thirty-two pixels a step: two lines of memory, one branch.
+__attribute__((target("avx2"))) bool ConvertChanged32Wide(const std::uint8_t* src,
+                                                          std::uint32_t alpha, std::uint32_t* out,
+                                                          std::uint32_t w) {
+    const __m256i a = _mm256_set1_epi32(static_cast<int>(alpha));
+    bool changed = false;
+    std::size_t x = 0;
+    for (; x + 32 <= w; x += 32) {
+        __m256i v[4];
+        __m256i diff = _mm256_setzero_si256();
+        for (std::size_t k = 0; k < 4; ++k) {
+            v[k] = _mm256_or_si256(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * (x + 8 * k))), a);
+            const __m256i held =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x + 8 * k));
+            diff = _mm256_or_si256(diff, _mm256_xor_si256(v[k], held));
+        }
+        if (!_mm256_testz_si256(diff, diff)) {
+            for (std::size_t k = 0; k < 4; ++k)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8 * k), v[k]);
+            changed = true;
+        }
+    }
+    _mm256_zeroupper();
+    return ConvertChangedTail32<4>(src, alpha, out, x, w) || changed;
+}
+#endif
+
+bool ConvertChanged32(const std::uint8_t* src, std::uint32_t alpha, std::uint32_t* out,
+                      std::uint32_t w) {
+#if defined(TALVENIA_AVX2_PRESENT)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        return ConvertChanged32Wide(src, alpha, out, w);
+#endif
+    return ConvertChangedTail32<16>(src, alpha, out, 0, w);
 }
 
 // Converts the rows of src into image where they differ from what it
 // holds, noting the first and last such row. Rows of the 32-bit formats are
-// compared as they stand and converted from their first change on; others
-// are converted into a row buffer first.
+// compared and converted in the one pass; others are converted into a row
+// buffer first.
 void ConvertChangedRows(PresentedImage& image, const std::uint8_t* src, std::int32_t pitch,
                         Format format) {
     constexpr std::uint32_t kMaxWidth = 4096;
@@ -981,9 +1011,7 @@ void ConvertChangedRows(PresentedImage& image, const std::uint8_t* src, std::int
     for (std::uint32_t y = 0; y < image.height; ++y, src += pitch) {
         std::uint32_t* out = image.pixels.data() + static_cast<std::size_t>(y) * w;
         if (direct) {
-            // The pixels before the first change are already there.
-            if (ConvertFromFirstChange32(src, format == fmt::X8R8G8B8 ? 0xFF000000u : 0, out, w) ==
-                w)
+            if (!ConvertChanged32(src, format == fmt::X8R8G8B8 ? 0xFF000000u : 0, out, w))
                 continue;
         } else if (w <= kMaxWidth) {
             ConvertRows(row, static_cast<std::int32_t>(w * 4), fmt::A8R8G8B8, src, pitch, format, w,
@@ -1108,23 +1136,15 @@ Result Device::Present(const Rect* sourceRect, const Rect*, WindowId window) {
         const auto width = static_cast<std::uint32_t>(r.Width());
         const auto height = static_cast<std::uint32_t>(r.Height());
         // The image still holding the last frame at this size is compared
-        // row by row as it is converted: only rows that differ are written,
-        // and the sink is told which.
-        // A frame that changed in every row is likely followed by more
-        // (a movie, a transition): the next few are converted outright,
-        // all their rows named as changed.
+        // row by row as it is converted: only blocks that differ are
+        // written, and the sink is told which rows.
         const bool previous = slot == &images_[0] && image.frame == presents_ &&
-                              image.width == width && image.height == height &&
-                              outrightFrames_ == 0;
-        if (outrightFrames_ > 0)
-            --outrightFrames_;
+                              image.width == width && image.height == height;
         image.width = width;
         image.height = height;
         image.pixels.resize(static_cast<std::size_t>(width) * height);
         if (previous) {
             ConvertChangedRows(image, PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat());
-            if (image.changedTop == 0 && image.changedBottom == height)
-                outrightFrames_ = kOutrightFrames;
         } else {
             ConvertRows(image.pixels.data(), static_cast<std::int32_t>(width * 4), fmt::A8R8G8B8,
                         PixelAt(bb, r.left, r.top), bb.Pitch(), bb.GetFormat(), width, height);

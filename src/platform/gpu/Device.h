@@ -277,10 +277,6 @@ private:
     // that Present writes the other one.
     std::shared_ptr<PresentedImage> images_[2];
     std::uint64_t presents_ = 0;
-    // Presents left that convert without comparing, after a frame that
-    // changed in every row.
-    static constexpr std::uint32_t kOutrightFrames = 7;
-    std::uint32_t outrightFrames_ = 0;
 };
 
 using DevicePtr = std::shared_ptr<Device>;

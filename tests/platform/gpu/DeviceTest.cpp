@@ -537,17 +537,34 @@ TEST_F(DeviceTest, APresentedImageNamesTheRowsThatChanged) {
     EXPECT_EQ(last.pixels.back(), 0xFF654321u);
     EXPECT_EQ(last.pixels[5], 0xFF000000u);
 
-    // After a frame that changed in every row the next seven are converted
-    // outright, every row named; the eighth is compared again.
-    std::uint32_t colour = 0xFF000001;
-    ASSERT_EQ(device_->Clear(0, nullptr, clearflag::Target, ++colour, 1.0f, 0), kOk);
-    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
-    ASSERT_EQ(device_->LastPresented().changedBottom, 600u);
-    for (int frame = 1; frame <= 8; ++frame) {
+    // A moving picture, one pixel of every row changed at another column
+    // each frame, then held: every frame is compared, each names just the
+    // rows that changed and holds every pixel of its back buffer.
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        const bool moving = frame < 3;
+        if (moving)
+            for (int y = 0; y < 600; ++y) {
+                const int x = (y * 13 + frame * 41) % 800;
+                const Rect pixel{x, y, x + 1, y + 1};
+                ASSERT_EQ(
+                    device_->Clear(1, &pixel, clearflag::Target,
+                                   0xFF000100u * static_cast<std::uint32_t>(frame + 1), 1.0f, 0),
+                    kOk);
+            }
         ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr), kOk);
         const PresentedImage img = device_->LastPresented();
-        EXPECT_EQ(img.changedBottom - img.changedTop, frame < 8 ? 600u : 0u) << frame;
-        EXPECT_EQ(img.pixels[123], colour);
+        EXPECT_EQ(img.changedBottom - img.changedTop, moving ? 600u : 0u);
+        SurfacePtr back;
+        ASSERT_EQ(device_->GetBackBuffer(0, &back), kOk);
+        std::size_t wrong = 0;
+        for (std::uint32_t y = 0; y < 600; ++y)
+            for (std::uint32_t x = 0; x < 800; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, back->Bits() + y * back->Pitch() + 4 * x, 4);
+                wrong += img.pixels[y * 800 + x] != (v | 0xFF000000u);
+            }
+        EXPECT_EQ(wrong, 0u);
     }
 
     // A sink holding the last image while the next frame is presented: that
