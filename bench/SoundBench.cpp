@@ -185,8 +185,9 @@ void Decode30s_Project(benchmark::State& state) {
             break;
         }
         // The clock waits for the thread at every segment, so the whole
-        // stream is decoded when the voice has ended itself.
-        while (voice.IsThreadRunning())
+        // stream is decoded when the voice has stopped itself; its thread
+        // then ends without the clock and is waited for, not spun on.
+        while (voice.IsThreadRunning() && voice.IsPlaying())
             device->AdvanceFrames(8820);
         (void)voice.WaitThread(lib::kWaitForever);
     }
