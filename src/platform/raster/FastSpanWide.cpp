@@ -299,7 +299,10 @@ template <Combine C, Mode M, class Texels>
             }
         }
         const int n = count - i;
-        const __m256i src = texels ? Shade<C>((*texels)(i, n), diff16) : diff;
+        const __m256i texel = texels ? (*texels)(i, n) : diff;
+        if (texels && skipClear && _mm256_testz_si256(texel, alphaBits))
+            return;  // a last group of alpha 0 alike
+        const __m256i src = texels ? Shade<C>(texel, diff16) : diff;
         _mm256_maskstore_epi32(reinterpret_cast<int*>(row + i), TailMask(n),
                                Output<M>(src, LoadFirst(row + i, n), dstOr, thrMinus1));
     }
