@@ -22,9 +22,56 @@ bool Fail(const CSourceLocation& where) {
     return false;
 }
 
+bool CopyPlane(const CAlphaSurface& from, CAlphaSurface* to) {
+    to->Free();
+    if (!from.GetBits())
+        return true;
+    if (!to->Create(from.GetWidth(), from.GetHeight(), 4, false))
+        return false;
+    if (to->GetPitch() != from.GetPitch())
+        return false;
+    // Padding too: the planes are made with theirs cleared.
+    std::memcpy(to->GetBits(), from.GetBits(),
+                static_cast<std::size_t>(std::abs(from.GetPitch())) * from.GetHeight());
+    return true;
+}
+
 }  // namespace
 
 CTextCharaImage::~CTextCharaImage() = default;
+
+bool CTextCharaImage::CopyFrom(const CTextCharaImage& source) {
+    if (&source == this)
+        return true;
+    if (!CopyPlane(source.glyph_, &glyph_) || !CopyPlane(source.outline_, &outline_) ||
+        !CopyPlane(source.ring_, &ring_)) {
+        glyph_.Free();
+        outline_.Free();
+        ring_.Free();
+        return Fail(SRCLOC);
+    }
+    imageX_ = source.imageX_;
+    imageY_ = source.imageY_;
+    code_ = source.code_;
+    imageRect_ = source.imageRect_;
+    abc_ = source.abc_;
+    height_ = source.height_;
+    advance_ = source.advance_;
+    cellHeight_ = source.cellHeight_;
+    cellWidth_ = source.cellWidth_;
+    ascent_ = source.ascent_;
+    internalLeading_ = source.internalLeading_;
+    cellIncX_ = source.cellIncX_;
+    cellIncY_ = source.cellIncY_;
+    style_ = source.style_;
+    offsetX_ = source.offsetX_;
+    offsetY_ = source.offsetY_;
+    shiftX_ = source.shiftX_;
+    shiftY_ = source.shiftY_;
+    originX_ = source.originX_;
+    originY_ = source.originY_;
+    return true;
+}
 
 bool CTextCharaImage::SetCodeAndCreate(std::uint32_t code, const font::CFont* font,
                                        const font::TextMetrics* metrics,

@@ -71,6 +71,9 @@ public:
     // makes the planes the style asks for; metrics null asks the context.
     bool Create(const font::CFont* font, const font::TextMetrics* metrics,
                 const STextCharStyle& style);
+    // Becomes what source's Create made (code, planes, metrics, style)
+    // without asking the glyph source again: a repeated character.
+    bool CopyFrom(const CTextCharaImage& source);
     // Takes a new style keeping the level, height override and low flags;
     // remade tells whether the planes were made again.
     bool SetStyle(const STextCharStyle* style, bool* remade);

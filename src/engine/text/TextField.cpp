@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "engine/font/FontTable.h"
 #include "engine/text/GlyphRaster.h"
@@ -289,6 +290,7 @@ HRESULT CTextField::AppendText(const STextBlock* block) {
         }
     };
     hr = S_OK;
+    std::unordered_map<std::uint32_t, const CChar*> madeInBlock;
     for (const char* p = block->text; *p != '\0';) {
         const std::uint32_t code = NextCode(p);
         CChar* c = new (std::nothrow) CChar(this);
@@ -324,10 +326,19 @@ HRESULT CTextField::AppendText(const STextBlock* block) {
             glyphFont = externalFont.Get();  // none: the context keeps its font
             c->faceId = externalFace;
         }
-        if (!c->SetCodeAndCreate(drawn, glyphFont, &tm, block->style)) {
+        // A code the block already drew in its own font is the same image:
+        // copied, not rasterised again.
+        const bool blockGlyph = glyphFont == blockFont.Get();
+        const auto made = blockGlyph ? madeInBlock.find(drawn) : madeInBlock.end();
+        const bool ok = made != madeInBlock.end()
+                            ? c->CopyFrom(*made->second)
+                            : c->SetCodeAndCreate(drawn, glyphFont, &tm, block->style);
+        if (!ok) {
             hr = Refuse(SRCLOC, E_FAIL);
             break;
         }
+        if (blockGlyph && made == madeInBlock.end())
+            madeInBlock.emplace(drawn, c);
         ++current.count;
     }
     if (current.count > 0)

@@ -143,6 +143,15 @@ HRESULT CTextFieldCharTexture::Upload() {
 
 namespace {
 
+// One row into a 32-bit format whose alpha is the top byte.
+void CoverageRowTopAlpha(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
+                         std::size_t w, std::uint32_t white) {
+    for (std::size_t col = 0; col < w; ++col) {
+        const std::uint32_t p = white | (std::uint32_t{src[col]} << 24);
+        std::memcpy(dst + 4 * col, &p, 4);
+    }
+}
+
 // The plane's coverage bytes as white pixels with the coverage as alpha, in
 // the pixel format of the locked rectangle at bits.
 void ConvertCoverageRect(void* bits, std::int32_t pitch, const SPixelFormatMasks& masks,
@@ -150,15 +159,28 @@ void ConvertCoverageRect(void* bits, std::int32_t pitch, const SPixelFormatMasks
     // White (0x00BBGGRR = 0xFFFFFF) in the colour channels, coverage as alpha.
     const std::uint32_t white =
         Channel(masks.red, 0xFF) | Channel(masks.green, 0xFF) | Channel(masks.blue, 0xFF);
+    const std::uint32_t bytes = masks.bytes;
+    const std::uint32_t w = plane.GetWidth(), h = plane.GetHeight();
+    const auto rowAt = [&](std::uint32_t row, const std::uint8_t** src, std::uint8_t** dst) {
+        *src = plane.GetFirstRowAddress() + static_cast<std::ptrdiff_t>(row) * plane.GetPitch();
+        *dst = static_cast<std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(row) * pitch;
+    };
+    const std::uint8_t* src = nullptr;
+    std::uint8_t* dst = nullptr;
+    if (bytes == 4 && masks.alpha == 0xFF000000u) {
+        // The usual page format: a shift the compiler makes wide stores
+        // of, in place of a table read a pixel.
+        for (std::uint32_t row = 0; row < h; ++row) {
+            rowAt(row, &src, &dst);
+            CoverageRowTopAlpha(src, dst, w, white);
+        }
+        return;
+    }
     std::uint32_t alpha[256];
     for (std::uint32_t v = 0; v < 256; ++v)
         alpha[v] = white | Channel(masks.alpha, static_cast<std::uint8_t>(v));
-    const std::uint32_t bytes = masks.bytes;
-    const std::uint32_t w = plane.GetWidth(), h = plane.GetHeight();
     for (std::uint32_t row = 0; row < h; ++row) {
-        const std::uint8_t* src =
-            plane.GetFirstRowAddress() + static_cast<std::ptrdiff_t>(row) * plane.GetPitch();
-        auto* dst = static_cast<std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(row) * pitch;
+        rowAt(row, &src, &dst);
         if (bytes == 4) {
             for (std::uint32_t col = 0; col < w; ++col)
                 std::memcpy(dst + 4 * col, &alpha[src[col]], 4);

@@ -267,10 +267,17 @@ template <Combine C, Mode M, class Texels>
     // Under normal blending eight opaque pixels that pass the test are
     // copies: the screen under them is not read either.
     const bool opaquePasses = M == Mode::Normal && _mm256_cvtsi256_si32(thrMinus1) < 255;
+    // With a test that alpha 0 fails, eight texels of alpha 0 (the space
+    // around a glyph) leave the screen as it is, whatever the shading.
+    const bool skipClear = _mm256_cvtsi256_si32(thrMinus1) >= 0;
+    const __m256i alphaBits = _mm256_set1_epi32(-0x1000000);
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(row + i);
+        const __m256i texel = texels ? (*texels)(i, 8) : diff;
+        if (texels && skipClear && _mm256_testz_si256(texel, alphaBits))
+            continue;
         _mm_prefetch(reinterpret_cast<const char*>(row + i + below), _MM_HINT_T0);
-        const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
+        const __m256i src = texels ? Shade<C>(texel, diff16) : diff;
         if (opaquePasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                                 _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
             _mm256_storeu_si256(at, _mm256_or_si256(src, dstOr));
@@ -292,7 +299,10 @@ template <Combine C, Mode M, class Texels>
             }
         }
         const int n = count - i;
-        const __m256i src = texels ? Shade<C>((*texels)(i, n), diff16) : diff;
+        const __m256i texel = texels ? (*texels)(i, n) : diff;
+        if (texels && skipClear && _mm256_testz_si256(texel, alphaBits))
+            return;  // a last group of alpha 0 alike
+        const __m256i src = texels ? Shade<C>(texel, diff16) : diff;
         _mm256_maskstore_epi32(reinterpret_cast<int*>(row + i), TailMask(n),
                                Output<M>(src, LoadFirst(row + i, n), dstOr, thrMinus1));
     }

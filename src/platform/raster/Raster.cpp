@@ -314,8 +314,80 @@ public:
         }
     }
 
+    // The quad the text and sprite batchers send, two triangles of a list
+    // with corners (l, t), (r, t), (l, b) and (r, t), (r, b), (l, b) on
+    // pixel edges, one colour, one rhw, and texture corners mapping one
+    // texel to a pixel without a turn: every attribute is exact, so the
+    // span of each row is known without the triangles' set-up, the same
+    // values DrawPair's rectangle rows get. False, drawing nothing, for
+    // any other pair.
+    bool DrawTexelQuad(const Vertex (&a)[3], const Vertex (&b)[3]) const {
+        if (!shortcuts_ || !p_.texture || cull_ == kCullCw)
+            return false;
+        const double l = a[0].x, t = a[0].y, r = a[1].x, bottom = a[2].y;
+        const Vertex* corner[6] = {&a[0], &a[1], &a[2], &b[0], &b[1], &b[2]};
+        const double xs[6] = {l, r, l, r, r, l}, ys[6] = {t, t, bottom, t, bottom, bottom};
+        for (int i = 0; i < 6; ++i) {
+            const Vertex& v = *corner[i];
+            if (v.x != xs[i] || v.y != ys[i] || v.rhw != a[0].rhw ||
+                !std::equal(std::begin(v.c), std::end(v.c), a[0].c) ||
+                v.u != (xs[i] == l ? a[0].u : a[1].u) || v.v != (ys[i] == t ? a[0].v : a[2].v))
+                return false;
+        }
+        // Small enough that every value the rectangle rows check is exact.
+        constexpr double kLimit = 1 << 16;
+        const auto onEdge = [](double x) {
+            return std::fabs(x) < kLimit && x + 0.5 == std::floor(x + 0.5);
+        };
+        if (!onEdge(l) || !onEdge(t) || !onEdge(r) || !onEdge(bottom) || r <= l || bottom <= t)
+            return false;
+        const double tw = p_.texture->width, th = p_.texture->height;
+        const double u0 = a[0].u * tw, v0 = a[0].v * th;
+        const auto whole = [](double x) { return std::fabs(x) < kLimit && x == std::floor(x); };
+        if (!whole(u0) || !whole(v0) || a[1].u * tw - u0 != r - l || a[2].v * th - v0 != bottom - t)
+            return false;
+        if (Unseen(a[0], a[1], a[2]))
+            return true;
+        const auto first = static_cast<std::int64_t>(l + 0.5);
+        const auto top = static_cast<std::int64_t>(t + 0.5);
+        const std::int64_t lo = std::max<std::int64_t>(p_.clipLeft, first);
+        const std::int64_t hi =
+            std::min<std::int64_t>(p_.clipRight, static_cast<std::int64_t>(r + 0.5)) - 1;
+        const std::int64_t r0 = std::max<std::int64_t>(p_.clipTop, top);
+        const std::int64_t r1 =
+            std::min<std::int64_t>(p_.clipBottom, static_cast<std::int64_t>(bottom + 0.5)) - 1;
+        if (lo > hi || r0 > r1)
+            return true;
+        // Texel centres: u and v half a texel in, stepping one texel a pixel.
+        Span sp;
+        sp.x = static_cast<int>(lo);
+        sp.y = static_cast<int>(r0);
+        sp.count = static_cast<int>(hi - lo + 1);
+        sp.du = 65536;
+        sp.u = static_cast<std::int64_t>(u0) * 65536 + (lo - first) * 65536 + 32768;
+        sp.v = static_cast<std::int64_t>(v0) * 65536 + (r0 - top) * 65536 + 32768;
+        for (int ch = 0; ch < 4; ++ch)
+            sp.c[ch] = ToFixed(a[0].c[ch] * 65536.0);
+        std::int64_t row = r0;
+        const std::int64_t lastV = sp.v + (r1 - r0) * 65536;
+        if (rows_ && r1 > r0 && (sp.v >= 0) == (lastV >= 0))
+            row += rows_(p_, sp, static_cast<int>(r1 - r0 + 1), 65536);
+        for (; row <= r1; ++row) {
+            Span one = sp;
+            one.y = static_cast<int>(row);
+            one.v = sp.v + (row - r0) * 65536;
+            EmitSpan(one);
+        }
+        return true;
+    }
+
 private:
     static std::int64_t Snap(double v) { return std::llround(v * kSub); }
+
+    void EmitSpan(const Span& sp) const {
+        if (!fast_ || !fast_(p_, sp))
+            detail::GeneralSpan(p_, sp, 0);
+    }
 
     // An affine triangle at alpha 0 in every corner: each of its spans has
     // alpha 0 throughout, which the fast loop leaves unwritten.
@@ -862,9 +934,7 @@ private:
             EmitPerspective(s, row, lo, hi);
             return;
         }
-        const Span sp = SpanAt(s, row, lo, hi);
-        if (!fast_ || !fast_(p_, sp))
-            detail::GeneralSpan(p_, sp, 0);
+        EmitSpan(SpanAt(s, row, lo, hi));
     }
 
     // The span of an affine triangle's row.
@@ -1009,6 +1079,8 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
     for (; t + 1 < count; t += 2) {
         triangle(t, a);
         triangle(t + 1, b);
+        if (type == kTriangleList && drawer.DrawTexelQuad(a, b))
+            continue;
         drawer.DrawPair(a[0], a[1], a[2], b[0], b[1], b[2]);
     }
     if (t < count) {

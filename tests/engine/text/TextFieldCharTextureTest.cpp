@@ -68,6 +68,13 @@ protected:
         return cache_.CreateTextures(&graphics_, static_cast<std::uint32_t>(sides.size()),
                                      sides.data());
     }
+    // A device whose default texture format is the given one.
+    HRESULT GraphicsWithTextures(CGraphics* g, gpu::Format textureFormat) {
+        gpu::PresentParams p;
+        return g->Create(&runtime_, 0, gpu::DeviceType::Hal, window_,
+                         gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::R5G6B5,
+                         textureFormat, 1, 800, 600, 800, 600, false);
+    }
     CTextFieldCharTextureBuffer cache_;
 };
 
@@ -184,11 +191,7 @@ TEST_F(TextFieldCharTexture, PageFormatsAndRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.textureFormat);
         CGraphics g;
-        gpu::PresentParams p;
-        ASSERT_EQ(g.Create(&runtime_, 0, gpu::DeviceType::Hal, window_,
-                           gpu::createflag::SoftwareVertexProcessing, &p, gpu::fmt::R5G6B5,
-                           c.textureFormat, 1, 800, 600, 800, 600, false),
-                  S_OK);
+        ASSERT_EQ(GraphicsWithTextures(&g, c.textureFormat), S_OK);
         CTextFieldCharTexture page;
         ASSERT_EQ(page.Create(&g, 32), S_OK);
         EXPECT_EQ(page.GetSystemTexture().GetFormat(), c.pageFormat);
@@ -210,6 +213,49 @@ TEST_F(TextFieldCharTexture, PageFormatsAndRefusals) {
     STextCharCell cell;
     std::uint32_t i = 0, x = 0;
     EXPECT_EQ(cache_.AllocateCell(&cell, &i, &x, nullptr), E_INVALIDARG);
+}
+
+// A plane wide enough for the wide stores and their tail, every byte its
+// own value: each texel holds its own coverage and nothing beside the plane
+// is touched.
+TEST_F(TextFieldCharTexture, EveryCoverageByteLandsOnItsTexel) {
+    constexpr std::uint32_t kW = 37, kH = 3, kX = 3, kY = 2;
+    CAlphaSurface plane;
+    ASSERT_TRUE(plane.Create(kW, kH, 4, false));
+    const auto coverage = [](std::uint32_t x, std::uint32_t y) {
+        return static_cast<std::uint8_t>(x * 7 + y * 50 + 1);
+    };
+    for (std::uint32_t y = 0; y < kH; ++y)
+        for (std::uint32_t x = 0; x < kW; ++x)
+            plane.GetFirstRowAddress()[y * plane.GetPitch() + x] = coverage(x, y);
+    struct Case {
+        gpu::Format format;
+        std::uint32_t bytes;
+        std::uint32_t (*texel)(std::uint8_t);
+    } cases[] = {
+        {gpu::fmt::A8R8G8B8, 4, [](std::uint8_t v) { return std::uint32_t{v} << 24 | 0xFFFFFF; }},
+        {gpu::fmt::A4R4G4B4, 2, [](std::uint8_t v) { return std::uint32_t{v} >> 4 << 12 | 0xFFF; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        CGraphics g;
+        ASSERT_EQ(GraphicsWithTextures(&g, c.format), S_OK);
+        CTextFieldCharTexture page;
+        ASSERT_EQ(page.Create(&g, 64), S_OK);
+        gpu::Surface& s = page.GetSystemTexture().GetD3DTexture()->LevelSurface(0);
+        for (int y = 0; y < 64; ++y)
+            std::memset(s.Bits() + y * s.Pitch(), 0, 64 * c.bytes);
+        ASSERT_EQ(WriteCoveragePlane(page.GetSystemTexture(), kX, kY, plane), S_OK);
+        for (std::uint32_t y = kY - 1; y <= kY + kH; ++y)
+            for (std::uint32_t x = kX - 1; x <= kX + kW; ++x) {
+                std::uint32_t v = 0;
+                std::memcpy(&v, s.Bits() + y * s.Pitch() + c.bytes * x, c.bytes);
+                const bool inside = x >= kX && x < kX + kW && y >= kY && y < kY + kH;
+                ASSERT_EQ(v, inside ? c.texel(coverage(x - kX, y - kY)) : 0u)
+                    << "at " << x << ", " << y;
+            }
+        page.Release();
+    }
 }
 
 class TextFieldCharRender : public GraphicsFixture {

@@ -460,4 +460,58 @@ TEST_F(TextField, DrawingACachedPageOrSettingItAgainRasterisesNothing) {
     SetGlyphSource(&glyphs_);
 }
 
+// A code repeated within a block is rasterised once; each repeat gets its
+// own copy of the planes and metrics. Another block asks again, its style
+// may differ.
+TEST_F(TextField, RepeatsInABlockCopyTheFirstImage) {
+    FixedGlyph a = SolidGlyph(6, 5, 0, 24);
+    for (std::size_t i = 0; i < a.rows.size(); ++i)
+        a.rows[i] = static_cast<std::uint8_t>(i * 9);
+    glyphs_.glyphs['A'] = a;
+    STextBlock b = Block("ABA\nA");
+    b.style.flags = kCharShadow | kCharOutline | kCharRing | kCharShadowFromRing;
+    b.style.outlineX = 1;
+    b.style.outlineY = 2;
+    b.style.shadowX = 3;
+    ASSERT_EQ(field_.SetText(&b), S_OK);
+    EXPECT_EQ(glyphs_.formats.size(), 6u);  // three calls for A, three for B
+    ASSERT_EQ(field_.Refresh(false), S_OK);
+    const auto bytes = [](const CAlphaSurface& s) {
+        const auto* p = s.GetFirstRowAddress();
+        std::vector<std::uint8_t> out;
+        for (std::uint32_t y = 0; y < s.GetHeight(); ++y)
+            out.insert(out.end(), p + y * s.GetPitch(), p + y * s.GetPitch() + s.GetWidth());
+        return out;
+    };
+    const auto& first = field_.Char(0);
+    for (const std::size_t i : {std::size_t{2}, std::size_t{4}}) {
+        SCOPED_TRACE(i);
+        const auto& copy = field_.Char(i);
+        EXPECT_EQ(copy.Code(), first.Code());
+        EXPECT_NE(copy.GlyphPlane().GetBits(), first.GlyphPlane().GetBits());
+        EXPECT_EQ(bytes(copy.GlyphPlane()), bytes(first.GlyphPlane()));
+        EXPECT_EQ(bytes(copy.OutlinePlane()), bytes(first.OutlinePlane()));
+        EXPECT_EQ(bytes(copy.RingPlane()), bytes(first.RingPlane()));
+        const auto corners = [](const gpu::Rect& r) {
+            return std::vector<std::int32_t>{r.left, r.top, r.right, r.bottom};
+        };
+        gpu::Rect r1, r2, c1, c2;
+        ASSERT_TRUE(copy.GetImageRect(&r1) && first.GetImageRect(&r2));
+        ASSERT_TRUE(copy.GetCellRect(&c1) && first.GetCellRect(&c2));
+        EXPECT_EQ(corners(r1), corners(r2));
+        EXPECT_EQ(corners(c1), corners(c2));
+        EXPECT_EQ(copy.Advance(), first.Advance());
+        EXPECT_EQ(copy.Style().flags, first.Style().flags);
+        EXPECT_EQ(copy.cell.shadow.x, first.cell.shadow.x);
+        EXPECT_EQ(copy.cell.width, first.cell.width);
+        EXPECT_NE(copy.cell.x + 1000 * copy.cell.y, first.cell.x + 1000 * first.cell.y);
+    }
+    EXPECT_NE(field_.Char(2).x, first.x);
+
+    STextBlock plain = Block("A");
+    ASSERT_EQ(field_.AppendText(&plain), S_OK);
+    EXPECT_EQ(glyphs_.formats.size(), 9u);
+    EXPECT_EQ(field_.Char(5).OutlinePlane().GetWidth(), 0u);
+}
+
 }  // namespace talvenia::engine

@@ -660,10 +660,13 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
 // down the rows, or the viewport cuts the rows.
 TEST(Raster, RectangleRowsMatchTheGeneralPath) {
     Canvas tex = RandomTexture(64, 21);
+    // Alpha 0 below row 44 left of column 40, as around a glyph.
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             WritePixel(tex.surface, x, y,
-                       (tex.At(x, y) & 0xFFFFFF) | (x % 13 == 7 ? 0x60000000u : 0xFF000000u));
+                       (tex.At(x, y) & 0xFFFFFF) | (y >= 44 && x < 40 ? 0u
+                                                    : x % 13 == 7     ? 0x60000000u
+                                                                      : 0xFF000000u));
     constexpr float k = 1.0f / 64;
     struct Case {
         const char* name;
@@ -718,6 +721,16 @@ TEST(Raster, RectangleRowsMatchTheGeneralPath) {
         {"cut by the viewport",
          Quad(3.5f, -0.5f, 13.5f, 39.5f, 0xFFFFFFFF, 3 * k, k, 13 * k, 41 * k), false,
          Viewport{6, 5, 20, 27, 0, 1}},
+        {"one texel a pixel over the target's left edge and foot",
+         Quad(-5.5f, 30.5f, 8.5f, 45.5f, 0x9020C0FF, 0, 20 * k, 14 * k, 35 * k)},
+        {"one row", Quad(7.5f, 11.5f, 20.5f, 12.5f, 0xFFFFFFFF, 9 * k, 3 * k, 22 * k, 4 * k)},
+        {"texels of alpha 0",
+         Quad(2.5f, 2.5f, 40.5f, 22.5f, 0xC0FFFFFF, 0, 44 * k, 38 * k, 64 * k)},
+        {"texels of alpha 0 beside visible ones",
+         Quad(2.5f, 2.5f, 40.5f, 22.5f, 0xFFFFFFFF, 21 * k, 44 * k, 59 * k, 64 * k)},
+        {"bilinear over texels of alpha 0",
+         Quad(2.5f, 2.5f, 40.5f, 22.5f, 0xFFFFFFFF, 20.5f * k, 43.5f * k, 58.5f * k, 63.5f * k),
+         true},
     };
     struct BlendSet {
         bool on, test;
@@ -730,7 +743,7 @@ TEST(Raster, RectangleRowsMatchTheGeneralPath) {
                                {true, false, kBlendDestColor, kBlendZero}};
     for (const Case& c : cases)
         for (const BlendSet& b : blends)
-            for (const std::uint32_t format : {kFormatX8R8G8B8, kFormatA8R8G8B8})
+            for (const std::uint32_t format : {kFormatX8R8G8B8, kFormatA8R8G8B8, kFormatR5G6B5})
                 for (const bool wide : {true, false}) {
                     Canvas general(48, 40, format), fast(48, 40, format);
                     std::mt19937 fill(7);
