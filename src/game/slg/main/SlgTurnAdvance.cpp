@@ -321,7 +321,7 @@ TaskResult TMvSlgMain_UnitStep(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* unit = ctrl.temporaryUnit != nullptr ? ctrl.temporaryUnit : SlgFindReadyUnit();
@@ -383,7 +383,7 @@ TaskResult TMvSlgMain_UnitActionEnd(CTaskInfo* node) {
     // The panel stays up when the player commands the next unit too.
     if (const CSLGUnit* next = SlgFindReadyUnit();
         next == nullptr || next->IsEnemy() || next->TestFlag(unitbit::kAIMoved)) {
-        if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, false); Failed(hr))
+        if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, false, false); Failed(hr))
             return SlgProcFailure(SRCLOC, hr,
                                   text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗"));
     }

@@ -41,7 +41,9 @@ class SlgTurnTest : public slgtest::SlgTurnFixture {};
 // What bringing the panels back asks of the displays, in turn.
 class CPanelDisplays final : public slgtest::CForwardingDisplays {
 public:
-    HRESULT ShowStatePanel(CTaskInfo*, bool show) override { return Note(show, "state panel"); }
+    HRESULT ShowStatePanel(CTaskInfo*, bool show, bool) override {
+        return Note(show, "state panel");
+    }
     HRESULT ShowGauge(CTaskInfo*, bool show, bool) override { return Note(show, "gauge"); }
     HRESULT MakeCompass(CTaskInfo*) override { return Note(true, "make compass"); }
     HRESULT ShowCompass() override { return Note(true, "compass"); }
@@ -119,9 +121,13 @@ TEST_F(SlgTurnTest, TheMissionInformationErasesThePanelsForItsEventAndBringsThem
     Act(Party(1, P("A")), nullptr);
     SLGTutorial().SetMissionInfo("info", "mission");
     SlgPointedPlace() = P("B");
+    CTaskInfo* compass = engine::CreateTask(&SlgChildSlots()[slot::kCompass], "compass");
     node_->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
     ASSERT_EQ(SLGSystemMenuCommand(node_, menu_cmd::kMissionInfo), S_OK);
     EXPECT_EQ(SlgPointedPlace(), nullptr) << "erased for the event";
+    EXPECT_EQ(displays.log, std::vector<std::string>{"end compass"}) << "the compass too";
+    engine::ReleaseTask(compass, SRCLOC);
+    SlgChildSlots()[slot::kCompass] = nullptr;
     EXPECT_NE(SLGCtrl().controlFlags & 0x20000u, 0u);
     displays.log.clear();
     Frame();
