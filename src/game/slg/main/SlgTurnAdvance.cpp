@@ -165,6 +165,9 @@ TaskResult TMvSlgMain_RunNextEvent(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    // The compass stays: not every way back from an event makes it again.
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     const SSLGEventStackInf* top = SLGEventStack().GetCurrentEvent();
     if (top == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, text::Cp932("実行すべきイベントが存在しません。"));

@@ -180,6 +180,29 @@ TEST_F(SlgTurnTest, WithNothingDueTimeGoesOnAndAnEmptyStackAtTheRunFails) {
     EXPECT_TRUE(Logged("実行すべきイベントが存在しません。"));
 }
 
+// An event clears the map's pointing first: the pointed unit and place are
+// forgotten (their panels end with them), and the compass stays.
+TEST_F(SlgTurnTest, RunningAnEventErasesThePanelsButKeepsTheCompass) {
+    CPanelDisplays displays;
+    SetSlgDisplays(&displays);
+    SlgPointedUnit() = Party(1, P("A"));
+    SlgPointedPlace() = P("B");
+    CTaskInfo* compass = engine::CreateTask(&SlgChildSlots()[slot::kCompass], "compass");
+    auto record = std::make_unique<SSLGEventStackInf>();
+    record->kind = eventbit::kWaitList | eventbit::kITList;
+    std::snprintf(record->key, sizeof record->key, "%s", "due");
+    ASSERT_EQ(SLGEventStack().PushLoaded(std::move(record)), S_OK);
+    EXPECT_EQ(Run(&TMvSlgMain_RunNextEvent), TaskResult::Continue);
+    EXPECT_EQ(Move(), &TMvSlgMain_EventWait);
+    EXPECT_EQ(SlgPointedUnit(), nullptr);
+    EXPECT_EQ(SlgPointedPlace(), nullptr);
+    EXPECT_EQ(displays.log, std::vector<std::string>{}) << "the compass is left alone";
+    SLGEventStack().ClearAll();
+    engine::ReleaseTask(compass, SRCLOC);
+    SlgChildSlots()[slot::kCompass] = nullptr;
+    SetSlgDisplays(nullptr);
+}
+
 TEST_F(SlgTurnTest, AfterAnEventThePostBitsResumeAndTheEventKindStays) {
     SLGCtrl().controlFlags = 0x10000 | 0x8 | 0x4 | 0x40;
     Run(&TMvSlgMain_AfterEvent);
