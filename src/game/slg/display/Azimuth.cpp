@@ -284,9 +284,7 @@ HRESULT TCtrlChild_Azimuth_Show(CTaskInfo* node) {
 }
 
 HRESULT TCtrlChild_Azimuth_Kill(CTaskInfo* node) {
-    if (node != nullptr)
-        node->SetMoveFunc(&SlgTaskClose, nullptr);
-    return S_OK;
+    return SlgEndTaskNow(node);
 }
 
 }  // namespace talvenia::game::slg

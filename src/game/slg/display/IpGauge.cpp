@@ -437,7 +437,7 @@ HRESULT TCtrlChild_IPGauge_Kill(CTaskInfo* node, bool atOnce) {
     if (work == nullptr)
         return S_OK;
     if (atOnce) {
-        node->SetMoveFunc(&SlgTaskClose, nullptr);
+        (void)SlgEndTaskNow(node);
     } else {
         work->StartGaugeSlide(kIpGaugeFadeSteps, true);
         node->SetMoveFunc(&TMvGauge_FadeOut, nullptr);

@@ -184,6 +184,12 @@ bool IsSlgPlaceDrawInfoLoaded() {
     return Shared().loaded;
 }
 
+CVTexture* GetSlgPlaceInfoTexture(std::int32_t index) {
+    if (index < 0 || index >= engine::kKelDigitGlyphs)
+        return nullptr;
+    return Shared().digits.GetGlyphTexture(index);
+}
+
 int SLGGetPlaceOccupation(const CSLGPlace* place) {
     return place != nullptr ? SLGCtrl().GetDisplayOwner(place) : 0;
 }
@@ -452,9 +458,7 @@ HRESULT TMakePlaceDrawInfo(CTaskInfo* parent, CTaskInfo** slot, CSLGPlace* place
 }
 
 HRESULT TCtrlChild_PlaceDrawInfo_Kill(CTaskInfo* node) {
-    if (node != nullptr)
-        node->SetMoveFunc(&SlgTaskClose, nullptr);
-    return S_OK;
+    return SlgEndTaskNow(node);
 }
 
 // ---- the window ----------------------------------------------------------------------
@@ -769,9 +773,7 @@ HRESULT TMakePlaceInfoWnd(CTaskInfo* parent, CTaskInfo** slot, CSLGPlace* place,
 }
 
 HRESULT TCtrlChild_PlaceInfoWnd_Kill(CTaskInfo* node) {
-    if (node != nullptr)
-        node->SetMoveFunc(&SlgTaskClose, nullptr);
-    return S_OK;
+    return SlgEndTaskNow(node);
 }
 
 }  // namespace talvenia::game::slg

@@ -40,11 +40,14 @@ constexpr const char* kPartsArchive = "SG000.vosk";
 
 // Loads the shared set once; keepDigits leaves the digit glyphs alone.
 HRESULT SlgPlaceDarwInfoInit(bool keepDigits);
-// The digits' device memory given up and taken back around the screens.
+// The digits' 17 textures given up around the screens and the story scenes
+// over the map, and made again (nothing before the set is loaded).
 HRESULT SlgPlaceDrawInfoSurrender();
 HRESULT SlgPlaceDrawInfoRestore();
 void SlgPlaceDrawInfoRelease();
 bool IsSlgPlaceDrawInfoLoaded();
+// Digit texture i (0..16); null outside or while the digits are not loaded.
+CVTexture* GetSlgPlaceInfoTexture(std::int32_t index);
 
 // The place's occupation number: 47 is the state's current occupation, an
 // owner the state does not accept shows as 1; 0 means none.

@@ -205,12 +205,6 @@ TaskResult TDrRings(CTaskInfo* node) {
     return TaskResult::Continue;
 }
 
-HRESULT EndAtNextMove(CTaskInfo* node) {
-    if (node != nullptr)
-        node->SetMoveFunc(&SlgTaskClose, nullptr);
-    return S_OK;
-}
-
 }  // namespace
 
 CSLGPlace** SLGNextPlaces() {
@@ -252,7 +246,7 @@ HRESULT TMakeReservePlaceDraw(CTaskInfo* parent, CTaskInfo** slot, CSLGUnit* uni
 }
 
 HRESULT TCtrlChild_ReservePlaceDraw_Kill(CTaskInfo* node) {
-    return EndAtNextMove(node);
+    return SlgEndTaskNow(node);
 }
 
 HRESULT TMakePlaceDrawNext(CTaskInfo* parent, CTaskInfo** slot) {
@@ -272,11 +266,11 @@ HRESULT TMakePlaceDrawNext(CTaskInfo* parent, CTaskInfo** slot) {
 }
 
 HRESULT TCtrlChild_PlaceDrawNext_Kill(CTaskInfo* node) {
-    return EndAtNextMove(node);
+    return SlgEndTaskNow(node);
 }
 
 HRESULT TCtrlChild_PlaceDrawIP_Kill(CTaskInfo* node) {
-    return EndAtNextMove(node);
+    return SlgEndTaskNow(node);
 }
 
 HRESULT DrawActivePlaceObject(gpu::Device* device, const float* position,

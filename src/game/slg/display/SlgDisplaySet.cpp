@@ -109,16 +109,18 @@ public:
             (void)TCtrlChild_ArtifactDraw_SurrenderReleaseTestureOrder(artifacts);
         return SlgPlaceDrawInfoSurrender();
     }
+    // The place window's digits come back with the common pictures.
     HRESULT RestoreShared() override {
         if (CTaskInfo* artifacts = SlgChildSlots()[kArtifactSlot])
-            if (const HRESULT hr = TCtrlChild_ArtifactDraw_RestorTexture(artifacts); Failed(hr))
-                return hr;
-        return IsSlgPlaceDrawInfoLoaded() ? SlgPlaceDrawInfoRestore() : S_OK;
+            return TCtrlChild_ArtifactDraw_RestorTexture(artifacts);
+        return S_OK;
     }
     void ReleaseShared() override {
         SlgPlaceDrawInfoRelease();
         shown_ = nullptr;
     }
+    HRESULT ReleasePlaceInfoTextures() override { return SlgPlaceDrawInfoSurrender(); }
+    HRESULT SetupPlaceInfoTextures() override { return SlgPlaceDrawInfoRestore(); }
     HRESULT MakeUnitMove(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t mode, CSLGUnit* unit,
                          CSLGPlace* destination) override {
         return TMakeUnitMove(parent, slot, mode, unit, destination);
@@ -139,10 +141,10 @@ public:
     bool IsTargetMarkerShown(CTaskInfo* placeDraw) override {
         return TCtrlChild_PlaceDraw_IsTargetPointAlive(placeDraw);
     }
-    HRESULT ShowStatePanel(CTaskInfo* parent, bool show) override {
+    HRESULT ShowStatePanel(CTaskInfo* parent, bool show, bool atOnce) override {
         CTaskInfo** slot = &SlgChildSlots()[kStatePanelSlot];
         if (!show)
-            return TCtrlChild_StatePanel_Kill(*slot, true);
+            return TCtrlChild_StatePanel_Kill(*slot, !atOnce);
         return *slot != nullptr ? S_OK : TMvMakeStatePanel(parent, slot);
     }
     HRESULT ShowReserveMarks(CTaskInfo* parent, CSLGUnit* unit) override {

@@ -188,10 +188,8 @@ HRESULT TCtrlChild_StatePanel_Kill(CTaskInfo* node, bool slideOut) {
     CWork_StatePanel* work = PanelWork(node);
     if (work == nullptr)
         return S_OK;
-    if (!slideOut) {
-        node->SetMoveFunc(&SlgTaskClose, nullptr);
-        return S_OK;
-    }
+    if (!slideOut)
+        return SlgEndTaskNow(node);
     if (work->m_slide.IsRunning()) {
         if (work->m_shown == 1)
             work->StartSlide(kPanelSlideSteps - work->m_remaining, work->m_slide.GetValue(),

@@ -218,7 +218,7 @@ HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool 
 HRESULT PlayerUnitMoveInitCommon(CTaskInfo* node, CWork_SlgMain& /*work*/, bool withUnitWindow) {
     CSLGUnit* unit = SLGCtrl().temporaryUnit;
     ISlgDisplays& displays = SlgDisplays();
-    if (const HRESULT hr = displays.ShowStatePanel(node, true); Failed(hr))
+    if (const HRESULT hr = displays.ShowStatePanel(node, true, false); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                              text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
     if (unit == nullptr)

@@ -109,7 +109,7 @@ HRESULT Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
 
 }  // namespace
 
-HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit) {
+HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit, bool withCompass) {
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.EndInfoText(node); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_InfoDrawKill() の実行に失敗"));
@@ -122,6 +122,10 @@ HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit) {
         return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawInfo_Kill() の実行に失敗"));
     if (const HRESULT hr = displays.ShowNextPlaces(node, nullptr); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawNext_Kill() の実行に失敗"));
+    if (withCompass && GetChildTask(slot::kCompass) != nullptr) {
+        if (const HRESULT hr = displays.KillCompass(); Failed(hr))
+            return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_Azimuth_Kill() の実行に失敗。"));
+    }
     if (const HRESULT hr = displays.ShowReserveMarks(node, nullptr); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_ReservePlaceDraw_Kill() の実行に失敗"));
     return S_OK;
@@ -130,7 +134,7 @@ HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit) {
 HRESULT SLGRecoverInfoPanels(CTaskInfo* node, bool statePanel, bool gauge) {
     const CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (statePanel && unit != nullptr && !unit->IsEnemy()) {
-        if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, true); Failed(hr))
+        if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, true, false); Failed(hr))
             return Failure(SRCLOC, hr, text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
     }
     if (gauge) {

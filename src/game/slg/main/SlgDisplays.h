@@ -41,6 +41,11 @@ public:
     virtual HRESULT SurrenderShared() { return S_OK; }
     virtual HRESULT RestoreShared() { return S_OK; }
     virtual void ReleaseShared() {}
+    // The place window's 17 textures (its digits): released while a story
+    // scene runs over the map, made again with the common pictures; nothing
+    // before the place window's set is loaded. The stand-ins have none.
+    virtual HRESULT ReleasePlaceInfoTextures() { return S_OK; }
+    virtual HRESULT SetupPlaceInfoTextures() { return S_OK; }
     // The compass shown again (on a turn of the camera).
     virtual HRESULT ShowCompass() { return S_OK; }
     // The compass made in its slot when missing (drawn once shown), hidden
@@ -80,8 +85,10 @@ public:
     }
     virtual bool IsTargetMarkerShown(engine::CTaskInfo* /*placeDraw*/) { return false; }
     // The panels of a commanded unit, each in its slot; the stand-in shows
-    // none. The state panel slides in, or out when hidden.
-    virtual HRESULT ShowStatePanel(engine::CTaskInfo* /*parent*/, bool /*show*/) { return S_OK; }
+    // none. The state panel slides in, or out when hidden (or goes at once).
+    virtual HRESULT ShowStatePanel(engine::CTaskInfo* /*parent*/, bool /*show*/, bool /*atOnce*/) {
+        return S_OK;
+    }
     // The marks over the unit's origin and next places; null ends them.
     virtual HRESULT ShowReserveMarks(engine::CTaskInfo* /*parent*/, CSLGUnit* /*unit*/) {
         return S_OK;
@@ -142,8 +149,9 @@ public:
 
 // The information panels of the map ended: the announcement, the place
 // highlight and window, the next-place rings and the reserved-place marks;
-// with withUnit the pointed unit is forgotten and its highlight ends too.
-HRESULT SLGElaceInfoPanels(engine::CTaskInfo* node, bool withUnit);
+// with withUnit the pointed unit is forgotten and its highlight ends too,
+// with withCompass the compass as well (SLGRecoverInfoPanels makes it again).
+HRESULT SLGElaceInfoPanels(engine::CTaskInfo* node, bool withUnit, bool withCompass);
 // Back after an erase: with statePanel the state panel of a current player
 // unit, with gauge the IP gauge when missing, then the compass as the
 // settings want it (SLGApplyCompassSetting).

@@ -130,7 +130,7 @@ TaskResult TutorialEventWait(CTaskInfo* node) {
 template <std::uint32_t Flag>
 TaskResult RunTutorialEvent(CTaskInfo* node, CWork_SlgMain& work, const STutorialEntry& entry) {
     SLGCtrl().controlFlags |= Flag;
-    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, true); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     work.m_bEventRunning = 1;
     if (const HRESULT hr = SLGRunEventScript(node, entry.text[0].c_str(), entry.text[1].c_str());

@@ -691,6 +691,20 @@ HRESULT TCtrlChild_SlgMain_EventWait(CTaskInfo* node) {
         return E_INVALIDARG;
     work->m_bEventRunning = 0;
     SLGCtrl().controlFlags &= ~kStorySuspendedBit;
+    // What a story scene over the map released comes back.
+    static constexpr const char* kName = "TCtrlChild_SlgMain_EventWait";
+    HRESULT error = S_OK;
+    if (!IsLoadCommonTextureFinish(&error)) {
+        if (Failed(error))
+            return lib::ReportHr(
+                error, SRCLOC, ReportLevel::Error,
+                text::Cp932("%s - IsLoadCommonTextureFinish() の実行に失敗しました。"), kName);
+        return S_OK;
+    }
+    if (const HRESULT hr = UpdateCommonTexture(false); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error,
+                             text::Cp932("%s - UpdateCommonTexture() の実行に失敗しました。"),
+                             kName);
     return S_OK;
 }
 
@@ -714,16 +728,18 @@ HRESULT TCtrlChild_SlgMain_Suspend(CTaskInfo* node) {
     ctrl.controlFlags |= kStorySuspendedBit;
     work->m_bSuspended = 1;
     ISlgDisplays& displays = SlgDisplays();
-    if (const HRESULT hr = displays.ShowGauge(node, false, false); Failed(hr))
+    // Gone at once: what draws from the pictures released below must not
+    // fade out over the scene.
+    if (const HRESULT hr = displays.ShowGauge(node, false, true); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                              text::Cp932("TCtrlChild_IPGauge_Kill() の実行に失敗。"));
-    if (const HRESULT hr = displays.ShowStatePanel(node, false); Failed(hr))
+    if (const HRESULT hr = displays.ShowStatePanel(node, false, true); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                              text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗。"));
-    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, true); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                              text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
-    return S_OK;
+    return SLGSurrenderCommonForEvent();
 }
 
 HRESULT SetSlgDisplayShown(CTaskInfo* node, bool show) {

@@ -350,7 +350,7 @@ TaskResult TMvSlgMain_InfoMessageWait(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_ScriptMoveStart(CTaskInfo* node) {
-    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
     CSLGUnit* unit = g_walk.unit;
     SlgPointedUnit() = unit;
@@ -579,7 +579,7 @@ TaskResult TMvSlgMain_CameraAnimStart(CTaskInfo* node) {
     scene.Camera().SetDefaultAngles(entry->angles);
     scene.ResetCamera();
     (void)scene.StartCamera(found, false);
-    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     ShowMapFigures(false);
     // The flight runs while the screen fades in.

@@ -8,6 +8,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/task/TaskServices.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/model/SlgModel.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
@@ -316,15 +317,24 @@ CVTexture* GetCommonTexture(std::uint32_t index) {
 }
 
 HRESULT UpdateCommonTexture(bool keepMarks) {
+    if (!keepMarks)
+        if (const HRESULT hr = SlgDisplays().SetupPlaceInfoTextures(); Failed(hr))
+            return hr;
     CTalveniaTextureList& list = Lists().common;
     HRESULT error = S_OK;
     if (!list.IsLoadingFinished(&error))
         return Failed(error) ? error : HR_NOT_READY;
-    const std::uint32_t count = keepMarks ? 4 : kCommonTextureCount;
+    const std::uint32_t count = keepMarks ? kCommonMarkTextures : kCommonTextureCount;
     for (std::uint32_t i = 0; i < count; ++i)
         if (const HRESULT hr = list.UpdateTexture(i); Failed(hr))
             return hr;
     return S_OK;
+}
+
+HRESULT SLGSurrenderCommonForEvent() {
+    for (std::uint32_t i = kCommonMarkTextures; i < kCommonTextureCount; ++i)
+        Lists().common.SurrenderOne(i);
+    return SlgDisplays().ReleasePlaceInfoTextures();
 }
 
 HRESULT StartupArtifactEffects() {

@@ -80,13 +80,21 @@ std::uint32_t GetSLGChildValue(std::int32_t index);
 // The common pictures of menus, panels and marks ("%sSIt.4ag"; entry 11 the
 // menu rows), and the two effect lists from "WED.arc".
 constexpr std::uint32_t kCommonTextureCount = 13;
+// Entries 0 to 3: the marks and routes the map keeps under a story scene.
+constexpr std::uint32_t kCommonMarkTextures = 4;
 constexpr std::uint32_t kArtifactEffectCount = 45;
 constexpr std::uint32_t kMoveEffectCount = 22;
 HRESULT LoadCommonTexture();
 bool IsLoadCommonTextureFinish(HRESULT* error);
 // Null until the whole list has finished loading.
 CVTexture* GetCommonTexture(std::uint32_t index);
+// Every finished entry made again, the place window's textures first;
+// with keepMarks only the marks.
 HRESULT UpdateCommonTexture(bool keepMarks);
+// While a story scene runs over the map: every entry but the marks and the
+// place window's textures released at once (UpdateCommonTexture brings them
+// back).
+HRESULT SLGSurrenderCommonForEvent();
 HRESULT StartupArtifactEffects();
 HRESULT StartupMoveEffects();
 HRESULT LoadArtifactEFTexture();

@@ -201,4 +201,12 @@ TaskResult SlgTaskClose(CTaskInfo* node) {
     return TaskResult::Continue;
 }
 
+HRESULT SlgEndTaskNow(CTaskInfo* node) {
+    if (node == nullptr)
+        return S_OK;
+    engine::DisableTaskDraw(node);
+    node->SetMoveFunc(&SlgTaskClose, nullptr);
+    return S_OK;
+}
+
 }  // namespace talvenia::game::slg

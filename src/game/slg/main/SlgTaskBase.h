@@ -105,6 +105,9 @@ struct SSlgTaskSpec {
 TaskResult SlgTaskRelease(CTaskInfo* node);
 // The last move function of an SLG task: drawing off, released once.
 TaskResult SlgTaskClose(CTaskInfo* node);
+// Not drawn from now on, even later in this frame (its pictures may be
+// released at once), and ended at its next move; S_OK for a null node.
+HRESULT SlgEndTaskNow(CTaskInfo* node);
 engine::TaskDeviceFunc SlgChildDeviceLostHook();
 engine::TaskDeviceFunc SlgChildDeviceRestoredHook();
 

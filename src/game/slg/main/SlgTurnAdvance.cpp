@@ -165,6 +165,9 @@ TaskResult TMvSlgMain_RunNextEvent(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    // The compass stays: not every way back from an event makes it again.
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     const SSLGEventStackInf* top = SLGEventStack().GetCurrentEvent();
     if (top == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, text::Cp932("実行すべきイベントが存在しません。"));
@@ -321,7 +324,7 @@ TaskResult TMvSlgMain_UnitStep(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* unit = ctrl.temporaryUnit != nullptr ? ctrl.temporaryUnit : SlgFindReadyUnit();
@@ -383,7 +386,7 @@ TaskResult TMvSlgMain_UnitActionEnd(CTaskInfo* node) {
     // The panel stays up when the player commands the next unit too.
     if (const CSLGUnit* next = SlgFindReadyUnit();
         next == nullptr || next->IsEnemy() || next->TestFlag(unitbit::kAIMoved)) {
-        if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, false); Failed(hr))
+        if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, false, false); Failed(hr))
             return SlgProcFailure(SRCLOC, hr,
                                   text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗"));
     }

@@ -162,7 +162,7 @@ TaskResult TMvSlgMain_AutoMoveOrigin(CTaskInfo* node) {
 // ---- the walk ------------------------------------------------------------------------
 
 TaskResult TMvSlgMain_WalkStart(CTaskInfo* node) {
-    if (const HRESULT hr = SLGElaceInfoPanels(node, true); Failed(hr))
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
         return SlgProcFailure(SRCLOC, hr,
                               text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
     const CSLGCtrl& ctrl = SLGCtrl();

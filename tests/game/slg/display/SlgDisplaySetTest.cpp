@@ -66,7 +66,7 @@ TEST_F(SlgDisplaySetTest, APlayerUnitsPanelsGoInTheirSlotsAndTheEraseEndsAllButT
     CSLGUnit* party = PartyOn("north");
     party->places[kNext] = Place("south");
     ISlgDisplays& displays = SlgDisplays();
-    ASSERT_EQ(displays.ShowStatePanel(Map(), true), S_OK);
+    ASSERT_EQ(displays.ShowStatePanel(Map(), true, false), S_OK);
     ASSERT_EQ(displays.ShowReserveMarks(Map(), party), S_OK);
     ASSERT_EQ(displays.ShowNextPlaces(Map(), party), S_OK);
     ASSERT_EQ(DrawUnitInfoWnd(Map(), party), S_OK);
@@ -88,7 +88,7 @@ TEST_F(SlgDisplaySetTest, APlayerUnitsPanelsGoInTheirSlotsAndTheEraseEndsAllButT
     std::sort(linked.begin(), linked.end());
     EXPECT_EQ(linked, (std::vector<std::string>{"northeast", "northwest"}));
 
-    ASSERT_EQ(SLGElaceInfoPanels(Map(), true), S_OK);
+    ASSERT_EQ(SLGElaceInfoPanels(Map(), true, false), S_OK);
     ASSERT_TRUE(Until(
         [&] {
             return GetChildTask(slot::kReservePlaces) == nullptr &&
@@ -98,7 +98,7 @@ TEST_F(SlgDisplaySetTest, APlayerUnitsPanelsGoInTheirSlotsAndTheEraseEndsAllButT
     EXPECT_EQ(SlgPointedUnit(), nullptr);
     EXPECT_EQ(SLGNextPlaces()[0], nullptr);
     EXPECT_NE(GetChildTask(slot::kStatePanel), nullptr) << "the panel is the action's";
-    ASSERT_EQ(displays.ShowStatePanel(Map(), false), S_OK);
+    ASSERT_EQ(displays.ShowStatePanel(Map(), false, false), S_OK);
     ASSERT_TRUE(Until([&] { return GetChildTask(slot::kStatePanel) == nullptr; }, 100))
         << "it slides out and goes";
     EXPECT_TRUE(hooks_.fatal.empty());

@@ -74,7 +74,7 @@ public:
             log.push_back(std::string("march ") + destination->GetName());
         return CForwardingDisplays::MakeUnitMove(slot, parent, mode, unit, destination);
     }
-    HRESULT ShowStatePanel(CTaskInfo*, bool show) override {
+    HRESULT ShowStatePanel(CTaskInfo*, bool show, bool) override {
         log.push_back(show ? "panel" : "panel off");
         return S_OK;
     }

@@ -41,7 +41,9 @@ class SlgTurnTest : public slgtest::SlgTurnFixture {};
 // What bringing the panels back asks of the displays, in turn.
 class CPanelDisplays final : public slgtest::CForwardingDisplays {
 public:
-    HRESULT ShowStatePanel(CTaskInfo*, bool show) override { return Note(show, "state panel"); }
+    HRESULT ShowStatePanel(CTaskInfo*, bool show, bool) override {
+        return Note(show, "state panel");
+    }
     HRESULT ShowGauge(CTaskInfo*, bool show, bool) override { return Note(show, "gauge"); }
     HRESULT MakeCompass(CTaskInfo*) override { return Note(true, "make compass"); }
     HRESULT ShowCompass() override { return Note(true, "compass"); }
@@ -119,9 +121,13 @@ TEST_F(SlgTurnTest, TheMissionInformationErasesThePanelsForItsEventAndBringsThem
     Act(Party(1, P("A")), nullptr);
     SLGTutorial().SetMissionInfo("info", "mission");
     SlgPointedPlace() = P("B");
+    CTaskInfo* compass = engine::CreateTask(&SlgChildSlots()[slot::kCompass], "compass");
     node_->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
     ASSERT_EQ(SLGSystemMenuCommand(node_, menu_cmd::kMissionInfo), S_OK);
     EXPECT_EQ(SlgPointedPlace(), nullptr) << "erased for the event";
+    EXPECT_EQ(displays.log, std::vector<std::string>{"end compass"}) << "the compass too";
+    engine::ReleaseTask(compass, SRCLOC);
+    SlgChildSlots()[slot::kCompass] = nullptr;
     EXPECT_NE(SLGCtrl().controlFlags & 0x20000u, 0u);
     displays.log.clear();
     Frame();
@@ -172,6 +178,29 @@ TEST_F(SlgTurnTest, WithNothingDueTimeGoesOnAndAnEmptyStackAtTheRunFails) {
     capture_.Clear();
     EXPECT_EQ(Run(&TMvSlgMain_RunNextEvent), TaskResult::Error);
     EXPECT_TRUE(Logged("実行すべきイベントが存在しません。"));
+}
+
+// An event clears the map's pointing first: the pointed unit and place are
+// forgotten (their panels end with them), and the compass stays.
+TEST_F(SlgTurnTest, RunningAnEventErasesThePanelsButKeepsTheCompass) {
+    CPanelDisplays displays;
+    SetSlgDisplays(&displays);
+    SlgPointedUnit() = Party(1, P("A"));
+    SlgPointedPlace() = P("B");
+    CTaskInfo* compass = engine::CreateTask(&SlgChildSlots()[slot::kCompass], "compass");
+    auto record = std::make_unique<SSLGEventStackInf>();
+    record->kind = eventbit::kWaitList | eventbit::kITList;
+    std::snprintf(record->key, sizeof record->key, "%s", "due");
+    ASSERT_EQ(SLGEventStack().PushLoaded(std::move(record)), S_OK);
+    EXPECT_EQ(Run(&TMvSlgMain_RunNextEvent), TaskResult::Continue);
+    EXPECT_EQ(Move(), &TMvSlgMain_EventWait);
+    EXPECT_EQ(SlgPointedUnit(), nullptr);
+    EXPECT_EQ(SlgPointedPlace(), nullptr);
+    EXPECT_EQ(displays.log, std::vector<std::string>{}) << "the compass is left alone";
+    SLGEventStack().ClearAll();
+    engine::ReleaseTask(compass, SRCLOC);
+    SlgChildSlots()[slot::kCompass] = nullptr;
+    SetSlgDisplays(nullptr);
 }
 
 TEST_F(SlgTurnTest, AfterAnEventThePostBitsResumeAndTheEventKindStays) {
