@@ -272,7 +272,7 @@ bool CDebugListWindow::UserCheck2(std::intptr_t, std::intptr_t, std::intptr_t) {
     return true;
 }
 void CDebugListWindow::OnDeleteItem(std::intptr_t) {}
-bool CDebugListWindow::OnNotify(const dialog::NotifyHeader*, std::intptr_t*) {
+bool CDebugListWindow::OnNotify(dialog::NotifyHeader*, std::intptr_t*) {
     return false;
 }
 bool CDebugListWindow::OnCommand(Control*, int, int, std::intptr_t*) {
@@ -299,7 +299,7 @@ std::intptr_t CDebugListWindow::WindowProc(std::uint32_t message, std::uint64_t 
             FocusOwner(owner_);
             return 0;
         case dialog::WM_NOTIFY: {
-            const auto* header = reinterpret_cast<const dialog::NotifyHeader*>(lparam);
+            auto* header = reinterpret_cast<dialog::NotifyHeader*>(lparam);
             if (header == nullptr)
                 return 0;
             if (header->code == dialog::HDN_ENDTRACKA || header->code == dialog::HDN_ENDTRACKW ||

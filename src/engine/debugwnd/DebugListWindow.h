@@ -63,7 +63,9 @@ public:
                                      std::intptr_t lparam);
     virtual bool Create(dialog::CDialog& window);
     virtual void Destroy();
-    virtual bool OnNotify(const dialog::NotifyHeader* header, std::intptr_t* result);
+    // The header is the notice's whole record: a list's custom-draw handler
+    // writes its colours into it (NM_CUSTOMDRAW, dialog::CustomDrawNotify).
+    virtual bool OnNotify(dialog::NotifyHeader* header, std::intptr_t* result);
     virtual bool OnCommand(dialog::Control* control, int id, int code, std::intptr_t* result);
     virtual bool IsValidRow(int row, int allowNegative);
     virtual bool UserCheck1(std::intptr_t a, std::intptr_t b, std::intptr_t c);

@@ -95,6 +95,9 @@ struct SPageSpec {
     void (*onCreate)(CDialog&, CSettingWork&) = nullptr;
     std::intptr_t (*extra)(CDialog&, CSettingWork&, std::uint32_t, std::uint64_t,
                            std::intptr_t) = nullptr;
+    // The sliders are read when they redraw (their custom-draw notice)
+    // rather than when they scroll.
+    bool slidersOnRedraw = false;
 };
 
 const SBinding* FindBinding(const SPageSpec& spec, int id) {
@@ -203,6 +206,23 @@ void TakeBinding(CDialog& page, const SBinding& b, CSettingWork& work) {
     }
 }
 
+// Where a slider shows a value: steps x (value - low) / (high - low) to the
+// nearest, a half going up, within 0..steps.
+int SliderPosition(std::int32_t low, std::int32_t high, std::int32_t steps, std::int64_t value) {
+    const std::int64_t span = high - low;
+    const std::int64_t pos =
+        span == 0 ? 0 : (2 * std::int64_t{steps} * (value - low) + span) / (2 * span);
+    return static_cast<int>(std::clamp<std::int64_t>(pos, 0, steps));
+}
+
+// A redrawn slider is taken only when it no longer stands where the mirror's
+// value puts it: a value between two steps is not rounded by a mere redraw.
+void TakeRedrawnSlider(CDialog& page, const SBinding& b, CSettingWork& work) {
+    const Control* c = page.Item(b.id);
+    if (c != nullptr && c->trackPos != SliderPosition(b.low, b.high, b.steps, work.mirror.*b.value))
+        TakeBinding(page, b, work);
+}
+
 void UpdateDependencies(CDialog& page, const SPageSpec& spec, CSettingWork& work) {
     for (const SDependency& d : spec.dependencies) {
         const Control* master = page.Item(d.master);
@@ -254,9 +274,20 @@ std::intptr_t RunPage(const SPageSpec& spec, CDialog& page, std::uint32_t messag
             // The thumb's final position repeats the last drag step; the end
             // of a move (8) reads where the thumb came to rest.
             if (b != nullptr && dialog::LowWord(wparam) != dialog::TB_THUMBPOSITION &&
-                (b->kind == Bind::Slider || b->kind == Bind::Volume))
+                ((b->kind == Bind::Slider && !spec.slidersOnRedraw) || b->kind == Bind::Volume))
                 TakeBinding(page, *b, *work);
             return 0;
+        }
+        case dialog::WM_NOTIFY: {
+            const auto* hdr = reinterpret_cast<const dialog::NotifyHeader*>(lparam);
+            if (!spec.slidersOnRedraw || hdr->code != dialog::NM_CUSTOMDRAW ||
+                reinterpret_cast<const dialog::CustomDrawNotify*>(lparam)->stage !=
+                    dialog::CDDS_PREPAINT)
+                return 0;
+            const SBinding* b = FindBinding(spec, hdr->id);
+            if (b != nullptr && b->kind == Bind::Slider)
+                TakeRedrawnSlider(page, *b, *work);
+            return dialog::CDRF_DODEFAULT;
         }
         default:
             return 0;
@@ -349,7 +380,8 @@ const SPageSpec& TextSpec() {
          Check(1049, &M::clickCancelsAuto), Check(1095, &M::skipUnread)},
         {},
         &TextCreate,
-        &TextExtra};
+        &TextExtra,
+        true};
     return spec;
 }
 
@@ -537,14 +569,7 @@ int InitSlider(Control& bar, std::int32_t low, std::int32_t high, std::int32_t s
                std::int32_t value) {
     bar.trackMin = 0;
     bar.trackMax = steps;
-    const std::int64_t span = high - low;
-    std::int64_t pos =
-        span == 0 ? 0 : (2 * std::int64_t{steps} * (value - low) + span) / (2 * span);
-    if (pos < 0)
-        pos = 0;
-    if (pos > steps)
-        pos = steps;
-    bar.trackPos = static_cast<int>(pos);
+    bar.trackPos = SliderPosition(low, high, steps, value);
     return bar.trackPos;
 }
 

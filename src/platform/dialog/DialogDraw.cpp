@@ -19,6 +19,20 @@ namespace {
 ImU32 FromRgb(std::uint32_t rgb) {
     return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);
 }
+// A custom-draw colour (0x00BBGGRR).
+ImU32 FromBgr(std::uint32_t bgr) {
+    return IM_COL32(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF, 0xFF);
+}
+
+// Asks about a row or a cell; the colours set count only with CDRF_NEWFONT
+// (else those asked with stay). The answer is returned.
+std::intptr_t AskCustomDraw(CDialog& d, Control& c, CustomDrawNotify* record) {
+    const CustomDrawNotify asked = *record;
+    const std::intptr_t answer = d.Notify(c, NM_CUSTOMDRAW, &record->hdr);
+    if ((answer & CDRF_NEWFONT) == 0)
+        *record = asked;
+    return answer;
+}
 
 constexpr ImU32 kText = IM_COL32(0, 0, 0, 255);
 constexpr ImU32 kGreyText = IM_COL32(109, 109, 109, 255);
@@ -379,6 +393,11 @@ struct DialogDrawer {
             c.trackDragging = false;
             d.Scroll(c, TB_ENDTRACK);
         }
+        // Each frame redraws the bar at the position just taken; its owner
+        // hears of it (the answer changes nothing of the drawing).
+        CustomDrawNotify paint;
+        paint.rect = c.rect;
+        d.Notify(c, NM_CUSTOMDRAW, &paint.hdr);
         if ((c.style & kStyleTicks) != 0 && c.trackMax > c.trackMin) {
             const float span = (vertical ? rht : rw) - 12.0f;
             for (int v = c.trackMin;; v += c.tickFreq) {
@@ -464,27 +483,64 @@ struct DialogDrawer {
             x += F(col.width);
         }
         dl->AddLine(At(rl, rt + hh - 1), At(rr, rt + hh - 1), kGrid);
-        for (std::size_t row = 0; row < c.rows.size(); ++row) {
-            const ListRow& lr = c.rows[row];
+        // A procedure that changes the rows or columns while asked stops the
+        // drawing of the rows for this frame: what was measured no longer holds.
+        const std::size_t rowCount = c.rows.size(), columnCount = c.columns.size();
+        const auto reshaped = [&] {
+            return c.rows.size() != rowCount || c.columns.size() != columnCount;
+        };
+        CustomDrawNotify paint;
+        paint.rect = c.rect;
+        const bool itemNotices =
+            (d.Notify(c, NM_CUSTOMDRAW, &paint.hdr) & CDRF_NOTIFYITEMDRAW) != 0;
+        for (std::size_t row = 0; row < rowCount && !reshaped(); ++row) {
             const float y = rt + hh + static_cast<float>(row) * rh;
-            for (std::size_t col = 0; col < c.columns.size(); ++col) {
+            if (y >= rb)
+                break;  // below the list: neither drawn nor asked about
+            CustomDrawNotify item;
+            item.item = static_cast<int>(row);
+            item.itemData = c.rows[row].data;
+            item.selected = c.rows[row].selected;
+            item.rect = {c.rect.left, static_cast<int>(y) - oy, c.rect.right,
+                         static_cast<int>(y + rh) - oy};
+            bool subItemNotices = false;
+            if (itemNotices) {
+                item.stage = CDDS_ITEMPREPAINT;
+                subItemNotices = (AskCustomDraw(d, c, &item) & CDRF_NOTIFYSUBITEMDRAW) != 0;
+            }
+            for (std::size_t pos = 0; pos < c.order.size() && !reshaped(); ++pos) {
+                const auto col = static_cast<std::size_t>(c.order[pos]);
                 const float cx = lefts[col], w = static_cast<float>(c.columns[col].width);
+                CustomDrawNotify cell = item;
+                if (subItemNotices) {
+                    cell.stage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+                    cell.subItem = static_cast<int>(col);
+                    cell.rect.left = static_cast<int>(cx) - ox;
+                    cell.rect.right = static_cast<int>(cx + w) - ox;
+                    AskCustomDraw(d, c, &cell);
+                    if (reshaped())
+                        break;
+                }
+                const ListRow& lr = c.rows[row];
                 ImU32 bg = 0;
                 if (lr.selected)
                     bg = kSelection;
+                else if (cell.textBackground != CLR_DEFAULT)
+                    bg = FromBgr(cell.textBackground);
                 else if (col < lr.background.size() && lr.background[col] != 0xFFFFFFFFu)
                     bg = FromRgb(lr.background[col]);
                 if (bg != 0)
                     dl->AddRectFilled(At(cx, y), At(cx + w, y + rh), bg);
-                const std::string cell =
+                const std::string text =
                     col < lr.cells.size() ? text::Cp932ToUtf8(lr.cells[col]) : std::string();
-                const float tw = ImGui::CalcTextSize(cell.c_str()).x;
+                const float tw = ImGui::CalcTextSize(text.c_str()).x;
                 const int align = c.columns[col].align;
                 const float tx = align == 1   ? cx + w - 4 - tw
                                  : align == 2 ? cx + (w - tw) / 2
                                               : cx + 4;
                 dl->PushClipRect(At(cx, y), At(cx + w, y + rh), true);
-                dl->AddText(At(tx, y + 1), lr.selected ? kHighlight : kText, cell.c_str());
+                dl->AddText(At(tx, y + 1), lr.selected ? kHighlight : FromBgr(cell.textColour),
+                            text.c_str());
                 dl->PopClipRect();
             }
             if (c.gridLines)

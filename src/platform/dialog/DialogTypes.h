@@ -99,6 +99,7 @@ constexpr std::intptr_t DLGC_WANTCHARS = 0x0080;
 
 // Notification codes of WM_NOTIFY.
 constexpr int NM_CLICK = -2;
+constexpr int NM_CUSTOMDRAW = -12;
 constexpr int LVN_ITEMCHANGED = -101;
 constexpr int LVN_DELETEITEM = -103;
 constexpr int HDN_ENDTRACKA = -306;
@@ -214,6 +215,36 @@ struct TreeNotify {
     std::intptr_t newItem = 0;
     std::intptr_t oldParam = 0;
     std::intptr_t newParam = 0;
+};
+
+// NM_CUSTOMDRAW: a report list view asks before it draws its rows (the
+// prepaint stage), then, when the answer asks for them, before each row it
+// shows and before each of that row's cells; a track bar asks at the
+// prepaint stage only and draws as it would whatever the answer.
+constexpr std::uint32_t CDDS_PREPAINT = 0x1;
+constexpr std::uint32_t CDDS_ITEM = 0x10000;
+constexpr std::uint32_t CDDS_SUBITEM = 0x20000;
+constexpr std::uint32_t CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+// Answers: the defaults; new colours were set (item and sub-item stages);
+// item notices wanted (prepaint) or sub-item notices wanted (item stage).
+constexpr std::intptr_t CDRF_DODEFAULT = 0x0;
+constexpr std::intptr_t CDRF_NEWFONT = 0x2;
+constexpr std::intptr_t CDRF_NOTIFYITEMDRAW = 0x20;
+constexpr std::intptr_t CDRF_NOTIFYSUBITEMDRAW = 0x20;
+// A colour of the record left as the control's own.
+constexpr std::uint32_t CLR_DEFAULT = 0xFF000000u;
+
+struct CustomDrawNotify {
+    NotifyHeader hdr;
+    std::uint32_t stage = CDDS_PREPAINT;
+    Rect rect;        // client pixels: the control, the row or the cell
+    int item = -1;    // the row (-1 at the prepaint stage)
+    int subItem = 0;  // the column, at the sub-item stage
+    std::intptr_t itemData = 0;
+    bool selected = false;  // a selected row keeps the selection colours
+    // 0x00BBGGRR, read back on a CDRF_NEWFONT answer.
+    std::uint32_t textColour = 0x000000;
+    std::uint32_t textBackground = CLR_DEFAULT;
 };
 
 // What a painter of an owner-drawn control or item may do.

@@ -253,6 +253,45 @@ TEST_F(DebugListWindowTest, RowsKeepOneEmptyRowAndHandTheirDataBack) {
     EXPECT_EQ(w.GetRowCount(), 0);
 }
 
+// A window that shows the lines with attached data on a background of
+// their own, through its list's custom-draw notices.
+class Marking : public CDebugListWindow {
+public:
+    bool OnNotify(dialog::NotifyHeader* header, std::intptr_t* result) override {
+        if (header->code != dialog::NM_CUSTOMDRAW)
+            return false;
+        auto* n = reinterpret_cast<dialog::CustomDrawNotify*>(header);
+        *result = dialog::CDRF_DODEFAULT;
+        if (n->stage == dialog::CDDS_PREPAINT) {
+            *result = dialog::CDRF_NOTIFYITEMDRAW;
+        } else if (n->stage == dialog::CDDS_ITEMPREPAINT && GetItemData(n->item) != 0) {
+            n->textBackground = 0xFFF0F0;
+            *result = dialog::CDRF_NEWFONT;
+        }
+        return true;
+    }
+};
+
+TEST_F(DebugListWindowTest, ADerivedWindowColoursLinesThroughTheListsCustomDraw) {
+    Marking w;
+    ASSERT_TRUE(Open(w));
+    dialog::Control& list = *w.List();
+    dialog::InsertRow(list, 0, "plain", 0);
+    dialog::InsertRow(list, 1, "with text", 42);
+    dialog::CDialog& window = *w.Window();
+    window.Frame(0.016f);
+    const auto picture = window.Picture();
+    ASSERT_GT(picture.width, 0u);
+    const auto rowColour = [&](int row) {
+        const int y = list.rect.top + dialog::ListHeaderHeight(list) +
+                      row * dialog::ListRowHeight(list) + dialog::ListRowHeight(list) / 2;
+        return picture.pixels[static_cast<std::size_t>(y) * picture.width + 200] & 0xFFFFFF;
+    };
+    EXPECT_EQ(rowColour(0), 0xFFFFFFu);
+    EXPECT_EQ(rowColour(1), 0xF0F0FFu) << "red 0xF0, green 0xF0, blue 0xFF";
+    EXPECT_EQ(rowColour(2), 0xFFFFFFu) << "the empty row after the data";
+}
+
 TEST(DebugHelpersTest, FindLastCharWalksByCharacters) {
     // 0x5C is the trail byte of the first character, not a backslash.
     const char text[] =

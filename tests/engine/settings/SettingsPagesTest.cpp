@@ -166,6 +166,7 @@ TEST_F(SettingsPageTest, TextPageShowsThePreviewAndStoresFullOpacity) {
     g_SystemInf.SetTextSpeed(0);
     Open(kPageText);
     Step("set", 1032, 256);
+    page->Frame(0.016f);
     EXPECT_EQ(work.mirror.opacity, 255u);
     for (int i = 0; i < 3; ++i)
         page->AdvanceClock(kTextPreviewTickMs);
@@ -173,6 +174,26 @@ TEST_F(SettingsPageTest, TextPageShowsThePreviewAndStoresFullOpacity) {
     for (int i = 0; i < 30; ++i)
         thirty += text::Cp932("■");
     EXPECT_EQ(page->GetItemText(1121), thirty);
+}
+
+// The text page's bars are read when they redraw: a bar moved from where
+// the mirror puts it sets the value and restarts the preview; a redraw alone
+// keeps a value between two steps.
+TEST_F(SettingsPageTest, TextPageReadsItsBarsWhenTheyRedrawAndRestartsThePreview) {
+    g_SystemInf.SetTextSpeed(15);
+    Open(kPageText);
+    for (int i = 0; i < 6; ++i)
+        page->AdvanceClock(kTextPreviewTickMs);
+    ASSERT_FALSE(page->GetItemText(1121).empty()) << "the preview has begun";
+    page->Frame(0.016f);
+    EXPECT_EQ(work.mirror.textSpeed, 15u);
+
+    Step("set", 1034, 5);
+    EXPECT_EQ(work.mirror.textSpeed, 15u) << "not yet redrawn";
+    page->Frame(0.016f);
+    EXPECT_EQ(work.mirror.textSpeed, 50u);
+    page->AdvanceClock(kTextPreviewTickMs);
+    EXPECT_EQ(page->GetItemText(1121), "") << "the count starts again";
 }
 
 TEST_F(SettingsPageTest, CharactersListChoiceAndColour) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/GoldenImage.h"
@@ -31,6 +32,9 @@ struct Recorder {
     };
     std::vector<Seen> seen;
     std::intptr_t vetoChanging = 0;
+    // Custom-draw notices are kept apart (a drawn frame sends them): the
+    // control's id and its track position when asked.
+    std::vector<std::pair<int, int>> painted;
 
     DialogProc Proc() {
         return
@@ -39,6 +43,8 @@ struct Recorder {
                 if (m == WM_NOTIFY) {
                     const auto* h = reinterpret_cast<const NotifyHeader*>(l);
                     s.code = h->code;
+                    if (h->code == NM_CUSTOMDRAW)
+                        return (painted.emplace_back(h->id, h->from->trackPos), 0);
                     if (h->code == NM_CLICK || h->code == LVN_ITEMCHANGED)
                         s.item = reinterpret_cast<const ListViewNotify*>(l)->item;
                     if (h->code == TVN_SELCHANGINGA)
@@ -195,6 +201,16 @@ TEST(DialogLayerTest, TrackBarDragPagesAndVerticalMaximumOnTop) {
     EXPECT_EQ(codes.back(), TB_ENDTRACK);
     EXPECT_GT(d.SendItem(10, TBM_GETPOS), 100);
     EXPECT_LT(d.SendItem(10, TBM_GETPOS), 155);
+    // Each redraw tells the owner, the last at the position the drag left.
+    const auto lastPainted = [&rec](int id) {
+        int pos = -1;
+        for (const auto& [from, at] : rec.painted)
+            if (from == id)
+                pos = at;
+        return pos;
+    };
+    EXPECT_EQ(lastPainted(10), d.SendItem(10, TBM_GETPOS));
+    EXPECT_EQ(lastPainted(11), 0);
 
     rec.seen.clear();
     d.SendItem(10, TBM_SETPOS, 1, 0);
@@ -427,6 +443,122 @@ TEST(DialogLayerTest, ListViewColumnsCellColourAndClickBelowTheRows) {
     Pointer(d, list.rect.left + 5, hy, false);
     EXPECT_EQ(list.order, (std::vector<int>{2, 0, 1}));
     EXPECT_EQ(rec.seen.back().code, HDN_ENDDRAG);
+}
+
+// A report list whose procedure answers the custom-draw stages from a case:
+// rows 1 and 3 (odd) coloured at the item stage, the second column at the
+// sub-item stage.
+TEST(DialogLayerTest, ListViewCustomDrawColoursWhatTheAnswersAskFor) {
+    constexpr std::uint32_t kRowBack = 0xFFF0F0;  // 0x00BBGGRR: drawn as 0xF0F0FF
+    constexpr std::uint32_t kCellBack = 0x0000C0;
+    constexpr std::uint32_t kCellText = 0x00FF00;
+    struct Case {
+        const char* name;
+        std::intptr_t prepaint, item, subItem;
+        std::uint32_t oddFirst, oddSecond, evenFirst, evenSecond;  // 0xRRGGBB drawn
+        std::size_t items, subItems;                               // notices seen
+    };
+    const Case cases[] = {
+        {"default answer: no item notices", CDRF_DODEFAULT, CDRF_NEWFONT, CDRF_NEWFONT, 0xFFFFFF,
+         0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0},
+        {"item notices, colours kept", CDRF_NOTIFYITEMDRAW, CDRF_NEWFONT, CDRF_NEWFONT, 0xF0F0FF,
+         0xF0F0FF, 0xFFFFFF, 0xFFFFFF, 4, 0},
+        {"colours set without saying so", CDRF_NOTIFYITEMDRAW, CDRF_DODEFAULT, CDRF_NEWFONT,
+         0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 4, 0},
+        {"sub-item notices", CDRF_NOTIFYITEMDRAW, CDRF_NEWFONT | CDRF_NOTIFYSUBITEMDRAW,
+         CDRF_NEWFONT, 0xF0F0FF, 0xC00000, 0xFFFFFF, 0xC00000, 4, 8},
+        {"sub-item default keeps the row's", CDRF_NOTIFYITEMDRAW,
+         CDRF_NEWFONT | CDRF_NOTIFYSUBITEMDRAW, CDRF_DODEFAULT, 0xF0F0FF, 0xF0F0FF, 0xFFFFFF,
+         0xFFFFFF, 4, 8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::size_t items = 0, subItems = 0;
+        std::vector<int> subColumns;
+        DialogProc proc = [&](CDialog&, std::uint32_t m, std::uint64_t,
+                              std::intptr_t l) -> std::intptr_t {
+            if (m != WM_NOTIFY || reinterpret_cast<const NotifyHeader*>(l)->code != NM_CUSTOMDRAW)
+                return 0;
+            auto* n = reinterpret_cast<CustomDrawNotify*>(l);
+            if (n->stage == CDDS_PREPAINT)
+                return k.prepaint;
+            if (n->stage == CDDS_ITEMPREPAINT) {
+                ++items;
+                EXPECT_EQ(n->itemData, 100 + n->item);
+                if (n->item % 2 == 1)
+                    n->textBackground = kRowBack;
+                return k.item;
+            }
+            EXPECT_EQ(n->stage, CDDS_ITEMPREPAINT | CDDS_SUBITEM);
+            ++subItems;
+            subColumns.push_back(n->subItem);
+            if (n->subItem == 1) {
+                n->textBackground = kCellBack;
+                n->textColour = kCellText;
+            }
+            return k.subItem;
+        };
+        CDialog d(Template({MakeControl(30, ControlKind::ListView, "", {0, 0, 120, 100})}), proc);
+        d.Initialise(0);
+        Control& list = *d.Item(30);
+        InsertColumn(list, 0, {"a", 60, 0});
+        InsertColumn(list, 1, {"b", 40, 0});
+        for (int row = 0; row < 4; ++row) {
+            InsertRow(list, row, "", 100 + row);
+            SetCellText(list, row, 1, text::Cp932("■"));
+        }
+        d.Frame(0.016f);
+        const auto picture = d.Picture();
+        ASSERT_GT(picture.width, 0u);
+        const auto at = [&](int row, int x) {
+            const int y = list.rect.top + ListHeaderHeight(list) + row * ListRowHeight(list) +
+                          ListRowHeight(list) / 2;
+            return picture.pixels[static_cast<std::size_t>(y) * picture.width +
+                                  static_cast<std::size_t>(list.rect.left + x)] &
+                   0xFFFFFF;
+        };
+        EXPECT_EQ(at(1, 1), k.oddFirst);
+        EXPECT_EQ(at(1, 61), k.oddSecond);
+        EXPECT_EQ(at(2, 1), k.evenFirst);
+        EXPECT_EQ(at(2, 61), k.evenSecond);
+        EXPECT_EQ(items, k.items);
+        ASSERT_EQ(subItems, k.subItems);
+        if (k.subItems != 0) {
+            EXPECT_EQ(subColumns[0], 0);
+            EXPECT_EQ(subColumns[1], 1);
+            // The second column's text in the colour given for it.
+            bool inColour = false;
+            for (int x = 62; x < 100; ++x)
+                inColour = inColour || at(0, x) == (k.subItem == CDRF_NEWFONT ? 0x00FF00u : 0u);
+            EXPECT_TRUE(inColour);
+        }
+    }
+}
+
+// A procedure that empties the list while it is asked about a row ends
+// that frame's rows; the next frame draws the empty list.
+TEST(DialogLayerTest, ListViewEmptiedDuringItsCustomDrawStopsDrawingRows) {
+    Control* list = nullptr;
+    int asked = 0;
+    DialogProc proc = [&](CDialog&, std::uint32_t m, std::uint64_t,
+                          std::intptr_t l) -> std::intptr_t {
+        if (m != WM_NOTIFY || reinterpret_cast<const NotifyHeader*>(l)->code != NM_CUSTOMDRAW)
+            return 0;
+        if (reinterpret_cast<const CustomDrawNotify*>(l)->stage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        ++asked;
+        list->rows.clear();
+        return CDRF_NOTIFYSUBITEMDRAW;
+    };
+    CDialog d(Template({MakeControl(30, ControlKind::ListView, "", {0, 0, 120, 100})}), proc);
+    d.Initialise(0);
+    list = d.Item(30);
+    InsertColumn(*list, 0, {"a", 60, 0});
+    for (int row = 0; row < 3; ++row)
+        InsertRow(*list, row, "x", row);
+    d.Frame(0.016f);
+    d.Frame(0.016f);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(DialogLayerTest, TreeVetoKeepsTheSelection) {
