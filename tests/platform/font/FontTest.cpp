@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -127,13 +128,58 @@ TEST(Font, TinyWrittenFontRegistersAndDrawsItsSquare) {
     EXPECT_TRUE(font::RemovePrivateFont(path.c_str()));
 }
 
+// A raw resource fork holding one 'sfnt' resource: the font as a fork
+// beside a file would carry it.
+std::vector<std::uint8_t> ResourceForkWith(const std::vector<std::uint8_t>& sfnt) {
+    std::vector<std::uint8_t> out;
+    const auto be = [&out](std::uint32_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const auto dataLength = static_cast<std::uint32_t>(4 + sfnt.size());
+    const std::uint32_t header[] = {16, 16 + dataLength, dataLength, 50};
+    for (const std::uint32_t v : header)
+        be(v, 4);
+    be(static_cast<std::uint32_t>(sfnt.size()), 4);
+    out.insert(out.end(), sfnt.begin(), sfnt.end());
+    for (const std::uint32_t v : header)  // the map repeats the header
+        be(v, 4);
+    be(0, 4);           // next map
+    be(0, 2);           // file reference
+    be(0, 2);           // attributes
+    be(28, 2);          // type list, from the map
+    be(50, 2);          // name list, from the map
+    be(0, 2);           // one type
+    be(0x73666E74, 4);  // 'sfnt'
+    be(0, 2);           // one resource
+    be(10, 2);          // its reference, from the type list
+    be(128, 2);         // id
+    be(0xFFFF, 2);      // no name
+    be(0, 4);           // attributes and data offset
+    be(0, 4);
+    return out;
+}
+
 TEST(Font, PrivateFontRefusals) {
     fixtures::TempDir dir;
     std::ofstream(dir.File("junk.bin")) << "not a font at all";
+    std::ofstream(dir.File("empty.bin")).flush();
+    // Only the named file's own bytes count (its digest was made of them),
+    // not a font in a resource fork beside it.
+    std::ofstream(dir.File("forked.bin")) << "not a font either";
+    std::filesystem::create_directories(dir.File("resource.frk"));
+    const std::vector<std::uint8_t> fork = ResourceForkWith(fixtures::TinyFontBytes("Forked"));
+    std::ofstream(dir.File("resource.frk/forked.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(fork.data()),
+               static_cast<std::streamsize>(fork.size()));
     struct Case {
         std::string path;
         std::uint32_t error;
-    } cases[] = {{dir.File("missing.bin"), 2}, {dir.File("junk.bin"), 13}};
+    } cases[] = {{dir.File("missing.bin"), 2},
+                 {dir.File("junk.bin"), 13},
+                 {dir.File("empty.bin"), 13},
+                 {dir.File("forked.bin"), 13},
+                 {dir.File("resource.frk"), 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         os::SetLastError(0);
@@ -141,6 +187,13 @@ TEST(Font, PrivateFontRefusals) {
         EXPECT_EQ(os::GetLastError(), c.error);
         EXPECT_EQ(font::PrivateFontRegistrations(c.path.c_str()), 0);
     }
+    // The fork is a font file of its own.
+    const std::string forkPath = dir.File("resource.frk/forked.bin");
+    ASSERT_EQ(font::AddPrivateFont(forkPath.c_str()), 1);
+    const font::FontPtr f = Make("Forked", 16);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->IsPrivate());
+    EXPECT_TRUE(font::RemovePrivateFont(forkPath.c_str()));
 }
 
 TEST(FaceMap, MapFileAddsAndReplacesRows) {
