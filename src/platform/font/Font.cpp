@@ -15,11 +15,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fcfreetype.h>
 
 #include "platform/font/FaceMap.h"
 #include "platform/font/FontLock.h"
+#include "platform/font/Glyph.h"
 #include "platform/os/File.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
@@ -435,9 +437,20 @@ std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_
         for (int k = 1; k < n && i + k < utf8.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += n;
-        if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0)
+        if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0)
             continue;
         const FT_GlyphSlot g = face->glyph;
+        // A damaged face's outline may span millions of pixels: refused
+        // before the renderer allocates, as the glyph cache does.
+        if (g->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&g->outline, &box);
+            if (((box.xMax - box.xMin) >> 6) + 2 > static_cast<FT_Pos>(kMaxGlyphEdge) ||
+                ((box.yMax - box.yMin) >> 6) + 2 > static_cast<FT_Pos>(kMaxGlyphEdge))
+                continue;
+        }
+        if (FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0)
+            continue;
         for (unsigned row = 0; row < g->bitmap.rows; ++row)
             for (unsigned col = 0; col < g->bitmap.width; ++col)
                 if (const std::uint8_t v = g->bitmap.buffer[row * g->bitmap.pitch + col])

@@ -27,6 +27,12 @@ font::FontPtr Make(const char* faceCp932, std::int32_t height, std::int32_t weig
     return font::CreateFont(r);
 }
 
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
 TEST(Font, SystemFacesComeFromTheMappedFonts) {
     struct Case {
         const char* face;
@@ -106,10 +112,7 @@ TEST(Font, PrivateFontIsFoundByItsExactFaceWhileRegistered) {
 TEST(Font, TinyWrittenFontRegistersAndDrawsItsSquare) {
     fixtures::TempDir dir;
     const std::string path = dir.File("tiny.ttf");
-    const std::vector<std::uint8_t> bytes = fixtures::TinyFontBytes("Tiny Square");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    WriteBytes(path, fixtures::TinyFontBytes("Tiny Square"));
     ASSERT_EQ(font::AddPrivateFont(path.c_str()), 1);
     const font::FontPtr f = Make("Tiny Square", -20);
     ASSERT_NE(f, nullptr);
@@ -160,6 +163,31 @@ std::vector<std::uint8_t> ResourceForkWith(const std::vector<std::uint8_t>& sfnt
     return out;
 }
 
+TEST(Font, TextRunLeavesOutGlyphsPastTheGlyphEdge) {
+    fixtures::TempDir dir;
+    const std::string path = dir.File("tiny.ttf");
+    WriteBytes(path, fixtures::TinyFontBytes("Tiny Square"));
+    ASSERT_EQ(font::AddPrivateFont(path.c_str()), 1);
+    // The square is 800 of 1000 units wide: 1,600 pixels at an em of 2,000,
+    // inside the glyph cache's edge; 3,277 at 4,096, past it.
+    struct Case {
+        std::int32_t height;
+        std::int32_t advance;
+        std::int64_t covered;
+    } cases[] = {{-2000, 2000, 1600 * 1400}, {-4096, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const font::FontPtr f = Make("Tiny Square", c.height);
+        ASSERT_NE(f, nullptr);
+        std::int64_t covered = 0;
+        EXPECT_EQ(font::RenderTextRun(*f, "A", 0, 0,
+                                      [&](std::int32_t, std::int32_t, std::uint8_t) { ++covered; }),
+                  c.advance);
+        EXPECT_EQ(covered, c.covered);
+    }
+    EXPECT_TRUE(font::RemovePrivateFont(path.c_str()));
+}
+
 TEST(Font, PrivateFontRefusals) {
     fixtures::TempDir dir;
     std::ofstream(dir.File("junk.bin")) << "not a font at all";
@@ -169,9 +197,7 @@ TEST(Font, PrivateFontRefusals) {
     std::ofstream(dir.File("forked.bin")) << "not a font either";
     std::filesystem::create_directories(dir.File("resource.frk"));
     const std::vector<std::uint8_t> fork = ResourceForkWith(fixtures::TinyFontBytes("Forked"));
-    std::ofstream(dir.File("resource.frk/forked.bin"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(fork.data()),
-               static_cast<std::streamsize>(fork.size()));
+    WriteBytes(dir.File("resource.frk/forked.bin"), fork);
     struct Case {
         std::string path;
         std::uint32_t error;
