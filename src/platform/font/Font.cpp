@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -451,11 +452,23 @@ std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_
         }
         if (FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0)
             continue;
-        for (unsigned row = 0; row < g->bitmap.rows; ++row)
-            for (unsigned col = 0; col < g->bitmap.width; ++col)
-                if (const std::uint8_t v = g->bitmap.buffer[row * g->bitmap.pitch + col])
+        const unsigned width = g->bitmap.width;
+        for (unsigned row = 0; row < g->bitmap.rows; ++row) {
+            const std::uint8_t* line = g->bitmap.buffer + row * g->bitmap.pitch;
+            for (unsigned col = 0; col < width;) {
+                // Blank stretches, most of a large glyph, a word at a time.
+                std::uint64_t word = 0;
+                if (width - col >= sizeof word &&
+                    (std::memcpy(&word, line + col, sizeof word), word == 0)) {
+                    col += sizeof word;
+                    continue;
+                }
+                if (const std::uint8_t v = line[col])
                     plot(x + g->bitmap_left + static_cast<std::int32_t>(col),
                          baseline - g->bitmap_top + static_cast<std::int32_t>(row), v);
+                ++col;
+            }
+        }
         x += static_cast<std::int32_t>(g->advance.x >> 6);
     }
     return x - start;
