@@ -77,17 +77,19 @@ SFileDigest DigestFile(const std::string& path) {
         out.hr = HR_DAMAGED_DATA;
         return out;
     }
-    std::vector<std::uint8_t> buffer(kReadBlock);
+    // Read over, never zeroed, and no larger than the file.
+    const auto bufferSize = static_cast<std::size_t>(out.size < kReadBlock ? out.size : kReadBlock);
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize);
     for (std::uint64_t left = out.size; left > 0;) {
         std::uint32_t done = 0;
         const auto want = static_cast<std::uint32_t>(left < kReadBlock ? left : kReadBlock);
-        if (!os::ReadFile(h.Get(), buffer.data(), want, &done) || done != want) {
+        if (!os::ReadFile(h.Get(), buffer.get(), want, &done) || done != want) {
             out.fault = SFileDigest::Read;
             out.hr = done != want && os::GetLastError() == 0 ? E_FAIL : HResultFromLastError();
             return out;
         }
         for (std::uint32_t at = 0; at < done; at += kHashPiece)
-            md5.Update(buffer.data() + at, done - at < kHashPiece ? done - at : kHashPiece);
+            md5.Update(buffer.get() + at, done - at < kHashPiece ? done - at : kHashPiece);
         left -= done;
     }
     if (!md5.GetDigest(out.digest)) {

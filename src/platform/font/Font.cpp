@@ -1,18 +1,28 @@
 #include "platform/font/Font.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fcfreetype.h>
 
 #include "platform/font/FaceMap.h"
 #include "platform/font/FontLock.h"
+#include "platform/font/Glyph.h"
 #include "platform/os/File.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
@@ -235,6 +245,89 @@ FT_Face SharedFaceOf(const std::string& file, int index) {
     return face;
 }
 
+// A file's whole bytes, mapped when large (a font's query reads little of
+// it), else read: a mapping costs more than reading a small file.
+class CFileBytes {
+public:
+    // False when the file cannot be opened or read; isFile tells whether
+    // it is a regular file.
+    bool Load(const char* path, bool* isFile) {
+        *isFile = false;
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st {};
+        bool loaded = false;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            *isFile = true;
+            size_ = static_cast<std::size_t>(st.st_size);
+            loaded = size_ > 0 && (Map(fd) || Read(fd));
+        }
+        ::close(fd);
+        return loaded;
+    }
+    ~CFileBytes() {
+        if (mapped_ != MAP_FAILED)
+            ::munmap(mapped_, size_);
+    }
+    const FT_Byte* Data() const {
+        return mapped_ != MAP_FAILED ? static_cast<const FT_Byte*>(mapped_) : read_.get();
+    }
+    FT_Long Size() const { return static_cast<FT_Long>(size_); }
+
+private:
+    static constexpr std::size_t kReadAtMost = 256 * 1024;
+    bool Map(int fd) {
+        if (size_ <= kReadAtMost)
+            return false;
+        mapped_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+        return mapped_ != MAP_FAILED;
+    }
+    bool Read(int fd) {
+        read_ = std::make_unique_for_overwrite<FT_Byte[]>(size_);
+        for (std::size_t done = 0; done < size_;) {
+            const ssize_t n = ::read(fd, read_.get() + done, size_ - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    std::size_t size_ = 0;
+    void* mapped_ = MAP_FAILED;
+    std::unique_ptr<FT_Byte[]> read_;
+};
+
+// fontconfig's description of a font file's first face, opened with the
+// run's FreeType library (fontconfig's own query makes and drops a library
+// for each file) from the file's bytes: opened by path, FreeType also tries
+// companion resource-fork files beside a file that is no font, a handful of
+// opens for each damaged file, and might describe one of those instead of
+// the file its digest was made of. isFile as CFileBytes::Load gives it.
+FcPattern* QueryFontFile(const char* path, bool* isFile) {
+    const auto* name = reinterpret_cast<const FcChar8*>(path);
+    FT_Library ft = Lib().ft;
+    if (!ft) {
+        *isFile = os::GetPathKind(path) == os::PathKind::File;
+        return FcFreeTypeQuery(name, 0, nullptr, nullptr);
+    }
+    CFileBytes bytes;
+    if (!bytes.Load(path, isFile)) {
+        if (!*isFile)  // unreadable, or a name found in another letter case
+            *isFile = os::GetPathKind(path) == os::PathKind::File;
+        return nullptr;
+    }
+    FcPattern* pattern = nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(ft, bytes.Data(), bytes.Size(), 0, &face) == 0) {
+        pattern = FcFreeTypeQueryFace(face, name, 0, nullptr);
+        FT_Done_Face(face);
+    }
+    return pattern;
+}
+
 }  // namespace
 
 // Never destroyed, like the library: fonts held in statics are freed
@@ -345,14 +438,37 @@ std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_
         for (int k = 1; k < n && i + k < utf8.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += n;
-        if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0)
+        if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0)
             continue;
         const FT_GlyphSlot g = face->glyph;
-        for (unsigned row = 0; row < g->bitmap.rows; ++row)
-            for (unsigned col = 0; col < g->bitmap.width; ++col)
-                if (const std::uint8_t v = g->bitmap.buffer[row * g->bitmap.pitch + col])
+        // A damaged face's outline may span millions of pixels: refused
+        // before the renderer allocates, as the glyph cache does.
+        if (g->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&g->outline, &box);
+            if (((box.xMax - box.xMin) >> 6) + 2 > static_cast<FT_Pos>(kMaxGlyphEdge) ||
+                ((box.yMax - box.yMin) >> 6) + 2 > static_cast<FT_Pos>(kMaxGlyphEdge))
+                continue;
+        }
+        if (FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0)
+            continue;
+        const unsigned width = g->bitmap.width;
+        for (unsigned row = 0; row < g->bitmap.rows; ++row) {
+            const std::uint8_t* line = g->bitmap.buffer + row * g->bitmap.pitch;
+            for (unsigned col = 0; col < width;) {
+                // Blank stretches, most of a large glyph, a word at a time.
+                std::uint64_t word = 0;
+                if (width - col >= sizeof word &&
+                    (std::memcpy(&word, line + col, sizeof word), word == 0)) {
+                    col += sizeof word;
+                    continue;
+                }
+                if (const std::uint8_t v = line[col])
                     plot(x + g->bitmap_left + static_cast<std::int32_t>(col),
                          baseline - g->bitmap_top + static_cast<std::int32_t>(row), v);
+                ++col;
+            }
+        }
         x += static_cast<std::int32_t>(g->advance.x >> 6);
     }
     return x - start;
@@ -368,12 +484,10 @@ int AddPrivateFont(const char* path) {
         ++known->registrations;
         return 1;
     }
-    int count = 0;
-    FcPattern* pattern =
-        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path), 0, nullptr, &count);
+    bool isFile = false;
+    FcPattern* pattern = QueryFontFile(path, &isFile);
     if (!pattern) {
-        os::SetLastError(os::GetPathKind(path) == os::PathKind::File ? os::ERROR_INVALID_DATA
-                                                                     : os::ERROR_FILE_NOT_FOUND);
+        os::SetLastError(isFile ? os::ERROR_INVALID_DATA : os::ERROR_FILE_NOT_FOUND);
         return 0;
     }
     PrivateFont p;

@@ -84,7 +84,8 @@ FontPtr CreateFont(const FontRequest& request);
 
 // Draws a run of UTF-8 text with its pen starting at (x, baseline): plot
 // receives every covered pixel with its coverage (1-255). The advance of the
-// run is returned.
+// run is returned. A glyph past kMaxGlyphEdge (Glyph.h) is left out, like
+// one the face cannot load.
 using CoveragePlot = std::function<void(std::int32_t x, std::int32_t y, std::uint8_t coverage)>;
 std::int32_t RenderTextRun(const CFont& font, std::string_view utf8, std::int32_t x,
                            std::int32_t baseline, const CoveragePlot& plot);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ font::FontPtr Make(const char* faceCp932, std::int32_t height, std::int32_t weig
     r.weight = weight;
     r.charSet = 128;
     return font::CreateFont(r);
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(Font, SystemFacesComeFromTheMappedFonts) {
@@ -105,10 +112,7 @@ TEST(Font, PrivateFontIsFoundByItsExactFaceWhileRegistered) {
 TEST(Font, TinyWrittenFontRegistersAndDrawsItsSquare) {
     fixtures::TempDir dir;
     const std::string path = dir.File("tiny.ttf");
-    const std::vector<std::uint8_t> bytes = fixtures::TinyFontBytes("Tiny Square");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    WriteBytes(path, fixtures::TinyFontBytes("Tiny Square"));
     ASSERT_EQ(font::AddPrivateFont(path.c_str()), 1);
     const font::FontPtr f = Make("Tiny Square", -20);
     ASSERT_NE(f, nullptr);
@@ -127,13 +131,81 @@ TEST(Font, TinyWrittenFontRegistersAndDrawsItsSquare) {
     EXPECT_TRUE(font::RemovePrivateFont(path.c_str()));
 }
 
+// A raw resource fork holding one 'sfnt' resource: the font as a fork
+// beside a file would carry it.
+std::vector<std::uint8_t> ResourceForkWith(const std::vector<std::uint8_t>& sfnt) {
+    std::vector<std::uint8_t> out;
+    const auto be = [&out](std::uint32_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const auto dataLength = static_cast<std::uint32_t>(4 + sfnt.size());
+    const std::uint32_t header[] = {16, 16 + dataLength, dataLength, 50};
+    for (const std::uint32_t v : header)
+        be(v, 4);
+    be(static_cast<std::uint32_t>(sfnt.size()), 4);
+    out.insert(out.end(), sfnt.begin(), sfnt.end());
+    for (const std::uint32_t v : header)  // the map repeats the header
+        be(v, 4);
+    be(0, 4);           // next map
+    be(0, 2);           // file reference
+    be(0, 2);           // attributes
+    be(28, 2);          // type list, from the map
+    be(50, 2);          // name list, from the map
+    be(0, 2);           // one type
+    be(0x73666E74, 4);  // 'sfnt'
+    be(0, 2);           // one resource
+    be(10, 2);          // its reference, from the type list
+    be(128, 2);         // id
+    be(0xFFFF, 2);      // no name
+    be(0, 4);           // attributes and data offset
+    be(0, 4);
+    return out;
+}
+
+TEST(Font, TextRunLeavesOutGlyphsPastTheGlyphEdge) {
+    fixtures::TempDir dir;
+    const std::string path = dir.File("tiny.ttf");
+    WriteBytes(path, fixtures::TinyFontBytes("Tiny Square"));
+    ASSERT_EQ(font::AddPrivateFont(path.c_str()), 1);
+    // The square is 800 of 1000 units wide: 1,600 pixels at an em of 2,000,
+    // inside the glyph cache's edge; 3,277 at 4,096, past it.
+    struct Case {
+        std::int32_t height;
+        std::int32_t advance;
+        std::int64_t covered;
+    } cases[] = {{-2000, 2000, 1600 * 1400}, {-4096, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const font::FontPtr f = Make("Tiny Square", c.height);
+        ASSERT_NE(f, nullptr);
+        std::int64_t covered = 0;
+        EXPECT_EQ(font::RenderTextRun(*f, "A", 0, 0,
+                                      [&](std::int32_t, std::int32_t, std::uint8_t) { ++covered; }),
+                  c.advance);
+        EXPECT_EQ(covered, c.covered);
+    }
+    EXPECT_TRUE(font::RemovePrivateFont(path.c_str()));
+}
+
 TEST(Font, PrivateFontRefusals) {
     fixtures::TempDir dir;
     std::ofstream(dir.File("junk.bin")) << "not a font at all";
+    std::ofstream(dir.File("empty.bin")).flush();
+    // Only the named file's own bytes count (its digest was made of them),
+    // not a font in a resource fork beside it.
+    std::ofstream(dir.File("forked.bin")) << "not a font either";
+    std::filesystem::create_directories(dir.File("resource.frk"));
+    const std::vector<std::uint8_t> fork = ResourceForkWith(fixtures::TinyFontBytes("Forked"));
+    WriteBytes(dir.File("resource.frk/forked.bin"), fork);
     struct Case {
         std::string path;
         std::uint32_t error;
-    } cases[] = {{dir.File("missing.bin"), 2}, {dir.File("junk.bin"), 13}};
+    } cases[] = {{dir.File("missing.bin"), 2},
+                 {dir.File("junk.bin"), 13},
+                 {dir.File("empty.bin"), 13},
+                 {dir.File("forked.bin"), 13},
+                 {dir.File("resource.frk"), 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         os::SetLastError(0);
@@ -141,6 +213,13 @@ TEST(Font, PrivateFontRefusals) {
         EXPECT_EQ(os::GetLastError(), c.error);
         EXPECT_EQ(font::PrivateFontRegistrations(c.path.c_str()), 0);
     }
+    // The fork is a font file of its own.
+    const std::string forkPath = dir.File("resource.frk/forked.bin");
+    ASSERT_EQ(font::AddPrivateFont(forkPath.c_str()), 1);
+    const font::FontPtr f = Make("Forked", 16);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->IsPrivate());
+    EXPECT_TRUE(font::RemovePrivateFont(forkPath.c_str()));
 }
 
 TEST(FaceMap, MapFileAddsAndReplacesRows) {
