@@ -12,6 +12,10 @@
 #include "platform/raster/Raster.h"
 #include "platform/raster/Span.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace talvenia::raster {
 
 namespace {
@@ -97,6 +101,11 @@ struct Shader {
     double fogStart = 0, fogEnd = 1;
     std::uint32_t fogPart[256] = {};  // the fog colour's share at each weight
     bool flat = false;
+    // The stages' colours are the texel times the diffuse colour (stage 0)
+    // or times the current one (stage 1), the commonest stages.
+    bool modulate0 = false, modulate1 = false;
+    // Rows are worked out in lanes (FillTriangle); off, pixel by pixel.
+    bool lanes = true;
     std::uint32_t cull = kCullCcw;
     bool wireframe = false;
 };
@@ -186,6 +195,34 @@ bool DepthPasses(const Shader& sh, int x, int y, double z) {
     return DepthPassesValue(sh, x, y, DepthValue(sh.depth->format, z));
 }
 
+// Mul8 of each byte of a by k, two channels at a time in 16-bit lanes:
+// 255 * 255 + 128 + 254 stays below 2^16, so no lane carries into the next.
+std::uint32_t Mul8Bytes(std::uint32_t a, std::uint32_t k) {
+    const auto mul = [k](std::uint32_t pairs) {
+        const std::uint32_t t = pairs * k + 0x00800080u;
+        return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    };
+    return mul(a & 0x00FF00FFu) | mul((a >> 8) & 0x00FF00FFu) << 8;
+}
+
+// Mul8 of each byte of a by the same byte of b; with SSE2 the four at once
+// (mulhi by 257 is the rounding of Mul8).
+[[gnu::always_inline]] inline std::uint32_t Mul8Each(std::uint32_t a, std::uint32_t b) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), zero);
+    const __m128i y = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), zero);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    const __m128i m = _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+#else
+    std::uint32_t out = 0;
+    for (int c = 0; c < 32; c += 8)
+        out |= Mul8((a >> c) & 255, (b >> c) & 255) << c;
+    return out;
+#endif
+}
+
 std::uint32_t Arg1(std::uint32_t arg, std::uint32_t texel, std::uint32_t diffuse,
                    std::uint32_t current, std::uint32_t factor) {
     switch (arg) {
@@ -200,12 +237,15 @@ std::uint32_t Arg1(std::uint32_t arg, std::uint32_t texel, std::uint32_t diffuse
     }
 }
 
-std::uint32_t RunStage1(const Shader& sh, std::uint32_t texel, std::uint32_t diffuse,
-                        std::uint32_t current) {
+[[gnu::always_inline]] inline std::uint32_t RunStage1(const Shader& sh, std::uint32_t texel,
+                                                      std::uint32_t diffuse,
+                                                      std::uint32_t current) {
     const Stage1& s = sh.s1;
     const std::uint32_t ta = texel >> 24;
     std::uint32_t rgb = current & 0xFFFFFF;
-    if (s.colorOp != kTopDisable) {
+    if (sh.modulate1) {
+        rgb = Mul8Each(texel, current) & 0xFFFFFF;
+    } else if (s.colorOp != kTopDisable) {
         const std::uint32_t a1 = Arg1(s.colorArg1, texel, diffuse, current, sh.p.textureFactor);
         const std::uint32_t a2 = Arg1(s.colorArg2, texel, diffuse, current, sh.p.textureFactor);
         rgb = 0;
@@ -268,16 +308,6 @@ std::uint32_t Channel(double c) {
     return t >= 256 ? 255u : static_cast<std::uint32_t>(t);
 }
 
-// Mul8 of each byte of a by k, two channels at a time in 16-bit lanes:
-// 255 * 255 + 128 + 254 stays below 2^16, so no lane carries into the next.
-std::uint32_t Mul8Bytes(std::uint32_t a, std::uint32_t k) {
-    const auto mul = [k](std::uint32_t pairs) {
-        const std::uint32_t t = pairs * k + 0x00800080u;
-        return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    };
-    return mul(a & 0x00FF00FFu) | mul((a >> 8) & 0x00FF00FFu) << 8;
-}
-
 // What the shading reads of a pixel, from its interpolated attributes.
 struct Fragment {
     std::uint32_t diffuse = 0;
@@ -323,7 +353,20 @@ Fragment FragmentOf(const Shader& sh, const double* a, int stride) {
     std::uint32_t texel0 = 0;
     if (sh.p.texture)
         texel0 = Sample(sh.p, f.u0, f.v0, linear0);
-    std::uint32_t colour = detail::RunStage(sh.p, texel0, f.diffuse);
+    std::uint32_t colour;
+    if (sh.modulate0) {
+        // detail::FixedStage with its colour worked out at once.
+        const Pipeline& p = sh.p;
+        std::uint32_t a = f.diffuse >> 24;
+        if (p.alphaOp != kTopDisable)
+            a = detail::StageOp(
+                p.alphaOp, detail::StageArg(p.alphaArg1, texel0, f.diffuse, p.textureFactor) >> 24,
+                detail::StageArg(p.alphaArg2, texel0, f.diffuse, p.textureFactor) >> 24,
+                texel0 >> 24);
+        colour = a << 24 | (Mul8Each(texel0, f.diffuse) & 0xFFFFFF);
+    } else {
+        colour = detail::RunStage(sh.p, texel0, f.diffuse);
+    }
     if (sh.s1.on && sh.s1.sampler.texture) {
         const std::uint32_t texel1 = Sample(sh.s1.sampler, f.u1, f.v1, linear1);
         colour = RunStage1(sh, texel1, f.diffuse, colour);
@@ -499,6 +542,11 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
                 return false;
         return true;
     };
+    // The edges' x per row only bound the search of the exact test, a pixel
+    // wider each side, so a rounding of the slope cannot lose a pixel.
+    double slope[3];
+    for (int i = 0; i < 3; ++i)
+        slope[i] = ey[i] != 0 ? ex[i] / ey[i] : 0;
     for (int y = y0; y <= y1; ++y) {
         // The row's run from the edges, a pixel wider each side, then its
         // ends found by the exact test: the pixels between are inside.
@@ -507,7 +555,7 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
             if (ey[i] == 0)
                 continue;
             const Corner& s = *v[(i + 1) % 3];
-            const double at = s.x + ex[i] * (y - s.y) / ey[i];
+            const double at = s.x + slope[i] * (y - s.y);
             if (ey[i] < 0)
                 lo = std::max(lo, std::floor(at) - 1);
             else
@@ -522,7 +570,23 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
         if (left > right)
             continue;
         double w[3] = {weight(0, left, y), weight(1, left, y), weight(2, left, y)};
-        for (int x = left; x <= right; x += kBlock) {
+        for (int x = left; !sh.lanes && x <= right; ++x) {
+            const double z = (w[0] * c[0].z + w[1] * c[1].z + w[2] * c[2].z) / area;
+            if (DepthPasses(sh, x, y, z)) {
+                const double q0 = w[0] * c[0].rhw, q1 = w[1] * c[1].rhw, q2 = w[2] * c[2].rhw;
+                const double sum = q0 + q1 + q2;
+                const double inv = sum != 0 ? 1.0 / sum : 0.0;
+                double a[kAttributes];
+                for (int i = 0; i < used; ++i) {
+                    const int k = read[i];
+                    a[k] = (q0 * c[0].a[k] + q1 * c[1].a[k] + q2 * c[2].a[k]) * inv;
+                }
+                ShadeFragment(sh, x, y, FragmentOf(sh, a, 1), linear0, linear1);
+            }
+            for (int i = 0; i < 3; ++i)
+                w[i] -= ey[i];
+        }
+        for (int x = left; sh.lanes && x <= right; x += kBlock) {
             const int n = std::min(kBlock, right - x + 1);
             const int lanes = (n + kLanes - 1) / kLanes * kLanes;
             Block b;
@@ -705,6 +769,17 @@ Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint3
         return r;
     if (const Result r = ResolveStage1(state, &sh.s1); r != kOk)
         return r;
+    const auto modulates = [](std::uint32_t op, std::uint32_t a1, std::uint32_t a2,
+                              std::uint32_t other) {
+        return op == kTopModulate &&
+               ((a1 == kArgTexture && a2 == other) || (a2 == kArgTexture && a1 == other));
+    };
+    sh.lanes = detail::FastPathsOn();
+    sh.modulate0 = sh.lanes && sh.p.texture && !sh.p.grey &&
+                   (modulates(sh.p.colorOp, sh.p.colorArg1, sh.p.colorArg2, kArgDiffuse) ||
+                    modulates(sh.p.colorOp, sh.p.colorArg1, sh.p.colorArg2, kArgCurrent));
+    sh.modulate1 =
+        sh.lanes && modulates(sh.s1.colorOp, sh.s1.colorArg1, sh.s1.colorArg2, kArgCurrent);
     sh.set0 = static_cast<int>(state.stageState[TSS_TEXCOORDINDEX] & 7);
     sh.set1 = static_cast<int>(state.stageState1[TSS_TEXCOORDINDEX] & 7);
     if (state.depth != nullptr && state.depth->bits != nullptr && rs[RS_ZENABLE] != 0) {
