@@ -502,6 +502,14 @@ Lanes32 FogLanes(const Shader& sh, Lanes eyeZ) {
 }
 
 // DepthValue in each lane, for the formats below 32 bits.
+// Texels in each lane, held as a double that converts exactly (the
+// conversion to 64 bits has no lane form before AVX-512).
+Lanes TexelLanes(Lanes coordinate, int size) {
+    const Lanes t = coordinate * static_cast<double>(size) * 65536.0;
+    const Lanes held = t < -9.0e15 ? -9.0e15 : (9.0e15 < t ? Lanes{} + 9.0e15 : t);
+    return t - t == 0 ? held : 0.0;
+}
+
 Lanes32 DepthLanes(std::uint32_t format, Lanes z) {
     const Lanes zc = z < 0 ? 0.0 : (z > 1 ? Lanes{} + 1.0 : z);
     return RoundHalfUpLanes(zc * (IsD16(format) ? 65535.0 : 16777215.0));
@@ -512,6 +520,7 @@ struct Block {
     double a[kAttributes * kBlock];
     std::uint32_t depth[kBlock];
     std::int32_t diffuse[kBlock], fog[kBlock];
+    double texel[4][kBlock];  // u and v of stage 0, then of stage 1
     int keep[kBlock];
 };
 
@@ -573,6 +582,11 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
     };
     // The edges' x per row only bound the search of the exact test, a pixel
     // wider each side, so a rounding of the slope cannot lose a pixel.
+    // The texture sizes of the sets the stages sample (0: not sampled).
+    const Surface* t0 = sh.p.texture;
+    const Surface* t1 = sh.s1.on ? sh.s1.sampler.texture : nullptr;
+    const int sizes[4] = {t0 ? t0->width : 0, t0 ? t0->height : 0, t1 ? t1->width : 0,
+                          t1 ? t1->height : 0};
     double slope[3];
     for (int i = 0; i < 3; ++i)
         slope[i] = ey[i] != 0 ? ex[i] / ey[i] : 0;
@@ -673,13 +687,20 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
                                               ChannelLanes(LoadLanes(ca + 3 * kBlock)));
                 if (sh.fog)
                     StoreLanes(b.fog + j, FogLanes(sh, LoadLanes(b.a + kEyeZ * kBlock + j)));
+                for (int t = 0; t < 4; ++t)
+                    if (sizes[t] != 0)
+                        StoreLanes(b.texel[t] + j,
+                                   TexelLanes(LoadLanes(b.a + (kUv0 + t) * kBlock + j), sizes[t]));
             }
             for (int i = 0; i < kept; ++i) {
                 const int j = b.keep[i];
                 Fragment f;
                 f.diffuse = static_cast<std::uint32_t>(b.diffuse[j]);
                 f.fog = sh.fog ? static_cast<std::uint32_t>(b.fog[j]) : 255;
-                TexelsOf(sh, b.a + j, kBlock, &f);
+                std::int64_t* texels[4] = {&f.u0, &f.v0, &f.u1, &f.v1};
+                for (int t = 0; t < 4; ++t)
+                    if (sizes[t] != 0)
+                        *texels[t] = static_cast<std::int64_t>(b.texel[t][j]);
                 ShadeFragment(sh, x + j, y, f, linear0, linear1);
             }
         }
