@@ -1185,6 +1185,10 @@ namespace detail {
 Result ResolvePipeline(const Surface& target, const DrawState& state, Pipeline* p) {
     return Resolve(target, state, p);
 }
+
+bool FastPathsOn() {
+    return g_fastPaths.load(std::memory_order_relaxed);
+}
 }  // namespace detail
 
 bool EnableFastPaths(bool on) {

@@ -12,6 +12,10 @@
 #include "platform/raster/Raster.h"
 #include "platform/raster/Span.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace talvenia::raster {
 
 namespace {
@@ -95,7 +99,13 @@ struct Shader {
     bool fog = false;
     std::uint32_t fogColour = 0;
     double fogStart = 0, fogEnd = 1;
+    std::uint32_t fogPart[256] = {};  // the fog colour's share at each weight
     bool flat = false;
+    // The stages' colours are the texel times the diffuse colour (stage 0)
+    // or times the current one (stage 1), the commonest stages.
+    bool modulate0 = false, modulate1 = false;
+    // Rows are worked out in lanes (FillTriangle); off, pixel by pixel.
+    bool lanes = true;
     std::uint32_t cull = kCullCcw;
     bool wireframe = false;
 };
@@ -128,40 +138,89 @@ std::int64_t RoundHalfUp(double x) {
     return x - static_cast<double>(i) >= 0.5 ? i + 1 : i;
 }
 
-// The depth test at one pixel; writes the new depth when it passes.
-[[gnu::always_inline]] inline bool DepthPasses(const Shader& sh, int x, int y, double z) {
-    if (!sh.zTest && !sh.zWrite)
-        return true;
+// The same for a value below 2^31, in 32-bit arithmetic, which the
+// compiler vectorises.
+[[gnu::always_inline]] inline std::int32_t RoundHalfUp31(double x) {
+    const auto i = static_cast<std::int32_t>(x);
+    return x - static_cast<double>(i) >= 0.5 ? i + 1 : i;
+}
+
+bool IsD16(std::uint32_t format) {
+    return format == kFormatD16 || format == kFormatD16Lockable;
+}
+
+// The depth buffer's value for z: a whole number below 2^32.
+[[gnu::always_inline]] inline std::uint32_t DepthValue(std::uint32_t format, double z) {
+    const double zc = z < 0 ? 0 : (z > 1 ? 1 : z);
+    if (format == kFormatD32)
+        return static_cast<std::uint32_t>(RoundHalfUp(zc * 4294967295.0));
+    return static_cast<std::uint32_t>(RoundHalfUp31(zc * (IsD16(format) ? 65535.0 : 16777215.0)));
+}
+
+// The depth test at one pixel of the value DepthValue gives; writes it when
+// the test passes.
+[[gnu::always_inline]] inline bool DepthPassesValue(const Shader& sh, int x, int y,
+                                                    std::uint32_t v) {
     const DepthBuffer& d = *sh.depth;
     if (x >= d.width || y >= d.height)
         return !sh.zTest;
-    const double zc = z < 0 ? 0 : (z > 1 ? 1 : z);
     std::uint8_t* row =
         static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch;
-    if (d.format == kFormatD16 || d.format == kFormatD16Lockable) {
+    if (IsD16(d.format)) {
         auto* p = reinterpret_cast<std::uint16_t*>(row) + x;
-        const auto v = static_cast<std::uint16_t>(RoundHalfUp(zc * 65535.0));
         if (sh.zTest && !Compare(sh.zFunc, v, *p))
             return false;
         if (sh.zWrite)
-            *p = v;
+            *p = static_cast<std::uint16_t>(v);
         return true;
     }
     auto* p = reinterpret_cast<std::uint32_t*>(row) + x;
     if (d.format == kFormatD32) {
-        const auto v = static_cast<std::uint32_t>(RoundHalfUp(zc * 4294967295.0));
         if (sh.zTest && !Compare(sh.zFunc, v, *p))
             return false;
         if (sh.zWrite)
             *p = v;
         return true;
     }
-    const auto v = static_cast<std::uint32_t>(RoundHalfUp(zc * 16777215.0));
     if (sh.zTest && !Compare(sh.zFunc, v, *p >> 8))
         return false;
     if (sh.zWrite)
         *p = (v << 8) | (*p & 0xFF);
     return true;
+}
+
+bool DepthPasses(const Shader& sh, int x, int y, double z) {
+    if (!sh.zTest && !sh.zWrite)
+        return true;
+    return DepthPassesValue(sh, x, y, DepthValue(sh.depth->format, z));
+}
+
+// Mul8 of each byte of a by k, two channels at a time in 16-bit lanes:
+// 255 * 255 + 128 + 254 stays below 2^16, so no lane carries into the next.
+std::uint32_t Mul8Bytes(std::uint32_t a, std::uint32_t k) {
+    const auto mul = [k](std::uint32_t pairs) {
+        const std::uint32_t t = pairs * k + 0x00800080u;
+        return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    };
+    return mul(a & 0x00FF00FFu) | mul((a >> 8) & 0x00FF00FFu) << 8;
+}
+
+// Mul8 of each byte of a by the same byte of b; with SSE2 the four at once
+// (mulhi by 257 is the rounding of Mul8).
+[[gnu::always_inline]] inline std::uint32_t Mul8Each(std::uint32_t a, std::uint32_t b) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), zero);
+    const __m128i y = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), zero);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    const __m128i m = _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+#else
+    std::uint32_t out = 0;
+    for (int c = 0; c < 32; c += 8)
+        out |= Mul8((a >> c) & 255, (b >> c) & 255) << c;
+    return out;
+#endif
 }
 
 std::uint32_t Arg1(std::uint32_t arg, std::uint32_t texel, std::uint32_t diffuse,
@@ -178,12 +237,15 @@ std::uint32_t Arg1(std::uint32_t arg, std::uint32_t texel, std::uint32_t diffuse
     }
 }
 
-std::uint32_t RunStage1(const Shader& sh, std::uint32_t texel, std::uint32_t diffuse,
-                        std::uint32_t current) {
+[[gnu::always_inline]] inline std::uint32_t RunStage1(const Shader& sh, std::uint32_t texel,
+                                                      std::uint32_t diffuse,
+                                                      std::uint32_t current) {
     const Stage1& s = sh.s1;
     const std::uint32_t ta = texel >> 24;
     std::uint32_t rgb = current & 0xFFFFFF;
-    if (s.colorOp != kTopDisable) {
+    if (sh.modulate1) {
+        rgb = Mul8Each(texel, current) & 0xFFFFFF;
+    } else if (s.colorOp != kTopDisable) {
         const std::uint32_t a1 = Arg1(s.colorArg1, texel, diffuse, current, sh.p.textureFactor);
         const std::uint32_t a2 = Arg1(s.colorArg2, texel, diffuse, current, sh.p.textureFactor);
         rgb = 0;
@@ -208,12 +270,47 @@ std::uint32_t Fetch(const Surface& t, int x, int y) {
     return t.format == kFormatA8R8G8B8 ? detail::Texel32(t, x, y) : detail::Load(t, x, y);
 }
 
-// detail::SamplePoint and detail::SampleLinear from texture units;
-// a 32-bit texture lerps two channels at a time (the same bytes).
-[[gnu::always_inline]] inline std::uint32_t Sample(const Pipeline& p, double u, double v,
-                                                   bool linear) {
+// detail::Lerp8 of the two rows of taps by fx, then of the rows by fy.
+// With SSE2 each lerp takes the four channels of both its ends at once:
+// a * (256 - f) + b * f + 128 stays below 2^16 in a 16-bit lane.
+[[gnu::always_inline]] inline std::uint32_t Bilinear4(std::uint32_t t00, std::uint32_t t10,
+                                                      std::uint32_t t01, std::uint32_t t11,
+                                                      std::uint32_t fx, std::uint32_t fy,
+                                                      bool lanes) {
+#if defined(__SSE2__)
+    if (lanes) {
+        const __m128i zero = _mm_setzero_si128();
+        const auto pair = [zero](std::uint32_t a, std::uint32_t b) {
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                        _mm_cvtsi32_si128(static_cast<int>(b))),
+                                     zero);
+        };
+        const auto weights = [](std::uint32_t f) {
+            return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - f)),
+                                      _mm_set1_epi16(static_cast<short>(f)));
+        };
+        // The ends in the low and high halves; the lerp in the low half.
+        const auto lerp = [](__m128i ends, __m128i w) {
+            const __m128i m = _mm_mullo_epi16(ends, w);
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), _mm_set1_epi16(128)), 8);
+        };
+        const __m128i wx = weights(fx);
+        const __m128i r = lerp(
+            _mm_unpacklo_epi64(lerp(pair(t00, t10), wx), lerp(pair(t01, t11), wx)), weights(fy));
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
+    }
+#else
+    (void)lanes;
+#endif
+    return detail::Lerp8(detail::Lerp8(t00, t10, fx), detail::Lerp8(t01, t11, fx), fy);
+}
+
+// detail::SamplePoint and detail::SampleLinear at fixed-point texels (Texels);
+// a 32-bit texture reads its texels directly.
+[[gnu::always_inline]] inline std::uint32_t Sample(const Pipeline& p, std::int64_t fu,
+                                                   std::int64_t fv, bool linear, bool lanes) {
     const Surface& t = *p.texture;
-    const std::int64_t fu = Texels(u, t.width), fv = Texels(v, t.height);
     if (!linear)
         return Fetch(t, Address(fu >> 16, t.width, p.addressU),
                      Address(fv >> 16, t.height, p.addressV));
@@ -224,18 +321,11 @@ std::uint32_t Fetch(const Surface& t, int x, int y) {
     const int y1 = Address((pv >> 16) + 1, t.height, p.addressV);
     const auto fx = static_cast<std::uint32_t>((pu >> 8) & 255);
     const auto fy = static_cast<std::uint32_t>((pv >> 8) & 255);
-    // Called directly, not through a pointer, so that each inlines.
-    if (t.format == kFormatA8R8G8B8) {
-        const std::uint32_t top =
-            detail::Lerp8Pairs(detail::Texel32(t, x0, y0), detail::Texel32(t, x1, y0), fx);
-        const std::uint32_t bottom =
-            detail::Lerp8Pairs(detail::Texel32(t, x0, y1), detail::Texel32(t, x1, y1), fx);
-        return detail::Lerp8Pairs(top, bottom, fy);
-    }
-    const std::uint32_t top = detail::Lerp8(detail::Load(t, x0, y0), detail::Load(t, x1, y0), fx);
-    const std::uint32_t bottom =
-        detail::Lerp8(detail::Load(t, x0, y1), detail::Load(t, x1, y1), fx);
-    return detail::Lerp8(top, bottom, fy);
+    if (t.format == kFormatA8R8G8B8)
+        return Bilinear4(detail::Texel32(t, x0, y0), detail::Texel32(t, x1, y0),
+                         detail::Texel32(t, x0, y1), detail::Texel32(t, x1, y1), fx, fy, lanes);
+    return Bilinear4(detail::Load(t, x0, y0), detail::Load(t, x1, y0), detail::Load(t, x0, y1),
+                     detail::Load(t, x1, y1), fx, fy, lanes);
 }
 
 // floor(c + 0.5) held to a byte, without the library call: truncation is
@@ -247,32 +337,73 @@ std::uint32_t Channel(double c) {
     return t >= 256 ? 255u : static_cast<std::uint32_t>(t);
 }
 
+// What the shading reads of a pixel, from its interpolated attributes.
+struct Fragment {
+    std::uint32_t diffuse = 0;
+    std::int64_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texels, 16 fraction bits
+    std::uint32_t fog = 255;                      // 255: none, 0: the fog colour
+};
+
+// 1 at FOGSTART (no fog) to 0 at FOGEND (the fog colour), as a byte.
+std::uint32_t FogWeight(const Shader& sh, double eyeZ) {
+    const double range = sh.fogEnd - sh.fogStart;
+    double f = range != 0 ? (sh.fogEnd - eyeZ) / range : (eyeZ < sh.fogEnd ? 1 : 0);
+    f = std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
+    return static_cast<std::uint32_t>(RoundHalfUp31(f * 255.0));
+}
+
+// Attribute k of the pixel is a[k * stride].
+[[gnu::always_inline]] inline void TexelsOf(const Shader& sh, const double* a, int stride,
+                                            Fragment* f) {
+    if (sh.p.texture) {
+        f->u0 = Texels(a[kUv0 * stride], sh.p.texture->width);
+        f->v0 = Texels(a[(kUv0 + 1) * stride], sh.p.texture->height);
+    }
+    if (sh.s1.on && sh.s1.sampler.texture) {
+        f->u1 = Texels(a[kUv1 * stride], sh.s1.sampler.texture->width);
+        f->v1 = Texels(a[(kUv1 + 1) * stride], sh.s1.sampler.texture->height);
+    }
+}
+
+Fragment FragmentOf(const Shader& sh, const double* a, int stride) {
+    const auto at = [a, stride](int k) { return a[k * stride]; };
+    Fragment f;
+    f.diffuse = Channel(at(kColour)) << 24 | Channel(at(kColour + 1)) << 16 |
+                Channel(at(kColour + 2)) << 8 | Channel(at(kColour + 3));
+    TexelsOf(sh, a, stride, &f);
+    if (sh.fog)
+        f.fog = FogWeight(sh, at(kEyeZ));
+    return f;
+}
+
 // Everything after coverage and depth: stages, fog, alpha test, blend.
-[[gnu::always_inline]] inline void ShadeFragment(const Shader& sh, int x, int y, const double* a,
+[[gnu::always_inline]] inline void ShadeFragment(const Shader& sh, int x, int y, const Fragment& f,
                                                  bool linear0, bool linear1) {
-    const std::uint32_t diffuse = Channel(a[kColour]) << 24 | Channel(a[kColour + 1]) << 16 |
-                                  Channel(a[kColour + 2]) << 8 | Channel(a[kColour + 3]);
     std::uint32_t texel0 = 0;
     if (sh.p.texture)
-        texel0 = Sample(sh.p, a[kUv0], a[kUv0 + 1], linear0);
-    std::uint32_t colour = detail::RunStage(sh.p, texel0, diffuse);
+        texel0 = Sample(sh.p, f.u0, f.v0, linear0, sh.lanes);
+    std::uint32_t colour;
+    if (sh.modulate0) {
+        // detail::FixedStage with its colour worked out at once.
+        const Pipeline& p = sh.p;
+        std::uint32_t a = f.diffuse >> 24;
+        if (p.alphaOp != kTopDisable)
+            a = detail::StageOp(
+                p.alphaOp, detail::StageArg(p.alphaArg1, texel0, f.diffuse, p.textureFactor) >> 24,
+                detail::StageArg(p.alphaArg2, texel0, f.diffuse, p.textureFactor) >> 24,
+                texel0 >> 24);
+        colour = a << 24 | (Mul8Each(texel0, f.diffuse) & 0xFFFFFF);
+    } else {
+        colour = detail::RunStage(sh.p, texel0, f.diffuse);
+    }
     if (sh.s1.on && sh.s1.sampler.texture) {
-        const std::uint32_t texel1 = Sample(sh.s1.sampler, a[kUv1], a[kUv1 + 1], linear1);
-        colour = RunStage1(sh, texel1, diffuse, colour);
+        const std::uint32_t texel1 = Sample(sh.s1.sampler, f.u1, f.v1, linear1, sh.lanes);
+        colour = RunStage1(sh, texel1, f.diffuse, colour);
     }
     if (sh.fog) {
-        // 1 at FOGSTART (no fog) to 0 at FOGEND (the fog colour).
-        const double range = sh.fogEnd - sh.fogStart;
-        double f = range != 0 ? (sh.fogEnd - a[kEyeZ]) / range : (a[kEyeZ] < sh.fogEnd ? 1 : 0);
-        f = std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
-        const auto k = static_cast<std::uint32_t>(RoundHalfUp(f * 255.0));
-        std::uint32_t rgb = 0;
-        for (int c = 0; c < 24; c += 8) {
-            const std::uint32_t v =
-                Mul8((colour >> c) & 255, k) + Mul8((sh.fogColour >> c) & 255, 255 - k);
-            rgb |= (v > 255 ? 255 : v) << c;
-        }
-        colour = (colour & 0xFF000000u) | rgb;
+        // Each byte's two products add up to at most 255: no carry.
+        const std::uint32_t rgb = Mul8Bytes(colour, f.fog) + sh.fogPart[f.fog];
+        colour = (colour & 0xFF000000u) | (rgb & 0xFFFFFF);
     }
     if (!detail::AlphaPasses(sh.p, colour >> 24))
         return;
@@ -284,7 +415,7 @@ std::uint32_t Channel(double c) {
 void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool linear0,
                 bool linear1) {
     if (DepthPasses(sh, x, y, z))
-        ShadeFragment(sh, x, y, a, linear0, linear1);
+        ShadeFragment(sh, x, y, FragmentOf(sh, a, 1), linear0, linear1);
 }
 
 // Screen-space corner: position in pixels, depth, 1/w and the attributes.
@@ -324,6 +455,75 @@ bool Owns(double w, double ex, double ey) {
     return (ey == 0 && ex > 0) || ey < 0;
 }
 
+// Pixels of a row worked out together, four lanes at a time: the weights,
+// depths, attributes, colour bytes and fog weights, each lane the same
+// arithmetic as one pixel alone (so the same bits), then each pixel the
+// depth test keeps is shaded.
+constexpr int kBlock = 16, kLanes = 2;
+using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+#if defined(__GNUC__) && !defined(__clang__)
+// The lane functions are internal and inlined: no call passes a vector.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+using Lanes32 = std::int32_t __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
+
+Lanes LoadLanes(const double* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T, class V>
+void StoreLanes(T* p, V v) {
+    static_assert(sizeof(V) == kLanes * sizeof(T));
+    std::memcpy(p, &v, sizeof v);
+}
+
+// RoundHalfUp31 in each lane.
+Lanes32 RoundHalfUpLanes(Lanes x) {
+    const Lanes i = __builtin_convertvector(__builtin_convertvector(x, Lanes32), Lanes);
+    return __builtin_convertvector(x - i >= 0.5 ? i + 1.0 : i, Lanes32);
+}
+
+// Channel in each lane.
+Lanes32 ChannelLanes(Lanes c) {
+    const Lanes t = c + 0.5;
+    const Lanes low = t > 0 ? t : 0.0;
+    return __builtin_convertvector(low >= 256 ? 255.0 : low, Lanes32);
+}
+
+// FogWeight in each lane (f - f is 0 exactly when f is finite).
+Lanes32 FogLanes(const Shader& sh, Lanes eyeZ) {
+    const double range = sh.fogEnd - sh.fogStart;
+    const Lanes none = Lanes{} + 1.0;
+    const Lanes f = range != 0 ? (sh.fogEnd - eyeZ) / range : (eyeZ < sh.fogEnd ? none : 0.0);
+    const Lanes held = f < 0 ? 0.0 : (1 < f ? none : f);
+    return RoundHalfUpLanes((f - f == 0 ? held : 0.0) * 255.0);
+}
+
+// DepthValue in each lane, for the formats below 32 bits.
+// Texels in each lane, held as a double that converts exactly (the
+// conversion to 64 bits has no lane form before AVX-512).
+Lanes TexelLanes(Lanes coordinate, int size) {
+    const Lanes t = coordinate * static_cast<double>(size) * 65536.0;
+    const Lanes held = t < -9.0e15 ? -9.0e15 : (9.0e15 < t ? Lanes{} + 9.0e15 : t);
+    return t - t == 0 ? held : 0.0;
+}
+
+Lanes32 DepthLanes(std::uint32_t format, Lanes z) {
+    const Lanes zc = z < 0 ? 0.0 : (z > 1 ? Lanes{} + 1.0 : z);
+    return RoundHalfUpLanes(zc * (IsD16(format) ? 65535.0 : 16777215.0));
+}
+
+struct Block {
+    double w0[kBlock], w1[kBlock], w2[kBlock];
+    double a[kAttributes * kBlock];
+    std::uint32_t depth[kBlock];
+    std::int32_t diffuse[kBlock], fog[kBlock];
+    double texel[4][kBlock];  // u and v of stage 0, then of stage 1
+    int keep[kBlock];
+};
+
 void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
     double area = (c1.x - c0.x) * (c2.y - c0.y) - (c2.x - c0.x) * (c1.y - c0.y);
     if (area == 0 || !std::isfinite(area))
@@ -338,10 +538,20 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
     const Corner c[3] = {c0, c1, c2};
     // The attributes the shading reads: colour always, the texture sets of
     // the stages that sample, the view depth under fog.
-    const int attributes = sh.fog                              ? kAttributes
-                           : sh.s1.on && sh.s1.sampler.texture ? kUv1 + 2
-                           : sh.p.texture                      ? kUv0 + 2
-                                                               : kUv0;
+    int read[kAttributes];
+    int used = 0;
+    for (int k = kColour; k < kColour + 4; ++k)
+        read[used++] = k;
+    if (sh.p.texture) {
+        read[used++] = kUv0;
+        read[used++] = kUv0 + 1;
+    }
+    if (sh.s1.on && sh.s1.sampler.texture) {
+        read[used++] = kUv1;
+        read[used++] = kUv1 + 1;
+    }
+    if (sh.fog)
+        read[used++] = kEyeZ;
     const bool linear0 =
         (Minifies(c, area, kUv0, sh.p.texture) ? sh.p.minFilter : sh.p.magFilter) >= kFilterLinear;
     const bool linear1 =
@@ -370,6 +580,16 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
                 return false;
         return true;
     };
+    // The edges' x per row only bound the search of the exact test, a pixel
+    // wider each side, so a rounding of the slope cannot lose a pixel.
+    // The texture sizes of the sets the stages sample (0: not sampled).
+    const Surface* t0 = sh.p.texture;
+    const Surface* t1 = sh.s1.on ? sh.s1.sampler.texture : nullptr;
+    const int sizes[4] = {t0 ? t0->width : 0, t0 ? t0->height : 0, t1 ? t1->width : 0,
+                          t1 ? t1->height : 0};
+    double slope[3];
+    for (int i = 0; i < 3; ++i)
+        slope[i] = ey[i] != 0 ? ex[i] / ey[i] : 0;
     for (int y = y0; y <= y1; ++y) {
         // The row's run from the edges, a pixel wider each side, then its
         // ends found by the exact test: the pixels between are inside.
@@ -378,7 +598,7 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
             if (ey[i] == 0)
                 continue;
             const Corner& s = *v[(i + 1) % 3];
-            const double at = s.x + ex[i] * (y - s.y) / ey[i];
+            const double at = s.x + slope[i] * (y - s.y);
             if (ey[i] < 0)
                 lo = std::max(lo, std::floor(at) - 1);
             else
@@ -393,20 +613,96 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
         if (left > right)
             continue;
         double w[3] = {weight(0, left, y), weight(1, left, y), weight(2, left, y)};
-        for (int x = left; x <= right; ++x) {
-            // Depth first: a hidden pixel needs none of its attributes.
+        for (int x = left; !sh.lanes && x <= right; ++x) {
             const double z = (w[0] * c[0].z + w[1] * c[1].z + w[2] * c[2].z) / area;
             if (DepthPasses(sh, x, y, z)) {
                 const double q0 = w[0] * c[0].rhw, q1 = w[1] * c[1].rhw, q2 = w[2] * c[2].rhw;
                 const double sum = q0 + q1 + q2;
                 const double inv = sum != 0 ? 1.0 / sum : 0.0;
                 double a[kAttributes];
-                for (int k = 0; k < attributes; ++k)
+                for (int i = 0; i < used; ++i) {
+                    const int k = read[i];
                     a[k] = (q0 * c[0].a[k] + q1 * c[1].a[k] + q2 * c[2].a[k]) * inv;
-                ShadeFragment(sh, x, y, a, linear0, linear1);
+                }
+                ShadeFragment(sh, x, y, FragmentOf(sh, a, 1), linear0, linear1);
             }
             for (int i = 0; i < 3; ++i)
                 w[i] -= ey[i];
+        }
+        for (int x = left; sh.lanes && x <= right; x += kBlock) {
+            const int n = std::min(kBlock, right - x + 1);
+            const int lanes = (n + kLanes - 1) / kLanes * kLanes;
+            Block b;
+            // The weights step by subtraction, pixel after pixel, as a
+            // single pixel's would (the lanes past the run are read but
+            // not drawn).
+            for (int j = 0; j < lanes; ++j) {
+                b.w0[j] = w[0];
+                b.w1[j] = w[1];
+                b.w2[j] = w[2];
+                for (int i = 0; i < 3; ++i)
+                    w[i] -= ey[i];
+            }
+            // Depth first: a hidden pixel needs none of its attributes.
+            int kept = 0;
+            if (sh.zTest || sh.zWrite) {
+                const std::uint32_t format = sh.depth->format;
+                for (int j = 0; j < lanes; j += kLanes) {
+                    const Lanes z = (LoadLanes(b.w0 + j) * c[0].z + LoadLanes(b.w1 + j) * c[1].z +
+                                     LoadLanes(b.w2 + j) * c[2].z) /
+                                    area;
+                    if (format == kFormatD32)
+                        for (int l = 0; l < kLanes; ++l)
+                            b.depth[j + l] = DepthValue(format, z[l]);
+                    else
+                        StoreLanes(b.depth + j, DepthLanes(format, z));
+                }
+                for (int j = 0; j < n; ++j)
+                    if (DepthPassesValue(sh, x + j, y, b.depth[j]))
+                        b.keep[kept++] = j;
+                if (kept == 0)
+                    continue;
+            } else {
+                for (int j = 0; j < n; ++j)
+                    b.keep[j] = j;
+                kept = n;
+            }
+            for (int j = 0; j < lanes; j += kLanes) {
+                const Lanes q0 = LoadLanes(b.w0 + j) * c[0].rhw;
+                const Lanes q1 = LoadLanes(b.w1 + j) * c[1].rhw;
+                const Lanes q2 = LoadLanes(b.w2 + j) * c[2].rhw;
+                const Lanes sum = q0 + q1 + q2;
+                // 1 / infinity is the 0 a sum of 0 takes.
+                const Lanes inv = 1.0 / (sum != 0 ? sum : HUGE_VAL);
+                for (int i = 0; i < used; ++i) {
+                    const int k = read[i];
+                    StoreLanes(b.a + k * kBlock + j,
+                               (q0 * c[0].a[k] + q1 * c[1].a[k] + q2 * c[2].a[k]) * inv);
+                }
+                // The bytes of the shading.
+                const double* ca = b.a + kColour * kBlock + j;
+                StoreLanes(b.diffuse + j, ChannelLanes(LoadLanes(ca)) << 24 |
+                                              ChannelLanes(LoadLanes(ca + kBlock)) << 16 |
+                                              ChannelLanes(LoadLanes(ca + 2 * kBlock)) << 8 |
+                                              ChannelLanes(LoadLanes(ca + 3 * kBlock)));
+                if (sh.fog)
+                    StoreLanes(b.fog + j, FogLanes(sh, LoadLanes(b.a + kEyeZ * kBlock + j)));
+                for (int t = 0; t < 4; ++t)
+                    if (sizes[t] != 0)
+                        StoreLanes(b.texel[t] + j,
+                                   TexelLanes(LoadLanes(b.a + (kUv0 + t) * kBlock + j), sizes[t]));
+            }
+            for (int i = 0; i < kept; ++i) {
+                const int j = b.keep[i];
+                Fragment f;
+                f.diffuse = static_cast<std::uint32_t>(b.diffuse[j]);
+                f.fog = sh.fog ? static_cast<std::uint32_t>(b.fog[j]) : 255;
+                std::int64_t* texels[4] = {&f.u0, &f.v0, &f.u1, &f.v1};
+                for (int t = 0; t < 4; ++t)
+                    if (sizes[t] != 0)
+                        *texels[t] = static_cast<std::int64_t>(b.texel[t][j]);
+                ShadeFragment(sh, x + j, y, f, linear0, linear1);
+            }
         }
     }
 }
@@ -523,6 +819,17 @@ Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint3
         return r;
     if (const Result r = ResolveStage1(state, &sh.s1); r != kOk)
         return r;
+    const auto modulates = [](std::uint32_t op, std::uint32_t a1, std::uint32_t a2,
+                              std::uint32_t other) {
+        return op == kTopModulate &&
+               ((a1 == kArgTexture && a2 == other) || (a2 == kArgTexture && a1 == other));
+    };
+    sh.lanes = detail::FastPathsOn();
+    sh.modulate0 = sh.lanes && sh.p.texture && !sh.p.grey &&
+                   (modulates(sh.p.colorOp, sh.p.colorArg1, sh.p.colorArg2, kArgDiffuse) ||
+                    modulates(sh.p.colorOp, sh.p.colorArg1, sh.p.colorArg2, kArgCurrent));
+    sh.modulate1 =
+        sh.lanes && modulates(sh.s1.colorOp, sh.s1.colorArg1, sh.s1.colorArg2, kArgCurrent);
     sh.set0 = static_cast<int>(state.stageState[TSS_TEXCOORDINDEX] & 7);
     sh.set1 = static_cast<int>(state.stageState1[TSS_TEXCOORDINDEX] & 7);
     if (state.depth != nullptr && state.depth->bits != nullptr && rs[RS_ZENABLE] != 0) {
@@ -542,6 +849,9 @@ Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint3
     sh.fogColour = rs[RS_FOGCOLOR];
     sh.fogStart = FloatOf(rs[RS_FOGSTART]);
     sh.fogEnd = FloatOf(rs[RS_FOGEND]);
+    if (sh.fog)
+        for (std::uint32_t k = 0; k < 256; ++k)
+            sh.fogPart[k] = Mul8Bytes(sh.fogColour, 255 - k);
     sh.flat = rs[RS_SHADEMODE] == kShadeFlat;
     sh.wireframe = rs[RS_FILLMODE] == kFillWireframe;
     if (count == 0)

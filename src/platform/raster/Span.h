@@ -362,6 +362,8 @@ inline bool IsNormalBlend(const Pipeline& p) {
 
 // The draw state resolved and checked, for the 3D path (Raster.cpp).
 Result ResolvePipeline(const Surface& target, const DrawState& state, Pipeline* p);
+// Whether the specialised loops are on (EnableFastPaths).
+bool FastPathsOn();
 
 // The general loop over pixels [from, span.count) of a span.
 inline void GeneralSpan(const Pipeline& p, const Span& s, int from) {

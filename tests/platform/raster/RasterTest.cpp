@@ -913,6 +913,115 @@ TEST(Raster, PerspectiveShortcutsMatchTheGeneralPath) {
                                 }
 }
 
+TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
+    struct XV {  // 0x242: position, diffuse, two texture coordinates
+        float x, y, z;
+        std::uint32_t diffuse;
+        float u0, v0, u1, v1;
+    };
+    // A floor into the distance, a slanted triangle through it and one
+    // across the near plane, so that the depth test keeps some pixels of
+    // the later ones and drops others. w = z.
+    const std::vector<XV> v = {{-2, 1, 1, 0xFF2040C0, -0.3f, -0.2f, 0, 0},
+                               {2, 1, 1, 0x80FFFFFF, 1.7f, -0.2f, 2, 0},
+                               {-2, 1, 6, 0xC0A06010, -0.3f, 2.1f, 0, 3},
+                               {2, 1, 1, 0x80FFFFFF, 1.7f, -0.2f, 2, 0},
+                               {2, 1, 6, 0x40E0E0E0, 1.7f, 2.1f, 2, 3},
+                               {-2, 1, 6, 0xC0A06010, -0.3f, 2.1f, 0, 3},
+                               {-0.3f, -2, 2, 0xFFFFFFFF, 0.1f, 0.9f, 0.5f, 0.2f},
+                               {0.9f, 0.4f, 5, 0x10FF8000, 0.8f, 0, 1, 1},
+                               {-1.7f, 0.8f, 1.5f, 0xFF00FF80, 0, 0.4f, 0.1f, 0.7f},
+                               {-1, -1, 0.2f, 0xFFFFFFFF, 0, 0, 0, 0},
+                               {1, -1, 3, 0xFF804020, 1, 0.3f, 1, 0},
+                               {0, 1, 3, 0x80408020, 0.5f, 1, 0, 1}};
+    struct Case {
+        const char* name;
+        std::uint32_t colorOp1, arg1, arg2, alphaOp1;
+        bool reversed0;  // stage 0 as DIFFUSE times TEXTURE
+        bool fog;
+        std::uint32_t depth;  // 0: none
+        std::uint32_t filter, target;
+        bool blend;
+    };
+    const Case cases[] = {
+        {"one stage, D16, point", kTopDisable, 0, 0, kTopDisable, false, false, kFormatD16,
+         kFilterPoint, kFormatX8R8G8B8, false},
+        {"modulated second stage, fog, D16, bilinear", kTopModulate, kArgTexture, kArgCurrent,
+         kTopDisable, true, true, kFormatD16, kFilterLinear, kFormatX8R8G8B8, false},
+        {"current times texture, alpha too, D32", kTopModulate, kArgCurrent, kArgTexture,
+         kTopModulate, false, false, kFormatD32, kFilterLinear, kFormatA8R8G8B8, true},
+        {"added second stage, fog, D24S8", kTopAdd, kArgTexture, kArgCurrent, kTopDisable, false,
+         true, kFormatD24S8, kFilterLinear, kFormatA8R8G8B8, true},
+        {"diffuse times second texture, no depth buffer", kTopModulate, kArgTexture, kArgDiffuse,
+         kTopSelectArg1, false, true, 0, kFilterPoint, kFormatR5G6B5, false},
+    };
+    Canvas tex0 = RandomTexture(32, 41), tex1 = RandomTexture(16, 42, kFormatX8R8G8B8);
+    for (const Case& k : cases) {
+        DrawState st = Quad2D(&tex0.surface);
+        for (auto* m : {&st.transform, &st.worldView})
+            for (auto& row : *m)
+                std::fill(std::begin(row), std::end(row), 0.0f);
+        st.transform[0][0] = st.transform[1][1] = 1;
+        st.transform[2][2] = st.transform[2][3] = 1;
+        st.transform[3][2] = -0.1f;
+        st.worldView[0][0] = st.worldView[1][1] = st.worldView[2][2] = st.worldView[3][3] = 1;
+        st.viewport = {0, 0, 48, 40, 0, 1};
+        st.renderState[RS_LIGHTING] = 0;
+        st.renderState[RS_ZENABLE] = k.depth != 0;
+        st.renderState[RS_ZFUNC] = kCmpLessEqual;
+        st.renderState[RS_ZWRITEENABLE] = 1;
+        if (k.reversed0) {
+            st.stageState[TSS_COLORARG1] = kArgDiffuse;
+            st.stageState[TSS_COLORARG2] = kArgTexture;
+        }
+        st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] = k.filter;
+        st.texture1 = &tex1.surface;
+        st.stageState1[TSS_COLOROP] = k.colorOp1;
+        st.stageState1[TSS_COLORARG1] = k.arg1;
+        st.stageState1[TSS_COLORARG2] = k.arg2;
+        st.stageState1[TSS_ALPHAOP] = k.alphaOp1;
+        st.stageState1[TSS_ALPHAARG1] = k.arg1;
+        st.stageState1[TSS_ALPHAARG2] = k.arg2;
+        st.stageState1[TSS_TEXCOORDINDEX] = 1;
+        st.samplerState1[SAMP_MAGFILTER] = st.samplerState1[SAMP_MINFILTER] = k.filter;
+        if (k.fog) {
+            const float start = 1.5f, end = 5.0f;
+            st.renderState[RS_FOGENABLE] = 1;
+            st.renderState[RS_FOGTABLEMODE] = kFogLinear;
+            st.renderState[RS_FOGCOLOR] = 0xFF3366CC;
+            std::memcpy(&st.renderState[RS_FOGSTART], &start, 4);
+            std::memcpy(&st.renderState[RS_FOGEND], &end, 4);
+        }
+        if (k.blend)
+            SetBlend(st, true, kBlendSrcAlpha, kBlendInvSrcAlpha);
+        const auto draw = [&](bool fast, Canvas& target, std::vector<std::uint8_t>& depthBytes) {
+            DepthBuffer depth{k.depth, 48, 40, 48 * 4, depthBytes.data()};
+            st.depth = k.depth != 0 ? &depth : nullptr;
+            const bool was = EnableFastPaths(fast);
+            const Result r = DrawPrimitive3D(target.surface, st, kTriangleList,
+                                             static_cast<std::uint32_t>(v.size() / 3), nullptr, 0,
+                                             0, v.data(), sizeof(XV), 0x242);
+            EnableFastPaths(was);
+            return r;
+        };
+        Canvas general(48, 40, k.target), fast(48, 40, k.target);
+        // A depth buffer of noise: some pixels are hidden from the start.
+        std::vector<std::uint8_t> generalDepth(48 * 40 * 4);
+        std::mt19937 fill(7);
+        for (std::uint8_t& b : generalDepth)
+            b = static_cast<std::uint8_t>(fill() | 0x80);
+        std::vector<std::uint8_t> fastDepth = generalDepth;
+        for (std::size_t i = 0; i < general.bytes.size(); ++i)
+            general.bytes[i] = fast.bytes[i] = static_cast<std::uint8_t>(fill());
+        const std::vector<std::uint8_t> before = general.bytes;
+        ASSERT_EQ(draw(false, general, generalDepth), kOk) << k.name;
+        ASSERT_EQ(draw(true, fast, fastDepth), kOk) << k.name;
+        EXPECT_NE(general.bytes, before) << k.name;
+        EXPECT_EQ(general.bytes, fast.bytes) << k.name;
+        EXPECT_EQ(generalDepth, fastDepth) << k.name;
+    }
+}
+
 TEST(Raster, GoldenScenes) {
     Canvas sprite(32, 32);
     for (int y = 0; y < 32; ++y)
