@@ -6,6 +6,7 @@
 // the window timer. The automatic save belongs to its own subsystem and
 // succeeds here without work until linked in.
 #include <memory>
+#include <thread>
 
 #include "app/DeviceCreation.h"
 #include "app/TaskDevice.h"
@@ -44,10 +45,15 @@ public:
     HRESULT CreateTaskController() override;
     void ResetAutoSave() override {}
     // Sound on the output chosen for the run (the null device when
-    // headless), then the system sounds; a machine without sound still
-    // starts.
+    // headless); the system sounds decode on a thread of their own from here
+    // until FinishStaticSounds. A machine without sound still starts.
     HRESULT InitSound() override;
     HRESULT StartWindowTimer() override;
+
+    // Waits for the system sounds InitSound started; a failed load is
+    // reported once, by the first call. Nothing may play or release them
+    // before.
+    HRESULT FinishStaticSounds();
 
     void DeleteTaskController();
 
@@ -69,7 +75,9 @@ private:
     std::uint32_t adapter_ = 0;
     bool timerStarted_ = false;
     bool soundStarted_ = false;
-    int noWindow_ = 0;  // the device window's id in tests
+    std::thread staticSounds_;
+    bool staticSoundsFailed_ = false;  // written by staticSounds_ until joined
+    int noWindow_ = 0;                 // the device window's id in tests
 };
 
 }  // namespace talvenia::app
