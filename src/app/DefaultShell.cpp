@@ -1,8 +1,6 @@
 #include "app/DefaultShell.h"
 
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "app/AppGlobals.h"
@@ -15,6 +13,7 @@
 #include "app/MainLoop.h"
 #include "app/MouseWheel.h"
 #include "app/SettingsSheetHost.h"
+#include "app/SideWork.h"
 #include "app/SlgSceneExtras.h"
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
@@ -204,25 +203,19 @@ HRESULT FinishStartedFontTable() {
 }
 
 // The wait screen's picture is decoded while the font table is built (once
-// its digests are in) and the system sounds load, each on a thread of its
-// own. All are done before the screen shows, so a damaged font still ends
+// its digests are in) and the system sounds load, each beside it (CSideWork).
+// All are done before the screen shows, so a damaged font still ends
 // the run before anything is drawn, with the same reports and box; when
 // several fail, the one told is the one the order before told: the sounds
 // (the device's step), the fonts, the picture.
 HRESULT StartWaitScreen(SStartUpStepContext&) {
     IInitSteps* fonts = std::exchange(g_startedFontTable, nullptr);
     HRESULT built = S_OK;
-    std::thread builder;
-    if (fonts != nullptr) {
-        try {
-            builder = std::thread([fonts, &built] { built = fonts->BuildFontTable(); });
-        } catch (const std::system_error&) {
-            built = fonts->BuildFontTable();
-        }
-    }
+    CSideWork builder;
+    if (fonts != nullptr)
+        builder.Start([fonts, &built] { built = fonts->BuildFontTable(); });
     const HRESULT hr = InitWaitScreen();
-    if (builder.joinable())
-        builder.join();
+    builder.Wait();
     if (g_startedSounds != nullptr)
         if (const HRESULT sounds = g_startedSounds->FinishStaticSounds(); Failed(sounds))
             return sounds;

@@ -1,7 +1,6 @@
 #include "app/DeviceSteps.h"
 
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "app/AppInput.h"
@@ -107,20 +106,14 @@ HRESULT CDeviceSteps::InitSound() {
     // Decoding the system sounds is most of the sound start, and nothing
     // plays them before the first frame: they load beside the rest of the
     // device and the wait screen's picture.
-    auto load = [this] { staticSoundsFailed_ = !talvenia::engine::LoadStaticSeSet(); };
-    try {
-        staticSounds_ = std::thread(load);
-    } catch (const std::system_error&) {
-        load();
-    }
+    staticSounds_.Start([this] { staticSoundsFailed_ = !talvenia::engine::LoadStaticSeSet(); });
     if (const HRESULT hr = talvenia::engine::InitVoiceDucking(); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return S_OK;
 }
 
 HRESULT CDeviceSteps::FinishStaticSounds() {
-    if (staticSounds_.joinable())
-        staticSounds_.join();
+    staticSounds_.Wait();
     if (std::exchange(staticSoundsFailed_, false))
         return ReportErrorHr(SRCLOC, E_FAIL);
     return S_OK;

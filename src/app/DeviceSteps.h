@@ -6,9 +6,9 @@
 // the window timer. The automatic save belongs to its own subsystem and
 // succeeds here without work until linked in.
 #include <memory>
-#include <thread>
 
 #include "app/DeviceCreation.h"
+#include "app/SideWork.h"
 #include "app/TaskDevice.h"
 #include "app/WidgetInput.h"
 #include "engine/graphics/Graphics.h"
@@ -75,9 +75,9 @@ private:
     std::uint32_t adapter_ = 0;
     bool timerStarted_ = false;
     bool soundStarted_ = false;
-    std::thread staticSounds_;
-    bool staticSoundsFailed_ = false;  // written by staticSounds_ until joined
-    int noWindow_ = 0;                 // the device window's id in tests
+    bool staticSoundsFailed_ = false;  // written by staticSounds_ until it ends
+    CSideWork staticSounds_;
+    int noWindow_ = 0;  // the device window's id in tests
 };
 
 }  // namespace talvenia::app
