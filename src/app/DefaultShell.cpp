@@ -13,6 +13,7 @@
 #include "app/MainLoop.h"
 #include "app/MouseWheel.h"
 #include "app/SettingsSheetHost.h"
+#include "app/SideWork.h"
 #include "app/SlgSceneExtras.h"
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
@@ -193,19 +194,34 @@ HRESULT LoadPopupMenuTexture(SStartUpStepContext&) {
 
 // The steps whose font table InitApplication started and nobody built yet.
 IInitSteps* g_startedFontTable = nullptr;
+// The device steps whose system sounds may still be loading.
+CDeviceSteps* g_startedSounds = nullptr;
 
 HRESULT FinishStartedFontTable() {
     IInitSteps* steps = std::exchange(g_startedFontTable, nullptr);
     return steps != nullptr ? FinishFontTable(*steps) : S_OK;
 }
 
-// The wait screen's picture is decoded while the font digests finish; the
-// table is built before the screen shows, so a damaged font still ends the
-// run before anything is drawn, with the same reports and box.
+// The wait screen's picture is decoded while the font table is built (once
+// its digests are in) and the system sounds load, each beside it (CSideWork).
+// All are done before the screen shows, so a damaged font still ends
+// the run before anything is drawn, with the same reports and box; when
+// several fail, the one told is the one the order before told: the sounds
+// (the device's step), the fonts, the picture.
 HRESULT StartWaitScreen(SStartUpStepContext&) {
+    IInitSteps* fonts = std::exchange(g_startedFontTable, nullptr);
+    HRESULT built = S_OK;
+    CSideWork builder;
+    if (fonts != nullptr)
+        builder.Start([fonts, &built] { built = fonts->BuildFontTable(); });
     const HRESULT hr = InitWaitScreen();
-    if (const HRESULT fonts = FinishStartedFontTable(); Failed(fonts))
-        return fonts;
+    builder.Wait();
+    if (g_startedSounds != nullptr)
+        if (const HRESULT sounds = g_startedSounds->FinishStaticSounds(); Failed(sounds))
+            return sounds;
+    if (fonts != nullptr)
+        if (const HRESULT told = TellFontTableResult(built); Failed(told))
+            return told;
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return ShowWaitScreen(0);
@@ -291,6 +307,7 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
 CDefaultShell::~CDefaultShell() {
     RemoveSettingsSheetHost();
     g_startedFontTable = nullptr;
+    g_startedSounds = nullptr;
     engine::ShutdownAutoSave();
     SetLogoSkipInput(nullptr);
     SetTitlePartEntry(nullptr);
@@ -356,6 +373,7 @@ HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
         cursors->Set(cursors->System(input::SystemCursor::Wait));
     device_ = std::make_unique<CDeviceSteps>(initSteps_.Runtime(), AppGlobals().MainWindow, &sink_,
                                              &input_);
+    g_startedSounds = device_.get();
     return CreateDevice(*device_, block, displayFormat);
 }
 
@@ -414,6 +432,7 @@ void CDefaultShell::InstallFirstTask() {
 
 void CDefaultShell::ReleaseStartUpLeftovers() {
     g_startedFontTable = nullptr;
+    g_startedSounds = nullptr;
     device_.reset();
     initSteps_.Release();
 }
@@ -620,6 +639,8 @@ bool CDefaultShell::IsMoviePlaying() {
 }
 
 void CDefaultShell::PlayQueuedSystemSe() {
+    if (device_ != nullptr)
+        (void)device_->FinishStaticSounds();  // the wait screen's step told a failure
     // The null output's clock keeps up with the frame's time here.
     talvenia::engine::AdvanceSoundClock(TheFrameTimer().GetRawFrameDelta());
     talvenia::engine::PlayQueuedSystemSe();
@@ -710,6 +731,8 @@ HRESULT CDefaultShell::SaveGlobalSave() {
 }
 
 void CDefaultShell::ReleaseStaticSounds() {
+    if (device_ != nullptr)
+        (void)device_->FinishStaticSounds();  // reported inside
     talvenia::engine::ReleaseStaticSeSet();
 }
 
@@ -726,6 +749,7 @@ void CDefaultShell::ReleaseTextures() {
 void CDefaultShell::ReleaseGraphics() {
     DeleteScreenCopyTexture();
     DeleteBloomTextures();
+    g_startedSounds = nullptr;
     device_.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "app/DeviceSteps.h"
 
 #include <new>
+#include <utility>
 
 #include "app/AppInput.h"
 #include "app/MainLoop.h"
@@ -89,6 +90,7 @@ CDeviceSteps::~CDeviceSteps() {
     (void)g_VFS.Release();  // never fails
     graphics_.Release();
     graphics_.SetWindowPlacer(nullptr);
+    (void)FinishStaticSounds();  // reported inside
     // After graphics, as the shutdown does; nothing left when it ran.
     if (soundStarted_) {
         talvenia::engine::ReleaseStaticSeSet();
@@ -101,10 +103,19 @@ HRESULT CDeviceSteps::InitSound() {
     soundStarted_ = true;
     // Always true: without sound the program runs silently.
     talvenia::engine::InitSoundSystem(window_);
-    if (!talvenia::engine::LoadStaticSeSet())
-        return ReportErrorHr(SRCLOC, E_FAIL);
+    // Decoding the system sounds is most of the sound start, and nothing
+    // plays them before the first frame: they load beside the rest of the
+    // device and the wait screen's picture.
+    staticSounds_.Start([this] { staticSoundsFailed_ = !talvenia::engine::LoadStaticSeSet(); });
     if (const HRESULT hr = talvenia::engine::InitVoiceDucking(); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
+    return S_OK;
+}
+
+HRESULT CDeviceSteps::FinishStaticSounds() {
+    staticSounds_.Wait();
+    if (std::exchange(staticSoundsFailed_, false))
+        return ReportErrorHr(SRCLOC, E_FAIL);
     return S_OK;
 }
 

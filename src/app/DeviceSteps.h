@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/DeviceCreation.h"
+#include "app/SideWork.h"
 #include "app/TaskDevice.h"
 #include "app/WidgetInput.h"
 #include "engine/graphics/Graphics.h"
@@ -44,10 +45,15 @@ public:
     HRESULT CreateTaskController() override;
     void ResetAutoSave() override {}
     // Sound on the output chosen for the run (the null device when
-    // headless), then the system sounds; a machine without sound still
-    // starts.
+    // headless); the system sounds decode on a thread of their own from here
+    // until FinishStaticSounds. A machine without sound still starts.
     HRESULT InitSound() override;
     HRESULT StartWindowTimer() override;
+
+    // Waits for the system sounds InitSound started; a failed load is
+    // reported once, by the first call. Nothing may play or release them
+    // before.
+    HRESULT FinishStaticSounds();
 
     void DeleteTaskController();
 
@@ -69,6 +75,8 @@ private:
     std::uint32_t adapter_ = 0;
     bool timerStarted_ = false;
     bool soundStarted_ = false;
+    bool staticSoundsFailed_ = false;  // written by staticSounds_ until it ends
+    CSideWork staticSounds_;
     int noWindow_ = 0;  // the device window's id in tests
 };
 

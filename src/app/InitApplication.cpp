@@ -166,7 +166,10 @@ HRESULT InitApplication(IInitSteps& s) {
 }
 
 HRESULT FinishFontTable(IInitSteps& s) {
-    const HRESULT hr = s.BuildFontTable();
+    return TellFontTableResult(s.BuildFontTable());
+}
+
+HRESULT TellFontTableResult(HRESULT hr) {
     if (Failed(hr)) {
         ReportHResultError(SRCLOC, hr);
         if (hr != HR_REFUSED) {

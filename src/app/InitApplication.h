@@ -79,5 +79,8 @@ HRESULT InitApplication(IInitSteps& steps);
 // InitApplication is; rows refused only warn with a box and start-up goes
 // on (S_OK).
 HRESULT FinishFontTable(IInitSteps& steps);
+// The same for a table steps.BuildFontTable() has built already, on any
+// thread: the reports and the box are made here, on the caller's.
+HRESULT TellFontTableResult(HRESULT built);
 
 }  // namespace talvenia::app

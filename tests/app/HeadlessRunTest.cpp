@@ -98,6 +98,20 @@ protected:
     // Where the next starts write their standard error (the headless
     // boxes); empty: the test's own.
     std::string stderrFile;
+    // The last start showed one headless box, holding box; none when box
+    // is null.
+    void ExpectOneBox(const char* box) const {
+        const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+        const std::string text(err.begin(), err.end());
+        std::size_t boxes = 0;
+        for (std::size_t at = text.find("[message box]"); at != std::string::npos;
+             at = text.find("[message box]", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, box ? 1u : 0u) << text;
+        if (box) {
+            EXPECT_NE(text.find(box), std::string::npos) << text;
+        }
+    }
     // The exit code; a run that hangs is ended after 10 minutes (longer in a
     // sanitizer build) and gives -1. The longest runs draw about 1,600 frames
     // in software: over five minutes of a debug build beside the CI's other
@@ -1521,6 +1535,80 @@ TEST_F(HeadlessRunTest, DamagedGameTableEndsStartUpWithTheInstalledDataBox) {
     fs::remove_all(dir.path() / "install/Info000");
 }
 
+// The fonts, the system sounds and the wait screen's picture load side by
+// side before the first frame: a damaged font or picture still ends the run
+// before anything is presented, with its one box, and a damaged sound pack
+// is logged before the first frame and the run goes on.
+TEST_F(HeadlessRunTest, DamagedStartUpDataIsToldBeforeTheFirstFrame) {
+    stderrFile = dir.File("run.err");
+    const std::string install = dir.File("install");
+    const auto flip = [&](const char* file, std::initializer_list<std::size_t> eighths) {
+        fixtures::Bytes bytes = fixtures::ReadFileBytes(install + "/" + file);
+        for (std::size_t e : eighths)
+            bytes[bytes.size() * e / 8] ^= 0x5A;
+        fixtures::WriteFileBytes(install + "/" + file, bytes);
+    };
+    // A loose file stands in for the member: its first half.
+    const auto halfWaitScreen = [&] {
+        SetHdDataFolder((install + "/").c_str());
+        CArchiveReader reader;
+        ASSERT_EQ(OpenMemberFromArchive(&reader, HdDataFolder(), "gd.arc", "WaitScreen.4ag"), S_OK);
+        std::uint32_t size = 0;
+        ASSERT_EQ(reader.GetSize(&size), S_OK);
+        fixtures::Bytes content(size / 2);
+        ASSERT_EQ(reader.Read(content.data(), size / 2), S_OK);
+        (void)reader.Close();  // never fails
+        SetHdDataFolder("");
+        fs::create_directories(install + "/gd");
+        fixtures::WriteFileBytes(install + "/gd/WaitScreen.4ag", content);
+    };
+    const char* damaged = "インストールしたデータが破損している可能性があります。";
+    const struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int status;
+        const char* box;     // part of the one box's text; null: no box
+        const char* logged;  // a line the run logs before its first frame, if it has one
+    } cases[] = {
+        {"private font", [&] { flip("eudc1.bin", {4}); }, 3, damaged, nullptr},
+        {"wait screen picture", halfWaitScreen, 3, damaged, nullptr},
+        {"font and sound pack",
+         [&] {
+             flip("eudc1.bin", {4});
+             flip("k0000.bin", {0, 4});
+         },
+         3, damaged, nullptr},
+        {"sound pack",
+         [&] {
+             flip("k0000.bin", {0, 4});
+         },
+         0, nullptr, "load failed : static se"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(install + "/gd");
+        fs::remove_all(dir.path() / "data");
+        apptest::PrepareRun(dir.path(), "dummy");
+        ::setenv("TALVENIA_CAPTURE", ("1=" + dir.File("1.png")).c_str(), 1);
+        fs::remove(dir.File("1.png"));
+        c.prepare();
+        EXPECT_EQ(Wait(Start("2")), c.status);
+        EXPECT_EQ(fs::exists(dir.File("1.png")), c.status == 0) << "the first frame";
+        ExpectOneBox(c.box);
+        if (c.logged) {
+            const std::vector<std::string> log = LogMessages();
+            const auto line = [&](const std::string& part) {
+                return std::find_if(log.begin(), log.end(), [&](const std::string& m) {
+                    return m.find(part) != std::string::npos;
+                });
+            };
+            ASSERT_NE(line("frame 1 captured"), log.end());
+            EXPECT_LT(line(c.logged), line("frame 1 captured")) << "logged before the first frame";
+        }
+    }
+    ::unsetenv("TALVENIA_CAPTURE");
+}
+
 TEST_F(HeadlessRunTest, SettingsOnlyRunWritesNewSettingsWithoutAWindow) {
     ASSERT_EQ(Wait(Start("5", "setting")), 0);
     EXPECT_TRUE(Logged("command line option : setting"));
@@ -1723,16 +1811,7 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
         c.prepare();
         // Past the logo's first frames, which read its picture.
         EXPECT_EQ(Wait(Start("40")), c.status);
-        const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
-        const std::string text(err.begin(), err.end());
-        std::size_t boxes = 0;
-        for (std::size_t at = text.find("[message box]"); at != std::string::npos;
-             at = text.find("[message box]", at + 1))
-            ++boxes;
-        EXPECT_EQ(boxes, c.box ? 1u : 0u) << text;
-        if (c.box) {
-            EXPECT_NE(text.find(c.box), std::string::npos) << text;
-        }
+        ExpectOneBox(c.box);
     }
 }
 
