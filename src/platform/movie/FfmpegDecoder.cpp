@@ -118,6 +118,46 @@ std::int64_t ToUs(std::int64_t ts, AVRational base) {
     return av_rescale_q(ts, base, AVRational{1, 1000000});
 }
 
+// Buffers above this many samples are let go with their movie; smaller ones
+// serve the next.
+constexpr std::size_t kKeptSamples = kAudioHard * 2;
+
+// Interleaved sound taken from the front. One buffer serves movie after
+// movie; the part read is dropped when it is as long as the rest, so once
+// the buffer has grown, queueing sound neither allocates nor frees.
+class SampleQueue {
+public:
+    std::size_t size() const { return data_.size() - head_; }
+    void clear() {
+        data_.clear();
+        head_ = 0;
+        if (data_.capacity() > kKeptSamples)
+            data_.shrink_to_fit();
+    }
+    void Append(std::size_t zeros, const std::int16_t* samples, std::size_t count) {
+        if (head_ != 0 && head_ >= size()) {
+            data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+        data_.insert(data_.end(), zeros, 0);
+        data_.insert(data_.end(), samples, samples + count);
+    }
+    std::size_t Take(std::int16_t* out, std::size_t count) {
+        count = std::min(count, size());
+        std::copy_n(data_.data() + head_, count, out);
+        head_ += count;
+        if (head_ == data_.size()) {
+            data_.clear();
+            head_ = 0;
+        }
+        return count;
+    }
+
+private:
+    std::vector<std::int16_t> data_;
+    std::size_t head_ = 0;
+};
+
 }  // namespace
 
 class FfmpegDecoder final : public Decoder {
@@ -173,7 +213,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable decoded_;
     std::deque<DecodedPicture> pictures_;
-    std::deque<std::int16_t> audio_;  // interleaved stereo
+    SampleQueue audio_;  // interleaved stereo
     bool videoEof_ = true;
     bool audioEof_ = true;
     std::size_t pictureLimit_ = 2, pictureHard_ = 6;
@@ -183,6 +223,7 @@ private:
     // Made by the first Start; waits for the next movie between movies.
     std::thread thread_;
     // Decoding thread only (or while it is paused).
+    std::vector<std::int16_t> converted_;  // one frame's sound, kept
     std::int64_t seekUs_ = 0;
     bool audioStarted_ = false;
 };
@@ -339,6 +380,8 @@ void FfmpegDecoder::Close() {
     Pause();
     movie_.reset();
     info_ = MovieInfo{};
+    if (converted_.capacity() > kKeptSamples)
+        converted_ = {};
     const std::lock_guard<std::mutex> lock(mutex_);
     pictures_.clear();
     audio_.clear();
@@ -503,8 +546,9 @@ void FfmpegDecoder::ReceiveAudio() {
             av_frame_unref(f);
             continue;
         }
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(room) * 2);
-        std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(samples.data())};
+        if (converted_.size() < static_cast<std::size_t>(room) * 2)
+            converted_.resize(static_cast<std::size_t>(room) * 2);
+        std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(converted_.data())};
         const int made =
             swr_convert(c.swr, outPlanes, room, const_cast<const std::uint8_t**>(f->extended_data),
                         f->nb_samples);
@@ -527,9 +571,8 @@ void FfmpegDecoder::ReceiveAudio() {
             continue;
         audioStarted_ = true;
         std::lock_guard<std::mutex> lock(mutex_);
-        audio_.insert(audio_.end(), pad * 2, 0);
-        audio_.insert(audio_.end(), samples.begin() + static_cast<std::ptrdiff_t>(skip * 2),
-                      samples.begin() + static_cast<std::ptrdiff_t>(made) * 2);
+        audio_.Append(pad * 2, converted_.data() + skip * 2,
+                      (static_cast<std::size_t>(made) - skip) * 2);
     }
 }
 
@@ -593,8 +636,7 @@ std::uint32_t FfmpegDecoder::ReadAudio(std::int16_t* out, std::uint32_t frames) 
     {
         std::lock_guard<std::mutex> lock(mutex_);
         n = static_cast<std::uint32_t>(std::min<std::size_t>(frames, audio_.size() / 2));
-        std::copy_n(audio_.begin(), n * 2, out);
-        audio_.erase(audio_.begin(), audio_.begin() + n * 2);
+        (void)audio_.Take(out, std::size_t{n} * 2);
     }
     if (n != 0)
         wake_.notify_all();

@@ -28,8 +28,9 @@ struct Drained {
     std::vector<std::int16_t> sound;
 };
 
-// Steps a clock from start by one frame at a time, as a player does.
-Drained Drain(Decoder& d, std::int64_t start = 0) {
+// Steps a clock from start by one frame at a time, as a player does,
+// reading at most soundPerStep frames of sound a step.
+Drained Drain(Decoder& d, std::int64_t start = 0, std::uint32_t soundPerStep = UINT32_MAX) {
     Drained out;
     const MovieInfo& info = d.Info();
     std::vector<std::int16_t> chunk(4096 * 2);
@@ -43,8 +44,13 @@ Drained Drain(Decoder& d, std::int64_t start = 0) {
                 p.timeUs, fixtures::ReadMovieFrameNumber(px.data(), static_cast<int>(info.width),
                                                          static_cast<int>(info.height)));
         }
-        while (const std::uint32_t n = d.ReadAudio(chunk.data(), 4096))
+        for (std::uint32_t left = soundPerStep; left != 0;) {
+            const std::uint32_t n = d.ReadAudio(chunk.data(), std::min<std::uint32_t>(left, 4096));
+            if (n == 0)
+                break;
             out.sound.insert(out.sound.end(), chunk.begin(), chunk.begin() + n * 2);
+            left -= n;
+        }
     }
     return out;
 }
@@ -146,6 +152,18 @@ TEST_F(MovieDecoderTest, PicturesAndClicksInStepForEachCodecAndContainer) {
         d->Start();
         ExpectEveryFrameAndClick(Drain(*d), 30);
     }
+}
+
+// Sound taken in pieces smaller than a frame's, so the queue is read from
+// while it fills: every click still comes once, in order, at its sample.
+TEST_F(MovieDecoderTest, SoundReadInSmallPiecesKeepsItsOrder) {
+    MovieSpec spec;
+    spec.frames = 30;
+    const std::string path = Write("m.mkv", spec);
+    std::unique_ptr<Decoder> d;
+    ASSERT_EQ(Decoder::Open(path.c_str(), true, 4096, &d), os::S_OK);
+    d->Start();
+    ExpectEveryFrameAndClick(Drain(*d, 0, 1000), 30);
 }
 
 TEST_F(MovieDecoderTest, WithoutSoundAskedTheSoundStreamIsLeftAlone) {
