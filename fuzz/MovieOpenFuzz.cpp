@@ -2,9 +2,11 @@
 // path (streams, decoders, the size check), its start and its first frames
 // of pictures and sound on the null sound device. The frames are few and
 // the player's own waits are bounded, so one input takes well under a
-// second. One player serves every input and keeps its sound buffer from
-// movie to movie, as a player opening movie after movie does: making and
-// clearing a second of sound for each input was a tenth of the time.
+// second. One player serves every input and keeps its sound buffer and
+// its decoder from movie to movie, as a player opening movie after movie
+// does: making and clearing a second of sound for each input was a tenth
+// of the time, and the decoder's thread waits for the next input instead
+// of being started and joined for each.
 #include <cstddef>
 #include <cstdint>
 

@@ -53,7 +53,7 @@ HRESULT DShowRender::Init(platform::WindowHandle owner, const SMovieRect& rect) 
 }
 
 HRESULT DShowRender::Open(const char* path, bool withSound) {
-    if (decoder_) {
+    if (opened_) {
         if (IsPlaying())
             (void)Stop();  // bounded, reports itself
         CloseKeepingSound();
@@ -63,8 +63,11 @@ HRESULT DShowRender::Open(const char* path, bool withSound) {
         CloseKeepingSound();
         return HR_FILE_NOT_FOUND;
     }
-    std::unique_ptr<movie::Decoder> decoder;
-    const HRESULT hr = ToHr(movie::Decoder::Open(path, withSound, MaxPictureSize(), &decoder));
+    // The last movie's decoder (closed) serves this one: its thread and
+    // buffers are kept from movie to movie.
+    const HRESULT hr =
+        ToHr(decoder_ ? decoder_->Reopen(path, withSound, MaxPictureSize())
+                      : movie::Decoder::Open(path, withSound, MaxPictureSize(), &decoder_));
     if (Failed(hr)) {
         if (const std::string why = movie::Decoder::LoadError(); !why.empty())
             Report(SRCLOC, ReportLevel::Error, "movie decoder not loaded : %s", why.c_str());
@@ -72,13 +75,12 @@ HRESULT DShowRender::Open(const char* path, bool withSound) {
         CloseKeepingSound();
         return hr;
     }
-    const movie::MovieInfo& info = decoder->Info();
+    const movie::MovieInfo& info = decoder_->Info();
     if (info.hasAudio)
         sound_ = TakeSoundBuffer();
     Report(SRCLOC, ReportLevel::Information,
            sound_ ? "audio interface exist." : "audio interface not found.");
     std::snprintf(path_, sizeof path_, "%s", path);
-    decoder_ = std::move(decoder);
     width_ = info.width;
     height_ = info.height;
     picture_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
@@ -234,7 +236,8 @@ void DShowRender::CloseKeepingSound() {
     }
     sound_.reset();
     current_.Reset();
-    decoder_.reset();
+    if (decoder_)
+        decoder_->Close();  // its thread waits for the next movie
     texture_.reset();
     textureDevice_ = nullptr;
     playing_ = false;
@@ -244,6 +247,7 @@ void DShowRender::CloseKeepingSound() {
 void DShowRender::Close() {
     CloseKeepingSound();
     spareSound_.reset();
+    decoder_.reset();  // ends its thread
 }
 
 std::int64_t DShowRender::ClockUs() const {

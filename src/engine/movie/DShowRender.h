@@ -48,11 +48,13 @@ public:
     // Opens the same file again (in the new rectangle when given), returns
     // to the kept position and volume and plays; 0 when nothing is open.
     HRESULT Resume(const SMovieRect* rect);
-    // Closes the movie and lets its sound buffer go.
+    // Closes the movie and lets its sound buffer and decoder go.
     void Close();
-    // Closes the movie and keeps its stopped sound buffer for the next Open
-    // of this player, which takes it silenced instead of making one (Open
-    // and Resume close an open movie this way). Close lets it go.
+    // Closes the movie and keeps its stopped sound buffer and its decoder
+    // (whose thread waits) for the next Open of this player, which takes the
+    // buffer silenced instead of making one and opens the movie on the
+    // decoder (Open and Resume close an open movie this way). Close lets
+    // them go.
     void CloseKeepingSound();
 
     // Once a frame: feeds the sound buffer, moves the frame clock by
@@ -90,6 +92,8 @@ private:
     SMovieRect rect_;
     char path_[260] = {};
     std::int32_t opened_ = 0;
+    // Kept closed between movies (CloseKeepingSound); null before the first
+    // and after Close.
     std::unique_ptr<movie::Decoder> decoder_;
     audio::BufferPtr sound_;
     // The last movie's stream buffer, stopped, for the next Open.

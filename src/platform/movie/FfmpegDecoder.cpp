@@ -118,14 +118,54 @@ std::int64_t ToUs(std::int64_t ts, AVRational base) {
     return av_rescale_q(ts, base, AVRational{1, 1000000});
 }
 
+// Buffers above this many samples are let go with their movie; smaller ones
+// serve the next.
+constexpr std::size_t kKeptSamples = kAudioHard * 2;
+
+// Interleaved sound taken from the front. One buffer serves movie after
+// movie; the part read is dropped when it is as long as the rest, so once
+// the buffer has grown, queueing sound neither allocates nor frees.
+class SampleQueue {
+public:
+    std::size_t size() const { return data_.size() - head_; }
+    void clear() {
+        data_.clear();
+        head_ = 0;
+        if (data_.capacity() > kKeptSamples)
+            data_.shrink_to_fit();
+    }
+    void Append(std::size_t zeros, const std::int16_t* samples, std::size_t count) {
+        if (head_ != 0 && head_ >= size()) {
+            data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+        data_.insert(data_.end(), zeros, 0);
+        data_.insert(data_.end(), samples, samples + count);
+    }
+    std::size_t Take(std::int16_t* out, std::size_t count) {
+        count = std::min(count, size());
+        std::copy_n(data_.data() + head_, count, out);
+        head_ += count;
+        if (head_ == data_.size()) {
+            data_.clear();
+            head_ = 0;
+        }
+        return count;
+    }
+
+private:
+    std::vector<std::int16_t> data_;
+    std::size_t head_ = 0;
+};
+
 }  // namespace
 
 class FfmpegDecoder final : public Decoder {
 public:
-    struct Context;
-    explicit FfmpegDecoder(std::unique_ptr<Context> context);
+    FfmpegDecoder();
     ~FfmpegDecoder() override;
 
+    void Close() override;
     const MovieInfo& Info() const override { return info_; }
     void Start() override;
     os::Result Seek(std::int64_t timeUs) override;
@@ -139,31 +179,51 @@ public:
     bool VideoEnded() override;
     bool AudioEnded() override;
 
+    // A new decoder holding the movie of source.
     static os::Result Open(std::unique_ptr<MovieSource> source, bool withAudio,
                            std::uint32_t maxSize, std::unique_ptr<Decoder>* out);
 
+protected:
+    os::Result OpenSource(std::unique_ptr<MovieSource> source, bool withAudio,
+                          std::uint32_t maxSize) override;
+
 private:
+    struct Movie;
     void Run();
-    void StopThread();
+    // Holds the thread outside Step: afterwards the movie is this thread's
+    // to change until Start.
+    void Pause();
     // Decoding thread: one packet's work; false at the end of the file.
     bool Step();
     void ReceiveVideo();
     void ReceiveAudio();
     bool QueuesFull() const;  // under mutex_
 
-    std::unique_ptr<Context> ctx_;
+    // The movie held; null while closed. Changed only while the thread is
+    // paused.
+    std::unique_ptr<Movie> movie_;
     MovieInfo info_;
+    // Kept from movie to movie: the decoding thread's packet and frame, the
+    // taker's scaler.
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    SwsContext* sws_ = nullptr;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable decoded_;
     std::deque<DecodedPicture> pictures_;
-    std::deque<std::int16_t> audio_;  // interleaved stereo
-    bool videoEof_ = false;
-    bool audioEof_ = false;
+    SampleQueue audio_;  // interleaved stereo
+    bool videoEof_ = true;
+    bool audioEof_ = true;
+    std::size_t pictureLimit_ = 2, pictureHard_ = 6;
+    bool running_ = false;  // decoding is wanted
+    bool busy_ = false;     // the thread is in Step
     bool quit_ = false;
+    // Made by the first Start; waits for the next movie between movies.
     std::thread thread_;
-    // Decoding thread only (or while it is stopped).
+    // Decoding thread only (or while it is paused).
+    std::vector<std::int16_t> converted_;  // one frame's sound, kept
     std::int64_t seekUs_ = 0;
     bool audioStarted_ = false;
 };
@@ -173,30 +233,23 @@ struct DecodedPicture::Frame {
     ~Frame() { av_frame_free(&frame); }
 };
 
-struct FfmpegDecoder::Context {
+struct FfmpegDecoder::Movie {
     std::unique_ptr<MovieSource> file;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     int videoIndex = -1, audioIndex = -1;
-    SwsContext* sws = nullptr;  // the taker's thread
     SwrContext* swr = nullptr;
-    // What swr_ was made for.
+    // What swr was made for.
     int swrRate = 0, swrFormat = -1;
     AVChannelLayout swrLayout{};
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
     std::int64_t videoStartUs = 0, audioStartUs = 0;
-    std::size_t pictureLimit = 2, pictureHard = 6;
     std::uint32_t maxSide = 0;  // the video codec's bound (GetBoundedBuffer)
 
-    ~Context() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
+    ~Movie() {
         swr_free(&swr);
         av_channel_layout_uninit(&swrLayout);
-        sws_freeContext(sws);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         avformat_close_input(&format);
@@ -209,8 +262,22 @@ struct FfmpegDecoder::Context {
 
 os::Result FfmpegDecoder::Open(std::unique_ptr<MovieSource> source, bool withAudio,
                                std::uint32_t maxSize, std::unique_ptr<Decoder>* out) {
+    auto decoder = std::make_unique<FfmpegDecoder>();
+    if (decoder->packet_ == nullptr || decoder->frame_ == nullptr)
+        return os::E_OUTOFMEMORY;
+    const os::Result r = decoder->OpenSource(std::move(source), withAudio, maxSize);
+    if (r == os::S_OK)
+        *out = std::move(decoder);
+    return r;
+}
+
+os::Result FfmpegDecoder::OpenSource(std::unique_ptr<MovieSource> source, bool withAudio,
+                                     std::uint32_t maxSize) {
+    Close();
+    if (packet_ == nullptr || frame_ == nullptr)
+        return os::E_OUTOFMEMORY;
     av_log_set_level(AV_LOG_QUIET);
-    auto c = std::make_unique<Context>();
+    auto c = std::make_unique<Movie>();
     c->file = std::move(source);
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
     if (buffer == nullptr)
@@ -258,10 +325,6 @@ os::Result FfmpegDecoder::Open(std::unique_ptr<MovieSource> source, bool withAud
         if (static_cast<int>(i) != c->videoIndex && static_cast<int>(i) != c->audioIndex)
             c->format->streams[i]->discard = AVDISCARD_ALL;
     }
-    c->packet = av_packet_alloc();
-    c->frame = av_frame_alloc();
-    if (c->packet == nullptr || c->frame == nullptr)
-        return os::E_OUTOFMEMORY;
 
     MovieInfo info;
     info.width = static_cast<std::uint32_t>(w);
@@ -281,49 +344,82 @@ os::Result FfmpegDecoder::Open(std::unique_ptr<MovieSource> source, bool withAud
             c->audioStartUs = ToUs(as->start_time, as->time_base);
     }
     const std::size_t pictureBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    c->pictureLimit = std::clamp<std::size_t>(kPictureBytesBudget / pictureBytes, 2, 8);
-    c->pictureHard = c->pictureLimit * 3;
-    auto decoder = std::make_unique<FfmpegDecoder>(std::move(c));
-    decoder->info_ = info;
-    decoder->audioEof_ = !info.hasAudio;
-    *out = std::move(decoder);
+    // The thread is paused (Close): the movie and its limits are this
+    // thread's to set.
+    movie_ = std::move(c);
+    info_ = info;
+    seekUs_ = 0;
+    audioStarted_ = false;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pictureLimit_ = std::clamp<std::size_t>(kPictureBytesBudget / pictureBytes, 2, 8);
+    pictureHard_ = pictureLimit_ * 3;
+    videoEof_ = false;
+    audioEof_ = !info.hasAudio;
     return os::S_OK;
 }
 
-FfmpegDecoder::FfmpegDecoder(std::unique_ptr<Context> context) : ctx_(std::move(context)) {}
+FfmpegDecoder::FfmpegDecoder() : packet_(av_packet_alloc()), frame_(av_frame_alloc()) {}
 
 FfmpegDecoder::~FfmpegDecoder() {
-    StopThread();
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    movie_.reset();
+    pictures_.clear();
+    sws_freeContext(sws_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+}
+
+void FfmpegDecoder::Close() {
+    Pause();
+    movie_.reset();
+    info_ = MovieInfo{};
+    if (converted_.capacity() > kKeptSamples)
+        converted_ = {};
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pictures_.clear();
+    audio_.clear();
+    videoEof_ = true;
+    audioEof_ = true;
 }
 
 void FfmpegDecoder::Start() {
-    if (thread_.joinable())
-        return;
-    quit_ = false;
-    thread_ = std::thread([this] { Run(); });
-}
-
-void FfmpegDecoder::StopThread() {
-    if (!thread_.joinable())
+    if (!movie_)
         return;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        running_ = true;
     }
-    wake_.notify_all();
-    thread_.join();
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { Run(); });
+    else
+        wake_.notify_all();
+}
+
+void FfmpegDecoder::Pause() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    running_ = false;
+    decoded_.wait(lock, [this] { return !busy_; });
 }
 
 os::Result FfmpegDecoder::Seek(std::int64_t timeUs) {
-    StopThread();
+    if (!movie_)
+        return os::E_FAIL;
+    Pause();
     timeUs = std::max<std::int64_t>(timeUs, 0);
-    Context& c = *ctx_;
+    Movie& c = *movie_;
     const int ret = av_seek_frame(c.format, -1, timeUs + c.videoStartUs, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(c.video);
     if (c.audio != nullptr)
         avcodec_flush_buffers(c.audio);
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        const std::lock_guard<std::mutex> lock(mutex_);
         pictures_.clear();
         audio_.clear();
         videoEof_ = false;
@@ -336,40 +432,38 @@ os::Result FfmpegDecoder::Seek(std::int64_t timeUs) {
 }
 
 bool FfmpegDecoder::QueuesFull() const {
-    const Context& c = *ctx_;
-    if (pictures_.size() >= c.pictureHard || audio_.size() >= kAudioHard)
+    if (pictures_.size() >= pictureHard_ || audio_.size() >= kAudioHard)
         return true;
-    const bool videoWants = !videoEof_ && pictures_.size() < c.pictureLimit;
+    const bool videoWants = !videoEof_ && pictures_.size() < pictureLimit_;
     const bool audioWants = !audioEof_ && audio_.size() < kAudioSoft;
     return !videoWants && !audioWants;
 }
 
 void FfmpegDecoder::Run() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (ctx_->audio == nullptr)
-            audioEof_ = true;
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock,
-                       [this] { return quit_ || (!QueuesFull() && !(videoEof_ && audioEof_)); });
-            if (quit_)
-                return;
-        }
-        if (!Step()) {
-            std::lock_guard<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] {
+            return quit_ || (running_ && !QueuesFull() && !(videoEof_ && audioEof_));
+        });
+        if (quit_)
+            return;
+        busy_ = true;
+        lock.unlock();
+        const bool more = Step();
+        lock.lock();
+        busy_ = false;
+        if (!more) {
             videoEof_ = true;
             audioEof_ = true;
         }
+        // Also what Pause waits for.
         decoded_.notify_all();
     }
 }
 
 bool FfmpegDecoder::Step() {
-    Context& c = *ctx_;
-    const int ret = av_read_frame(c.format, c.packet);
+    Movie& c = *movie_;
+    const int ret = av_read_frame(c.format, packet_);
     if (ret < 0) {
         // The end (or an unreadable rest): drain both decoders.
         (void)avcodec_send_packet(c.video, nullptr);
@@ -381,50 +475,50 @@ bool FfmpegDecoder::Step() {
         }
         return false;
     }
-    if (c.packet->stream_index == c.videoIndex) {
+    if (packet_->stream_index == c.videoIndex) {
         // A refused packet is a damaged one: skipped, the stream goes on.
-        if (avcodec_send_packet(c.video, c.packet) >= 0)
+        if (avcodec_send_packet(c.video, packet_) >= 0)
             ReceiveVideo();
-    } else if (c.packet->stream_index == c.audioIndex) {
-        if (avcodec_send_packet(c.audio, c.packet) >= 0)
+    } else if (packet_->stream_index == c.audioIndex) {
+        if (avcodec_send_packet(c.audio, packet_) >= 0)
             ReceiveAudio();
     }
-    av_packet_unref(c.packet);
+    av_packet_unref(packet_);
     return true;
 }
 
 void FfmpegDecoder::ReceiveVideo() {
-    Context& c = *ctx_;
-    while (avcodec_receive_frame(c.video, c.frame) >= 0) {
-        const AVFrame* f = c.frame;
+    Movie& c = *movie_;
+    while (avcodec_receive_frame(c.video, frame_) >= 0) {
+        const AVFrame* f = frame_;
         const std::int64_t ts = f->best_effort_timestamp;
         const AVRational base = c.format->streams[c.videoIndex]->time_base;
         const std::int64_t timeUs =
             ts == AV_NOPTS_VALUE ? seekUs_ : ToUs(ts, base) - c.videoStartUs;
         if (timeUs + info_.frameUs <= seekUs_ || f->width <= 0 || f->height <= 0) {
-            av_frame_unref(c.frame);
+            av_frame_unref(frame_);
             continue;
         }
         auto frame = std::make_shared<DecodedPicture::Frame>();
         frame->frame = av_frame_alloc();
         if (frame->frame == nullptr) {
-            av_frame_unref(c.frame);
+            av_frame_unref(frame_);
             continue;
         }
-        av_frame_move_ref(frame->frame, c.frame);
+        av_frame_move_ref(frame->frame, frame_);
         DecodedPicture p;
         p.timeUs_ = std::max(timeUs, seekUs_);
         p.frame_ = std::move(frame);
-        std::lock_guard<std::mutex> lock(mutex_);
+        const std::lock_guard<std::mutex> lock(mutex_);
         pictures_.push_back(std::move(p));
     }
 }
 
 void FfmpegDecoder::ReceiveAudio() {
-    Context& c = *ctx_;
+    Movie& c = *movie_;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    while (avcodec_receive_frame(c.audio, c.frame) >= 0) {
-        AVFrame* f = c.frame;
+    while (avcodec_receive_frame(c.audio, frame_) >= 0) {
+        AVFrame* f = frame_;
         if (f->sample_rate < kMinSourceRate || f->nb_samples <= 0 ||
             f->ch_layout.nb_channels <= 0) {
             av_frame_unref(f);
@@ -452,8 +546,9 @@ void FfmpegDecoder::ReceiveAudio() {
             av_frame_unref(f);
             continue;
         }
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(room) * 2);
-        std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(samples.data())};
+        if (converted_.size() < static_cast<std::size_t>(room) * 2)
+            converted_.resize(static_cast<std::size_t>(room) * 2);
+        std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(converted_.data())};
         const int made =
             swr_convert(c.swr, outPlanes, room, const_cast<const std::uint8_t**>(f->extended_data),
                         f->nb_samples);
@@ -476,9 +571,8 @@ void FfmpegDecoder::ReceiveAudio() {
             continue;
         audioStarted_ = true;
         std::lock_guard<std::mutex> lock(mutex_);
-        audio_.insert(audio_.end(), pad * 2, 0);
-        audio_.insert(audio_.end(), samples.begin() + static_cast<std::ptrdiff_t>(skip * 2),
-                      samples.begin() + static_cast<std::ptrdiff_t>(made) * 2);
+        audio_.Append(pad * 2, converted_.data() + skip * 2,
+                      (static_cast<std::size_t>(made) - skip) * 2);
     }
 }
 
@@ -522,20 +616,19 @@ bool FfmpegDecoder::TakePicture(std::int64_t timeUs, DecodedPicture* out) {
 }
 
 bool FfmpegDecoder::Convert(const DecodedPicture& picture, std::uint8_t* dst, std::int32_t pitch) {
-    if (picture.Empty() || dst == nullptr)
+    if (picture.Empty() || dst == nullptr || !movie_)
         return false;
     const AVFrame* f = picture.frame_->frame;
-    Context& c = *ctx_;
     // A stream may change size midway: every picture is scaled to the size
     // the movie was opened with.
-    c.sws = sws_getCachedContext(c.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                 static_cast<int>(info_.width), static_cast<int>(info_.height),
-                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (c.sws == nullptr)
+    sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                static_cast<int>(info_.width), static_cast<int>(info_.height),
+                                AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (sws_ == nullptr)
         return false;
     std::uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
     int strides[4] = {pitch, 0, 0, 0};
-    return sws_scale(c.sws, f->data, f->linesize, 0, f->height, planes, strides) > 0;
+    return sws_scale(sws_, f->data, f->linesize, 0, f->height, planes, strides) > 0;
 }
 
 std::uint32_t FfmpegDecoder::ReadAudio(std::int16_t* out, std::uint32_t frames) {
@@ -543,8 +636,7 @@ std::uint32_t FfmpegDecoder::ReadAudio(std::int16_t* out, std::uint32_t frames) 
     {
         std::lock_guard<std::mutex> lock(mutex_);
         n = static_cast<std::uint32_t>(std::min<std::size_t>(frames, audio_.size() / 2));
-        std::copy_n(audio_.begin(), n * 2, out);
-        audio_.erase(audio_.begin(), audio_.begin() + n * 2);
+        (void)audio_.Take(out, std::size_t{n} * 2);
     }
     if (n != 0)
         wake_.notify_all();

@@ -66,6 +66,14 @@ const Module& LoadModule() {
     return g_module;
 }
 
+std::unique_ptr<MovieSource> OpenSourceFile(const char* path) {
+    os::ScopedHandle file(
+        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
+    if (!file.Valid())
+        return nullptr;
+    return std::make_unique<FileSource>(std::move(file));
+}
+
 }  // namespace
 
 os::Result Decoder::Open(const char* path, bool withAudio, std::uint32_t maxSize,
@@ -73,15 +81,23 @@ os::Result Decoder::Open(const char* path, bool withAudio, std::uint32_t maxSize
     if (path == nullptr || out == nullptr)
         return os::E_INVALIDARG;
     out->reset();
-    os::ScopedHandle file(
-        os::CreateFile(path, os::kAccessRead, os::kShareRead, os::FileDisposition::OpenExisting));
-    if (!file.Valid())
+    std::unique_ptr<MovieSource> source = OpenSourceFile(path);
+    if (!source)
         return os::E_FAIL;
     const Module& module = LoadModule();
     if (module.open == nullptr)
         return os::E_FAIL;
-    return module.open(kModuleVersion, std::make_unique<FileSource>(std::move(file)), withAudio,
-                       maxSize, out);
+    return module.open(kModuleVersion, std::move(source), withAudio, maxSize, out);
+}
+
+os::Result Decoder::Reopen(const char* path, bool withAudio, std::uint32_t maxSize) {
+    Close();
+    if (path == nullptr)
+        return os::E_INVALIDARG;
+    std::unique_ptr<MovieSource> source = OpenSourceFile(path);
+    if (!source)
+        return os::E_FAIL;
+    return OpenSource(std::move(source), withAudio, maxSize);
 }
 
 std::string Decoder::LoadError() {

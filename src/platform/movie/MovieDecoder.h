@@ -6,7 +6,10 @@
 // stream is taken when sound is asked for.
 //
 // The consumer (one thread) takes pictures by time and sound by count; the
-// decoding thread waits while both queues are full enough.
+// decoding thread waits while both queues are full enough. One decoder can
+// play movie after movie (Close, then Reopen): its thread waits for the
+// next movie instead of being started and joined for each, and ends with
+// the decoder.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +18,8 @@
 #include "platform/os/Result.h"
 
 namespace talvenia::movie {
+
+class MovieSource;
 
 constexpr std::uint32_t kAudioRate = 44100;
 
@@ -65,9 +70,17 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
+    // Closes the movie held (Close) and opens path on this decoder, with
+    // Open's results; a failed open leaves it holding no movie.
+    os::Result Reopen(const char* path, bool withAudio, std::uint32_t maxSize);
+    // Stops decoding and lets the movie go, keeping the thread for the next
+    // movie: Info() is then empty, both streams have ended, nothing is
+    // decoded or converted (pictures already taken may outlive it).
+    virtual void Close() = 0;
+
     virtual const MovieInfo& Info() const = 0;
 
-    // Starts decoding (nothing when it runs).
+    // Starts decoding (nothing when it runs or no movie is held).
     virtual void Start() = 0;
     // Stops decoding, moves to the key frame at or before timeUs, and
     // decodes on from there: pictures before timeUs are dropped and the
@@ -106,6 +119,11 @@ public:
     // Every picture was taken / all sound was read (true without sound).
     virtual bool VideoEnded() = 0;
     virtual bool AudioEnded() = 0;
+
+protected:
+    // Close, then the movie of source (the module's side of Reopen).
+    virtual os::Result OpenSource(std::unique_ptr<MovieSource> source, bool withAudio,
+                                  std::uint32_t maxSize) = 0;
 };
 
 // What the program hands the module: the movie file, opened by the
@@ -122,7 +140,7 @@ public:
 
 // The module's one entry, found by name; the version changes with any
 // change of the classes above.
-constexpr std::uint32_t kModuleVersion = 1;
+constexpr std::uint32_t kModuleVersion = 2;
 using ModuleOpen = os::Result (*)(std::uint32_t version, std::unique_ptr<MovieSource> source,
                                   bool withAudio, std::uint32_t maxSize,
                                   std::unique_ptr<Decoder>* out);

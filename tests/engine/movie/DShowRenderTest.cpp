@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/movie/MovieTestSupport.h"
+#include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/sound/SoundTestSupport.h"
@@ -72,16 +73,21 @@ TEST_F(DShowRenderTest, OpenStopsAndClosesThePreviousMovie) {
 }
 
 TEST_F(DShowRenderTest, AMovieOpenedAfterOneWithSoundPlaysOnlyItsOwnSoundInStep) {
-    // The second open takes the first movie's stream buffer: stopped, at its
-    // start and silent, whether the first was closed by the open itself or
-    // by CloseKeepingSound, and whether it ran a second or never played.
+    // The second open takes the first movie's stream buffer (stopped, at its
+    // start and silent) and its decoder, whether the first was closed by the
+    // open itself, by CloseKeepingSound or by a failed open, and whether it
+    // ran a second or never played.
+    fixtures::TempDir dir;
+    const std::string junk = dir.File("junk.bin");
+    fixtures::WriteFileBytes(junk, fixtures::Bytes(4096, 0x5A));
     const struct {
         const char* what;
         int firstFrames;
-        bool closeFirst;
-    } cases[] = {{"reopened while playing", 30, false},
-                 {"closed keeping sound", 30, true},
-                 {"never played", -1, false}};
+        bool closeFirst, junkBetween;
+    } cases[] = {{"reopened while playing", 30, false, false},
+                 {"closed keeping sound", 30, true, false},
+                 {"never played", -1, false, false},
+                 {"a file that is no movie between", 30, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(player_.Open(MovieFile().c_str(), true), S_OK);
@@ -96,6 +102,10 @@ TEST_F(DShowRenderTest, AMovieOpenedAfterOneWithSoundPlaysOnlyItsOwnSoundInStep)
             player_.CloseKeepingSound();
             EXPECT_FALSE(player_.IsOpen());
             EXPECT_FALSE(player_.HasSound());
+        }
+        if (c.junkBetween) {
+            EXPECT_EQ(player_.Open(junk.c_str(), true), HR_INVALID_DATA);
+            EXPECT_FALSE(player_.IsOpen());
         }
         (void)sound_.TakeMix();
         ASSERT_EQ(player_.Open(MovieFile().c_str(), true), S_OK);

@@ -28,8 +28,9 @@ struct Drained {
     std::vector<std::int16_t> sound;
 };
 
-// Steps a clock from start by one frame at a time, as a player does.
-Drained Drain(Decoder& d, std::int64_t start = 0) {
+// Steps a clock from start by one frame at a time, as a player does,
+// reading at most soundPerStep frames of sound a step.
+Drained Drain(Decoder& d, std::int64_t start = 0, std::uint32_t soundPerStep = UINT32_MAX) {
     Drained out;
     const MovieInfo& info = d.Info();
     std::vector<std::int16_t> chunk(4096 * 2);
@@ -43,8 +44,13 @@ Drained Drain(Decoder& d, std::int64_t start = 0) {
                 p.timeUs, fixtures::ReadMovieFrameNumber(px.data(), static_cast<int>(info.width),
                                                          static_cast<int>(info.height)));
         }
-        while (const std::uint32_t n = d.ReadAudio(chunk.data(), 4096))
+        for (std::uint32_t left = soundPerStep; left != 0;) {
+            const std::uint32_t n = d.ReadAudio(chunk.data(), std::min<std::uint32_t>(left, 4096));
+            if (n == 0)
+                break;
             out.sound.insert(out.sound.end(), chunk.begin(), chunk.begin() + n * 2);
+            left -= n;
+        }
     }
     return out;
 }
@@ -60,6 +66,20 @@ std::vector<std::int64_t> Clicks(const std::vector<std::int16_t>& sound) {
         in = loud;
     }
     return at;
+}
+
+// A 25 fps movie drained from its start: frames 0 to count - 1 at their
+// times, each frame's click at its sample.
+void ExpectEveryFrameAndClick(const Drained& got, std::size_t count) {
+    ASSERT_EQ(got.frames.size(), count);
+    for (std::size_t n = 0; n < got.frames.size(); ++n) {
+        EXPECT_EQ(got.frames[n].second, static_cast<int>(n));
+        EXPECT_NEAR(got.frames[n].first, static_cast<std::int64_t>(n) * 40000, 1000);
+    }
+    const auto clicks = Clicks(got.sound);
+    ASSERT_EQ(clicks.size(), count);
+    for (std::size_t n = 0; n < clicks.size(); ++n)
+        EXPECT_EQ(clicks[n], fixtures::MovieClickSample(static_cast<int>(n), 25));
 }
 
 class MovieDecoderTest : public testing::Test {
@@ -130,17 +150,20 @@ TEST_F(MovieDecoderTest, PicturesAndClicksInStepForEachCodecAndContainer) {
         EXPECT_TRUE(d->Info().hasAudio);
         EXPECT_EQ(d->Info().frameUs, 40000);
         d->Start();
-        const Drained got = Drain(*d);
-        ASSERT_EQ(got.frames.size(), 30u);
-        for (std::size_t n = 0; n < got.frames.size(); ++n) {
-            EXPECT_EQ(got.frames[n].second, static_cast<int>(n));
-            EXPECT_NEAR(got.frames[n].first, static_cast<std::int64_t>(n) * 40000, 1000);
-        }
-        const auto clicks = Clicks(got.sound);
-        ASSERT_EQ(clicks.size(), 30u);
-        for (std::size_t n = 0; n < clicks.size(); ++n)
-            EXPECT_EQ(clicks[n], fixtures::MovieClickSample(static_cast<int>(n), 25));
+        ExpectEveryFrameAndClick(Drain(*d), 30);
     }
+}
+
+// Sound taken in pieces smaller than a frame's, so the queue is read from
+// while it fills: every click still comes once, in order, at its sample.
+TEST_F(MovieDecoderTest, SoundReadInSmallPiecesKeepsItsOrder) {
+    MovieSpec spec;
+    spec.frames = 30;
+    const std::string path = Write("m.mkv", spec);
+    std::unique_ptr<Decoder> d;
+    ASSERT_EQ(Decoder::Open(path.c_str(), true, 4096, &d), os::S_OK);
+    d->Start();
+    ExpectEveryFrameAndClick(Drain(*d, 0, 1000), 30);
 }
 
 TEST_F(MovieDecoderTest, WithoutSoundAskedTheSoundStreamIsLeftAlone) {
@@ -212,6 +235,84 @@ TEST_F(MovieDecoderTest, SeekStartsPicturesAndSoundAtThePosition) {
     ASSERT_FALSE(clicks.empty());
     EXPECT_EQ(clicks.front(), 0);  // frame 25's click, exactly at the position
     EXPECT_EQ(clicks.size(), 25u);
+}
+
+// One decoder plays movie after movie: whatever the last one left (queued
+// pictures and sound, a seek, the end, a failed open), the next decodes its
+// own frames and clicks from its start.
+TEST_F(MovieDecoderTest, AMovieReopenedOnAClosedDecoderPlaysOnlyItself) {
+    MovieSpec first;
+    first.frames = 30;
+    MovieSpec second;
+    second.codec = fixtures::MovieCodec::Ffv1;
+    second.width = 64;
+    second.height = 48;
+    second.frames = 12;
+    const std::string firstPath = Write("first.mkv", first);
+    const std::string secondPath = Write("second.mkv", second);
+    const std::string junk = dir_.File("junk.bin");
+    fixtures::WriteFileBytes(junk, fixtures::Bytes(4096, 0x5A));
+    // What is done with the first movie before the second is opened.
+    const struct {
+        const char* what;
+        bool start, seek, drain, failedOpen;
+    } cases[] = {
+        {"never started", false, false, false, false},
+        {"decoding, queues full", true, false, false, false},
+        {"after a seek", true, true, false, false},
+        {"played to its end", true, false, true, false},
+        {"then a file that is no movie", true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Decoder> d;
+        ASSERT_EQ(Decoder::Open(firstPath.c_str(), true, 4096, &d), os::S_OK);
+        if (c.start) {
+            d->Start();
+            ASSERT_TRUE(d->WaitReady(2000));
+        }
+        if (c.seek) {
+            ASSERT_EQ(d->Seek(800000), os::S_OK);
+        }
+        if (c.drain) {
+            ASSERT_EQ(Drain(*d).frames.size(), 30u);
+        }
+        if (c.failedOpen) {
+            EXPECT_EQ(d->Reopen(junk.c_str(), true, 4096), os::HR_INVALID_DATA);
+            EXPECT_EQ(d->Info().width, 0u);
+            EXPECT_TRUE(d->VideoEnded());
+            EXPECT_TRUE(d->AudioEnded());
+            Picture p;
+            EXPECT_FALSE(d->TakePicture(10000000, &p));
+            d->Start();  // nothing to decode
+        }
+        ASSERT_EQ(d->Reopen(secondPath.c_str(), true, 4096), os::S_OK);
+        EXPECT_EQ(d->Info().width, 64u);
+        EXPECT_EQ(d->Info().height, 48u);
+        d->Start();
+        ExpectEveryFrameAndClick(Drain(*d), 12);
+    }
+}
+
+// The decoding thread ends with its decoder whatever it is doing: decoding
+// a movie whose queues are not full yet, waiting while they are, or
+// waiting for a next movie after Close.
+TEST_F(MovieDecoderTest, DestroyingTheDecoderEndsItsThread) {
+    MovieSpec spec;
+    spec.frames = 250;
+    const std::string path = Write("long.mkv", spec);
+    for (int state = 0; state < 3; ++state) {
+        SCOPED_TRACE(state);
+        std::unique_ptr<Decoder> d;
+        ASSERT_EQ(Decoder::Open(path.c_str(), true, 4096, &d), os::S_OK);
+        d->Start();
+        if (state >= 1) {
+            ASSERT_TRUE(d->WaitReady(2000));
+        }
+        if (state == 2)
+            d->Close();
+        d.reset();  // returns: the thread has ended
+    }
 }
 
 }  // namespace
