@@ -880,6 +880,9 @@ private:
         const bool otherTest = p_.alphaTest && !greater;
         const std::uint32_t ref = p_.alphaRef;
         const double dq = s.pq.dx, du = s.pu.dx, dv = s.pv.dx;
+        // The four channels of a bilinear lerp at once; with the fast paths
+        // off the pairs' loop, which the lanes must match.
+        const bool lanes = shortcuts_;
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
             const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
@@ -896,8 +899,9 @@ private:
                 std::memcpy(&t01, r0 + x1 * 4, 4);
                 std::memcpy(&t10, r1 + x0 * 4, 4);
                 std::memcpy(&t11, r1 + x1 * 4, 4);
-                src = detail::Lerp8Pairs(detail::Lerp8Pairs(t00, t01, fx),
-                                         detail::Lerp8Pairs(t10, t11, fx), fy) |
+                src = (lanes ? detail::Bilinear4(t00, t01, t10, t11, fx, fy, true)
+                             : detail::Lerp8Pairs(detail::Lerp8Pairs(t00, t01, fx),
+                                                  detail::Lerp8Pairs(t10, t11, fx), fy)) |
                       texAlpha;
             } else {
                 std::memcpy(&src, bits + ay.At(tv >> 16) * pitch + ax.At(tu >> 16) * 4, 4);
