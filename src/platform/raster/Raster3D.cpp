@@ -205,24 +205,6 @@ std::uint32_t Mul8Bytes(std::uint32_t a, std::uint32_t k) {
     return mul(a & 0x00FF00FFu) | mul((a >> 8) & 0x00FF00FFu) << 8;
 }
 
-// Mul8 of each byte of a by the same byte of b; with SSE2 the four at once
-// (mulhi by 257 is the rounding of Mul8).
-[[gnu::always_inline]] inline std::uint32_t Mul8Each(std::uint32_t a, std::uint32_t b) {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), zero);
-    const __m128i y = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), zero);
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-    const __m128i m = _mm_mulhi_epu16(t, _mm_set1_epi16(257));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
-#else
-    std::uint32_t out = 0;
-    for (int c = 0; c < 32; c += 8)
-        out |= Mul8((a >> c) & 255, (b >> c) & 255) << c;
-    return out;
-#endif
-}
-
 std::uint32_t Arg1(std::uint32_t arg, std::uint32_t texel, std::uint32_t diffuse,
                    std::uint32_t current, std::uint32_t factor) {
     switch (arg) {
@@ -244,7 +226,7 @@ std::uint32_t Arg1(std::uint32_t arg, std::uint32_t texel, std::uint32_t diffuse
     const std::uint32_t ta = texel >> 24;
     std::uint32_t rgb = current & 0xFFFFFF;
     if (sh.modulate1) {
-        rgb = Mul8Each(texel, current) & 0xFFFFFF;
+        rgb = detail::Mul8Each(texel, current) & 0xFFFFFF;
     } else if (s.colorOp != kTopDisable) {
         const std::uint32_t a1 = Arg1(s.colorArg1, texel, diffuse, current, sh.p.textureFactor);
         const std::uint32_t a2 = Arg1(s.colorArg2, texel, diffuse, current, sh.p.textureFactor);
@@ -357,7 +339,7 @@ Fragment FragmentOf(const Shader& sh, const double* a, int stride) {
                 p.alphaOp, detail::StageArg(p.alphaArg1, texel0, f.diffuse, p.textureFactor) >> 24,
                 detail::StageArg(p.alphaArg2, texel0, f.diffuse, p.textureFactor) >> 24,
                 texel0 >> 24);
-        colour = a << 24 | (Mul8Each(texel0, f.diffuse) & 0xFFFFFF);
+        colour = a << 24 | (detail::Mul8Each(texel0, f.diffuse) & 0xFFFFFF);
     } else {
         colour = detail::RunStage(sh.p, texel0, f.diffuse);
     }

@@ -205,6 +205,24 @@ inline std::uint32_t SampleLinear32(const Pipeline& p, std::int64_t u, std::int6
         p, u, v, [&t](int x, int y) { return Texel32(t, x, y); }, Lerp8Pairs);
 }
 
+// Mul8 of each byte of a by the same byte of b; with SSE2 the four at once
+// (mulhi by 257 is the rounding of Mul8).
+[[gnu::always_inline]] inline std::uint32_t Mul8Each(std::uint32_t a, std::uint32_t b) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), zero);
+    const __m128i y = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), zero);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    const __m128i m = _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+#else
+    std::uint32_t out = 0;
+    for (int c = 0; c < 32; c += 8)
+        out |= Mul8((a >> c) & 255, (b >> c) & 255) << c;
+    return out;
+#endif
+}
+
 // Lerp8 of the two rows of taps by fx, then of the rows by fy.
 // With SSE2 each lerp takes the four channels of both its ends at once:
 // a * (256 - f) + b * f + 128 stays below 2^16 in a 16-bit lane.
