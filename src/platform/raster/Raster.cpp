@@ -842,6 +842,39 @@ private:
         return lo | hi << 8;
     }
 
+#if defined(__SSE2__)
+    // NormalOver and AddOver with the four channels in 16-bit lanes: the
+    // products are Mul8 (mulhi by 257 is its rounding) and the sums are held
+    // at 255 by the saturating pack and add.
+    [[gnu::always_inline]] static std::uint32_t NormalOverLanes(std::uint32_t src,
+                                                                std::uint32_t dst) {
+        const std::uint32_t a = src >> 24;
+        const __m128i ends =
+            _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(src)),
+                                                 _mm_cvtsi32_si128(static_cast<int>(dst))),
+                              _mm_setzero_si128());
+        const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(a)),
+                                             _mm_set1_epi16(static_cast<short>(255 - a)));
+        const __m128i m = _mm_mulhi_epu16(
+            _mm_add_epi16(_mm_mullo_epi16(ends, w), _mm_set1_epi16(128)), _mm_set1_epi16(257));
+        const __m128i sum = _mm_add_epi16(m, _mm_srli_si128(m, 8));
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+    }
+    [[gnu::always_inline]] static std::uint32_t AddOverLanes(std::uint32_t src, std::uint32_t dst) {
+        const __m128i scaled =
+            _mm_cvtsi32_si128(static_cast<int>(detail::Mul8Each(src, (src >> 24) * 0x01010101u)));
+        return static_cast<std::uint32_t>(
+            _mm_cvtsi128_si32(_mm_adds_epu8(scaled, _mm_cvtsi32_si128(static_cast<int>(dst)))));
+    }
+#else
+    static std::uint32_t NormalOverLanes(std::uint32_t src, std::uint32_t dst) {
+        return NormalOver(src, dst);
+    }
+    static std::uint32_t AddOverLanes(std::uint32_t src, std::uint32_t dst) {
+        return AddOver(src, dst);
+    }
+#endif
+
     static bool IsAddBlend(const Pipeline& p) {
         return p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendOne && p.blendOp == kBlendOpAdd;
     }
@@ -880,6 +913,9 @@ private:
         const bool otherTest = p_.alphaTest && !greater;
         const std::uint32_t ref = p_.alphaRef;
         const double dq = s.pq.dx, du = s.pu.dx, dv = s.pv.dx;
+        // The four channels of a bilinear lerp, a tint or a blend at once;
+        // with the fast paths off the pairs' loops, which the lanes must match.
+        const bool lanes = shortcuts_;
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
             const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
@@ -896,8 +932,9 @@ private:
                 std::memcpy(&t01, r0 + x1 * 4, 4);
                 std::memcpy(&t10, r1 + x0 * 4, 4);
                 std::memcpy(&t11, r1 + x1 * 4, 4);
-                src = detail::Lerp8Pairs(detail::Lerp8Pairs(t00, t01, fx),
-                                         detail::Lerp8Pairs(t10, t11, fx), fy) |
+                src = (lanes ? detail::Bilinear4(t00, t01, t10, t11, fx, fy, true)
+                             : detail::Lerp8Pairs(detail::Lerp8Pairs(t00, t01, fx),
+                                                  detail::Lerp8Pairs(t10, t11, fx), fy)) |
                       texAlpha;
             } else {
                 std::memcpy(&src, bits + ay.At(tv >> 16) * pitch + ax.At(tu >> 16) * 4, 4);
@@ -907,10 +944,14 @@ private:
             u += du;
             v += dv;
             if constexpr (Tinted) {
-                std::uint32_t shaded = 0;
-                for (int c = 0; c < 32; c += 8)
-                    shaded |= Mul8((src >> c) & 255, (tint >> c) & 255) << c;
-                src = shaded;
+                if (lanes) {
+                    src = detail::Mul8Each(src, tint);
+                } else {
+                    std::uint32_t shaded = 0;
+                    for (int c = 0; c < 32; c += 8)
+                        shaded |= Mul8((src >> c) & 255, (tint >> c) & 255) << c;
+                    src = shaded;
+                }
             }
             if (greater ? src >> 24 <= ref : otherTest && !detail::AlphaPasses(p_, src >> 24))
                 continue;
@@ -918,11 +959,12 @@ private:
             if (add) {
                 std::uint32_t dst;
                 std::memcpy(&dst, px, 4);
-                src = AddOver(src, dst | loadAlpha);
+                src = lanes ? AddOverLanes(src, dst | loadAlpha) : AddOver(src, dst | loadAlpha);
             } else if (blend && src >> 24 != 255) {
                 std::uint32_t dst;
                 std::memcpy(&dst, px, 4);
-                src = NormalOver(src, dst | loadAlpha);
+                src = lanes ? NormalOverLanes(src, dst | loadAlpha)
+                            : NormalOver(src, dst | loadAlpha);
             }
             src |= outAlpha;
             std::memcpy(px, &src, 4);

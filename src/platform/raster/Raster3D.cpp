@@ -205,24 +205,6 @@ std::uint32_t Mul8Bytes(std::uint32_t a, std::uint32_t k) {
     return mul(a & 0x00FF00FFu) | mul((a >> 8) & 0x00FF00FFu) << 8;
 }
 
-// Mul8 of each byte of a by the same byte of b; with SSE2 the four at once
-// (mulhi by 257 is the rounding of Mul8).
-[[gnu::always_inline]] inline std::uint32_t Mul8Each(std::uint32_t a, std::uint32_t b) {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), zero);
-    const __m128i y = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), zero);
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-    const __m128i m = _mm_mulhi_epu16(t, _mm_set1_epi16(257));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
-#else
-    std::uint32_t out = 0;
-    for (int c = 0; c < 32; c += 8)
-        out |= Mul8((a >> c) & 255, (b >> c) & 255) << c;
-    return out;
-#endif
-}
-
 std::uint32_t Arg1(std::uint32_t arg, std::uint32_t texel, std::uint32_t diffuse,
                    std::uint32_t current, std::uint32_t factor) {
     switch (arg) {
@@ -244,7 +226,7 @@ std::uint32_t Arg1(std::uint32_t arg, std::uint32_t texel, std::uint32_t diffuse
     const std::uint32_t ta = texel >> 24;
     std::uint32_t rgb = current & 0xFFFFFF;
     if (sh.modulate1) {
-        rgb = Mul8Each(texel, current) & 0xFFFFFF;
+        rgb = detail::Mul8Each(texel, current) & 0xFFFFFF;
     } else if (s.colorOp != kTopDisable) {
         const std::uint32_t a1 = Arg1(s.colorArg1, texel, diffuse, current, sh.p.textureFactor);
         const std::uint32_t a2 = Arg1(s.colorArg2, texel, diffuse, current, sh.p.textureFactor);
@@ -270,42 +252,6 @@ std::uint32_t Fetch(const Surface& t, int x, int y) {
     return t.format == kFormatA8R8G8B8 ? detail::Texel32(t, x, y) : detail::Load(t, x, y);
 }
 
-// detail::Lerp8 of the two rows of taps by fx, then of the rows by fy.
-// With SSE2 each lerp takes the four channels of both its ends at once:
-// a * (256 - f) + b * f + 128 stays below 2^16 in a 16-bit lane.
-[[gnu::always_inline]] inline std::uint32_t Bilinear4(std::uint32_t t00, std::uint32_t t10,
-                                                      std::uint32_t t01, std::uint32_t t11,
-                                                      std::uint32_t fx, std::uint32_t fy,
-                                                      bool lanes) {
-#if defined(__SSE2__)
-    if (lanes) {
-        const __m128i zero = _mm_setzero_si128();
-        const auto pair = [zero](std::uint32_t a, std::uint32_t b) {
-            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
-                                                        _mm_cvtsi32_si128(static_cast<int>(b))),
-                                     zero);
-        };
-        const auto weights = [](std::uint32_t f) {
-            return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - f)),
-                                      _mm_set1_epi16(static_cast<short>(f)));
-        };
-        // The ends in the low and high halves; the lerp in the low half.
-        const auto lerp = [](__m128i ends, __m128i w) {
-            const __m128i m = _mm_mullo_epi16(ends, w);
-            return _mm_srli_epi16(
-                _mm_add_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), _mm_set1_epi16(128)), 8);
-        };
-        const __m128i wx = weights(fx);
-        const __m128i r = lerp(
-            _mm_unpacklo_epi64(lerp(pair(t00, t10), wx), lerp(pair(t01, t11), wx)), weights(fy));
-        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
-    }
-#else
-    (void)lanes;
-#endif
-    return detail::Lerp8(detail::Lerp8(t00, t10, fx), detail::Lerp8(t01, t11, fx), fy);
-}
-
 // detail::SamplePoint and detail::SampleLinear at fixed-point texels (Texels);
 // a 32-bit texture reads its texels directly.
 [[gnu::always_inline]] inline std::uint32_t Sample(const Pipeline& p, std::int64_t fu,
@@ -322,10 +268,11 @@ std::uint32_t Fetch(const Surface& t, int x, int y) {
     const auto fx = static_cast<std::uint32_t>((pu >> 8) & 255);
     const auto fy = static_cast<std::uint32_t>((pv >> 8) & 255);
     if (t.format == kFormatA8R8G8B8)
-        return Bilinear4(detail::Texel32(t, x0, y0), detail::Texel32(t, x1, y0),
-                         detail::Texel32(t, x0, y1), detail::Texel32(t, x1, y1), fx, fy, lanes);
-    return Bilinear4(detail::Load(t, x0, y0), detail::Load(t, x1, y0), detail::Load(t, x0, y1),
-                     detail::Load(t, x1, y1), fx, fy, lanes);
+        return detail::Bilinear4(detail::Texel32(t, x0, y0), detail::Texel32(t, x1, y0),
+                                 detail::Texel32(t, x0, y1), detail::Texel32(t, x1, y1), fx, fy,
+                                 lanes);
+    return detail::Bilinear4(detail::Load(t, x0, y0), detail::Load(t, x1, y0),
+                             detail::Load(t, x0, y1), detail::Load(t, x1, y1), fx, fy, lanes);
 }
 
 // floor(c + 0.5) held to a byte, without the library call: truncation is
@@ -392,7 +339,7 @@ Fragment FragmentOf(const Shader& sh, const double* a, int stride) {
                 p.alphaOp, detail::StageArg(p.alphaArg1, texel0, f.diffuse, p.textureFactor) >> 24,
                 detail::StageArg(p.alphaArg2, texel0, f.diffuse, p.textureFactor) >> 24,
                 texel0 >> 24);
-        colour = a << 24 | (Mul8Each(texel0, f.diffuse) & 0xFFFFFF);
+        colour = a << 24 | (detail::Mul8Each(texel0, f.diffuse) & 0xFFFFFF);
     } else {
         colour = detail::RunStage(sh.p, texel0, f.diffuse);
     }

@@ -8,6 +8,10 @@
 
 #include "platform/raster/Raster.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace talvenia::raster::detail {
 
 struct LinearRows;
@@ -199,6 +203,60 @@ inline std::uint32_t SampleLinear32(const Pipeline& p, std::int64_t u, std::int6
     const Surface& t = *p.texture;
     return Bilinear(
         p, u, v, [&t](int x, int y) { return Texel32(t, x, y); }, Lerp8Pairs);
+}
+
+// Mul8 of each byte of a by the same byte of b; with SSE2 the four at once
+// (mulhi by 257 is the rounding of Mul8).
+[[gnu::always_inline]] inline std::uint32_t Mul8Each(std::uint32_t a, std::uint32_t b) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), zero);
+    const __m128i y = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), zero);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    const __m128i m = _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+#else
+    std::uint32_t out = 0;
+    for (int c = 0; c < 32; c += 8)
+        out |= Mul8((a >> c) & 255, (b >> c) & 255) << c;
+    return out;
+#endif
+}
+
+// Lerp8 of the two rows of taps by fx, then of the rows by fy.
+// With SSE2 each lerp takes the four channels of both its ends at once:
+// a * (256 - f) + b * f + 128 stays below 2^16 in a 16-bit lane.
+[[gnu::always_inline]] inline std::uint32_t Bilinear4(std::uint32_t t00, std::uint32_t t10,
+                                                      std::uint32_t t01, std::uint32_t t11,
+                                                      std::uint32_t fx, std::uint32_t fy,
+                                                      bool lanes) {
+#if defined(__SSE2__)
+    if (lanes) {
+        const __m128i zero = _mm_setzero_si128();
+        const auto pair = [zero](std::uint32_t a, std::uint32_t b) {
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                        _mm_cvtsi32_si128(static_cast<int>(b))),
+                                     zero);
+        };
+        const auto weights = [](std::uint32_t f) {
+            return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - f)),
+                                      _mm_set1_epi16(static_cast<short>(f)));
+        };
+        // The ends in the low and high halves; the lerp in the low half.
+        const auto lerp = [](__m128i ends, __m128i w) {
+            const __m128i m = _mm_mullo_epi16(ends, w);
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), _mm_set1_epi16(128)), 8);
+        };
+        const __m128i wx = weights(fx);
+        const __m128i r = lerp(
+            _mm_unpacklo_epi64(lerp(pair(t00, t10), wx), lerp(pair(t01, t11), wx)), weights(fy));
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
+    }
+#else
+    (void)lanes;
+#endif
+    return Lerp8(Lerp8(t00, t10, fx), Lerp8(t01, t11, fx), fy);
 }
 
 inline std::uint32_t Channel(std::int64_t fixed) {
