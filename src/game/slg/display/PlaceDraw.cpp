@@ -692,12 +692,18 @@ HRESULT TCtrlChild_PlaceDraw_SurrenderReleaseTestureOrder(CTaskInfo* node) {
         return BadNode(SRCLOC);
     HRESULT error = S_OK;
     if (work->m_scenePoint.IsLoadTextureFinish(&error))
-        return work->m_scenePoint.SurrenderTextures();
+        (void)work->m_scenePoint.Renderer().RequestSurrenderTextures();
     return S_OK;
 }
 
 HRESULT TCtrlChild_PlaceDraw_SurrenderReleaseTesture(CTaskInfo* node) {
-    return TCtrlChild_PlaceDraw_SurrenderReleaseTestureOrder(node);
+    CWork_PlaceDraw* work = PlaceWork(node);
+    if (work == nullptr)
+        return BadNode(SRCLOC);
+    HRESULT error = S_OK;
+    if (work->m_scenePoint.IsLoadTextureFinish(&error))
+        return work->m_scenePoint.SurrenderTextures();
+    return S_OK;
 }
 
 HRESULT TCtrlChild_PlaceDraw_RestorTexture(CTaskInfo* node) {

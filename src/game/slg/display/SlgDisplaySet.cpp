@@ -1,6 +1,7 @@
 #include "game/slg/display/SlgDisplaySet.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/draw2d/VirtualScreen.h"
@@ -103,17 +104,17 @@ public:
     bool IsBattleInShowing(CTaskInfo* transition) override { return IsBattleInAlive(transition); }
     HRESULT TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_t windowX,
                            std::int32_t windowY) override;
-    // The buildings' scene textures go and come back with the shared ones.
-    HRESULT SurrenderShared() override {
-        if (CTaskInfo* artifacts = SlgChildSlots()[kArtifactSlot])
-            (void)TCtrlChild_ArtifactDraw_SurrenderReleaseTestureOrder(artifacts);
-        return SlgPlaceDrawInfoSurrender();
+    HRESULT PlaceDrawTextures(SlgTextureStep step) override {
+        return TextureStep(
+            SlgChildSlots()[kPlaceSlot], step,
+            {&TCtrlChild_PlaceDraw_SurrenderReleaseTestureOrder,
+             &TCtrlChild_PlaceDraw_SurrenderReleaseTesture, &TCtrlChild_PlaceDraw_RestorTexture});
     }
-    // The place window's digits come back with the common pictures.
-    HRESULT RestoreShared() override {
-        if (CTaskInfo* artifacts = SlgChildSlots()[kArtifactSlot])
-            return TCtrlChild_ArtifactDraw_RestorTexture(artifacts);
-        return S_OK;
+    HRESULT ArtifactDrawTextures(SlgTextureStep step) override {
+        return TextureStep(SlgChildSlots()[kArtifactSlot], step,
+                           {&TCtrlChild_ArtifactDraw_SurrenderReleaseTestureOrder,
+                            &TCtrlChild_ArtifactDraw_SurrenderReleaseTesture,
+                            &TCtrlChild_ArtifactDraw_RestorTexture});
     }
     void ReleaseShared() override {
         SlgPlaceDrawInfoRelease();
@@ -212,10 +213,17 @@ public:
     bool IsEsoSceneAlive(CTaskInfo* scene) override { return TCtrlChild_EsoPlayer_IsAlive(scene); }
 
 private:
+    // A display's controls for the three steps, in their order; nothing
+    // without the display.
+    using TextureControl = HRESULT (*)(CTaskInfo*);
+    static HRESULT TextureStep(CTaskInfo* display, SlgTextureStep step,
+                               const std::array<TextureControl, 3>& controls) {
+        return display != nullptr ? controls[static_cast<std::size_t>(step)](display) : S_OK;
+    }
     static void CollectGaugeHits(std::int32_t x, std::int32_t y, SGaugeCandidates* hits);
 
-    static constexpr std::int32_t kBloomSlot = 2, kArtifactSlot = 4, kGaugeSlot = 15,
-                                  kGaugeMenuSlot = 16, kInfoTextSlot = 17;
+    static constexpr std::int32_t kBloomSlot = 2, kArtifactSlot = 4, kPlaceSlot = 5,
+                                  kGaugeSlot = 15, kGaugeMenuSlot = 16, kInfoTextSlot = 17;
     static constexpr std::int32_t kNextPlacesSlot = 6, kReserveSlot = 10, kUnitInfoSlot = 13,
                                   kStatePanelSlot = 14;
     CSLGPlace* shown_ = nullptr;

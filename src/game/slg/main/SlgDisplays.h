@@ -14,6 +14,8 @@ namespace talvenia::game::slg {
 class CSLGPlace;
 class CSLGUnit;
 
+enum class SlgTextureStep { Order = 0, Release = 1, Restore = 2 };
+
 class ISlgDisplays {
 public:
     virtual ~ISlgDisplays() = default;
@@ -36,10 +38,14 @@ public:
                                    std::int32_t /*windowX*/, std::int32_t /*windowY*/) {
         return S_OK;
     }
-    // The resources the displays share for the whole run: given up around
-    // the screens that need the device memory, freed when the map ends.
-    virtual HRESULT SurrenderShared() { return S_OK; }
-    virtual HRESULT RestoreShared() { return S_OK; }
+    // The textures of the place display (slot 5) and of the artifact display
+    // (slot 4) around the screens that need the device memory: marked for
+    // the graphics object to release after the frame, released now, or made
+    // again; nothing without the display or before its textures are loaded.
+    virtual HRESULT PlaceDrawTextures(SlgTextureStep /*step*/) { return S_OK; }
+    virtual HRESULT ArtifactDrawTextures(SlgTextureStep /*step*/) { return S_OK; }
+    // The resources the displays share for the whole run, freed when the map
+    // ends.
     virtual void ReleaseShared() {}
     // The place window's 17 textures (its digits): released while a story
     // scene runs over the map, made again with the common pictures; nothing

@@ -11,6 +11,7 @@
 #include "engine/sound/SoundUtility.h"
 #include "engine/task/TaskServices.h"
 #include "game/adv/HandOver.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgCheat.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMainControls.h"
@@ -608,19 +609,81 @@ TaskResult TMvSlgMain_EventWait(CTaskInfo* node) {
 
 // ---- screens over the map ---------------------------------------------------------
 
+namespace {
+
+HRESULT StepFailed(const CSourceLocation& where, HRESULT hr, const char* message) {
+    Report(hr, where, ReportLevel::Error, "%s", message);
+    return hr;
+}
+
+}  // namespace
+
+// The place window's pictures go with the common ones in both surrenders:
+// UpdateCommonTexture makes them again.
 HRESULT SLGSurrenderOrderRelease(CWork_SlgMain& work) {
     work.m_bTexturesSurrendered = 1;
-    (void)SlgDisplays().SurrenderShared();
-    return work.m_scene.SurrenderTextures();
+    RequestSurrenderCommonTexture();
+    (void)work.m_scene.RequestSurrenderTextures();
+    ISlgDisplays& displays = SlgDisplays();
+    (void)displays.ReleasePlaceInfoTextures();
+    if (const HRESULT hr = displays.PlaceDrawTextures(SlgTextureStep::Order); Failed(hr))
+        return StepFailed(
+            SRCLOC, hr,
+            text::Cp932("TCtrlChild_PlaceDraw_SurrenderReleaseTestureOrder() の実行に失敗"));
+    if (const HRESULT hr = displays.ArtifactDrawTextures(SlgTextureStep::Order); Failed(hr))
+        return StepFailed(
+            SRCLOC, hr,
+            text::Cp932("TCtrlChild_ArtifactDraw_SurrenderReleaseTestureOrder() の実行に失敗"));
+    return S_OK;
+}
+
+HRESULT SLGSurrenderRelease(CWork_SlgMain& work) {
+    work.m_bTexturesSurrendered = 1;
+    PauseInfoTasks(work);
+    SurrenderCommonTexture();
+    (void)work.m_scene.SurrenderTextures();
+    ISlgDisplays& displays = SlgDisplays();
+    (void)displays.ReleasePlaceInfoTextures();
+    if (const HRESULT hr = displays.PlaceDrawTextures(SlgTextureStep::Release); Failed(hr))
+        return StepFailed(
+            SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDraw_SurrenderReleaseTesture() の実行に失敗"));
+    if (const HRESULT hr = displays.ArtifactDrawTextures(SlgTextureStep::Release); Failed(hr))
+        // One message for both displays' release.
+        return StepFailed(
+            SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDraw_SurrenderReleaseTesture() の実行に失敗"));
+    if (CTaskInfo* window = GetChildTask(slot::kUnitInfoWnd))
+        if (const HRESULT hr = TCtrlPartyInfoWnd_SurrenderRelease(window); Failed(hr))
+            return StepFailed(SRCLOC, hr,
+                              text::Cp932("TCtrlPartyInfoWnd_SurrenderRelease() の実行に失敗"));
+    if (work.m_pNode != nullptr)
+        (void)work.m_pNode->DisableDraw();
+    return S_OK;
 }
 
 HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks) {
-    if (const HRESULT hr = work.m_scene.UpdateTexture(); Failed(hr))
-        return hr;
+    ResumeInfoTasks(work);
     if (const HRESULT hr = UpdateCommonTexture(keepMarks); Failed(hr))
-        return hr;
-    if (const HRESULT hr = SlgDisplays().RestoreShared(); Failed(hr))
-        return hr;
+        return StepFailed(SRCLOC, hr,
+                          text::Cp932("CWork_SlgMain::UpdateCommonTexture() の実行に失敗"));
+    if (const HRESULT hr = work.m_scene.UpdateTexture(); Failed(hr))
+        return StepFailed(SRCLOC, hr, text::Cp932("CWork_SlgMain::UpdateTexture() の実行に失敗"));
+    ISlgDisplays& displays = SlgDisplays();
+    if (const HRESULT hr = displays.PlaceDrawTextures(SlgTextureStep::Restore); Failed(hr))
+        return StepFailed(SRCLOC, hr,
+                          text::Cp932("TCtrlChild_PlaceDraw_RestorTexture() の実行に失敗"));
+    if (const HRESULT hr = displays.ArtifactDrawTextures(SlgTextureStep::Restore); Failed(hr))
+        return StepFailed(SRCLOC, hr,
+                          text::Cp932("TCtrlChild_ArtifactDraw_RestorTexture() の実行に失敗"));
+    if (CTaskInfo* window = GetChildTask(slot::kUnitInfoWnd)) {
+        if (const HRESULT hr = TCtrlPartyInfoWnd_SurrenderRestore(window); Failed(hr))
+            return StepFailed(SRCLOC, hr,
+                              text::Cp932("TCtrlPartyInfoWnd_SurrenderRestore() の実行に失敗"));
+        if (const HRESULT hr = TCtrlPartyInfoWnd_UpdatePartyInfo(window); Failed(hr))
+            return StepFailed(SRCLOC, hr,
+                              text::Cp932("TCtrlPartyInfoWnd_UpdatePartyInfo() の実行に失敗"));
+    }
+    if (work.m_pNode != nullptr)
+        (void)work.m_pNode->Enable();
     work.m_bTexturesSurrendered = 0;
     return S_OK;
 }

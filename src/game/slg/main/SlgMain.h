@@ -258,8 +258,16 @@ HRESULT mcrSLGSaveDataLoad(CTaskInfo* node, std::int32_t slot);
 // Code 2: the story runs the scene of the scenario (both null: the map's
 // pending event).
 HRESULT SLGRunEventScript(CTaskInfo* node, const char* scene, const char* scenario);
-// The map's textures given up before a screen and taken back after it.
+// The map's textures given up before a screen and taken back after it. The
+// ordered surrender only marks the textures (the graphics object releases
+// them after the frame) and leaves the map drawing, for the screens that
+// draw over it; the other releases them now, pauses the drawing children
+// and stops the map's own drawing. The recovery undoes either: the paused
+// children first, the common pictures (with keepMarks only the marks), the
+// scene, the displays, the unit window, and the map's task enabled. Each
+// stops at its first failing step, reported with its message.
 HRESULT SLGSurrenderOrderRelease(CWork_SlgMain& work);
+HRESULT SLGSurrenderRelease(CWork_SlgMain& work);
 HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks);
 
 // Loading of the sound effects and effect pictures, once a frame: 0 when

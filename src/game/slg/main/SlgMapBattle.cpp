@@ -369,9 +369,11 @@ TaskResult TMvSlgMain_BattleStart(CTaskInfo* node) {
     ctrl.battleValue = player->unitID;
     CSLGPlace* place =
         ctrl.moveTargetPlace != nullptr ? ctrl.moveTargetPlace : attacker->places[kCurrent];
-    if (const HRESULT hr = SLGSurrenderOrderRelease(*work); Failed(hr))
-        return SlgProcFailure(SRCLOC, E_FAIL,
-                              text::Cp932("TMvSlgMain_SurrenderRelease() の実行に失敗。"));
+    if (const TaskResult r = TMvSlgMain_SurrenderRelease(node); r != TaskResult::Continue) {
+        (void)SlgProcFailure(SRCLOC, E_FAIL,
+                             text::Cp932("TMvSlgMain_SurrenderRelease() の実行に失敗。"));
+        return r;
+    }
     CTaskInfo** slots = SlgChildSlots();
     if (const HRESULT hr = TMakeBattle(&slots[slot::kBattle], place, attacker, defender, 0);
         Failed(hr))
@@ -410,7 +412,8 @@ TaskResult TMvSlgMain_BattleAfter(CTaskInfo* node) {
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SLGSurrenderRelease_Recover(*work, false); Failed(hr))
-        return TaskResult::Error;
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗。"));
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* attacker = ctrl.battleUnits[0];
     CSLGUnit* defender = ctrl.battleUnits[1];

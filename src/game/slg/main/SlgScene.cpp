@@ -230,6 +230,11 @@ HRESULT CSLGScene::SurrenderTextures() {
     return S_OK;
 }
 
+HRESULT CSLGScene::RequestSurrenderTextures() {
+    (void)scene_.RequestSurrenderTextures();
+    return S_OK;
+}
+
 HRESULT CSLGScene::RestoreTextures() {
     return scene_.RestorTexture();
 }
@@ -329,6 +334,14 @@ HRESULT UpdateCommonTexture(bool keepMarks) {
         if (const HRESULT hr = list.UpdateTexture(i); Failed(hr))
             return hr;
     return S_OK;
+}
+
+void RequestSurrenderCommonTexture() {
+    (void)Lists().common.RequestSurrenderAll();
+}
+
+void SurrenderCommonTexture() {
+    (void)Lists().common.SurrenderAll();
 }
 
 HRESULT SLGSurrenderCommonForEvent() {

@@ -40,7 +40,10 @@ public:
     HRESULT Startup();
     HRESULT UpdateTexture();
     HRESULT Draw(float milliseconds);
+    // Released now; marked for the graphics object to release after the
+    // frame.
     HRESULT SurrenderTextures();
+    HRESULT RequestSurrenderTextures();
     HRESULT RestoreTextures();
 
     const char* GetName() const { return name_.c_str(); }
@@ -91,6 +94,11 @@ CVTexture* GetCommonTexture(std::uint32_t index);
 // Every finished entry made again, the place window's textures first;
 // with keepMarks only the marks.
 HRESULT UpdateCommonTexture(bool keepMarks);
+// Every entry marked for the graphics object to release after the frame, or
+// released now, before a screen covers the map (UpdateCommonTexture brings
+// them back).
+void RequestSurrenderCommonTexture();
+void SurrenderCommonTexture();
 // While a story scene runs over the map: every entry but the marks and the
 // place window's textures released at once (UpdateCommonTexture brings them
 // back).

@@ -315,7 +315,7 @@ TaskResult TMvSlgMain_SurrenderRelease(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    if (const HRESULT hr = SLGSurrenderOrderRelease(*work); Failed(hr))
+    if (const HRESULT hr = SLGSurrenderRelease(*work); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGSurrenderRelease() の実行に失敗。"));
     return TaskResult::Continue;
 }
@@ -369,14 +369,12 @@ TaskResult TMvSlgMain_RestoreWaitWindow(CTaskInfo* node) {
 }
 
 HRESULT TCtrlChild_SlgMain_SurrenderTexture(CTaskInfo* node, std::uint32_t requested,
-                                            bool /*ordered*/) {
+                                            bool ordered) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return E_FAIL;
     work->m_bExclRequested = requested;
-    // Both orders give up the same textures here: the displays keep theirs
-    // in one shared set.
-    return SLGSurrenderOrderRelease(*work);
+    return ordered ? SLGSurrenderOrderRelease(*work) : SLGSurrenderRelease(*work);
 }
 
 HRESULT TCtrlChild_SlgMain_RecoverTexture(CTaskInfo* node, CWork_SlgMain* work) {

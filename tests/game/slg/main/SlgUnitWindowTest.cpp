@@ -126,6 +126,25 @@ TEST_F(SlgUnitWindowTest, ThePointedUnitsPartyOpensOncePerUnitWithItsInputOff) {
     EXPECT_EQ(DrawUnitInfoWnd(nullptr, party), E_INVALIDARG);
 }
 
+// A screen that covers the map takes the window's textures; the recovery
+// gives them back and shows the party as it has become meanwhile.
+TEST_F(SlgUnitWindowTest, TheMapsReleaseTakesTheWindowsTexturesAndItsRecoveryRefreshesIt) {
+    work_->m_pNode = node_;
+    CSLGUnit* party = Party(1, P("A"));
+    ASSERT_EQ(DrawUnitInfoWnd(node_, party), S_OK);
+    ASSERT_TRUE(RunWindowTo(kPartyInfoWait));
+    ASSERT_EQ(SLGSurrenderOrderRelease(*work_), S_OK);
+    EXPECT_FALSE(WindowWork()->IsTexturesReleased()) << "kept for the screens drawn over it";
+    ASSERT_EQ(SLGSurrenderRelease(*work_), S_OK);
+    EXPECT_TRUE(WindowWork()->IsTexturesReleased());
+    CSLGCharacter* joined = Chara(false, 100, 100);
+    ASSERT_EQ(party->SetChara(joined, 1), S_OK);
+
+    ASSERT_EQ(SLGSurrenderRelease_Recover(*work_, false), S_OK);
+    EXPECT_FALSE(WindowWork()->IsTexturesReleased());
+    EXPECT_EQ(WindowWork()->Left().member[1], joined) << "the party refreshed";
+}
+
 TEST_F(SlgUnitWindowTest, AStatusRequestOfTheWindowIsTakenForTheScreenWithItsCharacters) {
     CSLGUnit* party = Party(1, P("A"));
     ASSERT_EQ(DrawUnitInfoWnd(node_, party), S_OK);
