@@ -34,6 +34,10 @@ target_flags() {
     # leaks) after nearly every input: four fifths of its time. The font
     # code's own leaks are the address-sanitizer suite's to find.
     fonttable) echo "-detect_leaks=0" ;;
+    # The seeds are at most 8 KB. Without a bound, inputs grow to the
+    # largest file of the work folder (old runs kept 30 KB ones), and the
+    # container probe and the stream-info decoding read all of each.
+    movieopen) echo "-max_len=8192" ;;
   esac
 }
 export -f target_flags

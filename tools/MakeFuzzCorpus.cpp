@@ -871,16 +871,21 @@ void FolderSeeds(Corpus& corpus) {
          Joined({FromText("-1"), FromText("x"), FromText("0=a;5=;=b"), {}, {}, {}})}};
 }
 
-// Small movies of each codec and container the player is tested with.
+// Small movies of each codec and container the player is tested with. Two
+// frames still give mpeg4 a predicted picture after its key frame. PCM
+// sound is most of a seed's bytes (a frame's time of it each), and each
+// byte is time spent on every input made from the seed, so one seed has
+// sound, and its frames are short.
 void MovieSeeds(Corpus& corpus) {
     const fixtures::TempDir dir;
     auto movie = [&](fixtures::MovieCodec codec, const char* container, bool audio) {
         fixtures::MovieSpec spec;
         spec.codec = codec;
         spec.container = container;
-        spec.width = 64;
-        spec.height = 48;
-        spec.frames = 4;
+        spec.width = 32;
+        spec.height = 24;
+        spec.frames = 2;
+        spec.fps = 50;
         spec.audio = audio;
         const std::string path = dir.File("movie.bin");
         fixtures::WriteMovie(path, spec);
@@ -888,7 +893,7 @@ void MovieSeeds(Corpus& corpus) {
     };
     corpus["movieopen"] = {{"mpeg4-pcm.mkv", movie(fixtures::MovieCodec::Mpeg4, "matroska", true)},
                            {"mpeg4.avi", movie(fixtures::MovieCodec::Mpeg4, "avi", false)},
-                           {"ffv1-pcm.mkv", movie(fixtures::MovieCodec::Ffv1, "matroska", true)}};
+                           {"ffv1.mkv", movie(fixtures::MovieCodec::Ffv1, "matroska", false)}};
 }
 
 void MessageTextSeeds(Corpus& corpus) {
