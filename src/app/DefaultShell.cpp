@@ -1,6 +1,7 @@
 #include "app/DefaultShell.h"
 
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "app/AppGlobals.h"
@@ -197,23 +198,35 @@ IInitSteps* g_startedFontTable = nullptr;
 // The device steps whose system sounds may still be loading.
 CDeviceSteps* g_startedSounds = nullptr;
 
+// The wait screen's picture, decoding while the device is made.
+struct SStartedPicture {
+    CSideWork work;
+    engine::SDecodedWaitScreenPicture picture;
+};
+std::unique_ptr<SStartedPicture> g_startedPicture;
+
 HRESULT FinishStartedFontTable() {
     IInitSteps* steps = std::exchange(g_startedFontTable, nullptr);
     return steps != nullptr ? FinishFontTable(*steps) : S_OK;
 }
 
-// The wait screen's picture is decoded while the font table is built (once
-// its digests are in) and the system sounds load, each beside it (CSideWork).
-// All are done before the screen shows, so a damaged font still ends
-// the run before anything is drawn, with the same reports and box; when
-// several fail, the one told is the one the order before told: the sounds
-// (the device's step), the fonts, the picture.
+// The wait screen's picture, decoded since the device's creation, is copied
+// in while the font table is built (once its digests are in) and the system
+// sounds load, each beside it (CSideWork). All are done before the screen
+// shows, so a damaged font still ends the run before anything is drawn,
+// with the same reports and box; when several fail, the one told is the
+// one the order before told: the sounds (the device's step), the fonts, the
+// picture.
 HRESULT StartWaitScreen(SStartUpStepContext&) {
     IInitSteps* fonts = std::exchange(g_startedFontTable, nullptr);
     HRESULT built = S_OK;
     CSideWork builder;
     if (fonts != nullptr)
         builder.Start([fonts, &built] { built = fonts->BuildFontTable(); });
+    if (std::unique_ptr<SStartedPicture> picture = std::exchange(g_startedPicture, nullptr)) {
+        picture->work.Wait();
+        HandDecodedWaitScreenPicture(std::move(picture->picture));
+    }
     const HRESULT hr = InitWaitScreen();
     builder.Wait();
     if (g_startedSounds != nullptr)
@@ -308,6 +321,7 @@ CDefaultShell::~CDefaultShell() {
     RemoveSettingsSheetHost();
     g_startedFontTable = nullptr;
     g_startedSounds = nullptr;
+    g_startedPicture.reset();
     engine::ShutdownAutoSave();
     SetLogoSkipInput(nullptr);
     SetTitlePartEntry(nullptr);
@@ -374,6 +388,13 @@ HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
     device_ = std::make_unique<CDeviceSteps>(initSteps_.Runtime(), AppGlobals().MainWindow, &sink_,
                                              &input_);
     g_startedSounds = device_.get();
+    // The picture needs only the data folder; its failures are told at the
+    // wait screen's step, after those of the device.
+    if (g_startedPicture == nullptr) {
+        g_startedPicture = std::make_unique<SStartedPicture>();
+        SStartedPicture* started = g_startedPicture.get();
+        started->work.Start([started] { DecodeWaitScreenPicture(&started->picture); });
+    }
     return CreateDevice(*device_, block, displayFormat);
 }
 
@@ -433,6 +454,7 @@ void CDefaultShell::InstallFirstTask() {
 void CDefaultShell::ReleaseStartUpLeftovers() {
     g_startedFontTable = nullptr;
     g_startedSounds = nullptr;
+    g_startedPicture.reset();
     device_.reset();
     initSteps_.Release();
 }

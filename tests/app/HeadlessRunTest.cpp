@@ -1563,26 +1563,30 @@ TEST_F(HeadlessRunTest, DamagedStartUpDataIsToldBeforeTheFirstFrame) {
         fixtures::WriteFileBytes(install + "/gd/WaitScreen.4ag", content);
     };
     const char* damaged = "インストールしたデータが破損している可能性があります。";
+    // The picture is decoded while the device is made and told at the wait
+    // screen's step, never twice.
+    const char* member = "error : file=\"gd.arc\", content=\"WaitScreen.4ag\"";
     const struct Case {
         const char* name;
         std::function<void()> prepare;
         int status;
         const char* box;     // part of the one box's text; null: no box
         const char* logged;  // a line the run logs before its first frame, if it has one
+        const char* once;    // a line the run logs exactly once, if it has one
     } cases[] = {
-        {"private font", [&] { flip("eudc1.bin", {4}); }, 3, damaged, nullptr},
-        {"wait screen picture", halfWaitScreen, 3, damaged, nullptr},
+        {"private font", [&] { flip("eudc1.bin", {4}); }, 3, damaged, nullptr, nullptr},
+        {"wait screen picture", halfWaitScreen, 3, damaged, nullptr, member},
         {"font and sound pack",
          [&] {
              flip("eudc1.bin", {4});
              flip("k0000.bin", {0, 4});
          },
-         3, damaged, nullptr},
+         3, damaged, nullptr, nullptr},
         {"sound pack",
          [&] {
              flip("k0000.bin", {0, 4});
          },
-         0, nullptr, "load failed : static se"},
+         0, nullptr, "load failed : static se", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1604,6 +1608,14 @@ TEST_F(HeadlessRunTest, DamagedStartUpDataIsToldBeforeTheFirstFrame) {
             };
             ASSERT_NE(line("frame 1 captured"), log.end());
             EXPECT_LT(line(c.logged), line("frame 1 captured")) << "logged before the first frame";
+        }
+        if (c.once) {
+            const std::vector<std::string> log = LogMessages();
+            EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                    [&](const std::string& m) {
+                                        return m.find(c.once) != std::string::npos;
+                                    }),
+                      1);
         }
     }
     ::unsetenv("TALVENIA_CAPTURE");

@@ -1,11 +1,18 @@
 #include "engine/screens/WaitScreen.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "engine/draw2d/QuadDraw.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/PixelMasks.h"
 #include "engine/picture/Load4ag.h"
+#include "engine/picture/PictureFill.h"
+#include "lib/image/Gaf004Loader.h"
+#include "lib/image/PixelTarget.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/random/Random15.h"
 #include "lib/report/Report.h"
@@ -38,7 +45,70 @@ constexpr gpu::Rect kItem{403, 337, 688, 644};
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlendNormal = 0, kBlendAdd = 1;
 
+constexpr char kArchive[] = "gd.arc";
+constexpr char kMember[] = "WaitScreen.4ag";
+constexpr gpu::Format kDecodedFormat = gpu::fmt::A8R8G8B8;
+constexpr std::uint32_t kDecodedBytes = 4;
+
+std::optional<SDecodedWaitScreenPicture> g_handedPicture;
+
+// The load's failures as the texture load reports them: the open, the
+// container, a picture larger than the texture, the decode.
+HRESULT DecodeIntoMemory(CGaf004Loader& loader, os::FileHandle h, SDecodedWaitScreenPicture* out) {
+    if (const HRESULT hr = Open4agContainer(loader, h, kMember, nullptr, 0); Failed(hr))
+        return hr;
+    SGaf4EntryInfo info = {};
+    info.size = sizeof info;
+    if (const std::uint32_t gr = loader.GetEntryInfo(0, &info); gr != kGrOk)
+        return ReportGr(gr, SRCLOC);
+    if (info.picture.width > CTaskWork_WaitScreen::kTextureSize ||
+        info.picture.height > CTaskWork_WaitScreen::kTextureSize)
+        return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "error");
+    SPixelFormatMasks masks;
+    (void)GetFormatPixelMasks(kDecodedFormat, &masks);  // a known format
+    out->size = {info.picture.width, info.picture.height};
+    out->pixels.assign(std::size_t{info.picture.width} * info.picture.height * kDecodedBytes, 0);
+    const SGaf4Target target = {sizeof(SGaf4Target),
+                                kPixelKindMasked,
+                                0,
+                                static_cast<std::int32_t>(info.picture.width * kDecodedBytes),
+                                masks.red,
+                                masks.green,
+                                masks.blue,
+                                masks.alpha,
+                                masks.bytes,
+                                out->pixels.data(),
+                                nullptr,
+                                {},
+                                {}};
+    const std::uint32_t gr = loader.Decode(0, &target, 1, nullptr, nullptr);
+    return gr == kGrOk ? S_OK : ReportGr(gr, SRCLOC);
+}
+
 }  // namespace
+
+void DecodeWaitScreenPicture(SDecodedWaitScreenPicture* out) {
+    *out = {};
+    CArchiveReader file;
+    HRESULT hr = OpenArchiveMember(&file, kArchive, kMember, nullptr);
+    if (Failed(hr)) {
+        out->hr = ReportFailedCall(SRCLOC, hr);
+        return;
+    }
+    CGaf004Loader loader;
+    hr = DecodeIntoMemory(loader, file.GetHandle(), out);
+    loader.Close();
+    if (Failed(hr)) {
+        out->size = {};
+        out->pixels = {};
+        hr = ReportMemberFailure(SRCLOC, hr, kArchive, kMember);
+    }
+    out->hr = hr;
+}
+
+void HandDecodedWaitScreenPicture(SDecodedWaitScreenPicture picture) {
+    g_handedPicture = std::move(picture);
+}
 
 CTaskWork_WaitScreen::~CTaskWork_WaitScreen() {
     ReleasePicture();
@@ -58,23 +128,47 @@ HRESULT CTaskWork_WaitScreen::LoadPicture() {
         ReleasePicture();
         return ReportFailedCall(SRCLOC, hr);
     }
-    CArchiveReader file;
-    hr = OpenArchiveMember(&file, "gd.arc", "WaitScreen.4ag", nullptr);
+    hr = FillPicture();
     if (Failed(hr)) {
         ReleasePicture();
-        return ReportFailedCall(SRCLOC, hr);
-    }
-    hr = Load4agImage(&system_, nullptr, file.GetHandle(), 0, false, 0, 0, 0, "WaitScreen.4ag",
-                      nullptr, 0);
-    if (Failed(hr)) {
-        ReleasePicture();
-        return ReportMemberFailure(SRCLOC, hr, "gd.arc", "WaitScreen.4ag");
+        return hr;
     }
     hr = video_->UpdateFromSystemTexture(true);
     if (Failed(hr)) {
         ReleasePicture();
         return ReportFailedCall(SRCLOC, hr);
     }
+    return S_OK;
+}
+
+// From the picture handed over, once, when it was decoded in the format of
+// the texture; else decoded here.
+HRESULT CTaskWork_WaitScreen::FillPicture() {
+    std::optional<SDecodedWaitScreenPicture> handed = std::exchange(g_handedPicture, std::nullopt);
+    if (handed && Failed(handed->hr))
+        return handed->hr;
+    if (handed && system_.GetFormat() == kDecodedFormat) {
+        const SPictureSize size = handed->size;
+        const gpu::Rect rect = {0, 0, static_cast<std::int32_t>(size.width),
+                                static_cast<std::int32_t>(size.height)};
+        void* bits = nullptr;
+        std::int32_t pitch = 0;
+        if (const HRESULT hr = system_.Lock(0, &rect, kLockNoSysLock, &bits, &pitch); Failed(hr))
+            return ReportFailedCall(SRCLOC, hr);
+        const std::size_t row = std::size_t{size.width} * kDecodedBytes;
+        for (std::uint32_t y = 0; y < size.height; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(bits) + std::size_t{y} * pitch,
+                        handed->pixels.data() + y * row, row);
+        (void)system_.Unlock(0);  // locked above: cannot fail
+        return S_OK;
+    }
+    CArchiveReader file;
+    HRESULT hr = OpenArchiveMember(&file, kArchive, kMember, nullptr);
+    if (Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    hr = Load4agImage(&system_, nullptr, file.GetHandle(), 0, false, 0, 0, 0, kMember, nullptr, 0);
+    if (Failed(hr))
+        return ReportMemberFailure(SRCLOC, hr, kArchive, kMember);
     return S_OK;
 }
 

@@ -5,8 +5,10 @@
 // for the whole run, hidden until shown; once shown it stays at full
 // strength for at least a second before a requested close fades it out.
 #include <cstdint>
+#include <vector>
 
 #include "engine/graphics/Texture.h"
+#include "lib/image/Gaf4Contents.h"
 #include "engine/task/TaskUtility.h"
 
 namespace talvenia::engine {
@@ -49,6 +51,7 @@ public:
 
 private:
     HRESULT LoadPicture();
+    HRESULT FillPicture();
     void ReleasePicture();
     HRESULT RunState(std::uint32_t milliseconds);
     static float RandomItemHeight();
@@ -68,6 +71,19 @@ private:
     float fade_ = 0.0f;
     std::int32_t state_ = kIdle;
 };
+
+// The screen's picture decoded into memory ahead of the device, so that its
+// creation only copies it into the texture. A failed decode has made the
+// reports and keeps the code its creation returns.
+struct SDecodedWaitScreenPicture {
+    HRESULT hr = E_FAIL;
+    SPictureSize size = {};
+    std::vector<std::uint8_t> pixels;  // rows of size.width A8R8G8B8 pixels
+};
+// Any thread; needs only the data folder.
+void DecodeWaitScreenPicture(SDecodedWaitScreenPicture* out);
+// Taken by the screen's next picture load (its creation) instead of decoding there.
+void HandDecodedWaitScreenPicture(SDecodedWaitScreenPicture picture);
 
 // The task's owner slot; null until created.
 extern CTaskInfo* g_pWaitScreenTask;

@@ -131,6 +131,37 @@ TEST_F(WaitScreenTest, MissingPictureFailsTheCreation) {
     EXPECT_EQ(g_pWaitScreenTask, nullptr);
 }
 
+// A picture decoded ahead serves the creation alone; a failed one is the
+// creation's result even when the data has come back since.
+TEST_F(WaitScreenTest, APictureDecodedAheadServesOnlyTheCreation) {
+    const std::filesystem::path member = dir_.path() / "gd" / "WaitScreen.4ag";
+    SDecodedWaitScreenPicture picture;
+    DecodeWaitScreenPicture(&picture);
+    ASSERT_EQ(picture.hr, S_OK);
+    EXPECT_EQ(picture.size.width, 1024u);
+    EXPECT_EQ(picture.pixels.size(), std::size_t{1024} * 1024 * 4);
+    std::filesystem::remove(member);
+    HandDecodedWaitScreenPicture(std::move(picture));
+    ASSERT_EQ(InitWaitScreen(), S_OK);
+    EXPECT_TRUE(Work()->HasPicture());
+    ASSERT_EQ(CloseWaitScreen(true), S_OK);
+    EXPECT_EQ(ShowWaitScreen(0), HR_FILE_NOT_FOUND) << "a show decodes again";
+}
+
+TEST_F(WaitScreenTest, APictureThatFailedAheadFailsTheCreation) {
+    const std::filesystem::path member = dir_.path() / "gd" / "WaitScreen.4ag";
+    std::filesystem::remove(member);
+    SDecodedWaitScreenPicture picture;
+    DecodeWaitScreenPicture(&picture);
+    EXPECT_EQ(picture.hr, HR_FILE_NOT_FOUND);
+    Write4agMember("gd", "WaitScreen.4ag", 1024, 1024);
+    HandDecodedWaitScreenPicture(std::move(picture));
+    EXPECT_EQ(InitWaitScreen(), HR_FILE_NOT_FOUND);
+    EXPECT_EQ(g_pWaitScreenTask, nullptr);
+    // Taken once: the next creation decodes the data.
+    EXPECT_EQ(InitWaitScreen(), S_OK);
+}
+
 TEST_F(WaitScreenTest, DrawListAtFullStrengthAndHalfway) {
     ASSERT_EQ(InitWaitScreen(), S_OK);
     Frame(100);
