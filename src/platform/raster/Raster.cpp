@@ -348,14 +348,14 @@ public:
             return false;
         if (Unseen(a[0], a[1], a[2]))
             return true;
-        const auto first = static_cast<std::int64_t>(l + 0.5);
-        const auto top = static_cast<std::int64_t>(t + 0.5);
+        // The edges lie on pixel boundaries (checked above), so this is exact.
+        const auto edge = [](double x) { return static_cast<std::int64_t>(std::floor(x + 0.5)); };
+        const std::int64_t first = edge(l);
+        const std::int64_t top = edge(t);
         const std::int64_t lo = std::max<std::int64_t>(p_.clipLeft, first);
-        const std::int64_t hi =
-            std::min<std::int64_t>(p_.clipRight, static_cast<std::int64_t>(r + 0.5)) - 1;
+        const std::int64_t hi = std::min<std::int64_t>(p_.clipRight, edge(r)) - 1;
         const std::int64_t r0 = std::max<std::int64_t>(p_.clipTop, top);
-        const std::int64_t r1 =
-            std::min<std::int64_t>(p_.clipBottom, static_cast<std::int64_t>(bottom + 0.5)) - 1;
+        const std::int64_t r1 = std::min<std::int64_t>(p_.clipBottom, edge(bottom)) - 1;
         if (lo > hi || r0 > r1)
             return true;
         // Texel centres: u and v half a texel in, stepping one texel a pixel.
