@@ -14,7 +14,9 @@ namespace talvenia::app {
 namespace apptest {
 
 struct ShellDevice {
-    // S_OK when the device exists.
+    // S_OK when the device exists with its system sounds loaded, as the
+    // wait screen's step leaves it: nothing a test changes afterwards (the
+    // data folder, the sound output) is read by the sounds' loading any more.
     HRESULT Create() {
         ResetSystemInf();
         ClearExitError();
@@ -23,7 +25,8 @@ struct ShellDevice {
         block.deviceType = 1;
         block.textureFormat = 21;
         block.textureFilter = 1;
-        return CreateDevice(steps, block, 22);
+        const HRESULT hr = CreateDevice(steps, block, 22);
+        return Failed(hr) ? hr : steps.FinishStaticSounds();
     }
     gpu::Runtime runtime{{gpu::MakeTestDisplay("Main")}};
     CDeviceSteps steps{&runtime, nullptr, nullptr};

@@ -107,7 +107,9 @@ TEST_F(SlgMainDisplaysTest, TheGaugeShowsTheStationedPartiesAndAClickOnTheirFanO
     menu->m_mouseMode = false;
     menu->m_selection = 1;
     Press(engine::GsUIF::kCmdDecide);
-    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kMenu) != nullptr; }, 10))
+    // A few frames on a quiet machine; more were seen once under a loaded
+    // sanitizer run.
+    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kMenu) != nullptr; }, 60))
         << "the camera goes to the party, whose menu opens";
     EXPECT_EQ(GetChildTask(slot::kGaugeChooser), nullptr);
     EXPECT_EQ(SlgPointedUnit(), parties[1]);
