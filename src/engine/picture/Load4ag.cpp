@@ -55,11 +55,17 @@ HRESULT DecodeIntoTexture(CGaf004Loader& loader, std::uint32_t entry, CSTexture*
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
+    const HRESULT hr = DecodeIntoPixels(loader, entry, masks, bits, pitch, cancel, cancelUser);
+    (void)texture->Unlock(0);  // locked above: cannot fail
+    return hr;
+}
+
+HRESULT DecodeIntoPixels(CGaf004Loader& loader, std::uint32_t entry, const SPixelFormatMasks& masks,
+                         void* bits, std::int32_t pitch, CancelFn cancel, void* cancelUser) {
     const SGaf4Target target = {
         sizeof(SGaf4Target), kPixelKindMasked, 0,    pitch,   masks.red, masks.green, masks.blue,
         masks.alpha,         masks.bytes,      bits, nullptr, {},        {}};
     const std::uint32_t gr = loader.Decode(entry, &target, 1, cancel, cancelUser);
-    (void)texture->Unlock(0);  // locked above: cannot fail
     return gr == kGrOk ? S_OK : ReportGr(gr, SRCLOC);
 }
 

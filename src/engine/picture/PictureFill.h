@@ -3,6 +3,7 @@
 // out, a lock of level 0, the decode and the unlock.
 #include <cstdint>
 
+#include "engine/graphics/PixelMasks.h"
 #include "engine/graphics/Texture.h"
 #include "lib/base/HResult.h"
 #include "lib/image/Gaf004Loader.h"
@@ -15,6 +16,10 @@ namespace talvenia::engine {
 HRESULT DecodeIntoTexture(CGaf004Loader& loader, std::uint32_t entry, CSTexture* texture,
                           const gpu::Rect* rect, const SPictureSize& picture, SPictureSize* size,
                           CancelFn cancel, void* cancelUser, HRESULT unknownFormat);
+// The decode alone, into pixels of the layout masks give (any memory,
+// any thread).
+HRESULT DecodeIntoPixels(CGaf004Loader& loader, std::uint32_t entry, const SPixelFormatMasks& masks,
+                         void* bits, std::int32_t pitch, CancelFn cancel, void* cancelUser);
 // Reports a library code ("cancel" for a cancellation) and translates it.
 HRESULT ReportGr(std::uint32_t gr, const CSourceLocation& where);
 

@@ -12,7 +12,6 @@
 #include "engine/picture/Load4ag.h"
 #include "engine/picture/PictureFill.h"
 #include "lib/image/Gaf004Loader.h"
-#include "lib/image/PixelTarget.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/random/Random15.h"
 #include "lib/report/Report.h"
@@ -68,21 +67,9 @@ HRESULT DecodeIntoMemory(CGaf004Loader& loader, os::FileHandle h, SDecodedWaitSc
     (void)GetFormatPixelMasks(kDecodedFormat, &masks);  // a known format
     out->size = {info.picture.width, info.picture.height};
     out->pixels.assign(std::size_t{info.picture.width} * info.picture.height * kDecodedBytes, 0);
-    const SGaf4Target target = {sizeof(SGaf4Target),
-                                kPixelKindMasked,
-                                0,
-                                static_cast<std::int32_t>(info.picture.width * kDecodedBytes),
-                                masks.red,
-                                masks.green,
-                                masks.blue,
-                                masks.alpha,
-                                masks.bytes,
-                                out->pixels.data(),
-                                nullptr,
-                                {},
-                                {}};
-    const std::uint32_t gr = loader.Decode(0, &target, 1, nullptr, nullptr);
-    return gr == kGrOk ? S_OK : ReportGr(gr, SRCLOC);
+    return DecodeIntoPixels(loader, 0, masks, out->pixels.data(),
+                            static_cast<std::int32_t>(info.picture.width * kDecodedBytes), nullptr,
+                            nullptr);
 }
 
 }  // namespace
