@@ -80,13 +80,46 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
     return AVERROR(EPERM);
 }
 
+bool OverSide(int v, std::uint32_t side) {
+    return v > 0 && static_cast<std::uint32_t>(v) > side;
+}
+
+// A movie whose picture the size check after the stream-info decoding is
+// sure to refuse, told from the header alone. Only where the header's size
+// is the one that check sees: an FFV1 stream carries no size of its own, so
+// its decoder keeps the container's (or 0, refused too, where the library
+// finds it too large) and the stream-info decoding hands it back unchanged; the one video stream is
+// the one chosen, when the container names every stream and codec in its header (no stream is added
+// or its codec probed from packets later). Elsewhere a header's size means nothing: an MPEG-4
+// stream whose header claims 65535 x 65535 plays at the size its pictures give. Refused here, a
+// damaged header of a few hundred bytes claiming a picture 65535 wide no longer makes and clears
+// that width's tables during the stream-info decoding (tens of milliseconds) to be refused with the
+// same result afterwards.
+bool HeaderSizeRefused(const AVFormatContext* f, std::uint32_t maxSize) {
+    if (std::strcmp(f->iformat->name, "matroska,webm") != 0 ||
+        (f->ctx_flags & AVFMTCTX_NOHEADER) != 0)
+        return false;
+    const AVCodecParameters* video = nullptr;
+    for (unsigned i = 0; i < f->nb_streams; ++i) {
+        const AVCodecParameters* p = f->streams[i]->codecpar;
+        if (p->codec_id == AV_CODEC_ID_NONE)
+            return false;
+        if (p->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        if (video != nullptr)
+            return false;  // the best of them is chosen by their packets
+        video = p;
+    }
+    return video != nullptr && video->codec_id == AV_CODEC_ID_FFV1 &&
+           (OverSide(video->width, maxSize) || OverSide(video->height, maxSize));
+}
+
 // A picture wider or taller than the side the codec's opaque points to is
 // refused before its buffer is made: a stream may grow midway, past the
 // size its open was checked against.
 int GetBoundedBuffer(AVCodecContext* c, AVFrame* frame, int flags) {
     const std::uint32_t side = *static_cast<const std::uint32_t*>(c->opaque);
-    const auto over = [side](int v) { return v > 0 && static_cast<std::uint32_t>(v) > side; };
-    if (over(c->width) || over(c->height))
+    if (OverSide(c->width, side) || OverSide(c->height, side))
         return AVERROR_INVALIDDATA;
     return avcodec_default_get_buffer2(c, frame, flags);
 }
@@ -298,6 +331,8 @@ os::Result FfmpegDecoder::OpenSource(std::unique_ptr<MovieSource> source, bool w
     c->format->max_analyze_duration = 5 * AV_TIME_BASE;
     if (avformat_open_input(&c->format, nullptr, nullptr, nullptr) < 0)
         return os::HR_INVALID_DATA;  // the context is freed by the call
+    if (HeaderSizeRefused(c->format, maxSize))
+        return os::HR_INVALID_DATA;  // as the size check below would
     if (avformat_find_stream_info(c->format, nullptr) < 0)
         return os::HR_INVALID_DATA;
     c->videoIndex = av_find_best_stream(c->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -2,6 +2,8 @@
 // the streams it takes, pictures by time, sound in step with them, seeking.
 #include "platform/movie/MovieDecoder.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -116,6 +118,94 @@ TEST_F(MovieDecoderTest, RefusesWhatItCannotPlay) {
             << c.path << " " << c.maxSize;
         EXPECT_EQ(d != nullptr, c.expected == os::S_OK);
     }
+}
+
+// The largest picture the player takes, on either side, for a codec whose
+// size is in its pictures and one whose size is only in the header: at the
+// limit it opens and plays, one more is refused.
+TEST_F(MovieDecoderTest, PicturesAtTheLargestSizePlayAndOneMoreIsRefused) {
+    const struct {
+        fixtures::MovieCodec codec;
+        int width, height;
+        std::uint32_t maxSize;
+        os::Result expected;
+    } cases[] = {
+        {fixtures::MovieCodec::Ffv1, 320, 240, 320, os::S_OK},
+        {fixtures::MovieCodec::Ffv1, 320, 240, 319, os::HR_INVALID_DATA},
+        {fixtures::MovieCodec::Ffv1, 240, 320, 320, os::S_OK},
+        {fixtures::MovieCodec::Ffv1, 240, 320, 319, os::HR_INVALID_DATA},
+        {fixtures::MovieCodec::Mpeg4, 320, 240, 320, os::S_OK},
+        {fixtures::MovieCodec::Mpeg4, 240, 320, 319, os::HR_INVALID_DATA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at most " << c.maxSize);
+        MovieSpec spec;
+        spec.codec = c.codec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.frames = 5;
+        const std::string path = Write("m.mkv", spec);
+        std::unique_ptr<Decoder> d;
+        ASSERT_EQ(Decoder::Open(path.c_str(), true, c.maxSize, &d), c.expected);
+        if (c.expected != os::S_OK)
+            continue;
+        EXPECT_EQ(d->Info().width, static_cast<std::uint32_t>(c.width));
+        EXPECT_EQ(d->Info().height, static_cast<std::uint32_t>(c.height));
+        d->Start();
+        ExpectEveryFrameAndClick(Drain(*d), 5);
+    }
+}
+
+// A movie of 320 x 256 whose header claims 65535 x 256 (the width element
+// patched). FFV1 takes its size from the header: the movie is refused, and
+// before its pictures are decoded at that width, which took longer than
+// opening the whole undamaged movie. MPEG-4 pictures carry their own size:
+// the header's is no reason to refuse, the movie plays at 320 x 256.
+TEST_F(MovieDecoderTest, AHeaderClaimingAWidePictureIsRefusedOnlyWhereThePicturesHaveItsSize) {
+    const auto write = [this](const char* name, fixtures::MovieCodec codec) {
+        MovieSpec spec;
+        spec.codec = codec;
+        spec.width = 320;
+        spec.height = 256;
+        spec.frames = 10;
+        const std::string good = Write(std::string("good-") + name, spec);
+        fixtures::Bytes bytes = fixtures::ReadFileBytes(good);
+        const std::uint8_t width320[] = {0xB0, 0x82, 0x01, 0x40};  // PixelWidth, 2 bytes
+        const auto at =
+            std::search(bytes.begin(), bytes.end(), std::begin(width320), std::end(width320));
+        EXPECT_NE(at, bytes.end());
+        if (at != bytes.end())
+            at[2] = at[3] = 0xFF;
+        const std::string bad = dir_.File(std::string("bad-") + name);
+        fixtures::WriteFileBytes(bad, bytes);
+        return std::pair{good, bad};
+    };
+    // The least time of a few opens, in microseconds.
+    const auto openUs = [](const std::string& path, os::Result expected) {
+        std::int64_t best = INT64_MAX;
+        for (int i = 0; i < 5; ++i) {
+            std::unique_ptr<Decoder> d;
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_EQ(Decoder::Open(path.c_str(), true, 4096, &d), expected);
+            const auto t1 = std::chrono::steady_clock::now();
+            best = std::min<std::int64_t>(
+                best, std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count());
+        }
+        return best;
+    };
+
+    const auto [ffv1Good, ffv1Bad] = write("ffv1.mkv", fixtures::MovieCodec::Ffv1);
+    const std::int64_t goodUs = openUs(ffv1Good, os::S_OK);
+    const std::int64_t badUs = openUs(ffv1Bad, os::HR_INVALID_DATA);
+    EXPECT_LT(badUs, goodUs);
+
+    const auto [mpeg4Good, mpeg4Bad] = write("mpeg4.mkv", fixtures::MovieCodec::Mpeg4);
+    std::unique_ptr<Decoder> d;
+    ASSERT_EQ(Decoder::Open(mpeg4Bad.c_str(), true, 4096, &d), os::S_OK);
+    EXPECT_EQ(d->Info().width, 320u);
+    EXPECT_EQ(d->Info().height, 256u);
+    d->Start();
+    ExpectEveryFrameAndClick(Drain(*d), 10);
 }
 
 // A playlist names other files for the library to open: a movie file is
