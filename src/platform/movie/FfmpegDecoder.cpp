@@ -241,6 +241,14 @@ private:
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     SwsContext* sws_ = nullptr;
+    // The decoding thread's resampler and what it was made for, kept from
+    // movie to movie (making one was a twentieth of a short movie's play
+    // under the fuzzer) but closed with each: it is set up again from the
+    // same settings by the next movie's first sound, as a new one would be,
+    // with nothing of the last movie's sound in it.
+    SwrContext* swr_ = nullptr;
+    int swrRate_ = 0, swrFormat_ = -1;
+    AVChannelLayout swrLayout_{};
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -273,16 +281,10 @@ struct FfmpegDecoder::Movie {
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     int videoIndex = -1, audioIndex = -1;
-    SwrContext* swr = nullptr;
-    // What swr was made for.
-    int swrRate = 0, swrFormat = -1;
-    AVChannelLayout swrLayout{};
     std::int64_t videoStartUs = 0, audioStartUs = 0;
     std::uint32_t maxSide = 0;  // the video codec's bound (GetBoundedBuffer)
 
     ~Movie() {
-        swr_free(&swr);
-        av_channel_layout_uninit(&swrLayout);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         avformat_close_input(&format);
@@ -407,6 +409,8 @@ FfmpegDecoder::~FfmpegDecoder() {
     movie_.reset();
     pictures_.clear();
     sws_freeContext(sws_);
+    swr_free(&swr_);
+    av_channel_layout_uninit(&swrLayout_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
 }
@@ -414,6 +418,8 @@ FfmpegDecoder::~FfmpegDecoder() {
 void FfmpegDecoder::Close() {
     Pause();
     movie_.reset();
+    if (swr_ != nullptr)
+        swr_close(swr_);  // made again, with the same settings, by the next sound
     info_ = MovieInfo{};
     if (converted_.capacity() > kKeptSamples)
         converted_ = {};
@@ -559,24 +565,28 @@ void FfmpegDecoder::ReceiveAudio() {
             av_frame_unref(f);
             continue;
         }
-        if (c.swr == nullptr || c.swrRate != f->sample_rate || c.swrFormat != f->format ||
-            av_channel_layout_compare(&c.swrLayout, &f->ch_layout) != 0) {
-            swr_free(&c.swr);
-            if (swr_alloc_set_opts2(&c.swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &f->ch_layout,
+        if (swr_ == nullptr || swrRate_ != f->sample_rate || swrFormat_ != f->format ||
+            av_channel_layout_compare(&swrLayout_, &f->ch_layout) != 0) {
+            swr_free(&swr_);
+            if (swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &f->ch_layout,
                                     static_cast<AVSampleFormat>(f->format), f->sample_rate, 0,
                                     nullptr) < 0 ||
-                swr_init(c.swr) < 0) {
-                swr_free(&c.swr);
+                swr_init(swr_) < 0) {
+                swr_free(&swr_);
                 av_frame_unref(f);
                 continue;
             }
-            c.swrRate = f->sample_rate;
-            c.swrFormat = f->format;
-            av_channel_layout_uninit(&c.swrLayout);
+            swrRate_ = f->sample_rate;
+            swrFormat_ = f->format;
+            av_channel_layout_uninit(&swrLayout_);
             // Fails only out of memory; the resampler set-up checks the layout.
-            (void)av_channel_layout_copy(&c.swrLayout, &f->ch_layout);
+            (void)av_channel_layout_copy(&swrLayout_, &f->ch_layout);
+        } else if (swr_is_initialized(swr_) == 0 && swr_init(swr_) < 0) {
+            swr_free(&swr_);
+            av_frame_unref(f);
+            continue;
         }
-        const int room = swr_get_out_samples(c.swr, f->nb_samples);
+        const int room = swr_get_out_samples(swr_, f->nb_samples);
         if (room <= 0) {
             av_frame_unref(f);
             continue;
@@ -585,7 +595,7 @@ void FfmpegDecoder::ReceiveAudio() {
             converted_.resize(static_cast<std::size_t>(room) * 2);
         std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(converted_.data())};
         const int made =
-            swr_convert(c.swr, outPlanes, room, const_cast<const std::uint8_t**>(f->extended_data),
+            swr_convert(swr_, outPlanes, room, const_cast<const std::uint8_t**>(f->extended_data),
                         f->nb_samples);
         const std::int64_t ts = f->best_effort_timestamp;
         const AVRational base = c.format->streams[c.audioIndex]->time_base;

@@ -384,6 +384,37 @@ TEST_F(MovieDecoderTest, AMovieReopenedOnAClosedDecoderPlaysOnlyItself) {
     }
 }
 
+// The resampler is kept from movie to movie: a movie whose sound is
+// resampled plays after one resampled the same way exactly as it plays on a
+// new decoder, nothing of the first movie's sound carried into it.
+TEST_F(MovieDecoderTest, SoundResampledAfterAnotherMovieIsAsOnANewDecoder) {
+    MovieSpec first;
+    first.audioRate = 48000;
+    first.frames = 30;
+    MovieSpec second = first;
+    second.codec = fixtures::MovieCodec::Ffv1;
+    second.frames = 12;
+    const std::string firstPath = Write("first.mkv", first);
+    const std::string secondPath = Write("second.mkv", second);
+
+    std::unique_ptr<Decoder> fresh;
+    ASSERT_EQ(Decoder::Open(secondPath.c_str(), true, 4096, &fresh), os::S_OK);
+    fresh->Start();
+    const Drained expected = Drain(*fresh);
+    ASSERT_FALSE(expected.sound.empty());
+
+    std::unique_ptr<Decoder> d;
+    ASSERT_EQ(Decoder::Open(firstPath.c_str(), true, 4096, &d), os::S_OK);
+    d->Start();
+    ASSERT_TRUE(d->WaitReady(2000));  // the first movie's sound is being resampled
+    ASSERT_EQ(d->Reopen(secondPath.c_str(), true, 4096), os::S_OK);
+    d->Start();
+    const Drained got = Drain(*d);
+    EXPECT_EQ(got.frames, expected.frames);
+    EXPECT_TRUE(got.sound == expected.sound)
+        << got.sound.size() << " samples against " << expected.sound.size();
+}
+
 // The decoding thread ends with its decoder whatever it is doing: decoding
 // a movie whose queues are not full yet, waiting while they are, or
 // waiting for a next movie after Close.
