@@ -691,13 +691,24 @@ private:
     // through by the stage, opaque texels copied by normal blending into a
     // 32-bit target) takes shortcuts with the same results.
     void EmitPerspective(const Setup& s, std::int64_t row, std::int64_t lo, std::int64_t hi) const {
+        const Surface* tex = p_.texture;
+        const bool copyOpaque = IsTargetFormat(p_.target.format) &&
+                                BytesPerPixel(p_.target.format) == 4 && !p_.alphaTest &&
+                                (!p_.blend || detail::IsNormalBlend(p_));
+        const int y = static_cast<int>(row);
+        auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
+        const std::uint32_t outAlpha = p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        // One colour needs none of the planes.
+        if (shortcuts_ && !tex && s.flatColour) {
+            FlatColourRun(s, y, out, lo, hi, copyOpaque, outAlpha);
+            return;
+        }
         const double fx = static_cast<double>(lo), fy = static_cast<double>(row);
         double q = s.pq.At(fx, fy, s.x0, s.y0);
         double u = s.pu.At(fx, fy, s.x0, s.y0), v = s.pv.At(fx, fy, s.x0, s.y0);
         double c[4];
         for (int ch = 0; ch < 4; ++ch)
             c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
-        const Surface* tex = p_.texture;
         const bool tex32 =
             tex && (tex->format == kFormatA8R8G8B8 || tex->format == kFormatX8R8G8B8);
         const std::uint32_t texAlpha = tex32 && tex->format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
@@ -705,12 +716,6 @@ private:
         for (int ch = 0; ch < 4; ++ch)
             white &= s.colour[ch] == 255 * 65536;
         const bool passTexel = tex32 && white && detail::StagePassesTexel(p_);
-        const bool copyOpaque = IsTargetFormat(p_.target.format) &&
-                                BytesPerPixel(p_.target.format) == 4 && !p_.alphaTest &&
-                                (!p_.blend || detail::IsNormalBlend(p_));
-        const int y = static_cast<int>(row);
-        auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
-        const std::uint32_t outAlpha = p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
         const bool target32 =
             p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8;
         if (passTexel && target32 && (!p_.blend || detail::IsNormalBlend(p_))) {
@@ -739,10 +744,6 @@ private:
         Span one;
         one.y = y;
         one.count = 1;
-        if (shortcuts_ && !tex && s.flatColour) {
-            FlatColourRun(s, y, out, lo, hi, copyOpaque, outAlpha);
-            return;
-        }
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
             const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
@@ -1037,6 +1038,19 @@ void Project(Vertex* v, const Viewport& vp) {
     v->y = Coord(static_cast<float>(vp.y + (1.0 - v->y * v->rhw) * 0.5 * vp.height));
 }
 
+// Whether no plane of ClipPolygon cuts the triangle (every corner at a
+// distance of 0 or more from each), so that it keeps its three corners.
+bool InsideEveryPlane(const Vertex (&v)[3], double guard) {
+    for (const detail::ClipPlane plane :
+         {detail::ClipPlane::Near, detail::ClipPlane::Far, detail::ClipPlane::Eye,
+          detail::ClipPlane::Left, detail::ClipPlane::Right, detail::ClipPlane::Top,
+          detail::ClipPlane::Bottom})
+        for (const Vertex& corner : v)
+            if (!(detail::ClipDistance(corner, plane, guard) >= 0))
+                return false;
+    return true;
+}
+
 Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, std::uint32_t count,
             const void* vertices, std::uint32_t stride, std::uint32_t fvf,
             const std::uint16_t* indices, std::uint32_t minIndex, std::uint64_t indexLimit) {
@@ -1105,9 +1119,17 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
         const double guard = kMaxCoord / 2 /
                              std::max({1.0, static_cast<double>(state.viewport.width),
                                        static_cast<double>(state.viewport.height)});
+        Vertex poly[detail::kMaxClipped];
         for (std::uint64_t t = 0; t < count; ++t) {
-            Vertex poly[detail::kMaxClipped];
             triangle(t, a);
+            // A triangle inside every plane comes out of the cuts as it
+            // went in: the map's ground, ribbons and markers.
+            if (fast && InsideEveryPlane(a, guard)) {
+                for (Vertex& v : a)
+                    Project(&v, state.viewport);
+                drawer.Draw(a[0], a[1], a[2]);
+                continue;
+            }
             std::copy(a, a + 3, poly);
             const int n = detail::ClipPolygon(poly, 3, guard, Between);
             for (int i = 0; i < n; ++i)
