@@ -272,6 +272,10 @@ public:
         Setup s;
         if (!Prepare(a, b, c, &s))
             return;
+        if (shortcuts_ && s.perspective && !p_.texture && s.flatColour) {
+            FlatColourRows(s);
+            return;
+        }
         for (std::int64_t row = s.rowFirst; row <= s.rowLast; ++row) {
             std::int64_t lo, hi;
             if (RowSpan(s, row, &lo, &hi))
@@ -691,24 +695,13 @@ private:
     // through by the stage, opaque texels copied by normal blending into a
     // 32-bit target) takes shortcuts with the same results.
     void EmitPerspective(const Setup& s, std::int64_t row, std::int64_t lo, std::int64_t hi) const {
-        const Surface* tex = p_.texture;
-        const bool copyOpaque = IsTargetFormat(p_.target.format) &&
-                                BytesPerPixel(p_.target.format) == 4 && !p_.alphaTest &&
-                                (!p_.blend || detail::IsNormalBlend(p_));
-        const int y = static_cast<int>(row);
-        auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
-        const std::uint32_t outAlpha = p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
-        // One colour needs none of the planes.
-        if (shortcuts_ && !tex && s.flatColour) {
-            FlatColourRun(s, y, out, lo, hi, copyOpaque, outAlpha);
-            return;
-        }
         const double fx = static_cast<double>(lo), fy = static_cast<double>(row);
         double q = s.pq.At(fx, fy, s.x0, s.y0);
         double u = s.pu.At(fx, fy, s.x0, s.y0), v = s.pv.At(fx, fy, s.x0, s.y0);
         double c[4];
         for (int ch = 0; ch < 4; ++ch)
             c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
+        const Surface* tex = p_.texture;
         const bool tex32 =
             tex && (tex->format == kFormatA8R8G8B8 || tex->format == kFormatX8R8G8B8);
         const std::uint32_t texAlpha = tex32 && tex->format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
@@ -716,6 +709,10 @@ private:
         for (int ch = 0; ch < 4; ++ch)
             white &= s.colour[ch] == 255 * 65536;
         const bool passTexel = tex32 && white && detail::StagePassesTexel(p_);
+        const bool copyOpaque = CopiesOpaque();
+        const int y = static_cast<int>(row);
+        auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
+        const std::uint32_t outAlpha = OutAlpha();
         const bool target32 =
             p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8;
         if (passTexel && target32 && (!p_.blend || detail::IsNormalBlend(p_))) {
@@ -777,25 +774,46 @@ private:
         }
     }
 
-    // An untextured run in one colour: every pixel's fragment is the same,
-    // so none needs its q, and an unblended or opaque one is a fill.
-    void FlatColourRun(const Setup& s, int y, std::uint32_t* out, std::int64_t lo, std::int64_t hi,
-                       bool copyOpaque, std::uint32_t outAlpha) const {
+    // Opaque fragments into a 32-bit target, untested, unblended or blended
+    // normally, are copied.
+    bool CopiesOpaque() const {
+        return IsTargetFormat(p_.target.format) && BytesPerPixel(p_.target.format) == 4 &&
+               !p_.alphaTest && (!p_.blend || detail::IsNormalBlend(p_));
+    }
+    std::uint32_t OutAlpha() const {
+        return p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+    }
+
+    // An untextured perspective triangle in one colour (the map's ground,
+    // wall and markers): every pixel's fragment is the same, so none needs
+    // its q, the fragment is worked out once, and an unblended or opaque
+    // one fills its rows.
+    void FlatColourRows(Setup& s) const {
         Span one;
         for (int ch = 0; ch < 4; ++ch)
             one.c[ch] = s.colour[ch];
         const std::uint32_t src = detail::RunStage(p_, 0, detail::DiffuseAt(one, 0));
-        const bool opaque = copyOpaque && src >> 24 == 255;
+        const bool opaque = CopiesOpaque() && src >> 24 == 255;
         if (!opaque && !detail::AlphaPasses(p_, src >> 24))
             return;
-        if (opaque || (!p_.blend && BytesPerPixel(p_.target.format) == 4)) {
-            std::fill(out + lo, out + hi + 1, src | outAlpha);
-            return;
-        }
-        for (std::int64_t x = lo; x <= hi; ++x) {
-            const int px = static_cast<int>(x);
-            detail::Store(p_.target, px, y,
-                          p_.blend ? detail::Blend(p_, src, detail::Load(p_.target, px, y)) : src);
+        const bool fill = opaque || (!p_.blend && BytesPerPixel(p_.target.format) == 4);
+        const std::uint32_t value = src | OutAlpha();
+        for (std::int64_t row = s.rowFirst; row <= s.rowLast; ++row) {
+            std::int64_t lo, hi;
+            if (!RowSpan(s, row, &lo, &hi))
+                continue;
+            const int y = static_cast<int>(row);
+            if (fill) {
+                auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
+                std::fill(out + lo, out + hi + 1, value);
+                continue;
+            }
+            for (std::int64_t x = lo; x <= hi; ++x) {
+                const int px = static_cast<int>(x);
+                detail::Store(
+                    p_.target, px, y,
+                    p_.blend ? detail::Blend(p_, src, detail::Load(p_.target, px, y)) : src);
+            }
         }
     }
 
