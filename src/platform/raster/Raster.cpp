@@ -780,9 +780,7 @@ private:
         return IsTargetFormat(p_.target.format) && BytesPerPixel(p_.target.format) == 4 &&
                !p_.alphaTest && (!p_.blend || detail::IsNormalBlend(p_));
     }
-    std::uint32_t OutAlpha() const {
-        return p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
-    }
+    std::uint32_t OutAlpha() const { return p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0; }
 
     // An untextured perspective triangle in one colour (the map's ground,
     // wall and markers): every pixel's fragment is the same, so none needs
