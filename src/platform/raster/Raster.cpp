@@ -272,6 +272,10 @@ public:
         Setup s;
         if (!Prepare(a, b, c, &s))
             return;
+        if (shortcuts_ && s.perspective && !p_.texture && s.flatColour) {
+            FlatColourRows(s);
+            return;
+        }
         for (std::int64_t row = s.rowFirst; row <= s.rowLast; ++row) {
             std::int64_t lo, hi;
             if (RowSpan(s, row, &lo, &hi))
@@ -705,12 +709,10 @@ private:
         for (int ch = 0; ch < 4; ++ch)
             white &= s.colour[ch] == 255 * 65536;
         const bool passTexel = tex32 && white && detail::StagePassesTexel(p_);
-        const bool copyOpaque = IsTargetFormat(p_.target.format) &&
-                                BytesPerPixel(p_.target.format) == 4 && !p_.alphaTest &&
-                                (!p_.blend || detail::IsNormalBlend(p_));
+        const bool copyOpaque = CopiesOpaque();
         const int y = static_cast<int>(row);
         auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
-        const std::uint32_t outAlpha = p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        const std::uint32_t outAlpha = OutAlpha();
         const bool target32 =
             p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8;
         if (passTexel && target32 && (!p_.blend || detail::IsNormalBlend(p_))) {
@@ -739,10 +741,6 @@ private:
         Span one;
         one.y = y;
         one.count = 1;
-        if (shortcuts_ && !tex && s.flatColour) {
-            FlatColourRun(s, y, out, lo, hi, copyOpaque, outAlpha);
-            return;
-        }
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
             const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
@@ -776,25 +774,44 @@ private:
         }
     }
 
-    // An untextured run in one colour: every pixel's fragment is the same,
-    // so none needs its q, and an unblended or opaque one is a fill.
-    void FlatColourRun(const Setup& s, int y, std::uint32_t* out, std::int64_t lo, std::int64_t hi,
-                       bool copyOpaque, std::uint32_t outAlpha) const {
+    // Opaque fragments into a 32-bit target, untested, unblended or blended
+    // normally, are copied.
+    bool CopiesOpaque() const {
+        return IsTargetFormat(p_.target.format) && BytesPerPixel(p_.target.format) == 4 &&
+               !p_.alphaTest && (!p_.blend || detail::IsNormalBlend(p_));
+    }
+    std::uint32_t OutAlpha() const { return p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0; }
+
+    // An untextured perspective triangle in one colour (the map's ground,
+    // wall and markers): every pixel's fragment is the same, so none needs
+    // its q, the fragment is worked out once, and an unblended or opaque
+    // one fills its rows.
+    void FlatColourRows(Setup& s) const {
         Span one;
         for (int ch = 0; ch < 4; ++ch)
             one.c[ch] = s.colour[ch];
         const std::uint32_t src = detail::RunStage(p_, 0, detail::DiffuseAt(one, 0));
-        const bool opaque = copyOpaque && src >> 24 == 255;
+        const bool opaque = CopiesOpaque() && src >> 24 == 255;
         if (!opaque && !detail::AlphaPasses(p_, src >> 24))
             return;
-        if (opaque || (!p_.blend && BytesPerPixel(p_.target.format) == 4)) {
-            std::fill(out + lo, out + hi + 1, src | outAlpha);
-            return;
-        }
-        for (std::int64_t x = lo; x <= hi; ++x) {
-            const int px = static_cast<int>(x);
-            detail::Store(p_.target, px, y,
-                          p_.blend ? detail::Blend(p_, src, detail::Load(p_.target, px, y)) : src);
+        const bool fill = opaque || (!p_.blend && BytesPerPixel(p_.target.format) == 4);
+        const std::uint32_t value = src | OutAlpha();
+        for (std::int64_t row = s.rowFirst; row <= s.rowLast; ++row) {
+            std::int64_t lo, hi;
+            if (!RowSpan(s, row, &lo, &hi))
+                continue;
+            const int y = static_cast<int>(row);
+            if (fill) {
+                auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
+                std::fill(out + lo, out + hi + 1, value);
+                continue;
+            }
+            for (std::int64_t x = lo; x <= hi; ++x) {
+                const int px = static_cast<int>(x);
+                detail::Store(
+                    p_.target, px, y,
+                    p_.blend ? detail::Blend(p_, src, detail::Load(p_.target, px, y)) : src);
+            }
         }
     }
 
@@ -1037,6 +1054,19 @@ void Project(Vertex* v, const Viewport& vp) {
     v->y = Coord(static_cast<float>(vp.y + (1.0 - v->y * v->rhw) * 0.5 * vp.height));
 }
 
+// Whether no plane of ClipPolygon cuts the triangle (every corner at a
+// distance of 0 or more from each), so that it keeps its three corners.
+bool InsideEveryPlane(const Vertex (&v)[3], double guard) {
+    for (const detail::ClipPlane plane :
+         {detail::ClipPlane::Near, detail::ClipPlane::Far, detail::ClipPlane::Eye,
+          detail::ClipPlane::Left, detail::ClipPlane::Right, detail::ClipPlane::Top,
+          detail::ClipPlane::Bottom})
+        for (const Vertex& corner : v)
+            if (!(detail::ClipDistance(corner, plane, guard) >= 0))
+                return false;
+    return true;
+}
+
 Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, std::uint32_t count,
             const void* vertices, std::uint32_t stride, std::uint32_t fvf,
             const std::uint16_t* indices, std::uint32_t minIndex, std::uint64_t indexLimit) {
@@ -1105,9 +1135,17 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
         const double guard = kMaxCoord / 2 /
                              std::max({1.0, static_cast<double>(state.viewport.width),
                                        static_cast<double>(state.viewport.height)});
+        Vertex poly[detail::kMaxClipped];
         for (std::uint64_t t = 0; t < count; ++t) {
-            Vertex poly[detail::kMaxClipped];
             triangle(t, a);
+            // A triangle inside every plane comes out of the cuts as it
+            // went in: the map's ground, ribbons and markers.
+            if (fast && InsideEveryPlane(a, guard)) {
+                for (Vertex& v : a)
+                    Project(&v, state.viewport);
+                drawer.Draw(a[0], a[1], a[2]);
+                continue;
+            }
             std::copy(a, a + 3, poly);
             const int n = detail::ClipPolygon(poly, 3, guard, Between);
             for (int i = 0; i < n; ++i)

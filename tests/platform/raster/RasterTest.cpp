@@ -846,6 +846,11 @@ TEST(Raster, PerspectiveShortcutsMatchTheGeneralPath) {
         {"through the near plane",
          {{-1, -1, 0.2f, 0, 0, 0}, {1, -1, 3, 0, 1, 0.3f}, {0, 1, 3, 0, 0.5f, 1}},
          base.viewport},
+        // x / w far beyond the guard band (2^19 / 48): cut at its side
+        // plane, or the corner held at 2^20 pixels would bend its edges.
+        {"through the guard band",
+         {{-1, -1, 2, 0, 0, 0}, {1e6f, 0.5f, 2, 0, 1, 0.3f}, {0, 1, 3, 0, 0.5f, 1}},
+         base.viewport},
     };
     Canvas tex32 = RandomTexture(32, 31);
     Canvas tex24 = RandomTexture(24, 32, kFormatX8R8G8B8);
