@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -81,6 +82,26 @@ void Fail(benchmark::State& state, const char* why) {
     g_turnFailed = true;
 }
 
+// The frames' CPU times by frame number: the ten worst, or all of them
+// with SLG_TURN_FRAMES set.
+void PrintFrames(const std::vector<double>& spent) {
+    std::vector<int> order(spent.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<int>(k);
+    if (std::getenv("SLG_TURN_FRAMES") == nullptr) {
+        const std::size_t shown = std::min<std::size_t>(10, order.size());
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
+                          order.end(), [&](int a, int b) {
+                              return spent[static_cast<std::size_t>(a)] >
+                                     spent[static_cast<std::size_t>(b)];
+                          });
+        order.resize(shown);
+    }
+    for (const int k : order)
+        std::fprintf(stderr, "frame %d: %.2f ms\n", kCommandFrame + k,
+                     spent[static_cast<std::size_t>(k)]);
+}
+
 void SlgTurn_Project(benchmark::State& state) {
     Program& p = TheProgram();
     static bool played = false;
@@ -91,14 +112,19 @@ void SlgTurn_Project(benchmark::State& state) {
     played = true;
     // The clock runs again: the turn needs its time.
     p.shell->frozen = false;
-    double total = 0, worst = 0;
+    std::vector<double> spent;
+    spent.reserve(kTurnFrames);
     for (auto _ : state) {
         const double before = ThreadCpuMs();
         if (!p.Frame())
             Fail(state, "the program ended");
-        const double spent = ThreadCpuMs() - before;
-        total += spent;
-        worst = std::max(worst, spent);
+        spent.push_back(ThreadCpuMs() - before);
+    }
+    PrintFrames(spent);
+    double total = 0, worst = 0;
+    for (const double ms : spent) {
+        total += ms;
+        worst = std::max(worst, ms);
     }
     if (!fs::exists(RetrySave(p)))
         Fail(state, "the turn's event wrote no retry save");

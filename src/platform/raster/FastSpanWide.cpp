@@ -1,6 +1,7 @@
 // The eight-pixel form of the four-pixel loops of FastSpan.cpp for fills,
 // point-sampled rows along a texture row (one texel a pixel, or stretched
-// or shrunk inside the row) and bilinear rows along a texture row; the same
+// or shrunk inside the row), bilinear rows along a texture row and bilinear
+// rows across texture rows (turned quads); the same
 // arithmetic in 256-bit registers (every step works within 128-bit halves,
 // so pixel order is kept).
 //
@@ -138,6 +139,46 @@ inline __m256i TapWeights(std::uint32_t fa, std::uint32_t fb) {
     return _mm256_set_epi16(b, b, b, b, ib, ib, ib, ib, a, a, a, a, ia, ia, ia, ia);
 }
 
+// Four bilinear samples, lanes in pixel order, from each pixel's top-left
+// tap (its right tap beside it, the lower two a pitch down), the horizontal
+// weights of pixels 0, 2 (wLo) and 1, 3 (wHi) as TapWeights lays them out,
+// and the vertical ones in pixel order (lanes of pixels 0, 1 | 2, 3).
+[[gnu::always_inline]] inline __m128i FourBilinear(const std::uint8_t* const (&at)[4],
+                                                   std::ptrdiff_t pitch, __m256i orMask,
+                                                   __m256i wLo, __m256i wHi, __m256i inv,
+                                                   __m256i w) {
+    const __m256i k128 = _mm256_set1_epi16(128), zero = _mm256_setzero_si256();
+    auto load = [](const std::uint8_t* from) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    };
+    __m256i lerped[2];
+    for (int r = 0; r < 2; ++r) {
+        const std::ptrdiff_t down = r * pitch;
+        const __m256i t = _mm256_or_si256(
+            _mm256_set_m128i(_mm_unpacklo_epi64(load(at[2] + down), load(at[3] + down)),
+                             _mm_unpacklo_epi64(load(at[0] + down), load(at[1] + down))),
+            orMask);
+        const __m256i pa = _mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wLo);
+        const __m256i pb = _mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wHi);
+        const __m256i sum =
+            _mm256_add_epi16(_mm256_unpacklo_epi64(pa, pb), _mm256_unpackhi_epi64(pa, pb));
+        lerped[r] = _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
+    }
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_mullo_epi16(lerped[0], inv), _mm256_mullo_epi16(lerped[1], w));
+    const __m256i out = _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
+    const __m256i packed = _mm256_packus_epi16(out, out);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+}
+
+// Bilinear samples of pixels [i, i + n) through the addressing.
+inline __m256i AddressedTexels(const Pipeline& p, const Span& s, int i, int n) {
+    alignas(32) std::uint32_t t[8] = {};
+    for (int k = 0; k < n; ++k)
+        t[k] = SampleLinear(p, s.u + (i + k) * s.du, s.v + (i + k) * s.dv);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
+}
+
 // Bilinear texels along one texture row pair (v constant over the span).
 struct RowPairTexels {
     const Pipeline* p;
@@ -156,39 +197,86 @@ struct RowPairTexels {
             x[k] = (pu >> 16) * 4;
             f[k] = static_cast<std::uint32_t>((pu >> 8) & 255);
         }
-        const __m256i k128 = _mm256_set1_epi16(128), zero = _mm256_setzero_si256();
-        const __m256i wLo = TapWeights(f[0], f[2]), wHi = TapWeights(f[1], f[3]);
-        auto load = [](const std::uint8_t* at) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-        };
-        const std::uint8_t* rows[2] = {row0, row0 + pitch};
-        __m256i lerped[2];
-        for (int r = 0; r < 2; ++r) {
-            const std::uint8_t* base = rows[r];
-            const __m256i t = _mm256_or_si256(
-                _mm256_set_m128i(_mm_unpacklo_epi64(load(base + x[2]), load(base + x[3])),
-                                 _mm_unpacklo_epi64(load(base + x[0]), load(base + x[1]))),
-                orMask);
-            const __m256i pa = _mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wLo);
-            const __m256i pb = _mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wHi);
-            const __m256i sum =
-                _mm256_add_epi16(_mm256_unpacklo_epi64(pa, pb), _mm256_unpackhi_epi64(pa, pb));
-            lerped[r] = _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
-        }
-        const __m256i sum =
-            _mm256_add_epi16(_mm256_mullo_epi16(lerped[0], inv), _mm256_mullo_epi16(lerped[1], w));
-        const __m256i out = _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
-        const __m256i packed = _mm256_packus_epi16(out, out);
-        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+        const std::uint8_t* const at[4] = {row0 + x[0], row0 + x[1], row0 + x[2], row0 + x[3]};
+        return FourBilinear(at, pitch, orMask, TapWeights(f[0], f[2]), TapWeights(f[1], f[3]), inv,
+                            w);
     }
 
     __m256i operator()(int i, int n) const {
         if (n == 8 && i >= first && i + 7 <= last)
             return _mm256_set_m128i(Four(i + 4), Four(i));
-        alignas(32) std::uint32_t t[8] = {};
-        for (int k = 0; k < n; ++k)
-            t[k] = SampleLinear(*p, s->u + (i + k) * s->du, s->v + (i + k) * s->dv);
-        return _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
+        return AddressedTexels(*p, *s, i, n);
+    }
+};
+
+// Bytes lo0, lo1 of each 128-bit half's first four 16-bit lanes and of
+// its next four (hi0, hi1 in the upper half), widened into those lanes.
+inline __m256i Spread(__m256i f, char lo0, char lo1, char hi0, char hi1) {
+    return _mm256_shuffle_epi8(f, _mm256_setr_epi8(lo0, -1, lo0, -1, lo0, -1, lo0, -1, lo1, -1, lo1,
+                                                   -1, lo1, -1, lo1, -1, hi0, -1, hi0, -1, hi0, -1,
+                                                   hi0, -1, hi1, -1, hi1, -1, hi1, -1, hi1, -1));
+}
+
+// A pixel's f in its eight lanes made 256 - f in the first four.
+inline __m256i HorizontalWeights(__m256i f) {
+    const __m256i flip = _mm256_setr_epi16(-1, -1, -1, -1, 0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0);
+    const __m256i add =
+        _mm256_setr_epi16(257, 257, 257, 257, 0, 0, 0, 0, 257, 257, 257, 257, 0, 0, 0, 0);
+    return _mm256_add_epi16(_mm256_xor_si256(f, flip), add);
+}
+
+// Bilinear texels along a line across texture rows (a turned quad, the
+// zoom blur's copies): each pixel its own taps and both weights, the
+// arithmetic of RowPairTexels with the vertical weight per pixel.
+struct TurnedTexels {
+    const Pipeline* p;
+    const Span* s;
+    const std::uint8_t* bits;
+    std::int32_t pitch;
+    int first, last;  // pixels whose taps lie inside the texture
+    __m256i orMask;
+
+    // Four samples, lanes in pixel order, from their taps' top-left texels
+    // and their weights (in 32-bit lanes).
+    [[gnu::always_inline]] __m128i Four(const std::uint8_t* const (&at)[4], __m128i fx,
+                                        __m128i fy) const {
+        // Each weight byte spread over 16-bit lanes by a byte shuffle.
+        const __m256i fxs = _mm256_broadcastsi128_si256(fx);
+        const __m256i fys = _mm256_broadcastsi128_si256(fy);
+        const __m256i wLo = HorizontalWeights(Spread(fxs, 0, 0, 8, 8));
+        const __m256i wHi = HorizontalWeights(Spread(fxs, 4, 4, 12, 12));
+        const __m256i w = Spread(fys, 0, 4, 8, 12);
+        const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+        return FourBilinear(at, pitch, orMask, wLo, wHi, inv, w);
+    }
+
+    [[gnu::always_inline]] __m256i operator()(int i, int n) const {
+        if (n != 8 || i < first || i + 7 > last)
+            return AddressedTexels(*p, *s, i, n);
+        // Inside the texture every position is below 2^31: 32-bit lanes
+        // hold them, stepped modulo 2^32 to the same values.
+        const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        auto along = [&](std::int64_t start, std::int64_t step) {
+            return _mm256_add_epi32(
+                _mm256_set1_epi32(static_cast<int>(start + i * step - 32768)),
+                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(step)), steps));
+        };
+        const __m256i pu = along(s->u, s->du), pv = along(s->v, s->dv);
+        const __m256i bytes = _mm256_set1_epi32(255);
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), bytes);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), bytes);
+        alignas(32) std::int32_t offset[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
+                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pv, 16),
+                                                               _mm256_set1_epi32(pitch)),
+                                            _mm256_slli_epi32(_mm256_srli_epi32(pu, 16), 2)));
+        const std::uint8_t* const low[4] = {bits + offset[0], bits + offset[1], bits + offset[2],
+                                            bits + offset[3]};
+        const std::uint8_t* const high[4] = {bits + offset[4], bits + offset[5], bits + offset[6],
+                                             bits + offset[7]};
+        return _mm256_set_m128i(
+            Four(high, _mm256_extracti128_si256(fx, 1), _mm256_extracti128_si256(fy, 1)),
+            Four(low, _mm256_castsi256_si128(fx), _mm256_castsi256_si128(fy)));
     }
 };
 
@@ -344,8 +432,25 @@ bool Run(const Pipeline& p, const Span& s) {
     const Surface& t = *p.texture;
     const __m256i orMask = _mm256_set1_epi32(t.format == kFormatX8R8G8B8 ? -0x1000000 : 0);
     if (s.linear) {
-        if (s.dv != 0)
-            return false;
+        if (s.dv != 0) {
+            // The lanes hold positions and byte offsets in 32 bits.
+            const bool small = t.width < 32768 && t.height < 32768 && t.pitch > 0 &&
+                               static_cast<std::int64_t>(t.height) * t.pitch < (1ll << 31);
+            int first = small ? 0 : s.count, last = s.count - 1;
+            while (first < s.count && !TapsInside(t, s, first))
+                ++first;
+            while (last > first && !TapsInside(t, s, last))
+                --last;
+            const TurnedTexels texels{&p,
+                                      &s,
+                                      static_cast<const std::uint8_t*>(t.bits),
+                                      t.pitch,
+                                      first < s.count ? first : s.count,
+                                      first < s.count ? last : -1,
+                                      orMask};
+            Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
+            return true;
+        }
         // A run like the last one (the rows of a scaled quad) samples
         // filtered rows, each filtered once for the draw.
         if (LinearRows* c = RepeatedRun(p, s)) {

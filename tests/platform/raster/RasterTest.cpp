@@ -768,6 +768,61 @@ TEST(Raster, RectangleRowsMatchTheGeneralPath) {
                 }
 }
 
+// Turned and scaled bilinear quads, as the battle lead-in's zoom blur draws
+// the map's picture: the eight-pixel loop samples across texture rows, each
+// pixel with its own taps and weights, and must give the general loop's
+// pixels inside the texture, across its edges under either addressing, and
+// under normal and additive blending.
+TEST(Raster, TurnedBilinearQuadsMatchTheGeneralPath) {
+    const Canvas tex = RandomTexture(64, 5);
+    struct Case {
+        const char* name;
+        float degrees, scale;
+        float u0, u1;  // the texture's run along each side
+    };
+    const Case cases[] = {
+        {"the blur's turn, magnified", 25, 2.5f, 0, 1},
+        {"a slight turn at about a texel a pixel", 3, 1.0f, 0, 1},
+        {"turned back and shrunk", -40, 0.6f, 0, 1},
+        {"upside down", 180, 1.7f, 0, 1},
+        {"a quarter turn", 90, 3.0f, 0, 1},
+        {"over the texture's edges", 12, 2.0f, -0.3f, 1.4f},
+    };
+    const std::uint32_t blends[][2] = {{kBlendSrcAlpha, kBlendInvSrcAlpha},
+                                       {kBlendSrcAlpha, kBlendOne}};
+    for (const Case& c : cases)
+        for (const auto& blend : blends)
+            for (const std::uint32_t address : {kAddressWrap, kAddressClamp})
+                for (const std::uint32_t diffuse : {0xA0FFFFFFu, 0xFF804020u})
+                    for (const std::uint32_t format : {kFormatX8R8G8B8, kFormatA8R8G8B8}) {
+                        Canvas general(96, 80, format), fast(96, 80, format);
+                        std::mt19937 fill(11);
+                        for (std::size_t i = 0; i < general.bytes.size(); ++i)
+                            general.bytes[i] = fast.bytes[i] = static_cast<std::uint8_t>(fill());
+                        // 64 x 48 about its centre, turned and scaled, at the
+                        // canvas's centre.
+                        std::vector<TV> v = Quad(-32, -24, 32, 24, diffuse, c.u0, c.u0, c.u1, c.u1);
+                        const float a = c.degrees * 3.14159265f / 180;
+                        for (TV& p : v) {
+                            const float px = p.x * c.scale, py = p.y * c.scale;
+                            p.x = 48 + px * std::cos(a) - py * std::sin(a) - 0.5f;
+                            p.y = 40 + px * std::sin(a) + py * std::cos(a) - 0.5f;
+                        }
+                        DrawState st = Quad2D(&tex.surface);
+                        SetBlend(st, true, blend[0], blend[1]);
+                        st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] =
+                            kFilterLinear;
+                        st.samplerState[SAMP_ADDRESSU] = st.samplerState[SAMP_ADDRESSV] = address;
+                        EnableFastPaths(false);
+                        ASSERT_EQ(DrawList(general, st, v), kOk) << c.name;
+                        EnableFastPaths(true);
+                        ASSERT_EQ(DrawList(fast, st, v), kOk) << c.name;
+                        ASSERT_EQ(general.bytes, fast.bytes)
+                            << c.name << ", blend " << blend[1] << ", address " << address
+                            << ", diffuse " << std::hex << diffuse << ", format " << format;
+                    }
+}
+
 // Pictures: every blend mode over a gradient, and turned and scaled
 // sprites with both filters.
 TEST(Raster, GreyProgramKeepsAlphaAndFeedsTestAndBlend) {
