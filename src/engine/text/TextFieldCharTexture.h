@@ -72,7 +72,9 @@ private:
 };
 
 // Writes a coverage plane at (x, y) of level 0 as white with the coverage
-// as alpha, in the texture's format.
+// as alpha, in the texture's format, and marks the rows it changed for the
+// next upload: in the usual 32-bit format a row that already holds those
+// texels is neither written nor uploaded again.
 HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
                            const CAlphaSurface& plane);
 
