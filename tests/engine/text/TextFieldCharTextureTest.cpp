@@ -18,13 +18,17 @@ public:
     struct Plane {
         std::uint32_t w, h;
         std::uint8_t value;
+        std::vector<std::uint8_t> bytes = {};  // row by row in place of value
     };
     void Add(std::vector<Plane> planes) {
         auto& c = chars_.emplace_back();
         for (const Plane& p : planes) {
             auto& s = c.surfaces.emplace_back(std::make_unique<CAlphaSurface>());
-            EXPECT_TRUE(s->Create(p.w, p.h, 4, false));
+            // Padding cleared, as the glyph planes have it.
+            EXPECT_TRUE(s->Create(p.w, p.h, 4, false) && s->Clear());
             EXPECT_TRUE(s->Fill(p.value));
+            for (std::size_t i = 0; i < p.bytes.size(); ++i)
+                s->GetFirstRowAddress()[i / p.w * s->GetPitch() + i % p.w] = p.bytes[i];
             c.cell.planes[c.cell.planeCount++] = s.get();
             c.cell.width += p.w;
             c.cell.height = std::max(c.cell.height, p.h);
@@ -234,6 +238,15 @@ TEST_F(TextFieldCharTexture, RewrittenCellsReachTheVideoTexture) {
     CTextFieldCharTexture& page = *cache_.Page(0);
     ASSERT_TRUE(VideoMatchesSystem(page));
     ASSERT_TRUE(VideoHoldsCells(page, f));
+    // A cell that changes and changes back to what the packing before
+    // wrote there.
+    for (const int step : {+1, -1}) {
+        f.Coverage(1, 1, 2, 2) = static_cast<std::uint8_t>(f.Coverage(1, 1, 2, 2) + step);
+        ASSERT_EQ(cache_.Invalidate(), S_OK);
+        ASSERT_EQ(cache_.Rebuild(), S_OK);
+        ASSERT_TRUE(VideoMatchesSystem(page));
+        ASSERT_TRUE(VideoHoldsCells(page, f));
+    }
     const struct Change {
         std::size_t cell, plane;
         std::uint32_t x, y;
@@ -271,6 +284,66 @@ TEST_F(TextFieldCharTexture, RewrittenCellsReachTheVideoTexture) {
     ASSERT_EQ(cache_.Rebuild(), S_OK);
     EXPECT_TRUE(VideoMatchesSystem(page));
     EXPECT_TRUE(VideoHoldsCells(page, f));
+}
+
+// A plane is left as the previous packing wrote it only where that packing
+// wrote the same plane: the same coverage in another place or another shape
+// is written.
+TEST_F(TextFieldCharTexture, PlanesAreKeptOnlyWhereTheyWere) {
+    using Cells = std::vector<std::vector<CCellField::Plane>>;
+    const struct Case {
+        const char* name;
+        Cells before, after;
+    } cases[] = {
+        // The second cell grows too wide for the row: its first plane, the
+        // same as before, goes to the next row.
+        {"next row", {{{30, 4, 1}}, {{30, 4, 2}}}, {{{30, 4, 1}}, {{30, 4, 2}, {10, 4, 3}}}},
+        // One column wider, the new column empty: the same bytes as the
+        // narrower plane with its padding.
+        {"wider", {{{3, 2, 5}}}, {{{4, 2, 0, {5, 5, 5, 0, 5, 5, 5, 0}}}}},
+    };
+    ASSERT_EQ(Pages({64}), S_OK);
+    // Nothing on the page that looks like a cell, before anything is packed.
+    gpu::Surface& sys = cache_.Page(0)->GetSystemTexture().GetD3DTexture()->LevelSurface(0);
+    for (std::uint32_t y = 0; y < 64; ++y)
+        std::memset(sys.Bits() + y * sys.Pitch(), 0xEE, 64 * 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCellField before, after;
+        for (const auto& planes : c.before)
+            before.Add(planes);
+        for (const auto& planes : c.after)
+            after.Add(planes);
+        ASSERT_EQ(cache_.AddField(&before), S_OK);
+        ASSERT_EQ(cache_.Rebuild(), S_OK);
+        ASSERT_EQ(cache_.RemoveField(&before), S_OK);
+        ASSERT_EQ(cache_.AddField(&after), S_OK);
+        ASSERT_EQ(cache_.Rebuild(), S_OK);
+        EXPECT_TRUE(VideoMatchesSystem(*cache_.Page(0)));
+        EXPECT_TRUE(VideoHoldsCells(*cache_.Page(0), after));
+        ASSERT_EQ(cache_.RemoveField(&after), S_OK);
+    }
+}
+
+// A page made again holds nothing of what it held before.
+TEST_F(TextFieldCharTexture, PageMadeAgainIsWrittenAgain) {
+    CTextFieldCharTexture page;
+    CAlphaSurface plane;
+    ASSERT_TRUE(plane.Create(3, 2, 4, false));
+    ASSERT_TRUE(plane.Fill(0x40));
+    STextCharCell cell;
+    cell.width = 3;
+    cell.height = 2;
+    cell.planes[0] = &plane;
+    cell.planeCount = 1;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(page.Create(&graphics_, 32), S_OK);
+        std::uint32_t x = 1, y = 1;
+        ASSERT_EQ(page.WriteCell(cell, &x, &y), S_OK);
+        EXPECT_EQ(x, 0u);
+        EXPECT_EQ(Pixel32(page.GetSystemTexture(), 2, 1), 0x40FFFFFFu) << "round " << round;
+        page.Release();
+    }
 }
 
 TEST_F(TextFieldCharTexture, PageFormatsAndRefusals) {
