@@ -139,22 +139,40 @@ HRESULT CTextFieldCharTexture::WritePlane(std::uint32_t x, std::uint32_t y,
     // recorded as one that never matches.
     const std::int32_t pitch = plane.GetPitch();
     const std::size_t bytes = pitch > 0 ? static_cast<std::size_t>(pitch) * h : 0;
+    std::size_t replaced = written_.size();
     if (matched_ < written_.size()) {
         const SWrittenPlane& was = written_[matched_];
-        if (bytes != 0 && was.x == x && was.y == y && was.width == w && was.height == h &&
-            was.pitch == pitch &&
+        const bool here =
+            was.x == x && was.y == y && was.width == w && was.height == h && was.pitch == pitch;
+        if (here && bytes != 0 &&
             std::memcmp(plane.GetBits(), writtenBytes_.data() + was.offset, bytes) == 0) {
             ++matched_;
             return S_OK;
         }
-        // Where this plane and the next ones go, the earlier packing's
-        // records no longer tell what the page holds.
-        writtenBytes_.resize(was.offset);
-        written_.resize(matched_);
+        if (here && bytes != 0) {
+            // Other coverage in the same place: the planes around it stay.
+            replaced = matched_;
+        } else {
+            // Where this plane and the next ones go, the earlier packing's
+            // records no longer tell what the page holds.
+            writtenBytes_.resize(was.offset);
+            written_.resize(matched_);
+        }
     }
     const HRESULT hr = WriteCoveragePlane(system_, x, y, plane);
-    if (Failed(hr))
-        return hr;  // reported there; the records end before it
+    if (Failed(hr)) {
+        // Reported there; the records end before it.
+        writtenBytes_.resize(replaced < written_.size() ? written_[replaced].offset
+                                                        : writtenBytes_.size());
+        written_.resize(std::min(replaced, written_.size()));
+        matched_ = written_.size();
+        return hr;
+    }
+    if (replaced < written_.size()) {
+        std::memcpy(writtenBytes_.data() + written_[replaced].offset, plane.GetBits(), bytes);
+        ++matched_;
+        return S_OK;
+    }
     const std::size_t offset = writtenBytes_.size();
     writtenBytes_.insert(writtenBytes_.end(), plane.GetBits(), plane.GetBits() + bytes);
     written_.push_back({x, y, w, h, bytes != 0 ? pitch : 0, offset});
@@ -178,47 +196,19 @@ HRESULT CTextFieldCharTexture::Upload() {
 
 namespace {
 
-// The texel of one coverage byte in a 32-bit format whose alpha is the top
-// byte.
-std::uint32_t TopAlphaTexel(std::uint8_t coverage, std::uint32_t white) {
-    return white | (std::uint32_t{coverage} << 24);
-}
-
-// Whether a row of a 32-bit format whose alpha is the top byte holds
-// anything but the coverage's texels: an OR of differences the compiler
-// makes wide, read only.
-bool CoverageRowDiffersTopAlpha(const std::uint8_t* src, const std::uint8_t* dst, std::size_t w,
-                                std::uint32_t white) {
-    std::uint32_t diff = 0;
-    for (std::size_t col = 0; col < w; ++col) {
-        std::uint32_t old;
-        std::memcpy(&old, dst + 4 * col, 4);
-        diff |= old ^ TopAlphaTexel(src[col], white);
-    }
-    return diff != 0;
-}
-
 // One row into a 32-bit format whose alpha is the top byte.
 void CoverageRowTopAlpha(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
                          std::size_t w, std::uint32_t white) {
     for (std::size_t col = 0; col < w; ++col) {
-        const std::uint32_t p = TopAlphaTexel(src[col], white);
+        const std::uint32_t p = white | (std::uint32_t{src[col]} << 24);
         std::memcpy(dst + 4 * col, &p, 4);
     }
 }
 
-// Rows [first, end) of the plane's rectangle that a conversion wrote.
-struct SRowSpan {
-    std::uint32_t first = 0, end = 0;
-};
-
 // The plane's coverage bytes as white pixels with the coverage as alpha, in
-// the pixel format of the locked rectangle at bits; the rows written come
-// back. In the usual page format a row that already holds its texels is not
-// written: a page packed again with the same cells, the usual rebuild of a
-// page that only grew, then has nothing to upload.
-SRowSpan ConvertCoverageRect(void* bits, std::int32_t pitch, const SPixelFormatMasks& masks,
-                             const CAlphaSurface& plane) {
+// the pixel format of the locked rectangle at bits.
+void ConvertCoverageRect(void* bits, std::int32_t pitch, const SPixelFormatMasks& masks,
+                         const CAlphaSurface& plane) {
     // White (0x00BBGGRR = 0xFFFFFF) in the colour channels, coverage as alpha.
     const std::uint32_t white =
         Channel(masks.red, 0xFF) | Channel(masks.green, 0xFF) | Channel(masks.blue, 0xFF);
@@ -231,18 +221,13 @@ SRowSpan ConvertCoverageRect(void* bits, std::int32_t pitch, const SPixelFormatM
     const std::uint8_t* src = nullptr;
     std::uint8_t* dst = nullptr;
     if (bytes == 4 && masks.alpha == 0xFF000000u) {
-        // A shift the compiler makes wide stores of, in place of a table
-        // read a pixel.
-        SRowSpan written{h, 0};
+        // The usual page format: a shift the compiler makes wide stores
+        // of, in place of a table read a pixel.
         for (std::uint32_t row = 0; row < h; ++row) {
             rowAt(row, &src, &dst);
-            if (!CoverageRowDiffersTopAlpha(src, dst, w, white))
-                continue;
             CoverageRowTopAlpha(src, dst, w, white);
-            written.first = std::min(written.first, row);
-            written.end = row + 1;
         }
-        return written.end == 0 ? SRowSpan{} : written;
+        return;
     }
     std::uint32_t alpha[256];
     for (std::uint32_t v = 0; v < 256; ++v)
@@ -260,7 +245,6 @@ SRowSpan ConvertCoverageRect(void* bits, std::int32_t pitch, const SPixelFormatM
             }
         }
     }
-    return {0, h};
 }
 
 }  // namespace
@@ -275,26 +259,18 @@ HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
     const std::uint32_t w = plane.GetWidth(), h = plane.GetHeight();
     if (w == 0 || h == 0)
         return S_OK;
-    // WriteCoverageToSurface: level 0 locked for the plane's rectangle only;
-    // the rows that changed are marked for the upload after the unlock.
+    // WriteCoverageToSurface: level 0 locked for the plane's rectangle only.
     const gpu::Rect rect{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
                          static_cast<std::int32_t>(x + w), static_cast<std::int32_t>(y + h)};
     void* bits = nullptr;
     std::int32_t pitch = 0;
-    HRESULT hr = texture.Lock(0, &rect, gpu::lockflag::NoDirtyUpdate, &bits, &pitch);
+    HRESULT hr = texture.Lock(0, &rect, 0, &bits, &pitch);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    const SRowSpan written = ConvertCoverageRect(bits, pitch, masks, plane);
+    ConvertCoverageRect(bits, pitch, masks, plane);
     hr = texture.Unlock(0);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    if (written.end > written.first) {
-        const gpu::Rect rows{rect.left, rect.top + static_cast<std::int32_t>(written.first),
-                             rect.right, rect.top + static_cast<std::int32_t>(written.end)};
-        hr = texture.AddDirtyRect(&rows);
-        if (Failed(hr))
-            return ReportFailedCall(SRCLOC, hr);
-    }
     return S_OK;
 }
 

@@ -85,9 +85,10 @@ private:
     std::uint32_t nextX_ = 0, rowTop_ = 0, rowBottom_ = 0;
     // The planes on the page in the order of their packing; those before
     // matched_ were found again by the packing running now. Cells of one
-    // packing do not overlap, so a record stays true until a plane of a
-    // later packing goes elsewhere than the record at its index said, and
-    // from there the records are dropped. Writes to the system texture
+    // packing do not overlap, so a record stays true while the planes of
+    // later packings go where the records at their indices say: other
+    // coverage there replaces the record's, and a plane that goes elsewhere
+    // drops the records from its index on. Writes to the system texture
     // other than WriteCell's would make them wrong.
     std::vector<SWrittenPlane> written_;
     std::vector<std::uint8_t> writtenBytes_;
@@ -95,9 +96,7 @@ private:
 };
 
 // Writes a coverage plane at (x, y) of level 0 as white with the coverage
-// as alpha, in the texture's format, and marks the rows it changed for the
-// next upload: in the usual 32-bit format a row that already holds those
-// texels is neither written nor uploaded again.
+// as alpha, in the texture's format.
 HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
                            const CAlphaSurface& plane);
 

@@ -223,9 +223,9 @@ TEST_F(TextFieldCharTexture, UploadCopiesOnlyWhatWasWritten) {
     EXPECT_EQ(bare.Upload(), HR_NOT_READY);
 }
 
-// A rebuild writes and uploads only the rows of cells whose texels changed;
-// whatever changed, in whichever row or column of whichever cell, the video
-// texture must end up as the system one.
+// A rebuild writes and uploads only the planes that changed; whatever
+// changed, in whichever row or column of whichever cell, the video texture
+// must end up holding the cells, as the system one does.
 TEST_F(TextFieldCharTexture, RewrittenCellsReachTheVideoTexture) {
     ASSERT_EQ(Pages({64}), S_OK);
     CCellField f;
@@ -272,7 +272,7 @@ TEST_F(TextFieldCharTexture, RewrittenCellsReachTheVideoTexture) {
     EXPECT_TRUE(VideoHoldsCells(page, f));
 
     // The same cells again upload nothing: a texel changed in the video
-    // texture alone stays, until its row of the cell changes.
+    // texture alone stays, until its plane changes.
     gpu::Surface& video = page.GetVideoTexture()->GetD3DTexture()->LevelSurface(0);
     const std::uint32_t stray = 0x12345678;
     std::memcpy(video.Bits() + 1 * video.Pitch() + 4 * 2, &stray, 4);
