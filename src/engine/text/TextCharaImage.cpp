@@ -184,7 +184,9 @@ bool CTextCharaImage::MakeOutline(const STextCharStyle& style) {
     const std::uint32_t ow = gw + 2 * ex, oh = gh + 2 * ey;
     if (!outline_.Create(ow, oh, 4, false) || !outline_.Clear())
         return Fail(SRCLOC);
-    if ((style.flags & (kCharRing | kCharShadowFromRing)) && !ring_.Create(ow, oh, 4, false))
+    // Padding cleared too: the glyph cache compares planes whole.
+    if ((style.flags & (kCharRing | kCharShadowFromRing)) &&
+        (!ring_.Create(ow, oh, 4, false) || !ring_.Clear()))
         return Fail(SRCLOC);
     const std::int32_t gp = glyph_.GetPitch(), op = outline_.GetPitch();
     const std::uint8_t* g = glyph_.GetFirstRowAddress();

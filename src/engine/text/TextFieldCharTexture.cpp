@@ -78,6 +78,8 @@ void CTextFieldCharTexture::Release() {
     }
     system_.Term();
     graphics_ = nullptr;
+    written_.clear();
+    writtenBytes_.clear();
     ResetShelf();
 }
 
@@ -115,7 +117,7 @@ HRESULT CTextFieldCharTexture::WriteCell(const STextCharCell& cell, std::uint32_
         const CAlphaSurface* plane = cell.planes[i];
         if (!plane)
             continue;
-        const HRESULT hr = WriteCoveragePlane(system_, nextX_, rowTop_, *plane);
+        const HRESULT hr = WritePlane(nextX_, rowTop_, *plane);
         if (Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         nextX_ += plane->GetWidth();
@@ -128,8 +130,59 @@ HRESULT CTextFieldCharTexture::WriteCell(const STextCharCell& cell, std::uint32_
     return S_OK;
 }
 
+HRESULT CTextFieldCharTexture::WritePlane(std::uint32_t x, std::uint32_t y,
+                                          const CAlphaSurface& plane) {
+    const std::uint32_t w = plane.GetWidth(), h = plane.GetHeight();
+    if (w == 0 || h == 0)
+        return S_OK;
+    // The rows with their padding, in one piece; a bottom-up plane is
+    // recorded as one that never matches.
+    const std::int32_t pitch = plane.GetPitch();
+    const std::size_t bytes = pitch > 0 ? static_cast<std::size_t>(pitch) * h : 0;
+    std::size_t replaced = written_.size();
+    if (matched_ < written_.size()) {
+        const SWrittenPlane& was = written_[matched_];
+        const bool here =
+            was.x == x && was.y == y && was.width == w && was.height == h && was.pitch == pitch;
+        if (here && bytes != 0 &&
+            std::memcmp(plane.GetBits(), writtenBytes_.data() + was.offset, bytes) == 0) {
+            ++matched_;
+            return S_OK;
+        }
+        if (here && bytes != 0) {
+            // Other coverage in the same place: the planes around it stay.
+            replaced = matched_;
+        } else {
+            // Where this plane and the next ones go, the earlier packing's
+            // records no longer tell what the page holds.
+            writtenBytes_.resize(was.offset);
+            written_.resize(matched_);
+        }
+    }
+    const HRESULT hr = WriteCoveragePlane(system_, x, y, plane);
+    if (Failed(hr)) {
+        // Reported there; the records end before it.
+        writtenBytes_.resize(replaced < written_.size() ? written_[replaced].offset
+                                                        : writtenBytes_.size());
+        written_.resize(std::min(replaced, written_.size()));
+        matched_ = written_.size();
+        return hr;
+    }
+    if (replaced < written_.size()) {
+        std::memcpy(writtenBytes_.data() + written_[replaced].offset, plane.GetBits(), bytes);
+        ++matched_;
+        return S_OK;
+    }
+    const std::size_t offset = writtenBytes_.size();
+    writtenBytes_.insert(writtenBytes_.end(), plane.GetBits(), plane.GetBits() + bytes);
+    written_.push_back({x, y, w, h, bytes != 0 ? pitch : 0, offset});
+    matched_ = written_.size();
+    return S_OK;
+}
+
 void CTextFieldCharTexture::ResetShelf() {
     nextX_ = rowTop_ = rowBottom_ = 0;
+    matched_ = 0;
 }
 
 HRESULT CTextFieldCharTexture::Upload() {

@@ -7,6 +7,7 @@
 // Packing is all or nothing: any change in an attached field marks the
 // cache dirty, and the next refresh empties every page and packs the cells
 // of all attached fields again. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,10 +66,33 @@ public:
     std::uint32_t Side() const { return system_.GetSize(); }
 
 private:
+    // A plane written at (x, y): its rows, pitch bytes each, padding
+    // included, are at writtenBytes_[offset]; pitch 0 never matches.
+    struct SWrittenPlane {
+        std::uint32_t x, y, width, height;
+        std::int32_t pitch;
+        std::size_t offset;
+    };
+    // A plane that the previous packing wrote at the same place with the
+    // same coverage is already on the page, and uploaded or marked for the
+    // upload: only the coverage is compared, a quarter of the texels' bytes,
+    // and nothing is locked.
+    HRESULT WritePlane(std::uint32_t x, std::uint32_t y, const CAlphaSurface& plane);
+
     CGraphics* graphics_ = nullptr;
     CVTexture* video_ = nullptr;
     CSTexture system_;
     std::uint32_t nextX_ = 0, rowTop_ = 0, rowBottom_ = 0;
+    // The planes on the page in the order of their packing; those before
+    // matched_ were found again by the packing running now. Cells of one
+    // packing do not overlap, so a record stays true while the planes of
+    // later packings go where the records at their indices say: other
+    // coverage there replaces the record's, and a plane that goes elsewhere
+    // drops the records from its index on. Writes to the system texture
+    // other than WriteCell's would make them wrong.
+    std::vector<SWrittenPlane> written_;
+    std::vector<std::uint8_t> writtenBytes_;
+    std::size_t matched_ = 0;
 };
 
 // Writes a coverage plane at (x, y) of level 0 as white with the coverage

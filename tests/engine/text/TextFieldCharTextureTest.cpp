@@ -18,19 +18,28 @@ public:
     struct Plane {
         std::uint32_t w, h;
         std::uint8_t value;
+        std::vector<std::uint8_t> bytes = {};  // row by row in place of value
     };
     void Add(std::vector<Plane> planes) {
         auto& c = chars_.emplace_back();
         for (const Plane& p : planes) {
             auto& s = c.surfaces.emplace_back(std::make_unique<CAlphaSurface>());
-            EXPECT_TRUE(s->Create(p.w, p.h, 4, false));
+            // Padding cleared, as the glyph planes have it.
+            EXPECT_TRUE(s->Create(p.w, p.h, 4, false) && s->Clear());
             EXPECT_TRUE(s->Fill(p.value));
+            for (std::size_t i = 0; i < p.bytes.size(); ++i)
+                s->GetFirstRowAddress()[i / p.w * s->GetPitch() + i % p.w] = p.bytes[i];
             c.cell.planes[c.cell.planeCount++] = s.get();
             c.cell.width += p.w;
             c.cell.height = std::max(c.cell.height, p.h);
         }
     }
     void Shorten(std::size_t n) { chars_.resize(n); }
+    void EraseFirst() { chars_.erase(chars_.begin()); }
+    std::uint8_t& Coverage(std::size_t i, std::size_t plane, std::uint32_t x, std::uint32_t y) {
+        CAlphaSurface& s = *chars_[i].surfaces[plane];
+        return s.GetFirstRowAddress()[static_cast<std::ptrdiff_t>(y) * s.GetPitch() + x];
+    }
     HRESULT RefreshForCache(bool) override {
         ++refreshes;
         for (Char& c : chars_) {
@@ -42,6 +51,7 @@ public:
         return S_OK;
     }
     const STextCharCell& Cell(std::size_t i) const { return chars_[i].cell; }
+    std::size_t Count() const { return chars_.size(); }
 
     int refreshes = 0;
 
@@ -53,11 +63,48 @@ private:
     std::vector<Char> chars_;
 };
 
+// Level 0 of both textures of a page holds the same bytes.
+bool VideoMatchesSystem(CTextFieldCharTexture& page) {
+    gpu::Surface& sys = page.GetSystemTexture().GetD3DTexture()->LevelSurface(0);
+    gpu::Surface& video = page.GetVideoTexture()->GetD3DTexture()->LevelSurface(0);
+    for (std::uint32_t y = 0; y < page.Side(); ++y)
+        if (std::memcmp(sys.Bits() + y * sys.Pitch(), video.Bits() + y * video.Pitch(),
+                        4 * page.Side()) != 0) {
+            ADD_FAILURE() << "row " << y << " differs";
+            return false;
+        }
+    return true;
+}
+
 std::uint32_t Pixel32(CTexture& t, std::uint32_t x, std::uint32_t y) {
     gpu::Surface& s = t.GetD3DTexture()->LevelSurface(0);
     std::uint32_t v = 0;
     std::memcpy(&v, s.Bits() + y * s.Pitch() + 4 * x, 4);
     return v;
+}
+
+// Every cell of the field on page 0's video texture as the planes say:
+// white with the coverage as alpha, planes side by side.
+bool VideoHoldsCells(CTextFieldCharTexture& page, const CCellField& f) {
+    for (std::size_t i = 0; i < f.Count(); ++i) {
+        const STextCharCell& cell = f.Cell(i);
+        std::uint32_t u = cell.x;
+        for (std::uint32_t k = 0; k < cell.planeCount; ++k) {
+            const CAlphaSurface& plane = *cell.planes[k];
+            for (std::uint32_t y = 0; y < plane.GetHeight(); ++y)
+                for (std::uint32_t x = 0; x < plane.GetWidth(); ++x) {
+                    const std::uint32_t want =
+                        std::uint32_t{plane.GetFirstRowAddress()[y * plane.GetPitch() + x]} << 24 |
+                        0xFFFFFF;
+                    if (Pixel32(*page.GetVideoTexture(), u + x, cell.y + y) != want) {
+                        ADD_FAILURE() << "cell " << i << " plane " << k << " at " << x << ", " << y;
+                        return false;
+                    }
+                }
+            u += plane.GetWidth();
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -174,6 +221,129 @@ TEST_F(TextFieldCharTexture, UploadCopiesOnlyWhatWasWritten) {
     EXPECT_EQ(empty.RestorePages(), HR_NOT_READY);
     CTextFieldCharTexture bare;
     EXPECT_EQ(bare.Upload(), HR_NOT_READY);
+}
+
+// A rebuild writes and uploads only the planes that changed; whatever
+// changed, in whichever row or column of whichever cell, the video texture
+// must end up holding the cells, as the system one does.
+TEST_F(TextFieldCharTexture, RewrittenCellsReachTheVideoTexture) {
+    ASSERT_EQ(Pages({64}), S_OK);
+    CCellField f;
+    ASSERT_EQ(cache_.AddField(&f), S_OK);
+    f.Add({{5, 4, 10}});
+    f.Add({{37, 3, 20}, {6, 5, 30}});  // the wide stores and their tail
+    f.Add({{1, 1, 40}});
+    f.Add({{20, 9, 50}});  // on the second row
+    ASSERT_EQ(cache_.Rebuild(), S_OK);
+    CTextFieldCharTexture& page = *cache_.Page(0);
+    ASSERT_TRUE(VideoMatchesSystem(page));
+    ASSERT_TRUE(VideoHoldsCells(page, f));
+    // A cell that changes and changes back to what the packing before
+    // wrote there.
+    for (const int step : {+1, -1}) {
+        f.Coverage(1, 1, 2, 2) = static_cast<std::uint8_t>(f.Coverage(1, 1, 2, 2) + step);
+        ASSERT_EQ(cache_.Invalidate(), S_OK);
+        ASSERT_EQ(cache_.Rebuild(), S_OK);
+        ASSERT_TRUE(VideoMatchesSystem(page));
+        ASSERT_TRUE(VideoHoldsCells(page, f));
+    }
+    const struct Change {
+        std::size_t cell, plane;
+        std::uint32_t x, y;
+    } changes[] = {
+        {0, 0, 0, 0}, {0, 0, 4, 3}, {1, 0, 36, 1}, {1, 0, 32, 2}, {1, 1, 5, 4},
+        {1, 1, 0, 2}, {2, 0, 0, 0}, {3, 0, 19, 8}, {3, 0, 7, 4},  {1, 0, 0, 0},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(testing::Message()
+                     << "cell " << c.cell << " plane " << c.plane << " at " << c.x << ", " << c.y);
+        ++f.Coverage(c.cell, c.plane, c.x, c.y);
+        ASSERT_EQ(cache_.Invalidate(), S_OK);
+        ASSERT_EQ(cache_.Rebuild(), S_OK);
+        ASSERT_TRUE(VideoMatchesSystem(page));
+        ASSERT_TRUE(VideoHoldsCells(page, f));
+    }
+    // Cells that move to where others were are all written again.
+    f.EraseFirst();
+    ASSERT_EQ(cache_.Invalidate(), S_OK);
+    ASSERT_EQ(cache_.Rebuild(), S_OK);
+    EXPECT_EQ(f.Cell(0).x, 0u);
+    EXPECT_TRUE(VideoMatchesSystem(page));
+    EXPECT_TRUE(VideoHoldsCells(page, f));
+
+    // The same cells again upload nothing: a texel changed in the video
+    // texture alone stays, until its plane changes.
+    gpu::Surface& video = page.GetVideoTexture()->GetD3DTexture()->LevelSurface(0);
+    const std::uint32_t stray = 0x12345678;
+    std::memcpy(video.Bits() + 1 * video.Pitch() + 4 * 2, &stray, 4);
+    ASSERT_EQ(cache_.Invalidate(), S_OK);
+    ASSERT_EQ(cache_.Rebuild(), S_OK);
+    EXPECT_EQ(Pixel32(*page.GetVideoTexture(), 2, 1), stray);
+    ++f.Coverage(0, 0, 30, 1);
+    ASSERT_EQ(cache_.Invalidate(), S_OK);
+    ASSERT_EQ(cache_.Rebuild(), S_OK);
+    EXPECT_TRUE(VideoMatchesSystem(page));
+    EXPECT_TRUE(VideoHoldsCells(page, f));
+}
+
+// A plane is left as the previous packing wrote it only where that packing
+// wrote the same plane: the same coverage in another place or another shape
+// is written.
+TEST_F(TextFieldCharTexture, PlanesAreKeptOnlyWhereTheyWere) {
+    using Cells = std::vector<std::vector<CCellField::Plane>>;
+    const struct Case {
+        const char* name;
+        Cells before, after;
+    } cases[] = {
+        // The second cell grows too wide for the row: its first plane, the
+        // same as before, goes to the next row.
+        {"next row", {{{30, 4, 1}}, {{30, 4, 2}}}, {{{30, 4, 1}}, {{30, 4, 2}, {10, 4, 3}}}},
+        // One column wider, the new column empty: the same bytes as the
+        // narrower plane with its padding.
+        {"wider", {{{3, 2, 5}}}, {{{4, 2, 0, {5, 5, 5, 0, 5, 5, 5, 0}}}}},
+    };
+    ASSERT_EQ(Pages({64}), S_OK);
+    // Nothing on the page that looks like a cell, before anything is packed.
+    gpu::Surface& sys = cache_.Page(0)->GetSystemTexture().GetD3DTexture()->LevelSurface(0);
+    for (std::uint32_t y = 0; y < 64; ++y)
+        std::memset(sys.Bits() + y * sys.Pitch(), 0xEE, 64 * 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCellField before, after;
+        for (const auto& planes : c.before)
+            before.Add(planes);
+        for (const auto& planes : c.after)
+            after.Add(planes);
+        ASSERT_EQ(cache_.AddField(&before), S_OK);
+        ASSERT_EQ(cache_.Rebuild(), S_OK);
+        ASSERT_EQ(cache_.RemoveField(&before), S_OK);
+        ASSERT_EQ(cache_.AddField(&after), S_OK);
+        ASSERT_EQ(cache_.Rebuild(), S_OK);
+        EXPECT_TRUE(VideoMatchesSystem(*cache_.Page(0)));
+        EXPECT_TRUE(VideoHoldsCells(*cache_.Page(0), after));
+        ASSERT_EQ(cache_.RemoveField(&after), S_OK);
+    }
+}
+
+// A page made again holds nothing of what it held before.
+TEST_F(TextFieldCharTexture, PageMadeAgainIsWrittenAgain) {
+    CTextFieldCharTexture page;
+    CAlphaSurface plane;
+    ASSERT_TRUE(plane.Create(3, 2, 4, false));
+    ASSERT_TRUE(plane.Fill(0x40));
+    STextCharCell cell;
+    cell.width = 3;
+    cell.height = 2;
+    cell.planes[0] = &plane;
+    cell.planeCount = 1;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(page.Create(&graphics_, 32), S_OK);
+        std::uint32_t x = 1, y = 1;
+        ASSERT_EQ(page.WriteCell(cell, &x, &y), S_OK);
+        EXPECT_EQ(x, 0u);
+        EXPECT_EQ(Pixel32(page.GetSystemTexture(), 2, 1), 0x40FFFFFFu) << "round " << round;
+        page.Release();
+    }
 }
 
 TEST_F(TextFieldCharTexture, PageFormatsAndRefusals) {

@@ -79,10 +79,8 @@ protected:
         EXPECT_EQ(cache_.AddField(f.get()), S_OK);
         return *f;
     }
-    void Expect(const char* golden, std::uint32_t w, std::uint32_t h) {
-        for (auto& f : fields_)
-            ASSERT_EQ(f->Draw(255), S_OK);
-        ASSERT_EQ(Device().EndScene(), S_OK);
+    // The top left w x h of the render target.
+    fixtures::Picture Target(std::uint32_t w, std::uint32_t h) {
         fixtures::Picture p{w, h, {}};
         gpu::Surface& s = *Device().RenderTarget();
         for (std::uint32_t y = 0; y < h; ++y)
@@ -91,7 +89,13 @@ protected:
                 std::memcpy(&v, s.Bits() + y * s.Pitch() + x * 4, 4);
                 p.pixels.push_back(0xFF000000u | v);
             }
-        EXPECT_TRUE(fixtures::MatchesGolden(golden, p));
+        return p;
+    }
+    void Expect(const char* golden, std::uint32_t w, std::uint32_t h) {
+        for (auto& f : fields_)
+            ASSERT_EQ(f->Draw(255), S_OK);
+        ASSERT_EQ(Device().EndScene(), S_OK);
+        EXPECT_TRUE(fixtures::MatchesGolden(golden, Target(w, h)));
     }
 
     CTextFieldCharTextureBuffer cache_;
@@ -197,6 +201,47 @@ TEST_F(TextGolden, ExternalCharacterFromAPrivateFont) {
     EXPECT_EQ(f.Char(2).faceId, 0x2000000u);
     EXPECT_EQ(f.Char(2).Code(), 0x8B53u);
     Expect("text-external", 160, 48);
+}
+
+// The pages keep what earlier packings wrote and rewrite only what changed:
+// a field whose cache packed other texts before draws each text as a field
+// of a cache just made, where every cell is written and uploaded.
+TEST_F(TextGolden, AReusedCacheDrawsAsANewOne) {
+    const std::string story =
+        text::Cp932("吾輩は猫である。名前はまだ無い。第6話、どこで生れたか。");
+    const std::string texts[] = {
+        story,
+        // One character another of the same size (6 and 9 are one turned).
+        text::Cp932("吾輩は猫である。名前はまだ無い。第9話、どこで生れたか。"),
+        text::Cp932("吾輩は犬である。名前はまだ無い。第6話、どこで生れたか。"),
+        story + text::Cp932("何でも薄暗いじめじめした所で"),  // grown
+        story.substr(6),  // three characters fewer: every cell moves
+        story,
+    };
+    constexpr std::uint32_t kW = 496, kH = 96;
+    CTextField& reused = Field(8, 8, 480, 80);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(i);
+        const STextBlock b = Block(texts[i], kGothic, 24, MessageStyle(6));
+        ASSERT_EQ(reused.SetText(&b), S_OK);
+        ASSERT_EQ(graphics_.Clear(), S_OK);
+        ASSERT_EQ(reused.Draw(255), S_OK);
+        const fixtures::Picture got = Target(kW, kH);
+
+        CTextFieldCharTextureBuffer cache;
+        const std::uint32_t sides[2] = {512, 512};
+        ASSERT_EQ(cache.CreateTextures(&graphics_, 2, sides), S_OK);
+        CTextField fresh;
+        ASSERT_EQ(fresh.Initialize(&graphics_, nullptr, nullptr, 0), S_OK);
+        ASSERT_EQ(fresh.SetAreaSize(480, 80), S_OK);
+        ASSERT_EQ(fresh.SetPosition(8, 8), S_OK);
+        ASSERT_EQ(cache.AddField(&fresh), S_OK);
+        ASSERT_EQ(fresh.SetText(&b), S_OK);
+        ASSERT_EQ(graphics_.Clear(), S_OK);
+        ASSERT_EQ(fresh.Draw(255), S_OK);
+        EXPECT_TRUE(Target(kW, kH).pixels == got.pixels);
+    }
+    ASSERT_EQ(Device().EndScene(), S_OK);
 }
 
 }  // namespace talvenia::engine
