@@ -314,18 +314,22 @@ bool Kernel(const Pipeline& p, const Span& s) {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(px));
     };
     if (s.linear && s.dv == 0) {
-        // A run like the last one (the rows of a scaled quad) samples
-        // filtered rows, each filtered once for the draw.
-        if (LinearRows* c = RepeatedRun(p, s)) {
-            const __m128i orMask = _mm_set1_epi32(static_cast<int>(texOr));
-            const LinearPick pick =
-                PickRows(p, s, *c, [&](const std::uint8_t* base, std::uint32_t* out) {
-                    FilterGroups(*c, base, orMask, out);
-                });
-            const std::uint32_t* top = c->rows[pick.top].data();
-            const std::uint32_t* bottom = c->rows[pick.bottom].data();
-            const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - pick.fy));
-            const __m128i w = _mm_set1_epi16(static_cast<short>(pick.fy));
+        // Where every pixel weighs its first horizontal tap alone, the
+        // texture's rows are the filtered ones; a run like the last one (the
+        // rows of a scaled quad) samples filtered rows, each filtered once
+        // for the draw.
+        const __m128i orMask = _mm_set1_epi32(static_cast<int>(texOr));
+        const ColumnTaps taps = VerticalTaps(
+            p, s, [&](const LinearRows& c, const std::uint8_t* base, std::uint32_t* out) {
+                FilterGroups(c, base, orMask, out);
+            });
+        if (taps.top != nullptr) {
+            const std::uint32_t* top = taps.top;
+            const std::uint32_t* bottom = taps.bottom;
+            const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - taps.fy));
+            const __m128i w = _mm_set1_epi16(static_cast<short>(taps.fy));
+            // The X8R8G8B8 texture's alpha is set after the lerp: between two
+            // set bytes it stays set, and the filtered rows have it already.
             auto filtered = [&](int i, int n) {
                 alignas(16) std::uint32_t ta[4] = {}, tb[4] = {};
                 std::memcpy(ta, top + i, n * 4u);
@@ -337,9 +341,10 @@ bool Kernel(const Pipeline& p, const Span& s) {
                         _mm_add_epi16(_mm_mullo_epi16(x, inv), _mm_mullo_epi16(y, w));
                     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
                 };
-                return _mm_packus_epi16(
-                    lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
-                    lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
+                return _mm_or_si128(
+                    _mm_packus_epi16(lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                     lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero))),
+                    orMask);
             };
             Run<M>(row, 0, s.count, dstOr, thrMinus1, filtered, shade);
             return true;

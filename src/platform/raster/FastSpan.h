@@ -38,6 +38,30 @@ inline bool PointRowInside(const Surface& t, const Span& s) {
            last < t.width;
 }
 
+// A bilinear span at one texel a pixel along a texture row whose pixels all
+// weigh their first horizontal tap alone (FirstTapAlone of u): each sample
+// is the vertical lerp of column x0 of texture rows y0 and y1, which are
+// read directly when the span's columns lie inside the texture. The rows
+// from the span's first column and the vertical weight; null rows for any
+// other span.
+struct ColumnTaps {
+    const std::uint32_t* top = nullptr;
+    const std::uint32_t* bottom = nullptr;
+    std::uint32_t fy = 0;
+};
+inline ColumnTaps FirstColumnTaps(const Pipeline& p, const Span& s) {
+    const Surface& t = *p.texture;
+    const std::int64_t x0 = (s.u - 32768) >> 16, pv = s.v - 32768;
+    if (!s.linear || s.du != 65536 || s.dv != 0 || !FirstTapAlone(s.u) || x0 < 0 ||
+        x0 + s.count > t.width)
+        return {};
+    auto row = [&](std::int64_t y) {
+        return reinterpret_cast<const std::uint32_t*>(Row(t, Address(y, t.height, p.addressV))) +
+               x0;
+    };
+    return {row(pv >> 16), row((pv >> 16) + 1), static_cast<std::uint32_t>((pv >> 8) & 255)};
+}
+
 // Texture rows filtered horizontally for one run of texel positions (the
 // same u, du and length on every row, as in a scaled axis-aligned quad),
 // kept for the draw: bilinear sampling is the vertical lerp of two such
@@ -90,6 +114,23 @@ LinearPick PickRows(const Pipeline& p, const Span& s, LinearRows& c, Groups grou
     };
     const int top = slot(y0, y1);
     return {top, slot(y1, y0), static_cast<std::uint32_t>((pv >> 8) & 255)};
+}
+
+// The two rows a bilinear span (v constant) lerps between: the texture's
+// own where every pixel weighs its first horizontal tap alone, else the
+// draw's filtered rows when the span repeats the last run (filtered by
+// groups as PickRows has it); null rows for any other span.
+template <class Groups>
+ColumnTaps VerticalTaps(const Pipeline& p, const Span& s, Groups groups) {
+    ColumnTaps taps = FirstColumnTaps(p, s);
+    if (taps.top == nullptr)
+        if (LinearRows* c = RepeatedRun(p, s)) {
+            const LinearPick pick = PickRows(
+                p, s, *c,
+                [&](const std::uint8_t* base, std::uint32_t* out) { groups(*c, base, out); });
+            taps = {c->rows[pick.top].data(), c->rows[pick.bottom].data(), pick.fy};
+        }
+    return taps;
 }
 
 // Eight pixels at a time (AVX2) for fills, point-sampled rows inside one

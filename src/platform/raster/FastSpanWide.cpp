@@ -307,11 +307,14 @@ void FilterGroups(const LinearRows& c, const std::uint8_t* base, __m256i orMask,
     }
 }
 
-// Bilinear texels as the vertical lerp of two filtered rows.
+// Bilinear texels as the vertical lerp of two filtered rows, or of two
+// texture rows where the horizontal lerps give their first taps back. The
+// X8R8G8B8 texture's alpha is set after the lerp: between two set bytes it
+// stays set, and the filtered rows have it already.
 struct FilteredTexels {
     const std::uint32_t* top;
     const std::uint32_t* bottom;
-    __m256i inv, w;
+    __m256i inv, w, orMask;
 
     __m256i operator()(int i, int n) const {
         __m256i a, b;
@@ -328,9 +331,10 @@ struct FilteredTexels {
                 _mm256_add_epi16(_mm256_mullo_epi16(x, inv), _mm256_mullo_epi16(y, w));
             return _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
         };
-        return _mm256_packus_epi16(
-            lerp(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero)),
-            lerp(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero)));
+        return _mm256_or_si256(
+            _mm256_packus_epi16(lerp(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero)),
+                                lerp(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero))),
+            orMask);
     }
 };
 
@@ -451,16 +455,18 @@ bool Run(const Pipeline& p, const Span& s) {
             Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
             return true;
         }
-        // A run like the last one (the rows of a scaled quad) samples
-        // filtered rows, each filtered once for the draw.
-        if (LinearRows* c = RepeatedRun(p, s)) {
-            const LinearPick pick =
-                PickRows(p, s, *c, [&](const std::uint8_t* base, std::uint32_t* out) {
-                    FilterGroups(*c, base, orMask, out);
-                });
-            const FilteredTexels texels{c->rows[pick.top].data(), c->rows[pick.bottom].data(),
-                                        _mm256_set1_epi16(static_cast<short>(256 - pick.fy)),
-                                        _mm256_set1_epi16(static_cast<short>(pick.fy))};
+        // Where every pixel weighs its first horizontal tap alone, the
+        // texture's rows are the filtered ones; a run like the last one (the
+        // rows of a scaled quad) samples filtered rows, each filtered once
+        // for the draw.
+        const ColumnTaps taps = VerticalTaps(
+            p, s, [&](const LinearRows& c, const std::uint8_t* base, std::uint32_t* out) {
+                FilterGroups(c, base, orMask, out);
+            });
+        if (taps.top != nullptr) {
+            const FilteredTexels texels{taps.top, taps.bottom,
+                                        _mm256_set1_epi16(static_cast<short>(256 - taps.fy)),
+                                        _mm256_set1_epi16(static_cast<short>(taps.fy)), orMask};
             Shaded<M>(modulate, row, below, s.count, &texels, diffuse, dstOr, thrMinus1);
             return true;
         }

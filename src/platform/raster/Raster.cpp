@@ -997,7 +997,7 @@ private:
     }
 
     // The span of an affine triangle's row.
-    static Span SpanAt(const Setup& s, std::int64_t row, std::int64_t lo, std::int64_t hi) {
+    Span SpanAt(const Setup& s, std::int64_t row, std::int64_t lo, std::int64_t hi) const {
         Span sp;
         sp.linear = s.linear;
         sp.du = s.du;
@@ -1012,11 +1012,13 @@ private:
         sp.v = ToFixed(s.pv.At(fx, fy, s.x0, s.y0));
         for (int ch = 0; ch < 4; ++ch)
             sp.c[ch] = s.flatColour ? s.colour[ch] : ToFixed(s.pc[ch].At(fx, fy, s.x0, s.y0));
-        // One texel a pixel on texel centres (a picture drawn at its size):
-        // every bilinear sample is its first tap alone, which is the point
-        // sample of the same position, so the span is a copy.
-        if (sp.linear && sp.du == 65536 && sp.dv == 0 && ((sp.u - 32768) & 0xFFFF) == 0 &&
-            ((sp.v - 32768) & 0xFFFF) == 0)
+        // One texel a pixel within the first 1/256 texel past texel centres
+        // (a picture drawn at its size): every bilinear sample is its first
+        // tap alone, which is the point sample of the same position, so the
+        // span is a copy. With the fast paths off it is filtered, which the
+        // comparison tests hold the copy to.
+        if (shortcuts_ && sp.linear && sp.du == 65536 && sp.dv == 0 &&
+            detail::FirstTapAlone(sp.u) && detail::FirstTapAlone(sp.v))
             sp.linear = false;
         return sp;
     }

@@ -145,6 +145,15 @@ inline std::uint32_t Lerp8(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     return out;
 }
 
+// Bilinear weights have 8 bits: a position (texels, 16 fraction bits) less
+// than 1/256 texel past a texel centre gives the first tap of its axis the
+// whole weight, and the lerp gives that tap back, (a * 256 + b * 0 + 128) >> 8
+// = a, whatever the other one is (an addressed tap past the edge included).
+// That first tap is also the texel point sampling takes there.
+inline bool FirstTapAlone(std::int64_t coord) {
+    return ((coord - 32768) & 0xFF00) == 0;
+}
+
 struct LinearTaps {
     int x0, x1, y0, y1;
     std::uint32_t fx, fy;

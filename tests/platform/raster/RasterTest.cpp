@@ -824,6 +824,135 @@ TEST(Raster, TurnedBilinearQuadsMatchTheGeneralPath) {
 }
 
 // Pictures: every blend mode over a gradient, and turned and scaled
+// Axis-aligned bilinear quads at one texel a pixel whose samples lie a few
+// fixed-point steps from texel centres. Within 1/256 texel past a centre an
+// axis's 8-bit weight is 0: with both weights 0 the fast paths copy the
+// texels, with the horizontal one 0 they lerp two texture rows directly.
+// Each must give the general loop's bilinear pixels, and the table's
+// edges must lie where the filter stops being the point sample, so that a
+// condition loosened past them draws something else.
+TEST(Raster, BilinearNearTexelCentresMatchesTheGeneralPath) {
+    constexpr int kSize = 64;
+    const Canvas argb = RandomTexture(kSize, 31);
+    // Raw alpha bytes, which the X8R8G8B8 texture's texels read as set.
+    Canvas xrgb(kSize, kSize, kFormatX8R8G8B8);
+    xrgb.bytes = argb.bytes;
+    xrgb.surface.bits = xrgb.bytes.data();
+    const Canvas argb4 = RandomTexture(kSize, 32, kFormatA4R4G4B4);
+    const Canvas* const textures[] = {&argb, &xrgb, &argb4};
+    struct Case {
+        const char* name;
+        int tu, tv;          // the texel under the first pixel
+        int du, dv;          // the first pixel's sample past its centre, in 1/65536 texel
+        bool copy;           // the point sample's pixels
+        int w = 30, h = 20;  // pixels, and texels unless
+        float texelsW = 0;   // the quad maps this many texels across
+        float insetV = 0;    // or its foot's v is pulled in by this much
+    };
+    const Case cases[] = {
+        {"on texel centres", 5, 7, 0, 0, true},
+        {"the last steps of weight 0", 5, 7, 255, 255, true},
+        {"u a step of weight 1 past", 5, 7, 256, 0, false},
+        {"v a step of weight 1 past", 5, 7, 0, 256, false},
+        {"u a step before the centres", 5, 7, -1, 0, false},
+        {"v a step before the centres", 5, 7, 0, -1, false},
+        {"half a texel down: a vertical lerp", 5, 7, 0, 32768, false},
+        {"a vertical lerp, u on the last step of weight 0", 5, 7, 255, 20000, false},
+        {"a vertical lerp, u a step of weight 1 past", 5, 7, 256, 20000, false},
+        {"a vertical lerp, u a step before", 5, 7, -1, 20000, false},
+        {"a vertical lerp left of the texture", -6, 7, 100, 9000, false},
+        {"a vertical lerp over the right edge", 50, 7, 100, 9000, false},
+        {"a vertical lerp, the last second tap past the right edge", kSize - 30, 7, 0, 9000, false},
+        {"a vertical lerp above the texture", 5, -9, 0, 9000, false},
+        {"a vertical lerp over the foot", 5, 50, 0, 9000, false},
+        {"a copy over the foot and the right edge", 50, 50, 0, 0, true},
+        // The first pixels weigh their first taps alone, the later ones not.
+        {"u drifting off the centres along the row", 5, 7, 0, 0, false, 32, 20, 32 + 1.0f / 32},
+        // The screens' quads: each row lerps by its own weight, a few by 0.
+        {"v pulled in by 0.001 at the foot", 5, 7, 0, 0, false, 30, 20, 0, 0.001f},
+    };
+    auto quad = [](const Case& c, std::uint32_t diffuse) {
+        const float l = 4.5f, t = 3.5f;
+        const float u0 = (c.tu * 65536.0f + static_cast<float>(c.du)) / (kSize * 65536.0f);
+        const float v0 = (c.tv * 65536.0f + static_cast<float>(c.dv)) / (kSize * 65536.0f);
+        const float u1 = u0 + (c.texelsW > 0 ? c.texelsW : static_cast<float>(c.w)) / kSize;
+        const float v1 = v0 + static_cast<float>(c.h) / kSize - c.insetV;
+        return Quad(l - 1, t - 1, l - 1 + static_cast<float>(c.w), t - 1 + static_cast<float>(c.h),
+                    diffuse, u0, v0, u1, v1);
+    };
+    // The list as the sprite batch sends it, or the strip of the screens' quads.
+    auto draw = [](const Canvas& target, const DrawState& st, const std::vector<TV>& list,
+                   bool strip) {
+        if (!strip)
+            return DrawList(target, st, list);
+        const TV corners[4] = {list[2], list[0], list[4], list[1]};
+        return DrawPrimitiveUP(target.surface, st, kTriangleStrip, 2, corners, sizeof(TV),
+                               kFvfXyzrhwDiffuseTex1);
+    };
+    struct BlendSet {
+        bool on, test;
+        std::uint32_t src, dst;
+    };
+    const BlendSet blends[] = {{false, false, kBlendOne, kBlendZero},
+                               {true, true, kBlendSrcAlpha, kBlendInvSrcAlpha},
+                               {true, false, kBlendSrcAlpha, kBlendOne}};
+    for (const Case& c : cases)
+        for (const std::uint32_t address : {kAddressWrap, kAddressClamp}) {
+            // Where the table's edges lie: the general loop's bilinear pixels
+            // are its point-sampled ones exactly where a case says so.
+            Canvas linear(48, 40), point(48, 40);
+            DrawState st = Quad2D(&argb.surface);
+            st.samplerState[SAMP_ADDRESSU] = st.samplerState[SAMP_ADDRESSV] = address;
+            EnableFastPaths(false);
+            st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] = kFilterLinear;
+            ASSERT_EQ(DrawList(linear, st, quad(c, 0xFFFFFFFF)), kOk);
+            st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] = kFilterPoint;
+            ASSERT_EQ(DrawList(point, st, quad(c, 0xFFFFFFFF)), kOk);
+            EnableFastPaths(true);
+            EXPECT_EQ(linear.bytes == point.bytes, c.copy) << c.name;
+
+            for (const Canvas* tex : textures)
+                for (const std::uint32_t diffuse : {0xFFFFFFFFu, 0x80FF8040u})
+                    for (const BlendSet& b : blends)
+                        for (const std::uint32_t format :
+                             {kFormatX8R8G8B8, kFormatA8R8G8B8, kFormatR5G6B5})
+                            for (const bool strip : {false, true}) {
+                                Canvas general(48, 40, format), fast(48, 40, format);
+                                std::mt19937 fill(5);
+                                for (std::size_t i = 0; i < general.bytes.size(); ++i)
+                                    general.bytes[i] = fast.bytes[i] =
+                                        static_cast<std::uint8_t>(fill());
+                                DrawState s = Quad2D(&tex->surface);
+                                SetBlend(s, b.on, b.src, b.dst);
+                                if (b.test)
+                                    SetAlphaTest(s, kCmpGreaterEqual, 1);
+                                s.samplerState[SAMP_MAGFILTER] = s.samplerState[SAMP_MINFILTER] =
+                                    kFilterLinear;
+                                s.samplerState[SAMP_ADDRESSU] = s.samplerState[SAMP_ADDRESSV] =
+                                    address;
+                                const std::vector<TV> v = quad(c, diffuse);
+                                EnableFastPaths(false);
+                                ASSERT_EQ(draw(general, s, v, strip), kOk);
+                                EnableFastPaths(true);
+                                // The wide loops, then the four-pixel ones alone.
+                                for (const bool wide : {true, false}) {
+                                    Canvas out = fast;
+                                    out.surface.bits = out.bytes.data();
+                                    const bool was = EnableWideSpans(wide);
+                                    ASSERT_EQ(draw(out, s, v, strip), kOk);
+                                    EnableWideSpans(was);
+                                    ASSERT_EQ(general.bytes, out.bytes)
+                                        << c.name << ", address " << address << ", texture "
+                                        << tex->surface.format << ", diffuse " << std::hex
+                                        << diffuse << std::dec << ", blend " << b.on << b.src
+                                        << b.dst << ", target " << format
+                                        << (strip ? ", strip" : ", list") << (wide ? ", wide" : "");
+                                }
+                            }
+        }
+}
+
+// Pictures: every blend mode over a gradient, and turned and scaled
 // sprites with both filters.
 TEST(Raster, GreyProgramKeepsAlphaAndFeedsTestAndBlend) {
     struct Case {
