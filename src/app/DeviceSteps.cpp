@@ -102,7 +102,7 @@ HRESULT CDeviceSteps::InitSound() {
     talvenia::engine::ConfigureSoundOutput(window::IsHeadless());
     soundStarted_ = true;
     // Always true: without sound the program runs silently.
-    talvenia::engine::InitSoundSystem(window_);
+    talvenia::engine::InitSoundSystem(window_, true);
     // Decoding the system sounds is most of the sound start, and nothing
     // plays them before the first frame: they load beside the rest of the
     // device and the wait screen's picture.
@@ -117,6 +117,11 @@ HRESULT CDeviceSteps::FinishStaticSounds() {
     if (std::exchange(staticSoundsFailed_, false))
         return ReportErrorHr(SRCLOC, E_FAIL);
     return S_OK;
+}
+
+void CDeviceSteps::StartAfterFirstFrame() {
+    if (soundStarted_)
+        talvenia::engine::StartSilence();
 }
 
 void CDeviceSteps::ShowMainWindow(std::int32_t x, std::int32_t y) {
