@@ -120,6 +120,8 @@ HRESULT CDeviceSteps::FinishStaticSounds() {
 }
 
 void CDeviceSteps::StartAfterFirstFrame() {
+    if (input_ != nullptr)
+        (void)input_->OpenLaterPads();  // reported inside; the program runs on without pads
     if (soundStarted_)
         talvenia::engine::StartSilence();
 }
@@ -137,7 +139,9 @@ void CDeviceSteps::ShowMainWindow(std::int32_t x, std::int32_t y) {
 }
 
 HRESULT CDeviceSteps::InitInput(bool useGamePad) {
-    return input_ != nullptr ? input_->Init(useGamePad) : S_OK;
+    // Starting the pad system is most of the input's start; the first frame
+    // only shows the wait screen, which no pad drives.
+    return input_ != nullptr ? input_->Init(useGamePad, true) : S_OK;
 }
 
 HRESULT CDeviceSteps::StartWindowTimer() {

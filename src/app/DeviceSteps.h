@@ -56,7 +56,7 @@ public:
     // before.
     HRESULT FinishStaticSounds();
     // What the first frame needs nothing of, started once it is presented:
-    // the silent stream. Later calls do nothing.
+    // the game pads and the silent stream. Later calls do nothing.
     void StartAfterFirstFrame();
 
     void DeleteTaskController();
