@@ -54,11 +54,13 @@ void CAppInput::SetReplay(std::vector<input::InputEvent> events) {
     replaying_ = true;
 }
 
-HRESULT CAppInput::Init(bool useGamePad) {
+HRESULT CAppInput::Init(bool useGamePad, bool padsLater) {
     Release();
     useGamePad_ = useGamePad;
-    if (const HRESULT hr = AcquirePads(); Failed(hr))
-        return hr;
+    padsLater_ = padsLater && useGamePad && !replaying_;
+    if (!padsLater_)
+        if (const HRESULT hr = AcquirePads(); Failed(hr))
+            return hr;
     GlobalInput().SetRepeatTimes(kFirstRepeatDelay, kRepeatInterval);
     if (!ApplyKeyAssignToInput(&GlobalInput(), &g_KeyAssignInfo)) {
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -67,8 +69,13 @@ HRESULT CAppInput::Init(bool useGamePad) {
     return S_OK;
 }
 
+HRESULT CAppInput::OpenLaterPads() {
+    return std::exchange(padsLater_, false) ? AcquirePads() : S_OK;
+}
+
 HRESULT CAppInput::AcquirePads() {
     ReleasePads();
+    padsLater_ = false;
     if (useGamePad_) {
         if (replaying_) {
             for (std::uint32_t i = 0; i < kJoySlots; ++i) {
@@ -95,6 +102,7 @@ HRESULT CAppInput::AcquirePads() {
 void CAppInput::Release() {
     GlobalInput().ClearBindings();
     ReleasePads();
+    padsLater_ = false;
 }
 
 void CAppInput::ReleasePads() {

@@ -33,13 +33,17 @@ public:
     void SetReplay(std::vector<input::InputEvent> events);
 
     // Releases, then opens the pads (when useGamePad), sets the key repeat
-    // and applies the settings' key assignment.
-    HRESULT Init(bool useGamePad);
+    // and applies the settings' key assignment. With padsLater the pad
+    // system's pads wait for OpenLaterPads (a replay's scripted pads do not:
+    // its first frame may press them).
+    HRESULT Init(bool useGamePad, bool padsLater = false);
     void Release();
     // The pads alone let go and opened again as Init opened them (the
     // settings sheet's Keys page opens them meanwhile); the bindings stay.
     void ReleasePads();
     HRESULT AcquirePads();
+    // The pads Init left for later; nothing when none were.
+    HRESULT OpenLaterPads();
 
     // A window event (ignored while a session is replayed, so the run stays
     // the recorded one).
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<input::CScriptedGamePad> replayPads_[kJoySlots];
     bool replaying_ = false;
     bool useGamePad_ = false;
+    bool padsLater_ = false;
 };
 
 // True in a frame where the logo is skipped: a mouse button, decide or

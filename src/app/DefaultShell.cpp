@@ -389,8 +389,10 @@ HRESULT CDefaultShell::BootAndCreateDevice(bool boot) {
                                              &input_);
     g_startedSounds = device_.get();
     // The picture needs only the data folder; its failures are told at the
-    // wait screen's step, after those of the device.
-    if (g_startedPicture == nullptr) {
+    // wait screen's step, after those of the device. On a single processor
+    // the screen's creation decodes it straight into its texture: decoded
+    // ahead it would only add a 4 MB buffer and its copy to the same core.
+    if (g_startedPicture == nullptr && CSideWork::RunsBeside()) {
         g_startedPicture = std::make_unique<SStartedPicture>();
         SStartedPicture* started = g_startedPicture.get();
         started->work.Start([started] { DecodeWaitScreenPicture(&started->picture); });
@@ -673,6 +675,8 @@ HRESULT CDefaultShell::Present() {
     const auto capture = options_.captures.find(frames_);
     if (capture != options_.captures.end())
         CaptureFrame(capture->second);
+    if (frames_ == 1 && device_ != nullptr)
+        device_->StartAfterFirstFrame();
     return hr;
 }
 

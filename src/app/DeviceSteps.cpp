@@ -102,7 +102,7 @@ HRESULT CDeviceSteps::InitSound() {
     talvenia::engine::ConfigureSoundOutput(window::IsHeadless());
     soundStarted_ = true;
     // Always true: without sound the program runs silently.
-    talvenia::engine::InitSoundSystem(window_);
+    talvenia::engine::InitSoundSystem(window_, true);
     // Decoding the system sounds is most of the sound start, and nothing
     // plays them before the first frame: they load beside the rest of the
     // device and the wait screen's picture.
@@ -119,6 +119,13 @@ HRESULT CDeviceSteps::FinishStaticSounds() {
     return S_OK;
 }
 
+void CDeviceSteps::StartAfterFirstFrame() {
+    if (input_ != nullptr)
+        (void)input_->OpenLaterPads();  // reported inside; the program runs on without pads
+    if (soundStarted_)
+        talvenia::engine::StartSilence();
+}
+
 void CDeviceSteps::ShowMainWindow(std::int32_t x, std::int32_t y) {
     if (window_ == nullptr)
         return;
@@ -132,7 +139,9 @@ void CDeviceSteps::ShowMainWindow(std::int32_t x, std::int32_t y) {
 }
 
 HRESULT CDeviceSteps::InitInput(bool useGamePad) {
-    return input_ != nullptr ? input_->Init(useGamePad) : S_OK;
+    // Starting the pad system is most of the input's start; the first frame
+    // only shows the wait screen, which no pad drives.
+    return input_ != nullptr ? input_->Init(useGamePad, true) : S_OK;
 }
 
 HRESULT CDeviceSteps::StartWindowTimer() {

@@ -46,7 +46,8 @@ public:
     void ResetAutoSave() override {}
     // Sound on the output chosen for the run (the null device when
     // headless); the system sounds decode on a thread of their own from here
-    // until FinishStaticSounds. A machine without sound still starts.
+    // until FinishStaticSounds, the silent stream waits for
+    // StartAfterFirstFrame. A machine without sound still starts.
     HRESULT InitSound() override;
     HRESULT StartWindowTimer() override;
 
@@ -54,6 +55,9 @@ public:
     // reported once, by the first call. Nothing may play or release them
     // before.
     HRESULT FinishStaticSounds();
+    // What the first frame needs nothing of, started once it is presented:
+    // the game pads and the silent stream. Later calls do nothing.
+    void StartAfterFirstFrame();
 
     void DeleteTaskController();
 

@@ -113,6 +113,10 @@ HRESULT InitApplication(IInitSteps& s) {
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
 
+    // The fonts' digests need only the data folder: begun before the records,
+    // whose writes wait for the disk when they are made anew, they take that
+    // time even where both threads share one processor.
+    s.StartFontTable();
     bool newSettings = false;
     hr = LoadOrRecreate(s, SavedRecord::Settings, &newSettings);
     if (Failed(hr))
@@ -156,7 +160,6 @@ HRESULT InitApplication(IInitSteps& s) {
         ReportFatalHr(SRCLOC, hr);
         return hr;
     }
-    s.StartFontTable();
     s.LoadAccelerators();
     if (!s.CreateDeviceFactory()) {
         SetExitError(SRCLOC, 11, 0, 0);

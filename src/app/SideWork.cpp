@@ -29,6 +29,10 @@ void CSideWork::Start(std::function<void()> work) {
     work();
 }
 
+bool CSideWork::RunsBeside() {
+    return SeveralProcessors();
+}
+
 void CSideWork::Wait() {
     if (thread_.joinable())
         thread_.join();

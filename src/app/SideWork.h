@@ -19,6 +19,10 @@ public:
     void Start(std::function<void()> work);
     // Until the work started has ended; at once when it ran on the caller's.
     void Wait();
+    // Whether work may run on a thread of its own: false where Start runs it
+    // at once, so work that is only worth doing ahead on a second processor
+    // can be left to the place that needs it.
+    static bool RunsBeside();
 
 private:
     std::thread thread_;

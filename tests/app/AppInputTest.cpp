@@ -177,6 +177,53 @@ TEST_F(AppInputTest, PadsLetGoForTheSettingsSheetComeBackWithTheBindingsKept) {
     in.Release();
 }
 
+// The program's start leaves the pad system's pads for after its first
+// frame: the bindings are there at once, the pads from OpenLaterPads, once.
+TEST_F(AppInputTest, PadsLeftForLaterOpenOnceWithTheBindingsAlreadyIn) {
+    input::CScriptedGamePad pad("pad");
+    int opened = 0;
+    auto pads = std::make_unique<CCountingPads>(&opened);
+    pads->Add(&pad);
+    CAppInput in;
+    in.SetPadSystem(std::move(pads));
+    ASSERT_EQ(in.Init(true, true), S_OK);
+    EXPECT_EQ(opened, 0);
+    Settle(in);
+    in.Apply(Event(EventType::KeyDown, kVkReturn));
+    pad.Apply(Event(EventType::PadButton, 0, 0, 0, 1));
+    in.Update(true, false, 16);
+    EXPECT_NE(GlobalInput().KeyTriggered(kDecide), 0u) << "the key assignment is applied";
+    EXPECT_EQ(GlobalInput().JoyState(0, kPadButton0), 0u) << "no pad yet";
+    in.Apply(Event(EventType::KeyUp, kVkReturn));
+
+    ASSERT_EQ(in.OpenLaterPads(), S_OK);
+    in.Update(true, false, 16);
+    EXPECT_EQ(GlobalInput().JoyState(0, kPadButton0), 0x80u);
+    ASSERT_EQ(in.OpenLaterPads(), S_OK);
+    EXPECT_EQ(opened, 1) << "opened once";
+    pad.Apply(Event(EventType::PadButton, 0, 0, 0, 0));
+    Settle(in);
+
+    // Without the pad option nothing waits; a replay's pads come at once.
+    ASSERT_EQ(in.Init(false, true), S_OK);
+    ASSERT_EQ(in.OpenLaterPads(), S_OK);
+    EXPECT_EQ(opened, 1);
+    CAppInput replay;
+    replay.SetPadSystem(std::make_unique<CCountingPads>(&opened));
+    replay.SetReplay(
+        {Event(EventType::PadButton, 0, 1, 0, 1), Event(EventType::PadButton, 0, 2, 0, 0)});
+    ASSERT_EQ(replay.Init(true, true), S_OK);
+    Settle(replay);
+    replay.BeginFrame(1);
+    replay.Update(true, false, 16);
+    EXPECT_EQ(GlobalInput().JoyState(0, kPadButton0), 0x80u) << "the first frame reads it";
+    replay.BeginFrame(2);
+    replay.Update(true, false, 16);
+    EXPECT_EQ(opened, 1);
+    replay.Release();
+    in.Release();
+}
+
 TEST_F(AppInputTest, LogoSkipsOnClicksDecideCancelOrHeldFastForward) {
     CAppInput in;
     ASSERT_EQ(in.Init(false), S_OK);

@@ -102,12 +102,23 @@ protected:
 TEST_F(InitApplicationTest, StepsRunInOrder) {
     g_SystemInf.SetWindowPosition(100, 80);
     ASSERT_EQ(InitApplication(steps), S_OK);
+    // The fonts' digests begin before the records, whose writes wait for the disk.
     const std::vector<std::string> expected = {
-        "SeedRandom",        "LoadVariableTable",    "Load settings",
-        "Load global",       "LoadForceVictoryFlag", "CheckDesktop",
-        "SetupWheel 1 1000", "LoadCursors",          "CreateMainWindow",
-        "FitScreen",         "KeepSystemAwake",      "LoadExternalCharacters",
-        "StartFontTable",    "LoadAccelerators",     "CreateDeviceFactory",
+        "SeedRandom",
+        "LoadVariableTable",
+        "StartFontTable",
+        "Load settings",
+        "Load global",
+        "LoadForceVictoryFlag",
+        "CheckDesktop",
+        "SetupWheel 1 1000",
+        "LoadCursors",
+        "CreateMainWindow",
+        "FitScreen",
+        "KeepSystemAwake",
+        "LoadExternalCharacters",
+        "LoadAccelerators",
+        "CreateDeviceFactory",
     };
     EXPECT_EQ(steps.calls, expected);
     EXPECT_TRUE(capture.Contains("app initialization start."));
@@ -193,8 +204,8 @@ TEST_F(InitApplicationTest, WindowPositionCentresNewSettingsAndClampsStoredOnes)
     // First start through the whole initialisation: created, saved, centred.
     steps.exists[0] = false;
     ASSERT_EQ(InitApplication(steps), S_OK);
-    EXPECT_EQ(steps.calls[2], "Reset settings");
-    EXPECT_EQ(steps.calls[3], "Save settings");
+    EXPECT_EQ(steps.calls[3], "Reset settings");
+    EXPECT_EQ(steps.calls[4], "Save settings");
     EXPECT_EQ(g_SystemInf.GetWindowX(), 557);
     EXPECT_EQ(g_SystemInf.GetWindowY(), 207);
 }

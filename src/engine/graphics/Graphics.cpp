@@ -139,7 +139,9 @@ HRESULT CGraphics::Create(gpu::Runtime* runtime, std::uint32_t adapter, gpu::Dev
             return hr;
         }
     }
-    PaintWindowBackground();
+    // No background is painted here: the window's presenter is installed
+    // after the creation, so nothing would show it, and the first frame
+    // clears the whole back buffer before it draws.
     SetDefaultTransforms();
     return hr;
 }

@@ -154,8 +154,7 @@ bool CTexture::IsLocked() {
 HRESULT CTexture::FillColor(float r, float g, float b, float a) {
     COwnerScope scope(lock_);
     const gpu::ColorValue c{r, g, b, a};
-    const HRESULT hr =
-        gpu::FillTexture(texture_.get(), [c](float, float, float, float) { return c; });
+    const HRESULT hr = gpu::FillTextureColor(texture_.get(), c);
     if (Failed(hr))
         ReportHResultError(SRCLOC, hr);
     return hr;

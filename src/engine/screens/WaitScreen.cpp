@@ -120,11 +120,9 @@ HRESULT CTaskWork_WaitScreen::LoadPicture() {
         ReleasePicture();
         return hr;
     }
-    hr = video_->UpdateFromSystemTexture(true);
-    if (Failed(hr)) {
-        ReleasePicture();
-        return ReportFailedCall(SRCLOC, hr);
-    }
+    // Uploaded by the first frame that shows any of it (Render): the fade-in
+    // starts from nothing.
+    uploadPending_ = true;
     return S_OK;
 }
 
@@ -166,6 +164,7 @@ void CTaskWork_WaitScreen::ReleasePicture() {
         video_ = nullptr;
     }
     system_.Term();
+    uploadPending_ = false;
 }
 
 HRESULT CTaskWork_WaitScreen::Init(CTaskInfo* node) {
@@ -295,6 +294,11 @@ HRESULT CTaskWork_WaitScreen::Render() {
     const auto pulse = static_cast<std::uint16_t>(
         static_cast<int>(128.0f + 128.0f * std::sin(caption_)) * static_cast<int>(alpha) / 255);
     const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
+    // Every sprite below is drawn at no opacity while alpha is 0: the
+    // picture's texels cannot show yet, and its upload waits.
+    if (alpha != 0 && video_ != nullptr && std::exchange(uploadPending_, false))
+        if (const HRESULT hr = video_->UpdateFromSystemTexture(true); Failed(hr))
+            return ReportFailedCall(SRCLOC, hr);
     HRESULT hr = draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1.0f, 1.0f, 0.0f, 0x000000, 255,
                                        kBlendNormal);
     auto sprite = [&](float x, float y, const gpu::Rect& source, std::uint16_t opacity,

@@ -59,6 +59,7 @@ private:
     CTaskInfo* node_ = nullptr;
     CSTexture system_;
     CVTexture* video_ = nullptr;
+    bool uploadPending_ = false;  // the picture is in system_, not yet in video_
     std::uint8_t active_ = 0;
     std::uint8_t closeRequested_ = 0;
     std::uint32_t shownTime_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/sound/SoundSystem.h"
 
 #include <string>
+#include <utility>
 
 #include "lib/archive/ArchiveMember.h"
 #include "lib/reportbox/MessageBoxes.h"
@@ -19,6 +20,7 @@ namespace {
 
 platform::WindowHandle g_mainWindow = nullptr;
 audio::BufferPtr g_primary;
+bool g_silenceStarted = false;
 
 lib::COV& SilenceVoice() {
     static lib::COV voice;
@@ -62,8 +64,9 @@ void ConfigureSoundOutput(bool headless) {
                value.c_str());
 }
 
-bool InitSoundSystem(platform::WindowHandle mainWindow) {
+bool InitSoundSystem(platform::WindowHandle mainWindow, bool silenceLater) {
     g_mainWindow = mainWindow;
+    g_silenceStarted = false;
     const int reason = CheckMachine(mainWindow);
     if (reason >= 0) {
         SoundOutputAvailable = false;
@@ -76,7 +79,15 @@ bool InitSoundSystem(platform::WindowHandle mainWindow) {
     // A primary format the device refuses is reported; sound goes on.
     SetPrimaryBufferFormat();
     SoundOutputAvailable = true;
+    if (!silenceLater)
+        StartSilence();
+    Report(SRCLOC, ReportLevel::Information, "%s", text::Cp932("サウンドの再生が可能です。"));
+    return true;
+}
 
+void StartSilence() {
+    if (!SoundOutputAvailable || std::exchange(g_silenceStarted, true))
+        return;
     const std::string silence = std::string(HdDataFolder()) + "silent.bin";
     lib::COV& voice = SilenceVoice();
     voice.SetLoop(true);
@@ -86,8 +97,6 @@ bool InitSoundSystem(platform::WindowHandle mainWindow) {
     else if (voice.Play() != 0)
         Report(SRCLOC, ReportLevel::Information, "%s",
                text::Cp932("警告: 無音を再生できません。\n"));
-    Report(SRCLOC, ReportLevel::Information, "%s", text::Cp932("サウンドの再生が可能です。"));
-    return true;
 }
 
 int SetPrimaryBufferFormat() {
@@ -108,6 +117,7 @@ void ShutdownSoundSystem() {
     lib::ReleaseComPointer(&g_primary);
     lib::CDS2::Release();
     SoundOutputAvailable = false;
+    g_silenceStarted = false;
     g_mainWindow = nullptr;
 }
 

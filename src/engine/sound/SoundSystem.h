@@ -19,8 +19,13 @@ extern bool SoundOutputAvailable;
 // value is logged as a warning. Called once before InitSoundSystem.
 void ConfigureSoundOutput(bool headless);
 
-// Always true: start-up goes on whatever the outcome.
-bool InitSoundSystem(platform::WindowHandle mainWindow);
+// Always true: start-up goes on whatever the outcome. The silent stream
+// starts here, or with silenceLater at StartSilence: decoding its first
+// seconds is most of the start, and nothing can be heard missing.
+bool InitSoundSystem(platform::WindowHandle mainWindow, bool silenceLater = false);
+// Starts the silent stream InitSoundSystem left for later; nothing when sound
+// is off or the stream was started.
+void StartSilence();
 // 16-bit stereo at 44.1 kHz on the primary buffer; 1, or 0 (reported).
 int SetPrimaryBufferFormat();
 // Stops the silent stream and waits for its thread, releases the primary

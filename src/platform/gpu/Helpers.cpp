@@ -41,6 +41,21 @@ Result FillTexture(Texture* texture, const TexelFunction& fn) {
     return kOk;
 }
 
+Result FillTextureColor(Texture* texture, const ColorValue& color) {
+    if (texture == nullptr)
+        return kInvalidCall;
+    if (texture->IsLocked())
+        return kInvalidCall;
+    const std::uint32_t argb = ColorToArgb(color);
+    for (std::uint32_t level = 0; level < texture->StoredLevels(); ++level) {
+        Surface& s = texture->LevelSurface(level);
+        FillRows(s.Bits(), s.Pitch(), s.BytesPerPixel(), PackArgb(s.GetFormat(), argb), s.Width(),
+                 s.Height());
+    }
+    (void)texture->AddDirtyRect(nullptr);  // the whole texture: cannot fail
+    return kOk;
+}
+
 Result LoadSurfaceFromSurface(Surface* dst, const Rect* dstRect, const Surface* src,
                               const Rect* srcRect, std::uint32_t filterMode,
                               std::uint32_t colorKey) {

@@ -1,6 +1,6 @@
 #pragma once
-// Image helpers on top of the device: a per-texel fill of every level of a
-// texture and a surface-to-surface load with format conversion.
+// Image helpers on top of the device: a per-texel or one-colour fill of every
+// level of a texture and a surface-to-surface load with format conversion.
 #include <cstdint>
 #include <functional>
 
@@ -16,6 +16,8 @@ using TexelFunction = std::function<ColorValue(float u, float v, float du, float
 // Calls fn for every texel of every stored level and stores its colour.
 // Refused (kInvalidCall) while a level is locked.
 Result FillTexture(Texture* texture, const TexelFunction& fn);
+// The same for one colour everywhere: the texel packed once, the rows filled.
+Result FillTextureColor(Texture* texture, const ColorValue& color);
 
 // Filter numbers of LoadSurfaceFromSurface.
 namespace loadfilter {

@@ -162,6 +162,25 @@ TEST_F(WaitScreenTest, APictureThatFailedAheadFailsTheCreation) {
     EXPECT_EQ(InitWaitScreen(), S_OK);
 }
 
+// The picture reaches its texture with the first frame that shows any of
+// it: the frames before draw it at no opacity.
+TEST_F(WaitScreenTest, TheFirstFrameOfTheFadeInShowsThePicture) {
+    ASSERT_EQ(InitWaitScreen(), S_OK);
+    ASSERT_EQ(ShowWaitScreen(0), S_OK);
+    const auto lit = [](const fixtures::Picture& p) {
+        std::size_t n = 0;
+        for (const std::uint32_t v : p.pixels)
+            n += (v & 0xFFFFFF) != 0;
+        return n;
+    };
+    int dark = 0;
+    for (; dark < 5 && Frame(100) && Work()->GetFade() == 0.0f; ++dark)
+        EXPECT_EQ(lit(Capture()), 0u) << "black while the fade is at nothing";
+    EXPECT_GE(dark, 1);
+    ASSERT_GT(Work()->GetFade(), 0.0f);
+    EXPECT_GT(lit(Capture()), 100000u) << "the picture, faint";
+}
+
 TEST_F(WaitScreenTest, DrawListAtFullStrengthAndHalfway) {
     ASSERT_EQ(InitWaitScreen(), S_OK);
     Frame(100);

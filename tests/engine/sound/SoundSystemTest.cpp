@@ -66,6 +66,23 @@ TEST_F(SoundDataTest, AMissingSilenceOnlyWarns) {
     EXPECT_EQ(engine::SetPrimaryBufferFormat(), 1);
 }
 
+// The program starts the silent stream after its first frame: nothing of
+// it is opened before StartSilence, which opens it once.
+TEST_F(SoundDataTest, ASilenceLeftForLaterOpensAtStartSilenceOnce) {
+    const std::string warning = text::Cp932("警告: 無音を開くことが出来ません。\n");
+    EXPECT_TRUE(engine::InitSoundSystem(nullptr, true));
+    EXPECT_TRUE(capture_.Contains(text::Cp932("サウンドの再生が可能です。")));
+    EXPECT_FALSE(capture_.Contains(warning)) << "not opened yet";
+    engine::StartSilence();
+    EXPECT_TRUE(capture_.Contains(warning));
+    capture_.Clear();
+    engine::StartSilence();
+    EXPECT_FALSE(capture_.Contains(warning)) << "once";
+    engine::ShutdownSoundSystem();
+    engine::StartSilence();
+    EXPECT_FALSE(capture_.Contains(warning)) << "nothing without sound";
+}
+
 TEST_F(SoundDataTest, TheSilenceLoopsUntilShutdown) {
     WriteSilence();
     EXPECT_TRUE(engine::InitSoundSystem(nullptr));

@@ -1,5 +1,7 @@
 #include "platform/gpu/Helpers.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "platform/gpu/PixelFormat.h"
@@ -64,6 +66,53 @@ TEST(Helpers, FillTextureWritesEveryLevelAndMarksItDirty) {
     const auto dirty = t.TakeDirty();
     ASSERT_EQ(dirty.size(), 1u);
     EXPECT_EQ(dirty[0].right, 4);
+}
+
+// The one-colour fill against the per-texel fill of the same colour: every
+// byte of every level, in each colour format, at sizes whose rows are padded
+// or a few pixels wide, with colours that round and clamp.
+TEST(Helpers, FillTextureColorMatchesThePerTexelFill) {
+    const Format formats[] = {fmt::A8R8G8B8, fmt::X8R8G8B8, fmt::R5G6B5, fmt::X1R5G5B5,
+                              fmt::A1R5G5B5, fmt::A4R4G4B4, fmt::A8,     fmt::X4R4G4B4};
+    const ColorValue colors[] = {{0, 0, 0, 1}, {0.2f, 0.6f, 0.9f, 0.5f}, {1.5f, -0.5f, 0.501f, 2}};
+    for (const Format f : formats) {
+        for (const std::uint32_t size : {1u, 3u, 256u}) {
+            for (const ColorValue& c : colors) {
+                Texture general({size, size, 0, 0, f, Pool::SystemMem}, nullptr);
+                Texture fast({size, size, 0, 0, f, Pool::SystemMem}, nullptr);
+                // Different garbage under each, so nothing left unwritten can agree.
+                for (std::uint32_t level = 0; level < general.StoredLevels(); ++level) {
+                    Surface& g = general.LevelSurface(level);
+                    Surface& q = fast.LevelSurface(level);
+                    std::memset(g.Bits(), 0x5A, static_cast<std::size_t>(g.Pitch()) * g.Height());
+                    std::memset(q.Bits(), 0xA5, static_cast<std::size_t>(q.Pitch()) * q.Height());
+                }
+                ASSERT_EQ(FillTexture(&general, [&](float, float, float, float) { return c; }),
+                          kOk);
+                ASSERT_EQ(FillTextureColor(&fast, c), kOk);
+                ASSERT_GT(general.StoredLevels(), 0u);
+                ASSERT_EQ(fast.StoredLevels(), general.StoredLevels());
+                for (std::uint32_t level = 0; level < fast.StoredLevels(); ++level) {
+                    const Surface& g = general.LevelSurface(level);
+                    const Surface& q = fast.LevelSurface(level);
+                    for (std::uint32_t y = 0; y < g.Height(); ++y)
+                        ASSERT_EQ(std::memcmp(g.Bits() + y * g.Pitch(), q.Bits() + y * q.Pitch(),
+                                              std::size_t{g.Width()} * g.BytesPerPixel()),
+                                  0)
+                            << "format " << f << ", size " << size << ", level " << level
+                            << ", row " << y;
+                }
+                const auto dirty = fast.TakeDirty();
+                ASSERT_EQ(dirty.size(), 1u);
+                EXPECT_EQ(dirty[0].right, static_cast<std::int32_t>(size));
+            }
+        }
+    }
+    Texture locked({4, 4, 1, 0, fmt::X8R8G8B8, Pool::SystemMem}, nullptr);
+    LockedRect lr;
+    ASSERT_EQ(locked.LockRect(0, &lr, nullptr, 0), kOk);
+    EXPECT_EQ(FillTextureColor(&locked, {1, 1, 1, 1}), kInvalidCall);
+    EXPECT_EQ(FillTextureColor(nullptr, {1, 1, 1, 1}), kInvalidCall);
 }
 
 }  // namespace
