@@ -682,13 +682,16 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
             // The weights step by subtraction, pixel after pixel, as a
             // single pixel's would (the lanes past the run are read but
             // not drawn).
-            for (int j = 0; j < lanes; ++j) {
-                b.w0[j] = w[0];
-                b.w1[j] = w[1];
-                b.w2[j] = w[2];
-                for (int i = 0; i < 3; ++i)
-                    w[i] -= ey[i];
-            }
+            // Each pair goes in one store: the lanes read them back whole,
+            // which two single stores would hold up.
+            static_assert(kLanes == 2);
+            double* weights[3] = {b.w0, b.w1, b.w2};
+            for (int j = 0; j < lanes; j += kLanes)
+                for (int i = 0; i < 3; ++i) {
+                    const double first = w[i], second = first - ey[i];
+                    StoreLanes(weights[i] + j, Lanes{first, second});
+                    w[i] = second - ey[i];
+                }
             // Depth first: a hidden pixel needs none of its attributes.
             int kept = 0;
             if (sh.zTest || sh.zWrite) {
