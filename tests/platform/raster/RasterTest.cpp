@@ -913,6 +913,41 @@ TEST(Raster, PerspectiveShortcutsMatchTheGeneralPath) {
                                 }
 }
 
+// A camera at the origin looking down +z (w = z) with its near plane at
+// z = near, into a w x h viewport; the view is the world.
+DrawState Camera3D(const Surface* texture, std::uint32_t w, std::uint32_t h, float near) {
+    DrawState st = Quad2D(texture);
+    for (auto* m : {&st.transform, &st.worldView})
+        for (auto& row : *m)
+            std::fill(std::begin(row), std::end(row), 0.0f);
+    st.transform[0][0] = st.transform[1][1] = 1;
+    st.transform[2][2] = st.transform[2][3] = 1;
+    st.transform[3][2] = -near;
+    st.worldView[0][0] = st.worldView[1][1] = st.worldView[2][2] = st.worldView[3][3] = 1;
+    st.viewport = {0, 0, w, h, 0, 1};
+    st.renderState[RS_LIGHTING] = 0;
+    return st;
+}
+
+void SetLinearFog(DrawState& st, float start, float end, std::uint32_t colour) {
+    st.renderState[RS_FOGENABLE] = 1;
+    st.renderState[RS_FOGTABLEMODE] = kFogLinear;
+    st.renderState[RS_FOGCOLOR] = colour;
+    std::memcpy(&st.renderState[RS_FOGSTART], &start, 4);
+    std::memcpy(&st.renderState[RS_FOGEND], &end, 4);
+}
+
+// A list of 0x242 vertices through the 3D path, its fast paths on or off.
+template <class V>
+Result Draw3D(bool fast, const Surface& target, const DrawState& st, const std::vector<V>& v) {
+    const bool was = EnableFastPaths(fast);
+    const Result r =
+        DrawPrimitive3D(target, st, kTriangleList, static_cast<std::uint32_t>(v.size() / 3),
+                        nullptr, 0, 0, v.data(), sizeof(V), 0x242);
+    EnableFastPaths(was);
+    return r;
+}
+
 TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
     struct XV {  // 0x242: position, diffuse, two texture coordinates
         float x, y, z;
@@ -957,16 +992,7 @@ TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
     };
     Canvas tex0 = RandomTexture(32, 41), tex1 = RandomTexture(16, 42, kFormatX8R8G8B8);
     for (const Case& k : cases) {
-        DrawState st = Quad2D(&tex0.surface);
-        for (auto* m : {&st.transform, &st.worldView})
-            for (auto& row : *m)
-                std::fill(std::begin(row), std::end(row), 0.0f);
-        st.transform[0][0] = st.transform[1][1] = 1;
-        st.transform[2][2] = st.transform[2][3] = 1;
-        st.transform[3][2] = -0.1f;
-        st.worldView[0][0] = st.worldView[1][1] = st.worldView[2][2] = st.worldView[3][3] = 1;
-        st.viewport = {0, 0, 48, 40, 0, 1};
-        st.renderState[RS_LIGHTING] = 0;
+        DrawState st = Camera3D(&tex0.surface, 48, 40, 0.1f);
         st.renderState[RS_ZENABLE] = k.depth != 0;
         st.renderState[RS_ZFUNC] = kCmpLessEqual;
         st.renderState[RS_ZWRITEENABLE] = 1;
@@ -984,25 +1010,14 @@ TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
         st.stageState1[TSS_ALPHAARG2] = k.arg2;
         st.stageState1[TSS_TEXCOORDINDEX] = 1;
         st.samplerState1[SAMP_MAGFILTER] = st.samplerState1[SAMP_MINFILTER] = k.filter;
-        if (k.fog) {
-            const float start = 1.5f, end = 5.0f;
-            st.renderState[RS_FOGENABLE] = 1;
-            st.renderState[RS_FOGTABLEMODE] = kFogLinear;
-            st.renderState[RS_FOGCOLOR] = 0xFF3366CC;
-            std::memcpy(&st.renderState[RS_FOGSTART], &start, 4);
-            std::memcpy(&st.renderState[RS_FOGEND], &end, 4);
-        }
+        if (k.fog)
+            SetLinearFog(st, 1.5f, 5.0f, 0xFF3366CC);
         if (k.blend)
             SetBlend(st, true, kBlendSrcAlpha, kBlendInvSrcAlpha);
         const auto draw = [&](bool fast, Canvas& target, std::vector<std::uint8_t>& depthBytes) {
             DepthBuffer depth{k.depth, 48, 40, 48 * 4, depthBytes.data()};
             st.depth = k.depth != 0 ? &depth : nullptr;
-            const bool was = EnableFastPaths(fast);
-            const Result r = DrawPrimitive3D(target.surface, st, kTriangleList,
-                                             static_cast<std::uint32_t>(v.size() / 3), nullptr, 0,
-                                             0, v.data(), sizeof(XV), 0x242);
-            EnableFastPaths(was);
-            return r;
+            return Draw3D(fast, target.surface, st, v);
         };
         Canvas general(48, 40, k.target), fast(48, 40, k.target);
         // A depth buffer of noise: some pixels are hidden from the start.
@@ -1092,17 +1107,7 @@ TEST(Raster, OpaqueSoupsMatchThePixelByPixelLoop) {
             for (int y = 0; y < k.size0; ++y)
                 for (int x = 0; x < k.size0; ++x)
                     WritePixel(tex0.surface, x, y, rng());
-            DrawState st = Quad2D(&tex0.surface);
-            for (auto* m : {&st.transform, &st.worldView})
-                for (auto& row : *m)
-                    std::fill(std::begin(row), std::end(row), 0.0f);
-            st.transform[0][0] = st.transform[1][1] = 1;
-            st.transform[2][2] = st.transform[2][3] = 1;
-            st.transform[3][2] = -0.25f;
-            st.worldView[0][0] = st.worldView[1][1] = st.worldView[2][2] = 1;
-            st.worldView[3][3] = 1;
-            st.viewport = {0, 0, kW, kH, 0, 1};
-            st.renderState[RS_LIGHTING] = 0;
+            DrawState st = Camera3D(&tex0.surface, kW, kH, 0.25f);
             st.renderState[RS_CULLMODE] = kCullNone;
             st.renderState[RS_ZENABLE] = 1;
             st.renderState[RS_ZFUNC] = k.zFunc;
@@ -1120,24 +1125,13 @@ TEST(Raster, OpaqueSoupsMatchThePixelByPixelLoop) {
                 st.stageState1[TSS_TEXCOORDINDEX] = 1;
                 st.samplerState1[SAMP_MAGFILTER] = st.samplerState1[SAMP_MINFILTER] = k.filter;
             }
-            if (k.fog) {
-                const float start = 1, end = 5.5f;
-                st.renderState[RS_FOGENABLE] = 1;
-                st.renderState[RS_FOGTABLEMODE] = kFogLinear;
-                st.renderState[RS_FOGCOLOR] = 0xFFB8D0E8;
-                std::memcpy(&st.renderState[RS_FOGSTART], &start, 4);
-                std::memcpy(&st.renderState[RS_FOGEND], &end, 4);
-            }
+            if (k.fog)
+                SetLinearFog(st, 1, 5.5f, 0xFFB8D0E8);
             const int depthBytes = k.depth == kFormatD16 ? 2 : 4;
             const auto draw = [&](bool fast, Canvas& target, std::vector<std::uint8_t>& bytes) {
                 DepthBuffer depth{k.depth, kW, kH, kW * depthBytes, bytes.data()};
                 st.depth = &depth;
-                const bool was = EnableFastPaths(fast);
-                const Result r = DrawPrimitive3D(target.surface, st, kTriangleList,
-                                                 static_cast<std::uint32_t>(v.size() / 3), nullptr,
-                                                 0, 0, v.data(), sizeof(XV), 0x242);
-                EnableFastPaths(was);
-                return r;
+                return Draw3D(fast, target.surface, st, v);
             };
             Canvas general(kW, kH, k.target), fast(kW, kH, k.target);
             std::vector<std::uint8_t> generalDepth(kW * kH * depthBytes);
