@@ -106,6 +106,10 @@ struct Shader {
     bool modulate0 = false, modulate1 = false;
     // Rows are worked out in lanes (FillTriangle); off, pixel by pixel.
     bool lanes = true;
+    // Opaque draws of the commonest stages take ShadeOpaque (see there);
+    // opaque1 when stage 1 modulates as well.
+    bool opaque = false, opaque1 = false;
+    std::uint32_t storeAlpha = 0;  // the X bits of an X8R8G8B8 target
     std::uint32_t cull = kCullCcw;
     bool wireframe = false;
 };
@@ -187,6 +191,35 @@ bool IsD16(std::uint32_t format) {
     if (sh.zWrite)
         *p = (v << 8) | (*p & 0xFF);
     return true;
+}
+
+// DepthPassesValue along n pixels of a row inside the buffer, for LESS and
+// LESSEQUAL below 32 bits; the indexes of those that pass go to keep.
+template <class T, int kShift>
+int KeepDepthsOf(const Shader& sh, T* p, int n, const std::uint32_t* v, int* keep) {
+    int kept = 0;
+    const bool equal = sh.zFunc == kCmpLessEqual;
+    for (int j = 0; j < n; ++j) {
+        const std::uint32_t old = p[j];
+        const std::uint32_t have = old >> kShift;
+        if (v[j] < have || (equal && v[j] == have)) {
+            keep[kept++] = j;
+            if (sh.zWrite)
+                p[j] = static_cast<T>(kShift != 0 ? (v[j] << kShift) | (old & 0xFF) : v[j]);
+        }
+    }
+    return kept;
+}
+
+int KeepDepths(const Shader& sh, int x, int y, int n, const std::uint32_t* v, int* keep) {
+    const DepthBuffer& d = *sh.depth;
+    std::uint8_t* row =
+        static_cast<std::uint8_t*>(d.bits) + static_cast<std::ptrdiff_t>(y) * d.pitch;
+    if (IsD16(d.format))
+        return KeepDepthsOf<std::uint16_t, 0>(sh, reinterpret_cast<std::uint16_t*>(row) + x, n, v,
+                                              keep);
+    return KeepDepthsOf<std::uint32_t, 8>(sh, reinterpret_cast<std::uint32_t*>(row) + x, n, v,
+                                          keep);
 }
 
 bool DepthPasses(const Shader& sh, int x, int y, double z) {
@@ -365,6 +398,52 @@ void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool 
         ShadeFragment(sh, x, y, FragmentOf(sh, a, 1), linear0, linear1);
 }
 
+// A texture wrapped at a power of two in both axes and read as 32 bits:
+// Sample's colour channels (its alpha is that of the texels as stored),
+// with the addressing and format settled before the row.
+[[gnu::always_inline]] inline std::uint32_t SampleWrapped32(const Surface& t, std::int64_t fu,
+                                                            std::int64_t fv, bool linear) {
+    const std::int64_t mu = t.width - 1, mv = t.height - 1;
+    const auto* bits = static_cast<const std::uint8_t*>(t.bits);
+    const auto at = [&](std::int64_t x, std::int64_t y) {
+        std::uint32_t v;
+        std::memcpy(&v, bits + static_cast<std::ptrdiff_t>(y & mv) * t.pitch + (x & mu) * 4, 4);
+        return v;
+    };
+    if (!linear)
+        return at(fu >> 16, fv >> 16);
+    const std::int64_t pu = fu - 32768, pv = fv - 32768;
+    const std::int64_t x0 = pu >> 16, y0 = pv >> 16;
+    return detail::Bilinear4(at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1),
+                             static_cast<std::uint32_t>((pu >> 8) & 255),
+                             static_cast<std::uint32_t>((pv >> 8) & 255), true);
+}
+
+// ShadeFragment for an opaque draw (no blend, no alpha test, a 32-bit
+// target) whose stage 0 modulates a 32-bit power-of-two wrapped texture by
+// the diffuse colour and whose stage 1, if on, modulates the same kind by
+// the current colour, both keeping the alpha they are given (on an X8
+// target nothing reads it): the same bytes without the general choices.
+template <bool kStage1>
+[[gnu::always_inline]] inline void ShadeOpaque(const Shader& sh, std::uint8_t* row, int x,
+                                               const Fragment& f, bool linear0, bool linear1) {
+    std::uint32_t colour =
+        (f.diffuse & 0xFF000000u) |
+        (detail::Mul8Each(SampleWrapped32(*sh.p.texture, f.u0, f.v0, linear0), f.diffuse) &
+         0xFFFFFF);
+    if constexpr (kStage1)
+        colour = (colour & 0xFF000000u) |
+                 (detail::Mul8Each(SampleWrapped32(*sh.s1.sampler.texture, f.u1, f.v1, linear1),
+                                   colour) &
+                  0xFFFFFF);
+    if (sh.fog) {
+        const std::uint32_t rgb = Mul8Bytes(colour, f.fog) + sh.fogPart[f.fog];
+        colour = (colour & 0xFF000000u) | (rgb & 0xFFFFFF);
+    }
+    colour |= sh.storeAlpha;
+    std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &colour, 4);
+}
+
 // Screen-space corner: position in pixels, depth, 1/w and the attributes.
 struct Corner {
     double x, y, z, rhw;
@@ -537,6 +616,26 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
     double slope[3];
     for (int i = 0; i < 3; ++i)
         slope[i] = ey[i] != 0 ? ex[i] / ey[i] : 0;
+    // A colour channel of one whole value v in 0..255 at the three corners
+    // interpolates to v(1 + d) with |d| below 8 units of the last place
+    // wherever the three q are at least 0 and their sum is well inside the
+    // normal range (no cancellation, no underflow): within 10^-12 of v, so
+    // its byte is v. Such pixels skip the four channels.
+    bool oneColour = sh.lanes;
+    std::uint32_t diffuse = 0;
+    for (int k = kColour; k < kColour + 4; ++k) {
+        const double a = c[0].a[k];
+        oneColour = oneColour && a == c[1].a[k] && a == c[2].a[k] && a >= 0 && a <= 255 &&
+                    a == static_cast<double>(static_cast<int>(a));
+        diffuse = diffuse << 8 | (oneColour ? static_cast<std::uint32_t>(a) : 0);
+    }
+    // The depth test of a row at once for the commonest depth states.
+    const DepthBuffer* depth = sh.depth;
+    const bool rowDepth = sh.lanes && depth != nullptr && sh.zTest &&
+                          (sh.zFunc == kCmpLessEqual || sh.zFunc == kCmpLess) &&
+                          depth->format != kFormatD32;
+    // The target's rows, for ShadeOpaque.
+    const Surface& target = sh.p.target;
     for (int y = y0; y <= y1; ++y) {
         // The row's run from the edges, a pixel wider each side, then its
         // ends found by the exact test: the pixels between are inside.
@@ -583,13 +682,16 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
             // The weights step by subtraction, pixel after pixel, as a
             // single pixel's would (the lanes past the run are read but
             // not drawn).
-            for (int j = 0; j < lanes; ++j) {
-                b.w0[j] = w[0];
-                b.w1[j] = w[1];
-                b.w2[j] = w[2];
-                for (int i = 0; i < 3; ++i)
-                    w[i] -= ey[i];
-            }
+            // Each pair goes in one store: the lanes read them back whole,
+            // which two single stores would hold up.
+            static_assert(kLanes == 2);
+            double* weights[3] = {b.w0, b.w1, b.w2};
+            for (int j = 0; j < lanes; j += kLanes)
+                for (int i = 0; i < 3; ++i) {
+                    const double first = w[i], second = first - ey[i];
+                    StoreLanes(weights[i] + j, Lanes{first, second});
+                    w[i] = second - ey[i];
+                }
             // Depth first: a hidden pixel needs none of its attributes.
             int kept = 0;
             if (sh.zTest || sh.zWrite) {
@@ -604,9 +706,12 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
                     else
                         StoreLanes(b.depth + j, DepthLanes(format, z));
                 }
-                for (int j = 0; j < n; ++j)
-                    if (DepthPassesValue(sh, x + j, y, b.depth[j]))
-                        b.keep[kept++] = j;
+                if (rowDepth && x + n <= depth->width && y < depth->height)
+                    kept = KeepDepths(sh, x, y, n, b.depth, b.keep);
+                else
+                    for (int j = 0; j < n; ++j)
+                        if (DepthPassesValue(sh, x + j, y, b.depth[j]))
+                            b.keep[kept++] = j;
                 if (kept == 0)
                     continue;
             } else {
@@ -621,23 +726,53 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
                 const Lanes sum = q0 + q1 + q2;
                 // 1 / infinity is the 0 a sum of 0 takes.
                 const Lanes inv = 1.0 / (sum != 0 ? sum : HUGE_VAL);
-                for (int i = 0; i < used; ++i) {
+                bool coloured = false;
+                if (oneColour) {
+                    const auto sure =
+                        (q0 >= 0) & (q1 >= 0) & (q2 >= 0) & (sum >= 0x1p-900) & (sum <= 0x1p900);
+                    coloured = (sure[0] & sure[1]) != 0;
+                }
+                // The colour channels are the first four read.
+                for (int i = coloured ? 4 : 0; i < used; ++i) {
                     const int k = read[i];
                     StoreLanes(b.a + k * kBlock + j,
                                (q0 * c[0].a[k] + q1 * c[1].a[k] + q2 * c[2].a[k]) * inv);
                 }
                 // The bytes of the shading.
                 const double* ca = b.a + kColour * kBlock + j;
-                StoreLanes(b.diffuse + j, ChannelLanes(LoadLanes(ca)) << 24 |
-                                              ChannelLanes(LoadLanes(ca + kBlock)) << 16 |
-                                              ChannelLanes(LoadLanes(ca + 2 * kBlock)) << 8 |
-                                              ChannelLanes(LoadLanes(ca + 3 * kBlock)));
+                if (coloured)
+                    StoreLanes(b.diffuse + j, Lanes32{} + static_cast<std::int32_t>(diffuse));
+                else
+                    StoreLanes(b.diffuse + j, ChannelLanes(LoadLanes(ca)) << 24 |
+                                                  ChannelLanes(LoadLanes(ca + kBlock)) << 16 |
+                                                  ChannelLanes(LoadLanes(ca + 2 * kBlock)) << 8 |
+                                                  ChannelLanes(LoadLanes(ca + 3 * kBlock)));
                 if (sh.fog)
                     StoreLanes(b.fog + j, FogLanes(sh, LoadLanes(b.a + kEyeZ * kBlock + j)));
                 for (int t = 0; t < 4; ++t)
                     if (sizes[t] != 0)
                         StoreLanes(b.texel[t] + j,
                                    TexelLanes(LoadLanes(b.a + (kUv0 + t) * kBlock + j), sizes[t]));
+            }
+            if (sh.opaque) {
+                // Both stages sample (sizes[0..3] are all set with stage 1).
+                std::uint8_t* row = detail::Row(target, y);
+                for (int i = 0; i < kept; ++i) {
+                    const int j = b.keep[i];
+                    Fragment f;
+                    f.diffuse = static_cast<std::uint32_t>(b.diffuse[j]);
+                    f.fog = sh.fog ? static_cast<std::uint32_t>(b.fog[j]) : 255;
+                    f.u0 = static_cast<std::int64_t>(b.texel[0][j]);
+                    f.v0 = static_cast<std::int64_t>(b.texel[1][j]);
+                    if (sh.opaque1) {
+                        f.u1 = static_cast<std::int64_t>(b.texel[2][j]);
+                        f.v1 = static_cast<std::int64_t>(b.texel[3][j]);
+                        ShadeOpaque<true>(sh, row, x + j, f, linear0, linear1);
+                    } else {
+                        ShadeOpaque<false>(sh, row, x + j, f, linear0, linear1);
+                    }
+                }
+                continue;
             }
             for (int i = 0; i < kept; ++i) {
                 const int j = b.keep[i];
@@ -777,6 +912,22 @@ Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint3
                     modulates(sh.p.colorOp, sh.p.colorArg1, sh.p.colorArg2, kArgCurrent));
     sh.modulate1 =
         sh.lanes && modulates(sh.s1.colorOp, sh.s1.colorArg1, sh.s1.colorArg2, kArgCurrent);
+    const auto wrapped32 = [](const Pipeline& p) {
+        const Surface* t = p.texture;
+        return t != nullptr && (t->format == kFormatA8R8G8B8 || t->format == kFormatX8R8G8B8) &&
+               (t->width & (t->width - 1)) == 0 && (t->height & (t->height - 1)) == 0 &&
+               p.addressU == kAddressWrap && p.addressV == kAddressWrap;
+    };
+    const std::uint32_t targetFormat = sh.p.target.format;
+    const bool keepsAlpha = targetFormat == kFormatX8R8G8B8;
+    const bool stage1 = sh.s1.on && sh.s1.sampler.texture;
+    sh.opaque = sh.modulate0 && wrapped32(sh.p) && !sh.p.blend && !sh.p.alphaTest &&
+                (targetFormat == kFormatA8R8G8B8 || targetFormat == kFormatX8R8G8B8) &&
+                (keepsAlpha || sh.p.alphaOp == kTopDisable) &&
+                (!stage1 || (sh.modulate1 && wrapped32(sh.s1.sampler) &&
+                             (keepsAlpha || sh.s1.alphaOp == kTopDisable)));
+    sh.opaque1 = sh.opaque && stage1;
+    sh.storeAlpha = keepsAlpha ? 0xFF000000u : 0u;
     sh.set0 = static_cast<int>(state.stageState[TSS_TEXCOORDINDEX] & 7);
     sh.set1 = static_cast<int>(state.stageState1[TSS_TEXCOORDINDEX] & 7);
     if (state.depth != nullptr && state.depth->bits != nullptr && rs[RS_ZENABLE] != 0) {

@@ -1102,6 +1102,41 @@ TEST(Raster, PerspectiveShortcutsMatchTheGeneralPath) {
                                 }
 }
 
+// A camera at the origin looking down +z (w = z) with its near plane at
+// z = near, into a w x h viewport; the view is the world.
+DrawState Camera3D(const Surface* texture, std::uint32_t w, std::uint32_t h, float near) {
+    DrawState st = Quad2D(texture);
+    for (auto* m : {&st.transform, &st.worldView})
+        for (auto& row : *m)
+            std::fill(std::begin(row), std::end(row), 0.0f);
+    st.transform[0][0] = st.transform[1][1] = 1;
+    st.transform[2][2] = st.transform[2][3] = 1;
+    st.transform[3][2] = -near;
+    st.worldView[0][0] = st.worldView[1][1] = st.worldView[2][2] = st.worldView[3][3] = 1;
+    st.viewport = {0, 0, w, h, 0, 1};
+    st.renderState[RS_LIGHTING] = 0;
+    return st;
+}
+
+void SetLinearFog(DrawState& st, float start, float end, std::uint32_t colour) {
+    st.renderState[RS_FOGENABLE] = 1;
+    st.renderState[RS_FOGTABLEMODE] = kFogLinear;
+    st.renderState[RS_FOGCOLOR] = colour;
+    std::memcpy(&st.renderState[RS_FOGSTART], &start, 4);
+    std::memcpy(&st.renderState[RS_FOGEND], &end, 4);
+}
+
+// A list of 0x242 vertices through the 3D path, its fast paths on or off.
+template <class V>
+Result Draw3D(bool fast, const Surface& target, const DrawState& st, const std::vector<V>& v) {
+    const bool was = EnableFastPaths(fast);
+    const Result r =
+        DrawPrimitive3D(target, st, kTriangleList, static_cast<std::uint32_t>(v.size() / 3),
+                        nullptr, 0, 0, v.data(), sizeof(V), 0x242);
+    EnableFastPaths(was);
+    return r;
+}
+
 TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
     struct XV {  // 0x242: position, diffuse, two texture coordinates
         float x, y, z;
@@ -1146,16 +1181,7 @@ TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
     };
     Canvas tex0 = RandomTexture(32, 41), tex1 = RandomTexture(16, 42, kFormatX8R8G8B8);
     for (const Case& k : cases) {
-        DrawState st = Quad2D(&tex0.surface);
-        for (auto* m : {&st.transform, &st.worldView})
-            for (auto& row : *m)
-                std::fill(std::begin(row), std::end(row), 0.0f);
-        st.transform[0][0] = st.transform[1][1] = 1;
-        st.transform[2][2] = st.transform[2][3] = 1;
-        st.transform[3][2] = -0.1f;
-        st.worldView[0][0] = st.worldView[1][1] = st.worldView[2][2] = st.worldView[3][3] = 1;
-        st.viewport = {0, 0, 48, 40, 0, 1};
-        st.renderState[RS_LIGHTING] = 0;
+        DrawState st = Camera3D(&tex0.surface, 48, 40, 0.1f);
         st.renderState[RS_ZENABLE] = k.depth != 0;
         st.renderState[RS_ZFUNC] = kCmpLessEqual;
         st.renderState[RS_ZWRITEENABLE] = 1;
@@ -1173,25 +1199,14 @@ TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
         st.stageState1[TSS_ALPHAARG2] = k.arg2;
         st.stageState1[TSS_TEXCOORDINDEX] = 1;
         st.samplerState1[SAMP_MAGFILTER] = st.samplerState1[SAMP_MINFILTER] = k.filter;
-        if (k.fog) {
-            const float start = 1.5f, end = 5.0f;
-            st.renderState[RS_FOGENABLE] = 1;
-            st.renderState[RS_FOGTABLEMODE] = kFogLinear;
-            st.renderState[RS_FOGCOLOR] = 0xFF3366CC;
-            std::memcpy(&st.renderState[RS_FOGSTART], &start, 4);
-            std::memcpy(&st.renderState[RS_FOGEND], &end, 4);
-        }
+        if (k.fog)
+            SetLinearFog(st, 1.5f, 5.0f, 0xFF3366CC);
         if (k.blend)
             SetBlend(st, true, kBlendSrcAlpha, kBlendInvSrcAlpha);
         const auto draw = [&](bool fast, Canvas& target, std::vector<std::uint8_t>& depthBytes) {
             DepthBuffer depth{k.depth, 48, 40, 48 * 4, depthBytes.data()};
             st.depth = k.depth != 0 ? &depth : nullptr;
-            const bool was = EnableFastPaths(fast);
-            const Result r = DrawPrimitive3D(target.surface, st, kTriangleList,
-                                             static_cast<std::uint32_t>(v.size() / 3), nullptr, 0,
-                                             0, v.data(), sizeof(XV), 0x242);
-            EnableFastPaths(was);
-            return r;
+            return Draw3D(fast, target.surface, st, v);
         };
         Canvas general(48, 40, k.target), fast(48, 40, k.target);
         // A depth buffer of noise: some pixels are hidden from the start.
@@ -1209,6 +1224,121 @@ TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
         EXPECT_EQ(general.bytes, fast.bytes) << k.name;
         EXPECT_EQ(generalDepth, fastDepth) << k.name;
     }
+}
+
+// Opaque soups, the battle field's kind of draw: random triangles in front
+// of a camera, some of one colour at every corner, some drawn again at the
+// same depth in another colour (which LESS and LESSEQUAL tell apart), under
+// the depth states, targets, textures and stages the opaque rows specialise
+// and a few they do not, the rows in lanes against pixel by pixel.
+TEST(Raster, OpaqueSoupsMatchThePixelByPixelLoop) {
+    struct XV {  // 0x242
+        float x, y, z;
+        std::uint32_t diffuse;
+        float u0, v0, u1, v1;
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t depth, zFunc, target, texture0;
+        int size0;
+        std::uint32_t address, filter;
+        bool stage1, fog;
+    };
+    const Case cases[] = {
+        {"D24X8 LESSEQUAL, X8 target, bilinear, fog", kFormatD24X8, kCmpLessEqual, kFormatX8R8G8B8,
+         kFormatA8R8G8B8, 64, kAddressWrap, kFilterLinear, false, true},
+        {"D16 LESSEQUAL, two stages, fog", kFormatD16, kCmpLessEqual, kFormatX8R8G8B8,
+         kFormatA8R8G8B8, 32, kAddressWrap, kFilterLinear, true, true},
+        {"D24S8 LESS, A8 target, X8 texture, point", kFormatD24S8, kCmpLess, kFormatA8R8G8B8,
+         kFormatX8R8G8B8, 16, kAddressWrap, kFilterPoint, false, false},
+        {"D16 LESS, A8 target, two stages", kFormatD16, kCmpLess, kFormatA8R8G8B8, kFormatA8R8G8B8,
+         32, kAddressWrap, kFilterLinear, true, false},
+        {"D32 LESSEQUAL (general depth)", kFormatD32, kCmpLessEqual, kFormatX8R8G8B8,
+         kFormatA8R8G8B8, 32, kAddressWrap, kFilterLinear, false, true},
+        {"D24X8 GREATEREQUAL (general depth)", kFormatD24X8, kCmpGreaterEqual, kFormatX8R8G8B8,
+         kFormatA8R8G8B8, 32, kAddressWrap, kFilterLinear, true, true},
+        {"clamped texture (general shading)", kFormatD24X8, kCmpLessEqual, kFormatX8R8G8B8,
+         kFormatA8R8G8B8, 32, kAddressClamp, kFilterLinear, false, true},
+        {"texture of 24 (general shading)", kFormatD16, kCmpLessEqual, kFormatX8R8G8B8,
+         kFormatA8R8G8B8, 24, kAddressWrap, kFilterLinear, false, false},
+    };
+    constexpr int kW = 64, kH = 48;
+    for (const Case& k : cases)
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            std::mt19937 rng(seed);
+            const auto uniform = [&rng](float lo, float hi) {
+                return std::uniform_real_distribution<float>(lo, hi)(rng);
+            };
+            std::vector<XV> v;
+            for (int t = 0; t < 40; ++t) {
+                const bool oneColour = t % 3 != 0;
+                const std::uint32_t colour = rng() | (t % 2 ? 0xFF000000u : 0);
+                XV tri[3];
+                for (XV& c : tri) {
+                    const float z = uniform(0.3f, 6);
+                    c = {uniform(-1.5f, 1.5f) * z,
+                         uniform(-1.5f, 1.5f) * z,
+                         z,
+                         oneColour ? colour : static_cast<std::uint32_t>(rng()),
+                         uniform(-2, 3),
+                         uniform(-2, 3),
+                         uniform(-1, 2),
+                         uniform(-1, 2)};
+                }
+                v.insert(v.end(), tri, tri + 3);
+                if (t % 5 == 0) {  // the same triangle again, another colour
+                    for (XV& c : tri)
+                        c.diffuse ^= 0x00FFFFFF;
+                    v.insert(v.end(), tri, tri + 3);
+                }
+            }
+            Canvas tex0(k.size0, k.size0, k.texture0), tex1 = RandomTexture(16, seed + 9);
+            for (int y = 0; y < k.size0; ++y)
+                for (int x = 0; x < k.size0; ++x)
+                    WritePixel(tex0.surface, x, y, rng());
+            DrawState st = Camera3D(&tex0.surface, kW, kH, 0.25f);
+            st.renderState[RS_CULLMODE] = kCullNone;
+            st.renderState[RS_ZENABLE] = 1;
+            st.renderState[RS_ZFUNC] = k.zFunc;
+            st.renderState[RS_ZWRITEENABLE] = 1;
+            st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] = k.filter;
+            st.samplerState[SAMP_ADDRESSU] = st.samplerState[SAMP_ADDRESSV] = k.address;
+            st.stageState[TSS_COLORARG2] = kArgDiffuse;
+            st.stageState[TSS_ALPHAOP] = kTopDisable;
+            if (k.stage1) {
+                st.texture1 = &tex1.surface;
+                st.stageState1[TSS_COLOROP] = kTopModulate;
+                st.stageState1[TSS_COLORARG1] = kArgTexture;
+                st.stageState1[TSS_COLORARG2] = kArgCurrent;
+                st.stageState1[TSS_ALPHAOP] = kTopDisable;
+                st.stageState1[TSS_TEXCOORDINDEX] = 1;
+                st.samplerState1[SAMP_MAGFILTER] = st.samplerState1[SAMP_MINFILTER] = k.filter;
+            }
+            if (k.fog)
+                SetLinearFog(st, 1, 5.5f, 0xFFB8D0E8);
+            const int depthBytes = k.depth == kFormatD16 ? 2 : 4;
+            const auto draw = [&](bool fast, Canvas& target, std::vector<std::uint8_t>& bytes) {
+                DepthBuffer depth{k.depth, kW, kH, kW * depthBytes, bytes.data()};
+                st.depth = &depth;
+                return Draw3D(fast, target.surface, st, v);
+            };
+            Canvas general(kW, kH, k.target), fast(kW, kH, k.target);
+            std::vector<std::uint8_t> generalDepth(kW * kH * depthBytes);
+            // Cleared to the far plane but for a band of noise, stencil bits included.
+            for (std::size_t i = 0; i < generalDepth.size(); ++i)
+                generalDepth[i] = i < generalDepth.size() / 4   ? static_cast<std::uint8_t>(rng())
+                                  : k.zFunc == kCmpGreaterEqual ? 0
+                                                                : 0xFF;
+            std::vector<std::uint8_t> fastDepth = generalDepth;
+            for (std::size_t i = 0; i < general.bytes.size(); ++i)
+                general.bytes[i] = fast.bytes[i] = static_cast<std::uint8_t>(rng());
+            const std::vector<std::uint8_t> before = general.bytes;
+            ASSERT_EQ(draw(false, general, generalDepth), kOk) << k.name;
+            ASSERT_EQ(draw(true, fast, fastDepth), kOk) << k.name;
+            ASSERT_NE(general.bytes, before) << k.name;
+            ASSERT_EQ(general.bytes, fast.bytes) << k.name << ", seed " << seed;
+            ASSERT_EQ(generalDepth, fastDepth) << k.name << ", seed " << seed;
+        }
 }
 
 TEST(Raster, GoldenScenes) {
