@@ -61,7 +61,7 @@ HRESULT CSLGRouteSearch::Init(int count) {
         linkTo_.resize(n * kPlaceLinks);
         intoBegin_.resize(n + 1);
         into_.resize(n * kPlaceLinks);
-        heap_.reserve(n * kPlaceLinks);
+        heap_.reserve(n * kPlaceLinks + 1);  // a push per relaxed link, and the goal
     } catch (const std::bad_alloc&) {
         release();
         return E_OUTOFMEMORY;
