@@ -1,6 +1,7 @@
 #include "game/slg/model/RouteSearch.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 #include "game/slg/model/SlgCtrl.h"
@@ -10,9 +11,16 @@ namespace talvenia::game::slg {
 
 namespace {
 
+// No route from the place to the goal; far above any sum of IPs.
+constexpr std::uint64_t kUnreachable = std::uint64_t{1} << 62;
+
 std::uint32_t AddCost(std::uint32_t cost, int ip) {
     const std::uint64_t sum = static_cast<std::uint64_t>(cost) + static_cast<std::uint32_t>(ip);
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, CSLGRouteSearch::kCostLimit));
+}
+
+bool Blocks(const CSLGPlace& place, bool safe, bool enemy) {
+    return safe && CSLGPlace::CountUnits(enemy ? place.playerUnits : place.enemyUnits) > 0;
 }
 
 }  // namespace
@@ -25,18 +33,37 @@ void CSLGRouteSearch::Reset() {
 }
 
 HRESULT CSLGRouteSearch::Init(int count) {
-    memo_ = {};
-    path_ = {};
+    const auto release = [this] {
+        memo_ = {};
+        path_ = {};
+        rest_ = {};
+        owner_ = {};
+        queue_ = {};
+        linkFrom_ = {};
+        linkTo_ = {};
+        intoBegin_ = {};
+        into_ = {};
+        heap_ = {};
+    };
+    release();
     Reset();
     if (count <= 0) {
         return S_OK;
     }
     try {
-        memo_.resize(static_cast<std::size_t>(count));
-        path_.resize(static_cast<std::size_t>(count));
+        const auto n = static_cast<std::size_t>(count);
+        memo_.resize(n);
+        path_.resize(n);
+        rest_.resize(n);
+        owner_.resize(n);
+        queue_.resize(n);
+        linkFrom_.resize(n * kPlaceLinks);
+        linkTo_.resize(n * kPlaceLinks);
+        intoBegin_.resize(n + 1);
+        into_.resize(n * kPlaceLinks);
+        heap_.reserve(n * kPlaceLinks + 1);  // a push per relaxed link, and the goal
     } catch (const std::bad_alloc&) {
-        memo_ = {};
-        path_ = {};
+        release();
         return E_OUTOFMEMORY;
     }
     pointCount_ = count;
@@ -84,15 +111,20 @@ HRESULT CSLGRouteSearch::Search(CSLGPlace** firstStep, int* steps, CSLGPlace* st
     ClearWorkspace();
     bestDepth_ = kNoDepth;
     bestCost_ = kNoCost;
-    // The start counts as reached at no cost, so no route passes it again.
-    if (SRouteMemo* memo = GetMemo(start->GetPointNumber())) {
-        *memo = {start, 0, 0};
-    }
     start_ = start;
     goal_ = goal;
     byIP_ = byIP;
     safe_ = safe;
     enemy_ = enemy;
+    if (!FindBounds()) {
+        // Unbounded, the search fails where it meets the faulty place.
+        std::fill(rest_.begin(), rest_.end(), 0);
+        ceiling_ = kNoCost;
+    }
+    // The start counts as reached at no cost, so no route passes it again.
+    if (SRouteMemo* memo = GetMemo(start->GetPointNumber())) {
+        *memo = {start, 0, 0};
+    }
     for (int i = 0; i < count; ++i) {
         const int r = Visit(1, 0, start, next[i]);
         if (r == 0) {
@@ -110,6 +142,141 @@ HRESULT CSLGRouteSearch::Search(CSLGPlace** firstStep, int* steps, CSLGPlace* st
     return S_OK;
 }
 
+// The places the search can reach from the start, each by its own point
+// number, and the links it can take between them: out of the start and out
+// of every other place it may pass (not the goal, nor in safe mode one with
+// the other side's units), never back into the start. False when a reached
+// place has no slot, or shares one with another place.
+bool CSLGRouteSearch::FindBounds() {
+    std::fill(owner_.begin(), owner_.end(), nullptr);
+    std::fill(rest_.begin(), rest_.end(), kUnreachable);
+    // The place's own slot; -1 when it has none, or another place holds it.
+    const auto slotOf = [this](const CSLGPlace* place) {
+        const int number = place->point ? place->GetPointNumber() : -1;
+        if (number < 0 || number >= pointCount_) {
+            return -1;
+        }
+        const CSLGPlace* owner = owner_[static_cast<std::size_t>(number)];
+        return owner && owner != place ? -1 : number;
+    };
+    const int first = slotOf(start_);
+    if (first < 0) {
+        return false;
+    }
+    owner_[static_cast<std::size_t>(first)] = start_;
+    int queued = 0;
+    int links = 0;
+    queue_[static_cast<std::size_t>(queued++)] = first;
+    for (int head = 0; head < queued; ++head) {
+        const int from = queue_[static_cast<std::size_t>(head)];
+        const CSLGPlace* place = owner_[static_cast<std::size_t>(from)];
+        if (place == goal_ || (place != start_ && Blocks(*place, safe_, enemy_))) {
+            continue;
+        }
+        CSLGPlace* next[kPlaceLinks];
+        int count = 0;
+        if (Failed(place->GetNextPointList(&count, next, nullptr, false, enemy_))) {
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (next[i] == start_) {
+                continue;
+            }
+            const int to = slotOf(next[i]);
+            if (to < 0) {
+                return false;
+            }
+            if (!owner_[static_cast<std::size_t>(to)]) {
+                owner_[static_cast<std::size_t>(to)] = next[i];
+                queue_[static_cast<std::size_t>(queued++)] = to;
+            }
+            linkFrom_[static_cast<std::size_t>(links)] = from;
+            linkTo_[static_cast<std::size_t>(links)] = to;
+            ++links;
+        }
+    }
+    // The links by target, counted, summed, then placed.
+    std::fill(intoBegin_.begin(), intoBegin_.end(), 0);
+    for (int k = 0; k < links; ++k) {
+        ++intoBegin_[static_cast<std::size_t>(linkTo_[static_cast<std::size_t>(k)]) + 1];
+    }
+    for (std::size_t v = 1; v < intoBegin_.size(); ++v) {
+        intoBegin_[v] += intoBegin_[v - 1];
+    }
+    for (int k = 0; k < links; ++k) {
+        const auto to = static_cast<std::size_t>(linkTo_[static_cast<std::size_t>(k)]);
+        into_[static_cast<std::size_t>(intoBegin_[to]++)] = linkFrom_[static_cast<std::size_t>(k)];
+    }
+    for (std::size_t v = intoBegin_.size() - 1; v > 0; --v) {
+        intoBegin_[v] = intoBegin_[v - 1];
+    }
+    intoBegin_[0] = 0;
+
+    const int goal = goal_->point ? goal_->GetPointNumber() : -1;
+    if (goal >= 0 && goal < pointCount_ && owner_[static_cast<std::size_t>(goal)] == goal_) {
+        FindLeastRest(goal);
+    }
+    // Nothing beyond the best the search can find can win; seeding it lets
+    // the search skip every costlier route it would meet first.
+    const std::uint64_t best = rest_[static_cast<std::size_t>(first)];
+    if (best >= kUnreachable) {
+        ceiling_ = 0;
+    } else {
+        ceiling_ = (byIP_ ? std::min<std::uint64_t>(best, kCostLimit) : best) + 1;
+    }
+    return true;
+}
+
+// The least steps or IP from every place to the goal over the links found:
+// breadth-first by steps, Dijkstra by IP (leaving a place costs its IP,
+// leaving the start nothing, as the search counts).
+void CSLGRouteSearch::FindLeastRest(int goal) {
+    const auto into = [this](int v) {
+        return std::pair{into_.begin() + intoBegin_[static_cast<std::size_t>(v)],
+                         into_.begin() + intoBegin_[static_cast<std::size_t>(v) + 1]};
+    };
+    rest_[static_cast<std::size_t>(goal)] = 0;
+    if (!byIP_) {
+        int queued = 0;
+        queue_[static_cast<std::size_t>(queued++)] = goal;
+        for (int head = 0; head < queued; ++head) {
+            const int v = queue_[static_cast<std::size_t>(head)];
+            const std::uint64_t next = rest_[static_cast<std::size_t>(v)] + 1;
+            for (auto [u, end] = into(v); u != end; ++u) {
+                std::uint64_t& rest = rest_[static_cast<std::size_t>(*u)];
+                if (rest == kUnreachable) {
+                    rest = next;
+                    queue_[static_cast<std::size_t>(queued++)] = *u;
+                }
+            }
+        }
+        return;
+    }
+    using Entry = std::pair<std::uint64_t, int>;
+    heap_.clear();
+    heap_.push_back({0, goal});
+    while (!heap_.empty()) {
+        std::pop_heap(heap_.begin(), heap_.end(), std::greater<Entry>{});
+        const auto [cost, v] = heap_.back();
+        heap_.pop_back();
+        if (cost != rest_[static_cast<std::size_t>(v)]) {
+            continue;  // a stale entry
+        }
+        for (auto [u, end] = into(v); u != end; ++u) {
+            const CSLGPlace* place = owner_[static_cast<std::size_t>(*u)];
+            const std::uint64_t leave =
+                place == start_ ? 0 : static_cast<std::uint32_t>(place->GetIP());
+            const std::uint64_t through = std::min(cost + leave, kUnreachable - 1);
+            std::uint64_t& rest = rest_[static_cast<std::size_t>(*u)];
+            if (through < rest) {
+                rest = through;
+                heap_.push_back({through, *u});
+                std::push_heap(heap_.begin(), heap_.end(), std::greater<Entry>{});
+            }
+        }
+    }
+}
+
 int CSLGRouteSearch::Visit(int depth, std::uint32_t cost, const CSLGPlace* from, CSLGPlace* place) {
     SRouteMemo* memo = place->point ? GetMemo(place->GetPointNumber()) : nullptr;
     if (!memo || depth >= pointCount_) {
@@ -125,15 +292,29 @@ int CSLGRouteSearch::Visit(int depth, std::uint32_t cost, const CSLGPlace* from,
         path_[static_cast<std::size_t>(depth)] = place;
         return 1;
     }
+    // Left alone: a place from which the goal costs at least the best route
+    // so far (a tie never replaces it) or more than the least route there is
+    // (which the search still meets). rest_ never over-estimates and drops by
+    // at most a link's cost along a link, so what an unbounded search would
+    // find behind such a place, or skip later for having been there, could
+    // never have won: the first least route met stays the same.
+    const std::uint64_t rest = rest_[static_cast<std::size_t>(place->GetPointNumber())];
+    if (rest >= kUnreachable) {
+        return 0;
+    }
     if (byIP_) {
-        if (cost >= bestCost_ || (memo->place && cost >= memo->cost)) {
+        const std::uint64_t least = std::min<std::uint64_t>(cost + rest, kCostLimit);
+        if (least >= std::min<std::uint64_t>(bestCost_, ceiling_) ||
+            (memo->place && cost >= memo->cost)) {
             return 0;
         }
-    } else if (depth >= bestDepth_ || (memo->place && depth >= memo->depth)) {
+    } else if (static_cast<std::uint64_t>(depth) + rest >=
+                   std::min<std::uint64_t>(static_cast<std::uint64_t>(bestDepth_), ceiling_) ||
+               (memo->place && depth >= memo->depth)) {
         return 0;
     }
     *memo = {place, cost, depth};
-    if (safe_ && CSLGPlace::CountUnits(enemy_ ? place->playerUnits : place->enemyUnits) > 0) {
+    if (Blocks(*place, safe_, enemy_)) {
         return 0;
     }
     CSLGPlace* next[kPlaceLinks];

@@ -1,7 +1,11 @@
 #pragma once
 // The route search over the place graph of the current map: depth-first with
-// pruning on one workspace sized to the map's point count.
+// pruning on one workspace sized to the map's point count. Before the search
+// proper, the least cost from every reachable place to the goal bounds it, so
+// it only follows routes that can still win; which route wins a tie stays the
+// first one the depth-first order meets.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "lib/base/HResult.h"
@@ -47,12 +51,28 @@ public:
 private:
     void Reset();
     void ClearWorkspace();
+    bool FindBounds();
+    void FindLeastRest(int goal);
     int Visit(int depth, std::uint32_t cost, const CSLGPlace* from, CSLGPlace* place);
     int Mark(int depth, const CSLGPlace* from, CSLGPlace* place);
 
     int pointCount_ = 0;
     std::vector<SRouteMemo> memo_;
     std::vector<CSLGPlace*> path_;
+    // By point number: the least steps or IP still to pay from a place to the
+    // goal (kUnreachable: none), and the place holding the number.
+    std::vector<std::uint64_t> rest_;
+    std::vector<CSLGPlace*> owner_;
+    // The links a search may take, by their target: into_[intoBegin_[v]..
+    // intoBegin_[v + 1]) are the places linking to v.
+    std::vector<int> queue_;
+    std::vector<int> linkFrom_;
+    std::vector<int> linkTo_;
+    std::vector<int> intoBegin_;
+    std::vector<int> into_;
+    std::vector<std::pair<std::uint64_t, int>> heap_;
+    // Routes costing this much or more cannot be the best.
+    std::uint64_t ceiling_ = kNoCost;
     std::uint32_t bestCost_ = kNoCost;
     int bestDepth_ = kNoDepth;
     int foundCount_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -135,12 +137,16 @@ TEST(RouteSearch, PointsOutsideTheWorkspaceFailTheSearch) {
 // --- reference searches on seeded random maps ---
 
 struct RandomMap {
-    explicit RandomMap(std::uint32_t seed) : rng(seed) {
-        const int n = 3 + static_cast<int>(rng() % 14);
+    // smallIP: IPs of 0 to 2, so that many routes tie.
+    explicit RandomMap(std::uint32_t seed, int maxPoints = 16, bool smallIP = false) : rng(seed) {
+        const int n = 3 + static_cast<int>(rng() % static_cast<std::uint32_t>(maxPoints - 2));
         EXPECT_EQ(places.MakePlaceList(fixtures::RandomSlgMap(seed, n)), S_OK);
         units = std::make_unique<CSLGUnit[]>(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             CSLGPlace& p = places.GetPlaces()[i];
+            if (smallIP) {
+                p.point->ip = static_cast<int>(rng() % 3);
+            }
             if (rng() % 8 == 0) {
                 p.placeFlags |= kPlaceClosed;
             }
@@ -251,6 +257,150 @@ TEST(RouteSearch, SearchEqualsAReferenceShortestPathOnRandomMaps) {
             }
         }
     }
+}
+
+// The search without bounds: depth-first, pruned only by the best route so
+// far and by each place's cheapest arrival. Which route it meets first decides
+// ties, so the bounded search must agree with it on every pair.
+class UnboundedSearch {
+public:
+    explicit UnboundedSearch(int points) : memo_(static_cast<std::size_t>(points)) {}
+
+    Route Run(CSLGPlace& start, CSLGPlace& goal, bool byIP, bool safe, bool enemy) {
+        Route r{S_OK, nullptr, 0};
+        if (&start == &goal) {
+            return r;
+        }
+        CSLGPlace* next[kPlaceLinks];
+        int count = 0;
+        EXPECT_EQ(start.GetNextPointList(&count, next, nullptr, false, enemy), S_OK);
+        if (count == 0) {
+            return r;
+        }
+        std::fill(memo_.begin(), memo_.end(), SRouteMemo{});
+        bestCost = CSLGRouteSearch::kNoCost;
+        bestDepth_ = CSLGRouteSearch::kNoDepth;
+        if (SRouteMemo* m = Memo(&start)) {
+            *m = {&start, 0, 0};
+        }
+        goal_ = &goal;
+        byIP_ = byIP;
+        safe_ = safe;
+        enemy_ = enemy;
+        for (int i = 0; i < count; ++i) {
+            const int v = Visit(1, 0, &start, next[i]);
+            if (v == 1) {
+                r.first = next[i];
+                r.steps = bestDepth_;
+            } else if (v != 0) {
+                return {E_FAIL, r.first, r.steps};
+            }
+        }
+        return r;
+    }
+
+    std::uint32_t bestCost = CSLGRouteSearch::kNoCost;
+
+private:
+    SRouteMemo* Memo(const CSLGPlace* p) {
+        const int n = p->point ? p->GetPointNumber() : -1;
+        return n >= 0 && n < static_cast<int>(memo_.size()) ? &memo_[static_cast<std::size_t>(n)]
+                                                            : nullptr;
+    }
+
+    int Visit(int depth, std::uint32_t cost, const CSLGPlace* from, CSLGPlace* place) {
+        SRouteMemo* memo = Memo(place);
+        if (!memo || depth >= static_cast<int>(memo_.size())) {
+            return -1;
+        }
+        if (place == goal_) {
+            if (byIP_ ? cost >= bestCost : depth >= bestDepth_) {
+                return 0;
+            }
+            bestCost = cost;
+            bestDepth_ = depth;
+            return 1;
+        }
+        if (byIP_ ? cost >= bestCost || (memo->place && cost >= memo->cost)
+                  : depth >= bestDepth_ || (memo->place && depth >= memo->depth)) {
+            return 0;
+        }
+        *memo = {place, cost, depth};
+        if (safe_ && CSLGPlace::CountUnits(enemy_ ? place->playerUnits : place->enemyUnits) > 0) {
+            return 0;
+        }
+        CSLGPlace* next[kPlaceLinks];
+        int count = 0;
+        EXPECT_EQ(place->GetNextPointList(&count, next, from, false, enemy_), S_OK);
+        const std::uint64_t sum = std::uint64_t{cost} + static_cast<std::uint32_t>(place->GetIP());
+        const auto nextCost =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, CSLGRouteSearch::kCostLimit));
+        bool found = false;
+        for (int i = 0; i < count; ++i) {
+            const int v = Visit(depth + 1, nextCost, place, next[i]);
+            if (v == 1) {
+                found = true;
+            } else if (v != 0) {
+                return v;
+            }
+        }
+        return found ? 1 : 0;
+    }
+
+    std::vector<SRouteMemo> memo_;
+    int bestDepth_ = CSLGRouteSearch::kNoDepth;
+    const CSLGPlace* goal_ = nullptr;
+    bool byIP_ = false;
+    bool safe_ = false;
+    bool enemy_ = false;
+};
+
+// Every pair, by steps and by IP, safe or not, for either side, on maps with
+// many ties (small IPs, zero included), huge IPs that saturate the sum, and a
+// few faulty point numbers (shared, or past the workspace).
+TEST(RouteSearch, BoundedSearchPicksTheSameRouteAsTheUnboundedOne) {
+    int routes = 0;
+    int faulty = 0;
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        RandomMap map(seed, 28, seed % 3 != 0);
+        const int n = map.Count();
+        ASSERT_NE(SLGRouteSearch().GetMemo(n - 1), nullptr);
+        ASSERT_EQ(SLGRouteSearch().GetMemo(n), nullptr);
+        if (seed % 17 == 0) {
+            map.At(static_cast<int>(map.rng() % n)).point->ip = -1;
+            map.At(static_cast<int>(map.rng() % n)).point->ip = 0x7FFFFFFF;
+        }
+        if (seed % 23 == 0) {
+            const int a = static_cast<int>(map.rng() % n);
+            map.At(a).point->pointNumber = seed % 2 == 0 ? n + 5 : (a + 1) % n;
+        }
+        UnboundedSearch reference(n);
+        for (int s = 0; s < n; ++s) {
+            for (int g = 0; g < n; ++g) {
+                for (int mode = 0; mode < 8; ++mode) {
+                    const bool byIP = (mode & 1) != 0;
+                    const bool safe = (mode & 2) != 0;
+                    const bool enemy = (mode & 4) != 0;
+                    SCOPED_TRACE(::testing::Message()
+                                 << "seed " << seed << " " << s << "->" << g << " mode " << mode);
+                    const Route want = reference.Run(map.At(s), map.At(g), byIP, safe, enemy);
+                    const Route got = Find(map.At(s), map.At(g), byIP, safe, enemy);
+                    ASSERT_EQ(got.hr, want.hr);
+                    faulty += want.hr != S_OK;
+                    if (want.hr != S_OK) {
+                        continue;
+                    }
+                    ASSERT_EQ(got.first, want.first);
+                    ASSERT_EQ(got.steps, want.steps);
+                    ASSERT_EQ(SLGRouteSearch().GetBestCost(), reference.bestCost);
+                    routes += want.first != nullptr;
+                }
+            }
+        }
+    }
+    // The maps must hold routes and faulty searches at all to show anything.
+    EXPECT_GT(routes, 10000);
+    EXPECT_GT(faulty, 0);
 }
 
 TEST(RouteSearch, NextBaseFindsTheMatchingBasesNotBehindAnother) {
