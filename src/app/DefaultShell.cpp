@@ -66,7 +66,7 @@
 #include "game/staffroll/StaffRole.h"
 #include "game/staffroll/StaffRoleWork.h"
 #include "game/title/TitlePart.h"
-#include "lib/apputil/SavePng.h"
+#include "lib/image/PngWriter.h"
 #include "lib/base/ProductInfo.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
@@ -238,6 +238,54 @@ HRESULT StartWaitScreen(SStartUpStepContext&) {
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return ShowWaitScreen(0);
+}
+
+// A presented frame's pixels (B, G, R, x bytes) for the PNG writer as R, G, B.
+void PresentedPixel(lib::SPixelRequest* request, void* user) {
+    const auto* image = static_cast<const gpu::PresentedImage*>(user);
+    const auto* bgrx = reinterpret_cast<const std::uint8_t*>(
+        &image->pixels[static_cast<std::size_t>(request->y) * image->width + request->x]);
+    request->pixel[0] = bgrx[2];
+    request->pixel[1] = bgrx[1];
+    request->pixel[2] = bgrx[0];
+}
+
+std::uint32_t AppendBytes(const void* bytes, std::uint32_t count, std::uint32_t, void* user) {
+    const auto* b = static_cast<const std::uint8_t*>(bytes);
+    static_cast<std::vector<std::uint8_t>*>(user)->insert(
+        static_cast<std::vector<std::uint8_t>*>(user)->end(), b, b + count);
+    return lib::kGrOk;
+}
+
+std::uint32_t FlushNothing(void*) {
+    return lib::kGrOk;
+}
+
+// An RGB PNG of the frame, made anew at path and never through a link left
+// there. The image library's writer gives libpng's bytes in about half of
+// libpng's time, which the first frame's capture waits for.
+bool WriteFramePng(const char* path, const gpu::PresentedImage& image) {
+    if (image.pixels.empty() ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
+        image.width > static_cast<std::uint32_t>(INT32_MAX) ||
+        image.height > static_cast<std::uint32_t>(INT32_MAX))
+        return false;
+    std::vector<std::uint8_t> png;
+    lib::CPngWriter writer;
+    const lib::SRect rect = {0, 0, static_cast<std::int32_t>(image.width),
+                             static_cast<std::int32_t>(image.height)};
+    if (writer.SetWriteCallbacks(AppendBytes, FlushNothing, nullptr, nullptr, &png) != lib::kGrOk ||
+        writer.Write(&rect, PresentedPixel, const_cast<gpu::PresentedImage*>(&image), 2) !=
+            lib::kGrOk ||
+        png.size() > UINT32_MAX)
+        return false;
+    os::ScopedHandle file(os::CreateFileNoLink(path, os::kAccessWrite, os::kShareNone,
+                                               os::FileDisposition::CreateAlways));
+    std::uint32_t done = 0;
+    // A close that fails can lose the last bytes written.
+    return file.Valid() &&
+           os::WriteFile(file.Get(), png.data(), static_cast<std::uint32_t>(png.size()), &done) &&
+           done == png.size() && file.Close();
 }
 
 bool ParseCaptures(const std::string& text, std::map<std::uint32_t, std::string>* out) {
@@ -682,9 +730,7 @@ HRESULT CDefaultShell::Present() {
 
 void CDefaultShell::CaptureFrame(const std::string& path) {
     const gpu::PresentedImage image = g_Graphics.GetDevicePointer()->LastPresented();
-    if (image.pixels.empty() ||
-        SavePng(path.c_str(), image.pixels.data(), 24, image.width, image.height,
-                static_cast<std::int32_t>(image.width * 4), nullptr, 32) != 0) {
+    if (!WriteFramePng(path.c_str(), image)) {
         Report(SRCLOC, ReportLevel::Error, "frame %u could not be captured to \"%s\"", frames_,
                path.c_str());
         return;

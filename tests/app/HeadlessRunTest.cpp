@@ -58,6 +58,7 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
 #include "lib/base/ProductInfo.h"
+#include "lib/image/PngWriter.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
@@ -71,6 +72,34 @@ namespace {
 namespace fs = std::filesystem;
 
 using apptest::ProgramPath;
+
+// The PNG libpng itself writes for a captured picture's pixels, as RGB.
+fixtures::Bytes LibpngCapture(const fixtures::Picture& picture) {
+    struct Sink {
+        static std::uint32_t Write(const void* bytes, std::uint32_t n, std::uint32_t, void* user) {
+            const auto* b = static_cast<const std::uint8_t*>(bytes);
+            static_cast<fixtures::Bytes*>(user)->insert(static_cast<fixtures::Bytes*>(user)->end(),
+                                                        b, b + n);
+            return 0;
+        }
+        static std::uint32_t Flush(void*) { return 0; }
+        static void Pixel(lib::SPixelRequest* r, void* user) {
+            const auto* p = static_cast<const fixtures::Picture*>(user);
+            const std::uint32_t v = p->pixels[static_cast<std::size_t>(r->y) * p->width + r->x];
+            r->pixel[0] = static_cast<std::uint8_t>(v >> 16);
+            r->pixel[1] = static_cast<std::uint8_t>(v >> 8);
+            r->pixel[2] = static_cast<std::uint8_t>(v);
+        }
+    };
+    fixtures::Bytes png;
+    lib::CPngWriter writer;
+    writer.SetDirectEncoder(false);
+    (void)writer.SetWriteCallbacks(Sink::Write, Sink::Flush, nullptr, nullptr, &png);
+    const lib::SRect rect = {0, 0, static_cast<std::int32_t>(picture.width),
+                             static_cast<std::int32_t>(picture.height)};
+    EXPECT_EQ(writer.Write(&rect, Sink::Pixel, const_cast<fixtures::Picture*>(&picture), 2), 0u);
+    return png;
+}
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
@@ -290,6 +319,8 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFr
         fixtures::Picture picture;
         ASSERT_TRUE(fixtures::ReadPng(path, &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+        // Byte for byte what libpng writes: earlier captures stay comparable.
+        EXPECT_TRUE(fixtures::ReadFileBytes(path) == LibpngCapture(picture));
     }
 }
 

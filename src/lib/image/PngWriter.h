@@ -1,6 +1,8 @@
 #pragma once
-// PNG encoding through libpng of a rectangle whose pixels a callback
-// supplies, one row at a time.
+// PNG encoding of a rectangle whose pixels a callback supplies, one row at
+// a time. Through libpng, or for most sizes directly: the same filter
+// choice and deflate stream as libpng's defaults, so the same bytes, without
+// libpng's slow per-row filter trials (most of a frame capture's time).
 #include <cstdint>
 
 #include "lib/image/ImageCodec.h"
@@ -26,9 +28,16 @@ public:
     }
     void Flush() { flush_(user_); }
 
+    // Off: every image goes through libpng (the reference the direct
+    // encoder is checked against).
+    void SetDirectEncoder(bool on) { direct_ = on; }
+
 private:
     std::uint32_t WriteRows(void* png, void* info, const SRect& rect, PixelFn pixel, void* user,
                             std::uint32_t colourType, std::uint32_t bytesPerPixel);
+    std::uint32_t WriteDirect(const SRect& rect, PixelFn pixel, void* user,
+                              std::uint32_t colourType, std::uint32_t bytesPerPixel);
+    std::uint32_t PutChunk(const char* type, const std::uint8_t* data, std::uint32_t size);
 
     WriteFn write_ = nullptr;
     FlushFn flush_ = nullptr;
@@ -36,6 +45,7 @@ private:
     void* reserved_[2] = {};
     std::uint32_t phase_ = kPhaseIdle;
     std::uint8_t* row_ = nullptr;
+    bool direct_ = true;
 };
 
 }  // namespace talvenia::lib

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <vector>
+
+#include <zlib.h>
 
 #include "fixtures/Bytes.h"
 #include "fixtures/CodecStreams.h"
@@ -256,6 +260,163 @@ TEST(PngWriter, Refusals) {
     EXPECT_EQ(writer.Write(nullptr, PatternPixel, user, 6), 4u);
     sink.failAtWrite = 0;
     EXPECT_EQ(writer.Write(&rect, PatternPixel, user, 6), 18u);
+}
+
+// Every call the writer makes, as libpng's hooks see them.
+struct CallLog {
+    Bytes data;
+    std::vector<std::uint32_t> writes;  // sizes, in order
+    int flushes = 0;
+    int failAtWrite = -1;
+    static std::uint32_t Write(const void* bytes, std::uint32_t count, std::uint32_t, void* user) {
+        auto* s = static_cast<CallLog*>(user);
+        if (static_cast<int>(s->writes.size()) == s->failAtWrite)
+            return kGrWriteFailed;
+        s->writes.push_back(count);
+        const auto* b = static_cast<const std::uint8_t*>(bytes);
+        s->data.insert(s->data.end(), b, b + count);
+        return kGrOk;
+    }
+    static std::uint32_t Flush(void* user) {
+        ++static_cast<CallLog*>(user)->flushes;
+        return kGrOk;
+    }
+};
+
+struct Picture {
+    std::uint32_t width;
+    std::uint32_t channels;
+    Bytes bytes;
+};
+
+void PicturePixel(SPixelRequest* r, void* user) {
+    const auto* p = static_cast<const Picture*>(user);
+    const std::size_t at =
+        (static_cast<std::size_t>(r->top + r->y) * p->width + r->left + r->x) * p->channels;
+    for (std::uint32_t i = 0; i < p->channels && i < 4; ++i)
+        r->pixel[i] = p->bytes[at + i];
+}
+
+std::uint32_t WriteLogged(const Picture& picture, const SRect& rect, std::uint32_t colourType,
+                          bool direct, CallLog* log) {
+    CPngWriter writer;
+    writer.SetDirectEncoder(direct);
+    EXPECT_EQ(writer.SetWriteCallbacks(CallLog::Write, CallLog::Flush, nullptr, nullptr, log), 0u);
+    return writer.Write(&rect, PicturePixel, const_cast<Picture*>(&picture), colourType);
+}
+
+// Rows of different kinds, so that each of the five filters wins some: flat,
+// noise, horizontal and vertical ramps, a diagonal blend, and rows of cost 1
+// unfiltered but 0 against the row above.
+Bytes MixedRows(std::uint32_t width, std::uint32_t height, std::uint32_t channels) {
+    const Bytes noise =
+        fixtures::PatternBytes(static_cast<std::size_t>(width) * height * channels, 9);
+    Bytes out(noise.size());
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            for (std::uint32_t c = 0; c < channels; ++c) {
+                const std::size_t at = (static_cast<std::size_t>(y) * width + x) * channels + c;
+                std::uint32_t v = 0;
+                switch ((y / 3) % 6) {
+                    case 0:
+                        v = 40 + c;
+                        break;
+                    case 1:
+                        v = noise[at];
+                        break;
+                    case 2:
+                        v = x * 7 + c * 30;
+                        break;
+                    case 3:
+                        v = y * 11 + c;
+                        break;
+                    case 4:
+                        v = (x * 3 + y * 5) ^ (noise[at] & 3);
+                        break;
+                    default:
+                        v = x == 0 && c == 0;
+                        break;
+                }
+                out[at] = static_cast<std::uint8_t>(v);
+            }
+    return out;
+}
+
+// The filter type byte of every row, read back through the stream.
+std::vector<int> RowFilters(const Bytes& png, std::size_t rowBytes, std::size_t rows) {
+    Bytes idat;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t n =
+            (std::size_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            idat.insert(idat.end(), png.begin() + at + 8, png.begin() + at + 8 + n);
+        at += 12 + n;
+    }
+    Bytes raw((rowBytes + 1) * rows);
+    uLongf size = raw.size();
+    EXPECT_EQ(uncompress(raw.data(), &size, idat.data(), idat.size()), Z_OK);
+    std::vector<int> filters;
+    for (std::size_t y = 0; y < rows; ++y)
+        filters.push_back(raw[y * (rowBytes + 1)]);
+    return filters;
+}
+
+TEST(PngWriter, DirectEncoderWritesLibpngsBytesAndCalls) {
+    const struct {
+        const char* name;
+        std::uint32_t width, height, channels, colourType;
+        SRect rect;
+        int content;  // 0 black, 1 mixed rows, 2 noise
+    } cases[] = {
+        {"frame capture size, black", 800, 600, 3, 2, {0, 0, 800, 600}, 0},
+        {"RGB mixed rows", 130, 90, 3, 2, {0, 0, 130, 90}, 1},
+        {"RGBA mixed rows, inner rectangle", 140, 100, 4, 6, {3, 5, 131, 97}, 1},
+        {"grey mixed rows", 200, 100, 1, 0, {0, 0, 200, 100}, 1},
+        {"grey and alpha mixed rows", 150, 80, 2, 4, {0, 0, 150, 80}, 1},
+        {"RGBA noise: many IDAT chunks", 300, 200, 4, 6, {0, 0, 300, 200}, 2},
+        // Up to 16,384 bytes of filtered rows libpng narrows the stream's window.
+        {"just above libpng's narrow window", 3, 4097, 1, 0, {0, 0, 3, 4097}, 1},
+        {"at it: libpng's own path", 3, 4096, 1, 0, {0, 0, 3, 4096}, 1},
+        {"one column: libpng's own path", 1, 20000, 1, 0, {0, 0, 1, 20000}, 1},
+    };
+    std::set<int> chosen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture{c.width, c.channels, {}};
+        const std::size_t size = static_cast<std::size_t>(c.width) * c.height * c.channels;
+        picture.bytes = c.content == 0   ? Bytes(size, 0)
+                        : c.content == 1 ? MixedRows(c.width, c.height, c.channels)
+                                         : fixtures::PatternBytes(size, 3);
+        CallLog reference, direct;
+        ASSERT_EQ(WriteLogged(picture, c.rect, c.colourType, false, &reference), 0u);
+        ASSERT_EQ(WriteLogged(picture, c.rect, c.colourType, true, &direct), 0u);
+        EXPECT_TRUE(direct.data == reference.data) << "the same bytes";
+        EXPECT_EQ(direct.writes, reference.writes);
+        EXPECT_EQ(direct.flushes, reference.flushes);
+        const auto w = static_cast<std::size_t>(c.rect.right - c.rect.left);
+        const auto h = static_cast<std::size_t>(c.rect.bottom - c.rect.top);
+        for (int f : RowFilters(direct.data, w * c.channels, h))
+            chosen.insert(f);
+    }
+    EXPECT_EQ(chosen, (std::set<int>{0, 1, 2, 3, 4})) << "every filter was picked somewhere";
+}
+
+TEST(PngWriter, DirectEncoderFailsAtAWriteAsLibpngDoes) {
+    const Picture picture{300, 4, fixtures::PatternBytes(300 * 200 * 4, 5)};
+    const SRect rect = {0, 0, 300, 200};
+    CallLog whole;
+    ASSERT_EQ(WriteLogged(picture, rect, 6, true, &whole), 0u);
+    const int last = static_cast<int>(whole.writes.size()) - 1;
+    // The signature, IHDR's pieces, an IDAT's, the last call (IEND's CRC).
+    for (int fail : {0, 2, 5, 9, last}) {
+        SCOPED_TRACE(fail);
+        fixtures::ReportCapture capture;
+        CallLog reference, direct;
+        reference.failAtWrite = direct.failAtWrite = fail;
+        EXPECT_EQ(WriteLogged(picture, rect, 6, false, &reference), 18u);
+        EXPECT_EQ(WriteLogged(picture, rect, 6, true, &direct), 18u);
+        EXPECT_TRUE(direct.data == reference.data) << "the same bytes up to the failure";
+    }
 }
 
 }  // namespace
