@@ -199,6 +199,53 @@ HRESULT WriteThumbnailImage(IRWFile* file, CSSurface* surface, std::uint32_t wid
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
+namespace {
+
+// Collects what the PNG writer writes, which only ever appends.
+class CPngSink final : public IRWFile {
+public:
+    explicit CPngSink(std::vector<std::uint8_t>* bytes) : bytes_(bytes) { bytes_->clear(); }
+    using IRFile::GetPosition;
+    using IRFile::GetSize;
+    using IRFile::Seek;
+    HRESULT Close() override { return S_OK; }
+    HRESULT GetSize(std::uint64_t* size) override { return GetPosition(size); }
+    HRESULT GetPosition(std::uint64_t* position) override {
+        if (position == nullptr)
+            return E_INVALIDARG;
+        *position = bytes_->size();
+        return S_OK;
+    }
+    HRESULT Seek(const std::int64_t*, std::uint32_t) override { return E_NOTIMPL; }
+    HRESULT Read(void*, std::uint32_t) override { return E_NOTIMPL; }
+    HRESULT Write(const void* bytes, std::uint32_t count) override {
+        if (bytes == nullptr && count > 0)
+            return E_INVALIDARG;
+        const auto* b = static_cast<const std::uint8_t*>(bytes);
+        bytes_->insert(bytes_->end(), b, b + count);
+        return S_OK;
+    }
+
+private:
+    std::vector<std::uint8_t>* bytes_;
+};
+
+// The bytes WriteThumbnailImage would write for the picture the PNG was made of.
+HRESULT WriteThumbnail(IRWFile* file, SThumbnailSource source, std::uint32_t width,
+                       std::uint32_t height) {
+    if (source.png == nullptr)
+        return WriteThumbnailImage(file, source.surface, width, height);
+    if (source.png->size() > 0xFFFFFFFFu)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    const auto length = static_cast<std::uint32_t>(source.png->size());
+    HRESULT hr = WriteU32(file, length, nullptr);
+    if (Succeeded(hr))
+        hr = file->Write(source.png->data(), length);
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+}
+
+}  // namespace
+
 HRESULT ReadThumbnailImage(IRFile* file, CSSurface* surface) {
     if (file == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
@@ -224,8 +271,23 @@ HRESULT ReadThumbnailImage(IRFile* file, CSSurface* surface) {
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
 }
 
+HRESULT EncodeThumbnailPng(CSSurface* surface, std::uint32_t width, std::uint32_t height,
+                           std::vector<std::uint8_t>* png) {
+    if (surface == nullptr || png == nullptr)
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
+    CPngSink sink(png);
+    const SRect rect = {0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    const HRESULT hr = WriteSurfaceAsPng(&sink, surface, &rect);
+    return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+}
+
 HRESULT WriteLocalSaveBody(IRWFile* file, const SLocalSaveHeader* header, CSSurface* small,
                            CSSurface* large) {
+    return WriteLocalSaveBody(file, header, SThumbnailSource{small}, SThumbnailSource{large});
+}
+
+HRESULT WriteLocalSaveBody(IRWFile* file, const SLocalSaveHeader* header, SThumbnailSource small,
+                           SThumbnailSource large) {
     if (file == nullptr || header == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     std::uint64_t offsetAt = 0;
@@ -236,9 +298,9 @@ HRESULT WriteLocalSaveBody(IRWFile* file, const SLocalSaveHeader* header, CSSurf
     if (Succeeded(hr))
         hr = WriteHeaderRecord(file, *header);
     if (Succeeded(hr))
-        hr = WriteThumbnailImage(file, small, kSmallThumbWidth, kSmallThumbHeight);
+        hr = WriteThumbnail(file, small, kSmallThumbWidth, kSmallThumbHeight);
     if (Succeeded(hr))
-        hr = WriteThumbnailImage(file, large, kLargeThumbWidth, kLargeThumbHeight);
+        hr = WriteThumbnail(file, large, kLargeThumbWidth, kLargeThumbHeight);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
 
@@ -286,6 +348,11 @@ HRESULT WriteLocalSaveBody(IRWFile* file, const SLocalSaveHeader* header, CSSurf
 
 HRESULT WriteLocalSaveFile(const char* path, const SLocalSaveHeader* header, CSSurface* small,
                            CSSurface* large) {
+    return WriteLocalSaveFile(path, header, SThumbnailSource{small}, SThumbnailSource{large});
+}
+
+HRESULT WriteLocalSaveFile(const char* path, const SLocalSaveHeader* header, SThumbnailSource small,
+                           SThumbnailSource large) {
     if (path == nullptr || header == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     if (GetTaskController() == nullptr)

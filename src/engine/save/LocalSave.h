@@ -17,6 +17,7 @@
 // 78 bytes. The thumbnail lengths are covered by no CRC, only by the MD5;
 // the stored length, not the PNG, decides where the next field starts.
 #include <cstdint>
+#include <vector>
 
 #include "lib/base/HResult.h"
 
@@ -68,13 +69,29 @@ HRESULT InitLocalSaveUtility();
 // writes the scene chunks at the file's position.
 HRESULT SaveSceneToFile(IRWFile* file);
 
+// A thumbnail as it goes into a save: a surface, encoded while the save is
+// written, or the PNG EncodeThumbnailPng made of one before, which writes
+// the same bytes without encoding again.
+struct SThumbnailSource {
+    CSSurface* surface = nullptr;
+    const std::vector<std::uint8_t>* png = nullptr;
+};
+
 // Crash-safe: the slot keeps its old content until the new one is whole.
 HRESULT WriteLocalSaveFile(const char* path, const SLocalSaveHeader* header, CSSurface* small,
                            CSSurface* large);
+HRESULT WriteLocalSaveFile(const char* path, const SLocalSaveHeader* header, SThumbnailSource small,
+                           SThumbnailSource large);
 HRESULT WriteLocalSaveBody(IRWFile* file, const SLocalSaveHeader* header, CSSurface* small,
                            CSSurface* large);
+HRESULT WriteLocalSaveBody(IRWFile* file, const SLocalSaveHeader* header, SThumbnailSource small,
+                           SThumbnailSource large);
 HRESULT WriteThumbnailImage(IRWFile* file, CSSurface* surface, std::uint32_t width,
                             std::uint32_t height);
+// *png becomes the picture WriteThumbnailImage stores for the same arguments
+// (the bytes after its length).
+HRESULT EncodeThumbnailPng(CSSurface* surface, std::uint32_t width, std::uint32_t height,
+                           std::vector<std::uint8_t>* png);
 // A null surface skips the picture; a created surface takes it (it must
 // fit), an empty one is made at the picture's size in the display format.
 HRESULT ReadThumbnailImage(IRFile* file, CSSurface* surface);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Surface.h"
@@ -230,7 +231,9 @@ bool DeleteRetrySave() {
     return DeleteLocalSave(kRetrySaveSlot);
 }
 
-HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
+namespace {
+
+HRESULT WriteSlot(std::uint32_t slot, SThumbnailSource small, SThumbnailSource large) {
     if (slot == 0) {
         ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
                   text::Cp932("ローカルセーブはインデックスゼロに出力できません。"));
@@ -242,6 +245,37 @@ HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
     const HRESULT hr =
         WriteLocalSaveFile(SaveSlotFilePath(slot).c_str(), &g_LocalSaveHeader, small, large);
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
+}
+
+// The blank thumbnails' PNGs are the same for every save, and encoding them
+// was most of a save's time: they are encoded once for the surfaces' format.
+struct SBlankThumbnailPngs {
+    bool ready = false;
+    gpu::Format format{};
+    std::vector<std::uint8_t> small;
+    std::vector<std::uint8_t> large;
+};
+
+// The cached pictures for these surfaces, encoded now when the format is new;
+// null when encoding failed (the save then encodes the surfaces itself).
+const SBlankThumbnailPngs* BlankThumbnailPngs(CSSurface* small, CSSurface* large) {
+    static SBlankThumbnailPngs cache;
+    if (cache.ready && cache.format == small->GetFormat() && large->GetFormat() == cache.format)
+        return &cache;
+    cache.ready = false;
+    if (small->GetFormat() != large->GetFormat() ||
+        Failed(EncodeThumbnailPng(small, kSmallThumbWidth, kSmallThumbHeight, &cache.small)) ||
+        Failed(EncodeThumbnailPng(large, kLargeThumbWidth, kLargeThumbHeight, &cache.large)))
+        return nullptr;
+    cache.format = small->GetFormat();
+    cache.ready = true;
+    return &cache;
+}
+
+}  // namespace
+
+HRESULT WriteLocalSave(std::uint32_t slot, CSSurface* small, CSSurface* large) {
+    return WriteSlot(slot, SThumbnailSource{small}, SThumbnailSource{large});
 }
 
 HRESULT WriteLocalSaveBlankThumbnails(std::uint32_t slot) {
@@ -262,7 +296,11 @@ HRESULT WriteLocalSaveBlankThumbnails(std::uint32_t slot) {
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     CopySceneTitleToHeader();
-    return WriteLocalSave(slot, &small, &large);
+    const SBlankThumbnailPngs* pngs = BlankThumbnailPngs(&small, &large);
+    if (pngs == nullptr)
+        return WriteLocalSave(slot, &small, &large);
+    return WriteSlot(slot, SThumbnailSource{&small, &pngs->small},
+                     SThumbnailSource{&large, &pngs->large});
 }
 
 void SetLocalSaveOwnerWindow(platform::WindowHandle owner) {

@@ -131,6 +131,43 @@ TEST_F(SaveSlotsTest, SaveReadAndDelete) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+TEST_F(SaveSlotsTest, BlankThumbnailsWriteTheBytesOfBlackSurfaces) {
+    // The old way: black surfaces in the display format, encoded as the
+    // save is written.
+    CSSurface black[2];
+    ASSERT_EQ(black[0].CreateSystemSurface(&g_Graphics, kSmallThumbWidth, kSmallThumbHeight, 0),
+              S_OK);
+    ASSERT_EQ(black[1].CreateSystemSurface(&g_Graphics, kLargeThumbWidth, kLargeThumbHeight, 0),
+              S_OK);
+    ASSERT_EQ(black[0].FillRGB(0, 0), S_OK);
+    ASSERT_EQ(black[1].FillRGB(0, 0), S_OK);
+    const std::string reference = dir.File("reference.bin");
+    // The second save takes the pictures the first encoded.
+    for (const char* title : {"first", "second"}) {
+        ASSERT_EQ(Save(5, title), S_OK);
+        ASSERT_EQ(WriteLocalSaveFile(reference.c_str(), &g_LocalSaveHeader, &black[0], &black[1]),
+                  S_OK);
+        EXPECT_EQ(fixtures::ReadFileBytes(SaveSlotFilePath(5)), fixtures::ReadFileBytes(reference))
+            << title;
+    }
+
+    // A save of real pictures after them keeps its own.
+    ASSERT_EQ(WriteLocalSave(6, &small, &large), S_OK);
+    SLocalSaveHeader h{};
+    CSSurface s, l;
+    ASSERT_EQ(
+        s.CreateSystemSurface(&g_Graphics, kSmallThumbWidth, kSmallThumbHeight, gpu::fmt::A8R8G8B8),
+        S_OK);
+    ASSERT_EQ(
+        l.CreateSystemSurface(&g_Graphics, kLargeThumbWidth, kLargeThumbHeight, gpu::fmt::A8R8G8B8),
+        S_OK);
+    ASSERT_EQ(ReadLocalSaveInfo(SaveSlotFilePath(6).c_str(), &h, &s, &l), S_OK);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {99u, 74u}, {37u, 51u}}) {
+        EXPECT_EQ(Pixel(s, x, y), Pixel(small, x, y));
+        EXPECT_EQ(Pixel(l, x * 4, y * 4), Pixel(large, x * 4, y * 4));
+    }
+}
+
 TEST_F(SaveSlotsTest, WorkingFilesMoveWithTheSlot) {
     // Saving into 5 with no restore point removes the stale 3005.
     ASSERT_EQ(Save(3005, "stale"), S_OK);
