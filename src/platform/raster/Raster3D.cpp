@@ -421,29 +421,87 @@ void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool 
                              static_cast<std::uint32_t>((pv >> 8) & 255), true);
 }
 
+// A row's pixels are worked out in blocks of this many (FillTriangle).
+constexpr int kBlock = 16;
+#if defined(__GNUC__) && !defined(__clang__)
+// The lane functions are internal and inlined: no call passes a vector.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The bytes of four pixels in 16-bit lanes.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Words16 WordsOf(Pixels4 v) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, &v, sizeof bytes);
+    return __builtin_convertvector(bytes, Words16);
+}
+
+[[gnu::always_inline]] inline Pixels4 PixelsOf(Words16 w) {
+    const Bytes16 bytes = __builtin_convertvector(w, Bytes16);
+    Pixels4 v;
+    std::memcpy(&v, &bytes, sizeof v);
+    return v;
+}
+
+// Mul8Each in each lane: (t + (t >> 8)) >> 8 is the high half of t * 257,
+// and t stays below 2^16 - 255.
+[[gnu::always_inline]] inline Words16 Mul8Lanes(Words16 a, Words16 b) {
+    const Words16 t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
 // ShadeFragment for an opaque draw (no blend, no alpha test, a 32-bit
 // target) whose stage 0 modulates a 32-bit power-of-two wrapped texture by
 // the diffuse colour and whose stage 1, if on, modulates the same kind by
 // the current colour, both keeping the alpha they are given (on an X8
 // target nothing reads it): the same bytes without the general choices.
+// The n kept pixels of a row's block are sampled one by one, then coloured
+// four at a time (the lanes past n are padding) into the row.
 template <bool kStage1>
 [[gnu::always_inline]] inline void ShadeOpaque(const Shader& sh, std::uint8_t* row, int x,
-                                               const Fragment& f, bool linear0, bool linear1) {
-    std::uint32_t colour =
-        (f.diffuse & 0xFF000000u) |
-        (detail::Mul8Each(SampleWrapped32(*sh.p.texture, f.u0, f.v0, linear0), f.diffuse) &
-         0xFFFFFF);
-    if constexpr (kStage1)
-        colour = (colour & 0xFF000000u) |
-                 (detail::Mul8Each(SampleWrapped32(*sh.s1.sampler.texture, f.u1, f.v1, linear1),
-                                   colour) &
-                  0xFFFFFF);
-    if (sh.fog) {
-        const std::uint32_t rgb = Mul8Bytes(colour, f.fog) + sh.fogPart[f.fog];
-        colour = (colour & 0xFF000000u) | (rgb & 0xFFFFFF);
+                                               const double (*texel)[kBlock],
+                                               const std::int32_t* diffuse, const std::int32_t* fog,
+                                               const int* keep, int n, bool linear0, bool linear1) {
+    alignas(16) std::uint32_t t0[kBlock], t1[kBlock], d[kBlock], f[kBlock];
+    for (int i = 0; i < n; ++i) {
+        const int j = keep[i];
+        t0[i] = SampleWrapped32(*sh.p.texture, static_cast<std::int64_t>(texel[0][j]),
+                                static_cast<std::int64_t>(texel[1][j]), linear0);
+        if constexpr (kStage1)
+            t1[i] = SampleWrapped32(*sh.s1.sampler.texture, static_cast<std::int64_t>(texel[2][j]),
+                                    static_cast<std::int64_t>(texel[3][j]), linear1);
+        d[i] = static_cast<std::uint32_t>(diffuse[j]);
+        // The fog weight in every byte.
+        f[i] = (sh.fog ? static_cast<std::uint32_t>(fog[j]) : 255u) * 0x01010101u;
     }
-    colour |= sh.storeAlpha;
-    std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &colour, 4);
+    const int padded = (n + 3) & ~3;
+    for (int i = n; i < padded; ++i)
+        t0[i] = t1[i] = d[i] = f[i] = 0;
+    const Words16 fogColour = WordsOf(Pixels4{} + sh.fogColour);
+    for (int i = 0; i < padded; i += 4) {
+        Pixels4 diffuse4, texel4, fog4;
+        std::memcpy(&diffuse4, d + i, 16);
+        std::memcpy(&texel4, t0 + i, 16);
+        Words16 colour = Mul8Lanes(WordsOf(texel4), WordsOf(diffuse4));
+        if constexpr (kStage1) {
+            std::memcpy(&texel4, t1 + i, 16);
+            colour = Mul8Lanes(WordsOf(texel4), colour);
+        }
+        if (sh.fog) {
+            // Each byte's two shares add up to at most 255: no carry.
+            std::memcpy(&fog4, f + i, 16);
+            const Words16 weight = WordsOf(fog4);
+            colour = Mul8Lanes(colour, weight) + Mul8Lanes(fogColour, 255 - weight);
+        }
+        const Pixels4 out =
+            (PixelsOf(colour) & 0xFFFFFFu) | (diffuse4 & 0xFF000000u) | sh.storeAlpha;
+        std::memcpy(t0 + i, &out, 16);
+    }
+    for (int i = 0; i < n; ++i)
+        std::memcpy(row + static_cast<std::ptrdiff_t>(x + keep[i]) * 4, t0 + i, 4);
 }
 
 // Screen-space corner: position in pixels, depth, 1/w and the attributes.
@@ -488,11 +546,6 @@ bool Owns(double w, double ex, double ey) {
 // arithmetic as one pixel alone (so the same bits), then each pixel the
 // depth test keeps is shaded. Two lanes are SSE2; four are AVX, in
 // FillTriangleWide, where no fused multiply-add may change a bit.
-constexpr int kBlock = 16;
-#if defined(__GNUC__) && !defined(__clang__)
-// The lane functions are internal and inlined: no call passes a vector.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 template <int kN>
 struct LaneTypes {
     typedef double D __attribute__((vector_size(kN * sizeof(double))));
@@ -784,21 +837,12 @@ template <int kN>
             if (sh.opaque) {
                 // Both stages sample (sizes[0..3] are all set with stage 1).
                 std::uint8_t* row = detail::Row(target, y);
-                for (int i = 0; i < kept; ++i) {
-                    const int j = b.keep[i];
-                    Fragment f;
-                    f.diffuse = static_cast<std::uint32_t>(b.diffuse[j]);
-                    f.fog = sh.fog ? static_cast<std::uint32_t>(b.fog[j]) : 255;
-                    f.u0 = static_cast<std::int64_t>(b.texel[0][j]);
-                    f.v0 = static_cast<std::int64_t>(b.texel[1][j]);
-                    if (sh.opaque1) {
-                        f.u1 = static_cast<std::int64_t>(b.texel[2][j]);
-                        f.v1 = static_cast<std::int64_t>(b.texel[3][j]);
-                        ShadeOpaque<true>(sh, row, x + j, f, linear0, linear1);
-                    } else {
-                        ShadeOpaque<false>(sh, row, x + j, f, linear0, linear1);
-                    }
-                }
+                if (sh.opaque1)
+                    ShadeOpaque<true>(sh, row, x, b.texel, b.diffuse, b.fog, b.keep, kept, linear0,
+                                      linear1);
+                else
+                    ShadeOpaque<false>(sh, row, x, b.texel, b.diffuse, b.fog, b.keep, kept, linear0,
+                                       linear1);
                 continue;
             }
             for (int i = 0; i < kept; ++i) {
