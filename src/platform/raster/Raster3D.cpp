@@ -400,27 +400,6 @@ void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool 
         ShadeFragment(sh, x, y, FragmentOf(sh, a, 1), linear0, linear1);
 }
 
-// A texture wrapped at a power of two in both axes and read as 32 bits:
-// Sample's colour channels (its alpha is that of the texels as stored),
-// with the addressing and format settled before the row.
-[[gnu::always_inline]] inline std::uint32_t SampleWrapped32(const Surface& t, std::int64_t fu,
-                                                            std::int64_t fv, bool linear) {
-    const std::int64_t mu = t.width - 1, mv = t.height - 1;
-    const auto* bits = static_cast<const std::uint8_t*>(t.bits);
-    const auto at = [&](std::int64_t x, std::int64_t y) {
-        std::uint32_t v;
-        std::memcpy(&v, bits + static_cast<std::ptrdiff_t>(y & mv) * t.pitch + (x & mu) * 4, 4);
-        return v;
-    };
-    if (!linear)
-        return at(fu >> 16, fv >> 16);
-    const std::int64_t pu = fu - 32768, pv = fv - 32768;
-    const std::int64_t x0 = pu >> 16, y0 = pv >> 16;
-    return detail::Bilinear4(at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1),
-                             static_cast<std::uint32_t>((pu >> 8) & 255),
-                             static_cast<std::uint32_t>((pv >> 8) & 255), true);
-}
-
 // A row's pixels are worked out in blocks of this many (FillTriangle).
 constexpr int kBlock = 16;
 #if defined(__GNUC__) && !defined(__clang__)
@@ -453,33 +432,90 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
     return (t + (t >> 8)) >> 8;
 }
 
+// Lerp8 in each lane, as Bilinear4's: a * (256 - f) + b * f + 128 stays
+// below 2^16.
+[[gnu::always_inline]] inline Words16 LerpLanes(Words16 a, Words16 b, Words16 f) {
+    return (a * (256 - f) + b * f + 128) >> 8;
+}
+
+// Sample of a texture wrapped at a power of two in both axes and read as
+// 32 bits (its alpha that of the texels as stored), at the fixed-point
+// texels u[keep[i]], v[keep[i]] for i below n, into out: the taps one by
+// one, the lerps four pixels at a time (out is padded to a multiple of 4).
+[[gnu::always_inline]] inline void SampleWrapped32(const Surface& t, const double* u,
+                                                   const double* v, const int* keep, int n,
+                                                   bool linear, std::uint32_t* out) {
+    const std::int64_t mu = t.width - 1, mv = t.height - 1;
+    const auto* bits = static_cast<const std::uint8_t*>(t.bits);
+    const auto at = [&](std::int64_t x, std::int64_t y) {
+        std::uint32_t texel;
+        std::memcpy(&texel, bits + static_cast<std::ptrdiff_t>(y & mv) * t.pitch + (x & mu) * 4, 4);
+        return texel;
+    };
+    if (!linear) {
+        for (int i = 0; i < n; ++i)
+            out[i] = at(static_cast<std::int64_t>(u[keep[i]]) >> 16,
+                        static_cast<std::int64_t>(v[keep[i]]) >> 16);
+        return;
+    }
+    alignas(16) std::uint32_t taps[4][kBlock], fx[kBlock], fy[kBlock];
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t pu = static_cast<std::int64_t>(u[keep[i]]) - 32768;
+        const std::int64_t pv = static_cast<std::int64_t>(v[keep[i]]) - 32768;
+        const std::int64_t x0 = pu >> 16, y0 = pv >> 16;
+        taps[0][i] = at(x0, y0);
+        taps[1][i] = at(x0 + 1, y0);
+        taps[2][i] = at(x0, y0 + 1);
+        taps[3][i] = at(x0 + 1, y0 + 1);
+        // The weights in every byte.
+        fx[i] = static_cast<std::uint32_t>((pu >> 8) & 255) * 0x01010101u;
+        fy[i] = static_cast<std::uint32_t>((pv >> 8) & 255) * 0x01010101u;
+    }
+    const int padded = (n + 3) & ~3;
+    for (int i = n; i < padded; ++i)
+        taps[0][i] = taps[1][i] = taps[2][i] = taps[3][i] = fx[i] = fy[i] = 0;
+    const auto load = [](const std::uint32_t* p) {
+        Pixels4 four;
+        std::memcpy(&four, p, sizeof four);
+        return WordsOf(four);
+    };
+    for (int i = 0; i < padded; i += 4) {
+        const Words16 wx = load(fx + i);
+        const Words16 top = LerpLanes(load(taps[0] + i), load(taps[1] + i), wx);
+        const Words16 bottom = LerpLanes(load(taps[2] + i), load(taps[3] + i), wx);
+        const Pixels4 texels = PixelsOf(LerpLanes(top, bottom, load(fy + i)));
+        std::memcpy(out + i, &texels, sizeof texels);
+    }
+}
+
 // ShadeFragment for an opaque draw (no blend, no alpha test, a 32-bit
 // target) whose stage 0 modulates a 32-bit power-of-two wrapped texture by
 // the diffuse colour and whose stage 1, if on, modulates the same kind by
 // the current colour, both keeping the alpha they are given (on an X8
 // target nothing reads it): the same bytes without the general choices.
-// The n kept pixels of a row's block are sampled one by one, then coloured
-// four at a time (the lanes past n are padding) into the row.
+// The n kept pixels of a row's block are sampled, then coloured four at a
+// time (the lanes past n are padding) into the row.
 template <bool kStage1>
 [[gnu::always_inline]] inline void ShadeOpaque(const Shader& sh, std::uint8_t* row, int x,
                                                const double (*texel)[kBlock],
                                                const std::int32_t* diffuse, const std::int32_t* fog,
                                                const int* keep, int n, bool linear0, bool linear1) {
     alignas(16) std::uint32_t t0[kBlock], t1[kBlock], d[kBlock], f[kBlock];
+    SampleWrapped32(*sh.p.texture, texel[0], texel[1], keep, n, linear0, t0);
+    if constexpr (kStage1)
+        SampleWrapped32(*sh.s1.sampler.texture, texel[2], texel[3], keep, n, linear1, t1);
     for (int i = 0; i < n; ++i) {
         const int j = keep[i];
-        t0[i] = SampleWrapped32(*sh.p.texture, static_cast<std::int64_t>(texel[0][j]),
-                                static_cast<std::int64_t>(texel[1][j]), linear0);
-        if constexpr (kStage1)
-            t1[i] = SampleWrapped32(*sh.s1.sampler.texture, static_cast<std::int64_t>(texel[2][j]),
-                                    static_cast<std::int64_t>(texel[3][j]), linear1);
         d[i] = static_cast<std::uint32_t>(diffuse[j]);
         // The fog weight in every byte.
         f[i] = (sh.fog ? static_cast<std::uint32_t>(fog[j]) : 255u) * 0x01010101u;
     }
     const int padded = (n + 3) & ~3;
-    for (int i = n; i < padded; ++i)
-        t0[i] = t1[i] = d[i] = f[i] = 0;
+    for (int i = n; i < padded; ++i) {
+        t0[i] = d[i] = f[i] = 0;
+        if constexpr (kStage1)
+            t1[i] = 0;
+    }
     const Words16 fogColour = WordsOf(Pixels4{} + sh.fogColour);
     for (int i = 0; i < padded; i += 4) {
         Pixels4 diffuse4, texel4, fog4;
