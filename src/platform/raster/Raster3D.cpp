@@ -425,6 +425,12 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
     return v;
 }
 
+[[gnu::always_inline]] inline Words16 WordsAt(const std::uint32_t* p) {
+    Pixels4 four;
+    std::memcpy(&four, p, sizeof four);
+    return WordsOf(four);
+}
+
 // Mul8Each in each lane: (t + (t >> 8)) >> 8 is the high half of t * 257,
 // and t stays below 2^16 - 255.
 [[gnu::always_inline]] inline Words16 Mul8Lanes(Words16 a, Words16 b) {
@@ -474,16 +480,11 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
     const int padded = (n + 3) & ~3;
     for (int i = n; i < padded; ++i)
         taps[0][i] = taps[1][i] = taps[2][i] = taps[3][i] = fx[i] = fy[i] = 0;
-    const auto load = [](const std::uint32_t* p) {
-        Pixels4 four;
-        std::memcpy(&four, p, sizeof four);
-        return WordsOf(four);
-    };
     for (int i = 0; i < padded; i += 4) {
-        const Words16 wx = load(fx + i);
-        const Words16 top = LerpLanes(load(taps[0] + i), load(taps[1] + i), wx);
-        const Words16 bottom = LerpLanes(load(taps[2] + i), load(taps[3] + i), wx);
-        const Pixels4 texels = PixelsOf(LerpLanes(top, bottom, load(fy + i)));
+        const Words16 wx = WordsAt(fx + i);
+        const Words16 top = LerpLanes(WordsAt(taps[0] + i), WordsAt(taps[1] + i), wx);
+        const Words16 bottom = LerpLanes(WordsAt(taps[2] + i), WordsAt(taps[3] + i), wx);
+        const Pixels4 texels = PixelsOf(LerpLanes(top, bottom, WordsAt(fy + i)));
         std::memcpy(out + i, &texels, sizeof texels);
     }
 }
