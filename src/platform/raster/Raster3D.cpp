@@ -4,6 +4,7 @@
 // triangle gives the same pixels however it was sent. The per-pixel rules
 // after the stages (alpha test, blend, store) are the 2D path's (Span.h).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -106,6 +107,7 @@ struct Shader {
     bool modulate0 = false, modulate1 = false;
     // Rows are worked out in lanes (FillTriangle); off, pixel by pixel.
     bool lanes = true;
+    bool wide = false;  // the lanes four at a time (FillTriangleWide)
     // Opaque draws of the commonest stages take ShadeOpaque (see there);
     // opaque1 when stage 1 modulates as well.
     bool opaque = false, opaque1 = false;
@@ -398,25 +400,93 @@ void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool 
         ShadeFragment(sh, x, y, FragmentOf(sh, a, 1), linear0, linear1);
 }
 
-// A texture wrapped at a power of two in both axes and read as 32 bits:
-// Sample's colour channels (its alpha is that of the texels as stored),
-// with the addressing and format settled before the row.
-[[gnu::always_inline]] inline std::uint32_t SampleWrapped32(const Surface& t, std::int64_t fu,
-                                                            std::int64_t fv, bool linear) {
+// A row's pixels are worked out in blocks of this many (FillTriangle).
+constexpr int kBlock = 16;
+#if defined(__GNUC__) && !defined(__clang__)
+// The lane functions are internal and inlined: no call passes a vector.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The bytes of four pixels in 16-bit lanes.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Words16 WordsOf(Pixels4 v) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, &v, sizeof bytes);
+    return __builtin_convertvector(bytes, Words16);
+}
+
+[[gnu::always_inline]] inline Pixels4 PixelsOf(Words16 w) {
+    const Bytes16 bytes = __builtin_convertvector(w, Bytes16);
+    Pixels4 v;
+    std::memcpy(&v, &bytes, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline Words16 WordsAt(const std::uint32_t* p) {
+    Pixels4 four;
+    std::memcpy(&four, p, sizeof four);
+    return WordsOf(four);
+}
+
+// Mul8Each in each lane: (t + (t >> 8)) >> 8 is the high half of t * 257,
+// and t stays below 2^16 - 255.
+[[gnu::always_inline]] inline Words16 Mul8Lanes(Words16 a, Words16 b) {
+    const Words16 t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Lerp8 in each lane, as Bilinear4's: a * (256 - f) + b * f + 128 stays
+// below 2^16.
+[[gnu::always_inline]] inline Words16 LerpLanes(Words16 a, Words16 b, Words16 f) {
+    return (a * (256 - f) + b * f + 128) >> 8;
+}
+
+// Sample of a texture wrapped at a power of two in both axes and read as
+// 32 bits (its alpha that of the texels as stored), at the fixed-point
+// texels u[keep[i]], v[keep[i]] for i below n, into out: the taps one by
+// one, the lerps four pixels at a time (out is padded to a multiple of 4).
+[[gnu::always_inline]] inline void SampleWrapped32(const Surface& t, const double* u,
+                                                   const double* v, const int* keep, int n,
+                                                   bool linear, std::uint32_t* out) {
     const std::int64_t mu = t.width - 1, mv = t.height - 1;
     const auto* bits = static_cast<const std::uint8_t*>(t.bits);
     const auto at = [&](std::int64_t x, std::int64_t y) {
-        std::uint32_t v;
-        std::memcpy(&v, bits + static_cast<std::ptrdiff_t>(y & mv) * t.pitch + (x & mu) * 4, 4);
-        return v;
+        std::uint32_t texel;
+        std::memcpy(&texel, bits + static_cast<std::ptrdiff_t>(y & mv) * t.pitch + (x & mu) * 4, 4);
+        return texel;
     };
-    if (!linear)
-        return at(fu >> 16, fv >> 16);
-    const std::int64_t pu = fu - 32768, pv = fv - 32768;
-    const std::int64_t x0 = pu >> 16, y0 = pv >> 16;
-    return detail::Bilinear4(at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1),
-                             static_cast<std::uint32_t>((pu >> 8) & 255),
-                             static_cast<std::uint32_t>((pv >> 8) & 255), true);
+    if (!linear) {
+        for (int i = 0; i < n; ++i)
+            out[i] = at(static_cast<std::int64_t>(u[keep[i]]) >> 16,
+                        static_cast<std::int64_t>(v[keep[i]]) >> 16);
+        return;
+    }
+    alignas(16) std::uint32_t taps[4][kBlock], fx[kBlock], fy[kBlock];
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t pu = static_cast<std::int64_t>(u[keep[i]]) - 32768;
+        const std::int64_t pv = static_cast<std::int64_t>(v[keep[i]]) - 32768;
+        const std::int64_t x0 = pu >> 16, y0 = pv >> 16;
+        taps[0][i] = at(x0, y0);
+        taps[1][i] = at(x0 + 1, y0);
+        taps[2][i] = at(x0, y0 + 1);
+        taps[3][i] = at(x0 + 1, y0 + 1);
+        // The weights in every byte.
+        fx[i] = static_cast<std::uint32_t>((pu >> 8) & 255) * 0x01010101u;
+        fy[i] = static_cast<std::uint32_t>((pv >> 8) & 255) * 0x01010101u;
+    }
+    const int padded = (n + 3) & ~3;
+    for (int i = n; i < padded; ++i)
+        taps[0][i] = taps[1][i] = taps[2][i] = taps[3][i] = fx[i] = fy[i] = 0;
+    for (int i = 0; i < padded; i += 4) {
+        const Words16 wx = WordsAt(fx + i);
+        const Words16 top = LerpLanes(WordsAt(taps[0] + i), WordsAt(taps[1] + i), wx);
+        const Words16 bottom = LerpLanes(WordsAt(taps[2] + i), WordsAt(taps[3] + i), wx);
+        const Pixels4 texels = PixelsOf(LerpLanes(top, bottom, WordsAt(fy + i)));
+        std::memcpy(out + i, &texels, sizeof texels);
+    }
 }
 
 // ShadeFragment for an opaque draw (no blend, no alpha test, a 32-bit
@@ -424,24 +494,51 @@ void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool 
 // the diffuse colour and whose stage 1, if on, modulates the same kind by
 // the current colour, both keeping the alpha they are given (on an X8
 // target nothing reads it): the same bytes without the general choices.
+// The n kept pixels of a row's block are sampled, then coloured four at a
+// time (the lanes past n are padding) into the row.
 template <bool kStage1>
 [[gnu::always_inline]] inline void ShadeOpaque(const Shader& sh, std::uint8_t* row, int x,
-                                               const Fragment& f, bool linear0, bool linear1) {
-    std::uint32_t colour =
-        (f.diffuse & 0xFF000000u) |
-        (detail::Mul8Each(SampleWrapped32(*sh.p.texture, f.u0, f.v0, linear0), f.diffuse) &
-         0xFFFFFF);
+                                               const double (*texel)[kBlock],
+                                               const std::int32_t* diffuse, const std::int32_t* fog,
+                                               const int* keep, int n, bool linear0, bool linear1) {
+    alignas(16) std::uint32_t t0[kBlock], t1[kBlock], d[kBlock], f[kBlock];
+    SampleWrapped32(*sh.p.texture, texel[0], texel[1], keep, n, linear0, t0);
     if constexpr (kStage1)
-        colour = (colour & 0xFF000000u) |
-                 (detail::Mul8Each(SampleWrapped32(*sh.s1.sampler.texture, f.u1, f.v1, linear1),
-                                   colour) &
-                  0xFFFFFF);
-    if (sh.fog) {
-        const std::uint32_t rgb = Mul8Bytes(colour, f.fog) + sh.fogPart[f.fog];
-        colour = (colour & 0xFF000000u) | (rgb & 0xFFFFFF);
+        SampleWrapped32(*sh.s1.sampler.texture, texel[2], texel[3], keep, n, linear1, t1);
+    for (int i = 0; i < n; ++i) {
+        const int j = keep[i];
+        d[i] = static_cast<std::uint32_t>(diffuse[j]);
+        // The fog weight in every byte.
+        f[i] = (sh.fog ? static_cast<std::uint32_t>(fog[j]) : 255u) * 0x01010101u;
     }
-    colour |= sh.storeAlpha;
-    std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &colour, 4);
+    const int padded = (n + 3) & ~3;
+    for (int i = n; i < padded; ++i) {
+        t0[i] = d[i] = f[i] = 0;
+        if constexpr (kStage1)
+            t1[i] = 0;
+    }
+    const Words16 fogColour = WordsOf(Pixels4{} + sh.fogColour);
+    for (int i = 0; i < padded; i += 4) {
+        Pixels4 diffuse4, texel4, fog4;
+        std::memcpy(&diffuse4, d + i, 16);
+        std::memcpy(&texel4, t0 + i, 16);
+        Words16 colour = Mul8Lanes(WordsOf(texel4), WordsOf(diffuse4));
+        if constexpr (kStage1) {
+            std::memcpy(&texel4, t1 + i, 16);
+            colour = Mul8Lanes(WordsOf(texel4), colour);
+        }
+        if (sh.fog) {
+            // Each byte's two shares add up to at most 255: no carry.
+            std::memcpy(&fog4, f + i, 16);
+            const Words16 weight = WordsOf(fog4);
+            colour = Mul8Lanes(colour, weight) + Mul8Lanes(fogColour, 255 - weight);
+        }
+        const Pixels4 out =
+            (PixelsOf(colour) & 0xFFFFFFu) | (diffuse4 & 0xFF000000u) | sh.storeAlpha;
+        std::memcpy(t0 + i, &out, 16);
+    }
+    for (int i = 0; i < n; ++i)
+        std::memcpy(row + static_cast<std::ptrdiff_t>(x + keep[i]) * 4, t0 + i, 4);
 }
 
 // Screen-space corner: position in pixels, depth, 1/w and the attributes.
@@ -481,64 +578,72 @@ bool Owns(double w, double ex, double ey) {
     return (ey == 0 && ex > 0) || ey < 0;
 }
 
-// Pixels of a row worked out together, four lanes at a time: the weights,
+// Pixels of a row worked out together, kN lanes at a time: the weights,
 // depths, attributes, colour bytes and fog weights, each lane the same
 // arithmetic as one pixel alone (so the same bits), then each pixel the
-// depth test keeps is shaded.
-constexpr int kBlock = 16, kLanes = 2;
-using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
-#if defined(__GNUC__) && !defined(__clang__)
-// The lane functions are internal and inlined: no call passes a vector.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-using Lanes32 = std::int32_t __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
+// depth test keeps is shaded. Two lanes are SSE2; four are AVX, in
+// FillTriangleWide, where no fused multiply-add may change a bit.
+template <int kN>
+struct LaneTypes {
+    typedef double D __attribute__((vector_size(kN * sizeof(double))));
+    typedef std::int32_t I __attribute__((vector_size(kN * sizeof(std::int32_t))));
+};
+template <int kN>
+using Lanes = typename LaneTypes<kN>::D;
+template <int kN>
+using Lanes32 = typename LaneTypes<kN>::I;
 
-Lanes LoadLanes(const double* p) {
-    Lanes v;
+template <int kN>
+[[gnu::always_inline]] inline Lanes<kN> LoadLanes(const double* p) {
+    Lanes<kN> v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
 template <class T, class V>
-void StoreLanes(T* p, V v) {
-    static_assert(sizeof(V) == kLanes * sizeof(T));
+[[gnu::always_inline]] inline void StoreLanes(T* p, V v) {
     std::memcpy(p, &v, sizeof v);
 }
 
 // RoundHalfUp31 in each lane.
-Lanes32 RoundHalfUpLanes(Lanes x) {
-    const Lanes i = __builtin_convertvector(__builtin_convertvector(x, Lanes32), Lanes);
-    return __builtin_convertvector(x - i >= 0.5 ? i + 1.0 : i, Lanes32);
+template <int kN>
+[[gnu::always_inline]] inline Lanes32<kN> RoundHalfUpLanes(Lanes<kN> x) {
+    const Lanes<kN> i = __builtin_convertvector(__builtin_convertvector(x, Lanes32<kN>), Lanes<kN>);
+    return __builtin_convertvector(x - i >= 0.5 ? i + 1.0 : i, Lanes32<kN>);
 }
 
 // Channel in each lane.
-Lanes32 ChannelLanes(Lanes c) {
-    const Lanes t = c + 0.5;
-    const Lanes low = t > 0 ? t : 0.0;
-    return __builtin_convertvector(low >= 256 ? 255.0 : low, Lanes32);
+template <int kN>
+[[gnu::always_inline]] inline Lanes32<kN> ChannelLanes(Lanes<kN> c) {
+    const Lanes<kN> t = c + 0.5;
+    const Lanes<kN> low = t > 0 ? t : 0.0;
+    return __builtin_convertvector(low >= 256 ? 255.0 : low, Lanes32<kN>);
 }
 
 // FogWeight in each lane (f - f is 0 exactly when f is finite).
-Lanes32 FogLanes(const Shader& sh, Lanes eyeZ) {
+template <int kN>
+[[gnu::always_inline]] inline Lanes32<kN> FogLanes(const Shader& sh, Lanes<kN> eyeZ) {
     const double range = sh.fogEnd - sh.fogStart;
-    const Lanes none = Lanes{} + 1.0;
-    const Lanes f = range != 0 ? (sh.fogEnd - eyeZ) / range : (eyeZ < sh.fogEnd ? none : 0.0);
-    const Lanes held = f < 0 ? 0.0 : (1 < f ? none : f);
-    return RoundHalfUpLanes((f - f == 0 ? held : 0.0) * 255.0);
+    const Lanes<kN> none = Lanes<kN>{} + 1.0;
+    const Lanes<kN> f = range != 0 ? (sh.fogEnd - eyeZ) / range : (eyeZ < sh.fogEnd ? none : 0.0);
+    const Lanes<kN> held = f < 0 ? 0.0 : (1 < f ? none : f);
+    return RoundHalfUpLanes<kN>((f - f == 0 ? held : 0.0) * 255.0);
 }
 
-// DepthValue in each lane, for the formats below 32 bits.
 // Texels in each lane, held as a double that converts exactly (the
 // conversion to 64 bits has no lane form before AVX-512).
-Lanes TexelLanes(Lanes coordinate, int size) {
-    const Lanes t = coordinate * static_cast<double>(size) * 65536.0;
-    const Lanes held = t < -9.0e15 ? -9.0e15 : (9.0e15 < t ? Lanes{} + 9.0e15 : t);
+template <int kN>
+[[gnu::always_inline]] inline Lanes<kN> TexelLanes(Lanes<kN> coordinate, int size) {
+    const Lanes<kN> t = coordinate * static_cast<double>(size) * 65536.0;
+    const Lanes<kN> held = t < -9.0e15 ? -9.0e15 : (9.0e15 < t ? Lanes<kN>{} + 9.0e15 : t);
     return t - t == 0 ? held : 0.0;
 }
 
-Lanes32 DepthLanes(std::uint32_t format, Lanes z) {
-    const Lanes zc = z < 0 ? 0.0 : (z > 1 ? Lanes{} + 1.0 : z);
-    return RoundHalfUpLanes(zc * (IsD16(format) ? 65535.0 : 16777215.0));
+// DepthValue in each lane, for the formats below 32 bits.
+template <int kN>
+[[gnu::always_inline]] inline Lanes32<kN> DepthLanes(std::uint32_t format, Lanes<kN> z) {
+    const Lanes<kN> zc = z < 0 ? 0.0 : (z > 1 ? Lanes<kN>{} + 1.0 : z);
+    return RoundHalfUpLanes<kN>(zc * (IsD16(format) ? 65535.0 : 16777215.0));
 }
 
 struct Block {
@@ -550,7 +655,11 @@ struct Block {
     int keep[kBlock];
 };
 
-void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
+template <int kN>
+[[gnu::always_inline]] inline void FillTriangleIn(const Shader& sh, Corner c0, Corner c1,
+                                                  Corner c2) {
+    using V = Lanes<kN>;
+    using V32 = Lanes32<kN>;
     double area = (c1.x - c0.x) * (c2.y - c0.y) - (c2.x - c0.x) * (c1.y - c0.y);
     if (area == 0 || !std::isfinite(area))
         return;
@@ -677,34 +786,37 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
         }
         for (int x = left; sh.lanes && x <= right; x += kBlock) {
             const int n = std::min(kBlock, right - x + 1);
-            const int lanes = (n + kLanes - 1) / kLanes * kLanes;
+            const int lanes = (n + kN - 1) / kN * kN;
             Block b;
             // The weights step by subtraction, pixel after pixel, as a
             // single pixel's would (the lanes past the run are read but
             // not drawn).
-            // Each pair goes in one store: the lanes read them back whole,
-            // which two single stores would hold up.
-            static_assert(kLanes == 2);
+            // Each group goes in one store: the lanes read them back whole,
+            // which single stores would hold up.
             double* weights[3] = {b.w0, b.w1, b.w2};
-            for (int j = 0; j < lanes; j += kLanes)
+            for (int j = 0; j < lanes; j += kN)
                 for (int i = 0; i < 3; ++i) {
-                    const double first = w[i], second = first - ey[i];
-                    StoreLanes(weights[i] + j, Lanes{first, second});
-                    w[i] = second - ey[i];
+                    V group;
+                    for (int l = 0; l < kN; ++l) {
+                        group[l] = w[i];
+                        w[i] -= ey[i];
+                    }
+                    StoreLanes(weights[i] + j, group);
                 }
             // Depth first: a hidden pixel needs none of its attributes.
             int kept = 0;
             if (sh.zTest || sh.zWrite) {
                 const std::uint32_t format = sh.depth->format;
-                for (int j = 0; j < lanes; j += kLanes) {
-                    const Lanes z = (LoadLanes(b.w0 + j) * c[0].z + LoadLanes(b.w1 + j) * c[1].z +
-                                     LoadLanes(b.w2 + j) * c[2].z) /
-                                    area;
+                for (int j = 0; j < lanes; j += kN) {
+                    const V z =
+                        (LoadLanes<kN>(b.w0 + j) * c[0].z + LoadLanes<kN>(b.w1 + j) * c[1].z +
+                         LoadLanes<kN>(b.w2 + j) * c[2].z) /
+                        area;
                     if (format == kFormatD32)
-                        for (int l = 0; l < kLanes; ++l)
+                        for (int l = 0; l < kN; ++l)
                             b.depth[j + l] = DepthValue(format, z[l]);
                     else
-                        StoreLanes(b.depth + j, DepthLanes(format, z));
+                        StoreLanes(b.depth + j, DepthLanes<kN>(format, z));
                 }
                 if (rowDepth && x + n <= depth->width && y < depth->height)
                     kept = KeepDepths(sh, x, y, n, b.depth, b.keep);
@@ -719,18 +831,20 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
                     b.keep[j] = j;
                 kept = n;
             }
-            for (int j = 0; j < lanes; j += kLanes) {
-                const Lanes q0 = LoadLanes(b.w0 + j) * c[0].rhw;
-                const Lanes q1 = LoadLanes(b.w1 + j) * c[1].rhw;
-                const Lanes q2 = LoadLanes(b.w2 + j) * c[2].rhw;
-                const Lanes sum = q0 + q1 + q2;
+            for (int j = 0; j < lanes; j += kN) {
+                const V q0 = LoadLanes<kN>(b.w0 + j) * c[0].rhw;
+                const V q1 = LoadLanes<kN>(b.w1 + j) * c[1].rhw;
+                const V q2 = LoadLanes<kN>(b.w2 + j) * c[2].rhw;
+                const V sum = q0 + q1 + q2;
                 // 1 / infinity is the 0 a sum of 0 takes.
-                const Lanes inv = 1.0 / (sum != 0 ? sum : HUGE_VAL);
+                const V inv = 1.0 / (sum != 0 ? sum : HUGE_VAL);
                 bool coloured = false;
                 if (oneColour) {
                     const auto sure =
                         (q0 >= 0) & (q1 >= 0) & (q2 >= 0) & (sum >= 0x1p-900) & (sum <= 0x1p900);
-                    coloured = (sure[0] & sure[1]) != 0;
+                    coloured = true;
+                    for (int l = 0; l < kN; ++l)
+                        coloured = coloured && sure[l] != 0;
                 }
                 // The colour channels are the first four read.
                 for (int i = coloured ? 4 : 0; i < used; ++i) {
@@ -741,37 +855,31 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
                 // The bytes of the shading.
                 const double* ca = b.a + kColour * kBlock + j;
                 if (coloured)
-                    StoreLanes(b.diffuse + j, Lanes32{} + static_cast<std::int32_t>(diffuse));
+                    StoreLanes(b.diffuse + j, V32{} + static_cast<std::int32_t>(diffuse));
                 else
-                    StoreLanes(b.diffuse + j, ChannelLanes(LoadLanes(ca)) << 24 |
-                                                  ChannelLanes(LoadLanes(ca + kBlock)) << 16 |
-                                                  ChannelLanes(LoadLanes(ca + 2 * kBlock)) << 8 |
-                                                  ChannelLanes(LoadLanes(ca + 3 * kBlock)));
+                    StoreLanes(b.diffuse + j,
+                               ChannelLanes<kN>(LoadLanes<kN>(ca)) << 24 |
+                                   ChannelLanes<kN>(LoadLanes<kN>(ca + kBlock)) << 16 |
+                                   ChannelLanes<kN>(LoadLanes<kN>(ca + 2 * kBlock)) << 8 |
+                                   ChannelLanes<kN>(LoadLanes<kN>(ca + 3 * kBlock)));
                 if (sh.fog)
-                    StoreLanes(b.fog + j, FogLanes(sh, LoadLanes(b.a + kEyeZ * kBlock + j)));
+                    StoreLanes(b.fog + j,
+                               FogLanes<kN>(sh, LoadLanes<kN>(b.a + kEyeZ * kBlock + j)));
                 for (int t = 0; t < 4; ++t)
                     if (sizes[t] != 0)
-                        StoreLanes(b.texel[t] + j,
-                                   TexelLanes(LoadLanes(b.a + (kUv0 + t) * kBlock + j), sizes[t]));
+                        StoreLanes(
+                            b.texel[t] + j,
+                            TexelLanes<kN>(LoadLanes<kN>(b.a + (kUv0 + t) * kBlock + j), sizes[t]));
             }
             if (sh.opaque) {
                 // Both stages sample (sizes[0..3] are all set with stage 1).
                 std::uint8_t* row = detail::Row(target, y);
-                for (int i = 0; i < kept; ++i) {
-                    const int j = b.keep[i];
-                    Fragment f;
-                    f.diffuse = static_cast<std::uint32_t>(b.diffuse[j]);
-                    f.fog = sh.fog ? static_cast<std::uint32_t>(b.fog[j]) : 255;
-                    f.u0 = static_cast<std::int64_t>(b.texel[0][j]);
-                    f.v0 = static_cast<std::int64_t>(b.texel[1][j]);
-                    if (sh.opaque1) {
-                        f.u1 = static_cast<std::int64_t>(b.texel[2][j]);
-                        f.v1 = static_cast<std::int64_t>(b.texel[3][j]);
-                        ShadeOpaque<true>(sh, row, x + j, f, linear0, linear1);
-                    } else {
-                        ShadeOpaque<false>(sh, row, x + j, f, linear0, linear1);
-                    }
-                }
+                if (sh.opaque1)
+                    ShadeOpaque<true>(sh, row, x, b.texel, b.diffuse, b.fog, b.keep, kept, linear0,
+                                      linear1);
+                else
+                    ShadeOpaque<false>(sh, row, x, b.texel, b.diffuse, b.fog, b.keep, kept, linear0,
+                                       linear1);
                 continue;
             }
             for (int i = 0; i < kept; ++i) {
@@ -788,6 +896,25 @@ void FillTriangle(const Shader& sh, Corner c0, Corner c1, Corner c2) {
         }
     }
 }
+
+void FillTriangle(const Shader& sh, const Corner& c0, const Corner& c1, const Corner& c2) {
+    FillTriangleIn<2>(sh, c0, c1, c2);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TALVENIA_WIDE_ROWS_3D 1
+// Only this function is built for AVX (not FMA, whose contraction would
+// change the bits); what it inlines is emitted nowhere else with AVX.
+[[gnu::target("avx")]] void FillTriangleWide(const Shader& sh, const Corner& c0, const Corner& c1,
+                                             const Corner& c2) {
+    FillTriangleIn<4>(sh, c0, c1, c2);
+}
+
+std::atomic<bool>& WideRowsOn() {
+    static std::atomic<bool> on{__builtin_cpu_supports("avx") != 0};
+    return on;
+}
+#endif
 
 // One pixel a step along the longer axis, ends included once.
 void DrawEdge(const Shader& sh, const Corner& p, const Corner& q) {
@@ -832,6 +959,19 @@ Corner Project(const ClipVertex& v, const Viewport& vp) {
     return c;
 }
 
+// Whether no plane of ClipPolygon cuts the triangle (every corner at a
+// distance of 0 or more from each), so that it keeps its three corners.
+bool InsideEveryPlane(const ClipVertex (&v)[3], double guard) {
+    for (const detail::ClipPlane plane :
+         {detail::ClipPlane::Near, detail::ClipPlane::Far, detail::ClipPlane::Eye,
+          detail::ClipPlane::Left, detail::ClipPlane::Right, detail::ClipPlane::Top,
+          detail::ClipPlane::Bottom})
+        for (const ClipVertex& corner : v)
+            if (!(detail::ClipDistance(corner, plane, guard) >= 0))
+                return false;
+    return true;
+}
+
 Result ResolveStage1(const DrawState& st, Stage1* s) {
     const std::uint32_t* ts = st.stageState1;
     s->colorOp = ts[TSS_COLOROP];
@@ -868,6 +1008,19 @@ Result ResolveStage1(const DrawState& st, Stage1* s) {
 }
 
 }  // namespace
+
+namespace detail {
+// Turns the four-lane rows off where the processor has them, so that the
+// two-lane ones serve alone (for tests); returns the previous setting.
+bool EnableWideRows3D(bool on) {
+#if defined(TALVENIA_WIDE_ROWS_3D)
+    return WideRowsOn().exchange(on && __builtin_cpu_supports("avx"));
+#else
+    (void)on;
+    return false;
+#endif
+}
+}  // namespace detail
 
 bool Needs3D(const DrawState& state, std::uint32_t fvf) {
     if ((fvf & 0x400E) != 0x002)
@@ -907,6 +1060,9 @@ Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint3
                ((a1 == kArgTexture && a2 == other) || (a2 == kArgTexture && a1 == other));
     };
     sh.lanes = detail::FastPathsOn();
+#if defined(TALVENIA_WIDE_ROWS_3D)
+    sh.wide = sh.lanes && WideRowsOn().load(std::memory_order_relaxed);
+#endif
     sh.modulate0 = sh.lanes && sh.p.texture && !sh.p.grey &&
                    (modulates(sh.p.colorOp, sh.p.colorArg1, sh.p.colorArg2, kArgDiffuse) ||
                     modulates(sh.p.colorOp, sh.p.colorArg1, sh.p.colorArg2, kArgCurrent));
@@ -1012,20 +1168,35 @@ Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint3
             for (int k = 0; k < 3; ++k)
                 std::copy(tri[first].a + kColour, tri[first].a + kColour + 4, tri[k].a + kColour);
         }
-        ClipVertex poly[detail::kMaxClipped];
-        std::copy(tri, tri + 3, poly);
-        const int n = detail::ClipPolygon(poly, 3, guard, Between);
         Corner corners[detail::kMaxClipped];
-        for (int i = 0; i < n; ++i)
-            corners[i] = Project(poly[i], state.viewport);
+        int n = 3;
+        // A triangle inside every plane comes out of the cuts as it went
+        // in: most of a scene's, so the cuts' copies are skipped.
+        if (sh.lanes && InsideEveryPlane(tri, guard)) {
+            for (int i = 0; i < 3; ++i)
+                corners[i] = Project(tri[i], state.viewport);
+        } else {
+            ClipVertex poly[detail::kMaxClipped];
+            std::copy(tri, tri + 3, poly);
+            n = detail::ClipPolygon(poly, 3, guard, Between);
+            for (int i = 0; i < n; ++i)
+                corners[i] = Project(poly[i], state.viewport);
+        }
         if (sh.wireframe) {
             // The triangle's own edges, not those of the clipped fan.
             for (int i = 0; i < n; ++i)
                 DrawEdge(sh, corners[i], corners[(i + 1) % n]);
             continue;
         }
-        for (int i = 1; i + 1 < n; ++i)
+        for (int i = 1; i + 1 < n; ++i) {
+#if defined(TALVENIA_WIDE_ROWS_3D)
+            if (sh.wide) {
+                FillTriangleWide(sh, corners[0], corners[i], corners[i + 1]);
+                continue;
+            }
+#endif
             FillTriangle(sh, corners[0], corners[i], corners[i + 1]);
+        }
     }
     return kOk;
 }

@@ -13,6 +13,11 @@
 
 namespace talvenia::raster {
 
+namespace detail {
+// Raster3D.cpp's switch of the four-lane rows.
+bool EnableWideRows3D(bool on);
+}  // namespace detail
+
 namespace {
 
 using namespace raster;
@@ -1126,13 +1131,24 @@ void SetLinearFog(DrawState& st, float start, float end, std::uint32_t colour) {
     std::memcpy(&st.renderState[RS_FOGEND], &end, 4);
 }
 
-// A list of 0x242 vertices through the 3D path, its fast paths on or off.
+// How the 3D path works out its rows: pixel by pixel (its fast paths off),
+// two lanes at a time, or four where the processor has them.
+enum class Rows { Pixels, TwoLanes, FourLanes };
+constexpr Rows kLaneRows[] = {Rows::TwoLanes, Rows::FourLanes};
+
+const char* NameOf(Rows rows) {
+    return rows == Rows::Pixels ? "pixels" : rows == Rows::TwoLanes ? "two lanes" : "four lanes";
+}
+
+// A list of 0x242 vertices through the 3D path, its rows as asked.
 template <class V>
-Result Draw3D(bool fast, const Surface& target, const DrawState& st, const std::vector<V>& v) {
-    const bool was = EnableFastPaths(fast);
+Result Draw3D(Rows rows, const Surface& target, const DrawState& st, const std::vector<V>& v) {
+    const bool was = EnableFastPaths(rows != Rows::Pixels);
+    const bool wide = detail::EnableWideRows3D(rows == Rows::FourLanes);
     const Result r =
         DrawPrimitive3D(target, st, kTriangleList, static_cast<std::uint32_t>(v.size() / 3),
                         nullptr, 0, 0, v.data(), sizeof(V), 0x242);
+    detail::EnableWideRows3D(wide);
     EnableFastPaths(was);
     return r;
 }
@@ -1203,26 +1219,30 @@ TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
             SetLinearFog(st, 1.5f, 5.0f, 0xFF3366CC);
         if (k.blend)
             SetBlend(st, true, kBlendSrcAlpha, kBlendInvSrcAlpha);
-        const auto draw = [&](bool fast, Canvas& target, std::vector<std::uint8_t>& depthBytes) {
+        const auto draw = [&](Rows rows, Canvas& target, std::vector<std::uint8_t>& depthBytes) {
             DepthBuffer depth{k.depth, 48, 40, 48 * 4, depthBytes.data()};
             st.depth = k.depth != 0 ? &depth : nullptr;
-            return Draw3D(fast, target.surface, st, v);
+            return Draw3D(rows, target.surface, st, v);
         };
-        Canvas general(48, 40, k.target), fast(48, 40, k.target);
+        Canvas general(48, 40, k.target);
         // A depth buffer of noise: some pixels are hidden from the start.
         std::vector<std::uint8_t> generalDepth(48 * 40 * 4);
         std::mt19937 fill(7);
         for (std::uint8_t& b : generalDepth)
             b = static_cast<std::uint8_t>(fill() | 0x80);
-        std::vector<std::uint8_t> fastDepth = generalDepth;
-        for (std::size_t i = 0; i < general.bytes.size(); ++i)
-            general.bytes[i] = fast.bytes[i] = static_cast<std::uint8_t>(fill());
-        const std::vector<std::uint8_t> before = general.bytes;
-        ASSERT_EQ(draw(false, general, generalDepth), kOk) << k.name;
-        ASSERT_EQ(draw(true, fast, fastDepth), kOk) << k.name;
+        for (std::uint8_t& b : general.bytes)
+            b = static_cast<std::uint8_t>(fill());
+        const std::vector<std::uint8_t> before = general.bytes, depthBefore = generalDepth;
+        ASSERT_EQ(draw(Rows::Pixels, general, generalDepth), kOk) << k.name;
         EXPECT_NE(general.bytes, before) << k.name;
-        EXPECT_EQ(general.bytes, fast.bytes) << k.name;
-        EXPECT_EQ(generalDepth, fastDepth) << k.name;
+        for (const Rows rows : kLaneRows) {
+            Canvas fast(48, 40, k.target);
+            std::copy(before.begin(), before.end(), fast.bytes.begin());
+            std::vector<std::uint8_t> fastDepth = depthBefore;
+            ASSERT_EQ(draw(rows, fast, fastDepth), kOk) << k.name;
+            EXPECT_EQ(general.bytes, fast.bytes) << k.name << ", " << NameOf(rows);
+            EXPECT_EQ(generalDepth, fastDepth) << k.name << ", " << NameOf(rows);
+        }
     }
 }
 
@@ -1285,6 +1305,8 @@ TEST(Raster, OpaqueSoupsMatchThePixelByPixelLoop) {
                          uniform(-1, 2),
                          uniform(-1, 2)};
                 }
+                if (t % 7 == 3)  // a corner behind the near plane: the cuts' fan
+                    tri[0].z = uniform(-1, 0.2f);
                 v.insert(v.end(), tri, tri + 3);
                 if (t % 5 == 0) {  // the same triangle again, another colour
                     for (XV& c : tri)
@@ -1317,27 +1339,33 @@ TEST(Raster, OpaqueSoupsMatchThePixelByPixelLoop) {
             if (k.fog)
                 SetLinearFog(st, 1, 5.5f, 0xFFB8D0E8);
             const int depthBytes = k.depth == kFormatD16 ? 2 : 4;
-            const auto draw = [&](bool fast, Canvas& target, std::vector<std::uint8_t>& bytes) {
+            const auto draw = [&](Rows rows, Canvas& target, std::vector<std::uint8_t>& bytes) {
                 DepthBuffer depth{k.depth, kW, kH, kW * depthBytes, bytes.data()};
                 st.depth = &depth;
-                return Draw3D(fast, target.surface, st, v);
+                return Draw3D(rows, target.surface, st, v);
             };
-            Canvas general(kW, kH, k.target), fast(kW, kH, k.target);
+            Canvas general(kW, kH, k.target);
             std::vector<std::uint8_t> generalDepth(kW * kH * depthBytes);
             // Cleared to the far plane but for a band of noise, stencil bits included.
             for (std::size_t i = 0; i < generalDepth.size(); ++i)
                 generalDepth[i] = i < generalDepth.size() / 4   ? static_cast<std::uint8_t>(rng())
                                   : k.zFunc == kCmpGreaterEqual ? 0
                                                                 : 0xFF;
-            std::vector<std::uint8_t> fastDepth = generalDepth;
-            for (std::size_t i = 0; i < general.bytes.size(); ++i)
-                general.bytes[i] = fast.bytes[i] = static_cast<std::uint8_t>(rng());
-            const std::vector<std::uint8_t> before = general.bytes;
-            ASSERT_EQ(draw(false, general, generalDepth), kOk) << k.name;
-            ASSERT_EQ(draw(true, fast, fastDepth), kOk) << k.name;
+            for (std::uint8_t& b : general.bytes)
+                b = static_cast<std::uint8_t>(rng());
+            const std::vector<std::uint8_t> before = general.bytes, depthBefore = generalDepth;
+            ASSERT_EQ(draw(Rows::Pixels, general, generalDepth), kOk) << k.name;
             ASSERT_NE(general.bytes, before) << k.name;
-            ASSERT_EQ(general.bytes, fast.bytes) << k.name << ", seed " << seed;
-            ASSERT_EQ(generalDepth, fastDepth) << k.name << ", seed " << seed;
+            for (const Rows rows : kLaneRows) {
+                Canvas fast(kW, kH, k.target);
+                std::copy(before.begin(), before.end(), fast.bytes.begin());
+                std::vector<std::uint8_t> fastDepth = depthBefore;
+                ASSERT_EQ(draw(rows, fast, fastDepth), kOk) << k.name;
+                ASSERT_EQ(general.bytes, fast.bytes)
+                    << k.name << ", seed " << seed << ", " << NameOf(rows);
+                ASSERT_EQ(generalDepth, fastDepth)
+                    << k.name << ", seed " << seed << ", " << NameOf(rows);
+            }
         }
 }
 
