@@ -230,4 +230,10 @@ bool EnableFastPaths(bool on);
 // four-pixel ones serve alone (for tests); returns the previous setting.
 bool EnableWideSpans(bool on);
 
+namespace detail {
+// Turns the 3D rows' four-lane form off where the processor has it, so that
+// the two-lane one serves alone (for tests); returns the previous setting.
+bool EnableWideRows3D(bool on);
+}  // namespace detail
+
 }  // namespace talvenia::raster

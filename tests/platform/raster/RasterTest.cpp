@@ -13,11 +13,6 @@
 
 namespace talvenia::raster {
 
-namespace detail {
-// Raster3D.cpp's switch of the four-lane rows.
-bool EnableWideRows3D(bool on);
-}  // namespace detail
-
 namespace {
 
 using namespace raster;
