@@ -264,7 +264,8 @@ public:
           fast_(fast),
           rows_(rows),
           shortcuts_(shortcuts),
-          skipClear_(fast && detail::KeepsTargetUnderClearDiffuse(p)) {}
+          skipClear_(fast && detail::KeepsTargetUnderClearDiffuse(p)),
+          rows3D_(RowsOf()) {}
 
     void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
         if (Unseen(a, b, c))
@@ -698,24 +699,19 @@ private:
         const double fx = static_cast<double>(lo), fy = static_cast<double>(row);
         double q = s.pq.At(fx, fy, s.x0, s.y0);
         double u = s.pu.At(fx, fy, s.x0, s.y0), v = s.pv.At(fx, fy, s.x0, s.y0);
-        double c[4];
-        for (int ch = 0; ch < 4; ++ch)
-            c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
+        const Rows3D& d = rows3D_;
         const Surface* tex = p_.texture;
-        const bool tex32 =
-            tex && (tex->format == kFormatA8R8G8B8 || tex->format == kFormatX8R8G8B8);
-        const std::uint32_t texAlpha = tex32 && tex->format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        const bool tex32 = d.tex32;
+        const std::uint32_t texAlpha = d.texAlpha;
         bool white = s.flatColour;
         for (int ch = 0; ch < 4; ++ch)
             white &= s.colour[ch] == 255 * 65536;
-        const bool passTexel = tex32 && white && detail::StagePassesTexel(p_);
-        const bool copyOpaque = CopiesOpaque();
+        const bool passTexel = d.passes && white;
+        const bool copyOpaque = d.copyOpaque;
         const int y = static_cast<int>(row);
         auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
-        const std::uint32_t outAlpha = OutAlpha();
-        const bool target32 =
-            p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8;
-        if (passTexel && target32 && (!p_.blend || detail::IsNormalBlend(p_))) {
+        const std::uint32_t outAlpha = d.outAlpha;
+        if (passTexel && d.copyRows) {
             if (s.linear)
                 PassedTexels<true, false>(s, out, lo, hi, q, u, v, outAlpha, 0);
             else
@@ -724,9 +720,8 @@ private:
         }
         // The same loop for a texture tinted by one colour, and for the
         // additive blend.
-        const bool tinted = tex32 && s.flatColour && !passTexel && ModulatesTexel(p_);
-        if (shortcuts_ && (passTexel || tinted) && target32 &&
-            (!p_.blend || detail::IsNormalBlend(p_) || IsAddBlend(p_))) {
+        const bool tinted = d.modulates && s.flatColour && !passTexel;
+        if (shortcuts_ && (passTexel || tinted) && d.blendRows) {
             std::uint32_t tint = 0;
             for (int ch = 0; ch < 4; ++ch)
                 tint |= detail::Channel(s.colour[ch]) << (24 - 8 * ch);
@@ -738,20 +733,30 @@ private:
                        : PassedTexels<false, false>(s, out, lo, hi, q, u, v, outAlpha, 0);
             return;
         }
+        // The markers: untextured, a colour at each corner.
+        if (shortcuts_ && !tex && d.shadedRows) {
+            ShadedPixels(s, out, lo, hi, fx, fy, q);
+            return;
+        }
+        double c[4];
+        for (int ch = 0; ch < 4; ++ch)
+            c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
         Span one;
         one.y = y;
         one.count = 1;
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
-            const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
             std::uint32_t texel = 0;
-            if (tex32)
-                texel = (s.linear ? detail::SampleLinear32(p_, tu, tv)
-                                  : detail::SamplePoint32(p_, tu, tv)) |
-                        texAlpha;
-            else if (tex)
-                texel =
-                    s.linear ? detail::SampleLinear(p_, tu, tv) : detail::SamplePoint(p_, tu, tv);
+            if (tex) {
+                const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
+                if (tex32)
+                    texel = (s.linear ? detail::SampleLinear32(p_, tu, tv)
+                                      : detail::SamplePoint32(p_, tu, tv)) |
+                            texAlpha;
+                else
+                    texel = s.linear ? detail::SampleLinear(p_, tu, tv)
+                                     : detail::SamplePoint(p_, tu, tv);
+            }
             std::uint32_t src = texel;
             if (!passTexel) {
                 for (int ch = 0; ch < 4; ++ch)
@@ -781,6 +786,35 @@ private:
                !p_.alphaTest && (!p_.blend || detail::IsNormalBlend(p_));
     }
     std::uint32_t OutAlpha() const { return p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0; }
+
+    // Which loop the perspective rows take, the same for every row of a draw.
+    struct Rows3D {
+        bool tex32 = false;  // a 32-bit texture
+        std::uint32_t texAlpha = 0;
+        bool passes = false;      // tex32, and the stage passes the texel under white
+        bool modulates = false;   // tex32, and the stage modulates the texel
+        bool copyRows = false;    // a 32-bit target, unblended or blended normally
+        bool blendRows = false;   // ... or additively
+        bool shadedRows = false;  // blendRows with the diffuse colour as it is
+        bool copyOpaque = false;
+        std::uint32_t outAlpha = 0;
+    };
+    Rows3D RowsOf() const {
+        Rows3D d;
+        const Surface* tex = p_.texture;
+        d.tex32 = tex && (tex->format == kFormatA8R8G8B8 || tex->format == kFormatX8R8G8B8);
+        d.texAlpha = d.tex32 && tex->format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        d.passes = d.tex32 && detail::StagePassesTexel(p_);
+        d.modulates = d.tex32 && ModulatesTexel(p_);
+        const bool target32 =
+            p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8;
+        d.copyRows = target32 && (!p_.blend || detail::IsNormalBlend(p_));
+        d.blendRows = d.copyRows || (target32 && IsAddBlend(p_));
+        d.shadedRows = d.blendRows && !p_.grey;
+        d.copyOpaque = CopiesOpaque();
+        d.outAlpha = OutAlpha();
+        return d;
+    }
 
     // An untextured perspective triangle in one colour (the map's ground,
     // wall and markers): every pixel's fragment is the same, so none needs
@@ -892,6 +926,61 @@ private:
     }
 #endif
 
+    // The alpha test, the blend and the store of one fragment into a 32-bit
+    // target, the general loop's rules; lanes when the fast paths are on.
+    struct Put32 {
+        const Pipeline& p;
+        bool blend, add, greater, otherTest, lanes;
+        std::uint32_t ref, alpha;  // the target's alpha, as loaded and stored
+        Put32(const Pipeline& pipe, std::uint32_t outAlpha, bool withLanes)
+            : p(pipe),
+              blend(pipe.blend),
+              add(pipe.blend && IsAddBlend(pipe)),
+              greater(pipe.alphaTest && pipe.alphaFunc == kCmpGreater),
+              otherTest(pipe.alphaTest && !greater),
+              lanes(withLanes),
+              ref(pipe.alphaRef),
+              alpha(outAlpha) {}
+        [[gnu::always_inline]] void operator()(std::uint32_t* px, std::uint32_t src) const {
+            if (greater ? src >> 24 <= ref : otherTest && !detail::AlphaPasses(p, src >> 24))
+                return;
+            if (add) {
+                std::uint32_t dst;
+                std::memcpy(&dst, px, 4);
+                src = lanes ? AddOverLanes(src, dst | alpha) : AddOver(src, dst | alpha);
+            } else if (blend && src >> 24 != 255) {
+                std::uint32_t dst;
+                std::memcpy(&dst, px, 4);
+                src = lanes ? NormalOverLanes(src, dst | alpha) : NormalOver(src, dst | alpha);
+            }
+            src |= alpha;
+            std::memcpy(px, &src, 4);
+        }
+    };
+
+    // Untextured, a colour at each corner: each pixel's colour divided by its
+    // q, then tested and blended as the general loop does.
+    void ShadedPixels(const Setup& s, std::uint32_t* out, std::int64_t lo, std::int64_t hi,
+                      double fx, double fy, double q) const {
+        double c[4], dc[4];
+        for (int ch = 0; ch < 4; ++ch) {
+            c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
+            dc[ch] = s.pc[ch].dx;
+        }
+        const double dq = s.pq.dx;
+        const Put32 put(p_, rows3D_.outAlpha, true);
+        for (std::int64_t x = lo; x <= hi; ++x) {
+            const double w = 1.0 / q;
+            std::uint32_t src = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                src |= detail::Channel(ToFixed(c[ch] * w)) << (24 - 8 * ch);
+            q += dq;
+            for (int ch = 0; ch < 4; ++ch)
+                c[ch] += dc[ch];
+            put(out + x, src);
+        }
+    }
+
     static bool IsAddBlend(const Pipeline& p) {
         return p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendOne && p.blendOp == kBlendOpAdd;
     }
@@ -923,16 +1012,11 @@ private:
         const auto* bits = static_cast<const std::uint8_t*>(t.bits);
         const std::ptrdiff_t pitch = t.pitch;
         const std::uint32_t texAlpha = t.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
-        const std::uint32_t loadAlpha = outAlpha;
-        const bool blend = p_.blend;
-        const bool add = blend && IsAddBlend(p_);
-        const bool greater = p_.alphaTest && p_.alphaFunc == kCmpGreater;
-        const bool otherTest = p_.alphaTest && !greater;
-        const std::uint32_t ref = p_.alphaRef;
         const double dq = s.pq.dx, du = s.pu.dx, dv = s.pv.dx;
         // The four channels of a bilinear lerp, a tint or a blend at once;
         // with the fast paths off the pairs' loops, which the lanes must match.
         const bool lanes = shortcuts_;
+        const Put32 put(p_, outAlpha, lanes);
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
             const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
@@ -970,21 +1054,7 @@ private:
                     src = shaded;
                 }
             }
-            if (greater ? src >> 24 <= ref : otherTest && !detail::AlphaPasses(p_, src >> 24))
-                continue;
-            std::uint32_t* px = out + x;
-            if (add) {
-                std::uint32_t dst;
-                std::memcpy(&dst, px, 4);
-                src = lanes ? AddOverLanes(src, dst | loadAlpha) : AddOver(src, dst | loadAlpha);
-            } else if (blend && src >> 24 != 255) {
-                std::uint32_t dst;
-                std::memcpy(&dst, px, 4);
-                src = lanes ? NormalOverLanes(src, dst | loadAlpha)
-                            : NormalOver(src, dst | loadAlpha);
-            }
-            src |= outAlpha;
-            std::memcpy(px, &src, 4);
+            put(out + x, src);
         }
     }
 
@@ -1029,6 +1099,7 @@ private:
     detail::FastRowsFn rows_;
     bool shortcuts_;  // rectangles cut into rows, one-colour perspective runs
     bool skipClear_;
+    Rows3D rows3D_;
 };
 
 // Transformed triangles: clipping in homogeneous space (Clip.h), then the
