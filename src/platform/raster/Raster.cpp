@@ -956,7 +956,88 @@ private:
             src |= alpha;
             std::memcpy(px, &src, 4);
         }
+#if defined(__SSE2__)
+        // Two fragments, px[0]'s in the low four bytes of src: the lanes'
+        // sums and products for both at once.
+        [[gnu::always_inline]] void Pair(std::uint32_t* px, __m128i src) const {
+            if (greater || otherTest) {
+                (*this)(px, static_cast<std::uint32_t>(_mm_cvtsi128_si32(src)));
+                (*this)(px + 1,
+                        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(src, 4))));
+                return;
+            }
+            const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
+            if (blend) {
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i dst =
+                    _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px)), alphas);
+                const __m128i s = _mm_unpacklo_epi8(src, zero);
+                const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+                const auto mul8 = [](__m128i x, __m128i y) {
+                    return _mm_mulhi_epu16(
+                        _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128)),
+                        _mm_set1_epi16(257));
+                };
+                // An opaque fragment comes through the normal blend as it is.
+                if (add) {
+                    const __m128i scaled = mul8(s, a);
+                    src = _mm_adds_epu8(_mm_packus_epi16(scaled, scaled), dst);
+                } else {
+                    const __m128i d = _mm_unpacklo_epi8(dst, zero);
+                    const __m128i sum =
+                        _mm_add_epi16(mul8(s, a), mul8(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+                    src = _mm_packus_epi16(sum, sum);
+                }
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(px), _mm_or_si128(src, alphas));
+        }
+#endif
     };
+
+    // A bilinear sample's taps, row 0's then row 1's, and its weights.
+    struct Taps {
+        std::uint32_t t[4];
+        std::uint32_t fx, fy;
+    };
+
+#if defined(__SSE2__)
+    // Bilinear4 of two samples, a's in the low four bytes: each 16-bit lane
+    // takes the same products and sums.
+    [[gnu::always_inline]] static __m128i Bilinear4x2(const Taps& a, const Taps& b) {
+        const __m128i zero = _mm_setzero_si128();
+        const auto both = [zero](std::uint32_t x, std::uint32_t y) {
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(x)),
+                                                        _mm_cvtsi32_si128(static_cast<int>(y))),
+                                     zero);
+        };
+        const auto lerp = [](__m128i from, __m128i to, __m128i f) {
+            const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(from, g), _mm_mullo_epi16(to, f)),
+                              _mm_set1_epi16(128)),
+                8);
+        };
+        const auto weights = [](std::uint32_t fa, std::uint32_t fb) {
+            return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(fa)),
+                                      _mm_set1_epi16(static_cast<short>(fb)));
+        };
+        const __m128i wx = weights(a.fx, b.fx);
+        const __m128i row0 = lerp(both(a.t[0], b.t[0]), both(a.t[1], b.t[1]), wx);
+        const __m128i row1 = lerp(both(a.t[2], b.t[2]), both(a.t[3], b.t[3]), wx);
+        const __m128i r = lerp(row0, row1, weights(a.fy, b.fy));
+        return _mm_packus_epi16(r, r);
+    }
+
+    // Mul8Each of two pixels by one colour.
+    [[gnu::always_inline]] static __m128i Mul8Each2(__m128i pixels, std::uint32_t colour) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i x = _mm_unpacklo_epi8(pixels, zero);
+        const __m128i y = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+        const __m128i m = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128)),
+                                          _mm_set1_epi16(257));
+        return _mm_packus_epi16(m, m);
+    }
+#endif
 
     // Untextured, a colour at each corner: each pixel's colour divided by its
     // q, then tested and blended as the general loop does.
@@ -1017,25 +1098,54 @@ private:
         // with the fast paths off the pairs' loops, which the lanes must match.
         const bool lanes = shortcuts_;
         const Put32 put(p_, outAlpha, lanes);
-        for (std::int64_t x = lo; x <= hi; ++x) {
+        // A bilinear sample's four taps (row by row) and its weights.
+        const auto taps = [&](std::int64_t tu, std::int64_t tv, Taps* tap) {
+            const std::int64_t pu = tu - 32768, pv = tv - 32768;
+            const int x0 = ax.At(pu >> 16), x1 = ax.At((pu >> 16) + 1);
+            const std::uint8_t* r0 = bits + ay.At(pv >> 16) * pitch;
+            const std::uint8_t* r1 = bits + ay.At((pv >> 16) + 1) * pitch;
+            tap->fx = static_cast<std::uint32_t>((pu >> 8) & 255);
+            tap->fy = static_cast<std::uint32_t>((pv >> 8) & 255);
+            std::memcpy(&tap->t[0], r0 + x0 * 4, 4);
+            std::memcpy(&tap->t[1], r0 + x1 * 4, 4);
+            std::memcpy(&tap->t[2], r1 + x0 * 4, 4);
+            std::memcpy(&tap->t[3], r1 + x1 * 4, 4);
+        };
+        std::int64_t x = lo;
+#if defined(__SSE2__)
+        // Two pixels a step: the same divisions, products and lerps, two at
+        // once. Test-free pairs are blended and stored together.
+        if (Linear && lanes) {
+            const __m128i alphas = _mm_set1_epi32(static_cast<int>(texAlpha));
+            for (; x < hi; x += 2) {
+                const double q1 = q + dq, u1 = u + du, v1 = v + dv;
+                const __m128d w = _mm_div_pd(_mm_set1_pd(1.0), _mm_set_pd(q1, q));
+                alignas(16) double uw[2], vw[2];
+                _mm_store_pd(uw, _mm_mul_pd(_mm_set_pd(u1, u), w));
+                _mm_store_pd(vw, _mm_mul_pd(_mm_set_pd(v1, v), w));
+                q = q1 + dq;
+                u = u1 + du;
+                v = v1 + dv;
+                Taps a, b;
+                taps(ToFixed(uw[0]), ToFixed(vw[0]), &a);
+                taps(ToFixed(uw[1]), ToFixed(vw[1]), &b);
+                __m128i src = _mm_or_si128(Bilinear4x2(a, b), alphas);
+                if constexpr (Tinted)
+                    src = Mul8Each2(src, tint);
+                put.Pair(out + x, src);
+            }
+        }
+#endif
+        for (; x <= hi; ++x) {
             const double w = 1.0 / q;
             const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
             std::uint32_t src;
             if constexpr (Linear) {
-                const std::int64_t pu = tu - 32768, pv = tv - 32768;
-                const int x0 = ax.At(pu >> 16), x1 = ax.At((pu >> 16) + 1);
-                const std::uint8_t* r0 = bits + ay.At(pv >> 16) * pitch;
-                const std::uint8_t* r1 = bits + ay.At((pv >> 16) + 1) * pitch;
-                const auto fx = static_cast<std::uint32_t>((pu >> 8) & 255);
-                const auto fy = static_cast<std::uint32_t>((pv >> 8) & 255);
-                std::uint32_t t00, t01, t10, t11;
-                std::memcpy(&t00, r0 + x0 * 4, 4);
-                std::memcpy(&t01, r0 + x1 * 4, 4);
-                std::memcpy(&t10, r1 + x0 * 4, 4);
-                std::memcpy(&t11, r1 + x1 * 4, 4);
-                src = (lanes ? detail::Bilinear4(t00, t01, t10, t11, fx, fy, true)
-                             : detail::Lerp8Pairs(detail::Lerp8Pairs(t00, t01, fx),
-                                                  detail::Lerp8Pairs(t10, t11, fx), fy)) |
+                Taps k;
+                taps(tu, tv, &k);
+                src = (lanes ? detail::Bilinear4(k.t[0], k.t[1], k.t[2], k.t[3], k.fx, k.fy, true)
+                             : detail::Lerp8Pairs(detail::Lerp8Pairs(k.t[0], k.t[1], k.fx),
+                                                  detail::Lerp8Pairs(k.t[2], k.t[3], k.fx), k.fy)) |
                       texAlpha;
             } else {
                 std::memcpy(&src, bits + ay.At(tv >> 16) * pitch + ax.At(tu >> 16) * 4, 4);
