@@ -601,23 +601,30 @@ private:
         }
         s->flatColour = true;
         for (int ch = 0; ch < 4; ++ch) {
-            s->pc[ch] = plane(2 + ch);
             s->flatColour &= v[0]->c[ch] == v[1]->c[ch] && v[0]->c[ch] == v[2]->c[ch];
             s->colour[ch] = ToFixed(s->attr[0][2 + ch]);
         }
         // The filter above is chosen from the affine mapping; the planes
-        // that draw a perspective triangle carry its depth.
-        if (perspective) {
+        // that draw a perspective triangle carry its depth. Its rows read
+        // the texture planes only with a texture and the colour planes
+        // only for more than one colour.
+        if (!perspective) {
+            for (int ch = 0; ch < 4; ++ch)
+                s->pc[ch] = plane(2 + ch);
+        } else {
             s->perspective = true;
             const double q[3] = {1.0, b.rhw / a.rhw, c.rhw / a.rhw};
             s->pq = planeOf(q[0], q[1], q[2]);
             for (int i = 0; i < 3; ++i)
                 for (double& attr : s->attr[i])
                     attr *= q[i];
-            s->pu = plane(0);
-            s->pv = plane(1);
-            for (int ch = 0; ch < 4; ++ch)
-                s->pc[ch] = plane(2 + ch);
+            if (p_.texture) {
+                s->pu = plane(0);
+                s->pv = plane(1);
+            }
+            if (!s->flatColour)
+                for (int ch = 0; ch < 4; ++ch)
+                    s->pc[ch] = plane(2 + ch);
         }
 
         const std::int64_t minY = std::min({Y[0], Y[1], Y[2]});
