@@ -264,7 +264,8 @@ public:
           fast_(fast),
           rows_(rows),
           shortcuts_(shortcuts),
-          skipClear_(fast && detail::KeepsTargetUnderClearDiffuse(p)) {}
+          skipClear_(fast && detail::KeepsTargetUnderClearDiffuse(p)),
+          rows3D_(RowsOf()) {}
 
     void Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
         if (Unseen(a, b, c))
@@ -600,23 +601,30 @@ private:
         }
         s->flatColour = true;
         for (int ch = 0; ch < 4; ++ch) {
-            s->pc[ch] = plane(2 + ch);
             s->flatColour &= v[0]->c[ch] == v[1]->c[ch] && v[0]->c[ch] == v[2]->c[ch];
             s->colour[ch] = ToFixed(s->attr[0][2 + ch]);
         }
         // The filter above is chosen from the affine mapping; the planes
-        // that draw a perspective triangle carry its depth.
-        if (perspective) {
+        // that draw a perspective triangle carry its depth. Its rows read
+        // the texture planes only with a texture and the colour planes
+        // only for more than one colour.
+        if (!perspective) {
+            for (int ch = 0; ch < 4; ++ch)
+                s->pc[ch] = plane(2 + ch);
+        } else {
             s->perspective = true;
             const double q[3] = {1.0, b.rhw / a.rhw, c.rhw / a.rhw};
             s->pq = planeOf(q[0], q[1], q[2]);
             for (int i = 0; i < 3; ++i)
                 for (double& attr : s->attr[i])
                     attr *= q[i];
-            s->pu = plane(0);
-            s->pv = plane(1);
-            for (int ch = 0; ch < 4; ++ch)
-                s->pc[ch] = plane(2 + ch);
+            if (p_.texture) {
+                s->pu = plane(0);
+                s->pv = plane(1);
+            }
+            if (!s->flatColour)
+                for (int ch = 0; ch < 4; ++ch)
+                    s->pc[ch] = plane(2 + ch);
         }
 
         const std::int64_t minY = std::min({Y[0], Y[1], Y[2]});
@@ -698,24 +706,19 @@ private:
         const double fx = static_cast<double>(lo), fy = static_cast<double>(row);
         double q = s.pq.At(fx, fy, s.x0, s.y0);
         double u = s.pu.At(fx, fy, s.x0, s.y0), v = s.pv.At(fx, fy, s.x0, s.y0);
-        double c[4];
-        for (int ch = 0; ch < 4; ++ch)
-            c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
+        const Rows3D& d = rows3D_;
         const Surface* tex = p_.texture;
-        const bool tex32 =
-            tex && (tex->format == kFormatA8R8G8B8 || tex->format == kFormatX8R8G8B8);
-        const std::uint32_t texAlpha = tex32 && tex->format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        const bool tex32 = d.tex32;
+        const std::uint32_t texAlpha = d.texAlpha;
         bool white = s.flatColour;
         for (int ch = 0; ch < 4; ++ch)
             white &= s.colour[ch] == 255 * 65536;
-        const bool passTexel = tex32 && white && detail::StagePassesTexel(p_);
-        const bool copyOpaque = CopiesOpaque();
+        const bool passTexel = d.passes && white;
+        const bool copyOpaque = d.copyOpaque;
         const int y = static_cast<int>(row);
         auto* out = reinterpret_cast<std::uint32_t*>(detail::Row(p_.target, y));
-        const std::uint32_t outAlpha = OutAlpha();
-        const bool target32 =
-            p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8;
-        if (passTexel && target32 && (!p_.blend || detail::IsNormalBlend(p_))) {
+        const std::uint32_t outAlpha = d.outAlpha;
+        if (passTexel && d.copyRows) {
             if (s.linear)
                 PassedTexels<true, false>(s, out, lo, hi, q, u, v, outAlpha, 0);
             else
@@ -724,9 +727,8 @@ private:
         }
         // The same loop for a texture tinted by one colour, and for the
         // additive blend.
-        const bool tinted = tex32 && s.flatColour && !passTexel && ModulatesTexel(p_);
-        if (shortcuts_ && (passTexel || tinted) && target32 &&
-            (!p_.blend || detail::IsNormalBlend(p_) || IsAddBlend(p_))) {
+        const bool tinted = d.modulates && s.flatColour && !passTexel;
+        if (shortcuts_ && (passTexel || tinted) && d.blendRows) {
             std::uint32_t tint = 0;
             for (int ch = 0; ch < 4; ++ch)
                 tint |= detail::Channel(s.colour[ch]) << (24 - 8 * ch);
@@ -738,20 +740,30 @@ private:
                        : PassedTexels<false, false>(s, out, lo, hi, q, u, v, outAlpha, 0);
             return;
         }
+        // The markers: untextured, a colour at each corner.
+        if (shortcuts_ && !tex && d.shadedRows) {
+            ShadedPixels(s, out, lo, hi, fx, fy, q);
+            return;
+        }
+        double c[4];
+        for (int ch = 0; ch < 4; ++ch)
+            c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
         Span one;
         one.y = y;
         one.count = 1;
         for (std::int64_t x = lo; x <= hi; ++x) {
             const double w = 1.0 / q;
-            const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
             std::uint32_t texel = 0;
-            if (tex32)
-                texel = (s.linear ? detail::SampleLinear32(p_, tu, tv)
-                                  : detail::SamplePoint32(p_, tu, tv)) |
-                        texAlpha;
-            else if (tex)
-                texel =
-                    s.linear ? detail::SampleLinear(p_, tu, tv) : detail::SamplePoint(p_, tu, tv);
+            if (tex) {
+                const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
+                if (tex32)
+                    texel = (s.linear ? detail::SampleLinear32(p_, tu, tv)
+                                      : detail::SamplePoint32(p_, tu, tv)) |
+                            texAlpha;
+                else
+                    texel = s.linear ? detail::SampleLinear(p_, tu, tv)
+                                     : detail::SamplePoint(p_, tu, tv);
+            }
             std::uint32_t src = texel;
             if (!passTexel) {
                 for (int ch = 0; ch < 4; ++ch)
@@ -781,6 +793,35 @@ private:
                !p_.alphaTest && (!p_.blend || detail::IsNormalBlend(p_));
     }
     std::uint32_t OutAlpha() const { return p_.target.format == kFormatX8R8G8B8 ? 0xFF000000u : 0; }
+
+    // Which loop the perspective rows take, the same for every row of a draw.
+    struct Rows3D {
+        bool tex32 = false;  // a 32-bit texture
+        std::uint32_t texAlpha = 0;
+        bool passes = false;      // tex32, and the stage passes the texel under white
+        bool modulates = false;   // tex32, and the stage modulates the texel
+        bool copyRows = false;    // a 32-bit target, unblended or blended normally
+        bool blendRows = false;   // ... or additively
+        bool shadedRows = false;  // blendRows with the diffuse colour as it is
+        bool copyOpaque = false;
+        std::uint32_t outAlpha = 0;
+    };
+    Rows3D RowsOf() const {
+        Rows3D d;
+        const Surface* tex = p_.texture;
+        d.tex32 = tex && (tex->format == kFormatA8R8G8B8 || tex->format == kFormatX8R8G8B8);
+        d.texAlpha = d.tex32 && tex->format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
+        d.passes = d.tex32 && detail::StagePassesTexel(p_);
+        d.modulates = d.tex32 && ModulatesTexel(p_);
+        const bool target32 =
+            p_.target.format == kFormatA8R8G8B8 || p_.target.format == kFormatX8R8G8B8;
+        d.copyRows = target32 && (!p_.blend || detail::IsNormalBlend(p_));
+        d.blendRows = d.copyRows || (target32 && IsAddBlend(p_));
+        d.shadedRows = d.blendRows && !p_.grey;
+        d.copyOpaque = CopiesOpaque();
+        d.outAlpha = OutAlpha();
+        return d;
+    }
 
     // An untextured perspective triangle in one colour (the map's ground,
     // wall and markers): every pixel's fragment is the same, so none needs
@@ -892,6 +933,142 @@ private:
     }
 #endif
 
+    // The alpha test, the blend and the store of one fragment into a 32-bit
+    // target, the general loop's rules; lanes when the fast paths are on.
+    struct Put32 {
+        const Pipeline& p;
+        bool blend, add, greater, otherTest, lanes;
+        std::uint32_t ref, alpha;  // the target's alpha, as loaded and stored
+        Put32(const Pipeline& pipe, std::uint32_t outAlpha, bool withLanes)
+            : p(pipe),
+              blend(pipe.blend),
+              add(pipe.blend && IsAddBlend(pipe)),
+              greater(pipe.alphaTest && pipe.alphaFunc == kCmpGreater),
+              otherTest(pipe.alphaTest && !greater),
+              lanes(withLanes),
+              ref(pipe.alphaRef),
+              alpha(outAlpha) {}
+        [[gnu::always_inline]] void operator()(std::uint32_t* px, std::uint32_t src) const {
+            if (greater ? src >> 24 <= ref : otherTest && !detail::AlphaPasses(p, src >> 24))
+                return;
+            if (add) {
+                std::uint32_t dst;
+                std::memcpy(&dst, px, 4);
+                src = lanes ? AddOverLanes(src, dst | alpha) : AddOver(src, dst | alpha);
+            } else if (blend && src >> 24 != 255) {
+                std::uint32_t dst;
+                std::memcpy(&dst, px, 4);
+                src = lanes ? NormalOverLanes(src, dst | alpha) : NormalOver(src, dst | alpha);
+            }
+            src |= alpha;
+            std::memcpy(px, &src, 4);
+        }
+#if defined(__SSE2__)
+        // Two fragments, px[0]'s in the low four bytes of src: the lanes'
+        // sums and products for both at once.
+        [[gnu::always_inline]] void Pair(std::uint32_t* px, __m128i src) const {
+            if (greater || otherTest) {
+                (*this)(px, static_cast<std::uint32_t>(_mm_cvtsi128_si32(src)));
+                (*this)(px + 1,
+                        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(src, 4))));
+                return;
+            }
+            const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
+            if (blend) {
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i dst =
+                    _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px)), alphas);
+                const __m128i s = _mm_unpacklo_epi8(src, zero);
+                const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+                const auto mul8 = [](__m128i x, __m128i y) {
+                    return _mm_mulhi_epu16(
+                        _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128)),
+                        _mm_set1_epi16(257));
+                };
+                // An opaque fragment comes through the normal blend as it is.
+                if (add) {
+                    const __m128i scaled = mul8(s, a);
+                    src = _mm_adds_epu8(_mm_packus_epi16(scaled, scaled), dst);
+                } else {
+                    const __m128i d = _mm_unpacklo_epi8(dst, zero);
+                    const __m128i sum =
+                        _mm_add_epi16(mul8(s, a), mul8(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+                    src = _mm_packus_epi16(sum, sum);
+                }
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(px), _mm_or_si128(src, alphas));
+        }
+#endif
+    };
+
+    // A bilinear sample's taps, row 0's then row 1's, and its weights.
+    struct Taps {
+        std::uint32_t t[4];
+        std::uint32_t fx, fy;
+    };
+
+#if defined(__SSE2__)
+    // Bilinear4 of two samples, a's in the low four bytes: each 16-bit lane
+    // takes the same products and sums.
+    [[gnu::always_inline]] static __m128i Bilinear4x2(const Taps& a, const Taps& b) {
+        const __m128i zero = _mm_setzero_si128();
+        const auto both = [zero](std::uint32_t x, std::uint32_t y) {
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(x)),
+                                                        _mm_cvtsi32_si128(static_cast<int>(y))),
+                                     zero);
+        };
+        const auto lerp = [](__m128i from, __m128i to, __m128i f) {
+            const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(from, g), _mm_mullo_epi16(to, f)),
+                              _mm_set1_epi16(128)),
+                8);
+        };
+        const auto weights = [](std::uint32_t fa, std::uint32_t fb) {
+            return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(fa)),
+                                      _mm_set1_epi16(static_cast<short>(fb)));
+        };
+        const __m128i wx = weights(a.fx, b.fx);
+        const __m128i row0 = lerp(both(a.t[0], b.t[0]), both(a.t[1], b.t[1]), wx);
+        const __m128i row1 = lerp(both(a.t[2], b.t[2]), both(a.t[3], b.t[3]), wx);
+        const __m128i r = lerp(row0, row1, weights(a.fy, b.fy));
+        return _mm_packus_epi16(r, r);
+    }
+
+    // Mul8Each of two pixels by one colour.
+    [[gnu::always_inline]] static __m128i Mul8Each2(__m128i pixels, std::uint32_t colour) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i x = _mm_unpacklo_epi8(pixels, zero);
+        const __m128i y = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+        const __m128i m = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128)),
+                                          _mm_set1_epi16(257));
+        return _mm_packus_epi16(m, m);
+    }
+#endif
+
+    // Untextured, a colour at each corner: each pixel's colour divided by its
+    // q, then tested and blended as the general loop does.
+    void ShadedPixels(const Setup& s, std::uint32_t* out, std::int64_t lo, std::int64_t hi,
+                      double fx, double fy, double q) const {
+        double c[4], dc[4];
+        for (int ch = 0; ch < 4; ++ch) {
+            c[ch] = s.pc[ch].At(fx, fy, s.x0, s.y0);
+            dc[ch] = s.pc[ch].dx;
+        }
+        const double dq = s.pq.dx;
+        const Put32 put(p_, rows3D_.outAlpha, true);
+        for (std::int64_t x = lo; x <= hi; ++x) {
+            const double w = 1.0 / q;
+            std::uint32_t src = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                src |= detail::Channel(ToFixed(c[ch] * w)) << (24 - 8 * ch);
+            q += dq;
+            for (int ch = 0; ch < 4; ++ch)
+                c[ch] += dc[ch];
+            put(out + x, src);
+        }
+    }
+
     static bool IsAddBlend(const Pipeline& p) {
         return p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendOne && p.blendOp == kBlendOpAdd;
     }
@@ -923,35 +1100,59 @@ private:
         const auto* bits = static_cast<const std::uint8_t*>(t.bits);
         const std::ptrdiff_t pitch = t.pitch;
         const std::uint32_t texAlpha = t.format == kFormatX8R8G8B8 ? 0xFF000000u : 0;
-        const std::uint32_t loadAlpha = outAlpha;
-        const bool blend = p_.blend;
-        const bool add = blend && IsAddBlend(p_);
-        const bool greater = p_.alphaTest && p_.alphaFunc == kCmpGreater;
-        const bool otherTest = p_.alphaTest && !greater;
-        const std::uint32_t ref = p_.alphaRef;
         const double dq = s.pq.dx, du = s.pu.dx, dv = s.pv.dx;
         // The four channels of a bilinear lerp, a tint or a blend at once;
         // with the fast paths off the pairs' loops, which the lanes must match.
         const bool lanes = shortcuts_;
-        for (std::int64_t x = lo; x <= hi; ++x) {
+        const Put32 put(p_, outAlpha, lanes);
+        // A bilinear sample's four taps (row by row) and its weights.
+        const auto taps = [&](std::int64_t tu, std::int64_t tv, Taps* tap) {
+            const std::int64_t pu = tu - 32768, pv = tv - 32768;
+            const int x0 = ax.At(pu >> 16), x1 = ax.At((pu >> 16) + 1);
+            const std::uint8_t* r0 = bits + ay.At(pv >> 16) * pitch;
+            const std::uint8_t* r1 = bits + ay.At((pv >> 16) + 1) * pitch;
+            tap->fx = static_cast<std::uint32_t>((pu >> 8) & 255);
+            tap->fy = static_cast<std::uint32_t>((pv >> 8) & 255);
+            std::memcpy(&tap->t[0], r0 + x0 * 4, 4);
+            std::memcpy(&tap->t[1], r0 + x1 * 4, 4);
+            std::memcpy(&tap->t[2], r1 + x0 * 4, 4);
+            std::memcpy(&tap->t[3], r1 + x1 * 4, 4);
+        };
+        std::int64_t x = lo;
+#if defined(__SSE2__)
+        // Two pixels a step: the same divisions, products and lerps, two at
+        // once. Test-free pairs are blended and stored together.
+        if (Linear && lanes) {
+            const __m128i alphas = _mm_set1_epi32(static_cast<int>(texAlpha));
+            for (; x < hi; x += 2) {
+                const double q1 = q + dq, u1 = u + du, v1 = v + dv;
+                const __m128d w = _mm_div_pd(_mm_set1_pd(1.0), _mm_set_pd(q1, q));
+                alignas(16) double uw[2], vw[2];
+                _mm_store_pd(uw, _mm_mul_pd(_mm_set_pd(u1, u), w));
+                _mm_store_pd(vw, _mm_mul_pd(_mm_set_pd(v1, v), w));
+                q = q1 + dq;
+                u = u1 + du;
+                v = v1 + dv;
+                Taps a, b;
+                taps(ToFixed(uw[0]), ToFixed(vw[0]), &a);
+                taps(ToFixed(uw[1]), ToFixed(vw[1]), &b);
+                __m128i src = _mm_or_si128(Bilinear4x2(a, b), alphas);
+                if constexpr (Tinted)
+                    src = Mul8Each2(src, tint);
+                put.Pair(out + x, src);
+            }
+        }
+#endif
+        for (; x <= hi; ++x) {
             const double w = 1.0 / q;
             const std::int64_t tu = ToFixed(u * w), tv = ToFixed(v * w);
             std::uint32_t src;
             if constexpr (Linear) {
-                const std::int64_t pu = tu - 32768, pv = tv - 32768;
-                const int x0 = ax.At(pu >> 16), x1 = ax.At((pu >> 16) + 1);
-                const std::uint8_t* r0 = bits + ay.At(pv >> 16) * pitch;
-                const std::uint8_t* r1 = bits + ay.At((pv >> 16) + 1) * pitch;
-                const auto fx = static_cast<std::uint32_t>((pu >> 8) & 255);
-                const auto fy = static_cast<std::uint32_t>((pv >> 8) & 255);
-                std::uint32_t t00, t01, t10, t11;
-                std::memcpy(&t00, r0 + x0 * 4, 4);
-                std::memcpy(&t01, r0 + x1 * 4, 4);
-                std::memcpy(&t10, r1 + x0 * 4, 4);
-                std::memcpy(&t11, r1 + x1 * 4, 4);
-                src = (lanes ? detail::Bilinear4(t00, t01, t10, t11, fx, fy, true)
-                             : detail::Lerp8Pairs(detail::Lerp8Pairs(t00, t01, fx),
-                                                  detail::Lerp8Pairs(t10, t11, fx), fy)) |
+                Taps k;
+                taps(tu, tv, &k);
+                src = (lanes ? detail::Bilinear4(k.t[0], k.t[1], k.t[2], k.t[3], k.fx, k.fy, true)
+                             : detail::Lerp8Pairs(detail::Lerp8Pairs(k.t[0], k.t[1], k.fx),
+                                                  detail::Lerp8Pairs(k.t[2], k.t[3], k.fx), k.fy)) |
                       texAlpha;
             } else {
                 std::memcpy(&src, bits + ay.At(tv >> 16) * pitch + ax.At(tu >> 16) * 4, 4);
@@ -970,21 +1171,7 @@ private:
                     src = shaded;
                 }
             }
-            if (greater ? src >> 24 <= ref : otherTest && !detail::AlphaPasses(p_, src >> 24))
-                continue;
-            std::uint32_t* px = out + x;
-            if (add) {
-                std::uint32_t dst;
-                std::memcpy(&dst, px, 4);
-                src = lanes ? AddOverLanes(src, dst | loadAlpha) : AddOver(src, dst | loadAlpha);
-            } else if (blend && src >> 24 != 255) {
-                std::uint32_t dst;
-                std::memcpy(&dst, px, 4);
-                src = lanes ? NormalOverLanes(src, dst | loadAlpha)
-                            : NormalOver(src, dst | loadAlpha);
-            }
-            src |= outAlpha;
-            std::memcpy(px, &src, 4);
+            put(out + x, src);
         }
     }
 
@@ -1029,6 +1216,7 @@ private:
     detail::FastRowsFn rows_;
     bool shortcuts_;  // rectangles cut into rows, one-colour perspective runs
     bool skipClear_;
+    Rows3D rows3D_;
 };
 
 // Transformed triangles: clipping in homogeneous space (Clip.h), then the

@@ -1047,13 +1047,17 @@ TEST(Raster, PerspectiveShortcutsMatchTheGeneralPath) {
                                   {kFilterLinear, kAddressClamp}};
     const auto& blends = kBlendSets;
     const std::uint32_t colours[] = {0xFFFFFFFF, 0xFF6080A0, 0x80FF4020, 0x00FFFFFF};
+    // One colour at every corner; the second corner's ignored by flat
+    // shading; shaded between the corners.
+    enum class Shading { OneColour, Flat, Gouraud };
     for (const Shape& shape : shapes)
         for (const Surface* texture : textures)
             for (const Sampling& sampling : samplings)
                 for (const BlendSet& b : blends)
                     for (const std::uint32_t colour : colours)
                         for (const bool test : {false, true})
-                            for (const bool flat : {false, true})
+                            for (const Shading shading :
+                                 {Shading::OneColour, Shading::Flat, Shading::Gouraud})
                                 for (const std::uint32_t format :
                                      {kFormatA8R8G8B8, kFormatX8R8G8B8, kFormatR5G6B5}) {
                                     if (!texture && sampling.filter != kFilterPoint)
@@ -1061,8 +1065,11 @@ TEST(Raster, PerspectiveShortcutsMatchTheGeneralPath) {
                                     std::vector<XV> v = shape.v;
                                     // Flat shading takes the first corner's
                                     // colour; Gouraud shades the others.
+                                    const bool flat = shading == Shading::Flat;
                                     for (std::size_t i = 0; i < v.size(); ++i)
-                                        v[i].diffuse = flat && i % 3 == 1 ? 0xFF00FF00u : colour;
+                                        v[i].diffuse = shading != Shading::OneColour && i % 3 == 1
+                                                           ? 0x4000FF00u
+                                                           : colour;
                                     DrawState st = Quad2D(texture);
                                     std::memcpy(st.transform, base.transform, sizeof st.transform);
                                     st.renderState[RS_LIGHTING] = 0;
@@ -1097,8 +1104,8 @@ TEST(Raster, PerspectiveShortcutsMatchTheGeneralPath) {
                                         << sampling.filter << ", address " << sampling.address
                                         << ", blend " << b.src << "/" << b.dst << "/" << b.op
                                         << ", colour " << std::hex << colour << std::dec
-                                        << ", test " << test << ", flat " << flat << ", format "
-                                        << format;
+                                        << ", test " << test << ", shading "
+                                        << static_cast<int>(shading) << ", format " << format;
                                 }
 }
 
