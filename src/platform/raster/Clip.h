@@ -34,6 +34,18 @@ double ClipDistance(const V& v, ClipPlane plane, double guard) {
     }
 }
 
+// Whether no plane of ClipPolygon cuts the triangle (every corner at a
+// distance of 0 or more from each), so that it keeps its three corners.
+template <typename V>
+bool InsideEveryPlane(const V (&v)[3], double guard) {
+    for (const ClipPlane plane : {ClipPlane::Near, ClipPlane::Far, ClipPlane::Eye, ClipPlane::Left,
+                                  ClipPlane::Right, ClipPlane::Top, ClipPlane::Bottom})
+        for (const V& corner : v)
+            if (!(ClipDistance(corner, plane, guard) >= 0))
+                return false;
+    return true;
+}
+
 // Cuts the polygon of n corners by every plane in turn; between(a, b, t) is
 // the corner t of the way from a to b. The corners left, 0 below three.
 template <typename V, typename Between>

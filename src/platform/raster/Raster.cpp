@@ -1244,19 +1244,6 @@ void Project(Vertex* v, const Viewport& vp) {
     v->y = Coord(static_cast<float>(vp.y + (1.0 - v->y * v->rhw) * 0.5 * vp.height));
 }
 
-// Whether no plane of ClipPolygon cuts the triangle (every corner at a
-// distance of 0 or more from each), so that it keeps its three corners.
-bool InsideEveryPlane(const Vertex (&v)[3], double guard) {
-    for (const detail::ClipPlane plane :
-         {detail::ClipPlane::Near, detail::ClipPlane::Far, detail::ClipPlane::Eye,
-          detail::ClipPlane::Left, detail::ClipPlane::Right, detail::ClipPlane::Top,
-          detail::ClipPlane::Bottom})
-        for (const Vertex& corner : v)
-            if (!(detail::ClipDistance(corner, plane, guard) >= 0))
-                return false;
-    return true;
-}
-
 Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, std::uint32_t count,
             const void* vertices, std::uint32_t stride, std::uint32_t fvf,
             const std::uint16_t* indices, std::uint32_t minIndex, std::uint64_t indexLimit) {
@@ -1330,7 +1317,7 @@ Result Draw(const Surface& target, const DrawState& state, std::uint32_t type, s
             triangle(t, a);
             // A triangle inside every plane comes out of the cuts as it
             // went in: the map's ground, ribbons and markers.
-            if (fast && InsideEveryPlane(a, guard)) {
+            if (fast && detail::InsideEveryPlane(a, guard)) {
                 for (Vertex& v : a)
                     Project(&v, state.viewport);
                 drawer.Draw(a[0], a[1], a[2]);

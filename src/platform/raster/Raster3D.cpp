@@ -959,19 +959,6 @@ Corner Project(const ClipVertex& v, const Viewport& vp) {
     return c;
 }
 
-// Whether no plane of ClipPolygon cuts the triangle (every corner at a
-// distance of 0 or more from each), so that it keeps its three corners.
-bool InsideEveryPlane(const ClipVertex (&v)[3], double guard) {
-    for (const detail::ClipPlane plane :
-         {detail::ClipPlane::Near, detail::ClipPlane::Far, detail::ClipPlane::Eye,
-          detail::ClipPlane::Left, detail::ClipPlane::Right, detail::ClipPlane::Top,
-          detail::ClipPlane::Bottom})
-        for (const ClipVertex& corner : v)
-            if (!(detail::ClipDistance(corner, plane, guard) >= 0))
-                return false;
-    return true;
-}
-
 Result ResolveStage1(const DrawState& st, Stage1* s) {
     const std::uint32_t* ts = st.stageState1;
     s->colorOp = ts[TSS_COLOROP];
@@ -1172,7 +1159,7 @@ Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint3
         int n = 3;
         // A triangle inside every plane comes out of the cuts as it went
         // in: most of a scene's, so the cuts' copies are skipped.
-        if (sh.lanes && InsideEveryPlane(tri, guard)) {
+        if (sh.lanes && detail::InsideEveryPlane(tri, guard)) {
             for (int i = 0; i < 3; ++i)
                 corners[i] = Project(tri[i], state.viewport);
         } else {
