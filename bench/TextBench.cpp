@@ -5,7 +5,9 @@
 // page rendered once at twice the size and reduced 2x2, then every
 // character of the page drawn from that cache as ours draws it, its shadow
 // (2, 2 off, alpha 200) and then the glyph composited by pixman over an
-// 800x600 frame with the same advance. The hit path (Draw alone, the
+// 800x600 frame with the same advance. The "New" cases alternate between
+// two texts of the same length, the second one character on, so every cell
+// of the page changes every iteration. The hit path (Draw alone, the
 // 400-character page cached) prints its time.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -31,33 +33,35 @@ namespace {
 
 constexpr std::uint32_t kSides[4] = {512, 512, 512, 512};
 constexpr int kPageChars[] = {100, 400, 1000};
+constexpr int kNewPageChars[] = {100, 1000};
 // Wide and tall enough for the longest page at 24 px.
 constexpr std::int32_t kAreaW = 800, kAreaH = 800;
 
-// chars characters of running text, CP932.
-std::string MakePageText(int chars) {
-    {
-        const std::string sentence = text::Cp932(
-            "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
-            "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。");
-        std::string out;
-        int n = 0;
-        for (const char* p = sentence.c_str(); n < chars; ++n) {
-            if (*p == '\0')
-                p = sentence.c_str();
-            const char* next = text::NextChar(p);
+// chars characters of running text, CP932, from the sentence's character
+// first on.
+std::string MakePageText(int chars, int first) {
+    const std::string sentence = text::Cp932(
+        "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
+        "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。");
+    std::string out;
+    const char* p = sentence.c_str();
+    for (int n = -first; n < chars; ++n) {
+        if (*p == '\0')
+            p = sentence.c_str();
+        const char* next = text::NextChar(p);
+        if (n >= 0)
             out.append(p, next);
-            p = next;
-        }
-        return out;
+        p = next;
     }
+    return out;
 }
 
-const std::string& PageText(int chars) {
+const std::string& PageText(int chars, int first = 0) {
     static std::unordered_map<int, std::string> texts;
-    auto it = texts.find(chars);
+    const int key = chars * 2 + first;
+    auto it = texts.find(key);
     if (it == texts.end())
-        it = texts.emplace(chars, MakePageText(chars)).first;
+        it = texts.emplace(key, MakePageText(chars, first)).first;
     return it->second;
 }
 
@@ -104,10 +108,14 @@ Page& ThePage() {
     return page;
 }
 
-void TextPage_Project(benchmark::State& state, int chars) {
+// alternate: each iteration sets the other of two texts of chars characters.
+void TextPage_Project(benchmark::State& state, int chars, bool alternate) {
     Page& page = ThePage();
-    page.block.text = PageText(chars).c_str();
+    const char* texts[2] = {PageText(chars).c_str(), PageText(chars, alternate ? 1 : 0).c_str()};
+    int which = 0;
     for (auto _ : state) {
+        page.block.text = texts[which];
+        which ^= 1;
         if (page.field.SetText(&page.block) != S_OK || page.field.Refresh(false) != S_OK)
             std::abort();
         page.Draw();
@@ -138,9 +146,26 @@ struct CachedGlyph {
     }
 };
 
+// The code points of a CP932 text.
+std::vector<std::uint32_t> CodePoints(const std::string& cp932) {
+    std::vector<std::uint32_t> codes;
+    const std::string utf8 = text::Cp932ToUtf8(cp932);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        codes.push_back(cp);
+        i += n;
+    }
+    return codes;
+}
+
 // FreeType with the same caching: each distinct character of the page
-// rendered once an iteration, every character placed from the cache.
-void TextPage_FreeType(benchmark::State& state, int chars) {
+// rendered once an iteration, every character placed from the cache;
+// alternate as for ours.
+void TextPage_FreeType(benchmark::State& state, int chars, bool alternate) {
     font::FontRequest request;
     request.face = text::Cp932("ＭＳ ゴシック");
     request.height = 24;
@@ -152,17 +177,9 @@ void TextPage_FreeType(benchmark::State& state, int chars) {
         std::abort();
     const std::int32_t em = 24 - probe->GetMetrics().internalLeading;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(2 * em));
-    std::vector<std::uint32_t> codes;
-    const std::string utf8 = text::Cp932ToUtf8(PageText(chars));
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-        for (int k = 1; k < n; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        codes.push_back(cp);
-        i += n;
-    }
+    const std::vector<std::uint32_t> texts[2] = {CodePoints(PageText(chars)),
+                                                 CodePoints(PageText(chars, alternate ? 1 : 0))};
+    int which = 0;
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(800) * 600);
     pixman_image_t* target =
         pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600, frame.data(), 800 * 4);
@@ -172,6 +189,8 @@ void TextPage_FreeType(benchmark::State& state, int chars) {
     pixman_image_t* shade = pixman_image_create_solid_fill(&shadow);
     std::unordered_map<std::uint32_t, CachedGlyph> cache;
     for (auto _ : state) {
+        const std::vector<std::uint32_t>& codes = texts[which];
+        which ^= 1;
         cache.clear();
         int x = 0, y = 0;
         for (const std::uint32_t cp : codes) {
@@ -224,13 +243,19 @@ void TextPage_FreeType(benchmark::State& state, int chars) {
 // "TextPage100_Project" beside "TextPage100_FreeType": the ratios pair by
 // the case name.
 const bool kPages = [] {
-    for (const int chars : kPageChars) {
-        const std::string name = "TextPage" + std::to_string(chars);
-        benchmark::RegisterBenchmark((name + "_Project").c_str(), TextPage_Project, chars)
+    const auto add = [](const char* prefix, int chars, bool alternate) {
+        const std::string name = prefix + std::to_string(chars);
+        benchmark::RegisterBenchmark((name + "_Project").c_str(), TextPage_Project, chars,
+                                     alternate)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "_FreeType").c_str(), TextPage_FreeType, chars)
+        benchmark::RegisterBenchmark((name + "_FreeType").c_str(), TextPage_FreeType, chars,
+                                     alternate)
             ->Unit(benchmark::kMillisecond);
-    }
+    };
+    for (const int chars : kPageChars)
+        add("TextPage", chars, false);
+    for (const int chars : kNewPageChars)
+        add("TextPageNew", chars, true);
     return true;
 }();
 

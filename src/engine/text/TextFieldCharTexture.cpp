@@ -70,6 +70,11 @@ HRESULT CTextFieldCharTexture::Create(CGraphics* graphics, std::uint32_t side) {
 }
 
 void CTextFieldCharTexture::Release() {
+    if (lockedBits_)
+        (void)system_.Unlock(0);  // it is locked: cannot fail
+    lockedBits_ = nullptr;
+    batching_ = false;
+    batched_.clear();
     if (video_) {
         video_->DetachSystemTexture();
         if (graphics_)
@@ -159,7 +164,7 @@ HRESULT CTextFieldCharTexture::WritePlane(std::uint32_t x, std::uint32_t y,
             written_.resize(matched_);
         }
     }
-    const HRESULT hr = WriteCoveragePlane(system_, x, y, plane);
+    const HRESULT hr = WriteCoverage(x, y, plane);
     if (Failed(hr)) {
         // Reported there; the records end before it.
         writtenBytes_.resize(replaced < written_.size() ? written_[replaced].offset
@@ -249,13 +254,24 @@ void ConvertCoverageRect(void* bits, std::int32_t pitch, const SPixelFormatMasks
 
 }  // namespace
 
-HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
-                           const CAlphaSurface& plane) {
+namespace {
+
+// The channels of a texture coverage can be written to.
+HRESULT CoverageMasks(CSTexture& texture, SPixelFormatMasks* masks) {
     if (!texture.GetD3DTexture())
         return Refuse(SRCLOC, E_INVALIDARG);
-    SPixelFormatMasks masks;
-    if (!GetFormatPixelMasks(texture.GetFormat(), &masks) || masks.bytes == 0 || masks.bytes > 4)
+    if (!GetFormatPixelMasks(texture.GetFormat(), masks) || masks->bytes == 0 || masks->bytes > 4)
         return Refuse(SRCLOC, E_FAIL);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
+                           const CAlphaSurface& plane) {
+    SPixelFormatMasks masks;
+    if (const HRESULT refused = CoverageMasks(texture, &masks); Failed(refused))
+        return refused;
     const std::uint32_t w = plane.GetWidth(), h = plane.GetHeight();
     if (w == 0 || h == 0)
         return S_OK;
@@ -271,6 +287,76 @@ HRESULT WriteCoveragePlane(CSTexture& texture, std::uint32_t x, std::uint32_t y,
     hr = texture.Unlock(0);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
+    return S_OK;
+}
+
+void CTextFieldCharTexture::BeginWrites() {
+    batching_ = true;
+}
+
+HRESULT CTextFieldCharTexture::WriteCoverage(std::uint32_t x, std::uint32_t y,
+                                             const CAlphaSurface& plane) {
+    if (!batching_)
+        return WriteCoveragePlane(system_, x, y, plane);
+    const std::uint32_t w = plane.GetWidth(), h = plane.GetHeight(), side = Side();
+    if (w == 0 || h == 0)
+        return S_OK;
+    if (x > side || w > side - x || y > side || h > side - y)
+        return Refuse(SRCLOC, E_INVALIDARG);
+    if (!lockedBits_) {
+        if (const HRESULT refused = CoverageMasks(system_, &lockedMasks_); Failed(refused))
+            return refused;
+        // The rectangles are marked when the batch ends, not the level.
+        void* bits = nullptr;
+        const HRESULT hr =
+            system_.Lock(0, nullptr, gpu::lockflag::NoDirtyUpdate, &bits, &lockedPitch_);
+        if (Failed(hr))
+            return ReportFailedCall(SRCLOC, hr);
+        lockedBits_ = static_cast<std::uint8_t*>(bits);
+    }
+    ConvertCoverageRect(lockedBits_ + static_cast<std::ptrdiff_t>(y) * lockedPitch_ +
+                            static_cast<std::ptrdiff_t>(x) * lockedMasks_.bytes,
+                        lockedPitch_, lockedMasks_, plane);
+    batched_.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                        static_cast<std::int32_t>(x + w), static_cast<std::int32_t>(y + h)});
+    return S_OK;
+}
+
+HRESULT CTextFieldCharTexture::EndWrites() {
+    batching_ = false;
+    if (!lockedBits_) {
+        batched_.clear();
+        return S_OK;
+    }
+    lockedBits_ = nullptr;
+    HRESULT hr = system_.Unlock(0);
+    if (Succeeded(hr)) {
+        // As many rectangles as the texture keeps apart, else their union,
+        // which is what it would have made of them.
+        if (batched_.size() > gpu::Texture::kMaxDirtyRects) {
+            gpu::Rect all = batched_[0];
+            for (const gpu::Rect& r : batched_) {
+                all.left = std::min(all.left, r.left);
+                all.top = std::min(all.top, r.top);
+                all.right = std::max(all.right, r.right);
+                all.bottom = std::max(all.bottom, r.bottom);
+            }
+            batched_.assign(1, all);
+        }
+        for (const gpu::Rect& r : batched_)
+            if (hr = system_.AddDirtyRect(&r); Failed(hr))
+                break;
+    }
+    batched_.clear();
+    if (Failed(hr)) {
+        // What reaches the upload is unknown: all of it goes, and nothing
+        // on the page is taken as already there.
+        (void)system_.AddDirtyRect(nullptr);
+        written_.clear();
+        writtenBytes_.clear();
+        matched_ = 0;
+        return ReportFailedCall(SRCLOC, hr);
+    }
     return S_OK;
 }
 
@@ -357,13 +443,27 @@ HRESULT CTextFieldCharTextureBuffer::Rebuild() {
         return S_FALSE;
     ResetPages();
     rebuilding_ = true;
+    for (std::uint32_t i = 0; i < count_; ++i)
+        pages_[i].BeginWrites();
+    const auto endWrites = [this] {
+        HRESULT first = S_OK;
+        for (std::uint32_t i = 0; i < count_; ++i)
+            if (const HRESULT hr = pages_[i].EndWrites(); Failed(hr) && Succeeded(first))
+                first = hr;
+        return first;
+    };
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const HRESULT hr = fields_[i]->RefreshForCache(true);
         if (Failed(hr)) {
             ReportHResultError(SRCLOC, hr);
+            (void)endWrites();  // reported there
             rebuilding_ = false;
             return hr;
         }
+    }
+    if (const HRESULT hr = endWrites(); Failed(hr)) {
+        rebuilding_ = false;
+        return hr;  // reported there
     }
     for (std::uint32_t i = 0; i < count_; ++i) {
         const HRESULT hr = pages_[i].Upload();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/draw2d/Vertex2D.h"
+#include "engine/graphics/PixelMasks.h"
 #include "engine/graphics/Texture.h"
 #include "engine/text/TextCharaImage.h"
 #include "lib/base/HResult.h"
@@ -60,6 +61,11 @@ public:
     void ResetShelf();
     // Copies the regions written since the last upload to the video texture.
     HRESULT Upload();
+    // Between these the planes written share one lock of the system texture
+    // (a lock a plane was most of a page's cost); EndWrites closes it and
+    // marks the planes' rectangles for the upload. Upload needs it closed.
+    void BeginWrites();
+    HRESULT EndWrites();
 
     CVTexture* GetVideoTexture() const { return video_; }
     CSTexture& GetSystemTexture() { return system_; }
@@ -78,6 +84,9 @@ private:
     // upload: only the coverage is compared, a quarter of the texels' bytes,
     // and nothing is locked.
     HRESULT WritePlane(std::uint32_t x, std::uint32_t y, const CAlphaSurface& plane);
+    // Through the open lock between BeginWrites and EndWrites, else a lock
+    // of the plane's rectangle.
+    HRESULT WriteCoverage(std::uint32_t x, std::uint32_t y, const CAlphaSurface& plane);
 
     CGraphics* graphics_ = nullptr;
     CVTexture* video_ = nullptr;
@@ -93,6 +102,13 @@ private:
     std::vector<SWrittenPlane> written_;
     std::vector<std::uint8_t> writtenBytes_;
     std::size_t matched_ = 0;
+    // The batch of writes: open, the level locked (null until the first
+    // plane), and the rectangles written through that lock.
+    bool batching_ = false;
+    std::uint8_t* lockedBits_ = nullptr;
+    std::int32_t lockedPitch_ = 0;
+    SPixelFormatMasks lockedMasks_;
+    std::vector<gpu::Rect> batched_;
 };
 
 // Writes a coverage plane at (x, y) of level 0 as white with the coverage

@@ -223,6 +223,59 @@ TEST_F(TextFieldCharTexture, UploadCopiesOnlyWhatWasWritten) {
     EXPECT_EQ(bare.Upload(), HR_NOT_READY);
 }
 
+// A rebuild writes its planes through one lock a page. Their rectangles
+// still reach the upload: each its own while the texture keeps that many
+// apart, their union beyond; and no page stays locked, even when the
+// rebuild fails part way.
+TEST_F(TextFieldCharTexture, PlanesWrittenUnderOneLockReachTheUpload) {
+    ASSERT_EQ(Pages({64, 64}), S_OK);
+    CTextFieldCharTexture& page = *cache_.Page(0);
+    gpu::Surface& sys = page.GetSystemTexture().GetD3DTexture()->LevelSurface(0);
+    const auto locked = [&] {
+        return cache_.Page(0)->GetSystemTexture().GetD3DTexture()->IsLocked() ||
+               cache_.Page(1)->GetSystemTexture().GetD3DTexture()->IsLocked();
+    };
+    const std::uint32_t stray = 0x12345678;
+    const auto strayAt = [&](std::uint32_t x, std::uint32_t y) {
+        std::memcpy(sys.Bits() + y * sys.Pitch() + 4 * x, &stray, 4);
+    };
+    CCellField f;
+    ASSERT_EQ(cache_.AddField(&f), S_OK);
+    ASSERT_EQ(cache_.Rebuild(), S_OK);  // the new pages' first, whole upload
+    // Cells 3 wide, 2 to 4 high: (1, 2) lies under the first cell, inside
+    // the union of the first two; (60, 60) is outside every union.
+    for (const std::size_t cells : {2, 16, 17, 40}) {
+        SCOPED_TRACE(testing::Message() << cells << " cells");
+        f.Shorten(0);
+        for (std::size_t i = 0; i < cells; ++i)
+            f.Add(
+                {{3, static_cast<std::uint32_t>(2 + i % 3), static_cast<std::uint8_t>(cells + i)}});
+        strayAt(1, 2);
+        strayAt(60, 60);
+        ASSERT_EQ(cache_.Invalidate(), S_OK);
+        ASSERT_EQ(cache_.Rebuild(), S_OK);
+        EXPECT_FALSE(locked());
+        EXPECT_TRUE(VideoHoldsCells(page, f));
+        if (cells <= 16) {
+            EXPECT_NE(Pixel32(*page.GetVideoTexture(), 1, 2), stray);
+        }
+        EXPECT_NE(Pixel32(*page.GetVideoTexture(), 60, 60), stray);
+    }
+    // A changed first cell, then two tall cells: one fills page 1, the
+    // other has no room. The first cell's write is uploaded by the next
+    // rebuild, which finds it already on the page.
+    ++f.Coverage(0, 0, 1, 1);
+    f.Add({{60, 60, 7}});
+    f.Add({{60, 60, 8}});
+    ASSERT_EQ(cache_.Invalidate(), S_OK);
+    ASSERT_EQ(cache_.Rebuild(), HR_NO_MORE_ITEMS);
+    EXPECT_FALSE(locked());
+    f.Shorten(40);
+    ASSERT_EQ(cache_.Rebuild(), S_OK);
+    EXPECT_FALSE(locked());
+    EXPECT_TRUE(VideoHoldsCells(page, f));
+}
+
 // A rebuild writes and uploads only the planes that changed; whatever
 // changed, in whichever row or column of whichever cell, the video texture
 // must end up holding the cells, as the system one does.
