@@ -58,15 +58,18 @@ inline __m256i BlendHalf(__m256i s, __m256i d, __m256i a) {
         return _mm256_add_epi16(sc, d);
 }
 
+// opaqueSeen: the caller copies eight opaque pixels that pass itself, so
+// none come here.
 template <Mode M>
-inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1) {
+inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1,
+                      bool opaqueSeen = false) {
     const __m256i alpha = _mm256_srli_epi32(src, 24);
     const __m256i pass = _mm256_cmpgt_epi32(alpha, thrMinus1);
     const int passing = _mm256_movemask_epi8(pass);
     if (passing == 0)
         return raw;
     if constexpr (M == Mode::Normal)
-        if (passing == -1 &&
+        if (!opaqueSeen && passing == -1 &&
             _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
             return _mm256_or_si256(src, dstOr);
     __m256i out = src;
@@ -87,13 +90,33 @@ inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1
                          _mm256_shuffle_epi8(src, hi)));
     }
     out = _mm256_or_si256(out, dstOr);
+    if (passing == -1)
+        return out;
     return _mm256_or_si256(_mm256_and_si256(pass, out), _mm256_andnot_si256(pass, raw));
 }
 
-template <Combine C>
+// How a loop shades its texels: as they are, times a flat colour, or times
+// a white one, where only the alpha changes (a layer faded by its diffuse
+// alpha, as the bloom's blur quads are): the colour bytes times 255 are
+// themselves, so one multiply of the alpha lanes gives the same pixels.
+enum class Tint { None, Alpha, Colour };
+
+inline Tint TintOf(bool modulate, std::uint32_t diffuse) {
+    if (!modulate)
+        return Tint::None;
+    return (diffuse & 0xFFFFFFu) == 0xFFFFFFu ? Tint::Alpha : Tint::Colour;
+}
+
+// diff16 is the diffuse colour's bytes in 16-bit lanes (Colour) or its
+// alpha in each pixel's low 16 bits (Alpha).
+template <Tint T>
 inline __m256i Shade(__m256i t, __m256i diff16) {
-    if constexpr (C == Combine::Texture) {
+    if constexpr (T == Tint::None) {
         return t;
+    } else if constexpr (T == Tint::Alpha) {
+        const __m256i alpha = Mul8(_mm256_srli_epi32(t, 24), diff16);
+        return _mm256_or_si256(_mm256_and_si256(t, _mm256_set1_epi32(0xFFFFFF)),
+                               _mm256_slli_epi32(alpha, 24));
     } else {
         const __m256i zero = _mm256_setzero_si256();
         return _mm256_packus_epi16(Mul8(_mm256_unpacklo_epi8(t, zero), diff16),
@@ -341,19 +364,20 @@ struct FilteredTexels {
 // Inlined into each run's set-up: a span is a call, not four.
 // below is the target's pitch in pixels: the pixels under the span are
 // fetched into the cache on the way, for the next span of the quad.
-template <Combine C, Mode M, class Texels>
+template <Tint T, Mode M, class Texels>
 [[gnu::always_inline]] inline void Loop(std::uint32_t* row, std::ptrdiff_t below, int count,
                                         const Texels* texels, std::uint32_t diffuse, __m256i dstOr,
                                         __m256i thrMinus1) {
     const __m256i diff = _mm256_set1_epi32(static_cast<int>(diffuse));
-    const __m256i diff16 = _mm256_unpacklo_epi8(diff, _mm256_setzero_si256());
+    const __m256i diff16 = T == Tint::Alpha ? _mm256_srli_epi32(diff, 24)
+                                            : _mm256_unpacklo_epi8(diff, _mm256_setzero_si256());
     int i = 0;
     // Without blending and with every pixel passing the test the screen is
     // not read: the pixels are only written.
     const bool writeOnly = M == Mode::Off && _mm256_testc_si256(thrMinus1, _mm256_set1_epi32(-1));
     if (writeOnly)
         for (; i + 8 <= count; i += 8) {
-            const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
+            const __m256i src = texels ? Shade<T>((*texels)(i, 8), diff16) : diff;
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_or_si256(src, dstOr));
         }
     // Under normal blending eight opaque pixels that pass the test are
@@ -369,20 +393,21 @@ template <Combine C, Mode M, class Texels>
         if (texels && skipClear && _mm256_testz_si256(texel, alphaBits))
             continue;
         _mm_prefetch(reinterpret_cast<const char*>(row + i + below), _MM_HINT_T0);
-        const __m256i src = texels ? Shade<C>(texel, diff16) : diff;
+        const __m256i src = texels ? Shade<T>(texel, diff16) : diff;
         if (opaquePasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                                 _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
             _mm256_storeu_si256(at, _mm256_or_si256(src, dstOr));
             continue;
         }
-        _mm256_storeu_si256(at, Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1));
+        _mm256_storeu_si256(at,
+                            Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1, opaquePasses));
     }
     if (i < count) {
         // Pixels that are written without reading the screen come out the
         // same when written twice: a run of eight or more ends with its
         // last eight, which saves the masked loads and store.
         if (count >= 8 && (writeOnly || opaquePasses)) {
-            const __m256i src = texels ? Shade<C>((*texels)(count - 8, 8), diff16) : diff;
+            const __m256i src = texels ? Shade<T>((*texels)(count - 8, 8), diff16) : diff;
             if (writeOnly || _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                                  _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + count - 8),
@@ -394,7 +419,7 @@ template <Combine C, Mode M, class Texels>
         const __m256i texel = texels ? (*texels)(i, n) : diff;
         if (texels && skipClear && _mm256_testz_si256(texel, alphaBits))
             return;  // a last group of alpha 0 alike
-        const __m256i src = texels ? Shade<C>(texel, diff16) : diff;
+        const __m256i src = texels ? Shade<T>(texel, diff16) : diff;
         _mm256_maskstore_epi32(reinterpret_cast<int*>(row + i), TailMask(n),
                                Output<M>(src, LoadFirst(row + i, n), dstOr, thrMinus1));
     }
@@ -404,10 +429,14 @@ template <Mode M, class Texels>
 [[gnu::always_inline]] inline void Shaded(bool modulate, std::uint32_t* row, std::ptrdiff_t below,
                                           int count, const Texels* texels, std::uint32_t diffuse,
                                           __m256i dstOr, __m256i thrMinus1) {
-    if (modulate)
-        Loop<Combine::Modulate, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
-    else
-        Loop<Combine::Texture, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
+    switch (TintOf(modulate, diffuse)) {
+        case Tint::None:
+            return Loop<Tint::None, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
+        case Tint::Alpha:
+            return Loop<Tint::Alpha, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
+        default:
+            return Loop<Tint::Colour, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
+    }
 }
 
 inline bool TapsInside(const Surface& t, const Span& s, int i) {
@@ -429,8 +458,7 @@ bool Run(const Pipeline& p, const Span& s) {
     const __m256i dstOr = _mm256_set1_epi32(p.target.format == kFormatX8R8G8B8 ? -0x1000000 : 0);
     const __m256i thrMinus1 = _mm256_set1_epi32(static_cast<int>(Threshold(p)) - 1);
     if (!p.texture) {
-        Loop<Combine::Texture, M, RowTexels>(row, below, s.count, nullptr, diffuse, dstOr,
-                                             thrMinus1);
+        Loop<Tint::None, M, RowTexels>(row, below, s.count, nullptr, diffuse, dstOr, thrMinus1);
         return true;
     }
     const Surface& t = *p.texture;
