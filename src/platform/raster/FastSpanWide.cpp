@@ -58,8 +58,8 @@ inline __m256i BlendHalf(__m256i s, __m256i d, __m256i a) {
         return _mm256_add_epi16(sc, d);
 }
 
-// opaqueSeen: the caller copies eight opaque pixels that pass itself, so
-// none come here.
+// opaqueSeen: no eight opaque pixels that pass come here (the caller
+// copies them, or its shading leaves none opaque).
 template <Mode M>
 inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1,
                       bool opaqueSeen = false) {
@@ -381,8 +381,10 @@ template <Tint T, Mode M, class Texels>
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_or_si256(src, dstOr));
         }
     // Under normal blending eight opaque pixels that pass the test are
-    // copies: the screen under them is not read either.
-    const bool opaquePasses = M == Mode::Normal && _mm256_cvtsi256_si32(thrMinus1) < 255;
+    // copies: the screen under them is not read either. A white diffuse
+    // under an alpha below 255 leaves no texel opaque.
+    const bool opaquePasses =
+        M == Mode::Normal && T != Tint::Alpha && _mm256_cvtsi256_si32(thrMinus1) < 255;
     // With a test that alpha 0 fails, eight texels of alpha 0 (the space
     // around a glyph) leave the screen as it is, whatever the shading.
     const bool skipClear = _mm256_cvtsi256_si32(thrMinus1) >= 0;
@@ -399,8 +401,8 @@ template <Tint T, Mode M, class Texels>
             _mm256_storeu_si256(at, _mm256_or_si256(src, dstOr));
             continue;
         }
-        _mm256_storeu_si256(at,
-                            Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1, opaquePasses));
+        _mm256_storeu_si256(at, Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1,
+                                          opaquePasses || T == Tint::Alpha));
     }
     if (i < count) {
         // Pixels that are written without reading the screen come out the
