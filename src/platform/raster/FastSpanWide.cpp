@@ -303,11 +303,13 @@ struct TurnedTexels {
     }
 };
 
-// The planned groups of four of a filtered texture row.
+// The planned groups of four of a filtered texture row: eight pixels at a
+// time where their taps lie among eight texels, which one load and two
+// permutes place, else four at a time.
 void FilterGroups(const LinearRows& c, const std::uint8_t* base, __m256i orMask,
                   std::uint32_t* out) {
     const __m256i k128 = _mm256_set1_epi16(128), zero = _mm256_setzero_si256();
-    for (int g = 0; g < c.groups; ++g) {
+    auto four = [&](int g) {
         const std::int32_t* x = &c.offsets[4 * g];
         auto load = [base](std::int32_t at) {
             return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at));
@@ -327,7 +329,38 @@ void FilterGroups(const LinearRows& c, const std::uint8_t* base, __m256i orMask,
         const __m256i packed = _mm256_packus_epi16(lerped, lerped);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c.first + 4 * g),
                          _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    };
+    const int octets = c.groups / 2;
+    const __m256i one = _mm256_set1_epi32(1);
+    for (int j = 0; j < octets; ++j) {
+        const std::int32_t* at = &c.octetTaps[8 * j];
+        if (at[0] < 0) {
+            four(2 * j);
+            four(2 * j + 1);
+            continue;
+        }
+        const __m256i texels = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                                   base + c.offsets[8 * j] - 4 * at[0])),
+                                               orMask);
+        const __m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i left = _mm256_permutevar8x32_epi32(texels, places);
+        const __m256i right = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(places, one));
+        const auto* w = reinterpret_cast<const __m256i*>(&c.octetWeights[64 * j]);
+        auto lerp = [&](__m256i l, __m256i r, int half) {
+            const __m256i sum =
+                _mm256_add_epi16(_mm256_mullo_epi16(l, _mm256_loadu_si256(w + 2 * half)),
+                                 _mm256_mullo_epi16(r, _mm256_loadu_si256(w + 2 * half + 1)));
+            return _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
+        };
+        const __m256i lo =
+            lerp(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), 0);
+        const __m256i hi =
+            lerp(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c.first + 8 * j),
+                            _mm256_packus_epi16(lo, hi));
     }
+    if (c.groups % 2 != 0)
+        four(c.groups - 1);
 }
 
 // Bilinear texels as the vertical lerp of two filtered rows, or of two
