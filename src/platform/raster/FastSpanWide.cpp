@@ -95,6 +95,19 @@ inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1
     return _mm256_or_si256(_mm256_and_si256(pass, out), _mm256_andnot_si256(pass, raw));
 }
 
+// Eight pixels whose source alphas are all a (a16: a in every 16-bit
+// lane), every one passing the test.
+template <Mode M>
+inline __m256i Uniform(__m256i src, __m256i raw, __m256i dstOr, __m256i a16) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d = _mm256_or_si256(raw, dstOr);
+    return _mm256_or_si256(
+        _mm256_packus_epi16(
+            BlendHalf<M>(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero), a16),
+            BlendHalf<M>(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero), a16)),
+        dstOr);
+}
+
 // How a loop shades its texels: as they are, times a flat colour, or times
 // a white one, where only the alpha changes (a layer faded by its diffuse
 // alpha, as the bloom's blur quads are): the colour bytes times 255 are
@@ -422,12 +435,25 @@ template <Tint T, Mode M, class Texels>
     // around a glyph) leave the screen as it is, whatever the shading.
     const bool skipClear = _mm256_cvtsi256_si32(thrMinus1) >= 0;
     const __m256i alphaBits = _mm256_set1_epi32(-0x1000000);
+    const bool diffusePasses = static_cast<int>(diffuse >> 24) > _mm256_cvtsi256_si32(thrMinus1);
+    const __m256i diffAlpha16 = _mm256_set1_epi16(static_cast<short>(diffuse >> 24));
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(row + i);
         const __m256i texel = texels ? (*texels)(i, 8) : diff;
         if (texels && skipClear && _mm256_testz_si256(texel, alphaBits))
             continue;
         _mm_prefetch(reinterpret_cast<const char*>(row + i + below), _MM_HINT_T0);
+        // Opaque texels under a white diffuse's alpha all take that alpha
+        // (the bloom's blur of an opaque picture): no shading, one weight.
+        if constexpr (T == Tint::Alpha && (M == Mode::Normal || M == Mode::Add))
+            if (texels && _mm256_testc_si256(texel, alphaBits)) {
+                if (diffusePasses)
+                    _mm256_storeu_si256(
+                        at, Uniform<M>(_mm256_or_si256(_mm256_andnot_si256(alphaBits, texel),
+                                                       _mm256_and_si256(diff, alphaBits)),
+                                       _mm256_loadu_si256(at), dstOr, diffAlpha16));
+                continue;
+            }
         const __m256i src = texels ? Shade<T>(texel, diff16) : diff;
         if (opaquePasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                                 _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
