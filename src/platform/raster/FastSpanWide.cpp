@@ -108,6 +108,22 @@ inline __m256i Uniform(__m256i src, __m256i raw, __m256i dstOr, __m256i a16) {
         dstOr);
 }
 
+// Texels of one alpha (texelAlpha: its bits) under a white diffuse with an
+// alpha: their shaded alpha's bits, that alpha in every 16-bit lane, and
+// whether it passes the test.
+struct RunAlpha {
+    __m256i texelAlpha, bits, weight;
+    bool passes;
+    RunAlpha(__m256i alphaBitsOfTexels, std::uint32_t diffuse, __m256i thrMinus1) {
+        const auto ta = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(alphaBitsOfTexels)) >> 24;
+        const std::uint32_t a = raster::Mul8(ta, diffuse >> 24);
+        texelAlpha = alphaBitsOfTexels;
+        bits = _mm256_set1_epi32(static_cast<int>(a << 24));
+        weight = _mm256_set1_epi16(static_cast<short>(a));
+        passes = static_cast<int>(a) > _mm256_cvtsi256_si32(thrMinus1);
+    }
+};
+
 // How a loop shades its texels: as they are, times a flat colour, or times
 // a white one, where only the alpha changes (a layer faded by its diffuse
 // alpha, as the bloom's blur quads are): the colour bytes times 255 are
@@ -435,24 +451,35 @@ template <Tint T, Mode M, class Texels>
     // around a glyph) leave the screen as it is, whatever the shading.
     const bool skipClear = _mm256_cvtsi256_si32(thrMinus1) >= 0;
     const __m256i alphaBits = _mm256_set1_epi32(-0x1000000);
-    const bool diffusePasses = static_cast<int>(diffuse >> 24) > _mm256_cvtsi256_si32(thrMinus1);
-    const __m256i diffAlpha16 = _mm256_set1_epi16(static_cast<short>(diffuse >> 24));
+    RunAlpha run(alphaBits, diffuse, thrMinus1);
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(row + i);
         const __m256i texel = texels ? (*texels)(i, 8) : diff;
         if (texels && skipClear && _mm256_testz_si256(texel, alphaBits))
             continue;
         _mm_prefetch(reinterpret_cast<const char*>(row + i + below), _MM_HINT_T0);
-        // Opaque texels under a white diffuse's alpha all take that alpha
-        // (the bloom's blur of an opaque picture): no shading, one weight.
+        // Eight texels of one alpha under a white diffuse's alpha all take
+        // one shaded alpha (the bloom's blur: opaque texels, or alike ones
+        // inside the picture): no shading, one weight, one test. The last
+        // such alpha is kept, opaque first.
         if constexpr (T == Tint::Alpha && (M == Mode::Normal || M == Mode::Add))
-            if (texels && _mm256_testc_si256(texel, alphaBits)) {
-                if (diffusePasses)
-                    _mm256_storeu_si256(
-                        at, Uniform<M>(_mm256_or_si256(_mm256_andnot_si256(alphaBits, texel),
-                                                       _mm256_and_si256(diff, alphaBits)),
-                                       _mm256_loadu_si256(at), dstOr, diffAlpha16));
-                continue;
+            if (texels) {
+                bool alike = _mm256_testz_si256(_mm256_xor_si256(texel, run.texelAlpha), alphaBits);
+                if (!alike) {
+                    const __m256i first =
+                        _mm256_permutevar8x32_epi32(texel, _mm256_setzero_si256());
+                    alike = _mm256_testz_si256(_mm256_xor_si256(texel, first), alphaBits);
+                    if (alike)
+                        run = RunAlpha(_mm256_and_si256(first, alphaBits), diffuse, thrMinus1);
+                }
+                if (alike) {
+                    if (run.passes)
+                        _mm256_storeu_si256(
+                            at, Uniform<M>(_mm256_or_si256(_mm256_andnot_si256(alphaBits, texel),
+                                                           run.bits),
+                                           _mm256_loadu_si256(at), dstOr, run.weight));
+                    continue;
+                }
             }
         const __m256i src = texels ? Shade<T>(texel, diff16) : diff;
         if (opaquePasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
