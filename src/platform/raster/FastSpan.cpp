@@ -60,6 +60,25 @@ LinearRows* RepeatedRun(const Pipeline& p, const Span& s) {
             std::fill(w, w + 4, static_cast<std::uint16_t>(256 - f));
             std::fill(w + 4, w + 8, f);
         }
+    const int octets = c->groups / 2;
+    c->octetTaps.assign(static_cast<std::size_t>(octets) * 8, -1);
+    c->octetWeights.resize(static_cast<std::size_t>(octets) * 64);
+    for (int j = 0; j < octets; ++j) {
+        const std::int32_t* x = &c->offsets[8 * static_cast<std::size_t>(j)];
+        // u runs either way: the eight texels start at the lower end.
+        const int x0 = std::min(x[0], x[7]) / 4;
+        if (std::max(x[0], x[7]) / 4 + 1 - x0 > 7 || x0 + 8 > t.width)
+            continue;
+        for (int k = 0; k < 8; ++k) {
+            const std::int64_t pu = s.u + (first + 8 * j + k) * s.du - 32768;
+            c->octetTaps[8 * j + k] = x[k] / 4 - x0;
+            const auto f = static_cast<std::uint16_t>((pu >> 8) & 255);
+            std::uint16_t* w =
+                &c->octetWeights[64 * j + 32 * ((k / 2) % 2) + 8 * (k / 4) + 4 * (k % 2)];
+            std::fill(w, w + 4, static_cast<std::uint16_t>(256 - f));
+            std::fill(w + 16, w + 20, f);
+        }
+    }
     for (auto& r : c->rows)
         r.resize(static_cast<std::size_t>(s.count));
     c->texRow[0] = c->texRow[1] = -1;

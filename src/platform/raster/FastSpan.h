@@ -77,7 +77,14 @@ struct LinearRows {
     int first = 0, groups = 0;
     std::vector<std::int32_t> offsets;
     std::vector<std::uint16_t> weights;  // 32 a group
-    int texRow[2] = {-1, -1};            // texture row held in each slot, -1 none
+    // The same pixels eight at a time (the eight-pixel loops). Where a
+    // run's taps lie among eight texels of the row (a magnified run): each
+    // left tap's place among them (the first -1 for any other run), and 64
+    // weights: 256 - f four times for pixels 0, 1, 4, 5, then f likewise,
+    // then both for pixels 2, 3, 6, 7.
+    std::vector<std::int32_t> octetTaps;
+    std::vector<std::uint16_t> octetWeights;
+    int texRow[2] = {-1, -1};  // texture row held in each slot, -1 none
     std::vector<std::uint32_t> rows[2];
 };
 

@@ -58,15 +58,18 @@ inline __m256i BlendHalf(__m256i s, __m256i d, __m256i a) {
         return _mm256_add_epi16(sc, d);
 }
 
+// opaqueSeen: no eight opaque pixels that pass come here (the caller
+// copies them, or its shading leaves none opaque).
 template <Mode M>
-inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1) {
+inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1,
+                      bool opaqueSeen = false) {
     const __m256i alpha = _mm256_srli_epi32(src, 24);
     const __m256i pass = _mm256_cmpgt_epi32(alpha, thrMinus1);
     const int passing = _mm256_movemask_epi8(pass);
     if (passing == 0)
         return raw;
     if constexpr (M == Mode::Normal)
-        if (passing == -1 &&
+        if (!opaqueSeen && passing == -1 &&
             _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
             return _mm256_or_si256(src, dstOr);
     __m256i out = src;
@@ -87,13 +90,62 @@ inline __m256i Output(__m256i src, __m256i raw, __m256i dstOr, __m256i thrMinus1
                          _mm256_shuffle_epi8(src, hi)));
     }
     out = _mm256_or_si256(out, dstOr);
+    if (passing == -1)
+        return out;
     return _mm256_or_si256(_mm256_and_si256(pass, out), _mm256_andnot_si256(pass, raw));
 }
 
-template <Combine C>
+// Eight pixels whose source alphas are all a (a16: a in every 16-bit
+// lane), every one passing the test.
+template <Mode M>
+inline __m256i Uniform(__m256i src, __m256i raw, __m256i dstOr, __m256i a16) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d = _mm256_or_si256(raw, dstOr);
+    return _mm256_or_si256(
+        _mm256_packus_epi16(
+            BlendHalf<M>(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(d, zero), a16),
+            BlendHalf<M>(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(d, zero), a16)),
+        dstOr);
+}
+
+// Texels of one alpha (texelAlpha: its bits) under a white diffuse with an
+// alpha: their shaded alpha's bits, that alpha in every 16-bit lane, and
+// whether it passes the test.
+struct RunAlpha {
+    __m256i texelAlpha, bits, weight;
+    bool passes;
+    RunAlpha(__m256i alphaBitsOfTexels, std::uint32_t diffuse, __m256i thrMinus1) {
+        const auto ta = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(alphaBitsOfTexels)) >> 24;
+        const std::uint32_t a = raster::Mul8(ta, diffuse >> 24);
+        texelAlpha = alphaBitsOfTexels;
+        bits = _mm256_set1_epi32(static_cast<int>(a << 24));
+        weight = _mm256_set1_epi16(static_cast<short>(a));
+        passes = static_cast<int>(a) > _mm256_cvtsi256_si32(thrMinus1);
+    }
+};
+
+// How a loop shades its texels: as they are, times a flat colour, or times
+// a white one, where only the alpha changes (a layer faded by its diffuse
+// alpha, as the bloom's blur quads are): the colour bytes times 255 are
+// themselves, so one multiply of the alpha lanes gives the same pixels.
+enum class Tint { None, Alpha, Colour };
+
+inline Tint TintOf(bool modulate, std::uint32_t diffuse) {
+    if (!modulate)
+        return Tint::None;
+    return (diffuse & 0xFFFFFFu) == 0xFFFFFFu ? Tint::Alpha : Tint::Colour;
+}
+
+// diff16 is the diffuse colour's bytes in 16-bit lanes (Colour) or its
+// alpha in each pixel's low 16 bits (Alpha).
+template <Tint T>
 inline __m256i Shade(__m256i t, __m256i diff16) {
-    if constexpr (C == Combine::Texture) {
+    if constexpr (T == Tint::None) {
         return t;
+    } else if constexpr (T == Tint::Alpha) {
+        const __m256i alpha = Mul8(_mm256_srli_epi32(t, 24), diff16);
+        return _mm256_or_si256(_mm256_and_si256(t, _mm256_set1_epi32(0xFFFFFF)),
+                               _mm256_slli_epi32(alpha, 24));
     } else {
         const __m256i zero = _mm256_setzero_si256();
         return _mm256_packus_epi16(Mul8(_mm256_unpacklo_epi8(t, zero), diff16),
@@ -280,11 +332,13 @@ struct TurnedTexels {
     }
 };
 
-// The planned groups of four of a filtered texture row.
+// The planned groups of four of a filtered texture row: eight pixels at a
+// time where their taps lie among eight texels, which one load and two
+// permutes place, else four at a time.
 void FilterGroups(const LinearRows& c, const std::uint8_t* base, __m256i orMask,
                   std::uint32_t* out) {
     const __m256i k128 = _mm256_set1_epi16(128), zero = _mm256_setzero_si256();
-    for (int g = 0; g < c.groups; ++g) {
+    auto four = [&](int g) {
         const std::int32_t* x = &c.offsets[4 * g];
         auto load = [base](std::int32_t at) {
             return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at));
@@ -304,7 +358,38 @@ void FilterGroups(const LinearRows& c, const std::uint8_t* base, __m256i orMask,
         const __m256i packed = _mm256_packus_epi16(lerped, lerped);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c.first + 4 * g),
                          _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    };
+    const int octets = c.groups / 2;
+    const __m256i one = _mm256_set1_epi32(1);
+    for (int j = 0; j < octets; ++j) {
+        const std::int32_t* at = &c.octetTaps[8 * j];
+        if (at[0] < 0) {
+            four(2 * j);
+            four(2 * j + 1);
+            continue;
+        }
+        const __m256i texels = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                                   base + c.offsets[8 * j] - 4 * at[0])),
+                                               orMask);
+        const __m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i left = _mm256_permutevar8x32_epi32(texels, places);
+        const __m256i right = _mm256_permutevar8x32_epi32(texels, _mm256_add_epi32(places, one));
+        const auto* w = reinterpret_cast<const __m256i*>(&c.octetWeights[64 * j]);
+        auto lerp = [&](__m256i l, __m256i r, int half) {
+            const __m256i sum =
+                _mm256_add_epi16(_mm256_mullo_epi16(l, _mm256_loadu_si256(w + 2 * half)),
+                                 _mm256_mullo_epi16(r, _mm256_loadu_si256(w + 2 * half + 1)));
+            return _mm256_srli_epi16(_mm256_add_epi16(sum, k128), 8);
+        };
+        const __m256i lo =
+            lerp(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), 0);
+        const __m256i hi =
+            lerp(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c.first + 8 * j),
+                            _mm256_packus_epi16(lo, hi));
     }
+    if (c.groups % 2 != 0)
+        four(c.groups - 1);
 }
 
 // Bilinear texels as the vertical lerp of two filtered rows, or of two
@@ -341,48 +426,76 @@ struct FilteredTexels {
 // Inlined into each run's set-up: a span is a call, not four.
 // below is the target's pitch in pixels: the pixels under the span are
 // fetched into the cache on the way, for the next span of the quad.
-template <Combine C, Mode M, class Texels>
+template <Tint T, Mode M, class Texels>
 [[gnu::always_inline]] inline void Loop(std::uint32_t* row, std::ptrdiff_t below, int count,
                                         const Texels* texels, std::uint32_t diffuse, __m256i dstOr,
                                         __m256i thrMinus1) {
     const __m256i diff = _mm256_set1_epi32(static_cast<int>(diffuse));
-    const __m256i diff16 = _mm256_unpacklo_epi8(diff, _mm256_setzero_si256());
+    const __m256i diff16 = T == Tint::Alpha ? _mm256_srli_epi32(diff, 24)
+                                            : _mm256_unpacklo_epi8(diff, _mm256_setzero_si256());
     int i = 0;
     // Without blending and with every pixel passing the test the screen is
     // not read: the pixels are only written.
     const bool writeOnly = M == Mode::Off && _mm256_testc_si256(thrMinus1, _mm256_set1_epi32(-1));
     if (writeOnly)
         for (; i + 8 <= count; i += 8) {
-            const __m256i src = texels ? Shade<C>((*texels)(i, 8), diff16) : diff;
+            const __m256i src = texels ? Shade<T>((*texels)(i, 8), diff16) : diff;
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_or_si256(src, dstOr));
         }
     // Under normal blending eight opaque pixels that pass the test are
-    // copies: the screen under them is not read either.
-    const bool opaquePasses = M == Mode::Normal && _mm256_cvtsi256_si32(thrMinus1) < 255;
+    // copies: the screen under them is not read either. A white diffuse
+    // under an alpha below 255 leaves no texel opaque.
+    const bool opaquePasses =
+        M == Mode::Normal && T != Tint::Alpha && _mm256_cvtsi256_si32(thrMinus1) < 255;
     // With a test that alpha 0 fails, eight texels of alpha 0 (the space
     // around a glyph) leave the screen as it is, whatever the shading.
     const bool skipClear = _mm256_cvtsi256_si32(thrMinus1) >= 0;
     const __m256i alphaBits = _mm256_set1_epi32(-0x1000000);
+    RunAlpha run(alphaBits, diffuse, thrMinus1);
     for (; i + 8 <= count; i += 8) {
         auto* at = reinterpret_cast<__m256i*>(row + i);
         const __m256i texel = texels ? (*texels)(i, 8) : diff;
         if (texels && skipClear && _mm256_testz_si256(texel, alphaBits))
             continue;
         _mm_prefetch(reinterpret_cast<const char*>(row + i + below), _MM_HINT_T0);
-        const __m256i src = texels ? Shade<C>(texel, diff16) : diff;
+        // Eight texels of one alpha under a white diffuse's alpha all take
+        // one shaded alpha (the bloom's blur: opaque texels, or alike ones
+        // inside the picture): no shading, one weight, one test. The last
+        // such alpha is kept, opaque first.
+        if constexpr (T == Tint::Alpha && (M == Mode::Normal || M == Mode::Add))
+            if (texels) {
+                bool alike = _mm256_testz_si256(_mm256_xor_si256(texel, run.texelAlpha), alphaBits);
+                if (!alike) {
+                    const __m256i first =
+                        _mm256_permutevar8x32_epi32(texel, _mm256_setzero_si256());
+                    alike = _mm256_testz_si256(_mm256_xor_si256(texel, first), alphaBits);
+                    if (alike)
+                        run = RunAlpha(_mm256_and_si256(first, alphaBits), diffuse, thrMinus1);
+                }
+                if (alike) {
+                    if (run.passes)
+                        _mm256_storeu_si256(
+                            at, Uniform<M>(_mm256_or_si256(_mm256_andnot_si256(alphaBits, texel),
+                                                           run.bits),
+                                           _mm256_loadu_si256(at), dstOr, run.weight));
+                    continue;
+                }
+            }
+        const __m256i src = texels ? Shade<T>(texel, diff16) : diff;
         if (opaquePasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                                 _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
             _mm256_storeu_si256(at, _mm256_or_si256(src, dstOr));
             continue;
         }
-        _mm256_storeu_si256(at, Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1));
+        _mm256_storeu_si256(at, Output<M>(src, _mm256_loadu_si256(at), dstOr, thrMinus1,
+                                          opaquePasses || T == Tint::Alpha));
     }
     if (i < count) {
         // Pixels that are written without reading the screen come out the
         // same when written twice: a run of eight or more ends with its
         // last eight, which saves the masked loads and store.
         if (count >= 8 && (writeOnly || opaquePasses)) {
-            const __m256i src = texels ? Shade<C>((*texels)(count - 8, 8), diff16) : diff;
+            const __m256i src = texels ? Shade<T>((*texels)(count - 8, 8), diff16) : diff;
             if (writeOnly || _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                                  _mm256_srli_epi32(src, 24), _mm256_set1_epi32(255))) == -1) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + count - 8),
@@ -394,7 +507,7 @@ template <Combine C, Mode M, class Texels>
         const __m256i texel = texels ? (*texels)(i, n) : diff;
         if (texels && skipClear && _mm256_testz_si256(texel, alphaBits))
             return;  // a last group of alpha 0 alike
-        const __m256i src = texels ? Shade<C>(texel, diff16) : diff;
+        const __m256i src = texels ? Shade<T>(texel, diff16) : diff;
         _mm256_maskstore_epi32(reinterpret_cast<int*>(row + i), TailMask(n),
                                Output<M>(src, LoadFirst(row + i, n), dstOr, thrMinus1));
     }
@@ -404,10 +517,14 @@ template <Mode M, class Texels>
 [[gnu::always_inline]] inline void Shaded(bool modulate, std::uint32_t* row, std::ptrdiff_t below,
                                           int count, const Texels* texels, std::uint32_t diffuse,
                                           __m256i dstOr, __m256i thrMinus1) {
-    if (modulate)
-        Loop<Combine::Modulate, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
-    else
-        Loop<Combine::Texture, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
+    switch (TintOf(modulate, diffuse)) {
+        case Tint::None:
+            return Loop<Tint::None, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
+        case Tint::Alpha:
+            return Loop<Tint::Alpha, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
+        default:
+            return Loop<Tint::Colour, M>(row, below, count, texels, diffuse, dstOr, thrMinus1);
+    }
 }
 
 inline bool TapsInside(const Surface& t, const Span& s, int i) {
@@ -429,8 +546,7 @@ bool Run(const Pipeline& p, const Span& s) {
     const __m256i dstOr = _mm256_set1_epi32(p.target.format == kFormatX8R8G8B8 ? -0x1000000 : 0);
     const __m256i thrMinus1 = _mm256_set1_epi32(static_cast<int>(Threshold(p)) - 1);
     if (!p.texture) {
-        Loop<Combine::Texture, M, RowTexels>(row, below, s.count, nullptr, diffuse, dstOr,
-                                             thrMinus1);
+        Loop<Tint::None, M, RowTexels>(row, below, s.count, nullptr, diffuse, dstOr, thrMinus1);
         return true;
     }
     const Surface& t = *p.texture;

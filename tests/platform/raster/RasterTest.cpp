@@ -581,10 +581,13 @@ TEST(Raster, FastPathsMatchTheGeneralPath) {
         // and axis-aligned (rows sharing one run of texel positions), the
         // same cut along either diagonal with its corners in any order and
         // at any position, scaled and turned about its corner, or stretched
-        // or shrunk within the texture. Diffuse alpha 0 (a faded layer)
-        // now and then.
-        const std::uint32_t diffuse =
-            rng() % 3 == 0 ? 0xFFFFFFFF : (rng() % 4 == 0 ? rng() & 0x00FFFFFF : rng());
+        // or shrunk within the texture. Diffuse alpha 0 (a faded layer) or
+        // white under an alpha (a layer faded by it) now and then.
+        const std::uint32_t shade = rng() % 4;
+        const std::uint32_t diffuse = rng() % 3 == 0 ? 0xFFFFFFFF
+                                      : shade == 0   ? rng() & 0x00FFFFFF
+                                      : shade == 1   ? rng() | 0x00FFFFFF
+                                                     : rng();
         std::vector<TV> v;
         const float w = coord(1, 50), h = coord(1, 44);
         const float x = std::floor(coord(-10, 40)) - 0.5f, y = std::floor(coord(-10, 36)) - 0.5f;
@@ -691,6 +694,10 @@ TEST(Raster, RectangleRowsMatchTheGeneralPath) {
         {"a column at one texel a pixel",
          Quad(3.5f, -0.5f, 13.5f, 39.5f, 0xFFFFFFFF, 3 * k, k, 13 * k, 41 * k)},
         {"tinted", Quad(3.5f, -0.5f, 13.5f, 39.5f, 0x80FF8040, 3 * k, k, 13 * k, 41 * k)},
+        {"faded by the diffuse alpha alone",
+         Quad(3.5f, -0.5f, 13.5f, 39.5f, 0x40FFFFFF, 3 * k, k, 13 * k, 41 * k)},
+        {"bilinear, faded by the diffuse alpha alone",
+         Quad(30.5f, -0.5f, 47.5f, 39.5f, 0x60FFFFFF, 7 * k, 0.75f * k, 24 * k, 60.75f * k), true},
         {"running off the texture's foot",
          Quad(20.5f, 2.5f, 31.5f, 37.5f, 0xFFFFFFFF, 5 * k, 40 * k, 16 * k, 75 * k)},
         {"v from above the texture across 0",
@@ -715,6 +722,12 @@ TEST(Raster, RectangleRowsMatchTheGeneralPath) {
          Quad(3.5f, -0.5f, 13.5f, 39.5f, 0xFFFFFFFF, 3 * k, k, 13 * k, 41 * k), true},
         {"bilinear, a texel and a half a row: every other row on texel centres",
          Quad(30.5f, -0.5f, 47.5f, 39.5f, 0xFFFFFFFF, 7 * k, 0.75f * k, 24 * k, 60.75f * k), true},
+        {"bilinear, magnified three times",
+         Quad(2.5f, 1.5f, 46.5f, 37.5f, 0xFFFFFFFF, 3.3f * k, 2.2f * k, 18 * k, 14 * k), true},
+        {"bilinear, magnified and mirrored",
+         Quad(2.5f, 1.5f, 46.5f, 37.5f, 0xFFFFFFFF, 18 * k, 2.2f * k, 3.3f * k, 14 * k), true},
+        {"bilinear, magnified up to the texture's right edge",
+         Quad(2.5f, 1.5f, 46.5f, 37.5f, 0x60FFFFFF, 49.7f * k, 2.2f * k, 63.6f * k, 14 * k), true},
         {"bilinear between texels",
          Quad(3.5f, -0.5f, 13.5f, 39.5f, 0xFFFFFFFF, 3.5f * k, 1.25f * k, 13.5f * k, 41.25f * k),
          true},
