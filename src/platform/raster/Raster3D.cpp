@@ -796,7 +796,7 @@ template <int kN>
             double* weights[3] = {b.w0, b.w1, b.w2};
             for (int j = 0; j < lanes; j += kN)
                 for (int i = 0; i < 3; ++i) {
-                    V group;
+                    V group{};
                     for (int l = 0; l < kN; ++l) {
                         group[l] = w[i];
                         w[i] -= ey[i];
