@@ -402,8 +402,10 @@ void ShadePixel(const Shader& sh, int x, int y, double z, const double* a, bool 
 
 // A row's pixels are worked out in blocks of this many (FillTriangle).
 constexpr int kBlock = 16;
-#if defined(__GNUC__) && !defined(__clang__)
 // The lane functions are internal and inlined: no call passes a vector.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
