@@ -108,4 +108,30 @@ void F(unsigned p) {
 check "a UTF-8 literal inside src/platform" pass "src/platform/planted/Planted.cpp" \
   'const char* kFace = "ＭＳ ゴシック";'
 
+# The design's codec headers belong to their one library.
+check "libpng in the engine" fail "src/engine/planted/Planted.cpp" '#include <png.h>'
+check "zlib in a game part" fail "src/game/planted/Planted.cpp" '#include <zlib.h>'
+check "libvorbisfile outside the sound library" fail "src/lib/planted/Planted.h" \
+  '#include <vorbis/vorbisfile.h>'
+check "the codec headers in their libraries" pass "src/lib/image/Planted.cpp" \
+  '#include <png.h>
+#include <jpeglib.h>
+#include <zlib.h>'
+check "libvorbisfile in the sound library" pass "src/lib/sound/Planted.cpp" \
+  '#include <vorbis/vorbisfile.h>'
+# Libraries are made by talvenia_library alone.
+while IFS='|' read -r name content; do
+  check "$name" fail "src/game/planted/CMakeLists.txt" "$content"
+done <<'EOF'
+a raw link|target_link_libraries(game_planted PUBLIC engine_eso)
+a raw source|target_sources(game_planted PRIVATE More.cpp)
+a raw include folder|  target_include_directories(game_planted PUBLIC ../other)
+a library of its own|add_library(game_other STATIC Other.cpp)
+EOF
+check "a raw command in a comment" pass "src/game/planted/CMakeLists.txt" \
+  '# not target_link_libraries(game_planted PUBLIC x): talvenia_library names them
+talvenia_library(SOURCES Planted.cpp DEPS game_data)'
+check "a raw command inside src/platform" pass "src/platform/planted/CMakeLists.txt" \
+  'target_link_libraries(platform_planted PRIVATE PkgConfig::X)'
+
 [ "$fails" -eq 0 ] || exit 1
