@@ -132,5 +132,19 @@ if [ -n "$hits" ]; then
   report "raw target commands (use talvenia_library)" "$hits"
 fi
 
+# --- Result codes by name -----------------------------------------------------
+# Every code has its one name in lib/base/HResult.h (the platform's in
+# platform/os/Result.h): a code written as a number elsewhere is refused, so
+# no two places can spell one code differently.
+hits=$(find src -type f \( -name '*.h' -o -name '*.cpp' \) ! -path 'src/lib/base/*' \
+  ! -path src/platform/os/Result.h -print0 | sort -z | xargs -0 -r grep -Hn '' |
+  sed -E 's@//.*$@@; s@/\*.*\*/@@g' |
+  grep -E '(MakeHResult|MakeResult|static_cast<[[:space:]]*(HRESULT|(os::)?Result)[[:space:]]*>)[[:space:]]*\([[:space:]]*0[xX][0-9A-Fa-f]+' || true)
+if [ -n "$hits" ]; then
+  echo "result codes written as numbers (name them in src/lib/base/HResult.h):"
+  echo "$hits"
+  failed=1
+fi
+
 [ "$failed" -eq 0 ] || exit 1
 echo "layer check: ok"

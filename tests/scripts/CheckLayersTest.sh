@@ -134,4 +134,17 @@ talvenia_library(SOURCES Planted.cpp DEPS game_data)'
 check "a raw command inside src/platform" pass "src/platform/planted/CMakeLists.txt" \
   'target_link_libraries(platform_planted PRIVATE PkgConfig::X)'
 
+# Result codes are written by name.
+while IFS='|' read -r name file content; do
+  check "$name" fail "$file" "$content"
+done <<'EOF'
+a made code|src/game/planted/Planted.cpp|constexpr HRESULT kBad = MakeHResult(0x8007000D);
+a cast code|src/engine/planted/Planted.cpp|if (hr == static_cast<HRESULT>(0x800704C7)) {}
+a platform code outside its header|src/platform/planted/Planted.cpp|constexpr Result kBusy = MakeResult(0x8876021C);
+EOF
+check "codes by name and other hexadecimal numbers" pass "src/game/planted/Planted.cpp" \
+  'constexpr HRESULT kBad = HR_INVALID_DATA;
+constexpr std::uint32_t kColour = 0x80FFFFFFu;  // MakeHResult(0x8007000D) in a comment
+HRESULT F(std::uint32_t v) { return MakeHResult(v); }'
+
 [ "$fails" -eq 0 ] || exit 1

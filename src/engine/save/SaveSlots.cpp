@@ -113,7 +113,7 @@ const char* FailureExplanation(HRESULT hr) {
     if (hr == HR_SHARING_VIOLATION)
         return text::Cp932(
             "\nファイルが他のアプリケーションによって使用されている為に書き込めませんでした。\n");
-    if (hr == MakeHResult(0x80071779))
+    if (hr == HR_FILE_READ_ONLY)
         return text::Cp932("\n保存先ファイルは読み取り専用になっていました。\n");
     return "";
 }

@@ -25,7 +25,6 @@ using namespace partyinfo;
 
 namespace {
 
-constexpr HRESULT kBadData = static_cast<HRESULT>(0x8007000D);
 constexpr std::uint32_t kWhite = 0xFFFFFF, kGrey = 0x808080;
 
 engine::SNumberGlyph DigitGlyph(int i, bool large) {
@@ -209,7 +208,7 @@ HRESULT CTWork_PartyInfoWnd::DrawHeader(CCharaInfo* c, int slot, std::int32_t a,
     const std::uint32_t white = grey ? kGrey : kWhite;
     const std::int32_t colour = c->GetBeastClass() - 1;
     if (colour < 0 || colour > 4)
-        return lib::ReportErrorHr(SRCLOC, kBadData);
+        return lib::ReportErrorHr(SRCLOC, HR_INVALID_DATA);
     engine::CTexture* sheet = partTex_[1];
     HRESULT hr = DrawCut(composeTex_, a + 3, b + 4, (slot % 3) * kFaceW + 1,
                          (slot / 3) * kFaceH + kFaceTop, kFaceW, kFaceH, white, 255);
@@ -272,7 +271,7 @@ HRESULT CTWork_PartyInfoWnd::DrawSkillRow(CCharaInfo* owner, const CSkillRef* re
     const CSkillInfo& skill = *ref->GetSkill();
     const std::int32_t c = skill.GetAttribute() - 1;
     if (c < 0 || c > 4)
-        return lib::ReportErrorHr(SRCLOC, kBadData);
+        return lib::ReportErrorHr(SRCLOC, HR_INVALID_DATA);
     const bool grey = owner != nullptr && owner->GetHp() < 1;
     const std::uint32_t white = grey ? kGrey : kWhite;
     engine::CTexture* sheet = partTex_[1];

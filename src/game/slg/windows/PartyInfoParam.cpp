@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kArchive = "gd.arc";
 constexpr const char* kPartsMember = "PartyInfo.4ag";
 constexpr const char* kFacesMember = "PartyInfoFace.4ag";
-constexpr HRESULT kLoadCancelled = static_cast<HRESULT>(0x800704C7);
 
 HRESULT Append(std::vector<CSLGUnit*>* list, CSLGUnit* unit) {
     if (unit == nullptr)
@@ -163,10 +162,10 @@ std::uint32_t CJob_PartyInfoWndInit::Run(lib::IThreadJobHandlerInterface* handle
         return fail(hr);
     if (const HRESULT hr = res_->parts.Load4agContents(&file, kPartsMember, &IsCancelled, this);
         Failed(hr))
-        return hr == kLoadCancelled ? cancel() : fail(hr);
+        return hr == HR_CANCELLED ? cancel() : fail(hr);
     (void)file.Close();
     if (res_->parts.GetCount() < 2)
-        return fail(static_cast<HRESULT>(0x8007000D));  // both part sheets are needed
+        return fail(HR_INVALID_DATA);  // both part sheets are needed
     if (cancelled_)
         return cancel();
     if (const HRESULT hr = lib::OpenArchiveMember(&file, kArchive, kFacesMember, nullptr);
@@ -175,7 +174,7 @@ std::uint32_t CJob_PartyInfoWndInit::Run(lib::IThreadJobHandlerInterface* handle
     if (const HRESULT hr = engine::Load4agImage(&res_->faces, nullptr, file.GetHandle(), 0, true, 0,
                                                 0, gpu::Format{}, kFacesMember, nullptr, 0);
         Failed(hr))
-        return hr == kLoadCancelled ? cancel() : fail(hr);
+        return hr == HR_CANCELLED ? cancel() : fail(hr);
     (void)file.Close();
     return lib::WorkerResult::Done;
 }
