@@ -525,6 +525,10 @@ HRESULT CSLGUnitCtrl::MakeEnemyUnit(const char* name, CSLGPlace* place, CSLGPlac
     return S_OK;
 }
 
+CSLGUnit* SLGFindEnemyUnit(const char* name) {
+    return SLGUnitCtrl().FindUnitByName(name, true);
+}
+
 CSLGUnit* mcrSLGGetPlayerUnit(int n) {
     if (n == 7) {
         return SLGCtrl().temporaryUnit;

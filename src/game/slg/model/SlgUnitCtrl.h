@@ -97,6 +97,8 @@ public:
 HRESULT MakeEnemyCharacter(const char* dataName, const CPartyInfo& entry, CSLGCharacter** out);
 
 CSLGUnitCtrl& SLGUnitCtrl();
+// The enemy unit with that name; null for none or a null name.
+CSLGUnit* SLGFindEnemyUnit(const char* name);
 // Parties 1-6, 7 the control state's current unit; null otherwise.
 CSLGUnit* mcrSLGGetPlayerUnit(int n);
 // The player character with that number, inside list first; *outside is 1

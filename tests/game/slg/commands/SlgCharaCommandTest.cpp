@@ -7,6 +7,7 @@
 #include "engine/scenario/ScenarioTestSupport.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "game/battle/logic/StoryBattle.h"
 #include "game/data/GameTables.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -334,6 +335,62 @@ TEST_F(SlgCharaCommandTest, StatisticsAndTheHeroinesPartnersComeBackInVariables)
     run("303 v0x8001 v0x8002 \"c1\" \"c2\"");
     EXPECT_EQ(X(), -1);
     EXPECT_TRUE(capture_.Contains(text::Cp932("一度も戦闘を行っていない状態で")));
+}
+
+// The story's keeper of the coming event battle's enemy unit.
+struct CKeptEnemyHost final : battle::IStoryBattleHost {
+    HRESULT RequestBattle(CTaskInfo*, CTWork_Scenario*, battle::CBattleCommandWork*) override {
+        return E_NOTIMPL;
+    }
+    CSLGUnitRef& EventEnemy() override { return kept; }
+    CSLGUnitRef kept;
+};
+
+// 321 makes the event battle's enemy unit from the sample mission's party
+// table, a second one replacing it; 320 names its leader's orihalcons and 319
+// those of a map enemy unit's role, each healing the character.
+TEST_F(SlgCharaCommandTest, EnemyUnitsTakeOrihalconNamesAndTheEventEnemyIsKept) {
+    CKeptEnemyHost host;
+    battle::SetStoryBattleHost(&host);
+    ASSERT_EQ(SLGCtrl().SetMissionID(1), S_OK);
+    Start(
+        "321 4 1 1\n321 6 1 1\n320 -1 3 0 2\n"
+        "190/1 \"raiders\" \"home\" 2 \"\" 300 1 7 4\n319 \"raiders\" 0 0 4\n"
+        "319 \"nobody\" 0 1\n319 \"raiders\" 3 1\n319 \"raiders\" 2 1\n"
+        "321 0 1 1\n321 2 0 1\n103\n",
+        "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_TRUE(hooks_.fatal.empty());
+    CSLGUnit* kept = host.kept.Get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->turnValue, 6) << "the second unit";
+    EXPECT_EQ(host.kept.Count(), 1) << "the first unit went with its holder";
+    EXPECT_EQ(SLGUnitCtrl().enemy.units.sideNext, SLGUnitCtrl().FindUnitByName("raiders", true))
+        << "the kept unit is on no side list";
+    CSLGCharacter* leader = kept->GetFirstChara();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetOrihalconSlot(0), 3u);
+    EXPECT_EQ(leader->GetOrihalconSlot(2), 2u);
+    EXPECT_EQ(leader->GetHp(), leader->GetMaxHp());
+    CSLGUnit* raiders = SLGUnitCtrl().FindUnitByName("raiders", true);
+    ASSERT_NE(raiders, nullptr);
+    CSLGCharacter* raider = raiders->GetChara(0);
+    ASSERT_NE(raider, nullptr);
+    EXPECT_EQ(raider->GetOrihalconSlot(1), 4u);
+    EXPECT_EQ(raider->GetHp(), raider->GetMaxHp());
+    for (const char* message :
+         {"EnemySetOName 命令\n\n敵ユニット \"nobody\" は存在しません。",
+          "EnemySetOName 命令\n\nロール 2 にキャラクタはいません。",
+          "EnemyCreateEv 命令\n\nターン数（0）は不正です。",
+          "EnemyCreateEv 命令\n\n敵パーティ番号（0）、ミッション番号（1）のいずれかが 0 "
+          "以下です。"})
+        EXPECT_TRUE(capture_.Contains(text::Utf8ToCp932(message))) << message;
+
+    host.kept = CSLGUnitRef();
+    RunFresh("320 0 1");
+    EXPECT_TRUE(capture_.Contains(
+        text::Cp932("EnemySetONameEv 命令\n\n敵ユニット（イベント戦闘）は存在しません。")));
+    battle::SetStoryBattleHost(nullptr);
 }
 
 TEST_F(SlgCharaCommandTest, RefusalsGoOnOrFailTheRun) {
