@@ -295,6 +295,50 @@ TEST_F(BattleOnAdvTest, PartySelectShowsTheWindowAndAnswersTheChosenParty) {
     EXPECT_EQ(Fatal(), S_OK);
 }
 
+// The newer enemy commands in one story: the event battle's enemy made and
+// given orihalcons, an announcement nobody takes, a virtual battle whose
+// enemy comes by data name, and a party select against the kept unit (no
+// party named, its turns); the story runs to its end.
+TEST_F(BattleOnAdvTest, AStoryOfTheNewerEnemyCommandsRunsToItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(MakeTwoPartiesAndTheirArt(dir_));
+    ASSERT_EQ(game::OrihalconNameArray().LoadTableFromArchive("OrihalconName.bin", 0), S_OK);
+    game::slg::CSLGUnitCtrl& ctrl = game::slg::SLGUnitCtrl();
+    CRememberedWindow window;
+    SetAdvPartyInfo(&window);
+    // The enemy's one member is the third character made: bit 1 of the high
+    // half names it by data name.
+    Play(
+        "102 50 0\n"
+        "321 4 1 1\n"
+        "320 -1 3\n"
+        "272 0\n"
+        "259/0x20000 1 10 0 0 0 0 0 0 0 0 0 0 0 1 1"
+        " 1 \"\" 300 20 5 40 6 0 7 30"
+        " \"Soldier\" \"\" 60 0 5 0\n"
+        "33 v32768 0\n"
+        "292 0 0 0 1 1 1\n"
+        "33 v32768 77\n",
+        2);
+    ASSERT_TRUE(Until(
+        [&] {
+            return window.Work() != nullptr && window.Work()->GetState() == game::slg::kPartyInput;
+        },
+        1200));
+    EXPECT_EQ(Fatal(), S_OK);
+    game::slg::CSLGUnit* kept = AdvBattleRequest().enemyUnit.Get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(window.Work()->Right().number, 4) << "the kept unit's turns";
+    ASSERT_NE(kept->GetFirstChara(), nullptr);
+    EXPECT_EQ(kept->GetFirstChara()->GetOrihalconSlot(0), 3u);
+    EXPECT_EQ(ctrl.enemy.inside.listNext, nullptr) << "its members joined no side";
+    namespace pi = game::slg::partyinfo;
+    (void)window.Work()->OnItem(window.Work()->Item(pi::kItemOk), GsUIF::kNotifyClicked);
+    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() == 77; }));
+    EXPECT_EQ(AdvBattleRequest().enemyUnit.Get(), kept);
+    SetAdvPartyInfo(nullptr);
+    EXPECT_EQ(Fatal(), S_OK);
+}
+
 // A member's status from the party window: the sub-task fades to black in
 // 800 ms with the window still shown, then hides it and opens the status
 // screens on the window's request; the window gives up its pictures while

@@ -77,11 +77,20 @@ HRESULT MakeMember(CLumoVirtualBattle& battle, CParamCursor& in, bool player, in
                    bool keyed, std::uint32_t form, CSLGCharacter** out) {
     char name[32];
     std::snprintf(name, sizeof name, "$(%s.%d)", player ? "PC" : "EN", position);
-    const std::int32_t number = in.Int();
-    if (keyed)  // an enemy by data name needs a one-off party entry
-        return lib::ReportErrorHr(SRCLOC, E_NOTIMPL);
-    if (const HRESULT hr = SLGUnitCtrl().MakePlayerCharacter(name, number, 0, out); Failed(hr))
-        return lib::ReportFailedCall(SRCLOC, hr);
+    std::int32_t number = 0;
+    if (keyed) {
+        // An enemy by its data name, from a party entry made for it alone.
+        const char* dataName = in.Text();
+        CPartyInfo entry;
+        entry.SetMember(dataName, 1);
+        if (const HRESULT hr = MakeEnemyCharacter(dataName, entry, out); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        SLGUnitCtrl().AddCharacterToSide(false, *out, name);
+    } else {
+        number = in.Int();
+        if (const HRESULT hr = SLGUnitCtrl().MakePlayerCharacter(name, number, 0, out); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+    }
     CSLGCharacter& c = **out;
     if (const char* display = in.Text(); display[0] != '\0')
         c.SetDisplayName(display);
