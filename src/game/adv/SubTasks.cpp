@@ -11,6 +11,7 @@
 #include "game/battle/logic/StoryBattle.h"
 #include "game/battle/logic/VirtualBattle.h"
 #include "game/screens/ExclScreenManager.h"
+#include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "game/slg/windows/PartyInfoWnd.h"
 #include "game/slg/windows/PartyRoleRequest.h"
@@ -181,8 +182,9 @@ HRESULT CmdOpenPartyStatus(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
         return hr;
     if (const HRESULT hr = RequestAdvSubScreen(*context.pAdventure, kSubScreenAll, 0); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    // The player side's units get their IP reset here once the strategy
-    // model is built; until then the party is empty.
+    for (game::slg::CSLGUnit* u = game::slg::SLGUnitCtrl().player.units.sideNext; u != nullptr;
+         u = u->sideNext)
+        u->SetIP(0);
     context.pScenario->SetHandler(&WaitAdvIdleForParty, nullptr);
     return S_OK;
 }

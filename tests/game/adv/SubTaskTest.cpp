@@ -3,6 +3,9 @@
 #include "CommandFixture.h"
 #include "engine/task/TaskUtility.h"
 #include "game/adv/SubTasks.h"
+#include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
 
 namespace talvenia::AdvPart {
 
@@ -52,9 +55,14 @@ TEST_F(SubTaskTest, WithoutScreensTheSubTaskEndsAtOnceAndTheStoryGoesOn) {
     EXPECT_EQ(Adv()->m_bBusy, 0);
 }
 
+// The party screens also take every player unit's IP away.
 TEST_F(SubTaskTest, ThePartyScreensHoldTheStoryUntilTheyClose) {
     HeldScreens screens;
     SetExclScreens(&screens);
+    ASSERT_EQ(game::slg::mcrSLGInitialize(), S_OK);
+    ASSERT_EQ(game::slg::mcrSLGMakePlayerUnit(), S_OK);
+    for (game::slg::CSLGUnit* u : game::slg::SLGUnitCtrl().party)
+        u->SetIP(300);
     Play("102 50 0\n196\n33 v32768 8\n", 2);
     CTWork_Adventure* adv = Adv();
     ASSERT_TRUE(Until([&] { return screens.opened == 1; }, 40));
@@ -67,6 +75,9 @@ TEST_F(SubTaskTest, ThePartyScreensHoldTheStoryUntilTheyClose) {
     ASSERT_TRUE(Until([&] { return Rv() == 8; }, 40));
     EXPECT_EQ(adv->m_bBusy, 0);
     EXPECT_TRUE(hooks_.fatal.empty());
+    for (game::slg::CSLGUnit* u : game::slg::SLGUnitCtrl().party)
+        EXPECT_EQ(u->GetIP(), 0);
+    (void)game::slg::mcrSLGInitialize();
 }
 
 }  // namespace

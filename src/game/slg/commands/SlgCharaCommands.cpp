@@ -624,6 +624,8 @@ HRESULT MakeNewAlliedUnit(CTaskInfo* node, CSLGUnit** out) {
                                    nullptr, nullptr, nullptr, unitbit::kAIMoved, &unit);
         Failed(hr))
         return hr;
+    // Only bit 3: not the all-rounder bit a new unit starts with.
+    unit->stateFlags = unitbit::kAIMoved;
     unit->unitID = 0;
     if (CSLGPlace* town = SLGPlaceCtrl().FindPlace(format::kNewUnitTownPlace)) {
         if (const HRESULT hr = mcrSLGVisitUnit(unit, town, 1); Failed(hr))

@@ -177,7 +177,7 @@ TEST_F(SlgCharaCommandTest, CommandsMoveHealAndReadCharacters) {
              EXPECT_FALSE(Outside(chara[4]));
              EXPECT_TRUE(Party(1)->IsEnabled());
          }},
-        // A new allied unit in place of the party: c4 leads it on the town.
+        // A new allied unit in place of the party: c4 in its first role on the town.
         {"265/0x80000001 1 1 0 \"c4\"",
          [this] {
              EXPECT_EQ(Party(1)->roles[0], chara[1]) << "the party stays as it was";
@@ -190,8 +190,9 @@ TEST_F(SlgCharaCommandTest, CommandsMoveHealAndReadCharacters) {
              EXPECT_EQ(npc->owner, 47);
              EXPECT_EQ(npc->moveAI, 1);
              EXPECT_TRUE(npc->TestFlag(unitbit::kAIMoved));
+             EXPECT_FALSE(npc->TestFlag(unitbit::kAllRounder)) << "no other state bit";
              EXPECT_EQ(npc->roles[0], chara[4]);
-             EXPECT_TRUE(npc->IsEnabled());
+             EXPECT_FALSE(npc->IsEnabled()) << "no all-rounder bit to be led alone by";
              EXPECT_EQ(npc->places[kOrigin], town);
              EXPECT_EQ(npc->places[kNext], nullptr);
              EXPECT_EQ(npc->GetIP(), 0);
@@ -310,6 +311,8 @@ TEST_F(SlgCharaCommandTest, StatisticsAndTheHeroinesPartnersComeBackInVariables)
         {"288 5 3 v0x8001", 20, 3},
         {"288 8 -1 v0x8001", 0, 6},
         {"288 8 0 v0x8001", 6, 0},
+        {"288 8 2 v0x8001", 6, 2},
+        {"288 8 9 v0x8001", 6, -1},
         {"288 0 9 v0x8001", 0, -1},
         {"303 v0x8001 v0x8002 \"c1\" \"c3\" \"c2\"", 2, 0, -1},
         {"303 v0x8001 v0x8002 \"c2\" \"c1\"", 1, 0, -1},
