@@ -340,6 +340,23 @@ TEST_F(SlgCharaCommandTest, StatisticsAndTheHeroinesPartnersComeBackInVariables)
     EXPECT_TRUE(capture_.Contains(text::Cp932("一度も戦闘を行っていない状態で")));
 }
 
+// 245 starts a mission clean: the control state's counters and those of the
+// player's characters inside and outside; the enemy's keep theirs.
+TEST_F(SlgCharaCommandTest, TheMissionResetClearsEveryPlayerCharactersCounters) {
+    for (CSLGCharacter* c : {chara[1], chara[4], enemy})
+        c->MissionCounters().damageDealt = 50;
+    SLGCtrl().statCounterB = 6;
+    SLGCtrl().turnCount = 3;
+    Start("245\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_TRUE(hooks_.fatal.empty());
+    EXPECT_EQ(chara[1]->MissionCounters().damageDealt, 0);
+    EXPECT_EQ(chara[4]->MissionCounters().damageDealt, 0) << "outside";
+    EXPECT_EQ(enemy->MissionCounters().damageDealt, 50);
+    EXPECT_EQ(SLGCtrl().statCounterB, 0);
+    EXPECT_EQ(SLGCtrl().turnCount, 0);
+}
+
 // The story's keeper of the coming event battle's enemy unit.
 struct CKeptEnemyHost final : battle::IStoryBattleHost {
     HRESULT RequestBattle(CTaskInfo*, CTWork_Scenario*, battle::CBattleCommandWork*) override {
