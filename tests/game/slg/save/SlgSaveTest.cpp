@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "engine/save/SlgVersionStamp.h"
@@ -138,6 +139,40 @@ struct SlgSaveTest : ::testing::Test {
     SMapScene scene_;
     fixtures::ReportCapture capture_;
 };
+
+// Bytes the process has read through the system so far.
+std::uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// Each character's record is read where it stands in the run: a load of
+// 1,000 characters reads each byte of the file at most twice.
+TEST_F(SlgSaveTest, ALoadReadsEachByteAtMostTwice) {
+    ASSERT_NO_FATAL_FAILURE(BuildModel());
+    for (int i = 0; i < 1000; ++i) {
+        auto* c = new CSLGCharacter;
+        c->SetNumber(static_cast<std::uint32_t>(i + 10));
+        SLGUnitCtrl().AddCharacterToSide(false, c, ("c" + std::to_string(i)).c_str());
+    }
+    const Bytes saved = Save();
+    ASSERT_EQ(mcrSLGInitialize(), S_OK);
+    const std::string path = dir_.File("load.bin");
+    fixtures::WriteFileBytes(path, saved);
+    lib::CRWFile file;
+    ASSERT_EQ(file.Open(path.c_str(), true, false, false), S_OK);
+    const std::uint64_t before = BytesReadSoFar();
+    ASSERT_EQ(SGLLoad(&file), S_OK);
+    const std::uint64_t read = BytesReadSoFar() - before;
+    ASSERT_GT(before, 0u) << "the system counts reads";
+    EXPECT_LE(read, 2 * saved.size()) << saved.size() << " bytes in the file";
+    EXPECT_EQ(SLGUnitCtrl().CountPlayerCharacters(), 1001) << "the 1,000 and the hero inside";
+}
 
 TEST_F(SlgSaveTest, FrameIsTagSizeBodyAndLowByteFirstCrc) {
     const std::string path = dir_.File("frame.bin");
