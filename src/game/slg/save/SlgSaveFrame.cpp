@@ -50,7 +50,7 @@ void CSaveBody::PutF32(std::uint32_t at, float v) {
 void CSaveBody::PutText(std::uint32_t at, std::uint32_t capacity, const char* text) {
     if (text == nullptr)
         return;
-    const std::size_t n = std::min<std::size_t>(std::strlen(text), capacity - 1);
+    const std::size_t n = strnlen(text, capacity);
     std::memcpy(&bytes_[at], text, n);
 }
 

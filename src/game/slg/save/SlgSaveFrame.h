@@ -33,7 +33,7 @@ public:
     void PutU32(std::uint32_t at, std::uint32_t v);
     void PutI32(std::uint32_t at, std::int32_t v) { PutU32(at, static_cast<std::uint32_t>(v)); }
     void PutF32(std::uint32_t at, float v);
-    // At most capacity - 1 bytes, so the field always ends with a NUL.
+    // At most capacity bytes: a text that fills the field has no NUL.
     void PutText(std::uint32_t at, std::uint32_t capacity, const char* text);
     void PutBytes(std::uint32_t at, const void* from, std::uint32_t count);
 

@@ -174,6 +174,35 @@ TEST_F(SlgSaveTest, ALoadReadsEachByteAtMostTwice) {
     EXPECT_EQ(SLGUnitCtrl().CountPlayerCharacters(), 1001) << "the 1,000 and the hero inside";
 }
 
+// Fields at their limits come back: a tutorial whose three texts fill their
+// 259 bytes (written within a body's 528, the name giving way first), a camera
+// animation whose double-byte character has a trail byte in A..Z, and names
+// of 64 bytes; the run loaded saves again byte for byte.
+TEST_F(SlgSaveTest, FieldsAtTheirLimitsLoadBack) {
+    ASSERT_NO_FATAL_FAILURE(BuildModel());
+    const std::string name64(64, 'N');
+    CSLGUnit* enemy = SLGCtrl().battleUnits[1];
+    ASSERT_NE(enemy, nullptr);
+    CopyName(enemy->name, name64.c_str());
+    SLGUnitCtrl().player.inside.listNext->SetDisplayName(std::string(64, 'H').c_str());
+    const std::string label(259, 'L'), scenario(259, 'S'), title(259, 'T');
+    ASSERT_EQ(SLGTutorial().AddTutorial(label.c_str(), scenario.c_str(), title.c_str()), S_OK);
+    CopyName(SLGCtrl().pendingCameraAnim, "spin\x83\x41");  // a katakana A: 0x83 0x41
+    const Bytes saved = Save();
+    ASSERT_EQ(mcrSLGInitialize(), S_OK);
+    ASSERT_EQ(Load(saved), S_OK);
+    EXPECT_STREQ(SLGCtrl().pendingCameraAnim, "spin\x83\x41");
+    ASSERT_NE(SLGCtrl().battleUnits[1], nullptr) << "found again by its whole name";
+    EXPECT_EQ(SLGCtrl().battleUnits[1]->name, name64);
+    EXPECT_EQ(SLGUnitCtrl().player.inside.listNext->displayName, std::string(64, 'H'));
+    ASSERT_EQ(SLGTutorial().CountTutorials(), 2);
+    const STutorialEntry* entry = SLGTutorial().GetTutorial(2);
+    EXPECT_EQ(entry->text[0], label);
+    EXPECT_EQ(entry->text[1], scenario.substr(0, 528 - 12 - 259));
+    EXPECT_EQ(entry->text[2], "");
+    EXPECT_EQ(Save(), saved);
+}
+
 TEST_F(SlgSaveTest, FrameIsTagSizeBodyAndLowByteFirstCrc) {
     const std::string path = dir_.File("frame.bin");
     {
