@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -293,6 +294,44 @@ TEST_F(SlgSaveTest, FiredEventsStayWaitingAndUnmatchedBlockersStayOpen) {
     EXPECT_STREQ(SLGPlaceCtrl().GetList(0).sceneName, "");
     EXPECT_TRUE(SLGPlaceCtrl().GetList(0).places.empty());
     EXPECT_EQ(SLGPlaceCtrl().GetList(1).places.at(0).linkBlocked[0], nullptr);
+}
+
+// Only a text kind of operand has a text: another kind's field is written
+// empty and not taken from a file that holds something there.
+TEST_F(SlgSaveTest, AnOperandThatIsNoTextKeepsNoText) {
+    ASSERT_NO_FATAL_FAILURE(BuildModel());
+    SSLGEventFactor primary{eventbit::kNumber, 4, "junk"};
+    const SSLGEventFactor elements[] = {{eventbit::kNumber, 3, "junk"}};
+    ASSERT_EQ(SLGEventStack().SLGEventStackRegistory(eventbit::kAfterBattleList | 1, 0x10001,
+                                                     &primary, 1, elements, "lbl", "scn"),
+              S_OK);
+    const Bytes run = Save();
+    const std::string junk = "junk";
+    EXPECT_EQ(std::search(run.begin(), run.end(), junk.begin(), junk.end()), run.end());
+    // The file gives the record's primary operand (16 bytes into its body)
+    // and the element operand (8 bytes in) a text, their CRCs made anew.
+    Bytes planted = run;
+    for (const auto& [tag, offset] :
+         {std::pair<std::string, std::size_t>{"EVBD", 16}, {"EVBF", 8}}) {
+        const auto chunk = std::search(planted.begin(), planted.end(), tag.begin(), tag.end());
+        ASSERT_NE(chunk, planted.end()) << tag;
+        const std::size_t start = static_cast<std::size_t>(chunk - planted.begin());
+        const std::uint32_t size = planted[start + 4] | planted[start + 5] << 8 |
+                                   planted[start + 6] << 16 |
+                                   static_cast<std::uint32_t>(planted[start + 7]) << 24;
+        Bytes body(planted.begin() + start + 8, planted.begin() + start + 8 + size);
+        std::memcpy(&body[offset], "junk", 4);
+        const Bytes rebuilt = fixtures::SlgChunk(tag, body);
+        std::copy(rebuilt.begin(), rebuilt.end(), planted.begin() + start);
+    }
+    ASSERT_EQ(mcrSLGInitialize(), S_OK);
+    ASSERT_EQ(Load(planted), S_OK);
+    const SSLGEventStackInf* e = SLGEventStack().First(CSLGEventStack::kAfterBattle);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->primary.text, "");
+    EXPECT_EQ(e->primary.value, 4);
+    ASSERT_EQ(e->elements.size(), 1u);
+    EXPECT_EQ(e->elements[0].text, "");
 }
 
 TEST_F(SlgSaveTest, VersionBlockIsOptionalAndChecked) {
