@@ -49,7 +49,6 @@ public:
 
 CPartyInfoWindow g_partyInfoWindow;
 IAdvPartyInfo* g_partyInfo = &g_partyInfoWindow;
-SAdvBattleRequest g_battleRequest;
 
 // The battle commands' way into the story: the request is filed, the story
 // fades into the battle's sub-task, and the script waits until it is back.
@@ -61,15 +60,15 @@ public:
         if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         // The event battle's enemy unit stays for the commands that follow.
-        g_battleRequest.mode = work->mode;
-        g_battleRequest.params = work;
+        context.pAdventure->m_battleRequest.mode = work->mode;
+        context.pAdventure->m_battleRequest.params = work;
         if (const HRESULT hr = RequestAdvSubScreen(*context.pAdventure, kSubScreenBattle, 0);
             Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         context.pScenario->SetHandler(&WaitAdvIdleForBattle, nullptr);
         return S_OK;
     }
-    game::slg::CSLGUnitRef& EventEnemy() override { return g_battleRequest.enemyUnit; }
+    game::slg::CSLGUnitRef& EventEnemy() override { return AdvBattleRequest().enemyUnit; }
 };
 
 CStoryBattleHost g_battleHost;
@@ -253,7 +252,7 @@ TaskResult AdvOpenSubScreen(CTaskInfo* node) {
             hr = TMakeAdvStatusPlace(work->m_nSubScreenParam);
             break;
         case kSubScreenBattle:
-            hr = TMakeBattleOnAdv(g_battleRequest);
+            hr = TMakeBattleOnAdv(work->m_battleRequest);
             break;
         default:
             break;
@@ -316,10 +315,6 @@ HRESULT WaitAdvIdleForBattle(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* pr
 
 HRESULT WaitAdvIdleThenStop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
     return WaitAdvIdle(node, proceed, false);
-}
-
-SAdvBattleRequest& AdvBattleRequest() {
-    return g_battleRequest;
 }
 
 void SetAdvPartyInfo(IAdvPartyInfo* window) {

@@ -9,6 +9,7 @@
 #include "engine/scenario/ScenarioTask.h"
 #include "engine/task/TaskInfo.h"
 #include "game/battle/logic/BattleParam.h"
+#include "game/adv/AdvBattleRequest.h"
 #include "game/adv/AdvWork.h"
 #include "lib/base/HResult.h"
 
@@ -63,22 +64,6 @@ TaskResult AdvBeginSubScreen(CTaskInfo* node);
 TaskResult AdvOpenSubScreen(CTaskInfo* node);
 TaskResult AdvReturnFromSubScreen(CTaskInfo* node);
 TaskResult AdvWaitReturnFade(CTaskInfo* node);
-
-// The story's battle request: modes 0 and 1 fight the battle of the command
-// work, mode 2 shows the party information window before a battle and
-// answers the unit its player picks (count: the n-th unit of those in the
-// six-bit mask).
-struct SAdvBattleRequest {
-    std::int32_t mode = 0;
-    game::battle::CBattleCommandWork* params = nullptr;  // owned by the scenario task
-    std::int32_t count = 0;
-    std::uint32_t unitMask = 0;
-    // The event battle's enemy unit, kept between the commands that build
-    // and fight it.
-    game::slg::CSLGUnitRef enemyUnit;
-};
-// The request the story's battle commands file; one story runs at a time.
-SAdvBattleRequest& AdvBattleRequest();
 
 // The party information window before a battle, as the story sees it. Open
 // leaves *child null when nothing was opened.

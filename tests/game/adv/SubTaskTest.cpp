@@ -3,6 +3,7 @@
 #include "CommandFixture.h"
 #include "engine/task/TaskUtility.h"
 #include "game/adv/SubTasks.h"
+#include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -78,6 +79,40 @@ TEST_F(SubTaskTest, ThePartyScreensHoldTheStoryUntilTheyClose) {
     for (game::slg::CSLGUnit* u : game::slg::SLGUnitCtrl().party)
         EXPECT_EQ(u->GetIP(), 0);
     (void)game::slg::mcrSLGInitialize();
+}
+
+// The battle request is the story work's own: its event battle's enemy unit
+// goes with the work, the role characters too when no other holder keeps
+// the unit (an empty role skipped); with a second holder both stay.
+TEST_F(SubTaskTest, TheStoryWorksRequestTakesItsEnemyUnitAlong) {
+    using namespace game::slg;
+    ASSERT_EQ(mcrSLGInitialize(), S_OK);
+    const auto make = [] {
+        auto* unit = new CSLGUnit;
+        for (const int role : {0, 2}) {
+            auto* c = new CSLGCharacter(true);
+            SLGUnitCtrl().AddCharacterToSide(true, c, "foe");
+            EXPECT_EQ(unit->SetChara(c, role), S_OK);
+        }
+        return unit;
+    };
+    {
+        CTWork_Adventure work;
+        EXPECT_EQ(&AdvBattleRequest(), &work.m_battleRequest);
+        work.m_battleRequest.enemyUnit = CSLGUnitRef(make());
+    }
+    EXPECT_EQ(SLGUnitCtrl().enemy.inside.listNext, nullptr) << "roles 0 and 2 went";
+    CSLGUnitRef other;
+    {
+        CTWork_Adventure work;
+        work.m_battleRequest.enemyUnit = CSLGUnitRef(make());
+        other = work.m_battleRequest.enemyUnit;
+    }
+    ASSERT_EQ(other.Count(), 1);
+    EXPECT_EQ(other.Get()->CountCharas(), 2) << "kept by the other holder";
+    other.Release();
+    EXPECT_EQ(SLGUnitCtrl().enemy.inside.listNext, nullptr);
+    (void)mcrSLGInitialize();
 }
 
 }  // namespace
