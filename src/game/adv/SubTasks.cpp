@@ -203,9 +203,17 @@ HRESULT TMakeAdvStatusAll() {
 }
 
 HRESULT TMakeAdvStatusPlace(std::int32_t place) {
-    if (place == 0)
+    if (place < 1)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     return MakeStatusInter({kSubScreenPlace, place, 0});
+}
+
+HRESULT TMakeAdvStatusSorvane(std::int32_t sorvane) {
+    return MakeStatusInter({kSubScreenSorvane, sorvane, 0});
+}
+
+HRESULT RequestSorvaneScreen(CTWork_Adventure& work, std::int32_t sorvane) {
+    return RequestAdvSubScreen(work, kSubScreenSorvane, sorvane);
 }
 
 HRESULT RequestAdvSubScreen(CTWork_Adventure& work, std::uint32_t kind, std::int32_t param) {
@@ -253,6 +261,9 @@ TaskResult AdvOpenSubScreen(CTaskInfo* node) {
             break;
         case kSubScreenBattle:
             hr = TMakeBattleOnAdv(work->m_battleRequest);
+            break;
+        case kSubScreenSorvane:
+            hr = TMakeAdvStatusSorvane(work->m_nSubScreenParam);
             break;
         default:
             break;

@@ -25,11 +25,12 @@ enum AdvSubScreenKind : std::uint32_t {
     kSubScreenAll = 1,
     kSubScreenPlace = 2,
     kSubScreenBattle = 3,
+    kSubScreenSorvane = 4,
 };
 
 struct SExclScreenRequest {
     std::uint32_t kind = kSubScreenChara;
-    std::int32_t param = 0;  // the character id or the place
+    std::int32_t param = 0;  // the character id, the place (from 1) or the sorvane
     std::uint32_t flags = 0;
 };
 
@@ -52,13 +53,18 @@ public:
     CTaskInfo* child = nullptr;
 };
 
-// HR_BUSY while a root change is pending; place 0 is E_INVALIDARG.
+// HR_BUSY while a root change is pending; a place below 1 is E_INVALIDARG.
 HRESULT TMakeAdvStatusChara(std::int32_t chara, std::uint32_t flags);
 HRESULT TMakeAdvStatusAll();
+// The party characters stationed at place n of the current places.
 HRESULT TMakeAdvStatusPlace(std::int32_t place);
+// The sorvane screen: the characters that can take sorvane n.
+HRESULT TMakeAdvStatusSorvane(std::int32_t sorvane);
 
 // The story's request: m_bBusy until the screens have closed.
 HRESULT RequestAdvSubScreen(CTWork_Adventure& work, std::uint32_t kind, std::int32_t param);
+// Command 291's own request.
+HRESULT RequestSorvaneScreen(CTWork_Adventure& work, std::int32_t sorvane);
 
 TaskResult AdvBeginSubScreen(CTaskInfo* node);
 TaskResult AdvOpenSubScreen(CTaskInfo* node);

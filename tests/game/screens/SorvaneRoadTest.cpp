@@ -31,7 +31,7 @@ class SorvaneScreens final : public IExclScreens {
 public:
     HRESULT Open(CTaskInfo* parent, const SExclScreenRequest& r, CTaskInfo** child) override {
         request.Reset();
-        if (r.kind != kSubScreenPlace || request.PushByClassMask(r.param, 0xFFFFFFFFu) == 0) {
+        if (r.kind != kSubScreenSorvane || request.PushByClassMask(r.param, 0xFFFFFFFFu) == 0) {
             *child = nullptr;
             return S_FALSE;
         }

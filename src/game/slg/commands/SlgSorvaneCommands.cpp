@@ -155,9 +155,7 @@ HRESULT LumoSorvaneScreen(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
             text::Cp932("SorvaneUI 命令\n\nソルヴァーネ（番号 %d）を誰も食べませんでした。"), n);
         return AdvanceCommandChecked(SRCLOC, node, proceed);
     }
-    if (const HRESULT hr =
-            AdvPart::RequestAdvSubScreen(*context.pAdventure, AdvPart::kSubScreenPlace, n);
-        Failed(hr))
+    if (const HRESULT hr = AdvPart::RequestSorvaneScreen(*context.pAdventure, n); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     work->SetHandler(&WaitSorvaneScreen, nullptr);
     return S_OK;
