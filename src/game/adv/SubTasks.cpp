@@ -102,14 +102,14 @@ TaskResult AdvStatusInterMove(CTaskInfo* node) {
     if (Failed(GetTaskWork(node, &work)))
         return TaskResult::Error;
     // Without the screens (a program part that does not host them) nothing
-    // opens and the story goes on.
-    const HRESULT hr =
-        g_screens != nullptr ? g_screens->Open(node, work->request, &work->child) : E_NOTIMPL;
-    if (Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
+    // opens and the story goes on; screens that fail to open end the run.
+    if (g_screens == nullptr) {
+        ReportHResultError(SRCLOC, E_NOTIMPL);
         (void)node->Disable();
         return TaskResult::Continue;
     }
+    if (const HRESULT hr = g_screens->Open(node, work->request, &work->child); Failed(hr))
+        return Fatal(SRCLOC, hr);
     node->SetMoveFunc(&AdvStatusInterWait, nullptr);
     return AdvStatusInterWait(node);
 }

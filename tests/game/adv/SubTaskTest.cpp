@@ -81,6 +81,20 @@ TEST_F(SubTaskTest, ThePartyScreensHoldTheStoryUntilTheyClose) {
     (void)game::slg::mcrSLGInitialize();
 }
 
+// Screens that fail to open end the run.
+TEST_F(SubTaskTest, ScreensThatFailToOpenAreFatal) {
+    struct : IExclScreens {
+        HRESULT Open(CTaskInfo*, const SExclScreenRequest&, CTaskInfo** child) override {
+            *child = nullptr;
+            return E_OUTOFMEMORY;
+        }
+    } failing;
+    SetExclScreens(&failing);
+    Play("102 50 0\n197 4\n33 v32768 9\n", 10);
+    EXPECT_EQ(Fatal(), E_OUTOFMEMORY);
+    EXPECT_NE(Rv(), 9);
+}
+
 // The battle request is the story work's own: its event battle's enemy unit
 // goes with the work, the role characters too when no other holder keeps
 // the unit (an empty role skipped); with a second holder both stay.
