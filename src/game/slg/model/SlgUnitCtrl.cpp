@@ -700,6 +700,29 @@ HRESULT mcrSLGUnitRoleClear(CSLGUnit* unit, int role, bool keepPlace) {
     return S_OK;
 }
 
+HRESULT SLGReleaseRoles(CSLGUnit* unit, int role, bool keepPlace) {
+    if (!unit) {
+        return E_INVALIDARG;
+    }
+    const int first = role > 2 ? 0 : role;
+    const int last = role > 2 ? 2 : role;
+    CSLGCharacter* taken[3] = {};
+    for (int r = first; r <= last; ++r) {
+        taken[r] = unit->GetChara(r);
+    }
+    if (const HRESULT hr = mcrSLGUnitRoleClear(unit, role, keepPlace); Failed(hr)) {
+        return hr;
+    }
+    for (CSLGCharacter* c : taken) {
+        if (c) {
+            if (const HRESULT hr = SLGUnitCtrl().MoveCharacterOutside(c); Failed(hr)) {
+                return hr;
+            }
+        }
+    }
+    return S_OK;
+}
+
 HRESULT mcrSLGPlayerCharToOutSide(CSLGCharacter* character, int outside) {
     if (!character) {
         return S_FALSE;
