@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,24 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
         else
             EXPECT_EQ(table[id], it == expected.end() ? nullptr : it->second) << "command " << id;
     }
+}
+
+// Compiled scripts name commands by fixed ids: after start-up every id has a
+// handler but the two the compiler never writes.
+TEST_F(StartUpTest, EveryScriptCommandIdHasAHandlerAfterStartUp) {
+    using namespace engine;
+    for (std::uint32_t id = 0; id < kScriptCommandCount; ++id)
+        if (!IsBuiltInScriptCommand(id) && id != 147 && id != 179) {
+            ASSERT_EQ(RegisterScriptCommand(id, nullptr), S_OK) << id;
+        }
+    ASSERT_TRUE(StartUp({}, shell));
+    ASSERT_EQ(GetScriptCommandCount(), 335u);
+    const ScriptCommandHandler* table = GetScriptCommandTable();
+    std::vector<std::uint32_t> missing;
+    for (std::uint32_t id = 0; id < 335; ++id)
+        if ((table[id] == nullptr) != (id == 147 || id == 179))
+            missing.push_back(id);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 // The page of story text has its one pack from start-up to shutdown.

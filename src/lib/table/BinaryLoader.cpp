@@ -6,6 +6,7 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/base/FormatConstants.h"
 #include "lib/file/CrcIo.h"
+#include "lib/file/ReadAhead.h"
 #include "lib/hash/Crc16.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
@@ -31,7 +32,7 @@ std::uint8_t RotateRight(std::uint8_t b) {
 
 bool ReadRaw(os::FileHandle h, void* buffer, std::uint32_t count) {
     std::uint32_t done = 0;
-    if (!os::ReadFile(h, buffer, count, &done))
+    if (!ReadFromHandle(h, buffer, count, &done))
         return false;
     if (done != count) {
         os::SetLastError(os::ERROR_HANDLE_EOF);

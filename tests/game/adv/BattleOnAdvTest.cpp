@@ -97,10 +97,26 @@ TEST_F(BattleOnAdvTest, TheVirtualBattleIsWonAndRvTakesTheWinningBranch) {
     EXPECT_EQ(game::slg::SLGUnitCtrl().CountPlayerUnits(), 0);
 }
 
+// The story's scene goes before the battle and its interface comes back
+// after it, the tray shown only as far as the story allows it.
 TEST_F(BattleOnAdvTest, TheSampleBattleShowsItsVictory) {
-    Play("102 50 0\n" + fixtures::SampleBattleScenario(), 2);
-    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() == game::battle::kBattleVictory; }, 600));
-    EXPECT_EQ(Fatal(), S_OK);
+    for (const std::uint8_t allowed : {1, 0}) {
+        SCOPED_TRACE(static_cast<int>(allowed));
+        Play("130 0 0x336699\n102 50 0\n" + fixtures::SampleBattleScenario(), 1);
+        CTWork_Adventure* adv = Adv();
+        ASSERT_NE(adv, nullptr);
+        adv->m_bTrayAllowed = allowed;
+        ASSERT_TRUE(Until([&] { return adv->m_bBusy != 0; }, 100)) << "the battle starts";
+        ASSERT_NE(AdvObject::GetObjectManager().FindObject(1), nullptr) << "the scene's fill";
+        ASSERT_TRUE(
+            Until([&] { return BattleOver() && Rv() == game::battle::kBattleVictory; }, 600));
+        EXPECT_EQ(Fatal(), S_OK);
+        EXPECT_EQ(AdvObject::GetObjectManager().FindObject(1), nullptr) << "the scene went";
+        EXPECT_EQ(adv->m_storedObjects.FindObject(1), nullptr) << "and stays gone";
+        ASSERT_NE(adv->m_pTrayTask, nullptr) << "the interface is built again";
+        EXPECT_EQ(adv->m_pTrayTask->IsDrawEnabled(), allowed != 0);
+        EXPECT_EQ(AdvNode()->GetMoveFunc(), &AdvRunning);
+    }
 }
 
 // The first work of type T among node's children, or null.
@@ -291,6 +307,50 @@ TEST_F(BattleOnAdvTest, PartySelectShowsTheWindowAndAnswersTheChosenParty) {
     (void)window.Work()->OnItem(window.Work()->Item(pi::kItemOk), GsUIF::kNotifyClicked);
     ASSERT_TRUE(Until([&] { return BattleOver(); }));
     EXPECT_EQ(Rv(), ctrl.party[2]->unitID);
+    SetAdvPartyInfo(nullptr);
+    EXPECT_EQ(Fatal(), S_OK);
+}
+
+// The newer enemy commands in one story: the event battle's enemy made and
+// given orihalcons, an announcement nobody takes, a virtual battle whose
+// enemy comes by data name, and a party select against the kept unit (no
+// party named, its turns); the story runs to its end.
+TEST_F(BattleOnAdvTest, AStoryOfTheNewerEnemyCommandsRunsToItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(MakeTwoPartiesAndTheirArt(dir_));
+    ASSERT_EQ(game::OrihalconNameArray().LoadTableFromArchive("OrihalconName.bin", 0), S_OK);
+    game::slg::CSLGUnitCtrl& ctrl = game::slg::SLGUnitCtrl();
+    CRememberedWindow window;
+    SetAdvPartyInfo(&window);
+    // The enemy's one member is the third character made: bit 1 of the high
+    // half names it by data name.
+    Play(
+        "102 50 0\n"
+        "321 4 1 1\n"
+        "320 -1 3\n"
+        "272 0\n"
+        "259/0x20000 1 10 0 0 0 0 0 0 0 0 0 0 0 1 1"
+        " 1 \"\" 300 20 5 40 6 0 7 30"
+        " \"Soldier\" \"\" 60 0 5 0\n"
+        "33 v32768 0\n"
+        "292 0 0 0 1 1 1\n"
+        "33 v32768 77\n",
+        2);
+    ASSERT_TRUE(Until(
+        [&] {
+            return window.Work() != nullptr && window.Work()->GetState() == game::slg::kPartyInput;
+        },
+        1200));
+    EXPECT_EQ(Fatal(), S_OK);
+    game::slg::CSLGUnit* kept = AdvBattleRequest().enemyUnit.Get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(window.Work()->Right().number, 4) << "the kept unit's turns";
+    ASSERT_NE(kept->GetFirstChara(), nullptr);
+    EXPECT_EQ(kept->GetFirstChara()->GetOrihalconSlot(0), 3u);
+    EXPECT_EQ(ctrl.enemy.inside.listNext, nullptr) << "its members joined no side";
+    namespace pi = game::slg::partyinfo;
+    (void)window.Work()->OnItem(window.Work()->Item(pi::kItemOk), GsUIF::kNotifyClicked);
+    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() == 77; }));
+    EXPECT_EQ(AdvBattleRequest().enemyUnit.Get(), kept);
     SetAdvPartyInfo(nullptr);
     EXPECT_EQ(Fatal(), S_OK);
 }
