@@ -199,6 +199,18 @@ TEST_F(BattleTest, AScriptDrivenBattleHasTheScriptsOptionsAndNoRoleChange) {
     SetRoleChangeAIRunner(nullptr);
 }
 
+// A program put together without the role-change AI cannot run a unit's
+// routine: the battle says so and stops instead of going on unchanged.
+TEST_F(BattleTest, ARoutineWithoutAnInstalledAIFailsTheBattle) {
+    SetRoleChangeAIRunner(nullptr);
+    slg::CSLGUnit* enemy = Unit({Member(100, 100, {kIdle, 0, 0})}, true);
+    enemy->tableValueA = 1;
+    EXPECT_EQ(Fight(Unit({Member(100, 100, {kIdle, 0, 0})}), enemy, 4, 100), kBattleRunning);
+    EXPECT_TRUE(Logged("role-change routine 1 has no AI installed"));
+    tasks_.controller.Clear();
+    battle_ = nullptr;
+}
+
 // The fixture's members are in no player party: a sorvane in the table finds
 // nobody to take it, which is said, and the victory stands.
 TEST_F(BattleTest, ASorvaneNobodyTakesIsSaidAndTheVictoryStands) {
