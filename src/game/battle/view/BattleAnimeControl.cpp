@@ -879,6 +879,16 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     const std::int32_t actor = a.side * 4 + a.position;
     const CFlowChar* f = ActorChara(a);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    if (g_SystemInf.IsBattleNoAttackAnimation()) {
+        ShowActionStart(a, *f, *skill);
+        a.hit = 0;
+        a.lineShown = false;
+        a.finalShown = false;
+        a.hitCount = 0;
+        frames = 0;
+        state = State::SkipAnimation;
+        return S_OK;
+    }
     std::string path;
     if (const HRESULT hr = ActionControlFile(a, &path); Failed(hr))
         return hr;
@@ -1063,6 +1073,26 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 return EndAction(a);
             }
             return S_OK;
+        }
+        case State::SkipAnimation: {
+            SBattleAnimeAction& a = actions[currentAction];
+            UpdatePlayers();
+            if (!AllFadesAtRest() && ++frames < kActionFrameLimit)
+                return S_OK;
+            if (const HRESULT hr = PlayHit(a, true); Failed(hr))
+                return hr;
+            frames = 0;
+            state = State::WaitHitLamps;
+            return S_OK;
+        }
+        case State::WaitHitLamps: {
+            UpdatePlayers();
+            if (cockpit != nullptr && TCtrlChild_BattleCockpit_IsHitLampBusy(cockpit) &&
+                ++frames < kActionFrameLimit)
+                return S_OK;
+            SBattleAnimeAction& a = actions[currentAction];
+            ShowActionEnd(a);
+            return EndAction(a);
         }
         case State::DeathWait: {
             UpdatePlayers();
@@ -1524,6 +1554,13 @@ void CTWork_BattleAnimeControl::ApplyRoleChange() {
     for (int i = 0; i < 3; ++i)
         if (roleOrder[i] != i)
             (void)PlayIdle(roleSide * 4 + i);  // a missing file is reported inside
+}
+
+bool CTWork_BattleAnimeControl::AllFadesAtRest() const {
+    for (const CBattleCharaPlay& p : places)
+        if (!p.alpha.IsAtRest())
+            return false;
+    return true;
 }
 
 bool CTWork_BattleAnimeControl::RoleFadesAtRest() const {

@@ -93,6 +93,10 @@ public:
         NextAction,
         ActionBegin,
         ActionPlaying,
+        // The settings' no-attack-animation mode: no animation of the
+        // actor; the action's damage at once, then the hit lamps' end.
+        SkipAnimation,
+        WaitHitLamps,
         DeathWait,
         TurnEnd,
         RoleWait,
@@ -214,6 +218,7 @@ private:
     void PrefetchActions();
     void ApplyRoleChange();
     bool RoleFadesAtRest() const;
+    bool AllFadesAtRest() const;
     bool PrefetchLanded();
     HRESULT BeginAction();
     HRESULT PlayHit(SBattleAnimeAction& a, bool flush);

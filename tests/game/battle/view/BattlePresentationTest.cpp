@@ -313,6 +313,37 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
     EXPECT_EQ(std::count(played.begin(), played.end(), text::Cp932("死亡")), 1);
 }
 
+// With the settings' no-attack-animation mode no action plays its actor's
+// animation: the damage is shown at once and the hit lamps are waited for;
+// the fighters still flinch and fall, and the battle ends as it would.
+TEST_F(BattlePresentationTest, TheNoAttackAnimationModePlaysNoActorAnimation) {
+    g_SystemInf.SetBattleAnimationMode(1);
+    slg::CSLGCharacter* foe = Member(90, 100, {kWeak, 0, 0});
+    SParamBattleX params;
+    params.turnLimit = 10;
+    params.field = 2;
+    const std::string kinds[] = {text::Cp932("待機"), text::Cp932("ダメージ"), text::Cp932("死亡")};
+    std::vector<std::string> others;  // any other animation a place played
+    int playing = 0;
+    int skipped = 0;
+    const std::int32_t result = RunBattle(
+        params, Unit({Member(100, 100, {kAttack, 0, 0})}), Unit({foe}, true),
+        [&](CTWork_BattleAnimeControl& w, CTWork_BattleCockpit&) {
+            using State = CTWork_BattleAnimeControl::State;
+            playing += w.state == State::ActionPlaying ? 1 : 0;
+            skipped += w.state == State::SkipAnimation ? 1 : 0;
+            for (const CBattleCharaPlay& place : w.places)
+                if (!place.animation.empty() && std::find(std::begin(kinds), std::end(kinds),
+                                                          place.animation) == std::end(kinds))
+                    others.push_back(place.animation);
+        });
+    EXPECT_EQ(result, kBattleVictory);
+    Forget(foe);
+    EXPECT_EQ(playing, 0) << "no frame of an actor's animation";
+    EXPECT_GT(skipped, 0);
+    EXPECT_TRUE(others.empty()) << others.front();
+}
+
 TEST_F(BattlePresentationTest, TheMusicAndFieldNumbersFallBackToTheirDefaults) {
     struct Case {
         std::int32_t music;
