@@ -175,6 +175,8 @@ public:
     gpu::Matrix view = gpu::MatrixIdentity();
     gpu::Matrix projection = gpu::MatrixIdentity();
     engine::CTaskInfo* cockpit = nullptr;
+    // The opening's fade from black and the closing's to black, over all.
+    engine::CTaskInfo* fadeTask = nullptr;
     engine::CTaskInfo* message = nullptr;
     std::unique_ptr<engine::CSTexture> cockpitSystem;
     engine::CVTexture* cockpitTexture = nullptr;
@@ -219,6 +221,8 @@ private:
     void ApplyRoleChange();
     bool RoleFadesAtRest() const;
     bool AllFadesAtRest() const;
+    void EndFinishedFade();
+    bool RoleMoved(int i) const;
     bool PrefetchLanded();
     HRESULT BeginAction();
     HRESULT PlayHit(SBattleAnimeAction& a, bool flush);
