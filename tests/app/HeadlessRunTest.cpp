@@ -661,6 +661,11 @@ TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
     ASSERT_EQ(Wait(Start(std::to_string(kNextCommand).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
+    // The battle is fought on its place's field, with its fighters' files,
+    // and the battle window has its force-victory toggle.
+    EXPECT_FALSE(Logged(text::Cp932("バトル・フィールドの番号")));
+    EXPECT_FALSE(Logged(text::Cp932("下記ファイルのロードに失敗しました")));
+    EXPECT_FALSE(Logged("fvt1.bin"));
     fixtures::Picture picture;
     ASSERT_TRUE(fixtures::ReadPng(captured, &picture));
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_turn_capture", picture));

@@ -176,7 +176,7 @@ TEST_F(BattleOnAdvTest, TheSampleBattleIsShownByTheAnimationControl) {
     EXPECT_TRUE(drained) << "a gauge falls";
     EXPECT_TRUE(spoke) << "the actors' lines";
     EXPECT_EQ(Fatal(), S_OK);
-    EXPECT_TRUE(Logged("バトル・フィールドの番号（0）が不正です。"));
+    EXPECT_FALSE(Logged("バトル・フィールドの番号")) << "the sample battle's field is valid";
 }
 
 // 258: party 1 against enemy party 1 of mission 1 for three turns; the

@@ -1,5 +1,7 @@
 // The window's parameter record, its side views and its picture holder with
 // the worker job that fills it.
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "engine/picture/Load4ag.h"
@@ -91,6 +93,11 @@ HRESULT CPartyInfoWndParam::SetSecondSide(CCharaInfo* m0, CCharaInfo* m1, CChara
     secondSide.showNumber = 1;
     secondSide.number = number;
     return S_OK;
+}
+
+void CPartyInfoWndParam::SetSideFlows(bool first, const battle::CFlowChar* const (&flows)[4]) {
+    PartySideView& side = first ? firstSide : secondSide;
+    std::copy(std::begin(flows), std::end(flows), side.flow);
 }
 
 CSLGUnit* CPartyInfoWndParam::GetUnit(std::size_t i) const {

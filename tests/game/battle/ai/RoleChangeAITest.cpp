@@ -200,6 +200,12 @@ TEST_F(RoleChangeAITest, ThePracticesDecideTheNewOrder) {
          {kAttack, kAttack, kAttack},
          Practices({0, 2, 0}, Nobody(1), Nobody(2)),
          {2, 0, 1}},
+        {"kind 1 on an empty position leaves the role to the closing fill",
+         {50, -1, 90},
+         {},
+         {kAttack, kAttack, kAttack},
+         Practices({0, 2, 0}, {1, 1, 0}, Nobody(2)),
+         {2, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
