@@ -1773,6 +1773,51 @@ TEST_F(HeadlessRunTest, TerminationSignalsEndTheRunAsAConfirmedQuit) {
     }
 }
 
+// A malformed run option ends the run at once with status 1, before the
+// log or a window; a well-formed one of each kind runs.
+TEST_F(HeadlessRunTest, MalformedRunOptionsAreRefused) {
+    stderrFile = dir.File("run.err");
+    const struct Case {
+        const char* variable;
+        const char* value;
+        int status;
+    } cases[] = {
+        {"TALVENIA_EXIT_AFTER_FRAMES", "-5", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "abc", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "10x", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "+10", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "99999999999", 1},
+        {"TALVENIA_FRAME_MS", "16ms", 1},
+        {"TALVENIA_FRAME_MS", "-1", 1},
+        {"TALVENIA_FRAME_MS", " 16", 1},
+        {"TALVENIA_AUDIO", "alsa", 1},
+        {"TALVENIA_AUDIO", "NULL", 1},
+        {"TALVENIA_BOOT_SCRIPT", "window; mode=800", 1},
+        {"TALVENIA_BOOT_SCRIPT", "ok=1", 1},
+        {"TALVENIA_BOOT_SCRIPT", "vsync=2", 1},
+        {"TALVENIA_BOOT_SCRIPT", "fulscreen", 1},
+        {"TALVENIA_BOOT_SCRIPT", "adapter=x", 1},
+        {"TALVENIA_FRAME_MS", "16", 0},
+        {"TALVENIA_AUDIO", "none", 0},
+        {"TALVENIA_BOOT_SCRIPT", " window ; mode=1024x768@60; adapter=0; vsync=1; ok;", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        const bool frames = std::string_view(c.variable) == "TALVENIA_EXIT_AFTER_FRAMES";
+        if (!frames)
+            ::setenv(c.variable, c.value, 1);
+        const pid_t pid = Start(frames ? c.value : "3");
+        // A refused option must not run on: a minute is far beyond a refusal.
+        const int status = apptest::WaitFor(pid, std::chrono::minutes(1));
+        ::unsetenv(c.variable);
+        EXPECT_EQ(status, c.status);
+        const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+        EXPECT_EQ(std::string(err.begin(), err.end()).find("the run options could not be read") !=
+                      std::string::npos,
+                  c.status == 1);
+    }
+}
+
 // Each row of the exit-status table, from the program run whole: the status
 // is the class, and the player sees one box for the failure.
 TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
