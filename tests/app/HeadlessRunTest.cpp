@@ -1773,6 +1773,28 @@ TEST_F(HeadlessRunTest, TerminationSignalsEndTheRunAsAConfirmedQuit) {
     }
 }
 
+// An edited settings file (its checksum valid) with display choices no
+// device can be made with still starts, on the defaults.
+TEST_F(HeadlessRunTest, SettingsWithDisplayValuesOutOfRangeStart) {
+    engine::CSystemInf record;
+    engine::SetDefaults(&record);
+    record.m_Boot.m_nDeviceType = 9;
+    record.m_Boot.m_nColourFormat = 1234;
+    record.m_Boot.m_nTextureFilter = 77;
+    engine::CKeyAssignInfo keys;
+    ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
+    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+    fs::create_directories(saves);
+    ASSERT_EQ(engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
+              S_OK);
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    EXPECT_EQ(Wait(Start("30")), 0);
+    EXPECT_EQ(FramesRun(), 30);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    for (const char* value : {"device type 9", "colour format 1234", "texture filter 77"})
+        EXPECT_TRUE(Logged(value)) << value;
+}
+
 // A malformed run option ends the run at once with status 1, before the
 // log or a window; a well-formed one of each kind runs.
 TEST_F(HeadlessRunTest, MalformedRunOptionsAreRefused) {
