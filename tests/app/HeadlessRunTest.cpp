@@ -205,6 +205,20 @@ protected:
                 area.push_back(picture.pixels[y * picture.width + x]);
         return area;
     }
+    // A settings file of the defaults as edit changes them, with the default
+    // keys, where the run reads it.
+    void WriteSettings(const std::function<void(engine::CSystemInf&)>& edit) const {
+        engine::CSystemInf record;
+        engine::SetDefaults(&record);
+        edit(record);
+        engine::CKeyAssignInfo keys;
+        ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
+        const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+        fs::create_directories(saves);
+        ASSERT_EQ(
+            engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
+            S_OK);
+    }
     void WriteText(const char* name, const std::string& text) const {
         fixtures::WriteFileBytes(dir.File(name), fixtures::Bytes(text.begin(), text.end()));
     }
@@ -1301,15 +1315,7 @@ class SettingsSheetLevelTest : public HeadlessRunTest,
 TEST_P(SettingsSheetLevelTest, TheBgmBarSetsTheMusicsLevelAndCancelPutsItBack) {
     constexpr int kSettings = 342, kDetail = 390, kEnd = 420;
     const SheetLevelCase& c = GetParam();
-    engine::CSystemInf record;
-    engine::SetDefaults(&record);
-    record.SetVolume(engine::kVolumeBgm, 255);
-    engine::CKeyAssignInfo keys;
-    ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
-    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
-    fs::create_directories(saves);
-    ASSERT_EQ(engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
-              S_OK);
+    WriteSettings([](engine::CSystemInf& record) { record.SetVolume(engine::kVolumeBgm, 255); });
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const std::string wav = dir.File("mix.wav");
     ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
@@ -1776,17 +1782,11 @@ TEST_F(HeadlessRunTest, TerminationSignalsEndTheRunAsAConfirmedQuit) {
 // An edited settings file (its checksum valid) with display choices no
 // device can be made with still starts, on the defaults.
 TEST_F(HeadlessRunTest, SettingsWithDisplayValuesOutOfRangeStart) {
-    engine::CSystemInf record;
-    engine::SetDefaults(&record);
-    record.m_Boot.m_nDeviceType = 9;
-    record.m_Boot.m_nColourFormat = 1234;
-    record.m_Boot.m_nTextureFilter = 77;
-    engine::CKeyAssignInfo keys;
-    ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
-    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
-    fs::create_directories(saves);
-    ASSERT_EQ(engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
-              S_OK);
+    WriteSettings([](engine::CSystemInf& record) {
+        record.m_Boot.m_nDeviceType = 9;
+        record.m_Boot.m_nColourFormat = 1234;
+        record.m_Boot.m_nTextureFilter = 77;
+    });
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     EXPECT_EQ(Wait(Start("30")), 0);
     EXPECT_EQ(FramesRun(), 30);
