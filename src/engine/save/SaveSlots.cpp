@@ -29,7 +29,6 @@ namespace {
 constexpr std::uint32_t kLastCompanionOwner = 103;
 constexpr int kSharingTries = 3;
 constexpr std::uint32_t kSharingWaitMs = 100;
-constexpr std::uint64_t kLargestSave = 64u << 20;
 
 platform::WindowHandle g_owner = nullptr;
 
@@ -72,7 +71,7 @@ HRESULT RemoveSlotFiles(std::uint32_t slot) {
 
 HRESULT CopyOnce(const std::string& from, std::uint32_t target) {
     std::string bytes;
-    if (!os::ReadWholeFile(from.c_str(), kLargestSave, &bytes))
+    if (!os::ReadWholeFile(from.c_str(), kLargestLocalSave, &bytes))
         return HResultFromLastError();
     CSafeFileWriter file;
     HRESULT hr = file.Begin(SaveSlotFilePath(target).c_str(), CheckLocalSaveCopy);
