@@ -1691,15 +1691,25 @@ TEST_F(HeadlessRunTest, SettingsOnlyRunSavesWhatTheSheetApplied) {
 TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
     // The fixed clock keeps the logo going past frame 90 however slow the build.
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const fs::path run = dir.path() / "run", user = dir.path() / "data/Dorv/Talvenia";
     // A read-only runtime folder is no running copy: both starts meet in the
-    // per-user folder instead.
-    for (const bool readOnlyRuntime : {false, true}) {
-        SCOPED_TRACE(readOnlyRuntime ? "read-only runtime folder" : "runtime folder");
-        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
-        if (readOnlyRuntime)
-            fs::permissions(dir.path() / "run", fs::perms(0555));
-        const fs::path folder =
-            readOnlyRuntime ? dir.path() / "data/Dorv/Talvenia" : dir.path() / "run";
+    // per-user folder instead, as do starts with different runtime folders.
+    const struct Case {
+        const char* what;
+        bool readOnlyRuntime;
+        const char* secondRuntime;  // null: the first's; "": none
+    } cases[] = {
+        {"runtime folder", false, nullptr},
+        {"read-only runtime folder", true, nullptr},
+        {"the second with another runtime folder", false, "run2"},
+        {"the second without a runtime folder", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(user / "TalveniaKR4417.log");
+        fs::permissions(run, c.readOnlyRuntime ? fs::perms(0555) : fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        const fs::path folder = c.readOnlyRuntime || c.secondRuntime ? user : run;
         const pid_t first = Start("90");
         for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -1707,6 +1717,13 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
         ASSERT_TRUE(fs::is_socket(socket));
         EXPECT_EQ(fs::status(socket).permissions(), fs::perms(0600));
         EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+        if (c.secondRuntime != nullptr && *c.secondRuntime != '\0') {
+            fs::create_directories(dir.path() / c.secondRuntime);
+            fs::permissions(dir.path() / c.secondRuntime, fs::perms::owner_all);
+            ::setenv("XDG_RUNTIME_DIR", (dir.path() / c.secondRuntime).c_str(), 1);
+        } else if (c.secondRuntime != nullptr) {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
         const auto before = LogMessages().size();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Wait(Start("1")), 0);
@@ -1715,8 +1732,12 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
         EXPECT_EQ(Wait(first), 0);
         EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
         EXPECT_TRUE(Logged("frames run : 90"));
+        const auto messages = LogMessages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "frames run : 1"), 0)
+            << "the second ran nothing";
         EXPECT_TRUE(fs::exists(folder / (std::string(kInstanceName) + ".lock")));
     }
+    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
 }
 
 TEST_F(HeadlessRunTest, SecondStartBesideAStoppedCopyEndsWithinTwoSeconds) {
