@@ -882,6 +882,38 @@ int HeadlessRunTest::SaveStoryPageToSlot1() {
     return saved;
 }
 
+// A save onto a full disk and the quit after it, each question answered No:
+// one box for the failed save the player asked for, one question for each
+// other failed write, none asked again.
+TEST_F(HeadlessRunTest, ASaveOnAFullDiskShowsOneBox) {
+    ::unsetenv("TALVENIA_CAPTURE");
+    ASSERT_EQ(Wait(Start("1")), 0);  // the settings and the global save exist
+    stderrFile = dir.File("full.err");
+    ::setenv("TALVENIA_SAVE_FAULT", "full", 1);
+    ::setenv("TALVENIA_BOX_ANSWERS", "7 7 7 7 7 7 7 7 7 7", 1);  // No: do not try again
+    const int status = SaveStoryPageToSlot1();
+    ::unsetenv("TALVENIA_SAVE_FAULT");
+    ::unsetenv("TALVENIA_BOX_ANSWERS");
+    EXPECT_EQ(status, 0);
+    const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+    const std::string text(err.begin(), err.end());
+    const auto boxes = [&text](const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find("[message box] Talvenia: " + part); at != std::string::npos;
+             at = text.find("[message box] Talvenia: " + part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(boxes("セーブファイルの書き込みに失敗しました。"), 1) << text;
+    // The start's automatic save and the retry save ask once each; the
+    // automatic save then says it was not made.
+    EXPECT_EQ(boxes("セーブデータの保存に失敗しました。"), 2) << text;
+    EXPECT_EQ(boxes("オートセーブできませんでした。"), 1) << text;
+    EXPECT_EQ(boxes("システム設定ファイルに書き込めませんでした。"), 1) << text;
+    EXPECT_EQ(boxes("グローバルセーブファイルに書き込めませんでした。"), 1) << text;
+    EXPECT_EQ(boxes(""), 6) << "no question again once answered No";
+}
+
 // A page saved into slot 1 through the story's save key, then a second run
 // that opens the title's load screen, takes slot 1, answers its question
 // and is back at the saved page.
