@@ -59,15 +59,19 @@ function(talvenia_apply_options target)
       target_compile_options(${target} PRIVATE -Wno-error=restrict)
     endif()
   endif()
+  # GCC's "undefined" leaves out float-cast-overflow (clang's has it): a
+  # double out of an integer's range converted to it is undefined too.
   if(TALVENIA_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined,float-cast-overflow)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
   endif()
   if(TALVENIA_TSAN)
     # -O1: unoptimised code under the thread sanitizer is too slow for the
     # whole-program runs of the suite.
-    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer -O1)
-    target_link_options(${target} PRIVATE -fsanitize=thread)
+    target_compile_options(${target} PRIVATE -fsanitize=thread,float-cast-overflow -fno-omit-frame-pointer -O1
+      -fno-sanitize-recover=float-cast-overflow)
+    target_link_options(${target} PRIVATE -fsanitize=thread,float-cast-overflow)
   endif()
   if(TALVENIA_COVERAGE)
     target_compile_options(${target} PRIVATE --coverage)

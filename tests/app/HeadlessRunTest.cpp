@@ -205,6 +205,20 @@ protected:
                 area.push_back(picture.pixels[y * picture.width + x]);
         return area;
     }
+    // A settings file of the defaults as edit changes them, with the default
+    // keys, where the run reads it.
+    void WriteSettings(const std::function<void(engine::CSystemInf&)>& edit) const {
+        engine::CSystemInf record;
+        engine::SetDefaults(&record);
+        edit(record);
+        engine::CKeyAssignInfo keys;
+        ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
+        const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+        fs::create_directories(saves);
+        ASSERT_EQ(
+            engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
+            S_OK);
+    }
     void WriteText(const char* name, const std::string& text) const {
         fixtures::WriteFileBytes(dir.File(name), fixtures::Bytes(text.begin(), text.end()));
     }
@@ -873,6 +887,38 @@ int HeadlessRunTest::SaveStoryPageToSlot1() {
     return saved;
 }
 
+// A save onto a full disk and the quit after it, each question answered No:
+// one box for the failed save the player asked for, one question for each
+// other failed write, none asked again.
+TEST_F(HeadlessRunTest, ASaveOnAFullDiskShowsOneBox) {
+    ::unsetenv("TALVENIA_CAPTURE");
+    ASSERT_EQ(Wait(Start("1")), 0);  // the settings and the global save exist
+    stderrFile = dir.File("full.err");
+    ::setenv("TALVENIA_SAVE_FAULT", "full", 1);
+    ::setenv("TALVENIA_BOX_ANSWERS", "7 7 7 7 7 7 7 7 7 7", 1);  // No: do not try again
+    const int status = SaveStoryPageToSlot1();
+    ::unsetenv("TALVENIA_SAVE_FAULT");
+    ::unsetenv("TALVENIA_BOX_ANSWERS");
+    EXPECT_EQ(status, 0);
+    const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+    const std::string text(err.begin(), err.end());
+    const auto boxes = [&text](const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find("[message box] Talvenia: " + part); at != std::string::npos;
+             at = text.find("[message box] Talvenia: " + part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(boxes("セーブファイルの書き込みに失敗しました。"), 1) << text;
+    // The start's automatic save and the retry save ask once each; the
+    // automatic save then says it was not made.
+    EXPECT_EQ(boxes("セーブデータの保存に失敗しました。"), 2) << text;
+    EXPECT_EQ(boxes("オートセーブできませんでした。"), 1) << text;
+    EXPECT_EQ(boxes("システム設定ファイルに書き込めませんでした。"), 1) << text;
+    EXPECT_EQ(boxes("グローバルセーブファイルに書き込めませんでした。"), 1) << text;
+    EXPECT_EQ(boxes(""), 6) << "no question again once answered No";
+}
+
 // A page saved into slot 1 through the story's save key, then a second run
 // that opens the title's load screen, takes slot 1, answers its question
 // and is back at the saved page.
@@ -1306,15 +1352,7 @@ class SettingsSheetLevelTest : public HeadlessRunTest,
 TEST_P(SettingsSheetLevelTest, TheBgmBarSetsTheMusicsLevelAndCancelPutsItBack) {
     constexpr int kSettings = 342, kDetail = 390, kEnd = 420;
     const SheetLevelCase& c = GetParam();
-    engine::CSystemInf record;
-    engine::SetDefaults(&record);
-    record.SetVolume(engine::kVolumeBgm, 255);
-    engine::CKeyAssignInfo keys;
-    ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
-    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
-    fs::create_directories(saves);
-    ASSERT_EQ(engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
-              S_OK);
+    WriteSettings([](engine::CSystemInf& record) { record.SetVolume(engine::kVolumeBgm, 255); });
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const std::string wav = dir.File("mix.wav");
     ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
@@ -1690,15 +1728,25 @@ TEST_F(HeadlessRunTest, SettingsOnlyRunSavesWhatTheSheetApplied) {
 TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
     // The fixed clock keeps the logo going past frame 90 however slow the build.
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const fs::path run = dir.path() / "run", user = dir.path() / "data/Dorv/Talvenia";
     // A read-only runtime folder is no running copy: both starts meet in the
-    // per-user folder instead.
-    for (const bool readOnlyRuntime : {false, true}) {
-        SCOPED_TRACE(readOnlyRuntime ? "read-only runtime folder" : "runtime folder");
-        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
-        if (readOnlyRuntime)
-            fs::permissions(dir.path() / "run", fs::perms(0555));
-        const fs::path folder =
-            readOnlyRuntime ? dir.path() / "data/Dorv/Talvenia" : dir.path() / "run";
+    // per-user folder instead, as do starts with different runtime folders.
+    const struct Case {
+        const char* what;
+        bool readOnlyRuntime;
+        const char* secondRuntime;  // null: the first's; "": none
+    } cases[] = {
+        {"runtime folder", false, nullptr},
+        {"read-only runtime folder", true, nullptr},
+        {"the second with another runtime folder", false, "run2"},
+        {"the second without a runtime folder", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(user / "TalveniaKR4417.log");
+        fs::permissions(run, c.readOnlyRuntime ? fs::perms(0555) : fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        const fs::path folder = c.readOnlyRuntime || c.secondRuntime ? user : run;
         const pid_t first = Start("90");
         for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -1706,6 +1754,13 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
         ASSERT_TRUE(fs::is_socket(socket));
         EXPECT_EQ(fs::status(socket).permissions(), fs::perms(0600));
         EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+        if (c.secondRuntime != nullptr && *c.secondRuntime != '\0') {
+            fs::create_directories(dir.path() / c.secondRuntime);
+            fs::permissions(dir.path() / c.secondRuntime, fs::perms::owner_all);
+            ::setenv("XDG_RUNTIME_DIR", (dir.path() / c.secondRuntime).c_str(), 1);
+        } else if (c.secondRuntime != nullptr) {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
         const auto before = LogMessages().size();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Wait(Start("1")), 0);
@@ -1714,8 +1769,12 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
         EXPECT_EQ(Wait(first), 0);
         EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
         EXPECT_TRUE(Logged("frames run : 90"));
+        const auto messages = LogMessages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "frames run : 1"), 0)
+            << "the second ran nothing";
         EXPECT_TRUE(fs::exists(folder / (std::string(kInstanceName) + ".lock")));
     }
+    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
 }
 
 TEST_F(HeadlessRunTest, SecondStartBesideAStoppedCopyEndsWithinTwoSeconds) {
@@ -1775,6 +1834,67 @@ TEST_F(HeadlessRunTest, TerminationSignalsEndTheRunAsAConfirmedQuit) {
         EXPECT_FALSE(Logged("ExitErrorReprot"));
         EXPECT_TRUE(fs::exists(saves / "TalveniaKR4417.bin")) << "the settings are written";
         EXPECT_TRUE(fs::exists(saves / "TalveniaKR4417_0000.bin")) << "and the global save";
+    }
+}
+
+// An edited settings file (its checksum valid) with display choices no
+// device can be made with still starts, on the defaults.
+TEST_F(HeadlessRunTest, SettingsWithDisplayValuesOutOfRangeStart) {
+    WriteSettings([](engine::CSystemInf& record) {
+        record.m_Boot.m_nDeviceType = 9;
+        record.m_Boot.m_nColourFormat = 1234;
+        record.m_Boot.m_nTextureFilter = 77;
+    });
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    EXPECT_EQ(Wait(Start("30")), 0);
+    EXPECT_EQ(FramesRun(), 30);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    for (const char* value : {"device type 9", "colour format 1234", "texture filter 77"})
+        EXPECT_TRUE(Logged(value)) << value;
+}
+
+// A malformed run option ends the run at once with status 1, before the
+// log or a window; a well-formed one of each kind runs.
+TEST_F(HeadlessRunTest, MalformedRunOptionsAreRefused) {
+    stderrFile = dir.File("run.err");
+    const struct Case {
+        const char* variable;
+        const char* value;
+        int status;
+    } cases[] = {
+        {"TALVENIA_EXIT_AFTER_FRAMES", "-5", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "abc", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "10x", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "+10", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "99999999999", 1},
+        {"TALVENIA_FRAME_MS", "16ms", 1},
+        {"TALVENIA_FRAME_MS", "-1", 1},
+        {"TALVENIA_FRAME_MS", " 16", 1},
+        {"TALVENIA_AUDIO", "alsa", 1},
+        {"TALVENIA_AUDIO", "NULL", 1},
+        {"TALVENIA_BOOT_SCRIPT", "window; mode=800", 1},
+        {"TALVENIA_BOOT_SCRIPT", "ok=1", 1},
+        {"TALVENIA_BOOT_SCRIPT", "vsync=2", 1},
+        {"TALVENIA_BOOT_SCRIPT", "fulscreen", 1},
+        {"TALVENIA_BOOT_SCRIPT", "adapter=x", 1},
+        {"TALVENIA_FRAME_MS", "16", 0},
+        {"TALVENIA_AUDIO", "none", 0},
+        {"TALVENIA_BOOT_SCRIPT", " window ; mode=1024x768@60; adapter=0; vsync=1; ok;", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        const bool frames = std::string_view(c.variable) == "TALVENIA_EXIT_AFTER_FRAMES";
+        if (!frames)
+            ::setenv(c.variable, c.value, 1);
+        const pid_t pid = Start(frames ? c.value : "3");
+        // A refused option must not run on: a minute is far beyond a refusal.
+        const int status = apptest::WaitFor(pid, std::chrono::minutes(1));
+        ::unsetenv(c.variable);
+        EXPECT_EQ(status, c.status);
+        const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+        EXPECT_EQ(std::string(err.begin(), err.end()).find("the run options could not be read") !=
+                      std::string::npos,
+                  c.status == 1);
     }
 }
 

@@ -277,7 +277,10 @@ TEST_F(StartUpTest, SecondInstanceAsksTheFirstAndTouchesNothing) {
     EXPECT_EQ(WinMain({"cheat"}, shell), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(shell.calls.empty());
-    EXPECT_FALSE(fs::exists(dir.path() / "data")) << "no per-user folder, no log";
+    // The per-user folder is the first's (it holds a lock there too).
+    const fs::path user = UserFolderPath();
+    EXPECT_FALSE(fs::exists(user / "TalveniaKR4417.log")) << "no log";
+    EXPECT_FALSE(fs::exists(user / "Savedata")) << "no save folder";
     EXPECT_FALSE(AppGlobals().CheatMode);
 
     channel.Stop();

@@ -1112,12 +1112,7 @@ HRESULT CTWork_SaveLoadInter::WriteSlot(std::uint32_t n) {
     }
     if (const HRESULT hr = ChangePage(page, true); Failed(hr))
         return hr;
-    if (const HRESULT hr = StoreRestorePoint(n); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
-    if (const HRESULT hr = StoreRetrySave(n); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
-    if (const HRESULT hr = StoreRetryRestorePoint(GetRetrySlotOf(n)); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
+    (void)StoreSlotCompanions(n);  // reported; the save stands
     if (const HRESULT hr = engine::SaveSystemInf(); Failed(hr))
         ReportHResultError(SRCLOC, hr);
     if (const HRESULT hr = WriteGlobalSave(); Failed(hr))

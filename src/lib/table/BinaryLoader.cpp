@@ -87,6 +87,10 @@ HRESULT ILsBinaryLoader::Load(CArchiveReader& file, std::uint32_t index) {
     SetDataSize(size - position);
     const std::uint64_t record = GetRecordSize();
     const std::uint64_t target = position + record * index;
+    // A table without even its first record is cut: damage, not a record
+    // asked for past the end.
+    if (index == 0 && target >= size)
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : no record");
     if (target >= size)
         return E_INVALIDARG;
     // The record is read from the raw handle, which the window does not
@@ -109,7 +113,8 @@ HRESULT ILsBinaryLoader::LoadTableFromArchive(const char* member, std::uint32_t 
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
-    return Load(reader, index);
+    hr = Load(reader, index);
+    return hr == HR_DAMAGED_DATA ? ReportMemberFailure(SRCLOC, hr, GetArchiveName(), member) : hr;
 }
 
 HRESULT ILsBinaryLoader::LoadTableFromArchiveByNumber(std::uint32_t number, std::uint32_t index) {

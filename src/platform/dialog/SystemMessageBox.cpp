@@ -8,6 +8,7 @@
 
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/MessageBox.h"
+#include "platform/os/Signals.h"
 #include "platform/text/Cp932.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInternal.h"
@@ -43,6 +44,10 @@ namespace {
 
 int SdlBackend(const MessageBoxRequest& r) {
     const BoxLayout layout = DescribeBox(r.flags);
+    // SDL's box cannot be ended from here once shown: after a termination
+    // signal none is, and the answer is the one a closed box gives.
+    if (os::TerminationSignalPending())
+        return layout.escapeButton;
     SDL_MessageBoxButtonData buttons[3] = {};
     const int count = static_cast<int>(layout.buttons.size());
     for (int i = 0; i < count; ++i) {
