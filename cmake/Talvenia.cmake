@@ -52,12 +52,14 @@ function(talvenia_apply_options target)
   endif()
   if(TALVENIA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-    # GCC 12 at -O2 reports std::string's own insert inside operator+ as an
-    # overlapping copy (a known false positive of its -Wrestrict); it stays
-    # a warning there so a release build is not refused for library code.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE -Wno-error=restrict)
-    endif()
+  endif()
+  # GCC 12 at -O2 reports std::string's own insert inside operator+ as an
+  # overlapping copy (a known false positive of its -Wrestrict, fixed in 13),
+  # from the library's header at every caller: the warning says nothing true
+  # there and would fill a release build's output, so that compiler goes
+  # without it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
   # GCC's "undefined" leaves out float-cast-overflow (clang's has it): a
   # double out of an integer's range converted to it is undefined too.

@@ -338,6 +338,21 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFr
     }
 }
 
+// A recorded close request replays as the window's own: the question is
+// asked, yes ends the run cleanly long before its frame limit.
+TEST_F(HeadlessRunTest, AReplayedCloseRequestAsksAndEndsTheRun) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    WriteText("session.txt", "100 quit 0 0 0 0\n");
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ::setenv("TALVENIA_BOX_ANSWERS", "6", 1);
+    ASSERT_EQ(Wait(Start("1000")), 0);
+    ::unsetenv("TALVENIA_BOX_ANSWERS");
+    EXPECT_TRUE(Logged(text::Cp932("ゲームを終了します。")));
+    EXPECT_LT(FramesRun(), 110);
+    EXPECT_TRUE(Logged("main massage loop - leave"));
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+}
+
 // The sample battle's party window between the first two turns: open from
 // frame 490, its OK at (200, 468) lets the battle go on; every frame after
 // it comes that much later.

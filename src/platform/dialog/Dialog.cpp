@@ -1117,7 +1117,10 @@ int RunModal(CDialog& dialog) {
         }
     }
     const int result = dialog.Result();
-    std::fputs(dialog.DescribeState().c_str(), stderr);
+    // The controls' final states are for the developer: with the log's
+    // debug switch only, as the reports' own debug channel.
+    if (const char* trace = std::getenv("TALVENIA_TRACE"); trace != nullptr && *trace != '\0')
+        std::fputs(dialog.DescribeState().c_str(), stderr);
     dialog.Destroy();
     return result;
 }

@@ -91,7 +91,9 @@ HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
         SlgEndUnitWindow();
         return SlgDisplays().ShowUnitInfo(node, nullptr);
     }
-    if (unit == g_infoUnit)
+    // The same unit keeps its window only while the window lives: a screen
+    // over the map may have taken it.
+    if (unit == g_infoUnit && WindowSlot() != nullptr)
         return S_OK;
     (void)work->PlaySLGSE(kSEPoint);  // silence is no failure
     SlgPointedUnit() = unit;
