@@ -617,6 +617,10 @@ HRESULT CScreenStatusLeftWork::StateIdle(CTaskInfo*) {
         return S_OK;  // 1 and 2 steer only the portrait
     runningTransition_ = transition_;
     const bool in = transition_ >= 5;
+    // The fade scales the alphas the parts have now: a fade-out after
+    // another one keeps them hidden instead of flashing them back.
+    plateSnapshot_ = in ? 255u : plate_.GetColour() >> 24;
+    tabSnapshot_ = tabs_[0].GetColour() >> 24;
     transitionMotion_.StartMs(800, in ? 0.0f : 1.0f, in ? 1.0f : 0.0f, 0);
     opened_ = false;
     state_ = &CScreenStatusLeftWork::StateTransition;
@@ -625,10 +629,10 @@ HRESULT CScreenStatusLeftWork::StateIdle(CTaskInfo*) {
 
 HRESULT CScreenStatusLeftWork::StateTransition(CTaskInfo*) {
     const bool running = StepScreenMotion(&transitionMotion_, StepMs()) != 0;
-    const std::uint32_t a = Alpha(transitionMotion_.GetValue());
-    SetUpperAlpha(a);
+    const float v = transitionMotion_.GetValue();
+    SetUpperAlpha(Alpha(v) * plateSnapshot_ / 255);
     if (runningTransition_ == 3)
-        SetLowerAlpha(a);
+        SetLowerAlpha(Alpha(v) * tabSnapshot_ / 255);
     if (running)
         return S_OK;
     opened_ = true;

@@ -133,6 +133,8 @@ private:
     engine::CAccelMotion numberMotions_[kNumbers];
     engine::CLinearCounter titleCounter_;
     engine::CAccelMotion transitionMotion_;
+    // The name plate's and the first tab's alpha when the transition began.
+    std::uint32_t plateSnapshot_ = 255, tabSnapshot_ = 255;
     std::int32_t transition_ = 0;
     std::int32_t runningTransition_ = 0;
     engine::CTaskInfo* loader_ = nullptr;

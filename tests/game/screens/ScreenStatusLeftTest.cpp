@@ -223,6 +223,25 @@ TEST_F(StatusScreenTest, TransitionCodesFadeTheUpperPart) {
     EXPECT_EQ(Panel()->GetWorkStatus(), kExclWorkRunning);
 }
 
+// A fade-out after another keeps the upper part hidden: the fade scales the
+// alphas the parts have when it begins.
+TEST_F(StatusScreenTest, ASecondFadeOutDoesNotFlashTheUpperPart) {
+    OpenAtRest(2);
+    auto upper = [&] { return Panel()->Number(0).Digit(0).GetColour() >> 24; };
+    auto lower = [&] { return Panel()->Tab(0).GetColour() >> 24; };
+    Manager()->SetLeftPanelMode(4, 0);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
+    ASSERT_EQ(upper(), 0u);
+    Manager()->SetLeftPanelMode(3, 0);
+    for (int frame = 0; frame < 4; ++frame) {
+        ASSERT_TRUE(Step());
+        EXPECT_EQ(upper(), 0u) << frame;
+        EXPECT_EQ(Panel()->NamePlate().GetColour() >> 24, 0u) << frame;
+    }
+    EXPECT_LT(lower(), 255u) << "code 3 fades the tabs from where they stood";
+}
+
 // Glyph 13 between the current and the maximum value, faded with the
 // upper part.
 TEST_F(StatusScreenTest, TheSeparatorDigitStandsBetweenTheValues) {
