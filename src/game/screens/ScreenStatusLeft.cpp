@@ -494,7 +494,8 @@ HRESULT CScreenStatusLeftWork::StateReload(CTaskInfo*) {
         return S_OK;
     SetUpNamePlate();
     UnrollNamePlate(1.0f);
-    SetAlpha(plate_, 255);
+    // The alpha stays: a plate hidden under the sorvane or the skill swap
+    // stays hidden until a transition brings it in.
     plateDrawn_ = true;
     state_ = &CScreenStatusLeftWork::StateIdle;
     return S_OK;
