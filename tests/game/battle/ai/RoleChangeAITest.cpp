@@ -92,7 +92,7 @@ TEST_F(RoleChangeAITest, TheLoaderRefusesDamagedTables) {
         fixtures::Bytes file;
         HRESULT hr;
     } cases[] = {
-        {"only the header", fixtures::RoleChangeAIFile({}), E_INVALIDARG},
+        {"only the header", fixtures::RoleChangeAIFile({}), HR_DAMAGED_DATA},
         {"a stray byte", fixtures::RoleChangeAIFile({RoleChangeRow()}, 45), E_FAIL},
         {"a wrong CRC after a good record", fixtures::RoleChangeAIFile({RoleChangeRow(), bad}),
          HR_DAMAGED_DATA},
