@@ -108,4 +108,10 @@ void F(unsigned p) {
 check "a UTF-8 literal inside src/platform" pass "src/platform/planted/Planted.cpp" \
   'const char* kFace = "ＭＳ ゴシック";'
 
+# A stand-in's words anywhere in src, code or comment.
+check "a stand-in's message" fail "$planted" \
+  'void F() { Report(SRCLOC, ReportLevel::Warning, "The map is not built yet."); }'
+check "a stand-in's comment" fail "src/game/planted/Planted.h" \
+  '// The default stands in for a screen not built yet.'
+
 [ "$fails" -eq 0 ] || exit 1
