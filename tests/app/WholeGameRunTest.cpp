@@ -28,6 +28,7 @@
 #include "game/slg/save/SlgSave.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::app {
 
@@ -89,6 +90,38 @@ std::string Ending() {
 
 constexpr int kEnd = 3400;
 
+using Shots = std::vector<std::pair<std::string, int>>;
+
+// The run captures each shot's frame at 50 ms a frame.
+void CaptureShots(const fixtures::TempDir& dir, const Shots& shots) {
+    std::string captures;
+    for (const auto& [name, frame] : shots)
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_FRAME_MS", "50", 1);
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+}
+
+void ExpectShots(const fixtures::TempDir& dir, const Shots& shots) {
+    for (const auto& [name, frame] : shots) {
+        SCOPED_TRACE(name);
+        fixtures::Picture picture;
+        ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
+        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
+    }
+}
+
+// The program run for frames frames on the options set; its exit code, -1
+// when it did not end in time.
+int RunProgram(int frames) {
+    ::setenv("TALVENIA_EXIT_AFTER_FRAMES", std::to_string(frames).c_str(), 1);
+    const std::string path = apptest::ProgramPath();
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    return apptest::WaitFor(pid, std::chrono::minutes(12) * apptest::kSanitizerSlowdown);
+}
+
 using apptest::SlgSaveReading;
 
 // One run of the whole game: its battles won by force victory, so the run
@@ -99,7 +132,7 @@ TEST(WholeGameRunTest, ANewGamePlaysEveryStageToTheClearAndBackToTheTitle) {
     apptest::PrepareRun(dir.path(), "dummy");
     fs::create_directories(dir.path() / "data/Dorv/Talvenia");
     fixtures::WriteFileBytes(dir.File("data/Dorv/Talvenia/ForceVictory"), fixtures::Bytes{0xFF});
-    const std::vector<std::pair<std::string, int>> shots = {
+    const Shots shots = {
         {"app/game_story_page", 420},         {"app/game_choice", 610},
         {"app/game_map_idle", 1280},          {"app/game_map_menu", 1300},
         {"app/game_map_walk", 1345},          {"app/game_map_battle", 1520},
@@ -108,11 +141,7 @@ TEST(WholeGameRunTest, ANewGamePlaysEveryStageToTheClearAndBackToTheTitle) {
         {"app/game_staff_roll", 2780},        {"app/game_save_screen", 2855},
         {"app/game_title_after_clear", 3200},
     };
-    std::string captures;
-    for (const auto& [name, frame] : shots)
-        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
-    ::setenv("TALVENIA_FRAME_MS", "50", 1);
-    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    CaptureShots(dir, shots);
     const std::string script = Opening() + Map() + Screens() + Ending();
     fixtures::WriteFileBytes(dir.File("session.txt"),
                              fixtures::Bytes(script.begin(), script.end()));
@@ -122,13 +151,7 @@ TEST(WholeGameRunTest, ANewGamePlaysEveryStageToTheClearAndBackToTheTitle) {
     fixtures::WriteFileBytes(dir.File("comment.txt"),
                              fixtures::Bytes(comment.begin(), comment.end()));
     ::setenv("TALVENIA_DIALOG_SCRIPT", dir.File("comment.txt").c_str(), 1);
-    ::setenv("TALVENIA_EXIT_AFTER_FRAMES", std::to_string(kEnd).c_str(), 1);
-    const std::string path = apptest::ProgramPath();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
-    const int status =
-        apptest::WaitFor(pid, std::chrono::minutes(12) * apptest::kSanitizerSlowdown);
+    const int status = RunProgram(kEnd);
     ::unsetenv("TALVENIA_DIALOG_SCRIPT");
     ASSERT_EQ(status, 0);
 
@@ -142,12 +165,7 @@ TEST(WholeGameRunTest, ANewGamePlaysEveryStageToTheClearAndBackToTheTitle) {
     for (const auto& r : log.records)
         EXPECT_EQ(r.message.find("ExitErrorReprot"), std::string::npos) << r.message;
 
-    for (const auto& [name, frame] : shots) {
-        SCOPED_TRACE(name);
-        fixtures::Picture picture;
-        ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
-        EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
-    }
+    ExpectShots(dir, shots);
 
     // Every slot the game wrote reads back whole: the clear's save (1), the
     // start position, the map's automatic save, the retry save and the
@@ -180,6 +198,39 @@ TEST(WholeGameRunTest, ANewGamePlaysEveryStageToTheClearAndBackToTheTitle) {
         ASSERT_NO_FATAL_FAILURE(
             apptest::ExpectSlgRunSavesAgain(dir.File("run.bin"), dir.File("again.bin")));
     }
+}
+
+// The game's trio battle fought out on its own (no force victory): three
+// a side, the party window's OK between the turns; the enemy's role changes
+// run its routine (the member with the most HP attacks) and none fails;
+// the story's last page, then the title.
+TEST(WholeGameRunTest, TheTrioBattleChangesTheEnemysRolesAndEnds) {
+    fixtures::TempDir dir;
+    ASSERT_TRUE(fs::exists(apptest::ProgramPath()));
+    apptest::PrepareRun(dir.path(), "dummy");
+    fixtures::WriteSampleStory(
+        dir.File("install/"),
+        std::string(":r ret\n") + fixtures::kSampleTrioBattle + "text 0 1 0 \"end\"\n171\n");
+    const Shots shots = {{"app/game_trio_battle", 400},
+                         {"app/game_trio_party_window", 525},
+                         {"app/game_trio_changed", 560},
+                         {"app/game_trio_title", 750}};
+    CaptureShots(dir, shots);
+    const std::string script = ClickAt(330, 400, 387) +  // new game
+                               ClickAt(530, 200, 468) +  // the party window's OK
+                               ClickAt(650, 400, 300);   // the last page
+    fixtures::WriteFileBytes(dir.File("session.txt"),
+                             fixtures::Bytes(script.begin(), script.end()));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(RunProgram(760), 0);
+    const auto log = fixtures::ReadLog(dir.File("data/Dorv/Talvenia/TalveniaKR4417.log"));
+    for (const auto& r : log.records) {
+        EXPECT_EQ(r.message.find("ExitErrorReprot"), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find(text::Cp932("未決状態のキャラクター")), std::string::npos)
+            << r.message;
+        EXPECT_EQ(r.message.find("RoleChange"), std::string::npos) << r.message;
+    }
+    ExpectShots(dir, shots);
 }
 
 }  // namespace
