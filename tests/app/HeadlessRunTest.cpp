@@ -37,6 +37,7 @@
 #include "fixtures/StoryRoom.h"
 #include "fixtures/TempDir.h"
 #include "ProgramRun.h"
+#include "SlgSaveReading.h"
 #include "app/Environment.h"
 #include "app/StartUp.h"
 #include "engine/save/FileTime.h"
@@ -225,32 +226,7 @@ protected:
     fixtures::TempDir dir;
 };
 
-// Saves name the map's places and the characters' skill sets: while it
-// stands, this process reads them as the program did, from the run's
-// installation folder.
-class SlgSaveReading {
-public:
-    explicit SlgSaveReading(const std::string& install) {
-        lib::SetHdDataFolder(install.c_str());
-        game::slg::InstallSlgMapScenes();
-        skillsLoaded_ = game::slg::LoadCommonSkillArrays(nullptr) == S_OK &&
-                        game::slg::ReloadSkillTables() == S_OK;
-    }
-    ~SlgSaveReading() {
-        for (std::uint32_t n = 0; n < game::kSkillSets; ++n)
-            game::SkillSet(n).ReleaseData();
-        game::slg::SetMapSceneSource(nullptr);
-        lib::SetHdDataFolder("");
-        lib::ResetArchiveState();
-        (void)game::slg::mcrSLGInitialize();
-    }
-    SlgSaveReading(const SlgSaveReading&) = delete;
-    SlgSaveReading& operator=(const SlgSaveReading&) = delete;
-    bool SkillsLoaded() const { return skillsLoaded_; }
-
-private:
-    bool skillsLoaded_ = false;
-};
+using apptest::SlgSaveReading;
 
 TEST_F(HeadlessRunTest, RunsFramesAndEndsOnTheDestroyMessage) {
     ASSERT_EQ(Wait(Start("5")), 0);
@@ -727,18 +703,8 @@ TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
         ASSERT_TRUE(fs::exists(file));
         EXPECT_EQ(engine::VerifyLocalSaveFile(file.c_str()), S_OK);
         CutSlgRun(file, "run.bin");
-        {
-            lib::CRWFile in;
-            ASSERT_EQ(in.Open(dir.File("run.bin").c_str(), true, false, false), S_OK);
-            ASSERT_EQ(game::slg::SGLLoad(&in), S_OK);
-        }
-        {
-            lib::CRWFile out;
-            ASSERT_EQ(out.Open(dir.File("again.bin").c_str(), true, true, true), S_OK);
-            ASSERT_EQ(game::slg::SGLSave(&out), S_OK);
-        }
-        EXPECT_EQ(fixtures::ReadFileBytes(dir.File("again.bin")),
-                  fixtures::ReadFileBytes(dir.File("run.bin")));
+        ASSERT_NO_FATAL_FAILURE(
+            apptest::ExpectSlgRunSavesAgain(dir.File("run.bin"), dir.File("again.bin")));
         if (std::string_view(slot) == "0700") {
             // Written again at party 1's second command phase: on the place
             // it took, no enemy left (the first one was written on A).

@@ -139,8 +139,7 @@ public:
     bool IsSceneReplay() const { return m_bSceneReplay != 0; }
     bool IsSubAdventure() const { return m_bSubAdventure != 0; }
 
-    // Fields, in the design's order. The strategy map's hand-over records
-    // belong to a part not built yet.
+    // Fields, in the design's order.
     CTaskInfo* m_pTask = nullptr;
     CTaskInfo* m_pScenarioTask = nullptr;
     CTaskInfo* m_pTrayTask = nullptr;

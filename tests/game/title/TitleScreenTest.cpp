@@ -216,8 +216,20 @@ TEST_F(TitleScreenTest, SettingsCommandOpensTheSettingsScreen) {
     ASSERT_TRUE(Step(100, kSettings));
     EXPECT_EQ(Title()->GetState(), CTWork_Title::kSettingsScreen);
     RunTo(CTWork_Title::kMenuInput);
-    EXPECT_TRUE(capture_.Contains("The settings screen is not built yet."));
+    EXPECT_EQ(Rec().settingsScreens, 1);
     EXPECT_FALSE(Title()->GetRootItem()->IsDisabled());
+}
+
+// The application installs both screens at start-up; a host that did not
+// is told, not passed over as a closed screen.
+TEST_F(TitleScreenTest, AScreenNeverInstalledFailsToOpen) {
+    SetSaveLoadScreen(nullptr);
+    SetConfigScreen(nullptr);
+    std::int32_t slot = 5;
+    EXPECT_EQ(StartSaveLoadScreen(&slot, false), E_UNEXPECTED);
+    EXPECT_EQ(slot, -1);
+    std::uint8_t mouse = 0;
+    EXPECT_EQ(StartConfigScreen(&mouse), E_UNEXPECTED);
 }
 
 // The installed screen gets the title's own mouse-mode byte and writes the
@@ -234,8 +246,6 @@ TEST_F(TitleScreenTest, TheInstalledSettingsScreenSharesTheTitlesMouseMode) {
     RunTo(CTWork_Title::kMenuInput);
     EXPECT_NE(s_byte, nullptr);
     EXPECT_TRUE(Title()->GetMouseFlag());
-    EXPECT_FALSE(capture_.Contains("The settings screen is not built yet."));
-    SetConfigScreen(nullptr);
 }
 
 TEST_F(TitleScreenTest, CameraFollowsTheStickWithoutAccumulating) {
