@@ -584,7 +584,18 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
     EXPECT_GT(FramesRun(), kQuit) << "back on the title, its quit ends the run";
     EXPECT_LT(FramesRun(), 990);
     // The map's picture, as the golden keeps it, holds once the compass shown
-    // at the start has faded out, until the sixty turns have passed.
+    // at the start has faded out, until the sixty turns have passed; only the
+    // turn counter in the bottom left corner counts them up meanwhile.
+    const auto same = [](const fixtures::Picture& a, const fixtures::Picture& b) {
+        if (a.width != b.width || a.pixels.size() != b.pixels.size())
+            return false;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+            const std::size_t x = i % a.width, y = i / a.width;
+            if (a.pixels[i] != b.pixels[i] && !(x < 144 && y >= 576))
+                return false;
+        }
+        return true;
+    };
     const char* update = std::getenv("TALVENIA_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
         // The first frame of the longest run of equal frames becomes the golden.
@@ -592,7 +603,7 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
         fixtures::Picture previous, picture;
         for (int frame = kFirst; frame <= kLast; ++frame) {
             ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
-            if (frame == kFirst || picture.pixels != previous.pixels)
+            if (frame == kFirst || !same(picture, previous))
                 start = frame;
             if (frame - start + 1 > bestRun) {
                 bestRun = frame - start + 1;
@@ -609,9 +620,9 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
     int run = 0, longest = 0;
     for (int frame = kFirst; frame <= kLast; ++frame) {
         fixtures::Picture picture;
-        const bool same = fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture) &&
-                          picture.width == golden.width && picture.pixels == golden.pixels;
-        run = same ? run + 1 : 0;
+        const bool held = fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture) &&
+                          same(picture, golden);
+        run = held ? run + 1 : 0;
         longest = std::max(longest, run);
     }
     EXPECT_GE(longest, 20) << "frames of 50 ms while 60 ticks of 66 ms pass";
