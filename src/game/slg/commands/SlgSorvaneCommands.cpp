@@ -120,7 +120,7 @@ HRESULT LumoSorvaneAnnounce(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t
                                      text::Cp932("ソルヴァーネを手に入れました。\n\n　　・%s"),
                                      sorvane != nullptr ? sorvane->GetName() : "");
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof message) {
-        lib::ReportFormatted(SRCLOC, 0,
+        lib::ReportFormatted(SRCLOC, 0, "%s",
                              text::Cp932("SorvaneDisplay 命令\n\nバッファが足りません。"));
         return AdvanceCommandChecked(SRCLOC, node, proceed);
     }
