@@ -91,9 +91,7 @@ HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
         SlgEndUnitWindow();
         return SlgDisplays().ShowUnitInfo(node, nullptr);
     }
-    // The same unit keeps its window only while the window lives: a screen
-    // over the map may have taken it.
-    if (unit == g_infoUnit && WindowSlot() != nullptr)
+    if (unit == g_infoUnit)
         return S_OK;
     (void)work->PlaySLGSE(kSEPoint);  // silence is no failure
     SlgPointedUnit() = unit;

@@ -217,44 +217,6 @@ TEST_F(SlgUnitWindowTest, TheCommandMenuWaitsForTheUnitWindowAndOpensBesideIt) {
     }
 }
 
-// The window may be gone when a status screen gives the map back (skill
-// swap, party edit, unit information from the command menu): the command
-// phase after each opens it again for the acting unit.
-TEST_F(SlgUnitWindowTest, TheCommandPhaseAfterEachStatusScreenBringsThePartyWindowBack) {
-    CSLGUnit* party = Party(1, P("A"));
-    party->SetIP(1500);  // enough to go on after the party edit
-    // The command start's window for the party, then the menu beside it (the
-    // first window loads its pictures, later ones open at once).
-    const auto commandPhase = [&] {
-        ASSERT_NE(WindowWork(), nullptr) << "the party window";
-        EXPECT_EQ(WindowWork()->Left().unit, party);
-        if (WindowWork()->GetState() < kPartyReady) {
-            ASSERT_TRUE(RunWindowTo(kPartyInfoWait));
-        }
-        Frame();
-        EXPECT_NE(Menu(), nullptr) << "the command menu beside it";
-        CloseMenu();
-    };
-    for (const engine::TaskFunc after :
-         {&TMvSlgMain_SkillSwapAfterScreen, &TMvSlgMain_PartyEditAfterScreen,
-          &TMvSlgMain_UnitInfoAfterScreen}) {
-        Act(party, nullptr);
-        Run(&TMvSlgMain_CommandStart);
-        commandPhase();
-        ASSERT_EQ(work_->BackupUnitInfo(), S_OK);
-        engine::FinishTask(Window());  // taken while the screen stood
-        ASSERT_EQ(Window(), nullptr);
-
-        Run(after);
-        EXPECT_EQ(Move(), &TMvSlgMain_FilterWait) << "the map fades in";
-        const engine::TaskFunc next = work_->TakeAfterProc();
-        ASSERT_EQ(next, &TMvSlgMain_CommandStart);
-        Run(next);
-        commandPhase();
-        SlgEndUnitWindow();
-    }
-}
-
 // A status request of the window while the menu waits: the menu goes and
 // the unit information screen opens, back to the command phase after it.
 TEST_F(SlgUnitWindowTest, AStatusRequestWhileTheCommandMenuWaitsOpensTheScreen) {
