@@ -285,8 +285,9 @@ platform::Window* g_mainWindow = nullptr;
 
 // A renderer that needs another kind of window (the GL one) makes the
 // window anew, under another id: anyone who found the window shown first (a
-// window manager, a tool) would then act on one that is gone. So the
-// presenter's renderer is tried once while the window is still hidden.
+// window manager, a tool) would then act on one that is gone. So a dialog's
+// renderer is tried once while the window is still hidden. (The main window
+// is left alone: settled so, its later switch to full screen fails.)
 void SettleRendererWindow(SDL_Window* sdl) {
     if (SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, 0))
         SDL_DestroyRenderer(renderer);
@@ -300,8 +301,6 @@ platform::WindowHandle CreateMainWindow(const char* title, int width, int height
                                        height, SDL_WINDOW_HIDDEN);
     if (sdl == nullptr)
         return nullptr;
-    if (!IsHeadless())
-        SettleRendererWindow(sdl);
     // The input method stays off: keys arrive as keys, never as composition.
     SDL_StopTextInput();
     auto* window = new platform::Window{sdl, {}, {}};
