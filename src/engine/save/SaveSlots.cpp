@@ -135,12 +135,22 @@ SlotDigest DigestOfSlot(std::uint32_t slot) {
     return digest;
 }
 
-HRESULT CheckPairMark(const char* path, std::uint64_t* validBytes) {
+// The digest a pair mark holds: the file is exactly the digest's size.
+HRESULT ReadPairMark(const char* path, SlotDigest* digest, std::uint64_t* validBytes) {
     std::string bytes;
     if (!os::ReadWholeFile(path, kDigestSize + 1, &bytes))
         return HResultFromLastError();
-    *validBytes = bytes.size();
-    return bytes.size() == kDigestSize ? S_OK : HR_DAMAGED_DATA;
+    if (validBytes != nullptr)
+        *validBytes = bytes.size();
+    if (bytes.size() != kDigestSize)
+        return HR_DAMAGED_DATA;
+    if (digest != nullptr)
+        std::memcpy(digest->data(), bytes.data(), kDigestSize);
+    return S_OK;
+}
+
+HRESULT CheckPairMark(const char* path, std::uint64_t* validBytes) {
+    return ReadPairMark(path, nullptr, validBytes);
 }
 
 HRESULT WritePairMark(std::uint32_t slot, const SlotDigest& digest) {
@@ -159,15 +169,8 @@ bool CompanionsBelongToSlot(std::uint32_t slot) {
     if (!SavedFileExists(mark, CheckPairMark))
         return true;
     SlotDigest held{};
-    const HRESULT hr = ReadSavedFile(mark, [&held](const char* path) {
-        std::string bytes;
-        if (!os::ReadWholeFile(path, kDigestSize + 1, &bytes))
-            return HResultFromLastError();
-        if (bytes.size() != kDigestSize)
-            return HR_DAMAGED_DATA;
-        std::memcpy(held.data(), bytes.data(), kDigestSize);
-        return S_OK;
-    });
+    const HRESULT hr = ReadSavedFile(
+        mark, [&held](const char* path) { return ReadPairMark(path, &held, nullptr); });
     return Succeeded(hr) && held == DigestOfSlot(slot);
 }
 
