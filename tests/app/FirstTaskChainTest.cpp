@@ -115,7 +115,9 @@ protected:
             TheFrameTimer().MarkFrameEnd();
             if (!go)
                 return frame;
-            os::Sleep(1);  // lets the worker finish the job in a few frames
+            // The job done before the next frame, however loaded the
+            // machine: the frames, not the worker's luck, decide the wait.
+            worker.WaitJob(CThreadWorker::kAllJobs);
         }
         return -1;
     }
