@@ -173,34 +173,49 @@ function(talvenia_executable)
   target_link_libraries(${TE_NAME} PRIVATE ${TE_DEPS})
 endfunction()
 
-# talvenia_tests(DEPS ... [EXCLUSIVE names...]): every *Test.cpp of the
-# calling folder becomes its own test executable, registered with CTest
-# through gtest_discover_tests. The tests of an EXCLUSIVE file (its name
-# without .cpp) run on the real clock against outside programs and time out
-# on a loaded machine: they carry the label "exclusive", which CI runs after
-# its builds. Every test has a time limit, so that a run that hangs fails
-# in minutes instead of holding CI to its end (the longest, a whole story
-# played under the thread sanitizer, takes under three minutes alone).
+# talvenia_tests(DEPS ... [EXCLUSIVE names...]): the *Test.cpp files of the
+# calling folder become one test executable, test_<folder> (each program
+# links the libraries it tests, so one a folder instead of one a file keeps
+# the links and the sanitizer trees several times smaller), registered with
+# CTest through gtest_discover_tests: every test still runs in a process of
+# its own. An EXCLUSIVE file (its name without .cpp) runs on the real clock
+# against outside programs and times out on a loaded machine: it is a
+# program of its own, test_<folder>_<name>, whose tests carry the label
+# "exclusive", which CI runs after its builds. Every test has a time limit,
+# so that a run that hangs fails in minutes instead of holding CI to its end
+# (the longest, a whole story played under the thread sanitizer, takes under
+# three minutes alone).
 function(talvenia_tests)
   cmake_parse_arguments(TT "" "" "DEPS;EXCLUSIVE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REPLACE "/" "_" prefix "${rel}")
+  set(shared "")
   foreach(src IN LISTS tests)
     get_filename_component(base "${src}" NAME_WE)
-    set(exe "test_${prefix}_${base}")
-    add_executable(${exe} "${src}")
-    talvenia_apply_options(${exe})
-    # Test folders share support headers ("engine/task/TaskTestSupport.h").
-    target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-    target_link_libraries(${exe} PRIVATE ${TT_DEPS} fixtures_base GTest::gtest GTest::gmock
-      GTest::gtest_main)
     if(base IN_LIST TT_EXCLUSIVE)
-      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS exclusive TIMEOUT 300)
+      _talvenia_test_program(test_${prefix}_${base} "${src}" exclusive)
     else()
-      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
+      list(APPEND shared "${src}")
     endif()
   endforeach()
+  if(shared)
+    _talvenia_test_program(test_${prefix} "${shared}" "")
+  endif()
+endfunction()
+
+function(_talvenia_test_program exe sources label)
+  add_executable(${exe} ${sources})
+  talvenia_apply_options(${exe})
+  # Test folders share support headers ("engine/task/TaskTestSupport.h").
+  target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  target_link_libraries(${exe} PRIVATE ${TT_DEPS} fixtures_base GTest::gtest GTest::gmock
+    GTest::gtest_main)
+  if(label STREQUAL "exclusive")
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS exclusive TIMEOUT 600)
+  else()
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
+  endif()
 endfunction()
 
 # talvenia_fuzzer(NAME name SOURCE file DEPS ...): a libFuzzer target.

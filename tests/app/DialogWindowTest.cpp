@@ -53,7 +53,7 @@ protected:
     }
     bool Tool(const std::vector<std::string>& args, std::string* out = nullptr) {
         const std::string path = dir_.File("tool.txt");
-        const bool ok = WaitFor(apptest::Spawn(args, path), kToolTimeout) == 0;
+        const bool ok = WaitFor(apptest::Spawn(args, path), deadline_.Left(kToolTimeout)) == 0;
         if (out != nullptr)
             *out = ReadText(path);
         return ok;
@@ -68,6 +68,7 @@ protected:
     fixtures::TempDir dir_;
     apptest::CXvfb xvfb_;
     pid_t probe_ = -1;
+    apptest::CTestDeadline deadline_;
 };
 
 TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
@@ -80,7 +81,7 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
 
     // The dialog as the player sees it (a few frames in): the window is
     // shown before its first frame is drawn.
-    const auto deadline = std::chrono::steady_clock::now() + kToolTimeout;
+    const auto deadline = deadline_.Within(kToolTimeout);
     while (ReadText(dir_.File("probe.txt")).find("dialog drawn") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -102,7 +103,7 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
     // No window manager gives the focus on: the dialog's going hands it to
     // its owner.
     bool ownerFocused = false;
-    for (const auto end = std::chrono::steady_clock::now() + kToolTimeout;
+    for (const auto end = deadline_.Within(kToolTimeout);
          !ownerFocused && std::chrono::steady_clock::now() < end &&
          ReadText(dir_.File("probe.txt")).find("owner focused") == std::string::npos;) {
         std::string focus;
@@ -110,7 +111,7 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(ownerFocused) << "the owner never had the focus back";
-    const int code = WaitFor(probe_, kToolTimeout);
+    const int code = WaitFor(probe_, deadline_.Left(kToolTimeout));
     probe_ = -1;
     const std::string log = ReadText(dir_.File("probe.txt"));
     EXPECT_EQ(code, 7) << log;
@@ -130,7 +131,7 @@ TEST_F(DialogWindowTest, AModelessToolWindowTakesItsOwnEvents) {
     ASSERT_FALSE(tool.empty()) << ReadText(dir_.File("probe.txt"));
     EXPECT_TRUE(Tool({"xdotool", "windowfocus", "--sync", tool}));
     EXPECT_TRUE(Tool({"xdotool", "key", "Return"}));
-    const int code = WaitFor(probe_, kToolTimeout);
+    const int code = WaitFor(probe_, deadline_.Left(kToolTimeout));
     probe_ = -1;
     const std::string log = ReadText(dir_.File("probe.txt"));
     EXPECT_EQ(code, 7) << log;

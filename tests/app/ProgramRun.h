@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -55,6 +56,28 @@ inline void PrepareRun(const std::filesystem::path& root, const char* videoDrive
         ::unsetenv(v);
     fixtures::WriteSampleData((root / "install").string());
 }
+
+// The whole time of a test on the real clock (the exclusive tests): every
+// wait of the test ends by it, and it ends before CTest's limit for such a
+// test (TIMEOUT 600 in talvenia_tests), so that a wait that fails reports
+// what it waited for instead of the test being killed without a word.
+class CTestDeadline {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kBudget = std::chrono::seconds(570);
+
+    // The end of a wait of at most `wait` from now.
+    Clock::time_point Within(Clock::duration wait) const {
+        return std::min(Clock::now() + wait, end_);
+    }
+    // What is left of such a wait (0 once the test's time is up).
+    Clock::duration Left(Clock::duration wait) const {
+        return std::max(Clock::duration::zero(), Within(wait) - Clock::now());
+    }
+
+private:
+    Clock::time_point end_ = Clock::now() + kBudget;
+};
 
 // The exit code; -1 when it did not end within timeout (it is killed then).
 inline int WaitFor(pid_t pid, std::chrono::steady_clock::duration timeout) {

@@ -130,7 +130,7 @@ protected:
     // Runs a tool to its end; false when it fails. Its output goes to *out.
     bool Tool(const std::vector<std::string>& args, std::string* out = nullptr) {
         const std::string path = dir.File("tool.txt");
-        const bool ok = WaitFor(Spawn(args, path), kToolTimeout) == 0;
+        const bool ok = WaitFor(Spawn(args, path), deadline.Left(kToolTimeout)) == 0;
         if (out != nullptr)
             *out = ReadText(path);
         return ok;
@@ -164,7 +164,7 @@ protected:
                                 const std::function<std::string(const fixtures::Picture&)>& accept,
                                 fixtures::Picture* shot) {
         std::string last = "no visible window";
-        const auto end = Clock::now() + kStartTimeout;
+        const auto end = deadline.Within(kStartTimeout);
         while (Clock::now() < end && !Ended()) {
             const std::string id = window();
             if (!id.empty() && Photograph(id, shot)) {
@@ -194,7 +194,7 @@ protected:
                                      std::string* id) {
         std::string last = "no visible window of that name";
         fixtures::Picture shot;
-        for (const auto end = Clock::now() + kStartTimeout; Clock::now() < end && !Ended();) {
+        for (const auto end = deadline.Within(kStartTimeout); Clock::now() < end && !Ended();) {
             for (const std::string& candidate : WindowsNamed(name)) {
                 if (!Photograph(candidate, &shot))
                     continue;
@@ -213,7 +213,7 @@ protected:
     void Focus(const std::string& window) {
         std::string focus;
         bool focused = false;
-        for (const auto end = Clock::now() + kStartTimeout; !focused && Clock::now() < end;) {
+        for (const auto end = deadline.Within(kStartTimeout); !focused && Clock::now() < end;) {
             focused = Tool({"xdotool", "windowfocus", "--sync", window}, &focus);
             if (!focused)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -302,7 +302,7 @@ protected:
     }
     void ExpectCleanEnd() {
         if (program > 0) {
-            exitCode = WaitFor(program, kStartTimeout);
+            exitCode = WaitFor(program, deadline.Left(kStartTimeout));
             program = -1;
         }
         EXPECT_EQ(exitCode, 0) << ReadText(dir.File("program.txt"));
@@ -316,6 +316,7 @@ protected:
     fixtures::Picture title;
     fixtures::Picture menu;
     pid_t program = -1;
+    apptest::CTestDeadline deadline;
     int exitCode = -1;
 };
 
@@ -388,7 +389,7 @@ TEST_F(X11WindowTest, ATerminationSignalEndsTheRunWhileABoxIsOpen) {
     ::setenv("TALVENIA_AUDIO", "none", 1);
     StartProgram();
     const std::string notice = text::Cp932("下記の理由により音の再生を行いません。");
-    for (const auto end = Clock::now() + kStartTimeout; !Logged(notice) && Clock::now() < end;)
+    for (const auto end = deadline.Within(kStartTimeout); !Logged(notice) && Clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(Logged(notice)) << LogText();
     // The box is up: the run waits in it and goes no further.
@@ -415,7 +416,7 @@ TEST_F(X11WindowTest, TheSettingsSheetsOkAsksToConfirmAndYesSavesTheSettings) {
     StartProgram("setting");
     // The first start says the settings are new; Return takes its OK.
     bool noticed = false;
-    for (const auto end = Clock::now() + kStartTimeout; !noticed && Clock::now() < end;) {
+    for (const auto end = deadline.Within(kStartTimeout); !noticed && Clock::now() < end;) {
         for (const std::string& id : WindowsNamed("Talvenia"))
             noticed = noticed || (Tool({"xdotool", "windowfocus", "--sync", id}) &&
                                   Tool({"xdotool", "key", "Return"}));
@@ -443,7 +444,7 @@ TEST_F(X11WindowTest, TheSettingsSheetsOkAsksToConfirmAndYesSavesTheSettings) {
 TEST_F(X11WindowTest, FullScreenChosenInTheBootDialogCoversTheScreen) {
     StartProgram("boot");
     std::string dialog;
-    for (const auto end = Clock::now() + kStartTimeout; dialog.empty() && Clock::now() < end;) {
+    for (const auto end = deadline.Within(kStartTimeout); dialog.empty() && Clock::now() < end;) {
         const auto ids = VisibleWindows();
         if (ids.size() == 1)
             dialog = ids[0];
