@@ -89,17 +89,29 @@ Ours& TheOurs() {
     return ours;
 }
 
-void RunOurs(benchmark::State& state, std::uint32_t radius) {
+// changed: a corner pixel of the frame takes another colour before each
+// bloom, so that the blur runs every time (an unchanged frame puts back the
+// last blur).
+void RunOurs(benchmark::State& state, std::uint32_t radius, bool changed = true) {
     Ours& ours = TheOurs();
     if (!ours.ok) {
         state.SkipWithError("the graphics object did not start");
         return;
     }
-    for (auto _ : state)
+    std::uint32_t colour = 0;
+    for (auto _ : state) {
+        if (changed) {
+            const gpu::Rect corner{0, 0, 4, 4};
+            (void)ours.device->BeginScene();
+            (void)ours.device->Clear(1, &corner, gpu::clearflag::Target, 0xFF000000 | ++colour,
+                                     1.0f, 0);
+            (void)ours.device->EndScene();
+        }
         if (SLGRenderBloom(ours.device, ours.a, ours.b, radius, kAddAlpha, kBaseAlpha) != S_FALSE) {
             state.SkipWithError("the bloom failed");
             return;
         }
+    }
 }
 
 pixman_fixed_t Fixed(double v) {
@@ -227,6 +239,11 @@ void BloomRadius4_Pixman(benchmark::State& state) {
     RunPixman(state, 4);
 }
 BENCHMARK(BloomRadius4_Pixman)->Unit(benchmark::kMillisecond);
+// The same frame again and again: its blur put back (no pairing).
+void BloomUnchanged_Project(benchmark::State& state) {
+    RunOurs(state, 4, false);
+}
+BENCHMARK(BloomUnchanged_Project)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace talvenia::engine

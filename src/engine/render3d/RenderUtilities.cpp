@@ -1,6 +1,8 @@
 #include "engine/render3d/RenderUtilities.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
@@ -67,6 +69,83 @@ struct SBloomPass {
                                       0);
     }
 };
+
+// The last blur's input (the screen shrunk into a) and what it left in a
+// and b. A frame whose shrunk screen and radius are the last one's puts
+// those results back instead of blurring again: the same pixels, kept as
+// pixels rather than trusting that nothing drew into the textures since.
+struct SBloomMemo {
+    bool held = false;
+    std::uint32_t radius = 0;
+    // The caller's states the passes do not set themselves (alpha test,
+    // addressing, scissor and the like) decide their pixels as well.
+    gpu::DeviceState states;
+    gpu::Format formatA = 0, formatB = 0;
+    std::vector<std::uint8_t> input, a, b, scratch;
+};
+
+SBloomMemo& BloomMemo() {
+    static SBloomMemo memo;
+    return memo;
+}
+
+constexpr std::size_t kBloomRowBytes = std::size_t{kBloomTextureSize} * 4;
+
+bool SameStates(const gpu::DeviceState& x, const gpu::DeviceState& y) {
+    return std::memcmp(x.render, y.render, sizeof x.render) == 0 &&
+           std::memcmp(x.stage, y.stage, sizeof x.stage) == 0 &&
+           std::memcmp(x.sampler, y.sampler, sizeof x.sampler) == 0 &&
+           std::memcmp(&x.scissor, &y.scissor, sizeof x.scissor) == 0 && x.pixelShader == nullptr &&
+           y.pixelShader == nullptr;
+}
+
+// Level 0 of a 32-bit bloom texture copied into pixels (out) or from them.
+bool CopyTexels(CVTexture* texture, std::vector<std::uint8_t>* pixels, bool out) {
+    gpu::Texture* t = texture->GetD3DTexture();
+    const gpu::Format f = texture->GetFormat();
+    if (t == nullptr || (f != gpu::fmt::A8R8G8B8 && f != gpu::fmt::X8R8G8B8) ||
+        texture->GetSize() != kBloomTextureSize)
+        return false;
+    gpu::LockedRect locked;
+    if (t->LockRect(0, &locked, nullptr, out ? gpu::lockflag::ReadOnly : 0) != gpu::kOk)
+        return false;
+    pixels->resize(kBloomRowBytes * kBloomTextureSize);
+    auto* bits = static_cast<std::uint8_t*>(locked.bits);
+    for (std::size_t y = 0; y < kBloomTextureSize; ++y) {
+        std::uint8_t* row = bits + static_cast<std::ptrdiff_t>(y) * locked.pitch;
+        std::uint8_t* held = pixels->data() + y * kBloomRowBytes;
+        if (out)
+            std::memcpy(held, row, kBloomRowBytes);
+        else
+            std::memcpy(row, held, kBloomRowBytes);
+    }
+    (void)t->UnlockRect(0);
+    return true;
+}
+
+// The bloom laid over the screen, the pass's target again: a under baseAlpha, b added under
+// addAlpha.
+HRESULT DrawBloomOverlays(SBloomPass& pass, CVTexture* a, CVTexture* b, std::uint32_t addAlpha,
+                          std::uint32_t baseAlpha, gpu::Device* device) {
+    constexpr auto kSize = static_cast<std::int32_t>(kBloomTextureSize);
+    HRESULT hr = S_OK;
+    if (const std::uint32_t c = baseAlpha & 0xFF; c > 0) {
+        pass.plane.SetAlphaBlendStates();
+        pass.plane.SetQuadDiffuseAll((c << 24) | 0xFFFFFF);
+        if (hr = pass.DrawOverScreen(a, {0, 0, kSize, kSize}); Failed(hr))
+            return hr;
+    }
+    if (const std::uint32_t add = addAlpha & 0xFF; add > 0) {
+        pass.plane.SetAdditiveBlendStates();
+        pass.plane.SetQuadDiffuseAll(((add * 255 >> 8) << 24) | 0xFFFFFF);
+        // Two texels in from the corner: the blur's darker edge stays out.
+        if (hr = pass.DrawOverScreen(b, {2, 2, kSize, kSize}); Failed(hr))
+            return hr;
+    }
+    pass.saved.reset();
+    (void)device->EndScene();
+    return S_FALSE;  // 1: drawn
+}
 
 }  // namespace
 
@@ -201,9 +280,33 @@ HRESULT SLGRenderBloom(gpu::Device* device, CVTexture* a, CVTexture* b, std::uin
                        std::uint32_t addAlpha, std::uint32_t baseAlpha) {
     if (device == nullptr || a == nullptr || b == nullptr)
         return InvalidArgument(SRCLOC);
+    const gpu::DeviceState& entry = device->State();
+    SBloomMemo& memo = BloomMemo();
+    const bool sameStates = memo.held && SameStates(entry, memo.states);
+    if (!sameStates) {
+        memo.held = false;
+        std::memcpy(memo.states.render, entry.render, sizeof entry.render);
+        std::memcpy(memo.states.stage, entry.stage, sizeof entry.stage);
+        std::memcpy(memo.states.sampler, entry.sampler, sizeof entry.sampler);
+        memo.states.scissor = entry.scissor;
+        memo.states.pixelShader = entry.pixelShader;
+    }
     (void)SLGSetLinerFiler(device, false, false);
     if (Failed(CopyBackBuffer(device, a, kBloomTextureSize)))
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "CopyBackBuffer() Error.");
+    const std::uint32_t steps = std::min(radius, kMaxBloomRadius) + 1;
+    const bool read = CopyTexels(a, &memo.scratch, true);
+    bool again = read && memo.held && memo.radius == steps && memo.formatA == a->GetFormat() &&
+                 memo.formatB == b->GetFormat() && memo.scratch == memo.input;
+    if (again && !(CopyTexels(a, &memo.a, false) && CopyTexels(b, &memo.b, false))) {
+        again = false;
+        (void)CopyTexels(a, &memo.scratch, false);  // the input back, for the blur
+    }
+    if (!again) {
+        memo.held = false;
+        if (read)
+            std::swap(memo.input, memo.scratch);
+    }
     SBloomPass pass;
     gpu::Viewport viewport;
     (void)device->GetViewport(&viewport);
@@ -219,6 +322,15 @@ HRESULT SLGRenderBloom(gpu::Device* device, CVTexture* a, CVTexture* b, std::uin
     const auto failed = [&](const char* message) {
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", message);
     };
+    if (again) {
+        // The state the blur leaves: linear sampling, the additive blend, a bound.
+        (void)SLGSetLinerFiler(device, true, true);
+        pass.plane.SetAdditiveBlendStates();
+        (void)device->SetTexture(0, a->GetD3DTexturePtr());
+        if (Failed(SetRenderTargetForSurface(device, pass.saved, screen, false)))
+            return failed("SetRenderTargetForSurface() 001 Error.");
+        return DrawBloomOverlays(pass, a, b, addAlpha, baseAlpha, device);
+    }
     if (Failed(SetRenderTargetForTexture(device, b, bloom, false)))
         return failed("SetRenderTargetForTexture() 001 Error.");
     (void)device->Clear(0, nullptr, gpu::clearflag::Target, 0xFF404040, 1.0f, 0);
@@ -232,7 +344,6 @@ HRESULT SLGRenderBloom(gpu::Device* device, CVTexture* a, CVTexture* b, std::uin
         return hr;
     // The blur, k from radius + 1 down to 1: horizontal into b, vertical
     // back into a, each quad blended over the ones before it.
-    const std::uint32_t steps = std::min(radius, kMaxBloomRadius) + 1;
     const auto blur = [&](CVTexture* from, bool vertical) {
         for (std::uint32_t k = steps; k >= 1; --k) {
             const float d = static_cast<float>(k);
@@ -270,22 +381,13 @@ HRESULT SLGRenderBloom(gpu::Device* device, CVTexture* a, CVTexture* b, std::uin
         return hr;
     if (Failed(SetRenderTargetForSurface(device, pass.saved, screen, true)))
         return failed("SetRenderTargetForSurface() 001 Error.");
-    if (const std::uint32_t c = baseAlpha & 0xFF; c > 0) {
-        pass.plane.SetAlphaBlendStates();
-        pass.plane.SetQuadDiffuseAll((c << 24) | 0xFFFFFF);
-        if (hr = pass.DrawOverScreen(a, whole); Failed(hr))
-            return hr;
+    if (read && CopyTexels(a, &memo.a, true) && CopyTexels(b, &memo.b, true)) {
+        memo.held = true;
+        memo.radius = steps;
+        memo.formatA = a->GetFormat();
+        memo.formatB = b->GetFormat();
     }
-    if (const std::uint32_t add = addAlpha & 0xFF; add > 0) {
-        pass.plane.SetAdditiveBlendStates();
-        pass.plane.SetQuadDiffuseAll(((add * 255 >> 8) << 24) | 0xFFFFFF);
-        // Two texels in from the corner: the blur's darker edge stays out.
-        if (hr = pass.DrawOverScreen(b, {2, 2, kSize, kSize}); Failed(hr))
-            return hr;
-    }
-    pass.saved.reset();
-    (void)device->EndScene();
-    return S_FALSE;  // 1: drawn
+    return DrawBloomOverlays(pass, a, b, addAlpha, baseAlpha, device);
 }
 
 float SLGGetDirectionStrength(std::uint32_t* buttons, std::uint32_t bit) {

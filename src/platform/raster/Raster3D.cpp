@@ -101,6 +101,8 @@ struct Shader {
     std::uint32_t fogColour = 0;
     double fogStart = 0, fogEnd = 1;
     std::uint32_t fogPart[256] = {};  // the fog colour's share at each weight
+    // 1 / (fogEnd - fogStart) when both are normal numbers (FogLanesOver), else 0.
+    double fogInverse = 0;
     bool flat = false;
     // The stages' colours are the texel times the diffuse colour (stage 0)
     // or times the current one (stage 1), the commonest stages.
@@ -450,6 +452,8 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 // 32 bits (its alpha that of the texels as stored), at the fixed-point
 // texels u[keep[i]], v[keep[i]] for i below n, into out: the taps one by
 // one, the lerps four pixels at a time (out is padded to a multiple of 4).
+// kWhole: every pixel of the block is kept (keep[i] is i).
+template <bool kWhole>
 [[gnu::always_inline]] inline void SampleWrapped32(const Surface& t, const double* u,
                                                    const double* v, const int* keep, int n,
                                                    bool linear, std::uint32_t* out) {
@@ -460,16 +464,17 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
         std::memcpy(&texel, bits + static_cast<std::ptrdiff_t>(y & mv) * t.pitch + (x & mu) * 4, 4);
         return texel;
     };
+    const auto K = [keep](int i) { return kWhole ? i : keep[i]; };
     if (!linear) {
         for (int i = 0; i < n; ++i)
-            out[i] = at(static_cast<std::int64_t>(u[keep[i]]) >> 16,
-                        static_cast<std::int64_t>(v[keep[i]]) >> 16);
+            out[i] = at(static_cast<std::int64_t>(u[K(i)]) >> 16,
+                        static_cast<std::int64_t>(v[K(i)]) >> 16);
         return;
     }
     alignas(16) std::uint32_t taps[4][kBlock], fx[kBlock], fy[kBlock];
     for (int i = 0; i < n; ++i) {
-        const std::int64_t pu = static_cast<std::int64_t>(u[keep[i]]) - 32768;
-        const std::int64_t pv = static_cast<std::int64_t>(v[keep[i]]) - 32768;
+        const std::int64_t pu = static_cast<std::int64_t>(u[K(i)]) - 32768;
+        const std::int64_t pv = static_cast<std::int64_t>(v[K(i)]) - 32768;
         const std::int64_t x0 = pu >> 16, y0 = pv >> 16;
         taps[0][i] = at(x0, y0);
         taps[1][i] = at(x0 + 1, y0);
@@ -498,17 +503,18 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 // target nothing reads it): the same bytes without the general choices.
 // The n kept pixels of a row's block are sampled, then coloured four at a
 // time (the lanes past n are padding) into the row.
-template <bool kStage1>
-[[gnu::always_inline]] inline void ShadeOpaque(const Shader& sh, std::uint8_t* row, int x,
-                                               const double (*texel)[kBlock],
-                                               const std::int32_t* diffuse, const std::int32_t* fog,
-                                               const int* keep, int n, bool linear0, bool linear1) {
+template <bool kStage1, bool kWhole>
+[[gnu::always_inline]] inline void ShadeOpaqueOf(const Shader& sh, std::uint8_t* row, int x,
+                                                 const double (*texel)[kBlock],
+                                                 const std::int32_t* diffuse,
+                                                 const std::int32_t* fog, const int* keep, int n,
+                                                 bool linear0, bool linear1) {
     alignas(16) std::uint32_t t0[kBlock], t1[kBlock], d[kBlock], f[kBlock];
-    SampleWrapped32(*sh.p.texture, texel[0], texel[1], keep, n, linear0, t0);
+    SampleWrapped32<kWhole>(*sh.p.texture, texel[0], texel[1], keep, n, linear0, t0);
     if constexpr (kStage1)
-        SampleWrapped32(*sh.s1.sampler.texture, texel[2], texel[3], keep, n, linear1, t1);
+        SampleWrapped32<kWhole>(*sh.s1.sampler.texture, texel[2], texel[3], keep, n, linear1, t1);
     for (int i = 0; i < n; ++i) {
-        const int j = keep[i];
+        const int j = kWhole ? i : keep[i];
         d[i] = static_cast<std::uint32_t>(diffuse[j]);
         // The fog weight in every byte.
         f[i] = (sh.fog ? static_cast<std::uint32_t>(fog[j]) : 255u) * 0x01010101u;
@@ -539,8 +545,24 @@ template <bool kStage1>
             (PixelsOf(colour) & 0xFFFFFFu) | (diffuse4 & 0xFF000000u) | sh.storeAlpha;
         std::memcpy(t0 + i, &out, 16);
     }
-    for (int i = 0; i < n; ++i)
-        std::memcpy(row + static_cast<std::ptrdiff_t>(x + keep[i]) * 4, t0 + i, 4);
+    if (kWhole)
+        std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, t0, static_cast<std::size_t>(n) * 4);
+    else
+        for (int i = 0; i < n; ++i)
+            std::memcpy(row + static_cast<std::ptrdiff_t>(x + keep[i]) * 4, t0 + i, 4);
+}
+
+// ShadeOpaqueOf, its loops without keep where the block is kept whole
+// (keep rises, so its last entry n - 1 says so).
+template <bool kStage1>
+[[gnu::always_inline]] inline void ShadeOpaque(const Shader& sh, std::uint8_t* row, int x,
+                                               const double (*texel)[kBlock],
+                                               const std::int32_t* diffuse, const std::int32_t* fog,
+                                               const int* keep, int n, bool linear0, bool linear1) {
+    if (keep[n - 1] == n - 1)
+        ShadeOpaqueOf<kStage1, true>(sh, row, x, texel, diffuse, fog, keep, n, linear0, linear1);
+    else
+        ShadeOpaqueOf<kStage1, false>(sh, row, x, texel, diffuse, fog, keep, n, linear0, linear1);
 }
 
 // Screen-space corner: position in pixels, depth, 1/w and the attributes.
@@ -622,6 +644,31 @@ template <int kN>
     return __builtin_convertvector(low >= 256 ? 255.0 : low, Lanes32<kN>);
 }
 
+// Whether every lane of a comparison's mask is set, without a branch a lane.
+template <int kN, class M>
+[[gnu::always_inline]] inline bool AllLanes(M mask) {
+    const Lanes32<kN> narrow = __builtin_convertvector(mask, Lanes32<kN>);
+    std::uint64_t words[(sizeof narrow + 7) / 8];
+    std::memcpy(words, &narrow, sizeof narrow);
+    std::uint64_t all = ~std::uint64_t{0};
+    for (const std::uint64_t w : words)
+        all &= w;
+    return all == ~std::uint64_t{0};
+}
+
+// RoundHalfUpLanes of t into out, where every lane of t lies clear of a
+// half: there a value a few units of the last place away rounds the same.
+// False (out unset) when a lane does not, or is not finite.
+template <int kN>
+[[gnu::always_inline]] inline bool RoundClearOfHalves(Lanes<kN> t, Lanes32<kN>* out) {
+    const Lanes<kN> i = __builtin_convertvector(__builtin_convertvector(t, Lanes32<kN>), Lanes<kN>);
+    const Lanes<kN> d = t - i;
+    const bool all = AllLanes<kN>((d > 0.5 + 0x1p-20) | (d < 0.5 - 0x1p-20));
+    if (all)
+        *out = __builtin_convertvector(d >= 0.5 ? i + 1.0 : i, Lanes32<kN>);
+    return all;
+}
+
 // FogWeight in each lane (f - f is 0 exactly when f is finite).
 template <int kN>
 [[gnu::always_inline]] inline Lanes32<kN> FogLanes(const Shader& sh, Lanes<kN> eyeZ) {
@@ -630,6 +677,18 @@ template <int kN>
     const Lanes<kN> f = range != 0 ? (sh.fogEnd - eyeZ) / range : (eyeZ < sh.fogEnd ? none : 0.0);
     const Lanes<kN> held = f < 0 ? 0.0 : (1 < f ? none : f);
     return RoundHalfUpLanes<kN>((f - f == 0 ? held : 0.0) * 255.0);
+}
+
+// FogLanes by the draw's 1 / range (Shader::fogInverse), see DepthLanesOver.
+template <int kN>
+[[gnu::always_inline]] inline Lanes32<kN> FogLanesOver(const Shader& sh, Lanes<kN> eyeZ) {
+    const Lanes<kN> f = (sh.fogEnd - eyeZ) * sh.fogInverse;
+    const Lanes<kN> held = f < 0 ? 0.0 : (1 < f ? Lanes<kN>{} + 1.0 : f);
+    const Lanes<kN> t = (f - f == 0 ? held : Lanes<kN>{} + 0.5) * 255.0;
+    Lanes32<kN> rounded;
+    if (RoundClearOfHalves<kN>(t, &rounded))
+        return rounded;
+    return FogLanes<kN>(sh, eyeZ);
 }
 
 // Texels in each lane, held as a double that converts exactly (the
@@ -646,6 +705,23 @@ template <int kN>
 [[gnu::always_inline]] inline Lanes32<kN> DepthLanes(std::uint32_t format, Lanes<kN> z) {
     const Lanes<kN> zc = z < 0 ? 0.0 : (z > 1 ? Lanes<kN>{} + 1.0 : z);
     return RoundHalfUpLanes<kN>(zc * (IsD16(format) ? 65535.0 : 16777215.0));
+}
+
+// The two quotients a pixel took besides its 1 / w, depth / area and the
+// fog's distance / range, as products by the triangle's and the draw's
+// reciprocals. A product is within three units of the last place of the
+// quotient, so their rounded values agree wherever the scaled value is
+// clear of a half; where a lane is not, the group divides as before.
+template <int kN>
+[[gnu::always_inline]] inline Lanes32<kN> DepthLanesOver(std::uint32_t format, Lanes<kN> sum,
+                                                         double area, double inverse) {
+    const Lanes<kN> z = sum * inverse;
+    const Lanes<kN> zc = z < 0 ? 0.0 : (z > 1 ? Lanes<kN>{} + 1.0 : z);
+    const Lanes<kN> t = zc * (IsD16(format) ? 65535.0 : 16777215.0);
+    Lanes32<kN> rounded;
+    if (inverse != 0 && RoundClearOfHalves<kN>(t, &rounded))
+        return rounded;
+    return DepthLanes<kN>(format, sum / area);
 }
 
 struct Block {
@@ -673,6 +749,8 @@ template <int kN>
         area = -area;
     }
     const Corner c[3] = {c0, c1, c2};
+    // 0 where a product by it would not be within a few units of the quotient.
+    const double inverseArea = std::isnormal(1.0 / area) ? 1.0 / area : 0.0;
     // The attributes the shading reads: colour always, the texture sets of
     // the stages that sample, the view depth under fog.
     int read[kAttributes];
@@ -810,15 +888,14 @@ template <int kN>
             if (sh.zTest || sh.zWrite) {
                 const std::uint32_t format = sh.depth->format;
                 for (int j = 0; j < lanes; j += kN) {
-                    const V z =
-                        (LoadLanes<kN>(b.w0 + j) * c[0].z + LoadLanes<kN>(b.w1 + j) * c[1].z +
-                         LoadLanes<kN>(b.w2 + j) * c[2].z) /
-                        area;
+                    const V sum = LoadLanes<kN>(b.w0 + j) * c[0].z +
+                                  LoadLanes<kN>(b.w1 + j) * c[1].z +
+                                  LoadLanes<kN>(b.w2 + j) * c[2].z;
                     if (format == kFormatD32)
                         for (int l = 0; l < kN; ++l)
-                            b.depth[j + l] = DepthValue(format, z[l]);
+                            b.depth[j + l] = DepthValue(format, sum[l] / area);
                     else
-                        StoreLanes(b.depth + j, DepthLanes<kN>(format, z));
+                        StoreLanes(b.depth + j, DepthLanesOver<kN>(format, sum, area, inverseArea));
                 }
                 if (rowDepth && x + n <= depth->width && y < depth->height)
                     kept = KeepDepths(sh, x, y, n, b.depth, b.keep);
@@ -842,11 +919,8 @@ template <int kN>
                 const V inv = 1.0 / (sum != 0 ? sum : HUGE_VAL);
                 bool coloured = false;
                 if (oneColour) {
-                    const auto sure =
-                        (q0 >= 0) & (q1 >= 0) & (q2 >= 0) & (sum >= 0x1p-900) & (sum <= 0x1p900);
-                    coloured = true;
-                    for (int l = 0; l < kN; ++l)
-                        coloured = coloured && sure[l] != 0;
+                    coloured = AllLanes<kN>((q0 >= 0) & (q1 >= 0) & (q2 >= 0) & (sum >= 0x1p-900) &
+                                            (sum <= 0x1p900));
                 }
                 // The colour channels are the first four read.
                 for (int i = coloured ? 4 : 0; i < used; ++i) {
@@ -864,9 +938,11 @@ template <int kN>
                                    ChannelLanes<kN>(LoadLanes<kN>(ca + kBlock)) << 16 |
                                    ChannelLanes<kN>(LoadLanes<kN>(ca + 2 * kBlock)) << 8 |
                                    ChannelLanes<kN>(LoadLanes<kN>(ca + 3 * kBlock)));
-                if (sh.fog)
-                    StoreLanes(b.fog + j,
-                               FogLanes<kN>(sh, LoadLanes<kN>(b.a + kEyeZ * kBlock + j)));
+                if (sh.fog) {
+                    const V eyeZ = LoadLanes<kN>(b.a + kEyeZ * kBlock + j);
+                    StoreLanes(b.fog + j, sh.fogInverse != 0 ? FogLanesOver<kN>(sh, eyeZ)
+                                                             : FogLanes<kN>(sh, eyeZ));
+                }
                 for (int t = 0; t < 4; ++t)
                     if (sizes[t] != 0)
                         StoreLanes(
@@ -1095,6 +1171,9 @@ Result DrawPrimitive3D(const Surface& target, const DrawState& state, std::uint3
     if (sh.fog)
         for (std::uint32_t k = 0; k < 256; ++k)
             sh.fogPart[k] = Mul8Bytes(sh.fogColour, 255 - k);
+    if (const double range = sh.fogEnd - sh.fogStart;
+        std::isnormal(range) && std::isnormal(1.0 / range))
+        sh.fogInverse = 1.0 / range;
     sh.flat = rs[RS_SHADEMODE] == kShadeFlat;
     sh.wireframe = rs[RS_FILLMODE] == kFillWireframe;
     if (count == 0)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
@@ -166,6 +167,72 @@ TEST_F(BloomTest, BrightSquareGlows) {
     DrawFrame();
     ASSERT_EQ(SLGRenderBloom(device_, a_, b_, 4, 200, 96), S_FALSE);
     EXPECT_TRUE(fixtures::MatchesGolden("scene3d-bloom", Screen()));
+}
+
+// The software rasteriser, counting the draws it is handed.
+class CountingRasteriser : public gpu::Rasteriser {
+public:
+    explicit CountingRasteriser(int* draws) : draws_(draws) {}
+    gpu::Result DrawPrimitiveUP(gpu::Device& device, gpu::Primitive type, std::uint32_t count,
+                                const void* vertices, std::uint32_t stride) override {
+        ++*draws_;
+        return inner_->DrawPrimitiveUP(device, type, count, vertices, stride);
+    }
+    gpu::Result DrawIndexedPrimitiveUP(gpu::Device& device, gpu::Primitive type,
+                                       std::uint32_t minIndex, std::uint32_t vertexCount,
+                                       std::uint32_t count, const void* indices,
+                                       gpu::Format indexFormat, const void* vertices,
+                                       std::uint32_t stride) override {
+        ++*draws_;
+        return inner_->DrawIndexedPrimitiveUP(device, type, minIndex, vertexCount, count, indices,
+                                              indexFormat, vertices, stride);
+    }
+
+private:
+    int* draws_;
+    std::unique_ptr<gpu::Rasteriser> inner_ = gpudraw::CreateSoftwareRasteriser();
+};
+
+TEST_F(BloomTest, AnUnchangedScreenPutsBackTheLastBlur) {
+    int draws = 0;
+    device_->SetRasteriser(std::make_unique<CountingRasteriser>(&draws));
+    struct Run {
+        fixtures::Picture screen;
+        int draws;
+    };
+    const auto bloom = [&](std::uint32_t background, std::uint32_t radius) {
+        DrawFrame(background);
+        const int before = draws;
+        EXPECT_EQ(SLGRenderBloom(device_, a_, b_, radius, 200, 96), S_FALSE);
+        return Run{Screen(), draws - before};
+    };
+    (void)bloom(0xFF402010, 4);
+    const Run first = bloom(0xFF102040, 4);
+    const Run again = bloom(0xFF102040, 4);
+    EXPECT_EQ(again.screen.pixels, first.screen.pixels);
+    EXPECT_EQ(again.draws, 2);  // the two overlays alone
+    // Drawn into since: the textures' pixels are put back, not trusted.
+    ASSERT_EQ(CopyBackBuffer(device_, a_, kBloomTextureSize), S_OK);
+    ASSERT_EQ(CopyBackBuffer(device_, b_, kBloomTextureSize), S_OK);
+    const Run scribbled = bloom(0xFF102040, 4);
+    EXPECT_EQ(scribbled.screen.pixels, first.screen.pixels);
+    EXPECT_EQ(scribbled.draws, 2);
+    // Another screen, radius or caller's state blurs again.
+    const Run other = bloom(0xFF402010, 4);
+    EXPECT_NE(other.screen.pixels, first.screen.pixels);
+    EXPECT_EQ(other.draws, first.draws);
+    EXPECT_GT(bloom(0xFF402010, 6).draws, first.draws);
+    EXPECT_EQ(bloom(0xFF102040, 4).draws, first.draws);
+    std::uint32_t address = 0;
+    ASSERT_EQ(device_->GetSamplerState(0, gpu::ss::AddressU, &address), gpu::kOk);
+    device_->SetSamplerState(
+        0, gpu::ss::AddressU,
+        address == gpu::address::Clamp ? gpu::address::Wrap : gpu::address::Clamp);
+    EXPECT_EQ(bloom(0xFF102040, 4).draws, first.draws);
+    device_->SetSamplerState(0, gpu::ss::AddressU, address);
+    const Run restored = bloom(0xFF102040, 4);
+    EXPECT_EQ(restored.draws, first.draws);
+    EXPECT_EQ(restored.screen.pixels, first.screen.pixels);
 }
 
 TEST_F(BloomTest, QuadDrawerPlacesTurnsAndMirrors) {

@@ -1155,6 +1155,13 @@ const char* NameOf(Rows rows) {
     return rows == Rows::Pixels ? "pixels" : rows == Rows::TwoLanes ? "two lanes" : "four lanes";
 }
 
+// A vertex of format 0x242: position, diffuse, two texture coordinates.
+struct XV {
+    float x, y, z;
+    std::uint32_t diffuse;
+    float u0, v0, u1, v1;
+};
+
 // A list of 0x242 vertices through the 3D path, its rows as asked.
 template <class V>
 Result Draw3D(Rows rows, const Surface& target, const DrawState& st, const std::vector<V>& v) {
@@ -1169,11 +1176,6 @@ Result Draw3D(Rows rows, const Surface& target, const DrawState& st, const std::
 }
 
 TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
-    struct XV {  // 0x242: position, diffuse, two texture coordinates
-        float x, y, z;
-        std::uint32_t diffuse;
-        float u0, v0, u1, v1;
-    };
     // A floor into the distance, a slanted triangle through it and one
     // across the near plane, so that the depth test keeps some pixels of
     // the later ones and drops others. w = z.
@@ -1267,11 +1269,6 @@ TEST(Raster, DepthFogAndStageRowsMatchThePixelByPixelLoop) {
 // the depth states, targets, textures and stages the opaque rows specialise
 // and a few they do not, the rows in lanes against pixel by pixel.
 TEST(Raster, OpaqueSoupsMatchThePixelByPixelLoop) {
-    struct XV {  // 0x242
-        float x, y, z;
-        std::uint32_t diffuse;
-        float u0, v0, u1, v1;
-    };
     struct Case {
         const char* name;
         std::uint32_t depth, zFunc, target, texture0;
@@ -1382,6 +1379,68 @@ TEST(Raster, OpaqueSoupsMatchThePixelByPixelLoop) {
                     << k.name << ", seed " << seed << ", " << NameOf(rows);
             }
         }
+}
+
+// Depths and fog weights that land on halves, where the rows' products by
+// a reciprocal may round otherwise than the quotients: walls facing the
+// camera at depth 4 with the near plane at 2 (a screen depth of exactly
+// one half, 32767.5 in D16 and 8388607.5 in D24), under a fog 510 long
+// ending an odd distance behind them (a weight of a whole number and a
+// half), each wall with its own fog, corners anywhere on the screen.
+TEST(Raster, DepthsAndFogOnHalvesMatchThePixelByPixelLoop) {
+    struct Case {
+        const char* name;
+        std::uint32_t depth;
+        bool blend;  // the general shading instead of the opaque rows
+    };
+    const Case cases[] = {{"D16, opaque", kFormatD16, false},
+                          {"D24X8, opaque", kFormatD24X8, false},
+                          {"D16, blended", kFormatD16, true}};
+    constexpr int kW = 64, kH = 48;
+    Canvas tex = RandomTexture(32, 5);
+    for (const Case& k : cases) {
+        DrawState st = Camera3D(&tex.surface, kW, kH, 2);
+        st.renderState[RS_CULLMODE] = kCullNone;
+        st.renderState[RS_ZENABLE] = 1;
+        st.renderState[RS_ZFUNC] = kCmpLessEqual;
+        st.renderState[RS_ZWRITEENABLE] = 1;
+        st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] = kFilterLinear;
+        st.stageState[TSS_COLORARG2] = kArgDiffuse;
+        st.stageState[TSS_ALPHAOP] = kTopDisable;
+        if (k.blend)
+            SetBlend(st, true, kBlendSrcAlpha, kBlendInvSrcAlpha);
+        const int depthBytes = k.depth == kFormatD16 ? 2 : 4;
+        const auto draw = [&](Rows rows, Canvas& target, std::vector<std::uint8_t>& bytes) {
+            DepthBuffer depth{k.depth, kW, kH, kW * depthBytes, bytes.data()};
+            st.depth = &depth;
+            std::mt19937 rng(3);
+            const auto uniform = [&rng](float lo, float hi) {
+                return std::uniform_real_distribution<float>(lo, hi)(rng);
+            };
+            for (int wall = 0; wall < 255; ++wall) {
+                std::vector<XV> v;
+                for (int c = 0; c < 3; ++c)
+                    v.push_back({uniform(-4, 4), uniform(-4, 4), 4,
+                                 static_cast<std::uint32_t>(0xFFC0E0A0 ^ (rng() & 0x3F3F3F)),
+                                 uniform(-1, 2), uniform(-1, 2), 0, 0});
+                const float end = 5.0f + 2.0f * static_cast<float>(wall);
+                SetLinearFog(st, end - 510, end, 0xFF204060);
+                if (const Result r = Draw3D(rows, target.surface, st, v); r != kOk)
+                    return r;
+            }
+            return kOk;
+        };
+        Canvas general(kW, kH, kFormatX8R8G8B8);
+        std::vector<std::uint8_t> generalDepth(kW * kH * depthBytes, 0xFF);
+        ASSERT_EQ(draw(Rows::Pixels, general, generalDepth), kOk) << k.name;
+        for (const Rows rows : kLaneRows) {
+            Canvas fast(kW, kH, kFormatX8R8G8B8);
+            std::vector<std::uint8_t> fastDepth(generalDepth.size(), 0xFF);
+            ASSERT_EQ(draw(rows, fast, fastDepth), kOk) << k.name;
+            EXPECT_EQ(general.bytes, fast.bytes) << k.name << ", " << NameOf(rows);
+            EXPECT_EQ(generalDepth, fastDepth) << k.name << ", " << NameOf(rows);
+        }
+    }
 }
 
 TEST(Raster, GoldenScenes) {
