@@ -3,13 +3,19 @@
 // a tool window beside it pumped as the main loop pumps one. Its exit code
 // is the dialog's result; it then says how many input events reached the
 // owner and whether the owner has the focus again, or how often the tool
-// window was activated.
+// window was activated. With "present" it says the owner's X id when shown
+// and after its first presented frame.
 #include <cstdio>
 #include <cstring>
 
 #include "platform/dialog/Dialog.h"
 #include "platform/os/Clock.h"
+#include "platform/gpu/Device.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowInternal.h"
+
+// Last: its X11 headers define names such as None and Success.
+#include <SDL_syswm.h>
 
 using namespace talvenia;
 
@@ -46,6 +52,14 @@ int RunModeless(platform::WindowHandle owner) {
     return d.Ended() ? d.Result() : 0;
 }
 
+unsigned long XId(platform::WindowHandle window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window->sdl, &info) && info.subsystem == SDL_SYSWM_X11
+               ? static_cast<unsigned long>(info.info.x11.window)
+               : 0;
+}
+
 void Pump(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
         window::Event e;
@@ -55,6 +69,22 @@ void Pump(int frames) {
     }
 }
 
+// The owner shown as the device places it, then its first frame presented.
+int RunPresent(platform::WindowHandle owner) {
+    std::printf("shown as %lu\n", XId(owner));
+    const auto sink = window::CreatePresentSink(owner);
+    gpu::PresentedImage image;
+    image.width = 320;
+    image.height = 240;
+    image.pixels.assign(320 * 240, 0xFF336699u);
+    image.changedBottom = 240;
+    const bool shown = sink != nullptr && window::ShowFrame(owner, image);
+    Pump(10);
+    std::printf("presented %d as %lu\n", shown ? 1 : 0, XId(owner));
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +92,12 @@ int main(int argc, char** argv) {
         return 100;
     platform::WindowHandle owner = window::CreateMainWindow("probe owner", 320, 240);
     window::PlaceWindow(owner, {false, 0, 0, 320, 240, true, false});
+    if (argc > 1 && std::strcmp(argv[1], "present") == 0) {
+        const int code = RunPresent(owner);
+        window::DestroyWindow(owner);
+        window::Terminate();
+        return code;
+    }
     if (argc > 1 && std::strcmp(argv[1], "modeless") == 0) {
         const int code = RunModeless(owner);
         window::DestroyWindow(owner);

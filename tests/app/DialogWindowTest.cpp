@@ -121,6 +121,25 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
         << "typed into the focused edit: " << log;
 }
 
+// The main window keeps the X id it is shown under: its renderer is settled
+// while it is hidden, so its first frame does not make it anew.
+TEST_F(DialogWindowTest, TheMainWindowKeepsItsXIdAtItsFirstFrame) {
+    probe_ = apptest::Spawn({ProbePath(), "present"}, dir_.File("probe.txt"));
+    ASSERT_GT(probe_, 0);
+    const int code = WaitFor(probe_, kToolTimeout);
+    probe_ = -1;
+    const std::string log = ReadText(dir_.File("probe.txt"));
+    ASSERT_EQ(code, 0) << log;
+    const auto shown = log.find("shown as "), presented = log.find("presented 1 as ");
+    ASSERT_NE(shown, std::string::npos) << log;
+    ASSERT_NE(presented, std::string::npos) << log;
+    const std::string first = log.substr(shown + 9, log.find('\n', shown) - shown - 9);
+    const std::string after =
+        log.substr(presented + 15, log.find('\n', presented) - presented - 15);
+    EXPECT_NE(first, "0") << log;
+    EXPECT_EQ(first, after) << log;
+}
+
 // A modeless tool window beside its owner: activated when focused, its
 // default button pressed by Return.
 TEST_F(DialogWindowTest, AModelessToolWindowTakesItsOwnEvents) {
