@@ -4,9 +4,13 @@
 // is the dialog's result; it then says how many input events reached the
 // owner and whether the owner has the focus again, or how often the tool
 // window was activated. With "present" it says the owner's X id when shown
-// and after its first presented frame.
+// and after its first presented frame; with "repeat" it opens and ends a
+// tool window twenty times and says its resident memory after each.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "platform/dialog/Dialog.h"
 #include "platform/os/Clock.h"
@@ -85,6 +89,44 @@ int RunPresent(platform::WindowHandle owner) {
     return 0;
 }
 
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// A tool window drawn a few frames and ended, twenty times over.
+int RunRepeat(platform::WindowHandle owner) {
+    for (int round = 0; round < 20; ++round) {
+        dialog::ControlTemplate ok =
+            dialog::MakeControl(7, dialog::ControlKind::Button, "&OK", {10, 10, 90, 26});
+        ok.isDefault = true;
+        dialog::CDialog d(
+            dialog::MakeTemplate("probe round", 100, 36, {ok}),
+            [](dialog::CDialog&, std::uint32_t, std::uint64_t, std::intptr_t) {
+                return std::intptr_t{0};
+            },
+            owner);
+        d.Initialise(0);
+        dialog::RegisterModeless(&d);
+        for (int frame = 0; frame < 10; ++frame) {
+            window::Event e;
+            while (window::PeekEvent(&e))
+                dialog::DispatchDialogEvent(e);
+            dialog::PumpModelessDialogs(16);
+            os::Sleep(16);
+        }
+        d.End(1);
+        dialog::PumpModelessDialogs(16);
+        dialog::UnregisterModeless(&d);
+        std::printf("round %d resident %ld\n", round, ResidentKiB());
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +136,12 @@ int main(int argc, char** argv) {
     window::PlaceWindow(owner, {false, 0, 0, 320, 240, true, false});
     if (argc > 1 && std::strcmp(argv[1], "present") == 0) {
         const int code = RunPresent(owner);
+        window::DestroyWindow(owner);
+        window::Terminate();
+        return code;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "repeat") == 0) {
+        const int code = RunRepeat(owner);
         window::DestroyWindow(owner);
         window::Terminate();
         return code;
