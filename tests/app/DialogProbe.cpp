@@ -3,13 +3,23 @@
 // a tool window beside it pumped as the main loop pumps one. Its exit code
 // is the dialog's result; it then says how many input events reached the
 // owner and whether the owner has the focus again, or how often the tool
-// window was activated.
+// window was activated. With "present" it says the owner's X id when shown
+// and after its first presented frame; with "repeat" it opens and ends a
+// tool window twenty times and says its resident memory after each.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "platform/dialog/Dialog.h"
 #include "platform/os/Clock.h"
+#include "platform/gpu/Device.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowInternal.h"
+
+// Last: its X11 headers define names such as None and Success.
+#include <SDL_syswm.h>
 
 using namespace talvenia;
 
@@ -46,6 +56,14 @@ int RunModeless(platform::WindowHandle owner) {
     return d.Ended() ? d.Result() : 0;
 }
 
+unsigned long XId(platform::WindowHandle window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window->sdl, &info) && info.subsystem == SDL_SYSWM_X11
+               ? static_cast<unsigned long>(info.info.x11.window)
+               : 0;
+}
+
 void Pump(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
         window::Event e;
@@ -55,6 +73,60 @@ void Pump(int frames) {
     }
 }
 
+// The owner shown as the device places it, then its first frame presented.
+int RunPresent(platform::WindowHandle owner) {
+    std::printf("shown as %lu\n", XId(owner));
+    const auto sink = window::CreatePresentSink(owner);
+    gpu::PresentedImage image;
+    image.width = 320;
+    image.height = 240;
+    image.pixels.assign(320 * 240, 0xFF336699u);
+    image.changedBottom = 240;
+    const bool shown = sink != nullptr && window::ShowFrame(owner, image);
+    Pump(10);
+    std::printf("presented %d as %lu\n", shown ? 1 : 0, XId(owner));
+    std::fflush(stdout);
+    return 0;
+}
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// A tool window drawn a few frames and ended, twenty times over.
+int RunRepeat(platform::WindowHandle owner) {
+    for (int round = 0; round < 20; ++round) {
+        dialog::ControlTemplate ok =
+            dialog::MakeControl(7, dialog::ControlKind::Button, "&OK", {10, 10, 90, 26});
+        ok.isDefault = true;
+        dialog::CDialog d(
+            dialog::MakeTemplate("probe round", 100, 36, {ok}),
+            [](dialog::CDialog&, std::uint32_t, std::uint64_t, std::intptr_t) {
+                return std::intptr_t{0};
+            },
+            owner);
+        d.Initialise(0);
+        dialog::RegisterModeless(&d);
+        for (int frame = 0; frame < 10; ++frame) {
+            window::Event e;
+            while (window::PeekEvent(&e))
+                dialog::DispatchDialogEvent(e);
+            dialog::PumpModelessDialogs(16);
+            os::Sleep(16);
+        }
+        d.End(1);
+        dialog::PumpModelessDialogs(16);
+        dialog::UnregisterModeless(&d);
+        std::printf("round %d resident %ld\n", round, ResidentKiB());
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +134,18 @@ int main(int argc, char** argv) {
         return 100;
     platform::WindowHandle owner = window::CreateMainWindow("probe owner", 320, 240);
     window::PlaceWindow(owner, {false, 0, 0, 320, 240, true, false});
+    if (argc > 1 && std::strcmp(argv[1], "present") == 0) {
+        const int code = RunPresent(owner);
+        window::DestroyWindow(owner);
+        window::Terminate();
+        return code;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "repeat") == 0) {
+        const int code = RunRepeat(owner);
+        window::DestroyWindow(owner);
+        window::Terminate();
+        return code;
+    }
     if (argc > 1 && std::strcmp(argv[1], "modeless") == 0) {
         const int code = RunModeless(owner);
         window::DestroyWindow(owner);

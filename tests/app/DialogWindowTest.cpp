@@ -3,6 +3,7 @@
 // typed text reaches its edit and Return presses its default button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -122,6 +123,25 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
         << "typed into the focused edit: " << log;
 }
 
+// The main window keeps the X id it is shown under: made a GL window, its
+// first frame's renderer does not make it anew.
+TEST_F(DialogWindowTest, TheMainWindowKeepsItsXIdAtItsFirstFrame) {
+    probe_ = apptest::Spawn({ProbePath(), "present"}, dir_.File("probe.txt"));
+    ASSERT_GT(probe_, 0);
+    const int code = WaitFor(probe_, kToolTimeout);
+    probe_ = -1;
+    const std::string log = ReadText(dir_.File("probe.txt"));
+    ASSERT_EQ(code, 0) << log;
+    const auto shown = log.find("shown as "), presented = log.find("presented 1 as ");
+    ASSERT_NE(shown, std::string::npos) << log;
+    ASSERT_NE(presented, std::string::npos) << log;
+    const std::string first = log.substr(shown + 9, log.find('\n', shown) - shown - 9);
+    const std::string after =
+        log.substr(presented + 15, log.find('\n', presented) - presented - 15);
+    EXPECT_NE(first, "0") << log;
+    EXPECT_EQ(first, after) << log;
+}
+
 // A modeless tool window beside its owner: activated when focused, its
 // default button pressed by Return.
 TEST_F(DialogWindowTest, AModelessToolWindowTakesItsOwnEvents) {
@@ -136,6 +156,27 @@ TEST_F(DialogWindowTest, AModelessToolWindowTakesItsOwnEvents) {
     const std::string log = ReadText(dir_.File("probe.txt"));
     EXPECT_EQ(code, 7) << log;
     EXPECT_EQ(log.find("tool window activated: 0"), std::string::npos) << log;
+}
+
+// A dialog's window takes its renderer and the dialog layer's pictures on a
+// real display; what a window's end releases is released: twenty tool
+// windows opened and ended leave the resident memory flat after the first.
+TEST_F(DialogWindowTest, TwentyToolWindowsOpenedAndEndedKeepTheResidentMemoryFlat) {
+    probe_ = apptest::Spawn({ProbePath(), "repeat"}, dir_.File("probe.txt"));
+    ASSERT_GT(probe_, 0);
+    const int code = WaitFor(probe_, kToolTimeout * 3);
+    probe_ = -1;
+    const std::string log = ReadText(dir_.File("probe.txt"));
+    ASSERT_EQ(code, 0) << log;
+    std::vector<long> resident;
+    for (std::size_t at = log.find(" resident "); at != std::string::npos;
+         at = log.find(" resident ", at + 1))
+        resident.push_back(std::atol(log.c_str() + at + 10));
+    ASSERT_EQ(resident.size(), 20u) << log;
+    ASSERT_GT(resident[0], 0) << log;
+    // A window's renderer or atlas kept a round would be megabytes a round.
+    const long highest = *std::max_element(resident.begin() + 1, resident.end());
+    EXPECT_LT(highest - resident[1], 4 * 1024) << log;
 }
 
 }  // namespace

@@ -27,6 +27,9 @@
 #include "fixtures/TempDir.h"
 #include "ProgramRun.h"
 #include "XServer.h"
+#include "engine/save/KeyAssign.h"
+#include "engine/save/SystemInf.h"
+#include "engine/save/SystemInfFile.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp932.h"
 
@@ -440,6 +443,50 @@ TEST_F(X11WindowTest, TheSettingsSheetsOkAsksToConfirmAndYesSavesTheSettings) {
 }
 
 }  // namespace
+
+// Played as the README says on a virtual display (a bare X server: no
+// window manager, no sound card), with the settings' pause while inactive
+// on: a real click on the start-up box's OK is all it takes. The main window
+// has the keyboard when it shows, the title's page comes, and its quit
+// button ends the program.
+TEST_F(X11WindowTest, AClickThroughTheStartUpBoxLeavesTheGameRunningWithoutAManualFocus) {
+    engine::CSystemInf record;
+    engine::SetDefaults(&record);
+    record.SetPauseWhenInactive(true);
+    engine::CKeyAssignInfo keys;
+    ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
+    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+    fs::create_directories(saves);
+    ASSERT_EQ(engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
+              S_OK);
+    fixtures::Picture soundBox;
+    ASSERT_TRUE(fixtures::ReadPng(fixtures::GoldenPath("dialog-sound-box"), &soundBox));
+    ::setenv("TALVENIA_AUDIO", "none", 1);
+    StartProgram();
+    std::string box;
+    ASSERT_EQ(PhotographNamedUntil("Talvenia", soundBox, &box), "")
+        << "the box never looked as drawn headless";
+    ASSERT_TRUE(Tool(MoveIn(
+        box, {"150", "70", "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mouseup", "1"})));
+    std::string window;
+    fixtures::Picture shot;
+    ASSERT_EQ(
+        PhotographUntil(
+            [&] {
+                const auto ids = VisibleWindows();
+                window = ids.size() == 1 && ids[0] != box ? ids[0] : std::string();
+                return window;
+            },
+            [&](const fixtures::Picture& p) { return DifferenceFromFrame(p, logo, 800, 600); },
+            &shot),
+        "")
+        << "the window never showed the held logo";
+    std::string focus;
+    ASSERT_TRUE(Tool({"xdotool", "getwindowfocus"}, &focus));
+    EXPECT_EQ(focus, window + "\n") << "the keyboard is the main window's";
+    QuitFromTheTitle(window, 800, 600, 400, 555);
+    ExpectCleanEnd();
+}
 
 TEST_F(X11WindowTest, FullScreenChosenInTheBootDialogCoversTheScreen) {
     StartProgram("boot");

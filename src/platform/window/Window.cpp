@@ -286,8 +286,7 @@ platform::Window* g_mainWindow = nullptr;
 // A renderer that needs another kind of window (the GL one) makes the
 // window anew, under another id: anyone who found the window shown first (a
 // window manager, a tool) would then act on one that is gone. So a dialog's
-// renderer is tried once while the window is still hidden. (The main window
-// is left alone: settled so, its later switch to full screen fails.)
+// renderer is tried once while the window is still hidden.
 void SettleRendererWindow(SDL_Window* sdl) {
     if (SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, 0))
         SDL_DestroyRenderer(renderer);
@@ -296,9 +295,17 @@ void SettleRendererWindow(SDL_Window* sdl) {
 }  // namespace
 
 platform::WindowHandle CreateMainWindow(const char* title, int width, int height) {
-    // Hidden until the device places it for the chosen mode.
-    SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                       height, SDL_WINDOW_HIDDEN);
+    // Hidden until the device places it for the chosen mode. Made a GL
+    // window from the start, the presenter's GL renderer takes it as it is
+    // and it keeps its id (a window made anew by a renderer, even while
+    // hidden, later fails to cover the screen); without GL, an ordinary one.
+    SDL_Window* sdl = nullptr;
+    if (!IsHeadless())
+        sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (sdl == nullptr)
+        sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_HIDDEN);
     if (sdl == nullptr)
         return nullptr;
     // The input method stays off: keys arrive as keys, never as composition.
@@ -521,16 +528,27 @@ bool PlaceWindow(platform::WindowHandle window, const Placement& p) {
     SDL_Window* w = window->sdl;
     bool ok = true;
     // Without a window manager nobody acts on the full-screen request: the
-    // window covers the display itself as well.
+    // window covers the display itself as well, moved while shown (a move
+    // before is lost on the way) and before it is full screen (SDL keeps a
+    // full-screen window's moves for when it leaves).
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    const bool fullNow = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool shownNow = (flags & SDL_WINDOW_SHOWN) != 0;
     SDL_Rect screen{};
     const bool cover =
-        p.fullScreen && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) == 0 &&
+        p.fullScreen && !(fullNow && shownNow) &&
         SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w), 0), &screen) == 0;
     if (p.fullScreen) {
         // The desktop's own mode, scaled: no mode switch of the display.
         SDL_SetWindowBordered(w, SDL_FALSE);
-        if (cover)
+        if (cover) {
+            if (fullNow)
+                SDL_SetWindowFullscreen(w, 0);
             SDL_SetWindowSize(w, screen.w, screen.h);
+            if (p.show)
+                SDL_ShowWindow(w);
+            SDL_SetWindowPosition(w, screen.x, screen.y);
+        }
         ok = SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     } else {
         ok = SDL_SetWindowFullscreen(w, 0) == 0;
@@ -543,9 +561,6 @@ bool PlaceWindow(platform::WindowHandle window, const Placement& p) {
         SDL_ShowWindow(w);
         SDL_RaiseWindow(w);
     }
-    // A move before the window is shown is lost on the way.
-    if (cover)
-        SDL_SetWindowPosition(w, screen.x, screen.y);
     return ok;
 }
 

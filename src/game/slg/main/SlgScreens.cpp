@@ -45,6 +45,15 @@ HRESULT PushSelectable(CExclScreenCall& request, CSLGCharacter* c) {
     return request.PushChara(c, selectable ? 1 : 0);
 }
 
+// The party window lives on under a screen: its input is switched off, so
+// that the screen's own clicks and cancels do not reach it, until the map
+// has faded back in.
+TaskResult WindowInputOff(CTaskInfo* node) {
+    if (const HRESULT hr = UnitInfoWnd_InputEnable(node, false); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+    return TaskResult::Continue;
+}
+
 HRESULT OpenScreen(CTaskInfo* node, CWork_SlgMain& work) {
     if (const HRESULT hr =
             TMakeExclScreen(&SlgChildSlots()[slot::kExclScreen], &work.m_exclRequest, node);
@@ -306,7 +315,12 @@ HRESULT mcrSLGScreen_TeamEdit(CTaskInfo* node, CWork_SlgMain* work) {
                 text::Cp932("キャラクタ情報のプッシュに失敗しました。( Name : %s )"),
                 c->GetDisplayName());
     }
-    return OpenScreen(node, *work);
+    if (const HRESULT hr = OpenScreen(node, *work); Failed(hr))
+        return hr;
+    if (const HRESULT hr = UnitInfoWnd_InputEnable(node, false); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+    return S_OK;
 }
 
 // ---- surrender and recovery ---------------------------------------------------------
@@ -363,6 +377,10 @@ TaskResult TMvSlgMain_RestoreWaitWindow(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (GetChildTask(slot::kUnitInfoWnd) != nullptr)
+        if (const HRESULT hr = UnitInfoWnd_InputEnable(node, true); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr,
+                                  text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
     const engine::TaskFunc after = work->TakeAfterProc();
     node->SetMoveFunc(after != nullptr ? after : &TMvSlgMain_CommandStart, nullptr);
     return TaskResult::Continue;
@@ -434,6 +452,8 @@ TaskResult TMvSlgMain_UnitInfoFromMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const TaskResult r = WindowInputOff(node); r != TaskResult::Continue)
+        return r;
     work->m_bExclRequested = 1;
     if (const HRESULT hr = MakeScreenParam_UnitInfo(node, work, &TMvSlgMain_UnitInfoAfterScreen,
                                                     SLGCtrl().temporaryUnit);
@@ -447,6 +467,8 @@ TaskResult TMvSlgMain_SkillSwapFromMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (const TaskResult r = WindowInputOff(node); r != TaskResult::Continue)
+        return r;
     work->m_bExclRequested = 1;
     if (const HRESULT hr =
             MakeScreenParam_SkillSwap(node, work, &TMvSlgMain_SkillSwapAfterScreen, nullptr);

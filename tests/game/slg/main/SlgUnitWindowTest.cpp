@@ -217,6 +217,64 @@ TEST_F(SlgUnitWindowTest, TheCommandMenuWaitsForTheUnitWindowAndOpensBesideIt) {
     }
 }
 
+// A status screen opened from the command menu stands over the map while
+// the party window lives on under it: the cancel that closes the screen is
+// not the window's, and the command phase after each screen shows the
+// window again with the menu beside it.
+TEST_F(SlgUnitWindowTest, TheCommandPhaseAfterEachStatusScreenBringsThePartyWindowBack) {
+    fixtures::WriteFileBytes(dir_.File("SG000.vosk"), fixtures::StatusArchive());
+    CSLGUnit* party = Party(1, P("A"));
+    party->SetIP(1500);  // enough to go on after the party edit
+    struct Case {
+        std::uint32_t code;
+        engine::TaskFunc after;
+    };
+    for (const Case c : {Case{command::kSkillSwap, &TMvSlgMain_SkillSwapAfterScreen},
+                         Case{command::kPartyEdit, &TMvSlgMain_PartyEditAfterScreen},
+                         Case{command::kUnitInfo, &TMvSlgMain_UnitInfoAfterScreen}}) {
+        SCOPED_TRACE(c.code);
+        Act(party, nullptr);
+        Run(&TMvSlgMain_CommandStart);
+        ASSERT_NE(WindowWork(), nullptr);
+        if (Menu() == nullptr) {  // the first window loads its pictures
+            ASSERT_TRUE(RunWindowTo(kPartyInfoWait));
+            Frame();
+        }
+        ASSERT_NE(Menu(), nullptr);
+        ASSERT_TRUE(RunWindowTo(kPartyInput));
+        CloseMenu();
+        work_->m_nMenuCommand = c.code;
+        ASSERT_EQ(Run(&TMvSlgMain_UnitCommandDispatch), TaskResult::Continue);
+        CTaskInfo* screen = GetChildTask(slot::kExclScreen);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FALSE(TCtrlPartyInfoWnd_IsInputEnabled(Window())) << "the screen has the input";
+
+        // The right click that closes the screen reaches the window's frames too.
+        lib::GlobalInput().LatchMouseButton(0x204);
+        for (int frame = 0; frame < 3; ++frame) {
+            lib::GlobalInput().Update(true, false, 16);
+            ASSERT_EQ(Window()->GetMoveFunc()(Window()), TaskResult::Continue);
+        }
+        engine::ReleaseTask(screen, SRCLOC);
+
+        EXPECT_EQ(work_->TakeAfterProc(), c.after);
+        Run(c.after);
+        EXPECT_EQ(Move(), &TMvSlgMain_FilterWait) << "the map fades in";
+        Run(&TMvSlgMain_RestoreWaitWindow);
+        EXPECT_EQ(Move(), &TMvSlgMain_CommandStart);
+        EXPECT_TRUE(TCtrlPartyInfoWnd_IsInputEnabled(Window())) << "the map's again";
+        Frame();
+        Frame();
+        EXPECT_NE(Menu(), nullptr) << "the command menu";
+        ASSERT_NE(WindowWork(), nullptr);
+        EXPECT_EQ(WindowWork()->Left().unit, party);
+        EXPECT_TRUE(RunWindowTo(kPartyInput)) << "closed under the screen";
+        EXPECT_TRUE(Window()->IsDrawEnabled()) << "beside the menu";
+        EXPECT_EQ(WindowWork()->GetAlpha(), 255);
+        CloseMenu();
+    }
+}
+
 // A status request of the window while the menu waits: the menu goes and
 // the unit information screen opens, back to the command phase after it.
 TEST_F(SlgUnitWindowTest, AStatusRequestWhileTheCommandMenuWaitsOpensTheScreen) {
