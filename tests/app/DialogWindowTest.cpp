@@ -128,7 +128,7 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
 TEST_F(DialogWindowTest, TheMainWindowKeepsItsXIdAtItsFirstFrame) {
     probe_ = apptest::Spawn({ProbePath(), "present"}, dir_.File("probe.txt"));
     ASSERT_GT(probe_, 0);
-    const int code = WaitFor(probe_, kToolTimeout);
+    const int code = WaitFor(probe_, deadline_.Left(kToolTimeout));
     probe_ = -1;
     const std::string log = ReadText(dir_.File("probe.txt"));
     ASSERT_EQ(code, 0) << log;
@@ -164,7 +164,7 @@ TEST_F(DialogWindowTest, AModelessToolWindowTakesItsOwnEvents) {
 TEST_F(DialogWindowTest, TwentyToolWindowsOpenedAndEndedKeepTheResidentMemoryFlat) {
     probe_ = apptest::Spawn({ProbePath(), "repeat"}, dir_.File("probe.txt"));
     ASSERT_GT(probe_, 0);
-    const int code = WaitFor(probe_, kToolTimeout * 3);
+    const int code = WaitFor(probe_, deadline_.Left(kToolTimeout * 3));
     probe_ = -1;
     const std::string log = ReadText(dir_.File("probe.txt"));
     ASSERT_EQ(code, 0) << log;
