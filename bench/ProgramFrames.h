@@ -115,6 +115,17 @@ struct Program {
             return "no device";
         const gpu::PresentedImage shown = device->LastPresented();
         fixtures::ArgbImage image{shown.width, shown.height, shown.pixels};
+        if (leftOut.x1 > leftOut.x0) {
+            // The golden's own pixels there: what the run's test leaves out
+            // of its comparison, the bench does too.
+            fixtures::Picture kept;
+            if (!fixtures::ReadPng(fixtures::GoldenPath(golden), &kept) ||
+                kept.width != image.width || kept.pixels.size() != image.pixels.size())
+                return "the golden " + golden + " cannot be read at the frame's size";
+            for (std::uint32_t y = leftOut.y0; y < leftOut.y1 && y < image.height; ++y)
+                for (std::uint32_t x = leftOut.x0; x < leftOut.x1 && x < image.width; ++x)
+                    image.pixels[y * image.width + x] = kept.pixels[y * image.width + x];
+        }
         return fixtures::CompareWithGolden(golden, image);
     }
 
@@ -129,6 +140,10 @@ struct Program {
     fixtures::TempDir dir;
     std::unique_ptr<CBenchShell> shell;
     bool ready = false;
+    // A rectangle (ends excluded) left out of the golden comparison.
+    struct SArea {
+        std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    } leftOut;
 };
 
 // A left click at (x, y) in frame n (move, press, release in three frames),

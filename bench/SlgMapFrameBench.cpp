@@ -47,6 +47,9 @@ Program& TheProgram() {
                            [](const std::string& install) {
                                fixtures::WriteSampleStory(install, fixtures::SampleMapScenario());
                            });
+    // The turn counter in the bottom left corner counts on while the map's
+    // picture holds; the headless run's golden test leaves it out too.
+    program.leftOut = {0, 576, 144, 600};
     return program;
 }
 
