@@ -205,12 +205,12 @@ TEST_F(ScenarioTaskTest, NotImplementedCommandShowsItsBoxAndGoesOn) {
     EXPECT_EQ(Position(), 8u);
 }
 
-class ScenarioStateTest : public ScenarioTaskTest {
+class ScenarioStateChunkTest : public ScenarioTaskTest {
 protected:
     std::string path_ = dir_.File("save.bin");
 };
 
-TEST_F(ScenarioStateTest, SnrOChunkRoundTripsAndRefusesOthers) {
+TEST_F(ScenarioStateChunkTest, SnrOChunkRoundTripsAndRefusesOthers) {
     Start("12 \"x\" 0 7 \"r\"\n");
     ASSERT_EQ(work_->Params().PushCallParams(), S_OK);
     {
