@@ -2237,6 +2237,8 @@ std::vector<DamagedStoryMember> DamagedStoryMembers() {
         {"mmai.arc", "mmai.bin", S::Map, 3},
         {"Info000.vosk", "CharaInfo.bin", S::Battle, 3, kDamagedBox, true},
         {"Info000.vosk", "GodBeast.bin", S::Battle, 3, kDamagedBox, true},
+        // Opened by its number, named by its name.
+        {"Info001.vosk", "Skill01.bin", S::Battle, 3, kDamagedBox, true},
         {"bf.arc", text::Cp932("草原.wed"), S::Battle, 3},
         {"bf.arc", text::Cp932("草原0000.4ag"), S::Battle, 3},
         {"Info020.vosk", std::string("001_") + text::Cp932("待機") + ".CD", S::Battle, 0, nullptr},
