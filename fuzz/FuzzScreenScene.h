@@ -39,6 +39,11 @@ inline std::uint8_t FuzzKeyOf(std::uint32_t bit) {
     return static_cast<std::uint8_t>(bit == 0 ? 1u : bit == 1 ? 2u : 0x41u + bit);
 }
 
+// Pixels are the cost of a frame in software (a full-screen fade alone
+// blends 480,000 of them): every frame makes and checks its draw calls, but
+// only every kFuzzDrawnEvery-th writes pixels.
+inline constexpr int kFuzzDrawnEvery = 64;
+
 // The clock the frame timer reads; the targets advance it a frame at a time.
 inline std::uint32_t& FuzzScreenClock() {
     static std::uint32_t now = 0;
@@ -72,11 +77,10 @@ struct SFuzzScreenScene {
     // clears when it ends, so it is taken by reference. Then it ends what is
     // left, lets the ended tasks go and waits for the worker.
     //
-    // Pixels are the cost of a frame in software: every frame makes its
-    // calls, but only every 16th and the last writes pixels.
+    // Only every kFuzzDrawnEvery-th frame and the last write pixels.
     void RunFrames(CFuzzReader& in, engine::CTaskInfo*& manager, const std::uint32_t (&commands)[8],
                    int frames, std::uint32_t frameMs) {
-        constexpr int kIdleFrames = 8, kDrawnEvery = 16;
+        constexpr int kIdleFrames = 8;
         lib::CInputPlus& keys = lib::GlobalInput();
         for (const std::uint32_t bit : commands)
             keys.Bind(1u << bit, 0, FuzzKeyOf(bit));
@@ -85,7 +89,7 @@ struct SFuzzScreenScene {
         for (int frame = 0; frame < frames && manager != nullptr && idle <= kIdleFrames; ++frame) {
             idle = in.More() ? 0 : idle + 1;
             const bool drawn =
-                frame % kDrawnEvery == 0 || frame + 1 == frames || idle == kIdleFrames;
+                frame % kFuzzDrawnEvery == 0 || frame + 1 == frames || idle == kIdleFrames;
             if (gpu != nullptr)
                 gpu->SetDrawsHidden(!drawn);
             const std::uint8_t pressed = in.U8();

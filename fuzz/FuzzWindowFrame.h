@@ -26,12 +26,12 @@ inline bool FuzzWindowRunsOn(const CFuzzReader& in, int* idle) {
     return *idle <= 8;
 }
 
-// Pixels are the cost of a frame in software: every frame makes its calls,
-// but only every 16th writes pixels (the first of a run among them).
+// Every frame makes its draw calls, but only every kFuzzDrawnEvery-th writes
+// pixels (the first of a run among them).
 inline void RunFuzzWindowFrame(SFuzzScreenScene& scene, CFuzzReader& in, std::uint32_t ms) {
     static std::uint32_t frames = 0;
     if (gpu::Device* gpu = engine::g_Graphics.GetDevicePointer())
-        gpu->SetDrawsHidden(frames++ % 16 != 0);
+        gpu->SetDrawsHidden(frames++ % kFuzzDrawnEvery != 0);
     lib::CInputPlus& keys = lib::GlobalInput();
     const std::uint8_t pressed = in.U8();
     for (std::uint32_t i = 0; i < 8; ++i)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/BattleFighterArt.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/GoldenImage.h"
@@ -2209,6 +2210,127 @@ INSTANTIATE_TEST_SUITE_P(
         std::erase_if(name, [](char c) { return !std::isalnum(c); });
         return name;
     });
+
+// Every member the strategy map, the title's 3D scene and a battle read,
+// damaged inside its archive (zeroed; a table's first record flipped, as a
+// zeroed record passes its own CRC): the run names the archive and the member in one
+// line of its log. Damaged data the run cannot go on without ends it with
+// the damaged-data box and status 3; a member the design replaces (a
+// fighter's control file by the fall-back one, the role-change AI by none)
+// is logged and the run goes on; a fighter's eso file is the player's
+// choice, asked once for the file however many records name it.
+// BattleScreens: the battle's party window opens the status screens.
+enum class DamagedStory { Title, Map, Battle, BattleScreens };
+constexpr const char* kDamagedBox = "インストールしたデータが破損している可能性があります。";
+struct DamagedStoryMember {
+    const char* archive;
+    std::string member;
+    DamagedStory story;
+    int status;  // 3, or 0 for a logged fall-back
+    const char* box = kDamagedBox;
+    bool flipRecord = false;
+};
+
+void PrintTo(const DamagedStoryMember& c, std::ostream* out) {
+    *out << c.archive << " " << text::Cp932ToUtf8(c.member);
+}
+
+class DamagedStoryMemberTest : public HeadlessRunTest,
+                               public ::testing::WithParamInterface<DamagedStoryMember> {
+protected:
+    // The log's error lines, which tell a failing row where the run went.
+    std::string LoggedErrors() const {
+        std::string lines;
+        const std::string log = dir.File("data/Dorv/Talvenia/TalveniaKR4417.log");
+        if (fs::exists(log))
+            for (const auto& r : fixtures::ReadLog(log).records)
+                if (r.levelWord == 0)
+                    lines += text::Cp932ToUtf8(r.message) + "\n";
+        return lines;
+    }
+};
+
+TEST_P(DamagedStoryMemberTest, NamesTheArchiveAndTheMember) {
+    const DamagedStoryMember& c = GetParam();
+    const std::string path = dir.File("install/") + c.archive;
+    if (c.story == DamagedStory::Map)
+        fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleMapScenario());
+    else if (c.story != DamagedStory::Title)
+        fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
+    fixtures::Bytes bytes = fixtures::ReadFileBytes(path);
+    // Where the member's bytes lie in the archive file.
+    SetHdDataFolder((dir.path() / "install/").c_str());
+    CArchiveReader reader;
+    ASSERT_EQ(OpenMemberFromArchive(&reader, HdDataFolder(), c.archive, c.member.c_str()), S_OK);
+    std::uint32_t size = 0;
+    ASSERT_EQ(reader.GetSize(&size), S_OK);
+    const std::size_t start = reader.GetStart();
+    (void)reader.Close();  // never fails
+    SetHdDataFolder("");
+    ASSERT_LE(start + size, bytes.size());
+    if (c.flipRecord)
+        bytes[start + 20] ^= 0x5A;  // past the table's 16-byte header
+    else
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(start), size, std::uint8_t{0});
+    fixtures::WriteFileBytes(path, bytes);
+
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    stderrFile = dir.File("boxes.txt");
+    std::string session;
+    int frames = kTitleMenuFrame + 10;
+    if (c.story != DamagedStory::Title) {
+        session = ClickAt(kTitleMenuFrame, 400, 387);  // new game
+        frames = kTitleMenuFrame + 150;
+    }
+    if (c.story == DamagedStory::Battle) {
+        session += BattlePartyWindowOk(kBattlePartyWindowFrame);
+        frames = kBattlePartyWindowFrame + 80;
+    } else if (c.story == DamagedStory::BattleScreens) {
+        session += ClickAt(kBattlePartyWindowFrame + 10, 240, 175);  // the player's member
+        frames = kBattlePartyWindowFrame + 160;
+    }
+    WriteText("session.txt", session);
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    EXPECT_EQ(Wait(Start(std::to_string(frames).c_str())), c.status) << LoggedErrors();
+    const std::string named =
+        std::string("file=\"") + c.archive + "\", content=\"" + c.member + "\"";
+    EXPECT_TRUE(LoggedError(named)) << text::Cp932ToUtf8(named) << "\n" << LoggedErrors();
+    if (c.status == 3 || c.box != nullptr)
+        ExpectOneBox(c.box);
+}
+
+std::vector<DamagedStoryMember> DamagedStoryMembers() {
+    using S = DamagedStory;
+    return {
+        {"gd.arc", "title_wood.wed", S::Title, 3},
+        {"gd.arc", "title_wood0000.4ag", S::Title, 3},
+        {"WED.arc", fixtures::kSampleMapScene, S::Map, 3},
+        {"WED.arc", "placePoint.wed", S::Map, 3},
+        {"WED.arc", "SIt.4ag", S::Map, 3},
+        {"mmai.arc", "mmai.bin", S::Map, 3},
+        {"Info000.vosk", "CharaInfo.bin", S::Battle, 3, kDamagedBox, true},
+        {"Info000.vosk", "GodBeast.bin", S::Battle, 3, kDamagedBox, true},
+        // Opened by its number, named by its name.
+        {"Info001.vosk", "Skill01.bin", S::Battle, 3, kDamagedBox, true},
+        {"bf.arc", text::Cp932("草原.wed"), S::Battle, 3},
+        {"bf.arc", text::Cp932("草原0000.4ag"), S::Battle, 3},
+        {"Info020.vosk", std::string("001_") + text::Cp932("待機") + ".CD", S::Battle, 0, nullptr},
+        {"Info010.vosk", fixtures::FighterEsoName("001", fixtures::FighterMotion::Idle), S::Battle,
+         0, "有効な .ESO が存在しません。"},
+        {"type000.bin", "rcai.bin", S::Battle, 0, nullptr},
+        {"SG000.vosk", "sg4.png", S::BattleScreens, 3},
+        {"SG000.vosk", "sg5.png", S::BattleScreens, 3},
+        {"SG000.vosk", "Chara01.png", S::BattleScreens, 3},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(StoryMembers, DamagedStoryMemberTest,
+                         ::testing::ValuesIn(DamagedStoryMembers()), [](const auto& info) {
+                             std::string name =
+                                 std::string(info.param.archive) + "_" + std::to_string(info.index);
+                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                             return name;
+                         });
 
 TEST_F(HeadlessRunTest, DataBehindAFolderWithABackslashInAnyLetterCaseRuns) {
     // The data folder's own name holds a backslash; the data names below it

@@ -7,6 +7,7 @@
 #include "engine/graphics/GsCopy.h"
 
 #include "engine/picture/PngPicture.h"
+#include "engine/task/TaskServices.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
 
@@ -26,6 +27,11 @@ HRESULT KelLoadArchiveTextureEntry(SKelTextureEntry* entry, const char* archive,
         hr = LoadPngFromHandle(entry->system, &entry->size, reader.GetHandle(), gpu::Format{}, true,
                                nullptr, nullptr);
         (void)reader.Close();  // only read
+        if (Failed(hr)) {
+            // Damaged installed data, named: the run's exit error.
+            hr = ReportMemberFailureByNumber(SRCLOC, hr, archive, member);
+            TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+        }
     }
     if (Succeeded(hr))
         hr = KelCreateVideoTextureFor(entry, entry->system, "KelLoadTextureFromVosk");

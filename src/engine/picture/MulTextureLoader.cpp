@@ -5,6 +5,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/picture/PngSetJob.h"
 #include "lib/archive/ArchiveMember.h"
+#include "engine/task/TaskServices.h"
 #include "lib/report/Report.h"
 #include "lib/thread/WorkerCalls.h"
 
@@ -125,9 +126,15 @@ HRESULT CVoskMulTextureLoader::LoadAll() {
             return opened;
         }
         last = opened;
+        // The member's name, for the report of damaged content.
+        if (r.memberName.empty() && r.member >= 0 &&
+            Failed(GetArchiveMemberName(&r.memberName, r.path.c_str(),
+                                        static_cast<std::uint32_t>(r.member))))
+            r.memberName = std::to_string(r.member);
         auto job = std::make_unique<CThreadJob_LoadPngSetForSTexture>();
         std::uint32_t id = 0xFFFFFFFFu;
-        if (Failed(job->AddHandle(r.reader->GetHandle(), r.entry.system, &r.entry.size, true)) ||
+        if (Failed(job->AddHandle(r.reader->GetHandle(), r.entry.system, &r.entry.size, true,
+                                  r.path.c_str(), r.memberName.c_str())) ||
             Failed(AddJobChecked(&id, job.get(), kBoostMs))) {
             Release();
             return ReportHr(HR_INVALID_DATA, SRCLOC, ReportLevel::Error, "error");
@@ -146,8 +153,9 @@ int CKelTextureRequestList::Poll() {
         if (r.jobId < 0)
             continue;
         std::uint32_t state = WorkerResult::Pending;
+        HRESULT code = S_OK;
         const std::uint32_t asked =
-            worker ? worker->GetJobResult(static_cast<std::uint32_t>(r.jobId), &state)
+            worker ? worker->GetJobResult(static_cast<std::uint32_t>(r.jobId), &state, &code)
                    : WorkerResult::NotStarted;
         if (asked == WorkerResult::NotListed) {
             // Gone from the worker: nothing writes the texture any more.
@@ -162,6 +170,10 @@ int CKelTextureRequestList::Poll() {
         }
         r.jobId = -1;
         CloseReader(r);
+        // A picture that failed to decode is damaged installed data (the
+        // job named it): the run's exit error, not a screen without it.
+        if (state == WorkerResult::Failed)
+            TaskAppHooks().ReportFatalHr(SRCLOC, Failed(code) ? code : HR_DAMAGED_DATA);
         if (state != WorkerResult::Done)
             continue;
         r.done = true;

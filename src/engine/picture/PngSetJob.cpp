@@ -38,11 +38,13 @@ HRESULT LoadPngFile(CSTexture* texture, SPictureSize* size, const char* name, gp
 }
 
 HRESULT CThreadJob_LoadPngSetForSTexture::AddHandle(os::FileHandle h, CSTexture* texture,
-                                                    SPictureSize* size, bool create) {
+                                                    SPictureSize* size, bool create,
+                                                    const char* archive, const char* member) {
     if (h == os::kInvalidFile || !texture)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     try {
-        requests_.push_back({"", "", h, texture, size, create, 0});
+        requests_.push_back(
+            {"", "", h, archive ? archive : "", member ? member : "", texture, size, create, 0});
     } catch (const std::exception& e) {
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", e.what());
     }
@@ -57,7 +59,8 @@ HRESULT CThreadJob_LoadPngSetForSTexture::AddArchiveMember(const char* archive, 
     if (std::strlen(archive) >= kMaxName || std::strlen(member) >= kMaxName)
         return ReportHr(HR_INSUFFICIENT_BUFFER, SRCLOC, ReportLevel::Error, "error");
     try {
-        requests_.push_back({archive, member, os::kInvalidFile, texture, size, create, 0});
+        requests_.push_back(
+            {archive, member, os::kInvalidFile, archive, member, texture, size, create, 0});
     } catch (const std::exception& e) {
         return ReportHr(E_FAIL, SRCLOC, ReportLevel::Error, "%s", e.what());
     }
@@ -102,10 +105,10 @@ HRESULT CThreadJob_LoadPngSetForSTexture::LoadAll() {
         if (Failed(hr)) {
             Report(SRCLOC, ReportLevel::Error,
                    text::Cp932("hr=0x%08x : ファイル \"%s\" のロードに失敗。"),
-                   static_cast<unsigned>(hr), r.member.c_str());
-            if (!r.archive.empty())
-                (void)ReportMemberFailure(SRCLOC, hr, r.archive.c_str(),
-                                          r.member.c_str());  // the set ends as damaged below
+                   static_cast<unsigned>(hr), r.namedMember.c_str());
+            if (!r.namedArchive.empty())
+                (void)ReportMemberFailure(SRCLOC, hr, r.namedArchive.c_str(),
+                                          r.namedMember.c_str());  // the set ends as damaged below
             anyFailed = true;
         }
     }

@@ -23,8 +23,10 @@ HRESULT LoadPngFile(CSTexture* texture, SPictureSize* size, const char* name, gp
 class CThreadJob_LoadPngSetForSTexture : public IThreadJob {
 public:
     // The handle stays the caller's, open and untouched until the result is
-    // collected.
-    HRESULT AddHandle(os::FileHandle h, CSTexture* texture, SPictureSize* size, bool create);
+    // collected. archive and member, when given, name the handle's content
+    // in the report of a failure.
+    HRESULT AddHandle(os::FileHandle h, CSTexture* texture, SPictureSize* size, bool create,
+                      const char* archive = nullptr, const char* member = nullptr);
     // A loose file in the archive's folder first, else the archive member.
     HRESULT AddArchiveMember(const char* archive, const char* member, CSTexture* texture,
                              SPictureSize* size, bool create);
@@ -36,9 +38,11 @@ public:
 
 private:
     struct SRequest {
-        std::string archive;
+        std::string archive;  // empty: the handle is read
         std::string member;
         os::FileHandle handle;
+        std::string namedArchive;  // what a failure names
+        std::string namedMember;
         CSTexture* texture;
         SPictureSize* size;
         bool create;

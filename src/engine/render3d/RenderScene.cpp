@@ -92,8 +92,8 @@ HRESULT CRenderScene::OpenFile(const char* archive, const char* content) {
     // Damaged installed data: named by its archive and member, the run's
     // fatal cause.
     SetMessage(kSourceFile, __LINE__, "CRenderScene::OpenFile", "%s", damage);
-    Report(SRCLOC, ReportLevel::Error, "%s archive=\"%s\", member=\"%s\"", damage,
-           archive != nullptr ? archive : "", content != nullptr ? content : "");
+    Report(SRCLOC, ReportLevel::Error, "%s", damage);
+    (void)lib::ReportMemberFailure(SRCLOC, HR_DAMAGED_DATA, archive, content);
     TaskAppHooks().ReportFatalHr(SRCLOC, HR_DAMAGED_DATA);
     lastError_ = HR_DAMAGED_DATA;
     return HR_DAMAGED_DATA;

@@ -31,6 +31,18 @@ void Fatal(const CSourceLocation& where, HRESULT hr) {
     TaskAppHooks().ReportFatalHr(where, hr);
 }
 
+// A picture whose content fails: its archive and member named (damaged
+// installed data), then the run's fatal error.
+HRESULT ContentFailure(const CSourceLocation& where, HRESULT hr, const STexture& e) {
+    // A job that failed without a code still failed: never a success.
+    if (Succeeded(hr))
+        hr = E_FAIL;
+    if (!e.archive.empty())
+        hr = lib::ReportMemberFailure(where, hr, e.archive.c_str(), e.member.c_str());
+    Fatal(where, hr);
+    return hr;
+}
+
 // The exit error of a picture file that cannot be opened.
 constexpr std::uint32_t kExitFileOpen = 6;
 
@@ -155,6 +167,8 @@ HRESULT CTalveniaTextureList::LoadTexture(const char* archive, const char* conta
                             kWhere, static_cast<int>(start), static_cast<unsigned>(E_INVALIDARG));
         if (e.pictureIndex < 0 || e.Loaded())
             continue;
+        e.archive = archive != nullptr ? NamePart(archive) : std::string();
+        e.member = member;
         const HRESULT hr =
             Load4agImage(e.system.get(), &e.size, h, static_cast<std::uint32_t>(e.pictureIndex),
                          true, 0, 0, 0, member.c_str(), nullptr, 0);
@@ -162,8 +176,7 @@ HRESULT CTalveniaTextureList::LoadTexture(const char* archive, const char* conta
             Report(hr, SRCLOC, ReportLevel::Error,
                    "%s - [%2d] FAILED. (CODE:0x%08X) %s (IDX:%2d) (%s)", kWhere, i,
                    static_cast<unsigned>(hr), e.name, e.pictureIndex, member.c_str());
-            Fatal(SRCLOC, hr);
-            return hr;
+            return ContentFailure(SRCLOC, hr, e);
         }
     }
     return S_OK;
@@ -235,6 +248,8 @@ HRESULT CTalveniaTextureList::LoadTextureAS(const char* archive, const char* con
         }
         if (e.pictureIndex < 0 || e.Loaded())
             continue;  // the handle closes here
+        e.archive = archive != nullptr ? NamePart(archive) : std::string();
+        e.member = member;
         std::uint32_t id = 0;
         const HRESULT hr = Load4agAsync(e.system.get(), &e.size, h.Get(),
                                         static_cast<std::uint32_t>(e.pictureIndex), true, 0, 0, 0,
@@ -244,7 +259,7 @@ HRESULT CTalveniaTextureList::LoadTextureAS(const char* archive, const char* con
             Report(hr, SRCLOC, ReportLevel::Error,
                    "%s - [%2d] FAILED. (CODE:0x%08X) %s (Idx:%d) (%s)", kWhere, i,
                    static_cast<unsigned>(hr), e.name, e.pictureIndex, member.c_str());
-            Fatal(SRCLOC, hr);
+            result = ContentFailure(SRCLOC, hr, e);
             break;
         }
         e.jobId = static_cast<std::int32_t>(id);
@@ -281,7 +296,7 @@ bool CTalveniaTextureList::IsLoadingFinished(HRESULT* error) {
                 Report(code, SRCLOC, ReportLevel::Error,
                        "%s - Handler Error. (Result1:0x%08X) (Result2:0x%08X) (%s)", kWhere, state,
                        static_cast<unsigned>(code), e.name);
-                Fatal(SRCLOC, code);
+                code = ContentFailure(SRCLOC, code, e);
                 if (error != nullptr)
                     *error = code;
                 return false;

@@ -4,6 +4,7 @@
 // uploaded into video textures and handed to a texture table by name.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/Texture.h"
@@ -26,6 +27,10 @@ struct STexture {
     char name[kTextureNameSize] = {};
     std::int32_t jobId = -1;
     os::ScopedHandle jobFile;
+    // Where the picture is read from (archive empty: a plain file), which
+    // a failure of its content names.
+    std::string archive;
+    std::string member;
     std::unique_ptr<CSTexture> system;
     SPictureSize size{};
     CVTexture* video = nullptr;

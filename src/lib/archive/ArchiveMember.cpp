@@ -205,6 +205,7 @@ HRESULT ReportMemberFailure(const CSourceLocation& where, HRESULT hr, const char
     switch (hr) {
         case E_FAIL:
         case HR_READ_FAULT:
+        case HR_HANDLE_EOF:
         case HR_INVALID_DATA:
         case HR_SEEK:
         case HR_OPEN_FAILED:
@@ -216,6 +217,29 @@ HRESULT ReportMemberFailure(const CSourceLocation& where, HRESULT hr, const char
     Report(hr, where, ReportLevel::Error, "error : file=\"%s\", content=\"%s\"",
            archive ? archive : "", member ? member : "");
     return hr;
+}
+
+HRESULT ReportMemberFailureByNumber(const CSourceLocation& where, HRESULT hr, const char* archive,
+                                    std::uint32_t number) {
+    std::string name;
+    if (archive == nullptr || Failed(GetArchiveMemberName(&name, archive, number)))
+        name = std::to_string(number);
+    return ReportMemberFailure(where, hr, archive, name.c_str());
+}
+
+HRESULT GetArchiveMemberName(std::string* name, const char* archive, std::uint32_t number) {
+    if (name == nullptr || archive == nullptr)
+        return E_INVALIDARG;
+    std::string path;
+    if (const HRESULT hr = ArchivePath(path, HdDataFolder(), archive); Failed(hr))
+        return hr;
+    os::ScopedHandle h;
+    SVoskMemberInfo info{};
+    if (const std::uint32_t r = VoskOpenByNumber(h.Put(), path.c_str(), number, nullptr, &info);
+        r != kVoskOk)
+        return ArchiveErrorToHr(r);
+    *name = info.name;
+    return S_OK;
 }
 
 HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, std::uint32_t number,

@@ -49,6 +49,13 @@ HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, st
 // codes (no memory, cancelled, access) come back unchanged.
 HRESULT ReportMemberFailure(const CSourceLocation& where, HRESULT hr, const char* archive,
                             const char* member);
+// The same for a member opened by its number: named by the name the
+// archive gives that number (the number itself when the archive cannot
+// tell), so the line says which installed file it is.
+HRESULT ReportMemberFailureByNumber(const CSourceLocation& where, HRESULT hr, const char* archive,
+                                    std::uint32_t number);
+// The name of member number in archive below the data folder.
+HRESULT GetArchiveMemberName(std::string* name, const char* archive, std::uint32_t number);
 
 // 0 when the loose file or the member exists, HR_NOT_FOUND when neither does.
 HRESULT ArchiveMemberExists(const char* archive, const char* member, int* fromArchive);

@@ -114,7 +114,11 @@ HRESULT ILsBinaryLoader::LoadTableFromArchive(const char* member, std::uint32_t 
         return hr;
     }
     hr = Load(reader, index);
-    return hr == HR_DAMAGED_DATA ? ReportMemberFailure(SRCLOC, hr, GetArchiveName(), member) : hr;
+    // A record asked for past the table is the caller's; any other failure
+    // is the member's content, named. The table's own code is kept.
+    if (Failed(hr) && hr != E_INVALIDARG)
+        (void)ReportMemberFailure(SRCLOC, hr, GetArchiveName(), member);
+    return hr;
 }
 
 HRESULT ILsBinaryLoader::LoadTableFromArchiveByNumber(std::uint32_t number, std::uint32_t index) {
@@ -124,7 +128,10 @@ HRESULT ILsBinaryLoader::LoadTableFromArchiveByNumber(std::uint32_t number, std:
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
-    return Load(reader, index);
+    hr = Load(reader, index);
+    if (Failed(hr) && hr != E_INVALIDARG)
+        (void)ReportMemberFailureByNumber(SRCLOC, hr, GetArchiveNameForNumber(), number);
+    return hr;
 }
 
 void ILsBinaryLoader::ReadThroughCrc(os::FileHandle h, void* destination, std::uint32_t size) {

@@ -251,7 +251,7 @@ TEST_F(SceneFileTest, FileWithoutDigestsOrCutIsDamagedDataNamedByArchiveAndMembe
     EXPECT_EQ(Open(bytes), HR_DAMAGED_DATA);
     SetTaskAppHooks(nullptr);
     EXPECT_EQ(hooks.fatal, (std::vector<HRESULT>{HR_DAMAGED_DATA, HR_DAMAGED_DATA}));
-    EXPECT_TRUE(capture.Contains("archive=\"WED.arc\", member=\"test.wed\""));
+    EXPECT_TRUE(capture.Contains("file=\"WED.arc\", content=\"test.wed\""));
 }
 
 TEST_F(SceneFileTest, WrongDigestFailsTheReloadAndReleasesCameras) {

@@ -211,8 +211,9 @@ TEST_F(AssortSelectTest, BootRefusalsAndAFailingTask) {
     EXPECT_EQ(GetPendingRootTask(), nullptr);
 }
 
-// A panel picture that did not decode is not found after loading; one that
-// cannot be opened fails the loading with the open's code. Both are fatal.
+// A panel picture that did not decode is damaged installed data, the run's
+// fatal error; one that cannot be opened fails the loading with the open's
+// code.
 TEST_F(AssortSelectTest, APanelWithoutAPictureEndsTheScreen) {
     CArchiveReader probe;
     const HRESULT missing = OpenArchiveMember(&probe, "gd.arc", "none.png", nullptr);
@@ -225,8 +226,10 @@ TEST_F(AssortSelectTest, APanelWithoutAPictureEndsTheScreen) {
         const char* report;
     };
     const Case cases[] = {
-        {"damaged story of panel 2", "Assort2Story.png", false, HR_NOT_FOUND,
-         "error : param=0x80070490, (0n1)"},
+        // The picture's own failure comes first: damaged installed data,
+        // named; the screen's refusal of the panel follows.
+        {"damaged story of panel 2", "Assort2Story.png", false, HR_DAMAGED_DATA,
+         "error : file=\"gd.arc\", content=\"Assort2Story.png\""},
         {"no explanation of panel 3", "Assort3Exp.png", true, missing, "error"},
     };
     for (const Case& c : cases) {
@@ -242,7 +245,7 @@ TEST_F(AssortSelectTest, APanelWithoutAPictureEndsTheScreen) {
         ASSERT_EQ(RequestRootTask(node), nullptr) << "nothing pending before";
         for (int i = 0; i < 5 && tasks_->hooks.fatal.empty(); ++i)
             Step();
-        ASSERT_EQ(tasks_->hooks.fatal.size(), 1u);
+        ASSERT_FALSE(tasks_->hooks.fatal.empty());
         EXPECT_EQ(tasks_->hooks.fatal[0], c.fatal);
         EXPECT_TRUE(capture_.Contains(c.report));
     }

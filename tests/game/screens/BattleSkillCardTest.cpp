@@ -148,8 +148,10 @@ TEST_F(BattleSkillCardTest, ASheetThatFailsToLoadIsTheRunsFatalError) {
               S_OK);
     for (int i = 0; i < 50 && tasks_->hooks.fatal.empty(); ++i)
         (void)Step();
-    ASSERT_EQ(tasks_->hooks.fatal.size(), 1u);
-    EXPECT_TRUE(Failed(tasks_->hooks.fatal[0]));
+    ASSERT_FALSE(tasks_->hooks.fatal.empty());
+    // The picture's own failure comes first: damaged installed data, the
+    // run's exit error, before the card's task gives up on it.
+    EXPECT_EQ(tasks_->hooks.fatal[0], HR_DAMAGED_DATA);
     EXPECT_NE(slot_->GetDrawFunc(), &SkillShowDraw) << "nothing set up, nothing drawn";
 }
 

@@ -248,6 +248,12 @@ TEST_F(BinaryLoaderTest, TablesComeFromTheirArchive) {
     CPair cut;
     EXPECT_EQ(cut.LoadTableFromArchive("Pairs.bin", 0), HR_DAMAGED_DATA);
     EXPECT_TRUE(capture_.Contains("file=\"Info000.vosk\", content=\"Pairs.bin\""));
+    // Opened by its number, it is named by its name all the same.
+    capture_.Clear();
+    CPairArray cutByNumber;
+    EXPECT_EQ(cutByNumber.LoadTableFromArchiveByNumber(0, 0), HR_DAMAGED_DATA);
+    EXPECT_TRUE(capture_.Contains("file=\"Info000.vosk\", content=\"Pairs.bin\""));
+    EXPECT_FALSE(capture_.Contains("content=\"0\""));
     SetHdDataFolder("");
 }
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "engine/eso/EsoPlay.h"
@@ -162,10 +165,34 @@ int Ask(const char* text) {
                        dialog::MB_ABORTRETRYIGNORE | dialog::MB_ICONWARNING, nullptr, "%s", text);
 }
 
+// The eso files the player answered abort or ignore for: the player is
+// asked once per file; later records of it take that answer at once.
+std::mutex g_answeredMutex;
+std::map<std::string, int> g_answeredEso;
+
+int AnsweredEso(const std::string& file) {
+    const std::lock_guard<std::mutex> lock(g_answeredMutex);
+    const auto at = g_answeredEso.find(file);
+    return at != g_answeredEso.end() ? at->second : 0;
+}
+
+void RememberEsoAnswer(const std::string& file, int answer) {
+    const std::lock_guard<std::mutex> lock(g_answeredMutex);
+    g_answeredEso[file] = answer;
+}
+
 // Reads the record's eso file into track; false when abort was chosen.
 bool LoadEsoForRecord(const SEsoControlRecord& r, engine::EsoTrack* track) {
     std::string file = r.texts[0];
     std::string composition = r.texts[1];
+    if (const int answered = AnsweredEso(file); answered == dialog::IDABORT) {
+        Report(SRCLOC, ReportLevel::Warning, "\"%s\" : abort", file.c_str());
+        return false;
+    } else if (answered == dialog::IDIGNORE) {
+        Report(SRCLOC, ReportLevel::Warning, "\"%s\" : \"Dammy.eso\"", file.c_str());
+        file = "Dammy.eso";
+        composition = text::Cp932("出力");
+    }
     for (;;) {
         engine::EsoTrackRelease(track);
         engine::EsoTrackInit(track);
@@ -188,6 +215,10 @@ bool LoadEsoForRecord(const SEsoControlRecord& r, engine::EsoTrack* track) {
             track->selected = -1;
             return true;
         }
+        // The member named in the log: missing, or damaged installed data.
+        (void)lib::ReportMemberFailure(
+            SRCLOC, result == engine::ESO_READERR_OPEN ? HR_FILE_NOT_FOUND : E_FAIL,
+            kEsoFileArchive, file.c_str());
         char text[1024];
         std::snprintf(text, sizeof text,
                       text::Cp932("有効な .ESO が存在しません。\n\nESO: \"%s\"\nComp: \"%s\"\nHD "
@@ -195,9 +226,17 @@ bool LoadEsoForRecord(const SEsoControlRecord& r, engine::EsoTrack* track) {
                       file.c_str(), composition.c_str(), "", kEsoFileFolder, result,
                       engine::EsoErrorName(result));
         const int answer = Ask(text);
+        if (answer == dialog::IDABORT || answer == dialog::IDIGNORE)
+            RememberEsoAnswer(file, answer);
         if (answer == dialog::IDABORT)
             return false;
         if (answer == dialog::IDIGNORE) {
+            // The stand-in itself failing: the record plays nothing, rather
+            // than asking again for ever.
+            if (file == "Dammy.eso") {
+                track->selected = -1;
+                return true;
+            }
             file = "Dammy.eso";
             composition = text::Cp932("出力");
         }
@@ -261,6 +300,11 @@ void ParseControlCommands(const std::uint8_t* code, std::uint32_t codeSize,
     }
 }
 
+void ForgetEsoAnswers() {
+    const std::lock_guard<std::mutex> lock(g_answeredMutex);
+    g_answeredEso.clear();
+}
+
 int ReadEsoControlFile(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header) {
     *header = SEsoControlHeader{};
     for (engine::EsoTrack& t : play->Tracks())
@@ -275,13 +319,18 @@ int ReadEsoControlFile(const char* path, engine::CTestESOPlay* play, SEsoControl
     lib::CEsolumo script;
     const HRESULT hr = script.Load(&file, 0);
     (void)file.Close();
-    if (Failed(hr))
+    if (Failed(hr)) {
+        // Named in the log; the caller falls back to its stand-in file.
+        (void)lib::ReportMemberFailure(SRCLOC, hr, kControlArchive, member.c_str());
         return -1;
+    }
     ParseControlCommands(script.GetCodeStart(), script.GetCodeSize(), script.GetDataStart(),
                          script.GetDataSize(), header);
     script.Clear();
-    if (header->records.empty())
+    if (header->records.empty()) {
+        (void)lib::ReportMemberFailure(SRCLOC, HR_DAMAGED_DATA, kControlArchive, member.c_str());
         return -1;
+    }
     for (SEsoControlRecord& r : header->records) {
         if (r.id == 4) {
             r.track = header->esoCount++;

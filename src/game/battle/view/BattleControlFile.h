@@ -45,8 +45,12 @@ void ParseControlCommands(const std::uint8_t* code, std::uint32_t codeSize,
 
 // 0 read with every eso file; -2 the member cannot be opened; -1 not a valid
 // control script, no record, or an eso file missing and abort chosen in the
-// box that asks (retry reads it again, ignore plays "Dammy.eso"). The
-// player's sequence is replaced either way.
+// box that asks (retry reads it again, ignore plays "Dammy.eso"). The box
+// is asked once per eso file: a later record of a file answered abort or
+// ignore takes that answer without asking. The player's sequence is
+// replaced either way.
 int ReadEsoControlFile(const char* path, engine::CTestESOPlay* play, SEsoControlHeader* header);
+// The eso files' answers forgotten: the next failure of each asks again.
+void ForgetEsoAnswers();
 
 }  // namespace talvenia::game::battle

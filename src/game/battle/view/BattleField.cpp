@@ -9,6 +9,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/save/SystemInf.h"
+#include "engine/task/TaskServices.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
@@ -171,6 +172,14 @@ CBattleField::~CBattleField() {
     Release();
 }
 
+HRESULT CBattleField::FieldFailure(const CSourceLocation& where, HRESULT hr) const {
+    // The field's member named, and the run's exit error its damage rather
+    // than the battle task's failure that follows.
+    hr = lib::ReportMemberFailure(where, hr, kBattleFieldArchive, name_.c_str());
+    engine::TaskAppHooks().ReportFatalHr(where, hr);
+    return hr;
+}
+
 HRESULT CBattleField::Load(std::int32_t field, bool fast) {
     if (const HRESULT hr = BattleFieldName(field, &name_); Failed(hr))
         return lib::ReportFailedCall(SRCLOC, hr);
@@ -193,11 +202,11 @@ HRESULT CBattleField::Load(std::int32_t field, bool fast) {
     if (Succeeded(hr))
         hr = scene_.ApplyFogSettings();
     if (Failed(hr))
-        return lib::ReportMemberFailure(SRCLOC, hr, kBattleFieldArchive, name_.c_str());
+        return FieldFailure(SRCLOC, hr);
     scene_.SetCameraTarget(0, 260, 0);
     scene_.SetCameraEye(0, 260, -kFieldCameraDistance);
     if (const HRESULT load = scene_.LoadTexture(false); Failed(load))
-        return lib::ReportMemberFailure(SRCLOC, load, kBattleFieldArchive, name_.c_str());
+        return FieldFailure(SRCLOC, load);
     loaded_ = true;
     return S_OK;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/render3d/RenderScene.h"
 #include "lib/base/HResult.h"
+#include "lib/base/SourceLocation.h"
 #include "platform/gpu/Math.h"
 
 namespace talvenia::engine {
@@ -87,6 +88,8 @@ public:
     engine::CRenderScene& Scene() { return scene_; }
 
 private:
+    HRESULT FieldFailure(const CSourceLocation& where, HRESULT hr) const;
+
     engine::CRenderScene scene_;
     engine::SSceneViewSettings view_;
     std::string name_;

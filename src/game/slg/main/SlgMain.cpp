@@ -373,8 +373,11 @@ TaskResult TMvSlgMain_Startup(CTaskInfo* node) {
     if (work == nullptr)
         return Failure(SRCLOC, E_FAIL, "error");
     SetLoading(true);
-    if (const HRESULT hr = SetupEnemyAI("mmai.arc", "mmai.bin"); Failed(hr))
+    if (const HRESULT hr = SetupEnemyAI("mmai.arc", "mmai.bin"); Failed(hr)) {
+        // The loader named the member; its code is the run's exit error.
+        engine::TaskAppHooks().ReportFatalHr(SRCLOC, hr);
         return Failure(SRCLOC, hr, text::Cp932("SetupEnemyAI() の実行に失敗。"));
+    }
     if (const HRESULT hr = LoadCommonTexture(); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("共通テクスチャのロードに失敗。"));
     if (const HRESULT hr = StartupMoveEffects(); Failed(hr))

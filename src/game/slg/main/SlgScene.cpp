@@ -148,8 +148,8 @@ void CSLGScene::Release() {
 // A chunk that does not read is damaged installed data, named by its
 // archive and member.
 HRESULT CSLGScene::Fail(const CSourceLocation& where, HRESULT hr) {
-    Report(hr, where, ReportLevel::Error, "damaged scene : archive=\"%s\", member=\"%s\"",
-           archive_.c_str(), name_.c_str());
+    Report(hr, where, ReportLevel::Error, "damaged scene");
+    (void)lib::ReportMemberFailure(where, HR_DAMAGED_DATA, archive_.c_str(), name_.c_str());
     TaskAppHooks().ReportFatalHr(where, HR_DAMAGED_DATA);
     return hr;
 }
@@ -159,8 +159,7 @@ HRESULT CSLGScene::OpenFile(const char* archive, const char* fileName) {
     name_ = fileName != nullptr ? fileName : "";
     archive_ = archive != nullptr ? archive : "";
     if (const HRESULT hr = scene_.OpenFile(archive, fileName); Failed(hr)) {
-        Report(hr, SRCLOC, ReportLevel::Error, "scene : archive=\"%s\", member=\"%s\"",
-               archive_.c_str(), name_.c_str());
+        (void)lib::ReportMemberFailure(SRCLOC, hr, archive_.c_str(), name_.c_str());
         // A member that is missing keeps its own class; anything else is damage.
         TaskAppHooks().ReportFatalHr(
             SRCLOC, hr == HR_FILE_NOT_FOUND || hr == HR_PATH_NOT_FOUND ? hr : HR_DAMAGED_DATA);

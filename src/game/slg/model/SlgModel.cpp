@@ -38,16 +38,11 @@ CSkillArray& SetOf(CSkillArray* arrays, std::uint32_t i) {
     return arrays ? arrays[i] : SkillSet(i);
 }
 
-// Loads set i from its member number; a failure names archive and member.
+// Loads set i from its member number; a failure of the content names
+// archive and member.
 HRESULT LoadSet(CSkillArray& set, std::uint32_t number) {
     set.ReleaseData();
-    const HRESULT hr = set.LoadTableFromArchiveByNumber(number, 0);
-    if (Failed(hr)) {
-        char member[16];
-        std::snprintf(member, sizeof member, "%u", number);
-        return lib::ReportMemberFailure(SRCLOC, hr, kSkillArchive, member);
-    }
-    return S_OK;
+    return set.LoadTableFromArchiveByNumber(number, 0);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ void ResetAll() {
 class BattleControlFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ForgetEsoAnswers();
         lib::ResetArchiveState();
         lib::SetHdDataFolder((dir_.path().string() + "/").c_str());
         WriteEso(fixtures::BattleEsoMembers());
@@ -163,10 +164,21 @@ TEST_F(BattleControlFileTest, AMissingEsoAsksAndIgnorePlaysTheStandIn) {
     ASSERT_NE(play().Tracks()[0].Selection(), nullptr);
     EXPECT_STREQ(play().Tracks()[0].Selection()->name, text::Cp932("出力"));
     EXPECT_EQ(play().Tracks()[0].startFrame, 7) << "at the record's time";
+    // Asked once for the file: its later records take the stand-in at once.
+    ASSERT_EQ(Read({Block(4, {fixtures::ControlEso("nothing.eso", "c", 0),
+                              fixtures::ControlEso("nothing.eso", "c", 9)})}),
+              0);
+    EXPECT_EQ(capture_.Boxes().size(), 1u);
+    ASSERT_EQ(play().Tracks().size(), 2u);
+    ASSERT_NE(play().Tracks()[1].Selection(), nullptr);
+    EXPECT_STREQ(play().Tracks()[1].Selection()->name, text::Cp932("出力"));
+    EXPECT_TRUE(capture_.Contains("file=\"Info010.vosk\", content=\"nothing.eso\""));
     capture_.QueueAnswer(dialog::IDRETRY);
     capture_.QueueAnswer(dialog::IDABORT);
-    EXPECT_EQ(Read({Block(4, {fixtures::ControlEso("nothing.eso", "c", 0)})}), -1);
+    EXPECT_EQ(Read({Block(4, {fixtures::ControlEso("other.eso", "c", 0)})}), -1);
     EXPECT_EQ(capture_.Boxes().size(), 3u) << "retry asks again";
+    EXPECT_EQ(Read({Block(4, {fixtures::ControlEso("other.eso", "c", 0)})}), -1);
+    EXPECT_EQ(capture_.Boxes().size(), 3u) << "abort is taken for the file too";
 }
 
 TEST_F(BattleControlFileTest, AMissingCompositionWarnsOnceAndLeavesNone) {

@@ -128,8 +128,8 @@ TEST(SlgServicesTest, ADamagedMapSceneIsDamagedDataNamedByArchiveAndMember) {
     for (const HRESULT hr : hooks.fatal)
         EXPECT_EQ(hr, HR_DAMAGED_DATA);
     EXPECT_EQ(hooks.fatal.size(), 3u) << "the opening twice (scene and holder), the chunk once";
-    EXPECT_TRUE(capture.Contains("archive=\"WED.arc\", member=\"cut.wed\""));
-    EXPECT_TRUE(capture.Contains("archive=\"WED.arc\", member=\"info.wed\""));
+    EXPECT_TRUE(capture.Contains("file=\"WED.arc\", content=\"cut.wed\""));
+    EXPECT_TRUE(capture.Contains("file=\"WED.arc\", content=\"info.wed\""));
 }
 
 TEST(SlgServicesTest, ABriefingEntryKeepsItsTerminatorAndWholeCharacters) {
