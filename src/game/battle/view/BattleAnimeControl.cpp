@@ -1452,7 +1452,7 @@ void CTWork_BattleAnimeControl::ApplyToSnapshot(SBattleAnimeAction& a) {
         // Whatever the set-up place does spends it.
         actor->state = e.kind == kEntryDiscarded ? ActionState::Discarded : ActionState::Activated;
     } else if (e.kind != kEntryDiscarded && skill != nullptr && !marks.costPaid) {
-        actor->AddMana(-skill->GetCost());
+        actor->AddBattleMana(-skill->GetCost());
         marks.costPaid = true;
         places[actorPlace].status.mana = actor->mana;
     }
@@ -1468,7 +1468,7 @@ void CTWork_BattleAnimeControl::ApplyToSnapshot(SBattleAnimeAction& a) {
     if (defence != nullptr) {
         CBattleCharaPlay& d = places[(1 - a.side) * 4 + 1];
         if (!d.costPaid) {
-            defender->AddMana(-defence->GetCost());
+            defender->AddBattleMana(-defence->GetCost());
             d.costPaid = true;
         }
         d.pendingMana = defender->mana;
