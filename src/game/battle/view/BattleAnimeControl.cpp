@@ -1234,16 +1234,36 @@ bool CTWork_BattleAnimeControl::DeviceRestored() {
 }
 
 HRESULT CTWork_BattleAnimeControl::SuspendField() {
+    // A status screen takes the device memory: the cockpit sheet, the field,
+    // the cockpit's and the line window's pictures and the fighters'.
+    if (cockpitTexture != nullptr)
+        if (const HRESULT hr = cockpitTexture->TemporaryRelease(); Failed(hr))
+            return lib::ReportErrorHr(SRCLOC, hr);
     if (const HRESULT hr = fieldScene.Suspend(); Failed(hr))
         return hr;
+    if (cockpit != nullptr)
+        if (const HRESULT hr = TCtrlChild_BattleCockpit_Surrender(cockpit); Failed(hr))
+            return hr;
+    if (message != nullptr)
+        if (const HRESULT hr = TCtrlChild_BattleMessage_Surrender(message); Failed(hr))
+            return hr;
     engine::CTestESOPlay::ReleaseObjectTextures();
     suspended = true;
     return S_OK;
 }
 
 HRESULT CTWork_BattleAnimeControl::ResumeField() {
+    if (cockpitTexture != nullptr)
+        if (const HRESULT hr = cockpitTexture->Restore(); Failed(hr))
+            return lib::ReportErrorHr(SRCLOC, hr);
     if (const HRESULT hr = fieldScene.Resume(); Failed(hr))
         return hr;
+    if (cockpit != nullptr)
+        if (const HRESULT hr = TCtrlChild_BattleCockpit_Restore(cockpit); Failed(hr))
+            return hr;
+    if (message != nullptr)
+        if (const HRESULT hr = TCtrlChild_BattleMessage_Restore(message); Failed(hr))
+            return hr;
     engine::CTestESOPlay::RestoreObjectTextures();
     suspended = false;
     return S_OK;
