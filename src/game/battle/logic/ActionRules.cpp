@@ -48,7 +48,7 @@ void AddSide(CFlowChar* f, const CSkillInfo* k, bool opponent, std::int32_t turn
     CFlowCharStatus* status = f->Status();
     status->AddEffect(e);
     status->ClearValues(opponent ? k->GetEnemyModifierMask() : k->GetAllyModifierMask());
-    f->AddMana(opponent ? k->GetEnemyBattleMana() : k->GetAllyBattleMana());
+    f->AddBattleMana(opponent ? k->GetEnemyBattleMana() : k->GetAllyBattleMana());
     f->AddChargeEffect(turns, e.charge);
 }
 
@@ -170,10 +170,10 @@ void ManaLink(CFlowChar* a, const CSkillInfo* k, CFlowChar* const* targets, int 
         CFlowChar* t = targets[0];
         CFlowChar* first = t->trio[0] != nullptr ? t->trio[0] : t;
         CFlowChar* second = t->trio[1] != nullptr ? t->trio[1] : t;
-        first->AddMana(m / 2);
-        second->AddMana(m - m / 2);
+        first->AddBattleMana(m / 2);
+        second->AddBattleMana(m - m / 2);
         entry.targets[0].manaShare = 1;
-        a->SetMana(0);
+        a->SetBattleMana(0);
         return;
     }
     int living[kManaLinkTargets] = {};
@@ -183,10 +183,10 @@ void ManaLink(CFlowChar* a, const CSkillInfo* k, CFlowChar* const* targets, int 
             living[n++] = i;
     for (int j = 0; j < n; ++j) {
         const std::int32_t share = n == 1 ? m : (j == 0 ? m / 2 : m - m / 2);
-        targets[living[j]]->AddMana(share);
+        targets[living[j]]->AddBattleMana(share);
         entry.targets[living[j]].manaShare = share;
     }
-    a->SetMana(0);
+    a->SetBattleMana(0);
 }
 
 void CancelSetUp(SFlowSide& side) {
@@ -198,7 +198,7 @@ void CleanUpDefeated(CFlowChar* f) {
     if (f == nullptr || !f->IsPresent() || !f->IsDefeated())
         return;
     f->Status()->RemoveSkillEffects();
-    f->SetMana(0);
+    f->SetBattleMana(0);
 }
 
 void ApplyHitCounters(CCharaInfo& attacker, CCharaInfo& target, std::int32_t material,

@@ -84,7 +84,7 @@ void ChargeSide(const SFlowSide& side) {
         // A single side's three share their mana: charged once.
         if (side.single && p > 1)
             break;
-        f->AddMana(f->charge);
+        f->AddBattleMana(f->charge);
     }
 }
 

@@ -126,7 +126,68 @@ void CFlowCharStatus::Recompute() {
 }
 
 void CFlowChar::Reset() {
-    *this = CFlowChar();
+    CFlowChar0::Reset();
+    Unlink();
+    skill_ = nullptr;
+    row_ = 0;
+    std::fill(std::begin(trio), std::end(trio), nullptr);
+    homeA = 1;
+    offence = 1;
+    defended = 0;
+    setUp = 0;
+    state = ActionState::Idle;
+    position = 0;
+    mana = 0;
+    chargeBase = 2;
+    chargeEffects.clear();
+    RecomputeCharge();
+    timing = 0;
+    waiting = 0;
+}
+
+CFlowChar* CFlowChar::Partner() const {
+    return NextInRing() != this ? static_cast<CFlowChar*>(NextInRing()) : nullptr;
+}
+
+std::int32_t CFlowChar::OwnValue(int i) {
+    CCharaInfo* c = Chara();
+    if (c == nullptr)
+        return 0;
+    switch (i) {
+        case 0:
+            return c->GetAttack();
+        case 1:
+            return c->GetDefence();
+        case 2:
+            return c->GetIntellect();
+        default:
+            return c->GetResistance();
+    }
+}
+
+std::int32_t CFlowChar::GetColour(std::uint32_t i) {
+    return status_ != nullptr && i < 5 ? status_->attributes[i] : 0;
+}
+
+std::int32_t CFlowChar::GetAttackModifier() {
+    return StatusValue(0) - OwnValue(0);
+}
+
+std::int32_t CFlowChar::GetDefenceModifier() {
+    return StatusValue(1) - OwnValue(1);
+}
+
+std::int32_t CFlowChar::GetIntellectModifier() {
+    return StatusValue(2) - OwnValue(2);
+}
+
+std::int32_t CFlowChar::GetResistanceModifier() {
+    return StatusValue(3) - OwnValue(3);
+}
+
+std::int32_t CFlowChar::GetColourModifier(std::uint32_t i) {
+    CCharaInfo* c = Chara();
+    return c != nullptr && i < 5 ? GetColour(i) - c->GetColour(i) : 0;
 }
 
 void CFlowChar::TakeSkill(std::int32_t row) {
@@ -164,7 +225,7 @@ void CFlowChar::ChangeSkillColumn(std::int32_t column) {
     TakeSkill(row_);
 }
 
-bool CFlowChar::ChangeHp(std::int32_t delta, bool counter) {
+bool CFlowChar0::ChangeHp(std::int32_t delta, bool counter) {
     if (!IsPresent())
         return false;
     CCharaInfo* chara = Chara();
@@ -179,11 +240,11 @@ void CFlowChar::SetManaOne(std::int32_t v) {
     mana = ClampMana(v);
 }
 
-void CFlowChar::AddMana(std::int32_t delta) {
-    SetMana(mana + delta);
+void CFlowChar::AddBattleMana(std::int32_t delta) {
+    SetBattleMana(mana + delta);
 }
 
-void CFlowChar::SetMana(std::int32_t v) {
+void CFlowChar::SetBattleMana(std::int32_t v) {
     if (trio[0] == nullptr) {
         SetManaOne(v);
         return;

@@ -213,7 +213,7 @@ void CTimingflow::Build(const SParamBattleX& params, slg::CSLGUnit* unitA, slg::
             f->Status()->AddFieldEffect(field, kLasting);
             if (side == &defence_) {
                 f->Status()->AddFieldEffect(modifiers, kLasting);
-                f->AddMana(params.defenceManaBonus);
+                f->AddBattleMana(params.defenceManaBonus);
             }
         }
 }
@@ -373,7 +373,7 @@ void CTimingflow::PrepareBattle() {
     ChargeSide(offence_);
     ChargeSide(defence_);
     if (CFlowChar* d = defence_.At(2); d != nullptr && !d->IsDefeated())
-        d->AddMana(2);
+        d->AddBattleMana(2);
 }
 
 bool CTimingflow::ExchangeSides() {
@@ -465,7 +465,7 @@ void CTimingflow::InstallSetUp(CFlowChar* a) {
         f.SkillRef()->SetUses(1);
     f.timing = k->GetBoot(3);
     f.waiting = k->GetBootTurn();
-    f.AddMana(k->GetCost());
+    f.AddBattleMana(k->GetCost());
     side.members[kSetUpSlot] = &f;
 }
 
@@ -550,15 +550,23 @@ bool CTimingflow::IsCovered(const SAction& x, const CFlowChar* d) const {
 }
 
 void CTimingflow::Act(CFlowChar* a, int mainKind, CFlowChar* partner) {
+    // The actor joins its partner's ring for the length of its action, so
+    // the interrupts it meets are chained to it in turn.
+    struct SRingLink {
+        CFlowChar* actor;
+        ~SRingLink() { actor->Unlink(); }
+    } link{a};
+    if (partner != nullptr && partner != a)
+        partner->InsertRingNode(a, true);
     SAction x;
     x.actor = a;
-    x.partner = partner != nullptr ? partner : a;
+    x.partner = a->Partner() != nullptr ? a->Partner() : a;
     x.skill = a->Skill();
     x.mainKind = mainKind;
     const CSkillInfo* k = x.skill;
     (void)AddEntry(kEntryChant, a);
     if (a->defended == 0 && k != nullptr) {
-        a->AddMana(-k->GetCost());
+        a->AddBattleMana(-k->GetCost());
         a->SkillRef()->UseOnce();
     }
     if (k != nullptr && k->TestFlag(skillbit::kAntiInterrupt) == 0 && a->setUp == 0)

@@ -287,6 +287,35 @@ gpu::Vector3 CTWork_BattleAnimeControl::ScreenPoint(std::int32_t place) {
     return {s.x, s.y, 0};
 }
 
+void CTWork_BattleAnimeControl::OpeningLineAndLamps() {
+    // The offence's first standing member opens the battle with its line.
+    for (std::int32_t position = 0; position < 3 && message != nullptr; ++position) {
+        const std::int32_t place = offenceSide * 4 + position;
+        if (const CFlowChar* f = FlowCharAt(place); f != nullptr && !places[place].dead) {
+            (void)TCtrlChild_BattleMessage_ShowGeneral(message, WordKey(*f).c_str());
+            break;
+        }
+    }
+    if (cockpit == nullptr)
+        return;
+    // Each standing fighter's role over its head; a single side's one
+    // character carries the lamp of all three roles.
+    static constexpr std::int32_t kLampShift[3] = {0, 6, 0};
+    static constexpr float kLampDepth[3] = {0.0f, 2.0f, 1.0f};
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        const std::int32_t position = PositionOf(place);
+        const bool lone = single[place / 4];
+        if (position == kSetUpPosition || (lone && position != 0) || FlowCharAt(place) == nullptr ||
+            places[place].dead)
+            continue;
+        const gpu::Vector3 p = ScreenPoint(place);
+        const std::int32_t x = static_cast<std::int32_t>(p.x) - (lone ? 0 : kLampShift[position]);
+        (void)TCtrlChild_BattleCockpit_AddRoleLamp(cockpit, lone ? -1 : position, x,
+                                                   static_cast<std::int32_t>(p.y),
+                                                   lone ? 0.0f : kLampDepth[position]);
+    }
+}
+
 void CTWork_BattleAnimeControl::PlaceAtStandingPoint(std::int32_t place) {
     const std::int32_t position = PositionOf(place);
     const gpu::Vector3 p = StandingPoint(place / 4, position == kSetUpPosition ? 0 : position);
@@ -1036,8 +1065,10 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             if (Skipping())
                 introTime = kIntroFlyMs;
             SetEsoCameraDistance(IntroCameraDistance(introTime, g_SystemInf.IsUiAnimation()));
-            if (introTime >= kIntroFlyMs)
+            if (introTime >= kIntroFlyMs) {
+                OpeningLineAndLamps();
                 state = State::WaitIntroEnd;
+            }
             return S_OK;
         case State::WaitIntroEnd: {
             UpdatePlayers();
@@ -1045,6 +1076,8 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             bool rest = true;
             for (const CBattleCharaPlay& p : places)
                 rest = rest && p.alpha.IsAtRest();
+            // The battle begins as the fighters have faded in: the opening
+            // line and the role lamps go on over its first action.
             if (rest) {
                 introFinished = true;
                 state = State::Idle;
@@ -1201,16 +1234,36 @@ bool CTWork_BattleAnimeControl::DeviceRestored() {
 }
 
 HRESULT CTWork_BattleAnimeControl::SuspendField() {
+    // A status screen takes the device memory: the cockpit sheet, the field,
+    // the cockpit's and the line window's pictures and the fighters'.
+    if (cockpitTexture != nullptr)
+        if (const HRESULT hr = cockpitTexture->TemporaryRelease(); Failed(hr))
+            return lib::ReportErrorHr(SRCLOC, hr);
     if (const HRESULT hr = fieldScene.Suspend(); Failed(hr))
         return hr;
+    if (cockpit != nullptr)
+        if (const HRESULT hr = TCtrlChild_BattleCockpit_Surrender(cockpit); Failed(hr))
+            return hr;
+    if (message != nullptr)
+        if (const HRESULT hr = TCtrlChild_BattleMessage_Surrender(message); Failed(hr))
+            return hr;
     engine::CTestESOPlay::ReleaseObjectTextures();
     suspended = true;
     return S_OK;
 }
 
 HRESULT CTWork_BattleAnimeControl::ResumeField() {
+    if (cockpitTexture != nullptr)
+        if (const HRESULT hr = cockpitTexture->Restore(); Failed(hr))
+            return lib::ReportErrorHr(SRCLOC, hr);
     if (const HRESULT hr = fieldScene.Resume(); Failed(hr))
         return hr;
+    if (cockpit != nullptr)
+        if (const HRESULT hr = TCtrlChild_BattleCockpit_Restore(cockpit); Failed(hr))
+            return hr;
+    if (message != nullptr)
+        if (const HRESULT hr = TCtrlChild_BattleMessage_Restore(message); Failed(hr))
+            return hr;
     engine::CTestESOPlay::RestoreObjectTextures();
     suspended = false;
     return S_OK;
@@ -1452,7 +1505,7 @@ void CTWork_BattleAnimeControl::ApplyToSnapshot(SBattleAnimeAction& a) {
         // Whatever the set-up place does spends it.
         actor->state = e.kind == kEntryDiscarded ? ActionState::Discarded : ActionState::Activated;
     } else if (e.kind != kEntryDiscarded && skill != nullptr && !marks.costPaid) {
-        actor->AddMana(-skill->GetCost());
+        actor->AddBattleMana(-skill->GetCost());
         marks.costPaid = true;
         places[actorPlace].status.mana = actor->mana;
     }
@@ -1468,7 +1521,7 @@ void CTWork_BattleAnimeControl::ApplyToSnapshot(SBattleAnimeAction& a) {
     if (defence != nullptr) {
         CBattleCharaPlay& d = places[(1 - a.side) * 4 + 1];
         if (!d.costPaid) {
-            defender->AddMana(-defence->GetCost());
+            defender->AddBattleMana(-defence->GetCost());
             d.costPaid = true;
         }
         d.pendingMana = defender->mana;

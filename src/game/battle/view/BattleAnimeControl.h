@@ -214,6 +214,8 @@ private:
                          const CSkillInfo& skill);
     void ShowActionEnd(const SBattleAnimeAction& a);
     void SendFieldAttributes();
+    // The end of the camera's flight: the opening line and the role lamps.
+    void OpeningLineAndLamps();
     void ProjectLamps();
     void DrawEsoObjects();
     void PlaceAtStandingPoint(std::int32_t place);

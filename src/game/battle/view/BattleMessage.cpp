@@ -320,13 +320,16 @@ HRESULT CTWork_BattleMessage::SetFace(std::int32_t n) {
 }
 
 HRESULT CTWork_BattleMessage::Draw() {
-    if (!visible || !g_SystemInf.GetBattleShowLines() || frameTexture == nullptr)
+    // Under a status screen the sheet is given up: nothing to draw.
+    if (!visible || !g_SystemInf.GetBattleShowLines() || frameTexture == nullptr ||
+        frameTexture->IsTemporarilyReleased())
         return S_OK;
     const auto alpha = static_cast<std::uint16_t>(opacity);
     const gpu::Rect strip{1, 180, 801, 246};
     HRESULT hr = engine::draw2d::DrawSprite(&g_Graphics, nullptr, 0, 8, frameTexture, &strip, 0, 0,
                                             1, 1, 0, 0xFFFFFFFF, alpha, 0);
-    if (Succeeded(hr) && face > 0 && faceTexture != nullptr) {
+    if (Succeeded(hr) && face > 0 && faceTexture != nullptr &&
+        !faceTexture->IsTemporarilyReleased()) {
         const gpu::Rect facePart{0, 0, 120, 75};
         hr = engine::draw2d::DrawSprite(&g_Graphics, nullptr, 11, 16, faceTexture, &facePart, 0, 0,
                                         1, 1, 0, 0xFFFFFFFF, alpha, 0);

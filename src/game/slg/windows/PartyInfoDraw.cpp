@@ -210,13 +210,19 @@ bool IsOnSide(const PartySideView& side, const CCharaInfo* c) {
            side.extraChara == c || side.singleChara == c;
 }
 
-// A battle side's mana is its flow character's; outside a battle, or for a
-// character the battle does not hold, the character's own.
-std::int32_t ShownMana(const PartySideView& side, CCharaInfo* c) {
-    for (const battle::CFlowChar* f : side.flow)
+// A member of a battle side answers through its flow character: the
+// battle's maximum HP and mana. Outside a battle, or for a character the
+// battle does not hold, the character itself.
+IBaseCharaInfo& Shown(const PartySideView& side, CCharaInfo* c) {
+    for (battle::CFlowChar* f : side.flow)
         if (f != nullptr && f->Chara() == c)
-            return f->mana;
-    return c->GetManaForBattle();
+            return *f;
+    return *c;
+}
+
+const PartySideView* SideHolding(const PartySideView& left, const PartySideView& right,
+                                 const CCharaInfo* c) {
+    return IsOnSide(left, c) ? &left : IsOnSide(right, c) ? &right : nullptr;
 }
 
 }  // namespace
@@ -225,6 +231,8 @@ HRESULT CTWork_PartyInfoWnd::DrawHeader(CCharaInfo* c, int slot, std::int32_t a,
                                         bool single) {
     const bool grey = c->GetHp() < 1;
     const std::uint32_t white = grey ? kGrey : kWhite;
+    const PartySideView* holder = SideHolding(left_, right_, c);
+    IBaseCharaInfo& shown = holder != nullptr ? Shown(*holder, c) : *c;
     const std::int32_t colour = c->GetBeastClass() - 1;
     if (colour < 0 || colour > 4)
         return lib::ReportErrorHr(SRCLOC, HR_INVALID_DATA);
@@ -255,9 +263,10 @@ HRESULT CTWork_PartyInfoWnd::DrawHeader(CCharaInfo* c, int slot, std::int32_t a,
         hr = DrawDigits(a + 268, b + 2, c->GetLevel(), true, white, engine::kNumberAlignRight);
     if (Succeeded(hr))
         hr = DrawDigits(a + 175, b + 23, c->GetHp(), true,
-                        PartyHpColour(c->GetHp(), c->GetMaxHp(), grey), engine::kNumberAlignRight);
+                        PartyHpColour(c->GetHp(), shown.GetMaxHp(), grey),
+                        engine::kNumberAlignRight);
     if (Succeeded(hr))
-        hr = DrawDigits(a + 186, b + 23, c->GetMaxHp(), false, white, 0);
+        hr = DrawDigits(a + 186, b + 23, shown.GetMaxHp(), false, white, 0);
     if (Failed(hr))
         return hr;
     if (mode_ == kPartyModeBattleSides) {
@@ -266,15 +275,15 @@ HRESULT CTWork_PartyInfoWnd::DrawHeader(CCharaInfo* c, int slot, std::int32_t a,
             const PartySideView& side = left_.singleChara == c ? left_ : right_;
             for (int p = 0; p < 3 && Succeeded(hr); ++p) {
                 CCharaInfo* m = side.member[p];
-                hr = DrawDigits(a + kManaX[p], b + 38, m != nullptr ? ShownMana(side, m) : 0, false,
-                                white, engine::kNumberAlignRight);
+                hr = DrawDigits(a + kManaX[p], b + 38,
+                                m != nullptr ? Shown(side, m).GetManaForBattle() : 0, false, white,
+                                engine::kNumberAlignRight);
             }
             return hr;
         }
         hr = DrawCut(sheet, a + 198, b + 39, kManaLabel.x, kManaLabel.y, kManaLabel.w, kManaLabel.h,
                      white, 255);
-        const PartySideView& side = IsOnSide(left_, c) ? left_ : right_;
-        return Succeeded(hr) ? DrawDigits(a + 263, b + 38, ShownMana(side, c), false, white,
+        return Succeeded(hr) ? DrawDigits(a + 263, b + 38, shown.GetManaForBattle(), false, white,
                                           engine::kNumberAlignRight)
                              : hr;
     }

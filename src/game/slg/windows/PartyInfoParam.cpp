@@ -95,7 +95,7 @@ HRESULT CPartyInfoWndParam::SetSecondSide(CCharaInfo* m0, CCharaInfo* m1, CChara
     return S_OK;
 }
 
-void CPartyInfoWndParam::SetSideFlows(bool first, const battle::CFlowChar* const (&flows)[4]) {
+void CPartyInfoWndParam::SetSideFlows(bool first, battle::CFlowChar* const (&flows)[4]) {
     PartySideView& side = first ? firstSide : secondSide;
     std::copy(std::begin(flows), std::end(flows), side.flow);
 }

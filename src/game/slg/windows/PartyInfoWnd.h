@@ -46,8 +46,8 @@ inline constexpr std::uint32_t kPartyNoSwap = 4;  // `options`
 struct PartySideView {
     CCharaInfo* member[3] = {};
     // In a battle, the side's flow characters (positions 1 to 3, the
-    // set-up): the mana shown is theirs, not the copies' own.
-    const battle::CFlowChar* flow[4] = {};
+    // set-up): the mana and maximum HP shown are theirs, not the copies'.
+    battle::CFlowChar* flow[4] = {};
     CCharaInfo* singleChara = nullptr;
     CCharaInfo* extraChara = nullptr;
     std::uint8_t isSingle = 0;
@@ -70,7 +70,7 @@ public:
     HRESULT SetSecondSide(CCharaInfo* m0, CCharaInfo* m1, CCharaInfo* m2, CCharaInfo* extra,
                           bool single, std::int32_t number);
     // The battle's flow characters of a side set above, by position.
-    void SetSideFlows(bool first, const battle::CFlowChar* const (&flows)[4]);
+    void SetSideFlows(bool first, battle::CFlowChar* const (&flows)[4]);
     CSLGUnit* GetUnit(std::size_t i) const;
     CSLGUnit* GetOpponent(std::size_t i) const;
     std::size_t GetUnitCount() const { return units.size(); }

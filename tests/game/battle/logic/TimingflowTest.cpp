@@ -170,6 +170,63 @@ TEST_F(TimingflowTest, CounterDamageLeavesOneHp) {
     EXPECT_EQ(flow.Defence().At(1)->Hp(), 0);
 }
 
+// Asked through the character interface, a member answers with the battle's
+// values where the battle has its own and with its copy's elsewhere; a
+// single side's three positions share one mana.
+TEST_F(TimingflowTest, TheCharacterInterfaceAnswersFromTheBattle) {
+    slg::CSLGCharacter* member = Member(60, 100, {});
+    member->SetNumber(7);
+    member->SetMana(5);
+    CTimingflow& flow =
+        Flow(Unit({member, Member(100, 100, {})}), Unit({Member(100, 100, {})}, true));
+    CFlowChar* f = flow.Offence().At(1);
+    SEffect effect;
+    effect.values[0] = 30;
+    effect.values[4] = -20;
+    effect.flags = statusbit::kNoRoleChange;
+    effect.duration = 2;
+    f->Status()->AddEffect(effect);
+    f->SetBattleMana(42);
+    IBaseCharaInfo& asked = *f;
+    const struct Case {
+        const char* what;
+        std::int32_t got;
+        std::int32_t expected;
+    } cases[] = {
+        {"attack", asked.GetAttack(), 130},
+        {"attack modifier", asked.GetAttackModifier(), 30},
+        {"defence", asked.GetDefence(), 100},
+        {"defence modifier", asked.GetDefenceModifier(), 0},
+        {"white", asked.GetColour(0), -20},
+        {"white modifier", asked.GetColourModifier(0), -20},
+        {"battle mana", asked.GetManaForBattle(), 42},
+        {"the copy's mana", asked.GetMana(), 5},
+        {"maximum HP", asked.GetMaxHp(), 100},
+        {"HP", asked.GetHp(), 60},
+        {"number", static_cast<std::int32_t>(asked.GetNumber()), 7},
+        {"uses of a row", asked.GetSelectedUses(0), -1},
+        {"trainer level", asked.GetTrainerLevel(), 0},
+        {"no role change", asked.IsAllowed(statusbit::kNoRoleChange) ? 1 : 0, 1},
+        {"no mana charge", asked.IsAllowed(statusbit::kNoManaCharge) ? 1 : 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_EQ(asked.GetArchiveName(), nullptr);
+    EXPECT_EQ(member->GetAttack(), 100) << "the unit's member keeps its own values";
+
+    // A counter through the interface leaves one HP; healing stops at the
+    // battle's maximum.
+    EXPECT_TRUE(asked.ChangeHp(-100, true));
+    EXPECT_EQ(asked.GetHp(), 1);
+    EXPECT_TRUE(asked.ChangeHp(500, false));
+    EXPECT_EQ(asked.GetHp(), 100);
+
+    CTimingflow& lone = Flow(Unit({Member(100, 100, {})}), Unit({Member(100, 100, {})}, true));
+    lone.Offence().At(3)->SetBattleMana(17);
+    for (std::int32_t p = 1; p <= 3; ++p)
+        EXPECT_EQ(static_cast<IBaseCharaInfo*>(lone.Offence().At(p))->GetManaForBattle(), 17) << p;
+}
+
 TEST_F(TimingflowTest, TheTurnLimitEndsWithBothStanding) {
     CTimingflow& flow = Flow(Unit({Member(100, 100, {kIdle, 0, 0})}),
                              Unit({Member(100, 100, {kIdle, 0, 0})}, true), 3);

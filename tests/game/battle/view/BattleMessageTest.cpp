@@ -3,10 +3,13 @@
 // last line and the refusals.
 #include "game/battle/view/BattleMessage.h"
 
+#include <algorithm>
+
 #include "CockpitFixture.h"
 #include "engine/save/SystemInf.h"
 #include "fixtures/BattleWordWriter.h"
 #include "fixtures/GoldenImage.h"
+#include "fixtures/ReportCapture.h"
 #include "fixtures/VoskWriter.h"
 #include "platform/text/Cp932.h"
 
@@ -177,6 +180,33 @@ TEST_F(BattleMessageTest, TheStripGolden) {
     ASSERT_EQ(w->Draw(), S_OK);
     ASSERT_EQ(g_Graphics.EndScene(), S_OK);
     EXPECT_TRUE(fixtures::MatchesGolden("battle-message", Capture()));
+}
+
+// Under a status screen the sheet is given up: a line on show draws nothing
+// and reports nothing until the sheet is back.
+TEST_F(BattleMessageTest, AGivenUpSheetDrawsNothing) {
+    WriteWords({Line("いくぞ！")});
+    CTWork_BattleMessage* w = MakeWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(TCtrlChild_BattleMessage_ShowGeneral(node_, "001"), S_OK);
+    ASSERT_EQ(w->Step(10), S_OK);
+    const auto drawn = [&] {
+        (void)g_Graphics.GetDevicePointer()->Clear(0, nullptr, 1, 0xFF303848, 1, 0);
+        EXPECT_EQ(g_Graphics.BeginScene(), S_OK);
+        EXPECT_EQ(w->Draw(), S_OK);
+        EXPECT_EQ(g_Graphics.EndScene(), S_OK);
+        const fixtures::Picture p = Capture();
+        return std::any_of(p.pixels.begin(), p.pixels.end(),
+                           [&](std::uint32_t v) { return v != p.pixels.front(); });
+    };
+    ASSERT_EQ(texture_->TemporaryRelease(), S_OK);
+    {
+        const fixtures::ReportCapture capture;
+        EXPECT_FALSE(drawn());
+        EXPECT_TRUE(capture.Lines().empty());
+    }
+    ASSERT_EQ(texture_->Restore(), S_OK);
+    EXPECT_TRUE(drawn());
 }
 
 }  // namespace

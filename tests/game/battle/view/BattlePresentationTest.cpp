@@ -20,11 +20,15 @@
 #include "engine/task/TaskTestSupport.h"
 #include "fixtures/BattleArt.h"
 #include "fixtures/BattleArtHud.h"
+#include "fixtures/BattleWordWriter.h"
+#include "fixtures/Bytes.h"
+#include "fixtures/VoskWriter.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/ScopedReset.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimeControl.h"
 #include "game/battle/view/BattleField.h"
+#include "game/battle/view/BattleMessage.h"
 #include "lib/thread/WorkerCalls.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/gpudraw/SoftwareRasteriser.h"
@@ -77,6 +81,8 @@ protected:
         SetBattlePresentationFactory(&MakeWatched);
     }
     void TearDown() override {
+        if (fonts_)
+            engine::ReleaseFonts();
         SetBattlePresentationFactory(nullptr);
         tasks_.controller.Clear();
         engine::ResetEsoState();
@@ -85,6 +91,29 @@ protected:
         worker_.Stop();
         g_Graphics.Release();
         g_SystemInf = engine::CSystemInf{};
+    }
+    // Lines for the test's members (speaker number 0): three long ones
+    // for every entry, some 4 seconds; and the faces to write them with.
+    void GiveTheMembersWords() {
+        RegisterFonts();
+        g_SystemInf.SetBattleShowLines(true);
+        fixtures::BattleWordParts parts;
+        fixtures::BattleWordMessage line;
+        line.lines.assign(3, text::Utf8ToCp932("いざ参らん、この剣にかけて勝利をつかむのだ"));
+        parts.groups.push_back({fixtures::BattleWordUnit{1, 0, line}});
+        for (int entry = 0; entry < 16; ++entry)
+            parts.entries.push_back({{0}, std::nullopt});
+        std::vector<fixtures::VoskMember> words = fixtures::BattleWordMembers();
+        words.push_back({"bw000.cd", fixtures::BattleWordFile(parts)});
+        fixtures::WriteFileBytes(dir_.path().string() + "/bw.bin",
+                                 fixtures::BuildVoskArchive(words).bytes);
+    }
+    // The built-in faces, for the panels' names and the line window's text.
+    void RegisterFonts() {
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(engine::TheFontTable().Register(&engine::BuiltInFontRows()[i], nullptr),
+                      S_OK);
+        fonts_ = true;
     }
     fixtures::Picture Capture() {
         const gpu::Surface& s = *g_Graphics.GetDevicePointer()->RenderTarget();
@@ -106,14 +135,19 @@ protected:
         params.turnLimit = 10;
         params.field = field;
         EXPECT_EQ(CreateBattleTask(&battle_, params, Unit({hero_}), Unit({foe_}, true)), S_OK);
-        for (int frame = 0; frame < 600; ++frame) {
+        // Timed frames: the opening's role lamps end in their own time.
+        lib::TheFrameTimer().SetClock(&RunClock);
+        CTWork_BattleAnimeControl* w = nullptr;
+        for (int frame = 0; frame < 600 && (w == nullptr || !w->introFinished); ++frame) {
             (void)TCtrlChild_Battle_DrawStart(battle_);
+            lib::TheFrameTimer().Update();
             (void)tasks_.controller.RunFrame();
-            CTWork_BattleAnimeControl* w = Control();
-            if (w != nullptr && w->introFinished)
-                return w;
+            g_now += 33;
+            lib::TheFrameTimer().MarkFrameEnd();
+            w = Control();
         }
-        return Control();
+        lib::TheFrameTimer().SetClock(nullptr);
+        return w;
     }
     // Runs a battle to its end (at most 20000 frames), calling watch with
     // the control and its cockpit after every frame they exist; the result.
@@ -193,6 +227,7 @@ protected:
     engine::CTaskInfo* battle_ = nullptr;
     slg::CSLGCharacter* hero_ = nullptr;
     slg::CSLGCharacter* foe_ = nullptr;
+    bool fonts_ = false;
 };
 
 }  // namespace
@@ -442,12 +477,19 @@ TEST_F(BattlePresentationTest, TheFieldLoadsBehindTheOpeningAndIsDrawn) {
         EXPECT_EQ(root->parent, engine::EsoObjectPool().Root()) << place;
     }
     EXPECT_TRUE(fixtures::MatchesGolden("battle-field", Capture()));
-    // Around a status screen and a device reset the field gives its
-    // textures up and takes them back.
+    // Around a status screen the field, the cockpit sheet and the cockpit
+    // give their device memory up and take it back; so does the field
+    // around a device reset.
+    CTWork_BattleCockpit* cockpit = nullptr;
+    ASSERT_EQ(engine::GetTaskWork(w->cockpit, &cockpit), S_OK);
     ASSERT_EQ(TCtrlChild_BattleAnime_SuspendField(g_shown->Task()), S_OK);
     EXPECT_TRUE(w->suspended);
+    EXPECT_TRUE(w->cockpitTexture->IsTemporarilyReleased());
+    EXPECT_TRUE(cockpit->surrendered);
     ASSERT_EQ(TCtrlChild_BattleAnime_ResumeField(g_shown->Task()), S_OK);
     EXPECT_FALSE(w->suspended);
+    EXPECT_FALSE(w->cockpitTexture->IsTemporarilyReleased());
+    EXPECT_FALSE(cockpit->surrendered);
     EXPECT_TRUE(w->DeviceLost());
     EXPECT_TRUE(w->DeviceRestored());
     (void)g_Graphics.GetDevicePointer()->Clear(
@@ -490,6 +532,49 @@ TEST_F(BattlePresentationTest, TheOpeningFadesInFromBlack) {
     const CTWork_BattleAnimeControl* w = Control();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->fadeTask, nullptr) << "the finished fade draws no more";
+    Forget(foe);
+}
+
+// When the camera has flown in, the offence's first standing fighter speaks
+// its opening line and every standing fighter shows its role lamp (a single
+// side's one character: one lamp, without a role).
+TEST_F(BattlePresentationTest, TheOpeningShowsTheRolesAndTheFirstLine) {
+    GiveTheMembersWords();
+    SParamBattleX params;
+    params.turnLimit = 10;
+    params.field = 2;
+    slg::CSLGCharacter* foe = Member(90, 100, {kWeak, 0, 0});
+    ASSERT_EQ(CreateBattleTask(&battle_, params,
+                               Unit({Member(100, 100, {kAttack, 0, 0}), Member(100, 100, {}),
+                                     Member(100, 100, {})}),
+                               Unit({foe}, true)),
+              S_OK);
+    lib::TheFrameTimer().SetClock(&RunClock);
+    std::vector<std::int32_t> kinds;
+    bool spoke = false;
+    bool ended = false;
+    for (int frame = 0; frame < 2000 && !ended; ++frame) {
+        (void)TCtrlChild_Battle_DrawStart(battle_);
+        lib::TheFrameTimer().Update();
+        (void)tasks_.controller.RunFrame();
+        g_now += 33;
+        lib::TheFrameTimer().MarkFrameEnd();
+        CTWork_BattleAnimeControl* w = Control();
+        CTWork_BattleCockpit* c = nullptr;
+        if (w == nullptr || Failed(engine::GetTaskWork(w->cockpit, &c)))
+            continue;
+        if (kinds.empty() && !c->roleLamp.Units().empty()) {
+            for (const CBattleCockpitRoleLampUnit& u : c->roleLamp.Units())
+                kinds.push_back(u.image);
+            spoke = TCtrlChild_BattleMessage_IsBusy(w->message);
+        }
+        ended = w->introFinished;
+    }
+    lib::TheFrameTimer().SetClock(nullptr);
+    EXPECT_TRUE(ended);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{-1, 0, 1, 2}));
+    EXPECT_TRUE(spoke) << "the opening line is being spoken";
     Forget(foe);
 }
 
@@ -781,10 +866,7 @@ TEST_F(BattlePresentationTest, TheActorSeesItsOwnDamageAndItsChargeFromTheFirstH
 // A set-up waits on its side's set-up panel; the other side's "X" cancels
 // it, and the panel goes with it.
 TEST_F(BattlePresentationTest, ACancelledSetUpLeavesItsPanel) {
-    // The panels need their face to show a name.
-    const fixtures::ScopedReset fonts{&engine::ReleaseFonts};
-    for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(engine::TheFontTable().Register(&engine::BuiltInFontRows()[i], nullptr), S_OK);
+    RegisterFonts();  // the panels need their face to show a name
     SParamBattleX params;
     params.turnLimit = 3;
     bool shown = false;

@@ -392,21 +392,27 @@ TEST_F(PartyInfoWndTest, ASkillRowsRequestCarriesItsCharacterAndRow) {
     }
 }
 
-// Between battle turns a member's mana is the battle's, held by its flow
-// character: the window given the flow characters draws their mana, as it
-// would draw a character's own mana of that amount, on a single side too.
-TEST_F(PartyInfoWndTest, TheBattleSidesShowTheFlowCharactersMana) {
-    TestChara* m0 = Chara(1);
-    TestChara* m1 = Chara(2);
-    TestChara* single = Chara(3);
+// Between battle turns a member is shown as the battle holds it, through its
+// flow character: its battle mana and its battle maximum HP (here below the
+// copy's own, as with equipment off). The window given the flow characters
+// draws what it would draw for characters of those values, on a single side
+// too.
+TEST_F(PartyInfoWndTest, TheBattleSidesShowTheFlowCharactersValues) {
+    TestChara* m0 = Chara(1, 60);
+    TestChara* m1 = Chara(2, 60);
+    TestChara* single = Chara(3, 60);
     battle::CFlowCharStatus status[3];
     battle::CFlowChar flow[3];
     TestChara* charas[3] = {m0, m1, single};
-    const auto draw = [&](bool battleMana) {
+    const auto draw = [&](bool battleValues) {
         constexpr std::int32_t kMana[3] = {37, 12, 58};
+        constexpr std::int32_t kMaxHp[3] = {80, 75, 90};
         for (int i = 0; i < 3; ++i) {
-            charas[i]->SetMana(battleMana ? 0 : kMana[i]);
+            charas[i]->SetMana(battleValues ? 0 : kMana[i]);
+            charas[i]->SetMaxHpBase(battleValues ? 100 : kMaxHp[i]);
             status[i].Attach(charas[i]);
+            status[i].maxHp = kMaxHp[i];
+            flow[i].Reset();
             flow[i].SetUp(&status[i], i + 1, i);
             flow[i].mana = kMana[i];
         }
@@ -414,7 +420,7 @@ TEST_F(PartyInfoWndTest, TheBattleSidesShowTheFlowCharactersMana) {
         p.mode = kPartyModeBattleSides;
         EXPECT_EQ(p.SetFirstSide(m0, m1, nullptr, nullptr, false), S_OK);
         EXPECT_EQ(p.SetSecondSide(single, single, single, nullptr, true, 10), S_OK);
-        if (battleMana) {
+        if (battleValues) {
             p.SetSideFlows(true, {&flow[0], &flow[1], nullptr, nullptr});
             p.SetSideFlows(false, {&flow[2], &flow[2], &flow[2], nullptr});
         }
