@@ -13,19 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "FuzzFile.h"
+#include "FuzzBeastParts.h"
 #include "FuzzParts.h"
 #include "FuzzReports.h"
 #include "FuzzScreenScene.h"
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
-#include "game/data/CharaInfo.h"
 #include "game/data/GameTables.h"
-#include "game/data/SkillBullet.h"
-#include "game/data/SkillInfo.h"
 #include "game/screens/ExclScreenManager.h"
-#include "lib/archive/ArchiveMember.h"
-#include "lib/file/File.h"
 #include "lib/input/Input.h"
 
 namespace talvenia::game {
@@ -44,30 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!scene.ready)
         __builtin_trap();
     const std::vector<std::string_view> parts = SplitFuzzParts(data, size, 4);
-    const std::string folder = FreshFuzzFolder("skillswap") + "/";
-    WriteFuzzFile("skillswap/beast.bin", parts.size() > 1 ? parts[1] : std::string_view());
-    if (parts.size() > 2)
-        WriteFuzzFile("skillswap/" + std::string(kExclArchive), parts[2]);
-    if (parts.size() > 3)
-        WriteFuzzFile("skillswap/" + std::string(kSkillArchive), parts[3]);
-    lib::ResetArchiveState();
-    lib::SetHdDataFolder(folder.c_str());
-    // Either may be missing or damaged: the beast then reads without skills.
-    (void)SkillSet(0).LoadTableFromArchive("Skill01.bin", 0);
-    (void)SkillSorvaneList(0).LoadTableFromArchive("SkillSorvane01.bin", 0);
-    (void)SkillBullet().Create();
-
+    CCharaInfo chara;
+    LoadFuzzBeast("skillswap", parts, {kExclArchive, kSkillArchive}, chara);
     CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
     engine::g_SystemInf.SetUiAnimation((in.U8() & 1) == 0);
-    CCharaInfo chara;
-    chara.SetNumber(1);
-    chara.SetDataName("Chara01");
-    chara.SetFlagsA(1 | 2);
-    {
-        lib::CRWFile file;
-        if (Succeeded(file.Open((folder + "beast.bin").c_str(), true, false, false)))
-            (void)chara.GetBeastInfoAddress()->ReadFromSave(file.GetHandle());
-    }
     CExclScreenCall request;
     request.code = kExclSkillSwap;
     request.flags = in.U8();

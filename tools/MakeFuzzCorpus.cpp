@@ -45,6 +45,7 @@
 #include "fixtures/SampleArt.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/SampleGameData.h"
+#include "fixtures/SkillArt.h"
 #include "fixtures/SaveFiles.h"
 #include "fixtures/SceneFileWriter.h"
 #include "fixtures/SoundSceneWriter.h"
@@ -1038,6 +1039,54 @@ void PartyEditSeeds(Corpus& corpus) {
                            {"reserve", PartyEditInput(false, wait)}};
 }
 
+// Character 1's beast 1 with the sample skills 1-3 in row 0 and 4 in row 1,
+// the first column of each row selected; the screen's frames focus the
+// first window, open its card, turn a page and close it, then the battle's
+// card of row 0 turns a page and closes. The odd seed has a cell of local
+// id 0 and one past the set, a selection beyond the grid and an empty row
+// for the battle's card.
+Bytes SkillCardInput(bool odd, std::uint8_t cardRow,
+                     const std::vector<std::array<std::uint8_t, 3>>& screen,
+                     const std::vector<std::array<std::uint8_t, 3>>& card) {
+    fixtures::ByteWriter w;
+    w.U8(0).U8(0).U8(cardRow).U8(static_cast<std::uint8_t>(screen.size()));
+    for (const auto& f : screen)
+        w.U8(f[0]).U8(f[1]).U8(f[2]);
+    for (const auto& f : card)
+        w.U8(f[0]).U8(f[1]).U8(f[2]);
+    fixtures::GodBeastPlay play;
+    play.selections =
+        odd ? std::array<std::int32_t, 3>{0, 7, -1} : std::array<std::int32_t, 3>{0, 0, -1};
+    play.cells[0] = fixtures::SkillRefSave(1, 3);
+    play.cells[1] = fixtures::SkillRefSave(odd ? 0 : 2, 1);
+    play.cells[2] = fixtures::SkillRefSave(odd ? 200 : 3, odd ? -1 : 2, 0.5f);
+    play.cells[3] = fixtures::SkillRefSave(4, 1);
+    fixtures::GodBeastRow beast;
+    return Joined({w.bytes(), fixtures::GodBeastSave(beast, play), fixtures::StatusArchive(),
+                   fixtures::SampleSkillArchive(), fixtures::SkillPageArchive()});
+}
+
+void SkillCardSeeds(Corpus& corpus) {
+    // The bits: 0x04 up, 0x08 down, 0x20 right, 0x40 decide, 0x80 cancel.
+    std::vector<std::array<std::uint8_t, 3>> screen(40, {0, 0, 0});
+    for (const std::uint8_t keys : {0x08, 0x40}) {
+        screen.push_back({keys, 0, 0});
+        screen.insert(screen.end(), 2, {0, 0, 0});
+    }
+    screen.insert(screen.end(), 20, {0, 0, 0});
+    screen.push_back({0x20, 0, 0});
+    screen.insert(screen.end(), 10, {0, 0, 0});
+    screen.push_back({0x80, 0, 0});
+    screen.insert(screen.end(), 10, {0, 0, 0});
+    std::vector<std::array<std::uint8_t, 3>> card(30, {0, 0, 0});
+    card.push_back({0x20, 0, 0});
+    card.insert(card.end(), 10, {0, 0, 0});
+    card.push_back({0x80, 0, 0});
+    card.insert(card.end(), 10, {0, 0, 0});
+    corpus["skillcard"] = {{"cards", SkillCardInput(false, 0, screen, card)},
+                           {"odd", SkillCardInput(true, 2, screen, card)}};
+}
+
 // Character 1's beast 1 with skill 1 in cell (0, 0) and sorvane 4 learned
 // (skill 4, a candidate of row 0); the frames select the cell, the
 // candidate and swap. The odd seed learns 0, -1 and a number past the list.
@@ -1234,6 +1283,7 @@ int main(int argc, char** argv) {
         ScreenPopupSeeds(corpus);
         PartyEditSeeds(corpus);
         SkillSwapSeeds(corpus);
+        SkillCardSeeds(corpus);
         SlgWindowSeeds(corpus);
         ConstructionSeeds(corpus);
         TrainingSeeds(corpus);

@@ -44,6 +44,10 @@ public:
     HRESULT AcquirePads();
     // The pads Init left for later; nothing when none were.
     HRESULT OpenLaterPads();
+    // Whether the last Init opened game pads, and the system it opens them
+    // from (null before the first opening, and in a replay).
+    bool UsesGamePads() const { return useGamePad_; }
+    input::IGamePadSystem* PadSystem() const { return replaying_ ? nullptr : padSystem_.get(); }
 
     // A window event (ignored while a session is replayed, so the run stays
     // the recorded one).

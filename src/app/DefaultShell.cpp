@@ -390,7 +390,8 @@ CDefaultShell::CDefaultShell(SRunOptions options) : options_(std::move(options))
                                  else
                                      (void)input_.AcquirePads();  // reported inside
                              },
-                             &initSteps_.Cursors());
+                             &initSteps_.Cursors(), [this] { return input_.UsesGamePads(); },
+                             [this] { return input_.PadSystem(); });
 }
 
 CDefaultShell::~CDefaultShell() {

@@ -33,7 +33,8 @@ const input::CursorImage& PictureFromFiles(std::uint32_t shape) {
 
 void InstallSettingsSheetHost(std::function<void()> showClassCursor,
                               std::function<void(bool acquire)> acquirePads,
-                              const lib::CCursorTable* cursors) {
+                              const lib::CCursorTable* cursors, std::function<bool()> padsAtStart,
+                              std::function<input::IGamePadSystem*()> padSystem) {
     engine::SSettingsSheetHooks hooks;
     hooks.input = []() -> lib::IInputBinder* { return &GlobalInput(); };
     hooks.setWheelStep = [](std::uint8_t sensitivity) {
@@ -44,6 +45,8 @@ void InstallSettingsSheetHost(std::function<void()> showClassCursor,
             show();
     };
     hooks.acquirePads = std::move(acquirePads);
+    hooks.padsAtStart = std::move(padsAtStart);
+    hooks.padSystem = std::move(padSystem);
     hooks.cursorPicture = [cursors](std::uint32_t shape) -> const input::CursorImage* {
         return cursors != nullptr && cursors->Loaded() ? &cursors->Picture(shape)
                                                        : &PictureFromFiles(shape);

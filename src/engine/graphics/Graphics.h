@@ -147,6 +147,9 @@ public:
     std::uint32_t GetMaxAnisotropy() const { return maxAnisotropy_; }
     std::uint32_t IsMipmapDisabled() const { return mipmap_ ? 0 : 1; }
     bool IsMipmapEnabled() const { return mipmap_; }
+    // The level count textures are made with: 0 (the whole chain) while
+    // mip-mapping is on, else 1.
+    std::uint32_t GetTextureLevels() const { return mipmap_ ? 0u : 1u; }
     HRESULT GetAvailableTextureMem(std::uint32_t* out) const;
     std::uint32_t GetDisplayMode() const { return displayMode_; }
     std::uint32_t GetDeviceThread() const { return deviceThread_; }

@@ -13,6 +13,61 @@
 
 namespace talvenia::engine {
 
+namespace {
+
+// A member by name (number: null) or by number, read into system. With
+// fatal, a picture that does not decode is damaged installed data, named by
+// archive and member, and the run's exit error.
+HRESULT LoadMember(CSTexture* system, const char* archive, const char* name, std::uint32_t number,
+                   SPictureSize* size, bool fatal = false) {
+    if (!system || !archive)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    CArchiveReader reader;
+    HRESULT hr = name ? OpenArchiveMember(&reader, archive, name, nullptr)
+                      : OpenArchiveMemberByIndex(&reader, archive, number, nullptr);
+    if (Failed(hr))
+        return hr;
+    SPictureSize got{0, 0};
+    hr = LoadPngFromHandle(system, &got, reader.GetHandle(), gpu::Format{}, true, nullptr, nullptr);
+    (void)reader.Close();  // only read
+    if (Failed(hr) && fatal) {
+        hr = name ? ReportMemberFailure(SRCLOC, hr, archive, name)
+                  : ReportMemberFailureByNumber(SRCLOC, hr, archive, number);
+        TaskAppHooks().ReportFatalHr(SRCLOC, hr);
+    }
+    if (Succeeded(hr) && size)
+        *size = got;
+    return hr;
+}
+
+HRESULT LoadMemberWithVideo(SKelTextureEntry* entry, CSTexture* system, const char* archive,
+                            const char* name, std::uint32_t number, SPictureSize* size) {
+    if (!entry)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    const HRESULT hr = LoadMember(system, archive, name, number, size);
+    return Failed(hr) ? hr : KelCreateVideoTextureFor(entry, system, "KelLoadTextureFromVosk");
+}
+
+}  // namespace
+
+HRESULT KelLoadTextureByIndex(CSTexture* system, const char* archive, std::uint32_t member,
+                              SPictureSize* size) {
+    return LoadMember(system, archive, nullptr, member, size);
+}
+
+HRESULT KelLoadArchiveTexture(SKelTextureEntry* entry, CSTexture* system, const char* archive,
+                              const char* member, SPictureSize* size) {
+    if (!member)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    return LoadMemberWithVideo(entry, system, archive, member, 0, size);
+}
+
+HRESULT KelLoadArchiveTextureByIndex(SKelTextureEntry* entry, CSTexture* system,
+                                     const char* archive, std::uint32_t member,
+                                     SPictureSize* size) {
+    return LoadMemberWithVideo(entry, system, archive, nullptr, member, size);
+}
+
 HRESULT KelLoadArchiveTextureEntry(SKelTextureEntry* entry, const char* archive,
                                    std::uint32_t member) {
     if (!entry || !archive)
@@ -21,18 +76,7 @@ HRESULT KelLoadArchiveTextureEntry(SKelTextureEntry* entry, const char* archive,
     entry->system = new (std::nothrow) CSTexture;
     if (!entry->system)
         return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
-    CArchiveReader reader;
-    HRESULT hr = OpenArchiveMemberByIndex(&reader, archive, member, nullptr);
-    if (Succeeded(hr)) {
-        hr = LoadPngFromHandle(entry->system, &entry->size, reader.GetHandle(), gpu::Format{}, true,
-                               nullptr, nullptr);
-        (void)reader.Close();  // only read
-        if (Failed(hr)) {
-            // Damaged installed data, named: the run's exit error.
-            hr = ReportMemberFailureByNumber(SRCLOC, hr, archive, member);
-            TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        }
-    }
+    HRESULT hr = LoadMember(entry->system, archive, nullptr, member, &entry->size, true);
     if (Succeeded(hr))
         hr = KelCreateVideoTextureFor(entry, entry->system, "KelLoadTextureFromVosk");
     if (Failed(hr)) {
@@ -41,10 +85,6 @@ HRESULT KelLoadArchiveTextureEntry(SKelTextureEntry* entry, const char* archive,
     }
     return hr;
 }
-
-}  // namespace talvenia::engine
-
-namespace talvenia::engine {
 
 HRESULT CKelTexture::Allocate(std::int32_t n) {
     Destroy();
@@ -85,8 +125,7 @@ HRESULT CKelTexture::CreateCells(CSTexture* source, std::int32_t n, const gpu::R
             Destroy();
             return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
         }
-        const auto side = NextPowerOfTwo(static_cast<std::uint32_t>(std::max(w, h)));
-        HRESULT hr = e.system->CreateSystemTexture(&g_Graphics, side, source->GetFormat());
+        HRESULT hr = KelCreateSystemTexture(e.system, w, h, source->GetFormat());
         if (Succeeded(hr))
             hr = GsCopyTexture(e.system->GetD3DTexture(), 0, 0, source->GetD3DTexture(), &rects[i]);
         if (Succeeded(hr))

@@ -10,6 +10,18 @@
 
 namespace talvenia::engine {
 
+// Member number member's picture into system (made to fit); no video
+// texture. size (may be null) receives the picture's size.
+HRESULT KelLoadTextureByIndex(CSTexture* system, const char* archive, std::uint32_t member,
+                              SPictureSize* size);
+// The named member's (or member number member's) picture into system (made
+// to fit, in the display format), then its video copy into the entry's
+// video slot. A member that does not open, or a picture that does not
+// decode, gives the failure and makes no video texture.
+HRESULT KelLoadArchiveTexture(SKelTextureEntry* entry, CSTexture* system, const char* archive,
+                              const char* member, SPictureSize* size);
+HRESULT KelLoadArchiveTextureByIndex(SKelTextureEntry* entry, CSTexture* system,
+                                     const char* archive, std::uint32_t member, SPictureSize* size);
 // The member's picture into a new system texture of the entry (made to fit)
 // and its video copy. A member that does not open, or a picture that does
 // not decode, leaves the entry empty and gives the failure.

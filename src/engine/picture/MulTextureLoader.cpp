@@ -1,5 +1,6 @@
 #include "engine/picture/MulTextureLoader.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/graphics/Graphics.h"
@@ -33,17 +34,45 @@ HRESULT KelUploadTexture(CVTexture* video, CSTexture* system) {
     return S_OK;
 }
 
-HRESULT KelCreateVideoTextureFor(SKelTextureEntry* entry, CSTexture* system, const char* name) {
-    if (!entry || !system)
+std::uint32_t KelTextureSide(std::int32_t width, std::int32_t height) {
+    constexpr std::int32_t kWidest = 32768;
+    if (width <= 0 || height <= 0 || width > kWidest || height > kWidest)
+        return 0;
+    return NextPowerOfTwo(static_cast<std::uint32_t>(std::max(width, height)));
+}
+
+HRESULT KelCreateSystemTexture(CSTexture* system, std::int32_t width, std::int32_t height,
+                               gpu::Format format) {
+    const std::uint32_t side = KelTextureSide(width, height);
+    if (!system || side == 0)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    if (const HRESULT hr = system->CreateSystemTexture(&g_Graphics, side, format); Failed(hr))
+        return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    return S_OK;
+}
+
+HRESULT KelCreateVideoTexture(SKelTextureEntry* entry, std::int32_t width, std::int32_t height,
+                              gpu::Format format, const char* name) {
+    const std::uint32_t side = KelTextureSide(width, height);
+    if (!entry || side == 0)
         return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
     CVTexture* video = nullptr;
-    if (const HRESULT hr = g_Graphics.CreateTexture(&video, system->GetSize(), 1,
-                                                    static_cast<std::int32_t>(system->GetFormat()),
-                                                    false, name ? name : "");
+    if (const HRESULT hr = g_Graphics.CreateTexture(
+            &video, side, 1, static_cast<std::int32_t>(format), false, name ? name : "");
         Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     entry->video = video;
-    return KelUploadTexture(video, system);
+    return S_OK;
+}
+
+HRESULT KelCreateVideoTextureFor(SKelTextureEntry* entry, CSTexture* system, const char* name) {
+    if (!entry || !system)
+        return ReportHr(E_INVALIDARG, SRCLOC, ReportLevel::Error, "error");
+    const auto side = static_cast<std::int32_t>(system->GetSize());
+    if (const HRESULT hr = KelCreateVideoTexture(entry, side, side, system->GetFormat(), name);
+        Failed(hr))
+        return hr;
+    return KelUploadTexture(entry->video, system);
 }
 
 void KelReleaseTextureEntry(SKelTextureEntry* entry) {

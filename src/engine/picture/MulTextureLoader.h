@@ -26,6 +26,16 @@ struct SKelTextureEntry {
     SPictureSize size{0, 0};  // of the picture, written by the decoder
 };
 
+// The side of a square texture that holds width x height: the power of two
+// at or above the larger; 0 for an empty or negative size or one past 32768.
+std::uint32_t KelTextureSide(std::int32_t width, std::int32_t height);
+// The system texture made square for width x height in the format.
+HRESULT KelCreateSystemTexture(CSTexture* system, std::int32_t width, std::int32_t height,
+                               gpu::Format format);
+// A square video texture of one level for width x height in the entry's
+// video slot; the name labels it in reports.
+HRESULT KelCreateVideoTexture(SKelTextureEntry* entry, std::int32_t width, std::int32_t height,
+                              gpu::Format format, const char* name);
 // Video texture of the system texture's side and format, filled from it.
 HRESULT KelCreateVideoTextureFor(SKelTextureEntry* entry, CSTexture* system, const char* name);
 HRESULT KelUploadTexture(CVTexture* video, CSTexture* system);

@@ -332,7 +332,8 @@ HRESULT CTalveniaTextureList::UpdateTexture(std::uint32_t index) {
         e.video = nullptr;
     }
     if (e.video == nullptr) {
-        HRESULT hr = Graphics()->CreateTexture(&e.video, size, 1, 0, false, e.name);
+        HRESULT hr = Graphics()->CreateTexture(&e.video, size, Graphics()->GetTextureLevels(), 0,
+                                               false, e.name);
         if (Failed(hr)) {
             Report(hr, SRCLOC, ReportLevel::Error,
                    "%s - [%2d] Create Texture FAILED. (CODE:0x%08X) (size : %d px) (%s)", kWhere,

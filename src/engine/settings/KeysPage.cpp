@@ -4,6 +4,7 @@
 
 #include "engine/save/KeyNames.h"
 #include "engine/settings/SettingWork.h"
+#include "engine/settings/SettingsSheet.h"
 #include "engine/settings/SettingsPages.h"
 #include "engine/tables/KeyCommandTable.h"
 #include "lib/report/Report.h"
@@ -140,13 +141,17 @@ void Delete(CDialog& page, CSettingWork& work) {
     SelectAt(page, work, row);
 }
 
-// Opens every pad there is for the page (a failing one is reported).
+// Opens every pad there is for the page, from the input object's pad
+// system when it has one (a failing pad is reported).
 void OpenPads(CSettingWork& work) {
-    work.padSystem = window::CreateGamePadSystem();
-    const std::uint32_t count =
-        work.padSystem != nullptr ? std::min(work.padSystem->Count(), kPadSlots) : 0;
+    input::IGamePadSystem* system = SettingsPadSystem();
+    if (system == nullptr) {
+        work.padSystem = window::CreateGamePadSystem();
+        system = work.padSystem.get();
+    }
+    const std::uint32_t count = system != nullptr ? std::min(system->Count(), kPadSlots) : 0;
     for (std::uint32_t i = 0; i < count; ++i)
-        if (!work.pads[i].Create(work.padSystem.get(), i))
+        if (!work.pads[i].Create(system, i))
             Report(SRCLOC, ReportLevel::Error, "error");
 }
 
@@ -180,7 +185,7 @@ std::intptr_t KeysProc(CDialog& page, std::uint32_t message, std::uint64_t wpara
     switch (message) {
         case dialog::WM_INITDIALOG: {
             // Game pads as the program started: the page polls its own.
-            const bool pads = work->record != nullptr && work->record->GetUseGamePad();
+            const bool pads = SettingsPadsAtStart(work->record);
             if (pads)
                 OpenPads(*work);
             work->keyEditBox.Attach(page, kKeyBox, 0, pads ? &ReadPad : nullptr, work);

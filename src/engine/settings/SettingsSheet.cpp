@@ -293,6 +293,16 @@ void SetSettingsSheetHooks(SSettingsSheetHooks hooks) {
     Hooks() = std::move(hooks);
 }
 
+bool SettingsPadsAtStart(const CSystemInf* record) {
+    if (Hooks().padsAtStart)
+        return Hooks().padsAtStart();
+    return record != nullptr && record->GetUseGamePad();
+}
+
+input::IGamePadSystem* SettingsPadSystem() {
+    return Hooks().padSystem ? Hooks().padSystem() : nullptr;
+}
+
 const input::CursorImage* SettingsCursorPicture(std::uint32_t shape) {
     return Hooks().cursorPicture ? Hooks().cursorPicture(shape) : nullptr;
 }

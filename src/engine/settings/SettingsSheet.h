@@ -10,6 +10,7 @@
 #include "engine/save/SystemInf.h"
 #include "lib/input/InputBinder.h"
 #include "platform/input/Cursor.h"
+#include "platform/input/GamePad.h"
 #include "platform/windowhandle/WindowHandle.h"
 
 namespace talvenia::engine {
@@ -28,10 +29,21 @@ struct SSettingsSheetHooks {
     std::function<void(bool acquire)> acquirePads;
     // The picture of one of the five cursor shapes, for the Mouse page.
     std::function<const input::CursorImage*(std::uint32_t shape)> cursorPicture;
+    // Whether game pads were on when the program started: the setting takes
+    // effect at the next start, so the Keys page follows this value.
+    std::function<bool()> padsAtStart;
+    // The input object's pad system, which the Keys page opens its pads
+    // from (null: the page enumerates pads of its own).
+    std::function<input::IGamePadSystem*()> padSystem;
 };
 void SetSettingsSheetHooks(SSettingsSheetHooks hooks);
 // The installed cursor picture of a shape; null without one.
 const input::CursorImage* SettingsCursorPicture(std::uint32_t shape);
+// Game pads as the program started; without the hook, the record's setting
+// (false without a record).
+bool SettingsPadsAtStart(const CSystemInf* record);
+// The input object's pad system; null without one.
+input::IGamePadSystem* SettingsPadSystem();
 
 // Shows the sheet modally over owner. Record and keys are both given or
 // both null (the globals are edited); one without the other is reported

@@ -89,8 +89,8 @@ void CProfilePanel::SetChara(CCharaInfo* chara) {
     queued_ = 0;
     if (image_ == oldImage && pages_ == oldPages && list_.GetCount() > 0)
         return;  // the same pictures: what is loaded stays
-    // Everything is loaded again: nothing keeps pointers into the old list.
-    pictures_.Release();
+    // Everything is loaded again. The quads draw their own copies, so the
+    // old pages stay on show until ShowFirstPage puts up the new ones.
     pictures_.ResetReport();
     list_.Release();
     if (!chara)

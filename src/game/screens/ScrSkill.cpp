@@ -659,6 +659,8 @@ void CSkillShowWork::EndLearning() {
         request->value = 0;
         request->flags &= ~(1u << kSwapTab);  // the skill swap tab is usable again
     }
+    if (CScreenStatusLeftWork* panel = m->LeftPanel())
+        panel->EnableTab(kSwapTab);
     learnConfirmed_ = false;
     for (CKelSkillWindow& w : windows_)
         w.SetState(CKelSkillWindow::kNormal);
@@ -858,6 +860,7 @@ HRESULT CSkillShowWork::StateDetailClose(CTaskInfo*) {
     bool running = StepScreenMotion(&detailMotion_, ms) != 0;
     const float v = detailMotion_.GetValue();
     detail_.SetScale(v, v);
+    detail_.SetAngle(kCardStartAngle + 270.0f * v);  // spins away as it came
     SetGridAlpha(static_cast<std::uint8_t>(255 - static_cast<std::int32_t>(255 * v)));
     if (bar_.IsVisible()) {
         running = StepScreenMotion(&barMotion_, ms) != 0 || running;

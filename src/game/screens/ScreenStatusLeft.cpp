@@ -297,6 +297,7 @@ HRESULT CScreenStatusLeftWork::Setup() {
     }
     offset_ = 0;
     FillIcons();
+    StartIconFades();
     for (std::int32_t i = 0; i < 2; ++i) {
         SetButtonImage(&arrows_[i], tabsSheet, kArrowCells[i]);
         arrows_[i].SetPivotAtPosition(false);
@@ -367,6 +368,28 @@ std::int32_t CScreenStatusLeftWork::ShownIcons() const {
     return request_ ? std::min(request_->GetCount() - offset_, kIcons) : 0;
 }
 
+// From the middle outward: the two middle icons take 200 ms, each further
+// one 100 ms more.
+void CScreenStatusLeftWork::StartIconFades() {
+    const std::int32_t middle = ShownIcons() / 2;
+    for (std::int32_t i = 0; i < kIcons; ++i) {
+        const std::int32_t away = i >= middle ? i - middle : middle - 1 - i;
+        iconCounters_[i].Start(200 + 100 * away, 0, 255);
+    }
+}
+
+// True while a shown icon still fades.
+bool CScreenStatusLeftWork::StepIconFades(std::uint32_t ms) {
+    const std::int32_t shown = ShownIcons();
+    bool running = false;
+    for (std::int32_t i = 0; i < kIcons; ++i) {
+        const bool step = StepScreenCounter(&iconCounters_[i], ms) != 0;
+        running = running || (step && i < shown);
+        SetAlpha(icons_[i], static_cast<std::uint32_t>(iconCounters_[i].GetValue()));
+    }
+    return running;
+}
+
 void CScreenStatusLeftWork::FillIcons() {
     const std::int32_t shown = ShownIcons();
     const std::int32_t count = request_ ? std::min(request_->GetCount(), kIcons) : 0;
@@ -395,6 +418,11 @@ void CScreenStatusLeftWork::PlaceArrows() {
 void CScreenStatusLeftWork::SetTabState(std::int32_t i, std::int32_t state) {
     tabStates_[i] = state;
     tabs_[i].SetSourceRectFromRect(TabCell(i, state));
+}
+
+void CScreenStatusLeftWork::EnableTab(std::int32_t i) {
+    if (i >= 0 && i < kTabs)
+        SetTabState(i, kTabNormal);
 }
 
 void CScreenStatusLeftWork::HoverTab(std::int32_t i) {
@@ -546,13 +574,14 @@ void CScreenStatusLeftWork::OpenQuick(std::uint32_t ms) {
     const bool tabs = StepScreenMotion(&tabMotion_, ms) != 0;
     for (engine::CScreenNameJumpRender& t : tabs_)
         SetAlpha(t, Alpha(tabMotion_.GetValue()));
-    for (CExclCharaIconRender& i : icons_)
-        SetAlpha(i, Alpha(tabMotion_.GetValue()));
+    const bool icons = StepIconFades(ms);
     const bool title = StepScreenCounter(&titleCounter_, ms) != 0;
     title_.SetX(titleCounter_.GetValue());
     SetAlpha(title_, 255);
     const CStatusCharaLoad* p = Portrait();
-    if (tabs || title || (p && !p->IsReady()))
+    // Ending before the icons and the tabs have faded in would leave them
+    // half seen for good.
+    if (tabs || icons || title || (p && !p->IsReady()))
         return;
     opened_ = true;
     quick_ = false;
@@ -581,9 +610,8 @@ HRESULT CScreenStatusLeftWork::StateOpening(CTaskInfo*) {
     const bool tabs = StepScreenMotion(&tabMotion_, ms) != 0;
     for (engine::CScreenNameJumpRender& t : tabs_)
         SetAlpha(t, Alpha(tabMotion_.GetValue()));
-    for (CExclCharaIconRender& i : icons_)
-        SetAlpha(i, Alpha(tabMotion_.GetValue()));
-    if (tabs)
+    const bool icons = StepIconFades(ms);
+    if (tabs && icons)
         return S_OK;
     const bool plate = StepScreenMotion(&plateMotion_, ms) != 0;
     UnrollNamePlate(plateMotion_.GetValue());
@@ -606,7 +634,7 @@ HRESULT CScreenStatusLeftWork::StateOpening(CTaskInfo*) {
     title_.SetX(titleCounter_.GetValue());
     SetAlpha(title_, 255);
     const CStatusCharaLoad* p = Portrait();
-    if (numbers || title || (p && !p->IsReady()))
+    if (numbers || title || tabs || icons || (p && !p->IsReady()))
         return S_OK;
     opened_ = true;
     state_ = &CScreenStatusLeftWork::StateIdle;

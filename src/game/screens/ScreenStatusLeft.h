@@ -62,6 +62,8 @@ public:
     bool IsReady() const;
     void HoverTab(std::int32_t i);
     void SelectTab(std::int32_t i);
+    // Tab i back to its normal state (a tab that was off becomes usable).
+    void EnableTab(std::int32_t i);
     void HoverIcon(std::int32_t i);
     CCharaInfo* SelectIcon(std::int32_t i);
     void HoverArrow(std::int32_t i);
@@ -106,6 +108,8 @@ private:
     void SetUpNamePlate();
     void UnrollNamePlate(float d);
     void OpenQuick(std::uint32_t ms);
+    void StartIconFades();
+    bool StepIconFades(std::uint32_t ms);
     void SetUpSeparator();
     void SetSeparator(float scale, std::uint32_t alpha);
 
@@ -132,6 +136,8 @@ private:
     engine::CAccelMotion tabMotion_;
     engine::CAccelMotion numberMotions_[kNumbers];
     engine::CLinearCounter titleCounter_;
+    // The shown icons' alphas while the panel opens.
+    engine::CLinearCounter iconCounters_[kIcons];
     engine::CAccelMotion transitionMotion_;
     // The name plate's and the first tab's alpha when the transition began.
     std::uint32_t plateSnapshot_ = 255, tabSnapshot_ = 255;

@@ -168,6 +168,7 @@ public:
         dy_ = dy;
     }
     void SetAngle(float degrees) { angle_ = degrees; }
+    float GetAngle() const { return angle_; }
     void SetScale(float sx, float sy) {
         scaleX_ = sx;
         scaleY_ = sy;

@@ -140,6 +140,38 @@ TEST_F(SceneTextureTest, PicturesFollowTheirImageOrderAndSurviveASurrender) {
     EXPECT_EQ(Centre(), 0xFFFF0000u);
 }
 
+// Pictures get the whole mip chain while mip-mapping is on, one level
+// otherwise.
+TEST_F(SceneTextureTest, PicturesTakeTheLevelCountOfTheMipMapSetting) {
+    WriteScene();
+    for (const bool mipmap : {false, true}) {
+        SCOPED_TRACE(mipmap);
+        scene_.ReleaseScene();
+        g_Graphics.Release();
+        gpu::PresentParams p;
+        p.flags = gpu::kPresentFlagLockableBackBuffer;
+        ASSERT_EQ(g_Graphics.Create(
+                      &runtime_, 0, gpu::DeviceType::Hal, &window_,
+                      gpu::createflag::SoftwareVertexProcessing | gpu::createflag::Multithreaded,
+                      &p, gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, mipmap),
+                  S_OK);
+        EXPECT_EQ(g_Graphics.GetTextureLevels(), mipmap ? 0u : 1u);
+        ASSERT_EQ(scene_.OpenFile("WED.arc", "room.wed"), S_OK);
+        ASSERT_EQ(scene_.ReadScene(), S_OK);
+        ASSERT_EQ(scene_.LoadTexture(true), S_OK) << scene_.Message();
+        ASSERT_EQ(scene_.UpdateTexture(), S_OK) << scene_.Message();
+        CVTexture* video = scene_.TextureList().GetTexture(0);
+        ASSERT_NE(video, nullptr);
+        ASSERT_NE(video->GetD3DTexture(), nullptr);
+        const std::uint32_t side = video->GetSize();
+        std::uint32_t chain = 1;
+        for (std::uint32_t s = side; s > 1; s /= 2)
+            ++chain;
+        EXPECT_EQ(video->GetD3DTexture()->StoredLevels(), mipmap ? chain : 1u) << side;
+        scene_.CloseFile();
+    }
+}
+
 TEST_F(SceneTextureTest, ListEdgeCases) {
     // No textures: nothing to load, last error 0.
     SceneFile f;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "SettingsFixture.h"
+#include "platform/input/ScriptedGamePad.h"
 #include "engine/settings/KeyEditBox.h"
 #include "engine/settings/SettingWork.h"
 #include "engine/settings/SettingsPages.h"
@@ -283,6 +284,32 @@ TEST_F(SettingsPageTest, KeysPagePollsThePadsForTheFocusedKeyBox) {
         Step("pad", 1, 32);  // pad 1's first button, held for two polls
         EXPECT_EQ(page->GetItemText(1153), pads ? "GamePad 1 - Button 1" : before)
             << "without game pads nothing is polled";
+        page->Destroy();
+        page.reset();
+    }
+}
+
+// The page opens pads by the game-pad setting the program started with
+// (a change takes effect at the next start), from the input object's pads.
+TEST_F(SettingsPageTest, KeysPageOpensTheInputsPadsByTheStartUpSetting) {
+    input::CScriptedGamePad pad;
+    input::CScriptedGamePadSystem system;
+    system.Add(&pad);
+    pad.Apply({0, input::EventType::PadButton, 1, 0, 1, 0});  // its first button held
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart);
+        g_SystemInf.SetUseGamePad(!atStart);  // the setting as changed since
+        SSettingsSheetHooks hooks;
+        hooks.padsAtStart = [atStart] { return atStart; };
+        hooks.padSystem = [&system]() -> input::IGamePadSystem* { return &system; };
+        SetSettingsSheetHooks(hooks);
+        Open(kPageKeys);
+        Step("select", 1117, 0);
+        page->SetFocus(&Item(1153));
+        const std::string before = page->GetItemText(1153);
+        for (int i = 0; i < 4; ++i)
+            page->AdvanceClock(50);
+        EXPECT_EQ(page->GetItemText(1153), atStart ? "GamePad 1 - Button 1" : before);
         page->Destroy();
         page.reset();
     }

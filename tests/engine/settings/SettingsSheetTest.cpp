@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SettingsFixture.h"
+#include "engine/task/TaskTestSupport.h"
 #include "engine/settings/SettingWork.h"
 #include "engine/sound/SoundSystem.h"
 #include "fixtures/GoldenImage.h"
@@ -75,6 +76,27 @@ TEST_F(SettingsSheetTest, OkAppliesBindsAndSavesTheFile) {
     ASSERT_EQ(ReadSystemInfFile(SettingsFilePath().c_str(), &read, &keys), S_OK);
     EXPECT_EQ(read.GetVolume(kVolumeBgm), 200u);
     EXPECT_EQ(read.GetLastSettingsPage(), kPageMouse);
+}
+
+// Applying reaches past the settings: the main window's class cursor takes
+// the record's shape, and every task hears message 7.
+TEST_F(SettingsSheetTest, ApplyingSetsTheCursorAndTellsEveryTask) {
+    tasktest::ControllerFixture tasks;
+    tasks.Add(GetRootTask(), "listener");
+    std::vector<std::uint32_t> shapes;
+    SSettingsSheetHooks hooks;
+    hooks.input = [&] { return &input; };
+    hooks.setClassCursor = [&](std::uint32_t shape) { shapes.push_back(shape); };
+    SetSettingsSheetHooks(hooks);
+    CSystemInf record = g_SystemInf;
+    ASSERT_TRUE(record.SetCursorShape(3));
+    ASSERT_TRUE(ApplySystemInf(&record, nullptr));
+    EXPECT_EQ(g_SystemInf.GetCursorShape(), 3);
+    EXPECT_EQ(shapes, std::vector<std::uint32_t>{3});
+    int heard = 0;
+    for (const tasktest::Message& m : tasktest::Messages())
+        heard += m.to == "listener" && m.code == kTaskMessageSettingsApplied ? 1 : 0;
+    EXPECT_EQ(heard, 1);
 }
 
 TEST_F(SettingsSheetTest, TheConfirmationQuestionsKeepTheSheetOpenOnNo) {

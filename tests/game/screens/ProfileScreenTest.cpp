@@ -96,6 +96,8 @@ TEST_F(ProfileScreenTest, TheSameImageAndSetKeepTheMembersAndNoSetShowsTheGeneri
 
     Press(kRight);
     Press(kDecide);
+    ASSERT_FALSE(Profile()->IsIdle()) << "the new pictures are on their way";
+    EXPECT_TRUE(panel.HasPicture(0) && panel.IsPictureShown(0)) << "the old page stays meanwhile";
     ASSERT_TRUE(RunUntil([&] { return Profile()->IsIdle(); }));
     EXPECT_EQ(panel.GetPageCount(), 1);
     EXPECT_EQ(panel.PageName(1), "pr-000-001.png");

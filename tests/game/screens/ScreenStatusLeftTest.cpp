@@ -242,6 +242,31 @@ TEST_F(StatusScreenTest, ASecondFadeOutDoesNotFlashTheUpperPart) {
     EXPECT_LT(lower(), 255u) << "code 3 fades the tabs from where they stood";
 }
 
+// The icons fade in from the middle of the row outward; the panel is ready
+// only once the outermost has.
+TEST_F(StatusScreenTest, IconsFadeInFromTheMiddleOutward) {
+    FillRequest(7);  // middle 3: icons 3 and 2 first, 6 last
+    ASSERT_EQ(Open(), S_OK);
+    bool middleFirst = false;
+    for (int frame = 0; frame < 200 && !AtRest(); ++frame) {
+        ASSERT_TRUE(Step());
+        std::uint32_t a[7];
+        for (int i = 0; i < 7; ++i)
+            a[i] = Panel() ? Panel()->Icon(i).GetColour() >> 24 : 0;
+        for (int i = 3; i < 6; ++i)
+            EXPECT_GE(a[i], a[i + 1]) << "frame " << frame << ", icon " << i;
+        for (int i = 2; i > 0; --i)
+            EXPECT_GE(a[i], a[i - 1]) << "frame " << frame << ", icon " << i;
+        middleFirst = middleFirst || (a[3] == 255 && a[2] == 255 && a[6] > 0 && a[6] < 255);
+        if (Panel() && Panel()->IsReady()) {
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(a[i], 255u) << "ready with icon " << i << " still fading";
+        }
+    }
+    ASSERT_TRUE(AtRest());
+    EXPECT_TRUE(middleFirst) << "the middle icons were whole while the outer ones faded";
+}
+
 // Glyph 13 between the current and the maximum value, faded with the
 // upper part.
 TEST_F(StatusScreenTest, TheSeparatorDigitStandsBetweenTheValues) {

@@ -145,7 +145,18 @@ TEST_F(SkillScreenTest, DecidingTheActiveWindowOpensItsCardAndAnotherBecomesActi
     ASSERT_TRUE(RunUntil([&] { return Skills()->IsDetailShown(); }));
     EXPECT_EQ(Skills()->Detail().GetSkill()->GetLocalId(), 1);
     Press(kCancel);
-    ASSERT_TRUE(RunUntil([&] { return Skills()->IsIdle(); }));
+    // The card spins away as it came: its angle follows its shrinking scale.
+    int turning = 0;
+    for (int frame = 0; frame < 50 && !Skills()->IsIdle(); ++frame) {
+        const CSkillInfoPanel& card = Skills()->Detail();
+        if (card.GetScale() > 0 && card.GetScale() < 1) {
+            EXPECT_NEAR(card.GetAngle(), -270.0f + 270.0f * card.GetScale(), 0.01f) << frame;
+            ++turning;
+        }
+        ASSERT_TRUE(Step());
+    }
+    EXPECT_GT(turning, 1) << "frames of the closing card";
+    ASSERT_TRUE(Skills()->IsIdle());
     EXPECT_EQ(Beast().GetSelectedColumn(0), 0) << "cancel leaves the row as it was";
 
     Press(kDown);
@@ -249,6 +260,7 @@ TEST_F(SkillScreenTest, LearningIntoAnEmptyWindow) {
         EXPECT_EQ(Skills()->Window(n).GetState(), CKelSkillWindow::kDisabled) << n;
     EXPECT_EQ(Skills()->GetIndex(), 0);
     EXPECT_TRUE(fixtures::MatchesGolden("skill-learning", Capture()));
+    EXPECT_EQ(Panel()->TabState(4), CScreenStatusLeftWork::kTabOff);
 
     Press(kCancel);
     EXPECT_EQ(Sounds(), std::vector<std::int32_t>{kScreenSeRefuse});
@@ -280,6 +292,7 @@ TEST_F(SkillScreenTest, LearningIntoAnEmptyWindow) {
     EXPECT_EQ(Beast().GetSorvaneSlot(0), 1u);
     EXPECT_EQ(request_.value, 0);
     EXPECT_EQ(request_.flags & 16u, 0u) << "the skill swap tab is usable again";
+    EXPECT_EQ(Panel()->TabState(4), CScreenStatusLeftWork::kTabNormal) << "and shown so";
     EXPECT_EQ(Skills()->Window(3).GetState(), CKelSkillWindow::kNormal);
 }
 

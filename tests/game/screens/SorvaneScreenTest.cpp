@@ -149,6 +149,16 @@ TEST_F(SorvaneScreenTest, TwelveSorvanesFillAPageAndAGapEndsIt) {
     EXPECT_FALSE(list.HasText(0)) << "past the sorvane table: no text";
 }
 
+// The panel opens quickly under this screen, yet not before the outer
+// icons of a long row have faded in.
+TEST_F(SorvaneScreenTest, TheQuickPanelWaitsForTheOuterIcons) {
+    Give(1);
+    OpenSorvane(9);
+    ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(Panel()->Icon(i).GetColour() >> 24, 255u) << i;
+}
+
 TEST_F(SorvaneScreenTest, KeysReachTheListTurnItsPagesAndShowTheChosenSkill) {
     Give(13);
     OpenSorvane(1);
