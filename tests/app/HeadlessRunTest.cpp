@@ -1938,9 +1938,11 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
         {"zero device at the archive",
          [&] { fixtures::MakeOddFile(install + "/gd.arc", fixtures::OddFile::ZeroDevice); }, 3,
          "インストールしたデータが破損している可能性があります。"},
+        // A folder refuses its open as a file (the archive reader's 20):
+        // a read refused, not data missing.
         {"folder at the archive",
-         [&] { fixtures::MakeOddFile(install + "/gd.arc", fixtures::OddFile::Folder); }, 3,
-         "インストールしたデータが破損している可能性があります。"},
+         [&] { fixtures::MakeOddFile(install + "/gd.arc", fixtures::OddFile::Folder); }, 6,
+         "ファイル読み取り権がありませんでした。"},
         {"damaged PNG", [&] { damagedLogo(archive.size(), 40); }, 3,
          "インストールしたデータが破損している可能性があります。"},
         {"truncated PNG", [&] { damagedLogo(50, archive.size()); }, 3,
