@@ -9,6 +9,7 @@
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
 #include "game/adv/CommandSupport.h"
+#include "game/adv/HandOver.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/logic/StoryBattle.h"
 #include "game/battle/logic/VirtualBattle.h"
@@ -64,8 +65,7 @@ public:
         // The event battle's enemy unit stays for the commands that follow.
         context.pAdventure->m_battleRequest.mode = work->mode;
         context.pAdventure->m_battleRequest.params = work;
-        if (const HRESULT hr = RequestAdvSubScreen(*context.pAdventure, kSubScreenBattle, 0);
-            Failed(hr))
+        if (const HRESULT hr = AdvPart::RequestBattle(*context.pAdventure); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         context.pScenario->SetHandler(&WaitAdvIdleForBattle, nullptr);
         return S_OK;
@@ -276,9 +276,6 @@ TaskResult AdvOpenSubScreen(CTaskInfo* node) {
             break;
         case kSubScreenPlace:
             hr = TMakeAdvStatusPlace(work->m_nSubScreenParam);
-            break;
-        case kSubScreenBattle:
-            hr = TMakeBattleOnAdv(work->m_battleRequest);
             break;
         case kSubScreenSorvane:
             hr = TMakeAdvStatusSorvane(work->m_nSubScreenParam);

@@ -25,7 +25,6 @@ enum AdvSubScreenKind : std::uint32_t {
     kSubScreenChara = 0,
     kSubScreenAll = 1,
     kSubScreenPlace = 2,
-    kSubScreenBattle = 3,
     kSubScreenSorvane = 4,
 };
 
