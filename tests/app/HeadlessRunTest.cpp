@@ -331,10 +331,13 @@ TEST_F(HeadlessRunTest, AReplayedCloseRequestAsksAndEndsTheRun) {
 }
 
 // The sample battle's party window between the first two turns: open from
-// frame 490, its OK at (200, 468) lets the battle go on; every frame after
-// it comes that much later.
+// frame 485, its OK at (200, 468) lets the battle go on; every frame after
+// it comes that much later. With the OK at kBattlePartyWindowFrame the
+// story's winning branch is on the screen at kBattleResultFrame +
+// kBattleAfterWindow.
 constexpr int kBattlePartyWindowFrame = 490;
 constexpr int kBattleAfterWindow = 32;
+constexpr int kBattleResultFrame = 575;
 std::string BattlePartyWindowOk(int frame) {
     return ClickAt(frame, 200, 468);
 }
@@ -345,11 +348,12 @@ std::string BattlePartyWindowOk(int frame) {
 // recovery, then the story's winning branch.
 TEST_F(HeadlessRunTest, ANewGameFightsTheSampleBattleAndTakesTheWinningBranch) {
     constexpr int kAfter = kBattleAfterWindow;
-    const std::pair<const char*, int> shots[] = {{"app/run_battle_start", 380},
-                                                 {"app/run_battle_action", 460},
-                                                 {"app/run_battle_damage", 500 + kAfter},
-                                                 {"app/run_battle_cockpit", 540 + kAfter},
-                                                 {"app/run_battle_result", 580 + kAfter}};
+    const std::pair<const char*, int> shots[] = {
+        {"app/run_battle_start", 375},
+        {"app/run_battle_action", 455},
+        {"app/run_battle_damage", 500 + kAfter},
+        {"app/run_battle_cockpit", 540 + kAfter},
+        {"app/run_battle_result", kBattleResultFrame + kAfter}};
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     std::string captures;
@@ -2012,9 +2016,11 @@ TEST_F(HeadlessRunTest, EachExitStatusComesWithOneBox) {
         {"zero device at the archive",
          [&] { fixtures::MakeOddFile(install + "/gd.arc", fixtures::OddFile::ZeroDevice); }, 3,
          "インストールしたデータが破損している可能性があります。"},
+        // A folder refuses its open as a file (the archive reader's 20):
+        // a read refused, not data missing.
         {"folder at the archive",
-         [&] { fixtures::MakeOddFile(install + "/gd.arc", fixtures::OddFile::Folder); }, 3,
-         "インストールしたデータが破損している可能性があります。"},
+         [&] { fixtures::MakeOddFile(install + "/gd.arc", fixtures::OddFile::Folder); }, 6,
+         "ファイル読み取り権がありませんでした。"},
         {"damaged PNG", [&] { damagedLogo(archive.size(), 40); }, 3,
          "インストールしたデータが破損している可能性があります。"},
         {"truncated PNG", [&] { damagedLogo(50, archive.size()); }, 3,
@@ -2444,8 +2450,9 @@ TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCo
 // over the window and the battle, a right click closes it, the window's OK
 // lets the battle go on to the same victory as without the card.
 TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRow) {
-    constexpr int kRow = 500, kCard = kRow + 40, kClose = kCard + 20, kOk = kClose + 40;
-    constexpr int kResult = 580 + kBattleAfterWindow + (kOk - kBattlePartyWindowFrame);
+    constexpr int kRow = 495, kCard = kRow + 40, kClose = kCard + 20, kOk = kClose + 40;
+    constexpr int kResult =
+        kBattleResultFrame + kBattleAfterWindow + (kOk - kBattlePartyWindowFrame);
     const std::pair<const char*, int> shots[] = {{"app/run_battle_skill_card", kCard},
                                                  {"app/run_battle_result", kResult}};
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
@@ -2477,7 +2484,7 @@ TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRo
 // dialog, and its OK lets the battle go on.
 TEST_F(HeadlessRunTest, TheDeveloperKeyOpensTheRoleDialogAtTheBattlesRoleChange) {
     constexpr int kKey = 400;
-    constexpr int kWindow = kBattlePartyWindowFrame + 4;
+    constexpr int kWindow = kBattlePartyWindowFrame - 1;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     ::setenv("TALVENIA_CAPTURE", (std::to_string(kWindow) + "=" + dir.File("window.png")).c_str(),
@@ -2524,7 +2531,7 @@ void CaptureShots(const fixtures::TempDir& dir, const Shot (&shots)[N]) {
 template <std::size_t N>
 void ExpectShotsMatch(const fixtures::TempDir& dir, const Shot (&shots)[N]) {
     for (const auto& [name, frame] : shots) {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(std::string(name) + " at frame " + std::to_string(frame));
         fixtures::Picture picture;
         ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
         EXPECT_TRUE(fixtures::MatchesGolden(name, picture));
@@ -2539,7 +2546,7 @@ void ExpectShotsMatch(const fixtures::TempDir& dir, const Shot (&shots)[N]) {
 // before; its OK answers party 1 in "rv", whose branch writes
 // the retry save, and the story goes on.
 TEST_F(HeadlessRunTest, ANewGamesPartySelectOpensAMembersStatusAndComesBackToTheWindow) {
-    constexpr int kPage = kStoryPageFrame + 10, kWindow = kPage + 40, kSwap = kWindow + 4,
+    constexpr int kPage = kStoryPageFrame + 10, kWindow = kPage + 35, kSwap = kWindow + 4,
                   kStatus = kSwap + 6, kOpened = kStatus + 90, kCancel = kOpened + 4,
                   kBack = kCancel + 50, kOk = kBack + 4, kEnd = kOk + 40;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SamplePartySelectScenario());
@@ -2572,7 +2579,8 @@ TEST_F(HeadlessRunTest, ANewGamesPartySelectOpensAMembersStatusAndComesBackToThe
 TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheStatusScreensAndTheBattleGoesOn) {
     constexpr int kMember = 500, kScreens = kMember + 140, kCancel = kMember + 150,
                   kOk = kCancel + 40;
-    constexpr int kResult = 580 + kBattleAfterWindow + (kOk - kBattlePartyWindowFrame);
+    constexpr int kResult =
+        kBattleResultFrame + kBattleAfterWindow + (kOk - kBattlePartyWindowFrame);
     const Shot shots[] = {{"app/run_battle_status_screens", kScreens},
                           {"app/run_battle_result", kResult}};
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());

@@ -134,7 +134,7 @@ TEST(WholeGameRunTest, ANewGamePlaysEveryStageToTheClearAndBackToTheTitle) {
     fixtures::WriteFileBytes(dir.File("data/Dorv/Talvenia/ForceVictory"), fixtures::Bytes{0xFF});
     const Shots shots = {
         {"app/game_story_page", 420},         {"app/game_choice", 610},
-        {"app/game_map_idle", 1280},          {"app/game_map_menu", 1300},
+        {"app/game_map_idle", 1275},          {"app/game_map_menu", 1300},
         {"app/game_map_walk", 1345},          {"app/game_map_battle", 1520},
         {"app/game_map_battle_result", 1570}, {"app/game_status_screen", 2020},
         {"app/game_backlog", 2580},           {"app/game_mission_result", 2700},
@@ -211,14 +211,14 @@ TEST(WholeGameRunTest, TheTrioBattleChangesTheEnemysRolesAndEnds) {
     fixtures::WriteSampleStory(
         dir.File("install/"),
         std::string(":r ret\n") + fixtures::kSampleTrioBattle + "text 0 1 0 \"end\"\n171\n");
-    const Shots shots = {{"app/game_trio_battle", 400},
-                         {"app/game_trio_party_window", 525},
-                         {"app/game_trio_changed", 560},
-                         {"app/game_trio_title", 750}};
+    const Shots shots = {{"app/game_trio_battle", 395},
+                         {"app/game_trio_party_window", 520},
+                         {"app/game_trio_changed", 555},
+                         {"app/game_trio_title", 745}};
     CaptureShots(dir, shots);
     const std::string script = ClickAt(330, 400, 387) +  // new game
-                               ClickAt(530, 200, 468) +  // the party window's OK
-                               ClickAt(650, 400, 300);   // the last page
+                               ClickAt(525, 200, 468) +  // the party window's OK
+                               ClickAt(645, 400, 300);   // the last page
     fixtures::WriteFileBytes(dir.File("session.txt"),
                              fixtures::Bytes(script.begin(), script.end()));
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);

@@ -12,6 +12,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
+#include "game/adv/SubTasks.h"
 #include "game/boot/BootInter.h"
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"
@@ -160,8 +161,11 @@ TaskResult AdvRunHosted(CTaskInfo* node) {
     return TaskResult::Continue;
 }
 
-// Runs once the story's root task is current again.
-TaskResult AdvHostedRebuild(CTaskInfo* node) {
+namespace {
+
+// Runs once the story's root task is current again: the interface anew,
+// the story on, the tray shown only where it is allowed.
+TaskResult RebuildAndResume(CTaskInfo* node) {
     CTWork_Adventure* work = StateWork(node, SRCLOC);
     if (work == nullptr)
         return TaskResult::Error;
@@ -176,6 +180,38 @@ TaskResult AdvHostedRebuild(CTaskInfo* node) {
     }
     node->SetMoveFunc(&AdvRunning, nullptr);
     return TaskResult::Continue;
+}
+
+}  // namespace
+
+TaskResult AdvHostedRebuild(CTaskInfo* node) {
+    return RebuildAndResume(node);
+}
+
+HRESULT RequestBattle(CTWork_Adventure& work) {
+    if (work.m_pTask == nullptr)
+        return Refuse(SRCLOC, E_FAIL);
+    work.m_bBusy = 1;
+    work.m_pTask->SetMoveFunc(&AdvStartBattle, nullptr);
+    return S_OK;
+}
+
+TaskResult AdvStartBattle(CTaskInfo* node) {
+    CTWork_Adventure* work = StateWork(node, SRCLOC);
+    if (work == nullptr)
+        return TaskResult::Error;
+    (void)work->TearDownScene();
+    (void)work->m_storedObjects.ResetStoredObjectScene();
+    if (const HRESULT hr = TMakeBattleOnAdv(work->m_battleRequest); Failed(hr))
+        return Fatal(SRCLOC, hr);
+    work->PauseScenario();
+    (void)SetSystemTrayEnabled(work->m_pTrayTask, false);  // none after the tear-down: 1
+    node->SetMoveFunc(&AdvRebuildAfterBattle, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult AdvRebuildAfterBattle(CTaskInfo* node) {
+    return RebuildAndResume(node);
 }
 
 // ---- the strategy map -------------------------------------------------------

@@ -88,4 +88,13 @@ TaskResult AdvHostedFadeWait(CTaskInfo* node);
 TaskResult AdvRunHosted(CTaskInfo* node);
 TaskResult AdvHostedRebuild(CTaskInfo* node);
 
+// A battle from the story: m_bBusy, then AdvStartBattle tears the scene
+// down (the stored object scene emptied too) and pushes the battle's
+// sub-task with m_battleRequest; once the story is current again
+// AdvRebuildAfterBattle builds the interface and the story goes on with
+// the tray shown as m_bTrayAllowed says.
+HRESULT RequestBattle(CTWork_Adventure& work);
+TaskResult AdvStartBattle(CTaskInfo* node);
+TaskResult AdvRebuildAfterBattle(CTaskInfo* node);
+
 }  // namespace talvenia::AdvPart

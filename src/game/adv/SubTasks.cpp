@@ -1,5 +1,7 @@
 #include "game/adv/SubTasks.h"
 
+#include <cstdarg>
+
 #include "engine/effect/Fade.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/ParamAccess3.h"
@@ -7,6 +9,7 @@
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
 #include "game/adv/CommandSupport.h"
+#include "game/adv/HandOver.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/logic/StoryBattle.h"
 #include "game/battle/logic/VirtualBattle.h"
@@ -62,8 +65,7 @@ public:
         // The event battle's enemy unit stays for the commands that follow.
         context.pAdventure->m_battleRequest.mode = work->mode;
         context.pAdventure->m_battleRequest.params = work;
-        if (const HRESULT hr = RequestAdvSubScreen(*context.pAdventure, kSubScreenBattle, 0);
-            Failed(hr))
+        if (const HRESULT hr = AdvPart::RequestBattle(*context.pAdventure); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         context.pScenario->SetHandler(&WaitAdvIdleForBattle, nullptr);
         return S_OK;
@@ -89,7 +91,7 @@ TaskResult AdvStatusInterMove(CTaskInfo* node);
 
 TaskResult AdvStatusInterWait(CTaskInfo* node) {
     CTWork_AdvStatusInter* work = nullptr;
-    if (Failed(GetTaskWork(node, &work)))
+    if (Failed(GetAdvStatusInterWork(node, &work)))
         return TaskResult::Error;
     if (work->child != nullptr && IsTaskAlive(work->child))
         return TaskResult::Continue;
@@ -99,7 +101,7 @@ TaskResult AdvStatusInterWait(CTaskInfo* node) {
 
 TaskResult AdvStatusInterMove(CTaskInfo* node) {
     CTWork_AdvStatusInter* work = nullptr;
-    if (Failed(GetTaskWork(node, &work)))
+    if (Failed(GetAdvStatusInterWork(node, &work)))
         return TaskResult::Error;
     // Without the screens (a program part that does not host them) nothing
     // opens and the story goes on; screens that fail to open end the run.
@@ -194,6 +196,22 @@ void SetExclScreens(IExclScreens* screens) {
     g_screens = screens;
 }
 
+HRESULT GetAdvStatusInterWork(CTaskInfo* node, CTWork_AdvStatusInter** out) {
+    return GetTaskWork(node, out);
+}
+
+void SetNextMoveFunc(CTaskInfo* node, engine::TaskFunc func) {
+    node->SetMoveFunc(func, node->GetNextMoveFunc());
+}
+
+int ReportAppError(const CSourceLocation& where, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    FormatReportLine(kNoHResult, where, ReportLevel::Error, format, args);
+    va_end(args);
+    return 1;
+}
+
 HRESULT TMakeAdvStatusChara(std::int32_t chara, std::uint32_t flags) {
     return MakeStatusInter({kSubScreenChara, chara, flags});
 }
@@ -258,9 +276,6 @@ TaskResult AdvOpenSubScreen(CTaskInfo* node) {
             break;
         case kSubScreenPlace:
             hr = TMakeAdvStatusPlace(work->m_nSubScreenParam);
-            break;
-        case kSubScreenBattle:
-            hr = TMakeBattleOnAdv(work->m_battleRequest);
             break;
         case kSubScreenSorvane:
             hr = TMakeAdvStatusSorvane(work->m_nSubScreenParam);
@@ -344,17 +359,18 @@ TaskResult TMvBattleOnAdv_First(CTaskInfo* node) {
     if (request.mode == 2) {
         node->SetNotifyFunc(&BattleOnAdv_OnNotify);
         if (const HRESULT hr = g_partyInfo->Open(node, request, &work->child); Failed(hr)) {
-            Report(SRCLOC, ReportLevel::Error, "%s",
-                   text::Cp932(
-                       "PartyInfo 命令\n\nロール情報（戦闘直前）タスクを作成できませんでした。"));
+            (void)ReportAppError(
+                SRCLOC, "%s",
+                text::Cp932(
+                    "PartyInfo 命令\n\nロール情報（戦闘直前）タスクを作成できませんでした。"));
             return TaskResult::Error;
         }
         node->SetMoveFunc(&BattleOnAdv_WaitPartyInfo, nullptr);
         return TaskResult::Continue;
     }
     if (request.mode != 0 && request.mode != 1) {
-        Report(SRCLOC, ReportLevel::Error, "%s",
-               text::Cp932("TMvBattleOnAdv_First 関数。モードが不適切です。"));
+        (void)ReportAppError(SRCLOC, "%s",
+                             text::Cp932("TMvBattleOnAdv_First 関数。モードが不適切です。"));
         return TaskResult::Error;
     }
     using namespace game;
@@ -481,8 +497,12 @@ TaskResult PartyStatusState(CTaskInfo* node, TaskFunc next, Step&& step) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return TaskResult::Error;
     }
-    if (hr == S_OK)
-        node->SetMoveFunc(next, next != nullptr ? node->GetNextMoveFunc() : nullptr);
+    if (hr == S_OK) {
+        if (next != nullptr)
+            SetNextMoveFunc(node, next);
+        else
+            node->SetMoveFunc(nullptr, nullptr);  // to the follow-up
+    }
     return TaskResult::Continue;
 }
 

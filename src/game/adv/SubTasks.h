@@ -12,6 +12,7 @@
 #include "game/adv/AdvBattleRequest.h"
 #include "game/adv/AdvWork.h"
 #include "lib/base/HResult.h"
+#include "lib/report/Report.h"
 
 namespace talvenia::game {
 class CExclScreenCall;
@@ -24,7 +25,6 @@ enum AdvSubScreenKind : std::uint32_t {
     kSubScreenChara = 0,
     kSubScreenAll = 1,
     kSubScreenPlace = 2,
-    kSubScreenBattle = 3,
     kSubScreenSorvane = 4,
 };
 
@@ -52,6 +52,19 @@ public:
     SExclScreenRequest request;
     CTaskInfo* child = nullptr;
 };
+
+// The node's work as the status-screen sub-task's: E_INVALIDARG for null
+// arguments, HR_NOT_READY without a work, HR_BAD_TASK_WORK (reported with
+// the work's class) for another work.
+HRESULT GetAdvStatusInterWork(CTaskInfo* node, CTWork_AdvStatusInter** out);
+
+// Installs func as the node's move function and keeps its follow-up.
+void SetNextMoveFunc(CTaskInfo* node, engine::TaskFunc func);
+
+// A failure the player's run cannot go on from, told in the program's own
+// words: formatted by printf rules, cut to 1024 characters, reported at the
+// error level with where it happened. Always 1.
+int ReportAppError(const CSourceLocation& where, const char* format, ...) TV_PRINTF(2, 3);
 
 // HR_BUSY while a root change is pending; a place below 1 is E_INVALIDARG.
 HRESULT TMakeAdvStatusChara(std::int32_t chara, std::uint32_t flags);

@@ -84,9 +84,10 @@ void Unscramble(char* out, const std::uint8_t* stored, std::size_t n) {
     out[n] = '\0';
 }
 
-// The result of an open that failed, reported with the path.
+// The result of an open that failed, reported with the path. A folder at
+// the archive's name is a refusal (20), as the open gives it.
 std::uint32_t OpenFailed(const char* path) {
-    const std::uint32_t err = os::DataOpenError(path, os::GetLastError());
+    const std::uint32_t err = os::GetLastError();
     Report(SRCLOC, ReportLevel::Error, "error : hr=0x%08x, file=\"%s\"",
            static_cast<unsigned>(HResultFromWin32(err)), path);
     switch (err) {

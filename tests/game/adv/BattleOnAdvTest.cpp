@@ -97,10 +97,26 @@ TEST_F(BattleOnAdvTest, TheVirtualBattleIsWonAndRvTakesTheWinningBranch) {
     EXPECT_EQ(game::slg::SLGUnitCtrl().CountPlayerUnits(), 0);
 }
 
+// The story's scene goes before the battle and its interface comes back
+// after it, the tray shown only as far as the story allows it.
 TEST_F(BattleOnAdvTest, TheSampleBattleShowsItsVictory) {
-    Play("102 50 0\n" + fixtures::SampleBattleScenario(), 2);
-    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() == game::battle::kBattleVictory; }, 600));
-    EXPECT_EQ(Fatal(), S_OK);
+    for (const std::uint8_t allowed : {1, 0}) {
+        SCOPED_TRACE(static_cast<int>(allowed));
+        Play("130 0 0x336699\n102 50 0\n" + fixtures::SampleBattleScenario(), 1);
+        CTWork_Adventure* adv = Adv();
+        ASSERT_NE(adv, nullptr);
+        adv->m_bTrayAllowed = allowed;
+        ASSERT_TRUE(Until([&] { return adv->m_bBusy != 0; }, 100)) << "the battle starts";
+        ASSERT_NE(AdvObject::GetObjectManager().FindObject(1), nullptr) << "the scene's fill";
+        ASSERT_TRUE(
+            Until([&] { return BattleOver() && Rv() == game::battle::kBattleVictory; }, 600));
+        EXPECT_EQ(Fatal(), S_OK);
+        EXPECT_EQ(AdvObject::GetObjectManager().FindObject(1), nullptr) << "the scene went";
+        EXPECT_EQ(adv->m_storedObjects.FindObject(1), nullptr) << "and stays gone";
+        ASSERT_NE(adv->m_pTrayTask, nullptr) << "the interface is built again";
+        EXPECT_EQ(adv->m_pTrayTask->IsDrawEnabled(), allowed != 0);
+        EXPECT_EQ(AdvNode()->GetMoveFunc(), &AdvRunning);
+    }
 }
 
 // The first work of type T among node's children, or null.

@@ -95,6 +95,69 @@ TEST_F(SubTaskTest, ScreensThatFailToOpenAreFatal) {
     EXPECT_NE(Rv(), 9);
 }
 
+// The status sub-task's work is taken from its own node only; each other
+// node is refused with its own code, a foreign work named in the report.
+TEST_F(SubTaskTest, TheStatusWorkIsTakenOnlyFromItsOwnNode) {
+    CTWork_AdvStatusInter status;
+    CTWork_BattleOnAdv battle;
+    CTaskInfo own, bare, foreign;
+    own.SetWork(&status);
+    foreign.SetWork(&battle);
+    CTWork_AdvStatusInter* out = nullptr;
+    const struct {
+        const char* name;
+        CTaskInfo* node;
+        CTWork_AdvStatusInter** out;
+        HRESULT expected;
+        const char* logged;
+    } cases[] = {
+        {"own", &own, &out, S_OK, nullptr},
+        {"no node", nullptr, &out, E_INVALIDARG, "error"},
+        {"no out", &own, nullptr, E_INVALIDARG, "error"},
+        {"no work", &bare, &out, HR_NOT_READY, "error"},
+        {"another work", &foreign, &out, HR_BAD_TASK_WORK,
+         "bad cast : from \"CTWork_BattleOnAdv\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture_.Clear();
+        out = nullptr;
+        EXPECT_EQ(GetAdvStatusInterWork(c.node, c.out), c.expected);
+        EXPECT_EQ(out, c.expected == S_OK ? &status : nullptr);
+        if (c.logged != nullptr)
+            EXPECT_TRUE(Logged(c.logged));
+        else
+            EXPECT_TRUE(capture_.Lines().empty());
+    }
+    own.SetWork(nullptr);
+    foreign.SetWork(nullptr);
+}
+
+// A state that hands over to its next step keeps the chain's follow-up.
+TEST_F(SubTaskTest, TheNextMoveKeepsTheFollowUp) {
+    CTaskInfo node;
+    node.SetMoveFunc(&NullMove, &AdvanceStep);
+    SetNextMoveFunc(&node, &BattleOnAdv_WaitFadeIn);
+    EXPECT_EQ(node.GetMoveFunc(), &BattleOnAdv_WaitFadeIn);
+    EXPECT_EQ(node.GetNextMoveFunc(), &AdvanceStep);
+}
+
+// The program's own failure text: at the error level with its place, cut to
+// 1024 characters however long the arguments.
+TEST_F(SubTaskTest, AnApplicationErrorIsReportedWithItsPlace) {
+    capture_.Clear();
+    const std::string word(3000, 'x');
+    EXPECT_EQ(ReportAppError(CSourceLocation{"here.cpp", 12}, "%s: %d", word.c_str(), 7), 1);
+    const auto lines = capture_.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, ReportLevel::Error);
+    EXPECT_EQ(lines[0].text.rfind("here.cpp(12) : ", 0), 0u) << lines[0].text;
+    const std::size_t start = lines[0].text.find("xxx");
+    EXPECT_EQ(lines[0].text.size() - start, 1024u + 1) << "1024 characters and the line's end";
+    EXPECT_EQ(ReportAppError(SRCLOC, "%s", "short"), 1);
+    EXPECT_TRUE(capture_.Contains("short"));
+}
+
 // The battle request is the story work's own: its event battle's enemy unit
 // goes with the work, the role characters too when no other holder keeps
 // the unit (an empty role skipped); with a second holder both stay.

@@ -137,6 +137,13 @@ TEST_F(VoskTest, AbsentMembersAndNumbers) {
     EXPECT_EQ(ArchiveErrorToHr(kVoskFileNotFound), HR_FILE_NOT_FOUND);
     EXPECT_EQ(VoskOpenByName(&h, dir_.File("nofolder/a.arc").c_str(), "a", nullptr, nullptr, false),
               kVoskPathNotFound);
+    // A folder at the archive's name is there but refuses the open.
+    std::filesystem::create_directory(dir_.File("folder.arc"));
+    capture_.Clear();
+    EXPECT_EQ(VoskOpenByName(&h, dir_.File("folder.arc").c_str(), "a", nullptr, nullptr, false),
+              kVoskAccessDenied);
+    EXPECT_TRUE(capture_.Contains("hr=0x80070005")) << "reported as the open's refusal";
+    EXPECT_EQ(ArchiveErrorToHr(kVoskAccessDenied), E_ACCESSDENIED);
 }
 
 TEST_F(VoskTest, ManyMembersAreAllFoundByBisection) {

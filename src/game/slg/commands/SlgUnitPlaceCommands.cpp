@@ -301,12 +301,7 @@ HRESULT LumoEnemyCreate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
 
 // Off its place, given back if current, deleted with its characters.
 HRESULT DeleteEnemyUnit(CSLGUnit* unit) {
-    (void)mcrSLGLeaveUnit(unit);
-    if (SLGCtrl().temporaryUnit == unit) {
-        unit->SetMarked(false);
-        SLGCtrl().SetTemporaryUnit(nullptr);
-    }
-    return SLGUnitCtrl().DeleteUnitAndCharacters(unit);
+    return SLGRemoveUnitFromMap(unit, SLGCtrl().temporaryUnit);
 }
 
 // After the vanish display: the units it reserved are deleted.
@@ -407,15 +402,9 @@ HRESULT LumoIsInPlace(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proc
         } else if (mode == 4) {
             unit = mcrSLGGetPlayerUnit(static_cast<int>(std::strtol(target, nullptr, 10)));
         } else if (mode == 8) {
-            chara = SLGUnitCtrl().FindCharacterByName(target, false, nullptr);
-            if (chara != nullptr) {
-                unit = mcrSLGGetPlayerUnit(chara->GetUnitId());
-            } else if ((chara = SLGUnitCtrl().FindCharacterByName(target, true, nullptr))) {
-                for (CSLGUnit* u = SLGUnitCtrl().GetFirstEnemyUnit(); u && !unit; u = u->sideNext)
-                    for (CSLGCharacter* c : u->roles)
-                        if (c == chara)
-                            unit = u;
-            }
+            chara = SLGFindPlayerCharacter(target, nullptr, &unit);
+            if (chara == nullptr)
+                chara = SLGFindEnemyCharacterUnit(target, &unit);
         } else if (mode == 16) {
             chara = mcrSLGGetPlayerCharacter(static_cast<int>(std::strtol(target, nullptr, 10)),
                                              nullptr, &unit);

@@ -280,6 +280,54 @@ void SLGRecoverReserveCharacters(int count, int divisorA, int divisorB) {
     }
 }
 
+void SLGSetBattlePair(CSLGUnit* a, CSLGUnit* b) {
+    const bool swap = a && a->IsEnemy() && b && !b->IsEnemy();
+    SLGCtrl().battleUnits[0] = swap ? b : a;
+    SLGCtrl().battleUnits[1] = swap ? a : b;
+}
+
+HRESULT SLGSpendManaChecked(int amount) {
+    CSLGCtrl& ctrl = SLGCtrl();
+    ctrl.SpendMana(amount);
+    if (ctrl.mana < 0) {
+        ctrl.GiveMana(-ctrl.mana);
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+bool SLGIsHostileToMap(const CSLGUnit* unit, int owner) {
+    return unit && SLGCtrl().IsHostile(unit->owner, owner);
+}
+
+bool SLGUnitReachesPlaceIP(const CSLGUnit* unit) {
+    const CSLGPlace* place = unit ? unit->places[kCurrent] : nullptr;
+    return place && place->point && unit->GetIP() >= place->GetIP();
+}
+
+CSLGUnit* SLGFindUnitReachingPlaceIP() {
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    for (CSLGUnit* first : {units.GetFirstPlayerUnit(), units.GetFirstEnemyUnit()}) {
+        for (CSLGUnit* u = first; u; u = u->sideNext) {
+            if (SLGUnitReachesPlaceIP(u)) {
+                return u;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int SLGCountUnitsReachingPlaceIP() {
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    int n = 0;
+    for (CSLGUnit* first : {units.GetFirstEnemyUnit(), units.GetFirstPlayerUnit()}) {
+        for (CSLGUnit* u = first; u; u = u->sideNext) {
+            n += SLGUnitReachesPlaceIP(u) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 void CGaugeEntryList::Reset() {
     for (std::uint32_t i = 0; i < count_; ++i) {
         if (entries_[i]) {

@@ -37,6 +37,22 @@ HRESULT SLGFinishTraining(CSLGCharacter* character);
 // outside (divisor b).
 void SLGRecoverReserveCharacters(int count, int divisorA, int divisorB);
 
+// The battle pair of the control state: the player unit of the two first
+// (a and b as given when neither or both are the player's).
+void SLGSetBattlePair(CSLGUnit* a, CSLGUnit* b);
+// Takes amount from the mana; E_FAIL when there was less, the mana then 0.
+HRESULT SLGSpendManaChecked(int amount);
+// Whether the unit's owner and owner are hostile; false for no unit.
+bool SLGIsHostileToMap(const CSLGUnit* unit, int owner);
+// Whether the unit stands on a place of the map and has at least the IP
+// that place asks for.
+bool SLGUnitReachesPlaceIP(const CSLGUnit* unit);
+// The first player unit that reaches its place's IP, else the first enemy
+// unit that does; null for none.
+CSLGUnit* SLGFindUnitReachingPlaceIP();
+// The units of both sides that reach their place's IP.
+int SLGCountUnitsReachingPlaceIP();
+
 // An IP gauge's entry as the main task's list holds it.
 struct SGaugeEntry {
     bool inList = false;

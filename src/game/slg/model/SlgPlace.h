@@ -22,6 +22,7 @@ class CSLGPlace;
 constexpr std::uint16_t kNoNeighbour = 0xFFFF;
 constexpr int kPlaceLinks = 8;
 constexpr int kArtifactSlots = 8;
+constexpr std::uint32_t kSummonSlots = kArtifactSlots;
 constexpr int kUnitsPerSide = 16;
 constexpr int kNameCapacity = 65;
 constexpr std::uint32_t kSummoningBit = 0x80000000u;
@@ -82,6 +83,9 @@ public:
     int GetKind() const { return point ? point->kind : -1; }
     int GetIP() const { return point ? point->ip : -1; }
     int GetNodeValue(std::uint32_t i) const { return i < 8 ? nodeValues[i] : 0; }
+    // A summon slot's progress and its goal; 0 above the last slot.
+    int GetSummonCount(std::uint32_t i) const { return i < kSummonSlots ? summons[i].count : 0; }
+    int GetSummonLimit(std::uint32_t i) const { return i < kSummonSlots ? summons[i].limit : 0; }
     int IPBand() const;
 
     std::uint32_t GetArtifactSlot(std::uint32_t i, int* level, int* slotValue) const;

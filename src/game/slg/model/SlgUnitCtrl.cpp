@@ -768,4 +768,69 @@ void CountUnitForStatistics(const CSLGUnit* unit) {
     ++ctrl.statCounterB;
 }
 
+CSLGUnit* SLGFindPlayerUnit(const char* name) {
+    return SLGUnitCtrl().FindUnitByName(name, false);
+}
+
+CSLGCharacter* SLGFindPlayerCharacter(const char* name, int* outside, CSLGUnit** unit) {
+    CSLGCharacter* found = SLGUnitCtrl().FindCharacterByName(name, false, outside);
+    if (unit) {
+        *unit = found ? mcrSLGGetPlayerUnit(found->GetUnitId()) : nullptr;
+    }
+    return found;
+}
+
+bool SLGUnitHasRoleNamed(const char* name, const CSLGUnit* unit) {
+    if (!name || !unit) {
+        return false;
+    }
+    for (const CSLGCharacter* c : unit->roles) {
+        if (c && std::strcmp(c->GetDisplayName(), name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CSLGCharacter* SLGFindEnemyCharacterUnit(const char* name, CSLGUnit** unit) {
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    if (unit) {
+        *unit = nullptr;
+        for (CSLGUnit* u = units.GetFirstEnemyUnit(); u && !*unit; u = u->sideNext) {
+            if (SLGUnitHasRoleNamed(name, u)) {
+                *unit = u;
+            }
+        }
+    }
+    return units.FindCharacterByName(name, true, nullptr);
+}
+
+HRESULT SLGRemoveUnitFromMap(CSLGUnit* unit, CSLGUnit* current) {
+    if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr)) {
+        return hr;  // no unit
+    }
+    if (unit == current) {
+        unit->SetMarked(false);
+        SLGCtrl().SetTemporaryUnit(nullptr);
+    }
+    return SLGUnitCtrl().DeleteUnitAndCharacters(unit);
+}
+
+void SLGClearEnemyRoles() {
+    for (CSLGUnit* u = SLGUnitCtrl().GetFirstEnemyUnit(); u; u = u->sideNext) {
+        for (int role = 0; role < 3; ++role) {
+            (void)u->SetChara(nullptr, role);  // emptying a role cannot fail
+        }
+    }
+}
+
+HRESULT SLGMoveCharacterInside(const char* name) {
+    int outside = 0;
+    CSLGCharacter* c = SLGUnitCtrl().FindCharacterByName(name, false, &outside);
+    if (!c) {
+        return E_FAIL;
+    }
+    return outside ? SLGUnitCtrl().SetPlayerCharacterInSide(c) : S_OK;
+}
+
 }  // namespace talvenia::game::slg

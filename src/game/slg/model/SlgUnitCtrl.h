@@ -119,4 +119,25 @@ HRESULT mcrSLGPlayerCharToInSide(int number);
 // Mission statistics of an enemy unit the script made.
 void CountUnitForStatistics(const CSLGUnit* unit);
 
+// The player unit with that name; null for none or a null name.
+CSLGUnit* SLGFindPlayerUnit(const char* name);
+// The player character with that name, inside list first; *outside is 1
+// when it was found outside, *unit the party of its unit number.
+CSLGCharacter* SLGFindPlayerCharacter(const char* name, int* outside = nullptr,
+                                      CSLGUnit** unit = nullptr);
+// The enemy character with that name; *unit the first enemy unit with a
+// role of that name (null for none).
+CSLGCharacter* SLGFindEnemyCharacterUnit(const char* name, CSLGUnit** unit = nullptr);
+// Whether one of the unit's roles holds a character of exactly that name.
+bool SLGUnitHasRoleNamed(const char* name, const CSLGUnit* unit);
+// The unit leaves its place and is deleted with its characters; when it is
+// current (the control state's unit, passed as current) it stops being so
+// first.
+HRESULT SLGRemoveUnitFromMap(CSLGUnit* unit, CSLGUnit* current);
+// Every role of every enemy unit emptied.
+void SLGClearEnemyRoles();
+// The player character of that name back to the inside list: 0 when it is
+// already inside, E_FAIL when there is none.
+HRESULT SLGMoveCharacterInside(const char* name);
+
 }  // namespace talvenia::game::slg

@@ -282,6 +282,25 @@ TEST_F(SlgCharaCommandTest, UnitsComeOntoPlacesAndEnemiesGo) {
     EXPECT_EQ(Party(2)->GetIP(), 0);
     EXPECT_EQ(SLGCtrl().statCounterE, 0) << "no such unit: nothing counted";
 
+    // By a character's name: a player character's party, else the first
+    // enemy unit with a role of that name; one in no unit is here nowhere.
+    CSLGCharacter* raider = nullptr;
+    for (CSLGCharacter* c : raiders->roles)
+        raider = raider != nullptr ? raider : c;
+    ASSERT_NE(raider, nullptr);
+    const struct {
+        std::string name;
+        std::int32_t here;
+    } byName[] = {{"c3", 1}, {"c4", 0}, {"e", 0}, {raider->GetDisplayName(), 1}};
+    int run = 0;
+    for (const auto& c : byName) {
+        SCOPED_TRACE(c.name);
+        X() = -1;
+        Start("224 v0x8001 \"home\" 8 \"" + c.name + "\"\n103\n", "byname" + std::to_string(++run));
+        EXPECT_EQ(Frame(), TaskResult::Continue);
+        EXPECT_EQ(X(), c.here);
+    }
+
     Start("191/1 \"raiders\"\n224 v0x8001 \"home\" 32 \"\"\n103\n", "slg2");
     EXPECT_EQ(Frame(), TaskResult::Continue);
     EXPECT_EQ(SLGUnitCtrl().CountEnemyUnits(), 0);

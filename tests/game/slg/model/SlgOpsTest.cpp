@@ -302,5 +302,145 @@ TEST_F(OpsTest, SharedUnitGoesWithItsLastHolder) {
     EXPECT_EQ(first.Get(), nullptr);
 }
 
+// Look-ups by name keep to their side: an enemy character's unit is the
+// first enemy unit with a role of exactly that name.
+TEST_F(OpsTest, LookUpsByNameKeepToTheirSide) {
+    CSLGUnit* p2 = mcrSLGGetPlayerUnit(2);
+    ASSERT_EQ(p2->SetChara(chara[2], 1), S_OK);
+    ASSERT_EQ(SLGUnitCtrl().MoveCharacterOutside(chara[3]), S_OK);
+    std::strcpy(p2->name, "second");
+    int outside = -1;
+    CSLGUnit* unit = nullptr;
+    EXPECT_EQ(SLGFindPlayerCharacter("c2", &outside, &unit), chara[2]);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(unit, p2);
+    EXPECT_EQ(SLGFindPlayerCharacter("c3", &outside, &unit), chara[3]);
+    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(unit, nullptr) << "outside, in no party";
+    EXPECT_EQ(SLGFindPlayerCharacter(nullptr), nullptr);
+    EXPECT_EQ(SLGFindPlayerUnit("second"), p2);
+    EXPECT_EQ(SLGFindPlayerUnit(nullptr), nullptr);
+
+    CSLGUnit* near = Enemy("near", Place(0));
+    CSLGUnit* far = Enemy("far", Place(1));
+    auto* foe = new CSLGCharacter(true);
+    SLGUnitCtrl().AddCharacterToSide(true, foe, "c1");  // a player character's name too
+    ASSERT_EQ(far->SetChara(foe, 2), S_OK);
+    EXPECT_EQ(SLGFindEnemyUnit("far"), far);
+    EXPECT_EQ(SLGFindPlayerUnit("far"), nullptr);
+    EXPECT_EQ(SLGFindEnemyCharacterUnit("c1", &unit), foe);
+    EXPECT_EQ(unit, far);
+    EXPECT_EQ(SLGFindEnemyCharacterUnit("c2", &unit), nullptr);
+    EXPECT_EQ(unit, nullptr);
+    EXPECT_TRUE(SLGUnitHasRoleNamed("c1", far));
+    for (const char* name : {"c", "c10", "", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(SLGUnitHasRoleNamed(name, far)) << (name ? name : "null");
+    EXPECT_FALSE(SLGUnitHasRoleNamed("c1", near));
+    EXPECT_FALSE(SLGUnitHasRoleNamed("c1", nullptr));
+}
+
+// A unit removed from the map leaves its place, stops being the current
+// unit when it was, and goes with its characters; the enemies' roles empty
+// on their own.
+TEST_F(OpsTest, UnitsLeaveTheMapAndEnemyRolesEmpty) {
+    CSLGUnit* current = Enemy("current", Place(0));
+    CSLGUnit* other = Enemy("other", Place(0));
+    CSLGUnit* third = Enemy("third", Place(1));
+    for (CSLGUnit* u : {current, other, third}) {
+        auto* member = new CSLGCharacter(true);
+        SLGUnitCtrl().AddCharacterToSide(true, member, u->name);
+        ASSERT_EQ(u->SetChara(member, 1), S_OK);
+    }
+    SLGCtrl().SetTemporaryUnit(current);
+    ASSERT_EQ(SLGRemoveUnitFromMap(other, SLGCtrl().temporaryUnit), S_OK);
+    EXPECT_EQ(SLGCtrl().temporaryUnit, current) << "another unit stays current";
+    EXPECT_EQ(Place(0)->enemyUnits[0], current);
+    EXPECT_EQ(Place(0)->enemyUnits[1], nullptr);
+    ASSERT_EQ(SLGRemoveUnitFromMap(current, SLGCtrl().temporaryUnit), S_OK);
+    EXPECT_EQ(SLGCtrl().temporaryUnit, nullptr);
+    EXPECT_EQ(Place(0)->enemyUnits[0], nullptr);
+    EXPECT_EQ(SLGUnitCtrl().GetFirstEnemyUnit(), third);
+    EXPECT_EQ(SLGUnitCtrl().FindCharacterByName("other", true, nullptr), nullptr);
+    EXPECT_EQ(SLGUnitCtrl().FindCharacterByName("current", true, nullptr), nullptr);
+    fixtures::ReportCapture reports;
+    EXPECT_EQ(SLGRemoveUnitFromMap(nullptr, nullptr), E_INVALIDARG);
+
+    ASSERT_EQ(mcrSLGGetPlayerUnit(1)->SetChara(chara[1], 0), S_OK);
+    SLGClearEnemyRoles();
+    EXPECT_EQ(third->CountCharas(), 0);
+    EXPECT_EQ(mcrSLGGetPlayerUnit(1)->roles[0], chara[1]) << "the player's side untouched";
+}
+
+TEST_F(OpsTest, ACharacterComesInsideByName) {
+    ASSERT_EQ(SLGUnitCtrl().MoveCharacterOutside(chara[3]), S_OK);
+    const struct {
+        const char* name;
+        HRESULT expected;
+    } cases[] = {{"c3", S_OK}, {"c3", S_OK}, {"c1", S_OK}, {"c9", E_FAIL}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SLGMoveCharacterInside(c.name), c.expected) << c.name;
+    EXPECT_EQ(SLGUnitCtrl().GetFirstOutsideCharacter(), nullptr);
+    int outside = -1;
+    EXPECT_EQ(SLGFindPlayerCharacter("c3", &outside), chara[3]);
+    EXPECT_EQ(outside, 0);
+}
+
+// The battle pair puts the player's unit first; a spend beyond the mana
+// fails and leaves none; hostility is the owners'.
+TEST_F(OpsTest, BattlePairManaAndHostility) {
+    CSLGUnit* player = mcrSLGGetPlayerUnit(1);
+    CSLGUnit* enemy = Enemy("foe", Place(0));
+    const struct {
+        CSLGUnit* a;
+        CSLGUnit* b;
+        CSLGUnit* first;
+    } pairs[] = {{enemy, player, player}, {player, enemy, player}, {enemy, nullptr, enemy}};
+    for (const auto& p : pairs) {
+        SLGSetBattlePair(p.a, p.b);
+        EXPECT_EQ(SLGCtrl().battleUnits[0], p.first);
+        EXPECT_EQ(SLGCtrl().battleUnits[1], p.first == p.a ? p.b : p.a);
+    }
+
+    SLGCtrl().mana = 10;
+    EXPECT_EQ(SLGSpendManaChecked(4), S_OK);
+    EXPECT_EQ(SLGCtrl().mana, 6);
+    EXPECT_EQ(SLGSpendManaChecked(6), S_OK);
+    EXPECT_EQ(SLGCtrl().mana, 0);
+    SLGCtrl().mana = 3;
+    EXPECT_EQ(SLGSpendManaChecked(9), E_FAIL);
+    EXPECT_EQ(SLGCtrl().mana, 0);
+
+    SLGCtrl().SetOwnerState(4, 3);
+    SLGCtrl().SetOwnerState(kPlayerOwner, 0);
+    SLGCtrl().SetOwnerState(5, 3);
+    EXPECT_TRUE(SLGIsHostileToMap(enemy, kPlayerOwner));
+    EXPECT_FALSE(SLGIsHostileToMap(enemy, 5));
+    EXPECT_FALSE(SLGIsHostileToMap(enemy, enemy->owner));
+    EXPECT_FALSE(SLGIsHostileToMap(nullptr, kPlayerOwner));
+}
+
+// A unit reaches its place with at least the IP the place asks (1000
+// here); off the map it never does. Player units are found first.
+TEST_F(OpsTest, UnitsReachingTheirPlacesIP) {
+    CSLGUnit* p1 = mcrSLGGetPlayerUnit(1);
+    CSLGUnit* p2 = mcrSLGGetPlayerUnit(2);
+    CSLGUnit* e1 = Enemy("e1", Place(0));
+    CSLGUnit* e2 = Enemy("e2", Place(1));
+    ASSERT_EQ(mcrSLGVisitUnit(p2, Place(2), 0), S_OK);
+    p1->SetIP(5000);  // on no place
+    p2->SetIP(999);
+    e1->SetIP(1000);
+    e2->SetIP(1500);
+    EXPECT_FALSE(SLGUnitReachesPlaceIP(p1));
+    EXPECT_FALSE(SLGUnitReachesPlaceIP(p2));
+    EXPECT_TRUE(SLGUnitReachesPlaceIP(e1)) << "exactly the place's IP";
+    EXPECT_FALSE(SLGUnitReachesPlaceIP(nullptr));
+    EXPECT_EQ(SLGFindUnitReachingPlaceIP(), e1);
+    EXPECT_EQ(SLGCountUnitsReachingPlaceIP(), 2);
+    p2->SetIP(1000);
+    EXPECT_EQ(SLGFindUnitReachingPlaceIP(), p2) << "the player's side first";
+    EXPECT_EQ(SLGCountUnitsReachingPlaceIP(), 3);
+}
+
 }  // namespace
 }  // namespace talvenia::game::slg

@@ -219,6 +219,14 @@ TEST(SlgPlace, SummonsAndSlotsOutsideTheEightDoNothing) {
     place.AdvanceSummons(2);
     EXPECT_TRUE(place.IsSummoning(0));
     EXPECT_FALSE(place.IsSummonDone(0));
+    EXPECT_EQ(place.GetSummonCount(0), 2);
+    EXPECT_EQ(place.GetSummonLimit(0), 3);
+    place.summons[7] = {5, 6};
+    EXPECT_EQ(place.GetSummonCount(7), 5);
+    EXPECT_EQ(place.GetSummonLimit(7), 6);
+    EXPECT_EQ(place.GetSummonCount(8), 0);
+    EXPECT_EQ(place.GetSummonLimit(8), 0);
+    place.summons[7] = {};
     place.AdvanceSummons(1);
     EXPECT_TRUE(place.IsSummonDone(0));
     place.FinishSummon(8);
