@@ -314,6 +314,9 @@ HRESULT CTWork_PartyInfoWnd::CreateTextures() {
                                                    false, "");
         if (Succeeded(fvt))
             fvt = fvtTex_->AttachSystemTexture(&fvtSys_);
+        // Attached is not shown: the video copy is empty until uploaded.
+        if (Succeeded(fvt))
+            fvt = fvtTex_->UpdateFromSystemTexture(true);
         if (Failed(fvt)) {
             // The window works without the force-victory toggle.
             Report(SRCLOC, ReportLevel::Warning, "fvt1.bin: 0x%08X", static_cast<unsigned>(fvt));
