@@ -15,6 +15,7 @@
 #include "game/slg/display/PlaceInfo.h"
 #include "game/slg/display/PlaneFilter.h"
 #include "game/slg/display/ReservePlace.h"
+#include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/display/SlgEsoPlay.h"
 #include "game/slg/display/SlgWarning.h"
 #include "game/slg/display/StatePanel.h"
@@ -22,6 +23,7 @@
 #include "game/slg/display/UnitMove.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -372,10 +374,28 @@ HRESULT CSlgDisplaySet::StartBattleIn(CTaskInfo** transition, CTaskInfo** effect
 
 CSlgDisplaySet g_set;
 
+// The unit menu and the pointing take a unit's mark as these displays draw it.
+HRESULT UnitMarkSize(std::int32_t* width, std::int32_t* height, const CSLGUnit* unit, float scale) {
+    const int kind = SLGGetUnitMarkType(unit);
+    SSize size;
+    if (const HRESULT hr =
+            GetScaledRectSize(&size,
+                              kind >= 0 && static_cast<std::uint32_t>(kind) < kMarkKinds
+                                  ? static_cast<std::uint32_t>(kind)
+                                  : 0,
+                              unit, unit->IsMarked(), scale);
+        Failed(hr))
+        return hr;
+    *width = size.cx;
+    *height = size.cy;
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT InstallSlgDisplays() {
     SetSlgDisplays(&g_set);
+    SetSlgMarkSizeFunc(&UnitMarkSize);
     return S_OK;
 }
 

@@ -874,7 +874,14 @@ std::int32_t OnInfoWnd(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::ui
     return 1;
 }
 
-std::int32_t OnUnitMove(CTaskInfo* node, CWork_SlgMain&, std::uint32_t c, std::uintptr_t) {
+std::int32_t OnUnitMove(CTaskInfo* node, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t a) {
+    // The walking unit's position: the camera follows it.
+    if (c == code::kUnitMoveStep && a != 0) {
+        if (Failed(SetCameraPos(work, true, reinterpret_cast<const float*>(a), nullptr, nullptr)))
+            Report(SRCLOC, ReportLevel::Error, "%s",
+                   text::Cp932("CWork_SlgMain::SetCameraPos() の実行に失敗。"));
+        return 1;
+    }
     // A script's vanish or appear ends while the map waits for the script,
     // which goes on waiting.
     if (c == code::kUnitMoveDone && !IsSlgScriptWait(node->GetMoveFunc()))
