@@ -2095,6 +2095,48 @@ TEST_F(HeadlessRunTest, TheStatusScreensSorvaneTabShowsTheBeastsSorvanes) {
 // question "はい". The story comes back from the saved point, not from the
 // top of "main" (whose 184 would find the hero made already), and the map
 // returns to party 1's command menu, drawn as before the retry.
+// A drag of the mouse from (x0, y) to (x1, y) with a button (1 left, 2
+// right), starting in frame n, a frame a step of 20 pixels.
+std::string DragAt(int frame, int x0, int x1, int y, int button) {
+    const std::string key = " 0 " + std::to_string(button) + " ";
+    std::string out = MoveAt(frame, x0, y) + std::to_string(frame + 1) + " buttondown" + key +
+                      std::to_string(x0) + " " + std::to_string(y) + "\n";
+    int f = frame + 2;
+    for (int x = x0 + 20; x <= x1; x += 20, ++f)
+        out +=
+            std::to_string(f) + " move 0 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return out + std::to_string(f) + " buttonup" + key + std::to_string(x1) + " " +
+           std::to_string(y) + "\n";
+}
+
+// With the command menu closed the player looks around: the view stands
+// still by itself, the wheel zooms and a left drag scrolls the map.
+TEST_F(HeadlessRunTest, ThePlayerZoomsAndScrollsTheMapWhileLookingAround) {
+    constexpr int kClose = 490, kIdle = 515, kStill = 525, kWheel = 530, kZoomed = 545,
+                  kScroll = 550, kScrolled = 575;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    std::string captures;
+    for (const int frame : {kIdle, kStill, kZoomed, kScrolled})
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kClose, 308, 319) +       // the unit menu's "close"
+                                 MoveAt(kClose + 5, 100, 420) +    // over an empty field
+                                 std::to_string(kWheel) + " wheel 0 0 240 0\n" +
+                                 DragAt(kScroll, 100, 200, 420, 1));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kScrolled + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    // The map's left half, away from the unit window.
+    const auto field = [&](int frame) { return CapturedArea(frame, 0, 130, 240, 480); };
+    const std::vector<std::uint32_t> idle = field(kIdle);
+    ASSERT_FALSE(idle.empty());
+    EXPECT_EQ(field(kStill), idle) << "nothing moves by itself";
+    EXPECT_NE(field(kZoomed), idle) << "the wheel zooms";
+    EXPECT_NE(field(kScrolled), field(kZoomed)) << "a left drag scrolls";
+}
+
 TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCommand) {
     constexpr int kMenu = 480, kClose = 490, kSystemMenu = 500, kRetry = 520, kYes = 550,
                   kBack = 800;
