@@ -5,6 +5,8 @@
 
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/draw2d/VirtualScreen.h"
+#include "engine/graphics/Texture.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "game/slg/display/ArtifactDraw.h"
 #include "game/slg/display/Azimuth.h"
 #include "game/slg/display/BattleIn.h"
@@ -168,7 +170,12 @@ public:
         CTaskInfo** slot = &SlgChildSlots()[kBloomSlot];
         if (on)
             return TMakeBloomTest(parent, slot, kBloomTestPriority, radius, addAlpha, baseAlpha);
-        return TCtrlChild_BloomTest_Kill(*slot);
+        const HRESULT hr = TCtrlChild_BloomTest_Kill(*slot);
+        // What the last bloom left in the shared targets must not show again.
+        for (engine::CVTexture* texture : {engine::g_BloomTexture0, engine::g_BloomTexture1})
+            if (texture != nullptr)
+                (void)texture->FillColorARGB(0xFF000000);  // a render target may refuse a lock
+        return hr;
     }
     HRESULT ShowArtifact(CSLGPlace* place) override {
         return TCtrlChild_PlaceDraw_ArtifactDraw(SlgChildSlots()[kArtifactSlot], place);
