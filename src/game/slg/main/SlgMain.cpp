@@ -23,6 +23,7 @@
 #include "game/title/TitleScreens.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgOps.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -533,6 +534,8 @@ TaskResult TMvSlgMain_SetupMap(CTaskInfo* node) {
     }
     if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
+    // A road closed before a load keeps its marker on the scene's fresh links.
+    SLGCheckTrafficProtectionNode();
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.InitEsoControl(); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("InitESOCtrl() の実行に失敗。"));

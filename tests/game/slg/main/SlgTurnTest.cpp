@@ -23,6 +23,7 @@
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgOps.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnit.h"
@@ -454,6 +455,21 @@ TEST_F(SlgTurnCameraTest, TheResetKeyTurnsTheCameraBackWhereThePlayerLooksAround
         EXPECT_EQ(Move(), c.back) << "nothing to turn";
         skip_.held = 0;
     }
+}
+
+// A loaded map's links come from its scene without their marks: the set-up
+// closes again the roads the loaded places hold closed, so their markers show.
+TEST_F(SlgTurnTest, TheSetUpMarksTheRoadsTheLoadedPlacesHoldClosed) {
+    ASSERT_EQ(SLGPlaceRouteProtection(true, P("A"), P("B")), S_OK);
+    SSLGNode* link = nullptr;
+    for (SSLGNode* node : P("A")->point->links)
+        if (node != nullptr && (static_cast<std::uint32_t>(node->linkFlags) & kLinkBlockedBit) != 0)
+            link = node;
+    ASSERT_NE(link, nullptr);
+    link->linkFlags = 0;  // as the scene's reload leaves it
+    work_->m_pNode = node_;
+    ASSERT_NE(Run(&TMvSlgMain_SetupMap), TaskResult::Error);
+    EXPECT_NE(static_cast<std::uint32_t>(link->linkFlags) & kLinkBlockedBit, 0u);
 }
 
 TEST_F(SlgTurnTest, WithTheDeveloperFlagKeyThreeMovesPartyThreeToThePointedPlace) {
