@@ -5,6 +5,20 @@
 # Layers, lowest first. A target may depend only on targets of its own layer
 # or lower ones; only platform targets may use system packages.
 set(TALVENIA_LAYERS platform lib engine game app)
+# The game layer's own order, lowest rank first: a game target may depend
+# only on game targets of a lower rank, so parts of one rank never reach
+# each other. Each part calls up only through an interface it defines.
+set(TALVENIA_GAME_RANKS
+  "game_data game_boot game_logo game_title"
+  "game_slg_model game_staffroll game_extras"
+  "game_slg_save game_screens"
+  "game_battle_logic"
+  "game_battle_ai game_battle_debug game_slg_windows"
+  "game_battle_view"
+  "game_adv"
+  "game_slg_commands"
+  "game_slg_main"
+  "game_slg_display")
 set(TALVENIA_INCLUDE_STAGE "${CMAKE_BINARY_DIR}/include-stage")
 # The layers whose code is built with -Wconversion: they read outside data
 # and pack pixels and samples, where a silent narrowing loses values.
@@ -38,22 +52,28 @@ function(talvenia_apply_options target)
   endif()
   if(TALVENIA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-    # GCC 12 at -O2 reports std::string's own insert inside operator+ as an
-    # overlapping copy (a known false positive of its -Wrestrict); it stays
-    # a warning there so a release build is not refused for library code.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE -Wno-error=restrict)
-    endif()
   endif()
+  # GCC 12 at -O2 reports std::string's own insert inside operator+ as an
+  # overlapping copy (a known false positive of its -Wrestrict, fixed in 13),
+  # from the library's header at every caller: the warning says nothing true
+  # there and would fill a release build's output, so that compiler goes
+  # without it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  # GCC's "undefined" leaves out float-cast-overflow (clang's has it): a
+  # double out of an integer's range converted to it is undefined too.
   if(TALVENIA_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined,float-cast-overflow)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
   endif()
   if(TALVENIA_TSAN)
     # -O1: unoptimised code under the thread sanitizer is too slow for the
     # whole-program runs of the suite.
-    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer -O1)
-    target_link_options(${target} PRIVATE -fsanitize=thread)
+    target_compile_options(${target} PRIVATE -fsanitize=thread,float-cast-overflow -fno-omit-frame-pointer -O1
+      -fno-sanitize-recover=float-cast-overflow)
+    target_link_options(${target} PRIVATE -fsanitize=thread,float-cast-overflow)
   endif()
   if(TALVENIA_COVERAGE)
     target_compile_options(${target} PRIVATE --coverage)
@@ -97,13 +117,17 @@ function(_talvenia_layer_of_dir dir out_layer out_area)
   set(${out_area} ${area} PARENT_SCOPE)
 endfunction()
 
-# talvenia_library([SOURCES ...] [DEPS targets...] [SYSTEM_DEPS imported...])
+# talvenia_library([SOURCES ...] [DEPS targets...] [SYSTEM_DEPS imported...]
+#                  [DESIGN_LIBS imported...])
 #
 # Creates the target <layer>_<area> for the current folder. Its headers are
 # reachable as "<layer>/<area>/X.h" only by targets that depend on it: each
 # target publishes a staged include folder holding a link to its own sources.
+# SYSTEM_DEPS are platform services (platform targets only); DESIGN_LIBS are
+# the codec libraries of the design (libpng, libjpeg, zlib, libvorbisfile),
+# which one library of the lib layer wraps. Both are linked privately.
 function(talvenia_library)
-  cmake_parse_arguments(TL "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  cmake_parse_arguments(TL "" "" "SOURCES;DEPS;SYSTEM_DEPS;DESIGN_LIBS" ${ARGN})
   _talvenia_layer_of_dir("${CMAKE_CURRENT_SOURCE_DIR}" layer area)
   if(area STREQUAL "")
     set(name "${layer}")
@@ -121,15 +145,18 @@ function(talvenia_library)
   if(TL_SYSTEM_DEPS AND NOT layer STREQUAL "platform")
     message(FATAL_ERROR "${name}: only platform targets may use system packages (${TL_SYSTEM_DEPS})")
   endif()
+  if(TL_DESIGN_LIBS AND NOT layer MATCHES "^(platform|lib)$")
+    message(FATAL_ERROR "${name}: only lib targets may link the design's libraries (${TL_DESIGN_LIBS})")
+  endif()
   if(TL_SOURCES)
     add_library(${name} STATIC ${TL_SOURCES})
     talvenia_apply_options(${name} LAYER ${layer})
     target_include_directories(${name} PUBLIC "${stage}")
-    target_link_libraries(${name} PUBLIC ${TL_DEPS} PRIVATE ${TL_SYSTEM_DEPS})
+    target_link_libraries(${name} PUBLIC ${TL_DEPS} PRIVATE ${TL_SYSTEM_DEPS} ${TL_DESIGN_LIBS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${stage}")
-    target_link_libraries(${name} INTERFACE ${TL_DEPS} ${TL_SYSTEM_DEPS})
+    target_link_libraries(${name} INTERFACE ${TL_DEPS} ${TL_SYSTEM_DEPS} ${TL_DESIGN_LIBS})
   endif()
   set_property(GLOBAL APPEND PROPERTY TALVENIA_TARGETS ${name})
   set_property(GLOBAL PROPERTY TALVENIA_DEPS_${name} "${TL_DEPS}")
@@ -209,13 +236,37 @@ function(talvenia_add_test_folders)
   endforeach()
 endfunction()
 
-# A target may not depend upwards: platform < lib < engine < game < app.
+# The rank of a game target in TALVENIA_GAME_RANKS (0 lowest), or -1.
+function(_talvenia_game_rank target out)
+  set(rank 0)
+  foreach(row IN LISTS TALVENIA_GAME_RANKS)
+    string(REPLACE " " ";" names "${row}")
+    if(target IN_LIST names)
+      set(${out} ${rank} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  set(${out} -1 PARENT_SCOPE)
+endfunction()
+
+# A target may not depend upwards: platform < lib < engine < game < app, and
+# within the game layer, on a game target of its own rank or a higher one.
+# With TALVENIA_PRINT_GAME_ORDER each game target's rank and game
+# dependencies are printed (scripts/game-order.sh).
 function(talvenia_check_layers)
   get_property(targets GLOBAL PROPERTY TALVENIA_TARGETS)
   foreach(t IN LISTS targets)
     get_property(layer GLOBAL PROPERTY TALVENIA_LAYER_${t})
     list(FIND TALVENIA_LAYERS "${layer}" li)
     get_property(deps GLOBAL PROPERTY TALVENIA_DEPS_${t})
+    if(layer STREQUAL "game")
+      _talvenia_game_rank(${t} rank)
+      if(rank LESS 0)
+        message(FATAL_ERROR "${t} has no rank in TALVENIA_GAME_RANKS (cmake/Talvenia.cmake)")
+      endif()
+    endif()
+    set(game_deps "")
     foreach(d IN LISTS deps)
       get_property(dlayer GLOBAL PROPERTY TALVENIA_LAYER_${d})
       if(dlayer STREQUAL "")
@@ -225,6 +276,18 @@ function(talvenia_check_layers)
       if(di GREATER li)
         message(FATAL_ERROR "${t} (${layer}) may not depend on ${d} (${dlayer})")
       endif()
+      if(layer STREQUAL "game" AND dlayer STREQUAL "game")
+        _talvenia_game_rank(${d} drank)
+        if(NOT drank LESS rank)
+          message(FATAL_ERROR "${t} (game rank ${rank}) may not depend on ${d} (game rank ${drank}): "
+            "a game target depends only on lower ranks (TALVENIA_GAME_RANKS)")
+        endif()
+        list(APPEND game_deps "${d}(${drank})")
+      endif()
     endforeach()
+    if(TALVENIA_PRINT_GAME_ORDER AND layer STREQUAL "game")
+      list(JOIN game_deps " " shown)
+      message(STATUS "game order: ${rank} ${t}: ${shown}")
+    endif()
   endforeach()
 endfunction()

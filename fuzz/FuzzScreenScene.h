@@ -67,15 +67,27 @@ struct SFuzzScreenScene {
 
     // Runs the screens under manager for up to frames frames of frameMs, a
     // frame of input per three bytes of in: the pressed command bits (bit i
-    // presses commands[i]) and the mouse. manager is the task's owner slot,
-    // which the task clears when it ends, so it is taken by reference. Then
-    // it ends what is left, lets the ended tasks go and waits for the worker.
+    // presses commands[i]) and the mouse; a few frames after the input runs
+    // out end the run. manager is the task's owner slot, which the task
+    // clears when it ends, so it is taken by reference. Then it ends what is
+    // left, lets the ended tasks go and waits for the worker.
+    //
+    // Pixels are the cost of a frame in software: every frame makes its
+    // calls, but only every 16th and the last writes pixels.
     void RunFrames(CFuzzReader& in, engine::CTaskInfo*& manager, const std::uint32_t (&commands)[8],
                    int frames, std::uint32_t frameMs) {
+        constexpr int kIdleFrames = 8, kDrawnEvery = 16;
         lib::CInputPlus& keys = lib::GlobalInput();
         for (const std::uint32_t bit : commands)
             keys.Bind(1u << bit, 0, FuzzKeyOf(bit));
-        for (int frame = 0; frame < frames && manager != nullptr; ++frame) {
+        gpu::Device* gpu = engine::g_Graphics.GetDevicePointer();
+        int idle = 0;
+        for (int frame = 0; frame < frames && manager != nullptr && idle <= kIdleFrames; ++frame) {
+            idle = in.More() ? 0 : idle + 1;
+            const bool drawn =
+                frame % kDrawnEvery == 0 || frame + 1 == frames || idle == kIdleFrames;
+            if (gpu != nullptr)
+                gpu->SetDrawsHidden(!drawn);
             const std::uint8_t pressed = in.U8();
             for (std::uint32_t i = 0; i < 8; ++i)
                 if (pressed & (1u << i))
@@ -91,6 +103,8 @@ struct SFuzzScreenScene {
             lib::TheFrameTimer().MarkFrameEnd();
             keys.ClearTriggers();
         }
+        if (gpu != nullptr)
+            gpu->SetDrawsHidden(false);
         if (manager != nullptr)
             engine::EndTask(manager);
         (void)controller.RunFrame();  // releases the ended tasks

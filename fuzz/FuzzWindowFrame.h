@@ -20,7 +20,18 @@ inline void BindFuzzWindowKeys() {
         lib::GlobalInput().Bind(1u << bit, 0, FuzzKeyOf(bit));
 }
 
+// Whether a window's run goes on: until 8 frames after the input ran out.
+inline bool FuzzWindowRunsOn(const CFuzzReader& in, int* idle) {
+    *idle = in.More() ? 0 : *idle + 1;
+    return *idle <= 8;
+}
+
+// Pixels are the cost of a frame in software: every frame makes its calls,
+// but only every 16th writes pixels (the first of a run among them).
 inline void RunFuzzWindowFrame(SFuzzScreenScene& scene, CFuzzReader& in, std::uint32_t ms) {
+    static std::uint32_t frames = 0;
+    if (gpu::Device* gpu = engine::g_Graphics.GetDevicePointer())
+        gpu->SetDrawsHidden(frames++ % 16 != 0);
     lib::CInputPlus& keys = lib::GlobalInput();
     const std::uint8_t pressed = in.U8();
     for (std::uint32_t i = 0; i < 8; ++i)

@@ -1,6 +1,7 @@
 // The bytes of a movie file are outside input: through the player's open
-// path (streams, decoders, the size check), its start and its first frames
-// of pictures and sound on the null sound device. The frames are few and
+// path (streams, decoders, the size check, here capped at 256 pixels a
+// side), its start and its first frames of pictures and sound on the null
+// sound device. The frames are few and
 // the player's own waits are bounded, so one input takes well under a
 // second. One player serves every input and keeps its sound buffer and
 // its decoder from movie to movie, as a player opening movie after movie
@@ -21,6 +22,10 @@ namespace talvenia::engine {
 namespace {
 
 constexpr int kFrames = 8;
+// Decoders' harnesses cap what an input may ask for below the program's
+// limits: a picture of 4096 pixels a side costs a second per frame under
+// the sanitizers and finds nothing a small one does not.
+constexpr std::uint32_t kPictureCap = 256;
 
 bool StartSound() {
     audio::NullDeviceOptions options;
@@ -35,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool started = StartSound();
     if (!started)
         return 0;
+    DShowRender::SetPictureSizeCap(kPictureCap);
     const std::string path = WriteFuzzFile("mv0000.bin", data, size);
     static DShowRender player;
     (void)player.Init(nullptr, {0, 0, 800, 600});  // stores the rectangle only

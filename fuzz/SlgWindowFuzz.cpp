@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BindFuzzWindowKeys();
     engine::CTaskInfo* window = nullptr;
     if (Succeeded(slg::TMakePartyInfoWnd(&window, engine::GetRootTask(), &param, nullptr)))
-        for (int frame = 0; frame < kFrames && window != nullptr; ++frame) {
+        for (int frame = 0, idle = 0;
+             frame < kFrames && window != nullptr && FuzzWindowRunsOn(in, &idle); ++frame) {
             RunFuzzWindowFrame(scene, in, kFrameMs);
             if (window != nullptr && slg::TCtrlPartyInfoWnd_IsWaiting(window))
                 (void)slg::TCtrlPartyInfoWnd_WaitEnd(window);

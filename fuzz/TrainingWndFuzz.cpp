@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parent->SetNotifyFunc(&ApplyReports);
     engine::CTaskInfo* window = nullptr;
     if (Succeeded(slg::TMakeTrainingWnd(&window, parent, &param, nullptr, 0)))
-        for (int frame = 0; frame < kFrames && window != nullptr; ++frame) {
+        for (int frame = 0, idle = 0;
+             frame < kFrames && window != nullptr && FuzzWindowRunsOn(in, &idle); ++frame) {
             RunFuzzWindowFrame(scene, in, kFrameMs);
         }
     if (window != nullptr)

@@ -111,5 +111,40 @@ if ! hits=$(text_literals); then
 fi
 # --- end of the text check -------------------------------------------------
 
+# --- The design's codec libraries and the build files -----------------------
+# libpng, libjpeg and zlib are called by lib_image alone, libvorbisfile by
+# lib_sound alone: their headers are refused elsewhere.
+design_include='#[[:space:]]*include[[:space:]]*[<"]'
+if hits=$(source_lines | grep -E "^[^:]*:[0-9]+:[[:space:]]*${design_include}(png\.h|pngconf\.h|jpeglib\.h|jconfig\.h|zlib\.h)" |
+  grep -v '^src/lib/image/'); then
+  report "libpng, libjpeg or zlib headers outside src/lib/image and" "$hits"
+fi
+if hits=$(source_lines | grep -E "^[^:]*:[0-9]+:[[:space:]]*${design_include}(vorbis/|ogg/)" |
+  grep -v '^src/lib/sound/'); then
+  report "libvorbisfile headers outside src/lib/sound and" "$hits"
+fi
+# A library of src is made by talvenia_library alone, which records its
+# dependencies for the layer and rank checks: a raw target command would
+# add sources or dependencies that no check sees.
+hits=$(find src -path src/platform -prune -o -name CMakeLists.txt -print0 | sort -z |
+  xargs -0 -r grep -HnE '^[^#]*(^|[^[:alnum:]_])(target_link_libraries|target_sources|target_include_directories|link_libraries|add_library|add_executable)[[:space:]]*\(' || true)
+if [ -n "$hits" ]; then
+  report "raw target commands (use talvenia_library)" "$hits"
+fi
+
+# --- Result codes by name -----------------------------------------------------
+# Every code has its one name in lib/base/HResult.h (the platform's in
+# platform/os/Result.h): a code written as a number elsewhere is refused, so
+# no two places can spell one code differently.
+hits=$(find src -type f \( -name '*.h' -o -name '*.cpp' \) ! -path 'src/lib/base/*' \
+  ! -path src/platform/os/Result.h -print0 | sort -z | xargs -0 -r grep -Hn '' |
+  sed -E 's@//.*$@@; s@/\*.*\*/@@g' |
+  grep -E '(MakeHResult|MakeResult|static_cast<[[:space:]]*(HRESULT|(os::)?Result)[[:space:]]*>)[[:space:]]*\([[:space:]]*0[xX][0-9A-Fa-f]+' || true)
+if [ -n "$hits" ]; then
+  echo "result codes written as numbers (name them in src/lib/base/HResult.h):"
+  echo "$hits"
+  failed=1
+fi
+
 [ "$failed" -eq 0 ] || exit 1
 echo "layer check: ok"

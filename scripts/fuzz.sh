@@ -55,7 +55,17 @@ run_target() {
   if "$exe" -max_total_time="$FUZZ_SECONDS" -timeout=25 -rss_limit_mb=2048 \
       -print_final_stats=0 -artifact_prefix="build/fuzz/artifacts/$name-" \
       "${flags[@]}" "$work" "${seeds[@]}" >"$log" 2>&1; then
-    echo "fuzz $name: ok ($(grep -o 'Done [0-9]* runs' "$log" | tail -1))"
+    # Executions and their rate: a target far below a hundred a second
+    # finds little in a CI pass.
+    local summary runs secs
+    summary="$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1)"
+    runs="$(awk '{print $2}' <<<"$summary")"
+    secs="$(awk '{print $5}' <<<"$summary")"
+    if [ -n "$runs" ] && [ -n "$secs" ] && [ "$secs" -gt 0 ]; then
+      echo "fuzz $name: ok ($runs runs in ${secs}s, $((runs / secs)) a second)"
+    else
+      echo "fuzz $name: ok (${summary:-no run count})"
+    fi
   else
     # One write, so the reports of targets running side by side stay apart.
     printf 'fuzz %s: FAILED\n%s\n' "$name" "$(tail -40 "$log")"

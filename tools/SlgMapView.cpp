@@ -297,6 +297,8 @@ bool WriteBloomFrame(benchrun::Program& program, CTaskInfo* map, const std::stri
 }
 
 int Run(int frames, const std::string& out, bool check) {
+    // Its own story in place of the sample's "main": the map opened at once and
+    // left standing, so the displays are driven by the tool alone.
     benchrun::Program program(kMapTurnFrame, ViewInput(), [](const std::string& install) {
         fixtures::WriteSampleStory(install, fixtures::SampleStandingMapScenario());
     });

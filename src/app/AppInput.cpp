@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/AppGlobals.h"
+#include "app/MainLoop.h"
 #include "app/MouseWheel.h"
 #include "engine/save/KeyAssign.h"
 #include "lib/report/Report.h"
@@ -123,7 +124,9 @@ void CAppInput::BeginFrame(std::uint32_t frame) {
         feed_.TakeWheel();
         return;
     }
-    feed_.Feed(&replay_, frame);
+    for (const input::InputEvent& e : feed_.Feed(&replay_, frame))
+        if (e.type == input::EventType::Quit)
+            (void)window::PostMessage(kMsgCloseRequest);
     if (const std::int32_t wheel = feed_.TakeWheel())
         AppGlobals().MouseWheel.AddWheelDelta(wheel);
 }

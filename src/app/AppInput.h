@@ -48,7 +48,8 @@ public:
     // A window event (ignored while a session is replayed, so the run stays
     // the recorded one).
     void Apply(const input::InputEvent& event);
-    // Before frame number frame: the replayed events due by then.
+    // Before frame number frame: the replayed events due by then; a
+    // replayed close request is posted as the window's (kMsgCloseRequest).
     void BeginFrame(std::uint32_t frame);
     bool ReplayFinished() const { return replay_.Finished(); }
     bool Replaying() const { return replaying_; }

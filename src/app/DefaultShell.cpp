@@ -1,5 +1,6 @@
 #include "app/DefaultShell.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -40,9 +41,9 @@
 #include "engine/scenario/ScenarioVariable.h"
 #include "engine/screens/WaitScreen.h"
 #include "engine/sound/SndManager.h"
+#include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundControl.h"
 #include "engine/sound/SoundStack.h"
-#include "engine/sound/SoundSystem.h"
 #include "engine/sound/VoiceDucking.h"
 #include "engine/sound/SystemSe.h"
 #include "engine/task/TaskUtility.h"
@@ -72,6 +73,7 @@
 #include "lib/report/Report.h"
 #include "lib/thread/WorkerCalls.h"
 #include "lib/timer/FrameTimer.h"
+#include "platform/bootcfg/BootScript.h"
 #include "platform/input/InputScript.h"
 #include "platform/os/Clock.h"
 #include "platform/os/File.h"
@@ -317,12 +319,38 @@ void ResetVirtualClock() {
     g_virtualNow = 0;
 }
 
+namespace {
+
+// An unset option is 0; a set one is decimal digits alone, within 32 bits.
+bool ReadCountOption(const char* name, std::uint32_t* out) {
+    const std::string text = os::GetEnvironment(name);
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), *out);
+    if (text.empty() || (r.ec == std::errc() && r.ptr == text.data() + text.size() &&
+                         text.front() >= '0' && text.front() <= '9')) {
+        if (text.empty())
+            *out = 0;
+        return true;
+    }
+    Report(SRCLOC, ReportLevel::Error, "%s: not a count \"%s\"", name, text.c_str());
+    return false;
+}
+
+}  // namespace
+
 bool ReadRunOptions(SRunOptions* options) {
     *options = SRunOptions{};
-    options->exitAfterFrames = static_cast<std::uint32_t>(
-        std::strtoul(os::GetEnvironment("TALVENIA_EXIT_AFTER_FRAMES").c_str(), nullptr, 10));
-    options->fixedFrameMs = static_cast<std::uint32_t>(
-        std::strtoul(os::GetEnvironment("TALVENIA_FRAME_MS").c_str(), nullptr, 10));
+    if (!ReadCountOption("TALVENIA_EXIT_AFTER_FRAMES", &options->exitAfterFrames) ||
+        !ReadCountOption("TALVENIA_FRAME_MS", &options->fixedFrameMs))
+        return false;
+    if (!engine::SoundOutputOptionIsKnown()) {
+        Report(SRCLOC, ReportLevel::Error, "TALVENIA_AUDIO: not sdl, null or none");
+        return false;
+    }
+    const std::string boot = os::GetEnvironment("TALVENIA_BOOT_SCRIPT");
+    if (!bootcfg::BootScriptIsWellFormed(boot)) {
+        Report(SRCLOC, ReportLevel::Error, "TALVENIA_BOOT_SCRIPT: bad script \"%s\"", boot.c_str());
+        return false;
+    }
     const std::string captures = os::GetEnvironment("TALVENIA_CAPTURE");
     if (!ParseCaptures(captures, &options->captures)) {
         Report(SRCLOC, ReportLevel::Error, "TALVENIA_CAPTURE: bad list \"%s\"", captures.c_str());

@@ -40,9 +40,11 @@ std::uint32_t VirtualClock();
 void ResetVirtualClock();
 
 // From the environment: TALVENIA_EXIT_AFTER_FRAMES, TALVENIA_FRAME_MS,
-// TALVENIA_INPUT_SCRIPT (a replay file), TALVENIA_CAPTURE ("N=path;..."). A
-// replay file that cannot be read or parsed is reported and ends the run
-// (false).
+// TALVENIA_INPUT_SCRIPT (a replay file), TALVENIA_CAPTURE ("N=path;..."),
+// and the checks of TALVENIA_AUDIO and TALVENIA_BOOT_SCRIPT. A count that is
+// not decimal digits, an unknown audio output, a malformed boot script or
+// capture list, or a replay file that cannot be read or parsed is reported
+// and ends the run (false).
 bool ReadRunOptions(SRunOptions* options);
 
 class CDefaultShell : public IShellServices {

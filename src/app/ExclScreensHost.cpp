@@ -1,6 +1,8 @@
 #include "app/ExclScreensHost.h"
 
 #include "game/screens/ExclScreenManager.h"
+#include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 
 namespace talvenia::app {
@@ -33,9 +35,16 @@ void FillStoryScreenRequest(const AdvPart::SExclScreenRequest& story,
                  c = c->listNext)
                 (void)request->PushChara(c, kListFlag);
             break;
-        case AdvPart::kSubScreenPlace:
-            // The story's sorvane screen (291): the number is a sorvane's,
-            // and learning mode lists the characters that can take it.
+        case AdvPart::kSubScreenPlace: {
+            // Every party character stationed at the place counts.
+            game::slg::CSLGPlaceCtrl& places = game::slg::SLGPlaceCtrl();
+            if (story.param >= 1 && story.param <= places.GetPlaceCount())
+                (void)request->PushByCharaMask(places.GetPlaces() + (story.param - 1), kEveryChara);
+            break;
+        }
+        case AdvPart::kSubScreenSorvane:
+            // The story's sorvane screen (291): learning mode lists the
+            // characters that can take the sorvane.
             (void)request->PushByClassMask(story.param, kEveryChara);
             break;
         default:

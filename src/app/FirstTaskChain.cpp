@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/ExitError.h"
 #include "app/StartUpSteps.h"
+#include "game/adv/AdvPart.h"
 #include "game/logo/LogoPart.h"
 #include "lib/report/Report.h"
 #include "lib/thread/WorkerCalls.h"
@@ -223,9 +224,21 @@ TaskResult StoryStepNewGame(CTaskInfo* task) {
                  StoryStepEnterAdventure);
 }
 
+// A slot that cannot be read is the player's problem, not the program's: as
+// on the story's own road, the box says so and the title (or, for a restore
+// point, a new game) follows.
 TaskResult StoryStepRestore(CTaskInfo* task) {
-    return Stage(SRCLOC, task, StartUpStep::RestoreSlot, StartUpStep::RestoreSlot,
-                 StoryStepAfterRestore);
+    SStartUpStepContext context;
+    context.storySlot = AppGlobals().StartSlot;
+    const HRESULT hr = RunStartUpSteps(StartUpStep::RestoreSlot, StartUpStep::RestoreSlot, context);
+    if (Succeeded(hr)) {
+        task->SetMoveFunc(StoryStepAfterRestore, nullptr);
+        return TaskResult::Continue;
+    }
+    ReportHResultError(SRCLOC, hr);
+    AdvPart::ShowSlotReadFailure(static_cast<std::uint32_t>(context.storySlot));
+    SetTaskLevel(0);
+    return EnterPart(task, AdvPart::FallbackAfterFailedLoad(context.storySlot), "title");
 }
 
 TaskResult StoryStepAfterRestore(CTaskInfo* task) {

@@ -1,6 +1,5 @@
 #include "app/LocalSaveSteps.h"
 
-#include "app/ExitError.h"
 #include "engine/advobject/Manager.h"
 #include "engine/save/AutoSave.h"
 #include "engine/save/LocalSceneParam.h"
@@ -56,11 +55,10 @@ HRESULT DeleteWorkingSlot(SStartUpStepContext&) {
 
 HRESULT RestoreStorySlot(SStartUpStepContext& context) {
     const std::int32_t slot = context.storySlot;
+    // The game start tells the player and goes on to the title.
     if (const HRESULT hr = engine::ReadLocalSaveSlotHeader(static_cast<std::uint32_t>(slot));
-        Failed(hr)) {
-        (void)ReportFatalSaveHr(SRCLOC, hr);  // whether one was recorded before
-        return hr;
-    }
+        Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, lib::ReportLevel::Error, "error");
     // The working files follow the slot; a failed copy is only reported.
     const auto s = static_cast<std::uint32_t>(slot);
     HRESULT results[3] = {S_OK, S_OK, S_OK};

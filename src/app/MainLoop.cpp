@@ -20,6 +20,13 @@ namespace talvenia::app {
 
 namespace {
 
+void OnCloseRequest(IShellServices& s) {
+    if (ConfirmClose()) {
+        CloseMoviePlayer();
+        DestroyMainWindow(s);
+    }
+}
+
 void HandleMessage(const window::Event& e, IShellServices& s) {
     switch (e.message) {
         case kMsgSwitchScreenMode:
@@ -33,6 +40,9 @@ void HandleMessage(const window::Event& e, IShellServices& s) {
             break;
         case kMsgShowBox:
             ServeQueuedErrorBoxes();
+            break;
+        case kMsgCloseRequest:
+            OnCloseRequest(s);
             break;
         case kMsgBringToFront:
             window::BringToFront(AppGlobals().MainWindow);
@@ -52,10 +62,7 @@ bool HandleEvent(const window::Event& e, IShellServices& s, int* exitCode) {
             *exitCode = static_cast<int>(e.lparam);
             return true;
         case window::EventType::CloseRequest:
-            if (ConfirmClose()) {
-                CloseMoviePlayer();
-                DestroyMainWindow(s);
-            }
+            OnCloseRequest(s);
             break;
         case window::EventType::Message:
             HandleMessage(e, s);

@@ -14,6 +14,8 @@ constexpr std::uint32_t kMsgSwitchScreenMode = 0x8000;
 constexpr std::uint32_t kMsgDestroy = 0x8001;
 constexpr std::uint32_t kMsgJobCompleted = 0x8002;
 constexpr std::uint32_t kMsgShowBox = 0x8003;
+// A replayed session's close request: taken as the window's own.
+constexpr std::uint32_t kMsgCloseRequest = 0x8004;
 // A second start asked for the window (from the instance channel's thread).
 constexpr std::uint32_t kMsgBringToFront = 0x8010;
 // The window timer that keeps work going while no frame runs.

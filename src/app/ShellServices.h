@@ -114,8 +114,7 @@ public:
     // The release step, in this order: sounds, widgets, the scenario
     // variables, automatic save, the read-text flags, static effects, dialog,
     // tray, skin, menu and save-screen images, transitions; then a pause and
-    // the device. The subsystems not built yet take their places in it when
-    // they land.
+    // the device.
     virtual void StopAllSounds() = 0;
     // Every item of the widget tree.
     virtual void DestroyWidgets() = 0;

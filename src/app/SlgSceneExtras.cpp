@@ -14,6 +14,11 @@ void CSlgSceneExtras::RebuildSkillBullets() {
         ReportHResultError(SRCLOC, hr);
 }
 
+void CSlgSceneExtras::ResetSlgForGameClear() {
+    if (const HRESULT hr = game::slg::ResetSLGForClear(); Failed(hr))
+        ReportHResultError(SRCLOC, hr);
+}
+
 HRESULT CSlgSceneExtras::WriteSkillBullets(lib::IRWFile* file) {
     return game::slg::WriteThroughHandle(
         file, [](os::FileHandle h) { return game::SkillBullet().WriteSave(h); });

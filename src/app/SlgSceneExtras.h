@@ -9,6 +9,9 @@ namespace talvenia::app {
 class CSlgSceneExtras : public AdvPart::IAdvSceneExtras {
 public:
     void RebuildSkillBullets() override;
+    // The map starts over but for the player's side and mana; the clear
+    // counter stops at 1000.
+    void ResetSlgForGameClear() override;
     HRESULT WriteSkillBullets(lib::IRWFile* file) override;
     // The save's stamp marker says which layout the references have.
     HRESULT ReadSkillBullets(lib::IRFile* file) override;

@@ -165,10 +165,13 @@ bool StartUp(const std::vector<std::string>& args, IShellServices& s,
 int WinMain(const std::vector<std::string>& args, IShellServices& s) {
     os::InstanceLock lock;
     std::optional<SInstanceLockFailure> noLock;
-    os::CInstanceChannel channel;
+    os::CInstanceChannel channel, userChannel;
     if (os::CreateInstanceLock(kInstanceName, UserFolderPath(), &lock) == 0) {
         // Without the channel a second start finds no answer and simply ends.
         channel.Listen(lock.folder, kInstanceName, [&s] { return s.BringToFront(); });
+        // A copy of another runtime folder finds this one by the per-user lock.
+        if (lock.userFd >= 0)
+            userChannel.Listen(UserFolderPath(), kInstanceName, [&s] { return s.BringToFront(); });
     } else if (const std::uint32_t err = os::GetLastError(); err == os::ERROR_ALREADY_EXISTS) {
         ActivateRunningInstance(lock.folder, kInstanceName);
         return 0;
@@ -184,6 +187,7 @@ int WinMain(const std::vector<std::string>& args, IShellServices& s) {
     }
     ShowExitError(AppGlobals().MainWindow);
     channel.Stop();
+    userChannel.Stop();
     os::CloseInstanceLock(&lock);
     return code;
 }

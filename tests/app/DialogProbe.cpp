@@ -2,7 +2,8 @@
 // modal dialog with an edit and a default button over it, or with "modeless"
 // a tool window beside it pumped as the main loop pumps one. Its exit code
 // is the dialog's result; it then says how many input events reached the
-// owner, or how often the tool window was activated.
+// owner and whether the owner has the focus again, or how often the tool
+// window was activated.
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +44,15 @@ int RunModeless(platform::WindowHandle owner) {
     std::printf("tool window activated: %d\n", activations);
     std::fflush(stdout);
     return d.Ended() ? d.Result() : 0;
+}
+
+void Pump(int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        window::Event e;
+        while (window::PeekEvent(&e)) {
+        }
+        os::Sleep(16);
+    }
 }
 
 }  // namespace
@@ -109,6 +119,14 @@ int main(int argc, char** argv) {
         if (e.window == owner && e.hasInput && e.input.type == input::EventType::KeyDown)
             ++ownerInput;
     std::printf("owner input after the dialog: %d\n", ownerInput);
+    std::fflush(stdout);
+    // The focus comes back by the server's events; then a moment for the
+    // test to see it.
+    int wait = 0;
+    for (; wait < 120 && !window::HasInputFocus(owner); ++wait)
+        Pump(1);
+    Pump(30);
+    std::printf("owner focused after the dialog: %d\n", window::HasInputFocus(owner) ? 1 : 0);
     std::fflush(stdout);
     window::DestroyWindow(owner);
     window::Terminate();

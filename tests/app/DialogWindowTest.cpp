@@ -42,6 +42,7 @@ protected:
         ASSERT_TRUE(xvfb_.Start(dir_.File("xvfb.txt"))) << ReadText(dir_.File("xvfb.txt"));
         ::setenv("DISPLAY", xvfb_.Display().c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("TALVENIA_TRACE", "1", 1);  // the dialog's final state on standard error
         const std::string asan = os::GetEnvironment("ASAN_OPTIONS");
         // SDL's x11 driver loads the session bus library, whose blocks outlive the run.
         ::setenv("ASAN_OPTIONS", ((asan.empty() ? "" : asan + ":") + "detect_leaks=0").c_str(), 1);
@@ -98,11 +99,23 @@ TEST_F(DialogWindowTest, ShownModalAndEndedByReturnOnTheDefaultButton) {
     EXPECT_TRUE(Tool({"xdotool", "windowfocus", "--sync", dialogWindow}));
     EXPECT_TRUE(Tool({"xdotool", "type", "ok 1"}));
     EXPECT_TRUE(Tool({"xdotool", "key", "Return"}));
+    // No window manager gives the focus on: the dialog's going hands it to
+    // its owner.
+    bool ownerFocused = false;
+    for (const auto end = std::chrono::steady_clock::now() + kToolTimeout;
+         !ownerFocused && std::chrono::steady_clock::now() < end &&
+         ReadText(dir_.File("probe.txt")).find("owner focused") == std::string::npos;) {
+        std::string focus;
+        ownerFocused = Tool({"xdotool", "getwindowfocus"}, &focus) && focus == ownerWindow + "\n";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(ownerFocused) << "the owner never had the focus back";
     const int code = WaitFor(probe_, kToolTimeout);
     probe_ = -1;
     const std::string log = ReadText(dir_.File("probe.txt"));
     EXPECT_EQ(code, 7) << log;
     EXPECT_NE(log.find("owner input after the dialog: 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("owner focused after the dialog: 1"), std::string::npos) << log;
     EXPECT_NE(log.find("[dialog] probe dialog -> 7"), std::string::npos) << log;
     EXPECT_NE(log.find("11 kind=5 check=0 pos=0 sel=-1 text=\"ok 1\""), std::string::npos)
         << "typed into the focused edit: " << log;

@@ -15,6 +15,7 @@
 #include "engine/save/LocalSceneParam.h"
 #include "engine/save/SaveFolder.h"
 #include "engine/scenario/ScenarioTask.h"
+#include "game/adv/AdvPart.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/LocalSaveFiles.h"
 #include "fixtures/ReportCapture.h"
@@ -277,30 +278,52 @@ TEST_F(FirstTaskChainTest, StoryStartMovesTheWorkingFiles) {
     lib::SetHdDataFolder("");
 }
 
-// The title's load choice of a slot that does not read: the story is not
-// entered, and the run ends as damaged save data in one box.
-TEST_F(FirstTaskChainTest, ADamagedSlotEndsTheStoryStartAsDamagedSaveData) {
+TaskResult TitleEntry(CTaskInfo*) {
+    Record("title");
+    return TaskResult::Exit;
+}
+
+// The title's load choice of a slot that does not read, or of a restore
+// point that does not: the story is not entered from it, the box says the
+// file could not be read, and the title follows (a new game for the restore
+// point); the run records no exit error.
+TEST_F(FirstTaskChainTest, ADamagedSlotShowsTheBoxAndGoesToTheTitle) {
     fixtures::TempDir dir;
     engine::SetSaveFolderPath(dir.path().string() + "/");
     WriteSkillData(dir);
     InstallLocalSaveSteps();
+    AdvPart::SetAdvPartHost({&GameStartEntry, &TitleEntry, &AppGlobals().StartSlot});
     fixtures::LocalSaveContent c;
     c.title = "seven";
     c.smallThumb = {1};
     c.largeThumb = {2};
     fixtures::Bytes damaged = fixtures::LocalSaveFile(c);
     damaged[150] ^= 1;
-    fixtures::WriteFileBytes(engine::SaveSlotFilePath(7), damaged);
-    AppGlobals().StartSlot = 7;
-    GetRootTask()->SetMoveFunc(GameStartEntry, nullptr);
-    ASSERT_GT(RunUntilEnd(), 0);
-    EXPECT_TRUE(g_calls.empty()) << "the story is not entered";
-    ShowExitError(nullptr);
-    EXPECT_EQ(ExitErrorStatus(), 4);
-    ASSERT_EQ(capture.Boxes().size(), 1u);
-    EXPECT_NE(
-        capture.Boxes()[0].text.find(text::Cp932("セーブデータが破損している可能性があります。")),
-        std::string::npos);
+    const struct {
+        std::int32_t slot;
+        const char* entered;
+    } cases[] = {{7, "title"}, {3000, "story"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.slot);
+        g_calls.clear();
+        capture.Clear();
+        ClearExitError();
+        fixtures::WriteFileBytes(engine::SaveSlotFilePath(static_cast<std::uint32_t>(k.slot)),
+                                 damaged);
+        AppGlobals().StartSlot = k.slot;
+        GetRootTask()->SetMoveFunc(GameStartEntry, nullptr);
+        ASSERT_GT(RunUntilEnd(), 0);
+        EXPECT_EQ(g_calls, std::vector<std::string>{k.entered});
+        EXPECT_EQ(AppGlobals().StartSlot, k.slot == 3000 ? 0 : k.slot);
+        ShowExitError(nullptr);
+        EXPECT_EQ(ExitErrorStatus(), 0);
+        ASSERT_EQ(capture.Boxes().size(), 1u);
+        EXPECT_NE(
+            capture.Boxes()[0].text.find(text::Cp932("セーブファイルの読み込みに失敗しました。")),
+            std::string::npos);
+    }
+    AdvPart::SetAdvPartHost({});
+    AppGlobals().StartSlot = 0;
     engine::SetScenarioSceneParams(nullptr);
     engine::SetSaveFolderPath("");
     lib::SetHdDataFolder("");

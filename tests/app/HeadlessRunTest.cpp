@@ -37,6 +37,7 @@
 #include "fixtures/StoryRoom.h"
 #include "fixtures/TempDir.h"
 #include "ProgramRun.h"
+#include "SlgSaveReading.h"
 #include "app/Environment.h"
 #include "app/StartUp.h"
 #include "engine/save/FileTime.h"
@@ -205,38 +206,27 @@ protected:
                 area.push_back(picture.pixels[y * picture.width + x]);
         return area;
     }
+    // A settings file of the defaults as edit changes them, with the default
+    // keys, where the run reads it.
+    void WriteSettings(const std::function<void(engine::CSystemInf&)>& edit) const {
+        engine::CSystemInf record;
+        engine::SetDefaults(&record);
+        edit(record);
+        engine::CKeyAssignInfo keys;
+        ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
+        const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
+        fs::create_directories(saves);
+        ASSERT_EQ(
+            engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
+            S_OK);
+    }
     void WriteText(const char* name, const std::string& text) const {
         fixtures::WriteFileBytes(dir.File(name), fixtures::Bytes(text.begin(), text.end()));
     }
     fixtures::TempDir dir;
 };
 
-// Saves name the map's places and the characters' skill sets: while it
-// stands, this process reads them as the program did, from the run's
-// installation folder.
-class SlgSaveReading {
-public:
-    explicit SlgSaveReading(const std::string& install) {
-        lib::SetHdDataFolder(install.c_str());
-        game::slg::InstallSlgMapScenes();
-        skillsLoaded_ = game::slg::LoadCommonSkillArrays(nullptr) == S_OK &&
-                        game::slg::ReloadSkillTables() == S_OK;
-    }
-    ~SlgSaveReading() {
-        for (std::uint32_t n = 0; n < game::kSkillSets; ++n)
-            game::SkillSet(n).ReleaseData();
-        game::slg::SetMapSceneSource(nullptr);
-        lib::SetHdDataFolder("");
-        lib::ResetArchiveState();
-        (void)game::slg::mcrSLGInitialize();
-    }
-    SlgSaveReading(const SlgSaveReading&) = delete;
-    SlgSaveReading& operator=(const SlgSaveReading&) = delete;
-    bool SkillsLoaded() const { return skillsLoaded_; }
-
-private:
-    bool skillsLoaded_ = false;
-};
+using apptest::SlgSaveReading;
 
 TEST_F(HeadlessRunTest, RunsFramesAndEndsOnTheDestroyMessage) {
     ASSERT_EQ(Wait(Start("5")), 0);
@@ -322,6 +312,21 @@ TEST_F(HeadlessRunTest, StartsWithTheWaitScreenThenTheLogoThenTheTitleAndQuitsFr
         // Byte for byte what libpng writes: earlier captures stay comparable.
         EXPECT_TRUE(fixtures::ReadFileBytes(path) == LibpngCapture(picture));
     }
+}
+
+// A recorded close request replays as the window's own: the question is
+// asked, yes ends the run cleanly long before its frame limit.
+TEST_F(HeadlessRunTest, AReplayedCloseRequestAsksAndEndsTheRun) {
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    WriteText("session.txt", "100 quit 0 0 0 0\n");
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ::setenv("TALVENIA_BOX_ANSWERS", "6", 1);
+    ASSERT_EQ(Wait(Start("1000")), 0);
+    ::unsetenv("TALVENIA_BOX_ANSWERS");
+    EXPECT_TRUE(Logged(text::Cp932("ゲームを終了します。")));
+    EXPECT_LT(FramesRun(), 110);
+    EXPECT_TRUE(Logged("main massage loop - leave"));
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
 }
 
 // The sample battle's party window between the first two turns: open from
@@ -579,7 +584,18 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
     EXPECT_GT(FramesRun(), kQuit) << "back on the title, its quit ends the run";
     EXPECT_LT(FramesRun(), 990);
     // The map's picture, as the golden keeps it, holds once the compass shown
-    // at the start has faded out, until the sixty turns have passed.
+    // at the start has faded out, until the sixty turns have passed; only the
+    // turn counter in the bottom left corner counts them up meanwhile.
+    const auto same = [](const fixtures::Picture& a, const fixtures::Picture& b) {
+        if (a.width != b.width || a.pixels.size() != b.pixels.size())
+            return false;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+            const std::size_t x = i % a.width, y = i / a.width;
+            if (a.pixels[i] != b.pixels[i] && !(x < 144 && y >= 576))
+                return false;
+        }
+        return true;
+    };
     const char* update = std::getenv("TALVENIA_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
         // The first frame of the longest run of equal frames becomes the golden.
@@ -587,7 +603,7 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
         fixtures::Picture previous, picture;
         for (int frame = kFirst; frame <= kLast; ++frame) {
             ASSERT_TRUE(fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture));
-            if (frame == kFirst || picture.pixels != previous.pixels)
+            if (frame == kFirst || !same(picture, previous))
                 start = frame;
             if (frame - start + 1 > bestRun) {
                 bestRun = frame - start + 1;
@@ -604,9 +620,9 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
     int run = 0, longest = 0;
     for (int frame = kFirst; frame <= kLast; ++frame) {
         fixtures::Picture picture;
-        const bool same = fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture) &&
-                          picture.width == golden.width && picture.pixels == golden.pixels;
-        run = same ? run + 1 : 0;
+        const bool held = fixtures::ReadPng(dir.File(std::to_string(frame) + ".png"), &picture) &&
+                          same(picture, golden);
+        run = held ? run + 1 : 0;
         longest = std::max(longest, run);
     }
     EXPECT_GE(longest, 20) << "frames of 50 ms while 60 ticks of 66 ms pass";
@@ -661,6 +677,11 @@ TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
     ASSERT_EQ(Wait(Start(std::to_string(kNextCommand).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
+    // The battle is fought on its place's field, with its fighters' files,
+    // and the battle window has its force-victory toggle.
+    EXPECT_FALSE(Logged(text::Cp932("バトル・フィールドの番号")));
+    EXPECT_FALSE(Logged(text::Cp932("下記ファイルのロードに失敗しました")));
+    EXPECT_FALSE(Logged("fvt1.bin"));
     fixtures::Picture picture;
     ASSERT_TRUE(fixtures::ReadPng(captured, &picture));
     EXPECT_TRUE(fixtures::MatchesGolden("app/run_slg_turn_capture", picture));
@@ -693,18 +714,8 @@ TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
         ASSERT_TRUE(fs::exists(file));
         EXPECT_EQ(engine::VerifyLocalSaveFile(file.c_str()), S_OK);
         CutSlgRun(file, "run.bin");
-        {
-            lib::CRWFile in;
-            ASSERT_EQ(in.Open(dir.File("run.bin").c_str(), true, false, false), S_OK);
-            ASSERT_EQ(game::slg::SGLLoad(&in), S_OK);
-        }
-        {
-            lib::CRWFile out;
-            ASSERT_EQ(out.Open(dir.File("again.bin").c_str(), true, true, true), S_OK);
-            ASSERT_EQ(game::slg::SGLSave(&out), S_OK);
-        }
-        EXPECT_EQ(fixtures::ReadFileBytes(dir.File("again.bin")),
-                  fixtures::ReadFileBytes(dir.File("run.bin")));
+        ASSERT_NO_FATAL_FAILURE(
+            apptest::ExpectSlgRunSavesAgain(dir.File("run.bin"), dir.File("again.bin")));
         if (std::string_view(slot) == "0700") {
             // Written again at party 1's second command phase: on the place
             // it took, no enemy left (the first one was written on A).
@@ -866,6 +877,38 @@ int HeadlessRunTest::SaveStoryPageToSlot1() {
     const int saved = Wait(Start(std::to_string(kStoryPageFrame + 100).c_str()));
     ::unsetenv("TALVENIA_DIALOG_SCRIPT");
     return saved;
+}
+
+// A save onto a full disk and the quit after it, each question answered No:
+// one box for the failed save the player asked for, one question for each
+// other failed write, none asked again.
+TEST_F(HeadlessRunTest, ASaveOnAFullDiskShowsOneBox) {
+    ::unsetenv("TALVENIA_CAPTURE");
+    ASSERT_EQ(Wait(Start("1")), 0);  // the settings and the global save exist
+    stderrFile = dir.File("full.err");
+    ::setenv("TALVENIA_SAVE_FAULT", "full", 1);
+    ::setenv("TALVENIA_BOX_ANSWERS", "7 7 7 7 7 7 7 7 7 7", 1);  // No: do not try again
+    const int status = SaveStoryPageToSlot1();
+    ::unsetenv("TALVENIA_SAVE_FAULT");
+    ::unsetenv("TALVENIA_BOX_ANSWERS");
+    EXPECT_EQ(status, 0);
+    const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+    const std::string text(err.begin(), err.end());
+    const auto boxes = [&text](const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find("[message box] Talvenia: " + part); at != std::string::npos;
+             at = text.find("[message box] Talvenia: " + part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(boxes("セーブファイルの書き込みに失敗しました。"), 1) << text;
+    // The start's automatic save and the retry save ask once each; the
+    // automatic save then says it was not made.
+    EXPECT_EQ(boxes("セーブデータの保存に失敗しました。"), 2) << text;
+    EXPECT_EQ(boxes("オートセーブできませんでした。"), 1) << text;
+    EXPECT_EQ(boxes("システム設定ファイルに書き込めませんでした。"), 1) << text;
+    EXPECT_EQ(boxes("グローバルセーブファイルに書き込めませんでした。"), 1) << text;
+    EXPECT_EQ(boxes(""), 6) << "no question again once answered No";
 }
 
 // A page saved into slot 1 through the story's save key, then a second run
@@ -1301,15 +1344,7 @@ class SettingsSheetLevelTest : public HeadlessRunTest,
 TEST_P(SettingsSheetLevelTest, TheBgmBarSetsTheMusicsLevelAndCancelPutsItBack) {
     constexpr int kSettings = 342, kDetail = 390, kEnd = 420;
     const SheetLevelCase& c = GetParam();
-    engine::CSystemInf record;
-    engine::SetDefaults(&record);
-    record.SetVolume(engine::kVolumeBgm, 255);
-    engine::CKeyAssignInfo keys;
-    ASSERT_TRUE(engine::SetDefaultKeyAssign(&keys));
-    const fs::path saves = dir.path() / "data/Dorv/Talvenia/Savedata";
-    fs::create_directories(saves);
-    ASSERT_EQ(engine::WriteSystemInfFile((saves / "TalveniaKR4417.bin").c_str(), &record, &keys),
-              S_OK);
+    WriteSettings([](engine::CSystemInf& record) { record.SetVolume(engine::kVolumeBgm, 255); });
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
     const std::string wav = dir.File("mix.wav");
     ::setenv("TALVENIA_AUDIO_CAPTURE", wav.c_str(), 1);
@@ -1685,15 +1720,25 @@ TEST_F(HeadlessRunTest, SettingsOnlyRunSavesWhatTheSheetApplied) {
 TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
     // The fixed clock keeps the logo going past frame 90 however slow the build.
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    const fs::path run = dir.path() / "run", user = dir.path() / "data/Dorv/Talvenia";
     // A read-only runtime folder is no running copy: both starts meet in the
-    // per-user folder instead.
-    for (const bool readOnlyRuntime : {false, true}) {
-        SCOPED_TRACE(readOnlyRuntime ? "read-only runtime folder" : "runtime folder");
-        fs::remove(dir.path() / "data/Dorv/Talvenia/TalveniaKR4417.log");
-        if (readOnlyRuntime)
-            fs::permissions(dir.path() / "run", fs::perms(0555));
-        const fs::path folder =
-            readOnlyRuntime ? dir.path() / "data/Dorv/Talvenia" : dir.path() / "run";
+    // per-user folder instead, as do starts with different runtime folders.
+    const struct Case {
+        const char* what;
+        bool readOnlyRuntime;
+        const char* secondRuntime;  // null: the first's; "": none
+    } cases[] = {
+        {"runtime folder", false, nullptr},
+        {"read-only runtime folder", true, nullptr},
+        {"the second with another runtime folder", false, "run2"},
+        {"the second without a runtime folder", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(user / "TalveniaKR4417.log");
+        fs::permissions(run, c.readOnlyRuntime ? fs::perms(0555) : fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        const fs::path folder = c.readOnlyRuntime || c.secondRuntime ? user : run;
         const pid_t first = Start("90");
         for (int i = 0; i < 3000 && !Logged("main massage loop - enter"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -1701,6 +1746,13 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
         ASSERT_TRUE(fs::is_socket(socket));
         EXPECT_EQ(fs::status(socket).permissions(), fs::perms(0600));
         EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+        if (c.secondRuntime != nullptr && *c.secondRuntime != '\0') {
+            fs::create_directories(dir.path() / c.secondRuntime);
+            fs::permissions(dir.path() / c.secondRuntime, fs::perms::owner_all);
+            ::setenv("XDG_RUNTIME_DIR", (dir.path() / c.secondRuntime).c_str(), 1);
+        } else if (c.secondRuntime != nullptr) {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
         const auto before = LogMessages().size();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Wait(Start("1")), 0);
@@ -1709,8 +1761,12 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
         EXPECT_EQ(Wait(first), 0);
         EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
         EXPECT_TRUE(Logged("frames run : 90"));
+        const auto messages = LogMessages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "frames run : 1"), 0)
+            << "the second ran nothing";
         EXPECT_TRUE(fs::exists(folder / (std::string(kInstanceName) + ".lock")));
     }
+    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
 }
 
 TEST_F(HeadlessRunTest, SecondStartBesideAStoppedCopyEndsWithinTwoSeconds) {
@@ -1770,6 +1826,67 @@ TEST_F(HeadlessRunTest, TerminationSignalsEndTheRunAsAConfirmedQuit) {
         EXPECT_FALSE(Logged("ExitErrorReprot"));
         EXPECT_TRUE(fs::exists(saves / "TalveniaKR4417.bin")) << "the settings are written";
         EXPECT_TRUE(fs::exists(saves / "TalveniaKR4417_0000.bin")) << "and the global save";
+    }
+}
+
+// An edited settings file (its checksum valid) with display choices no
+// device can be made with still starts, on the defaults.
+TEST_F(HeadlessRunTest, SettingsWithDisplayValuesOutOfRangeStart) {
+    WriteSettings([](engine::CSystemInf& record) {
+        record.m_Boot.m_nDeviceType = 9;
+        record.m_Boot.m_nColourFormat = 1234;
+        record.m_Boot.m_nTextureFilter = 77;
+    });
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    EXPECT_EQ(Wait(Start("30")), 0);
+    EXPECT_EQ(FramesRun(), 30);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    for (const char* value : {"device type 9", "colour format 1234", "texture filter 77"})
+        EXPECT_TRUE(Logged(value)) << value;
+}
+
+// A malformed run option ends the run at once with status 1, before the
+// log or a window; a well-formed one of each kind runs.
+TEST_F(HeadlessRunTest, MalformedRunOptionsAreRefused) {
+    stderrFile = dir.File("run.err");
+    const struct Case {
+        const char* variable;
+        const char* value;
+        int status;
+    } cases[] = {
+        {"TALVENIA_EXIT_AFTER_FRAMES", "-5", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "abc", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "10x", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "+10", 1},
+        {"TALVENIA_EXIT_AFTER_FRAMES", "99999999999", 1},
+        {"TALVENIA_FRAME_MS", "16ms", 1},
+        {"TALVENIA_FRAME_MS", "-1", 1},
+        {"TALVENIA_FRAME_MS", " 16", 1},
+        {"TALVENIA_AUDIO", "alsa", 1},
+        {"TALVENIA_AUDIO", "NULL", 1},
+        {"TALVENIA_BOOT_SCRIPT", "window; mode=800", 1},
+        {"TALVENIA_BOOT_SCRIPT", "ok=1", 1},
+        {"TALVENIA_BOOT_SCRIPT", "vsync=2", 1},
+        {"TALVENIA_BOOT_SCRIPT", "fulscreen", 1},
+        {"TALVENIA_BOOT_SCRIPT", "adapter=x", 1},
+        {"TALVENIA_FRAME_MS", "16", 0},
+        {"TALVENIA_AUDIO", "none", 0},
+        {"TALVENIA_BOOT_SCRIPT", " window ; mode=1024x768@60; adapter=0; vsync=1; ok;", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        const bool frames = std::string_view(c.variable) == "TALVENIA_EXIT_AFTER_FRAMES";
+        if (!frames)
+            ::setenv(c.variable, c.value, 1);
+        const pid_t pid = Start(frames ? c.value : "3");
+        // A refused option must not run on: a minute is far beyond a refusal.
+        const int status = apptest::WaitFor(pid, std::chrono::minutes(1));
+        ::unsetenv(c.variable);
+        EXPECT_EQ(status, c.status);
+        const fixtures::Bytes err = fixtures::ReadFileBytes(stderrFile);
+        EXPECT_EQ(std::string(err.begin(), err.end()).find("the run options could not be read") !=
+                      std::string::npos,
+                  c.status == 1);
     }
 }
 

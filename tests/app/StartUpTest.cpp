@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,24 @@ TEST_F(StartUpTest, StartUpRegistersTheScriptCommandSets) {
     }
 }
 
+// Compiled scripts name commands by fixed ids: after start-up every id has a
+// handler but the two the compiler never writes.
+TEST_F(StartUpTest, EveryScriptCommandIdHasAHandlerAfterStartUp) {
+    using namespace engine;
+    for (std::uint32_t id = 0; id < kScriptCommandCount; ++id)
+        if (!IsBuiltInScriptCommand(id) && id != 147 && id != 179) {
+            ASSERT_EQ(RegisterScriptCommand(id, nullptr), S_OK) << id;
+        }
+    ASSERT_TRUE(StartUp({}, shell));
+    ASSERT_EQ(GetScriptCommandCount(), 335u);
+    const ScriptCommandHandler* table = GetScriptCommandTable();
+    std::vector<std::uint32_t> missing;
+    for (std::uint32_t id = 0; id < 335; ++id)
+        if ((table[id] == nullptr) != (id == 147 || id == 179))
+            missing.push_back(id);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
 // The page of story text has its one pack from start-up to shutdown.
 TEST_F(StartUpTest, TheMessageInfoPackLivesFromStartUpToShutdown) {
     ASSERT_TRUE(StartUp({}, shell));
@@ -258,7 +277,10 @@ TEST_F(StartUpTest, SecondInstanceAsksTheFirstAndTouchesNothing) {
     EXPECT_EQ(WinMain({"cheat"}, shell), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(shell.calls.empty());
-    EXPECT_FALSE(fs::exists(dir.path() / "data")) << "no per-user folder, no log";
+    // The per-user folder is the first's (it holds a lock there too).
+    const fs::path user = UserFolderPath();
+    EXPECT_FALSE(fs::exists(user / "TalveniaKR4417.log")) << "no log";
+    EXPECT_FALSE(fs::exists(user / "Savedata")) << "no save folder";
     EXPECT_FALSE(AppGlobals().CheatMode);
 
     channel.Stop();

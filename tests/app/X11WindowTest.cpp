@@ -28,6 +28,7 @@
 #include "ProgramRun.h"
 #include "XServer.h"
 #include "platform/os/Process.h"
+#include "platform/text/Cp932.h"
 
 extern char** environ;
 
@@ -380,6 +381,28 @@ TEST_F(X11WindowTest, ANewGameShowsTheStorysFirstPage) {
 // and a real click on OK asks to confirm. The bare display has none of the
 // helpers SDL's own boxes need, so the dialog layer's box asks; its Yes ends
 // the program with the settings written.
+// A termination signal while a box waits for the player (here the notice
+// of a machine without sound, at start) answers the box and ends the run as
+// a confirmed quit: status 0, the settings written.
+TEST_F(X11WindowTest, ATerminationSignalEndsTheRunWhileABoxIsOpen) {
+    ::setenv("TALVENIA_AUDIO", "none", 1);
+    StartProgram();
+    const std::string notice = text::Cp932("下記の理由により音の再生を行いません。");
+    for (const auto end = Clock::now() + kStartTimeout; !Logged(notice) && Clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Logged(notice)) << LogText();
+    // The box is up: the run waits in it and goes no further.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_FALSE(Ended());
+    ASSERT_FALSE(Logged("main massage loop - enter"));
+    const fs::path settings = dir.path() / "data/Dorv/Talvenia/Savedata/TalveniaKR4417.bin";
+    fs::remove(settings);  // written at start-up: what is there at the end is the quit's
+    ASSERT_EQ(::kill(program, SIGTERM), 0);
+    ExpectCleanEnd();
+    EXPECT_TRUE(Logged("signal 15 : quit")) << LogText();
+    EXPECT_TRUE(fs::exists(settings)) << "the settings are written";
+}
+
 TEST_F(X11WindowTest, TheSettingsSheetsOkAsksToConfirmAndYesSavesTheSettings) {
 #if defined(__SANITIZE_THREAD__)
     // The thread sanitizer's build does not reach the sheet's question within

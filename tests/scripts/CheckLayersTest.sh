@@ -108,4 +108,44 @@ void F(unsigned p) {
 check "a UTF-8 literal inside src/platform" pass "src/platform/planted/Planted.cpp" \
   'const char* kFace = "ＭＳ ゴシック";'
 
+# The design's codec headers belong to their one library.
+check "libpng in the engine" fail "src/engine/planted/Planted.cpp" '#include <png.h>'
+check "zlib in a game part" fail "src/game/planted/Planted.cpp" '#include <zlib.h>'
+check "libvorbisfile outside the sound library" fail "src/lib/planted/Planted.h" \
+  '#include <vorbis/vorbisfile.h>'
+check "the codec headers in their libraries" pass "src/lib/image/Planted.cpp" \
+  '#include <png.h>
+#include <jpeglib.h>
+#include <zlib.h>'
+check "libvorbisfile in the sound library" pass "src/lib/sound/Planted.cpp" \
+  '#include <vorbis/vorbisfile.h>'
+# Libraries are made by talvenia_library alone.
+while IFS='|' read -r name content; do
+  check "$name" fail "src/game/planted/CMakeLists.txt" "$content"
+done <<'EOF'
+a raw link|target_link_libraries(game_planted PUBLIC engine_eso)
+a raw source|target_sources(game_planted PRIVATE More.cpp)
+a raw include folder|  target_include_directories(game_planted PUBLIC ../other)
+a library of its own|add_library(game_other STATIC Other.cpp)
+EOF
+check "a raw command in a comment" pass "src/game/planted/CMakeLists.txt" \
+  '# not target_link_libraries(game_planted PUBLIC x): talvenia_library names them
+talvenia_library(SOURCES Planted.cpp DEPS game_data)'
+check "a raw command inside src/platform" pass "src/platform/planted/CMakeLists.txt" \
+  'target_link_libraries(platform_planted PRIVATE PkgConfig::X)'
+
+# Result codes are written by name.
+while IFS='|' read -r name file content; do
+  check "$name" fail "$file" "$content"
+done <<'EOF'
+a made code|src/game/planted/Planted.cpp|constexpr HRESULT kBad = MakeHResult(0x8007000D);
+a cast code|src/engine/planted/Planted.cpp|if (hr == static_cast<HRESULT>(0x800704C7)) {}
+a platform code outside its header|src/platform/planted/Planted.cpp|constexpr Result kBusy = MakeResult(0x8876021C);
+EOF
+check "codes by name and other hexadecimal numbers" pass "src/game/planted/Planted.cpp" \
+  'constexpr HRESULT kBad = HR_INVALID_DATA;
+constexpr std::uint32_t kColour = 0x80FFFFFFu;  // MakeHResult(0x8007000D) in a comment
+HRESULT F(std::uint32_t v) { return MakeHResult(v); }'
+
+
 [ "$fails" -eq 0 ] || exit 1

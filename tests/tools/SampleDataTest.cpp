@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,57 @@ TEST_F(SampleDataTest, ArchivesHoldTheirMembers) {
         int fromArchive = 0;
         EXPECT_EQ(ArchiveMemberExists(m.archive, m.member, &fromArchive), S_OK);
         EXPECT_EQ(fromArchive, 1);
+    }
+}
+
+// Every title button and system menu entry carries its word: glyphs give
+// many differently shaped columns of ink where a row of marks gives one
+// shape, and no two buttons read alike.
+TEST(SampleArtWords, TitleButtonsAndMenuEntriesCarryDistinctWords) {
+    const struct {
+        fixtures::Bytes rgb;
+        std::uint32_t width;
+        std::vector<SheetRegion> cells;
+    } sheets[] = {
+        {fixtures::TitleSheetRgb(),
+         fixtures::kTitleSheetSide,
+         {{"new game", 20, 373, 306, 415},
+          {"load", 308, 373, 594, 415},
+          {"extras", 596, 373, 882, 415},
+          {"quit", 20, 549, 306, 591},
+          {"gallery", 308, 549, 594, 591},
+          {"recollection", 596, 549, 882, 591},
+          {"music room", 20, 725, 306, 767},
+          {"part selection", 308, 725, 594, 767},
+          {"back", 596, 725, 882, 767}}},
+        {fixtures::TitleMenuSheetRgb(),
+         fixtures::kTitleMenuSheetWidth,
+         {{"music", 111, 64, 222, 80},
+          {"sound effects", 111, 80, 222, 96},
+          {"voices", 111, 96, 222, 112},
+          {"system sounds", 111, 112, 222, 128},
+          {"settings", 111, 128, 222, 144},
+          {"screen mode", 111, 160, 222, 176}}},
+    };
+    for (const auto& sheet : sheets) {
+        std::set<std::vector<std::vector<bool>>> looks;
+        for (const SheetRegion& r : sheet.cells) {
+            SCOPED_TRACE(r.name);
+            // The cell's inside, clear of its rim, as columns of ink bits.
+            std::vector<std::vector<bool>> columns;
+            for (std::uint32_t x = r.left + 6; x + 6 < r.right; ++x) {
+                std::vector<bool> column;
+                for (std::uint32_t y = r.top + 3; y + 3 < r.bottom; ++y) {
+                    const std::uint8_t* p = &sheet.rgb[(std::size_t{y} * sheet.width + x) * 3];
+                    column.push_back(std::min({p[0], p[1], p[2]}) >= 180);
+                }
+                columns.push_back(std::move(column));
+            }
+            std::set<std::vector<bool>> shapes(columns.begin(), columns.end());
+            shapes.erase(std::vector<bool>(columns.front().size(), false));
+            EXPECT_GE(shapes.size(), 8u);
+            EXPECT_TRUE(looks.insert(columns).second) << "reads like another cell";
+        }
     }
 }
 

@@ -28,7 +28,9 @@ HRESULT ToHr(os::Result r) {
     return r;
 }
 
-std::uint32_t MaxPictureSize() {
+std::uint32_t g_pictureCap = 0;
+
+std::uint32_t DeviceMaxPictureSize() {
     if (gpu::Device* device = g_Graphics.GetDevicePointer()) {
         const gpu::Caps& caps = device->GetDeviceCaps();
         const std::uint32_t m = std::min(caps.maxTextureWidth, caps.maxTextureHeight);
@@ -38,7 +40,16 @@ std::uint32_t MaxPictureSize() {
     return kDefaultMaxPicture;
 }
 
+std::uint32_t MaxPictureSize() {
+    const std::uint32_t device = DeviceMaxPictureSize();
+    return g_pictureCap != 0 ? std::min(g_pictureCap, device) : device;
+}
+
 }  // namespace
+
+void DShowRender::SetPictureSizeCap(std::uint32_t pixels) {
+    g_pictureCap = pixels;
+}
 
 DShowRender::DShowRender() = default;
 

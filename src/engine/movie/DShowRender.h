@@ -35,6 +35,9 @@ public:
     // Stops and closes an open movie first. HR_FILE_NOT_FOUND for a missing
     // file; a file that is no playable movie fails with the decoder's code.
     HRESULT Open(const char* path, bool withSound);
+    // A harness's cap on the picture size the next opens accept, below the
+    // device's own limit (0: none); the fuzz target keeps each input cheap.
+    static void SetPictureSizeCap(std::uint32_t pixels);
     HRESULT Play();
     // Bounded: waits at most kStopWaitMs for the player to leave playing.
     HRESULT Stop();

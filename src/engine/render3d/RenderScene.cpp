@@ -8,6 +8,7 @@
 #include "engine/task/TaskServices.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/hash/Md5.h"
+#include "lib/report/Report.h"
 #include "platform/gpu/States.h"
 #include "platform/text/Cp932.h"
 
@@ -81,19 +82,21 @@ HRESULT CRenderScene::OpenFile(const char* archive, const char* content) {
         path0_ = archive;
     hasPath1_ = true;
     reader_ = std::move(reader);
-    if (!scene_.Open(reader_->GetHandle(), size)) {
-        SetMessage(kSourceFile, __LINE__, "CRenderScene::OpenFile",
-                   text::Cp932("シーンファイルのオープンに失敗しました。"));
-        lastError_ = E_FAIL;
-        return E_FAIL;
-    }
-    if (!scene_.HasChecksums()) {
-        SetMessage(kSourceFile, __LINE__, "CRenderScene::OpenFile",
-                   text::Cp932("シーンファイルに MD5 が保存されていません。"));
-        lastError_ = E_FAIL;
-        return E_FAIL;
-    }
-    return S_OK;
+    const char* damage = !scene_.Open(reader_->GetHandle(), size)
+                             ? text::Cp932("シーンファイルのオープンに失敗しました。")
+                         : !scene_.HasChecksums()
+                             ? text::Cp932("シーンファイルに MD5 が保存されていません。")
+                             : nullptr;
+    if (damage == nullptr)
+        return S_OK;
+    // Damaged installed data: named by its archive and member, the run's
+    // fatal cause.
+    SetMessage(kSourceFile, __LINE__, "CRenderScene::OpenFile", "%s", damage);
+    Report(SRCLOC, ReportLevel::Error, "%s archive=\"%s\", member=\"%s\"", damage,
+           archive != nullptr ? archive : "", content != nullptr ? content : "");
+    TaskAppHooks().ReportFatalHr(SRCLOC, HR_DAMAGED_DATA);
+    lastError_ = HR_DAMAGED_DATA;
+    return HR_DAMAGED_DATA;
 }
 
 bool CRenderScene::LoadChunk(CMMChankCheck& check, std::uint32_t tag) {

@@ -187,20 +187,6 @@ HRESULT DrawDigits(IDigitQuad* quad, const SDigitTable& table, const gpu::Textur
     return PutNumber(run, Magnitude(value), false);
 }
 
-void StrLowerDBCS(char* text) {
-    if (text == nullptr)
-        return;
-    for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p != 0; ++p) {
-        if (text::IsLeadByte(*p)) {
-            if (p[1] == 0)
-                break;
-            ++p;  // the trail byte stays as it is
-        } else if (*p >= 'A' && *p <= 'Z') {
-            *p = static_cast<unsigned char>(*p - 'A' + 'a');
-        }
-    }
-}
-
 gpu::Vector3 Vec3Subtract(const gpu::Vector3& a, const gpu::Vector3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }

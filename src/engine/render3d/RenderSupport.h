@@ -7,6 +7,7 @@
 #include "lib/base/HResult.h"
 #include "platform/gpu/Resource.h"
 #include "platform/gpu/Types.h"
+#include "platform/text/Cp932.h"
 
 namespace talvenia::engine {
 
@@ -55,8 +56,7 @@ HRESULT DrawDigitsScaled(IDigitQuad* quad, const SDigitTable& table, const gpu::
 HRESULT DrawDigits(IDigitQuad* quad, const SDigitTable& table, const gpu::TexturePtr& texture,
                    int x, int y, std::int64_t value, std::uint8_t alpha, bool centre);
 
-// Lower-cases A..Z in place, stepping over each two-byte character whole.
-void StrLowerDBCS(char* text);
+using text::StrLowerDBCS;
 
 gpu::Vector3 Vec3Subtract(const gpu::Vector3& a, const gpu::Vector3& b);
 

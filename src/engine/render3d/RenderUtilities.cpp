@@ -1,5 +1,7 @@
 #include "engine/render3d/RenderUtilities.h"
 
+#include <algorithm>
+
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/PlaneCtrl.h"
@@ -230,8 +232,9 @@ HRESULT SLGRenderBloom(gpu::Device* device, CVTexture* a, CVTexture* b, std::uin
         return hr;
     // The blur, k from radius + 1 down to 1: horizontal into b, vertical
     // back into a, each quad blended over the ones before it.
+    const std::uint32_t steps = std::min(radius, kMaxBloomRadius) + 1;
     const auto blur = [&](CVTexture* from, bool vertical) {
-        for (std::uint32_t k = radius + 1; k >= 1; --k) {
+        for (std::uint32_t k = steps; k >= 1; --k) {
             const float d = static_cast<float>(k);
             pass.plane.SetQuadAlphaAll(64);
             if (const HRESULT r = pass.Draw(from, vertical ? 0 : -d, vertical ? -d : 0, whole);

@@ -34,12 +34,15 @@ HRESULT SLGPrepareSceneRender(CRenderScene* scene);
 
 // The bloom textures, made once at start-up and kept for the whole run.
 constexpr std::uint32_t kBloomTextureSize = 256;
+// The widest blur: each step costs four passes over the bloom texture.
+constexpr std::uint32_t kMaxBloomRadius = 8;
 extern CVTexture* g_BloomTexture0;
 extern CVTexture* g_BloomTexture1;
 // Both slots must be empty; each texture is filled with opaque black.
 HRESULT SLGCreateBloomTextures(CGraphics* graphics, CVTexture** texture0, CVTexture** texture1);
 // Drawn outside a device scene: the screen reduced into a, squared,
-// blurred by radius + 1 texel offsets each way, doubled, then a laid over
+// blurred by radius + 1 texel offsets each way (radius at most
+// kMaxBloomRadius), doubled, then a laid over
 // the screen with the base alpha and b added with the add alpha (low bytes
 // count). 1 on success.
 HRESULT SLGRenderBloom(gpu::Device* device, CVTexture* a, CVTexture* b, std::uint32_t radius,

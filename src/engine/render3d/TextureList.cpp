@@ -31,6 +31,9 @@ void Fatal(const CSourceLocation& where, HRESULT hr) {
     TaskAppHooks().ReportFatalHr(where, hr);
 }
 
+// The exit error of a picture file that cannot be opened.
+constexpr std::uint32_t kExitFileOpen = 6;
+
 }  // namespace
 
 CGraphics* CTalveniaTextureList::Graphics() const {
@@ -132,7 +135,7 @@ HRESULT CTalveniaTextureList::LoadTexture(const char* archive, const char* conta
             const HRESULT hr = HResultFromWin32(os::GetLastError());
             Report(hr, SRCLOC, ReportLevel::Error, "%s - File Open Error. (CODE:0x%08X) (%s)",
                    kWhere, static_cast<unsigned>(hr), container);
-            Fatal(SRCLOC, hr);
+            TaskAppHooks().SetExitError(SRCLOC, kExitFileOpen);
             return hr;
         }
         h = plain.Get();
@@ -218,6 +221,7 @@ HRESULT CTalveniaTextureList::LoadTextureAS(const char* archive, const char* con
             result = HResultFromWin32(os::GetLastError());
             Report(result, SRCLOC, ReportLevel::Error, "%s - File Open Error. (CODE:0x%08X) (%s)",
                    kWhere, static_cast<unsigned>(result), path.c_str());
+            TaskAppHooks().SetExitError(SRCLOC, kExitFileOpen);
             break;
         }
         if (!os::SetFilePointer(h.Get(), static_cast<std::int64_t>(start), os::kSeekBegin,

@@ -73,13 +73,8 @@ HRESULT AutoSave(std::uint32_t situation) {
                s.next, situation);
         return hr;
     }
-    // The save stands whatever happens to its working files.
-    if (const HRESULT hr = StoreRetrySave(slot); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
-    if (const HRESULT hr = StoreRestorePoint(slot); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
-    if (const HRESULT hr = StoreRetryRestorePoint(GetRetrySlotOf(slot)); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
+    // The save stands whatever happens to its working files (reported).
+    (void)StoreSlotCompanions(slot);
     s.entries[s.next] = {slot, situation, 1};
     s.next = (s.next + 1) % kAutoSaveSlots;
     Renumber();

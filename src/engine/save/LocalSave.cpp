@@ -137,6 +137,19 @@ HRESULT CheckSceneBlock(IRFile* file, std::uint32_t offset, std::uint32_t* first
     return S_OK;
 }
 
+// A slot file of a size no save has is refused before it is hashed or read.
+HRESULT CheckLocalSaveSize(IRFile* file) {
+    std::uint64_t size = 0;
+    if (const HRESULT hr = file->GetSize(&size); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    if (size > kLargestLocalSave) {
+        Report(SRCLOC, ReportLevel::Error, "save of %llu bytes refused",
+               static_cast<unsigned long long>(size));
+        return HR_DAMAGED_DATA;
+    }
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT CheckLocalSaveCopy(const char* path, std::uint64_t* validBytes) {
@@ -426,8 +439,11 @@ HRESULT VerifyLocalSaveStream(IRFile* file) {
     std::uint64_t size = 0;
     if (const HRESULT hr = file->GetSize(&size); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    if (size < kDigestBytes)
-        return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
+    if (size < kDigestBytes || size > kLargestLocalSave) {
+        Report(SRCLOC, ReportLevel::Error, "save of %llu bytes refused",
+               static_cast<unsigned long long>(size));
+        return HR_DAMAGED_DATA;
+    }
     std::uint8_t digest[kDigestBytes];
     std::uint8_t stored[kDigestBytes];
     HRESULT hr = HashPrefix(file, size - kDigestBytes, digest);
@@ -461,7 +477,9 @@ HRESULT OpenLocalSaveAtScene(const char* path, CRWFile* file) {
     SLocalSaveHeader header{};
     std::uint32_t scene = 0;
     std::uint32_t first = 0;
-    HRESULT hr = ReadLocalSaveHeader(file, &header, false, nullptr, nullptr, &scene);
+    HRESULT hr = CheckLocalSaveSize(file);
+    if (Succeeded(hr))
+        hr = ReadLocalSaveHeader(file, &header, false, nullptr, nullptr, &scene);
     if (Succeeded(hr))
         hr = CheckSceneBlock(file, scene, &first);
     if (Succeeded(hr))
@@ -473,7 +491,9 @@ HRESULT ReadLocalSaveInfoFromFile(IRFile* file, SLocalSaveHeader* header, CSSurf
                                   CSSurface* large) {
     std::uint32_t scene = 0;
     SSlgVersionStamp stamp{};
-    HRESULT hr = ReadLocalSaveHeader(file, header, true, small, large, &scene, &stamp);
+    HRESULT hr = CheckLocalSaveSize(file);
+    if (Succeeded(hr))
+        hr = ReadLocalSaveHeader(file, header, true, small, large, &scene, &stamp);
     if (Succeeded(hr))
         hr = CheckSceneBlock(file, scene, nullptr);
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;

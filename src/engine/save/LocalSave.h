@@ -105,6 +105,10 @@ HRESULT ReadLocalSaveHeader(IRFile* file, SLocalSaveHeader* header, bool readThu
 HRESULT CheckLocalSaveVersion(std::uint32_t version);
 HRESULT ReadSlgVersionStampFor(IRFile* file, std::uint32_t version, SSlgVersionStamp* stamp);
 
+// No save comes near this; a larger file is refused by its size before any
+// of it is read (HR_DAMAGED_DATA).
+constexpr std::uint64_t kLargestLocalSave = 64u << 20;
+
 // MD5, then the header; nothing live changes. 0 when the file is whole.
 HRESULT VerifyLocalSaveFile(const char* path);
 HRESULT VerifyLocalSaveStream(IRFile* file);

@@ -1,5 +1,8 @@
 #include "engine/save/SaveSlots.h"
 
+#include <array>
+#include <cstring>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -29,7 +32,6 @@ namespace {
 constexpr std::uint32_t kLastCompanionOwner = 103;
 constexpr int kSharingTries = 3;
 constexpr std::uint32_t kSharingWaitMs = 100;
-constexpr std::uint64_t kLargestSave = 64u << 20;
 
 platform::WindowHandle g_owner = nullptr;
 
@@ -72,7 +74,7 @@ HRESULT RemoveSlotFiles(std::uint32_t slot) {
 
 HRESULT CopyOnce(const std::string& from, std::uint32_t target) {
     std::string bytes;
-    if (!os::ReadWholeFile(from.c_str(), kLargestSave, &bytes))
+    if (!os::ReadWholeFile(from.c_str(), kLargestLocalSave, &bytes))
         return HResultFromLastError();
     CSafeFileWriter file;
     HRESULT hr = file.Begin(SaveSlotFilePath(target).c_str(), CheckLocalSaveCopy);
@@ -105,6 +107,83 @@ HRESULT Fetch(std::uint32_t from, std::uint32_t to) {
     return S_OK;
 }
 
+// A player slot's working files belong to the save whose MD5 (the file's
+// last 16 bytes) its pair mark holds: a kill between the slot's commit and
+// theirs leaves a mark of the previous save, and a load then takes none.
+// A slot without a mark was saved before marks were kept.
+constexpr std::uint32_t kDigestSize = 16;
+using SlotDigest = std::array<std::uint8_t, kDigestSize>;
+
+bool HasCompanions(std::uint32_t slot) {
+    return slot >= 1 && slot <= kLastCompanionOwner;
+}
+
+std::string PairMarkPath(std::uint32_t slot) {
+    std::string path = SaveSlotFilePath(slot);
+    const std::size_t dot = path.rfind('.');
+    return path.substr(0, dot) + ".pair";
+}
+
+// The MD5 of the copy of the slot a reader takes; zeros for an empty slot.
+SlotDigest DigestOfSlot(std::uint32_t slot) {
+    SlotDigest digest{};
+    std::string bytes;
+    const std::string path = ReadableSlotPath(slot);
+    if (!path.empty() && os::ReadWholeFile(path.c_str(), kLargestLocalSave, &bytes) &&
+        bytes.size() >= kDigestSize)
+        std::memcpy(digest.data(), bytes.data() + bytes.size() - kDigestSize, kDigestSize);
+    return digest;
+}
+
+// The digest a pair mark holds: the file is exactly the digest's size.
+HRESULT ReadPairMark(const char* path, SlotDigest* digest, std::uint64_t* validBytes) {
+    std::string bytes;
+    if (!os::ReadWholeFile(path, kDigestSize + 1, &bytes))
+        return HResultFromLastError();
+    if (validBytes != nullptr)
+        *validBytes = bytes.size();
+    if (bytes.size() != kDigestSize)
+        return HR_DAMAGED_DATA;
+    if (digest != nullptr)
+        std::memcpy(digest->data(), bytes.data(), kDigestSize);
+    return S_OK;
+}
+
+HRESULT CheckPairMark(const char* path, std::uint64_t* validBytes) {
+    return ReadPairMark(path, nullptr, validBytes);
+}
+
+HRESULT WritePairMark(std::uint32_t slot, const SlotDigest& digest) {
+    CSafeFileWriter file;
+    HRESULT hr = file.Begin(PairMarkPath(slot).c_str(), CheckPairMark);
+    if (Succeeded(hr))
+        hr = file.Write(digest.data(), kDigestSize);
+    if (Succeeded(hr))
+        hr = file.Commit();
+    return hr;
+}
+
+// Whether the slot's working files are those stored with the save in it.
+bool CompanionsBelongToSlot(std::uint32_t slot) {
+    const std::string mark = PairMarkPath(slot);
+    if (!SavedFileExists(mark, CheckPairMark))
+        return true;
+    SlotDigest held{};
+    const HRESULT hr = ReadSavedFile(
+        mark, [&held](const char* path) { return ReadPairMark(path, &held, nullptr); });
+    return Succeeded(hr) && held == DigestOfSlot(slot);
+}
+
+// The slot whose working file this is: s for 1..103 (its restore point and
+// retry save), s for s + 2000 (its retry restore point); 0 for the others.
+std::uint32_t CompanionOwner(std::uint32_t slot) {
+    if (HasCompanions(slot))
+        return slot;
+    if (slot > kRetrySaveSlot && HasCompanions(slot - kRetrySaveSlot))
+        return slot - kRetrySaveSlot;
+    return 0;
+}
+
 const char* FailureExplanation(HRESULT hr) {
     if (hr == HResultFromWin32(os::ERROR_DISK_FULL))
         return text::Cp932("\n保存先ディスクの容量が足りませんでした。\n");
@@ -113,7 +192,7 @@ const char* FailureExplanation(HRESULT hr) {
     if (hr == HR_SHARING_VIOLATION)
         return text::Cp932(
             "\nファイルが他のアプリケーションによって使用されている為に書き込めませんでした。\n");
-    if (hr == MakeHResult(0x80071779))
+    if (hr == HR_FILE_READ_ONLY)
         return text::Cp932("\n保存先ファイルは読み取り専用になっていました。\n");
     return "";
 }
@@ -189,6 +268,10 @@ bool DeleteLocalSave(std::uint32_t slot) {
     bool any = false;
     for (const std::string& f : files)
         any = any || Exists(f);
+    // The pair mark goes with the slot: it names a save that is no more.
+    if (HasCompanions(slot))
+        for (const std::string& f : {SlotFiles(PairMarkPath(slot), files)[0], files[1], files[2]})
+            (void)RemoveFile(f);
     return any && Succeeded(RemoveSlotFiles(slot));
 }
 
@@ -217,14 +300,43 @@ HRESULT StoreRestorePoint(std::uint32_t slot) {
 HRESULT StoreRetryRestorePoint(std::uint32_t slot) {
     return Store(kRetryRestorePointSlot, GetRestorePointSlotOf(slot));
 }
+HRESULT StoreSlotCompanions(std::uint32_t slot) {
+    HRESULT first = S_OK;
+    for (const HRESULT hr : {StoreRestorePoint(slot), StoreRetrySave(slot),
+                             StoreRetryRestorePoint(GetRetrySlotOf(slot))})
+        if (Failed(hr)) {
+            ReportHResultError(SRCLOC, hr);
+            if (Succeeded(first))
+                first = hr;
+        }
+    // Only files that are all this save's are marked as its.
+    if (Succeeded(first))
+        first = WritePairMark(slot, DigestOfSlot(slot));
+    return Failed(first) ? ReportFailedCall(SRCLOC, first) : S_OK;
+}
+
+namespace {
+// A working file back from its slot when it belongs to the save there; else
+// the working file goes, so no other save's is left beside this one.
+HRESULT FetchOf(std::uint32_t owner, std::uint32_t from, std::uint32_t to) {
+    if (from != 0 && owner != 0 && !CompanionsBelongToSlot(owner)) {
+        Report(SRCLOC, ReportLevel::Warning, "slot %u : working file %u is another save's", owner,
+               from);
+        const HRESULT removed = RemoveSlotFiles(to);
+        return Failed(removed) ? ReportFailedCall(SRCLOC, removed) : S_OK;
+    }
+    return Fetch(from, to);
+}
+}  // namespace
+
 HRESULT FetchRetrySave(std::uint32_t slot) {
-    return Fetch(GetRetrySlotOf(slot), kRetrySaveSlot);
+    return FetchOf(CompanionOwner(slot), GetRetrySlotOf(slot), kRetrySaveSlot);
 }
 HRESULT FetchRestorePoint(std::uint32_t slot) {
-    return Fetch(GetRestorePointSlotOf(slot), kRestorePointSlot);
+    return FetchOf(CompanionOwner(slot), GetRestorePointSlotOf(slot), kRestorePointSlot);
 }
 HRESULT FetchRetryRestorePoint(std::uint32_t slot) {
-    return Fetch(GetRestorePointSlotOf(slot), kRetryRestorePointSlot);
+    return FetchOf(CompanionOwner(slot), GetRestorePointSlotOf(slot), kRetryRestorePointSlot);
 }
 
 bool DeleteRetrySave() {
@@ -239,6 +351,12 @@ HRESULT WriteSlot(std::uint32_t slot, SThumbnailSource small, SThumbnailSource l
                   text::Cp932("ローカルセーブはインデックスゼロに出力できません。"));
         return E_INVALIDARG;
     }
+    // A slot saved before marks were kept gets the mark of what it holds
+    // first, so a kill before its new working files are stored leaves them
+    // unpaired rather than trusted.
+    if (HasCompanions(slot) && !SavedFileExists(PairMarkPath(slot), CheckPairMark))
+        if (const HRESULT hr = WritePairMark(slot, DigestOfSlot(slot)); Failed(hr))
+            return ReportFailedCall(SRCLOC, hr);
     g_LocalSaveHeader.m_ftSaveTime = LocalFileTimeNow();
     // The writer keeps the old save until the new one is whole, so a failure
     // leaves nothing to delete.

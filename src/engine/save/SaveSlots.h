@@ -55,9 +55,16 @@ HRESULT CopySlotFile(std::uint32_t source, std::uint32_t target);
 HRESULT StoreRetrySave(std::uint32_t slot);
 HRESULT StoreRestorePoint(std::uint32_t slot);
 HRESULT StoreRetryRestorePoint(std::uint32_t slot);
+// After a save into a player slot (1..103): its three working files stored
+// beside it (each failure reported), then, when all three are, the mark
+// that pairs them with the save now in the slot. The first failure is
+// returned (the save stands).
+HRESULT StoreSlotCompanions(std::uint32_t slot);
 // Copy the slot's working file back (a missing one removes the working
-// file). A copy that fails removes the working file instead, so no other
-// game's file stays behind; when that fails too, its code is returned.
+// file). Working files of a player slot that are not marked as the save's
+// in the slot (a save stopped between the two) are removed instead; a slot
+// saved before marks were kept pairs as it did. A copy that fails removes the working file instead,
+// so no other game's file stays behind; when that fails too, its code is returned.
 HRESULT FetchRetrySave(std::uint32_t slot);
 HRESULT FetchRestorePoint(std::uint32_t slot);
 HRESULT FetchRetryRestorePoint(std::uint32_t slot);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/tables/SpeakerTable.h"
+#include "platform/gpu/PixelFormat.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::engine {
@@ -251,6 +252,32 @@ void CSystemInf::ClampToAccessorRanges() {
     SetWheelSensitivity(m_nWheelSensitivity);
     SetCursorAutoHideDelay(m_dwCursorAutoHide & ~kCursorAutoHideBit);
     SetBattleAnimationMode(m_nBattleAnimationMode);
+    ClampDisplayChoice(&m_Boot);
+}
+
+namespace {
+// A format with colour channels the device stores.
+bool IsDisplayFormat(std::uint32_t format) {
+    const gpu::FormatInfo* info = gpu::FindFormat(static_cast<gpu::Format>(format));
+    return info != nullptr && !info->depth && info->red != 0;
+}
+void ResetOutOfRange(const char* name, std::uint32_t* value, std::uint32_t fallback) {
+    Report(SRCLOC, ReportLevel::Warning, "settings : %s %u is out of range, %u is used", name,
+           *value, fallback);
+    *value = fallback;
+}
+}  // namespace
+
+void ClampDisplayChoice(SBootBlock* b) {
+    // An edited file that no device can meet would end every start.
+    if (b->m_nDeviceType != 1 && b->m_nDeviceType != 2)
+        ResetOutOfRange("device type", &b->m_nDeviceType, 1);
+    if (b->m_nScreenMode != 0 && !IsDisplayFormat(b->m_nScreenMode))
+        ResetOutOfRange("screen format", &b->m_nScreenMode, 0);
+    if (!IsDisplayFormat(b->m_nColourFormat))
+        ResetOutOfRange("colour format", &b->m_nColourFormat, 21);
+    if (b->m_nTextureFilter > 6)
+        ResetOutOfRange("texture filter", &b->m_nTextureFilter, 1);
 }
 
 void SetDefaults(CSystemInf* r) {

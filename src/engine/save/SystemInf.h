@@ -47,6 +47,12 @@ struct SBootBlock {
 };
 static_assert(sizeof(SBootBlock) == 52, "the shell maps a 52-byte display choice");
 
+// Values no device can be made with become their defaults (logged): a
+// device type other than 1 (hardware) or 2 (reference), a screen format
+// other than 0 (window) or a colour format of the device, a colour format
+// that is none, a texture filter above 6.
+void ClampDisplayChoice(SBootBlock* block);
+
 // The display mode of adapter 0 as the shell probed it at start-up.
 struct SDisplayMode {
     std::uint32_t width;

@@ -57,8 +57,6 @@ constexpr std::uint32_t kCloseCommands =
     input_cmd::kCancel | input_cmd::kRightClick | 0x100000 | 0x200000;
 constexpr std::uint32_t kSlotTextBytes = 256;
 constexpr std::uint32_t kQueryDrawPriority = 0xFE00C738;
-constexpr HRESULT kDiskFull = MakeHResult(0x80070070);
-constexpr HRESULT kReadOnlyFile = MakeHResult(0x80071779);
 
 // The run-long pictures and the capture of the next save's scene.
 CSTextureArray g_saveArray;
@@ -1098,14 +1096,14 @@ HRESULT CTWork_SaveLoadInter::WriteSlot(std::uint32_t n) {
     s.needsRefresh = 1;
     if (Failed(written)) {
         const char* reason = "";
-        if (written == kDiskFull)
+        if (written == HR_DISK_FULL)
             reason = text::Cp932("保存先ディスクの容量が足りません。\n");
         else if (written == E_ACCESSDENIED)
             reason = text::Cp932("保存先ファイルのアクセス権がありません。\n");
         else if (written == HR_SHARING_VIOLATION)
             reason = text::Cp932(
                 "ファイルが他のアプリケーションによって使用されている為に書き込めません。\n");
-        else if (written == kReadOnlyFile)
+        else if (written == HR_FILE_READ_ONLY)
             reason = text::Cp932("保存先ファイルは読み取り専用です。\n");
         ShowErrorBox(SRCLOC, LocalSaveOwnerWindow(), dialog::MB_ICONERROR, product::kTitle,
                      text::Cp932("セーブファイルの書き込みに失敗しました。\n%sfile=%u\n"), reason,
@@ -1114,12 +1112,7 @@ HRESULT CTWork_SaveLoadInter::WriteSlot(std::uint32_t n) {
     }
     if (const HRESULT hr = ChangePage(page, true); Failed(hr))
         return hr;
-    if (const HRESULT hr = StoreRestorePoint(n); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
-    if (const HRESULT hr = StoreRetrySave(n); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
-    if (const HRESULT hr = StoreRetryRestorePoint(GetRetrySlotOf(n)); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
+    (void)StoreSlotCompanions(n);  // reported; the save stands
     if (const HRESULT hr = engine::SaveSystemInf(); Failed(hr))
         ReportHResultError(SRCLOC, hr);
     if (const HRESULT hr = WriteGlobalSave(); Failed(hr))

@@ -64,6 +64,10 @@ void ConfigureSoundOutput(bool headless) {
                value.c_str());
 }
 
+bool SoundOutputOptionIsKnown() {
+    return audio::BackendFromEnvironmentIsKnown();
+}
+
 bool InitSoundSystem(platform::WindowHandle mainWindow, bool silenceLater) {
     g_mainWindow = mainWindow;
     g_silenceStarted = false;

@@ -18,6 +18,9 @@ extern bool SoundOutputAvailable;
 // else the null device for a headless run and SDL otherwise; an unknown
 // value is logged as a warning. Called once before InitSoundSystem.
 void ConfigureSoundOutput(bool headless);
+// Whether TALVENIA_AUDIO is unset or one of those; the program refuses to
+// start otherwise.
+bool SoundOutputOptionIsKnown();
 
 // Always true: start-up goes on whatever the outcome. The silent stream
 // starts here, or with silenceLater at StartSilence: decoding its first

@@ -1,5 +1,5 @@
 #pragma once
-// The chunks of a story scene that belong to parts not built into the story
+// The chunks of a story scene that belong to parts outside the story
 // itself: the skill-bullet table and the strategy-map section. Those parts
 // install an implementation; the default writes and reads nothing.
 #include "lib/base/HResult.h"

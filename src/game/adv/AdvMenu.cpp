@@ -370,6 +370,10 @@ HRESULT CTWork_Adventure::LoadMenu() {
         return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = m_pMenuTexture->AttachSystemTexture(&m_menuPicture); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
+    // Attaching pairs the pictures only: without an upload the first menu of
+    // a session would show empty rows until some screen's restore.
+    if (const HRESULT hr = m_pMenuTexture->UpdateFromSystemTexture(true); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
     return AdvBuildMenu(&m_menu, m_pMenuTexture, m_bSceneReplay != 0);
 }
 

@@ -23,16 +23,6 @@ std::int32_t g_noSlot = 0;
 constexpr std::int32_t kPartTaskLevel = 4;
 constexpr std::uint32_t kAdventureMovePriority = 100;
 
-// The way out when the slot cannot be loaded: the title, or a new game for
-// a restore point (the slot it belongs to is the one that could not load).
-TaskFunc FallbackAfterFailedLoad(std::int32_t slot) {
-    if (IsRestorePointSlot(slot)) {
-        SetLoadSlot(0);
-        return g_host.startStory;
-    }
-    return g_host.titleEntry;
-}
-
 TaskResult LeaveAfterFailedLoad(CTaskInfo* root, std::int32_t slot) {
     ShowSlotReadFailure(static_cast<std::uint32_t>(slot));
     CTWork_AdvPart* work = nullptr;
@@ -46,6 +36,14 @@ TaskResult LeaveAfterFailedLoad(CTaskInfo* root, std::int32_t slot) {
 }
 
 }  // namespace
+
+TaskFunc FallbackAfterFailedLoad(std::int32_t slot) {
+    if (IsRestorePointSlot(slot)) {
+        SetLoadSlot(0);
+        return g_host.startStory;
+    }
+    return g_host.titleEntry;
+}
 
 void SetAdvPartHost(const SAdvPartHost& host) {
     g_host = host;

@@ -58,5 +58,9 @@ bool HasRestorePoint(std::int32_t slot);
 
 // "セーブファイルの読み込みに失敗しました。…" for a slot that cannot be read.
 void ShowSlotReadFailure(std::uint32_t slot);
+// The way on when slot cannot be loaded: the title, or a new game for a
+// restore point (the slot it belongs to is the one that could not load),
+// which sets the load slot to 0.
+TaskFunc FallbackAfterFailedLoad(std::int32_t slot);
 
 }  // namespace talvenia::AdvPart

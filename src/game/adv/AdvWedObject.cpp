@@ -44,6 +44,12 @@ SWedViewParam DefaultView(const SSceneViewSettings& scene) {
     return v;
 }
 
+// A blur from a save or a scene file is outside input: each step is four
+// passes over the bloom texture.
+void BoundBloomBlur(SWedViewParam& v) {
+    v.BloomBlur = std::clamp(v.BloomBlur, 0, static_cast<std::int32_t>(kMaxBloomRadius));
+}
+
 // Truncated toward zero, then clamped.
 std::int32_t Whole(float value, std::int32_t low, std::int32_t high) {
     if (!(value >= static_cast<float>(low)))
@@ -142,6 +148,7 @@ HRESULT CTWork_AdvWedObject::Init(CTaskInfo* node, const SAdvWedObjectParam* par
     if (Failed(hr))
         return lib::ReportFailedCall(SRCLOC, hr);
     view_ = param->pView != nullptr ? *param->pView : DefaultView(settings);
+    BoundBloomBlur(view_);
     sceneHasFog_ = settings.fogEnabled != 0;
     sceneHasBloom_ = settings.bloomEnabled != 0;
     ApplyProjection();
@@ -214,7 +221,8 @@ void CTWork_AdvWedObject::ApplyAnimation() {
         view_.FogRange[1] = Bound(v[kAnimFogRange][1], 0, 60000);
     }
     if (has(kAnimBloomBlur))
-        view_.BloomBlur = Whole(v[kAnimBloomBlur][0], 0, 8);
+        view_.BloomBlur =
+            Whole(v[kAnimBloomBlur][0], 0, static_cast<std::int32_t>(kMaxBloomRadius));
     if (has(kAnimBloomPower))
         view_.BloomPower = Whole(v[kAnimBloomPower][0], 0, 255);
     if (has(kAnimBloomShade))
@@ -585,6 +593,7 @@ HRESULT AdvWedObject_ReadSaveData(lib::IRFile* file, SWedViewParam* view) {
         return lib::ReportFailedCall(SRCLOC, hr);
     if (crc != 0)
         return ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
+    BoundBloomBlur(read);
     *view = read;
     return S_OK;
 }

@@ -87,9 +87,22 @@ bool IsFastForwardHeld() {
     return SkipStateHost().IsHeld(input_cmd::kFastForward);
 }
 
-CTWork_Adventure::CTWork_Adventure() = default;
+namespace {
+CTWork_Adventure* g_runningStory = nullptr;
+SAdvBattleRequest g_noStoryRequest;
+}  // namespace
+
+SAdvBattleRequest& AdvBattleRequest() {
+    return g_runningStory != nullptr ? g_runningStory->m_battleRequest : g_noStoryRequest;
+}
+
+CTWork_Adventure::CTWork_Adventure() {
+    g_runningStory = this;
+}
 
 CTWork_Adventure::~CTWork_Adventure() {
+    if (g_runningStory == this)
+        g_runningStory = nullptr;
     RemoveAdvBootHost(this);
     for (CTaskInfo** slot :
          {&m_pVibrateTask, &m_pFlashTask, &m_pSurpriseTask, &m_pShakeTask, &m_pFocusLineTask,
@@ -102,7 +115,7 @@ CTWork_Adventure::~CTWork_Adventure() {
     }
     EndSlot(m_pScenarioTask);
     // The event battle's enemy unit goes with the story that prepared it.
-    AdvBattleRequest().enemyUnit.Release();
+    m_battleRequest.enemyUnit.Release();
     (void)TearDownScene();
     AdvSound::GetSoundManager().DeleteAllPresets();
     AdvSound::GetSoundManager().DeleteAllObjects();

@@ -18,6 +18,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/Menu.h"
+#include "game/adv/AdvBattleRequest.h"
 #include "game/adv/AdvWedObject.h"
 #include "lib/base/HResult.h"
 
@@ -138,8 +139,7 @@ public:
     bool IsSceneReplay() const { return m_bSceneReplay != 0; }
     bool IsSubAdventure() const { return m_bSubAdventure != 0; }
 
-    // Fields, in the design's order. The strategy map's hand-over records
-    // belong to a part not built yet.
+    // Fields, in the design's order.
     CTaskInfo* m_pTask = nullptr;
     CTaskInfo* m_pScenarioTask = nullptr;
     CTaskInfo* m_pTrayTask = nullptr;
@@ -214,6 +214,8 @@ public:
     SWedViewParam m_3DView{};
     // The hosted part of script command 333 until it is booted.
     std::unique_ptr<game::IBootInter> m_pHostedPart;
+    // What the story's battle commands file.
+    SAdvBattleRequest m_battleRequest;
 };
 
 // Creates the adventure task under parent and starts it. A failed start is

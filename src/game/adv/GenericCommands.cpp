@@ -1,7 +1,6 @@
 #include "game/adv/GenericCommands.h"
 
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -447,10 +446,8 @@ HRESULT CmdAddProgressFlag(CTaskInfo* node, CTWork_Scenario* scenario, std::uint
 
 HRESULT RegisterGameClear(CTWork_Adventure& adv) {
     adv.m_bRestartMain = 1;
+    // The map's reset counts the clear.
     AdvSceneExtras().ResetSlgForGameClear();
-    std::uint32_t& clears = g_LocalSaveHeader.m_dwClearCount;
-    if (clears < std::numeric_limits<std::uint32_t>::max())
-        ++clears;
     return S_OK;
 }
 

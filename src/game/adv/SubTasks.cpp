@@ -11,6 +11,7 @@
 #include "game/battle/logic/StoryBattle.h"
 #include "game/battle/logic/VirtualBattle.h"
 #include "game/screens/ExclScreenManager.h"
+#include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "game/slg/windows/PartyInfoWnd.h"
 #include "game/slg/windows/PartyRoleRequest.h"
@@ -48,7 +49,6 @@ public:
 
 CPartyInfoWindow g_partyInfoWindow;
 IAdvPartyInfo* g_partyInfo = &g_partyInfoWindow;
-SAdvBattleRequest g_battleRequest;
 
 // The battle commands' way into the story: the request is filed, the story
 // fades into the battle's sub-task, and the script waits until it is back.
@@ -60,15 +60,15 @@ public:
         if (const HRESULT hr = GetAdvCommandContext(node, &context); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         // The event battle's enemy unit stays for the commands that follow.
-        g_battleRequest.mode = work->mode;
-        g_battleRequest.params = work;
+        context.pAdventure->m_battleRequest.mode = work->mode;
+        context.pAdventure->m_battleRequest.params = work;
         if (const HRESULT hr = RequestAdvSubScreen(*context.pAdventure, kSubScreenBattle, 0);
             Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
         context.pScenario->SetHandler(&WaitAdvIdleForBattle, nullptr);
         return S_OK;
     }
-    game::slg::CSLGUnitRef& EventEnemy() override { return g_battleRequest.enemyUnit; }
+    game::slg::CSLGUnitRef& EventEnemy() override { return AdvBattleRequest().enemyUnit; }
 };
 
 CStoryBattleHost g_battleHost;
@@ -102,14 +102,14 @@ TaskResult AdvStatusInterMove(CTaskInfo* node) {
     if (Failed(GetTaskWork(node, &work)))
         return TaskResult::Error;
     // Without the screens (a program part that does not host them) nothing
-    // opens and the story goes on.
-    const HRESULT hr =
-        g_screens != nullptr ? g_screens->Open(node, work->request, &work->child) : E_NOTIMPL;
-    if (Failed(hr)) {
-        ReportHResultError(SRCLOC, hr);
+    // opens and the story goes on; screens that fail to open end the run.
+    if (g_screens == nullptr) {
+        ReportHResultError(SRCLOC, E_NOTIMPL);
         (void)node->Disable();
         return TaskResult::Continue;
     }
+    if (const HRESULT hr = g_screens->Open(node, work->request, &work->child); Failed(hr))
+        return Fatal(SRCLOC, hr);
     node->SetMoveFunc(&AdvStatusInterWait, nullptr);
     return AdvStatusInterWait(node);
 }
@@ -181,8 +181,9 @@ HRESULT CmdOpenPartyStatus(CTaskInfo* node, CTWork_Scenario*, std::uint8_t*) {
         return hr;
     if (const HRESULT hr = RequestAdvSubScreen(*context.pAdventure, kSubScreenAll, 0); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    // The player side's units get their IP reset here once the strategy
-    // model is built; until then the party is empty.
+    for (game::slg::CSLGUnit* u = game::slg::SLGUnitCtrl().player.units.sideNext; u != nullptr;
+         u = u->sideNext)
+        u->SetIP(0);
     context.pScenario->SetHandler(&WaitAdvIdleForParty, nullptr);
     return S_OK;
 }
@@ -202,9 +203,17 @@ HRESULT TMakeAdvStatusAll() {
 }
 
 HRESULT TMakeAdvStatusPlace(std::int32_t place) {
-    if (place == 0)
+    if (place < 1)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
     return MakeStatusInter({kSubScreenPlace, place, 0});
+}
+
+HRESULT TMakeAdvStatusSorvane(std::int32_t sorvane) {
+    return MakeStatusInter({kSubScreenSorvane, sorvane, 0});
+}
+
+HRESULT RequestSorvaneScreen(CTWork_Adventure& work, std::int32_t sorvane) {
+    return RequestAdvSubScreen(work, kSubScreenSorvane, sorvane);
 }
 
 HRESULT RequestAdvSubScreen(CTWork_Adventure& work, std::uint32_t kind, std::int32_t param) {
@@ -251,7 +260,10 @@ TaskResult AdvOpenSubScreen(CTaskInfo* node) {
             hr = TMakeAdvStatusPlace(work->m_nSubScreenParam);
             break;
         case kSubScreenBattle:
-            hr = TMakeBattleOnAdv(g_battleRequest);
+            hr = TMakeBattleOnAdv(work->m_battleRequest);
+            break;
+        case kSubScreenSorvane:
+            hr = TMakeAdvStatusSorvane(work->m_nSubScreenParam);
             break;
         default:
             break;
@@ -314,10 +326,6 @@ HRESULT WaitAdvIdleForBattle(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* pr
 
 HRESULT WaitAdvIdleThenStop(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
     return WaitAdvIdle(node, proceed, false);
-}
-
-SAdvBattleRequest& AdvBattleRequest() {
-    return g_battleRequest;
 }
 
 void SetAdvPartyInfo(IAdvPartyInfo* window) {

@@ -9,6 +9,7 @@
 #include "engine/scenario/ScenarioTask.h"
 #include "engine/task/TaskInfo.h"
 #include "game/battle/logic/BattleParam.h"
+#include "game/adv/AdvBattleRequest.h"
 #include "game/adv/AdvWork.h"
 #include "lib/base/HResult.h"
 
@@ -24,11 +25,12 @@ enum AdvSubScreenKind : std::uint32_t {
     kSubScreenAll = 1,
     kSubScreenPlace = 2,
     kSubScreenBattle = 3,
+    kSubScreenSorvane = 4,
 };
 
 struct SExclScreenRequest {
     std::uint32_t kind = kSubScreenChara;
-    std::int32_t param = 0;  // the character id or the place
+    std::int32_t param = 0;  // the character id, the place (from 1) or the sorvane
     std::uint32_t flags = 0;
 };
 
@@ -51,34 +53,23 @@ public:
     CTaskInfo* child = nullptr;
 };
 
-// HR_BUSY while a root change is pending; place 0 is E_INVALIDARG.
+// HR_BUSY while a root change is pending; a place below 1 is E_INVALIDARG.
 HRESULT TMakeAdvStatusChara(std::int32_t chara, std::uint32_t flags);
 HRESULT TMakeAdvStatusAll();
+// The party characters stationed at place n of the current places.
 HRESULT TMakeAdvStatusPlace(std::int32_t place);
+// The sorvane screen: the characters that can take sorvane n.
+HRESULT TMakeAdvStatusSorvane(std::int32_t sorvane);
 
 // The story's request: m_bBusy until the screens have closed.
 HRESULT RequestAdvSubScreen(CTWork_Adventure& work, std::uint32_t kind, std::int32_t param);
+// Command 291's own request.
+HRESULT RequestSorvaneScreen(CTWork_Adventure& work, std::int32_t sorvane);
 
 TaskResult AdvBeginSubScreen(CTaskInfo* node);
 TaskResult AdvOpenSubScreen(CTaskInfo* node);
 TaskResult AdvReturnFromSubScreen(CTaskInfo* node);
 TaskResult AdvWaitReturnFade(CTaskInfo* node);
-
-// The story's battle request: modes 0 and 1 fight the battle of the command
-// work, mode 2 shows the party information window before a battle and
-// answers the unit its player picks (count: the n-th unit of those in the
-// six-bit mask).
-struct SAdvBattleRequest {
-    std::int32_t mode = 0;
-    game::battle::CBattleCommandWork* params = nullptr;  // owned by the scenario task
-    std::int32_t count = 0;
-    std::uint32_t unitMask = 0;
-    // The event battle's enemy unit, kept between the commands that build
-    // and fight it.
-    game::slg::CSLGUnitRef enemyUnit;
-};
-// The request the story's battle commands file; one story runs at a time.
-SAdvBattleRequest& AdvBattleRequest();
 
 // The party information window before a battle, as the story sees it. Open
 // leaves *child null when nothing was opened.

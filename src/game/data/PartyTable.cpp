@@ -74,11 +74,15 @@ HRESULT LoadEnemyParty(std::uint32_t fileNumber, std::int32_t n, CPartyInfo entr
 }
 
 HRESULT LoadMissonEMPartyInfo(std::uint32_t missionNumber) {
+    return LoadPartyTable(PartyArray(), missionNumber);
+}
+
+HRESULT LoadPartyTable(CPartyArray& array, std::uint32_t missionNumber) {
     char member[16];
     if (!FormatPartyMember(member, missionNumber))
         return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
-    PartyArray().ReleaseData();
-    if (const HRESULT hr = PartyArray().LoadTableFromArchive(member, 0); Failed(hr)) {
+    array.ReleaseData();
+    if (const HRESULT hr = array.LoadTableFromArchive(member, 0); Failed(hr)) {
         (void)lib::ReportMemberFailure(SRCLOC, hr, kInfoArchive, member);
         return hr;
     }

@@ -84,5 +84,7 @@ HRESULT LoadEnemyParty(std::uint32_t fileNumber, std::int32_t n, CPartyInfo entr
                        std::uint32_t* members, std::uint32_t* flagged);
 // The mission's party file whole into the global array.
 HRESULT LoadMissonEMPartyInfo(std::uint32_t missionNumber);
+// The same into any array.
+HRESULT LoadPartyTable(CPartyArray& array, std::uint32_t missionNumber);
 
 }  // namespace talvenia::game

@@ -7,8 +7,6 @@ namespace talvenia::game {
 
 namespace {
 
-constexpr HRESULT kDuplicateId = MakeHResult(0x80071392);
-
 HRESULT NotSaved() {
     return ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error, "error");
 }
@@ -85,7 +83,7 @@ HRESULT CTrainerIDList::ReadRecords(os::FileHandle h) {
 HRESULT CTrainerIDList::Add(std::int32_t id, std::int32_t value) {
     const auto same = [id](const auto& pair) { return pair.first == id; };
     if (std::any_of(pairs_.begin(), pairs_.end(), same))
-        return kDuplicateId;
+        return HR_OBJECT_ALREADY_EXISTS;
     pairs_.emplace_back(id, value);
     return S_OK;
 }

@@ -12,6 +12,7 @@
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/File.h"
 #include "platform/os/InstallConfig.h"
+#include "platform/os/LastError.h"
 #include "platform/os/Path.h"
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
@@ -68,9 +69,36 @@ bool IsPlainFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-void ShowSaveFailure(const std::string& path) {
-    MsgBox(engine::SoundMainWindow(), dialog::MB_ICONERROR, nullptr,
-           text::Cp932("ファイル \"%s\" を保存できませんでした。"), path.c_str());
+// Why a file could not be written, for the player; empty when the error
+// says nothing they can act on.
+const char* FailureReason(std::uint32_t error) {
+    switch (error) {
+        case os::ERROR_DISK_FULL:
+        case os::ERROR_HANDLE_DISK_FULL:
+            return text::Cp932("ディスクの空き容量が足りません。");
+        case os::ERROR_ACCESS_DENIED:
+            return text::Cp932("このフォルダーには書き込めません。");
+        default:
+            return "";
+    }
+}
+
+// The path is native; the box takes code page 932.
+void ShowSaveFailure(const std::string& path, std::uint32_t error = 0) {
+    const std::string shown = text::Utf8ToCp932(path);
+    const char* reason = FailureReason(error);
+    if (*reason == 0)
+        MsgBox(engine::SoundMainWindow(), dialog::MB_ICONERROR, nullptr,
+               text::Cp932("ファイル \"%s\" を保存できませんでした。"), shown.c_str());
+    else
+        MsgBox(engine::SoundMainWindow(), dialog::MB_ICONERROR, nullptr,
+               text::Cp932("ファイル \"%s\" を保存できませんでした。\r\n%s"), shown.c_str(),
+               reason);
+}
+
+// The limit counts the path as the program's own text measures it.
+bool FitsVoicePath(const std::string& native) {
+    return text::Utf8ToCp932(native).size() <= kVoicePathMax;
 }
 
 }  // namespace
@@ -109,9 +137,10 @@ bool BuildVoiceSavePath(std::string* buffer, std::int32_t character, std::int32_
             Report(SRCLOC, ReportLevel::Error, "error");
             return false;
         }
-        *buffer = std::string(InstallFolder()) + text::Cp932("システムボイス") + "/" + file;
+        *buffer = std::string(InstallFolder()) + text::Cp932ToUtf8(text::Cp932("システムボイス")) +
+                  "/" + text::Cp932ToUtf8(file);
     }
-    if (buffer->size() > kVoicePathMax) {
+    if (!FitsVoicePath(*buffer)) {
         Report(SRCLOC, ReportLevel::Error, "error : path too long");
         return false;
     }
@@ -154,16 +183,19 @@ bool BrowseExportFolder(std::string* path) {
         folder.push_back(os::kPathSeparator);
     if (!IsPlainFileName(file) || folder.size() + file.size() > kVoicePathMax) {
         Report(SRCLOC, ReportLevel::Error, "error : path too long");
-        ShowSaveFailure(folder + file);
+        ShowSaveFailure(text::Cp932ToUtf8(folder + file));
         return false;
     }
-    *path = folder + file;
+    *path = text::Cp932ToUtf8(folder) + text::Cp932ToUtf8(file);
     return true;
 }
 
-bool ExportVoiceWave(const char* path, std::int32_t character, std::int32_t event) {
+bool ExportVoiceWave(const char* path, std::int32_t character, std::int32_t event,
+                     std::uint32_t* error) {
+    if (error)
+        *error = 0;
     if (!path || character < 0 || event < 0 || character >= kVoiceCharacters ||
-        event >= kVoiceEvents || std::strlen(path) > kVoicePathMax) {
+        event >= kVoiceEvents || !FitsVoicePath(path)) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
@@ -171,11 +203,22 @@ bool ExportVoiceWave(const char* path, std::int32_t character, std::int32_t even
     (void)BuildVoiceSavePath(&pack, -1, -1);
     CreateMissingFolders(path);
     const auto entry = static_cast<std::uint32_t>(character * kVoiceEvents + event);
+    // Written beside the target and put in its place only when whole, so a
+    // failed export leaves the earlier file (perhaps a registered sound) as
+    // it was.
+    const std::string temporary = std::string(path) + ".tmp";
     lib::COV voice;
-    const int result = voice.ExportWave(path, pack.c_str(), entry);
+    os::SetLastError(os::ERROR_SUCCESS);  // a pack that fails to open names no file error
+    const int result = voice.ExportWave(temporary.c_str(), pack.c_str(), entry);
+    std::uint32_t failure = result < 0 ? os::GetLastError() : 0;
     voice.Release();
-    if (result < 0) {
-        Report(SRCLOC, ReportLevel::Error, "error");
+    if (result >= 0 && !os::ReplaceFile(temporary.c_str(), path))
+        failure = os::GetLastError();
+    if (result < 0 || failure != 0) {
+        (void)os::DeleteFile(temporary.c_str());  // nothing there after a failed create
+        Report(SRCLOC, ReportLevel::Error, "error : code=%u", failure);
+        if (error)
+            *error = failure;
         return false;
     }
     return true;
@@ -189,9 +232,9 @@ void ExportVoiceToFolder(std::int32_t character, std::int32_t event) {
     }
     if (!BrowseExportFolder(&path))
         return;
-    if (!ExportVoiceWave(path.c_str(), character, event)) {
+    if (std::uint32_t error = 0; !ExportVoiceWave(path.c_str(), character, event, &error)) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        ShowSaveFailure(path);
+        ShowSaveFailure(path, error);
     }
 }
 
@@ -208,9 +251,9 @@ bool ExportAndRegisterVoice(std::int32_t character, std::int32_t event, std::int
         if (path.empty() || !BrowseExportFolder(&path))
             return false;
     }
-    if (!ExportVoiceWave(path.c_str(), character, event)) {
+    if (std::uint32_t error = 0; !ExportVoiceWave(path.c_str(), character, event, &error)) {
         Report(SRCLOC, ReportLevel::Error, "error");
-        ShowSaveFailure(path);
+        ShowSaveFailure(path, error);
         return false;
     }
     if (!CEventSoundRegistry::SetEventSound(static_cast<std::uint32_t>(registryEvent),

@@ -4,8 +4,11 @@
 // WAVE file, and on request that file made the sound of one system event
 // for the current user, in the per-user store of event sounds.
 //
-// Paths are native and at most kVoicePathMax bytes; a longer one is refused
-// as a failed export. The file name is built from our own tables only and
+// Paths handed in and out are native (the file system's encoding); the
+// names, labels and the chooser's folder are code page 932 and are
+// converted as a path is built, the path converted back for the message.
+// A path takes at most kVoicePathMax bytes as code page 932; a longer one is
+// refused as a failed export. The file name is built from our own tables only and
 // is checked to be one plain name, so it cannot leave the folder chosen.
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +51,10 @@ int CreateMissingFolders(const char* path);
 // empty when cancelled (also when the chooser cannot open or the result
 // does not fit). Whether a path was chosen.
 bool BrowseExportFolder(std::string* path);
-bool ExportVoiceWave(const char* path, std::int32_t character, std::int32_t event);
+// Writes "<path>.tmp" and renames it over path once whole; a failure
+// leaves what was at path untouched and gives the failing call's error.
+bool ExportVoiceWave(const char* path, std::int32_t character, std::int32_t event,
+                     std::uint32_t* error = nullptr);
 void ExportVoiceToFolder(std::int32_t character, std::int32_t event);
 bool ExportAndRegisterVoice(std::int32_t character, std::int32_t event, std::int32_t registryEvent,
                             bool useDefaultFolder);

@@ -22,7 +22,6 @@ using engine::TaskResult;
 
 namespace {
 
-constexpr HRESULT kNoScreen = static_cast<HRESULT>(0x80040201);
 constexpr std::int32_t kFadeInSteps = 800;
 constexpr std::uint32_t kCloseFadeMs = 400;
 constexpr std::int32_t kMaxIcons = 14;
@@ -195,11 +194,11 @@ HRESULT CExclScreenManager::ValidateRequest() {
 HRESULT CExclScreenManager::OpenScreen(CTaskInfo* node) {
     const SExclScreenRow* row = request_ ? ExclScreenRow(request_->code) : nullptr;
     if (!row || !row->make)
-        return kNoScreen;
+        return HR_NO_TASK;
     if (row->leftPanel && !leftPanel_) {
         if (ExclScreenMaker panel = ExclLeftPanelMaker())
             if (Failed(panel(&leftPanel_, this, node)))
-                return kNoScreen;
+                return HR_NO_TASK;
     }
     // The screen asking for the switch still fades out: it ends from a slot
     // of its own, so the next screen's slot is free and not cleared later.
@@ -209,7 +208,7 @@ HRESULT CExclScreenManager::OpenScreen(CTaskInfo* node) {
     }
     screen_ = nullptr;
     if (Failed(row->make(&screen_, this, node)))
-        return kNoScreen;
+        return HR_NO_TASK;
     if (request_->code == kExclPartyEdit)
         SetRequestStatus(kExclPartyOpened);
     return S_OK;

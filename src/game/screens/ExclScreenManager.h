@@ -57,7 +57,7 @@ class CScreenStatusLeftWork;
 using ExclScreenMaker = HRESULT (*)(engine::CTaskInfo** slot, CExclScreenManager* manager,
                                     engine::CTaskInfo* parent);
 struct SExclScreenRow {
-    ExclScreenMaker make;  // null: the screen is not built; opening it fails
+    ExclScreenMaker make;  // null: no such screen; opening it fails
     bool leftPanel;        // shares the status left panel
 };
 // Row code 0-5; null past them.

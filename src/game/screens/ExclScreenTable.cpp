@@ -1,5 +1,4 @@
-// The screens the manager opens, by request code. A row without a creation
-// function belongs to a screen not built yet: opening it fails.
+// The screens the manager opens, by request code.
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ScrPartyEdit.h"
 #include "game/screens/ScreenStatus.h"

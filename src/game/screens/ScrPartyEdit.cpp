@@ -30,7 +30,6 @@ constexpr std::uint32_t kLeftClick = 0x1, kRightClick = 0x2, kUp = 0x8, kDown = 
                         kRight = 0x40, kDecide = 0x80, kCancel = 0x100, kSwitchLeft = 0x400,
                         kSwitchRight = 0x800;
 constexpr std::int32_t kMemberFrames = 11, kMemberCards = 12;
-constexpr HRESULT kNothingSelectable = static_cast<HRESULT>(0x8007000D);
 constexpr std::uint32_t kHideReserve = 64;
 
 constexpr std::int32_t kPanelOffsets[kPartyEditUnits][2] = {{0, 0},     {313, 0}, {0, 201},
@@ -186,7 +185,7 @@ HRESULT CKelPartyEditWork::PlaceCursor() {
         MoveTo(kZoneRow, -1, row);
         return S_OK;
     }
-    return kNothingSelectable;
+    return HR_INVALID_DATA;
 }
 
 std::int32_t CKelPartyEditWork::VisibleRows() const {

@@ -22,6 +22,7 @@ using engine::TaskResult;
 namespace {
 
 constexpr std::int32_t kGlyphSheet = 1, kGlyphSize = 20, kGlyphRow = 2;
+constexpr std::int32_t kSeparatorGlyph = 13, kSeparatorX = 220, kSeparatorY = 190;
 constexpr std::int32_t kIconW = 33, kIconH = 34, kIconsPerRow = 15, kIconY = 537;
 constexpr std::int32_t kTabY = 570;
 constexpr std::int32_t kBarWidth = 230;
@@ -134,6 +135,8 @@ CScreenStatusLeftWork::~CScreenStatusLeftWork() {
 void CScreenStatusLeftWork::ReleaseAll() {
     for (engine::CKelNumberRender& n : numbers_)
         n.Release();
+    separator_.ClearGlyph();
+    separator_.SetTexture(nullptr);
     digits_.Release();
     plate_.SetTexture(nullptr);
     plateList_.Release();
@@ -258,6 +261,7 @@ HRESULT CScreenStatusLeftWork::Setup() {
         numbers_[i].SetAlpha(0);
         numberMotions_[i].StartMs(200, 0.0f, 1.0f, 0);
     }
+    SetUpSeparator();
     engine::CVTexture* tabsSheet = Shared(m, kExclMemberTabs);
     const std::int32_t ownTab = TabOfScreen(request_ ? request_->code : 0);
     title_.SetTexture(Shared(m, kExclMemberTitles));
@@ -490,15 +494,32 @@ HRESULT CScreenStatusLeftWork::StateReload(CTaskInfo*) {
         return S_OK;
     SetUpNamePlate();
     UnrollNamePlate(1.0f);
-    SetAlpha(plate_, 255);
+    // The alpha stays: a plate hidden under the sorvane or the skill swap
+    // stays hidden until a transition brings it in.
     plateDrawn_ = true;
     state_ = &CScreenStatusLeftWork::StateIdle;
     return S_OK;
 }
 
+void CScreenStatusLeftWork::SetUpSeparator() {
+    separator_.SetGlyph(&digits_, kSeparatorGlyph);
+    engine::SKelGlyphRecord g = separator_.GetGlyph();
+    separator_.SetSourceRect(g.OffsetX(), g.OffsetY(), g.OffsetX() + g.Width(),
+                             g.OffsetY() + g.Height());
+    separator_.SetPos(kSeparatorX, kSeparatorY + g.OffsetY());
+    SetSeparator(0, 0);
+}
+
+void CScreenStatusLeftWork::SetSeparator(float scale, std::uint32_t alpha) {
+    separator_.SetScaleX(scale);
+    separator_.SetScaleY(scale);
+    SetAlpha(separator_, alpha);
+}
+
 void CScreenStatusLeftWork::SetUpperAlpha(std::uint32_t alpha) {
     for (engine::CKelNumberRender& n : numbers_)
         n.SetAlpha(static_cast<std::uint8_t>(alpha));
+    SetAlpha(separator_, alpha);
     SetAlpha(plate_, alpha);
     for (std::int32_t i = 0; i < kGauges; ++i) {
         SetAlpha(frames_[i], alpha);
@@ -521,6 +542,7 @@ void CScreenStatusLeftWork::OpenQuick(std::uint32_t ms) {
     SetBars(1.0f);
     for (engine::CKelNumberRender& n : numbers_)
         n.SetScale(1, 1);
+    SetSeparator(1, 0);
     const bool tabs = StepScreenMotion(&tabMotion_, ms) != 0;
     for (engine::CScreenNameJumpRender& t : tabs_)
         SetAlpha(t, Alpha(tabMotion_.GetValue()));
@@ -576,6 +598,8 @@ HRESULT CScreenStatusLeftWork::StateOpening(CTaskInfo*) {
         const float v = numberMotions_[i].GetValue();
         numbers_[i].SetScale(v, v);
         numbers_[i].SetAlpha(static_cast<std::uint8_t>(Alpha(v)));
+        if (i == 1)
+            SetSeparator(v, Alpha(v));
     }
     numbers = numbers || numberMotions_[kNumbers - 1].IsRunning();
     const bool title = StepScreenCounter(&titleCounter_, ms) != 0;
@@ -594,6 +618,10 @@ HRESULT CScreenStatusLeftWork::StateIdle(CTaskInfo*) {
         return S_OK;  // 1 and 2 steer only the portrait
     runningTransition_ = transition_;
     const bool in = transition_ >= 5;
+    // The fade scales the alphas the parts have now: a fade-out after
+    // another one keeps them hidden instead of flashing them back.
+    plateSnapshot_ = in ? 255u : plate_.GetColour() >> 24;
+    tabSnapshot_ = tabs_[0].GetColour() >> 24;
     transitionMotion_.StartMs(800, in ? 0.0f : 1.0f, in ? 1.0f : 0.0f, 0);
     opened_ = false;
     state_ = &CScreenStatusLeftWork::StateTransition;
@@ -602,10 +630,10 @@ HRESULT CScreenStatusLeftWork::StateIdle(CTaskInfo*) {
 
 HRESULT CScreenStatusLeftWork::StateTransition(CTaskInfo*) {
     const bool running = StepScreenMotion(&transitionMotion_, StepMs()) != 0;
-    const std::uint32_t a = Alpha(transitionMotion_.GetValue());
-    SetUpperAlpha(a);
+    const float v = transitionMotion_.GetValue();
+    SetUpperAlpha(Alpha(v) * plateSnapshot_ / 255);
     if (runningTransition_ == 3)
-        SetLowerAlpha(a);
+        SetLowerAlpha(Alpha(v) * tabSnapshot_ / 255);
     if (running)
         return S_OK;
     opened_ = true;
@@ -629,6 +657,7 @@ void CScreenStatusLeftWork::Draw() {
     if (plateDrawn_ && plate_.GetTexture())
         (void)plate_.Render(d);
     (void)title_.Render(d);
+    (void)separator_.Render(d);
     const std::int32_t shown = ShownIcons();
     for (std::int32_t i = 0; i < shown; ++i)
         (void)icons_[i].Render(d);

@@ -79,6 +79,7 @@ public:
     const engine::CKelButtonRender<long>& Arrow(std::int32_t i) const { return arrows_[i]; }
     std::int32_t TabState(std::int32_t i) const { return tabStates_[i]; }
     const engine::CKelNumberRender& Number(std::int32_t i) const { return numbers_[i]; }
+    const engine::CKelNumberDigitRender& Separator() const { return separator_; }
     const engine::CKelTLSquareRender& Bar(std::int32_t i) const { return bars_[i]; }
     std::int32_t GetScrollOffset() const { return offset_; }
     const engine::CKelTLSquareRender& NamePlate() const { return plate_; }
@@ -105,6 +106,8 @@ private:
     void SetUpNamePlate();
     void UnrollNamePlate(float d);
     void OpenQuick(std::uint32_t ms);
+    void SetUpSeparator();
+    void SetSeparator(float scale, std::uint32_t alpha);
 
     State state_ = &CScreenStatusLeftWork::StateStart;
     bool drawing_ = false;
@@ -112,6 +115,8 @@ private:
     CExclScreenCall* request_ = nullptr;
     engine::CKelNumTexResouce digits_;
     engine::CKelNumberRender numbers_[kNumbers];
+    // Between the current and the maximum value; it follows number 1.
+    engine::CKelNumberDigitRender separator_;
     engine::CKelTLSquareRender title_;
     engine::CKelTLSquareRender frames_[kGauges];
     engine::CKelTLSquareRender bars_[kGauges];
@@ -128,6 +133,8 @@ private:
     engine::CAccelMotion numberMotions_[kNumbers];
     engine::CLinearCounter titleCounter_;
     engine::CAccelMotion transitionMotion_;
+    // The name plate's and the first tab's alpha when the transition began.
+    std::uint32_t plateSnapshot_ = 255, tabSnapshot_ = 255;
     std::int32_t transition_ = 0;
     std::int32_t runningTransition_ = 0;
     engine::CTaskInfo* loader_ = nullptr;

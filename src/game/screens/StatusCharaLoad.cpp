@@ -349,11 +349,15 @@ HRESULT CStatusCharaLoad::StateReload(CTaskInfo*) {
     if (!portraitList_.Poll() || !faceList_.Poll() || !lowList_.Poll())
         return S_OK;
     busy_ = true;
+    // The new pictures take the colours the last fade left (dimmed, or
+    // faded out), not those of a fresh opening.
+    const std::uint32_t portraitColour = portrait_[0].GetColour();
+    const std::uint32_t faceColour = face_.GetColour();
     SetUpPortrait();
     SetUpFaceAndDecorations();
     SetUpLow();
-    SetAlpha(face_, 255);
-    portrait_[0].SetColour(0xFFFFFFFFu);
+    face_.SetColour(faceColour);
+    portrait_[0].SetColour(portraitColour);
     portrait_[0].SetSourceRect(0, 0, w_, 0);
     lowFade_.Start(kCrossFadeMs, 0, 255);
     reveal_.Start(kCrossFadeMs, 0, h_);

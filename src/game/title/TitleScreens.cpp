@@ -24,18 +24,17 @@ HRESULT StartSaveLoadScreen(std::int32_t* slot, bool byMouse) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
     }
+    *slot = -1;
     if (g_saveLoad)
         return g_saveLoad(slot, byMouse);
-    Report(SRCLOC, ReportLevel::Information, "The save and load screen is not built yet.");
-    *slot = -1;
-    return S_OK;
+    // The application installs it at start-up: a host without it is a fault.
+    return ReportErrorHr(SRCLOC, E_UNEXPECTED);
 }
 
 HRESULT StartConfigScreen(std::uint8_t* mouseMode) {
     if (g_config)
         return g_config(mouseMode);
-    Report(SRCLOC, ReportLevel::Information, "The settings screen is not built yet.");
-    return S_OK;
+    return ReportErrorHr(SRCLOC, E_UNEXPECTED);
 }
 
 }  // namespace talvenia::game

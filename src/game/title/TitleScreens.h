@@ -1,15 +1,16 @@
 #pragma once
-// The screens the title opens over itself. Until the application installs
-// a screen, its stand-in logs that it is not built and returns at once, the
-// load screen with no slot chosen (-1).
+// The screens the title, the story and the map open over themselves. The
+// application installs both at start-up (so do tests); opening one that was
+// never installed reports the error and fails with E_UNEXPECTED, the load
+// screen with no slot chosen (-1).
 #include <cstdint>
 
 #include "lib/base/HResult.h"
 
 namespace talvenia::game {
 
-// The screen, once built, installs itself here (so do tests); null puts
-// the stand-in back. It writes the chosen slot, -1 for none.
+// The load and save screen writes the chosen slot, -1 for none; null
+// uninstalls it.
 using SaveLoadScreenFunc = HRESULT (*)(std::int32_t* slot, bool byMouse);
 void SetSaveLoadScreen(SaveLoadScreenFunc screen);
 

@@ -59,6 +59,7 @@ constexpr HRESULT HR_WRITE_FAULT = MakeHResult(0x8007001D);
 constexpr HRESULT HR_SHARING_VIOLATION = MakeHResult(0x80070020);
 constexpr HRESULT HR_HANDLE_EOF = MakeHResult(0x80070026);
 constexpr HRESULT HR_OPEN_FAILED = MakeHResult(0x8007006E);
+constexpr HRESULT HR_DISK_FULL = MakeHResult(0x80070070);
 constexpr HRESULT HR_INSUFFICIENT_BUFFER = MakeHResult(0x8007007A);
 constexpr HRESULT HR_NEGATIVE_SEEK = MakeHResult(0x80070083);
 constexpr HRESULT HR_BAD_PATHNAME = MakeHResult(0x800700A1);
@@ -71,6 +72,7 @@ constexpr HRESULT HR_NOT_FOUND = MakeHResult(0x80070490);
 constexpr HRESULT HR_DAMAGED_DATA = MakeHResult(0x8007049C);
 constexpr HRESULT HR_CANCELLED = MakeHResult(0x800704C7);
 constexpr HRESULT HR_OBJECT_ALREADY_EXISTS = MakeHResult(0x80071392);
+constexpr HRESULT HR_FILE_READ_ONLY = MakeHResult(0x80071779);
 
 // The program's own codes.
 // Busy: the one slot a kind of work runs in is taken (a running transition).

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lib/file/ReadAhead.h"
 #include "lib/hash/Crc16.h"
 #include "lib/report/Report.h"
 #include "platform/os/LastError.h"
@@ -31,7 +32,7 @@ bool Transfer(bool ok, std::uint32_t done, std::uint32_t count, std::uint32_t sh
 
 bool ReadWithCrc(os::FileHandle h, void* buffer, std::uint32_t count, std::uint16_t* crc) {
     std::uint32_t done = 0;
-    const bool ok = os::ReadFile(h, buffer, count, &done);
+    const bool ok = ReadFromHandle(h, buffer, count, &done);
     if (!Transfer(ok, done, count, os::ERROR_HANDLE_EOF))
         return false;
     if (crc)

@@ -9,7 +9,9 @@
 #include "lib/report/Report.h"
 #include "lib/sound/OggStream.h"
 #include "platform/audio/WaveHeader.h"
+#include "platform/os/LastError.h"
 #include "platform/os/Process.h"
+#include "platform/os/Win32Error.h"
 #include "platform/os/Thread.h"
 #include "platform/text/Cp932.h"
 
@@ -48,9 +50,21 @@ int OpenPackStream(const char* path, std::uint32_t index, SOggStream* stream,
     return 0;
 }
 
+std::uint32_t g_writeFailure = 0;
+
 bool WriteAll(os::FileHandle file, const std::uint8_t* bytes, std::uint32_t n) {
+    if (g_writeFailure != 0) {
+        os::SetLastError(g_writeFailure);
+        return false;
+    }
     std::uint32_t done = 0;
-    return n == 0 || (os::WriteFile(file, bytes, n, &done) && done == n);
+    if (n == 0)
+        return true;
+    if (!os::WriteFile(file, bytes, n, &done))
+        return false;
+    if (done != n)
+        os::SetLastError(os::ERROR_DISK_FULL);  // a short write: no room left
+    return done == n;
 }
 
 }  // namespace
@@ -285,30 +299,42 @@ int COV::ExportWave(const char* outputPath, const char* packPath, std::uint32_t 
                                                os::FileDisposition::CreateAlways));
     const os::FileHandle out = file.Get();
     if (!file.Valid()) {
+        const os::LastErrorKeeper keep;
         Report(SRCLOC, ReportLevel::Error, "\"%s\" cannot be created", outputPath);
         return -1;
     }
-    bool ok = os::SetFilePointer(out, kWaveHeaderBytes, os::kSeekBegin, nullptr);
+    std::uint32_t error = 0;  // the first failure's
+    const auto kept = [&error](bool step) {
+        if (!step && error == 0)
+            error = os::GetLastError();
+        return step;
+    };
+    bool ok = kept(os::SetFilePointer(out, kWaveHeaderBytes, os::kSeekBegin, nullptr));
     for (bool end = false; ok && !end;) {
         std::uint32_t filled = 0;
         end = DecodeSegment(stream, segment.get(), segmentBytes, false, &filled);
-        ok = WriteAll(out, segment.get(), filled);
+        ok = kept(WriteAll(out, segment.get(), filled));
     }
     std::uint64_t size = 0;
-    ok = ok && os::GetFileSize(out, &size);
+    ok = ok && kept(os::GetFileSize(out, &size));
     std::uint8_t header[kWaveHeaderBytes];
     const std::uint64_t data = size > kWaveHeaderBytes ? size - kWaveHeaderBytes : 0;
     audio::WriteWaveHeader(
         header, format, audio::kWaveFormatChunk18,
         static_cast<std::uint32_t>(std::min<std::uint64_t>(data, 0xFFFFFFFFu - kWaveHeaderBytes)));
-    ok = ok && os::SetFilePointer(out, 0, os::kSeekBegin, nullptr) &&
-         WriteAll(out, header, kWaveHeaderBytes);
-    ok = file.Close() && ok;  // a failed close can lose the last bytes
+    ok = ok && kept(os::SetFilePointer(out, 0, os::kSeekBegin, nullptr)) &&
+         kept(WriteAll(out, header, kWaveHeaderBytes));
+    ok = kept(file.Close()) && ok;  // a failed close can lose the last bytes
     if (!ok) {
         Report(SRCLOC, ReportLevel::Error, "\"%s\" cannot be written", outputPath);
+        os::SetLastError(error);
         return -1;
     }
     return 0;
+}
+
+void SetWaveExportWriteFailure(std::uint32_t win32Error) {
+    g_writeFailure = win32Error;
 }
 
 }  // namespace talvenia::lib

@@ -39,7 +39,9 @@ public:
     // opened again.
     void Release() override;
     // Decodes the entry once, without looping, into a WAVE file with a
-    // 46-byte header (an 18-byte format record). Leaves the voice alone.
+    // 46-byte header (an 18-byte format record). Leaves the voice alone. A
+    // failure to create or write the file leaves its error as the last
+    // error (os::GetLastError).
     int ExportWave(const char* outputPath, const char* packPath, std::uint32_t index);
 
     bool IsWholeSound() const { return wholeSound_; }
@@ -59,5 +61,8 @@ private:
 
 // The segment of a stream of this format: 0.2 s in bytes.
 std::uint32_t SegmentBytesOf(const audio::WaveFormat& format);
+
+// Tests: the file writes of later exports fail with this error (0: none).
+void SetWaveExportWriteFailure(std::uint32_t win32Error);
 
 }  // namespace talvenia::lib

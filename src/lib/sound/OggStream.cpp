@@ -6,6 +6,21 @@
 
 #include "lib/report/Report.h"
 
+// Builds with the leak checker (the address sanitizer's).
+#if defined(__SANITIZE_ADDRESS__)
+#define TALVENIA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALVENIA_LEAK_CHECKED 1
+#endif
+#endif
+#ifndef TALVENIA_LEAK_CHECKED
+#define TALVENIA_LEAK_CHECKED 0
+#endif
+#if TALVENIA_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace talvenia::lib {
 namespace {
 
@@ -25,15 +40,36 @@ int KeepCallback(void*) {
 
 constexpr ov_callbacks kCallbacks{&ReadCallback, &SeekCallback, &KeepCallback, &TellCallback};
 
+#if TALVENIA_LEAK_CHECKED
+// libvorbisfile 1.3.7 keeps a few bytes of its own when it refuses a chained
+// stream with a damaged later link, and the caller holds nothing to free. A
+// stream is first opened with the leak checker off: one the decoder refuses
+// ends there; one it takes is cleared and opened again with the checker on,
+// so whatever an open stream holds is still checked.
+int OpenDecoder(SFileWindow* window, OggVorbis_File* vf) {
+    __lsan_disable();
+    const int trial = ov_open_callbacks(window, vf, nullptr, 0, kCallbacks);
+    __lsan_enable();
+    if (trial != 0)
+        return trial;
+    ov_clear(vf);
+    if (WindowSeek(window, 0, 0) != 0)
+        return OV_EREAD;
+    return ov_open_callbacks(window, vf, nullptr, 0, kCallbacks);
+}
+#else
+int OpenDecoder(SFileWindow* window, OggVorbis_File* vf) {
+    return ov_open_callbacks(window, vf, nullptr, 0, kCallbacks);
+}
+#endif
+
 }  // namespace
 
 int SOggStream::Open(const SFileWindow& from, os::ScopedHandle owned) {
     Close();
     window = from;
     file = std::move(owned);
-    const int r = WindowSeek(&window, 0, 0) != 0
-                      ? OV_EREAD
-                      : ov_open_callbacks(&window, &vf, nullptr, 0, kCallbacks);
+    const int r = WindowSeek(&window, 0, 0) != 0 ? OV_EREAD : OpenDecoder(&window, &vf);
     open = r == 0;
     if (!open)
         Close();

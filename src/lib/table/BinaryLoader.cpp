@@ -6,6 +6,7 @@
 #include "lib/archive/ArchiveMember.h"
 #include "lib/base/FormatConstants.h"
 #include "lib/file/CrcIo.h"
+#include "lib/file/ReadAhead.h"
 #include "lib/hash/Crc16.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
@@ -31,7 +32,7 @@ std::uint8_t RotateRight(std::uint8_t b) {
 
 bool ReadRaw(os::FileHandle h, void* buffer, std::uint32_t count) {
     std::uint32_t done = 0;
-    if (!os::ReadFile(h, buffer, count, &done))
+    if (!ReadFromHandle(h, buffer, count, &done))
         return false;
     if (done != count) {
         os::SetLastError(os::ERROR_HANDLE_EOF);
@@ -86,6 +87,10 @@ HRESULT ILsBinaryLoader::Load(CArchiveReader& file, std::uint32_t index) {
     SetDataSize(size - position);
     const std::uint64_t record = GetRecordSize();
     const std::uint64_t target = position + record * index;
+    // A table without even its first record is cut: damage, not a record
+    // asked for past the end.
+    if (index == 0 && target >= size)
+        return ReportHr(HR_DAMAGED_DATA, SRCLOC, ReportLevel::Error, "error : no record");
     if (target >= size)
         return E_INVALIDARG;
     // The record is read from the raw handle, which the window does not
@@ -108,7 +113,8 @@ HRESULT ILsBinaryLoader::LoadTableFromArchive(const char* member, std::uint32_t 
         ReportHResultError(SRCLOC, hr);
         return hr;
     }
-    return Load(reader, index);
+    hr = Load(reader, index);
+    return hr == HR_DAMAGED_DATA ? ReportMemberFailure(SRCLOC, hr, GetArchiveName(), member) : hr;
 }
 
 HRESULT ILsBinaryLoader::LoadTableFromArchiveByNumber(std::uint32_t number, std::uint32_t index) {

@@ -34,6 +34,11 @@ Backend SelectedBackend() {
     return s.backend;
 }
 
+bool BackendFromEnvironmentIsKnown() {
+    const std::string name = os::GetEnvironment("TALVENIA_AUDIO");
+    return name.empty() || name == "sdl" || name == "null" || name == "none";
+}
+
 bool SelectBackendFromEnvironment(Backend fallback, std::string* value) {
     const std::string name = os::GetEnvironment("TALVENIA_AUDIO");
     if (value != nullptr)

@@ -21,6 +21,9 @@ namespace talvenia::audio {
 void SelectBackend(Backend backend, const NullDeviceOptions& options = {});
 Backend SelectedBackend();
 
+// Whether TALVENIA_AUDIO is unset or names a backend.
+bool BackendFromEnvironmentIsKnown();
+
 // Selects from the environment over the fallback. False, with the fallback
 // selected, when TALVENIA_AUDIO names no backend; *value then holds it.
 bool SelectBackendFromEnvironment(Backend fallback, std::string* value);

@@ -20,17 +20,48 @@ bool Number(std::string_view s, std::uint32_t* out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-// "WxH" or "WxH@R", one of the adapter's full-screen modes.
-bool PickMode(const gpu::Runtime& runtime, std::uint32_t adapter, std::string_view text,
-              DisplayMode* mode) {
+// "WxH" or "WxH@R" (rate 0 when not given).
+bool ModeText(std::string_view text, std::uint32_t* w, std::uint32_t* h, std::uint32_t* rate) {
     const auto x = text.find('x');
     if (x == std::string_view::npos)
         return false;
-    std::uint32_t w, h, rate = 0;
+    *rate = 0;
     std::string_view rest = text.substr(x + 1);
     const auto at = rest.find('@');
-    if (!Number(text.substr(0, x), &w) || !Number(rest.substr(0, at), &h) ||
-        (at != std::string_view::npos && !Number(rest.substr(at + 1), &rate)))
+    return Number(text.substr(0, x), w) && Number(rest.substr(0, at), h) &&
+           (at == std::string_view::npos || Number(rest.substr(at + 1), rate));
+}
+
+struct Flag {
+    const char* name;
+    std::uint32_t bit;
+};
+constexpr Flag kFlags[] = {{"vsync", option::VSync},
+                           {"tnl", option::HardwareTnL},
+                           {"mipmap", option::MipMap},
+                           {"vs", option::VertexShader},
+                           {"ps", option::PixelShader}};
+
+// Calls step (key, value, has '=') for each step of a script.
+template <typename F>
+void ForEachStep(std::string_view rest, F step) {
+    while (!rest.empty()) {
+        const auto end = rest.find(';');
+        const std::string_view item = Trim(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const auto eq = item.find('=');
+        const std::string_view key = Trim(item.substr(0, eq));
+        const std::string_view value =
+            eq == std::string_view::npos ? std::string_view() : Trim(item.substr(eq + 1));
+        step(key, value, eq != std::string_view::npos);
+    }
+}
+
+// One of the adapter's full-screen modes.
+bool PickMode(const gpu::Runtime& runtime, std::uint32_t adapter, std::string_view text,
+              DisplayMode* mode) {
+    std::uint32_t w, h, rate;
+    if (!ModeText(text, &w, &h, &rate))
         return false;
     const gpu::Format formats[] = {gpu::fmt::X8R8G8B8, gpu::fmt::R5G6B5};
     for (const gpu::Format f : formats) {
@@ -50,18 +81,39 @@ bool PickMode(const gpu::Runtime& runtime, std::uint32_t adapter, std::string_vi
 
 }  // namespace
 
+bool BootScriptIsWellFormed(std::string_view script) {
+    bool good = true;
+    ForEachStep(script, [&](std::string_view key, std::string_view value, bool hasValue) {
+        std::uint32_t a, b, c;
+        if (key.empty() && !hasValue)
+            return;  // an empty step, as after a final ';'
+        if (key == "ok" || key == "cancel" || key == "window" || key == "fullscreen" ||
+            key == "dontshow" || key == "settings") {
+            good = good && !hasValue;
+            return;
+        }
+        if (key == "mode") {
+            good = good && ModeText(value, &a, &b, &c);
+            return;
+        }
+        if (key == "adapter") {
+            good = good && Number(value, &a);
+            return;
+        }
+        for (const Flag& f : kFlags)
+            if (key == f.name) {
+                good = good && Number(value, &a) && a <= 1;
+                return;
+            }
+        good = false;
+    });
+    return good;
+}
+
 std::uint32_t CScriptedChooser::Choose(const gpu::Runtime& runtime, const char*, Choice* c,
                                        EventCallback event) {
     std::uint32_t outcome = kOutcomeOk;
-    std::string_view rest = script_;
-    while (!rest.empty()) {
-        const auto end = rest.find(';');
-        const std::string_view step = Trim(rest.substr(0, end));
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        const auto eq = step.find('=');
-        const std::string_view key = Trim(step.substr(0, eq));
-        const std::string_view value =
-            eq == std::string_view::npos ? std::string_view() : Trim(step.substr(eq + 1));
+    ForEachStep(script_, [&](std::string_view key, std::string_view value, bool) {
         std::uint32_t n = 0;
         if (key == "ok") {
             outcome = kOutcomeOk;
@@ -83,19 +135,11 @@ std::uint32_t CScriptedChooser::Choose(const gpu::Runtime& runtime, const char*,
             if (event)
                 event(kEventSettings, nullptr);
         } else {
-            struct Flag {
-                const char* name;
-                std::uint32_t bit;
-            } static constexpr flags[] = {{"vsync", option::VSync},
-                                          {"tnl", option::HardwareTnL},
-                                          {"mipmap", option::MipMap},
-                                          {"vs", option::VertexShader},
-                                          {"ps", option::PixelShader}};
-            for (const Flag& f : flags)
+            for (const Flag& f : kFlags)
                 if (key == f.name && Number(value, &n) && n <= 1)
                     c->options = n ? (c->options | f.bit) : (c->options & ~f.bit);
         }
-    }
+    });
     return outcome;
 }
 

@@ -8,13 +8,18 @@
 //   vsync|tnl|mipmap|vs|ps=0|1  the five options
 //   dontshow                  do not show the dialog at later starts
 //   settings                  sends the settings event
-// Unknown or malformed steps are ignored.
+// A mode the adapter does not offer, or an adapter it does not have, is
+// ignored; the program refuses a script with unknown or malformed steps at
+// start (BootScriptIsWellFormed).
 #include <string>
 #include <string_view>
 
 #include "platform/bootcfg/BootCfg.h"
 
 namespace talvenia::bootcfg {
+
+// Whether every step of script is one of the above, with its value's form.
+bool BootScriptIsWellFormed(std::string_view script);
 
 class CScriptedChooser : public IChooser {
 public:

@@ -14,6 +14,7 @@
 #include "platform/input/VirtualKey.h"
 #include "platform/os/Process.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Signals.h"
 #include "platform/text/Cp932.h"
 #include "platform/window/Window.h"
 
@@ -937,6 +938,16 @@ void CancelUnanswered(CDialog& dialog) {
         dialog.End(IDCANCEL);
 }
 
+// A termination signal ends a modal dialog with its escape answer (No,
+// Cancel), never one that could ask again and again, as a retry would;
+// the main loop then takes the signal and quits.
+bool EndOnTerminationSignal(CDialog& dialog) {
+    if (!os::TerminationSignalPending())
+        return false;
+    CancelUnanswered(dialog);
+    return true;
+}
+
 // The modal loop of a dialog with a window of its own: every window's
 // events are pumped, the owner's input is dropped, the private messages
 // wait until the dialog has ended.
@@ -954,6 +965,8 @@ void RunInWindow(CDialog& dialog, platform::WindowHandle window, std::uint32_t f
             else if (IsDeferred(e))
                 deferred.push_back(e);
         }
+        if (EndOnTerminationSignal(dialog))
+            break;
         dialog.Frame(static_cast<float>(frameMs) / 1000.0f);
         dialog.AdvanceClock(frameMs);
         os::Sleep(frameMs);
@@ -985,7 +998,7 @@ void RunOverOwner(CDialog& dialog, const COwnerOverlay& overlay, platform::Windo
                 deferred.push_back(e);
             }
         }
-        if (dialog.Ended())
+        if (dialog.Ended() || EndOnTerminationSignal(dialog))
             break;
         if (steps != nullptr) {
             if (next == steps->size()) {
@@ -1104,7 +1117,10 @@ int RunModal(CDialog& dialog) {
         }
     }
     const int result = dialog.Result();
-    std::fputs(dialog.DescribeState().c_str(), stderr);
+    // The controls' final states are for the developer: with the log's
+    // debug switch only, as the reports' own debug channel.
+    if (const char* trace = std::getenv("TALVENIA_TRACE"); trace != nullptr && *trace != '\0')
+        std::fputs(dialog.DescribeState().c_str(), stderr);
     dialog.Destroy();
     return result;
 }

@@ -205,6 +205,9 @@ public:
 
     // The layout: dialog units to client pixels.
     const DialogMetrics& Metrics() const { return metrics_; }
+    // The face file and pixel height the dialog's texts are drawn with.
+    const std::string& FontFile() const { return fontFile_; }
+    int FontPixels() const { return fontPixels_; }
     Rect MapDialogRect(const Rect& du) const;
     int ClientWidth() const { return width_; }
     int ClientHeight() const { return height_; }

@@ -80,28 +80,28 @@ bool Rebuild(Atlas& a) {
 
 const std::vector<std::uint32_t>& Cp932Characters() {
     static const std::vector<std::uint32_t> chars = [] {
-        std::string all;
+        std::vector<std::string> all;
         for (int c = 0x20; c < 0x7F; ++c)
-            all += static_cast<char>(c);
+            all.emplace_back(1, static_cast<char>(c));
         for (int c = 0xA1; c <= 0xDF; ++c)
-            all += static_cast<char>(c);
+            all.emplace_back(1, static_cast<char>(c));
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!text::IsLeadByte(static_cast<unsigned char>(lead)))
                 continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                all += static_cast<char>(lead);
-                all += static_cast<char>(trail);
-            }
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                if (trail != 0x7F)
+                    all.push_back({static_cast<char>(lead), static_cast<char>(trail)});
         }
-        const std::string utf8 = text::Cp932ToUtf8(all);
+        // Each character on its own: in one long text an unassigned pair is
+        // replaced byte by byte, and its trail byte would start a false pair
+        // that swallows the next character (ぁ and あ after 0x829E).
         std::vector<std::uint32_t> out;
-        auto p = reinterpret_cast<const unsigned char*>(utf8.data());
-        const auto end = p + utf8.size();
-        while (p < end) {
+        for (const std::string& c : all) {
+            const std::string utf8 = text::Cp932ToUtf8(c);
+            auto p = reinterpret_cast<const unsigned char*>(utf8.data());
+            const auto end = p + utf8.size();
             const std::uint32_t cp = DecodeUtf8(p, end);
-            if (cp != 0xFFFD && cp >= 0x20 && cp <= 0xFFFF)
+            if (p == end && cp != 0xFFFD && cp >= 0x20 && cp <= 0xFFFF)
                 out.push_back(cp);
         }
         std::sort(out.begin(), out.end());

@@ -4,20 +4,24 @@
 #include <cstdlib>
 #include <string>
 
-#include <SDL.h>
-
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"
 #include "platform/window/Window.h"
-#include "platform/window/WindowInternal.h"
 
 namespace talvenia::dialog {
 namespace {
 
+// The labels the boxes' texts point the player at (「はい」, 「いいえ」).
 const char* ButtonLabel(int id) {
-    static const char* const kLabels[] = {"",      "OK",     "Cancel", "Abort",
-                                          "Retry", "Ignore", "Yes",    "No"};
+    static const char* const kLabels[] = {"",
+                                          "OK",
+                                          text::Cp932("キャンセル"),
+                                          text::Cp932("中止"),
+                                          text::Cp932("再試行"),
+                                          text::Cp932("無視"),
+                                          text::Cp932("はい"),
+                                          text::Cp932("いいえ")};
     return id > 0 && id < static_cast<int>(std::size(kLabels)) ? kLabels[id] : "";
 }
 
@@ -38,42 +42,6 @@ BoxLayout DescribeBox(std::uint32_t flags) {
         icon = BoxIcon::Warning;
     return {set, DefaultButton(flags), EscapeButton(flags), icon};
 }
-
-namespace {
-
-int SdlBackend(const MessageBoxRequest& r) {
-    const BoxLayout layout = DescribeBox(r.flags);
-    SDL_MessageBoxButtonData buttons[3] = {};
-    const int count = static_cast<int>(layout.buttons.size());
-    for (int i = 0; i < count; ++i) {
-        const int id = layout.buttons[i];
-        buttons[i].buttonid = id;
-        buttons[i].text = ButtonLabel(id);
-        if (id == layout.returnButton)
-            buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (id == layout.escapeButton)
-            buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    }
-    static constexpr Uint32 kIcons[] = {SDL_MESSAGEBOX_INFORMATION, SDL_MESSAGEBOX_WARNING,
-                                        SDL_MESSAGEBOX_ERROR};
-    const std::string text = text::Cp932ToUtf8(r.text);
-    const std::string caption = text::Cp932ToUtf8(r.caption);
-    SDL_MessageBoxData data{};
-    data.flags = kIcons[static_cast<int>(layout.icon)];
-    data.window = r.owner ? r.owner->sdl : nullptr;
-    data.title = caption.c_str();
-    data.message = text.c_str();
-    data.numbuttons = count;
-    data.buttons = buttons;
-    int pressed = -1;
-    // A desktop without the helpers SDL's boxes need (no zenity, no X fonts)
-    // shows none: the question must still be asked, not answered by default.
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0)
-        return ShowLayerMessageBox(r);
-    return pressed;
-}
-
-}  // namespace
 
 int ShowLayerMessageBox(const MessageBoxRequest& r) {
     const BoxLayout layout = DescribeBox(r.flags);
@@ -155,7 +123,9 @@ std::vector<int> ParseAnswerList(const char* text) {
 bool UseSystemMessageBoxes() {
     if (window::IsHeadless())
         return false;
-    SetMessageBoxBackend(SdlBackend);
+    // The layer's own box, not SDL's: SDL's X11 box draws with the server's
+    // core fonts, which show "?" for every Japanese character.
+    SetMessageBoxBackend(ShowLayerMessageBox);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Choosing the message-box backend at run time: SDL's own boxes on a real
-// display, the headless backend otherwise. Headless runs may be given a
+// Choosing the message-box backend at run time: the dialog layer's box on a
+// real display, the headless backend otherwise. Headless runs may be given a
 // script of answers; each box takes the next one (then the default button).
 #include <cstdint>
 #include <vector>
@@ -20,13 +20,12 @@ struct BoxLayout {
 BoxLayout DescribeBox(std::uint32_t flags);
 
 // The dialog layer's own box, in a window of its own (or answered by the
-// dialog script): what a desktop that cannot show SDL's boxes gets.
-// Returns the pressed button; a box closed without one gives the escape
-// button.
+// dialog script), drawn with the dialog font's glyphs. Returns the pressed button; a box closed
+// without one gives the escape button.
 struct MessageBoxRequest;
 int ShowLayerMessageBox(const MessageBoxRequest& r);
 
-// Installs the SDL backend unless the window system is headless; returns
+// Installs the layer's box unless the window system is headless; returns
 // true when it did.
 bool UseSystemMessageBoxes();
 

@@ -154,28 +154,13 @@ int CreateInstanceLock(const char* name, const std::string& userFolder, Instance
         return -1;
     }
     std::uint32_t error = ERROR_PATH_NOT_FOUND;
-    std::string candidates[2];
-    if (const std::string runtime = RuntimeFolder(); IsPrivateFolder(runtime))
-        candidates[0] = runtime;
-    candidates[1] = userFolder;
-    for (const std::string& folder : candidates) {
-        if (folder.empty())
-            continue;
-        lock->folder = folder;
-        if (&folder == &candidates[1] && !MakePrivateFolder(folder)) {
-            error = GetLastError();
-            continue;
-        }
-        if (!IsPrivateFolder(folder)) {
-            error = ERROR_ACCESS_DENIED;
-            continue;
-        }
-        int fd = -1;
-        switch (TryLock(folder + "/" + name + ".lock", &fd)) {
+    int fd = -1;
+    if (const std::string runtime = RuntimeFolder(); IsPrivateFolder(runtime)) {
+        lock->folder = runtime;
+        switch (TryLock(runtime + "/" + name + ".lock", &fd)) {
             case LockResult::Taken:
                 lock->fd = fd;
-                SetLastError(ERROR_SUCCESS);
-                return 0;
+                break;
             case LockResult::Held:
                 return -1;
             case LockResult::Failed:
@@ -183,14 +168,45 @@ int CreateInstanceLock(const char* name, const std::string& userFolder, Instance
                 break;
         }
     }
+    // Always the per-user folder too: copies started with different runtime
+    // folders share it, and its saves.
+    if (!userFolder.empty()) {
+        if (lock->fd < 0)
+            lock->folder = userFolder;
+        if (!MakePrivateFolder(userFolder)) {
+            error = GetLastError();
+        } else if (!IsPrivateFolder(userFolder)) {
+            error = ERROR_ACCESS_DENIED;
+        } else {
+            switch (TryLock(userFolder + "/" + name + ".lock", &fd)) {
+                case LockResult::Taken:
+                    (lock->fd < 0 ? lock->fd : lock->userFd) = fd;
+                    break;
+                case LockResult::Held:
+                    CloseInstanceLock(lock);
+                    lock->folder = userFolder;
+                    SetLastError(ERROR_ALREADY_EXISTS);
+                    return -1;
+                case LockResult::Failed:
+                    error = GetLastError();
+                    break;
+            }
+        }
+    }
+    if (lock->fd >= 0) {
+        SetLastError(ERROR_SUCCESS);
+        return 0;
+    }
     SetLastError(error);
     return -1;
 }
 
 void CloseInstanceLock(InstanceLock* lock) {
-    if (lock->fd >= 0)
-        ::close(lock->fd);
-    lock->fd = -1;
+    for (int* fd : {&lock->fd, &lock->userFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
 std::string InstanceSocketPath(const std::string& folder, const char* name) {

@@ -5,7 +5,8 @@
 //
 // Both live in a folder only the user can enter: $XDG_RUNTIME_DIR when it is
 // a folder of ours that nobody else may enter, else the per-user folder the
-// caller names (created, or narrowed to mode 0700, when needed). The socket
+// caller names (created, or narrowed to mode 0700, when needed); the per-user
+// folder holds a lock (and a socket) in any case. The socket
 // has a short name and mode 0600, and serves only peers of our own user.
 #include <atomic>
 #include <cstdint>
@@ -22,13 +23,16 @@ bool IsPrivateFolder(const std::string& path);
 struct InstanceLock {
     int fd = -1;         // the held lock; -1 when none
     std::string folder;  // where the lock is (ours or the running copy's), or the last folder tried
+    int userFd = -1;     // the per-user folder's lock, held beside one in the runtime folder
 };
 
-// Tries $XDG_RUNTIME_DIR when it is private, then userFolder. 0 when this is
-// the first instance (lock->fd holds the lock). -1 otherwise: the last error
-// is ERROR_ALREADY_EXISTS when another process holds the lock in
-// lock->folder, else the error of the last folder tried (no lock could be
-// made anywhere).
+// Locks in $XDG_RUNTIME_DIR when it is private, and in userFolder in any
+// case: two copies with different runtime folders still meet in the per-user
+// one. 0 when this is the first instance (lock->fd holds the lock of
+// lock->folder, the runtime folder when there is one; lock->userFd the
+// per-user one beside it). -1 otherwise: the last error is
+// ERROR_ALREADY_EXISTS when another process holds a lock in lock->folder,
+// else the error of the last folder tried (no lock could be made anywhere).
 int CreateInstanceLock(const char* name, const std::string& userFolder, InstanceLock* lock);
 void CloseInstanceLock(InstanceLock* lock);
 

@@ -29,6 +29,10 @@ void InstallTerminationSignals() {
         ::sigaction(number, &action, nullptr);
 }
 
+bool TerminationSignalPending() {
+    return g_signal.load() != 0;
+}
+
 int TakeTerminationSignal() {
     return g_signal.exchange(0);
 }

@@ -93,4 +93,18 @@ const char* detail::ConvertLiteral(const char* utf8Literal) {
     return it->second.c_str();
 }
 
+void StrLowerDBCS(char* text) {
+    if (text == nullptr)
+        return;
+    for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p != 0; ++p) {
+        if (IsLeadByte(*p)) {
+            if (p[1] == 0)
+                break;
+            ++p;  // the trail byte stays as it is
+        } else if (*p >= 'A' && *p <= 'Z') {
+            *p = static_cast<unsigned char>(*p - 'A' + 'a');
+        }
+    }
+}
+
 }  // namespace talvenia::text

@@ -13,6 +13,10 @@ constexpr bool IsLeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// Lower-cases A..Z in place, stepping over each two-byte character whole
+// (a trail byte may lie in A..Z).
+void StrLowerDBCS(char* text);
+
 // The character after p: two bytes on for a lead byte followed by a trail
 // byte, one otherwise; never past the terminator.
 const char* NextChar(const char* p);

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include <SDL.h>
 
@@ -219,11 +223,24 @@ bool Initialise() {
     // add a quit event for the last window, and the quit question would be
     // asked twice.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    std::string reason = "no video driver found a display";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        reason = SDL_GetError();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
             return false;
     }
+    // SDL itself, or the retry above, may end on the dummy driver, which
+    // shows nothing: without a frame limit the program would run unseen.
+    // Unless it was asked for, say so.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (IsHeadless() && (asked == nullptr || (std::strcmp(asked, "dummy") != 0 &&
+                                              std::strcmp(asked, "offscreen") != 0)))
+        std::fprintf(stderr,
+                     "talvenia: no display could be opened (%s); running without a window on "
+                     "SDL's dummy video driver, which shows nothing (TALVENIA_EXIT_AFTER_FRAMES=N "
+                     "ends the run after N frames; xvfb-run -a gives a virtual display)\n",
+                     reason.c_str());
     const Uint32 first = SDL_RegisterEvents(3);
     if (first == static_cast<Uint32>(-1)) {
         SDL_Quit();
@@ -256,6 +273,28 @@ bool IsHeadless() {
            std::strcmp(driver, "offscreen") == 0;
 }
 
+namespace {
+
+// The windows made here and not destroyed: an owner is handed the focus
+// only while it lives.
+std::set<platform::Window*>& LiveWindows() {
+    static std::set<platform::Window*> windows;
+    return windows;
+}
+platform::Window* g_mainWindow = nullptr;
+
+// A renderer that needs another kind of window (the GL one) makes the
+// window anew, under another id: anyone who found the window shown first (a
+// window manager, a tool) would then act on one that is gone. So a dialog's
+// renderer is tried once while the window is still hidden. (The main window
+// is left alone: settled so, its later switch to full screen fails.)
+void SettleRendererWindow(SDL_Window* sdl) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, 0))
+        SDL_DestroyRenderer(renderer);
+}
+
+}  // namespace
+
 platform::WindowHandle CreateMainWindow(const char* title, int width, int height) {
     // Hidden until the device places it for the chosen mode.
     SDL_Window* sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -266,6 +305,8 @@ platform::WindowHandle CreateMainWindow(const char* title, int width, int height
     SDL_StopTextInput();
     auto* window = new platform::Window{sdl, {}, {}};
     SDL_SetWindowData(sdl, kWindowData, window);
+    LiveWindows().insert(window);
+    g_mainWindow = window;
     return window;
 }
 
@@ -277,17 +318,15 @@ platform::WindowHandle CreateDialogWindow(platform::WindowHandle owner, const ch
                                        height, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
     if (sdl == nullptr)
         return nullptr;
-    // A renderer that needs another kind of window (the GL one) makes the
-    // window anew, under another id: anyone who found the window shown
-    // first (a window manager, a tool) would then act on one that is gone.
-    // So the presenter's renderer is tried once before the window is shown.
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, 0))
-        SDL_DestroyRenderer(renderer);
+    SettleRendererWindow(sdl);
     if (modal && owner != nullptr)
         SDL_SetWindowModalFor(sdl, owner->sdl);
     SDL_ShowWindow(sdl);
     auto* window = new platform::Window{sdl, {}, {}};
+    window->owner = owner;
+    window->dialog = true;
     SDL_SetWindowData(sdl, kWindowData, window);
+    LiveWindows().insert(window);
     return window;
 }
 
@@ -321,7 +360,21 @@ bool SetClipboardText(const std::string& utf8) {
 void DestroyWindow(platform::WindowHandle window) {
     if (window == nullptr)
         return;
+    const bool hadFocus = HasInputFocus(window);
+    LiveWindows().erase(window);
+    if (g_mainWindow == window)
+        g_mainWindow = nullptr;
     SDL_DestroyWindow(window->sdl);
+    // Without a window manager nobody gives the focus on when a box or
+    // dialog goes: its owner (else the main window) takes it back, or the
+    // game would sit inactive until clicked.
+    if (window->dialog && hadFocus) {
+        platform::Window* next =
+            LiveWindows().count(window->owner) != 0 ? window->owner : g_mainWindow;
+        if (next != nullptr && (SDL_GetWindowFlags(next->sdl) & SDL_WINDOW_SHOWN) != 0 &&
+            !IsMinimised(next))
+            (void)SDL_SetWindowInputFocus(next->sdl);
+    }
     delete window;
 }
 

@@ -17,5 +17,7 @@ struct Window {
     SDL_Window* sdl = nullptr;
     std::weak_ptr<gpu::SdlPresenter> presenter;  // the device's, for screen reads
     std::weak_ptr<window::FrameKeeper> keeper;   // its sink, which keeps the shown frame
+    Window* owner = nullptr;                     // a dialog's, given the focus back
+    bool dialog = false;
 };
 }  // namespace talvenia::platform

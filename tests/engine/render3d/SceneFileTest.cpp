@@ -11,9 +11,11 @@
 
 #include "engine/render3d/ChunkList.h"
 #include "engine/render3d/RenderScene.h"
+#include "engine/task/TaskServices.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/SceneFileWriter.h"
 #include "fixtures/ScopedReset.h"
+#include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
@@ -223,20 +225,33 @@ TEST_F(SceneFileTest, SceneWithoutProjTakesTheDefaults) {
     EXPECT_FALSE(scene_.FogEnabled());
 }
 
-TEST_F(SceneFileTest, FileWithoutDigestsIsNotOpened) {
+// Damaged installed data: the archive and the member named, and the run's
+// fatal cause recorded as such.
+TEST_F(SceneFileTest, FileWithoutDigestsOrCutIsDamagedDataNamedByArchiveAndMember) {
+    struct Hooks : ITaskAppHooks {
+        void ReportFatalHr(const CSourceLocation&, HRESULT hr) override { fatal.push_back(hr); }
+        void SetExitError(const CSourceLocation&, std::uint32_t) override {}
+        void SkipNextFrameDelta() override {}
+        std::vector<HRESULT> fatal;
+    } hooks;
+    SetTaskAppHooks(&hooks);
+    fixtures::ReportCapture capture;
     SceneFile f = QuadScene();
     f.md5 = false;
-    EXPECT_EQ(Open(f.Build()), E_FAIL);
+    EXPECT_EQ(Open(f.Build()), HR_DAMAGED_DATA);
     EXPECT_NE(std::string(scene_.Message())
                   .find(text::Cp932("シーンファイルに MD5 が保存されていません。")),
               std::string::npos);
-    EXPECT_EQ(scene_.LastError(), E_FAIL);
+    EXPECT_EQ(scene_.LastError(), HR_DAMAGED_DATA);
 
     f = QuadScene();
     f.omit = {};
     fixtures::Bytes bytes = f.Build();
     bytes.resize(8);  // VERA's header alone, no SCEN
-    EXPECT_EQ(Open(bytes), E_FAIL);
+    EXPECT_EQ(Open(bytes), HR_DAMAGED_DATA);
+    SetTaskAppHooks(nullptr);
+    EXPECT_EQ(hooks.fatal, (std::vector<HRESULT>{HR_DAMAGED_DATA, HR_DAMAGED_DATA}));
+    EXPECT_TRUE(capture.Contains("archive=\"WED.arc\", member=\"test.wed\""));
 }
 
 TEST_F(SceneFileTest, WrongDigestFailsTheReloadAndReleasesCameras) {
@@ -423,7 +438,7 @@ TEST_F(SceneFileTest, SubChunkPastItsParentIsRefused) {
     // The same at the top level of the file stops the opening.
     fixtures::Bytes bytes = QuadScene().Build();
     bytes[4] = 0xFF;  // VERA's size
-    EXPECT_EQ(Open(bytes), E_FAIL);
+    EXPECT_EQ(Open(bytes), HR_DAMAGED_DATA);
 }
 
 }  // namespace

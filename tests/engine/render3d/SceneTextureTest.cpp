@@ -8,9 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderScene.h"
+#include "engine/task/TaskTestSupport.h"
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/SampleArt.h"
@@ -19,6 +21,9 @@
 #include "fixtures/ScopedReset.h"
 #include "fixtures/TempDir.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/thread/ThreadWorker.h"
+#include "platform/os/Win32Error.h"
+#include "lib/thread/WorkerCalls.h"
 #include "platform/gpu/States.h"
 #include "platform/text/Cp932.h"
 
@@ -155,6 +160,83 @@ TEST_F(SceneTextureTest, ListEdgeCases) {
     HRESULT error = E_FAIL;
     EXPECT_TRUE(list.IsLoadingFinished(&error));  // vacant entries count as finished
     EXPECT_EQ(list.LoadTexture(nullptr, nullptr, 0), E_INVALIDARG);
+}
+
+// The background loader's jobs: a pending entry refuses a new picture, a
+// cancelled job and a failed one each end the wait, the failure with its
+// code.
+TEST_F(SceneTextureTest, BackgroundJobsPendingCancelledAndFailed) {
+    lib::CThreadWorker worker;
+    ASSERT_EQ(worker.Start(nullptr, 0), lib::WorkerResult::Done);
+    lib::SetAppWorker(&worker);
+    const std::string good = dir_.File("good.4ag"), bad = dir_.File("bad.4ag");
+    fixtures::Gaf4Container c;
+    c.fileName = "good.4ag";
+    c.entries = {fixtures::Gaf4Entry{{fixtures::Gaf4Picture("PICT", 0, Png(0, 255, 0))}}};
+    fixtures::WriteFileBytes(good, c.Build());
+    c.fileName = "bad.4ag";
+    fixtures::Bytes broken = Png(0, 255, 0);
+    broken.resize(broken.size() / 2);  // the stream cut short
+    c.entries = {fixtures::Gaf4Entry{{fixtures::Gaf4Picture("PICT", 0, broken)}}};
+    fixtures::WriteFileBytes(bad, c.Build());
+
+    const auto queued = [&](CTalveniaTextureList& list, const std::string& container) {
+        ASSERT_EQ(worker.Pause(), lib::WorkerResult::Done);
+        ASSERT_EQ(list.Startup(1), S_OK);
+        ASSERT_EQ(list.SetTextureParam(0, 0, "first"), S_OK);
+        ASSERT_EQ(list.LoadTextureAS(nullptr, container.c_str()), S_OK);
+        EXPECT_TRUE(worker.IsPaused()) << "the loader keeps the pause it found";
+    };
+    {
+        CTalveniaTextureList list;
+        queued(list, good);
+        EXPECT_EQ(list.SetTextureParam(0, 3, "second"), E_FAIL);
+        EXPECT_EQ(list.Entry(0).pictureIndex, 0) << "a refused entry keeps its picture";
+        EXPECT_STREQ(list.Entry(0).name, "first");
+        HRESULT error = E_FAIL;
+        EXPECT_FALSE(list.IsLoadingFinished(&error));
+        EXPECT_EQ(error, S_OK);
+        worker.CancelAll();
+        EXPECT_FALSE(list.IsLoadingFinished(&error)) << "a cancelled job never finishes";
+        EXPECT_EQ(error, S_OK);
+        list.ReleaseAll();
+    }
+    {
+        CTalveniaTextureList list;
+        queued(list, bad);
+        ASSERT_EQ(worker.Resume(), lib::WorkerResult::Done);
+        HRESULT error = S_OK;
+        for (int i = 0; i < 500 && error == S_OK; ++i) {
+            EXPECT_FALSE(list.IsLoadingFinished(&error));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(Failed(error)) << "the handler's code ends the wait";
+        list.ReleaseAll();
+    }
+    lib::SetAppWorker(nullptr);
+    worker.Stop();
+}
+
+// A loose picture file that cannot be opened ends the run with exit error 6,
+// by either loader.
+TEST_F(SceneTextureTest, AMissingLoosePictureFileRecordsExitErrorSix) {
+    lib::CThreadWorker worker;
+    ASSERT_EQ(worker.Start(nullptr, 0), lib::WorkerResult::Done);
+    lib::SetAppWorker(&worker);
+    const std::string missing = dir_.File("missing.4ag");
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        tasktest::RecordingHooks hooks;
+        CTalveniaTextureList list;
+        ASSERT_EQ(list.Startup(1), S_OK);
+        ASSERT_EQ(list.SetTextureParam(0, 0, "a"), S_OK);
+        const HRESULT hr = background ? list.LoadTextureAS(nullptr, missing.c_str())
+                                      : list.LoadTexture(nullptr, missing.c_str(), 0);
+        EXPECT_EQ(hr, HResultFromWin32(os::ERROR_FILE_NOT_FOUND));
+        EXPECT_EQ(hooks.exitClasses, std::vector<std::uint32_t>{6});
+    }
+    lib::SetAppWorker(nullptr);
+    worker.Stop();
 }
 
 // The sample title room as the title shows it: fogged planks under the

@@ -1,5 +1,8 @@
 #include "engine/save/LocalSave.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,6 +133,23 @@ TEST_F(LocalSaveTest, AnyChangedByteFailsVerification) {
         EXPECT_EQ(VerifyLocalSaveFile(path.c_str()), HR_DAMAGED_DATA) << size;
     }
     EXPECT_EQ(VerifyLocalSaveFile(dir.File("none.bin").c_str()), HR_FILE_NOT_FOUND);
+}
+
+// A slot grown to 2 GiB (sparse here) is refused by its size, before a
+// byte of it is hashed: each reader answers at once.
+TEST_F(LocalSaveTest, AHugeSlotIsRefusedByItsSize) {
+    const std::string path = Store(SmallFile());
+    std::filesystem::resize_file(path, std::uint64_t{2} << 30);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(VerifyLocalSaveFile(path.c_str()), HR_DAMAGED_DATA);
+    SLocalSaveHeader h{};
+    EXPECT_EQ(ReadLocalSaveInfo(path.c_str(), &h, nullptr, nullptr), HR_DAMAGED_DATA);
+    CRWFile file;
+    EXPECT_EQ(OpenLocalSaveAtScene(path.c_str(), &file), HR_DAMAGED_DATA);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // The largest size a save may have is still read.
+    std::filesystem::resize_file(path, kLargestLocalSave);
+    EXPECT_EQ(ReadLocalSaveInfo(path.c_str(), &h, nullptr, nullptr), S_OK);
 }
 
 TEST_F(LocalSaveTest, VersionsAndTheStamp) {

@@ -10,6 +10,7 @@
 #include "engine/save/LocalSceneParam.h"
 #include "engine/save/SystemInf.h"
 #include "platform/dialog/MessageBox.h"
+#include "engine/save/SafeFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
@@ -187,6 +188,54 @@ TEST_F(SaveSlotsTest, WorkingFilesMoveWithTheSlot) {
     EXPECT_EQ(FetchRetrySave(9), S_OK);
     EXPECT_FALSE(Exists(kRetrySaveSlot));
     EXPECT_TRUE(DeleteRetrySave() == false);
+}
+
+// A save into slot 1 stopped at any step between the slot's commit and its
+// working files': a load takes the slot's own retry save, or none, never
+// the previous save's.
+TEST_F(SaveSlotsTest, AStopBetweenASlotAndItsWorkingFilesNeverPairsThemWrongly) {
+    const auto saveSlot1 = [this](const char* title, const char* retry) {
+        HRESULT hr = Save(kRetrySaveSlot, retry);
+        if (Succeeded(hr))
+            hr = Save(1, title);
+        return Succeeded(hr) ? StoreSlotCompanions(1) : hr;
+    };
+    // The retry save a load of slot 1 fetches; "" when none.
+    const auto fetched = [this] {
+        EXPECT_EQ(FetchRetrySave(1), S_OK);
+        return TitleOf(kRetrySaveSlot);
+    };
+    ASSERT_EQ(saveSlot1("A", "retry A"), S_OK);
+    EXPECT_EQ(fetched(), "retry A");
+    bool whole = false;
+    for (int step = 0; !whole; ++step) {
+        SCOPED_TRACE("stopped at step " + std::to_string(step));
+        ASSERT_EQ(saveSlot1("A", "retry A"), S_OK);
+        ASSERT_EQ(Save(kRetrySaveSlot, "retry B"), S_OK);
+        SetSafeWriteStopStep(step);
+        HRESULT hr = Save(1, "B");
+        if (Succeeded(hr))
+            hr = StoreSlotCompanions(1);
+        whole = Succeeded(hr) && SetSafeWriteStopStep(-1) <= step;
+        SetSafeWriteStopStep(-1);
+        const std::string slot = TitleOf(1);
+        const std::string retry = fetched();
+        if (slot == "A") {
+            EXPECT_TRUE(retry == "retry A" || retry.empty()) << retry;
+        } else {
+            EXPECT_TRUE(retry == "retry B" || retry.empty()) << slot << " with " << retry;
+        }
+        if (whole) {
+            EXPECT_EQ(retry, "retry B");
+        }
+        ASSERT_LT(step, 100);
+    }
+    // A slot saved before its working files were marked pairs as it did.
+    ASSERT_EQ(saveSlot1("C", "retry C"), S_OK);
+    const std::string mark = SaveSlotFilePath(1).substr(0, SaveSlotFilePath(1).rfind('.'));
+    for (const std::string& f : {mark + ".pair", BackupPathOf(mark + ".pair")})
+        std::filesystem::remove(f);
+    EXPECT_EQ(fetched(), "retry C");
 }
 
 TEST_F(SaveSlotsTest, AFailedFetchLeavesNoOtherGamesWorkingFile) {

@@ -140,6 +140,11 @@ TEST_F(SystemInfFileTest, OutOfRangeValuesAreWrittenAsHeldAndClampedOnReading) {
     record.m_nBgmFadeTime = 100;
     record.m_wWindowOpacity = 300;
     record.m_nCursorShape = 200;
+    // Display choices no device can be made with.
+    record.m_Boot.m_nDeviceType = 9;
+    record.m_Boot.m_nScreenMode = 80;  // the depth format D16
+    record.m_Boot.m_nColourFormat = 1234;
+    record.m_Boot.m_nTextureFilter = 77;
     ASSERT_EQ(WriteSystemInfFile(path.c_str(), &record, &keys), S_OK);
     const fixtures::Bytes bytes = fixtures::ReadFileBytes(path);
     EXPECT_EQ(fixtures::ByteReader(bytes, kBody + 166).U32(), 100u);
@@ -149,7 +154,22 @@ TEST_F(SystemInfFileTest, OutOfRangeValuesAreWrittenAsHeldAndClampedOnReading) {
     EXPECT_EQ(back.m_nBgmFadeTime, 500u);
     EXPECT_EQ(back.m_wWindowOpacity, 255);
     EXPECT_EQ(back.m_nCursorShape, 0) << "a shape outside the five cursors";
+    EXPECT_EQ(back.m_Boot.m_nDeviceType, 1u);
+    EXPECT_EQ(back.m_Boot.m_nScreenMode, 0u);
+    EXPECT_EQ(back.m_Boot.m_nColourFormat, 21u);
+    EXPECT_EQ(back.m_Boot.m_nTextureFilter, 1u);
     EXPECT_EQ(fixtures::ReadFileBytes(path), bytes) << "reading leaves the file alone";
+    // Values in range stay as written.
+    record.m_Boot.m_nDeviceType = 2;
+    record.m_Boot.m_nScreenMode = 23;
+    record.m_Boot.m_nColourFormat = 26;
+    record.m_Boot.m_nTextureFilter = 6;
+    ASSERT_EQ(WriteSystemInfFile(path.c_str(), &record, &keys), S_OK);
+    ASSERT_EQ(ReadSystemInfFile(path.c_str(), &back, &keys), S_OK);
+    EXPECT_EQ(back.m_Boot.m_nDeviceType, 2u);
+    EXPECT_EQ(back.m_Boot.m_nScreenMode, 23u);
+    EXPECT_EQ(back.m_Boot.m_nColourFormat, 26u);
+    EXPECT_EQ(back.m_Boot.m_nTextureFilter, 6u);
 }
 
 TEST_F(SystemInfFileTest, ConfigurationModeRefusesToSave) {

@@ -10,6 +10,7 @@
 #include "engine/movie/MovieTask.h"
 #include "game/adv/CommandWorks.h"
 #include "engine/save/SaveSlots.h"
+#include "fixtures/GoldenImage.h"
 #include "engine/saveload/SaveLoad.h"
 #include "game/adv/AdvMenu.h"
 #include "game/adv/TextCommands.h"
@@ -225,6 +226,18 @@ TEST_F(AdvMenuTest, TheSoundEntriesShowTheirSwitchesAndEachFlipsItsOwn) {
                 << switches[k].id;
     }
     EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The menu's labels show at its first opening of the session, before any
+// screen has released and restored the textures.
+TEST_F(AdvMenuTest, GoldenTheFirstMenuOfASessionShowsItsLabels) {
+    AtPageEnd();
+    MoveTo(200, 150);
+    Press(GsUIF::kCmdRightButton);
+    ASSERT_TRUE(Until([&] { return GsMenu::IsPopupMenu(Adv()->m_pPopupTask); }, 10));
+    for (int i = 0; i < 3; ++i)
+        Step(16);
+    EXPECT_TRUE(fixtures::MatchesGolden("adv-menu-first-opening", Capture()));
 }
 
 TEST_F(AdvMenuTest, ADamagedBackPointIsShownAndTheStoryGoesOn) {

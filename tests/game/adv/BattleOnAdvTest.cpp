@@ -160,7 +160,7 @@ TEST_F(BattleOnAdvTest, TheSampleBattleIsShownByTheAnimationControl) {
     EXPECT_TRUE(drained) << "a gauge falls";
     EXPECT_TRUE(spoke) << "the actors' lines";
     EXPECT_EQ(Fatal(), S_OK);
-    EXPECT_TRUE(Logged("バトル・フィールドの番号（0）が不正です。"));
+    EXPECT_FALSE(Logged("バトル・フィールドの番号")) << "the sample battle's field is valid";
 }
 
 // 258: party 1 against enemy party 1 of mission 1 for three turns; the
@@ -291,6 +291,50 @@ TEST_F(BattleOnAdvTest, PartySelectShowsTheWindowAndAnswersTheChosenParty) {
     (void)window.Work()->OnItem(window.Work()->Item(pi::kItemOk), GsUIF::kNotifyClicked);
     ASSERT_TRUE(Until([&] { return BattleOver(); }));
     EXPECT_EQ(Rv(), ctrl.party[2]->unitID);
+    SetAdvPartyInfo(nullptr);
+    EXPECT_EQ(Fatal(), S_OK);
+}
+
+// The newer enemy commands in one story: the event battle's enemy made and
+// given orihalcons, an announcement nobody takes, a virtual battle whose
+// enemy comes by data name, and a party select against the kept unit (no
+// party named, its turns); the story runs to its end.
+TEST_F(BattleOnAdvTest, AStoryOfTheNewerEnemyCommandsRunsToItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(MakeTwoPartiesAndTheirArt(dir_));
+    ASSERT_EQ(game::OrihalconNameArray().LoadTableFromArchive("OrihalconName.bin", 0), S_OK);
+    game::slg::CSLGUnitCtrl& ctrl = game::slg::SLGUnitCtrl();
+    CRememberedWindow window;
+    SetAdvPartyInfo(&window);
+    // The enemy's one member is the third character made: bit 1 of the high
+    // half names it by data name.
+    Play(
+        "102 50 0\n"
+        "321 4 1 1\n"
+        "320 -1 3\n"
+        "272 0\n"
+        "259/0x20000 1 10 0 0 0 0 0 0 0 0 0 0 0 1 1"
+        " 1 \"\" 300 20 5 40 6 0 7 30"
+        " \"Soldier\" \"\" 60 0 5 0\n"
+        "33 v32768 0\n"
+        "292 0 0 0 1 1 1\n"
+        "33 v32768 77\n",
+        2);
+    ASSERT_TRUE(Until(
+        [&] {
+            return window.Work() != nullptr && window.Work()->GetState() == game::slg::kPartyInput;
+        },
+        1200));
+    EXPECT_EQ(Fatal(), S_OK);
+    game::slg::CSLGUnit* kept = AdvBattleRequest().enemyUnit.Get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(window.Work()->Right().number, 4) << "the kept unit's turns";
+    ASSERT_NE(kept->GetFirstChara(), nullptr);
+    EXPECT_EQ(kept->GetFirstChara()->GetOrihalconSlot(0), 3u);
+    EXPECT_EQ(ctrl.enemy.inside.listNext, nullptr) << "its members joined no side";
+    namespace pi = game::slg::partyinfo;
+    (void)window.Work()->OnItem(window.Work()->Item(pi::kItemOk), GsUIF::kNotifyClicked);
+    ASSERT_TRUE(Until([&] { return BattleOver() && Rv() == 77; }));
+    EXPECT_EQ(AdvBattleRequest().enemyUnit.Get(), kept);
     SetAdvPartyInfo(nullptr);
     EXPECT_EQ(Fatal(), S_OK);
 }

@@ -1,5 +1,6 @@
 // The story's 3D object: its task, its view and the commands 154 to 165, on
 // the sample room.
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -329,6 +330,22 @@ TEST_F(Object3DPictureTest, TheCameraCommandsSetTheViewAndBloomNeedsHeavyEffects
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
+TEST_F(Object3DPictureTest, ABlurBeyondTheWidestDrawsAsTheWidestInNormalTime) {
+    OpenSeenRoom();
+    g_SystemInf.SetHeavyEffects(1);
+    SWedViewParam v = View();
+    v.BloomBlur = 8;
+    ASSERT_EQ(Wed()->SetView(&v), S_OK);
+    const fixtures::Picture widest = Drawn();
+    v.BloomBlur = 0x7FFFFFFF;
+    ASSERT_EQ(Wed()->SetView(&v), S_OK);
+    const auto start = std::chrono::steady_clock::now();
+    const fixtures::Picture huge = Drawn();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(huge.pixels, widest.pixels);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
 TEST_F(Object3DPictureTest, TheFadeOverlayNeedsAnAnimationWithFadeKeys) {
     OpenSeenRoom();
     const fixtures::Picture plain = Drawn();
@@ -408,6 +425,27 @@ TEST_F(Object3DTest, TheViewChunkRoundTripsAndRefusesAnyChangedByte) {
         SWedViewParam untouched;
         EXPECT_EQ(read(damaged, &untouched), HR_DAMAGED_DATA) << i;
         EXPECT_EQ(untouched.CamFov, 0) << "a damaged chunk changes nothing";
+    }
+}
+
+TEST_F(Object3DTest, AReadViewChunksBlurIsBounded) {
+    const std::string path = dir_.File("adwo.bin");
+    const struct {
+        std::int32_t stored, read;
+    } cases[] = {{0x7FFFFFFF, 8}, {9, 8}, {-1, 0}, {8, 8}, {0, 0}};
+    for (const auto& c : cases) {
+        SWedViewParam v;
+        v.BloomBlur = c.stored;
+        {
+            lib::CRWFile out;
+            ASSERT_EQ(out.Open(path.c_str(), true, true, true), S_OK);
+            ASSERT_EQ(AdvWedObject_WriteSaveData(&out, &v), S_OK);
+        }
+        lib::CRWFile in;
+        ASSERT_EQ(in.Open(path.c_str(), true, false, false), S_OK);
+        SWedViewParam back;
+        ASSERT_EQ(AdvWedObject_ReadSaveData(&in, &back), S_OK);
+        EXPECT_EQ(back.BloomBlur, c.read) << c.stored;
     }
 }
 

@@ -24,7 +24,8 @@ using fixtures::GameTable;
 
 class TableLoadTest : public GameDataTest {};
 
-// Every class, arrays included: a file of a header alone has no record 0.
+// Every class, arrays included: a file of a header alone has no record 0,
+// a table cut short: damaged installed data.
 TEST_F(TableLoadTest, HeaderOnlyFilesHaveNoRecord) {
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<ILsBinaryLoader>()>>>
         loaders = {
@@ -58,11 +59,11 @@ TEST_F(TableLoadTest, HeaderOnlyFilesHaveNoRecord) {
         WriteArchive(archive, {{"empty.bin", empty}});
     for (const auto& [what, make] : loaders) {
         SCOPED_TRACE(what);
-        EXPECT_EQ(make()->LoadTableFromArchive("empty.bin", 0), E_INVALIDARG);
+        EXPECT_EQ(make()->LoadTableFromArchive("empty.bin", 0), HR_DAMAGED_DATA);
     }
     WriteInfo({{"Training01.bin", fixtures::BuildTable(kTrainerInfoTag, 0, {})}});
     EXPECT_EQ(CTrainerInfoLoader().LoadTrainerRecord(kInfoArchive, "Training01.bin", 1),
-              E_INVALIDARG);
+              HR_DAMAGED_DATA);
 }
 
 TEST_F(TableLoadTest, DamagedArraysAreRefused) {

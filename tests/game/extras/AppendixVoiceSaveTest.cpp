@@ -14,7 +14,9 @@
 #include "fixtures/TempDir.h"
 #include "fixtures/UserValueStoreWriter.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/sound/OV.h"
 #include "platform/dialog/DialogScript.h"
+#include "platform/os/Win32Error.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game {
@@ -24,6 +26,10 @@ namespace {
 std::string& InstallPath() {
     static std::string path;
     return path;
+}
+
+std::string Native(const std::string& cp932) {
+    return text::Cp932ToUtf8(cp932);
 }
 
 std::uint32_t U32(const fixtures::Bytes& b, std::size_t at) {
@@ -107,7 +113,7 @@ TEST_F(VoiceSaveTest, MissingFoldersAreMadeWalkingByCharacters) {
 TEST_F(VoiceSaveTest, DefaultPathAndItsLimit) {
     std::string path;
     ASSERT_TRUE(BuildVoiceSavePath(&path, 1, 10));
-    EXPECT_EQ(path, InstallPath() + text::Cp932("システムボイス/ベルネ-「おはよう」.wav"));
+    EXPECT_EQ(path, InstallPath() + "システムボイス/ベルネ-「おはよう」.wav") << "native";
     ASSERT_TRUE(BuildVoiceSavePath(&path, -1, 3));
     EXPECT_EQ(path, data_ + "wsv.bin");
     EXPECT_FALSE(BuildVoiceSavePath(nullptr, 1, 1));
@@ -197,14 +203,14 @@ TEST_F(VoiceSaveTest, ExportToAChosenFolder) {
         ExportVoiceToFolder(1, 3);
         return 0;
     });
-    EXPECT_TRUE(std::filesystem::exists(folder + "/" + VoiceFileName(1, 3)));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + Native(VoiceFileName(1, 3))));
 
     // The chooser proposes the file and names it in its title; a root folder
     // gets no second separator.
     std::string path = VoiceFileName(1, 3);
     EXPECT_TRUE(
         Scripted("dialog *\nfolder /\nbutton 1\n", [&] { return BrowseExportFolder(&path); }));
-    EXPECT_EQ(path, "/" + VoiceFileName(1, 3));
+    EXPECT_EQ(path, "/" + Native(VoiceFileName(1, 3)));
     path = VoiceFileName(1, 3);
     EXPECT_FALSE(Scripted("dialog *\nkey 27\n", [&] { return BrowseExportFolder(&path); }));
     EXPECT_EQ(path, "");
@@ -221,6 +227,65 @@ TEST_F(VoiceSaveTest, ExportToAChosenFolder) {
     EXPECT_EQ(capture_.Boxes()[0].text, text::Cp932("ファイル \"") + folder + "/" +
                                             VoiceFileName(5, 3) +
                                             text::Cp932("\" を保存できませんでした。"));
+}
+
+TEST_F(VoiceSaveTest, AFolderNamedInJapaneseReceivesTheFile) {
+    const std::filesystem::path home = dir_.path() / "home";
+    const std::filesystem::path chosen = home / "声の書き出し";
+    std::filesystem::create_directories(chosen);
+    ::setenv("HOME", home.c_str(), 1);
+    Scripted("dialog *\nfolder " + chosen.string() + "\nbutton 1\n", [] {
+        ExportVoiceToFolder(1, 10);
+        return 0;
+    });
+    EXPECT_TRUE(std::filesystem::exists(chosen / "ベルネ-「おはよう」.wav"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no second folder beside the chosen one";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(chosen),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file left";
+    EXPECT_TRUE(capture_.Boxes().empty());
+
+    // The default folder, and the path registered, readable on the system.
+    ASSERT_TRUE(ExportAndRegisterVoice(1, 13, 1, true));
+    const std::string expected = InstallPath() + "システムボイス/ベルネ-「おやすみ」.wav";
+    EXPECT_TRUE(std::filesystem::exists(expected));
+    std::string stored;
+    ASSERT_TRUE(CEventSoundRegistry::GetEventSound(1, &stored));
+    EXPECT_EQ(stored, expected);
+}
+
+TEST_F(VoiceSaveTest, AFailedExportKeepsTheEarlierFileAndSaysWhy) {
+    ASSERT_TRUE(ExportAndRegisterVoice(1, 7, 8, true));
+    std::string path;
+    ASSERT_TRUE(BuildVoiceSavePath(&path, 1, 7));
+    const fixtures::Bytes earlier = fixtures::ReadFileBytes(path);
+    const struct {
+        std::uint32_t error;
+        const char* reason;  // empty: the message alone
+    } cases[] = {{os::ERROR_DISK_FULL, "ディスクの空き容量が足りません。"},
+                 {os::ERROR_ACCESS_DENIED, "このフォルダーには書き込めません。"},
+                 {os::ERROR_WRITE_FAULT, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        capture_.Clear();
+        lib::SetWaveExportWriteFailure(c.error);
+        EXPECT_FALSE(ExportAndRegisterVoice(1, 7, 8, true));
+        lib::SetWaveExportWriteFailure(0);
+        EXPECT_EQ(fixtures::ReadFileBytes(path), earlier) << "the registered file is whole";
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        ASSERT_EQ(capture_.Boxes().size(), 1u);
+        const std::string message = text::Cp932("ファイル \"") + text::Utf8ToCp932(path) +
+                                    text::Cp932("\" を保存できませんでした。");
+        EXPECT_EQ(capture_.Boxes()[0].text,
+                  *c.reason == 0 ? message : message + "\r\n" + text::Utf8ToCp932(c.reason));
+    }
+    std::string stored;
+    ASSERT_TRUE(CEventSoundRegistry::GetEventSound(8, &stored));
+    EXPECT_EQ(stored, path);
 }
 
 }  // namespace

@@ -104,8 +104,9 @@ protected:
         audio::SelectBackend(audio::Backend::Null, options);
         ASSERT_TRUE(engine::InitSoundSystem(nullptr));
     }
+    // Native: the file system's encoding.
     std::string DefaultFile(std::int32_t chara, std::int32_t event) {
-        return InstallPath() + text::Cp932("システムボイス") + "/" + VoiceFileName(chara, event);
+        return InstallPath() + "システムボイス/" + text::Cp932ToUtf8(VoiceFileName(chara, event));
     }
 };
 

@@ -223,6 +223,42 @@ TEST_F(StatusScreenTest, TransitionCodesFadeTheUpperPart) {
     EXPECT_EQ(Panel()->GetWorkStatus(), kExclWorkRunning);
 }
 
+// A fade-out after another keeps the upper part hidden: the fade scales the
+// alphas the parts have when it begins.
+TEST_F(StatusScreenTest, ASecondFadeOutDoesNotFlashTheUpperPart) {
+    OpenAtRest(2);
+    auto upper = [&] { return Panel()->Number(0).Digit(0).GetColour() >> 24; };
+    auto lower = [&] { return Panel()->Tab(0).GetColour() >> 24; };
+    Manager()->SetLeftPanelMode(4, 0);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
+    ASSERT_EQ(upper(), 0u);
+    Manager()->SetLeftPanelMode(3, 0);
+    for (int frame = 0; frame < 4; ++frame) {
+        ASSERT_TRUE(Step());
+        EXPECT_EQ(upper(), 0u) << frame;
+        EXPECT_EQ(Panel()->NamePlate().GetColour() >> 24, 0u) << frame;
+    }
+    EXPECT_LT(lower(), 255u) << "code 3 fades the tabs from where they stood";
+}
+
+// Glyph 13 between the current and the maximum value, faded with the
+// upper part.
+TEST_F(StatusScreenTest, TheSeparatorDigitStandsBetweenTheValues) {
+    OpenAtRest(2);
+    const engine::CKelNumberDigitRender& s = Panel()->Separator();
+    EXPECT_EQ(s.GetGlyphIndex(), 13);
+    engine::SKelGlyphRecord g = s.GetGlyph();
+    EXPECT_GT(g.Width(), 0) << "the glyph set's own glyph";
+    EXPECT_EQ(s.GetX(), 220);
+    EXPECT_EQ(s.GetY(), 190 + g.OffsetY());
+    EXPECT_EQ(s.GetColour() >> 24, 255u);
+    Manager()->SetLeftPanelMode(4, 0);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
+    EXPECT_EQ(s.GetColour() >> 24, 0u) << "faded out with the numbers";
+}
+
 // The pointer over a character's icon, over a tab, and over the right
 // arrow of a row that scrolls.
 TEST_F(StatusScreenTest, GoldenHovers) {

@@ -7,6 +7,9 @@
 #include "SkillScreenFixture.h"
 #include "engine/dialog/DialogSkin.h"
 #include "engine/dialog/DialogState.h"
+#include "engine/dialog/MessageDialog.h"
+#include "engine/task/TaskUtility.h"
+#include "platform/text/Cp932.h"
 #include "fixtures/StatusArt.h"
 #include "game/adv/SubTasks.h"
 #include "game/screens/ExclScreenManager.h"
@@ -28,7 +31,7 @@ class SorvaneScreens final : public IExclScreens {
 public:
     HRESULT Open(CTaskInfo* parent, const SExclScreenRequest& r, CTaskInfo** child) override {
         request.Reset();
-        if (r.kind != kSubScreenPlace || request.PushByClassMask(r.param, 0xFFFFFFFFu) == 0) {
+        if (r.kind != kSubScreenSorvane || request.PushByClassMask(r.param, 0xFFFFFFFFu) == 0) {
             *child = nullptr;
             return S_FALSE;
         }
@@ -58,7 +61,8 @@ protected:
         fixtures::WriteFileBytes(
             dir_.File(game::kInfoArchive),
             fixtures::BuildVoskArchive(
-                {{"GodBeast.bin", fixtures::GameTable({fixtures::GodBeastRecord({})})}})
+                {{"GodBeast.bin", fixtures::GameTable({fixtures::GodBeastRecord({})})},
+                 {"Sorvane.bin", fixtures::GameTable({fixtures::SorvaneRecord(1, "Ember")})}})
                 .bytes);
         WriteMember("wnd", "dialog.4ag", fixtures::DialogPictures().Build());
         ASSERT_EQ(InitQueryDialogSkin(), S_OK);
@@ -67,6 +71,7 @@ protected:
         lib::SetHdDataFolder(folder_.c_str());
         ASSERT_EQ(game::SkillSet(0).LoadTableFromArchive("set0", 0), S_OK);
         ASSERT_EQ(game::SkillSorvaneList(0).LoadTableFromArchive("list0", 0), S_OK);
+        ASSERT_EQ(game::LoadSorvanes(), S_OK);
         ASSERT_EQ(game::slg::RegisterSlgScriptCommands(), S_OK);
         ASSERT_EQ(game::slg::mcrSLGInitialize(), S_OK);
         chara_ = new game::slg::CSLGCharacter;  // the side owns it
@@ -135,6 +140,21 @@ TEST_F(SorvaneRoadTest, ASorvaneNobodyCanTakeIsReportedAndTheStoryGoesOn) {
     EXPECT_TRUE(Logged("SorvaneUI 命令\n\nソルヴァーネ（番号 0）を誰も食べませんでした。"));
     EXPECT_TRUE(Logged("SorvaneUI 命令\n\nソルヴァーネ番号（2）は不正です。"));
     EXPECT_EQ(Rv(), 5);
+    EXPECT_EQ(Fatal(), S_OK);
+}
+
+// 272 announces a sorvane some character can take in a box over the story;
+// one nobody can take, or past the lists, shows nothing and the story goes on.
+TEST_F(SorvaneRoadTest, TheAnnouncementShowsTheSorvaneAndTheStoryGoesOn) {
+    Play("272 0\n272 2\n33 v32768 4\n102 50 0\n272 1\n33 v32768 5\n", 1);
+    EXPECT_EQ(Rv(), 4);
+    EXPECT_TRUE(Logged("SorvaneUI 命令\n\nソルヴァーネ番号（2）は不正です。"));
+    CTWork_MessageDialogInter* message = nullptr;
+    ASSERT_TRUE(Until([&] {
+        CTaskInfo* box = GetPendingRootTask() != nullptr ? GetPendingRootTask() : Root();
+        return Succeeded(GetTaskWork(box, &message));
+    }));
+    EXPECT_EQ(message->message, text::Cp932("ソルヴァーネを手に入れました。\n\n　　・Ember"));
     EXPECT_EQ(Fatal(), S_OK);
 }
 

@@ -273,6 +273,9 @@ TEST_F(SorvaneScreenTest, AChangeToACharacterWithoutPicturesKeepsTheWindowsSheet
     EXPECT_EQ(s.ListWindow().CountEntries(), 1);
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(Step());
+    ASSERT_TRUE(RunUntil([&] { return Panel()->IsReady(); }));
+    EXPECT_EQ(Panel()->NamePlate().GetColour() >> 24, 0u)
+        << "the status panel's name plate, hidden under the sorvane, stays hidden";
     EXPECT_TRUE(fixtures::MatchesGolden("sorvane-without-pictures", Capture()));
 }
 

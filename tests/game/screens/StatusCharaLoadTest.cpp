@@ -160,6 +160,21 @@ TEST_F(StatusCharaLoadTest, TwoQuickChangesEndOnTheSecondCharacter) {
     EXPECT_EQ(Panel()->NamePlate().GetSourceRect().right, 200);
 }
 
+// A change of character keeps the colours of the fade before it: the new
+// portrait comes dimmed after a dimming fade.
+TEST_F(StatusCharaLoadTest, AChangeKeepsTheFadesColours) {
+    OpenAtRest(3);
+    Loader()->SetFade(1);
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(RunUntil([&] { return Loader()->IsReady(); }));
+    ASSERT_EQ(Loader()->Portrait().GetColour(), 0xFF808080u);
+    Manager()->SelectChara(2);
+    ASSERT_TRUE(RunUntil([&] { return Loader()->IsCrossFading(); }));
+    EXPECT_EQ(Loader()->Portrait().GetColour(), 0xFF808080u);
+    ASSERT_TRUE(RunUntil([&] { return AtRest() && Loader()->IsReady(); }));
+    EXPECT_EQ(Loader()->Portrait().GetColour(), 0xFF808080u);
+}
+
 // A character without pictures opens with none drawn, each missing picture
 // reported once, not once a frame.
 TEST_F(StatusCharaLoadTest, MissingPicturesAreNoPicturesReportedOnce) {

@@ -36,6 +36,7 @@ struct Recorded {
     std::int32_t storySlot = 7;
     bool fullScreenOnly = false;
     std::int32_t loadSlot = -1;
+    int settingsScreens = 0;
 };
 inline Recorded& Rec() {
     static Recorded r;
@@ -76,6 +77,11 @@ inline HRESULT LoadScreen(std::int32_t* slot, bool) {
     return S_OK;
 }
 
+inline HRESULT SettingsScreen(std::uint8_t*) {
+    ++Rec().settingsScreens;
+    return S_OK;
+}
+
 inline constexpr STitleSound kFakeSound{&StopAll, &Bgm, &Playing, &Se, &Pending};
 
 class TitleFixture : public engine::screentest::ScreenFixture {
@@ -96,6 +102,7 @@ protected:
         SetTitleInputSource(&ReadInput);
         SetTitleSound(&kFakeSound);
         SetSaveLoadScreen(&LoadScreen);
+        SetConfigScreen(&SettingsScreen);
         SetTitlePartHost({&Story, &Rec().storySlot, &Rec().fullScreenOnly, &AppendixPartEntryCg,
                           &AppendixPartEntryRm, &AppendixPartEntryBgm});
         Root()->SetMoveFunc(&TitlePartEntry, nullptr);

@@ -138,7 +138,7 @@ TEST_F(TitleMenuTest, SettingsAndNoChoiceLeaveTheMenuUnchanged) {
     ASSERT_TRUE(Step());
     EXPECT_EQ(Title()->GetState(), CTWork_Title::kSettingsScreen);
     RunTo(CTWork_Title::kMenuInput);
-    EXPECT_TRUE(capture_.Contains("The settings screen is not built yet."));
+    EXPECT_EQ(Rec().settingsScreens, 1);
 
     const bool music = g_SystemInf.IsPlayBgm();
     ASSERT_TRUE(Step(100, kRightButton));

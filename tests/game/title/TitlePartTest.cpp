@@ -128,8 +128,8 @@ TEST_F(TitlePartTest, ResetDropsTheHostAndTheHooks) {
     EXPECT_EQ(TitlePartHost().storySlot, nullptr);
     EXPECT_NE(&TitleSound(), &titletest::kFakeSound);
     std::int32_t slot = 5;
-    EXPECT_EQ(StartSaveLoadScreen(&slot, false), S_OK);
-    EXPECT_EQ(slot, -1) << "no screen installed";
+    EXPECT_EQ(StartSaveLoadScreen(&slot, false), E_UNEXPECTED) << "no screen installed";
+    EXPECT_EQ(slot, -1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TitleFixture.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "engine/save/SaveSlots.h"
 #include "fixtures/Gaf4Writer.h"
 #include "fixtures/PictureFiles.h"
@@ -215,8 +216,20 @@ TEST_F(TitleScreenTest, SettingsCommandOpensTheSettingsScreen) {
     ASSERT_TRUE(Step(100, kSettings));
     EXPECT_EQ(Title()->GetState(), CTWork_Title::kSettingsScreen);
     RunTo(CTWork_Title::kMenuInput);
-    EXPECT_TRUE(capture_.Contains("The settings screen is not built yet."));
+    EXPECT_EQ(Rec().settingsScreens, 1);
     EXPECT_FALSE(Title()->GetRootItem()->IsDisabled());
+}
+
+// The application installs both screens at start-up; a host that did not
+// is told, not passed over as a closed screen.
+TEST_F(TitleScreenTest, AScreenNeverInstalledFailsToOpen) {
+    SetSaveLoadScreen(nullptr);
+    SetConfigScreen(nullptr);
+    std::int32_t slot = 5;
+    EXPECT_EQ(StartSaveLoadScreen(&slot, false), E_UNEXPECTED);
+    EXPECT_EQ(slot, -1);
+    std::uint8_t mouse = 0;
+    EXPECT_EQ(StartConfigScreen(&mouse), E_UNEXPECTED);
 }
 
 // The installed screen gets the title's own mouse-mode byte and writes the
@@ -233,8 +246,6 @@ TEST_F(TitleScreenTest, TheInstalledSettingsScreenSharesTheTitlesMouseMode) {
     RunTo(CTWork_Title::kMenuInput);
     EXPECT_NE(s_byte, nullptr);
     EXPECT_TRUE(Title()->GetMouseFlag());
-    EXPECT_FALSE(capture_.Contains("The settings screen is not built yet."));
-    SetConfigScreen(nullptr);
 }
 
 TEST_F(TitleScreenTest, CameraFollowsTheStickWithoutAccumulating) {
@@ -287,6 +298,40 @@ TEST_F(TitleScreenTest, ASheetOfOtherThanTwoPicturesIsFatal) {
     ASSERT_EQ(tasks_->hooks.fatal.size(), 1u);
     EXPECT_EQ(tasks_->hooks.fatal[0], HR_DAMAGED_DATA);
     EXPECT_TRUE(capture_.Contains("error"));
+}
+
+// The 3D room and its bloom reach the screen through the frame's open
+// middle, below title picture A and beside the menu.
+TEST_F(TitleScreenTest, TheRoomAndItsBloomShowUnderTheMenu) {
+    const auto menu = [this](bool roomShown, bool heavy) {
+        TearDown();
+        SetUp();
+        WriteMember("gd", "title_wood.wed", fixtures::TitleWoodScene(roomShown));
+        g_SystemInf.SetHeavyEffects(heavy ? 1 : 0);
+        EXPECT_EQ(engine::SLGCreateBloomTextures(&g_Graphics, &engine::g_BloomTexture0,
+                                                 &engine::g_BloomTexture1),
+                  S_OK);
+        ToMenu();
+        Step();
+        const fixtures::Picture p = Capture();
+        g_SystemInf.SetHeavyEffects(0);
+        for (engine::CVTexture** slot : {&engine::g_BloomTexture0, &engine::g_BloomTexture1}) {
+            (void)g_Graphics.DeleteTexture(*slot);
+            *slot = nullptr;
+        }
+        return p;
+    };
+    const auto differing = [](const fixtures::Picture& a, const fixtures::Picture& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+            n += a.pixels[i] != b.pixels[i];
+        return n;
+    };
+    const fixtures::Picture hidden = menu(false, false);
+    const fixtures::Picture room = menu(true, false);
+    const fixtures::Picture bloom = menu(true, true);
+    EXPECT_GT(differing(room, hidden), 40000u) << "the room's pixels";
+    EXPECT_GT(differing(bloom, room), 20000u) << "its bloom's";
 }
 
 TEST_F(TitleScreenTest, MenuPageMatchesGolden) {

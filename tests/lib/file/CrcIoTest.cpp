@@ -7,6 +7,7 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
+#include "lib/file/ReadAhead.h"
 #include "lib/hash/Crc16.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Win32Error.h"
@@ -32,6 +33,36 @@ TEST(CrcIo, ShortReadSetsEndOfFileAndKeepsTheCrc) {
     crc = 0;
     EXPECT_TRUE(ReadWithCrc(h, buf, 3, &crc));
     EXPECT_EQ(crc, Crc16Update("abc", 3, nullptr));
+    os::CloseFile(h);
+}
+
+// Reads through a read-ahead take the same bytes as reads one by one, and
+// the handle is left where they ended; a short read at the end stays short.
+TEST(CrcIo, AReadAheadLeavesTheHandleWhereItsReadsEnded) {
+    fixtures::ReportCapture capture;
+    fixtures::TempDir dir;
+    fixtures::WriteFileText(dir.File("f"), "abcdefghijklmnopqrstuvwxyz");
+    const os::FileHandle h = os::CreateFile(dir.File("f").c_str(), os::kAccessRead, os::kShareRead,
+                                            os::FileDisposition::OpenExisting);
+    ASSERT_NE(h, os::kInvalidFile);
+    char got[27] = {};
+    {
+        const CHandleReadAhead ahead(h, 8);
+        EXPECT_TRUE(ReadWithCrc(h, got, 3, nullptr));
+        EXPECT_TRUE(ReadWithCrc(h, got + 3, 7, nullptr));    // over the block's end
+        EXPECT_TRUE(ReadWithCrc(h, got + 10, 12, nullptr));  // larger than a block
+        EXPECT_FALSE(ReadWithCrc(h, got + 22, 5, nullptr)) << "one byte short";
+        EXPECT_EQ(os::GetLastError(), os::ERROR_HANDLE_EOF);
+    }
+    EXPECT_EQ(std::string(got, 22), "abcdefghijklmnopqrstuv");
+    ASSERT_TRUE(os::SetFilePointer(h, 0, os::kSeekBegin, nullptr));
+    {
+        const CHandleReadAhead ahead(h, 8);
+        EXPECT_TRUE(ReadWithCrc(h, got, 2, nullptr));
+    }
+    std::uint64_t at = 0;
+    ASSERT_TRUE(os::GetFilePointer(h, &at));
+    EXPECT_EQ(at, 2u) << "the unread rest of the block is given back";
     os::CloseFile(h);
 }
 

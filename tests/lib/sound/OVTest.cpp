@@ -50,6 +50,14 @@ TEST_F(OVTest, BadPacksAndStreamsFailTheOpen) {
     kind2[0] = 2;
     Bytes leaves = fixtures::BuildSoundPack({{good}});
     leaves[fixtures::SoundPackSizeField(0)] += 1;
+    // The decoder refuses it keeping a few bytes of its own: under the leak
+    // checker that must not read as a leak of ours.
+    Bytes damagedLink = good;
+    const Bytes second = fixtures::EncodeOggVorbis(fixtures::SinePcm(1, 44100, 4410), 0.3f, 77);
+    damagedLink.insert(damagedLink.end(), second.begin(), second.end());
+    const std::size_t secondLink = good.size();
+    damagedLink[secondLink + 4] = 1;  // the page structure's version
+    fixtures::SetOggPageChecksum(&damagedLink, secondLink);
     struct Case {
         const char* what;
         std::string path;
@@ -67,6 +75,7 @@ TEST_F(OVTest, BadPacksAndStreamsFailTheOpen) {
         {"three channels", Pack({{three}}), 0, -1},
         {"no Ogg Vorbis stream", Pack({{Bytes(500, 0x41)}}), 0, -1},
         {"an empty stream", Pack({{Bytes()}}), 0, -1},
+        {"a chained stream with a damaged second link", Pack({{damagedLink}}), 0, -1},
         {"no such file", dir_.File("missing.bin"), 0, -1},
     };
     for (const Case& c : cases) {

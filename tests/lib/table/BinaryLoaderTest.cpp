@@ -139,7 +139,10 @@ TEST_F(BinaryLoaderTest, DamagedTables) {
     cut.resize(cut.size() - 1);
     Bytes shortHeader = ThreePairs();
     shortHeader.resize(12);
+    Bytes headerOnly = ThreePairs();
+    headerOnly.resize(16);
     const Case cases[] = {
+        {"cut to its header", headerOnly, 0, HR_DAMAGED_DATA},
         {"swapped crc bytes", swapped, 1, HR_DAMAGED_DATA},
         {"flipped field", flipped, 0, HR_DAMAGED_DATA},
         {"last record cut short", cut, 2, HR_DAMAGED_DATA},
@@ -233,6 +236,18 @@ TEST_F(BinaryLoaderTest, TablesComeFromTheirArchive) {
     EXPECT_EQ(byNumber.GetCount(), 3u);
     CPair missing;
     EXPECT_EQ(missing.LoadTableFromArchive("absent.bin", 0), HR_DAMAGED_DATA);
+    // A member whose content is damaged is named with its archive.
+    Bytes headerOnly = ThreePairs();
+    headerOnly.resize(16);
+    fixtures::WriteFileBytes(
+        dir_.File("Info000.vosk"),
+        fixtures::BuildVoskArchive({{"Pairs.bin", headerOnly}, {"Other.bin", ThreePairs()}}).bytes);
+    ResetArchiveState();
+    SetHdDataFolder((dir_.path().string() + "/").c_str());
+    capture_.Clear();
+    CPair cut;
+    EXPECT_EQ(cut.LoadTableFromArchive("Pairs.bin", 0), HR_DAMAGED_DATA);
+    EXPECT_TRUE(capture_.Contains("file=\"Info000.vosk\", content=\"Pairs.bin\""));
     SetHdDataFolder("");
 }
 

@@ -752,20 +752,23 @@ TEST(DialogLayerTest, ScriptedDialogEndsWithItsResultAndLogsItsControls) {
                         MakeControl(1, ControlKind::Button, "OK", {10, 90, 60, 104})}),
               nullptr);
     d.SendItem(6, TBM_SETRANGE, 1, static_cast<std::intptr_t>(MakeWParam(0, 255)));
+    // The controls' states are logged with the debug switch only.
+    ::setenv("TALVENIA_TRACE", "1", 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunModal(d), IDOK);
     const std::string log = testing::internal::GetCapturedStderr();
+    ::unsetenv("TALVENIA_TRACE");
     EXPECT_EQ(d.Item(5)->check, BST_CHECKED);
     EXPECT_EQ(d.Item(6)->trackPos, 128);
     EXPECT_EQ(d.GetItemText(9), "abc");
     EXPECT_NE(log.find("[dialog] Test -> 1"), std::string::npos) << log;
     EXPECT_NE(log.find("6 kind=6 check=0 pos=128"), std::string::npos) << log;
 
-    // The section is used up: the same dialog again is cancelled.
+    // The section is used up: the same dialog again is cancelled, silently.
     CDialog again(Template({}), nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunModal(again), IDCANCEL);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     SetDialogScript("");
 }
 

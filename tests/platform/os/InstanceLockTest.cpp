@@ -61,7 +61,40 @@ TEST_F(InstanceLockTest, OneHolderAtATime) {
     os::CloseInstanceLock(&first);
     EXPECT_EQ(os::CreateInstanceLock("One|Name", User(), &second), 0) << "free again once closed";
     os::CloseInstanceLock(&second);
-    EXPECT_FALSE(fs::exists(User())) << "the per-user folder was not needed";
+    EXPECT_TRUE(fs::exists(fs::path(User()) / "One|Name.lock")) << "the per-user folder's too";
+}
+
+// A copy started with another runtime folder (or none) on the same per-user
+// folder is the second copy: the per-user lock is held beside the runtime one.
+TEST_F(InstanceLockTest, CopiesOfDifferentRuntimeFoldersMeetInThePerUserFolder) {
+    os::InstanceLock first, second;
+    ASSERT_EQ(os::CreateInstanceLock("Name", User(), &first), 0);
+    EXPECT_EQ(first.folder, Runtime().string());
+    EXPECT_GE(first.userFd, 0);
+    for (const bool otherRuntime : {true, false}) {
+        SCOPED_TRACE(otherRuntime ? "another runtime folder" : "no runtime folder");
+        const fs::path other = dir.path() / "run2";
+        if (otherRuntime) {
+            fs::create_directories(other);
+            fs::permissions(other, fs::perms::owner_all);
+            ::setenv("XDG_RUNTIME_DIR", other.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+        EXPECT_EQ(os::CreateInstanceLock("Name", User(), &second), -1);
+        EXPECT_EQ(os::GetLastError(), ERROR_ALREADY_EXISTS);
+        EXPECT_EQ(second.fd, -1);
+        EXPECT_EQ(second.userFd, -1);
+        EXPECT_EQ(second.folder, User()) << "where the running copy answers";
+        if (otherRuntime) {
+            // The refused copy let go of the lock it had taken in run2.
+            os::InstanceLock third;
+            EXPECT_EQ(os::CreateInstanceLock("Name", dir.File("elsewhere"), &third), 0);
+            EXPECT_EQ(third.folder, other.string());
+            os::CloseInstanceLock(&third);
+        }
+    }
+    os::CloseInstanceLock(&first);
 }
 
 TEST_F(InstanceLockTest, TheRuntimeFolderIsUsedOnlyWhenItIsOurs) {

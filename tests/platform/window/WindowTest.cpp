@@ -430,3 +430,33 @@ TEST_F(WindowTest, FullScreenIsTheWindowsPlacement) {
 }  // namespace
 
 }  // namespace talvenia::window
+
+namespace talvenia::window {
+namespace {
+
+// Without any display the window system falls back to SDL's invisible
+// driver, and says so on standard error.
+TEST(WindowFallbackTest, FallingBackToTheDummyDriverIsSaid) {
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(window::Initialise());
+    const std::string said = testing::internal::GetCapturedStderr();
+    const bool headless = window::IsHeadless();
+    window::Terminate();
+    if (!headless)
+        GTEST_SKIP() << "a video driver of this machine works without a display";
+    EXPECT_NE(said.find("no display could be opened"), std::string::npos) << said;
+    EXPECT_NE(said.find("TALVENIA_EXIT_AFTER_FRAMES"), std::string::npos) << said;
+
+    // Asked for by name it is no fallback: nothing is said.
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(window::Initialise());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    window::Terminate();
+}
+
+}  // namespace
+}  // namespace talvenia::window

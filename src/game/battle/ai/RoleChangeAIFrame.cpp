@@ -138,7 +138,7 @@ HRESULT CRoleChangeAIFrame::SetRoutines(RoleChangeConditionRoutine condition,
 
 HRESULT CRoleChangeAIFrame::RunRoutine(std::uint16_t routineId, RoleChangeContext& context) {
     if (closing_ == nullptr)
-        return ReportErrorHr(SRCLOC, MakeHResult(0x80040203));
+        return ReportErrorHr(SRCLOC, HR_NOT_READY);
     const CRoleChangeAIRoutine* routine = FindRoutine(routineId);
     if (routine == nullptr)
         return ReportErrorHr(SRCLOC, HR_NOT_FOUND);

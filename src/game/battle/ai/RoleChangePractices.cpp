@@ -65,9 +65,12 @@ HRESULT OwnPosition(SPractice& p, std::uint16_t) {
     return S_OK;
 }
 
+// The candidate standing in the role's position: an empty position has
+// none and leaves the role to the closing step.
 HRESULT KeepOwn(SPractice& p, std::uint16_t) {
-    if (p.context.own.single || p.d.IsFree(p.role))
-        return Assign(p, p.role, -1);
+    const std::int32_t own = p.d.candidates[p.role];
+    if (p.context.own.single || p.d.IsFree(own))
+        return Assign(p, own, -1);
     return S_OK;
 }
 

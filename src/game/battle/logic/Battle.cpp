@@ -406,8 +406,12 @@ TaskResult StateStalemate(CTaskInfo* node) {
     CBattle* w = Work(node);
     if (w == nullptr)
         return TaskResult::Error;
-    ZeroSide(w->flow->SideOf(w->PlayerSideIsA()));
-    w->flow->WriteBack(w->unitA, w->unitB);
+    // The player's members fall in their unit; nothing the battle changed is
+    // written back, so the enemy stays as it came and no side gains IP.
+    if (slg::CSLGUnit* player = w->PlayerUnit())
+        for (int role = 0; role < 3; ++role)
+            if (slg::CSLGCharacter* c = player->GetChara(role))
+                c->SetHp(0);
     EndChild(w->timingflowTask);
     w->flow = nullptr;
     w->presentation->End();

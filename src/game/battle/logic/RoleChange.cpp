@@ -7,12 +7,8 @@ namespace talvenia::game::battle {
 
 namespace {
 
-HRESULT RunnerStandIn(RoleChangeContext&, bool) {
-    lib::Report(SRCLOC, lib::ReportLevel::Warning, "The role-change AI is not built yet.");
-    return S_OK;
-}
-
-RoleChangeAIRunner g_runner = &RunnerStandIn;
+// Installed once at start-up by the AI's library.
+RoleChangeAIRunner g_runner = nullptr;
 
 // The side the callbacks change.
 struct SCallbackTarget {
@@ -42,7 +38,7 @@ RoleChangeSide MakeRoleChangeSide(const SFlowSide& side) {
 }
 
 void SetRoleChangeAIRunner(RoleChangeAIRunner runner) {
-    g_runner = runner != nullptr ? runner : &RunnerStandIn;
+    g_runner = runner;
 }
 
 HRESULT RunRoleChangeAI(CBattle& battle) {
@@ -65,6 +61,12 @@ HRESULT RunRoleChangeAI(CBattle& battle) {
     context.newSkillData = &target;
     if (context.routineId == 0)
         return S_OK;
+    // A unit names a routine but nothing can run it: the program was put
+    // together without the AI, which is a fault, not a quiet battle.
+    if (g_runner == nullptr)
+        return lib::ReportHr(E_FAIL, SRCLOC, lib::ReportLevel::Error,
+                             "role-change routine %u has no AI installed to run it",
+                             static_cast<unsigned>(context.routineId));
     // A failed run has reported itself and leaves the roles as they were.
     (void)g_runner(context, target.offence);
     return S_OK;

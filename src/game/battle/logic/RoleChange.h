@@ -47,11 +47,12 @@ RoleChangeSide MakeRoleChangeSide(const SFlowSide& side);
 // Runs a routine of the table for the offensive or defensive side; its
 // result is the AI's to report, the battle goes on either way.
 using RoleChangeAIRunner = HRESULT (*)(RoleChangeContext& context, bool offensive);
-// Null restores the stand-in, which logs that the AI is missing.
+// Null leaves none: a side with a routine then fails the battle.
 void SetRoleChangeAIRunner(RoleChangeAIRunner runner);
 
 // The side that is not the player's; a routine id of 0 runs nothing (the
-// battle's run counter still counts the call).
+// battle's run counter still counts the call); a routine without an
+// installed runner is reported and fails.
 HRESULT RunRoleChangeAI(CBattle& battle);
 
 }  // namespace talvenia::game::battle

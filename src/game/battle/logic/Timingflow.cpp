@@ -355,8 +355,9 @@ void CTimingflow::EndTurnBookkeeping() {
         return;
     }
     for (SFlowSide* side : {&offence_, &defence_}) {
+        // The defeated too: one revived in a later turn acts again.
         for (int p = 1; p <= 3; ++p)
-            if (CFlowChar* f = side->At(p); f != nullptr && !f->IsDefeated())
+            if (CFlowChar* f = side->At(p); f != nullptr)
                 f->state = ActionState::Idle;
         CFlowChar* setUp = side->members[kSetUpSlot];
         if (setUp != nullptr && (setUp->Skill() == nullptr || setUp->SkillRef()->GetUses() < 1 ||
@@ -705,7 +706,9 @@ void CTimingflow::Damage(SAction& x, CFlowChar* d, STargetRecord& r) {
                                : Plain(av[2], k->GetForce(), attr);
     std::int32_t blockM = 0;
     std::int32_t blockF = 0;
-    const CSkillInfo* e = x.defence;
+    // The defence in force shapes only the hits on what it covers: a wide
+    // attack's other targets take theirs plain, with no reverse or counter.
+    const CSkillInfo* e = IsCovered(x, d) ? x.defence : nullptr;
     if (e != nullptr && d->offence != a->offence) {
         const std::int32_t dattr = AttributeOf(d, e);
         blockM = Plain(d->Status()->values[1], e->GetMaterial(), dattr);

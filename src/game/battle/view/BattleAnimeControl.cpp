@@ -8,6 +8,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/eso/EsoCamera.h"
 #include "engine/picture/Load4ag.h"
+#include "engine/effect/Fade.h"
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundControl.h"
 #include "engine/task/TaskInfo.h"
@@ -38,6 +39,8 @@ using engine::TaskResult;
 constexpr std::int32_t kFrameMs = 33;
 constexpr std::uint32_t kSkipKey = 0x1000;
 constexpr std::int32_t kOutroMs = 1000;
+constexpr std::uint32_t kOpeningFadeMs = 250;
+constexpr std::uint32_t kFadeOverAll = 0xFFFFFFFFu;  // drawn over everything
 // An action whose animation never ends is cut after this many frames.
 constexpr std::int32_t kActionFrameLimit = 300;
 
@@ -723,7 +726,7 @@ HRESULT CTWork_BattleAnimeControl::StartActions() {
         if (state == State::RoleWait)
             ApplyRoleChange();
         for (int i = 0; i < 3; ++i)
-            if (roleOrder[i] != i) {
+            if (RoleMoved(i)) {
                 (void)places[roleSide * 4 + i].alpha.SetTarget(255);
                 (void)places[roleSide * 4 + i].alpha.SetValue(255);
             }
@@ -879,6 +882,16 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     const std::int32_t actor = a.side * 4 + a.position;
     const CFlowChar* f = ActorChara(a);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
+    if (g_SystemInf.IsBattleNoAttackAnimation()) {
+        ShowActionStart(a, *f, *skill);
+        a.hit = 0;
+        a.lineShown = false;
+        a.finalShown = false;
+        a.hitCount = 0;
+        frames = 0;
+        state = State::SkipAnimation;
+        return S_OK;
+    }
     std::string path;
     if (const HRESULT hr = ActionControlFile(a, &path); Failed(hr))
         return hr;
@@ -998,12 +1011,21 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             for (std::int32_t place = 0; place < kPlaces; ++place) {
                 if (PositionOf(place) == kSetUpPosition)
                     continue;
+                (void)places[place].alpha.SetValue(0);
+                // A single side's one character is seen at its first place
+                // only: the other two play nothing.
+                if (single[place / 4] && PositionOf(place) != 0)
+                    continue;
                 if (const HRESULT hr = PlayIdle(place); Failed(hr))
                     return hr;
-                (void)places[place].alpha.SetValue(0);
                 (void)places[place].alpha.SetTarget(FlowCharAt(place) != nullptr ? 255 : 0);
             }
             introTime = 0;
+            if (g_SystemInf.IsUiAnimation())
+                if (const HRESULT hr = engine::CreateFadeTask(&fadeTask, node, kOpeningFadeMs, 0, 1,
+                                                              0, 0, kFadeOverAll);
+                    Failed(hr))
+                    return hr;
             engine::ResetEsoCamera();
             SetEsoCameraDistance(IntroCameraDistance(0, g_SystemInf.IsUiAnimation()));
             state = State::IntroFly;
@@ -1019,6 +1041,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             return S_OK;
         case State::WaitIntroEnd: {
             UpdatePlayers();
+            EndFinishedFade();
             bool rest = true;
             for (const CBattleCharaPlay& p : places)
                 rest = rest && p.alpha.IsAtRest();
@@ -1030,8 +1053,15 @@ HRESULT CTWork_BattleAnimeControl::Step() {
         }
         case State::Idle:
             UpdatePlayers();
+            EndFinishedFade();
             if (endRequested) {
                 introTime = 0;
+                if (!fast && g_SystemInf.IsUiAnimation())
+                    if (const HRESULT hr = engine::CreateFadeTask(
+                            &fadeTask, node, static_cast<std::uint32_t>(kOutroMs), 0, 0, 0, 0,
+                            kFadeOverAll);
+                        Failed(hr))
+                        return hr;
                 state = State::Outro;
             }
             return S_OK;
@@ -1064,6 +1094,26 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             }
             return S_OK;
         }
+        case State::SkipAnimation: {
+            SBattleAnimeAction& a = actions[currentAction];
+            UpdatePlayers();
+            if (!AllFadesAtRest() && ++frames < kActionFrameLimit)
+                return S_OK;
+            if (const HRESULT hr = PlayHit(a, true); Failed(hr))
+                return hr;
+            frames = 0;
+            state = State::WaitHitLamps;
+            return S_OK;
+        }
+        case State::WaitHitLamps: {
+            UpdatePlayers();
+            if (cockpit != nullptr && TCtrlChild_BattleCockpit_IsHitLampBusy(cockpit) &&
+                ++frames < kActionFrameLimit)
+                return S_OK;
+            SBattleAnimeAction& a = actions[currentAction];
+            ShowActionEnd(a);
+            return EndAction(a);
+        }
         case State::DeathWait: {
             UpdatePlayers();
             // The camera has closed in and the death lines are spoken before
@@ -1092,7 +1142,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             if (RoleFadesAtRest()) {
                 ApplyRoleChange();
                 for (int i = 0; i < 3; ++i)
-                    if (roleOrder[i] != i)
+                    if (RoleMoved(i))
                         (void)places[roleSide * 4 + i].alpha.SetTarget(255);
                 state = State::RoleFadeIn;
             }
@@ -1522,8 +1572,30 @@ void CTWork_BattleAnimeControl::ApplyRoleChange() {
     if (fast)
         return;
     for (int i = 0; i < 3; ++i)
-        if (roleOrder[i] != i)
+        if (RoleMoved(i))
             (void)PlayIdle(roleSide * 4 + i);  // a missing file is reported inside
+}
+
+// A moved place of the role change; a single side's other two places stay
+// unseen whatever the order.
+bool CTWork_BattleAnimeControl::RoleMoved(int i) const {
+    return roleOrder[i] != i && !(single[roleSide] && i != 0);
+}
+
+// A fade that has reached its end is taken away: left, it would go on
+// drawing over the field.
+void CTWork_BattleAnimeControl::EndFinishedFade() {
+    if (fadeTask == nullptr || engine::IsFadeTaskRunning(fadeTask))
+        return;
+    engine::EndTask(fadeTask);
+    fadeTask = nullptr;
+}
+
+bool CTWork_BattleAnimeControl::AllFadesAtRest() const {
+    for (const CBattleCharaPlay& p : places)
+        if (!p.alpha.IsAtRest())
+            return false;
+    return true;
 }
 
 bool CTWork_BattleAnimeControl::RoleFadesAtRest() const {

@@ -93,6 +93,10 @@ public:
         NextAction,
         ActionBegin,
         ActionPlaying,
+        // The settings' no-attack-animation mode: no animation of the
+        // actor; the action's damage at once, then the hit lamps' end.
+        SkipAnimation,
+        WaitHitLamps,
         DeathWait,
         TurnEnd,
         RoleWait,
@@ -171,6 +175,8 @@ public:
     gpu::Matrix view = gpu::MatrixIdentity();
     gpu::Matrix projection = gpu::MatrixIdentity();
     engine::CTaskInfo* cockpit = nullptr;
+    // The opening's fade from black and the closing's to black, over all.
+    engine::CTaskInfo* fadeTask = nullptr;
     engine::CTaskInfo* message = nullptr;
     std::unique_ptr<engine::CSTexture> cockpitSystem;
     engine::CVTexture* cockpitTexture = nullptr;
@@ -214,6 +220,9 @@ private:
     void PrefetchActions();
     void ApplyRoleChange();
     bool RoleFadesAtRest() const;
+    bool AllFadesAtRest() const;
+    void EndFinishedFade();
+    bool RoleMoved(int i) const;
     bool PrefetchLanded();
     HRESULT BeginAction();
     HRESULT PlayHit(SBattleAnimeAction& a, bool flush);

@@ -10,8 +10,6 @@ namespace talvenia::game::slg {
 
 namespace {
 
-constexpr HRESULT kFileNotFound = MakeHResult(0x80070002);
-
 class CStandInHost final : public ISlgAdvHost {
 public:
     bool IsSlgRunning() const override { return false; }
@@ -42,7 +40,7 @@ public:
     HRESULT LoadLocalSave(std::uint32_t slot) override {
         char path[engine::kLocalSavePathMin];
         if (!engine::BuildLocalSavePath(path, slot) || Failed(engine::VerifyLocalSaveFile(path)))
-            return lib::ReportErrorHr(SRCLOC, kFileNotFound);
+            return lib::ReportErrorHr(SRCLOC, HR_FILE_NOT_FOUND);
         if (work_->m_pTask == nullptr)
             return lib::ReportErrorHr(SRCLOC, E_FAIL);
         work_->m_bBusy = 1;

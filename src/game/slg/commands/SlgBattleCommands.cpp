@@ -14,8 +14,10 @@
 #include "game/slg/commands/SlgBattleCommands.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
+#include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/report/ReportBox.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -75,11 +77,20 @@ HRESULT MakeMember(CLumoVirtualBattle& battle, CParamCursor& in, bool player, in
                    bool keyed, std::uint32_t form, CSLGCharacter** out) {
     char name[32];
     std::snprintf(name, sizeof name, "$(%s.%d)", player ? "PC" : "EN", position);
-    const std::int32_t number = in.Int();
-    if (keyed)  // an enemy by data name needs a one-off party entry
-        return lib::ReportErrorHr(SRCLOC, E_NOTIMPL);
-    if (const HRESULT hr = SLGUnitCtrl().MakePlayerCharacter(name, number, 0, out); Failed(hr))
-        return lib::ReportFailedCall(SRCLOC, hr);
+    std::int32_t number = 0;
+    if (keyed) {
+        // An enemy by its data name, from a party entry made for it alone.
+        const char* dataName = in.Text();
+        CPartyInfo entry;
+        entry.SetMember(dataName, 1);
+        if (const HRESULT hr = MakeEnemyCharacter(dataName, entry, out); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        SLGUnitCtrl().AddCharacterToSide(false, *out, name);
+    } else {
+        number = in.Int();
+        if (const HRESULT hr = SLGUnitCtrl().MakePlayerCharacter(name, number, 0, out); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+    }
     CSLGCharacter& c = **out;
     if (const char* display = in.Text(); display[0] != '\0')
         c.SetDisplayName(display);
@@ -223,9 +234,95 @@ HRESULT CmdEventBattle(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
     return FileRequest(node, work, proceed, 0, std::move(command), std::move(battleParams));
 }
 
+// 319 and 320: orihalcon names for the character of an enemy unit's role
+// (below 0: its first character while the unit is enabled), then a full
+// heal. The names' slots count from the parameter after the role.
+HRESULT GiveEnemyOrihalcons(CParamCtrl3& p, const char* command, CSLGUnit* unit,
+                            std::uint32_t roleParam) {
+    const std::int32_t role = p.GetValue(roleParam);
+    if (role >= 3) {
+        lib::ReportFormatted(SRCLOC, 0,
+                             text::Cp932("%s\n\n第 %u 引数で指定したロール（%d）は不正です。"),
+                             command, roleParam + 1, role);
+        return S_OK;
+    }
+    CSLGCharacter* c =
+        role < 0 ? (unit->IsEnabled() ? unit->GetFirstChara() : nullptr) : unit->GetChara(role);
+    if (c == nullptr) {
+        lib::ReportFormatted(SRCLOC, 0, text::Cp932("%s\n\nロール %d にキャラクタはいません。"),
+                             command, role);
+        return S_OK;
+    }
+    for (std::uint32_t i = roleParam + 1; i < p.GetCount(); ++i)
+        if (const std::int32_t number = p.GetValue(i); number > 0)
+            c->GiveOrihalconName(i - roleParam - 1, static_cast<std::uint16_t>(number));
+    (void)c->ChangeHp(c->GetMaxHp(), false);
+    return S_OK;
+}
+
+HRESULT EnemySetOName(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        const char* command = text::Cp932("EnemySetOName 命令");
+        const char* name = p.GetCount() > 0 ? ParamText(p, 0) : "";
+        CSLGUnit* unit = SLGFindEnemyUnit(name);
+        if (unit == nullptr) {
+            lib::ReportFormatted(SRCLOC, 0, text::Cp932("%s\n\n敵ユニット \"%s\" は存在しません。"),
+                                 command, name);
+            return S_OK;
+        }
+        return p.GetCount() < 2 ? S_OK : GiveEnemyOrihalcons(p, command, unit, 1);
+    });
+}
+
+HRESULT EnemySetONameEv(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, kAllParams, [&](CParamCtrl3& p) {
+        const char* command = text::Cp932("EnemySetONameEv 命令");
+        battle::IStoryBattleHost* host = battle::StoryBattleHost();
+        CSLGUnit* unit = host != nullptr ? host->EventEnemy().Get() : nullptr;
+        if (unit == nullptr) {
+            lib::ReportFormatted(SRCLOC, 0,
+                                 text::Cp932("%s\n\n敵ユニット（イベント戦闘）は存在しません。"),
+                                 command);
+            return S_OK;
+        }
+        return p.GetCount() < 1 ? S_OK : GiveEnemyOrihalcons(p, command, unit, 0);
+    });
+}
+
+// 321: the enemy unit of the coming event battle, kept by the story.
+HRESULT EnemyCreateEv(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    return RunCommand(node, work, proceed, 3, [&](CParamCtrl3& p) {
+        const char* command = text::Cp932("EnemyCreateEv 命令");
+        const std::int32_t turns = p.GetValue(0);
+        const std::int32_t party = p.GetValue(1);
+        const std::int32_t mission = p.GetValue(2);
+        if (turns < 1) {
+            lib::ReportFormatted(SRCLOC, 0, text::Cp932("%s\n\nターン数（%d）は不正です。"),
+                                 command, turns);
+            return S_OK;
+        }
+        if (party < 1 || mission < 1) {
+            lib::ReportFormatted(
+                SRCLOC, 0,
+                text::Cp932("%s\n\n敵パーティ番号（%d）、ミッション番号（%d）のいずれかが 0 "
+                            "以下です。"),
+                command, party, mission);
+            return S_OK;
+        }
+        battle::IStoryBattleHost* host = battle::StoryBattleHost();
+        if (host == nullptr)
+            return lib::ReportErrorHr(SRCLOC, E_FAIL);
+        CSharedHolder own;
+        if (const HRESULT hr = FillEventHolder(own, host->EventEnemy(), party, mission); Failed(hr))
+            return lib::ReportErrorHr(SRCLOC, hr);
+        own.Get()->turnValue = turns;
+        return S_OK;
+    });
+}
+
 constexpr SSlgCommand kCommands[] = {
-    {258, &CmdEventBattle},
-    {259, &CmdVirtualBattle},
+    {258, &CmdEventBattle},  {259, &CmdVirtualBattle}, {319, &EnemySetOName},
+    {320, &EnemySetONameEv}, {321, &EnemyCreateEv},
 };
 
 }  // namespace

@@ -624,6 +624,8 @@ HRESULT MakeNewAlliedUnit(CTaskInfo* node, CSLGUnit** out) {
                                    nullptr, nullptr, nullptr, unitbit::kAIMoved, &unit);
         Failed(hr))
         return hr;
+    // Only bit 3: not the all-rounder bit a new unit starts with.
+    unit->stateFlags = unitbit::kAIMoved;
     unit->unitID = 0;
     if (CSLGPlace* town = SLGPlaceCtrl().FindPlace(format::kNewUnitTownPlace)) {
         if (const HRESULT hr = mcrSLGVisitUnit(unit, town, 1); Failed(hr))
@@ -667,14 +669,8 @@ HRESULT PartyCreateEx(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proc
             if (const HRESULT hr = MakeNewAlliedUnit(node, &party); hr != S_OK)
                 return hr;
         }
-        for (int role = 0; role < 3; ++role) {
-            CSLGCharacter* c = party->GetChara(role);
-            if (const HRESULT hr = mcrSLGUnitRoleClear(party, role, false); Failed(hr))
-                return hr;
-            if (c != nullptr)
-                if (const HRESULT hr = SLGUnitCtrl().MoveCharacterOutside(c); Failed(hr))
-                    return hr;
-        }
+        if (const HRESULT hr = SLGReleaseRoles(party, 3, false); Failed(hr))
+            return hr;
         const bool single = p.GetCount() > 1 && p.GetValue(1) != 0;
         const std::uint32_t pairs = single ? 1 : (p.GetCount() > 2 ? (p.GetCount() - 2) / 2 : 0);
         for (std::uint32_t k = 0; k < pairs && 2 + 2 * k + 1 < p.GetCount(); ++k) {

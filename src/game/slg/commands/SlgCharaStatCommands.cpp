@@ -89,9 +89,12 @@ HRESULT LumoSlgGetCharacterStat(CTaskInfo* node, CTWork_Scenario* work, std::uin
             (void)SetResultVariable(best != nullptr ? best->GetCharaNumber() : -1);
             return SetRef(p, 2, bestValue);
         }
-        if (IsCounterType(type))
-            return SetRef(p, 2, Counter(type));
         CSLGCharacter* chara = mcrSLGGetPlayerCharacter(number, nullptr, nullptr);
+        if (IsCounterType(type)) {
+            if (chara != nullptr)
+                (void)SetResultVariable(number);
+            return SetRef(p, 2, Counter(type));
+        }
         if (chara == nullptr) {
             lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
             SLGScriptErrorBox(SRCLOC,

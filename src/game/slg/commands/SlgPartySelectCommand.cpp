@@ -1,11 +1,12 @@
 // 292: the story asks which party fights an enemy party of a mission. The
 // candidates go into the party information window's parameters, the enemy
-// unit is made for the window alone, and the story shows the window and
-// answers the chosen party's unit id in "rv".
+// unit is made as the event battle's (or is the one the story keeps), and the
+// story shows the window and answers the chosen party's unit id in "rv".
 #include <memory>
 #include <new>
 
 #include "game/battle/logic/StoryBattle.h"
+#include "game/slg/commands/SlgBattleCommands.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCharacter.h"
@@ -27,34 +28,6 @@ bool HasLivingMember(const CSLGUnit* unit) {
         if (CSLGCharacter* c = unit->GetChara(r); c != nullptr && c->GetHp() > 0)
             return true;
     return false;
-}
-
-// The enemy party as a unit of its own, on no place; the request's holder
-// releases it with its members.
-HRESULT MakeEnemy(CLumoPartyRoleInf& request, std::int32_t party, std::int32_t mission,
-                  std::int32_t turns) {
-    CSLGCharacter* members[3] = {};
-    std::uint32_t mask = 0;
-    CSLGUnitCtrl& units = SLGUnitCtrl();
-    if (const HRESULT hr = units.MakeEnemyParty(members, &mask, party, mission); Failed(hr))
-        return hr;
-    auto* unit = new (std::nothrow) CSLGUnit;
-    if (unit == nullptr) {
-        for (CSLGCharacter* c : members)
-            (void)units.ReleaseCharacter(c, false, nullptr);
-        return lib::ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
-    }
-    request.enemy = CSharedHolder(unit);
-    unit->SetFlag(unitbit::kEnemySide, true);
-    for (int r = 0; r < 3; ++r)
-        if (members[r] != nullptr) {
-            units.AddCharacterToSide(true, members[r], nullptr, false);
-            if (const HRESULT hr = unit->SetChara(members[r], r); Failed(hr))
-                return ReportFailedCall(SRCLOC, hr);
-        }
-    if (turns > 0)
-        unit->turnValue = turns;
-    return request.param.AddOpponent(unit);
 }
 
 HRESULT CmdPartySelect(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
@@ -114,13 +87,21 @@ HRESULT CmdPartySelect(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
             p.selectedUnit = static_cast<std::int32_t>(p.GetUnitCount());
     }
     request->unitMask = allowed;
-    if (const HRESULT hr =
-            MakeEnemy(*request, params.GetValue(2), params.GetValue(3), params.GetValue(0));
-        Failed(hr))
-        return hr;
     battle::IStoryBattleHost* host = battle::StoryBattleHost();
     if (host == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    // As the event battle's: a party below 1 fights the unit the story keeps.
+    if (const HRESULT hr = FillEventHolder(request->enemy, host->EventEnemy(), params.GetValue(2),
+                                           params.GetValue(3));
+        Failed(hr))
+        return lib::ReportErrorHr(SRCLOC, hr);
+    CSLGUnit* enemy = request->enemy.Get();
+    if (enemy == nullptr)  // no party named and none kept from before
+        return lib::ReportErrorHr(SRCLOC, E_FAIL);
+    if (params.GetValue(0) > 0)
+        enemy->turnValue = params.GetValue(0);
+    if (const HRESULT hr = p.AddOpponent(enemy); Failed(hr))
+        return hr;
     CLumoPartyRoleInf* filed = request.get();
     work->SetCommandWork(request.release());
     *proceed = 0;

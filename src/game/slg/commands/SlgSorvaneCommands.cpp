@@ -1,7 +1,12 @@
-// The sorvane commands: 195 grants listed sorvanes to a named character, 291
-// opens the story's sorvane screen for a sorvane some character can take and
-// holds the script until the screens have closed.
+// The sorvane commands: 195 grants listed sorvanes to a named character, 272
+// announces one in a message box, 291 opens the story's sorvane screen for a
+// sorvane some character can take and holds the script until the screens
+// have closed.
 #include <algorithm>
+#include <cstdio>
+
+#include "engine/dialog/MessageDialog.h"
+#include "engine/save/SystemInf.h"
 
 #include "game/adv/AdvWork.h"
 #include "game/adv/SubTasks.h"
@@ -74,6 +79,60 @@ HRESULT LumoSorvane(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* procee
     });
 }
 
+// The context and the one sorvane number of 272 and 291; a number past the
+// lists is refused and the command finished (*finished).
+HRESULT ReadSorvaneNumber(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
+                          AdvPart::SAdvCommandContext* context, std::int32_t* n,
+                          std::int32_t* takers, bool* finished) {
+    *n = 0;
+    *takers = 0;
+    *finished = false;
+    if (const HRESULT hr = AdvPart::GetAdvCommandContext(node, context); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    CParamCtrl3 params(&work->Params());
+    if (const HRESULT hr = DecodeExactly(work, params, 1); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    const std::int32_t number = params.GetValue(0);
+    if (number > LargestSorvaneNumber()) {
+        lib::ReportFormatted(
+            SRCLOC, 0, text::Cp932("SorvaneUI 命令\n\nソルヴァーネ番号（%d）は不正です。"), number);
+        *finished = true;
+        return AdvanceCommandChecked(SRCLOC, node, proceed);
+    }
+    *n = number;
+    *takers = CExclScreenCall().CountByClassMask(number, 0xFFFFFFFFu);
+    return S_OK;
+}
+
+// 272: the box stays open over the story; the script goes on next frame.
+HRESULT LumoSorvaneAnnounce(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
+    AdvPart::SAdvCommandContext context;
+    std::int32_t n = 0, takers = 0;
+    bool finished = false;
+    if (const HRESULT hr = ReadSorvaneNumber(node, work, proceed, &context, &n, &takers, &finished);
+        Failed(hr) || finished)
+        return hr;
+    if (takers == 0)
+        return AdvanceCommandChecked(SRCLOC, node, proceed);
+    const CSorvane* sorvane = SorvaneArray().GetAt(static_cast<std::uint32_t>(n - 1));
+    char message[160];
+    const int length = std::snprintf(message, sizeof message,
+                                     text::Cp932("ソルヴァーネを手に入れました。\n\n　　・%s"),
+                                     sorvane != nullptr ? sorvane->GetName() : "");
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof message) {
+        lib::ReportFormatted(SRCLOC, 0, "%s",
+                             text::Cp932("SorvaneDisplay 命令\n\nバッファが足りません。"));
+        return AdvanceCommandChecked(SRCLOC, node, proceed);
+    }
+    if (const HRESULT hr =
+            engine::CreateMessageDialogInter(nullptr, nullptr, message, engine::kConfirmAlways);
+        Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    if (const HRESULT hr = engine::AdvanceToNextCommand(node, nullptr, 0); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+    return S_OK;
+}
+
 HRESULT WaitSorvaneScreen(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proceed) {
     AdvPart::SAdvCommandContext context;
     if (const HRESULT hr = AdvPart::GetAdvCommandContext(node, &context); Failed(hr))
@@ -85,27 +144,18 @@ HRESULT WaitSorvaneScreen(CTaskInfo* node, CTWork_Scenario*, std::uint8_t* proce
 
 HRESULT LumoSorvaneScreen(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     AdvPart::SAdvCommandContext context;
-    if (const HRESULT hr = AdvPart::GetAdvCommandContext(node, &context); Failed(hr))
-        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    CParamCtrl3 params(&work->Params());
-    if (const HRESULT hr = DecodeExactly(work, params, 1); Failed(hr))
-        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    const std::int32_t n = params.GetValue(0);
-    if (n > LargestSorvaneNumber()) {
-        lib::ReportFormatted(
-            SRCLOC, 0, text::Cp932("SorvaneUI 命令\n\nソルヴァーネ番号（%d）は不正です。"), n);
-        return AdvanceCommandChecked(SRCLOC, node, proceed);
-    }
-    CExclScreenCall count;
-    if (count.CountByClassMask(n, 0xFFFFFFFFu) == 0) {
+    std::int32_t n = 0, takers = 0;
+    bool finished = false;
+    if (const HRESULT hr = ReadSorvaneNumber(node, work, proceed, &context, &n, &takers, &finished);
+        Failed(hr) || finished)
+        return hr;
+    if (takers == 0) {
         lib::ReportFormatted(
             SRCLOC, 0,
             text::Cp932("SorvaneUI 命令\n\nソルヴァーネ（番号 %d）を誰も食べませんでした。"), n);
         return AdvanceCommandChecked(SRCLOC, node, proceed);
     }
-    if (const HRESULT hr =
-            AdvPart::RequestAdvSubScreen(*context.pAdventure, AdvPart::kSubScreenPlace, n);
-        Failed(hr))
+    if (const HRESULT hr = AdvPart::RequestSorvaneScreen(*context.pAdventure, n); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
     work->SetHandler(&WaitSorvaneScreen, nullptr);
     return S_OK;
@@ -113,6 +163,7 @@ HRESULT LumoSorvaneScreen(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* 
 
 constexpr SSlgCommand kCommands[] = {
     {195, &LumoSorvane},
+    {272, &LumoSorvaneAnnounce},
     {291, &LumoSorvaneScreen},
 };
 

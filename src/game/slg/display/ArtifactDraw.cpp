@@ -23,7 +23,6 @@ namespace talvenia::game::slg {
 
 namespace {
 
-constexpr HRESULT kShortScene = static_cast<HRESULT>(0x8007000D);
 constexpr std::uint32_t kDrawnTypes = 13;
 // The sound table entries of the four lists.
 constexpr std::array<std::int32_t, kArtifactSounds> kSoundEntries{16, 15, 18, 17};
@@ -718,7 +717,7 @@ HRESULT CheckArtifactObjectCount(const char* label, std::int32_t count, std::int
     if (count >= expected)
         return S_OK;
     return ReportHr(
-        kShortScene, SRCLOC, ReportLevel::Error,
+        HR_INVALID_DATA, SRCLOC, ReportLevel::Error,
         text::Cp932("建築物用 (%s) のオブジェクトの個数が足りない。object = %d / 期待 = %d"), label,
         count, expected);
 }

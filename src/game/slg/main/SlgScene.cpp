@@ -22,8 +22,6 @@ using engine::TaskAppHooks;
 namespace {
 
 std::uint32_t g_sceneUsers = 0;
-// What the scene holder reports in the place of a chunk reader's code.
-constexpr HRESULT kChunkFailure = MakeHResult(3);
 std::array<CTaskInfo*, kSlgChildSlots> g_childTasks{};
 std::array<std::uint32_t, kSlgChildSlots> g_childValues{};
 
@@ -147,19 +145,25 @@ void CSLGScene::Release() {
     scene_.CloseFile();
 }
 
-// The chunk readers report 3 in the place of their code.
+// A chunk that does not read is damaged installed data, named by its
+// archive and member.
 HRESULT CSLGScene::Fail(const CSourceLocation& where, HRESULT hr) {
-    Report(kChunkFailure, where, ReportLevel::Error, "%s", name_.c_str());
-    TaskAppHooks().ReportFatalHr(where, kChunkFailure);
+    Report(hr, where, ReportLevel::Error, "damaged scene : archive=\"%s\", member=\"%s\"",
+           archive_.c_str(), name_.c_str());
+    TaskAppHooks().ReportFatalHr(where, HR_DAMAGED_DATA);
     return hr;
 }
 
 HRESULT CSLGScene::OpenFile(const char* archive, const char* fileName) {
     Release();
     name_ = fileName != nullptr ? fileName : "";
+    archive_ = archive != nullptr ? archive : "";
     if (const HRESULT hr = scene_.OpenFile(archive, fileName); Failed(hr)) {
-        Report(hr, SRCLOC, ReportLevel::Error, "%s", name_.c_str());
-        TaskAppHooks().ReportFatalHr(SRCLOC, kChunkFailure);
+        Report(hr, SRCLOC, ReportLevel::Error, "scene : archive=\"%s\", member=\"%s\"",
+               archive_.c_str(), name_.c_str());
+        // A member that is missing keeps its own class; anything else is damage.
+        TaskAppHooks().ReportFatalHr(
+            SRCLOC, hr == HR_FILE_NOT_FOUND || hr == HR_PATH_NOT_FOUND ? hr : HR_DAMAGED_DATA);
         return hr;
     }
     return S_OK;

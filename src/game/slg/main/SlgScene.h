@@ -62,6 +62,7 @@ private:
 
     engine::CRenderScene scene_;
     std::string name_;
+    std::string archive_;  // the archive name_ is a member of
     std::int32_t objectCount_ = 0;
     std::vector<engine::CRenderObject*> objects_;
 };

@@ -6,6 +6,7 @@
 
 #include "game/data/PartyTable.h"
 #include "game/slg/model/RouteSearch.h"
+#include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -36,10 +37,10 @@ int CappedAdd(int a, int b) {
 }  // namespace
 
 CSLGCtrl::CSLGCtrl() {
-    Reset();
+    ResetFields();
 }
 
-void CSLGCtrl::ClearMissionStatistics() {
+void CSLGCtrl::ClearControlStatistics() {
     turnCount = 0;
     statCounterA = statCounterB = statCounterC = 0;
     placesTakenCount = 0;
@@ -47,8 +48,21 @@ void CSLGCtrl::ClearMissionStatistics() {
     manaGainedTotal = 0;
 }
 
+void CSLGCtrl::ClearMissionStatistics() {
+    ClearControlStatistics();
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    for (CSLGCharacter* list : {&units.player.inside, &units.player.outside})
+        for (CSLGCharacter* c = list->listNext; c != nullptr; c = c->listNext)
+            c->ClearMissionCounters();
+}
+
 void CSLGCtrl::Reset() {
     ClearMissionStatistics();
+    ResetFields();
+}
+
+void CSLGCtrl::ResetFields() {
+    ClearControlStatistics();
     controlFlags = 0;
     turnCount = totalTurnCount = 0;
     moveIPBonusPlayer = moveIPBonusEnemy = 0;

@@ -21,6 +21,7 @@ public:
     CSLGCtrl();
 
     void Reset();
+    // The control state's mission counters and every player character's.
     void ClearMissionStatistics();
 
     int GetOwnerState(int owner) const;
@@ -105,6 +106,12 @@ public:
     int teamEditOffered = 0;
     int autoSaveFlag = 0;
     std::uint8_t scratch[256] = {};
+
+private:
+    // Reset without the characters' counters: the model builds the control
+    // state before the characters' lists.
+    void ResetFields();
+    void ClearControlStatistics();
 };
 
 // The model's globals, built on first use in the order the model needs them

@@ -525,6 +525,10 @@ HRESULT CSLGUnitCtrl::MakeEnemyUnit(const char* name, CSLGPlace* place, CSLGPlac
     return S_OK;
 }
 
+CSLGUnit* SLGFindEnemyUnit(const char* name) {
+    return SLGUnitCtrl().FindUnitByName(name, true);
+}
+
 CSLGUnit* mcrSLGGetPlayerUnit(int n) {
     if (n == 7) {
         return SLGCtrl().temporaryUnit;
@@ -692,6 +696,29 @@ HRESULT mcrSLGUnitRoleClear(CSLGUnit* unit, int role, bool keepPlace) {
     }
     if (!keepPlace && here && !unit->places[kCurrent]) {
         return mcrSLGVisitUnit(unit, here, 0);
+    }
+    return S_OK;
+}
+
+HRESULT SLGReleaseRoles(CSLGUnit* unit, int role, bool keepPlace) {
+    if (!unit) {
+        return E_INVALIDARG;
+    }
+    const int first = role > 2 ? 0 : role;
+    const int last = role > 2 ? 2 : role;
+    CSLGCharacter* taken[3] = {};
+    for (int r = first; r <= last; ++r) {
+        taken[r] = unit->GetChara(r);
+    }
+    if (const HRESULT hr = mcrSLGUnitRoleClear(unit, role, keepPlace); Failed(hr)) {
+        return hr;
+    }
+    for (CSLGCharacter* c : taken) {
+        if (c) {
+            if (const HRESULT hr = SLGUnitCtrl().MoveCharacterOutside(c); Failed(hr)) {
+                return hr;
+            }
+        }
     }
     return S_OK;
 }

@@ -97,6 +97,8 @@ public:
 HRESULT MakeEnemyCharacter(const char* dataName, const CPartyInfo& entry, CSLGCharacter** out);
 
 CSLGUnitCtrl& SLGUnitCtrl();
+// The enemy unit with that name; null for none or a null name.
+CSLGUnit* SLGFindEnemyUnit(const char* name);
 // Parties 1-6, 7 the control state's current unit; null otherwise.
 CSLGUnit* mcrSLGGetPlayerUnit(int n);
 // The player character with that number, inside list first; *outside is 1
@@ -106,6 +108,9 @@ CSLGCharacter* mcrSLGGetPlayerCharacter(int number, int* outside = nullptr,
 // Empties one role (0-2) or all three (above 2); without keepPlace a unit
 // that lost its place by it is put back there.
 HRESULT mcrSLGUnitRoleClear(CSLGUnit* unit, int role, bool keepPlace);
+// As mcrSLGUnitRoleClear, each character taken out of a role moved to the
+// player's outside list; the first failure is returned.
+HRESULT SLGReleaseRoles(CSLGUnit* unit, int role, bool keepPlace);
 // To the outside list, out of its party: not found 1, already outside 0.
 HRESULT mcrSLGPlayerCharToOutSide(CSLGCharacter* character, int outside);
 HRESULT mcrSLGPlayerCharToOutSide(int number);

@@ -60,10 +60,32 @@ HRESULT WriteSide(lib::IRWFile* file, const char* headTag, const char* tag, SSLG
     return enemy ? S_OK : WriteList(file, tag, side.outside.listNext);
 }
 
+CSLGCharacter* LastOf(CSLGCharacter& list) {
+    CSLGCharacter* last = &list;
+    while (last->listNext != nullptr)
+        last = last->listNext;
+    return last;
+}
+
+// The record of a character without a beast, the smallest there is.
+std::uint32_t SmallestRecordBytes() {
+    static const std::uint32_t bytes = [] {
+        const os::ScopedHandle stage(os::CreateScratchFile());
+        CSLGCharacter c;
+        std::uint64_t size = 0;
+        if (stage.Get() == os::kInvalidFile || Failed(c.WriteToSave(stage.Get())) ||
+            !os::GetFilePointer(stage.Get(), &size))
+            return std::uint32_t{1};
+        return static_cast<std::uint32_t>(size);
+    }();
+    return bytes;
+}
+
 // One list of count characters onto list, each side bit set as its side
 // says whatever the file holds.
 HRESULT ReadList(lib::IRFile* file, const char* tag, std::uint32_t count, bool enemy, int listNo,
                  CSLGCharacter& list) {
+    CSLGCharacter* tail = LastOf(list);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<CSLGCharacter> c(new (std::nothrow) CSLGCharacter(enemy));
         if (!c)
@@ -81,22 +103,28 @@ HRESULT ReadList(lib::IRFile* file, const char* tag, std::uint32_t count, bool e
         c->SetTrainingProgress(r.I32(kProgress));
         c->SetTrainingGoal(r.I32(kGoal));
         c->slgValue = r.I32(kValue);
-        if (const HRESULT hr =
-                ReadThroughHandle(file, [&](os::FileHandle h) { return c->ReadFromSave(h); });
+        if (const HRESULT hr = ReadInPlace(file, SmallestRecordBytes(),
+                                           [&](os::FileHandle h) { return c->ReadFromSave(h); });
             Failed(hr))
             return lib::ReportHr(
                 hr, SRCLOC, ReportLevel::Error,
                 text::Cp932("%s - キャラクタ (%s) 情報の読み込みに失敗しました。[%d/2] [%d/%d]"),
                 kReadName, c->GetDisplayName(), listNo, static_cast<int>(i),
                 static_cast<int>(count));
-        list.Append(c.release());
+        // Appended after the last one read: a walk from the head each time
+        // would make a long list's load quadratic.
+        tail->Append(c.get());
+        tail = c.release();
     }
     return S_OK;
 }
 
 void MoveAll(CSLGCharacter& from, CSLGCharacter& to) {
-    while (CSLGCharacter* c = from.listNext)
-        to.Append(c);
+    CSLGCharacter* last = LastOf(to);
+    while (CSLGCharacter* c = from.listNext) {
+        last->Append(c);
+        last = c;
+    }
 }
 
 HRESULT ReadSide(lib::IRFile* file, const char* headTag, const char* tag, SSLGSide& side,

@@ -207,9 +207,7 @@ HRESULT CSLGCtrlSave::Apply(const CSaveBody& r, CSLGCtrl& c) {
                              text::Cp932("%s - SetMissionID() の実行に失敗しました。"), "SGLLoad");
     const std::string anim = r.Text(kCameraAnim, kNameField);
     CopyName(c.pendingCameraAnim, anim.c_str());
-    for (char* p = c.pendingCameraAnim; *p != '\0'; ++p)
-        if (*p >= 'A' && *p <= 'Z')
-            *p = static_cast<char>(*p - 'A' + 'a');
+    text::StrLowerDBCS(c.pendingCameraAnim);
     // The current unit keeps its saved mark: making it current marks it.
     if (CSLGUnit* unit = FindUnit(r.Text(kTemporaryUnit, kNameField))) {
         const std::uint32_t marked = unit->stateFlags & unitbit::kMarked;

@@ -64,22 +64,30 @@ const SListTags& TagsOf(int list) {
     return tags[list];
 }
 
+bool IsTextKind(const SSLGEventFactor& f) {
+    return (f.flags & eventbit::kTextKinds) != 0;
+}
+
+// Only a text kind has a text; any other is saved with the field empty.
 void PutFactor(CSaveBody& r, std::uint32_t at, const SSLGEventFactor& f) {
     r.PutU32(at, f.flags);
     r.PutI32(at + 4, f.value);
-    r.PutText(at + 8, kTextField, f.text.c_str());
+    if (IsTextKind(f))
+        r.PutText(at + 8, kTextField, f.text.c_str());
 }
 
-// A text operand's length is the kept text's, whatever the file says.
+// A text operand's length is the kept text's, whatever the file says; the
+// field of any other kind is not its text.
 SSLGEventFactor GetFactor(const CSaveBody& r, std::uint32_t at) {
     SSLGEventFactor f;
     f.flags = r.U32(at);
     f.value = r.I32(at + 4);
+    if (!IsTextKind(f))
+        return f;
     f.text = r.Text(at + 8, kTextField);
     if (f.text.size() >= kTextField)
         f.text.resize(kTextField - 1);
-    if ((f.flags & eventbit::kTextKinds) != 0)
-        f.value = static_cast<std::int32_t>(f.text.size());
+    f.value = static_cast<std::int32_t>(f.text.size());
     return f;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/file/File.h"
+#include "lib/file/ReadAhead.h"
 #include "lib/report/Report.h"
 #include "platform/os/LastError.h"
 #include "platform/text/Cp932.h"
@@ -49,7 +50,7 @@ void CSaveBody::PutF32(std::uint32_t at, float v) {
 void CSaveBody::PutText(std::uint32_t at, std::uint32_t capacity, const char* text) {
     if (text == nullptr)
         return;
-    const std::size_t n = std::min<std::size_t>(std::strlen(text), capacity - 1);
+    const std::size_t n = strnlen(text, capacity);
     std::memcpy(&bytes_[at], text, n);
 }
 
@@ -217,6 +218,31 @@ HRESULT ReadThroughHandle(lib::IRFile* file,
     const auto next = static_cast<std::int64_t>(start + std::min(used, left));
     if (const HRESULT hr = file->Seek(&next, os::kSeekBegin); Failed(hr))
         return lib::ReportFailedCall(SRCLOC, hr);
+    return result;
+}
+
+HRESULT ReadInPlace(lib::IRFile* file, std::uint32_t readAhead,
+                    const std::function<HRESULT(os::FileHandle)>& readRecord) {
+    os::FileHandle h = os::kInvalidFile;
+    std::uint64_t size = 0;
+    if (auto* whole = dynamic_cast<lib::CRWFile*>(file)) {
+        h = whole->GetHandle();
+    } else if (auto* window = dynamic_cast<lib::CPartialFile*>(file)) {
+        h = window->GetHandle();
+        if (const HRESULT hr = window->GetSize(&size); Failed(hr))
+            return lib::ReportFailedCall(SRCLOC, hr);
+        size += window->GetStart();
+    }
+    if (h == os::kInvalidFile)
+        return ReadThroughHandle(file, readRecord);
+    HRESULT result = S_OK;
+    {
+        const lib::CHandleReadAhead buffered(h, readAhead);
+        result = readRecord(h);
+    }
+    std::uint64_t end = 0;
+    if (size != 0 && os::GetFilePointer(h, &end) && end > size)
+        return lib::ReportErrorHr(SRCLOC, HR_DAMAGED_DATA);
     return result;
 }
 

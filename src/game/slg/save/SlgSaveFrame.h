@@ -33,7 +33,7 @@ public:
     void PutU32(std::uint32_t at, std::uint32_t v);
     void PutI32(std::uint32_t at, std::int32_t v) { PutU32(at, static_cast<std::uint32_t>(v)); }
     void PutF32(std::uint32_t at, float v);
-    // At most capacity - 1 bytes, so the field always ends with a NUL.
+    // At most capacity bytes: a text that fills the field has no NUL.
     void PutText(std::uint32_t at, std::uint32_t capacity, const char* text);
     void PutBytes(std::uint32_t at, const void* from, std::uint32_t count);
 
@@ -67,5 +67,13 @@ HRESULT CheckCountFits(lib::IRFile* file, std::uint64_t count, std::uint64_t ite
 // reach the run's file at its position.
 HRESULT WriteThroughHandle(lib::IRWFile* file, const std::function<HRESULT(os::FileHandle)>& write);
 HRESULT ReadThroughHandle(lib::IRFile* file, const std::function<HRESULT(os::FileHandle)>& read);
+// The same read straight from the run's own handle when the file is a whole
+// file or a window of one (their position is the handle's), its small reads
+// served a block of readAhead bytes at a time; with a block no larger than
+// the smallest record a run of records reads each byte at most twice. Other
+// files go through ReadThroughHandle. A record that runs past a window's end
+// is damaged data.
+HRESULT ReadInPlace(lib::IRFile* file, std::uint32_t readAhead,
+                    const std::function<HRESULT(os::FileHandle)>& read);
 
 }  // namespace talvenia::game::slg

@@ -18,13 +18,38 @@ namespace {
 
 constexpr std::uint32_t kSmallestEntry = 12;
 
-HRESULT WriteEntry(lib::IRWFile* file, const char* tag, const STutorialEntry& entry) {
-    std::uint32_t size = 0;
-    std::string texts[3];
-    for (int i = 0; i < 3; ++i) {
-        texts[i] = entry.text[i].substr(0, kTutorialTextLimit);
-        size += 4 + static_cast<std::uint32_t>(texts[i].size());
+// The first bytes of text that fit in room, never half a double-byte
+// character.
+std::string Fitted(const std::string& text, std::size_t room) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next =
+            text::IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size()
+                ? end + 2
+                : end + 1;
+        if (next > room)
+            break;
+        end = next;
     }
+    return text.substr(0, end);
+}
+
+// Each text within its limit and the three within the body's, the name
+// giving way first and the label last, so every body written loads again.
+HRESULT WriteEntry(lib::IRWFile* file, const char* tag, const STutorialEntry& entry) {
+    std::string texts[3];
+    const std::size_t room = kTutorialBodyLimit - 3 * 4;
+    for (int i = 0; i < 3; ++i)
+        texts[i] = Fitted(entry.text[i], kTutorialTextLimit);
+    std::size_t total = texts[0].size() + texts[1].size() + texts[2].size();
+    for (int i = 2; i >= 0 && total > room; --i) {
+        const std::size_t others = total - texts[i].size();
+        texts[i] = Fitted(texts[i], room > others ? room - others : 0);
+        total = others + texts[i].size();
+    }
+    std::uint32_t size = 0;
+    for (const std::string& t : texts)
+        size += 4 + static_cast<std::uint32_t>(t.size());
     CSaveBody body(size);
     std::uint32_t at = 0;
     for (const std::string& t : texts) {

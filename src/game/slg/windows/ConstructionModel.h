@@ -20,7 +20,7 @@ class CSLGCharacter;
 inline constexpr std::uint32_t kArchitectLevels = 10;
 inline constexpr std::uint32_t kBuildingLevels = 10;
 inline constexpr std::uint32_t kArchitectFileRecords = kArchitectLevels * kBuildingTypes;
-inline constexpr HRESULT kConstructionBadTable = static_cast<HRESULT>(0x8007000D);
+inline constexpr HRESULT kConstructionBadTable = HR_INVALID_DATA;
 
 // [architect type - 1][architect level - 1][building type - 1]; rows an
 // architect file leaves out stay null and count as buildable level 0.

@@ -42,7 +42,6 @@ constexpr const char* kAtlasMember = "Construction.4ag";
 constexpr const char* kPreviewMember = "BuildingPreview.4ag";
 constexpr const char* kNameMember = "BuildingNameB.4ag";
 constexpr const char* kExplMember = "BuildingExpl.4ag";
-constexpr HRESULT kLoadCancelled = static_cast<HRESULT>(0x800704C7);
 constexpr std::uint32_t kCancelKeys = 0x102, kRightButton = 0x2;
 constexpr std::uint32_t kMaxElapsed = 100;
 constexpr std::uint32_t kConfirmSummon = 15;
@@ -100,7 +99,7 @@ std::uint32_t CJob_ConstructionWndInit::Run(lib::IThreadJobHandlerInterface* han
     HRESULT hr = lib::OpenArchiveMember(&file, kArchive, kAtlasMember, nullptr);
     if (Succeeded(hr))
         hr = res_->atlas.Load4agContents(&file, kAtlasMember, &IsCancelled, this);
-    if (hr == kLoadCancelled)
+    if (hr == HR_CANCELLED)
         return WindowJobCancelled();
     if (Failed(hr))
         return WindowJobFailed(handler, hr);

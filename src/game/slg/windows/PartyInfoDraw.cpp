@@ -7,6 +7,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/picture/Load4ag.h"
 #include "game/battle/logic/BattleDebugFlags.h"
+#include "game/battle/logic/FlowChar.h"
 #include "game/data/SkillInfo.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgUnit.h"
@@ -25,7 +26,6 @@ using namespace partyinfo;
 
 namespace {
 
-constexpr HRESULT kBadData = static_cast<HRESULT>(0x8007000D);
 constexpr std::uint32_t kWhite = 0xFFFFFF, kGrey = 0x808080;
 
 engine::SNumberGlyph DigitGlyph(int i, bool large) {
@@ -203,13 +203,31 @@ HRESULT CTWork_PartyInfoWnd::DrawDigits(std::int32_t x, std::int32_t y, std::int
     return batch_.Draw(&engine::g_Graphics, nullptr);
 }
 
+namespace {
+
+bool IsOnSide(const PartySideView& side, const CCharaInfo* c) {
+    return side.member[0] == c || side.member[1] == c || side.member[2] == c ||
+           side.extraChara == c || side.singleChara == c;
+}
+
+// A battle side's mana is its flow character's; outside a battle, or for a
+// character the battle does not hold, the character's own.
+std::int32_t ShownMana(const PartySideView& side, CCharaInfo* c) {
+    for (const battle::CFlowChar* f : side.flow)
+        if (f != nullptr && f->Chara() == c)
+            return f->mana;
+    return c->GetManaForBattle();
+}
+
+}  // namespace
+
 HRESULT CTWork_PartyInfoWnd::DrawHeader(CCharaInfo* c, int slot, std::int32_t a, std::int32_t b,
                                         bool single) {
     const bool grey = c->GetHp() < 1;
     const std::uint32_t white = grey ? kGrey : kWhite;
     const std::int32_t colour = c->GetBeastClass() - 1;
     if (colour < 0 || colour > 4)
-        return lib::ReportErrorHr(SRCLOC, kBadData);
+        return lib::ReportErrorHr(SRCLOC, HR_INVALID_DATA);
     engine::CTexture* sheet = partTex_[1];
     HRESULT hr = DrawCut(composeTex_, a + 3, b + 4, (slot % 3) * kFaceW + 1,
                          (slot / 3) * kFaceH + kFaceTop, kFaceW, kFaceH, white, 255);
@@ -245,16 +263,18 @@ HRESULT CTWork_PartyInfoWnd::DrawHeader(CCharaInfo* c, int slot, std::int32_t a,
     if (mode_ == kPartyModeBattleSides) {
         if (single) {
             static constexpr std::int32_t kManaX[3] = {176, 220, 263};
+            const PartySideView& side = left_.singleChara == c ? left_ : right_;
             for (int p = 0; p < 3 && Succeeded(hr); ++p) {
-                CCharaInfo* m = left_.singleChara == c ? left_.member[p] : right_.member[p];
-                hr = DrawDigits(a + kManaX[p], b + 38, m != nullptr ? m->GetManaForBattle() : 0,
-                                false, white, engine::kNumberAlignRight);
+                CCharaInfo* m = side.member[p];
+                hr = DrawDigits(a + kManaX[p], b + 38, m != nullptr ? ShownMana(side, m) : 0, false,
+                                white, engine::kNumberAlignRight);
             }
             return hr;
         }
         hr = DrawCut(sheet, a + 198, b + 39, kManaLabel.x, kManaLabel.y, kManaLabel.w, kManaLabel.h,
                      white, 255);
-        return Succeeded(hr) ? DrawDigits(a + 263, b + 38, c->GetManaForBattle(), false, white,
+        const PartySideView& side = IsOnSide(left_, c) ? left_ : right_;
+        return Succeeded(hr) ? DrawDigits(a + 263, b + 38, ShownMana(side, c), false, white,
                                           engine::kNumberAlignRight)
                              : hr;
     }
@@ -272,7 +292,7 @@ HRESULT CTWork_PartyInfoWnd::DrawSkillRow(CCharaInfo* owner, const CSkillRef* re
     const CSkillInfo& skill = *ref->GetSkill();
     const std::int32_t c = skill.GetAttribute() - 1;
     if (c < 0 || c > 4)
-        return lib::ReportErrorHr(SRCLOC, kBadData);
+        return lib::ReportErrorHr(SRCLOC, HR_INVALID_DATA);
     const bool grey = owner != nullptr && owner->GetHp() < 1;
     const std::uint32_t white = grey ? kGrey : kWhite;
     engine::CTexture* sheet = partTex_[1];

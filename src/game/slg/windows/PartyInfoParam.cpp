@@ -1,5 +1,7 @@
 // The window's parameter record, its side views and its picture holder with
 // the worker job that fills it.
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "engine/picture/Load4ag.h"
@@ -21,7 +23,6 @@ namespace {
 constexpr const char* kArchive = "gd.arc";
 constexpr const char* kPartsMember = "PartyInfo.4ag";
 constexpr const char* kFacesMember = "PartyInfoFace.4ag";
-constexpr HRESULT kLoadCancelled = static_cast<HRESULT>(0x800704C7);
 
 HRESULT Append(std::vector<CSLGUnit*>* list, CSLGUnit* unit) {
     if (unit == nullptr)
@@ -94,6 +95,11 @@ HRESULT CPartyInfoWndParam::SetSecondSide(CCharaInfo* m0, CCharaInfo* m1, CChara
     return S_OK;
 }
 
+void CPartyInfoWndParam::SetSideFlows(bool first, const battle::CFlowChar* const (&flows)[4]) {
+    PartySideView& side = first ? firstSide : secondSide;
+    std::copy(std::begin(flows), std::end(flows), side.flow);
+}
+
 CSLGUnit* CPartyInfoWndParam::GetUnit(std::size_t i) const {
     if (i < units.size())
         return units[i];
@@ -163,10 +169,10 @@ std::uint32_t CJob_PartyInfoWndInit::Run(lib::IThreadJobHandlerInterface* handle
         return fail(hr);
     if (const HRESULT hr = res_->parts.Load4agContents(&file, kPartsMember, &IsCancelled, this);
         Failed(hr))
-        return hr == kLoadCancelled ? cancel() : fail(hr);
+        return hr == HR_CANCELLED ? cancel() : fail(hr);
     (void)file.Close();
     if (res_->parts.GetCount() < 2)
-        return fail(static_cast<HRESULT>(0x8007000D));  // both part sheets are needed
+        return fail(HR_INVALID_DATA);  // both part sheets are needed
     if (cancelled_)
         return cancel();
     if (const HRESULT hr = lib::OpenArchiveMember(&file, kArchive, kFacesMember, nullptr);
@@ -175,7 +181,7 @@ std::uint32_t CJob_PartyInfoWndInit::Run(lib::IThreadJobHandlerInterface* handle
     if (const HRESULT hr = engine::Load4agImage(&res_->faces, nullptr, file.GetHandle(), 0, true, 0,
                                                 0, gpu::Format{}, kFacesMember, nullptr, 0);
         Failed(hr))
-        return hr == kLoadCancelled ? cancel() : fail(hr);
+        return hr == HR_CANCELLED ? cancel() : fail(hr);
     (void)file.Close();
     return lib::WorkerResult::Done;
 }

@@ -21,6 +21,10 @@
 #include "lib/base/HResult.h"
 #include "lib/thread/ThreadJob.h"
 
+namespace talvenia::game::battle {
+class CFlowChar;
+}
+
 namespace talvenia::game::slg {
 
 class CSLGUnit;
@@ -41,6 +45,9 @@ inline constexpr std::uint32_t kPartyNoSwap = 4;  // `options`
 // One side as the window shows it.
 struct PartySideView {
     CCharaInfo* member[3] = {};
+    // In a battle, the side's flow characters (positions 1 to 3, the
+    // set-up): the mana shown is theirs, not the copies' own.
+    const battle::CFlowChar* flow[4] = {};
     CCharaInfo* singleChara = nullptr;
     CCharaInfo* extraChara = nullptr;
     std::uint8_t isSingle = 0;
@@ -62,6 +69,8 @@ public:
                          bool single);
     HRESULT SetSecondSide(CCharaInfo* m0, CCharaInfo* m1, CCharaInfo* m2, CCharaInfo* extra,
                           bool single, std::int32_t number);
+    // The battle's flow characters of a side set above, by position.
+    void SetSideFlows(bool first, const battle::CFlowChar* const (&flows)[4]);
     CSLGUnit* GetUnit(std::size_t i) const;
     CSLGUnit* GetOpponent(std::size_t i) const;
     std::size_t GetUnitCount() const { return units.size(); }

@@ -19,8 +19,11 @@ CCharaInfo* CharaAt(const battle::SFlowSide& side, std::int32_t position) {
 HRESULT FillSide(CPartyInfoWndParam& param, const battle::SFlowSide& side, bool first,
                  std::int32_t number) {
     CCharaInfo* m[4] = {CharaAt(side, 1), CharaAt(side, 2), CharaAt(side, 3), CharaAt(side, 4)};
-    return first ? param.SetFirstSide(m[0], m[1], m[2], m[3], side.single)
-                 : param.SetSecondSide(m[0], m[1], m[2], m[3], side.single, number);
+    const HRESULT hr = first ? param.SetFirstSide(m[0], m[1], m[2], m[3], side.single)
+                             : param.SetSecondSide(m[0], m[1], m[2], m[3], side.single, number);
+    if (Succeeded(hr))
+        param.SetSideFlows(first, {side.At(1), side.At(2), side.At(3), side.At(4)});
+    return hr;
 }
 
 }  // namespace

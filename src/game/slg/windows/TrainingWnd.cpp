@@ -41,7 +41,6 @@ constexpr const char* kSheetMember = "training.4ag";
 constexpr const char* kDigitArchive = "SG000.vosk";
 constexpr std::uint32_t kDigitMember = 1;
 constexpr std::int32_t kDigitSize = 1, kDigitColour = 2;
-constexpr HRESULT kLoadCancelled = static_cast<HRESULT>(0x800704C7);
 constexpr std::uint32_t kCancelKeys = 0x102, kRightButton = 0x2;
 constexpr std::uint32_t kSwitchLeft = 0x400, kSwitchRight = 0x800;
 constexpr std::uint32_t kMaxElapsed = 100;
@@ -109,7 +108,7 @@ std::uint32_t CJob_TrainingWndInit::Run(lib::IThreadJobHandlerInterface* handler
         HRESULT hr = lib::OpenArchiveMember(&file, kArchive, kSheetMember, nullptr);
         if (Succeeded(hr))
             hr = res_->pictures.Load4agContents(&file, kSheetMember, &IsCancelled, this);
-        if (hr == kLoadCancelled)
+        if (hr == HR_CANCELLED)
             return cancel();
         if (Failed(hr))
             return fail(hr);

@@ -92,7 +92,7 @@ TEST_F(RoleChangeAITest, TheLoaderRefusesDamagedTables) {
         fixtures::Bytes file;
         HRESULT hr;
     } cases[] = {
-        {"only the header", fixtures::RoleChangeAIFile({}), E_INVALIDARG},
+        {"only the header", fixtures::RoleChangeAIFile({}), HR_DAMAGED_DATA},
         {"a stray byte", fixtures::RoleChangeAIFile({RoleChangeRow()}, 45), E_FAIL},
         {"a wrong CRC after a good record", fixtures::RoleChangeAIFile({RoleChangeRow(), bad}),
          HR_DAMAGED_DATA},
@@ -199,6 +199,12 @@ TEST_F(RoleChangeAITest, ThePracticesDecideTheNewOrder) {
          {},
          {kAttack, kAttack, kAttack},
          Practices({0, 2, 0}, Nobody(1), Nobody(2)),
+         {2, 0, 1}},
+        {"kind 1 on an empty position leaves the role to the closing fill",
+         {50, -1, 90},
+         {},
+         {kAttack, kAttack, kAttack},
+         Practices({0, 2, 0}, {1, 1, 0}, Nobody(2)),
          {2, 0, 1}},
     };
     for (const Case& c : cases) {

@@ -54,6 +54,8 @@ enum TestSkill : std::int32_t {
     kLinkOther = 21,    // support: mana link to the other side's attacker
     kChargeUp = 22,     // as kAttack; the actor charges 3 more a turn, from after the hit
     kManaGift = 23,     // as kAttack; the target gains 5 battle mana before the hit
+    kWideAttack = 24,   // as kAttack, at the other side's three positions
+    kWall = 25,         // defence: material 10 (blocks 10 of a plain defence of 100)
 };
 
 class BattleFixture : public ::testing::Test {
@@ -165,6 +167,11 @@ protected:
         manaGift.localId = kManaGift;
         manaGift.opponent.battleMana = 5;
         manaGift.opponent.duration = -1;
+        fixtures::SkillRow wide = attack;
+        wide.localId = kWideAttack;
+        wide.opponent.target = 0x3007;
+        fixtures::SkillRow wall = Row(kWall, 2, kTimingDefence, 0x2);
+        wall.material = 10;
         return {attack,
                 guard,
                 heal,
@@ -187,7 +194,9 @@ protected:
                 disable,
                 linkOther,
                 chargeUp,
-                manaGift};
+                manaGift,
+                wide,
+                wall};
     }
 
     // A member of 100 in every value with the skills for its three rows

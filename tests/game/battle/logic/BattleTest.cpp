@@ -102,6 +102,32 @@ TEST_F(BattleTest, EightIdleTurnsAreAStalemate) {
     EXPECT_EQ(turns, kStalemateTurns);
 }
 
+// A stalemate writes none of the battle's copies back: what the units hold
+// when it ends is what they keep, apart from the player's fallen members.
+TEST_F(BattleTest, AStalemateWritesNothingBack) {
+    slg::CSLGCharacter* first = Member(100, 100, {});
+    slg::CSLGCharacter* second = Member(100, 100, {});
+    slg::CSLGUnit* player = Unit({first, second});
+    slg::CSLGCharacter* foe = Member(100, 100, {});
+    slg::CSLGUnit* enemy = Unit({foe}, true);
+    SParamBattleX params;
+    params.turnLimit = kUnlimitedTurns;
+    ASSERT_EQ(CreateBattleTask(&battle_, params, player, enemy), S_OK);
+    for (int i = 0; i < 5; ++i)
+        (void)tasks_.controller.RunFrame();
+    // Changed outside the battle after its copies were taken.
+    foe->SetHp(77);
+    std::int32_t r = kBattleRunning;
+    for (int i = 0; i < 400 && r == kBattleRunning; ++i) {
+        (void)tasks_.controller.RunFrame();
+        r = GetBattleResult(battle_);
+    }
+    EXPECT_EQ(r, kBattleDefeat);
+    EXPECT_EQ(first->GetHp(), 0);
+    EXPECT_EQ(second->GetHp(), 0);
+    EXPECT_EQ(foe->GetHp(), 77) << "the enemy's copy is not written back";
+}
+
 TEST_F(BattleTest, TheStrongerSideWinsAndDefeatedEnemiesLeave) {
     slg::CSLGCharacter* hero = Member(100, 100, {kAttack, 0, 0});
     slg::CSLGUnit* player = Unit({hero});
@@ -197,6 +223,18 @@ TEST_F(BattleTest, AScriptDrivenBattleHasTheScriptsOptionsAndNoRoleChange) {
     }
     story_.reset();
     SetRoleChangeAIRunner(nullptr);
+}
+
+// A program put together without the role-change AI cannot run a unit's
+// routine: the battle says so and stops instead of going on unchanged.
+TEST_F(BattleTest, ARoutineWithoutAnInstalledAIFailsTheBattle) {
+    SetRoleChangeAIRunner(nullptr);
+    slg::CSLGUnit* enemy = Unit({Member(100, 100, {kIdle, 0, 0})}, true);
+    enemy->tableValueA = 1;
+    EXPECT_EQ(Fight(Unit({Member(100, 100, {kIdle, 0, 0})}), enemy, 4, 100), kBattleRunning);
+    EXPECT_TRUE(Logged("role-change routine 1 has no AI installed"));
+    tasks_.controller.Clear();
+    battle_ = nullptr;
 }
 
 // The fixture's members are in no player party: a sorvane in the table finds

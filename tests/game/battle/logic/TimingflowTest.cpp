@@ -25,6 +25,46 @@ protected:
     CTimingflow flow_;
 };
 
+// A wide attack (40 a target) on a side whose defender covers only itself:
+// the defence's blocks, reverse and counter touch the covered target alone,
+// the two beside it take the plain hit.
+TEST_F(TimingflowTest, OnlyACoveredTargetMeetsTheDefence) {
+    const struct {
+        const char* name;
+        std::int32_t defence;
+        std::int32_t coveredValue;
+        std::int32_t reverse;
+        std::int32_t counter;
+    } cases[] = {
+        {"reverse and counter", kGuard, 40, -20, 10},
+        {"a material block", kWall, 30, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        slg::CSLGCharacter* attacker = Member(100, 100, {kWideAttack, 0, 0});
+        CTimingflow& flow = Flow(
+            Unit({attacker}),
+            Unit({Member(200, 300, {}), Member(200, 300, {0, c.defence, 0}), Member(200, 300, {})},
+                 true));
+        flow.RunAttack();
+        const SActionEntry* hit = Find(kEntryActivation);
+        ASSERT_NE(hit, nullptr);
+        ASSERT_EQ(hit->targetCount, 3);
+        for (int i = 0; i < 3; ++i) {
+            const STargetRecord& r = hit->targets[i];
+            SCOPED_TRACE(r.position);
+            const bool covered = r.position == 2;
+            EXPECT_EQ((r.flags & targetbit::kCovered) != 0, covered);
+            EXPECT_EQ(r.value, covered ? c.coveredValue : 40);
+            EXPECT_EQ(r.reverse, covered ? c.reverse : 0);
+            EXPECT_EQ(r.counter, covered ? c.counter : 0);
+            EXPECT_EQ(flow.Defence().At(r.position)->Hp(),
+                      200 - (covered ? c.coveredValue + c.reverse : 40));
+        }
+        EXPECT_EQ(flow.Offence().At(1)->Hp(), 100 - c.counter) << "one counter, the covered one's";
+    }
+}
+
 // A defended attack of material 30 and force 10 (40 in all, no blocks) on
 // the defender, by the defence skill in force.
 TEST_F(TimingflowTest, TheDefenceShapesTheHit) {
@@ -153,6 +193,38 @@ TEST_F(TimingflowTest, TheTurnLimitEndsWithBothStanding) {
     }
     EXPECT_TRUE(flow.TurnLimitReached());
     EXPECT_EQ(flow.Outcome(), kUndecided);
+}
+
+// Charging a side adds each standing member's charge to its mana once: a
+// single side's one character, though it stands in all three positions,
+// is one member with one mana and gains its first position's charge.
+TEST_F(TimingflowTest, ASingleSideIsChargedOnce) {
+    CTimingflow& flow =
+        Flow(Unit({Member(100, 100, {})}),
+             Unit({Member(100, 100, {}), Member(100, 100, {}), Member(100, 100, {})}, true));
+    ASSERT_TRUE(flow.Offence().single);
+    const std::int32_t charge = flow.Offence().At(1)->charge;
+    ASSERT_GT(charge, 0);
+    flow.PrepareBattle();
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(flow.Offence().At(p)->mana, charge) << p;
+    EXPECT_EQ(flow.Defence().At(1)->mana, flow.Defence().At(1)->charge);
+    EXPECT_EQ(flow.Defence().At(2)->mana, flow.Defence().At(2)->charge + 2) << "the defender's 2";
+    EXPECT_EQ(flow.Defence().At(3)->mana, flow.Defence().At(3)->charge);
+}
+
+// The end of a turn sets every member of positions 1 to 3 back to idle, the
+// defeated too: one revived later may act again.
+TEST_F(TimingflowTest, TheTurnsEndSetsEveryMemberIdle) {
+    CTimingflow& flow =
+        Flow(Unit({Member(100, 100, {}), Member(0, 100, {})}), Unit({Member(100, 100, {})}, true));
+    CFlowChar* fallen = flow.Offence().At(2);
+    ASSERT_TRUE(fallen->IsDefeated());
+    fallen->state = ActionState::Discarded;
+    flow.Offence().At(1)->state = ActionState::Activated;
+    flow.RunEndTurn();
+    EXPECT_EQ(flow.Offence().At(1)->state, ActionState::Idle);
+    EXPECT_EQ(fallen->state, ActionState::Idle);
 }
 
 TEST_F(TimingflowTest, AttackDisabledKeepsTheSides) {

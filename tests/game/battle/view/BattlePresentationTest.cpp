@@ -313,6 +313,37 @@ TEST_F(BattlePresentationTest, AHitFoeFlinchesAndAFallenOneDiesAndStaysDown) {
     EXPECT_EQ(std::count(played.begin(), played.end(), text::Cp932("死亡")), 1);
 }
 
+// With the settings' no-attack-animation mode no action plays its actor's
+// animation: the damage is shown at once and the hit lamps are waited for;
+// the fighters still flinch and fall, and the battle ends as it would.
+TEST_F(BattlePresentationTest, TheNoAttackAnimationModePlaysNoActorAnimation) {
+    g_SystemInf.SetBattleAnimationMode(1);
+    slg::CSLGCharacter* foe = Member(90, 100, {kWeak, 0, 0});
+    SParamBattleX params;
+    params.turnLimit = 10;
+    params.field = 2;
+    const std::string kinds[] = {text::Cp932("待機"), text::Cp932("ダメージ"), text::Cp932("死亡")};
+    std::vector<std::string> others;  // any other animation a place played
+    int playing = 0;
+    int skipped = 0;
+    const std::int32_t result = RunBattle(
+        params, Unit({Member(100, 100, {kAttack, 0, 0})}), Unit({foe}, true),
+        [&](CTWork_BattleAnimeControl& w, CTWork_BattleCockpit&) {
+            using State = CTWork_BattleAnimeControl::State;
+            playing += w.state == State::ActionPlaying ? 1 : 0;
+            skipped += w.state == State::SkipAnimation ? 1 : 0;
+            for (const CBattleCharaPlay& place : w.places)
+                if (!place.animation.empty() && std::find(std::begin(kinds), std::end(kinds),
+                                                          place.animation) == std::end(kinds))
+                    others.push_back(place.animation);
+        });
+    EXPECT_EQ(result, kBattleVictory);
+    Forget(foe);
+    EXPECT_EQ(playing, 0) << "no frame of an actor's animation";
+    EXPECT_GT(skipped, 0);
+    EXPECT_TRUE(others.empty()) << others.front();
+}
+
 TEST_F(BattlePresentationTest, TheMusicAndFieldNumbersFallBackToTheirDefaults) {
     struct Case {
         std::int32_t music;
@@ -425,6 +456,54 @@ TEST_F(BattlePresentationTest, TheFieldLoadsBehindTheOpeningAndIsDrawn) {
     const fixtures::Picture after = Capture();
     EXPECT_NE(after.pixels[100 * 800 + 400], 0xFF000000u) << "the sky is drawn again";
     EXPECT_NE(after.pixels[300 * 800 + 400], 0xFF000000u) << "and the grass";
+}
+
+// The opening fades in from black over 250 ms: its first frame is all
+// black, the field is seen once the fade has run.
+TEST_F(BattlePresentationTest, TheOpeningFadesInFromBlack) {
+    g_SystemInf.SetUiAnimation(true);
+    SParamBattleX params;
+    params.turnLimit = 10;
+    params.field = 2;
+    slg::CSLGCharacter* foe = Member(90, 100, {kWeak, 0, 0});
+    ASSERT_EQ(CreateBattleTask(&battle_, params, Unit({Member(100, 100, {kAttack, 0, 0})}),
+                               Unit({foe}, true)),
+              S_OK);
+    lib::TheFrameTimer().SetClock(&RunClock);
+    std::vector<fixtures::Picture> frames;  // from the first frame of the opening
+    for (int frame = 0; frame < 600 && frames.size() < 20; ++frame) {
+        (void)TCtrlChild_Battle_DrawStart(battle_);
+        lib::TheFrameTimer().Update();
+        (void)tasks_.controller.RunFrame();
+        g_now += 33;
+        lib::TheFrameTimer().MarkFrameEnd();
+        const CTWork_BattleAnimeControl* w = Control();
+        if (w != nullptr &&
+            (w->state == CTWork_BattleAnimeControl::State::IntroFly || !frames.empty()))
+            frames.push_back(Capture());
+    }
+    lib::TheFrameTimer().SetClock(nullptr);
+    ASSERT_EQ(frames.size(), 20u);
+    const auto black = [](std::uint32_t v) { return v == 0xFF000000u; };
+    EXPECT_TRUE(std::all_of(frames.front().pixels.begin(), frames.front().pixels.end(), black));
+    EXPECT_FALSE(black(frames.back().pixels[100 * 800 + 400])) << "the sky, once 250 ms are over";
+    const CTWork_BattleAnimeControl* w = Control();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->fadeTask, nullptr) << "the finished fade draws no more";
+    Forget(foe);
+}
+
+// Two single sides: each one character is seen at its side's first place;
+// the places of its other two positions stay unseen.
+TEST_F(BattlePresentationTest, ASingleSideIsSeenOnceAtItsFirstPlace) {
+    CTWork_BattleAnimeControl* w = OpenBattle();
+    ASSERT_NE(w, nullptr);
+    for (std::int32_t place = 0; place < kPlaces; ++place) {
+        SCOPED_TRACE(place);
+        if (place % 4 == 3)
+            continue;  // the set-up places, empty
+        EXPECT_EQ(w->places[place].alpha.Value(), place % 4 == 0 ? 255 : 0);
+    }
 }
 
 TEST_F(BattlePresentationTest, FlickerReductionKeepsAnOverlay) {

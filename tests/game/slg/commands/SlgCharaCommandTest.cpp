@@ -7,6 +7,7 @@
 #include "engine/scenario/ScenarioTestSupport.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "game/battle/logic/StoryBattle.h"
 #include "game/data/GameTables.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -176,7 +177,7 @@ TEST_F(SlgCharaCommandTest, CommandsMoveHealAndReadCharacters) {
              EXPECT_FALSE(Outside(chara[4]));
              EXPECT_TRUE(Party(1)->IsEnabled());
          }},
-        // A new allied unit in place of the party: c4 leads it on the town.
+        // A new allied unit in place of the party: c4 in its first role on the town.
         {"265/0x80000001 1 1 0 \"c4\"",
          [this] {
              EXPECT_EQ(Party(1)->roles[0], chara[1]) << "the party stays as it was";
@@ -189,8 +190,9 @@ TEST_F(SlgCharaCommandTest, CommandsMoveHealAndReadCharacters) {
              EXPECT_EQ(npc->owner, 47);
              EXPECT_EQ(npc->moveAI, 1);
              EXPECT_TRUE(npc->TestFlag(unitbit::kAIMoved));
+             EXPECT_FALSE(npc->TestFlag(unitbit::kAllRounder)) << "no other state bit";
              EXPECT_EQ(npc->roles[0], chara[4]);
-             EXPECT_TRUE(npc->IsEnabled());
+             EXPECT_FALSE(npc->IsEnabled()) << "no all-rounder bit to be led alone by";
              EXPECT_EQ(npc->places[kOrigin], town);
              EXPECT_EQ(npc->places[kNext], nullptr);
              EXPECT_EQ(npc->GetIP(), 0);
@@ -309,6 +311,8 @@ TEST_F(SlgCharaCommandTest, StatisticsAndTheHeroinesPartnersComeBackInVariables)
         {"288 5 3 v0x8001", 20, 3},
         {"288 8 -1 v0x8001", 0, 6},
         {"288 8 0 v0x8001", 6, 0},
+        {"288 8 2 v0x8001", 6, 2},
+        {"288 8 9 v0x8001", 6, -1},
         {"288 0 9 v0x8001", 0, -1},
         {"303 v0x8001 v0x8002 \"c1\" \"c3\" \"c2\"", 2, 0, -1},
         {"303 v0x8001 v0x8002 \"c2\" \"c1\"", 1, 0, -1},
@@ -334,6 +338,79 @@ TEST_F(SlgCharaCommandTest, StatisticsAndTheHeroinesPartnersComeBackInVariables)
     run("303 v0x8001 v0x8002 \"c1\" \"c2\"");
     EXPECT_EQ(X(), -1);
     EXPECT_TRUE(capture_.Contains(text::Cp932("一度も戦闘を行っていない状態で")));
+}
+
+// 245 starts a mission clean: the control state's counters and those of the
+// player's characters inside and outside; the enemy's keep theirs.
+TEST_F(SlgCharaCommandTest, TheMissionResetClearsEveryPlayerCharactersCounters) {
+    for (CSLGCharacter* c : {chara[1], chara[4], enemy})
+        c->MissionCounters().damageDealt = 50;
+    SLGCtrl().statCounterB = 6;
+    SLGCtrl().turnCount = 3;
+    Start("245\n103\n", "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_TRUE(hooks_.fatal.empty());
+    EXPECT_EQ(chara[1]->MissionCounters().damageDealt, 0);
+    EXPECT_EQ(chara[4]->MissionCounters().damageDealt, 0) << "outside";
+    EXPECT_EQ(enemy->MissionCounters().damageDealt, 50);
+    EXPECT_EQ(SLGCtrl().statCounterB, 0);
+    EXPECT_EQ(SLGCtrl().turnCount, 0);
+}
+
+// The story's keeper of the coming event battle's enemy unit.
+struct CKeptEnemyHost final : battle::IStoryBattleHost {
+    HRESULT RequestBattle(CTaskInfo*, CTWork_Scenario*, battle::CBattleCommandWork*) override {
+        return E_NOTIMPL;
+    }
+    CSLGUnitRef& EventEnemy() override { return kept; }
+    CSLGUnitRef kept;
+};
+
+// 321 makes the event battle's enemy unit from the sample mission's party
+// table, a second one replacing it; 320 names its leader's orihalcons and 319
+// those of a map enemy unit's role, each healing the character.
+TEST_F(SlgCharaCommandTest, EnemyUnitsTakeOrihalconNamesAndTheEventEnemyIsKept) {
+    CKeptEnemyHost host;
+    battle::SetStoryBattleHost(&host);
+    ASSERT_EQ(SLGCtrl().SetMissionID(1), S_OK);
+    Start(
+        "321 4 1 1\n321 6 1 1\n320 -1 3 0 2\n"
+        "190/1 \"raiders\" \"home\" 2 \"\" 300 1 7 4\n319 \"raiders\" 0 0 4\n"
+        "319 \"nobody\" 0 1\n319 \"raiders\" 3 1\n319 \"raiders\" 2 1\n"
+        "321 0 1 1\n321 2 0 1\n103\n",
+        "slg");
+    EXPECT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_TRUE(hooks_.fatal.empty());
+    CSLGUnit* kept = host.kept.Get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->turnValue, 6) << "the second unit";
+    EXPECT_EQ(host.kept.Count(), 1) << "the first unit went with its holder";
+    EXPECT_EQ(SLGUnitCtrl().enemy.units.sideNext, SLGUnitCtrl().FindUnitByName("raiders", true))
+        << "the kept unit is on no side list";
+    CSLGCharacter* leader = kept->GetFirstChara();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetOrihalconSlot(0), 3u);
+    EXPECT_EQ(leader->GetOrihalconSlot(2), 2u);
+    EXPECT_EQ(leader->GetHp(), leader->GetMaxHp());
+    CSLGUnit* raiders = SLGUnitCtrl().FindUnitByName("raiders", true);
+    ASSERT_NE(raiders, nullptr);
+    CSLGCharacter* raider = raiders->GetChara(0);
+    ASSERT_NE(raider, nullptr);
+    EXPECT_EQ(raider->GetOrihalconSlot(1), 4u);
+    EXPECT_EQ(raider->GetHp(), raider->GetMaxHp());
+    for (const char* message :
+         {"EnemySetOName 命令\n\n敵ユニット \"nobody\" は存在しません。",
+          "EnemySetOName 命令\n\nロール 2 にキャラクタはいません。",
+          "EnemyCreateEv 命令\n\nターン数（0）は不正です。",
+          "EnemyCreateEv 命令\n\n敵パーティ番号（0）、ミッション番号（1）のいずれかが 0 "
+          "以下です。"})
+        EXPECT_TRUE(capture_.Contains(text::Utf8ToCp932(message))) << message;
+
+    host.kept = CSLGUnitRef();
+    RunFresh("320 0 1");
+    EXPECT_TRUE(capture_.Contains(
+        text::Cp932("EnemySetONameEv 命令\n\n敵ユニット（イベント戦闘）は存在しません。")));
+    battle::SetStoryBattleHost(nullptr);
 }
 
 TEST_F(SlgCharaCommandTest, RefusalsGoOnOrFailTheRun) {

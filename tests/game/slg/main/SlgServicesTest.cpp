@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -15,10 +16,12 @@
 #include "engine/task/TaskServices.h"
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/SceneFileWriter.h"
 #include "fixtures/SlgMapBuilder.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
 #include "game/data/BuildingTables.h"
+#include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgWindows.h"
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
@@ -95,6 +98,38 @@ TEST(SlgServicesTest, TheErrorReportKeepsAFullTextOfPercentsAndCutsAtAWholeChara
     char six[6];
     SLGEscapePercents(six, sizeof six, "ab%cd");
     EXPECT_STREQ(six, "ab%%c");
+}
+
+// A map scene that does not open or whose chunk does not read is damaged
+// installed data: named by archive and member, recorded as such.
+TEST(SlgServicesTest, ADamagedMapSceneIsDamagedDataNamedByArchiveAndMember) {
+    RecordingHooks hooks;
+    engine::SetTaskAppHooks(&hooks);
+    fixtures::ReportCapture capture;
+    fixtures::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "WED");
+    lib::SetHdDataFolder((dir.path().string() + "/").c_str());
+    fixtures::SceneFile noDigests = fixtures::QuadSceneFile();
+    noDigests.md5 = false;
+    fixtures::WriteFileBytes(dir.File("WED/cut.wed"), noDigests.Build());
+    fixtures::SceneFile wrongDigest = fixtures::QuadSceneFile();
+    wrongDigest.digests["INFO"] = std::string(32, '0');
+    fixtures::WriteFileBytes(dir.File("WED/info.wed"), wrongDigest.Build());
+    {
+        CSLGScene scene;
+        EXPECT_EQ(scene.OpenFile("WED.arc", "cut.wed"), HR_DAMAGED_DATA);
+        ASSERT_EQ(scene.OpenFile("WED.arc", "info.wed"), S_OK);
+        EXPECT_TRUE(Failed(scene.ReadInfo()));
+    }
+    engine::SetTaskAppHooks(nullptr);
+    lib::SetHdDataFolder("");
+    lib::ResetArchiveState();
+    ASSERT_FALSE(hooks.fatal.empty());
+    for (const HRESULT hr : hooks.fatal)
+        EXPECT_EQ(hr, HR_DAMAGED_DATA);
+    EXPECT_EQ(hooks.fatal.size(), 3u) << "the opening twice (scene and holder), the chunk once";
+    EXPECT_TRUE(capture.Contains("archive=\"WED.arc\", member=\"cut.wed\""));
+    EXPECT_TRUE(capture.Contains("archive=\"WED.arc\", member=\"info.wed\""));
 }
 
 TEST(SlgServicesTest, ABriefingEntryKeepsItsTerminatorAndWholeCharacters) {

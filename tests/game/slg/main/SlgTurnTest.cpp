@@ -14,6 +14,8 @@
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/SlgMapBuilder.h"
+#include "game/battle/logic/Battle.h"
+#include "game/slg/main/SlgBattle.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
@@ -621,6 +623,70 @@ TEST_F(SlgTurnTest, ALeadingAttackerDefendsAndAnAIPairNeedsAnActiveDefender) {
     EXPECT_EQ(first, leader) << "stored leader first; its readers swap it";
     party->roles[0]->SetHp(0);
     EXPECT_FALSE(SlgAutoPair(leader, P("B"), &first, &second)) << "no active player unit";
+}
+
+// A battle from the map is given its place's field, music, attributes,
+// defence modifiers and mana bonus and the enemy's turn limit; the music is
+// the place's first when the player attacks, its second when the enemy does.
+TEST_F(SlgTurnTest, AMapBattleTakesItsParametersFromThePlaceAndTheEnemy) {
+    CSLGPlace* place = P("B");
+    SSLGPoint* point = place->point;
+    point->valueC = 7;
+    // attack, reason, defence, resistance, red, green, blue, black, white
+    const std::int32_t block[9] = {11, 12, 13, 14, 21, 22, 23, 24, 25};
+    std::copy(std::begin(block), std::end(block), point->blockB);
+    point->blockA[8] = 99;       // the other block is not the battle's
+    point->artifactUnitSum = 6;  // as the place's buildings would add
+    place->valueD = 3;
+    place->valueE = 4;
+    const struct {
+        const char* name;
+        bool playerAttacks;
+        int turnValue;
+        int music;
+        int turnLimit;
+    } cases[] = {
+        {"the player attacks, ten turns", true, 10, 3, 10},
+        {"the enemy attacks, no turn value", false, 0, 4, battle::kUnlimitedTurns},
+        {"a turn value past the byte", true, 300, 3, battle::kUnlimitedTurns},
+    };
+    CSLGUnit* party = Party(1, place);
+    CSLGUnit* enemy = Enemy(place);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        enemy->turnValue = c.turnValue;
+        CTaskInfo* slot = nullptr;
+        ASSERT_EQ(c.playerAttacks ? TMakeBattle(&slot, place, party, enemy, 0)
+                                  : TMakeBattle(&slot, place, enemy, party, 0),
+                  S_OK);
+        battle::CBattle* work = nullptr;
+        ASSERT_EQ(engine::GetTaskWork(slot, &work), S_OK);
+        const battle::SParamBattleX& p = work->params;
+        EXPECT_EQ(p.firstIsPlayer, c.playerAttacks ? 1 : 0);
+        EXPECT_EQ(p.turnLimit, c.turnLimit);
+        EXPECT_EQ(p.field, 7);
+        EXPECT_EQ(p.music, c.music);
+        const std::int32_t attributes[5] = {25, 23, 21, 22, 24};  // white, blue, red, green, black
+        const std::int32_t modifiers[4] = {11, 13, 12, 14};  // attack, defence, reason, resistance
+        EXPECT_TRUE(std::equal(std::begin(attributes), std::end(attributes), p.fieldAttributes));
+        EXPECT_TRUE(std::equal(std::begin(modifiers), std::end(modifiers), p.defenceModifiers));
+        EXPECT_EQ(p.defenceManaBonus, 6);
+        engine::ReleaseTask(slot, SRCLOC);
+    }
+}
+
+// A place off the current map has no node data: no battle, and it is said.
+TEST_F(SlgTurnTest, AMapBattleWithoutNodeDataIsReportedAndNotMade) {
+    CSLGPlace* place = P("B");
+    CSLGUnit* party = Party(1, place);
+    CSLGUnit* enemy = Enemy(place);
+    SSLGPoint* point = place->point;
+    place->point = nullptr;
+    CTaskInfo* slot = nullptr;
+    EXPECT_EQ(TMakeBattle(&slot, place, party, enemy, 0), HR_NOT_READY);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(Logged("error"));
+    place->point = point;
 }
 
 // Without a defender the battle is never entered: the enemy drives out.

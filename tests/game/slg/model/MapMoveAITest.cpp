@@ -192,7 +192,7 @@ TEST_F(MapMoveAITest, DamagedFilesFailWithTheirCodeAndLeaveTheFrameEmpty) {
         {"routine number 0", fixtures::MapMoveAIFile({Cmd(1), Cmd(0)}), E_INVALIDARG},
         {"1001 records in a routine", fixtures::MapMoveAIFile(over), E_FAIL},
         {"another tag", wrongTag, HR_DAMAGED_DATA},
-        {"a header without records", fixtures::MapMoveAIFile({}), E_INVALIDARG},
+        {"a header without records", fixtures::MapMoveAIFile({}), HR_DAMAGED_DATA},
         {"a header cut short", fixtures::Bytes(twoFile.begin(), twoFile.begin() + 10),
          HR_DAMAGED_DATA},
     };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "engine/save/SlgVersionStamp.h"
@@ -139,6 +141,69 @@ struct SlgSaveTest : ::testing::Test {
     fixtures::ReportCapture capture_;
 };
 
+// Bytes the process has read through the system so far.
+std::uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// Each character's record is read where it stands in the run: a load of
+// 1,000 characters reads each byte of the file at most twice.
+TEST_F(SlgSaveTest, ALoadReadsEachByteAtMostTwice) {
+    ASSERT_NO_FATAL_FAILURE(BuildModel());
+    for (int i = 0; i < 1000; ++i) {
+        auto* c = new CSLGCharacter;
+        c->SetNumber(static_cast<std::uint32_t>(i + 10));
+        SLGUnitCtrl().AddCharacterToSide(false, c, ("c" + std::to_string(i)).c_str());
+    }
+    const Bytes saved = Save();
+    ASSERT_EQ(mcrSLGInitialize(), S_OK);
+    const std::string path = dir_.File("load.bin");
+    fixtures::WriteFileBytes(path, saved);
+    lib::CRWFile file;
+    ASSERT_EQ(file.Open(path.c_str(), true, false, false), S_OK);
+    const std::uint64_t before = BytesReadSoFar();
+    ASSERT_EQ(SGLLoad(&file), S_OK);
+    const std::uint64_t read = BytesReadSoFar() - before;
+    ASSERT_GT(before, 0u) << "the system counts reads";
+    EXPECT_LE(read, 2 * saved.size()) << saved.size() << " bytes in the file";
+    EXPECT_EQ(SLGUnitCtrl().CountPlayerCharacters(), 1001) << "the 1,000 and the hero inside";
+}
+
+// Fields at their limits come back: a tutorial whose three texts fill their
+// 259 bytes (written within a body's 528, the name giving way first), a camera
+// animation whose double-byte character has a trail byte in A..Z, and names
+// of 64 bytes; the run loaded saves again byte for byte.
+TEST_F(SlgSaveTest, FieldsAtTheirLimitsLoadBack) {
+    ASSERT_NO_FATAL_FAILURE(BuildModel());
+    const std::string name64(64, 'N');
+    CSLGUnit* enemy = SLGCtrl().battleUnits[1];
+    ASSERT_NE(enemy, nullptr);
+    CopyName(enemy->name, name64.c_str());
+    SLGUnitCtrl().player.inside.listNext->SetDisplayName(std::string(64, 'H').c_str());
+    const std::string label(259, 'L'), scenario(259, 'S'), title(259, 'T');
+    ASSERT_EQ(SLGTutorial().AddTutorial(label.c_str(), scenario.c_str(), title.c_str()), S_OK);
+    CopyName(SLGCtrl().pendingCameraAnim, "spin\x83\x41");  // a katakana A: 0x83 0x41
+    const Bytes saved = Save();
+    ASSERT_EQ(mcrSLGInitialize(), S_OK);
+    ASSERT_EQ(Load(saved), S_OK);
+    EXPECT_STREQ(SLGCtrl().pendingCameraAnim, "spin\x83\x41");
+    ASSERT_NE(SLGCtrl().battleUnits[1], nullptr) << "found again by its whole name";
+    EXPECT_EQ(SLGCtrl().battleUnits[1]->name, name64);
+    EXPECT_EQ(SLGUnitCtrl().player.inside.listNext->displayName, std::string(64, 'H'));
+    ASSERT_EQ(SLGTutorial().CountTutorials(), 2);
+    const STutorialEntry* entry = SLGTutorial().GetTutorial(2);
+    EXPECT_EQ(entry->text[0], label);
+    EXPECT_EQ(entry->text[1], scenario.substr(0, 528 - 12 - 259));
+    EXPECT_EQ(entry->text[2], "");
+    EXPECT_EQ(Save(), saved);
+}
+
 TEST_F(SlgSaveTest, FrameIsTagSizeBodyAndLowByteFirstCrc) {
     const std::string path = dir_.File("frame.bin");
     {
@@ -229,6 +294,44 @@ TEST_F(SlgSaveTest, FiredEventsStayWaitingAndUnmatchedBlockersStayOpen) {
     EXPECT_STREQ(SLGPlaceCtrl().GetList(0).sceneName, "");
     EXPECT_TRUE(SLGPlaceCtrl().GetList(0).places.empty());
     EXPECT_EQ(SLGPlaceCtrl().GetList(1).places.at(0).linkBlocked[0], nullptr);
+}
+
+// Only a text kind of operand has a text: another kind's field is written
+// empty and not taken from a file that holds something there.
+TEST_F(SlgSaveTest, AnOperandThatIsNoTextKeepsNoText) {
+    ASSERT_NO_FATAL_FAILURE(BuildModel());
+    SSLGEventFactor primary{eventbit::kNumber, 4, "junk"};
+    const SSLGEventFactor elements[] = {{eventbit::kNumber, 3, "junk"}};
+    ASSERT_EQ(SLGEventStack().SLGEventStackRegistory(eventbit::kAfterBattleList | 1, 0x10001,
+                                                     &primary, 1, elements, "lbl", "scn"),
+              S_OK);
+    const Bytes run = Save();
+    const std::string junk = "junk";
+    EXPECT_EQ(std::search(run.begin(), run.end(), junk.begin(), junk.end()), run.end());
+    // The file gives the record's primary operand (16 bytes into its body)
+    // and the element operand (8 bytes in) a text, their CRCs made anew.
+    Bytes planted = run;
+    for (const auto& [tag, offset] :
+         {std::pair<std::string, std::size_t>{"EVBD", 16}, {"EVBF", 8}}) {
+        const auto chunk = std::search(planted.begin(), planted.end(), tag.begin(), tag.end());
+        ASSERT_NE(chunk, planted.end()) << tag;
+        const std::size_t start = static_cast<std::size_t>(chunk - planted.begin());
+        const std::uint32_t size = planted[start + 4] | planted[start + 5] << 8 |
+                                   planted[start + 6] << 16 |
+                                   static_cast<std::uint32_t>(planted[start + 7]) << 24;
+        Bytes body(planted.begin() + start + 8, planted.begin() + start + 8 + size);
+        std::memcpy(&body[offset], "junk", 4);
+        const Bytes rebuilt = fixtures::SlgChunk(tag, body);
+        std::copy(rebuilt.begin(), rebuilt.end(), planted.begin() + start);
+    }
+    ASSERT_EQ(mcrSLGInitialize(), S_OK);
+    ASSERT_EQ(Load(planted), S_OK);
+    const SSLGEventStackInf* e = SLGEventStack().First(CSLGEventStack::kAfterBattle);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->primary.text, "");
+    EXPECT_EQ(e->primary.value, 4);
+    ASSERT_EQ(e->elements.size(), 1u);
+    EXPECT_EQ(e->elements[0].text, "");
 }
 
 TEST_F(SlgSaveTest, VersionBlockIsOptionalAndChecked) {

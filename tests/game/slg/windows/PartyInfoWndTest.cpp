@@ -15,6 +15,7 @@
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/SlgWindowArt.h"
 #include "fixtures/VoskWriter.h"
+#include "game/battle/logic/FlowChar.h"
 #include "game/data/SkillInfo.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgUnit.h"
@@ -389,6 +390,44 @@ TEST_F(PartyInfoWndTest, ASkillRowsRequestCarriesItsCharacterAndRow) {
         EXPECT_EQ(seen.row, k.row) << k.item;
         Close();
     }
+}
+
+// Between battle turns a member's mana is the battle's, held by its flow
+// character: the window given the flow characters draws their mana, as it
+// would draw a character's own mana of that amount, on a single side too.
+TEST_F(PartyInfoWndTest, TheBattleSidesShowTheFlowCharactersMana) {
+    TestChara* m0 = Chara(1);
+    TestChara* m1 = Chara(2);
+    TestChara* single = Chara(3);
+    battle::CFlowCharStatus status[3];
+    battle::CFlowChar flow[3];
+    TestChara* charas[3] = {m0, m1, single};
+    const auto draw = [&](bool battleMana) {
+        constexpr std::int32_t kMana[3] = {37, 12, 58};
+        for (int i = 0; i < 3; ++i) {
+            charas[i]->SetMana(battleMana ? 0 : kMana[i]);
+            status[i].Attach(charas[i]);
+            flow[i].SetUp(&status[i], i + 1, i);
+            flow[i].mana = kMana[i];
+        }
+        CPartyInfoWndParam p;
+        p.mode = kPartyModeBattleSides;
+        EXPECT_EQ(p.SetFirstSide(m0, m1, nullptr, nullptr, false), S_OK);
+        EXPECT_EQ(p.SetSecondSide(single, single, single, nullptr, true, 10), S_OK);
+        if (battleMana) {
+            p.SetSideFlows(true, {&flow[0], &flow[1], nullptr, nullptr});
+            p.SetSideFlows(false, {&flow[2], &flow[2], &flow[2], nullptr});
+        }
+        EXPECT_EQ(Open(p), S_OK);
+        EXPECT_TRUE(RunUntil(kPartyInput));
+        Step();
+        fixtures::Picture shown = Capture();
+        Close();
+        return shown;
+    };
+    const fixtures::Picture own = draw(false);
+    const fixtures::Picture fromBattle = draw(true);
+    EXPECT_EQ(fromBattle.pixels, own.pixels);
 }
 
 // With the sheets loaded beforehand the window is complete at creation, so

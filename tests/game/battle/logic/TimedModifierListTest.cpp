@@ -1,7 +1,7 @@
-// The display's field attribute list: modifiers newest first, the five
-// current values clamped, turns that expire them, and the skills of an
-// action laid before and after its hits.
-#include "game/battle/logic/FieldAttributeList.h"
+// The timed modifier list: sums clamped after each addition in the order the
+// entries came, turns that expire them, the skills' rules, and the battle's
+// field attributes laid before and after an action's hits.
+#include "game/battle/logic/TimedModifierList.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "game/battle/logic/FieldAttributeList.h"
 #include "game/data/SkillInfo.h"
 
 namespace talvenia::game::battle {
 
 namespace {
 
-using Values = CFieldAttributeList::Values;
+using Values = CTimedModifierList::Values;
 
 // A value out of the record's range clears that colour instead.
 constexpr std::int32_t kClear = 999;
@@ -25,7 +26,7 @@ struct SkillSpec {
     std::int32_t duration;
 };
 
-class FieldAttributeListTest : public ::testing::Test {
+class TimedModifierListTest : public ::testing::Test {
 protected:
     // Loads the skills as skill set 0, in order.
     std::vector<const CSkillInfo*> Load(const std::vector<SkillSpec>& specs) {
@@ -55,39 +56,80 @@ protected:
 
 }  // namespace
 
-TEST_F(FieldAttributeListTest, TheCurrentValuesAreTheClampedSumsOfTheNewestFirstList) {
-    CFieldAttributeList list;
-    list.Add({60, -60, 5, 0, 0}, 100);
-    list.Add(Values{50, -50, 5, -2147483647, 0}, 2);
-    EXPECT_EQ(list.Current(), (Values{99, -99, 10, -99, 0}));
-    ASSERT_EQ(list.Modifiers().size(), 2u);
-    EXPECT_EQ(list.Modifiers().front().duration, 2) << "the newest stands first";
-    // Two values near the 32-bit edge add up without wrapping round.
-    list.Add({2147483647, 0, 0, 0, 0}, 100);
-    list.Add({2147483647, 0, 0, 0, 0}, 100);
-    EXPECT_EQ(list.Current()[0], 99);
+TEST_F(TimedModifierListTest, EachSumIsClampedRightAfterEachAddition) {
+    struct Case {
+        std::vector<std::int32_t> added;
+        std::int32_t sum;
+    };
+    const Case cases[] = {
+        {{80, 50, -60}, 39},  // 99 after the second, then 39
+        {{-60, 80, 50}, 70},
+        {{-80, -50, 60}, -39},
+        {{2147483647, 2147483647, -1}, 98},  // no wrap at the 32-bit edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.added));
+        CTimedModifierList list;
+        for (const std::int32_t v : c.added)
+            list.Add(Values{v, 0, 0, 0, -v}, 100);
+        EXPECT_EQ(list.Sums(), (Values{c.sum, 0, 0, 0, -c.sum}));
+    }
+    CTimedModifierList list;
+    list.RemoveOldest();
+    EXPECT_EQ(list.Sums(), Values{}) << "an empty list stays empty";
+    for (const std::int32_t v : {80, 50, -60})
+        list.Add(Values{v, 0, 0, 0, 0}, 100);
+    list.RemoveOldest();
+    EXPECT_EQ(list.Sums()[0], -10) << "the first added goes";
     list.Clear();
     EXPECT_TRUE(list.Modifiers().empty());
-    EXPECT_EQ(list.Current(), Values{});
+    EXPECT_EQ(list.Sums(), Values{});
 }
 
-TEST_F(FieldAttributeListTest, ATurnExpiresTheModifiersWhoseTimeIsUp) {
-    CFieldAttributeList list;
+TEST_F(TimedModifierListTest, ATickExpiresTheEntriesWhoseTimeIsUp) {
+    CTimedModifierList list;
     for (const std::int32_t duration : {100, 0, 1, 2, 99})
-        list.Add({1, 0, 0, 0, 0}, duration);
-    list.DropExpired();
+        list.Add(Values{1, 0, 0, 0, 0}, duration);
+    list.Tick();
     std::vector<std::int32_t> left;
-    for (const CFieldAttributeList::SModifier& m : list.Modifiers())
+    for (const CTimedModifierList::SModifier& m : list.Modifiers())
         left.push_back(m.duration);
-    EXPECT_EQ(left, (std::vector<std::int32_t>{98, 1, 100}));
-    EXPECT_EQ(list.Current()[0], 3);
-    list.DropExpired();
-    EXPECT_EQ(list.Current()[0], 2);
+    EXPECT_EQ(left, (std::vector<std::int32_t>{100, 1, 98}));
+    EXPECT_EQ(list.Sums()[0], 3);
+    list.Tick();
+    EXPECT_EQ(list.Sums()[0], 2);
+}
+
+// A skill of signed duration 0 takes the oldest entry off as a positive
+// skill, and as a negative one adds an entry the next tick removes; a cancel
+// mask zeroes its values in every entry.
+TEST_F(TimedModifierListTest, SkillsAddRemoveAndCancel) {
+    const std::vector<const CSkillInfo*> skills =
+        Load({{{0, 30, 0, 0, 0}, 0}, {{0, 0, kClear, 0, 0}, 2}, {{0, 0, 0, 0, 0}, 0}});
+    const Values base{10, 20, 30, 40, 50};
+    CTimedModifierList list;
+    list.Add(base, 100);
+    list.Add(Values{1, 1, 1, 1, 1}, 5);
+    list.ApplyPositive(*skills[0]);
+    EXPECT_EQ(list.Sums(), (Values{1, 1, 1, 1, 1})) << "the oldest went";
+    list.ApplyNegative(*skills[0]);
+    EXPECT_EQ(list.Sums(), (Values{1, 31, 1, 1, 1}));
+    ASSERT_EQ(list.Modifiers().size(), 2u);
+    EXPECT_EQ(list.Modifiers().back().duration, 0);
+    list.Tick();
+    EXPECT_EQ(list.Sums(), (Values{1, 1, 1, 1, 1}));
+
+    list.Add(base, 100);
+    list.ApplyPositive(*skills[1]);  // nothing to add: cancels value 2 only
+    EXPECT_EQ(list.Sums(), (Values{11, 21, 0, 41, 51}));
+    list.ApplyPositive(*skills[2]);
+    list.ApplyNegative(*skills[2]);
+    EXPECT_EQ(list.Modifiers().size(), 2u) << "no values: no removal, no entry";
 }
 
 // Each action's skill (and the defence in force) over the battle's own
 // attributes, which last for good.
-TEST_F(FieldAttributeListTest, AnActionsSkillsGoOnBeforeAndAfterTheHits) {
+TEST_F(TimedModifierListTest, TheBattlesFieldAttributesTakeAnActionsSkills) {
     struct Case {
         const char* what;
         SkillSpec skill;
@@ -103,11 +145,11 @@ TEST_F(FieldAttributeListTest, AnActionsSkillsGoOnBeforeAndAfterTheHits) {
          {10, 70, 30, 40, 50},
          {10, 70, 30, 40, 50},
          2},
-        {"this action only: taken off again, the battle's stay",
+        {"duration 0: the oldest goes, the skill's own stays until the next turn",
          {{0, 50, 0, 0, 0}, 0},
          {},
          {10, 70, 30, 40, 50},
-         base,
+         {0, 50, 0, 0, 0},
          1},
         {"after the hits, clearing white",
          {{kClear, 0, 5, 0, 0}, 3},
@@ -121,11 +163,11 @@ TEST_F(FieldAttributeListTest, AnActionsSkillsGoOnBeforeAndAfterTheHits) {
          {10, 20, 30, 40, 0},
          {10, 20, 30, 40, 0},
          1},
-        {"the skill and the defence for this action: both taken off",
+        {"the skill and the defence of duration 0: the two oldest go",
          {{0, 5, 0, 0, 0}, 0},
          SkillSpec{{0, 0, 7, 0, 0}, 0},
          {10, 25, 37, 40, 50},
-         base,
+         {0, 0, 7, 0, 0},
          1},
         {"the defence before, the skill after",
          {{0, 0, 0, 9, 0}, 1},

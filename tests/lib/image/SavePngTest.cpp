@@ -1,4 +1,4 @@
-#include "lib/apputil/SavePng.h"
+#include "lib/image/SavePng.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The configuration refuses a game target's dependency on a game target of
+# its own rank or a higher one, and a game target without a rank, naming
+# both targets; the tree as it is passes. Each case configures a copy of the
+# build files and sources with one dependency planted.
+set -uo pipefail
+root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fails=0
+cp -r "$root/CMakeLists.txt" "$root/cmake" "$root/src" "$root/scripts" "$work/"
+
+# case name, expected (pass|fail), folder of the planted CMakeLists.txt, the
+# dependency planted into its DEPS, the words the refusal must hold
+check() {
+  local name="$1" expect="$2" folder="$3" dep="$4" words="$5"
+  local lists="$work/src/$folder/CMakeLists.txt"
+  [ -z "$folder" ] || { cp "$lists" "$lists.orig" && sed -i "0,/DEPS /s//DEPS $dep /" "$lists"; }
+  local out status=0
+  # CMake folds its messages: compare with the line breaks as spaces.
+  out="$(bash "$work/scripts/game-order.sh" "$work" 2>&1)" || status=$?
+  out="$(tr -s " \n" "  " <<<"$out")"
+  [ -z "$folder" ] || mv "$lists.orig" "$lists"
+  if [ "$expect" = pass ] && [ "$status" -ne 0 ]; then
+    echo "FAIL $name: refused: $out"
+    fails=$((fails + 1))
+  elif [ "$expect" = fail ] && { [ "$status" -eq 0 ] || ! grep -qF -- "$words" <<<"$out"; }; then
+    echo "FAIL $name: not refused with \"$words\": $out"
+    fails=$((fails + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+check "the tree" pass "" "" ""
+check "battle logic on its presentation" fail game/battle/logic game_battle_view \
+  "game_battle_logic (game rank 3) may not depend on game_battle_view (game rank 5)"
+check "the map model on the map's main task" fail game/slg/model game_slg_main \
+  "game_slg_model (game rank 1) may not depend on game_slg_main"
+check "the windows on the battle AI, of the same rank" fail game/slg/windows game_battle_ai \
+  "game_slg_windows (game rank 4) may not depend on game_battle_ai (game rank 4)"
+check "the map display on itself" fail game/slg/display game_slg_display \
+  "may not depend on game_slg_display"
+# A new game part must take a place in the order.
+mkdir -p "$work/src/game/planted"
+printf 'talvenia_library(SOURCES Planted.cpp DEPS game_data)\n' >"$work/src/game/planted/CMakeLists.txt"
+: >"$work/src/game/planted/Planted.cpp"
+check "a game target without a rank" fail "" "" "game_planted has no rank"
+
+[ "$fails" -eq 0 ] || exit 1
