@@ -146,5 +146,14 @@ if [ -n "$hits" ]; then
   failed=1
 fi
 
+# --- Stand-ins -------------------------------------------------------------
+# A part that is missing is installed or fails loudly; no source keeps a
+# placeholder that says it is "not built".
+if standins=$(grep -rIn --include='*.h' --include='*.cpp' 'not built' src); then
+  echo "stand-ins left in src (the words \"not built\"):"
+  echo "$standins"
+  failed=1
+fi
+
 [ "$failed" -eq 0 ] || exit 1
 echo "layer check: ok"

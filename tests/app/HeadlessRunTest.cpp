@@ -676,8 +676,8 @@ TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
     const std::string captured = dir.File("captured.png");
     ::setenv("TALVENIA_CAPTURE", (std::to_string(kCaptured) + "=" + captured).c_str(), 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
-                                 ClickAt(kMove, 320, 160) +        // the menu's "move"
-                                 ClickAt(kPlace, 400, 88) +        // the free place
+                                 ClickAt(kMove, 308, 349) +        // the menu's "move"
+                                 ClickAt(kPlace, 213, 232) +       // the free place
                                  ClickAt(kDefend, 136, 468));      // the battle window's OK
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
     ASSERT_EQ(Wait(Start(std::to_string(kNextCommand).c_str())), 0);
@@ -2413,6 +2413,48 @@ TEST_F(HeadlessRunTest, TheStatusScreensSorvaneTabShowsTheBeastsSorvanes) {
 // question "はい". The story comes back from the saved point, not from the
 // top of "main" (whose 184 would find the hero made already), and the map
 // returns to party 1's command menu, drawn as before the retry.
+// A drag of the mouse from (x0, y) to (x1, y) with a button (1 left, 2
+// right), starting in frame n, a frame a step of 20 pixels.
+std::string DragAt(int frame, int x0, int x1, int y, int button) {
+    const std::string key = " 0 " + std::to_string(button) + " ";
+    std::string out = MoveAt(frame, x0, y) + std::to_string(frame + 1) + " buttondown" + key +
+                      std::to_string(x0) + " " + std::to_string(y) + "\n";
+    int f = frame + 2;
+    for (int x = x0 + 20; x <= x1; x += 20, ++f)
+        out +=
+            std::to_string(f) + " move 0 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return out + std::to_string(f) + " buttonup" + key + std::to_string(x1) + " " +
+           std::to_string(y) + "\n";
+}
+
+// With the command menu closed the player looks around: the view stands
+// still by itself, the wheel zooms and a left drag scrolls the map.
+TEST_F(HeadlessRunTest, ThePlayerZoomsAndScrollsTheMapWhileLookingAround) {
+    constexpr int kClose = 490, kIdle = 515, kStill = 525, kWheel = 530, kZoomed = 545,
+                  kScroll = 550, kScrolled = 575;
+    fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
+    ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
+    std::string captures;
+    for (const int frame : {kIdle, kStill, kZoomed, kScrolled})
+        captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
+    ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
+    WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
+                                 ClickAt(kClose, 308, 319) +       // the unit menu's "close"
+                                 MoveAt(kClose + 5, 100, 420) +    // over an empty field
+                                 std::to_string(kWheel) + " wheel 0 0 240 0\n" +
+                                 DragAt(kScroll, 100, 200, 420, 1));
+    ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
+    ASSERT_EQ(Wait(Start(std::to_string(kScrolled + 2).c_str())), 0);
+    EXPECT_FALSE(Logged("ExitErrorReprot"));
+    // The map's left half, away from the unit window.
+    const auto field = [&](int frame) { return CapturedArea(frame, 0, 130, 240, 480); };
+    const std::vector<std::uint32_t> idle = field(kIdle);
+    ASSERT_FALSE(idle.empty());
+    EXPECT_EQ(field(kStill), idle) << "nothing moves by itself";
+    EXPECT_NE(field(kZoomed), idle) << "the wheel zooms";
+    EXPECT_NE(field(kScrolled), field(kZoomed)) << "a left drag scrolls";
+}
+
 TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCommand) {
     constexpr int kMenu = 480, kClose = 490, kSystemMenu = 500, kRetry = 520, kYes = 550,
                   kBack = 800;
@@ -2427,7 +2469,7 @@ TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCo
         captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +     // new game
-                                 ClickAt(kClose, 320, 130) +          // the unit menu's "close"
+                                 ClickAt(kClose, 308, 319) +          // the unit menu's "close"
                                  ClickAt(kSystemMenu, 500, 300, 2) +  // the system menu
                                  ClickAt(kRetry, 720, 588) +          // its last row, the retry
                                  ClickAt(kYes, 310, 332));            // the question's "はい"
@@ -2438,7 +2480,7 @@ TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCo
     EXPECT_TRUE(fs::exists(dir.File("data/Dorv/Talvenia/Savedata/TalveniaKR4417_2000.bin")));
     // The unit menu's rows, open before the retry, gone under its question,
     // open again after it.
-    const auto menuRows = [&](int frame) { return CapturedArea(frame, 257, 111, 401, 272); };
+    const auto menuRows = [&](int frame) { return CapturedArea(frame, 246, 301, 386, 461); };
     const std::vector<std::uint32_t> before = menuRows(kMenu);
     ASSERT_FALSE(before.empty());
     EXPECT_NE(menuRows(kYes - 5), before) << "the question is over the map, the menu closed";
@@ -2752,7 +2794,7 @@ TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
     const std::string popup = dir.File("jump.png");
     ::setenv("TALVENIA_CAPTURE", (std::to_string(kSelected) + "=" + popup).c_str(), 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
-                                 ClickAt(kJump, 320, 210) +        // the menu's "energy jump"
+                                 ClickAt(kJump, 308, 399) +        // the menu's "energy jump"
                                  ClickAt(kRow, 214, 160) +         // the west's row
                                  ClickAt(kDecide, 155, 420) +      // decide
                                  ClickAt(kYes, 310, 368));         // the question's "はい"
@@ -2798,7 +2840,7 @@ TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
         captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +     // new game
-                                 ClickAt(kClose, 320, 130) +          // the unit menu's "close"
+                                 ClickAt(kClose, 308, 319) +          // the unit menu's "close"
                                  ClickAt(kSystemMenu, 500, 300, 2) +  // the system menu
                                  ClickAt(kTutorials, 720, 537) +      // its tutorial row
                                  ClickAt(kRow, 300, 180) +            // the entry
@@ -2840,20 +2882,21 @@ TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
         captures += std::to_string(frame) + "=" + dir.File(std::to_string(frame) + ".png") + ";";
     ::setenv("TALVENIA_CAPTURE", captures.c_str(), 1);
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +     // new game
-                                 ClickAt(kMove, 320, 160) +           // the menu's "move"
-                                 ClickAt(kPlace, 400, 88) +           // the free place
+                                 ClickAt(kMove, 308, 349) +           // the menu's "move"
+                                 ClickAt(kPlace, 213, 232) +          // the free place
                                  ClickAt(kDefend, 136, 468) +         // the battle window's OK
-                                 ClickAt(kClose, 320, 75) +           // the menu's "close"
+                                 ClickAt(kClose, 308, 319) +          // the menu's "close"
                                  ClickAt(kSystemMenu, 200, 400, 2) +  // the system menu
                                  ClickAt(kRetry, 720, 588) +          // its retry
-                                 ClickAt(kYes, 310, 332));            // "はい"
+                                 ClickAt(kYes, 310, 332) +            // "はい"
+                                 MoveAt(kYes + 5, 100, 420));         // off the menu's rows
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
     ASSERT_EQ(Wait(Start(std::to_string(kBack).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     EXPECT_FALSE(Logged(text::Cp932("既にキャラクタ"))) << "the story started over";
     EXPECT_EQ(FramesRun(), kBack);
     // The command menu's rows beside party 1 on the place it took.
-    const auto menuRows = [&](int frame) { return CapturedArea(frame, 250, 60, 386, 212); };
+    const auto menuRows = [&](int frame) { return CapturedArea(frame, 246, 301, 386, 461); };
     const std::vector<std::uint32_t> before = menuRows(kClose - 5);
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(menuRows(kBack - 5), before) << "party 1's command menu again";
@@ -2862,7 +2905,7 @@ TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
 // The map's own system menu at the new game's command start loads slot 1.
 std::string LoadSlot1FromTheMapsSystemMenu() {
     return ClickAt(kTitleMenuFrame, 400, 387) +  // new game
-           ClickAt(490, 320, 130) +              // the unit menu's "close"
+           ClickAt(490, 308, 319) +              // the unit menu's "close"
            ClickAt(500, 500, 300, 2) +           // the system menu
            ClickAt(520, 720, 344) +              // its load
            ClickAt(560, 188, 102) +              // slot 1
@@ -2902,7 +2945,7 @@ TEST_P(MapAutoSaveLoadTest, TheMapsAutoSaveLoadedBackReturnsToTheSameCommandStar
     fs::copy_file(autoSave, saves + "TalveniaKR4417_0001.bin",
                   fs::copy_options::overwrite_existing);
     // The unit command menu's rows beside party 1.
-    const auto menuRows = [&](int frame) { return CapturedArea(frame, 257, 111, 401, 272); };
+    const auto menuRows = [&](int frame) { return CapturedArea(frame, 246, 301, 386, 461); };
     const std::vector<std::uint32_t> first = menuRows(kMenu);
     ASSERT_FALSE(first.empty());
 

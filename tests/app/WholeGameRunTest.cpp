@@ -64,10 +64,14 @@ std::string Opening() {
 }
 
 // Party 1's first command phase: "move" and the free place, the battle
-// window's OK for the defence; its second: "stay".
+// window's OK for the defence; its second: "stay". Before each phase the
+// camera flies to the party, so its mark stands over the screen's centre
+// (400, 300) and its menu opens below the mark's left corner, the rows
+// "move" at y 350 and "stay" at 370; "north", the free place, lies up and
+// to the left. The battle window opens after the enemy's walk.
 std::string Map() {
-    return ClickAt(1310, 320, 160) + ClickAt(1350, 400, 88) + ClickAt(1470, 136, 468) +
-           ClickAt(1840, 300, 125);
+    return ClickAt(1310, 310, 350) + ClickAt(1350, 213, 230) + ClickAt(1485, 136, 468) +
+           ClickAt(1845, 310, 370);
 }
 
 // The status screens: the character's closed with a right click, the party
@@ -135,7 +139,7 @@ TEST(WholeGameRunTest, ANewGamePlaysEveryStageToTheClearAndBackToTheTitle) {
     const Shots shots = {
         {"app/game_story_page", 420},         {"app/game_choice", 610},
         {"app/game_map_idle", 1275},          {"app/game_map_menu", 1300},
-        {"app/game_map_walk", 1345},          {"app/game_map_battle", 1520},
+        {"app/game_map_walk", 1345},          {"app/game_map_battle", 1535},
         {"app/game_map_battle_result", 1570}, {"app/game_status_screen", 2020},
         {"app/game_backlog", 2580},           {"app/game_mission_result", 2700},
         {"app/game_staff_roll", 2780},        {"app/game_save_screen", 2855},

@@ -147,5 +147,10 @@ check "codes by name and other hexadecimal numbers" pass "src/game/planted/Plant
 constexpr std::uint32_t kColour = 0x80FFFFFFu;  // MakeHResult(0x8007000D) in a comment
 HRESULT F(std::uint32_t v) { return MakeHResult(v); }'
 
+# A stand-in's words anywhere in src, code or comment.
+check "a stand-in's message" fail "$planted" \
+  'void F() { Report(SRCLOC, ReportLevel::Warning, "The map is not built yet."); }'
+check "a stand-in's comment" fail "src/game/planted/Planted.h" \
+  '// The default stands in for a screen not built yet.'
 
 [ "$fails" -eq 0 ] || exit 1

@@ -5,6 +5,8 @@
 
 #include "engine/animation/MMD3DCamera.h"
 #include "engine/draw2d/VirtualScreen.h"
+#include "engine/graphics/Texture.h"
+#include "engine/render3d/RenderUtilities.h"
 #include "game/slg/display/ArtifactDraw.h"
 #include "game/slg/display/Azimuth.h"
 #include "game/slg/display/BattleIn.h"
@@ -15,6 +17,7 @@
 #include "game/slg/display/PlaceInfo.h"
 #include "game/slg/display/PlaneFilter.h"
 #include "game/slg/display/ReservePlace.h"
+#include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/display/SlgEsoPlay.h"
 #include "game/slg/display/SlgWarning.h"
 #include "game/slg/display/StatePanel.h"
@@ -22,6 +25,7 @@
 #include "game/slg/display/UnitMove.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -166,7 +170,12 @@ public:
         CTaskInfo** slot = &SlgChildSlots()[kBloomSlot];
         if (on)
             return TMakeBloomTest(parent, slot, kBloomTestPriority, radius, addAlpha, baseAlpha);
-        return TCtrlChild_BloomTest_Kill(*slot);
+        const HRESULT hr = TCtrlChild_BloomTest_Kill(*slot);
+        // What the last bloom left in the shared targets must not show again.
+        for (engine::CVTexture* texture : {engine::g_BloomTexture0, engine::g_BloomTexture1})
+            if (texture != nullptr)
+                (void)texture->FillColorARGB(0xFF000000);  // a render target may refuse a lock
+        return hr;
     }
     HRESULT ShowArtifact(CSLGPlace* place) override {
         return TCtrlChild_PlaceDraw_ArtifactDraw(SlgChildSlots()[kArtifactSlot], place);
@@ -372,10 +381,28 @@ HRESULT CSlgDisplaySet::StartBattleIn(CTaskInfo** transition, CTaskInfo** effect
 
 CSlgDisplaySet g_set;
 
+// The unit menu and the pointing take a unit's mark as these displays draw it.
+HRESULT UnitMarkSize(std::int32_t* width, std::int32_t* height, const CSLGUnit* unit, float scale) {
+    const int kind = SLGGetUnitMarkType(unit);
+    SSize size;
+    if (const HRESULT hr =
+            GetScaledRectSize(&size,
+                              kind >= 0 && static_cast<std::uint32_t>(kind) < kMarkKinds
+                                  ? static_cast<std::uint32_t>(kind)
+                                  : 0,
+                              unit, unit->IsMarked(), scale);
+        Failed(hr))
+        return hr;
+    *width = size.cx;
+    *height = size.cy;
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT InstallSlgDisplays() {
     SetSlgDisplays(&g_set);
+    SetSlgMarkSizeFunc(&UnitMarkSize);
     return S_OK;
 }
 

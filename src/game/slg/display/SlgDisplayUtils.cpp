@@ -346,19 +346,7 @@ void SLGClearRouteMarks() {
 }
 
 void SLGRestoreRouteMarks() {
-    CSLGPlaceCtrl& ctrl = SLGPlaceCtrl();
-    CSLGPlace* places = ctrl.GetPlaces();
-    for (int k = 0; places != nullptr && k < ctrl.GetPlaceCount(); ++k) {
-        CSLGPlace& place = places[k];
-        if (place.point == nullptr)
-            continue;
-        const int links = std::min(place.CountNeighbourLinks(), kPlaceLinks);
-        for (int i = 0; i < links; ++i) {
-            if (place.linkBlocked[i] != nullptr && place.point->links[i] != nullptr)
-                place.point->links[i]->linkFlags = static_cast<std::int32_t>(
-                    static_cast<std::uint32_t>(place.point->links[i]->linkFlags) | kLinkBlockedBit);
-        }
-    }
+    SLGCheckTrafficProtectionNode();
 }
 
 HRESULT SLGGetRouteLinkPoints(gpu::Vector3 (&out)[kRoutePoints], std::int32_t startId,

@@ -14,6 +14,7 @@
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -44,6 +45,7 @@ constexpr std::uint8_t kAnalogMin = 32;
 constexpr float kAnalogFull = 255.0f;
 constexpr float kCursorMin = 19.0f, kCursorMaxX = 781.0f, kCursorMaxY = 581.0f;
 constexpr float kEdgeBand = 20.0f;
+constexpr std::uint32_t kResetFadeMs = 600;
 
 struct SCameraCounters {
     engine::CAccelMotion lookAt[3];
@@ -319,11 +321,44 @@ HRESULT SLGCameraCtrl(engine::CTaskInfo* node, CWork_SlgMain& work) {
     if (const HRESULT hr = CameraDistance(work, input); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                              text::Cp932("CameraDistance() の実行に失敗。"));
-    if (work.m_bCameraChanged == 0)
+    if (work.m_bCameraChanged != 0) {
+        if (const HRESULT hr = work.SetCameraPos(); Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("CWork_SlgMain::SetCameraPos() の実行に失敗。"));
+    }
+    const HRESULT check = CheckCameraPosition(SLGCtrl().cameraTarget);
+    if (Failed(check))
+        return lib::ReportHr(check, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("CheckCameraPosition() の実行に失敗。"));
+    return check;
+}
+
+HRESULT CheckCameraPosition(const float* lookAt) {
+    if (lookAt == nullptr)
+        return E_INVALIDARG;
+    CSLGPlaceCtrl& places = SLGPlaceCtrl();
+    const int count = places.GetPlaceCount();
+    CSLGPlace* list = places.GetPlaces();
+    float lo[2] = {0, 0}, hi[2] = {0, 0};
+    bool any = false;
+    for (int i = 0; list != nullptr && i < count; ++i) {
+        const SSLGPoint* point = list[i].point;
+        if (point == nullptr)
+            continue;
+        const float at[2] = {point->position[0], point->position[2]};
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = any ? std::min(lo[k], at[k]) : at[k];
+            hi[k] = any ? std::max(hi[k], at[k]) : at[k];
+        }
+        any = true;
+    }
+    // A map without points has nothing to stray from.
+    if (!any)
         return S_OK;
-    if (const HRESULT hr = work.SetCameraPos(); Failed(hr))
-        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
-                             text::Cp932("CWork_SlgMain::SetCameraPos() の実行に失敗。"));
+    const float at[2] = {lookAt[0], lookAt[2]};
+    for (int k = 0; k < 2; ++k)
+        if (at[k] < lo[k] - kCameraAreaMargin || at[k] > hi[k] + kCameraAreaMargin)
+            return S_FALSE;
     return S_OK;
 }
 
@@ -472,6 +507,82 @@ engine::TaskResult TMvSlgMain_CameraResetStepNext(engine::CTaskInfo* node) {
     return engine::TaskResult::Continue;
 }
 
+// ---- out of the allowed area ------------------------------------------------------
+
+namespace {
+
+using engine::CTaskInfo;
+using engine::TaskResult;
+
+engine::TaskFunc g_dialogReturn = nullptr;
+
+TaskResult CameraFailure(const CSourceLocation& where, HRESULT hr, const char* message) {
+    Report(hr, where, ReportLevel::Error, "%s", message);
+    return TaskResult::Error;
+}
+
+TaskResult ResetFade(CTaskInfo* node, bool fadeIn, engine::TaskFunc next) {
+    if (const HRESULT hr = SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], node,
+                                                    kResetFadeMs, fadeIn);
+        Failed(hr))
+        return CameraFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() に失敗しました。"));
+    node->SetMoveFunc(&TMvSlgMain_FilterWait, next);
+    return TaskResult::Continue;
+}
+
+}  // namespace
+
+TaskResult SlgCameraOutOfArea(CTaskInfo* node, engine::TaskFunc back) {
+    g_dialogReturn = back;
+    node->SetMoveFunc(&TMvSlgMain_CameraResetNotice, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_CameraResetNotice(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return TaskResult::Error;
+    if (const HRESULT hr =
+            work->MakeMessageDialog(0,
+                                    text::Cp932("カメラが移動可能範囲外へ移動したことを検出しました"
+                                                "。\nカメラを規定の位置へ戻します。"),
+                                    1, kCameraNoticeConfirmation);
+        Failed(hr))
+        return CameraFailure(SRCLOC, hr, text::Cp932("MakeMessageDialog() に失敗しました。"));
+    node->SetMoveFunc(&TMvSlgMain_CameraResetFade, nullptr);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_CameraResetFade(CTaskInfo* node) {
+    if (GetChildTask(slot::kDialog) != nullptr)
+        return TaskResult::Continue;
+    return ResetFade(node, false, &TMvSlgMain_CameraResetApply);
+}
+
+TaskResult TMvSlgMain_CameraResetApply(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return TaskResult::Error;
+    CSLGPlace* home = SLGCtrl().defaultPlace;
+    if (home == nullptr || home->point == nullptr)
+        return CameraFailure(SRCLOC, E_FAIL, text::Cp932("mcrSetCameraPos() に失敗しました。"));
+    if (const HRESULT hr = SetCameraPos(*work, false, home->point->position, nullptr, nullptr);
+        Failed(hr))
+        return CameraFailure(SRCLOC, hr, text::Cp932("mcrSetCameraPos() に失敗しました。"));
+    const engine::TaskFunc back =
+        g_dialogReturn != nullptr ? g_dialogReturn : &TMvSlgMain_PlayerIdle;
+    g_dialogReturn = nullptr;
+    return ResetFade(node, true, back);
+}
+
+bool SlgStartCameraReset(CTaskInfo* node, engine::TaskFunc step, engine::TaskFunc follow) {
+    if (IsCameraResetRunning() || !IsCameraOffDefault())
+        return false;
+    InitCameraReset(kCameraResetMs);
+    node->SetMoveFunc(step, follow);
+    return true;
+}
+
 // ---- virtual cursor ------------------------------------------------------------------
 
 SVirtualCursor& SlgCursor() {
@@ -577,6 +688,7 @@ void ClearSlgLastCameraTarget() {
 
 void ResetSlgCamera() {
     Counters() = SCameraCounters{};
+    g_dialogReturn = nullptr;
     SlgCursor() = SVirtualCursor{};
 }
 

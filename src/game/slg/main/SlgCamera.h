@@ -74,8 +74,22 @@ HRESULT SetCameraPos(CWork_SlgMain& work, bool wallTest, const float* target, co
 HRESULT CameraScroll(CWork_SlgMain& work, const SCameraInput& input);
 HRESULT CameraRotate(CWork_SlgMain& work, const SCameraInput& input);
 HRESULT CameraDistance(CWork_SlgMain& work, const SCameraInput& input);
-// Scroll, rotate, zoom and apply, reading the frame's input.
+// Scroll, rotate, zoom and apply, reading the frame's input; S_FALSE when
+// the look-at point has left the allowed area.
 HRESULT SLGCameraCtrl(engine::CTaskInfo* node, CWork_SlgMain& work);
+// The allowed area: the rectangle of the map's points widened by
+// kCameraAreaMargin on every side (a map without points allows anything).
+// S_FALSE outside it.
+constexpr float kCameraAreaMargin = 1000.0f;
+HRESULT CheckCameraPosition(const float* lookAt);
+
+// A camera outside the allowed area: the notice, a fade out, the camera on
+// the default place, a fade in, then back to the procedure given.
+constexpr std::uint32_t kCameraNoticeConfirmation = 20;
+engine::TaskResult SlgCameraOutOfArea(engine::CTaskInfo* node, engine::TaskFunc back);
+engine::TaskResult TMvSlgMain_CameraResetNotice(engine::CTaskInfo* node);
+engine::TaskResult TMvSlgMain_CameraResetFade(engine::CTaskInfo* node);
+engine::TaskResult TMvSlgMain_CameraResetApply(engine::CTaskInfo* node);
 
 // The counted flight of the target to a place (ms 0: 100). With samePlace
 // and the place the camera last flew to, the counters stop at once; a place
@@ -95,7 +109,11 @@ CSLGPlace* SlgLastCameraTarget();
 void ClearSlgLastCameraTarget();
 
 // The turn back to the default orientation ("カメラを初期位置に戻す").
+constexpr std::uint32_t kCameraResetMs = 400;
 bool IsCameraOffDefault();
+// With no reset running and the camera off its default: the reset started
+// and step installed with follow; false when there is nothing to turn.
+bool SlgStartCameraReset(engine::CTaskInfo* node, engine::TaskFunc step, engine::TaskFunc follow);
 void InitCameraReset(std::uint32_t ms);
 bool IsCameraResetRunning();
 // Steps the reset by ms and applies it; whether it still runs.

@@ -62,8 +62,8 @@ CSLGPlace* PlaceUnderMouse() {
 bool OnUnitFigure(const CSLGUnit* unit) {
     std::int32_t x = 0;
     std::int32_t y = 0;
-    return unit != nullptr && unit->stationing.value != 0 && MouseVirtual(&x, &y) &&
-           Near(x, y, unit->stationing.x, unit->stationing.y);
+    return unit != nullptr && unit->places[kCurrent] != nullptr && unit->stationing.value != 0 &&
+           MouseVirtual(&x, &y) && SLGHitTestUnitMark(x, y, unit);
 }
 
 CSLGUnit* UnitUnderMouse() {
@@ -199,6 +199,12 @@ HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool 
     if (work == nullptr)
         return E_FAIL;
     FeedMouse(*work);
+    const HRESULT camera = SLGCameraCtrl(node, *work);
+    if (Failed(camera))
+        return lib::ReportHr(camera, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("SLGCameraCtrl() の実行に失敗。"));
+    if (camera == S_FALSE)
+        return S_FALSE;
     if (unitPointing) {
         SlgPointedUnit() = UnitUnderMouse();
         if (const HRESULT hr = DrawUnitInfoWnd(node, SlgPointedUnit()); Failed(hr))
@@ -213,6 +219,21 @@ HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool 
         SlgPointedPlace() = place;
     }
     return S_OK;
+}
+
+std::optional<TaskResult> SlgFreeLook(CTaskInfo* node, SFreeLook look, engine::TaskFunc back,
+                                      engine::TaskFunc resetStep, engine::TaskFunc resetFollow) {
+    if (SlgKeyHeld(camkey::kReset)) {
+        if (SlgStartCameraReset(node, resetStep, resetFollow))
+            return TaskResult::Continue;
+        return std::nullopt;
+    }
+    const HRESULT hr = mcrFreeCamera(node, look.placeTest, look.placePointing, look.unitPointing);
+    if (Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+    if (hr == S_FALSE)
+        return SlgCameraOutOfArea(node, back);
+    return std::nullopt;
 }
 
 HRESULT PlayerUnitMoveInitCommon(CTaskInfo* node, CWork_SlgMain& /*work*/, bool withUnitWindow) {
@@ -397,8 +418,10 @@ TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
         node->SetMoveFunc(&TMvSlgMain_ITGaugeHover, nullptr);
         return TaskResult::Continue;
     }
-    if (const HRESULT hr = mcrFreeCamera(node, false, true, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+    if (const std::optional<TaskResult> taken =
+            SlgFreeLook(node, {false, true, true}, &TMvSlgMain_PlayerIdle,
+                        &TMvSlgMain_CameraResetStep, nullptr))
+        return *taken;
     if (work->IsDragStarted())
         return TaskResult::Continue;
     const lib::CInputPlus& input = lib::GlobalInput();

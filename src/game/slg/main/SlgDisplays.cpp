@@ -14,90 +14,33 @@ namespace talvenia::game::slg {
 
 namespace {
 
-// Above every map child.
-constexpr std::uint32_t kFilterDrawPriority = 0xFFFFFF00u;
-
-class CWork_DisplayStandIn final : public CWork_SlgCommonPlace {
+// Until the display library is installed (at start-up, or a test's own):
+// every display the task makes fails, so a map without them stops at once.
+class CNoDisplays final : public ISlgDisplays {
 public:
-    std::uint32_t readyCode = 0;
-};
-
-TaskResult ReportReadyOnce(CTaskInfo* node) {
-    if (auto* work = dynamic_cast<CWork_DisplayStandIn*>(node->GetWork());
-        work != nullptr && work->readyCode != 0) {
-        engine::TaskReport report{node, work->readyCode, 0};
-        (void)node->NotifyParent(engine::TaskMessage::ChildReport, &report);
+    HRESULT MakePlaneFilter(CTaskInfo**, CTaskInfo*) override { return Missing(SRCLOC); }
+    HRESULT FilterFade(CTaskInfo**, CTaskInfo*, std::uint32_t, bool) override {
+        return Missing(SRCLOC);
     }
-    node->SetMoveFunc(&engine::NullMove, nullptr);
-    return TaskResult::Continue;
-}
-
-// A march is over once told: the slot is free for the next one.
-TaskResult ReportAndClose(CTaskInfo* node) {
-    (void)ReportReadyOnce(node);
-    return SlgTaskClose(node);
-}
-
-TaskResult EndWhenLoaded(CTaskInfo* node) {
-    return GetSLGChildValue(0) == 0 ? SlgTaskClose(node) : TaskResult::Continue;
-}
-
-class CDisplayStandIns final : public ISlgDisplays {
-public:
-    HRESULT MakePlaneFilter(CTaskInfo**, CTaskInfo* parent) override {
-        return parent != nullptr ? S_OK : ReportBadParent(SRCLOC);
-    }
-    HRESULT FilterFade(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t ms,
-                       bool fadeIn) override {
-        return engine::CreateFadeTask(slot, parent, ms, 0, fadeIn ? 1 : 0, 0, 0,
-                                      kFilterDrawPriority);
-    }
-    bool IsFilterFading(CTaskInfo* filter) override { return engine::IsFadeTaskRunning(filter); }
-    void FinishFilterFade(CTaskInfo* filter) override {
-        // A cut fade in ends clear: the fade task goes.
-        engine::EndTask(filter);
-    }
-    HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return Make(slot, parent, 0, &EndWhenLoaded);
-    }
-    bool IsWaitShowing(CTaskInfo* wait) override { return wait != nullptr; }
-    HRESULT MakePlaceDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return Make(slot, parent, 4101, &ReportReadyOnce);
-    }
-    HRESULT MakeUnitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return Make(slot, parent, 0, &ReportReadyOnce);
-    }
-    HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
-        return Make(slot, parent, 4099, &ReportReadyOnce);
-    }
-    HRESULT MakeUnitMove(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t, CSLGUnit*,
-                         CSLGPlace*) override {
-        return Make(slot, parent, 4107, &ReportAndClose);
+    bool IsFilterFading(CTaskInfo*) override { return false; }
+    void FinishFilterFade(CTaskInfo*) override {}
+    HRESULT MakeWaitDraw(CTaskInfo**, CTaskInfo*) override { return Missing(SRCLOC); }
+    bool IsWaitShowing(CTaskInfo*) override { return false; }
+    HRESULT MakePlaceDraw(CTaskInfo**, CTaskInfo*) override { return Missing(SRCLOC); }
+    HRESULT MakeUnitDraw(CTaskInfo**, CTaskInfo*) override { return Missing(SRCLOC); }
+    HRESULT MakeArtifactDraw(CTaskInfo**, CTaskInfo*) override { return Missing(SRCLOC); }
+    HRESULT MakeUnitMove(CTaskInfo**, CTaskInfo*, std::uint32_t, CSLGUnit*, CSLGPlace*) override {
+        return Missing(SRCLOC);
     }
 
 private:
-    HRESULT Make(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t readyCode,
-                 engine::TaskFunc move) {
-        if (!logged_) {
-            logged_ = true;
-            Report(SRCLOC, ReportLevel::Information, "The map displays are not built yet.");
-        }
-        CWork_DisplayStandIn* work = nullptr;
-        const HRESULT hr =
-            MakeSlgTask(slot, parent, SSlgTaskSpec{nullptr, 7000, move, 7010, nullptr}, &work);
-        if (work != nullptr)
-            work->readyCode = readyCode;
-        // A node made again reports again.
-        if (hr == S_FALSE && *slot != nullptr)
-            (*slot)->SetMoveFunc(move, nullptr);
-        return Failed(hr) ? hr : S_OK;
+    static HRESULT Missing(const CSourceLocation& where) {
+        return lib::ReportErrorHr(where, E_NOTIMPL);
     }
-
-    bool logged_ = false;
 };
 
-CDisplayStandIns g_standIns;
-ISlgDisplays* g_displays = &g_standIns;
+CNoDisplays g_none;
+ISlgDisplays* g_displays = &g_none;
 
 }  // namespace
 
@@ -146,15 +89,11 @@ HRESULT SLGRecoverInfoPanels(CTaskInfo* node, bool statePanel, bool gauge) {
 }
 
 void SetSlgDisplays(ISlgDisplays* displays) {
-    g_displays = displays != nullptr ? displays : &g_standIns;
+    g_displays = displays != nullptr ? displays : &g_none;
 }
 
 ISlgDisplays& SlgDisplays() {
     return *g_displays;
-}
-
-ISlgDisplays& SlgDisplayStandIns() {
-    return g_standIns;
 }
 
 }  // namespace talvenia::game::slg

@@ -183,10 +183,9 @@ void SlgEndUnitWindow();
 // A new map: no highlight remembered.
 void ResetSlgInfoPanels();
 
-// Null restores the stand-ins.
+// The display library installs its set at start-up (InstallSlgDisplays);
+// null leaves none, and every display the task makes then fails.
 void SetSlgDisplays(ISlgDisplays* displays);
 ISlgDisplays& SlgDisplays();
-// The stand-ins, for a set that has built only some of the displays.
-ISlgDisplays& SlgDisplayStandIns();
 
 }  // namespace talvenia::game::slg

@@ -4,6 +4,8 @@
 // to the chosen party and the look-around goes on from there.
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/save/SystemInf.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -94,8 +96,10 @@ TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
         node->SetMoveFunc(&TMvSlgMain_ITGaugeChooseWait, nullptr);
         return TaskResult::Continue;
     }
-    if (const HRESULT hr = mcrFreeCamera(node, false, !onMark, !onMark); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+    if (const std::optional<TaskResult> taken =
+            SlgFreeLook(node, {false, !onMark, !onMark}, &TMvSlgMain_ITGaugeHover,
+                        &TMvSlgMain_CameraResetStep, nullptr))
+        return *taken;
     if (clicked && (SlgPointedUnit() != nullptr || SlgPointedPlace() != nullptr)) {
         g_state = EGaugeState::Pointed;
         return PopBack(node, *work);

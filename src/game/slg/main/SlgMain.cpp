@@ -23,6 +23,7 @@
 #include "game/title/TitleScreens.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgOps.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -536,6 +537,8 @@ TaskResult TMvSlgMain_SetupMap(CTaskInfo* node) {
     }
     if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
+    // A road closed before a load keeps its marker on the scene's fresh links.
+    SLGCheckTrafficProtectionNode();
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.InitEsoControl(); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("InitESOCtrl() の実行に失敗。"));
@@ -877,7 +880,14 @@ std::int32_t OnInfoWnd(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::ui
     return 1;
 }
 
-std::int32_t OnUnitMove(CTaskInfo* node, CWork_SlgMain&, std::uint32_t c, std::uintptr_t) {
+std::int32_t OnUnitMove(CTaskInfo* node, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t a) {
+    // The walking unit's position: the camera follows it.
+    if (c == code::kUnitMoveStep && a != 0) {
+        if (Failed(SetCameraPos(work, true, reinterpret_cast<const float*>(a), nullptr, nullptr)))
+            Report(SRCLOC, ReportLevel::Error, "%s",
+                   text::Cp932("CWork_SlgMain::SetCameraPos() の実行に失敗。"));
+        return 1;
+    }
     // A script's vanish or appear ends while the map waits for the script,
     // which goes on waiting.
     if (c == code::kUnitMoveDone && !IsSlgScriptWait(node->GetMoveFunc()))

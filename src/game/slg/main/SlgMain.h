@@ -60,6 +60,7 @@ constexpr std::uint32_t kEsoCamera = 4104;
 constexpr std::uint32_t kIPProgressQuery = 4105;
 constexpr std::uint32_t kBuildDecided = 4106;
 constexpr std::uint32_t kUnitMoveDone = 4107;
+constexpr std::uint32_t kUnitMoveStep = 4108;
 constexpr std::uint32_t kCheatTyped = 4121;
 }  // namespace code
 

@@ -248,15 +248,15 @@ HRESULT MakeMenu(CTaskInfo* parent, CTaskInfo** slot, engine::TaskFunc build, CS
     const HRESULT hr = MakeSlgTask(slot, parent, spec, &work);
     if (Failed(hr) || work == nullptr)
         return Failed(hr) ? hr : E_FAIL;
-    work->SetParams(unit, place, commandMenu, leftSide);
-    return S_OK;
+    return work->SetParams(unit, place, commandMenu, leftSide);
 }
 
 }  // namespace
 
 // ---- the work -------------------------------------------------------------------
 
-void CWork_MainMenu::SetParams(CSLGUnit* unit, CSLGPlace* place, bool commandMenu, bool leftSide) {
+HRESULT CWork_MainMenu::SetParams(CSLGUnit* unit, CSLGPlace* place, bool commandMenu,
+                                  bool leftSide) {
     m_pUnit = unit;
     m_pPlace = place;
     m_bCommandMenu = commandMenu ? 1 : 0;
@@ -265,7 +265,8 @@ void CWork_MainMenu::SetParams(CSLGUnit* unit, CSLGPlace* place, bool commandMen
     if (unit != nullptr) {
         std::int32_t w = 0;
         std::int32_t h = 0;
-        (void)SlgUnitMarkSize(&w, &h, unit);
+        if (const HRESULT hr = SlgUnitMarkSize(&w, &h, unit); Failed(hr))
+            return hr;
         const std::int32_t ux = unit->stationing.x;
         m_nX = ux + w + 2;
         m_nY = unit->stationing.y + h + 2;
@@ -282,6 +283,7 @@ void CWork_MainMenu::SetParams(CSLGUnit* unit, CSLGPlace* place, bool commandMen
         if (leftSide)
             m_nX -= kPopupWidth;
     }
+    return S_OK;
 }
 
 HRESULT CWork_MainMenu::AddItem(const SSlgMenuItem& item) {
@@ -441,15 +443,20 @@ HRESULT SlgUnitMarkSize(std::int32_t* width, std::int32_t* height, const CSLGUni
     *height = 0;
     if (unit == nullptr)
         return E_INVALIDARG;
-    const float scale = unit->IsMarked() ? 1.0f : unit->drawFactors[0];
-    if (g_markSize != nullptr)
-        return g_markSize(width, height, unit, scale);
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        Report(SRCLOC, ReportLevel::Information, "The map's unit marks are not built yet.");
-    }
-    return S_OK;
+    // The display scale the unit display draws the mark at.
+    const float scale = unit->IsMarked() ? 1.0f : unit->drawFactors[2];
+    if (g_markSize == nullptr)
+        return lib::ReportErrorHr(SRCLOC, E_NOTIMPL);
+    return g_markSize(width, height, unit, scale);
+}
+
+bool SLGHitTestUnitMark(std::int32_t x, std::int32_t y, const CSLGUnit* unit) {
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    if (Failed(SlgUnitMarkSize(&w, &h, unit)))
+        return false;
+    const std::int32_t left = unit->stationing.x, top = unit->stationing.y;
+    return x >= left && x < left + w && y >= top && y < top + h;
 }
 
 }  // namespace talvenia::game::slg

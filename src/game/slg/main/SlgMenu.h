@@ -63,7 +63,7 @@ public:
     const char* GetClassName() const override { return "CWork_MainMenu"; }
 
     // The parameters and the position they give.
-    void SetParams(CSLGUnit* unit, CSLGPlace* place, bool commandMenu, bool leftSide);
+    HRESULT SetParams(CSLGUnit* unit, CSLGPlace* place, bool commandMenu, bool leftSide);
     HRESULT AddItem(const SSlgMenuItem& item);
     // The table's entries in order; a failing insert is fatal for the map.
     HRESULT SetItemParam(const SSlgMenuItem* items, std::size_t count);
@@ -102,11 +102,14 @@ void VirtualMousePos(std::int32_t* x, std::int32_t* y);
 // Whether the retry save exists and passes its digest check.
 bool CheckLocalSaveDigest();
 
-// The mark sizes of the unit marks at a scale, which the map displays own;
-// until they come the size is 0 x 0 (logged once).
+// The mark sizes of the unit marks at a scale, which the map displays own
+// and install with themselves; without them E_NOTIMPL.
 using SlgMarkSizeFunc = HRESULT (*)(std::int32_t* width, std::int32_t* height, const CSLGUnit* unit,
                                     float scale);
 void SetSlgMarkSizeFunc(SlgMarkSizeFunc func);
 HRESULT SlgUnitMarkSize(std::int32_t* width, std::int32_t* height, const CSLGUnit* unit);
+// Whether a virtual-screen point lies on the unit's mark (its stationed
+// position is the mark's top-left corner).
+bool SLGHitTestUnitMark(std::int32_t x, std::int32_t y, const CSLGUnit* unit);
 
 }  // namespace talvenia::game::slg

@@ -4,6 +4,7 @@
 // from the map, and the events, phases and time between them. Each is a
 // move function of the main task's node and installs the next.
 #include <cstdint>
+#include <optional>
 
 #include "game/slg/main/SlgMain.h"
 
@@ -62,8 +63,8 @@ std::uint32_t SlgFrameMs();
 std::uint32_t SlgSpeed();
 bool SlgKeyPressed(std::uint32_t mask);
 bool SlgKeyHeld(std::uint32_t mask);
-// The camera's flight to a place is the camera controls'; until they take
-// it over the follow-up runs in the next frame.
+// The camera flies to the place over kCameraMoveMs, then the follow-up
+// runs; without a place the follow-up runs in the next frame.
 TaskResult SlgMoveCameraTo(CTaskInfo* node, CSLGPlace* place, engine::TaskFunc follow);
 // Whether other-side units that the player does not leave to the AI stand
 // on the unit's place.
@@ -108,6 +109,15 @@ std::int32_t ITGaugeHitTest(CSLGUnit** hits, std::int32_t capacity, std::int32_t
 HRESULT PlayerUnitMoveInitCommon(CTaskInfo* node, CWork_SlgMain& work, bool withUnitWindow);
 HRESULT mcrSetNextPlace(CTaskInfo* node, CSLGPlace* place);
 HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool unitPointing);
+// The look-around's camera step of an idle procedure: with
+// "カメラを初期位置に戻す" held the reset (resetStep, then resetFollow), else
+// mcrFreeCamera, a camera out of the allowed area bringing the notice and
+// then back. The frame's result when either took the frame.
+struct SFreeLook {
+    bool placeTest, placePointing, unitPointing;
+};
+std::optional<TaskResult> SlgFreeLook(CTaskInfo* node, SFreeLook look, engine::TaskFunc back,
+                                      engine::TaskFunc resetStep, engine::TaskFunc resetFollow);
 TaskResult TMvSlgMain_CommandStart(CTaskInfo* node);
 TaskResult TMvSlgMain_UnitCommandMenu(CTaskInfo* node);
 TaskResult TMvSlgMain_UnitCommandWait(CTaskInfo* node);
@@ -133,6 +143,8 @@ TaskResult TMvSlgMain_AutoMoveOrigin(CTaskInfo* node);
 TaskResult TMvSlgMain_WalkStart(CTaskInfo* node);
 TaskResult TMvSlgMain_Walk(CTaskInfo* node);
 TaskResult TMvSlgMain_WalkCamera(CTaskInfo* node);
+TaskResult TMvSlgMain_WalkCameraReset(CTaskInfo* node);
+TaskResult TMvSlgMain_WalkCameraResetArrived(CTaskInfo* node);
 TaskResult TMvSlgMain_Arrival(CTaskInfo* node);
 TaskResult TMvSlgMain_ArrivalDispatch(CTaskInfo* node);
 TaskResult TMvSlgMain_Visit(CTaskInfo* node);

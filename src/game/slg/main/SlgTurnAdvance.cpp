@@ -85,8 +85,17 @@ bool SlgKeyHeld(std::uint32_t mask) {
     return engine::SkipStateHost().IsHeld(mask);
 }
 
-TaskResult SlgMoveCameraTo(CTaskInfo* node, CSLGPlace* /*place*/, engine::TaskFunc follow) {
-    node->SetMoveFunc(&TMvSlgMain_Next, follow);
+TaskResult SlgMoveCameraTo(CTaskInfo* node, CSLGPlace* place, engine::TaskFunc follow) {
+    // A unit off the map has nowhere to fly to: the follow-up runs next frame.
+    if (place == nullptr) {
+        node->SetMoveFunc(&TMvSlgMain_Next, follow);
+        return TaskResult::Continue;
+    }
+    const engine::TaskFunc flight = mcrMoveCameraInit(node, place, nullptr, kCameraMoveMs, false);
+    if (flight == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL,
+                              text::Cp932("mcrMoveCameraInit() の実行に失敗しました。"));
+    node->SetMoveFunc(flight, follow);
     return TaskResult::Continue;
 }
 
@@ -240,7 +249,10 @@ TaskResult TMvSlgMain_ViewMode(CTaskInfo* node) {
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
     using namespace engine::input_cmd;
-    work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
+    if (const std::optional<TaskResult> taken =
+            SlgFreeLook(node, {true, true, true}, &TMvSlgMain_ViewMode,
+                        &TMvSlgMain_CameraResetStepNext, &TMvSlgMain_ViewMode))
+        return *taken;
     if (work->IsDragStarted())
         return TaskResult::Continue;
     if (SlgKeyPressed(kDecide | kLeftClick)) {
@@ -300,7 +312,15 @@ TaskResult TMvSlgMain_TurnAdvance(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
+    // The player looks around while time runs; a camera out of the allowed
+    // area is only brought back once the player has the map.
+    if (!SlgKeyHeld(camkey::kReset)) {
+        if (const HRESULT hr = mcrFreeCamera(node, false, true, true); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+    } else if (SlgStartCameraReset(node, &TMvSlgMain_CameraResetStepNext,
+                                   &TMvSlgMain_TurnAdvance)) {
+        return TaskResult::Continue;
+    }
     const std::uint32_t ticks = SlgTakeTicks(&work->m_nTickMs, SlgFrameMs() * SlgSpeed());
     CSLGCtrl& ctrl = SLGCtrl();
     for (std::uint32_t i = 0; i < ticks; ++i) {
@@ -311,12 +331,22 @@ TaskResult TMvSlgMain_TurnAdvance(CTaskInfo* node) {
         if (const HRESULT hr = SlgDisplays().RebuildGaugeList(0); Failed(hr))
             return SlgProcFailure(SRCLOC, hr,
                                   text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
-        // The first that is due takes the map; the frame's other ticks are dropped.
+        // The first that is due takes the map; the frame's other ticks are
+        // dropped. A summon finished in this tick is announced before a unit
+        // made ready by the same tick acts.
+        if (SLGPlaceCtrl().AnyFinishedSummon())
+            return SlgRunNow(node, &TMvSlgMain_SummonFinished);
+        if (SLGUnitCtrl().HasLevelUpCharacter())
+            return SlgRunNow(node, &TMvSlgMain_LevelUpStart);
         if (SLGEventStack().CheckIT() > 0)
             return SlgRunNow(node, &TMvSlgMain_RunNextEvent);
         if (SlgFindReadyUnit() != nullptr)
             return SlgRunNow(node, &TMvSlgMain_UnitStep);
     }
+    // The gauges move smoothly between ticks.
+    if (const HRESULT hr = SlgDisplays().RebuildGaugeList(SlgTickPhase(*work)); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
     return TaskResult::Continue;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "engine/scenario/SkipState.h"
+#include "engine/save/SystemInf.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
@@ -82,8 +84,12 @@ TaskResult TMvSlgMain_DestinationChoice(CTaskInfo* node) {
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
     using namespace engine::input_cmd;
-    if (const HRESULT hr = mcrFreeCamera(node, true, true, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+    const HRESULT camera =
+        mcrFreeCamera(node, true, true, !engine::g_SystemInf.GetSlgNoPointUnitOnMove());
+    if (Failed(camera))
+        return SlgProcFailure(SRCLOC, camera, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+    if (camera == S_FALSE)
+        return SlgCameraOutOfArea(node, &TMvSlgMain_DestinationChoice);
     if (work->IsDragStarted())
         return TaskResult::Continue;
     engine::TaskFunc next = nullptr;
@@ -210,6 +216,49 @@ TaskResult TMvSlgMain_WalkCamera(CTaskInfo* node) {
     if (work == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
     work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
+    // The display's 4107 ends whichever of the walk's cameras runs: during a
+    // reset its follow-up finishes the turn before the arrival.
+    if (SlgKeyHeld(camkey::kReset) &&
+        SlgStartCameraReset(node, &TMvSlgMain_WalkCameraReset, &TMvSlgMain_WalkCameraResetArrived))
+        return TaskResult::Continue;
+    // The walking unit moves the target (4108); the player turns and zooms.
+    const SCameraInput input = ReadCameraInput(*work);
+    if (const HRESULT hr = CameraRotate(*work, input); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("CameraRotate() の実行に失敗。"));
+    if (const HRESULT hr = CameraDistance(*work, input); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("CameraDistance() の実行に失敗。"));
+    if (work->m_bCameraChanged != 0) {
+        if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr,
+                                  text::Cp932("CWork_SlgMain::SetCameraPos() の実行に失敗。"));
+    }
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_WalkCameraReset(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (!StepCameraReset(*work, SlgFrameMs() * SlgSpeed()))
+        node->SetMoveFunc(&TMvSlgMain_WalkCamera, &TMvSlgMain_Arrival);
+    return TaskResult::Continue;
+}
+
+TaskResult TMvSlgMain_WalkCameraResetArrived(CTaskInfo* node) {
+    CWork_SlgMain* work = GetSlgMainWork(node);
+    if (work == nullptr)
+        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+    if (!StepCameraReset(*work, SlgFrameMs() * SlgSpeed())) {
+        node->SetMoveFunc(&TMvSlgMain_Arrival, nullptr);
+        return TaskResult::Continue;
+    }
+    // The walk is over: the unit stands on its target while the camera turns.
+    CSLGCtrl& ctrl = SLGCtrl();
+    CSLGUnit* unit = ctrl.temporaryUnit;
+    if (unit != nullptr && ctrl.moveTargetPlace != nullptr &&
+        unit->places[kCurrent] != ctrl.moveTargetPlace)
+        unit->SetPlace(ctrl.moveTargetPlace);
+    work->m_bCameraChanged = 1;
     return TaskResult::Continue;
 }
 

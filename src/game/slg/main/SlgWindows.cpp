@@ -42,10 +42,8 @@ void SetTrainingWindow(TrainingWindowFunc func) {
 
 HRESULT TMakeTrainingWnd(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                          CTrainingWndParam* param) {
-    if (g_trainingWindow == nullptr) {
-        lib::Report(SRCLOC, lib::ReportLevel::Information, "The training window is not built yet.");
-        return S_OK;
-    }
+    if (g_trainingWindow == nullptr)
+        return lib::ReportHr(E_NOTIMPL, SRCLOC, lib::ReportLevel::Error, "error");
     return g_trainingWindow(slot, parent, param);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "game/data/PartyTable.h"
 #include "game/slg/model/RouteSearch.h"
@@ -73,6 +74,8 @@ void CSLGCtrl::ResetFields() {
     std::memset(mapSceneFile, 0, sizeof mapSceneFile);
     mapBgm = 7;
     defaultPlace = nullptr;
+    // The look-at point of a map the player scrolled stays with that map.
+    std::fill(std::begin(cameraTarget), std::end(cameraTarget), 0.0f);
     cameraVector[0] = 0.0f;
     cameraVector[1] = 680.0f;
     cameraVector[2] = 375.0f;

@@ -91,9 +91,9 @@ HRESULT mcrSLGOpenActiveScene(const char* sceneFile) {
         return lib::ReportErrorHr(SRCLOC, E_INVALIDARG);
     CSLGCtrl& ctrl = SLGCtrl();
     CopyName(ctrl.mapSceneFile, sceneFile);
+    // The main task installs the scene reader with itself.
     if (!SceneSource())
-        return lib::ReportHr(E_NOTIMPL, SRCLOC, ReportLevel::Error,
-                             "The map scenes are not built yet.");
+        return lib::ReportErrorHr(SRCLOC, E_NOTIMPL);
     SMapScene scene;
     if (const HRESULT hr = SceneSource()(sceneFile, &scene); Failed(hr))
         return lib::ReportFailedCall(SRCLOC, hr);

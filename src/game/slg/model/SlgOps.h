@@ -26,6 +26,9 @@ void SLGClearAllPlaceInfo();
 HRESULT SLGPlaceRouteProtection(bool on, CSLGPlace* a, CSLGPlace* b);
 // Opens every blocked link of the current places.
 void SLGPlaceRouteProtectionClear();
+// Marks the link of every blocked slot of the current places as closed
+// again (a loaded map's links come from the scene, unmarked).
+void SLGCheckTrafficProtectionNode();
 
 // One time step of amount: units gain IP and recover, trainings progress,
 // summons advance.

@@ -192,11 +192,11 @@ HRESULT CSLGCtrlSave::Apply(const CSaveBody& r, CSLGCtrl& c) {
         c.*f.member = r.I32(f.at);
     c.defaultPlace = FindPlace(r.Text(kDefaultPlace, kNameField));
     c.cameraDistance = r.F32(kCameraDistance);
-    float point[3];
-    float target[3];
-    GetVector(r, kCameraVector, point);
-    GetVector(r, kCameraTarget, target);
-    c.SetCamera(point, target);
+    // The saved offset is the eye's from the target, as the save took it:
+    // handed to the point-and-target setter it would come back less the
+    // target, and a camera off the origin would look from elsewhere.
+    GetVector(r, kCameraVector, c.cameraVector);
+    GetVector(r, kCameraTarget, c.cameraTarget);
     GetVector(r, kCameraAngles, c.cameraAngles);
     for (std::uint32_t i = 0; i < kOwnerCount; ++i)
         c.SetOwnerState(static_cast<int>(i), r.I32(kOwnerStates + 4 * i));

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render3d/RenderUtilities.h"
+
+#include "engine/graphics/Texture.h"
+
+#include "engine/graphics/Graphics.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -178,7 +184,22 @@ TEST_F(InfoDrawTest, TheDisplaySetMakesTheMainTasksOverlaysInTheirSlots) {
     ASSERT_NE(slots[2], nullptr);
     EXPECT_EQ(slots[2]->GetMovePriority(), 7005u);
     EXPECT_EQ(displays.ShowGauge(parent_, false, true), S_OK) << "no gauge to hide";
+    // The bloom's shared targets, left with a picture of the last bloom.
+    ASSERT_EQ(engine::SLGCreateBloomTextures(&engine::g_Graphics, &engine::g_BloomTexture0,
+                                             &engine::g_BloomTexture1),
+              S_OK);
+    for (engine::CVTexture* t : {engine::g_BloomTexture0, engine::g_BloomTexture1})
+        ASSERT_EQ(t->FillColorARGB(0x80FF8040), S_OK);
     ASSERT_EQ(displays.SetBloomTask(parent_, false, 0, 0, 0), S_OK);
+    for (engine::CVTexture* t : {engine::g_BloomTexture0, engine::g_BloomTexture1}) {
+        void* bits = nullptr;
+        std::int32_t pitch = 0;
+        ASSERT_EQ(t->LockRect(0, nullptr, 0, &bits, &pitch), S_OK);
+        EXPECT_EQ(*static_cast<const std::uint32_t*>(bits), 0xFF000000u) << "opaque black";
+        (void)t->Unlock(0);
+        (void)engine::g_Graphics.DeleteTexture(t);
+    }
+    engine::g_BloomTexture0 = engine::g_BloomTexture1 = nullptr;
     Step(20);
     Step(20);
     EXPECT_EQ(slots[2], nullptr);

@@ -13,6 +13,7 @@
 #include "engine/save/SystemInf.h"
 #include "fixtures/EsoWriter.h"
 #include "game/slg/commands/SlgMainControls.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "game/slg/display/BloomTest.h"
 #include "game/slg/display/IpGauge.h"
@@ -140,14 +141,20 @@ protected:
     void SetUp() override {
         SlgMainDisplaysTest::SetUp();
         SetSlgRenderUtilities(&render_);
-        // The counting pass never touches them: any two addresses will do.
+        // The bloom's shared targets: the counting pass never draws into
+        // them, the bloom's end clears them.
         saved_[0] = engine::g_BloomTexture0;
         saved_[1] = engine::g_BloomTexture1;
-        engine::g_BloomTexture0 = reinterpret_cast<engine::CVTexture*>(&stand_[0]);
-        engine::g_BloomTexture1 = reinterpret_cast<engine::CVTexture*>(&stand_[1]);
+        engine::g_BloomTexture0 = engine::g_BloomTexture1 = nullptr;
+        ASSERT_EQ(engine::SLGCreateBloomTextures(&engine::g_Graphics, &engine::g_BloomTexture0,
+                                                 &engine::g_BloomTexture1),
+                  S_OK);
     }
     void TearDown() override {
         tasks_->controller.Clear();
+        for (engine::CVTexture* t : {engine::g_BloomTexture0, engine::g_BloomTexture1})
+            if (t != nullptr)
+                (void)engine::g_Graphics.DeleteTexture(t);
         engine::g_BloomTexture0 = saved_[0];
         engine::g_BloomTexture1 = saved_[1];
         SlgMainDisplaysTest::TearDown();
@@ -167,7 +174,6 @@ protected:
     }
     CountingRender render_{SlgRenderUtilities()};
     engine::CVTexture* saved_[2] = {};
-    int stand_[2] = {};
 };
 
 TEST_F(SlgMainBloomTest, WithTheHeavyEffectsTheBloomRunsInItsSlotAndEndsWithIt) {

@@ -60,7 +60,7 @@ protected:
         SLGCtrl().autoSaveFlag = 1;  // the command start writes no save here
     }
     void TearDown() override {
-        SetSlgDisplays(nullptr);
+        SetSlgDisplays(&slgtest::TestDisplays());
         SlgTurnFixture::TearDown();
     }
     CSLGUnit* Builder(CSLGPlace* at) {
@@ -177,7 +177,7 @@ TEST_F(SlgArtifactTest, TwoSummonsFinishedOnOneTickAreAnnouncedInTurn) {
     ASSERT_TRUE(place->IsSummonDone(1));
     Run(&TMvSlgMain_PhaseDecision);
     EXPECT_EQ(SLGCtrl().moveTargetPlace, place);
-    Frame();  // the camera's flight
+    Fly();  // the camera's flight
     Frame();
     for (int n = 0; n < 2; ++n) {
         SCOPED_TRACE(n);
@@ -212,7 +212,7 @@ TEST_F(SlgArtifactTest, TwoLevelUpsOfOneUnitRunWithTheirEventBetween) {
               S_OK);
     Run(&TMvSlgMain_PhaseDecision);
     EXPECT_EQ(SLGCtrl().temporaryUnit, party);
-    Frame();  // the camera's flight
+    Fly();  // the camera's flight
     Frame();
     ASSERT_FALSE(displays_.log.empty());
     EXPECT_EQ(displays_.log.back(),
@@ -247,7 +247,7 @@ TEST_F(SlgArtifactTest, ACharacterNotInThePartyOfItsUnitNumberIsStillRaised) {
     ASSERT_EQ(SLGUnitCtrl().FindLevelUpCharacter(&found), c);
     ASSERT_EQ(found, mcrSLGGetPlayerUnit(2));
     Run(&TMvSlgMain_LevelUpStart);
-    Frame();  // the camera's flight to party 2
+    Fly();  // the camera's flight to party 2
     Frame();
     ASSERT_EQ(Move(), &TMvSlgMain_LevelUpWait);
     EXPECT_EQ(c->slgFlags & charabit::kTrainingDone, 0u);

@@ -376,7 +376,7 @@ TEST_F(SlgCameraMapTest, TheVanishOfASideRunsInTheUnitDisplaysSlot) {
     CUnitDisplays displays;
     SetSlgDisplays(&displays);
     struct Restore {
-        ~Restore() { SetSlgDisplays(nullptr); }
+        ~Restore() { SetSlgDisplays(&slgtest::TestDisplays()); }
     } restore;
     StartOnMap("102 1000000 0\n");
     ASSERT_TRUE(Until(

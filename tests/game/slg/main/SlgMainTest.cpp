@@ -65,6 +65,15 @@ TEST_F(SlgMainTest, TheStoryHandsTheScreenToTheMapWhereTimePasses) {
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
+// The displays come with the display library, installed at start-up: a map
+// started without them stops at its first display instead of running blind.
+TEST_F(SlgMainTest, AMapWithoutItsDisplaysStopsAtOnce) {
+    SetSlgDisplays(nullptr);
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(Until([&] { return !hooks_.fatal.empty() || Logged("0x80004001"); }, 400));
+    EXPECT_TRUE(Map() == nullptr || Map()->GetMoveFunc() != &TMvSlgMain_TurnAdvance);
+}
+
 // The saved state block of the map drawing is shared by the scene holders:
 // a holder that goes while another stays keeps it, the last one takes it.
 // The common pictures answer nothing until their whole list is in.

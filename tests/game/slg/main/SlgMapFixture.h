@@ -3,11 +3,13 @@
 #include <string>
 
 #include "../../adv/AdvFixture.h"
+#include "SlgTestDisplays.h"
 #include "fixtures/SlgSampleMap.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgMapHost.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgTurn.h"
@@ -23,7 +25,7 @@ namespace talvenia::game::slg::slgtest {
 using AdvPart::CTWork_Adventure;
 using engine::CTaskInfo;
 
-// The stand-in displays, for a test to override what it watches.
+// The test displays, for a test to override what it watches.
 class CForwardingDisplays : public ISlgDisplays {
 public:
     HRESULT MakePlaneFilter(CTaskInfo** slot, CTaskInfo* parent) override {
@@ -54,13 +56,24 @@ public:
     }
 
 private:
-    static ISlgDisplays& base() { return SlgDisplayStandIns(); }
+    static ISlgDisplays& base() { return TestDisplays(); }
 };
+
+// The map displays' unit marks, which the menus and the pointing measure:
+// 23 x 34 at the scale given.
+inline HRESULT TestMarkSize(std::int32_t* width, std::int32_t* height, const CSLGUnit*,
+                            float scale) {
+    *width = static_cast<std::int32_t>(23 * scale);
+    *height = static_cast<std::int32_t>(34 * scale);
+    return S_OK;
+}
 
 class SlgMapFixture : public AdvPart::advtest::AdvFixture {
 protected:
     void SetUp() override {
         AdvFixture::SetUp();
+        SetSlgMarkSizeFunc(&TestMarkSize);
+        SetSlgDisplays(&TestDisplays());
         ASSERT_EQ(RegisterSlgScriptCommands(), S_OK);
         ASSERT_EQ(InstallSlgMain(), S_OK);
         ASSERT_EQ(mcrSLGInitialize(), S_OK);
@@ -73,6 +86,8 @@ protected:
         SetMapSceneSource(nullptr);
         SLGResetGlobals();
         SetSlgDeveloperMode(false);
+        SetSlgMarkSizeFunc(nullptr);
+        SetSlgDisplays(nullptr);
         (void)mcrSLGInitialize();
         AdvFixture::TearDown();
     }

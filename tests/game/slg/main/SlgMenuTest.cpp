@@ -208,24 +208,39 @@ TEST_F(SlgMenuTest, TheUnitShowMenuOffersTheSkillSwapOnlyToAPlayerUnitThatMay) {
     EXPECT_EQ(Ids(Entries(*work)), (std::vector<std::uint32_t>{kClose, 0, kUnitInfo}));
 }
 
-TEST_F(SlgMenuTest, AUnitMenuOpensBesideTheUnitAndAwayFromItsWindow) {
+// The unit menu opens at the mark's bottom-right corner (the mark at the
+// unit's display scale, the marked unit's at 1), or away from the window.
+TEST_F(SlgMenuTest, AUnitMenuOpensAtTheMarksCornerAndAwayFromItsWindow) {
     struct Case {
         std::int32_t ux;
-        bool leftSide;
-        std::int32_t x;
+        bool leftSide, marked;
+        std::int32_t x, y;
     };
-    for (const Case& c : {Case{500, true, 256}, Case{300, true, 156}, Case{100, false, 400},
-                          Case{500, false, 502}}) {
-        SCOPED_TRACE(::testing::Message() << c.ux << " " << c.leftSide);
+    for (const Case& c : {Case{500, true, false, 256, 219}, Case{300, true, false, 156, 219},
+                          Case{100, false, false, 400, 219}, Case{500, false, false, 513, 219},
+                          Case{500, false, true, 525, 236}}) {
+        SCOPED_TRACE(::testing::Message() << c.ux << " " << c.leftSide << " " << c.marked);
         CSLGUnit unit;
         unit.stationing.x = c.ux;
         unit.stationing.y = 200;
+        unit.drawFactors[0] = 0.1f;  // an appearing figure's own factor: not the mark's
+        unit.drawFactors[2] = 0.5f;
+        unit.SetMarked(c.marked);
         CWork_MainMenu work;
-        work.SetParams(&unit, nullptr, true, c.leftSide);
+        ASSERT_EQ(work.SetParams(&unit, nullptr, true, c.leftSide), S_OK);
         EXPECT_EQ(work.m_nX, c.x);
-        EXPECT_EQ(work.m_nY, 202) << "below the mark (its size comes with the displays)";
+        EXPECT_EQ(work.m_nY, c.y);
         EXPECT_EQ(work.m_bOpenedByKey, 0u);
+        EXPECT_TRUE(SLGHitTestUnitMark(c.ux, 200, &unit));
+        EXPECT_FALSE(SLGHitTestUnitMark(c.ux - 1, 200, &unit));
     }
+    // Without the displays' marks (the fixture has its own) the menu is
+    // refused, not put on the unit.
+    SetSlgMarkSizeFunc(nullptr);
+    CSLGUnit unit;
+    CWork_MainMenu work;
+    EXPECT_EQ(work.SetParams(&unit, nullptr, true, false), E_NOTIMPL);
+    EXPECT_FALSE(SLGHitTestUnitMark(0, 0, &unit));
 }
 
 TEST_F(SlgMenuTest, AChoiceReachesTheParentAfterThePopupHasGoneAndACancelIsPassedOn) {

@@ -159,17 +159,16 @@ TEST_F(SlgScreensTest, TrainingClosedUnusedKeepsTheIPAndOneTrainingEndsTheAction
     }
 }
 
-TEST_F(SlgScreensTest, WithoutTheTrainingWindowTheOrderReturnsToTheCommandStart) {
+// The shell installs the training window at start-up: a map without one
+// fails the order rather than passing it over.
+TEST_F(SlgScreensTest, WithoutTheTrainingWindowTheOrderFails) {
     CSLGUnit* party = Party(1, P("A"));
     party->SetIP(1800);
     Act(party, nullptr);
-    capture_.Clear();
-    ASSERT_EQ(Run(&TMvSlgMain_Training), TaskResult::Continue);
-    EXPECT_TRUE(Logged("The training window is not built yet."));
+    EXPECT_EQ(Run(&TMvSlgMain_Training), TaskResult::Error);
+    EXPECT_TRUE(Logged("TMakeTrainingWnd の実行に失敗しました。"));
     EXPECT_EQ(GetChildTask(slot::kTraining), nullptr);
-    Frame();
     EXPECT_EQ(party->GetIP(), 1800);
-    EXPECT_TRUE(party->IsMarked());
 }
 
 TEST_F(SlgScreensTest, AScreenHoldsTheMapsTexturesOnlyWhileItCoversTheMap) {
@@ -282,13 +281,13 @@ TEST_F(SlgScreensTest, AnEnergyJumpAsksFirstAndLandsThroughTheOrdinaryArrival) {
             EXPECT_TRUE(party->IsMarked());
             continue;
         }
-        Frame();  // the camera's flight to the unit
+        Fly();  // the camera's flight to the unit
         Frame();
         EXPECT_TRUE(party->IsDeleteReserved()) << "vanishing";
         EXPECT_EQ(CSLGPlace::CountUnits(P("A")->playerUnits), 0);
         moveDone();
-        Frame();  // the camera's flight to the target
-        Frame();
+        Frame();  // the vanish is over
+        Fly();    // the camera's flight to the target
         Frame();
         EXPECT_FALSE(party->IsDeleteReserved());
         moveDone();

@@ -110,7 +110,7 @@ protected:
     }
     void TearDown() override {
         tasks_->controller.Clear();
-        SetSlgDisplays(nullptr);
+        SetSlgDisplays(&slgtest::TestDisplays());
         SlgMapFixture::TearDown();
     }
     bool InScriptWait() {

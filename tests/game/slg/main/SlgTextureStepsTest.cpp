@@ -58,7 +58,7 @@ protected:
         SetSlgDisplays(&displays_);
     }
     void TearDown() override {
-        SetSlgDisplays(nullptr);
+        SetSlgDisplays(&slgtest::TestDisplays());
         SlgTurnFixture::TearDown();
     }
     CFailingDisplays displays_;

@@ -12,6 +12,7 @@
 #include "fixtures/SlgMapBuilder.h"
 #include "fixtures/SlgWindowArt.h"
 #include "fixtures/VoskWriter.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -19,6 +20,7 @@
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/timer/FrameTimer.h"
 
 namespace talvenia::game::slg::slgtest {
 
@@ -101,6 +103,28 @@ protected:
         work_->m_nDialogAnswer = answer;
     }
     engine::TaskFunc Move() const { return node_->GetMoveFunc(); }
+    // The camera's flight flown in frames of 100 ms; its follow-up is
+    // installed, not yet run. The frames' clock is the fixture's meanwhile.
+    void Fly() {
+        lib::TheFrameTimer().SetClock(&FlightClock);
+        for (int i = 0; i < 10 && Move() == &TMvSlgMain_CameraMove; ++i) {
+            FlightTick(100);
+            ASSERT_EQ(Frame(), TaskResult::Continue);
+        }
+        EXPECT_NE(Move(), &TMvSlgMain_CameraMove) << "the flight ends";
+        FlightTick(0);
+        lib::TheFrameTimer().SetClock(nullptr);
+    }
+    static std::uint32_t& FlightNow() {
+        static std::uint32_t now = 0;
+        return now;
+    }
+    static std::uint32_t FlightClock() { return FlightNow(); }
+    static void FlightTick(std::uint32_t ms) {
+        FlightNow() += ms;
+        lib::TheFrameTimer().MarkFrameEnd();
+        lib::TheFrameTimer().Update();
+    }
     void Act(CSLGUnit* unit, CSLGPlace* target) {
         SLGCtrl().SetTemporaryUnit(unit);
         SLGCtrl().moveTargetPlace = target;

@@ -25,11 +25,13 @@
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgEventStack.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgOps.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgTutorial.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "lib/input/Input.h"
+#include "lib/timer/FrameTimer.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -111,7 +113,7 @@ TEST_F(SlgTurnTest, BringingThePanelsBackSetsTheCompassAsTheSettingsSay) {
     engine::g_SystemInf.SetSlgAzimuthOnlyRotated(true);
     Run(&TMvSlgMain_PhaseDecision);
     EXPECT_EQ(displays.log, (Log{"gauge", "make compass", "hide compass"}));
-    SetSlgDisplays(nullptr);
+    SetSlgDisplays(&slgtest::TestDisplays());
     engine::g_SystemInf.SetSlgShowAzimuth(true);
 }
 
@@ -141,7 +143,7 @@ TEST_F(SlgTurnTest, TheMissionInformationErasesThePanelsForItsEventAndBringsThem
     EXPECT_EQ(SLGCtrl().controlFlags & 0x20000u, 0u);
     EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle);
     SLGTutorial().Clear();
-    SetSlgDisplays(nullptr);
+    SetSlgDisplays(&slgtest::TestDisplays());
 }
 
 // ---- time ---------------------------------------------------------------------
@@ -202,7 +204,7 @@ TEST_F(SlgTurnTest, RunningAnEventErasesThePanelsButKeepsTheCompass) {
     SLGEventStack().ClearAll();
     engine::ReleaseTask(compass, SRCLOC);
     SlgChildSlots()[slot::kCompass] = nullptr;
-    SetSlgDisplays(nullptr);
+    SetSlgDisplays(&slgtest::TestDisplays());
 }
 
 TEST_F(SlgTurnTest, AfterAnEventThePostBitsResumeAndTheEventKindStays) {
@@ -231,7 +233,7 @@ TEST_F(SlgTurnTest, AnEnemyAmongOpponentsAsksNoAIAndTheFastWaitGoesStraightToIts
     party->SetIP(0);
     Run(&TMvSlgMain_UnitStep);
     EXPECT_EQ(SLGCtrl().moveTargetPlace, P("C")) << "its own place";
-    EXPECT_EQ(Move(), &TMvSlgMain_Next) << "the camera goes to it first";
+    EXPECT_EQ(Move(), &TMvSlgMain_CameraMove) << "the camera goes to it first";
 
     g_SystemInf.SetSlgFastEnemyWait(true);
     Run(&TMvSlgMain_UnitStep);
@@ -323,6 +325,155 @@ TEST_F(SlgTurnTest, AClosedMenuOrAnEventLetsTheNextFlightToTheLastPlaceFly) {
     }
 }
 
+// ---- the camera in the turn ------------------------------------------------------
+
+// The frames' times come from the fixture's clock.
+class SlgTurnCameraTest : public SlgTurnTest {
+protected:
+    void SetUp() override {
+        SlgTurnTest::SetUp();
+        ResetSlgCamera();
+        lib::TheFrameTimer().SetClock(&FlightClock);
+        Tick(0);
+    }
+    void TearDown() override {
+        skip_.held = 0;
+        lib::TheFrameTimer().SetClock(nullptr);
+        ResetSlgCamera();
+        SlgTurnTest::TearDown();
+    }
+    static void Tick(std::uint32_t ms) { FlightTick(ms); }
+    // Frames of ms until the move function is no longer proc (at most limit).
+    int RunWhile(engine::TaskFunc proc, std::uint32_t ms, int limit = 40) {
+        int frames = 0;
+        while (Move() == proc && frames < limit) {
+            Tick(ms);
+            EXPECT_EQ(Frame(), TaskResult::Continue);
+            ++frames;
+        }
+        return frames;
+    }
+    static std::pair<float, float> Target() {
+        return {SLGCtrl().cameraTarget[0], SLGCtrl().cameraTarget[2]};
+    }
+};
+
+// Each way the map hands a unit or a place to the player flies the camera
+// there over half a second before it goes on: framings 300 ms apart differ
+// and the flight ends on the place.
+TEST_F(SlgTurnCameraTest, TheCameraFliesToTheActingUnitBeforeItActs) {
+    CSLGUnit* party = Party(1, P("A"));
+    P("A")->point->position[0] = 600.0f;
+    P("A")->point->position[2] = -400.0f;
+    struct Case {
+        const char* name;
+        engine::TaskFunc start, follow;
+    };
+    const Case cases[] = {
+        {"the unit step", &TMvSlgMain_UnitStep, &TMvSlgMain_UnitStepDispatch},
+        {"the walk start", &TMvSlgMain_WalkStart, &TMvSlgMain_Walk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SLGCtrl().cameraTarget[0] = SLGCtrl().cameraTarget[2] = 0.0f;
+        party->SetIP(5000);
+        Act(party, P("B"));
+        ASSERT_EQ(Run(c.start), TaskResult::Continue);
+        ASSERT_EQ(Move(), &TMvSlgMain_CameraMove);
+        EXPECT_EQ(node_->GetNextMoveFunc(), c.follow);
+        Tick(50);
+        ASSERT_EQ(Frame(), TaskResult::Continue);
+        const auto early = Target();
+        for (int i = 0; i < 6; ++i) {
+            Tick(50);
+            ASSERT_EQ(Frame(), TaskResult::Continue);
+        }
+        EXPECT_NE(Target(), early) << "still flying 300 ms later";
+        EXPECT_LE(RunWhile(&TMvSlgMain_CameraMove, 50), 4) << "500 ms in all";
+        EXPECT_EQ(Move(), c.follow);
+        EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[0], 600.0f);
+        EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[2], -400.0f);
+    }
+}
+
+// A look-at point that left the allowed area: the notice, a fade out, the
+// camera on the default place, a fade in, back to where the player was.
+TEST_F(SlgTurnCameraTest, ACameraOutsideTheAllowedAreaIsBroughtBackAfterTheNotice) {
+    CSLGUnit* party = Party(1, P("A"));
+    work_->m_pNode = node_;  // the notice's parent
+    SLGCtrl().defaultPlace = P("E");
+    P("E")->point->position[0] = 40.0f;
+    Act(party, nullptr);
+    float inside[3] = {40.0f + kCameraAreaMargin - 1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(CheckCameraPosition(inside), S_OK);
+    float outside[3] = {40.0f + kCameraAreaMargin + 1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(CheckCameraPosition(outside), S_FALSE);
+    std::copy(outside, outside + 3, SLGCtrl().cameraTarget);
+
+    ASSERT_EQ(Run(&TMvSlgMain_PlayerIdle), TaskResult::Continue);
+    EXPECT_EQ(Move(), &TMvSlgMain_CameraResetNotice);
+    ASSERT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_NE(GetChildTask(slot::kDialog), nullptr) << "the notice";
+    EXPECT_EQ(Move(), &TMvSlgMain_CameraResetFade);
+    ASSERT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(Move(), &TMvSlgMain_CameraResetFade) << "waits for the notice";
+    AnswerQuestion(1);
+    ASSERT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_EQ(Move(), &TMvSlgMain_FilterWait);
+    EXPECT_EQ(node_->GetNextMoveFunc(), &TMvSlgMain_CameraResetApply);
+    skip_.held = camkey::kFastForward;  // the fades cut short (no task runs them here)
+    RunWhile(&TMvSlgMain_FilterWait, 100);
+    ASSERT_EQ(Move(), &TMvSlgMain_CameraResetApply);
+    ASSERT_EQ(Frame(), TaskResult::Continue);
+    EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[0], 40.0f) << "on the default place";
+    EXPECT_EQ(node_->GetNextMoveFunc(), &TMvSlgMain_PlayerIdle);
+    RunWhile(&TMvSlgMain_FilterWait, 100);
+    EXPECT_EQ(Move(), &TMvSlgMain_PlayerIdle);
+}
+
+// "カメラを初期位置に戻す" held turns the camera back to its default in
+// 400 ms, from the look-around and from the mission-start view; at the
+// default it does nothing.
+TEST_F(SlgTurnCameraTest, TheResetKeyTurnsTheCameraBackWhereThePlayerLooksAround) {
+    CSLGUnit* party = Party(1, P("A"));
+    Act(party, nullptr);
+    struct Case {
+        engine::TaskFunc proc, step, back;
+    };
+    for (const Case& c :
+         {Case{&TMvSlgMain_PlayerIdle, &TMvSlgMain_CameraResetStep, &TMvSlgMain_PlayerIdle},
+          Case{&TMvSlgMain_ViewMode, &TMvSlgMain_CameraResetStepNext, &TMvSlgMain_ViewMode}}) {
+        SLGCtrl().cameraAngles[1] = 250.0f;
+        SLGCtrl().cameraDistance = 1200.0f;
+        skip_.held = camkey::kReset;
+        ASSERT_EQ(Run(c.proc), TaskResult::Continue);
+        ASSERT_EQ(Move(), c.step);
+        EXPECT_EQ(RunWhile(c.step, 100), 4);
+        EXPECT_EQ(Move(), c.back);
+        EXPECT_FLOAT_EQ(SLGCtrl().cameraAngles[1], kCameraDefaultYaw);
+        EXPECT_FLOAT_EQ(SLGCtrl().cameraDistance, CameraDefaultDistance());
+        Tick(100);
+        ASSERT_EQ(Frame(), TaskResult::Continue);
+        EXPECT_EQ(Move(), c.back) << "nothing to turn";
+        skip_.held = 0;
+    }
+}
+
+// A loaded map's links come from its scene without their marks: the set-up
+// closes again the roads the loaded places hold closed, so their markers show.
+TEST_F(SlgTurnTest, TheSetUpMarksTheRoadsTheLoadedPlacesHoldClosed) {
+    ASSERT_EQ(SLGPlaceRouteProtection(true, P("A"), P("B")), S_OK);
+    SSLGNode* link = nullptr;
+    for (SSLGNode* node : P("A")->point->links)
+        if (node != nullptr && (static_cast<std::uint32_t>(node->linkFlags) & kLinkBlockedBit) != 0)
+            link = node;
+    ASSERT_NE(link, nullptr);
+    link->linkFlags = 0;  // as the scene's reload leaves it
+    work_->m_pNode = node_;
+    ASSERT_NE(Run(&TMvSlgMain_SetupMap), TaskResult::Error);
+    EXPECT_NE(static_cast<std::uint32_t>(link->linkFlags) & kLinkBlockedBit, 0u);
+}
+
 TEST_F(SlgTurnTest, WithTheDeveloperFlagKeyThreeMovesPartyThreeToThePointedPlace) {
     CSLGUnit* party = Party(3, P("A"));
     SetSlgDeveloperMode(true);
@@ -400,7 +551,7 @@ TEST_F(SlgTurnTest, ACaptureChangesTheOwnerAndBreaksOnlyAFinishedArtifact) {
     CAnnouncedDisplays displays;
     SetSlgDisplays(&displays);
     const struct Restore {
-        ~Restore() { SetSlgDisplays(nullptr); }
+        ~Restore() { SetSlgDisplays(&slgtest::TestDisplays()); }
     } restore;
     for (const bool summoning : {false, true}) {
         SCOPED_TRACE(summoning ? "summoning" : "finished");

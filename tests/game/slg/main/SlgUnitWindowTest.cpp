@@ -484,7 +484,7 @@ TEST_F(SlgUnitWindowTest, AGaugeMarkUnderTheCursorShowsItsPartysWindow) {
     ASSERT_NE(WindowWork(), nullptr);
     EXPECT_EQ(WindowWork()->Left().unit, party) << "the chosen party's window";
     EXPECT_EQ(SlgPointedUnit(), party);
-    SetSlgDisplays(nullptr);
+    SetSlgDisplays(&slgtest::TestDisplays());
     engine::ReleaseTask(gauge, SRCLOC);
     SlgChildSlots()[slot::kIPGauge] = nullptr;
 }

@@ -16,6 +16,9 @@ TEST(SlgCtrl, ResetGivesTheDefaultAllegiancesAndKeepsMana) {
     ctrl.SetOwnerState(2, 0);
     ctrl.SetOwnerState(47, 3);
     ctrl.mapBgm = 1;
+    // A map the player scrolled leaves no camera to the next one.
+    ctrl.cameraTarget[0] = -9.6f;
+    ctrl.cameraTarget[2] = 9.6f;
     ctrl.Reset();
     EXPECT_EQ(ctrl.GetOwnerState(2), 1);
     EXPECT_EQ(ctrl.GetOwnerState(47), 1);
@@ -27,6 +30,8 @@ TEST(SlgCtrl, ResetGivesTheDefaultAllegiancesAndKeepsMana) {
     EXPECT_EQ(ctrl.mapBgm, 7);
     EXPECT_EQ(ctrl.battleResult, -1);
     EXPECT_NEAR(ctrl.cameraAngles[0], 61.12f, 0.01f);
+    EXPECT_EQ(ctrl.cameraTarget[0], 0.0f);
+    EXPECT_EQ(ctrl.cameraTarget[2], 0.0f);
 
     ctrl.SetOwnerState(10, 5);
     EXPECT_EQ(ctrl.GetOwnerState(10), 3);

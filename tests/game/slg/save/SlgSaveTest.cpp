@@ -251,7 +251,7 @@ TEST_F(SlgSaveTest, AWholeModelComesBackByteForByte) {
     EXPECT_NE(SLGUnitCtrl().player.outside.listNext, nullptr);
 }
 
-TEST_F(SlgSaveTest, SideBitsFollowTheSideAndTheCameraComesBackLessItsTarget) {
+TEST_F(SlgSaveTest, SideBitsFollowTheSideAndTheCameraComesBackAsSaved) {
     BuildModel();
     SLGUnitCtrl().player.inside.listNext->slgFlags |= charabit::kEnemy;
     SLGUnitCtrl().enemy.inside.listNext->slgFlags &= ~charabit::kEnemy;
@@ -262,7 +262,7 @@ TEST_F(SlgSaveTest, SideBitsFollowTheSideAndTheCameraComesBackLessItsTarget) {
     ASSERT_EQ(Load(Save()), S_OK);
     EXPECT_EQ(SLGUnitCtrl().player.inside.listNext->slgFlags & charabit::kEnemy, 0u);
     EXPECT_NE(SLGUnitCtrl().enemy.inside.listNext->slgFlags & charabit::kEnemy, 0u);
-    EXPECT_FLOAT_EQ(SLGCtrl().cameraVector[0], -100);
+    EXPECT_FLOAT_EQ(SLGCtrl().cameraVector[0], 0) << "not less the target";
     EXPECT_FLOAT_EQ(SLGCtrl().cameraVector[1], 680);
     EXPECT_FLOAT_EQ(SLGCtrl().cameraVector[2], 375);
     EXPECT_FLOAT_EQ(SLGCtrl().cameraTarget[0], 100);
