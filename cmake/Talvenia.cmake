@@ -179,7 +179,8 @@ endfunction()
 # the links and the sanitizer trees several times smaller), registered with
 # CTest through gtest_discover_tests: every test still runs in a process of
 # its own. An EXCLUSIVE file (its name without .cpp) runs on the real clock
-# against outside programs and times out on a loaded machine: it is a
+# against outside programs, or the program for thousands of frames, and
+# times out on a loaded machine: it is a
 # program of its own, test_<folder>_<name>, whose tests carry the label
 # "exclusive", which CI runs after its builds. Every test has a time limit,
 # so that a run that hangs fails in minutes instead of holding CI to its end

@@ -255,7 +255,6 @@ HRESULT CTalveniaTextureList::LoadTextureAS(const char* archive, const char* con
                                         static_cast<std::uint32_t>(e.pictureIndex), true, 0, 0, 0,
                                         member.c_str(), nullptr, 0, &id, kPictureJobBoostMs);
         if (Failed(hr)) {
-            result = hr;
             Report(hr, SRCLOC, ReportLevel::Error,
                    "%s - [%2d] FAILED. (CODE:0x%08X) %s (Idx:%d) (%s)", kWhere, i,
                    static_cast<unsigned>(hr), e.name, e.pictureIndex, member.c_str());
