@@ -39,12 +39,13 @@ namespace {
 using benchrun::Program;
 namespace fs = std::filesystem;
 
-// The headless run's frames: the title's new game at 330, the map holds
-// party 1's command by 470, "move" at 480, the free place at 520, the
-// battle window's OK for party 1's defence at 640, party 1's next command
-// phase at 986.
+// The headless run's frames and clicks: the title's new game at 330, the
+// map holds party 1's command by 470 (the camera on the party, its menu
+// under the mark), "move" at 480, the free place at 520, the battle
+// window's OK for party 1's defence at 640, party 1's next command phase
+// before 1020.
 constexpr int kTitleMenuFrame = 330, kCommandFrame = 470, kMove = 480, kPlace = 520, kDefend = 640,
-              kNextCommand = 1000;
+              kNextCommand = 1020;
 constexpr int kTurnFrames = kNextCommand - kCommandFrame;
 
 // The retry save the turn's event writes.
@@ -55,8 +56,8 @@ fs::path RetrySave(const Program& p) {
 Program& TheProgram() {
     static Program program(
         kCommandFrame,
-        benchrun::NewGameClick(kTitleMenuFrame) + benchrun::ClickAt(kMove, 320, 160) +
-            benchrun::ClickAt(kPlace, 400, 88) + benchrun::ClickAt(kDefend, 136, 468),
+        benchrun::NewGameClick(kTitleMenuFrame) + benchrun::ClickAt(kMove, 308, 349) +
+            benchrun::ClickAt(kPlace, 213, 232) + benchrun::ClickAt(kDefend, 136, 468),
         [](const std::string& install) {
             fixtures::WriteSampleStory(install, fixtures::SampleTurnScenario());
             const fs::path flags =
