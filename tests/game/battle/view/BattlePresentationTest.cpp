@@ -532,7 +532,6 @@ TEST_F(BattlePresentationTest, TheOpeningFadesInFromBlack) {
     const CTWork_BattleAnimeControl* w = Control();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->fadeTask, nullptr) << "the finished fade draws no more";
-    Forget(foe);
 }
 
 // When the camera has flown in, the offence's first standing fighter speaks
@@ -575,7 +574,6 @@ TEST_F(BattlePresentationTest, TheOpeningShowsTheRolesAndTheFirstLine) {
     std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ(kinds, (std::vector<std::int32_t>{-1, 0, 1, 2}));
     EXPECT_TRUE(spoke) << "the opening line is being spoken";
-    Forget(foe);
 }
 
 // Two single sides: each one character is seen at its side's first place;
