@@ -162,6 +162,11 @@ TEST_F(DialogWindowTest, AModelessToolWindowTakesItsOwnEvents) {
 // real display; what a window's end releases is released: twenty tool
 // windows opened and ended leave the resident memory flat after the first.
 TEST_F(DialogWindowTest, TwentyToolWindowsOpenedAndEndedKeepTheResidentMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer holds freed blocks back and keeps its own books: the
+    // resident memory grows by design there.
+    GTEST_SKIP() << "the resident memory is the sanitizer's";
+#endif
     probe_ = apptest::Spawn({ProbePath(), "repeat"}, dir_.File("probe.txt"));
     ASSERT_GT(probe_, 0);
     const int code = WaitFor(probe_, deadline_.Left(kToolTimeout * 3));
