@@ -347,6 +347,7 @@ std::string BattlePartyWindowOk(int frame) {
 // the player's 40 on the foe with its skill panel, the gauges after the
 // recovery, then the story's winning branch.
 TEST_F(HeadlessRunTest, ANewGameFightsTheSampleBattleAndTakesTheWinningBranch) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kAfter = kBattleAfterWindow;
     const std::pair<const char*, int> shots[] = {
         {"app/run_battle_start", 375},
@@ -529,6 +530,7 @@ TEST_F(HeadlessRunTest, TheShakeRunsAgainAfterTheChoiceBackPointIsLoaded) {
 // shows over the room at the pan's last pose, and the choice's back point
 // loaded from the menu brings the same frame back, byte for byte.
 TEST_F(HeadlessRunTest, TheStorysRoomComesBackWithTheChoicesBackPoint) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kSkipPan = 400, kChoice = 480, kPick = 500, kMenu = 560, kBack = 588, kYes = 605,
                   kReloaded = 700;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::StoryRoomScenario());
@@ -571,6 +573,7 @@ TEST_F(HeadlessRunTest, TheStorysRoomComesBackWithTheChoicesBackPoint) {
 // shows its message, ends and is back on the title. The map at full strength
 // is the frame drawn just before the event took the map back.
 TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kFirst = 380, kLast = 560, kPage = 600, kQuit = 840;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleMapScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
@@ -638,6 +641,7 @@ TEST_F(HeadlessRunTest, TheStoryOpensTheStrategyMapAndTakesTheScreenBack) {
 // page's click ends the scene (236) and the event (238); sixty turns later
 // the event "over" ends the map, its message shows and the story ends.
 TEST_F(HeadlessRunTest, AStoryScenePlaysOverTheMapAndTheMapGoesOnAfterIt) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kOver = 480, kScenePage = 520, kPage = 720, kQuit = 960;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleSubAdventureScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
@@ -668,6 +672,7 @@ TEST_F(HeadlessRunTest, AStoryScenePlaysOverTheMapAndTheMapGoesOnAfterIt) {
 // strategy-map runs load into a fresh model and save again byte for byte;
 // a damaged copy is refused.
 TEST_F(HeadlessRunTest, TheTurnLoopMovesCapturesFightsAndSavesAtTheEvent) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kMove = 480, kPlace = 520, kCaptured = 570, kDefend = 640, kNextCommand = 1020;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
     fs::create_directories(dir.path() / "data/Dorv/Talvenia");
@@ -776,6 +781,7 @@ bool MixHeard(const fixtures::Bytes& mix, int from, int to) {
 }
 
 TEST_F(HeadlessRunTest, TheSampleStoryPlaysThroughItsModesMenuAndBackToTheTitle) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kAuto = 500, kHistory = 660, kChoice = 780, kFast = 840, kSkip = 900,
                   kUnread = 935, kMenu = 1030, kReload = 1075, kToTitle = 1200, kQuit = 1480;
     constexpr int kCtrl = 0xA2, kKeyA = 0x41, kKeyD = 0x44, kKeyS = 0x53;
@@ -920,6 +926,7 @@ TEST_F(HeadlessRunTest, ASaveOnAFullDiskShowsOneBox) {
 // that opens the title's load screen, takes slot 1, answers its question
 // and is back at the saved page.
 TEST_F(HeadlessRunTest, AStorySaveLoadsBackFromTheTitlesLoadScreen) {
+    TALVENIA_LONG_PROGRAM_RUN();
     // Slot 1 is the first of the page.
     constexpr int kSlotX = 188, kSlotY = 102;
     ::unsetenv("TALVENIA_CAPTURE");
@@ -999,6 +1006,7 @@ void HeadlessRunTest::GiveSlot1TheSampleCharacters(const std::function<void()>& 
 // screen is photographed at rest, a right click closes it and the story goes
 // on to its next message.
 TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancelGoesBack) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kSlotX = 188, kSlotY = 102;
     fixtures::WriteFileBytes(
         dir.File("install/CDFiles.arc"),
@@ -1045,6 +1053,7 @@ TEST_F(HeadlessRunTest, TheStorysStatusCommandOpensTheCharactersScreenAndACancel
 // there, the close button ends the screens, the story goes on, and the
 // retry save holds the two characters exchanged.
 TEST_F(HeadlessRunTest, TheStorysPartyEditCommandExchangesCharactersInTheRetrySave) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kSlotX = 188, kSlotY = 102;
     fixtures::WriteFileBytes(
         dir.File("install/CDFiles.arc"),
@@ -1117,6 +1126,7 @@ std::string SkillSetMember(std::uint32_t n) {
 }
 
 TEST_F(HeadlessRunTest, TheStatusScreensSwapTabSwapsASkillThatTheRetrySaveKeeps) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kSlotX = 188, kSlotY = 102;
     fixtures::WriteFileBytes(
         dir.File("install/CDFiles.arc"),
@@ -1204,6 +1214,7 @@ TEST_F(HeadlessRunTest, TheStatusScreensSwapTabSwapsASkillThatTheRetrySaveKeeps)
 // question whose "no" takes the other way, and the story's end back to the
 // title.
 TEST_F(HeadlessRunTest, TheStoryTourClosesItsWindowAsksAQuestionAndEndsOnTheTitle) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kPaged = 440, kClosed = 480, kWaited = 500, kDialog = 580, kSelection = 660,
                   kCancel = 680, kQuestion = 740, kAnswer = 760, kAnswered = 820, kLast = 840,
                   kQuit = 1060;
@@ -1276,6 +1287,7 @@ TEST_F(HeadlessRunTest, ARightClickOnTheTitleOpensItsSystemMenu) {
 // without a question, the sheet's OK having made the edits the backup; the
 // settings file written at the end holds both.
 TEST_F(HeadlessRunTest, TheTitlesSettingsCommandOpensTheConfigurationScreen) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kSettings = 342, kBasic = 362, kSpeed = 365, kVoiceTab = 372, kVoice = 385,
                   kDetail = 390, kApply = 400, kEnd = 425;
     const std::vector<std::pair<std::string, int>> frames = {{"app/run_config_basic", kBasic},
@@ -2299,6 +2311,7 @@ TEST_F(HeadlessRunTest, MissingInstallFoldersEndWithTheExitError) {
 // is photographed at rest; a right click leaves it through the back tab and
 // the story goes on.
 TEST_F(HeadlessRunTest, TheStatusScreensSorvaneTabShowsTheBeastsSorvanes) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kSlotX = 188, kSlotY = 102;
     fixtures::WriteFileBytes(dir.File("install/CDFiles.arc"),
                              fixtures::SampleScenarioArchive(
@@ -2383,6 +2396,7 @@ TEST_F(HeadlessRunTest, ThePlayerZoomsAndScrollsTheMapWhileLookingAround) {
 }
 
 TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCommand) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kMenu = 480, kClose = 490, kSystemMenu = 500, kRetry = 520, kYes = 550,
                   kBack = 800;
     std::string story = fixtures::SampleTurnScenario();
@@ -2419,6 +2433,7 @@ TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCo
 // over the window and the battle, a right click closes it, the window's OK
 // lets the battle go on to the same victory as without the card.
 TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRow) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kRow = 495, kCard = kRow + 40, kClose = kCard + 20, kOk = kClose + 40;
     constexpr int kResult =
         kBattleResultFrame + kBattleAfterWindow + (kOk - kBattlePartyWindowFrame);
@@ -2452,6 +2467,7 @@ TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRo
 // member, so the party window that follows looks as it does without the
 // dialog, and its OK lets the battle go on.
 TEST_F(HeadlessRunTest, TheDeveloperKeyOpensTheRoleDialogAtTheBattlesRoleChange) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kKey = 400;
     constexpr int kWindow = kBattlePartyWindowFrame - 1;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
@@ -2546,6 +2562,7 @@ TEST_F(HeadlessRunTest, ANewGamesPartySelectOpensAMembersStatusAndComesBackToThe
 // right click closes them, the window comes back through a fade and its OK
 // lets the battle go on to the same victory, that much later.
 TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheStatusScreensAndTheBattleGoesOn) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kMember = 500, kScreens = kMember + 140, kCancel = kMember + 150,
                   kOk = kCancel + 40;
     constexpr int kResult =
@@ -2600,6 +2617,7 @@ protected:
 // skill screen's own panel) the character's profile, each photographed at
 // rest; a right click leaves through the back tab and the story goes on.
 TEST_F(StoryScreensRunTest, TheStatusScreensSkillAndProfileTabsShowTheCharacter) {
+    TALVENIA_LONG_PROGRAM_RUN();
     ASSERT_NO_FATAL_FAILURE(
         PrepareSlot1("195 \"PC1\" 1 2 3 4 5 6 7 8 9 10 11 12 13\n"
                      "197 1\n"
@@ -2639,6 +2657,7 @@ TEST_F(StoryScreensRunTest, TheStatusScreensSkillAndProfileTabsShowTheCharacter)
 // screens and the story goes on to the retry save (262), which holds the
 // sorvane learned and its skill in that window.
 TEST_F(StoryScreensRunTest, TheStorysSorvaneCommandLearnsTheSkillIntoAnEmptyWindow) {
+    TALVENIA_LONG_PROGRAM_RUN();
     ASSERT_NO_FATAL_FAILURE(
         PrepareSlot1("195 \"PC1\" 1 2 3 4 5 6 7 8 9 10 11 12 13\n"
                      "291 14\n"
@@ -2712,6 +2731,7 @@ std::string TurnStoryWith(const char* before) {
 // the party vanishes, appears in the west and arrives there, and the retry
 // save of the turn's event after it has the party in the west.
 TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kJump = 490, kRow = 520, kSelected = kRow + 7, kDecide = kRow + 10,
                   kYes = kDecide + 40, kEnd = 1420;
     fixtures::WriteSampleStory(dir.File("install/"),
@@ -2755,6 +2775,7 @@ TEST_F(HeadlessRunTest, TheUnitMenusEnergyJumpLandsThePartyOnTheChosenPlace) {
 // over the map (photographed), and once it has gone the map takes input
 // again: a second right click opens the same system menu as the first.
 TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kClose = 490, kSystemMenu = 500, kMenuShown = 515, kTutorials = 520, kRow = 545,
                   kSelected = kRow + 7, kDecide = kRow + 10, kMessage = kDecide + 30,
                   kAgain = kDecide + 80, kAgainShown = kAgain + 15;
@@ -2798,6 +2819,7 @@ TEST_F(HeadlessRunTest, TheSystemMenusBriefingRunsTheChosenTutorialAndCloses) {
 // the map's turn runs on to party 1's command menu, drawn as before the
 // retry.
 TEST_F(HeadlessRunTest, TheRetryFromTheTurnEventsSaveReturnsToTheCommandPhase) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kMove = 480, kPlace = 520, kDefend = 640, kClose = 1000, kSystemMenu = 1010,
                   kRetry = 1030, kYes = 1060, kBack = 1500;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
@@ -2858,6 +2880,7 @@ class MapAutoSaveLoadTest : public HeadlessRunTest,
                             public ::testing::WithParamInterface<AutoSaveLoadCase> {};
 
 TEST_P(MapAutoSaveLoadTest, TheMapsAutoSaveLoadedBackReturnsToTheSameCommandStart) {
+    TALVENIA_LONG_PROGRAM_RUN();
     constexpr int kMenu = 480, kBack = 800;
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleTurnScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);

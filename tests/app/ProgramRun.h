@@ -29,6 +29,18 @@ inline constexpr int kSanitizerSlowdown = 2;
 inline constexpr int kSanitizerSlowdown = 1;
 #endif
 
+// A long run of the program replays many frames through threads that the
+// whole-game run and the short runs already drive under the thread sanitizer
+// (the job worker, the mixer, the save writer, start and exit); there it costs
+// five times a debug run for no new interleaving. Such a run says so first,
+// and runs in the debug, release and address-sanitizer suites.
+#if defined(__SANITIZE_THREAD__)
+#define TALVENIA_LONG_PROGRAM_RUN() \
+    GTEST_SKIP() << "a long program run: the whole-game run drives its threads here"
+#else
+#define TALVENIA_LONG_PROGRAM_RUN() static_cast<void>(0)
+#endif
+
 inline std::string ProgramPath() {
     // tests/app/<test> -> src/app/talvenia in the same build tree.
     namespace fs = std::filesystem;
