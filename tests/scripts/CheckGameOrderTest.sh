@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The configuration refuses a game target's dependency on a game target of
-# its own rank or a higher one, and a game target without a rank, naming
-# both targets; the tree as it is passes. Each case configures a copy of the
+# its own rank or a higher one, a game target without a rank, and an include
+# of a target that a folder's DEPS do not name, naming the targets; the tree
+# as it is passes. Each case configures a copy of the
 # build files and sources with one dependency planted.
 set -uo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
@@ -46,5 +47,16 @@ mkdir -p "$work/src/game/planted"
 printf 'talvenia_library(SOURCES Planted.cpp DEPS game_data)\n' >"$work/src/game/planted/CMakeLists.txt"
 : >"$work/src/game/planted/Planted.cpp"
 check "a game target without a rank" fail "" "" "game_planted has no rank"
+
+rm -rf "$work/src/game/planted"
+# Every target names what it includes: an include of a target missing from
+# its DEPS is refused (a header reached only through a dependency's own
+# dependencies would also not be found, as those are linked privately).
+logo="$work/src/game/logo/LogoPart.cpp"
+cp "$logo" "$logo.orig"
+printf '#include "lib/random/Random15.h"\n' >>"$logo"
+check "an include of a target not named" fail "" "" \
+  "game_logo: LogoPart.cpp includes a header of lib_random, which its DEPS do not name"
+mv "$logo.orig" "$logo"
 
 [ "$fails" -eq 0 ] || exit 1
