@@ -110,11 +110,24 @@ struct SFuzzScreenScene {
             keys.ClearTriggers();
         }
         if (gpu != nullptr)
-            gpu->SetDrawsHidden(false);
+            gpu->SetDrawsHidden(true);  // the frame that releases draws what is left
         if (manager != nullptr)
             engine::EndTask(manager);
+        EndLeftTasks();
         (void)controller.RunFrame();  // releases the ended tasks
         (void)worker.WaitJob(lib::CThreadWorker::kAllJobs);
+        if (gpu != nullptr)
+            gpu->SetDrawsHidden(false);
+    }
+
+    // Ends what a run leaves under the root (a screen's closing fade outlives
+    // its manager), so that every input starts from the same empty scene and
+    // frees what it made: an input that keeps blocks past its end is run
+    // once more under the leak checker.
+    static void EndLeftTasks() {
+        engine::CTaskInfo* root = engine::GetRootTask();
+        for (lib::CChain* c = root->FirstChild(); c != root->ChildEnd(); c = c->NextInRing())
+            engine::EndTask(engine::CTaskInfo::FromMoveLink(c));
     }
 };
 

@@ -24,9 +24,11 @@
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "game/data/GameTables.h"
+#include "game/data/SkillBullet.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/SkillPanel.h"
 #include "game/screens/SkillPanelTask.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
 
 namespace talvenia::game {
@@ -74,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       chara.GetBeastSkill(cardRow), 7000));
     scene.RunFrames(in, card, kCommands, shown ? kCardFrames : 0, kFrameMs, (style & 2) != 0);
     ReleaseGameTables();
+    SkillBullet().Release();
     lib::ResetInputState();
+    lib::ResetArchiveState();  // its index caches go with the input
     return 0;
 }
 

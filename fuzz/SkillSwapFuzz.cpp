@@ -20,7 +20,9 @@
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "game/data/GameTables.h"
+#include "game/data/SkillBullet.h"
 #include "game/screens/ExclScreenManager.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
 
 namespace talvenia::game {
@@ -56,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
     scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs, (style & 2) != 0);
     ReleaseGameTables();
+    SkillBullet().Release();
     lib::ResetInputState();
+    lib::ResetArchiveState();  // its index caches go with the input
     return 0;
 }
 

@@ -107,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
     scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs, (style & 2) != 0);
     lib::ResetInputState();
+    lib::ResetArchiveState();  // its index caches go with the input
     SorvaneArray().ReleaseData();
     return 0;
 }
