@@ -40,8 +40,8 @@ inline std::uint8_t FuzzKeyOf(std::uint32_t bit) {
 }
 
 // Pixels are the cost of a frame in software (a full-screen fade alone
-// blends 480,000 of them): every frame makes and checks its draw calls, but
-// only every kFuzzDrawnEvery-th writes pixels.
+// blends 480,000 of them): a map window's frames make and check their draw
+// calls, but only every kFuzzDrawnEvery-th writes pixels.
 inline constexpr int kFuzzDrawnEvery = 64;
 
 // The clock the frame timer reads; the targets advance it a frame at a time.
@@ -77,9 +77,12 @@ struct SFuzzScreenScene {
     // clears when it ends, so it is taken by reference. Then it ends what is
     // left, lets the ended tasks go and waits for the worker.
     //
-    // Only every kFuzzDrawnEvery-th frame and the last write pixels.
+    // Every frame makes and checks its draw calls; pixels are written only
+    // on the run's last frame, and only when drawnLast (a bit of the input):
+    // one full screen drawn in software costs more than all the moves of a
+    // run, so the inputs that draw are the fuzzer's own choice.
     void RunFrames(CFuzzReader& in, engine::CTaskInfo*& manager, const std::uint32_t (&commands)[8],
-                   int frames, std::uint32_t frameMs) {
+                   int frames, std::uint32_t frameMs, bool drawnLast) {
         constexpr int kIdleFrames = 8;
         lib::CInputPlus& keys = lib::GlobalInput();
         for (const std::uint32_t bit : commands)
@@ -88,8 +91,7 @@ struct SFuzzScreenScene {
         int idle = 0;
         for (int frame = 0; frame < frames && manager != nullptr && idle <= kIdleFrames; ++frame) {
             idle = in.More() ? 0 : idle + 1;
-            const bool drawn =
-                frame % kFuzzDrawnEvery == 0 || frame + 1 == frames || idle == kIdleFrames;
+            const bool drawn = drawnLast && (frame + 1 == frames || idle == kIdleFrames);
             if (gpu != nullptr)
                 gpu->SetDrawsHidden(!drawn);
             const std::uint8_t pressed = in.U8();
@@ -108,11 +110,24 @@ struct SFuzzScreenScene {
             keys.ClearTriggers();
         }
         if (gpu != nullptr)
-            gpu->SetDrawsHidden(false);
+            gpu->SetDrawsHidden(true);  // the frame that releases draws what is left
         if (manager != nullptr)
             engine::EndTask(manager);
+        EndLeftTasks();
         (void)controller.RunFrame();  // releases the ended tasks
         (void)worker.WaitJob(lib::CThreadWorker::kAllJobs);
+        if (gpu != nullptr)
+            gpu->SetDrawsHidden(false);
+    }
+
+    // Ends what a run leaves under the root (a screen's closing fade outlives
+    // its manager), so that every input starts from the same empty scene and
+    // frees what it made: an input that keeps blocks past its end is run
+    // once more under the leak checker.
+    static void EndLeftTasks() {
+        engine::CTaskInfo* root = engine::GetRootTask();
+        for (lib::CChain* c = root->FirstChild(); c != root->ChildEnd(); c = c->NextInRing())
+            engine::EndTask(engine::CTaskInfo::FromMoveLink(c));
     }
 };
 

@@ -1,5 +1,5 @@
 // The party edit screen over a fuzzed strategy model, request flags and
-// input. Two parts (FuzzParts.h): the first gives the animation bit, the
+// input. Two parts (FuzzParts.h): the first gives the animation and pixel bits, the
 // request flags, the six parties' state words, up to twelve player
 // characters (number, party, role, flags A, HP, IP), how many of them the
 // request lists, then one frame of input per three bytes (command keys,
@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lib::ResetArchiveState();
     lib::SetHdDataFolder(folder.c_str());
     CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
-    engine::g_SystemInf.SetUiAnimation((in.U8() & 1) == 0);
+    const std::uint8_t style = in.U8();  // bit 0 clear: animation; bit 1: pixels
+    engine::g_SystemInf.SetUiAnimation((style & 1) == 0);
     CExclScreenCall request;
     request.code = kExclPartyEdit;
     request.flags = in.U8();
@@ -97,9 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::uint32_t kCommands[8] = {0, 1, 3, 4, 5, 6, 7, 8};
     engine::CTaskInfo* manager = nullptr;
     const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
-    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs);
+    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs, (style & 2) != 0);
     slg::SLGUnitCtrl().ClearAll();
     lib::ResetInputState();
+    lib::ResetArchiveState();  // its index caches go with the input
     return 0;
 }
 

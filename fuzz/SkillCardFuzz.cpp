@@ -1,5 +1,5 @@
 // The skill windows and cards over skills and cells read from outside
-// bytes. Five parts (FuzzParts.h): the first gives the animation bit, the
+// bytes. Five parts (FuzzParts.h): the first gives the animation and pixel bits, the
 // request flags, the row of the battle's card, how many frames the skill
 // screen runs, then one frame of input per three bytes (command keys, mouse
 // x and y, each of 255 steps across the screen), the screen's frames first
@@ -24,9 +24,11 @@
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "game/data/GameTables.h"
+#include "game/data/SkillBullet.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/SkillPanel.h"
 #include "game/screens/SkillPanelTask.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
 
 namespace talvenia::game {
@@ -49,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CCharaInfo chara;
     LoadFuzzBeast("skillcard", parts, {kExclArchive, kSkillArchive, kSkillPageArchive}, chara);
     CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
-    engine::g_SystemInf.SetUiAnimation((in.U8() & 1) == 0);
+    const std::uint8_t style = in.U8();  // bit 0 clear: animation; bit 1: pixels
+    engine::g_SystemInf.SetUiAnimation((style & 1) == 0);
     const std::uint8_t flags = in.U8();
     // A row outside the grid finds no skill, and the card ends at once.
     const std::int32_t cardRow = static_cast<std::int8_t>(in.U8());
@@ -66,14 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::uint32_t kCommands[8] = {0, 1, 3, 4, 5, 6, 7, 8};
     engine::CTaskInfo* manager = nullptr;
     const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
-    scene.RunFrames(in, manager, kCommands, made ? screenFrames : 0, kFrameMs);
+    scene.RunFrames(in, manager, kCommands, made ? screenFrames : 0, kFrameMs, (style & 2) != 0);
 
     engine::CTaskInfo* card = nullptr;
     const bool shown = Succeeded(TMakeBattleSkillShow(&card, engine::GetRootTask(), &chara,
                                                       chara.GetBeastSkill(cardRow), 7000));
-    scene.RunFrames(in, card, kCommands, shown ? kCardFrames : 0, kFrameMs);
+    scene.RunFrames(in, card, kCommands, shown ? kCardFrames : 0, kFrameMs, (style & 2) != 0);
     ReleaseGameTables();
+    SkillBullet().Release();
     lib::ResetInputState();
+    lib::ResetArchiveState();  // its index caches go with the input
     return 0;
 }
 

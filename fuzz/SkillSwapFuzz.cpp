@@ -1,5 +1,5 @@
 // The skill swap screen over a god beast read from save bytes and fuzzed
-// input. Four parts (FuzzParts.h): the first gives the animation bit, the
+// input. Four parts (FuzzParts.h): the first gives the animation and pixel bits, the
 // request flags, then one frame of input per three bytes (command keys,
 // mouse x and y, each of 255 steps across the screen); the second is the
 // beast's save form (record, selections, the learned sorvanes, the nine
@@ -20,7 +20,9 @@
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "game/data/GameTables.h"
+#include "game/data/SkillBullet.h"
 #include "game/screens/ExclScreenManager.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/input/Input.h"
 
 namespace talvenia::game {
@@ -42,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CCharaInfo chara;
     LoadFuzzBeast("skillswap", parts, {kExclArchive, kSkillArchive}, chara);
     CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
-    engine::g_SystemInf.SetUiAnimation((in.U8() & 1) == 0);
+    const std::uint8_t style = in.U8();  // bit 0 clear: animation; bit 1: pixels
+    engine::g_SystemInf.SetUiAnimation((style & 1) == 0);
     CExclScreenCall request;
     request.code = kExclSkillSwap;
     request.flags = in.U8();
@@ -53,9 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::uint32_t kCommands[8] = {0, 1, 3, 4, 5, 6, 7, 8};
     engine::CTaskInfo* manager = nullptr;
     const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
-    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs);
+    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs, (style & 2) != 0);
     ReleaseGameTables();
+    SkillBullet().Release();
     lib::ResetInputState();
+    lib::ResetArchiveState();  // its index caches go with the input
     return 0;
 }
 

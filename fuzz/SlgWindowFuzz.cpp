@@ -123,10 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     if (window != nullptr)
         engine::EndTask(window);
+    SFuzzScreenScene::EndLeftTasks();
     (void)scene.controller.RunFrame();  // releases the ended tasks
     (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);
     engine::GsUIF::g_UIControl.Reset();
     lib::ResetInputState();
+    lib::ResetArchiveState();  // its index caches go with the input
     return 0;
 }
 

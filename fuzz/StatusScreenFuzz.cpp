@@ -1,10 +1,10 @@
 // The status screens over fuzzed characters, request words and input. Two
-// parts (FuzzParts.h): the first gives up to four characters' values and
-// the request, then one frame of input per three bytes (command keys, mouse
-// x and y, each of 255 steps across the screen); the second is "SG000.vosk" (the seeds take the
-// sample data's). Two more may follow: "Info000.vosk" (god beasts and sorvane names) and, per
-// character, a beast number, a slot count (up to 120) and that many 32-bit sorvane slots. The
-// manager runs 200 frames on a headless task controller, the software device and the worker.
+// parts (FuzzParts.h): the first gives the animation and pixel bits, up to four characters' values
+// and the request, then one frame of input per three bytes (command keys, mouse x and y, each of
+// 255 steps across the screen); the second is "SG000.vosk" (the seeds take the sample data's). Two
+// more may follow: "Info000.vosk" (god beasts and sorvane names) and, per character, a beast
+// number, a slot count (up to 120) and that many 32-bit sorvane slots. The manager runs 200 frames
+// on a headless task controller, the software device and the worker.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parts.size() > 2)
         (void)SorvaneArray().LoadTableFromArchive("Sorvane.bin", 0);
     CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
-    engine::g_SystemInf.SetUiAnimation((in.U8() & 1) == 0);
+    const std::uint8_t style = in.U8();  // bit 0 clear: animation; bit 1: pixels
+    engine::g_SystemInf.SetUiAnimation((style & 1) == 0);
     CCharaInfo charas[kCharas];
     CExclScreenCall request;
     const std::uint32_t count = in.U8() % (kCharas + 1);
@@ -104,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::uint32_t kCommands[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     engine::CTaskInfo* manager = nullptr;
     const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
-    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs);
+    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs, (style & 2) != 0);
     lib::ResetInputState();
+    lib::ResetArchiveState();  // its index caches go with the input
     SorvaneArray().ReleaseData();
     return 0;
 }

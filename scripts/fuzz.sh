@@ -3,8 +3,11 @@
 #   scripts/fuzz.sh [name...]     (all targets when no name is given)
 #   scripts/fuzz.sh --build-only  builds the targets and stops
 # FUZZ_SECONDS a target (default 20), FUZZ_JOBS targets at a time (default
-# 4, at most the cores). Inputs are written below $TMPDIR (/dev/shm when it
-# is unset: the readers under test take files). A crash, a hang of an input
+# 4, at most the cores). The screen targets' lines are repeated together at
+# the end, and to descriptor FUZZ_SCREEN_FD as well when it is set (CI's run
+# shows them while the rest goes to the pass's log). Inputs are written
+# below $TMPDIR (/dev/shm when it is unset: the readers under test take
+# files). A crash, a hang of an input
 # (25 s) or a blow-up past 2 GB fails the script with the end of that
 # target's log; the input is kept as build/fuzz/artifacts/<name>-*.
 set -euo pipefail
@@ -61,11 +64,14 @@ run_target() {
     summary="$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1)"
     runs="$(awk '{print $2}' <<<"$summary")"
     secs="$(awk '{print $5}' <<<"$summary")"
+    local line
     if [ -n "$runs" ] && [ -n "$secs" ] && [ "$secs" -gt 0 ]; then
-      echo "fuzz $name: ok ($runs runs in ${secs}s, $((runs / secs)) a second)"
+      line="fuzz $name: ok ($runs runs in ${secs}s, $((runs / secs)) a second)"
     else
-      echo "fuzz $name: ok (${summary:-no run count})"
+      line="fuzz $name: ok (${summary:-no run count})"
     fi
+    echo "$line"
+    echo "$line" >"build/fuzz/$name.rate"
   else
     # One write, so the reports of targets running side by side stay apart.
     printf 'fuzz %s: FAILED\n%s\n' "$name" "$(tail -40 "$log")"
@@ -83,7 +89,24 @@ else
   done
 fi
 echo "fuzzing ${#names[@]} targets for ${FUZZ_SECONDS}s each, $jobs at a time"
-if ! printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$1"' _ {}; then
+rm -f build/fuzz/*.rate
+status=0
+printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$1"' _ {} || status=1
+# The screens draw in software each frame: the targets that run fewest
+# inputs a second, and the ones to watch.
+screens=""
+for name in skillswap skillcard statusscreen partyedit training slgwindow; do
+  if [ -f "build/fuzz/$name.rate" ]; then
+    screens+="$(cat "build/fuzz/$name.rate")"$'\n'
+  fi
+done
+if [ -n "$screens" ]; then
+  printf 'screen targets:\n%s' "$screens"
+  if [ -n "${FUZZ_SCREEN_FD:-}" ]; then
+    printf 'screen targets:\n%s' "$screens" >&"$FUZZ_SCREEN_FD"
+  fi
+fi
+if [ "$status" -ne 0 ]; then
   echo "fuzz: a target failed"
   exit 1
 fi

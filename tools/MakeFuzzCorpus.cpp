@@ -45,6 +45,7 @@
 #include "fixtures/SampleArt.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/SampleGameData.h"
+#include "fixtures/ArtSheet.h"
 #include "fixtures/SkillArt.h"
 #include "fixtures/SaveFiles.h"
 #include "fixtures/SceneFileWriter.h"
@@ -922,13 +923,18 @@ void MessageTextSeeds(Corpus& corpus) {
                              {"page", fixtures::AdvTextChunk(page)}};
 }
 
+// The screens' style byte: animation on (bit 0 clear), and the run's last
+// frame writes its pixels. One seed of each screen target draws; the others
+// leave the pixels out, as most of the fuzzers' inputs do.
+constexpr std::uint8_t kScreenPixels = 2;
+
 // The status screens' input (fuzz/StatusScreenFuzz.cpp): the characters
 // and the request, frames of keys and mouse, then the sample "SG000.vosk".
-Bytes StatusScreenInput(std::uint8_t count, std::int32_t code, std::int32_t value,
-                        const std::vector<std::array<std::uint8_t, 3>>& frames,
+Bytes StatusScreenInput(std::uint8_t style, std::uint8_t count, std::int32_t code,
+                        std::int32_t value, const std::vector<std::array<std::uint8_t, 3>>& frames,
                         const std::vector<Bytes>& beastParts = {}) {
     fixtures::ByteWriter w;
-    w.U8(0).U8(count);  // animation on
+    w.U8(style).U8(count);
     for (std::uint8_t n = 1; n <= count; ++n) {
         // Flags A 0-2, "Chara0n"; the values end with the face and the badge row.
         w.U8(n).U8(7).U8(static_cast<std::uint8_t>(n - 1));
@@ -964,10 +970,10 @@ void StatusScreenSeeds(Corpus& corpus) {
     browse.insert(browse.end(), 20, {0, 171, 235});
     browse.push_back({2, 128, 128});  // back
     corpus["statusscreen"] = {
-        {"browse", StatusScreenInput(3, 0, 0, browse)},
-        {"sorvane", StatusScreenInput(2, 3, 99, wait)},
-        {"sorvane-screen", StatusScreenInput(2, 3, 0, browse, StatusScreenBeasts())},
-        {"empty", StatusScreenInput(0, 0, 0, wait)}};
+        {"browse", StatusScreenInput(kScreenPixels, 3, 0, 0, browse)},
+        {"sorvane", StatusScreenInput(0, 2, 3, 99, wait)},
+        {"sorvane-screen", StatusScreenInput(0, 2, 3, 0, browse, StatusScreenBeasts())},
+        {"empty", StatusScreenInput(0, 0, 0, 0, wait)}};
 }
 
 // The map popups (fuzz/ScreenPopupFuzz.cpp): a count, blocks, frames of
@@ -1013,7 +1019,7 @@ void ScreenPopupSeeds(Corpus& corpus) {
 // the frames pick party 1's first card, drop it on party 2's and close.
 Bytes PartyEditInput(bool parties, const std::vector<std::array<std::uint8_t, 3>>& frames) {
     fixtures::ByteWriter w;
-    w.U8(0).U8(0);  // animation on, no request flags
+    w.U8(parties ? kScreenPixels : 0).U8(0);  // no request flags
     for (int g = 0; g < 6; ++g)
         w.U32(1u << 25);
     const std::uint8_t rows[4][3] = {{1, 1, 0}, {2, 1, 1}, {3, 2, 0}, {4, 0, 0}};
@@ -1049,7 +1055,7 @@ Bytes SkillCardInput(bool odd, std::uint8_t cardRow,
                      const std::vector<std::array<std::uint8_t, 3>>& screen,
                      const std::vector<std::array<std::uint8_t, 3>>& card) {
     fixtures::ByteWriter w;
-    w.U8(0).U8(0).U8(cardRow).U8(static_cast<std::uint8_t>(screen.size()));
+    w.U8(odd ? 0 : kScreenPixels).U8(0).U8(cardRow).U8(static_cast<std::uint8_t>(screen.size()));
     for (const auto& f : screen)
         w.U8(f[0]).U8(f[1]).U8(f[2]);
     for (const auto& f : card)
@@ -1063,7 +1069,7 @@ Bytes SkillCardInput(bool odd, std::uint8_t cardRow,
     play.cells[3] = fixtures::SkillRefSave(4, 1);
     fixtures::GodBeastRow beast;
     return Joined({w.bytes(), fixtures::GodBeastSave(beast, play), fixtures::StatusArchive(),
-                   fixtures::SampleSkillArchive(), fixtures::SkillPageArchive()});
+                   fixtures::SampleBeast1SkillArchive(), fixtures::SkillPageArchive()});
 }
 
 void SkillCardSeeds(Corpus& corpus) {
@@ -1090,10 +1096,10 @@ void SkillCardSeeds(Corpus& corpus) {
 // Character 1's beast 1 with skill 1 in cell (0, 0) and sorvane 4 learned
 // (skill 4, a candidate of row 0); the frames select the cell, the
 // candidate and swap. The odd seed learns 0, -1 and a number past the list.
-Bytes SkillSwapInput(const std::vector<std::uint32_t>& learned,
+Bytes SkillSwapInput(std::uint8_t style, const std::vector<std::uint32_t>& learned,
                      const std::vector<std::array<std::uint8_t, 3>>& frames) {
     fixtures::ByteWriter w;
-    w.U8(0).U8(0);  // animation on, no request flags
+    w.U8(style).U8(0);  // no request flags
     for (const auto& f : frames)
         w.U8(f[0]).U8(f[1]).U8(f[2]);
     fixtures::GodBeastPlay play;
@@ -1101,7 +1107,7 @@ Bytes SkillSwapInput(const std::vector<std::uint32_t>& learned,
     play.cells[0] = fixtures::SkillRefSave(1, 3);
     fixtures::GodBeastRow beast;
     return Joined({w.bytes(), fixtures::GodBeastSave(beast, play), fixtures::StatusArchive(),
-                   fixtures::SampleSkillArchive()});
+                   fixtures::SampleBeast1SkillArchive()});
 }
 
 void SkillSwapSeeds(Corpus& corpus) {
@@ -1113,8 +1119,8 @@ void SkillSwapSeeds(Corpus& corpus) {
     swap.push_back({0, 92, 214});
     swap.push_back({1, 92, 214});  // swap
     swap.insert(swap.end(), 10, {0, 92, 214});
-    corpus["skillswap"] = {{"swap", SkillSwapInput({4}, swap)},
-                           {"odd", SkillSwapInput({4, 0xFFFFFFFFu, 999, 0}, wait)}};
+    corpus["skillswap"] = {{"swap", SkillSwapInput(kScreenPixels, {4}, swap)},
+                           {"odd", SkillSwapInput(0, {4, 0xFFFFFFFFu, 999, 0}, wait)}};
 }
 
 // A battle choice between two parties against one enemy, the sample art;
@@ -1279,14 +1285,22 @@ int main(int argc, char** argv) {
         MovieSeeds(corpus);
         MessageTextSeeds(corpus);
         StorySeeds(corpus);
-        StatusScreenSeeds(corpus);
         ScreenPopupSeeds(corpus);
-        PartyEditSeeds(corpus);
-        SkillSwapSeeds(corpus);
-        SkillCardSeeds(corpus);
+        {
+            // The screens cut their pictures wherever the pictures let them:
+            // a sheet at an eighth a side runs the same paths, and its
+            // decode no longer takes most of each input's time.
+            const fixtures::ScopedArtShrink shrink(8);
+            StatusScreenSeeds(corpus);
+            PartyEditSeeds(corpus);
+            SkillSwapSeeds(corpus);
+            SkillCardSeeds(corpus);
+            TrainingSeeds(corpus);
+        }
+        // The party window's sheets stay whole: shrunk, its seeds reach a
+        // quarter fewer edges.
         SlgWindowSeeds(corpus);
         ConstructionSeeds(corpus);
-        TrainingSeeds(corpus);
         SkillFileSeeds(corpus);
         KelTextSeeds(corpus);
         for (const auto& [target, seeds] : corpus) {

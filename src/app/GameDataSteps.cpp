@@ -1,7 +1,5 @@
 #include "app/GameDataSteps.h"
 
-#include <cstdio>
-
 #include "engine/picture/Kel4agMTTextureLoader.h"
 #include "game/data/GameTables.h"
 #include "lib/archive/ArchiveMember.h"
@@ -55,9 +53,7 @@ HRESULT LoadSkillSorvaneLists(SStartUpStepContext&) {
         list.ReleaseData();
         HRESULT hr = list.LoadTableFromArchiveByNumber(i, 0);
         if (Failed(hr)) {
-            char member[16];
-            std::snprintf(member, sizeof member, "%u", i);
-            hr = lib::ReportMemberFailure(SRCLOC, hr, game::kSkillArchive, member);
+            hr = lib::MemberFailureCode(hr);  // the loader has named archive and member
             Report(SRCLOC, ReportLevel::Error, "%s %08X: index2=%d", "error",
                    static_cast<unsigned>(hr), static_cast<int>(i));
             return hr;

@@ -99,6 +99,17 @@ TEST_F(GameDataStepsTest, ADamagedRecordEndsTheSlotNamingItsMember) {
     }
 }
 
+TEST_F(GameDataStepsTest, ADamagedSkillSorvaneListIsNamedOnceByItsArchiveAndMember) {
+    PutLoose("Info001", "SkillSorvane03.bin", fixtures::GameTable({}));  // cut to its header
+    EXPECT_EQ(RunGameData(), HR_DAMAGED_DATA);
+    int named = 0;
+    for (const auto& line : capture.Lines())
+        named += line.text.find("file=\"Info001.vosk\"") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(named, 1);
+    EXPECT_TRUE(capture.Contains("file=\"Info001.vosk\", content=\"SkillSorvane03.bin\""));
+    EXPECT_TRUE(capture.Contains("error 8007049C: index2=2"));
+}
+
 TEST_F(GameDataStepsTest, ASkillSorvaneNumberOutOfPlaceIsReportedAndStartUpGoesOn) {
     PutLoose(
         "Info001", "SkillSorvane03.bin",

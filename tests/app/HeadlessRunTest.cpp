@@ -1772,9 +1772,14 @@ TEST_F(HeadlessRunTest, SecondStartRaisesTheFirstAndEnds) {
         }
         const auto before = LogMessages().size();
         const auto start = std::chrono::steady_clock::now();
+        stderrFile = dir.File("second.err");
         EXPECT_EQ(Wait(Start("1")), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500))
             << "the first answered at once";
+        // The running copy's answer: its window raised, the second ends
+        // without a box (a copy that does not answer is the one told of).
+        ExpectOneBox(nullptr);
+        stderrFile.clear();
         EXPECT_EQ(Wait(first), 0);
         EXPECT_GT(LogMessages().size(), before) << "the first's log was left to it";
         EXPECT_TRUE(Logged("frames run : 90"));

@@ -200,8 +200,7 @@ HRESULT OpenArchiveMember(CArchiveReader* reader, const char* archive, const cha
     return S_OK;
 }
 
-HRESULT ReportMemberFailure(const CSourceLocation& where, HRESULT hr, const char* archive,
-                            const char* member) {
+HRESULT MemberFailureCode(HRESULT hr) {
     switch (hr) {
         case E_FAIL:
         case HR_READ_FAULT:
@@ -209,11 +208,15 @@ HRESULT ReportMemberFailure(const CSourceLocation& where, HRESULT hr, const char
         case HR_INVALID_DATA:
         case HR_SEEK:
         case HR_OPEN_FAILED:
-            hr = HR_DAMAGED_DATA;
-            break;
+            return HR_DAMAGED_DATA;
         default:
-            break;
+            return hr;
     }
+}
+
+HRESULT ReportMemberFailure(const CSourceLocation& where, HRESULT hr, const char* archive,
+                            const char* member) {
+    hr = MemberFailureCode(hr);
     Report(hr, where, ReportLevel::Error, "error : file=\"%s\", content=\"%s\"",
            archive ? archive : "", member ? member : "");
     return hr;

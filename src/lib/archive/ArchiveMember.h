@@ -49,6 +49,9 @@ HRESULT OpenArchiveMemberByIndex(CArchiveReader* reader, const char* archive, st
 // codes (no memory, cancelled, access) come back unchanged.
 HRESULT ReportMemberFailure(const CSourceLocation& where, HRESULT hr, const char* archive,
                             const char* member);
+// The code ReportMemberFailure gives back for hr, for a caller whose loader
+// has already named the member.
+HRESULT MemberFailureCode(HRESULT hr);
 // The same for a member opened by its number: named by the name the
 // archive gives that number (the number itself when the archive cannot
 // tell), so the line says which installed file it is.

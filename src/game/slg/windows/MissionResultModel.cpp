@@ -6,6 +6,7 @@
 #include "game/data/MissionResult.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
@@ -112,7 +113,7 @@ HRESULT GetRunk(std::int32_t missionId, std::uint32_t turns, std::int32_t forced
         lib::Report(SRCLOC, ReportLevel::Error,
                     text::Cp932("%s - Vosk ファイルの展開に失敗しました。( %s@%s )"), kRunk,
                     kMissionResultArchive, member);
-        return hr;
+        return lib::MemberFailureCode(hr);  // damaged installed data, as the loader named it
     }
     if (table.GetCount() == 0) {
         lib::Report(SRCLOC, ReportLevel::Error,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "WindowFixture.h"
@@ -13,6 +14,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskUtility.h"
 #include "fixtures/PartyModelBuilder.h"
+#include "fixtures/GameTableWriter.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/SampleGameData.h"
 #include "game/slg/model/SlgCharacter.h"
@@ -234,6 +236,45 @@ TEST_F(MissionResultTest, AMvpWithoutPicturesOrAnUnknownNameIsReported) {
     screen_ = nullptr;
     EXPECT_EQ(Open(), E_INVALIDARG) << "no mission";
     EXPECT_TRUE(capture_.Contains(text::Cp932("CWork_MissionResult::Init() に失敗")));
+}
+
+// The program's own load of the ranks: a damaged table is damaged installed
+// data, named by archive and member, and ends the run.
+TEST_F(MissionResultTest, ADamagedRankTableNamesTheArchiveAndTheMemberAndIsFatal) {
+    Player(1, 3, 2);
+    fixtures::Bytes flipped =
+        fixtures::GameTable({fixtures::MissionResultRecord(1, {10, 20, 30}, {})});
+    flipped[16 + 1] ^= 0x5A;  // the record's CRC no longer matches
+    fixtures::Bytes cut = fixtures::GameTable({fixtures::MissionResultRecord(1, {10, 20, 30}, {})});
+    cut.resize(cut.size() - 3);
+    const struct {
+        const char* what;
+        fixtures::Bytes bytes;
+    } cases[] = {
+        {"flipped", flipped},
+        {"cut in its record", cut},
+        {"cut to its header", fixtures::GameTable({})},
+        {"empty", {}},
+        {"zeroed", fixtures::Bytes(48, 0)},
+    };
+    std::filesystem::create_directories(folder_ + "MRBin");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::WriteFileBytes(folder_ + "MRBin/MRBin_N.bin", c.bytes);  // beside the archive
+        capture_.Clear();
+        hooks_.fatal.clear();
+        EXPECT_TRUE(Failed(Open()));
+        bool named = false;
+        for (const auto& line : capture_.Lines())
+            named = named || (line.level == ReportLevel::Error &&
+                              line.text.find("file=\"MRBin.arc\", content=\"MRBin_N.bin\"") !=
+                                  std::string::npos);
+        EXPECT_TRUE(named);
+        ASSERT_FALSE(hooks_.fatal.empty());
+        EXPECT_EQ(hooks_.fatal.back(), HR_DAMAGED_DATA);
+        tasks_->controller.Clear();
+        screen_ = nullptr;
+    }
 }
 
 TEST_F(MissionResultTest, AClickShowsTheFinalBoardAtOnceWithTheRankSoundOnly) {
