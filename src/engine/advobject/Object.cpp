@@ -531,21 +531,15 @@ HRESULT CObject::Compose() {
     SDirtyRect cell{};
     if (const HRESULT hr = atlas->GetCell(param_.cellId, &page, &cell); Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    CSTexture* system = page->GetPaired();
-    if (system == nullptr)
-        return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
+    // The page is managed: composed into directly, with nothing to upload.
     const gpu::Rect all{0, 0, imageWidth_, imageHeight_};
-    if (const HRESULT hr = GsCopyTexture(system->GetD3DTexture(), cell.left, cell.top,
-                                         image_.GetD3DTexture(), &all);
+    if (const HRESULT hr =
+            GsCopyTexture(page->GetD3DTexture(), cell.left, cell.top, image_.GetD3DTexture(), &all);
         Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    const gpu::Rect target{cell.left, cell.top, cell.left + imageWidth_, cell.top + imageHeight_};
-    (void)system->AddDirtyRect(&target);  // a paired copy always takes a rectangle
-    const SDirtyRect area{target.left, target.top, target.right, target.bottom};
+    const SDirtyRect area{cell.left, cell.top, cell.left + imageWidth_, cell.top + imageHeight_};
     for (CModule* m : byFilter_)
         (void)m->Filter(page, nullptr, area, dirty);  // a filter reports its own trouble
-    if (const HRESULT hr = page->UpdateFromSystemTexture(false); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
     ClearDirty();
     return S_OK;
 }

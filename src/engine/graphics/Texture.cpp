@@ -259,6 +259,17 @@ void CVTexture::Term() {
 
 HRESULT CVTexture::Create(CGraphics* graphics, std::uint32_t size, std::uint32_t levels,
                           std::int32_t formatCode, bool renderTarget, const char* name) {
+    return CreateIn(graphics, size, levels, formatCode, renderTarget, name, gpu::Pool::Default);
+}
+
+HRESULT CVTexture::CreateManaged(CGraphics* graphics, std::uint32_t size, std::int32_t formatCode,
+                                 const char* name) {
+    return CreateIn(graphics, size, 1, formatCode, false, name, gpu::Pool::Managed);
+}
+
+HRESULT CVTexture::CreateIn(CGraphics* graphics, std::uint32_t size, std::uint32_t levels,
+                            std::int32_t formatCode, bool renderTarget, const char* name,
+                            gpu::Pool pool) {
     if (graphics == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -274,8 +285,7 @@ HRESULT CVTexture::Create(CGraphics* graphics, std::uint32_t size, std::uint32_t
             usage |= gpu::usage::AutoGenMipmap;
         if (!graphics->IsMipmapEnabled())
             levels = 1;
-        hr = CTexture::Create(graphics->GetDevicePointer(), size, levels, usage, format,
-                              gpu::Pool::Default);
+        hr = CTexture::Create(graphics->GetDevicePointer(), size, levels, usage, format, pool);
         if (Failed(hr))
             ReportHResultError(SRCLOC, hr);
     }
@@ -353,7 +363,8 @@ HRESULT CVTexture::RequestTemporaryRelease() {
         Report(SRCLOC, ReportLevel::Error, "error");
         return HR_NOT_READY;
     }
-    if (released_)
+    // A managed texture has no copy to come back from.
+    if (released_ || IsManaged())
         return S_FALSE;
     releaseRequested_ = true;
     graphics_->SetPendingReleaseFlag(true);
@@ -402,7 +413,8 @@ bool CVTexture::ReleaseVideoMemory() {
 
 bool CVTexture::RestoreVideoMemory() {
     COwnerScope scope(lock_);
-    if (graphics_ == nullptr)
+    // The device kept a managed texture's pixels, in the format they are in.
+    if (graphics_ == nullptr || IsManaged())
         return true;
     format_ = ResolveTextureFormat(*graphics_, requestedFormat_);
     if (released_)
