@@ -473,13 +473,23 @@ HRESULT CObject::UpdateImage() {
         const auto height = static_cast<std::int32_t>(pendingSize_.height);
         const std::uint32_t side =
             NextPowerOfTwo(static_cast<std::uint32_t>(std::max({width, height, 1})));
-        if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr))
-            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-        const gpu::Rect all{0, 0, width, height};
-        if (const HRESULT hr =
-                GsCopyTexture(image_.GetD3DTexture(), 0, 0, pending_.GetD3DTexture(), &all);
-            Failed(hr))
-            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        // A loaded picture of the image's own size and format is taken as it
+        // is (only its rectangle is ever composed): no second copy while both
+        // are held, no copying.
+        if (graphics != nullptr && pending_.GetSize() == side && pending_.GetLevels() == 1 &&
+            pending_.GetFormat() == graphics->GetDefaultTextureFormat() &&
+            pending_.GetPaired() == nullptr && image_.GetPaired() == nullptr) {
+            if (const HRESULT hr = image_.TakePixelsOf(&pending_); Failed(hr))
+                return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        } else {
+            if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr))
+                return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+            const gpu::Rect all{0, 0, width, height};
+            if (const HRESULT hr =
+                    GsCopyTexture(image_.GetD3DTexture(), 0, 0, pending_.GetD3DTexture(), &all);
+                Failed(hr))
+                return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        }
         if (pendingMosaic_.IsCreated() && mosaic_.IsCreated())
             (void)mosaic_.CopyFrom(&pendingMosaic_, nullptr);  // both lists exist: it copies
         imageWidth_ = width;

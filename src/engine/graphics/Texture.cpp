@@ -233,6 +233,41 @@ HRESULT CSTexture::AddDirtyRect(const gpu::Rect* rect) {
     return texture_->AddDirtyRect(rect);
 }
 
+HRESULT CSTexture::TakePixelsOf(CSTexture* other) {
+    if (other == nullptr || other == this || paired_ != nullptr || other->IsLocked()) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    gpu::TexturePtr texture;
+    std::uint32_t size = 0, levels = 0, usage = 0;
+    gpu::Format format = 0;
+    gpu::Pool pool = gpu::Pool::SystemMem;
+    {
+        COwnerScope scope(other->lock_);
+        if (other->paired_ != nullptr || other->texture_ == nullptr) {
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return E_INVALIDARG;
+        }
+        texture = std::move(other->texture_);
+        size = other->size_;
+        format = other->format_;
+        levels = other->levels_;
+        usage = other->usage_;
+        pool = other->pool_;
+    }
+    other->Term();
+    Term();
+    lock_.ActivateHeld();
+    texture_ = std::move(texture);
+    size_ = size;
+    format_ = format;
+    levels_ = levels;
+    usage_ = usage;
+    pool_ = pool;
+    lock_.Release(S_OK);
+    return S_OK;
+}
+
 // ---- CVTexture
 
 CVTexture::~CVTexture() {

@@ -83,6 +83,10 @@ public:
     HRESULT Lock(std::uint32_t level, const gpu::Rect* rect, std::uint32_t flags, void** bits,
                  std::int32_t* pitch);
     HRESULT AddDirtyRect(const gpu::Rect* rect);
+    // Takes the pixels of other, an unpaired, unlocked system texture, which
+    // is left empty: a picture handed on without a copy. E_INVALIDARG when
+    // either is paired or other holds nothing.
+    HRESULT TakePixelsOf(CSTexture* other);
     CVTexture* GetPaired() const { return paired_; }
     void Term() override;
 
