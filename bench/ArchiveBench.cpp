@@ -2,11 +2,15 @@
 // archive's cached index, a handle of its own placed at the member's
 // content) beside std::map and std::unordered_map look-ups of the same names
 // in memory, beside a std::map look-up that opens the same file and seeks as
-// well (plain system calls), and beside one that queries the file's status;
+// well (plain system calls), beside one that queries the file's status, and
+// beside the reference the look-up is aimed at (≤ 1.3×): the map's find and
+// one read of an empty non-blocking inotify descriptor watching the file,
+// the least a look-up costs that sees a change made just before it;
 // and definition-file parsing beside plain whitespace tokenising with
 // std::istringstream over the same text.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +159,26 @@ void Lookup_StdMapStat(benchmark::State& state, int members) {
     }
 }
 
+void Lookup_StdMapInotify(benchmark::State& state, int members) {
+    const Setup& s = Data(members);
+    const auto map = NumberByName(s);
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0 || ::inotify_add_watch(fd, s.archive.c_str(),
+                                      IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF) < 0) {
+        state.SkipWithError("no inotify watch");
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    alignas(inotify_event) char events[4096];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(s.names[i++ % s.names.size()]));
+        benchmark::DoNotOptimize(::read(fd, events, sizeof events));  // empty: EAGAIN
+    }
+    ::close(fd);
+}
+
 void Lookup_StdUnorderedMap(benchmark::State& state, int members) {
     const Setup& s = Data(members);
     auto lower = [](std::string t) {
@@ -226,6 +250,7 @@ const bool kLookups = [] {
         {"StdMap", Lookup_StdMap},
         {"StdMapOpen", Lookup_StdMapOpen},
         {"StdMapStat", Lookup_StdMapStat},
+        {"StdMapInotify", Lookup_StdMapInotify},
         {"StdUnorderedMap", Lookup_StdUnorderedMap},
     };
     for (const int members : {10, 10000})

@@ -5,8 +5,9 @@
 // against the headless run's capture; from there 40 frames of the battle
 // through the frame step (the battle steps by frames, not by the stopped
 // clock, so they are frames 532 to 572 of the run, all inside the battle).
-// Their CPU time is printed ("cpu BattleFrame_Project"); a frame is aimed at
-// 8 ms on one core. Beside it,
+// They are played once a process, so that every run measures those frames:
+// a further repetition would go on to later ones. Their CPU time is printed
+// ("cpu BattleFrame_Project"); a frame is aimed at 8 ms on one core. Beside it,
 // the battle's grass field alone through the render scene from the battle
 // camera's resting eye, paired with OSMesa drawing the same triangles,
 // textures, depth and fog (the ratio ours / OSMesa is printed at the end).
@@ -54,6 +55,12 @@ void BattleFrame_Project(benchmark::State& state) {
         state.SkipWithError("the program did not reach its frame");
         return;
     }
+    static bool played = false;
+    if (played) {
+        state.SkipWithError("the battle's frames are played once a process");
+        return;
+    }
+    played = true;
     for (auto _ : state)
         if (!p.Frame())
             state.SkipWithError("the program ended");

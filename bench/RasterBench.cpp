@@ -6,9 +6,14 @@
 // pixman composites), once as one draw of the rasteriser and once as 200
 // calls of draw2d::DrawSprite on the graphics device, and the roll-flip's
 // frame at 45 degrees: one bilinear transformed quad in perspective (pixman
-// OVER through the same projective transform). The ratios ours / pixman are
-// printed at the end.
+// OVER through the same projective transform), and one copy of the battle
+// lead-in's zoom blur: the 800x600 screen picture turned 2 degrees and
+// enlarged 1.06 about the centre, bilinear, at diffuse alpha 152, normal
+// blend, beside a plain SSE2 loop doing that copy a pixel at a time (7-bit
+// weights; only the times compare). The ratios ours / reference are printed
+// at the end.
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #include <pixman.h>
 
 #include <algorithm>
@@ -493,8 +498,101 @@ void RollFlip45_Pixman(benchmark::State& state) {
         state.SkipWithError("transform out of range");
 }
 
+// The zoom blur's copy: destination = centre + turn(2 degrees) x 1.06 x
+// (source - centre), the source the top-left 800x600 of a 1024 texture.
+struct BlurCopy {
+    static constexpr double kScale = 1.06, kTurn = 2.0 * 3.14159265358979 / 180;
+    static constexpr std::uint32_t kAlpha = 152;
+    Buffer texture{1024, 1024}, target{800, 600};
+    // Destination to source, 16.16: the source of (x, y) is
+    // (u0 + x du + y dv.., ...).
+    std::int32_t ux = 0, uy = 0, vx = 0, vy = 0, u0 = 0, v0 = 0;
+    BlurCopy() {
+        const double c = std::cos(kTurn) / kScale, s = std::sin(kTurn) / kScale;
+        ux = static_cast<std::int32_t>(std::lround(c * 65536));
+        uy = static_cast<std::int32_t>(std::lround(s * 65536));
+        vx = static_cast<std::int32_t>(std::lround(-s * 65536));
+        vy = ux;
+        u0 = static_cast<std::int32_t>(std::lround((400 - c * 400 - s * 300) * 65536));
+        v0 = static_cast<std::int32_t>(std::lround((300 + s * 400 - c * 300) * 65536));
+    }
+    std::vector<TV> Quad() const {
+        const double c = std::cos(kTurn) * kScale, s = std::sin(kTurn) * kScale;
+        const double corner[4][2] = {{0, 0}, {800, 0}, {800, 600}, {0, 600}};
+        TV q[4];
+        for (int k = 0; k < 4; ++k) {
+            const double x = corner[k][0] - 400, y = corner[k][1] - 300;
+            q[k] = {static_cast<float>(400 + c * x - s * y),
+                    static_cast<float>(300 + s * x + c * y),
+                    0,
+                    1,
+                    kAlpha << 24 | 0xFFFFFFu,
+                    static_cast<float>(corner[k][0] / 1024),
+                    static_cast<float>(corner[k][1] / 1024)};
+        }
+        return {q[0], q[1], q[3], q[1], q[2], q[3]};
+    }
+};
+
+void BlurCopy_Raster(benchmark::State& state) {
+    BlurCopy b;
+    DrawState st = NormalBlend(&b.texture.surface);
+    st.samplerState[SAMP_MAGFILTER] = st.samplerState[SAMP_MINFILTER] = kFilterLinear;
+    st.viewport = {0, 0, 800, 600, 0, 1};
+    const std::vector<TV> quad = b.Quad();
+    for (auto _ : state) {
+        if (!Draw(state, b.target, st, quad))
+            break;
+        benchmark::ClobberMemory();
+    }
+}
+
+// One pixel at a time: the four texels in two registers of 16-bit lanes,
+// the vertical then the horizontal lerp, the texel's alpha times the
+// diffuse's, the blend toward it.
+void BlurCopy_SSE2(benchmark::State& state) {
+    BlurCopy b;
+    const __m128i zero = _mm_setzero_si128();
+    const std::uint32_t* tex = b.texture.pixels.data();
+    for (auto _ : state) {
+        for (int y = 0; y < 600; ++y) {
+            std::int32_t u = b.u0 + y * b.uy, v = b.v0 + y * b.vy;
+            std::uint32_t* out = b.target.pixels.data() + static_cast<std::size_t>(y) * 800;
+            for (int x = 0; x < 800; ++x, u += b.ux, v += b.vx) {
+                const std::int32_t tx = u >> 16, ty = v >> 16;
+                if (tx < 0 || ty < 0 || tx >= 799 || ty >= 599)
+                    continue;
+                const std::uint32_t* p = tex + static_cast<std::size_t>(ty) * 1024 + tx;
+                const __m128i top =
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                const __m128i bottom = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 1024)), zero);
+                const __m128i fy = _mm_set1_epi16(static_cast<short>((v >> 9) & 0x7F));
+                const __m128i fx = _mm_set1_epi16(static_cast<short>((u >> 9) & 0x7F));
+                const __m128i column = _mm_add_epi16(
+                    top, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(bottom, top), fy), 7));
+                const __m128i right = _mm_unpackhi_epi64(column, column);
+                const __m128i texel = _mm_add_epi16(
+                    column, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, column), fx), 7));
+                const __m128i a = _mm_srli_epi16(
+                    _mm_mullo_epi16(_mm_shufflelo_epi16(texel, 0xFF),
+                                    _mm_set1_epi16(static_cast<short>(BlurCopy::kAlpha))),
+                    9);
+                const __m128i d =
+                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[x])), zero);
+                const __m128i r = _mm_add_epi16(
+                    d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(texel, d), a), 7));
+                out[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BlurCopy_Raster)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BlurCopy_SSE2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullScreenOver_Raster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullScreenOver_Pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullScreenOver_PixmanMasked)->Unit(benchmark::kMicrosecond);

@@ -33,7 +33,7 @@ namespace {
 
 constexpr std::uint32_t kSides[4] = {512, 512, 512, 512};
 constexpr int kPageChars[] = {100, 400, 1000};
-constexpr int kNewPageChars[] = {100, 1000};
+constexpr int kNewPageChars[] = {100, 400, 1000};
 // Wide and tall enough for the longest page at 24 px.
 constexpr std::int32_t kAreaW = 800, kAreaH = 800;
 
@@ -240,8 +240,11 @@ void TextPage_FreeType(benchmark::State& state, int chars, bool alternate) {
     FT_Done_FreeType(library);
 }
 
-// "TextPage100_Project" beside "TextPage100_FreeType": the ratios pair by
-// the case name.
+// "TextPageNew100_Project" beside "TextPageNew100_FreeType": the ratios
+// pair by the case name. The "Cached" cases set the same text each time,
+// the case our glyph cache keeps (its cells are compared and neither
+// written nor uploaded again) while the reference renders them anew; the
+// "New" cases do the same work on both sides.
 const bool kPages = [] {
     const auto add = [](const char* prefix, int chars, bool alternate) {
         const std::string name = prefix + std::to_string(chars);
@@ -253,7 +256,7 @@ const bool kPages = [] {
             ->Unit(benchmark::kMillisecond);
     };
     for (const int chars : kPageChars)
-        add("TextPage", chars, false);
+        add("TextPageCached", chars, false);
     for (const int chars : kNewPageChars)
         add("TextPageNew", chars, true);
     return true;

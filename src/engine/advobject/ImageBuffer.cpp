@@ -11,7 +11,6 @@ namespace talvenia::engine::AdvObject {
 CImageBuffer::CImage::~CImage() {
     if (video != nullptr && graphics != nullptr)
         (void)graphics->DeleteTexture(video);  // false only for a texture it never made
-    system.Term();
 }
 
 CImageBuffer::~CImageBuffer() {
@@ -35,11 +34,7 @@ HRESULT CImageBuffer::Setup(CGraphics* graphics, std::uint32_t cellSize, std::ui
             return ReportHr(E_OUTOFMEMORY, SRCLOC, ReportLevel::Error, "error");
         page->graphics = graphics;
         // The default texture format, not the back buffer's: pictures keep their alpha.
-        HRESULT hr = graphics->CreateTexture(&page->video, side, 1, 0, false, "");
-        if (Succeeded(hr))
-            hr = page->system.CreateSystemTexture(graphics, side, page->video->GetFormat());
-        if (Succeeded(hr))
-            hr = page->video->AttachSystemTexture(&page->system);
+        const HRESULT hr = graphics->CreateManagedTexture(&page->video, side, 0, "");
         pages_.push_back(std::move(page));
         if (Failed(hr))
             return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
@@ -150,16 +145,14 @@ HRESULT CImageBuffer::OnCellsMoved(void* user, std::uint32_t code, const SCellMo
                          static_cast<std::int32_t>(move.oldRow) * s,
                          static_cast<std::int32_t>(move.oldColumn + move.width) * s,
                          static_cast<std::int32_t>(move.oldRow + move.height) * s};
-    CSTexture& source = self->pages_[move.oldPage]->system;
-    CSTexture& target = self->pages_[move.newPage]->system;
+    CVTexture* source = self->pages_[move.oldPage]->video;
+    CVTexture* target = self->pages_[move.newPage]->video;
     const std::int32_t x = static_cast<std::int32_t>(move.newColumn) * s;
     const std::int32_t y = static_cast<std::int32_t>(move.newRow) * s;
     if (const HRESULT hr =
-            GsCopyTexture(target.GetD3DTexture(), x, y, source.GetD3DTexture(), &from);
+            GsCopyTexture(target->GetD3DTexture(), x, y, source->GetD3DTexture(), &from);
         Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    const gpu::Rect to{x, y, x + from.Width(), y + from.Height()};
-    (void)target.AddDirtyRect(&to);  // the next compose into the page uploads it
     if (move.place != nullptr) {
         move.place->page = move.newPage;
         move.place->column = static_cast<std::uint16_t>(move.newColumn);

@@ -1,7 +1,8 @@
 #pragma once
-// The image atlas of the scene objects: square pages, each a video texture
-// with a system-memory copy that keeps the composed pixels across device
-// resets, and the cells of the pages handed out by CRectArrangement.
+// The image atlas of the scene objects: square pages, each one managed
+// texture that objects compose into and draw from (its pixels held once and
+// kept by the device across resets), and the cells of the pages handed out
+// by CRectArrangement.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,7 +29,6 @@ public:
         CImage& operator=(const CImage&) = delete;
 
         CVTexture* video = nullptr;
-        CSTexture system;
         CGraphics* graphics = nullptr;
     };
 
@@ -56,7 +56,7 @@ public:
     HRESULT AllocCellsAt(std::uint32_t width, std::uint32_t height, SCellPlace* place,
                          std::uint16_t* cellId);
     HRESULT FreeCells(std::uint16_t cellId);
-    // The page's video texture and the allocation's pixel rectangle.
+    // The page's texture and the allocation's pixel rectangle.
     HRESULT GetCell(std::uint16_t cellId, CVTexture** page, SDirtyRect* rect);
     CImage* Page(std::uint32_t index) {
         return index < pages_.size() ? pages_[index].get() : nullptr;

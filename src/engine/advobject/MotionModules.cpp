@@ -144,13 +144,12 @@ bool CModule_Filter_Color::GetDescription(char* buffer, std::size_t size) const 
 
 bool CModule_Filter_Color::Filter(CVTexture* page, void*, const SDirtyRect& rect,
                                   const SDirtyRecord*) {
-    CSTexture* system = page != nullptr ? page->GetPaired() : nullptr;
-    if (system == nullptr || system->GetD3DTexture() == nullptr) {
+    if (page == nullptr || page->GetD3DTexture() == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return false;
     }
     const gpu::Rect r{rect.left, rect.top, rect.right, rect.bottom};
-    (void)GsFillTexture(system, params_.colour & 0xFFFFFF, 255, &r);  // reports its own failure
+    (void)GsFillTexture(page, params_.colour & 0xFFFFFF, 255, &r);  // reports its own failure
     return true;
 }
 

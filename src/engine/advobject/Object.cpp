@@ -473,13 +473,23 @@ HRESULT CObject::UpdateImage() {
         const auto height = static_cast<std::int32_t>(pendingSize_.height);
         const std::uint32_t side =
             NextPowerOfTwo(static_cast<std::uint32_t>(std::max({width, height, 1})));
-        if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr))
-            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-        const gpu::Rect all{0, 0, width, height};
-        if (const HRESULT hr =
-                GsCopyTexture(image_.GetD3DTexture(), 0, 0, pending_.GetD3DTexture(), &all);
-            Failed(hr))
-            return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        // A loaded picture of the image's own size and format is taken as it
+        // is (only its rectangle is ever composed): no second copy while both
+        // are held, no copying.
+        if (graphics != nullptr && pending_.GetSize() == side && pending_.GetLevels() == 1 &&
+            pending_.GetFormat() == graphics->GetDefaultTextureFormat() &&
+            pending_.GetPaired() == nullptr && image_.GetPaired() == nullptr) {
+            if (const HRESULT hr = image_.TakePixelsOf(&pending_); Failed(hr))
+                return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        } else {
+            if (const HRESULT hr = image_.CreateSystemTexture(graphics, side, 0); Failed(hr))
+                return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+            const gpu::Rect all{0, 0, width, height};
+            if (const HRESULT hr =
+                    GsCopyTexture(image_.GetD3DTexture(), 0, 0, pending_.GetD3DTexture(), &all);
+                Failed(hr))
+                return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
+        }
         if (pendingMosaic_.IsCreated() && mosaic_.IsCreated())
             (void)mosaic_.CopyFrom(&pendingMosaic_, nullptr);  // both lists exist: it copies
         imageWidth_ = width;
@@ -531,21 +541,15 @@ HRESULT CObject::Compose() {
     SDirtyRect cell{};
     if (const HRESULT hr = atlas->GetCell(param_.cellId, &page, &cell); Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    CSTexture* system = page->GetPaired();
-    if (system == nullptr)
-        return ReportHr(HR_NOT_READY, SRCLOC, ReportLevel::Error, "error");
+    // The page is managed: composed into directly, with nothing to upload.
     const gpu::Rect all{0, 0, imageWidth_, imageHeight_};
-    if (const HRESULT hr = GsCopyTexture(system->GetD3DTexture(), cell.left, cell.top,
-                                         image_.GetD3DTexture(), &all);
+    if (const HRESULT hr =
+            GsCopyTexture(page->GetD3DTexture(), cell.left, cell.top, image_.GetD3DTexture(), &all);
         Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "error");
-    const gpu::Rect target{cell.left, cell.top, cell.left + imageWidth_, cell.top + imageHeight_};
-    (void)system->AddDirtyRect(&target);  // a paired copy always takes a rectangle
-    const SDirtyRect area{target.left, target.top, target.right, target.bottom};
+    const SDirtyRect area{cell.left, cell.top, cell.left + imageWidth_, cell.top + imageHeight_};
     for (CModule* m : byFilter_)
         (void)m->Filter(page, nullptr, area, dirty);  // a filter reports its own trouble
-    if (const HRESULT hr = page->UpdateFromSystemTexture(false); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
     ClearDirty();
     return S_OK;
 }

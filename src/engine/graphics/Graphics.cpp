@@ -581,6 +581,14 @@ HRESULT CGraphics::CreateTexture(CVTexture** out, std::uint32_t size, std::uint3
         });
 }
 
+HRESULT CGraphics::CreateManagedTexture(CVTexture** out, std::uint32_t size,
+                                        std::int32_t formatCode, const char* name) {
+    return CreateOwned(
+        textures_, out, SRCLOC,
+        [&](CVTexture* texture) { return texture->CreateManaged(this, size, formatCode, name); },
+        [] {});  // takes no video memory, so never runs out of it
+}
+
 bool CGraphics::DeleteTexture(CVTexture* texture) {
     return texture != nullptr && DeleteOwned(textures_, texture, SRCLOC);
 }

@@ -109,6 +109,8 @@ public:
 
     HRESULT CreateTexture(CVTexture** out, std::uint32_t size, std::uint32_t levels,
                           std::int32_t formatCode, bool renderTarget, const char* name);
+    HRESULT CreateManagedTexture(CVTexture** out, std::uint32_t size, std::int32_t formatCode,
+                                 const char* name);
     bool DeleteTexture(CVTexture* texture);
     HRESULT CreateSurface(CVSurface** out, std::uint32_t width, std::uint32_t height,
                           std::int32_t formatCode, bool renderTarget, bool lockable,

@@ -233,6 +233,41 @@ HRESULT CSTexture::AddDirtyRect(const gpu::Rect* rect) {
     return texture_->AddDirtyRect(rect);
 }
 
+HRESULT CSTexture::TakePixelsOf(CSTexture* other) {
+    if (other == nullptr || other == this || paired_ != nullptr || other->IsLocked()) {
+        Report(SRCLOC, ReportLevel::Error, "error");
+        return E_INVALIDARG;
+    }
+    gpu::TexturePtr texture;
+    std::uint32_t size = 0, levels = 0, usage = 0;
+    gpu::Format format = 0;
+    gpu::Pool pool = gpu::Pool::SystemMem;
+    {
+        COwnerScope scope(other->lock_);
+        if (other->paired_ != nullptr || other->texture_ == nullptr) {
+            Report(SRCLOC, ReportLevel::Error, "error");
+            return E_INVALIDARG;
+        }
+        texture = std::move(other->texture_);
+        size = other->size_;
+        format = other->format_;
+        levels = other->levels_;
+        usage = other->usage_;
+        pool = other->pool_;
+    }
+    other->Term();
+    Term();
+    lock_.ActivateHeld();
+    texture_ = std::move(texture);
+    size_ = size;
+    format_ = format;
+    levels_ = levels;
+    usage_ = usage;
+    pool_ = pool;
+    lock_.Release(S_OK);
+    return S_OK;
+}
+
 // ---- CVTexture
 
 CVTexture::~CVTexture() {
@@ -259,6 +294,17 @@ void CVTexture::Term() {
 
 HRESULT CVTexture::Create(CGraphics* graphics, std::uint32_t size, std::uint32_t levels,
                           std::int32_t formatCode, bool renderTarget, const char* name) {
+    return CreateIn(graphics, size, levels, formatCode, renderTarget, name, gpu::Pool::Default);
+}
+
+HRESULT CVTexture::CreateManaged(CGraphics* graphics, std::uint32_t size, std::int32_t formatCode,
+                                 const char* name) {
+    return CreateIn(graphics, size, 1, formatCode, false, name, gpu::Pool::Managed);
+}
+
+HRESULT CVTexture::CreateIn(CGraphics* graphics, std::uint32_t size, std::uint32_t levels,
+                            std::int32_t formatCode, bool renderTarget, const char* name,
+                            gpu::Pool pool) {
     if (graphics == nullptr) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return E_INVALIDARG;
@@ -274,8 +320,7 @@ HRESULT CVTexture::Create(CGraphics* graphics, std::uint32_t size, std::uint32_t
             usage |= gpu::usage::AutoGenMipmap;
         if (!graphics->IsMipmapEnabled())
             levels = 1;
-        hr = CTexture::Create(graphics->GetDevicePointer(), size, levels, usage, format,
-                              gpu::Pool::Default);
+        hr = CTexture::Create(graphics->GetDevicePointer(), size, levels, usage, format, pool);
         if (Failed(hr))
             ReportHResultError(SRCLOC, hr);
     }
@@ -353,7 +398,8 @@ HRESULT CVTexture::RequestTemporaryRelease() {
         Report(SRCLOC, ReportLevel::Error, "error");
         return HR_NOT_READY;
     }
-    if (released_)
+    // A managed texture has no copy to come back from.
+    if (released_ || IsManaged())
         return S_FALSE;
     releaseRequested_ = true;
     graphics_->SetPendingReleaseFlag(true);
@@ -402,7 +448,8 @@ bool CVTexture::ReleaseVideoMemory() {
 
 bool CVTexture::RestoreVideoMemory() {
     COwnerScope scope(lock_);
-    if (graphics_ == nullptr)
+    // The device kept a managed texture's pixels, in the format they are in.
+    if (graphics_ == nullptr || IsManaged())
         return true;
     format_ = ResolveTextureFormat(*graphics_, requestedFormat_);
     if (released_)

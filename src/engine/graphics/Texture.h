@@ -3,7 +3,9 @@
 // subsystem (also on the worker thread) and survives device loss. CVTexture
 // lives in the default pool, is created only by CGraphics::CreateTexture and
 // may be paired with a CSTexture of the same size and format, from which it
-// is uploaded and, after a device reset, restored.
+// is uploaded and, after a device reset, restored. A managed CVTexture
+// (CGraphics::CreateManagedTexture) holds its pixels once: it is drawn into
+// directly, kept by the device across resets and never released.
 //
 // Lock order: the graphics lock before a texture's; a system texture's lock
 // before that of its paired video texture.
@@ -81,6 +83,10 @@ public:
     HRESULT Lock(std::uint32_t level, const gpu::Rect* rect, std::uint32_t flags, void** bits,
                  std::int32_t* pitch);
     HRESULT AddDirtyRect(const gpu::Rect* rect);
+    // Takes the pixels of other, an unpaired, unlocked system texture, which
+    // is left empty: a picture handed on without a copy. E_INVALIDARG when
+    // either is paired or other holds nothing.
+    HRESULT TakePixelsOf(CSTexture* other);
     CVTexture* GetPaired() const { return paired_; }
     void Term() override;
 
@@ -94,6 +100,10 @@ public:
     ~CVTexture() override;
     HRESULT Create(CGraphics* graphics, std::uint32_t size, std::uint32_t levels,
                    std::int32_t formatCode, bool renderTarget, const char* name);
+    // One level in the managed pool.
+    HRESULT CreateManaged(CGraphics* graphics, std::uint32_t size, std::int32_t formatCode,
+                          const char* name);
+    bool IsManaged() const { return pool_ == gpu::Pool::Managed; }
     HRESULT AttachSystemTexture(CSTexture* system);
     void DetachSystemTexture();
     // Uploads from the paired system texture; 1 when there is nothing to
@@ -102,6 +112,7 @@ public:
     HRESULT UpdateFromSystemTexture(bool markAllDirty);
     bool IsDeviceThread();
 
+    // S_FALSE, and nothing released, for one already released or managed.
     HRESULT RequestTemporaryRelease();
     HRESULT TemporaryRelease();
     HRESULT Restore();
@@ -123,6 +134,8 @@ public:
 private:
     friend class CSTexture;
     HRESULT Recreate();
+    HRESULT CreateIn(CGraphics* graphics, std::uint32_t size, std::uint32_t levels,
+                     std::int32_t formatCode, bool renderTarget, const char* name, gpu::Pool pool);
     void BreakPairing();
 
     CGraphics* graphics_ = nullptr;

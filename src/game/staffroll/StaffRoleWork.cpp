@@ -437,6 +437,38 @@ void CTWork_StaffRole::DrawBackground(std::int32_t picture, std::int32_t x, std:
                                      static_cast<std::uint16_t>(alpha), 0);
 }
 
+void StaffRoleDrumCamera(gpu::Matrix* view, gpu::Matrix* projection) {
+    const gpu::Vector3 at{kEye.x + kLookTowards.x, kEye.y + kLookTowards.y,
+                          kEye.z + kLookTowards.z};
+    *view = gpu::MatrixLookAtLH(kEye, at, {0.0f, 1.0f, 0.0f});
+    *projection = gpu::MatrixPerspectiveFovLH(kPi / 4.0f, 0.75f, 50.0f, 5000.0f);
+}
+
+bool StaffRoleEchoQuad(const SStaffRoleLine& line, const SStaffRolePlace& p, float edge,
+                       SStaffRoleEchoCorner corners[4], std::uint32_t* colour) {
+    if (!StaffRoleEchoColour(p.y, colour))
+        return false;
+    const float height = static_cast<float>(kVirtualScreenHeight);
+    const float angle = kMinAngle - ((p.y - height) / height) * kAngleRange;
+    const float w = static_cast<float>(p.right - p.left);
+    const float h = static_cast<float>(p.bottom - p.top);
+    const float left = static_cast<float>(line.indent), right = left + w;
+    const float top = h / 2.0f, bottom = -h / 2.0f;
+    const float u0 = static_cast<float>(p.left) / edge, u1 = static_cast<float>(p.right) / edge;
+    const float v0 = static_cast<float>(p.top) / edge, v1 = static_cast<float>(p.bottom) / edge;
+    const SStaffRoleEchoCorner flat[4] = {{left, top, 0, u0, v0},
+                                          {right, top, 0, u1, v0},
+                                          {right, bottom, 0, u1, v1},
+                                          {left, bottom, 0, u0, v1}};
+    const gpu::Matrix push = gpu::MatrixTranslation(0.0f, 0.0f, -kDrumRadius);
+    const gpu::Matrix m = gpu::MatrixMultiply(push, gpu::MatrixRotationX(angle));
+    for (int k = 0; k < 4; ++k) {
+        const gpu::Vector3 r = gpu::Vec3TransformCoord({flat[k].x, flat[k].y, flat[k].z}, m);
+        corners[k] = {r.x, r.y, r.z, flat[k].u, flat[k].v};
+    }
+    return true;
+}
+
 void CTWork_StaffRole::DrawDrum() {
     namespace rs = gpu::rs;
     namespace rsv = gpu::rsv;
@@ -444,41 +476,27 @@ void CTWork_StaffRole::DrawDrum() {
     if (!d)
         return;
     (void)g_Graphics.ApplyTextureFilter(0);
-    const gpu::Vector3 at{kEye.x + kLookTowards.x, kEye.y + kLookTowards.y,
-                          kEye.z + kLookTowards.z};
-    d->SetTransform(gpu::ts::View, gpu::MatrixLookAtLH(kEye, at, {0.0f, 1.0f, 0.0f}));
-    d->SetTransform(gpu::ts::Projection,
-                    gpu::MatrixPerspectiveFovLH(kPi / 4.0f, 0.75f, 50.0f, 5000.0f));
+    gpu::Matrix view, projection;
+    StaffRoleDrumCamera(&view, &projection);
+    d->SetTransform(gpu::ts::View, view);
+    d->SetTransform(gpu::ts::Projection, projection);
     d->SetRenderState(rs::ZEnable, 0);
-    const gpu::Matrix push = gpu::MatrixTranslation(0.0f, 0.0f, -kDrumRadius);
     for (std::uint32_t i = 0; i < record->lineCount; ++i) {
         const SStaffRoleLine& line = record->lines[i];
-        const SStaffRolePlace& p = places[i];
         const std::int32_t slot = MapPicture(line.picture);
         if (slot < 0 || slot >= kStaffRolePictureCount || !pictures[slot].HasVideoTexture())
             continue;
-        std::uint32_t colour = 0;
-        if (!StaffRoleEchoColour(p.y, &colour))
-            continue;
-        const float height = static_cast<float>(kVirtualScreenHeight);
-        const float angle = kMinAngle - ((p.y - height) / height) * kAngleRange;
         CVTexture* texture = pictures[slot].videoTexture;
-        const float edge = static_cast<float>(texture->GetSize());
-        const float w = static_cast<float>(p.right - p.left);
-        const float h = static_cast<float>(p.bottom - p.top);
-        const float left = static_cast<float>(line.indent), right = left + w;
-        const float top = h / 2.0f, bottom = -h / 2.0f;
-        const float u0 = static_cast<float>(p.left) / edge, u1 = static_cast<float>(p.right) / edge;
-        const float v0 = static_cast<float>(p.top) / edge, v1 = static_cast<float>(p.bottom) / edge;
-        SEchoVertex v[6] = {{left, top, 0, colour, u0, v0},     {right, top, 0, colour, u1, v0},
-                            {left, bottom, 0, colour, u0, v1},  {right, top, 0, colour, u1, v0},
-                            {right, bottom, 0, colour, u1, v1}, {left, bottom, 0, colour, u0, v1}};
-        const gpu::Matrix m = gpu::MatrixMultiply(push, gpu::MatrixRotationX(angle));
-        for (SEchoVertex& e : v) {
-            const gpu::Vector3 r = gpu::Vec3TransformCoord({e.x, e.y, e.z}, m);
-            e.x = r.x;
-            e.y = r.y;
-            e.z = r.z;
+        SStaffRoleEchoCorner c[4];
+        std::uint32_t colour = 0;
+        if (!StaffRoleEchoQuad(line, places[i], static_cast<float>(texture->GetSize()), c, &colour))
+            continue;
+        SEchoVertex v[6];
+        // Two triangles: top left, top right, bottom left; top right, bottom right, bottom left.
+        constexpr int kOrder[6] = {0, 1, 3, 1, 2, 3};
+        for (int k = 0; k < 6; ++k) {
+            const SStaffRoleEchoCorner& e = c[kOrder[k]];
+            v[k] = {e.x, e.y, e.z, colour, e.u, e.v};
         }
         d->SetFVF(kEchoFvf);
         (void)d->SetTexture(0, texture->GetD3DTexturePtr());

@@ -10,6 +10,7 @@
 #include "engine/task/TaskUtility.h"
 #include "game/staffroll/StaffResources.h"
 #include "lib/image/Gaf4Contents.h"
+#include "platform/gpu/Math.h"
 
 namespace talvenia::game {
 
@@ -95,6 +96,16 @@ private:
 // The drum echo's colour of a line whose top is at y: 0xAARRGGBB, or false
 // where the drum shows nothing.
 bool StaffRoleEchoColour(float y, std::uint32_t* argb);
+// The camera the drum is seen through.
+void StaffRoleDrumCamera(gpu::Matrix* view, gpu::Matrix* projection);
+// The echo of a line placed at p on a picture of edge texels: its corners
+// in world space (top left, top right, bottom right, bottom left) with
+// their texture coordinates, and its colour; false where it shows nothing.
+struct SStaffRoleEchoCorner {
+    float x, y, z, u, v;
+};
+bool StaffRoleEchoQuad(const SStaffRoleLine& line, const SStaffRolePlace& p, float edge,
+                       SStaffRoleEchoCorner corners[4], std::uint32_t* colour);
 // The key-frame interpolator of the background values.
 bool StaffRoleInterpolate(void* destination, const engine::SKeyFrame keys[4], std::int32_t fraction,
                           std::uint32_t valueSize);

@@ -148,6 +148,52 @@ void CopySameFormat(const Surface& src, const Rect& r, Surface& dst, std::int32_
         std::memcpy(PixelAt(dst, x, y + row), PixelAt(src, r.left, r.top + row), rowBytes);
 }
 
+bool AllZero(const std::uint8_t* p, std::size_t n) {
+    constexpr std::size_t kStep = 64;
+    std::size_t i = 0;
+    for (; i + kStep <= n; i += kStep) {
+        std::uint64_t w[kStep / 8];
+        std::memcpy(w, p + i, kStep);
+        std::uint64_t any = 0;
+        for (const std::uint64_t v : w)
+            any |= v;
+        if (any != 0)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != 0)
+            return false;
+    return true;
+}
+
+// memcpy, but a block that is zero in both is not written: a texture's
+// memory comes zeroed from the system and is taken only when written, so an
+// upload of a sparsely drawn picture leaves the destination's empty pages
+// untaken (the reads of untouched pages take none either).
+void CopyKeepingEmptyBlocks(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0; at < n; at += kBlock) {
+        const std::size_t len = std::min(kBlock, n - at);
+        if (AllZero(src + at, len) && AllZero(dst + at, len))
+            continue;
+        std::memcpy(dst + at, src + at, len);
+    }
+}
+
+// CopySameFormat for an upload, whose source is often mostly empty.
+void UploadSameFormat(const Surface& src, const Rect& r, Surface& dst, std::int32_t x,
+                      std::int32_t y) {
+    const std::size_t rowBytes = static_cast<std::size_t>(r.Width()) * src.BytesPerPixel();
+    if (rowBytes == static_cast<std::size_t>(src.Pitch()) && src.Pitch() == dst.Pitch()) {
+        CopyKeepingEmptyBlocks(PixelAt(dst, x, y), PixelAt(src, r.left, r.top),
+                               rowBytes * static_cast<std::size_t>(r.Height()));
+        return;
+    }
+    for (std::int32_t row = 0; row < r.Height(); ++row)
+        CopyKeepingEmptyBlocks(PixelAt(dst, x, y + row), PixelAt(src, r.left, r.top + row),
+                               rowBytes);
+}
+
 Rect ScaleToLevel(const Rect& r, std::uint32_t level, const Surface& s) {
     const std::int32_t add = (1 << level) - 1;
     Rect out{r.left >> level, r.top >> level, (r.right + add) >> level, (r.bottom + add) >> level};
@@ -399,7 +445,7 @@ Result Device::UpdateTexture(Texture* source, Texture* destination) {
         for (const Rect& r : dirty) {
             const Rect lr = ScaleToLevel(r, level, src);
             if (!lr.Empty())
-                CopySameFormat(src, lr, dst, lr.left, lr.top);
+                UploadSameFormat(src, lr, dst, lr.left, lr.top);
         }
     }
     if (autoMip)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/graphics/GraphicsFixture.h"
 #include "engine/graphics/GsCopy.h"
 
@@ -61,13 +64,13 @@ TEST_F(ImageBufferTest, MovedHalfPageKeepsItsPixelsAndPlace) {
     ASSERT_EQ(atlas.FreeCells(ix), S_OK);
     ASSERT_EQ(b.page, 1u);
     const gpu::Rect cell{0, 0, 512, 1024};
-    ASSERT_EQ(GsFillTexture(&atlas.Page(1)->system, 0x0000FF, 0xFF, &cell), S_OK);
+    ASSERT_EQ(GsFillTexture(atlas.Page(1)->video, 0x0000FF, 0xFF, &cell), S_OK);
     ASSERT_EQ(atlas.AllocCells(800, 600, &whole, &iw), S_OK);
     EXPECT_EQ(whole.page, 1u);
     EXPECT_EQ(b.page, 0u);
     EXPECT_EQ(b.column, 1u);
-    const std::uint32_t moved = Texel(atlas.Page(0)->system, 512 + 100, 700);
-    EXPECT_EQ(moved, Texel(atlas.Page(1)->system, 100, 700));
+    const std::uint32_t moved = Texel(*atlas.Page(0)->video, 512 + 100, 700);
+    EXPECT_EQ(moved, Texel(*atlas.Page(1)->video, 100, 700));
     EXPECT_EQ(moved & 0x00FFFFFFu, 0x00FF0000u);  // red in A8R8G8B8
     // The restored place is taken exactly.
     SCellPlace again = b;
@@ -79,6 +82,40 @@ TEST_F(ImageBufferTest, MovedHalfPageKeepsItsPixelsAndPlace) {
     SDirtyRect rect{};
     ASSERT_EQ(atlas.GetCell(ig, &page, &rect), S_OK);
     EXPECT_EQ(rect, (SDirtyRect{512, 0, 1024, 1024}));
+}
+
+// A page is one managed texture: no second copy to upload from, and its
+// pixels come through a device reset and the story's release and restore.
+TEST_F(ImageBufferTest, PagesAreHeldOnceAndKeepTheirPixelsThroughAReset) {
+    std::vector<std::uint32_t> before;
+    for (std::uint32_t p = 0; p < 2; ++p) {
+        CVTexture* page = atlas.Page(p)->video;
+        ASSERT_TRUE(page->IsManaged());
+        EXPECT_EQ(page->GetPaired(), nullptr);
+        gpu::Surface& s = page->GetD3DTexture()->LevelSurface(0);
+        for (std::uint32_t y = 0; y < s.Height(); ++y)
+            for (std::uint32_t x = 0; x < s.Width(); ++x) {
+                const std::uint32_t v = (x * 2654435761u) ^ (y * 40503u) ^ (p << 31);
+                std::memcpy(s.Bits() + y * s.Pitch() + 4 * x, &v, 4);
+                before.push_back(v);
+            }
+    }
+    ASSERT_EQ(atlas.ReleaseVideoMemory(), S_OK);
+    ASSERT_EQ(graphics_.ProcessTemporaryReleases(), S_OK);
+    ASSERT_EQ(graphics_.Reset(0, true), S_OK);
+    ASSERT_EQ(atlas.RestoreVideoMemory(), S_OK);
+    std::vector<std::uint32_t> after;
+    for (std::uint32_t p = 0; p < 2; ++p) {
+        CVTexture* page = atlas.Page(p)->video;
+        EXPECT_EQ(page->CheckDrawable(), S_OK);
+        ASSERT_NE(page->GetD3DTexture(), nullptr);
+        const gpu::Surface& s = page->GetD3DTexture()->LevelSurface(0);
+        for (std::uint32_t y = 0; y < s.Height(); ++y)
+            for (std::uint32_t x = 0; x < s.Width(); ++x)
+                after.push_back(
+                    Texel(*page, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+    }
+    EXPECT_TRUE(before == after) << "a page's pixels changed across the reset";
 }
 
 TEST_F(ImageBufferTest, SetupRefusals) {

@@ -300,10 +300,9 @@ TEST_F(MotionModulesTest, ColourFilterPaintsTheCellInItsColourWhateverTheTopByte
     CVTexture* page = nullptr;
     SDirtyRect cell{};
     ASSERT_EQ(atlas.GetCell(o->Param().cellId, &page, &cell), S_OK);
-    CSTexture& system = *page->GetPaired();
-    EXPECT_EQ(Texel(system, cell.left, cell.top), 0xFFFF0000u);
-    EXPECT_EQ(Texel(system, cell.left + 39, cell.top + 19), 0xFFFF0000u);
-    EXPECT_NE(Texel(system, cell.left + 40, cell.top), 0xFFFF0000u);
+    EXPECT_EQ(Texel(*page, cell.left, cell.top), 0xFFFF0000u);
+    EXPECT_EQ(Texel(*page, cell.left + 39, cell.top + 19), 0xFFFF0000u);
+    EXPECT_NE(Texel(*page, cell.left + 40, cell.top), 0xFFFF0000u);
 }
 
 // ---- key-frame motion

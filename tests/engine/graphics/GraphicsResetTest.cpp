@@ -46,6 +46,26 @@ TEST_F(GraphicsResetTest, ResetRestoresPairedTexturesFromTheirCopiesAndClearsThe
     EXPECT_FALSE(graphics_.IsResetCompleted());
 }
 
+// Drawn into directly and never given a copy, a managed texture is kept by
+// the device: a reset and a mode switch leave its pixels, and a temporary
+// release, which would have nothing to restore it from, is refused.
+TEST_F(GraphicsResetTest, ManagedTexturesKeepTheirPixelsAndAreNeverReleased) {
+    CVTexture* t = nullptr;
+    ASSERT_EQ(graphics_.CreateManagedTexture(&t, 8, gpu::fmt::A8R8G8B8, "page"), S_OK);
+    ASSERT_TRUE(t->IsManaged());
+    ASSERT_EQ(t->FillColorARGB(0x80112233), S_OK);
+    ASSERT_EQ(Device().SetTexture(0, t->GetD3DTexturePtr()), S_OK);
+    const gpu::Texture* before = t->GetD3DTexture();
+    EXPECT_EQ(t->RequestTemporaryRelease(), S_FALSE);
+    EXPECT_FALSE(graphics_.IsTemporaryReleasePending());
+    for (const std::uint32_t mode : {0u, 1u}) {
+        ASSERT_EQ(graphics_.Reset(mode, true), S_OK);
+        EXPECT_EQ(t->GetD3DTexture(), before) << mode;
+        EXPECT_EQ(Texel(*t, 7, 7), 0x80112233u) << mode;
+        EXPECT_EQ(t->CheckDrawable(), S_OK);
+    }
+}
+
 TEST_F(GraphicsResetTest, RestoresRunInCreationOrderWhateverTheAddresses) {
     // Look for two textures where the one made first sits higher in memory,
     // so that address order and creation order differ (deleting the oldest

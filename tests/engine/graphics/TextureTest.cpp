@@ -60,6 +60,36 @@ TEST_F(TextureTest, PairingRules) {
     EXPECT_EQ(v->UpdateFromSystemTexture(true), S_FALSE);
 }
 
+// A picture handed on without a copy: the same pixels, the giver left
+// empty; a paired texture on either side or an empty giver is refused and
+// left as it was.
+TEST_F(TextureTest, TakingAPictureMovesItsPixelsAndRefusesPairedTextures) {
+    CSTexture from, to, empty, paired;
+    ASSERT_EQ(from.CreateSystemTexture(&graphics_, 16, gpu::fmt::A8R8G8B8), S_OK);
+    ASSERT_EQ(from.FillColorARGB(0x80112233), S_OK);
+    ASSERT_EQ(to.CreateSystemTexture(&graphics_, 8, gpu::fmt::A4R4G4B4), S_OK);
+    const gpu::Texture* pixels = from.GetD3DTexture();
+    ASSERT_EQ(to.TakePixelsOf(&from), S_OK);
+    EXPECT_EQ(to.GetD3DTexture(), pixels);
+    EXPECT_EQ(to.GetSize(), 16u);
+    EXPECT_EQ(to.GetFormat(), gpu::fmt::A8R8G8B8);
+    EXPECT_EQ(Texel(to, 15, 15), 0x80112233u);
+    EXPECT_EQ(from.GetD3DTexture(), nullptr);
+    EXPECT_EQ(from.GetSize(), 0u);
+
+    CVTexture* v = nullptr;
+    ASSERT_EQ(graphics_.CreateTexture(&v, 16, 1, gpu::fmt::A8R8G8B8, false, "v"), S_OK);
+    ASSERT_EQ(paired.CreateSystemTexture(&graphics_, 16, gpu::fmt::A8R8G8B8), S_OK);
+    ASSERT_EQ(v->AttachSystemTexture(&paired), S_OK);
+    EXPECT_EQ(to.TakePixelsOf(&paired), E_INVALIDARG);
+    EXPECT_EQ(paired.TakePixelsOf(&to), E_INVALIDARG);
+    EXPECT_EQ(to.TakePixelsOf(&empty), E_INVALIDARG);
+    EXPECT_EQ(to.TakePixelsOf(nullptr), E_INVALIDARG);
+    EXPECT_EQ(to.TakePixelsOf(&to), E_INVALIDARG);
+    EXPECT_EQ(to.GetD3DTexture(), pixels);
+    EXPECT_EQ(v->GetPaired(), &paired);
+}
+
 TEST_F(TextureTest, SkippedUploadSendsEverythingNextTime) {
     CSTexture sys;
     ASSERT_EQ(sys.CreateSystemTexture(&graphics_, 8, gpu::fmt::A8R8G8B8), S_OK);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -230,6 +231,65 @@ TEST_F(DeviceTest, UploadCopiesExactlyTheDirtyPart) {
     for (std::uint32_t y = 5; y < 10; ++y)
         for (std::uint32_t x = 0; x < 16; ++x)
             EXPECT_EQ(Texel(*vid, x, y) >> 28, y >= 6 && y < 9 ? 2u : 0u) << x << "," << y;
+}
+
+// An upload skips what is empty in both textures: the destination ends as a
+// plain copy would leave it (empty blocks over written ones included, whole
+// rows and part rows, block ends inside a row), and the empty part of a
+// large, sparsely drawn picture takes no memory in the destination.
+TEST_F(DeviceTest, UploadLeavesWhatIsEmptyInBothUntakenAndCopiesTheRest) {
+    TexturePtr sys = MakeTexture(256, fmt::A8R8G8B8, Pool::SystemMem);
+    TexturePtr vid = MakeTexture(256, fmt::A8R8G8B8, Pool::Default);
+    Surface& from = sys->LevelSurface(0);
+    Surface& to = vid->LevelSurface(0);
+    // Rows 0-99 painted, 100-199 empty, 200-255 painted; the destination
+    // painted differently in rows 50-149, so empty source blocks meet both
+    // empty and written destination blocks.
+    for (std::uint32_t y = 0; y < 256; ++y)
+        for (std::uint32_t x = 0; x < 256; ++x) {
+            const std::uint32_t v = y < 100 || y >= 200 ? 0x01000000u + y * 256 + x : 0u;
+            const std::uint32_t w = y >= 50 && y < 150 ? 0xFF00FF00u ^ x : 0u;
+            std::memcpy(from.Bits() + y * from.Pitch() + 4 * x, &v, 4);
+            std::memcpy(to.Bits() + y * to.Pitch() + 4 * x, &w, 4);
+        }
+    std::vector<std::uint8_t> expected(to.Bits(), to.Bits() + to.SizeInBytes());
+    const Rect parts[] = {{0, 40, 256, 171}, {3, 120, 250, 210}, {7, 0, 8, 256}};
+    for (const Rect& r : parts) {
+        for (std::int32_t y = r.top; y < r.bottom; ++y)
+            std::memcpy(expected.data() + y * to.Pitch() + 4 * r.left,
+                        from.Bits() + y * from.Pitch() + 4 * r.left, 4 * r.Width());
+        ASSERT_EQ(sys->AddDirtyRect(&r), kOk);
+    }
+    ASSERT_EQ(device_->UpdateTexture(sys.get(), vid.get()), kOk);
+    EXPECT_TRUE(std::memcmp(to.Bits(), expected.data(), expected.size()) == 0);
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    TexturePtr bigSys = MakeTexture(1024, fmt::A8R8G8B8, Pool::SystemMem);
+    TexturePtr bigVid = MakeTexture(1024, fmt::A8R8G8B8, Pool::Default);
+    Surface& big = bigSys->LevelSurface(0);
+    const std::size_t drawn = static_cast<std::size_t>(big.Pitch()) * 16;
+    std::memset(big.Bits(), 0x5A, drawn);
+    ASSERT_EQ(bigSys->AddDirtyRect(nullptr), kOk);
+    // The process's resident set, not mincore: reading an untouched page
+    // maps the system's shared zero page, which mincore counts and the
+    // resident set does not.
+    const auto resident = [] {
+        std::size_t size = 0, pages = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%zu %zu", &size, &pages) != 2)
+                pages = 0;
+            std::fclose(f);
+        }
+        return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    };
+    const std::size_t before = resident();
+    ASSERT_EQ(device_->UpdateTexture(bigSys.get(), bigVid.get()), kOk);
+    const std::size_t after = resident();
+    const Surface& bigTo = bigVid->LevelSurface(0);
+    EXPECT_EQ(bigTo.Bits()[drawn - 1], 0x5A);
+    EXPECT_EQ(bigTo.Bits()[drawn], 0);
+    EXPECT_LT(after - std::min(after, before), drawn + (1u << 20)) << "of a 4 MiB texture";
+#endif
 }
 
 TEST_F(DeviceTest, UploadRefusals) {
