@@ -137,6 +137,13 @@ public:
     HRESULT ShowInfoText(CTaskInfo* parent, const char* text, std::int32_t ms) override {
         return TMakeSLGInfoDraw(parent, &SlgChildSlots()[kInfoTextSlot], text, ms);
     }
+    HRESULT MakeWarningString(CTaskInfo** slot, CTaskInfo* parent, const char* text1,
+                              const char* text2) override {
+        return TMakeSLGWarningString(parent, slot, text1, text2, true);
+    }
+    HRESULT KillWarningString(CTaskInfo* banner) override {
+        return TCtrlChild_SLGWarningStringKill(banner, true);
+    }
     HRESULT EndInfoText(CTaskInfo*) override {
         return TCtrlChild_InfoDrawKill(SlgChildSlots()[kInfoTextSlot], false);
     }

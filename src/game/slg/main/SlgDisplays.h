@@ -85,6 +85,13 @@ public:
     }
     // Ends the announcement gently (it fades out first).
     virtual HRESULT EndInfoText(engine::CTaskInfo* /*parent*/) { return S_OK; }
+    // The mission banner in its slot with its two texts, fading in; its end
+    // fades it out. The stand-ins show none.
+    virtual HRESULT MakeWarningString(engine::CTaskInfo** /*slot*/, engine::CTaskInfo* /*parent*/,
+                                      const char* /*text1*/, const char* /*text2*/) {
+        return S_OK;
+    }
+    virtual HRESULT KillWarningString(engine::CTaskInfo* /*banner*/) { return S_OK; }
     // The marker over a place on the place display; the stand-in shows none.
     virtual HRESULT ShowTargetMarker(engine::CTaskInfo* /*placeDraw*/, CSLGPlace* /*place*/) {
         return S_OK;

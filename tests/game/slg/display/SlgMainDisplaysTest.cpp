@@ -12,12 +12,14 @@
 #include "engine/render3d/RenderScene.h"
 #include "engine/save/SystemInf.h"
 #include "fixtures/EsoWriter.h"
+#include "fixtures/GoldenImage.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "game/slg/display/BloomTest.h"
 #include "game/slg/display/IpGauge.h"
 #include "game/slg/display/SlgEsoPlay.h"
+#include "game/slg/display/SlgWarning.h"
 #include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/main/SlgScene.h"
@@ -114,6 +116,31 @@ TEST_F(SlgMainDisplaysTest, TheGaugeShowsTheStationedPartiesAndAClickOnTheirFanO
         << "the camera goes to the party, whose menu opens";
     EXPECT_EQ(GetChildTask(slot::kGaugeChooser), nullptr);
     EXPECT_EQ(SlgPointedUnit(), parties[1]);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The mission's first phase: the script's view mode holds the map in the
+// mission-start view under the banner with the script's two texts, which
+// goes once the player starts the mission.
+TEST_F(SlgMainDisplaysTest, TheMissionStartViewShowsTheBannerUntilTheMissionStarts) {
+    StartOnMap(std::string("304 1 0\n314 \"") + text::Cp932("ミッション 1") + "\" \"" +
+               text::Cp932("北の砦を占拠せよ") + "\"\n238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(UntilMove(&TMvSlgMain_ViewMode));
+    CTaskInfo* banner = GetChildTask(slot::kWarning);
+    ASSERT_NE(banner, nullptr);
+    auto* work = dynamic_cast<CWork_Warning*>(banner->GetWork());
+    ASSERT_NE(work, nullptr);
+    EXPECT_STREQ(work->m_text[1], text::Cp932("北の砦を占拠せよ"));
+    // Faded in, and the compass shown at the start faded out.
+    for (int i = 0; i < 26; ++i)
+        Step(100);
+    EXPECT_EQ(work->m_fade.GetValue(), 255);
+    EXPECT_TRUE(fixtures::MatchesGolden("slg-mission-banner", Capture()));
+
+    Press(engine::GsUIF::kCmdRightButton);
+    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kWarning) == nullptr; }, 60))
+        << "faded out once the mission starts";
+    EXPECT_EQ(SLGCtrl().missionStartView, 0);
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 

@@ -15,10 +15,12 @@
 #include "engine/task/TaskUtility.h"
 #include "fixtures/SlgMapBuilder.h"
 #include "game/battle/logic/Battle.h"
+#include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgBattle.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
@@ -225,6 +227,53 @@ TEST_F(SlgTurnTest, MissionStartZeroesTheSixPartiesBeforeTheEvent) {
         EXPECT_EQ(mcrSLGGetPlayerUnit(n)->GetIP(), 0) << n;
     EXPECT_EQ(work_->m_bEventRunning, 1u);
     EXPECT_EQ(Move(), &TMvSlgMain_EventWait);
+}
+
+// The banner's task stands in its slot; its end is recorded.
+class CBannerDisplays final : public slgtest::CForwardingDisplays {
+public:
+    HRESULT MakeWarningString(CTaskInfo** slot, CTaskInfo* parent, const char* text1,
+                              const char* text2) override {
+        log.push_back(std::string("make ") + text1 + " / " + text2);
+        return parent != nullptr && engine::CreateTask(slot, "banner") != nullptr ? S_OK : E_FAIL;
+    }
+    HRESULT KillWarningString(CTaskInfo* banner) override {
+        log.push_back("kill");
+        engine::ReleaseTask(banner, SRCLOC);
+        SlgChildSlots()[slot::kWarning] = nullptr;
+        return S_OK;
+    }
+    std::vector<std::string> log;
+};
+
+// The mission-start view puts up the banner with the script's two texts,
+// once however often the phase decision comes back to the view; the
+// mission's start ends it, and so does a phase decision once the view is off.
+TEST_F(SlgTurnTest, TheMissionStartViewShowsTheBannerOnceAndTheMissionEndsIt) {
+    using Log = std::vector<std::string>;
+    CBannerDisplays displays;
+    SetSlgDisplays(&displays);
+    InstallSlgMainControls();
+    ASSERT_EQ(SlgMainControls().SetViewModeText(node_, "Mission 1", "Take the fort"), S_OK);
+    SLGCtrl().missionStartView = 1;
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(Move(), &TMvSlgMain_ViewMode);
+    EXPECT_NE(GetChildTask(slot::kWarning), nullptr);
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(displays.log, Log{"make Mission 1 / Take the fort"}) << "made once";
+    Run(&TMvSlgMain_MissionStart);
+    EXPECT_EQ(displays.log, (Log{"make Mission 1 / Take the fort", "kill"}));
+    EXPECT_EQ(GetChildTask(slot::kWarning), nullptr);
+
+    displays.log.clear();
+    SLGCtrl().missionStartView = 1;
+    Run(&TMvSlgMain_PhaseDecision);
+    SLGCtrl().missionStartView = 0;
+    work_->m_bEventRunning = 0;
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(displays.log, (Log{"make Mission 1 / Take the fort", "kill"})) << "the view is off";
+    EXPECT_EQ(GetChildTask(slot::kWarning), nullptr);
+    SetSlgDisplays(&slgtest::TestDisplays());
 }
 
 TEST_F(SlgTurnTest, AnEnemyAmongOpponentsAsksNoAIAndTheFastWaitGoesStraightToItsBattle) {
