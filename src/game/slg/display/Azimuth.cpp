@@ -23,6 +23,9 @@ constexpr std::uint32_t kAzimuthFvf =
     gpu::fvf::Xyz | gpu::fvf::Normal | gpu::fvf::Diffuse | gpu::fvf::Tex2;
 static_assert(kAzimuthFvf == 0x252);
 
+// The model's depth in view space.
+constexpr float kAzimuthDepth = 0.5f;
+
 constexpr std::array<SAzimuthCorner, 4> kCorners{{
     {0, 0, 384, 384, -0.425f, -0.3f},
     {416, 0, 384, 384, 0.425f, 0.3f},
@@ -106,9 +109,16 @@ HRESULT DrawCompass(CWork_SLGAzimuth& work, gpu::Device* device) {
     const CSLGCtrl& state = SLGCtrl();
     const float tilt = state.cameraAngles[0], turn = state.cameraAngles[1];
     const float wobble = work.m_wobble.GetValue();
-    const Matrix tiltMatrix = MatrixRotationX(-(tilt - 90.0f) * kRadians);
+    // The model turns about its own centre and then stands at the corner's
+    // offset, half way into the depth range, so that no part of it tilts
+    // out in front of the near plane.
+    const SAzimuthCorner& corner = GetCornerLayout(work.m_nCorner);
+    const Matrix place = MatrixTranslation(corner.offsetX, corner.offsetY, kAzimuthDepth);
+    const Matrix tiltMatrix = MatrixMultiply(MatrixRotationX(-(tilt - 90.0f) * kRadians), place);
     const Matrix needle =
-        MatrixMultiply(MatrixRotationZ(-(turn - 180.0f + wobble) * kRadians), tiltMatrix);
+        MatrixMultiply(MatrixMultiply(MatrixRotationZ(-(turn - 180.0f + wobble) * kRadians),
+                                      MatrixRotationX(-(tilt - 90.0f) * kRadians)),
+                       place);
     work.m_material.texture1 = {};
     work.SetVertexAlpha(static_cast<std::uint32_t>(work.m_alpha.GetValue()));
 
@@ -118,7 +128,6 @@ HRESULT DrawCompass(CWork_SLGAzimuth& work, gpu::Device* device) {
     Matrix keptView, keptProjection;
     (void)device->GetTransform(ts::View, &keptView);
     (void)device->GetTransform(ts::Projection, &keptProjection);
-    const SAzimuthCorner& corner = GetCornerLayout(work.m_nCorner);
     (void)device->SetViewport({static_cast<std::uint32_t>(corner.x),
                                static_cast<std::uint32_t>(corner.y),
                                static_cast<std::uint32_t>(corner.width),

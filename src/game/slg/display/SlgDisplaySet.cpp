@@ -57,6 +57,19 @@ public:
         return filter != nullptr && !IsPlaneFilterSettled(filter);
     }
     void FinishFilterFade(CTaskInfo* filter) override { (void)FinishPlaneFilter(filter); }
+    HRESULT FilterTint(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t ms, std::uint32_t colour,
+                       std::uint8_t alpha, bool squares) override {
+        if (const HRESULT hr = TMakePlaneFilter(parent, slot); Failed(hr))
+            return hr;
+        return squares ? mcrSLGFilterScaleSquare(ms, 0, colour, alpha)
+                       : mcrSLGFilterFade(ms, 0, colour, alpha);
+    }
+    HRESULT FilterClear(CTaskInfo** slot, CTaskInfo*, std::uint32_t ms) override {
+        CTaskInfo* filter = *slot;
+        if (filter == nullptr || GetPlaneFilterDirection(filter) != 0)
+            return S_OK;
+        return mcrSLGFilterFade(ms, 1, GetPlaneFilterColour(filter), GetPlaneFilterAlpha(filter));
+    }
     HRESULT MakeWaitDraw(CTaskInfo** slot, CTaskInfo* parent) override {
         return TMakeWaitDraw(parent, slot);
     }
@@ -106,8 +119,9 @@ public:
         return TCtrlChild_BattleInEffectKill(effect);
     }
     bool IsBattleInShowing(CTaskInfo* transition) override { return IsBattleInAlive(transition); }
-    HRESULT TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_t windowX,
-                           std::int32_t windowY) override;
+    CSLGPlace* PickPlace(std::int32_t windowX, std::int32_t windowY, std::int32_t size) override;
+    HRESULT ShowPlaceInfo(CTaskInfo* parent, CSLGPlace* place, std::int32_t windowX,
+                          std::int32_t windowY) override;
     HRESULT PlaceDrawTextures(SlgTextureStep step) override {
         return TextureStep(
             SlgChildSlots()[kPlaceSlot], step,
@@ -136,6 +150,13 @@ public:
     }
     HRESULT ShowInfoText(CTaskInfo* parent, const char* text, std::int32_t ms) override {
         return TMakeSLGInfoDraw(parent, &SlgChildSlots()[kInfoTextSlot], text, ms);
+    }
+    HRESULT MakeWarningString(CTaskInfo** slot, CTaskInfo* parent, const char* text1,
+                              const char* text2) override {
+        return TMakeSLGWarningString(parent, slot, text1, text2, true);
+    }
+    HRESULT KillWarningString(CTaskInfo* banner) override {
+        return TCtrlChild_SLGWarningStringKill(banner, true);
     }
     HRESULT EndInfoText(CTaskInfo*) override {
         return TCtrlChild_InfoDrawKill(SlgChildSlots()[kInfoTextSlot], false);
@@ -220,6 +241,10 @@ public:
     }
     HRESULT StartEsoScene(CTaskInfo* scene) override { return TCtrlChild_EsoPlayer_Start(scene); }
     bool IsEsoSceneAlive(CTaskInfo* scene) override { return TCtrlChild_EsoPlayer_IsAlive(scene); }
+    HRESULT MakeDamageEffect(CTaskInfo** slot, CTaskInfo* parent) override {
+        return TMakeSlgEsoPlayerById(parent, slot, true, ESLGESO_Damage);
+    }
+    HRESULT StopEsoScene(CTaskInfo* scene) override { return TCtrlChild_EsoPlayer_Stop(scene); }
 
 private:
     // A display's controls for the three steps, in their order; nothing
@@ -241,19 +266,20 @@ private:
 };
 
 constexpr std::int32_t kHighlightSlot = 8, kInfoWindowSlot = 9;
-// The pick square about the mouse, as the unit marks' side.
-constexpr std::int32_t kPickSize = 20;
 
-HRESULT CSlgDisplaySet::TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_t windowX,
-                                       std::int32_t windowY) {
-    CTaskInfo** slots = SlgChildSlots();
+CSLGPlace* CSlgDisplaySet::PickPlace(std::int32_t windowX, std::int32_t windowY,
+                                     std::int32_t size) {
     engine::CMMD3DCamera* camera = GetSLGCurrentCamera();
-    CSLGPlace* place = nullptr;
-    if (show && camera != nullptr)
-        place = SLGPickPlace(SLGPlaceCtrl().GetPlaces(), SLGPlaceCtrl().GetPlaceCount(), *camera,
-                             windowX, windowY, kPickSize);
-    if (place != nullptr && place->inFront == 0)
-        place = nullptr;
+    if (camera == nullptr)
+        return nullptr;
+    CSLGPlace* place = SLGPickPlace(SLGPlaceCtrl().GetPlaces(), SLGPlaceCtrl().GetPlaceCount(),
+                                    *camera, windowX, windowY, size);
+    return place != nullptr && place->inFront != 0 ? place : nullptr;
+}
+
+HRESULT CSlgDisplaySet::ShowPlaceInfo(CTaskInfo* parent, CSLGPlace* place, std::int32_t windowX,
+                                      std::int32_t windowY) {
+    CTaskInfo** slots = SlgChildSlots();
     if (place == nullptr) {
         (void)TCtrlChild_PlaceDrawInfo_Kill(slots[kHighlightSlot]);
         (void)TCtrlChild_PlaceInfoWnd_Kill(slots[kInfoWindowSlot]);
@@ -270,13 +296,7 @@ HRESULT CSlgDisplaySet::TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_
         return hr;
     if (running && place == shown_)
         return S_OK;
-    // Once per place newly under the mouse, even when its window has to be
-    // tried again; without the sounds it stays silent.
-    if (place != shown_) {
-        if (CWork_SlgMain* work = GetSlgMainWork(parent); work != nullptr)
-            (void)work->PlaySLGSE(kSlgSoundPoint);
-        shown_ = place;
-    }
+    shown_ = place;
     std::int32_t x = windowX, y = windowY;
     if (!engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, 800, 600))
         return S_OK;

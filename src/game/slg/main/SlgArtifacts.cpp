@@ -171,7 +171,7 @@ TaskResult TMvSlgMain_ReturnQuestion(CTaskInfo* node) {
         if (const HRESULT hr = TCtrlChild_SlgMainMenu_Kill(menu); Failed(hr))
             return SlgProcFailure(SRCLOC, hr,
                                   text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗。"));
-    (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
+    (void)SlgDisplays().ShowPlaceInfo(node, nullptr, 0, 0);
     char text[256] = {};
     (void)std::snprintf(text, sizeof text,
                         text::Cp932("「%s Lv.%d 」を送還します。\n\nよろしいですか？"),
@@ -202,7 +202,7 @@ TaskResult TMvSlgMain_ReleaseArtifact(CTaskInfo* node) {
     CSLGPlace* place = SlgPointedPlace();
     if (work == nullptr || place == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
+    (void)SlgDisplays().ShowPlaceInfo(node, nullptr, 0, 0);
     // Without the sounds loaded the release goes on silently.
     (void)work->PlaySLGSE(kSEArtifactRelease);
     if (const HRESULT hr = SlgDisplays().BreakArtifact(place); Failed(hr))

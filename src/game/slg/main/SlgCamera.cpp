@@ -599,6 +599,7 @@ HRESULT ReadCursor(const SCameraInput& input) {
         std::fabs(input.mouseY - cursor.y) >= 1.0f) {
         cursor.x = input.mouseX;
         cursor.y = input.mouseY;
+        cursor.byKeys = false;
     }
     cursor.valid = true;
     return S_OK;
@@ -617,6 +618,7 @@ bool MoveCursorByKeys(const SCameraInput& input, float speed) {
     }
     cursor.x += dx;
     cursor.y += dy;
+    cursor.byKeys = true;
     ClampCursor(&cursor.x, &cursor.y, false);
     return true;
 }

@@ -125,6 +125,10 @@ engine::TaskResult TMvSlgMain_CameraResetStepNext(engine::CTaskInfo* node);
 struct SVirtualCursor {
     bool valid = false;
     float x = 0, y = 0;
+    // The keys moved it last (a mouse move of a pixel clears it); a snap
+    // holds it until snapUntil (frame-timer ms).
+    bool byKeys = false;
+    std::uint32_t snapUntil = 0;
 };
 SVirtualCursor& SlgCursor();
 // The mouse into the cursor: E_FAIL off the picture; the cursor follows

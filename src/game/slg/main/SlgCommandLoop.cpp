@@ -7,10 +7,12 @@
 
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/save/SaveSlots.h"
+#include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMenu.h"
+#include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
@@ -26,8 +28,12 @@ namespace talvenia::game::slg {
 
 namespace {
 
-// The pick square about a place's or a unit's screen point.
-constexpr std::int32_t kPickSize = 20;
+// The pick radius about a place's screen point.
+constexpr std::int32_t kPlacePickSize = 16;
+// A snap made while keys move the cursor holds it this long.
+constexpr std::uint32_t kSnapHoldMs = 100;
+// A window's tint clears quicker than it came.
+constexpr std::uint32_t kResumeClearMs = 250;
 constexpr std::int32_t kGaugeRowX = 99;
 constexpr std::int32_t kGaugeRowSpan = 582;
 constexpr std::int32_t kGaugeTopY = 26;
@@ -39,24 +45,6 @@ bool MouseVirtual(std::int32_t* x, std::int32_t* y) {
     *x = input.MouseX();
     *y = input.MouseY();
     return engine::CVFS::WindowToVirtual(engine::g_ScreenFit, x, y, 800, 600);
-}
-
-bool Near(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-    return std::abs(ax - bx) <= kPickSize && std::abs(ay - by) <= kPickSize;
-}
-
-CSLGPlace* PlaceUnderMouse() {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    if (!MouseVirtual(&x, &y))
-        return nullptr;
-    CSLGPlace* places = SLGPlaceCtrl().GetPlaces();
-    for (int i = 0; places != nullptr && i < SLGPlaceCtrl().GetPlaceCount(); ++i) {
-        CSLGPlace& p = places[i];
-        if (p.point != nullptr && p.inFront != 0 && Near(x, y, p.screenPos[0], p.screenPos[1]))
-            return &p;
-    }
-    return nullptr;
 }
 
 bool OnUnitFigure(const CSLGUnit* unit) {
@@ -72,6 +60,20 @@ CSLGUnit* UnitUnderMouse() {
         if (OnUnitFigure(u))
             return u;
     return nullptr;
+}
+
+// Whether the acting unit may go to the place next.
+bool IsDestination(CSLGPlace* place) {
+    const CSLGUnit* unit = SLGCtrl().temporaryUnit;
+    if (unit == nullptr || unit->places[kCurrent] == nullptr)
+        return false;
+    SSlgDestinations list;
+    if (Failed(SearchNextPlace(unit->places[kCurrent], &list)))
+        return false;
+    for (std::int32_t i = 0; i < list.count; ++i)
+        if (list.places[i] == place)
+            return true;
+    return false;
 }
 
 // A click: the left button or decide went down and no drag runs.
@@ -194,11 +196,82 @@ TaskResult UnitShowMenuStep(CTaskInfo* node, bool clickCounts) {
 
 }  // namespace
 
+bool SlgSnapPending() {
+    const SVirtualCursor& cursor = SlgCursor();
+    return cursor.snapUntil != 0 && lib::TheFrameTimer().GetTotalTime() < cursor.snapUntil;
+}
+
+void SLGMouseSnap(float x, float y) {
+    SVirtualCursor& cursor = SlgCursor();
+    if (!cursor.valid)
+        return;
+    if (cursor.byKeys)
+        cursor.snapUntil = lib::TheFrameTimer().GetTotalTime() + kSnapHoldMs;
+    ClampCursor(&x, &y, !cursor.byKeys);
+    cursor.x = x;
+    cursor.y = y;
+    SetCursorPosVirtual(x, y);
+}
+
+HRESULT SLGHidePlaceInfo(CTaskInfo* node) {
+    SlgPointedPlace() = nullptr;
+    return SlgDisplays().ShowPlaceInfo(node, nullptr, 0, 0);
+}
+
+HRESULT CheckUnitOnMouse(CTaskInfo* node, CWork_SlgMain& work) {
+    if (SLGPlaceCtrl().GetPlaceCount() <= 0 || !SlgCursor().valid)
+        return S_OK;
+    CSLGUnit* unit = work.IsDragStarted() ? nullptr : UnitUnderMouse();
+    if (unit != nullptr && unit != SlgPointedUnit() && engine::g_SystemInf.GetSlgSnapMouse() &&
+        !engine::g_SystemInf.GetSlgNoSnapToUnit()) {
+        std::int32_t w = 0;
+        std::int32_t h = 0;
+        if (Succeeded(SlgUnitMarkSize(&w, &h, unit)))
+            SLGMouseSnap(static_cast<float>(unit->stationing.x + w / 2),
+                         static_cast<float>(unit->stationing.y + h / 2));
+    }
+    if (const HRESULT hr = DrawUnitInfoWnd(node, unit); Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
+    return S_OK;
+}
+
+HRESULT CheckPlaceOnMouse(CTaskInfo* node, CWork_SlgMain& work, bool onlyDestinations) {
+    if (SLGPlaceCtrl().GetPlaceCount() <= 0 || !SlgCursor().valid)
+        return S_OK;
+    const lib::CInputPlus& input = lib::GlobalInput();
+    CSLGPlace* place = SlgDisplays().PickPlace(input.MouseX(), input.MouseY(), kPlacePickSize);
+    if (place != nullptr && onlyDestinations && !IsDestination(place))
+        place = nullptr;
+    if (SlgPointedUnit() != nullptr || work.IsDragStarted())
+        place = nullptr;
+    if (place == nullptr || place->inFront == 0)
+        return SLGHidePlaceInfo(node);
+    const bool fresh = place != SlgPointedPlace();
+    if (fresh)
+        (void)work.PlaySLGSE(kSlgSoundPoint);
+    SlgPointedPlace() = place;
+    // The window comes back after a menu took it away over the same place.
+    if (const HRESULT hr = SlgDisplays().ShowPlaceInfo(node, place, input.MouseX(), input.MouseY());
+        Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("拠点情報表示タスクの起動に失敗しました。"));
+    if (fresh && engine::g_SystemInf.GetSlgSnapMouse())
+        SLGMouseSnap(static_cast<float>(place->screenPos[0]),
+                     static_cast<float>(place->screenPos[1]));
+    return S_OK;
+}
+
 HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool unitPointing) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return E_FAIL;
     FeedMouse(*work);
+    // A snap made while keys move the cursor holds it a moment.
+    if (SlgSnapPending()) {
+        SetCursorPosVirtual(SlgCursor().x, SlgCursor().y);
+        return S_OK;
+    }
     const HRESULT camera = SLGCameraCtrl(node, *work);
     if (Failed(camera))
         return lib::ReportHr(camera, SRCLOC, ReportLevel::Error, "%s",
@@ -206,17 +279,14 @@ HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool 
     if (camera == S_FALSE)
         return S_FALSE;
     if (unitPointing) {
-        SlgPointedUnit() = UnitUnderMouse();
-        if (const HRESULT hr = DrawUnitInfoWnd(node, SlgPointedUnit()); Failed(hr))
+        if (const HRESULT hr = CheckUnitOnMouse(node, *work); Failed(hr))
             return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
-                                 text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
+                                 text::Cp932("CheckUnitOnMouse() の実行に失敗。"));
     }
     if (placePointing) {
-        CSLGPlace* place = PlaceUnderMouse();
-        // With the place test only places a unit can go to count.
-        if (placeTest && place != nullptr && place->point == nullptr)
-            place = nullptr;
-        SlgPointedPlace() = place;
+        if (const HRESULT hr = CheckPlaceOnMouse(node, *work, placeTest); Failed(hr))
+            return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                                 text::Cp932("CheckPlaceOnMouse() の実行に失敗。"));
     }
     return S_OK;
 }
@@ -403,8 +473,18 @@ TaskResult TMvSlgMain_Stay(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_CommandResume(CTaskInfo* node) {
+    // The acting unit's own window stays when it is the one pointed at.
+    const bool keepWindow =
+        SlgPointedUnit() != nullptr && SlgPointedUnit() == SLGCtrl().temporaryUnit;
+    if (const HRESULT hr = SLGElaceInfoPanels(node, !keepWindow, false); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
     if (Failed(SLGRecoverGauge(node)))
         return TaskResult::Error;
+    if (const HRESULT hr =
+            SlgDisplays().FilterClear(&SlgChildSlots()[slot::kPlaneFilter], node, kResumeClearMs);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗"));
     node->SetMoveFunc(&TMvSlgMain_CommandStart, nullptr);
     return TaskResult::Continue;
 }
@@ -424,12 +504,8 @@ TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
         return *taken;
     if (work->IsDragStarted())
         return TaskResult::Continue;
-    const lib::CInputPlus& input = lib::GlobalInput();
-    if (const HRESULT hr = SlgDisplays().TrackPlaceInfo(node, true, input.MouseX(), input.MouseY());
-        Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("拠点情報表示タスクの起動に失敗しました。"));
     if (Clicked(*work)) {
-        (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
+        (void)SlgDisplays().ShowPlaceInfo(node, nullptr, 0, 0);
         work->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
         if (SlgPointedUnit() != nullptr && SlgPointedUnit() == SLGCtrl().temporaryUnit)
             return SlgRunNow(node, &TMvSlgMain_CommandResume);
@@ -438,7 +514,7 @@ TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
         return TaskResult::Continue;
     }
     if (Cancelled(*work)) {
-        (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
+        (void)SlgDisplays().ShowPlaceInfo(node, nullptr, 0, 0);
         work->SetReturnProcs(&TMvSlgMain_PlayerIdle, nullptr);
         return SlgRunNow(node, &TMvSlgMain_SystemMenu);
     }

@@ -1,11 +1,15 @@
 #include "game/slg/main/SlgDisplays.h"
 
+#include <cstdlib>
+
+#include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Fade.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
+#include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
@@ -52,6 +56,19 @@ HRESULT Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
 
 }  // namespace
 
+CSLGPlace* ISlgDisplays::PickPlace(std::int32_t windowX, std::int32_t windowY, std::int32_t size) {
+    if (!engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &windowX, &windowY, 800, 600))
+        return nullptr;
+    CSLGPlace* places = SLGPlaceCtrl().GetPlaces();
+    for (int i = 0; places != nullptr && i < SLGPlaceCtrl().GetPlaceCount(); ++i) {
+        CSLGPlace& p = places[i];
+        if (p.point != nullptr && p.inFront != 0 && std::abs(windowX - p.screenPos[0]) <= size &&
+            std::abs(windowY - p.screenPos[1]) <= size)
+            return &p;
+    }
+    return nullptr;
+}
+
 HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit, bool withCompass) {
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.EndInfoText(node); Failed(hr))
@@ -60,8 +77,7 @@ HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit, bool withCompass) {
         if (const HRESULT hr = DrawUnitInfoWnd(node, nullptr); Failed(hr))
             return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_UnitDrawInfo_Kill() の実行に失敗"));
     }
-    SlgPointedPlace() = nullptr;
-    if (const HRESULT hr = displays.TrackPlaceInfo(node, false, 0, 0); Failed(hr))
+    if (const HRESULT hr = SLGHidePlaceInfo(node); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawInfo_Kill() の実行に失敗"));
     if (const HRESULT hr = displays.ShowNextPlaces(node, nullptr); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawNext_Kill() の実行に失敗"));

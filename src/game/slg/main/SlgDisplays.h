@@ -24,6 +24,19 @@ public:
     virtual HRESULT FilterFade(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                std::uint32_t ms, bool fadeIn) = 0;
     virtual bool IsFilterFading(engine::CTaskInfo* filter) = 0;
+    // The map dimmed under a window or a screen: tinted towards colour at
+    // alpha over ms (by the growing squares for a screen); and the tint
+    // faded back to clear over ms from where it stands, nothing when the
+    // filter is clear. The stand-ins dim nothing.
+    virtual HRESULT FilterTint(engine::CTaskInfo** /*slot*/, engine::CTaskInfo* /*parent*/,
+                               std::uint32_t /*ms*/, std::uint32_t /*colour*/,
+                               std::uint8_t /*alpha*/, bool /*squares*/) {
+        return S_OK;
+    }
+    virtual HRESULT FilterClear(engine::CTaskInfo** /*slot*/, engine::CTaskInfo* /*parent*/,
+                                std::uint32_t /*ms*/) {
+        return S_OK;
+    }
     virtual void FinishFilterFade(engine::CTaskInfo* filter) = 0;
     // The wait icon while any wait flag is set (the loading flag among them).
     virtual HRESULT MakeWaitDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
@@ -32,10 +45,15 @@ public:
     virtual HRESULT MakePlaceDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
     virtual HRESULT MakeUnitDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
     virtual HRESULT MakeArtifactDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
-    // The highlight and info window of the place under the mouse (window
-    // point) while show holds; without show, or off every place, both end.
-    virtual HRESULT TrackPlaceInfo(engine::CTaskInfo* /*parent*/, bool /*show*/,
-                                   std::int32_t /*windowX*/, std::int32_t /*windowY*/) {
+    // The place under a window point, picked within size pixels of its
+    // screen point; null off every place and for one behind the camera. The
+    // stand-ins take the places' screen points as they stand.
+    virtual CSLGPlace* PickPlace(std::int32_t windowX, std::int32_t windowY, std::int32_t size);
+    // The highlight and info window of the place, the window beside the
+    // window point (made again only when it has gone); null ends both. The
+    // stand-ins show none.
+    virtual HRESULT ShowPlaceInfo(engine::CTaskInfo* /*parent*/, CSLGPlace* /*place*/,
+                                  std::int32_t /*windowX*/, std::int32_t /*windowY*/) {
         return S_OK;
     }
     // The textures of the place display (slot 5) and of the artifact display
@@ -85,6 +103,13 @@ public:
     }
     // Ends the announcement gently (it fades out first).
     virtual HRESULT EndInfoText(engine::CTaskInfo* /*parent*/) { return S_OK; }
+    // The mission banner in its slot with its two texts, fading in; its end
+    // fades it out. The stand-ins show none.
+    virtual HRESULT MakeWarningString(engine::CTaskInfo** /*slot*/, engine::CTaskInfo* /*parent*/,
+                                      const char* /*text1*/, const char* /*text2*/) {
+        return S_OK;
+    }
+    virtual HRESULT KillWarningString(engine::CTaskInfo* /*banner*/) { return S_OK; }
     // The marker over a place on the place display; the stand-in shows none.
     virtual HRESULT ShowTargetMarker(engine::CTaskInfo* /*placeDraw*/, CSLGPlace* /*place*/) {
         return S_OK;
@@ -151,6 +176,12 @@ public:
     }
     virtual HRESULT StartEsoScene(engine::CTaskInfo* /*scene*/) { return S_OK; }
     virtual bool IsEsoSceneAlive(engine::CTaskInfo* /*scene*/) { return false; }
+    // The looping damage effect of a wounding walk in the scene's slot, and
+    // the stop of whatever plays there (it ends at its next step).
+    virtual HRESULT MakeDamageEffect(engine::CTaskInfo** /*slot*/, engine::CTaskInfo* /*parent*/) {
+        return S_OK;
+    }
+    virtual HRESULT StopEsoScene(engine::CTaskInfo* /*scene*/) { return S_OK; }
 };
 
 // The information panels of the map ended: the announcement, the place

@@ -82,7 +82,7 @@ TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
     if (onMark) {
         // The mark's party stands in for the map's pointing.
         SlgPointedPlace() = nullptr;
-        (void)SlgDisplays().TrackPlaceInfo(node, false, 0, 0);
+        (void)SLGHidePlaceInfo(node);
         if (const HRESULT hr = DrawUnitInfoWnd(node, front); Failed(hr))
             return SlgProcFailure(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
     }

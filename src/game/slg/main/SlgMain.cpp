@@ -7,6 +7,7 @@
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/sound/SoundControl.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundUtility.h"
 #include "engine/task/TaskServices.h"
@@ -41,6 +42,8 @@ using engine::TaskReport;
 namespace {
 
 bool g_developerMode = false;
+// The sound the developer keys answer with.
+constexpr std::int32_t kSESlgCheat = 6;
 
 CWork_SlgMain* MainWork(CTaskInfo* node) {
     return GetSlgMainWork(node);
@@ -539,6 +542,11 @@ TaskResult TMvSlgMain_SetupMap(CTaskInfo* node) {
         return Failure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
     // A road closed before a load keeps its marker on the scene's fresh links.
     SLGCheckTrafficProtectionNode();
+    // A loaded map's buildings give their mana, move and recovery again.
+    CSLGCtrl& ctrl = SLGCtrl();
+    ctrl.mcrSLGCheckChangeMana(SLGPlaceCtrl());
+    ctrl.mcrSLGCheckAddMoveIP(SLGPlaceCtrl());
+    ctrl.mcrSLGCheckAddRecoverIT(SLGPlaceCtrl());
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.InitEsoControl(); Failed(hr))
         return Failure(SRCLOC, hr, text::Cp932("InitESOCtrl() の実行に失敗。"));
@@ -548,6 +556,15 @@ TaskResult TMvSlgMain_SetupMap(CTaskInfo* node) {
 }
 
 TaskResult TMvSlgMain_Opening(CTaskInfo* node) {
+    // A map loaded while nothing acts, or with events to run, brings its own
+    // music back; one that goes on with its acting unit leaves the music to it.
+    const CSLGCtrl& ctrl = SLGCtrl();
+    const bool idle = SLGEventStack().GetCurrentEvent() != nullptr ||
+                      (ctrl.temporaryUnit == nullptr && ctrl.moveTargetPlace == nullptr);
+    if (idle && !engine::IsAnyBgmPlaying()) {
+        if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
+            return Failure(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
+    }
     node->SetMoveFunc(&TMvSlgMain_FilterWait, &TMvSlgMain_EventStep);
     node->SetDrawFunc(&SlgMainDraw, nullptr);
     // What the script kept for the map's start finds its own way back to
@@ -921,10 +938,11 @@ std::int32_t OnAnswerSlot(CTaskInfo*, CWork_SlgMain&, std::uint32_t, std::uintpt
     return GetChildTask(slot::kAnswerSlot) == nullptr ? 1 : 0;
 }
 
-std::int32_t OnCheat(CTaskInfo*, CWork_SlgMain&, std::uint32_t c, std::uintptr_t) {
+std::int32_t OnCheat(CTaskInfo*, CWork_SlgMain& work, std::uint32_t c, std::uintptr_t) {
     if (c != code::kCheatTyped)
         return 0;
     SetSlgDeveloperMode(true);
+    (void)work.PlaySLGSE(kSESlgCheat);
     return 1;
 }
 
@@ -1027,6 +1045,17 @@ bool SlgMainDeviceRestore(CTaskInfo* node) {
                    text::Cp932("CWork_SlgMain::UpdateCommonTexture() の実行に失敗。"));
             return false;
         }
+    }
+    if (const HRESULT hr = SlgDisplays().PlaceDrawTextures(SlgTextureStep::Restore); Failed(hr)) {
+        Report(hr, SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("TCtrlChild_PlaceDraw_RestorTexture() の実行に失敗。"));
+        return false;
+    }
+    if (const HRESULT hr = SlgDisplays().ArtifactDrawTextures(SlgTextureStep::Restore);
+        Failed(hr)) {
+        Report(hr, SRCLOC, ReportLevel::Error, "%s",
+               text::Cp932("TCtrlChild_ArtifactDraw_RestorTexture() の実行に失敗"));
+        return false;
     }
     return resume();
 }

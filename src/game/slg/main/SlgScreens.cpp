@@ -27,6 +27,13 @@ constexpr std::uint32_t kScreenUnitInfo = 0;
 constexpr std::uint32_t kScreenPartyEdit = 4;
 constexpr std::uint32_t kScreenSkillSwap = 5;
 constexpr std::uint32_t kRestoreFadeMs = 500;
+// The map's dimming tint: thin and quick under a window, by the growing
+// squares and thicker under a screen.
+constexpr std::uint32_t kDimColour = 0xff723b00;
+constexpr std::uint32_t kWindowDimMs = 500;
+constexpr std::uint8_t kWindowDimAlpha = 64;
+constexpr std::uint32_t kScreenDimMs = 1200;
+constexpr std::uint8_t kScreenDimAlpha = 128;
 constexpr int kPlaceUnitLimit = 128;
 constexpr std::uint16_t kTrainingItemId = 2000;
 constexpr std::int32_t kTrainingMovePriority = 7501;
@@ -60,6 +67,12 @@ HRESULT OpenScreen(CTaskInfo* node, CWork_SlgMain& work) {
         Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                              text::Cp932("TMakeExclScreen() の実行に失敗しました。"));
+    if (const HRESULT hr =
+            SlgDisplays().FilterTint(&SlgChildSlots()[slot::kPlaneFilter], node, kScreenDimMs,
+                                     kDimColour, kScreenDimAlpha, true);
+        Failed(hr))
+        return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
+                             text::Cp932("mcrSLGFilterScaleSquare() の実行に失敗しました。"));
     return S_OK;
 }
 
@@ -110,10 +123,25 @@ TaskResult AfterScreen(CTaskInfo* node, engine::TaskFunc next, bool clearRequest
     return SlgRunNow(node, &TMvSlgMain_RestoreAfterScreen);
 }
 
-// The window slot's dimming, as the displays give it.
-HRESULT DimForWindow(CTaskInfo* node) {
-    (void)SlgDisplays().ShowGauge(node, false, true);
-    return S_OK;
+// A window over the map: the panels and the compass erased, the gauge and
+// the state panel gone at once, the map tinted.
+TaskResult DimForWindow(CTaskInfo* node) {
+    if (const HRESULT hr = SLGElaceInfoPanels(node, true, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
+    if (const HRESULT hr = SlgDisplays().ShowGauge(node, false, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TCtrlChild_IPGauge_Kill() の実行に失敗しました。"));
+    if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, false, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗しました。"));
+    if (const HRESULT hr =
+            SlgDisplays().FilterTint(&SlgChildSlots()[slot::kPlaneFilter], node, kWindowDimMs,
+                                     kDimColour, kWindowDimAlpha, false);
+        Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("mcrSLGFilterSquare() の実行に失敗しました。"));
+    return TaskResult::Continue;
 }
 
 const char* YesNo(bool on) {
@@ -503,7 +531,8 @@ TaskResult TMvSlgMain_Training(CTaskInfo* node) {
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (acting == nullptr || acting->places[kCurrent] == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    (void)DimForWindow(node);
+    if (const TaskResult r = DimForWindow(node); r != TaskResult::Continue)
+        return r;
     CTrainingWndParam& param = work->m_training;
     param = CTrainingWndParam{};
     param.rootItemId = kTrainingItemId;
@@ -551,7 +580,8 @@ TaskResult TMvSlgMain_TrainingEnd(CTaskInfo* node) {
         return TaskResult::Continue;
     if (const TaskResult r = TMvSlgMain_CommandResume(node); r != TaskResult::Continue)
         return r;
-    (void)SlgDisplays().ShowGauge(node, true, false);
+    if (const HRESULT hr = SLGRecoverInfoPanels(node, work->m_bTrainingDone == 0, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
     if (work->m_bTrainingDone != 0)
         return EndActionAfterWindow(node);
     return SlgRunNow(node, &TMvSlgMain_CommandStart);
@@ -566,7 +596,8 @@ TaskResult TMvSlgMain_Construction(CTaskInfo* node) {
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (acting == nullptr)
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
-    (void)DimForWindow(node);
+    if (const TaskResult r = DimForWindow(node); r != TaskResult::Continue)
+        return r;
     CConstructionWndParam& param = work->m_construction;
     param = CConstructionWndParam{};
     work->m_constructionResult = SConstructionResult{};
@@ -602,8 +633,10 @@ TaskResult TMvSlgMain_ConstructionEnd(CTaskInfo* node) {
         return TaskResult::Continue;
     if (const TaskResult r = TMvSlgMain_CommandResume(node); r != TaskResult::Continue)
         return r;
-    (void)SlgDisplays().ShowGauge(node, true, false);
-    if (work->m_constructionResult.buildingType != 0)
+    const bool chosen = work->m_constructionResult.buildingType != 0;
+    if (const HRESULT hr = SLGRecoverInfoPanels(node, !chosen, true); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
+    if (chosen)
         return SlgRunNow(node, &TMvSlgMain_SummonQuestion);
     return SlgRunNow(node, &TMvSlgMain_CommandStart);
 }

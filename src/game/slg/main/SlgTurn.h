@@ -109,6 +109,21 @@ std::int32_t ITGaugeHitTest(CSLGUnit** hits, std::int32_t capacity, std::int32_t
 HRESULT PlayerUnitMoveInitCommon(CTaskInfo* node, CWork_SlgMain& work, bool withUnitWindow);
 HRESULT mcrSetNextPlace(CTaskInfo* node, CSLGPlace* place);
 HRESULT mcrFreeCamera(CTaskInfo* node, bool placeTest, bool placePointing, bool unitPointing);
+// The pointing checks of a frame of free look: the unit whose mark is under
+// the mouse (its highlight and window), then the place under it (with
+// onlyDestinations only one the acting unit may go to next; none while a
+// unit is pointed), each snapping the cursor onto what it found when the
+// settings ask; both the clicks and the windows take what they point at.
+HRESULT CheckUnitOnMouse(CTaskInfo* node, CWork_SlgMain& work);
+HRESULT CheckPlaceOnMouse(CTaskInfo* node, CWork_SlgMain& work, bool onlyDestinations);
+// Forgets the pointed place and ends its highlight and window.
+HRESULT SLGHidePlaceInfo(CTaskInfo* node);
+// The cursor put on a virtual-screen point: within the key cursor's band
+// and held there for a moment when keys moved it last, else anywhere on
+// the screen; nothing while the cursor cannot be read.
+void SLGMouseSnap(float x, float y);
+// Whether a snap still holds the cursor.
+bool SlgSnapPending();
 // The look-around's camera step of an idle procedure: with
 // "カメラを初期位置に戻す" held the reset (resetStep, then resetFollow), else
 // mcrFreeCamera, a camera out of the allowed area bringing the notice and

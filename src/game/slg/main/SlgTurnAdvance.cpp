@@ -9,6 +9,7 @@
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/MapMoveAI.h"
@@ -41,6 +42,11 @@ constexpr std::uint32_t kMoveBoundRecord = 0xA0000;
 HRESULT AskStory(CTaskInfo* node, const char* label, const char* scenario) {
     AdvPart::SSlgEventReport record{{node, AdvPart::kSlgReportEvent, 0}, label, scenario};
     return node->NotifyParent(TaskMessage::ChildReport, &record);
+}
+
+HRESULT KillMissionBanner() {
+    CTaskInfo* banner = GetChildTask(slot::kWarning);
+    return banner != nullptr ? SlgDisplays().KillWarningString(banner) : S_OK;
 }
 
 bool IsReady(const CSLGUnit& unit) {
@@ -224,6 +230,14 @@ TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     if (ctrl.missionStartView != 0) {
+        if (GetChildTask(slot::kWarning) == nullptr) {
+            if (const HRESULT hr = SlgDisplays().MakeWarningString(&SlgChildSlots()[slot::kWarning],
+                                                                   node, SlgMissionBannerText(0),
+                                                                   SlgMissionBannerText(1));
+                Failed(hr))
+                return SlgProcFailure(SRCLOC, hr,
+                                      text::Cp932("TMakeSLGWarningString() の実行に失敗。"));
+        }
         node->SetMoveFunc(&TMvSlgMain_ViewMode, nullptr);
         return TaskResult::Continue;
     }
@@ -232,6 +246,9 @@ TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
     if (const HRESULT hr = SlgDisplays().RebuildGaugeList(SlgTickPhase(*work)); Failed(hr))
         return SlgProcFailure(SRCLOC, hr,
                               text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
+    if (const HRESULT hr = KillMissionBanner(); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TCtrlChild_SLGWarningStringKill() の実行に失敗。"));
     if (SLGPlaceCtrl().AnyFinishedSummon())
         return SlgRunNow(node, &TMvSlgMain_SummonFinished);
     if (SLGUnitCtrl().HasLevelUpCharacter())
@@ -299,6 +316,9 @@ TaskResult TMvSlgMain_MissionStart(CTaskInfo* node) {
         if (CSLGUnit* party = mcrSLGGetPlayerUnit(n))
             party->SetIP(0);
     SLGCtrl().missionStartView = 0;
+    if (const HRESULT hr = KillMissionBanner(); Failed(hr))
+        return SlgProcFailure(SRCLOC, hr,
+                              text::Cp932("TCtrlChild_SLGWarningStringKill() の実行に失敗。"));
     if (const HRESULT hr = AskStory(node, nullptr, nullptr); Failed(hr))
         return SlgProcFailure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
     work->m_bEventRunning = 1;

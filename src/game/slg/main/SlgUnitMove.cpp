@@ -197,6 +197,11 @@ TaskResult TMvSlgMain_Walk(CTaskInfo* node) {
     if (link != nullptr && (static_cast<std::uint32_t>(link->linkFlags) & kLinkDamaging) != 0) {
         SLGReduceRoleValues(unit);
         (void)work->PlaySLGSE(kSEWalkDamage);
+        if (const HRESULT hr =
+                SlgDisplays().MakeDamageEffect(&SlgChildSlots()[slot::kEsoPlayer], node);
+            Failed(hr))
+            return SlgProcFailure(
+                SRCLOC, hr, text::Cp932("TMakeSlgEsoPlayer( ESLGESO_Damage ) に失敗しました。"));
     }
     SLGUnitCtrl().MoveUnitToOrderEnd(unit);
     (void)work->PlaySLGSE(kSEWalk);
@@ -268,6 +273,10 @@ TaskResult TMvSlgMain_Arrival(CTaskInfo* node) {
         return SlgProcFailure(SRCLOC, E_FAIL, "error");
     work->StopSLGSE(kSEWalkDamage);
     work->StopSLGSE(kSEWalk);
+    if (CTaskInfo* effect = GetChildTask(slot::kEsoPlayer))
+        if (const HRESULT hr = SlgDisplays().StopEsoScene(effect); Failed(hr))
+            return SlgProcFailure(SRCLOC, hr,
+                                  text::Cp932("TCtrlChild_EsoPlayer_Stop() に失敗しました。"));
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* unit = ctrl.temporaryUnit;
     CSLGPlace* target = ctrl.moveTargetPlace;

@@ -9,7 +9,9 @@
 #include "fixtures/GoldenImage.h"
 #include "game/slg/display/InfoDraw.h"
 #include "game/slg/display/IpGauge.h"
+#include "game/slg/display/PlaneFilter.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMain.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
@@ -97,6 +99,21 @@ TEST_F(MapOverlaysGoldenTest, Announcement) {
     ASSERT_NE(work, nullptr);
     EXPECT_EQ(work->m_alpha.GetValue(), 255);
     EXPECT_TRUE(fixtures::MatchesGolden("slg-announcement", Capture()));
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The dimming a status screen opens with, half way: the squares grow from
+// the top left corner in the map's tint.
+TEST_F(MapOverlaysGoldenTest, TheScreensDimmingSquaresHalfWay) {
+    ToQuietTurn();
+    CTaskInfo** slots = SlgChildSlots();
+    ASSERT_EQ(
+        SlgDisplays().FilterTint(&slots[slot::kPlaneFilter], Map(), 1200, 0xff723b00, 128, true),
+        S_OK);
+    for (int i = 0; i < 6; ++i)
+        Step(100);
+    EXPECT_FALSE(IsPlaneFilterSettled(slots[slot::kPlaneFilter]));
+    EXPECT_TRUE(fixtures::MatchesGolden("slg-screen-dim", Capture()));
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 

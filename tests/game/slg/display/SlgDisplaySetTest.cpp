@@ -18,6 +18,7 @@
 #include "game/slg/display/StatePanel.h"
 #include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgServices.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -132,8 +133,14 @@ TEST_F(SlgDisplaySetTest, ANewPlaceUnderTheMouseMovesBothTasksAndSoundsOnce) {
     ASSERT_GE(front.size(), 2u);
     CTaskInfo*& highlight = SlgChildSlots()[8];
     CTaskInfo*& window = SlgChildSlots()[9];
+    // The look-around's pointing with the mouse at a virtual-screen point.
+    const auto pointAt = [&](float x, float y) {
+        SlgCursor().valid = true;
+        SetCursorPosVirtual(x, y);
+        return CheckPlaceOnMouse(Map(), *MapWork(), false);
+    };
     const auto hover = [&](const CSLGPlace* p) {
-        return SlgDisplays().TrackPlaceInfo(Map(), true, p->screenPos[0], p->screenPos[1]);
+        return pointAt(static_cast<float>(p->screenPos[0]), static_cast<float>(p->screenPos[1]));
     };
     const auto shows = [&](const CSLGPlace* p) {
         return highlight != nullptr && window != nullptr &&
@@ -142,6 +149,7 @@ TEST_F(SlgDisplaySetTest, ANewPlaceUnderTheMouseMovesBothTasksAndSoundsOnce) {
     };
     ASSERT_EQ(hover(front[0]), S_OK);
     EXPECT_TRUE(shows(front[0]));
+    EXPECT_EQ(SlgPointedPlace(), front[0]) << "what the clicks take";
     EXPECT_EQ(sounding(), 1);
     ASSERT_EQ(hover(front[0]), S_OK);
     Step(16);
@@ -154,8 +162,9 @@ TEST_F(SlgDisplaySetTest, ANewPlaceUnderTheMouseMovesBothTasksAndSoundsOnce) {
     EXPECT_EQ(sounding(), 2) << "once for the new place";
 
     // Off every place: a point far from all of them.
-    ASSERT_EQ(SlgDisplays().TrackPlaceInfo(Map(), true, -500, -500), S_OK);
+    ASSERT_EQ(pointAt(1, 1), S_OK);
     ASSERT_TRUE(Until([&] { return highlight == nullptr && window == nullptr; }, 50));
+    EXPECT_EQ(SlgPointedPlace(), nullptr);
     ASSERT_EQ(hover(front[1]), S_OK);
     EXPECT_TRUE(shows(front[1]));
     EXPECT_EQ(sounding(), 3) << "back on a place is a new place";

@@ -10,14 +10,19 @@
 #include "SlgDisplayFixture.h"
 #include "engine/eso/EsoCamera.h"
 #include "engine/render3d/RenderScene.h"
+#include "engine/save/SaveSlots.h"
 #include "engine/save/SystemInf.h"
 #include "fixtures/EsoWriter.h"
+#include "fixtures/GoldenImage.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "game/slg/display/BloomTest.h"
 #include "game/slg/display/IpGauge.h"
+#include "game/slg/display/PlaneFilter.h"
+#include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/display/SlgEsoPlay.h"
+#include "game/slg/display/SlgWarning.h"
 #include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/main/SlgScene.h"
@@ -114,6 +119,113 @@ TEST_F(SlgMainDisplaysTest, TheGaugeShowsTheStationedPartiesAndAClickOnTheirFanO
         << "the camera goes to the party, whose menu opens";
     EXPECT_EQ(GetChildTask(slot::kGaugeChooser), nullptr);
     EXPECT_EQ(SlgPointedUnit(), parties[1]);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The mission's first phase: the script's view mode holds the map in the
+// mission-start view under the banner with the script's two texts, which
+// goes once the player starts the mission.
+TEST_F(SlgMainDisplaysTest, TheMissionStartViewShowsTheBannerUntilTheMissionStarts) {
+    StartOnMap(std::string("304 1 0\n314 \"") + text::Cp932("ミッション 1") + "\" \"" +
+               text::Cp932("北の砦を占拠せよ") + "\"\n238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(UntilMove(&TMvSlgMain_ViewMode));
+    CTaskInfo* banner = GetChildTask(slot::kWarning);
+    ASSERT_NE(banner, nullptr);
+    auto* work = dynamic_cast<CWork_Warning*>(banner->GetWork());
+    ASSERT_NE(work, nullptr);
+    EXPECT_STREQ(work->m_text[1], text::Cp932("北の砦を占拠せよ"));
+    // Faded in, and the compass shown at the start faded out.
+    for (int i = 0; i < 26; ++i)
+        Step(100);
+    EXPECT_EQ(work->m_fade.GetValue(), 255);
+    EXPECT_TRUE(fixtures::MatchesGolden("slg-mission-banner", Capture()));
+
+    Press(engine::GsUIF::kCmdRightButton);
+    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kWarning) == nullptr; }, 60))
+        << "faded out once the mission starts";
+    EXPECT_EQ(SLGCtrl().missionStartView, 0);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// A walk along the wounding road (the south to the southwest) plays the
+// damage effect over the map in the eso player's slot; the arrival stops it.
+TEST_F(SlgMainDisplaysTest, AWalkAlongTheWoundingRoadPlaysTheDamageEffectUntilTheArrival) {
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(UntilMove(&TMvSlgMain_TurnAdvance));
+    ASSERT_EQ(mcrSLGMakePlayerUnit(), S_OK);
+    CSLGPlace* south = SLGPlaceCtrl().FindPlace("south");
+    CSLGPlace* southwest = SLGPlaceCtrl().FindPlace("southwest");
+    ASSERT_NE(south, nullptr);
+    ASSERT_NE(southwest, nullptr);
+    CSLGUnit* party = Station(1, south, 0.0f);
+    SLGCtrl().SetTemporaryUnit(party);
+    SLGCtrl().moveTargetPlace = southwest;
+    Map()->SetMoveFunc(&TMvSlgMain_WalkStart, nullptr);
+    ASSERT_TRUE(UntilMove(&TMvSlgMain_WalkCamera, 100)) << "after the camera's flight";
+    EXPECT_EQ(party->roles[0]->GetHp(), 95) << "the road wounds";
+    ASSERT_NE(GetChildTask(slot::kEsoPlayer), nullptr);
+    for (int i = 0; i < 12; ++i)
+        Step(33);
+    ASSERT_EQ(Map()->GetMoveFunc(), &TMvSlgMain_WalkCamera) << "still on the road";
+    EXPECT_TRUE(fixtures::MatchesGolden("slg-damage-walk", Capture()));
+    ASSERT_TRUE(Until([&] { return party->places[kCurrent] == southwest; }, 300));
+    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kEsoPlayer) == nullptr; }, 3))
+        << "the arrival stops the effect";
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// The unit information screen opened from the command menu dims the map
+// by the growing squares under it.
+TEST_F(SlgMainDisplaysTest, TheStatusScreenDimsTheMapByTheSquares) {
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(UntilMove(&TMvSlgMain_TurnAdvance));
+    for (int i = 0; i < 26; ++i)
+        Step(100);  // the compass shown at the start has faded out
+    ASSERT_EQ(mcrSLGMakePlayerUnit(), S_OK);
+    CSLGUnit* party = Station(1, SLGPlaceCtrl().FindPlace("north"), 1.0f);
+    SLGCtrl().SetTemporaryUnit(party);
+    Map()->SetMoveFunc(&TMvSlgMain_UnitInfoFromMenu, nullptr);
+    for (int i = 0; i < 6; ++i)
+        Step(16);
+    CTaskInfo* filter = GetChildTask(slot::kPlaneFilter);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(GetPlaneFilterColour(filter), 0xff723b00u);
+    EXPECT_EQ(GetPlaneFilterAlpha(filter), 128);
+    EXPECT_FALSE(IsPlaneFilterSettled(filter)) << "the squares still grow";
+    EXPECT_NE(GetChildTask(slot::kExclScreen), nullptr);
+    EXPECT_TRUE(hooks_.fatal.empty());
+}
+
+// A road closed when the game was saved keeps its marker once the save is
+// loaded, though the loaded map's links come from the scene unmarked; the
+// buildings' totals are made again from the loaded places.
+TEST_F(SlgMainDisplaysTest, AClosedRoadKeepsItsMarkerAfterTheSaveIsLoaded) {
+    StartOnMap("238\n234\n102 1000000 0\n");
+    ASSERT_TRUE(UntilMove(&TMvSlgMain_TurnAdvance));
+    const auto closed = [] {
+        const SSLGNode* link = SLGFindRouteLink(SLGPlaceCtrl().FindPlace("north"),
+                                                SLGPlaceCtrl().FindPlace("northeast"));
+        return link != nullptr && (link->linkFlags & static_cast<std::int32_t>(kLinkBlockedBit));
+    };
+    ASSERT_EQ(SLGSetRouteMark(true, SLGPlaceCtrl().FindPlace("north"),
+                              SLGPlaceCtrl().FindPlace("northeast")),
+              S_OK);
+    ASSERT_TRUE(closed());
+    SLGCtrl().SetManaRate(12345);  // not what the map's buildings give
+    ASSERT_EQ(engine::WriteLocalSaveBlankThumbnails(5), S_OK);
+    ASSERT_TRUE(engine::ReleaseTaskWork(Root()));
+    Step(16);
+    AdvPart::advtest::Host().slot = 5;
+    Root()->SetMoveFunc(&AdvPart::AdvPartEnter, nullptr);
+    ASSERT_TRUE(UntilMove(&TMvSlgMain_TurnAdvance)) << "the map of the save";
+    EXPECT_TRUE(closed());
+    const int rate = SLGCtrl().manaRate;
+    SLGCtrl().mcrSLGCheckChangeMana(SLGPlaceCtrl());
+    EXPECT_NE(rate, 12345) << "the buildings' totals made again";
+    EXPECT_EQ(rate, SLGCtrl().manaRate);
+    for (int i = 0; i < 26; ++i)
+        Step(100);  // the compass shown at the start has faded out
+    EXPECT_TRUE(fixtures::MatchesGolden("slg-road-closed-after-load", Capture()));
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 

@@ -13,6 +13,7 @@
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/display/PlaceInfo.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
@@ -66,9 +67,10 @@ protected:
     // The place's highlight and window over the look-around, which ends
     // them again once the mouse is off every place.
     void Hover(const CSLGPlace* place) {
-        ASSERT_EQ(
-            SlgDisplays().TrackPlaceInfo(Map(), true, place->screenPos[0], place->screenPos[1]),
-            S_OK);
+        SlgCursor().valid = true;
+        SetCursorPosVirtual(static_cast<float>(place->screenPos[0]),
+                            static_cast<float>(place->screenPos[1]));
+        ASSERT_EQ(CheckPlaceOnMouse(Map(), *MapWork(), false), S_OK);
         ASSERT_NE(GetChildTask(9), nullptr) << "the place window";
     }
     void Quiet() {

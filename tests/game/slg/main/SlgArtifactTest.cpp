@@ -20,6 +20,7 @@
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/timer/FrameTimer.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
@@ -193,6 +194,35 @@ TEST_F(SlgArtifactTest, TwoSummonsFinishedOnOneTickAreAnnouncedInTurn) {
     EXPECT_EQ(displays_.log.size(), 4u) << "two shows, two announcements";
     EXPECT_EQ(Move(), &TMvSlgMain_TurnAdvance) << "nothing left: time goes on";
     EXPECT_EQ(SLGCtrl().moveTargetPlace, nullptr);
+}
+
+// A tick of time's advance that finishes a summon and makes a party ready:
+// the summon is announced first, and only then does the party act.
+TEST_F(SlgArtifactTest, ASummonFinishedWhileTimePassesIsAnnouncedBeforeTheReadyPartyActs) {
+    CSLGPlace* place = P("B");
+    place->StartSummon(1, 3, 1, 1, 0);
+    ASSERT_FALSE(place->IsSummonDone(0));
+    CSLGUnit* party = Party(1, P("A"));
+    party->SetIP(P("A")->GetIP());
+    node_->SetMoveFunc(&TMvSlgMain_TurnAdvance, nullptr);
+    lib::TheFrameTimer().SetClock(&FlightClock);
+    FlightTick(0);
+    FlightTick(kTickMs + 4);
+    ASSERT_EQ(SlgFrameMs(), kTickMs + 4);
+    Frame();
+    lib::TheFrameTimer().SetClock(nullptr);
+    EXPECT_EQ(SLGCtrl().temporaryUnit, nullptr) << "the party waits";
+    EXPECT_EQ(SLGCtrl().moveTargetPlace, place) << "the camera goes to the summon";
+    Fly();
+    Frame();
+    ASSERT_EQ(Move(), &TMvSlgMain_SummonAnnounceWait);
+    EXPECT_EQ(displays_.log.back(),
+              Text(2000, text::Cp932("[%s Lv.%d] を召喚しました"), "building 3", 1));
+    ExpectPause(1500);
+    for (int i = 0; i < 5 && SLGCtrl().temporaryUnit == nullptr; ++i)
+        Frame();
+    EXPECT_EQ(SLGCtrl().temporaryUnit, party) << "then the party acts";
+    EXPECT_EQ(Move(), &TMvSlgMain_CameraMove);
 }
 
 TEST_F(SlgArtifactTest, TwoLevelUpsOfOneUnitRunWithTheirEventBetween) {

@@ -2,6 +2,7 @@
 // start-up's refusals and repairs, the notifications and the key watcher.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "SlgMapFixture.h"
 #include "engine/save/SaveSlots.h"
@@ -99,14 +100,33 @@ TEST_F(SlgMainTest, TheLastSceneHolderTakesTheStateBlockWithIt) {
     EXPECT_EQ(engine::ApplyStateBlock(), E_FAIL) << "the last holder released it";
 }
 
+// The displays' texture steps, in turn.
+class CRestoreDisplays final : public slgtest::CForwardingDisplays {
+public:
+    HRESULT PlaceDrawTextures(SlgTextureStep step) override { return Note("place", step); }
+    HRESULT ArtifactDrawTextures(SlgTextureStep step) override { return Note("artifact", step); }
+    std::vector<std::string> log;
+
+private:
+    HRESULT Note(const char* what, SlgTextureStep step) {
+        if (step == SlgTextureStep::Restore)
+            log.push_back(what);
+        return S_OK;
+    }
+};
+
 // A lost device hides the map; the reset shows it again, and sets the map's
-// drawing up again only when no battle holds the screen.
+// drawing up again, the place and artifact displays' textures with it, only
+// when no battle holds the screen.
 TEST_F(SlgMainTest, ADeviceResetDuringABattleRestoresNothingAndShowsTheMapAgain) {
+    CRestoreDisplays displays;
+    SetSlgDisplays(&displays);
     StartOnMap("238\n234\n102 1000000 0\n");
     ASSERT_TRUE(
         Until([&] { return Map() != nullptr && Map()->GetDrawFunc() == &SlgMainDraw; }, 600));
     for (const bool battle : {true, false}) {
         SCOPED_TRACE(battle);
+        displays.log.clear();
         MapWork()->m_bBattleRunning = battle ? 1 : 0;
         ASSERT_TRUE(SlgMainDeviceRelease(Map()));
         EXPECT_FALSE(Map()->IsMoveEnabled());
@@ -114,7 +134,11 @@ TEST_F(SlgMainTest, ADeviceResetDuringABattleRestoresNothingAndShowsTheMapAgain)
         ASSERT_TRUE(SlgMainDeviceRestore(Map()));
         EXPECT_TRUE(Map()->IsMoveEnabled());
         EXPECT_EQ(engine::ApplyStateBlock(), battle ? E_FAIL : S_OK);
+        EXPECT_EQ(displays.log, battle ? std::vector<std::string>{}
+                                       : (std::vector<std::string>{"place", "artifact"}));
     }
+    tasks_->controller.Clear();
+    SetSlgDisplays(&slgtest::TestDisplays());
 }
 
 // A save taken on the map comes back as the map: the story, loaded, starts

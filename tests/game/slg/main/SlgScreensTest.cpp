@@ -3,6 +3,8 @@
 // window's two outcomes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "SlgTurnFixture.h"
@@ -11,6 +13,7 @@
 #include "fixtures/SampleGameData.h"
 #include "game/data/BuildingTables.h"
 #include "game/data/GameTables.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgWindows.h"
@@ -157,6 +160,65 @@ TEST_F(SlgScreensTest, TrainingClosedUnusedKeepsTheIPAndOneTrainingEndsTheAction
         party->SetPlace(nullptr);
         SLGCtrl().SetTemporaryUnit(nullptr);
     }
+}
+
+// What the hand-overs ask of the displays, in turn.
+class CDimDisplays final : public slgtest::CForwardingDisplays {
+public:
+    HRESULT ShowGauge(CTaskInfo*, bool show, bool atOnce) override {
+        return Note(show ? "gauge" : atOnce ? "end gauge at once" : "end gauge");
+    }
+    HRESULT ShowStatePanel(CTaskInfo*, bool show, bool atOnce) override {
+        return Note(show ? "state panel" : atOnce ? "end state panel at once" : "end state panel");
+    }
+    HRESULT KillCompass() override { return Note("end compass"); }
+    HRESULT FilterTint(CTaskInfo**, CTaskInfo*, std::uint32_t ms, std::uint32_t colour,
+                       std::uint8_t alpha, bool squares) override {
+        char text[64] = {};
+        (void)std::snprintf(text, sizeof text, "tint %u %08x %u%s", ms, colour, alpha,
+                            squares ? " squares" : "");
+        return Note(text);
+    }
+    HRESULT FilterClear(CTaskInfo**, CTaskInfo*, std::uint32_t ms) override {
+        return Note("clear " + std::to_string(ms));
+    }
+    std::vector<std::string> log;
+
+private:
+    HRESULT Note(const std::string& what) {
+        log.push_back(what);
+        return S_OK;
+    }
+};
+
+// A window over the map erases the panels with the compass, ends the gauge
+// and the state panel at once and tints the map thinly; the command phase
+// it returns to clears the tint quicker.
+TEST_F(SlgScreensTest, AWindowDimsTheMapAndTheCommandPhaseClearsTheTint) {
+    using Log = std::vector<std::string>;
+    CDimDisplays displays;
+    SetSlgDisplays(&displays);
+    SetTrainingWindow(&FakeTraining);
+    CSLGUnit* party = Party(1, P("A"));
+    party->roles[0]->SetFlagsA(4);
+    party->SetIP(1800);
+    Act(party, nullptr);
+    SlgPointedPlace() = P("B");
+    CTaskInfo* compass = engine::CreateTask(&SlgChildSlots()[slot::kCompass], "compass");
+    ASSERT_EQ(Run(&TMvSlgMain_Training), TaskResult::Continue);
+    EXPECT_EQ(SlgPointedPlace(), nullptr) << "the panels erased";
+    EXPECT_EQ(displays.log, (Log{"end compass", "end gauge at once", "end state panel at once",
+                                 "tint 500 ff723b00 64"}));
+    displays.log.clear();
+    CloseTraining();
+    Frame();
+    ASSERT_GE(displays.log.size(), 3u);
+    EXPECT_EQ(displays.log[0], "gauge");
+    EXPECT_EQ(displays.log[1], "clear 250");
+    EXPECT_EQ(displays.log[2], "state panel") << "untrained: the command phase's panel again";
+    engine::ReleaseTask(compass, SRCLOC);
+    SlgChildSlots()[slot::kCompass] = nullptr;
+    SetSlgDisplays(&slgtest::TestDisplays());
 }
 
 // The shell installs the training window at start-up: a map without one

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "SlgMapFixture.h"
+#include "fixtures/SlgWindowArt.h"
+#include "fixtures/VoskWriter.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMainControls.h"
@@ -107,6 +109,12 @@ protected:
     void SetUp() override {
         SlgMapFixture::SetUp();
         SetSlgDisplays(&displays_);
+        // The acting party's window stays up while nothing is pointed: its
+        // sheets load on the worker.
+        std::vector<fixtures::VoskMember> art;
+        fixtures::AddSlgWindowArt(&art);
+        for (const fixtures::VoskMember& m : art)
+            WriteMember("gd", m.name, m.content);
     }
     void TearDown() override {
         tasks_->controller.Clear();

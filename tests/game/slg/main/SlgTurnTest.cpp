@@ -15,10 +15,12 @@
 #include "engine/task/TaskUtility.h"
 #include "fixtures/SlgMapBuilder.h"
 #include "game/battle/logic/Battle.h"
+#include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgBattle.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/model/SlgCharacter.h"
@@ -225,6 +227,130 @@ TEST_F(SlgTurnTest, MissionStartZeroesTheSixPartiesBeforeTheEvent) {
         EXPECT_EQ(mcrSLGGetPlayerUnit(n)->GetIP(), 0) << n;
     EXPECT_EQ(work_->m_bEventRunning, 1u);
     EXPECT_EQ(Move(), &TMvSlgMain_EventWait);
+}
+
+// The pointing checks of a frame of free look: a place within 16 pixels of
+// its screen point is pointed (and is what the clicks take) and the cursor
+// snaps onto it as the settings say; with only-destinations only a place
+// the acting unit may go to next counts, and none while a unit is pointed,
+// whose mark the cursor snaps to the centre of. A snap made while keys move
+// the cursor holds it, and free look waits meanwhile.
+TEST_F(SlgTurnTest, ThePointingChecksPickWithinSixteenPixelsAndSnapTheCursor) {
+    for (int i = 0; i < SLGPlaceCtrl().GetPlaceCount(); ++i) {
+        CSLGPlace& p = SLGPlaceCtrl().GetPlaces()[i];
+        p.screenPos[0] = 100 + 150 * i;
+        p.screenPos[1] = 300;
+        p.inFront = 1;
+    }
+    const lib::CInputPlus& input = lib::GlobalInput();
+    const auto pointAt = [&](float x, float y, bool only) {
+        SlgCursor().valid = true;
+        SetCursorPosVirtual(x, y);
+        EXPECT_EQ(CheckPlaceOnMouse(node_, *work_, only), S_OK);
+        return SlgPointedPlace();
+    };
+    CSLGUnit* party = Party(1, P("A"));
+    Act(party, nullptr);
+    struct Case {
+        const char* what;
+        float x;
+        bool snap, only;
+        const char* pointed;
+        std::int32_t mouseX;
+    } cases[] = {
+        {"at 16 px", 116, true, false, "A", 100},
+        {"at 17 px", 117, true, false, nullptr, 117},
+        {"no snap", 110, false, false, "A", 110},
+        {"its own place is no destination", 100, true, true, nullptr, 100},
+        {"a linked place is", 254, true, true, "B", 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlgPointedPlace() = nullptr;
+        engine::g_SystemInf.SetSlgSnapMouse(c.snap);
+        EXPECT_EQ(pointAt(c.x, 300, c.only), c.pointed != nullptr ? P(c.pointed) : nullptr);
+        EXPECT_EQ(input.MouseX(), c.mouseX);
+    }
+    engine::g_SystemInf.SetSlgSnapMouse(true);
+
+    // On the party's mark: the unit, not its place.
+    party->stationing.value = 1;
+    party->stationing.x = 90;
+    party->stationing.y = 280;
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    ASSERT_EQ(SlgUnitMarkSize(&w, &h, party), S_OK);
+    for (const bool noSnap : {false, true}) {
+        SCOPED_TRACE(noSnap ? "no snap to units" : "snap to units");
+        ASSERT_EQ(DrawUnitInfoWnd(node_, nullptr), S_OK);
+        engine::g_SystemInf.SetSlgNoSnapToUnit(noSnap);
+        SetCursorPosVirtual(92, 282);
+        EXPECT_EQ(CheckUnitOnMouse(node_, *work_), S_OK);
+        EXPECT_EQ(SlgPointedUnit(), party);
+        EXPECT_EQ(input.MouseX(), noSnap ? 92 : 90 + w / 2);
+        EXPECT_EQ(pointAt(92, 282, false), nullptr) << "no place under a pointed unit";
+    }
+    engine::g_SystemInf.SetSlgNoSnapToUnit(false);
+    ASSERT_EQ(DrawUnitInfoWnd(node_, nullptr), S_OK);
+
+    // Keys moved the cursor: the snap stays in their band and holds.
+    SLGPlaceCtrl().GetPlaces()[4].screenPos[0] = 10;
+    SlgCursor().byKeys = true;
+    EXPECT_EQ(pointAt(10, 300, false), P("E"));
+    EXPECT_EQ(input.MouseX(), 19);
+    EXPECT_TRUE(SlgSnapPending());
+    SetCursorPosVirtual(250, 300);
+    EXPECT_EQ(mcrFreeCamera(node_, false, true, true), S_OK);
+    EXPECT_EQ(SlgPointedPlace(), P("E")) << "held: nothing pointed anew";
+    EXPECT_EQ(input.MouseX(), 19);
+    SlgCursor() = SVirtualCursor{};
+}
+
+// The banner's task stands in its slot; its end is recorded.
+class CBannerDisplays final : public slgtest::CForwardingDisplays {
+public:
+    HRESULT MakeWarningString(CTaskInfo** slot, CTaskInfo* parent, const char* text1,
+                              const char* text2) override {
+        log.push_back(std::string("make ") + text1 + " / " + text2);
+        return parent != nullptr && engine::CreateTask(slot, "banner") != nullptr ? S_OK : E_FAIL;
+    }
+    HRESULT KillWarningString(CTaskInfo* banner) override {
+        log.push_back("kill");
+        engine::ReleaseTask(banner, SRCLOC);
+        SlgChildSlots()[slot::kWarning] = nullptr;
+        return S_OK;
+    }
+    std::vector<std::string> log;
+};
+
+// The mission-start view puts up the banner with the script's two texts,
+// once however often the phase decision comes back to the view; the
+// mission's start ends it, and so does a phase decision once the view is off.
+TEST_F(SlgTurnTest, TheMissionStartViewShowsTheBannerOnceAndTheMissionEndsIt) {
+    using Log = std::vector<std::string>;
+    CBannerDisplays displays;
+    SetSlgDisplays(&displays);
+    InstallSlgMainControls();
+    ASSERT_EQ(SlgMainControls().SetViewModeText(node_, "Mission 1", "Take the fort"), S_OK);
+    SLGCtrl().missionStartView = 1;
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(Move(), &TMvSlgMain_ViewMode);
+    EXPECT_NE(GetChildTask(slot::kWarning), nullptr);
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(displays.log, Log{"make Mission 1 / Take the fort"}) << "made once";
+    Run(&TMvSlgMain_MissionStart);
+    EXPECT_EQ(displays.log, (Log{"make Mission 1 / Take the fort", "kill"}));
+    EXPECT_EQ(GetChildTask(slot::kWarning), nullptr);
+
+    displays.log.clear();
+    SLGCtrl().missionStartView = 1;
+    Run(&TMvSlgMain_PhaseDecision);
+    SLGCtrl().missionStartView = 0;
+    work_->m_bEventRunning = 0;
+    Run(&TMvSlgMain_PhaseDecision);
+    EXPECT_EQ(displays.log, (Log{"make Mission 1 / Take the fort", "kill"})) << "the view is off";
+    EXPECT_EQ(GetChildTask(slot::kWarning), nullptr);
+    SetSlgDisplays(&slgtest::TestDisplays());
 }
 
 TEST_F(SlgTurnTest, AnEnemyAmongOpponentsAsksNoAIAndTheFastWaitGoesStraightToItsBattle) {
