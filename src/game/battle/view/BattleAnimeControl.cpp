@@ -344,9 +344,19 @@ void CTWork_BattleAnimeControl::ShowActionStart(const SBattleAnimeAction& a, con
         (void)TCtrlChild_BattleCockpit_ShowSkillMarkAt3D(cockpit, a.side, &skill, world, a.setUp);
         ProjectLamps();
     }
-    if (message != nullptr && a.entry.kind == kEntryActivation)
-        (void)TCtrlChild_BattleMessage_ShowSkillLines(message, WordKey(actor).c_str(), &skill,
-                                                      nullptr);
+    // A place's first action of the turn speaks the skill's lines; a later
+    // one (its activation after a chant, a second action) follows them up.
+    if (message != nullptr && a.orgPosition != kSetUpPosition) {
+        CBattleCharaPlay& speaker = places[a.side * 4 + a.orgPosition];
+        if (!speaker.firstLine) {
+            speaker.firstLine = true;
+            (void)TCtrlChild_BattleMessage_ShowSkillLines(message, WordKey(actor).c_str(), &skill,
+                                                          &speaker.messageArg);
+        } else {
+            (void)TCtrlChild_BattleMessage_ShowSkillFollowUp(message, WordKey(actor).c_str(),
+                                                             &skill, speaker.messageArg);
+        }
+    }
 }
 
 void CTWork_BattleAnimeControl::ShowActionEnd(const SBattleAnimeAction& a) {
@@ -774,6 +784,7 @@ HRESULT CTWork_BattleAnimeControl::StartActions() {
         return S_OK;
     }
     PrefetchActions();
+    frames = 0;
     state = State::NextAction;
     return S_OK;
 }
@@ -1099,6 +1110,14 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             }
             return S_OK;
         case State::NextAction:
+            // The next action waits for the line window (a line that never
+            // ends is cut); the fighters go on moving meanwhile.
+            if (message != nullptr && TCtrlChild_BattleMessage_IsBusy(message) &&
+                ++frames < kActionFrameLimit) {
+                UpdatePlayers();
+                return S_OK;
+            }
+            frames = 0;
             ++currentAction;
             state = currentAction >= actionCount ? State::TurnEnd : State::ActionBegin;
             return S_OK;
@@ -1107,6 +1126,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 return S_OK;
             if (actions[currentAction].entry.kind == kEntryDiscarded) {
                 ApplyToSnapshot(actions[currentAction]);
+                frames = 0;
                 state = State::NextAction;
                 return S_OK;
             }
@@ -1157,6 +1177,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                   (message == nullptr || !TCtrlChild_BattleMessage_IsBusy(message))) ||
                  late)) {
                 ReturnCamera();
+                frames = 0;
                 state = State::NextAction;
             }
             return S_OK;

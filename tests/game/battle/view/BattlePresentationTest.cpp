@@ -576,6 +576,45 @@ TEST_F(BattlePresentationTest, TheOpeningShowsTheRolesAndTheFirstLine) {
     EXPECT_TRUE(spoke) << "the opening line is being spoken";
 }
 
+// Each action's fighter speaks its skill's lines, and the next action waits
+// until the line window has finished them (here without attack animations,
+// so the lines outlast the actions); the fighters go on playing meanwhile.
+TEST_F(BattlePresentationTest, TheNextActionWaitsForTheLines) {
+    GiveTheMembersWords();
+    g_SystemInf.SetBattleAnimationMode(1);
+    SParamBattleX params;
+    params.turnLimit = 2;
+    slg::CSLGCharacter* foe = Member(100, 100, {kWeak, 0, 0});
+    using State = CTWork_BattleAnimeControl::State;
+    State before = State::WaitDrawStart;
+    int waited = 0;
+    int still = 0;
+    int spoken = 0;
+    int played = 0;
+    (void)RunBattle(params, Unit({Member(100, 100, {kAttack, 0, 0})}), Unit({foe}, true),
+                    [&](CTWork_BattleAnimeControl& w, CTWork_BattleCockpit&) {
+                        const bool busy = TCtrlChild_BattleMessage_IsBusy(w.message);
+                        int frames = 0;
+                        for (CBattleCharaPlay& p : w.places)
+                            frames += p.Player().IsPlaying() ? p.Player().Frame() : 0;
+                        if (w.state == State::NextAction && before == State::NextAction && busy) {
+                            ++waited;
+                            still += frames == played ? 1 : 0;
+                        }
+                        played = frames;
+                        if (before == State::NextAction && w.state != State::NextAction) {
+                            EXPECT_FALSE(busy) << "an action began while a line was shown";
+                        }
+                        if (before == State::ActionBegin && w.state != State::ActionBegin && busy)
+                            ++spoken;
+                        before = w.state;
+                    });
+    EXPECT_GT(spoken, 0) << "the actors speak";
+    EXPECT_GT(waited, 0) << "the lines outlast an action";
+    EXPECT_EQ(still, 0) << "the fighters stood still while the line was waited for";
+    Forget(foe);
+}
+
 // Two single sides: each one character is seen at its side's first place;
 // the places of its other two positions stay unseen.
 TEST_F(BattlePresentationTest, ASingleSideIsSeenOnceAtItsFirstPlace) {
