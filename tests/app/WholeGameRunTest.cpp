@@ -166,8 +166,12 @@ TEST(WholeGameRunTest, ANewGamePlaysEveryStageToTheClearAndBackToTheTitle) {
             framesRun = std::atoi(r.message.c_str() + 13);
     EXPECT_GT(framesRun, 3220) << "the title's quit after the clear ends the run";
     EXPECT_LT(framesRun, kEnd);
-    for (const auto& r : log.records)
+    // The battles are fought on fields of the table: none falls back with a warning.
+    const std::string fieldWarning = text::Cp932("バトル・フィールドの番号");
+    for (const auto& r : log.records) {
         EXPECT_EQ(r.message.find("ExitErrorReprot"), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find(fieldWarning), std::string::npos) << r.message;
+    }
 
     ExpectShots(dir, shots);
 
@@ -233,6 +237,8 @@ TEST(WholeGameRunTest, TheTrioBattleChangesTheEnemysRolesAndEnds) {
         EXPECT_EQ(r.message.find(text::Cp932("未決状態のキャラクター")), std::string::npos)
             << r.message;
         EXPECT_EQ(r.message.find("RoleChange"), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find(text::Cp932("バトル・フィールドの番号")), std::string::npos)
+            << r.message;
     }
     ExpectShots(dir, shots);
 }
