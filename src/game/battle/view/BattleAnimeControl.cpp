@@ -857,29 +857,73 @@ HRESULT CTWork_BattleAnimeControl::ResolveComposition(const SBattleAnimeAction& 
     if (skill == nullptr)
         return E_FAIL;
     SCompositionChoice c;
-    c.kind = LineKind(*skill);
     c.actorOnSetUp = a.orgPosition == kSetUpPosition;
     c.setUp = a.setUp;
     c.role = a.targetCount > 0 ? PositionOf(a.targets[0].place) : 0;
     c.actionRole = a.position;
-    c.wide = false;
-    c.attribute = skill->GetAttribute();
-    std::vector<engine::EsoTrack>& tracks = play->Tracks();
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const engine::EsoComposition* now = tracks[i].Selection();
+    SelectCompositions(c, *skill, &play->Tracks());
+    return S_OK;
+}
+
+void SelectCompositions(SCompositionChoice c, const CSkillInfo& skill,
+                        std::vector<engine::EsoTrack>* tracks) {
+    c.kind = LineKind(skill);
+    c.wide = IsWideSkill(skill);
+    c.attribute = skill.GetAttribute();
+    for (std::size_t i = 0; i < tracks->size(); ++i) {
+        engine::EsoTrack& track = (*tracks)[i];
+        const engine::EsoComposition* now = track.Selection();
         CompositionWarning warning = CompositionWarning::None;
         const std::optional<std::string> name = SelectCompositionName(
             c, static_cast<int>(i), now != nullptr ? now->name : "", &warning);
-        if (warning == CompositionWarning::OutputNotWide)
-            lib::ReportFormatted(
-                SRCLOC, 0x10,
-                text::Cp932("eso lumo 側で全体攻撃でないスキルに「出力」が指定されて"
-                            "います。Global ID：%d"),
-                skill->GetGlobalId());
+        // The role is the action's: said once, not once an eso.
+        if (warning != CompositionWarning::Role || i == 0)
+            ReportCompositionWarning(warning, c, skill);
         if (name)
-            engine::EsoTrackSelectComposition(&tracks[i], name->c_str());
+            engine::EsoTrackSelectComposition(&track, name->c_str());
     }
-    return S_OK;
+}
+
+bool IsWideSkill(const CSkillInfo& skill) {
+    constexpr std::uint32_t kEveryFlagged = 0x2000, kBothSides = 0x10000;
+    return (static_cast<std::uint32_t>(skill.GetEnemyTarget()) & (kEveryFlagged | kBothSides)) != 0;
+}
+
+// The eso names something the skill cannot do: said, and the play goes on
+// with position 0 or the composition it has.
+void ReportCompositionWarning(CompositionWarning warning, const SCompositionChoice& c,
+                              const CSkillInfo& skill) {
+    switch (warning) {
+        case CompositionWarning::None:
+            return;
+        case CompositionWarning::Role:
+            lib::ReportFormatted(SRCLOC, 0x30,
+                                 text::Cp932("コンポジション名の取得に失敗します（nRole == "
+                                             "%d）。eRole を %d に変更します。\n"),
+                                 c.role, 0);
+            return;
+        case CompositionWarning::ActionRole:
+            lib::ReportFormatted(SRCLOC, 0x30,
+                                 text::Cp932("行動者のロールが s_lpszCompName の範囲外を参照して"
+                                             "います。\neActionRole を %u から %u に変更します。"),
+                                 static_cast<unsigned>(c.actionRole), 0u);
+            return;
+        case CompositionWarning::OutputNotWide: {
+            const char* text =
+                c.kind == 1 ? text::Cp932(
+                                  "（攻撃）eso lumo 側で全体攻撃でないスキルに「出力」"
+                                  "が指定されています。Global ID：%d")
+                : c.actorOnSetUp ? text::Cp932(
+                                       "（リメーニング）eso lumo 側で全体魔法でないスキ"
+                                       "ルに「出力」が指定されています。Global ID：%d")
+                                 : text::Cp932(
+                                       "（魔法）eso lumo 側で全体魔法でないスキルに「出"
+                                       "力」が指定されています。Global ID：%d");
+            lib::ReportFormatted(SRCLOC, 0x10, text, skill.GetGlobalId());
+            lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
+            return;
+        }
+    }
 }
 
 void CTWork_BattleAnimeControl::PrefetchActions() {

@@ -24,6 +24,7 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/VoskWriter.h"
 #include "fixtures/GoldenImage.h"
+#include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimeControl.h"
@@ -613,6 +614,71 @@ TEST_F(BattlePresentationTest, TheNextActionWaitsForTheLines) {
     EXPECT_GT(waited, 0) << "the lines outlast an action";
     EXPECT_EQ(still, 0) << "the fighters stood still while the line was waited for";
     Forget(foe);
+}
+
+// The compositions of an actor's control file: a skill whose target word
+// takes a whole side plays the whole-side sections and keeps its "出力"; a
+// narrow one keeps "出力" too, and the box of its kind says so.
+TEST_F(BattlePresentationTest, AWideSkillPlaysTheWholeSideAndANarrowOutputIsSaid) {
+    const auto skill = [](std::int32_t id) -> const CSkillInfo* {
+        const std::vector<fixtures::SkillRow> rows = Skills();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].localId == id)
+                return SkillSet(0).GetAt(static_cast<std::uint32_t>(i));
+        return nullptr;
+    };
+    struct Case {
+        std::int32_t skill;
+        bool actorOnSetUp;
+        const char* current;  // eso 2's composition before the choice
+        const char* played;
+        const char* said;  // the box's opening, or none
+    };
+    const Case cases[] = {
+        {kWideAttack, false, "出力", "出力", nullptr},
+        {kAttack, false, "出力", "出力", "（攻撃）eso lumo 側で全体攻撃でない"},
+        {kWideAttack, false, "02_奥", "03_中", nullptr},
+        {kLink, false, "x", "08_オールラウンダー_出力", nullptr},
+        {kHeal, false, "x", "06_オールラウンダー_中", nullptr},
+        {kHeal, false, "出力", "出力", "（魔法）eso lumo 側で全体魔法でない"},
+        {kLink, true, "出力", "出力", nullptr},
+        {kHeal, true, "出力", "出力", "（リメーニング）eso lumo 側で全体魔法でない"},
+    };
+    const char* const names[] = {
+        "x", "出力", "02_奥", "03_中", "06_オールラウンダー_中", "08_オールラウンダー_出力"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.skill) + " " + c.current);
+        const CSkillInfo* k = skill(c.skill);
+        ASSERT_NE(k, nullptr);
+        std::vector<engine::EsoTrack> tracks(3);
+        for (engine::EsoTrack& t : tracks) {
+            for (const char* name : names) {
+                engine::EsoComposition comp;
+                std::snprintf(comp.name, sizeof comp.name, "%s", text::Utf8ToCp932(name).c_str());
+                t.compositions.push_back(comp);
+            }
+            const bool last = &t == &tracks[2];
+            (void)engine::EsoTrackSelectComposition(
+                &t, last ? text::Utf8ToCp932(c.current).c_str() : "x");
+        }
+        fixtures::ReportCapture capture;
+        SCompositionChoice choice;
+        choice.actorOnSetUp = c.actorOnSetUp;
+        SelectCompositions(choice, *k, &tracks);
+        ASSERT_NE(tracks[2].Selection(), nullptr);
+        EXPECT_EQ(std::string(tracks[2].Selection()->name), text::Utf8ToCp932(c.played));
+        std::vector<std::string> said;
+        for (const fixtures::ReportCapture::Line& line : capture.Lines())
+            if (line.text.find(text::Cp932("「出力」が指定されています。")) != std::string::npos)
+                said.push_back(line.text);
+        if (c.said == nullptr) {
+            EXPECT_TRUE(said.empty());
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find(text::Utf8ToCp932(c.said)), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find(std::to_string(k->GetGlobalId())), std::string::npos);
+        }
+    }
 }
 
 // Two single sides: each one character is seen at its side's first place;
