@@ -961,7 +961,6 @@ bool CTWork_BattleAnimeControl::PrefetchLanded() {
 
 HRESULT CTWork_BattleAnimeControl::BeginAction() {
     SBattleAnimeAction& a = actions[currentAction];
-    const SActionEntry& e = a.entry;
     ApplyToSnapshot(a);
     const std::int32_t actor = a.side * 4 + a.position;
     const CFlowChar* f = ActorChara(a);
@@ -972,6 +971,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
         a.lineShown = false;
         a.finalShown = false;
         a.hitCount = 0;
+        SplitShownDamage(a, 1);
         frames = 0;
         state = State::SkipAnimation;
         return S_OK;
@@ -994,14 +994,34 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     a.hitCount = p.Player().GetHitCount();
     if (a.hitCount > kMaxHits)
         a.hitCount = kMaxHits;
-    if (e.kind == kEntryActivation) {
-        for (int i = 0; i < a.targetCount; ++i)
-            SplitDamage(a.targets[i].value, a.hitCount, a.targets[i].hitDamage);
-        SplitDamage(a.selfTotal, a.hitCount, a.selfHit);
-    }
+    SplitShownDamage(a, a.hitCount > 0 ? a.hitCount : 1);
     frames = 0;
     state = State::ActionPlaying;
     return S_OK;
+}
+
+// The copy already holds the action's end: what each place loses over the
+// hits is what it shows now less what it has. A place is lowered once, however
+// many records name it (a single side's three stand on one).
+void CTWork_BattleAnimeControl::SplitShownDamage(SBattleAnimeAction& a, std::int32_t hits) {
+    if (a.entry.kind != kEntryActivation)
+        return;
+    const auto total = [&](std::int32_t place) {
+        const CFlowChar* f = FlowCharAt(place);
+        return f != nullptr ? places[place].status.hitPoints - f->Hp() : 0;
+    };
+    const std::int32_t actor = a.side * 4 + a.position;
+    bool split[kPlaces] = {};
+    for (int i = 0; i < a.targetCount; ++i) {
+        SBattleAnimeTarget& t = a.targets[i];
+        std::fill(std::begin(t.hitDamage), std::end(t.hitDamage), 0);
+        if (!split[t.place])
+            SplitDamage(total(t.place), hits, t.hitDamage);
+        split[t.place] = true;
+    }
+    std::fill(std::begin(a.selfHit), std::end(a.selfHit), 0);
+    if (!split[actor])
+        SplitDamage(total(actor), hits, a.selfHit);
 }
 
 // One hit of the action, or with flush every hit not yet shown.
@@ -1037,30 +1057,34 @@ HRESULT CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
         if (!flush && split && (a.hit == 0 || a.reaction == 2))
             if (const HRESULT hr = React(a); Failed(hr))
                 return hr;
+        const bool last = !split || a.hit + 1 >= a.hitCount;
+        const std::int32_t hit = split ? a.hit : 0;
         for (int i = 0; i < a.targetCount; ++i) {
             SBattleAnimeTarget& t = a.targets[i];
             SCockpitCharaStatus& s = places[t.place].status;
-            const std::int32_t d = split ? t.hitDamage[a.hit] : t.value;
-            s.hitPoints = LowerHitPoints(s.hitPoints, d, s.maxHitPoints);
+            s.hitPoints = LowerHitPoints(s.hitPoints, t.hitDamage[hit], s.maxHitPoints);
             if (cockpit != nullptr && PositionOf(t.place) < kCockpitSlots)
                 (void)TCtrlChild_BattleCockpit_Blink(cockpit, t.place / 4, PositionOf(t.place));
-            if (cockpit != nullptr && d != 0) {
+            // One number a target, its whole value and what it reversed, as
+            // the last hit lands. Damage flies in the negative set, a
+            // recovery in the positive.
+            if (last && cockpit != nullptr && (t.flags & targetbit::kValue) != 0) {
                 const gpu::Vector3 p = FocusPoint(t.place);
                 const float world[3] = {p.x, p.y, p.z};
-                // Damage flies in the negative set, a recovery in the positive.
-                (void)TCtrlChild_BattleCockpit_ShowHitPoints(cockpit, t.place / 4, -d, false, true,
-                                                             0, false, 0, world, nullptr);
+                const bool reversed = (t.flags & targetbit::kReversed) != 0;
+                (void)TCtrlChild_BattleCockpit_ShowHitPoints(cockpit, t.place / 4, -t.value, false,
+                                                             false, -t.reverse, reversed, 0, world,
+                                                             nullptr);
                 ProjectLamps();
             }
         }
         if (a.selfTotal != 0 && a.orgPosition != kSetUpPosition) {
             SCockpitCharaStatus& self = places[actor].status;
-            self.hitPoints = LowerHitPoints(self.hitPoints, split ? a.selfHit[a.hit] : a.selfTotal,
-                                            self.maxHitPoints);
+            self.hitPoints = LowerHitPoints(self.hitPoints, a.selfHit[hit], self.maxHitPoints);
             if (cockpit != nullptr)
                 (void)TCtrlChild_BattleCockpit_Blink(cockpit, a.side, a.orgPosition);
         }
-        if (!split || a.hit + 1 >= a.hitCount) {
+        if (last) {
             a.finalShown = true;
             ShowFinalHit(a);
             return S_OK;

@@ -229,6 +229,7 @@ private:
     bool PrefetchLanded();
     HRESULT BeginAction();
     HRESULT PlayHit(SBattleAnimeAction& a, bool flush);
+    void SplitShownDamage(SBattleAnimeAction& a, std::int32_t hits);
     void UpdatePlayers();
     bool Skipping() const;
     HRESULT PlayIdle(std::int32_t place);

@@ -937,6 +937,35 @@ TEST_F(BattlePresentationTest, TheCentreCountersFollowTheFieldAttributes) {
     EXPECT_TRUE(upper);
 }
 
+// A hit foe shows one number, the action's whole value, as the last hit
+// lands, while its shown HP falls hit by hit from what it showed to what the
+// battle left it.
+TEST_F(BattlePresentationTest, ATargetShowsOneTotalAtTheLastHit) {
+    SParamBattleX params;
+    params.turnLimit = 1;
+    std::vector<std::int32_t> numbers;  // the values that popped up over the foe
+    std::vector<std::int32_t> shown;    // the foe's shown HP as it changed
+    std::size_t over = 0;
+    slg::CSLGCharacter* foe = Member(1000, 1000, {kIdle, 0, 0});
+    (void)RunBattle(params, Unit({Member(100, 100, {kAttack, 0, 0})}), Unit({foe}, true),
+                    [&](CTWork_BattleAnimeControl& w, CTWork_BattleCockpit& c) {
+                        std::vector<std::int32_t> now;
+                        for (const CBattleCockpitHitPointLampUnit& u : c.hitPointLamp.Units())
+                            if (u.side == 1)
+                                now.push_back(u.value);
+                        if (now.size() > over)
+                            numbers.insert(numbers.end(), now.begin() + over, now.end());
+                        over = now.size();
+                        if (shown.empty() || shown.back() != w.places[4].status.hitPoints)
+                            shown.push_back(w.places[4].status.hitPoints);
+                    });
+    ASSERT_GE(shown.size(), 3u) << "the hits lowered the HP in steps";
+    EXPECT_EQ(shown.front(), 1000);
+    ASSERT_EQ(numbers.size(), 1u) << "one number for the action";
+    EXPECT_EQ(numbers[0], 1000 - shown.back());
+    Forget(foe);
+}
+
 // A defended attack countered: the actor's own loss pops up over it, its
 // row blinks, and the charge its skill raised shows from the first hit.
 TEST_F(BattlePresentationTest, TheActorSeesItsOwnDamageAndItsChargeFromTheFirstHit) {
