@@ -4,7 +4,7 @@
 // put its number on the foe (field, cockpit, lamps, the line), checked
 // against the headless run's capture; from there 40 frames of the battle
 // through the frame step (the battle steps by frames, not by the stopped
-// clock, so they are frames 532 to 572 of the run, all inside the battle).
+// clock, so they are frames 564 to 604 of the run, all inside the battle).
 // They are played once a process, so that every run measures those frames:
 // a further repetition would go on to later ones. Their CPU time is printed
 // ("cpu BattleFrame_Project"); a frame is aimed at 8 ms on one core. Beside it,
@@ -33,9 +33,9 @@ using engine::scenebench::Reference;
 using engine::scenebench::Room;
 
 // The headless run's frames: the title's new game at 330, the party
-// window's OK between the first two turns at 490, the player's 40 on the
-// foe at 532.
-constexpr int kTitleMenuFrame = 330, kPartyWindowOkFrame = 490, kDamageFrame = 532,
+// window's OK between the first two turns at 522, the player's 40 on the
+// foe at 564.
+constexpr int kTitleMenuFrame = 330, kPartyWindowOkFrame = 522, kDamageFrame = 564,
               kBattleFrames = 40;
 constexpr const char* kGolden = "app/run_battle_damage";
 

@@ -331,13 +331,13 @@ TEST_F(HeadlessRunTest, AReplayedCloseRequestAsksAndEndsTheRun) {
 }
 
 // The sample battle's party window between the first two turns: open from
-// frame 485, its OK at (200, 468) lets the battle go on; every frame after
+// frame 517, its OK at (200, 468) lets the battle go on; every frame after
 // it comes that much later. With the OK at kBattlePartyWindowFrame the
 // story's winning branch is on the screen at kBattleResultFrame +
 // kBattleAfterWindow.
-constexpr int kBattlePartyWindowFrame = 490;
+constexpr int kBattlePartyWindowFrame = 522;
 constexpr int kBattleAfterWindow = 32;
-constexpr int kBattleResultFrame = 575;
+constexpr int kBattleResultFrame = 620;
 std::string BattlePartyWindowOk(int frame) {
     return ClickAt(frame, 200, 468);
 }
@@ -351,9 +351,9 @@ TEST_F(HeadlessRunTest, ANewGameFightsTheSampleBattleAndTakesTheWinningBranch) {
     constexpr int kAfter = kBattleAfterWindow;
     const std::pair<const char*, int> shots[] = {
         {"app/run_battle_start", 375},
-        {"app/run_battle_action", 455},
-        {"app/run_battle_damage", 500 + kAfter},
-        {"app/run_battle_cockpit", 540 + kAfter},
+        {"app/run_battle_action", 487},
+        {"app/run_battle_damage", 532 + kAfter},
+        {"app/run_battle_cockpit", 585 + kAfter},
         {"app/run_battle_result", kBattleResultFrame + kAfter}};
     fixtures::WriteSampleStory(dir.File("install/"), fixtures::SampleBattleScenario());
     ::setenv("TALVENIA_FRAME_MS", kFrameMs, 1);
@@ -364,7 +364,7 @@ TEST_F(HeadlessRunTest, ANewGameFightsTheSampleBattleAndTakesTheWinningBranch) {
     WriteText("session.txt", ClickAt(kTitleMenuFrame, 400, 387) +  // new game
                                  BattlePartyWindowOk(kBattlePartyWindowFrame));
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(Wait(Start(std::to_string(600 + kAfter).c_str())), 0);
+    ASSERT_EQ(Wait(Start(std::to_string(kBattleResultFrame + kAfter + 25).c_str())), 0);
     EXPECT_FALSE(Logged("ExitErrorReprot"));
     for (const auto& [name, frame] : shots) {
         SCOPED_TRACE(name);
@@ -2439,7 +2439,8 @@ TEST_F(HeadlessRunTest, TheMapsRetryReloadsTheRetrySaveAndTheMapComesBackAtTheCo
 // lets the battle go on to the same victory as without the card.
 TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheSkillCardOfAClickedRow) {
     TALVENIA_LONG_PROGRAM_RUN();
-    constexpr int kRow = 495, kCard = kRow + 40, kClose = kCard + 20, kOk = kClose + 40;
+    constexpr int kRow = kBattlePartyWindowFrame + 5, kCard = kRow + 40, kClose = kCard + 20,
+                  kOk = kClose + 40;
     constexpr int kResult =
         kBattleResultFrame + kBattleAfterWindow + (kOk - kBattlePartyWindowFrame);
     const std::pair<const char*, int> shots[] = {{"app/run_battle_skill_card", kCard},
@@ -2568,8 +2569,8 @@ TEST_F(HeadlessRunTest, ANewGamesPartySelectOpensAMembersStatusAndComesBackToThe
 // lets the battle go on to the same victory, that much later.
 TEST_F(HeadlessRunTest, TheSampleBattlesPartyWindowOpensTheStatusScreensAndTheBattleGoesOn) {
     TALVENIA_LONG_PROGRAM_RUN();
-    constexpr int kMember = 500, kScreens = kMember + 140, kCancel = kMember + 150,
-                  kOk = kCancel + 40;
+    constexpr int kMember = kBattlePartyWindowFrame + 10, kScreens = kMember + 140,
+                  kCancel = kMember + 150, kOk = kCancel + 40;
     constexpr int kResult =
         kBattleResultFrame + kBattleAfterWindow + (kOk - kBattlePartyWindowFrame);
     const Shot shots[] = {{"app/run_battle_status_screens", kScreens},

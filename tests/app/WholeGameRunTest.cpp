@@ -166,8 +166,12 @@ TEST(WholeGameRunTest, ANewGamePlaysEveryStageToTheClearAndBackToTheTitle) {
             framesRun = std::atoi(r.message.c_str() + 13);
     EXPECT_GT(framesRun, 3220) << "the title's quit after the clear ends the run";
     EXPECT_LT(framesRun, kEnd);
-    for (const auto& r : log.records)
+    // The battles are fought on fields of the table: none falls back with a warning.
+    const std::string fieldWarning = text::Cp932("バトル・フィールドの番号");
+    for (const auto& r : log.records) {
         EXPECT_EQ(r.message.find("ExitErrorReprot"), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find(fieldWarning), std::string::npos) << r.message;
+    }
 
     ExpectShots(dir, shots);
 
@@ -215,24 +219,26 @@ TEST(WholeGameRunTest, TheTrioBattleChangesTheEnemysRolesAndEnds) {
     fixtures::WriteSampleStory(
         dir.File("install/"),
         std::string(":r ret\n") + fixtures::kSampleTrioBattle + "text 0 1 0 \"end\"\n171\n");
-    const Shots shots = {{"app/game_trio_battle", 395},
-                         {"app/game_trio_party_window", 520},
-                         {"app/game_trio_changed", 555},
-                         {"app/game_trio_title", 745}};
+    const Shots shots = {{"app/game_trio_battle", 414},
+                         {"app/game_trio_party_window", 600},
+                         {"app/game_trio_changed", 643},
+                         {"app/game_trio_title", 850}};
     CaptureShots(dir, shots);
     const std::string script = ClickAt(330, 400, 387) +  // new game
-                               ClickAt(525, 200, 468) +  // the party window's OK
-                               ClickAt(645, 400, 300);   // the last page
+                               ClickAt(605, 200, 468) +  // the party window's OK
+                               ClickAt(750, 400, 300);   // the last page
     fixtures::WriteFileBytes(dir.File("session.txt"),
                              fixtures::Bytes(script.begin(), script.end()));
     ::setenv("TALVENIA_INPUT_SCRIPT", dir.File("session.txt").c_str(), 1);
-    ASSERT_EQ(RunProgram(760), 0);
+    ASSERT_EQ(RunProgram(865), 0);
     const auto log = fixtures::ReadLog(dir.File("data/Dorv/Talvenia/TalveniaKR4417.log"));
     for (const auto& r : log.records) {
         EXPECT_EQ(r.message.find("ExitErrorReprot"), std::string::npos) << r.message;
         EXPECT_EQ(r.message.find(text::Cp932("未決状態のキャラクター")), std::string::npos)
             << r.message;
         EXPECT_EQ(r.message.find("RoleChange"), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find(text::Cp932("バトル・フィールドの番号")), std::string::npos)
+            << r.message;
     }
     ExpectShots(dir, shots);
 }

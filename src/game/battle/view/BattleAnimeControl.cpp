@@ -344,9 +344,19 @@ void CTWork_BattleAnimeControl::ShowActionStart(const SBattleAnimeAction& a, con
         (void)TCtrlChild_BattleCockpit_ShowSkillMarkAt3D(cockpit, a.side, &skill, world, a.setUp);
         ProjectLamps();
     }
-    if (message != nullptr && a.entry.kind == kEntryActivation)
-        (void)TCtrlChild_BattleMessage_ShowSkillLines(message, WordKey(actor).c_str(), &skill,
-                                                      nullptr);
+    // A place's first action of the turn speaks the skill's lines; a later
+    // one (its activation after a chant, a second action) follows them up.
+    if (message != nullptr && a.orgPosition != kSetUpPosition) {
+        CBattleCharaPlay& speaker = places[a.side * 4 + a.orgPosition];
+        if (!speaker.firstLine) {
+            speaker.firstLine = true;
+            (void)TCtrlChild_BattleMessage_ShowSkillLines(message, WordKey(actor).c_str(), &skill,
+                                                          &speaker.messageArg);
+        } else {
+            (void)TCtrlChild_BattleMessage_ShowSkillFollowUp(message, WordKey(actor).c_str(),
+                                                             &skill, speaker.messageArg);
+        }
+    }
 }
 
 void CTWork_BattleAnimeControl::ShowActionEnd(const SBattleAnimeAction& a) {
@@ -774,6 +784,7 @@ HRESULT CTWork_BattleAnimeControl::StartActions() {
         return S_OK;
     }
     PrefetchActions();
+    frames = 0;
     state = State::NextAction;
     return S_OK;
 }
@@ -846,29 +857,73 @@ HRESULT CTWork_BattleAnimeControl::ResolveComposition(const SBattleAnimeAction& 
     if (skill == nullptr)
         return E_FAIL;
     SCompositionChoice c;
-    c.kind = LineKind(*skill);
     c.actorOnSetUp = a.orgPosition == kSetUpPosition;
     c.setUp = a.setUp;
     c.role = a.targetCount > 0 ? PositionOf(a.targets[0].place) : 0;
     c.actionRole = a.position;
-    c.wide = false;
-    c.attribute = skill->GetAttribute();
-    std::vector<engine::EsoTrack>& tracks = play->Tracks();
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const engine::EsoComposition* now = tracks[i].Selection();
+    SelectCompositions(c, *skill, &play->Tracks());
+    return S_OK;
+}
+
+void SelectCompositions(SCompositionChoice c, const CSkillInfo& skill,
+                        std::vector<engine::EsoTrack>* tracks) {
+    c.kind = LineKind(skill);
+    c.wide = IsWideSkill(skill);
+    c.attribute = skill.GetAttribute();
+    for (std::size_t i = 0; i < tracks->size(); ++i) {
+        engine::EsoTrack& track = (*tracks)[i];
+        const engine::EsoComposition* now = track.Selection();
         CompositionWarning warning = CompositionWarning::None;
         const std::optional<std::string> name = SelectCompositionName(
             c, static_cast<int>(i), now != nullptr ? now->name : "", &warning);
-        if (warning == CompositionWarning::OutputNotWide)
-            lib::ReportFormatted(
-                SRCLOC, 0x10,
-                text::Cp932("eso lumo 側で全体攻撃でないスキルに「出力」が指定されて"
-                            "います。Global ID：%d"),
-                skill->GetGlobalId());
+        // The role is the action's: said once, not once an eso.
+        if (warning != CompositionWarning::Role || i == 0)
+            ReportCompositionWarning(warning, c, skill);
         if (name)
-            engine::EsoTrackSelectComposition(&tracks[i], name->c_str());
+            engine::EsoTrackSelectComposition(&track, name->c_str());
     }
-    return S_OK;
+}
+
+bool IsWideSkill(const CSkillInfo& skill) {
+    constexpr std::uint32_t kEveryFlagged = 0x2000, kBothSides = 0x10000;
+    return (static_cast<std::uint32_t>(skill.GetEnemyTarget()) & (kEveryFlagged | kBothSides)) != 0;
+}
+
+// The eso names something the skill cannot do: said, and the play goes on
+// with position 0 or the composition it has.
+void ReportCompositionWarning(CompositionWarning warning, const SCompositionChoice& c,
+                              const CSkillInfo& skill) {
+    switch (warning) {
+        case CompositionWarning::None:
+            return;
+        case CompositionWarning::Role:
+            lib::ReportFormatted(SRCLOC, 0x30,
+                                 text::Cp932("コンポジション名の取得に失敗します（nRole == "
+                                             "%d）。eRole を %d に変更します。\n"),
+                                 c.role, 0);
+            return;
+        case CompositionWarning::ActionRole:
+            lib::ReportFormatted(SRCLOC, 0x30,
+                                 text::Cp932("行動者のロールが s_lpszCompName の範囲外を参照して"
+                                             "います。\neActionRole を %u から %u に変更します。"),
+                                 static_cast<unsigned>(c.actionRole), 0u);
+            return;
+        case CompositionWarning::OutputNotWide: {
+            const char* text =
+                c.kind == 1 ? text::Cp932(
+                                  "（攻撃）eso lumo 側で全体攻撃でないスキルに「出力」"
+                                  "が指定されています。Global ID：%d")
+                : c.actorOnSetUp ? text::Cp932(
+                                       "（リメーニング）eso lumo 側で全体魔法でないスキ"
+                                       "ルに「出力」が指定されています。Global ID：%d")
+                                 : text::Cp932(
+                                       "（魔法）eso lumo 側で全体魔法でないスキルに「出"
+                                       "力」が指定されています。Global ID：%d");
+            lib::ReportFormatted(SRCLOC, 0x10, text, skill.GetGlobalId());
+            lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
+            return;
+        }
+    }
 }
 
 void CTWork_BattleAnimeControl::PrefetchActions() {
@@ -906,7 +961,6 @@ bool CTWork_BattleAnimeControl::PrefetchLanded() {
 
 HRESULT CTWork_BattleAnimeControl::BeginAction() {
     SBattleAnimeAction& a = actions[currentAction];
-    const SActionEntry& e = a.entry;
     ApplyToSnapshot(a);
     const std::int32_t actor = a.side * 4 + a.position;
     const CFlowChar* f = ActorChara(a);
@@ -917,6 +971,7 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
         a.lineShown = false;
         a.finalShown = false;
         a.hitCount = 0;
+        SplitShownDamage(a, 1);
         frames = 0;
         state = State::SkipAnimation;
         return S_OK;
@@ -939,14 +994,34 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     a.hitCount = p.Player().GetHitCount();
     if (a.hitCount > kMaxHits)
         a.hitCount = kMaxHits;
-    if (e.kind == kEntryActivation) {
-        for (int i = 0; i < a.targetCount; ++i)
-            SplitDamage(a.targets[i].value, a.hitCount, a.targets[i].hitDamage);
-        SplitDamage(a.selfTotal, a.hitCount, a.selfHit);
-    }
+    SplitShownDamage(a, a.hitCount > 0 ? a.hitCount : 1);
     frames = 0;
     state = State::ActionPlaying;
     return S_OK;
+}
+
+// The copy already holds the action's end: what each place loses over the
+// hits is what it shows now less what it has. A place is lowered once, however
+// many records name it (a single side's three stand on one).
+void CTWork_BattleAnimeControl::SplitShownDamage(SBattleAnimeAction& a, std::int32_t hits) {
+    if (a.entry.kind != kEntryActivation)
+        return;
+    const auto total = [&](std::int32_t place) {
+        const CFlowChar* f = FlowCharAt(place);
+        return f != nullptr ? places[place].status.hitPoints - f->Hp() : 0;
+    };
+    const std::int32_t actor = a.side * 4 + a.position;
+    bool split[kPlaces] = {};
+    for (int i = 0; i < a.targetCount; ++i) {
+        SBattleAnimeTarget& t = a.targets[i];
+        std::fill(std::begin(t.hitDamage), std::end(t.hitDamage), 0);
+        if (!split[t.place])
+            SplitDamage(total(t.place), hits, t.hitDamage);
+        split[t.place] = true;
+    }
+    std::fill(std::begin(a.selfHit), std::end(a.selfHit), 0);
+    if (!split[actor])
+        SplitDamage(total(actor), hits, a.selfHit);
 }
 
 // One hit of the action, or with flush every hit not yet shown.
@@ -982,30 +1057,34 @@ HRESULT CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
         if (!flush && split && (a.hit == 0 || a.reaction == 2))
             if (const HRESULT hr = React(a); Failed(hr))
                 return hr;
+        const bool last = !split || a.hit + 1 >= a.hitCount;
+        const std::int32_t hit = split ? a.hit : 0;
         for (int i = 0; i < a.targetCount; ++i) {
             SBattleAnimeTarget& t = a.targets[i];
             SCockpitCharaStatus& s = places[t.place].status;
-            const std::int32_t d = split ? t.hitDamage[a.hit] : t.value;
-            s.hitPoints = LowerHitPoints(s.hitPoints, d, s.maxHitPoints);
+            s.hitPoints = LowerHitPoints(s.hitPoints, t.hitDamage[hit], s.maxHitPoints);
             if (cockpit != nullptr && PositionOf(t.place) < kCockpitSlots)
                 (void)TCtrlChild_BattleCockpit_Blink(cockpit, t.place / 4, PositionOf(t.place));
-            if (cockpit != nullptr && d != 0) {
+            // One number a target, its whole value and what it reversed, as
+            // the last hit lands. Damage flies in the negative set, a
+            // recovery in the positive.
+            if (last && cockpit != nullptr && (t.flags & targetbit::kValue) != 0) {
                 const gpu::Vector3 p = FocusPoint(t.place);
                 const float world[3] = {p.x, p.y, p.z};
-                // Damage flies in the negative set, a recovery in the positive.
-                (void)TCtrlChild_BattleCockpit_ShowHitPoints(cockpit, t.place / 4, -d, false, true,
-                                                             0, false, 0, world, nullptr);
+                const bool reversed = (t.flags & targetbit::kReversed) != 0;
+                (void)TCtrlChild_BattleCockpit_ShowHitPoints(cockpit, t.place / 4, -t.value, false,
+                                                             false, -t.reverse, reversed, 0, world,
+                                                             nullptr);
                 ProjectLamps();
             }
         }
         if (a.selfTotal != 0 && a.orgPosition != kSetUpPosition) {
             SCockpitCharaStatus& self = places[actor].status;
-            self.hitPoints = LowerHitPoints(self.hitPoints, split ? a.selfHit[a.hit] : a.selfTotal,
-                                            self.maxHitPoints);
+            self.hitPoints = LowerHitPoints(self.hitPoints, a.selfHit[hit], self.maxHitPoints);
             if (cockpit != nullptr)
                 (void)TCtrlChild_BattleCockpit_Blink(cockpit, a.side, a.orgPosition);
         }
-        if (!split || a.hit + 1 >= a.hitCount) {
+        if (last) {
             a.finalShown = true;
             ShowFinalHit(a);
             return S_OK;
@@ -1099,6 +1178,14 @@ HRESULT CTWork_BattleAnimeControl::Step() {
             }
             return S_OK;
         case State::NextAction:
+            // The next action waits for the line window (a line that never
+            // ends is cut); the fighters go on moving meanwhile.
+            if (message != nullptr && TCtrlChild_BattleMessage_IsBusy(message) &&
+                ++frames < kActionFrameLimit) {
+                UpdatePlayers();
+                return S_OK;
+            }
+            frames = 0;
             ++currentAction;
             state = currentAction >= actionCount ? State::TurnEnd : State::ActionBegin;
             return S_OK;
@@ -1107,6 +1194,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 return S_OK;
             if (actions[currentAction].entry.kind == kEntryDiscarded) {
                 ApplyToSnapshot(actions[currentAction]);
+                frames = 0;
                 state = State::NextAction;
                 return S_OK;
             }
@@ -1157,6 +1245,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                   (message == nullptr || !TCtrlChild_BattleMessage_IsBusy(message))) ||
                  late)) {
                 ReturnCamera();
+                frames = 0;
                 state = State::NextAction;
             }
             return S_OK;

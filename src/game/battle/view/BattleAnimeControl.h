@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/eso/EsoPlay.h"
 #include "engine/task/TaskWork.h"
@@ -228,6 +229,7 @@ private:
     bool PrefetchLanded();
     HRESULT BeginAction();
     HRESULT PlayHit(SBattleAnimeAction& a, bool flush);
+    void SplitShownDamage(SBattleAnimeAction& a, std::int32_t hits);
     void UpdatePlayers();
     bool Skipping() const;
     HRESULT PlayIdle(std::int32_t place);
@@ -256,6 +258,17 @@ private:
     bool SettleDeaths(bool now);
     void LayDown(std::int32_t place, bool down);
 };
+
+// The skill hits a whole side: its target word takes every flagged member
+// (0x2000) or both sides' three positions (0x10000).
+bool IsWideSkill(const CSkillInfo& skill);
+// Each eso of tracks plays what c selects for it, the skill's kind, reach and
+// colour filled in; what the eso names wrongly is said.
+void SelectCompositions(SCompositionChoice c, const CSkillInfo& skill,
+                        std::vector<engine::EsoTrack>* tracks);
+// A composition warning of the selection as the message box says it.
+void ReportCompositionWarning(CompositionWarning warning, const SCompositionChoice& c,
+                              const CSkillInfo& skill);
 
 HRESULT TMakeBattleAnimeControl(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                 const SParamBattleX& param, std::uint32_t flags,

@@ -24,6 +24,7 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/VoskWriter.h"
 #include "fixtures/GoldenImage.h"
+#include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimeControl.h"
@@ -576,6 +577,110 @@ TEST_F(BattlePresentationTest, TheOpeningShowsTheRolesAndTheFirstLine) {
     EXPECT_TRUE(spoke) << "the opening line is being spoken";
 }
 
+// Each action's fighter speaks its skill's lines, and the next action waits
+// until the line window has finished them (here without attack animations,
+// so the lines outlast the actions); the fighters go on playing meanwhile.
+TEST_F(BattlePresentationTest, TheNextActionWaitsForTheLines) {
+    GiveTheMembersWords();
+    g_SystemInf.SetBattleAnimationMode(1);
+    SParamBattleX params;
+    params.turnLimit = 2;
+    slg::CSLGCharacter* foe = Member(100, 100, {kWeak, 0, 0});
+    using State = CTWork_BattleAnimeControl::State;
+    State before = State::WaitDrawStart;
+    int waited = 0;
+    int still = 0;
+    int spoken = 0;
+    int played = 0;
+    (void)RunBattle(params, Unit({Member(100, 100, {kAttack, 0, 0})}), Unit({foe}, true),
+                    [&](CTWork_BattleAnimeControl& w, CTWork_BattleCockpit&) {
+                        const bool busy = TCtrlChild_BattleMessage_IsBusy(w.message);
+                        int frames = 0;
+                        for (CBattleCharaPlay& p : w.places)
+                            frames += p.Player().IsPlaying() ? p.Player().Frame() : 0;
+                        if (w.state == State::NextAction && before == State::NextAction && busy) {
+                            ++waited;
+                            still += frames == played ? 1 : 0;
+                        }
+                        played = frames;
+                        if (before == State::NextAction && w.state != State::NextAction) {
+                            EXPECT_FALSE(busy) << "an action began while a line was shown";
+                        }
+                        if (before == State::ActionBegin && w.state != State::ActionBegin && busy)
+                            ++spoken;
+                        before = w.state;
+                    });
+    EXPECT_GT(spoken, 0) << "the actors speak";
+    EXPECT_GT(waited, 0) << "the lines outlast an action";
+    EXPECT_EQ(still, 0) << "the fighters stood still while the line was waited for";
+    Forget(foe);
+}
+
+// The compositions of an actor's control file: a skill whose target word
+// takes a whole side plays the whole-side sections and keeps its "出力"; a
+// narrow one keeps "出力" too, and the box of its kind says so.
+TEST_F(BattlePresentationTest, AWideSkillPlaysTheWholeSideAndANarrowOutputIsSaid) {
+    const auto skill = [](std::int32_t id) -> const CSkillInfo* {
+        const std::vector<fixtures::SkillRow> rows = Skills();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].localId == id)
+                return SkillSet(0).GetAt(static_cast<std::uint32_t>(i));
+        return nullptr;
+    };
+    struct Case {
+        std::int32_t skill;
+        bool actorOnSetUp;
+        const char* current;  // eso 2's composition before the choice
+        const char* played;
+        const char* said;  // the box's opening, or none
+    };
+    const Case cases[] = {
+        {kWideAttack, false, "出力", "出力", nullptr},
+        {kAttack, false, "出力", "出力", "（攻撃）eso lumo 側で全体攻撃でない"},
+        {kWideAttack, false, "02_奥", "03_中", nullptr},
+        {kLink, false, "x", "08_オールラウンダー_出力", nullptr},
+        {kHeal, false, "x", "06_オールラウンダー_中", nullptr},
+        {kHeal, false, "出力", "出力", "（魔法）eso lumo 側で全体魔法でない"},
+        {kLink, true, "出力", "出力", nullptr},
+        {kHeal, true, "出力", "出力", "（リメーニング）eso lumo 側で全体魔法でない"},
+    };
+    const char* const names[] = {
+        "x", "出力", "02_奥", "03_中", "06_オールラウンダー_中", "08_オールラウンダー_出力"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.skill) + " " + c.current);
+        const CSkillInfo* k = skill(c.skill);
+        ASSERT_NE(k, nullptr);
+        std::vector<engine::EsoTrack> tracks(3);
+        for (engine::EsoTrack& t : tracks) {
+            for (const char* name : names) {
+                engine::EsoComposition comp;
+                std::snprintf(comp.name, sizeof comp.name, "%s", text::Utf8ToCp932(name).c_str());
+                t.compositions.push_back(comp);
+            }
+            const bool last = &t == &tracks[2];
+            (void)engine::EsoTrackSelectComposition(
+                &t, last ? text::Utf8ToCp932(c.current).c_str() : "x");
+        }
+        fixtures::ReportCapture capture;
+        SCompositionChoice choice;
+        choice.actorOnSetUp = c.actorOnSetUp;
+        SelectCompositions(choice, *k, &tracks);
+        ASSERT_NE(tracks[2].Selection(), nullptr);
+        EXPECT_EQ(std::string(tracks[2].Selection()->name), text::Utf8ToCp932(c.played));
+        std::vector<std::string> said;
+        for (const fixtures::ReportCapture::Line& line : capture.Lines())
+            if (line.text.find(text::Cp932("「出力」が指定されています。")) != std::string::npos)
+                said.push_back(line.text);
+        if (c.said == nullptr) {
+            EXPECT_TRUE(said.empty());
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find(text::Utf8ToCp932(c.said)), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find(std::to_string(k->GetGlobalId())), std::string::npos);
+        }
+    }
+}
+
 // Two single sides: each one character is seen at its side's first place;
 // the places of its other two positions stay unseen.
 TEST_F(BattlePresentationTest, ASingleSideIsSeenOnceAtItsFirstPlace) {
@@ -830,6 +935,35 @@ TEST_F(BattlePresentationTest, TheCentreCountersFollowTheFieldAttributes) {
     EXPECT_EQ(blue[2], -3) << "gone when its one turn was over";
     EXPECT_EQ(black, 99) << "clamped";
     EXPECT_TRUE(upper);
+}
+
+// A hit foe shows one number, the action's whole value, as the last hit
+// lands, while its shown HP falls hit by hit from what it showed to what the
+// battle left it.
+TEST_F(BattlePresentationTest, ATargetShowsOneTotalAtTheLastHit) {
+    SParamBattleX params;
+    params.turnLimit = 1;
+    std::vector<std::int32_t> numbers;  // the values that popped up over the foe
+    std::vector<std::int32_t> shown;    // the foe's shown HP as it changed
+    std::size_t over = 0;
+    slg::CSLGCharacter* foe = Member(1000, 1000, {kIdle, 0, 0});
+    (void)RunBattle(params, Unit({Member(100, 100, {kAttack, 0, 0})}), Unit({foe}, true),
+                    [&](CTWork_BattleAnimeControl& w, CTWork_BattleCockpit& c) {
+                        std::vector<std::int32_t> now;
+                        for (const CBattleCockpitHitPointLampUnit& u : c.hitPointLamp.Units())
+                            if (u.side == 1)
+                                now.push_back(u.value);
+                        if (now.size() > over)
+                            numbers.insert(numbers.end(), now.begin() + over, now.end());
+                        over = now.size();
+                        if (shown.empty() || shown.back() != w.places[4].status.hitPoints)
+                            shown.push_back(w.places[4].status.hitPoints);
+                    });
+    ASSERT_GE(shown.size(), 3u) << "the hits lowered the HP in steps";
+    EXPECT_EQ(shown.front(), 1000);
+    ASSERT_EQ(numbers.size(), 1u) << "one number for the action";
+    EXPECT_EQ(numbers[0], 1000 - shown.back());
+    Forget(foe);
 }
 
 // A defended attack countered: the actor's own loss pops up over it, its
