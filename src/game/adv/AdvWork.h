@@ -284,8 +284,6 @@ std::uint32_t HandOverFadeTime();
 void DeleteMenuTexture(CTWork_Adventure& work);
 // A state's work, or null after a fatal report at where.
 CTWork_Adventure* StateWork(CTaskInfo* node, const CSourceLocation& where);
-// A state's failure: reported as the run's fatal error.
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr);
 // The first frame of the resumed story: the scenario task goes on in the
 // command that was waiting, through its after-handler.
 TaskResult ResumeStory(CTWork_Adventure& work, CTaskInfo* node);

@@ -1,6 +1,7 @@
 #include "game/slg/main/SlgDisplays.h"
 
 #include "engine/effect/Fade.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTaskBase.h"
@@ -44,33 +45,25 @@ ISlgDisplays* g_displays = &g_none;
 
 }  // namespace
 
-namespace {
-
-HRESULT Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
-    return lib::ReportHr(hr, where, ReportLevel::Error, "%s", message);
-}
-
-}  // namespace
-
 HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit, bool withCompass) {
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.EndInfoText(node); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_InfoDrawKill() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_InfoDrawKill() の実行に失敗"));
     if (withUnit) {
         if (const HRESULT hr = DrawUnitInfoWnd(node, nullptr); Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_UnitDrawInfo_Kill() の実行に失敗"));
+            return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_UnitDrawInfo_Kill() の実行に失敗"));
     }
     SlgPointedPlace() = nullptr;
     if (const HRESULT hr = displays.TrackPlaceInfo(node, false, 0, 0); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawInfo_Kill() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawInfo_Kill() の実行に失敗"));
     if (const HRESULT hr = displays.ShowNextPlaces(node, nullptr); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawNext_Kill() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawNext_Kill() の実行に失敗"));
     if (withCompass && GetChildTask(slot::kCompass) != nullptr) {
         if (const HRESULT hr = displays.KillCompass(); Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_Azimuth_Kill() の実行に失敗。"));
+            return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_Azimuth_Kill() の実行に失敗。"));
     }
     if (const HRESULT hr = displays.ShowReserveMarks(node, nullptr); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_ReservePlaceDraw_Kill() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_ReservePlaceDraw_Kill() の実行に失敗"));
     return S_OK;
 }
 
@@ -78,7 +71,7 @@ HRESULT SLGRecoverInfoPanels(CTaskInfo* node, bool statePanel, bool gauge) {
     const CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (statePanel && unit != nullptr && !unit->IsEnemy()) {
         if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, true, false); Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
+            return FailHr(SRCLOC, hr, text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
     }
     if (gauge) {
         if (const HRESULT hr = SLGRecoverGauge(node); Failed(hr))

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/task/TaskFailure.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMenu.h"
@@ -50,7 +51,7 @@ HRESULT PushSelectable(CExclScreenCall& request, CSLGCharacter* c) {
 // has faded back in.
 TaskResult WindowInputOff(CTaskInfo* node) {
     if (const HRESULT hr = UnitInfoWnd_InputEnable(node, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
     return TaskResult::Continue;
 }
 
@@ -98,13 +99,13 @@ TaskResult AfterScreen(CTaskInfo* node, engine::TaskFunc next, bool clearRequest
                        bool partyCheck) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (clearRequested)
         work->m_bExclRequested = 0;
     if (partyCheck) {
         if (const HRESULT hr = work->ResetUnitInfo(); Failed(hr))
-            return SlgProcFailure(
-                SRCLOC, hr, text::Cp932("PCWork_SlgMain::ResetUnitInfo() の実行に失敗しました。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("PCWork_SlgMain::ResetUnitInfo() の実行に失敗しました。"));
     }
     work->SetAfterProc(next);
     return SlgRunNow(node, &TMvSlgMain_RestoreAfterScreen);
@@ -328,16 +329,16 @@ HRESULT mcrSLGScreen_TeamEdit(CTaskInfo* node, CWork_SlgMain* work) {
 TaskResult TMvSlgMain_SurrenderRelease(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SLGSurrenderRelease(*work); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGSurrenderRelease() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGSurrenderRelease() の実行に失敗。"));
     return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_ScreenSurrender(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = TMvSlgMain_SurrenderRelease(node); r != TaskResult::Continue)
         return r;
     work->m_bTexturesSurrendered = 1;
@@ -348,15 +349,14 @@ TaskResult TMvSlgMain_ScreenSurrender(CTaskInfo* node) {
 TaskResult TMvSlgMain_ScreenRecover(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SLGSurrenderRelease_Recover(*work, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗。"));
     // Black at once: the map comes back with the restore's fade in.
     if (const HRESULT hr =
             SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], node, 0, false);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
     work->m_bTexturesSurrendered = 0;
     node->SetMoveFunc(&TMvSlgMain_WaitChild, work->TakeAfterProc());
     return TaskResult::Continue;
@@ -364,11 +364,11 @@ TaskResult TMvSlgMain_ScreenRecover(CTaskInfo* node) {
 
 TaskResult TMvSlgMain_RestoreAfterScreen(CTaskInfo* node) {
     if (GetSlgMainWork(node) == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], node,
                                                     kRestoreFadeMs, true);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_FilterWait, &TMvSlgMain_RestoreWaitWindow);
     return TaskResult::Continue;
 }
@@ -376,11 +376,10 @@ TaskResult TMvSlgMain_RestoreAfterScreen(CTaskInfo* node) {
 TaskResult TMvSlgMain_RestoreWaitWindow(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kUnitInfoWnd) != nullptr)
         if (const HRESULT hr = UnitInfoWnd_InputEnable(node, true); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr,
-                                  text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
     const engine::TaskFunc after = work->TakeAfterProc();
     node->SetMoveFunc(after != nullptr ? after : &TMvSlgMain_CommandStart, nullptr);
     return TaskResult::Continue;
@@ -431,11 +430,11 @@ TaskResult TMvSlgMain_ViewModeAfterEdit(CTaskInfo* node) {
 TaskResult TMvSlgMain_PartyEditAfterScreen(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->m_bExclRequested = 0;
     if (const HRESULT hr = work->ResetUnitInfo(); Failed(hr))
-        return SlgProcFailure(
-            SRCLOC, hr, text::Cp932("PCWork_SlgMain::ResetUnitInfo() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("PCWork_SlgMain::ResetUnitInfo() の実行に失敗しました。"));
     CSLGUnit* unit = SLGCtrl().temporaryUnit;
     const bool ends = unit == nullptr || unit->CountActiveCharas() == 0 ||
                       unit->places[kCurrent] == nullptr ||
@@ -451,40 +450,39 @@ TaskResult TMvSlgMain_PartyEditAfterScreen(CTaskInfo* node) {
 TaskResult TMvSlgMain_UnitInfoFromMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = WindowInputOff(node); r != TaskResult::Continue)
         return r;
     work->m_bExclRequested = 1;
     if (const HRESULT hr = MakeScreenParam_UnitInfo(node, work, &TMvSlgMain_UnitInfoAfterScreen,
                                                     SLGCtrl().temporaryUnit);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
     return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_SkillSwapFromMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = WindowInputOff(node); r != TaskResult::Continue)
         return r;
     work->m_bExclRequested = 1;
     if (const HRESULT hr =
             MakeScreenParam_SkillSwap(node, work, &TMvSlgMain_SkillSwapAfterScreen, nullptr);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("MakeScreenParam_SkillSwap() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("MakeScreenParam_SkillSwap() の実行に失敗しました。"));
     return TaskResult::Continue;
 }
 
 TaskResult SlgOpenPartyEdit(CTaskInfo* node, engine::TaskFunc after) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = mcrSLGScreen_TeamEdit(node, work); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("mcrSLGScreen_TeamEdit() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGScreen_TeamEdit() の実行に失敗しました。"));
     work->m_bExclRequested = 1;
     WaitForScreen(node, *work, after);
     return TaskResult::Continue;
@@ -499,10 +497,10 @@ TaskResult TMvSlgMain_PartyEditFromMenu(CTaskInfo* node) {
 TaskResult TMvSlgMain_Training(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (acting == nullptr || acting->places[kCurrent] == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     (void)DimForWindow(node);
     CTrainingWndParam& param = work->m_training;
     param = CTrainingWndParam{};
@@ -533,7 +531,7 @@ TaskResult TMvSlgMain_Training(CTaskInfo* node) {
     work->m_bTrainingDone = 0;
     if (const HRESULT hr = TMakeTrainingWnd(&SlgChildSlots()[slot::kTraining], node, &param);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("TMakeTrainingWnd の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeTrainingWnd の実行に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_TrainingEnd, nullptr);
     return TaskResult::Continue;
 }
@@ -546,7 +544,7 @@ HRESULT SlgApplyTraining(CWork_SlgMain& work, const STrainingReport& report) {
 TaskResult TMvSlgMain_TrainingEnd(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kTraining) != nullptr)
         return TaskResult::Continue;
     if (const TaskResult r = TMvSlgMain_CommandResume(node); r != TaskResult::Continue)
@@ -562,10 +560,10 @@ TaskResult TMvSlgMain_TrainingEnd(CTaskInfo* node) {
 TaskResult TMvSlgMain_Construction(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (acting == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     (void)DimForWindow(node);
     CConstructionWndParam& param = work->m_construction;
     param = CConstructionWndParam{};
@@ -588,8 +586,7 @@ TaskResult TMvSlgMain_Construction(CTaskInfo* node) {
     if (const HRESULT hr =
             TMakeConstructionWnd(&SlgChildSlots()[slot::kConstruction], node, &param, nullptr);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TMakeConstructionWnd() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeConstructionWnd() の実行に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_ConstructionEnd, nullptr);
     return TaskResult::Continue;
 }
@@ -597,7 +594,7 @@ TaskResult TMvSlgMain_Construction(CTaskInfo* node) {
 TaskResult TMvSlgMain_ConstructionEnd(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kConstruction) != nullptr)
         return TaskResult::Continue;
     if (const TaskResult r = TMvSlgMain_CommandResume(node); r != TaskResult::Continue)
