@@ -365,8 +365,8 @@ HRESULT CTWork_Adventure::LoadMenu() {
             LoadPngFromHandle(&m_menuPicture, nullptr, file.GetHandle(), 0, true, nullptr, nullptr);
         Failed(hr))
         return ReportMemberFailure(SRCLOC, hr, kMenuArchive, kMenuPicture);
-    if (const HRESULT hr =
-            g_Graphics.CreateTexture(&m_pMenuTexture, m_menuPicture.GetSize(), 1, 0, false, "");
+    if (const HRESULT hr = g_Graphics.CreateTexture(m_pMenuTexture.Receive(g_Graphics),
+                                                    m_menuPicture.GetSize(), 1, 0, false, "");
         Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = m_pMenuTexture->AttachSystemTexture(&m_menuPicture); Failed(hr))
@@ -375,14 +375,15 @@ HRESULT CTWork_Adventure::LoadMenu() {
     // a session would show empty rows until some screen's restore.
     if (const HRESULT hr = m_pMenuTexture->UpdateFromSystemTexture(true); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    return AdvBuildMenu(&m_menu, m_pMenuTexture, m_bSceneReplay != 0);
+    return AdvBuildMenu(&m_menu, m_pMenuTexture.Get(), m_bSceneReplay != 0);
 }
 
 HRESULT CTWork_Adventure::OpenPopupMenu(bool byKey, ScriptCommandHandler after,
                                         std::uint32_t afterValue) {
     m_fnMenuAfter = after;
     m_nMenuAfterValue = afterValue;
-    if (const HRESULT hr = AdvBuildMenu(&m_menu, m_pMenuTexture, m_bSceneReplay != 0); Failed(hr))
+    if (const HRESULT hr = AdvBuildMenu(&m_menu, m_pMenuTexture.Get(), m_bSceneReplay != 0);
+        Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = game::OpenSystemMenuAt(
             &m_pPopupTask, m_pTask, &m_menu, GlobalInput().MouseX(), GlobalInput().MouseY(), byKey);

@@ -53,11 +53,7 @@ void EndSlot(CTaskInfo*& slot) {
 }  // namespace
 
 void DeleteMenuTexture(CTWork_Adventure& work) {
-    if (work.m_pMenuTexture != nullptr) {
-        if (CGraphics* g = work.m_pMenuTexture->GetGraphics())
-            (void)g->DeleteTexture(work.m_pMenuTexture);  // false only for one it does not know
-        work.m_pMenuTexture = nullptr;
-    }
+    work.m_pMenuTexture.Reset();
     work.m_menuPicture.Term();
 }
 
@@ -234,7 +230,7 @@ HRESULT CTWork_Adventure::ReleaseTextures(bool keep) {
         if (const HRESULT hr = SuspendSystemTrayTexture(m_pTrayTask); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
-    if (m_pMenuTexture != nullptr) {
+    if (m_pMenuTexture.Get() != nullptr) {
         if (const HRESULT hr = m_pMenuTexture->RequestTemporaryRelease(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
@@ -256,7 +252,7 @@ HRESULT CTWork_Adventure::RestoreTextures(bool keep) {
         if (const HRESULT hr = AdvWindow::RestoreVideo(m_pMessageWindow[0]); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
-    if (m_pMenuTexture != nullptr && m_pMenuTexture->IsTemporarilyReleased()) {
+    if (m_pMenuTexture.Get() != nullptr && m_pMenuTexture->IsTemporarilyReleased()) {
         if (const HRESULT hr = m_pMenuTexture->Restore(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
