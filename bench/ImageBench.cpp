@@ -87,7 +87,8 @@ void Png_Project(benchmark::State& state) {
     for (auto _ : state) {
         SStream s{&Png()};
         CPngLoader loader;
-        loader.SetReadCallbacks(SStream::Exact, SStream::Rewind, nullptr, nullptr, &s);
+        if (loader.SetReadCallbacks(SStream::Exact, SStream::Rewind, nullptr, nullptr, &s) != kGrOk)
+            state.SkipWithError("no callbacks");
         SPixelTarget t = TextureTarget(texture);
         if (loader.DecodeToTargets(&t, 1, nullptr, nullptr) != kGrOk)
             state.SkipWithError("decode failed");
@@ -113,7 +114,9 @@ void Jpeg_Project(benchmark::State& state) {
         std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[kW * kH]);
         SStream s{&Jpeg()};
         CJpegLoader loader;
-        loader.SetReadCallbacks(SStream::Partial, SStream::Rewind, nullptr, nullptr, &s);
+        if (loader.SetReadCallbacks(SStream::Partial, SStream::Rewind, nullptr, nullptr, &s) !=
+            kGrOk)
+            state.SkipWithError("no callbacks");
         SPixelTarget t =
             MakePixelTarget(pixels.get(), kW * 4, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
         if (loader.DecodeToTargets(&t, 1, nullptr, nullptr) != kGrOk)

@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kGrOk) {
         SGaf4Info info = {};
         info.size = sizeof info;
-        loader.GetInfo(&info);
+        // Every step runs whatever the one before it answered: the loader
+        // must refuse what it cannot do, never crash.
+        (void)loader.GetInfo(&info);
         const std::vector<std::uint8_t> key = KeyOf(info.header, false);
-        loader.SetKey(key.data(), static_cast<std::uint32_t>(key.size()));
+        (void)loader.SetKey(key.data(), static_cast<std::uint32_t>(key.size()));
         const std::uint32_t n = loader.GetEntryCount() < 8 ? loader.GetEntryCount() : 8;
         for (std::uint32_t i = 0; i < n; ++i) {
             SGaf4EntryInfo e = {};
@@ -47,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             char tag[300] = {};
             for (std::uint32_t k = 0; k < e.map.ftagCount; ++k)
-                loader.ReadTag(i, k, tag, sizeof tag - 1);
+                (void)loader.ReadTag(i, k, tag, sizeof tag - 1);
             std::vector<std::uint8_t> mosaic(kGaf4MaxMosaicSize);
-            loader.ReadMosaicData(i, mosaic.data(), static_cast<std::uint32_t>(mosaic.size()));
+            (void)loader.ReadMosaicData(i, mosaic.data(),
+                                        static_cast<std::uint32_t>(mosaic.size()));
             const std::uint32_t w = std::max(e.picture.width, e.alpha.width);
             const std::uint32_t hgt = std::max(e.picture.height, e.alpha.height);
             const std::uint64_t pixels = std::uint64_t{w} * hgt;
@@ -69,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         nullptr,
                                         {},
                                         {}};
-            loader.Decode(i, &target, 1, nullptr, nullptr);
+            (void)loader.Decode(i, &target, 1, nullptr, nullptr);
         }
     }
     os::CloseFile(h);

@@ -62,14 +62,14 @@ template <class Loader, class ReadFn>
 void FuzzCodec(const std::uint8_t* data, std::size_t size, ReadFn read) {
     SFuzzStream stream{data, size};
     Loader loader;
-    loader.SetReadCallbacks(read, SFuzzStream::Rewind, nullptr, nullptr, &stream);
-    if (loader.ReadHeader() != kGrOk)
+    if (loader.SetReadCallbacks(read, SFuzzStream::Rewind, nullptr, nullptr, &stream) != kGrOk ||
+        loader.ReadHeader() != kGrOk)
         return;
     const std::uint64_t pixels = std::uint64_t{loader.GetWidth()} * loader.GetHeight();
     if (pixels == 0 || pixels > kFuzzMaxPixels)
         return;
     SFuzzTargets t(loader.GetWidth(), loader.GetHeight());
-    loader.DecodeToTargets(t.targets, 2, nullptr, nullptr);
+    (void)loader.DecodeToTargets(t.targets, 2, nullptr, nullptr);  // any answer will do
 }
 
 }  // namespace talvenia::lib

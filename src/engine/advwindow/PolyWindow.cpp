@@ -135,21 +135,17 @@ std::uint64_t CountQuads(const SPolyWindowDesc& d, std::int32_t width, std::int3
     return n;
 }
 
-HRESULT Fail(HRESULT hr, const CSourceLocation& where) {
-    return ReportErrorHr(where, hr);
-}
-
 }  // namespace
 
 HRESULT CPolyWindow::Initialize(const SPolyWindowDesc* desc) {
     if (desc == nullptr || desc->texture == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     for (const std::int32_t f : desc->frame)
         if (f < 0)
-            return Fail(E_INVALIDARG, SRCLOC);
+            return ReportErrorHr(SRCLOC, E_INVALIDARG);
     for (const SPolyWindowPart& p : desc->parts)
         if (p.x < 0 || p.y < 0)
-            return Fail(E_INVALIDARG, SRCLOC);
+            return ReportErrorHr(SRCLOC, E_INVALIDARG);
     SPolyWindowDesc d = *desc;
     const std::int32_t baseWidth =
         d.frame[kFrameLeft] + d.frame[kFrameRight] + d.frame[kFrameHCenter];
@@ -164,14 +160,14 @@ HRESULT CPolyWindow::Initialize(const SPolyWindowDesc* desc) {
     if (d.maxHeight < 0)
         d.maxHeight = std::max(d.minHeight, kVirtualScreenHeight);
     if (d.maxWidth < d.minWidth || d.maxHeight < d.minHeight)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     // The new table is made before the old one goes, so that a refusal
     // keeps the description in force with the table it points at.
     std::unique_ptr<SSkinPoint[]> status;
     if (d.status != nullptr && d.statusCount != 0) {
         status = lib::TryAllocateArray<SSkinPoint>(d.statusCount);
         if (status == nullptr)
-            return Fail(E_OUTOFMEMORY, SRCLOC);
+            return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
         std::memcpy(status.get(), d.status, sizeof(SSkinPoint) * d.statusCount);
     } else {
         d.statusCount = 0;
@@ -188,7 +184,7 @@ HRESULT CPolyWindow::Initialize(const SPolyWindowDesc* desc) {
 
 HRESULT CPolyWindow::GetDesc(SPolyWindowDesc* out) const {
     if (out == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     *out = desc_;
     return S_OK;
 }
@@ -224,7 +220,7 @@ void CPolyWindow::SetOpacity(std::uint32_t opacity) {
 
 HRESULT CPolyWindow::SetBlend(std::uint32_t index) {
     if (index >= GsBlendFunc::kBlendIndexCount)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     blend_ = index;
     dirty_ |= kDirtyColor;
     return S_OK;
@@ -232,7 +228,7 @@ HRESULT CPolyWindow::SetBlend(std::uint32_t index) {
 
 HRESULT CPolyWindow::SetStatus(std::uint32_t index) {
     if (index >= desc_.statusCount)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     statusIndex_ = index;
     dirty_ |= kDirtyStatus;
     return S_OK;
@@ -240,7 +236,7 @@ HRESULT CPolyWindow::SetStatus(std::uint32_t index) {
 
 HRESULT CPolyWindow::SetScale(const float* scale) {
     if (scale == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     SetScale(scale[0], scale[1]);
     return S_OK;
 }
@@ -253,7 +249,7 @@ void CPolyWindow::SetScale(float sx, float sy) {
 
 HRESULT CPolyWindow::SetOffset(const float* offset) {
     if (offset == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     SetOffset(offset[0], offset[1]);
     return S_OK;
 }
@@ -275,14 +271,14 @@ HRESULT CPolyWindow::Update() {
         // quads than 16-bit indices can reach.
         const std::uint64_t quads = CountQuads(desc_, desc_.maxWidth, desc_.maxHeight, true);
         if (quads > kPolyWindowMaxQuads)
-            return Fail(E_INVALIDARG, SRCLOC);
+            return ReportErrorHr(SRCLOC, E_INVALIDARG);
         const auto n = static_cast<std::uint32_t>(std::max<std::uint64_t>(quads, 1));
         indices_.reset(new (std::nothrow) std::uint16_t[std::size_t{n} * 6]);
         vertices_.reset(new (std::nothrow) CTransformVertex[std::size_t{n} * 4]);
         if (!indices_ || !vertices_) {
             vertices_.reset();
             indices_.reset();
-            return Fail(E_OUTOFMEMORY, SRCLOC);
+            return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
         }
         capacity_ = n;
         dirty_ &= ~kDirtyArrays;
@@ -295,7 +291,7 @@ HRESULT CPolyWindow::Update() {
 
 HRESULT CPolyWindow::Rebuild() {
     if (!vertices_ || !indices_ || desc_.texture == nullptr || desc_.texture->GetSize() == 0)
-        return Fail(HR_NOT_READY, SRCLOC);
+        return ReportErrorHr(SRCLOC, HR_NOT_READY);
     const std::int32_t innerX = x_ + desc_.marginLeft;
     const std::int32_t innerY = y_ + desc_.marginTop;
     const std::int32_t innerW = width_ - desc_.marginLeft - desc_.marginRight;
@@ -306,10 +302,10 @@ HRESULT CPolyWindow::Rebuild() {
     SplitPolyWindowSpans(innerY, innerH, desc_.frame[kFrameTop], desc_.frame[kFrameBottom], rows);
     GsBlendFunc::IBlendFuncBase* blend = GsBlendFunc::GetBlendFunc(blend_);
     if (blend == nullptr)
-        return Fail(E_FAIL, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     std::uint32_t diffuse = 0;
     if (const HRESULT hr = blend->MakeDiffuse(&diffuse, r_, g_, b_, opacity_); Failed(hr))
-        return Fail(hr, SRCLOC);
+        return ReportErrorHr(SRCLOC, hr);
     const SSkinPoint shift = desc_.statusCount != 0 ? desc_.status[statusIndex_] : SSkinPoint{0, 0};
     const auto px = static_cast<float>(x_), py = static_cast<float>(y_);
     const float texel = 1.0f / static_cast<float>(desc_.texture->GetSize());
@@ -328,9 +324,10 @@ HRESULT CPolyWindow::Rebuild() {
         const std::uint32_t h = p.sizing & 3, v = (p.sizing >> 4) & 3;
         const std::uint64_t hc = RepeatCount(h, c.size, sw), vc = RepeatCount(v, r.size, sh);
         if ((h == kSizingStretch && vc != 1) || (v == kSizingStretch && hc != 1))
-            return Fail(E_INVALIDARG, SRCLOC);
+            return ReportErrorHr(SRCLOC, E_INVALIDARG);
         if (quads + hc * vc > capacity_)
-            return Fail(E_FAIL, SRCLOC);  // the size passed the maximum the arrays were made for
+            return ReportErrorHr(SRCLOC,
+                                 E_FAIL);  // the size passed the maximum the arrays were made for
         for (std::uint64_t ty = 0; ty < vc; ++ty) {
             const STile y = AxisTile(v, ty, r, sh, p.y + shift.y, row == 2);
             for (std::uint64_t tx = 0; tx < hc; ++tx) {
@@ -357,7 +354,7 @@ HRESULT CPolyWindow::Rebuild() {
 
 HRESULT CPolyWindow::Draw(CGraphics* graphics, const gpu::Rect* clip) {
     if (graphics == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     if (const HRESULT hr = Update(); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (triangleCount_ == 0)
@@ -365,7 +362,7 @@ HRESULT CPolyWindow::Draw(CGraphics* graphics, const gpu::Rect* clip) {
     gpu::Device* device = graphics->GetDevicePointer();
     GsBlendFunc::IBlendFuncBase* blend = GsBlendFunc::GetBlendFunc(blend_);
     if (device == nullptr || blend == nullptr)
-        return Fail(E_FAIL, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     device->SetFVF(kTransformVertexFvf);
     HRESULT hr = device->SetTexture(0, desc_.texture->GetD3DTexturePtr());
     if (Succeeded(hr))

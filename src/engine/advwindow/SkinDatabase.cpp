@@ -10,14 +10,6 @@
 
 namespace talvenia::engine::AdvWindow {
 
-namespace {
-
-HRESULT Fail(HRESULT hr, const CSourceLocation& where) {
-    return ReportErrorHr(where, hr);
-}
-
-}  // namespace
-
 bool IsStorableWaitIcon(const SSkinWaitIcon& icon) {
     return icon.blend >= 0 && icon.blend < 7 &&
            (icon.opacity == kSkinOpacityBase || icon.opacity == kSkinOpacityFrame) &&
@@ -44,14 +36,14 @@ HRESULT CWindowSkinInfo::SetDefaultSize(const SSkinSize* size) {
         return S_OK;
     }
     if (size->width < 0 || size->height < 0)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     defaultSize_ = *size;
     return S_OK;
 }
 
 HRESULT CWindowSkinInfo::GetDefaultSize(SSkinSize* out) const {
     if (out == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     *out = defaultSize_;
     return S_OK;
 }
@@ -61,11 +53,11 @@ namespace {
 template <typename Layer>
 HRESULT Append(std::vector<SkinLayer>* layers, const Layer* layer, std::int32_t kind) {
     if (layer == nullptr || layer->kind != kind)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     try {
         layers->emplace_back(*layer);
     } catch (const std::bad_alloc&) {
-        return Fail(E_OUTOFMEMORY, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
     }
     return S_OK;
 }
@@ -82,28 +74,28 @@ HRESULT CWindowSkinInfo::AddLayer(const SSkinFixedLayer* layer) {
 
 HRESULT CWindowSkinInfo::GetTextInfo(SSkinTextInfo* out) const {
     if (out == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     *out = text_;
     return S_OK;
 }
 
 HRESULT CWindowSkinInfo::SetTextInfo(const SSkinTextInfo* info) {
     if (info == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     text_ = *info;
     return S_OK;
 }
 
 HRESULT CSkinInfo::SetImageSetName(const char* name) {
     if (name == nullptr || std::strlen(name) > kSkinMaxName)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     imageSet_ = name;
     return S_OK;
 }
 
 HRESULT CSkinInfo::GetNamePosition(SSkinOriginPos* horizontal, SSkinOriginPos* vertical) const {
     if (horizontal == nullptr && vertical == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     if (horizontal != nullptr)
         *horizontal = nameHorizontal_;
     if (vertical != nullptr)
@@ -114,18 +106,18 @@ HRESULT CSkinInfo::GetNamePosition(SSkinOriginPos* horizontal, SSkinOriginPos* v
 HRESULT CSkinInfo::SetNamePosition(const SSkinOriginPos* horizontal,
                                    const SSkinOriginPos* vertical) {
     if (horizontal == nullptr && vertical == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     const auto known = [](const SSkinOriginPos& p) {
         return p.origin >= kSkinOriginBegin && p.origin <= kSkinOriginEnd;
     };
     if (horizontal != nullptr) {
         if (!known(*horizontal))
-            return Fail(E_INVALIDARG, SRCLOC);
+            return ReportErrorHr(SRCLOC, E_INVALIDARG);
         nameHorizontal_ = *horizontal;
     }
     if (vertical != nullptr) {
         if (!known(*vertical))
-            return Fail(E_INVALIDARG, SRCLOC);
+            return ReportErrorHr(SRCLOC, E_INVALIDARG);
         nameVertical_ = *vertical;
     }
     return S_OK;
@@ -133,14 +125,14 @@ HRESULT CSkinInfo::SetNamePosition(const SSkinOriginPos* horizontal,
 
 HRESULT CSkinInfo::GetWaitIcon(bool plain, std::uint32_t index, SSkinWaitIcon* out) const {
     if (index >= kSkinWaitIconCount || out == nullptr)
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     *out = plain ? waitIcons_[index] : hiddenWaitIcons_[index];
     return S_OK;
 }
 
 HRESULT CSkinInfo::SetWaitIcon(bool plain, std::uint32_t index, const SSkinWaitIcon* icon) {
     if (index >= kSkinWaitIconCount || icon == nullptr || !IsStorableWaitIcon(*icon))
-        return Fail(E_INVALIDARG, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     (plain ? waitIcons_ : hiddenWaitIcons_)[index] = *icon;
     return S_OK;
 }
@@ -181,7 +173,7 @@ HRESULT CSkinDatabase::Load(os::FileHandle file, std::uint32_t length, bool comp
     try {
         state_ = std::make_unique<SSkinParseState>();
     } catch (const std::bad_alloc&) {
-        return Fail(E_OUTOFMEMORY, SRCLOC);
+        return ReportErrorHr(SRCLOC, E_OUTOFMEMORY);
     }
     // The reader refuses a length of 0; an empty definition defines no skins.
     const HRESULT hr = length == 0 ? S_OK

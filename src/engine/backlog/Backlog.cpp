@@ -13,6 +13,7 @@
 #include "engine/scenario/SkipState.h"
 #include "engine/sound/SoundControl.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/text/HistoryRuby.h"
@@ -235,14 +236,14 @@ TaskResult RecordInterWait(CTaskInfo* task) {
 TaskResult RecordInterFirstFrame(CTaskInfo* task) {
     auto* w = static_cast<CTWork_RecordInter*>(task->GetWork());
     if (w == nullptr)
-        return dialogparts::Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     HRESULT hr = w->capture.ShowBackground(&w->background, task);
     if (Succeeded(hr))
         hr = LoadBacklogTexture();
     if (Succeeded(hr))
         hr = TMakeRecord(&w->list, task, w->mouseMode);
     if (Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     task->SetMoveFunc(RecordInterWait, nullptr);
     return TaskResult::Continue;
 }
@@ -276,16 +277,16 @@ HRESULT GetRecordWork(CTaskInfo* node, CTWork_Record** out) {
 TaskResult RecordMove(CTaskInfo* task) {
     CTWork_Record* w = nullptr;
     if (const HRESULT hr = GetRecordWork(task, &w); Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = w->Step(TheFrameTimer().GetFrameDelta()); Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return TaskResult::Continue;
 }
 
 TaskResult RecordDraw(CTaskInfo* task) {
     CTWork_Record* w = nullptr;
     if (const HRESULT hr = GetRecordWork(task, &w); Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return dialogparts::DrawInScene([w] { return w->Draw(); });
 }
 

@@ -13,6 +13,7 @@
 #include "engine/settings/SettingsSheet.h"
 #include "engine/sound/SndManager.h"
 #include "engine/task/TaskController.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFItem.h"
@@ -166,7 +167,7 @@ TaskResult ConfigInterLoad(CTaskInfo* task) {
             ReleaseTask(screen, SRCLOC);
     }
     if (Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     task->SetMoveFunc(ConfigInterWait, nullptr);
     return TaskResult::Continue;
 }
@@ -174,7 +175,7 @@ TaskResult ConfigInterLoad(CTaskInfo* task) {
 TaskResult ConfigInterWait(CTaskInfo* task) {
     CTWork_ConfigInter* w = nullptr;
     if (const HRESULT hr = GetConfigInterWork(task, &w); Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (IsTaskAlive(w->screen))
         return TaskResult::Continue;
     if (w->callerMouse != nullptr)
@@ -193,13 +194,13 @@ TaskResult ConfigMove(CTaskInfo* task) {
     HRESULT hr = GetConfigModeWork(task, &w);
     if (Succeeded(hr))
         hr = w->Step(TheFrameTimer().GetFrameDelta());
-    return Failed(hr) ? dialogparts::Fatal(SRCLOC, hr) : TaskResult::Continue;
+    return Failed(hr) ? FatalTask(SRCLOC, hr, nullptr) : TaskResult::Continue;
 }
 
 TaskResult ConfigDraw(CTaskInfo* task) {
     CTWork_ConfigMode* w = nullptr;
     if (const HRESULT hr = GetConfigModeWork(task, &w); Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return dialogparts::DrawInScene([w] { return w->Draw(); });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/picture/Load4ag.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
 #include "engine/ui/UIFControl.h"
@@ -55,9 +56,9 @@ std::int32_t DestPanelProc(GsUIF::CItem* item, std::uint32_t message, void* payl
 TaskResult DestMove(CTaskInfo* task) {
     CTWork_Dest* work = nullptr;
     if (const HRESULT hr = GetTaskWork(task, &work); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = work->Step(TheFrameTimer().GetFrameDelta()); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return TaskResult::Continue;
 }
 

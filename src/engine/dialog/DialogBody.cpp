@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/save/SystemInf.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/ui/UIFControl.h"
 #include "lib/report/Report.h"
 
@@ -131,12 +132,12 @@ CDialogEsWrapper::~CDialogEsWrapper() {
 TaskResult DialogEsMove(CTaskInfo* task) {
     CDialogEsWrapper* w = nullptr;
     if (const HRESULT hr = GetTaskWork(task, &w); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (!w->started) {
         w->started = true;
         w->checkState = 0;
         if (const HRESULT hr = w->CreateBody(task); Failed(hr))
-            return Fatal(SRCLOC, hr);
+            return FatalTask(SRCLOC, hr, nullptr);
         return TaskResult::Continue;
     }
     if (!IsTaskAlive(w->body)) {
@@ -164,16 +165,16 @@ CDialogInterWrapper::~CDialogInterWrapper() {
 TaskResult DialogInterMove(CTaskInfo* task) {
     CDialogInterWrapper* w = nullptr;
     if (const HRESULT hr = GetTaskWork(task, &w); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     switch (w->step) {
         case kShowCapture:
             if (const HRESULT hr = w->capture.ShowBackground(&w->background, task); Failed(hr))
-                return Fatal(SRCLOC, hr);
+                return FatalTask(SRCLOC, hr, nullptr);
             break;
         case kCreateBody:
             w->checkState = 0;
             if (const HRESULT hr = w->CreateBody(task); Failed(hr))
-                return Fatal(SRCLOC, hr);
+                return FatalTask(SRCLOC, hr, nullptr);
             break;
         case kSettle:
             break;

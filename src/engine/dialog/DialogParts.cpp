@@ -195,11 +195,6 @@ HRESULT CScreenCapture::ShowBackground(CTaskInfo** slot, CTaskInfo* parent) {
     return StartInterruptBg(slot, parent, video_);
 }
 
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr) {
-    TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
-}
-
 void CScreenCapture::End() {
     if (video_ == nullptr)
         return;

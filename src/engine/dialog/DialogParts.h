@@ -7,6 +7,7 @@
 #include "engine/advwindow/PolyWindow.h"
 #include "engine/dialog/DialogSkin.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/UIFTypes.h"
@@ -116,9 +117,6 @@ T* CreateTaskWithWork(CTaskInfo** slot, TaskFunc release, CTaskInfo** node) {
     return w;
 }
 
-// A failure that ends the run: recorded as fatal, the task's error status.
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr);
-
 // A screen's draw function: the default state block and viewport, then
 // draw() between BeginScene and EndScene. A scene that cannot begin skips
 // the frame; a failed draw ends the run.
@@ -133,7 +131,7 @@ TaskResult DrawInScene(F draw) {
     const HRESULT hr = draw();
     if (const HRESULT ended = g_Graphics.EndScene(); Failed(ended))
         ReportHResultError(SRCLOC, ended);
-    return Failed(hr) ? Fatal(SRCLOC, hr) : TaskResult::Continue;
+    return Failed(hr) ? FatalTask(SRCLOC, hr, nullptr) : TaskResult::Continue;
 }
 
 }  // namespace talvenia::engine::dialogparts

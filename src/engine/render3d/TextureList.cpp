@@ -7,6 +7,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/picture/Load4ag.h"
 #include "engine/render3d/RenderTables.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
@@ -27,10 +28,6 @@ std::string NamePart(const char* path) {
     return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
-void Fatal(const CSourceLocation& where, HRESULT hr) {
-    TaskAppHooks().ReportFatalHr(where, hr);
-}
-
 // A picture whose content fails: its archive and member named (damaged
 // installed data), then the run's fatal error.
 HRESULT ContentFailure(const CSourceLocation& where, HRESULT hr, const STexture& e) {
@@ -39,7 +36,7 @@ HRESULT ContentFailure(const CSourceLocation& where, HRESULT hr, const STexture&
         hr = E_FAIL;
     if (!e.archive.empty())
         hr = lib::ReportMemberFailure(where, hr, e.archive.c_str(), e.member.c_str());
-    Fatal(where, hr);
+    (void)FatalHr(where, hr, nullptr);
     return hr;
 }
 
@@ -136,7 +133,7 @@ HRESULT CTalveniaTextureList::LoadTexture(const char* archive, const char* conta
         if (Failed(hr)) {
             Report(hr, SRCLOC, ReportLevel::Error, "%s - File Open Error. (CODE:0x%08X) (%s:%s)",
                    kWhere, static_cast<unsigned>(hr), archive, container);
-            Fatal(SRCLOC, hr);
+            (void)FatalHr(SRCLOC, hr, nullptr);
             return hr;
         }
         h = reader.GetHandle();
@@ -243,7 +240,7 @@ HRESULT CTalveniaTextureList::LoadTextureAS(const char* archive, const char* con
             Report(result, SRCLOC, ReportLevel::Error,
                    "%s - SetFilePointer( hFile, %d, 0, FILE_BEGIN ). (CODE:0x%08X) (%s)", kWhere,
                    static_cast<int>(start), static_cast<unsigned>(result), path.c_str());
-            Fatal(SRCLOC, result);
+            (void)FatalHr(SRCLOC, result, nullptr);
             break;
         }
         if (e.pictureIndex < 0 || e.Loaded())
@@ -337,7 +334,7 @@ HRESULT CTalveniaTextureList::UpdateTexture(std::uint32_t index) {
             Report(hr, SRCLOC, ReportLevel::Error,
                    "%s - [%2d] Create Texture FAILED. (CODE:0x%08X) (size : %d px) (%s)", kWhere,
                    index, static_cast<unsigned>(hr), size, e.name);
-            Fatal(SRCLOC, hr);
+            (void)FatalHr(SRCLOC, hr, nullptr);
             e.video = nullptr;
             return hr;
         }
@@ -346,7 +343,7 @@ HRESULT CTalveniaTextureList::UpdateTexture(std::uint32_t index) {
             Report(hr, SRCLOC, ReportLevel::Error,
                    "%s - [%2d] Attach Texture FAILED. (CODE:0x%08X) (size : %d px) (%s)", kWhere,
                    index, static_cast<unsigned>(hr), size, e.name);
-            Fatal(SRCLOC, hr);
+            (void)FatalHr(SRCLOC, hr, nullptr);
             return hr;
         }
     }
@@ -356,7 +353,7 @@ HRESULT CTalveniaTextureList::UpdateTexture(std::uint32_t index) {
             Report(hr, SRCLOC, ReportLevel::Error,
                    "%s - [%2d] SurrenderRestore FAILED. (CODE:0x%08X) (%s)", kWhere, index,
                    static_cast<unsigned>(hr), e.name);
-            Fatal(SRCLOC, hr);
+            (void)FatalHr(SRCLOC, hr, nullptr);
             return hr;
         }
     }
@@ -364,7 +361,7 @@ HRESULT CTalveniaTextureList::UpdateTexture(std::uint32_t index) {
     if (Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s - [%2d] Update FAILED. (CODE:0x%08X) (%s)",
                kWhere, index, static_cast<unsigned>(hr), e.name);
-        Fatal(SRCLOC, hr);
+        (void)FatalHr(SRCLOC, hr, nullptr);
     }
     return hr;
 }

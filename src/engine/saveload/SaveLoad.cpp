@@ -24,6 +24,7 @@
 #include "engine/save/Thumbnail.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskController.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFItem.h"
@@ -148,7 +149,7 @@ TaskResult EmptyMove(CTaskInfo*) {
 TaskResult SaveLoadDraw(CTaskInfo* task) {
     CTWork_SaveLoadInter* w = nullptr;
     if (const HRESULT hr = GetSaveLoadInterWork(task, &w); Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return dialogparts::DrawInScene([w] { return w->Draw(); });
 }
 
@@ -171,9 +172,9 @@ TaskResult SaveLoadEnded(CTaskInfo* task) {
 TaskResult SaveLoadMove(CTaskInfo* task) {
     CTWork_SaveLoadInter* w = nullptr;
     if (const HRESULT hr = GetSaveLoadInterWork(task, &w); Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = w->Step(TheFrameTimer().GetFrameDelta()); Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (w->finished != 0)
         task->SetMoveFunc(SaveLoadEnded, nullptr);
     return TaskResult::Continue;
@@ -188,7 +189,7 @@ TaskResult FirstFrame(CTaskInfo* task, bool save) {
         hr = w->Setup(task, save);
     }
     if (Failed(hr))
-        return dialogparts::Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     task->SetMoveFunc(SaveLoadMove, nullptr);
     return TaskResult::Continue;
 }

@@ -105,7 +105,7 @@ HRESULT CTaskWork_WaitScreen::LoadPicture() {
     HRESULT hr = system_.CreateSystemTexture(&g_Graphics, kTextureSize, 0);
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    hr = g_Graphics.CreateTexture(&video_, kTextureSize, 1, 0, false, "");
+    hr = g_Graphics.CreateTexture(video_.Receive(g_Graphics), kTextureSize, 1, 0, false, "");
     if (Failed(hr)) {
         ReleasePicture();
         return ReportFailedCall(SRCLOC, hr);
@@ -158,11 +158,7 @@ HRESULT CTaskWork_WaitScreen::FillPicture() {
 }
 
 void CTaskWork_WaitScreen::ReleasePicture() {
-    if (video_) {
-        if (CGraphics* g = video_->GetGraphics())
-            g->DeleteTexture(video_);
-        video_ = nullptr;
-    }
+    video_.Reset();
     system_.Term();
     uploadPending_ = false;
 }
@@ -296,7 +292,7 @@ HRESULT CTaskWork_WaitScreen::Render() {
     const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     // Every sprite below is drawn at no opacity while alpha is 0: the
     // picture's texels cannot show yet, and its upload waits.
-    if (alpha != 0 && video_ != nullptr && std::exchange(uploadPending_, false))
+    if (alpha != 0 && video_.Get() != nullptr && std::exchange(uploadPending_, false))
         if (const HRESULT hr = video_->UpdateFromSystemTexture(true); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     HRESULT hr = draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1.0f, 1.0f, 0.0f, 0x000000, 255,
@@ -307,8 +303,8 @@ HRESULT CTaskWork_WaitScreen::Render() {
             return;
         hr = point ? g_Graphics.SetPointFilter(0) : g_Graphics.ApplyTextureFilter(0);
         if (Succeeded(hr))
-            hr = draw2d::DrawSpriteF(&g_Graphics, nullptr, x, y, video_, &source, 0.0f, 0.0f, 1.0f,
-                                     1.0f, 0.0f, kWhite, opacity, blend);
+            hr = draw2d::DrawSpriteF(&g_Graphics, nullptr, x, y, video_.Get(), &source, 0.0f, 0.0f,
+                                     1.0f, 1.0f, 0.0f, kWhite, opacity, blend);
     };
     sprite(band_, kBandY, kBand, alpha, kBlendNormal, false);
     sprite(band_ - kScreenW, kBandY, kBand, alpha, kBlendNormal, false);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "lib/image/Gaf4Contents.h"
 #include "engine/task/TaskUtility.h"
 
@@ -47,7 +48,7 @@ public:
     bool IsCloseRequested() const { return closeRequested_ != 0; }
     // The picture's textures are held from the creation or a show until
     // the screen is hidden again (8 MB that no later screen draws).
-    bool HasPicture() const { return video_ != nullptr; }
+    bool HasPicture() const { return video_.Get() != nullptr; }
 
 private:
     HRESULT LoadPicture();
@@ -58,7 +59,7 @@ private:
 
     CTaskInfo* node_ = nullptr;
     CSTexture system_;
-    CVTexture* video_ = nullptr;
+    CVideoTextureHandle video_;
     bool uploadPending_ = false;  // the picture is in system_, not yet in video_
     std::uint8_t active_ = 0;
     std::uint8_t closeRequested_ = 0;

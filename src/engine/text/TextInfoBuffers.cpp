@@ -163,10 +163,6 @@ bool Before(std::uint16_t p, std::uint16_t c, std::uint16_t paragraph, std::uint
     return p < paragraph || (p == paragraph && c < column);
 }
 
-HRESULT FieldFailed(const CSourceLocation& where, HRESULT hr) {
-    return lib::ReportFailedCall(where, hr);
-}
-
 template <class Entry>
 std::uint32_t Committed(const std::vector<Entry>& entries) {
     return static_cast<std::uint32_t>(
@@ -281,7 +277,7 @@ HRESULT CTextRubyInfoBuffer::Apply(CTextField* field, std::uint16_t paragraph, s
         info.style = style;
         const HRESULT hr = field->AddRuby(&info);
         if (Failed(hr))
-            return FieldFailed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     return S_OK;
 }
@@ -508,7 +504,7 @@ HRESULT CTextHyperlinkInfoBuffer::Apply(CTextField* field, std::uint16_t paragra
         link.entry = &e;
         const HRESULT hr = field->AddLink(&link);
         if (Failed(hr))
-            return FieldFailed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     return S_OK;
 }
@@ -578,7 +574,7 @@ HRESULT CTextIndentInfoBuffer::Apply(CTextField* field, std::uint16_t paragraph,
             continue;
         const HRESULT hr = field->SetIndent(e.paragraph, e.count);
         if (Failed(hr))
-            return FieldFailed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     return S_OK;
 }
@@ -634,7 +630,7 @@ HRESULT CTextCharDefColorInfoBuffer::Apply(CTextField* field, std::uint16_t para
             continue;
         const HRESULT hr = field->AddColorChange(e.paragraph, e.column, e.colourIndex);
         if (Failed(hr))
-            return FieldFailed(SRCLOC, hr);
+            return ReportFailedCall(SRCLOC, hr);
     }
     return S_OK;
 }

@@ -17,6 +17,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SoundControl.h"
 #include "engine/sound/SystemSe.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/tray/SystemTray.h"
 #include "game/adv/AdvMenu.h"
 #include "game/adv/AdvMenuStyle.h"
@@ -364,8 +365,8 @@ HRESULT CTWork_Adventure::LoadMenu() {
             LoadPngFromHandle(&m_menuPicture, nullptr, file.GetHandle(), 0, true, nullptr, nullptr);
         Failed(hr))
         return ReportMemberFailure(SRCLOC, hr, kMenuArchive, kMenuPicture);
-    if (const HRESULT hr =
-            g_Graphics.CreateTexture(&m_pMenuTexture, m_menuPicture.GetSize(), 1, 0, false, "");
+    if (const HRESULT hr = g_Graphics.CreateTexture(m_pMenuTexture.Receive(g_Graphics),
+                                                    m_menuPicture.GetSize(), 1, 0, false, "");
         Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = m_pMenuTexture->AttachSystemTexture(&m_menuPicture); Failed(hr))
@@ -374,14 +375,15 @@ HRESULT CTWork_Adventure::LoadMenu() {
     // a session would show empty rows until some screen's restore.
     if (const HRESULT hr = m_pMenuTexture->UpdateFromSystemTexture(true); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    return AdvBuildMenu(&m_menu, m_pMenuTexture, m_bSceneReplay != 0);
+    return AdvBuildMenu(&m_menu, m_pMenuTexture.Get(), m_bSceneReplay != 0);
 }
 
 HRESULT CTWork_Adventure::OpenPopupMenu(bool byKey, ScriptCommandHandler after,
                                         std::uint32_t afterValue) {
     m_fnMenuAfter = after;
     m_nMenuAfterValue = afterValue;
-    if (const HRESULT hr = AdvBuildMenu(&m_menu, m_pMenuTexture, m_bSceneReplay != 0); Failed(hr))
+    if (const HRESULT hr = AdvBuildMenu(&m_menu, m_pMenuTexture.Get(), m_bSceneReplay != 0);
+        Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     if (const HRESULT hr = game::OpenSystemMenuAt(
             &m_pPopupTask, m_pTask, &m_menu, GlobalInput().MouseX(), GlobalInput().MouseY(), byKey);
@@ -401,7 +403,7 @@ TaskResult ResumeStory(CTWork_Adventure& work, CTaskInfo* node) {
         if (const HRESULT hr =
                 SetScenarioHandler(work.m_pScenarioTask, &ResumeSavedHandler, work.m_fnMenuAfter);
             Failed(hr))
-            return Fatal(SRCLOC, hr);
+            return FatalTask(SRCLOC, hr, nullptr);
     }
     work.m_fnMenuAfter = nullptr;
     work.m_nMenuAfterValue = 0;
@@ -462,7 +464,7 @@ TaskResult AdvAskToTitle(CTaskInfo* node) {
         nullptr, &work->m_nMenuResult, reinterpret_cast<char*>(&work->m_bShortcut), text,
         text::Cp932("はい"), text::Cp932("キャンセル"), QuestionStyle(0x121), replay ? 11 : 7);
     if (Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (hr == S_FALSE)
         work->m_nMenuResult = 1;
     return Next(node, &AdvTitleQueryResult);
@@ -502,14 +504,14 @@ TaskResult AdvAskBack(CTaskInfo* node) {
         return TaskResult::Error;
     SAutoSaveEntry point{};
     if (const HRESULT hr = GetAutoSaveEntry(work->m_nBackIndex, &point); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     char question[kQuestionBufferBytes] = {};
     (void)FormatBackQuestion(point, question);
     const HRESULT hr = CreateQueryDialogInter(
         nullptr, &work->m_nMenuResult, reinterpret_cast<char*>(&work->m_bShortcut), question,
         text::Cp932("はい"), text::Cp932("キャンセル"), QuestionStyle(0x111), 5);
     if (Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (hr == S_FALSE)
         work->m_nMenuResult = 1;
     return Next(node, &AdvBackQueryResult);
@@ -530,7 +532,7 @@ TaskResult AdvBackLoad(CTaskInfo* node) {
         return TaskResult::Error;
     SAutoSaveEntry point{};
     if (const HRESULT hr = GetAutoSaveEntry(work->m_nBackIndex, &point); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (point.slot == 0) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return ResumeStory(*work, node);
@@ -566,9 +568,9 @@ TaskResult OpenScreen(CTaskInfo* node, const CSourceLocation& where, Open start,
     if (work == nullptr)
         return TaskResult::Error;
     if (const HRESULT hr = start(*work); Failed(hr))
-        return Fatal(where, hr);
+        return FatalTask(where, hr, nullptr);
     if (const HRESULT hr = work->ReleaseTextures(false); Failed(hr))
-        return Fatal(where, hr);
+        return FatalTask(where, hr, nullptr);
     return Next(node, next);
 }
 
@@ -578,7 +580,7 @@ TaskResult ReturnFromScreen(CTaskInfo* node, const CSourceLocation& where, TaskF
         return TaskResult::Error;
     if (work->m_bTexturesReleased != 0) {
         if (const HRESULT hr = work->RestoreTextures(false); Failed(hr))
-            return Fatal(where, hr);
+            return FatalTask(where, hr, nullptr);
     }
     return next != nullptr ? Next(node, next) : ResumeStory(*work, node);
 }
@@ -602,7 +604,7 @@ TaskResult AdvPrepareSave(CTaskInfo* node) {
     if (ScreenStep(node, SRCLOC) == nullptr)
         return TaskResult::Error;
     if (const HRESULT hr = AdvScreens().CaptureSaveScene(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return Next(node, &AdvOpenSave);
 }
 
@@ -666,7 +668,7 @@ TaskResult AdvLoadResult(CTaskInfo* node) {
     if (const HRESULT hr =
             CreateFadeTask(&work->m_pFadeTask, node, HandOverFadeTime(), 0, 0, 0, 0, 0xFFFFFFFFu);
         Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return Next(node, &AdvEndToLoad);
 }
 
@@ -716,7 +718,7 @@ TaskResult AdvHideUi(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Error;
     if (const HRESULT hr = work->SetUiHidden(false); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return Next(node, &AdvUiHiddenWait);
 }
 
@@ -727,7 +729,7 @@ TaskResult AdvUiHiddenWait(CTaskInfo* node) {
     if (!SkipStateHost().IsPressed(kShowUiMask))
         return TaskResult::Continue;
     if (const HRESULT hr = work->SetUiHidden(true); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return Next(node, &AdvShowUiResume);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/screenfx/ScreenEffects.h"
 #include "engine/screens/WaitScreen.h"
 #include "engine/sound/SndManager.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/text/AdvTextInfoPack.h"
 #include "engine/tray/PopupMenu.h"
 #include "engine/tray/SystemTray.h"
@@ -52,26 +53,17 @@ void EndSlot(CTaskInfo*& slot) {
 }  // namespace
 
 void DeleteMenuTexture(CTWork_Adventure& work) {
-    if (work.m_pMenuTexture != nullptr) {
-        if (CGraphics* g = work.m_pMenuTexture->GetGraphics())
-            (void)g->DeleteTexture(work.m_pMenuTexture);  // false only for one it does not know
-        work.m_pMenuTexture = nullptr;
-    }
+    work.m_pMenuTexture.Reset();
     work.m_menuPicture.Term();
 }
 
 CTWork_Adventure* StateWork(CTaskInfo* node, const CSourceLocation& where) {
     CTWork_Adventure* work = nullptr;
     if (const HRESULT hr = GetAdventureWork(node, &work); Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(where, hr);
+        (void)FatalHr(where, hr, nullptr);
         return nullptr;
     }
     return work;
-}
-
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr) {
-    TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
 }
 
 namespace {
@@ -238,7 +230,7 @@ HRESULT CTWork_Adventure::ReleaseTextures(bool keep) {
         if (const HRESULT hr = SuspendSystemTrayTexture(m_pTrayTask); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
-    if (m_pMenuTexture != nullptr) {
+    if (m_pMenuTexture.Get() != nullptr) {
         if (const HRESULT hr = m_pMenuTexture->RequestTemporaryRelease(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
@@ -260,7 +252,7 @@ HRESULT CTWork_Adventure::RestoreTextures(bool keep) {
         if (const HRESULT hr = AdvWindow::RestoreVideo(m_pMessageWindow[0]); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
-    if (m_pMenuTexture != nullptr && m_pMenuTexture->IsTemporarilyReleased()) {
+    if (m_pMenuTexture.Get() != nullptr && m_pMenuTexture->IsTemporarilyReleased()) {
         if (const HRESULT hr = m_pMenuTexture->Restore(); Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
     }
@@ -327,11 +319,11 @@ TaskResult AdvCreateUi(CTaskInfo* node) {
         return TaskResult::Error;
     work->m_bBusy = 1;
     if (const HRESULT hr = LoadSystemTrayTexture(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = work->CreateTray(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = work->LoadMenu(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&AdvRestoreSound, nullptr);
     return TaskResult::Continue;
 }
@@ -343,7 +335,7 @@ TaskResult AdvRestoreSound(CTaskInfo* node) {
     if (const HRESULT hr =
             AdvSound::GetSoundManager().CopyState(&work->m_storedSounds, nullptr, nullptr);
         Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&AdvRestoreScene, nullptr);
     return TaskResult::Continue;
 }
@@ -403,18 +395,18 @@ TaskResult AdvRestoreScene(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Error;
     if (const HRESULT hr = work->CreateWaitIcon(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = work->CreateMessageWindows(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = ShowSavedMessage(*work); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = work->BuildObjectScene(work->m_bSubAdventure != 0 ? 2 : 6); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = RestartEffects(*work, node); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (work->m_b3DObject != 0)
         if (const HRESULT hr = work->Restart3DObject(); Failed(hr))
-            return Fatal(SRCLOC, hr);
+            return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&AdvStartObject3D, nullptr);
     return TaskResult::Continue;
 }
@@ -483,14 +475,14 @@ TaskResult AdvRunning(CTaskInfo* node) {
         return TaskResult::Error;
     if (work->m_bTexturesReleased != 0 && work->m_bTexturesKept == 0) {
         if (const HRESULT hr = work->RestoreTextures(false); Failed(hr))
-            return Fatal(SRCLOC, hr);
+            return FatalTask(SRCLOC, hr, nullptr);
     }
     if (work->m_bSlgRunning == 0 || work->m_bSubAdventure != 0) {
         const ISkipStateHost& skip = SkipStateHost();
         if (const HRESULT hr =
                 work->RefreshWaitIcon(skip.GetAutoMode(), skip.GetSkipMode(), IsFastForwardHeld());
             Failed(hr))
-            return Fatal(SRCLOC, hr);
+            return FatalTask(SRCLOC, hr, nullptr);
     }
     return TaskResult::Continue;
 }
@@ -525,7 +517,7 @@ TaskResult AdvFadeOutToTitle(CTaskInfo* node) {
     if (const HRESULT hr = CreateFadeTask(&work->m_pFadeTask, node, HandOverFadeTime(), 0, 0, 0, 0,
                                           kFadeDrawPriority);
         Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&AdvEndToTitle, nullptr);
     return TaskResult::Continue;
 }

@@ -13,6 +13,7 @@
 #include "engine/advobject/ImageBuffer.h"
 #include "engine/advobject/Manager.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/scenario/ScenarioTask.h"
 #include "engine/screenfx/EffectChunk.h"
 #include "engine/sound/SndManager.h"
@@ -158,7 +159,7 @@ public:
     std::uint32_t m_nMenuAfterValue = 0;
     std::int32_t m_nMenuResult = 0;
     engine::GsMenu::CMenu m_menu;
-    engine::CVTexture* m_pMenuTexture = nullptr;
+    engine::CVideoTextureHandle m_pMenuTexture;
     engine::CSTexture m_menuPicture;
     std::uint8_t m_bStarting = 1;
     std::uint8_t m_bShortcut = 0;
@@ -284,8 +285,6 @@ std::uint32_t HandOverFadeTime();
 void DeleteMenuTexture(CTWork_Adventure& work);
 // A state's work, or null after a fatal report at where.
 CTWork_Adventure* StateWork(CTaskInfo* node, const CSourceLocation& where);
-// A state's failure: reported as the run's fatal error.
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr);
 // The first frame of the resumed story: the scenario task goes on in the
 // command that was waiting, through its after-handler.
 TaskResult ResumeStory(CTWork_Adventure& work, CTaskInfo* node);

@@ -10,6 +10,7 @@
 #include "engine/scenario/ScriptStd.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/sound/SndManager.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
 #include "game/adv/SubTasks.h"
@@ -154,7 +155,7 @@ TaskResult AdvRunHosted(CTaskInfo* node) {
     const std::unique_ptr<game::IBootInter> part = std::move(work->m_pHostedPart);
     const HRESULT hr = part != nullptr ? part->Boot() : ReportErrorHr(SRCLOC, E_FAIL);
     if (Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     work->PauseScenario();
     (void)SetSystemTrayEnabled(work->m_pTrayTask, false);  // none after the tear-down: 1
     node->SetMoveFunc(&AdvHostedRebuild, nullptr);
@@ -170,7 +171,7 @@ TaskResult RebuildAndResume(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Error;
     if (const HRESULT hr = work->BuildUi(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     BackToStory(*work);
     if (work->m_pTrayTask != nullptr) {
         if (work->m_bTrayAllowed != 0)
@@ -203,7 +204,7 @@ TaskResult AdvStartBattle(CTaskInfo* node) {
     (void)work->TearDownScene();
     (void)work->m_storedObjects.ResetStoredObjectScene();
     if (const HRESULT hr = TMakeBattleOnAdv(work->m_battleRequest); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     work->PauseScenario();
     (void)SetSystemTrayEnabled(work->m_pTrayTask, false);  // none after the tear-down: 1
     node->SetMoveFunc(&AdvRebuildAfterBattle, nullptr);
@@ -327,11 +328,11 @@ TaskResult AdvStartSlgMain(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Error;
     if (g_slgHost == nullptr)
-        return Fatal(SRCLOC, NoMapHost(SRCLOC));
+        return FatalTask(SRCLOC, NoMapHost(SRCLOC), nullptr);
     if (const HRESULT hr = g_slgHost->StartSlgMain(&work->m_pSlgTask, node, kSlgMovePriority,
                                                    work->m_nSlgStartFlags);
         Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     work->m_nSlgStartFlags = 0;
     node->SetMoveFunc(&AdvWaitSlgMain, nullptr);
     return TaskResult::Continue;
@@ -368,12 +369,12 @@ TaskResult AdvRunSlgEvent(CTaskInfo* node) {
     if (work->m_bSlgRunning == 0) {
         ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, "", "%s",
                   text::Cp932("slg が動作していないので使用できません。"));
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     }
     if (work->m_bSubAdventure != 0) {
         ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, "", "%s",
                   text::Cp932("sub adv 動作中は使用できません。"));
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     }
     const char* title = TextOrNull(work->m_strEventFile.c_str());
     const char* label = TextOrNull(work->m_strEventLabel.c_str());
@@ -388,7 +389,7 @@ TaskResult AdvRunSlgEvent(CTaskInfo* node) {
         hr = AdvanceToNextCommand(work->m_pScenarioTask, nullptr, 0);
     }
     if (Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     work->m_bSlgEventWait = 0;
     node->SetMoveFunc(&AdvRunning, nullptr);
     return TaskResult::Continue;
@@ -414,7 +415,7 @@ TaskResult AdvEndSlgRebuild(CTaskInfo* node) {
         work->m_pSlgTask = nullptr;
     }
     if (const HRESULT hr = work->BuildUi(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (work->m_pTrayTask != nullptr)
         (void)work->m_pTrayTask->Enable();  // a live node: cannot fail
     work->m_bTrayAllowed = 1;               // also when a command withheld it before the map
@@ -451,7 +452,7 @@ TaskResult AdvBuildSubAdventure(CTaskInfo* node) {
         (void)work->m_storedObjects.ResetStoredObjectScene();
     // The map keeps most of the video memory: the scene gets a small pool.
     if (const HRESULT hr = work->BuildUi(kSubAdventureTextures); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (work->m_pTrayTask != nullptr)
         (void)work->m_pTrayTask->Enable();  // a live node: cannot fail
     if (work->m_bStarting != 0) {
@@ -499,12 +500,12 @@ TaskResult AdvResumeSlgAfterLoad(CTaskInfo* node) {
     work->m_bBusy = 1;
     work->m_bStarting = 1;
     if (const HRESULT hr = LoadSystemTrayTexture(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     AdvSound::CSndManager& sounds = AdvSound::GetSoundManager();
     if (const HRESULT hr = sounds.CopyState(&work->m_storedSounds, nullptr, nullptr); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = sounds.RestartAll(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     // Saved while the story ran on the map (a command of its event wrote
     // the save) rather than waiting for it: the script stands at the command
     // that saved. The map comes back waiting for the story and asks for its
@@ -514,9 +515,9 @@ TaskResult AdvResumeSlgAfterLoad(CTaskInfo* node) {
     if (work->m_bSlgEventWait == 0 && work->m_bSubAdventure == 0)
         if (const HRESULT hr = SetScenarioHandler(work->m_pScenarioTask, &IdleHandler, nullptr);
             Failed(hr))
-            return Fatal(SRCLOC, hr);
+            return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT hr = RequestSlg(*work, 0); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     return TaskResult::Continue;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/ParamAccess3.h"
 #include "engine/scenario/ScenarioVariable.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/tray/SystemTray.h"
 #include "game/adv/CommandSupport.h"
@@ -111,7 +112,7 @@ TaskResult AdvStatusInterMove(CTaskInfo* node) {
         return TaskResult::Continue;
     }
     if (const HRESULT hr = g_screens->Open(node, work->request, &work->child); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&AdvStatusInterWait, nullptr);
     return AdvStatusInterWait(node);
 }
@@ -253,7 +254,7 @@ TaskResult AdvBeginSubScreen(CTaskInfo* node) {
     if (const HRESULT hr = CreateFadeTask(&work->m_pFadeTask, node, SubScreenFadeTime(), 0, 0, 0, 0,
                                           kFadeDrawPriority);
         Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&AdvOpenSubScreen, nullptr);
     return TaskResult::Continue;
 }
@@ -265,7 +266,7 @@ TaskResult AdvOpenSubScreen(CTaskInfo* node) {
     if (IsFadeTaskRunning(work->m_pFadeTask))
         return TaskResult::Continue;
     if (const HRESULT hr = work->ClearWindowMessages(-1); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     HRESULT hr = E_FAIL;
     switch (work->m_nSubScreenKind) {
         case kSubScreenChara:
@@ -284,9 +285,9 @@ TaskResult AdvOpenSubScreen(CTaskInfo* node) {
             break;
     }
     if (Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     if (const HRESULT released = work->ReleaseTextures(false); Failed(released))
-        return Fatal(SRCLOC, released);
+        return FatalTask(SRCLOC, released, nullptr);
     node->SetMoveFunc(&AdvReturnFromSubScreen, nullptr);
     return TaskResult::Continue;
 }
@@ -297,7 +298,7 @@ TaskResult AdvReturnFromSubScreen(CTaskInfo* node) {
         return TaskResult::Error;
     if (work->m_bTexturesReleased != 0)
         if (const HRESULT hr = work->RestoreTextures(false); Failed(hr))
-            return Fatal(SRCLOC, hr);
+            return FatalTask(SRCLOC, hr, nullptr);
     if (work->m_pFadeTask != nullptr) {
         EndTask(work->m_pFadeTask);
         work->m_pFadeTask = nullptr;
@@ -305,7 +306,7 @@ TaskResult AdvReturnFromSubScreen(CTaskInfo* node) {
     if (const HRESULT hr = CreateFadeTask(&work->m_pFadeTask, node, SubScreenFadeTime(), 0, 1, 0, 0,
                                           kFadeDrawPriority);
         Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&AdvWaitReturnFade, nullptr);
     return TaskResult::Continue;
 }
@@ -377,7 +378,7 @@ TaskResult TMvBattleOnAdv_First(CTaskInfo* node) {
     battle::SParamBattleX* params =
         request.params != nullptr ? request.params->params.get() : nullptr;
     if (params == nullptr)
-        return Fatal(SRCLOC, E_POINTER);
+        return FatalTask(SRCLOC, E_POINTER, nullptr);
     slg::CSLGUnit* first = nullptr;
     slg::CSLGUnit* second = nullptr;
     if (params->storyUnits != nullptr) {
@@ -409,7 +410,7 @@ TaskResult BattleOnAdv_WaitBattleStart(CTaskInfo* node) {
     if (hr == S_FALSE)
         return TaskResult::Continue;  // its presentation is not there yet
     if (Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&BattleOnAdv_WaitBattleEnd, nullptr);
     return TaskResult::Continue;
 }

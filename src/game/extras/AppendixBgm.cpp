@@ -31,7 +31,7 @@ const SBgmTrackPage& BgmTrackPage() {
 }
 
 CTWork_AppendixBgm::~CTWork_AppendixBgm() {
-    DeleteVideoTexture(&video_);
+    video_.Reset();
 }
 
 HRESULT CTWork_AppendixBgm::SetUp(CTaskInfo* node, CAppendixCommonRes* res) {
@@ -188,11 +188,11 @@ HRESULT CTWork_AppendixBgm::RunState(const STitleInput& input, std::uint32_t) {
 }
 
 HRESULT CTWork_AppendixBgm::DrawFrame() {
-    HRESULT hr = DrawPlainSprite(&g_Graphics, 0, 0, video_, &kBackground, 255, 0);
+    HRESULT hr = DrawPlainSprite(&g_Graphics, 0, 0, video_.Get(), &kBackground, 255, 0);
     if (Succeeded(hr))
         hr = sprite_.SetBlendMode(0);
     if (Succeeded(hr))
-        hr = sprite_.SetTexture(video_);
+        hr = sprite_.SetTexture(video_.Get());
     for (std::uint32_t i = 0; Succeeded(hr) && i < count_; ++i) {
         const SBgmButton& button = buttons_[i];
         const std::int32_t x = button.item->GetAbsoluteX(), y = button.item->GetAbsoluteY();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/draw2d/Sprite.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFItem.h"
 #include "game/extras/AppendixScreen.h"
@@ -50,7 +51,7 @@ private:
     void OnOwnNotify(std::int32_t code, GsUIF::CItem* item) override;
 
     CSTexture system_;
-    CVTexture* video_ = nullptr;
+    CVideoTextureHandle video_;
     std::uint32_t page_ = 0;
     std::array<SBgmButton, kMaxButtons> buttons_{};
     std::uint32_t count_ = 0;

@@ -46,8 +46,8 @@ constexpr auto kTabCells = MakeTabCells();
 
 CTWork_AppendixCg::~CTWork_AppendixCg() {
     FinishTask(viewerSlot_);
-    for (CVTexture*& video : video_)
-        DeleteVideoTexture(&video);
+    for (CVideoTextureHandle& video : video_)
+        video.Reset();
 }
 
 HRESULT CTWork_AppendixCg::SetUp(CTaskInfo* node, CAppendixCommonRes* res) {
@@ -82,7 +82,7 @@ CVTexture* CTWork_AppendixCg::GetTexture(std::uint32_t index) const {
         Report(SRCLOC, ReportLevel::Error, "error");
         return nullptr;
     }
-    return video_[index];
+    return video_[index].Get();
 }
 
 HRESULT CTWork_AppendixCg::CreateCategoryTabs() {
@@ -344,13 +344,13 @@ HRESULT CTWork_AppendixCg::RunState(const STitleInput& input, std::uint32_t) {
 }
 
 HRESULT CTWork_AppendixCg::DrawBackground() {
-    return DrawPlainSprite(&g_Graphics, 0, 0, video_[0], &kBackground, 255, 0);
+    return DrawPlainSprite(&g_Graphics, 0, 0, video_[0].Get(), &kBackground, 255, 0);
 }
 
 HRESULT CTWork_AppendixCg::DrawTabs() {
     HRESULT hr = sprite_.SetBlendMode(0);
     if (Succeeded(hr))
-        hr = sprite_.SetTexture(video_[0]);
+        hr = sprite_.SetTexture(video_[0].Get());
     for (std::uint32_t k = 0; Succeeded(hr) && k < tabCount_; ++k) {
         const STab& tab = tabs_[k];
         const SAppendixCell& cell = tab.cells[k == category_ ? 2 : std::clamp(tab.state, 0, 3)];
@@ -366,7 +366,7 @@ HRESULT CTWork_AppendixCg::DrawTabs() {
 HRESULT CTWork_AppendixCg::DrawThumbnails() {
     if (!pageRecord_)
         return S_OK;
-    HRESULT hr = sprite_.SetTexture(video_[0]);
+    HRESULT hr = sprite_.SetTexture(video_[0].Get());
     for (std::int32_t i = 0; Succeeded(hr) && i < pageRecord_->count; ++i) {
         const SThumb& thumb = thumbs_[static_cast<std::size_t>(i)];
         const std::int32_t x = thumb.item->GetAbsoluteX(), y = thumb.item->GetAbsoluteY();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/draw2d/Sprite.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFItem.h"
 #include "game/extras/AppendixCgRes.h"
@@ -88,7 +89,7 @@ private:
 
     CTaskInfo* viewerSlot_ = nullptr;
     std::array<CSTexture, 2> system_;
-    std::array<CVTexture*, 2> video_{};
+    std::array<CVideoTextureHandle, 2> video_;
     CGsSprite sprite_;
     std::array<STab, kCgCategoryCount> tabs_{};
     std::array<SThumb, kCgMaxEntriesPerPage> thumbs_{};

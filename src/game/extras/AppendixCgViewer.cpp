@@ -104,8 +104,8 @@ void CTWork_AppendixCgViewer::Release() {
         c.item = nullptr;
     for (SViewButton& v : views_)
         v.item = nullptr;
-    for (CVTexture*& video : video_)
-        DeleteVideoTexture(&video);
+    for (CVideoTextureHandle& video : video_)
+        video.Reset();
 }
 
 HRESULT CTWork_AppendixCgViewer::SetUp(CTaskInfo* node, CTWork_AppendixCg* gallery,
@@ -122,7 +122,7 @@ HRESULT CTWork_AppendixCgViewer::SetUp(CTaskInfo* node, CTWork_AppendixCg* galle
     for (std::uint32_t i = 0; i < 2; ++i) {
         HRESULT hr = system_[i].CreateSystemTexture(&g_Graphics, kTextureSide, 0);
         if (Succeeded(hr))
-            hr = g_Graphics.CreateTexture(&video_[i], kTextureSide, 1,
+            hr = g_Graphics.CreateTexture(video_[i].Receive(g_Graphics), kTextureSide, 1,
                                           static_cast<std::int32_t>(system_[i].GetFormat()), false,
                                           "");
         if (Succeeded(hr))
@@ -591,8 +591,8 @@ HRESULT CTWork_AppendixCgViewer::DrawPictures() {
     for (std::int32_t i = 0; Succeeded(hr) && i < perView_; ++i) {
         const std::int32_t x = static_cast<std::int32_t>(panX_) + (entry_->type == 2 ? 800 * i : 0);
         const std::int32_t y = static_cast<std::int32_t>(panY_) + (entry_->type == 1 ? 600 * i : 0);
-        hr = DrawPlainSprite(&g_Graphics, x, y, video_[static_cast<std::size_t>(i)], &kPicture,
-                             alpha, 0);
+        hr = DrawPlainSprite(&g_Graphics, x, y, video_[static_cast<std::size_t>(i)].Get(),
+                             &kPicture, alpha, 0);
     }
     g_Graphics.ApplyDefaultStateBlock();
     if (Succeeded(hr) && !hidden_)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFItem.h"
 #include "game/extras/AppendixCg.h"
@@ -130,7 +131,7 @@ private:
     std::int32_t view_ = 0;
     std::int32_t perView_ = 1;
     std::array<CSTexture, 2> system_;
-    std::array<CVTexture*, 2> video_{};
+    std::array<CVideoTextureHandle, 2> video_;
     float panX_ = 0, panY_ = 0;
     std::int32_t alpha_ = 0;
     std::int32_t fadeTime_ = 0;

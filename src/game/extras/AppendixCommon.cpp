@@ -61,7 +61,7 @@ HRESULT CAppendixCommonRes::Load() {
 }
 
 void CAppendixCommonRes::Release() {
-    DeleteVideoTexture(&video_);
+    video_.Reset();
 }
 
 HRESULT DrawPlainSprite(CGraphics* graphics, std::int32_t x, std::int32_t y, CTexture* texture,
@@ -101,7 +101,8 @@ HRESULT LoadPictureInto(CSTexture* target, const char* member, std::uint32_t cel
     return S_OK;
 }
 
-HRESULT LoadAtlas(CSTexture* system, CVTexture** video, const char* member, std::uint32_t cell) {
+HRESULT LoadAtlas(CSTexture* system, CVideoTextureHandle* video, const char* member,
+                  std::uint32_t cell) {
     CArchiveReader file;
     HRESULT hr = OpenArchiveMember(&file, kArchive, member, nullptr);
     if (Failed(hr))
@@ -109,20 +110,13 @@ HRESULT LoadAtlas(CSTexture* system, CVTexture** video, const char* member, std:
     hr = Load4agImage(system, nullptr, file.GetHandle(), cell, true, 0, 0, 0, member, nullptr, 0);
     if (Failed(hr))
         return ReportMemberFailure(SRCLOC, hr, kArchive, member);
-    DeleteVideoTexture(video);
-    hr = g_Graphics.CreateTexture(video, system->GetSize(), 1,
+    hr = g_Graphics.CreateTexture(video->Receive(g_Graphics), system->GetSize(), 1,
                                   static_cast<std::int32_t>(system->GetFormat()), false, "");
     if (Succeeded(hr))
         hr = (*video)->AttachSystemTexture(system);
     if (Succeeded(hr))
         hr = (*video)->UpdateFromSystemTexture(true);
     return Failed(hr) ? ReportFailedCall(SRCLOC, hr) : S_OK;
-}
-
-void DeleteVideoTexture(CVTexture** video) {
-    if (*video)
-        (void)g_Graphics.DeleteTexture(*video);  // false only for a texture it never made
-    *video = nullptr;
 }
 
 }  // namespace talvenia::game

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "lib/base/HResult.h"
 #include "platform/gpu/Types.h"
 
@@ -21,7 +22,7 @@ public:
 
     HRESULT Load();
     void Release();
-    CVTexture* GetTexture() const { return video_; }
+    CVTexture* GetTexture() const { return video_.Get(); }
 
     // Set when the last focus change or activation of a button came from
     // the pointer; screens then leave the focus where it is.
@@ -29,7 +30,7 @@ public:
 
 private:
     CSTexture system_;
-    CVTexture* video_ = nullptr;
+    CVideoTextureHandle video_;
 };
 
 // One quad at (x, y): no centre, scale 1, no turn, white.
@@ -61,7 +62,7 @@ HRESULT LoadPictureInto(CSTexture* target, const char* member, std::uint32_t cel
                         std::int32_t y);
 
 // A system texture and its one-level video copy at the picture's size.
-HRESULT LoadAtlas(CSTexture* system, CVTexture** video, const char* member, std::uint32_t cell);
-void DeleteVideoTexture(CVTexture** video);
+HRESULT LoadAtlas(CSTexture* system, CVideoTextureHandle* video, const char* member,
+                  std::uint32_t cell);
 
 }  // namespace talvenia::game

@@ -2,6 +2,7 @@
 
 #include "engine/effect/Transition.h"
 #include "engine/save/SystemInf.h"
+#include "engine/task/TaskFailure.h"
 #include "game/extras/AppendixBgm.h"
 #include "game/extras/AppendixCg.h"
 #include "game/extras/AppendixRm.h"
@@ -25,8 +26,7 @@ template <class Step>
 TaskResult WithHub(CTaskInfo* node, const CSourceLocation& where, Step&& step) {
     CTWork_Appendix* work = nullptr;
     if (const HRESULT hr = GetTaskWork(node, &work); Failed(hr)) {
-        TaskAppHooks().ReportFatalHr(where, hr);
-        return TaskResult::Error;
+        return FatalTask(where, hr, nullptr);
     }
     return step(*work);
 }

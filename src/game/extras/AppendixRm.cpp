@@ -70,7 +70,7 @@ void SetRecollectionViewed(std::uint32_t id) {
 CTWork_AppendixRm::~CTWork_AppendixRm() {
     EndTask(storySlot_);
     EndTask(fadeSlot_);
-    DeleteVideoTexture(&video_);
+    video_.Reset();
     (void)glyphCache_.RemoveField(&title_);  // 0 also when not attached
     title_.Release();
     glyphCache_.ReleaseTextures();
@@ -381,11 +381,11 @@ HRESULT CTWork_AppendixRm::RunStep(const STitleInput& input, std::uint32_t) {
 }
 
 HRESULT CTWork_AppendixRm::DrawFrame() {
-    HRESULT hr = DrawPlainSprite(&g_Graphics, 0, 0, video_, &kBackground, 255, 0);
+    HRESULT hr = DrawPlainSprite(&g_Graphics, 0, 0, video_.Get(), &kBackground, 255, 0);
     if (Succeeded(hr) && pageRecord_) {
         hr = sprite_.SetBlendMode(0);
         if (Succeeded(hr))
-            hr = sprite_.SetTexture(video_);
+            hr = sprite_.SetTexture(video_.Get());
         for (std::uint32_t i = 0; Succeeded(hr) && i < pageRecord_->count; ++i) {
             const SRmButton& button = buttons_[i];
             const std::int32_t x = button.item->GetAbsoluteX(), y = button.item->GetAbsoluteY();

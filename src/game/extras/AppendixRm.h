@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/draw2d/Sprite.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/text/TextField.h"
 #include "engine/text/TextFieldCharTexture.h"
@@ -90,7 +91,7 @@ private:
     CTaskInfo* storySlot_ = nullptr;
     CTaskInfo* fadeSlot_ = nullptr;
     CSTexture system_;
-    CVTexture* video_ = nullptr;
+    CVideoTextureHandle video_;
     std::uint32_t page_ = 0;
     std::array<SRmButton, kMaxButtons> buttons_{};
     const SRmPage* pageRecord_ = nullptr;

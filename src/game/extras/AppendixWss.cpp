@@ -79,7 +79,7 @@ const SWssEventRow& WssEventRow(std::uint32_t row) {
 
 CTWork_AppendixWss::~CTWork_AppendixWss() {
     StopPreview();
-    DeleteVideoTexture(&video_);
+    video_.Reset();
 }
 
 HRESULT CTWork_AppendixWss::SetUp(CTaskInfo* node, CAppendixCommonRes* res, std::uint32_t mode) {
@@ -403,12 +403,12 @@ HRESULT CTWork_AppendixWss::RunState(const STitleInput& input, std::uint32_t) {
 
 HRESULT CTWork_AppendixWss::DrawFrame() {
     const gpu::Rect background = SourceOf(kBackground);
-    HRESULT hr = DrawPlainSprite(&g_Graphics, 0, 0, video_, &background, 255, 0);
+    HRESULT hr = DrawPlainSprite(&g_Graphics, 0, 0, video_.Get(), &background, 255, 0);
     // One batch per kind of button: the cells at the item moved by (dx, dy).
     auto batch = [this](auto&& add) {
         HRESULT r = sprite_.SetBlendMode(0);
         if (Succeeded(r))
-            r = sprite_.SetTexture(video_);
+            r = sprite_.SetTexture(video_.Get());
         auto quad = [this, &r](GsUIF::CItem* item, const SWssCell& cell, std::uint16_t alpha) {
             if (Failed(r) || cell.w <= 0 || cell.h <= 0)
                 return;

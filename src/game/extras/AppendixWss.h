@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/draw2d/Sprite.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFItem.h"
 #include "game/extras/AppendixScreen.h"
@@ -92,7 +93,7 @@ private:
     HRESULT CreateActionButtons();
 
     CSTexture system_;
-    CVTexture* video_ = nullptr;
+    CVideoTextureHandle video_;
     CGsSprite sprite_;
     std::array<SWssCharaButton, kWssMaxCharas> charaButtons_{};
     std::uint32_t charaCount_ = 0;

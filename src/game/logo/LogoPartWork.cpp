@@ -26,19 +26,14 @@ void SetLogoSkipInput(LogoSkipInput input) {
 }
 
 CTWrok_Logo::~CTWrok_Logo() {
-    if (texture_)
-        g_Graphics.DeleteTexture(texture_);
-    texture_ = nullptr;
+    texture_.Reset();
 }
 
 HRESULT CTWrok_Logo::SetUp(CTaskInfo* node) {
     node_ = node;
     node->SetMoveFunc(&LogoMove, nullptr);
     node->SetDrawFunc(&LogoDraw, nullptr);
-    if (texture_) {
-        g_Graphics.DeleteTexture(texture_);
-        texture_ = nullptr;
-    }
+    texture_.Reset();
     CArchiveReader file;
     HRESULT hr = OpenArchiveMember(&file, "gd.arc", "logo.png", nullptr);
     if (Failed(hr))
@@ -46,7 +41,7 @@ HRESULT CTWrok_Logo::SetUp(CTaskInfo* node) {
     hr = LoadPngFromHandle(&picture_, nullptr, file.GetHandle(), 0, true, &NeverCancel, nullptr);
     if (Failed(hr))
         return ReportMemberFailure(SRCLOC, hr, "gd.arc", "logo.png");
-    hr = g_Graphics.CreateTexture(&texture_, picture_.GetSize(), 1,
+    hr = g_Graphics.CreateTexture(texture_.Receive(g_Graphics), picture_.GetSize(), 1,
                                   static_cast<std::int32_t>(picture_.GetFormat()), false, "");
     if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
@@ -127,8 +122,8 @@ HRESULT CTWrok_Logo::RunState(std::uint32_t ms) {
 
 HRESULT CTWrok_Logo::Render() {
     const gpu::Rect source{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
-    return draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, texture_, &source, 0.0f, 0.0f, 1.0f, 1.0f,
-                              0.0f, 0xFFFFFF, static_cast<std::uint16_t>(alpha_), 0);
+    return draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, texture_.Get(), &source, 0.0f, 0.0f, 1.0f,
+                              1.0f, 0.0f, 0xFFFFFF, static_cast<std::uint16_t>(alpha_), 0);
 }
 
 HRESULT TMakeLogo(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskUtility.h"
 
 namespace talvenia::game {
@@ -50,7 +51,7 @@ public:
 private:
     CTaskInfo* node_ = nullptr;
     CSTexture picture_;
-    CVTexture* texture_ = nullptr;
+    CVideoTextureHandle texture_;
     std::uint32_t timer_ = 0;
     std::uint32_t alpha_ = 0;
     bool skippable_ = false;

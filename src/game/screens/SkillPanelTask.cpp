@@ -1,6 +1,7 @@
 #include "game/screens/SkillPanelTask.h"
 
 #include "engine/graphics/Graphics.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
 #include "game/screens/ExclScreenManager.h"
@@ -25,11 +26,6 @@ constexpr std::int32_t kDigitColour = 2;
 CBattleSkillShowWork* Work(CTaskInfo* node) {
     CBattleSkillShowWork* w = nullptr;
     return Succeeded(engine::GetTaskWork(node, &w)) ? w : nullptr;
-}
-
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr) {
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
 }
 
 }  // namespace
@@ -152,14 +148,14 @@ void CBattleSkillShowWork::ReleaseResources() {
 TaskResult SkillShowFirstState(CTaskInfo* node) {
     CBattleSkillShowWork* w = Work(node);
     if (!w)
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     // A row without a skill has no card to show.
     if (!w->HasSkill()) {
         engine::EndTask(node);
         return TaskResult::Continue;
     }
     if (const HRESULT hr = w->RequestPictures(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&SkillShowWaitPictures, nullptr);
     return TaskResult::Continue;
 }
@@ -167,11 +163,11 @@ TaskResult SkillShowFirstState(CTaskInfo* node) {
 TaskResult SkillShowWaitPictures(CTaskInfo* node) {
     CBattleSkillShowWork* w = Work(node);
     if (!w)
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     if (!w->ArePicturesLoaded())
         return TaskResult::Continue;
     if (const HRESULT hr = w->SetUp(); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&SkillShowWaitPages, nullptr);
     return TaskResult::Continue;
 }
@@ -179,7 +175,7 @@ TaskResult SkillShowWaitPictures(CTaskInfo* node) {
 TaskResult SkillShowWaitPages(CTaskInfo* node) {
     CBattleSkillShowWork* w = Work(node);
     if (!w)
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     if (!w->ArePagesLoaded())
         return TaskResult::Continue;
     w->ShowFirstPage();
@@ -192,7 +188,7 @@ TaskResult SkillShowWaitPages(CTaskInfo* node) {
 TaskResult SkillShowOpening(CTaskInfo* node) {
     CBattleSkillShowWork* w = Work(node);
     if (!w)
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     if (w->StepOpenClose() == 0)
         node->SetMoveFunc(&SkillShowInput, nullptr);
     return TaskResult::Continue;
@@ -201,7 +197,7 @@ TaskResult SkillShowOpening(CTaskInfo* node) {
 TaskResult SkillShowInput(CTaskInfo* node) {
     CBattleSkillShowWork* w = Work(node);
     if (!w)
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     if (w->pageTurning != 0)
         node->SetMoveFunc(&SkillShowPageTurn, nullptr);
     else if (w->HandleInput() == 1)
@@ -212,7 +208,7 @@ TaskResult SkillShowInput(CTaskInfo* node) {
 TaskResult SkillShowPageTurn(CTaskInfo* node) {
     CBattleSkillShowWork* w = Work(node);
     if (!w)
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     if (w->StepPageTurn() == 0) {
         w->pageTurning = 0;
         node->SetMoveFunc(&SkillShowInput, nullptr);
@@ -223,7 +219,7 @@ TaskResult SkillShowPageTurn(CTaskInfo* node) {
 TaskResult SkillShowClose(CTaskInfo* node) {
     CBattleSkillShowWork* w = Work(node);
     if (!w)
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     w->StartOpenClose(false);
     node->SetMoveFunc(&SkillShowClosing, nullptr);
     return TaskResult::Continue;
@@ -232,7 +228,7 @@ TaskResult SkillShowClose(CTaskInfo* node) {
 TaskResult SkillShowClosing(CTaskInfo* node) {
     CBattleSkillShowWork* w = Work(node);
     if (!w)
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     if (w->StepOpenClose() == 0)
         node->SetMoveFunc(&SkillShowEnd, nullptr);
     return TaskResult::Continue;
@@ -241,7 +237,7 @@ TaskResult SkillShowClosing(CTaskInfo* node) {
 TaskResult SkillShowEnd(CTaskInfo* node) {
     CBattleSkillShowWork* w = Work(node);
     if (!w)
-        return Fatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr);
     w->ReleaseResources();
     node->SetDrawFunc(&engine::NullDraw, nullptr);
     engine::EndTask(node);

@@ -100,12 +100,10 @@ HRESULT CSRImage::EnsureVideoTexture() {
     if (HasVideoTexture())
         return S_OK;
     HRESULT hr =
-        g_Graphics.CreateTexture(&videoTexture, systemTexture.GetSize(), 1,
+        g_Graphics.CreateTexture(videoTexture.Receive(g_Graphics), systemTexture.GetSize(), 1,
                                  static_cast<std::int32_t>(systemTexture.GetFormat()), false, "");
-    if (Failed(hr)) {
-        videoTexture = nullptr;
+    if (Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
-    }
     hr = videoTexture->AttachSystemTexture(&systemTexture);
     if (Succeeded(hr))
         hr = videoTexture->UpdateFromSystemTexture(true);
@@ -118,9 +116,7 @@ HRESULT CSRImage::EnsureVideoTexture() {
 }
 
 void CSRImage::ReleaseVideoTexture() {
-    if (videoTexture)
-        (void)g_Graphics.DeleteTexture(videoTexture);
-    videoTexture = nullptr;
+    videoTexture.Reset();
 }
 
 void CSRImage::Release() {
@@ -432,8 +428,8 @@ void CTWork_StaffRole::DrawBackground(std::int32_t picture, std::int32_t x, std:
         return;
     const gpu::Rect source{0, 0, static_cast<std::int32_t>(image.size.width),
                            static_cast<std::int32_t>(image.size.height)};
-    (void)engine::draw2d::DrawSprite(&g_Graphics, nullptr, x, y, image.videoTexture, &source, 0.0f,
-                                     0.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFF,
+    (void)engine::draw2d::DrawSprite(&g_Graphics, nullptr, x, y, image.videoTexture.Get(), &source,
+                                     0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFF,
                                      static_cast<std::uint16_t>(alpha), 0);
 }
 
@@ -539,7 +535,7 @@ void CTWork_StaffRole::DrawLines() {
         }
         const SStaffRolePlace& p = places[i];
         const gpu::Rect source{p.left, p.top, p.right, p.bottom};
-        (void)engine::draw2d::DrawSpriteF(&g_Graphics, nullptr, p.x, p.y, image.videoTexture,
+        (void)engine::draw2d::DrawSpriteF(&g_Graphics, nullptr, p.x, p.y, image.videoTexture.Get(),
                                           &source, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 255, 0);
     }
 }

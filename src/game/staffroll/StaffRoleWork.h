@@ -7,6 +7,7 @@
 
 #include "engine/animation/KeyFrame.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/task/TaskUtility.h"
 #include "game/staffroll/StaffResources.h"
 #include "lib/image/Gaf4Contents.h"
@@ -33,12 +34,12 @@ public:
 
     bool IsLoading() const { return job != kNoJob; }
     bool IsLoaded() const { return !IsLoading() && systemTexture.GetD3DTexture() != nullptr; }
-    bool HasVideoTexture() const { return videoTexture != nullptr; }
+    bool HasVideoTexture() const { return videoTexture.Get() != nullptr; }
 
     static constexpr std::uint32_t kNoJob = 0xFFFFFFFFu;
     std::uint32_t job = kNoJob;
     CSTexture systemTexture;
-    CVTexture* videoTexture = nullptr;
+    CVideoTextureHandle videoTexture;
     SPictureSize size{0, 0};
     bool created = false;
 };

@@ -155,7 +155,7 @@ HRESULT OpenSystemMenuAt(CTaskInfo** slot, CTaskInfo* parent, GsMenu::CMenu* men
 }
 
 HRESULT CTWork_Title::OpenSystemMenu() {
-    if (const HRESULT hr = BuildTitleMenu(&menu_, textures_[1]); Failed(hr))
+    if (const HRESULT hr = BuildTitleMenu(&menu_, textures_[1].Get()); Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     return OpenSystemMenuAt(&menuTask_, node_, &menu_, input_.mouseX, input_.mouseY, mouse_ == 0);
 }

@@ -148,11 +148,8 @@ CTWork_Title::~CTWork_Title() {
     scene_.ReleaseStateBlock();
     scene_.ReleaseScene();
     engine::RunPendingDeviceCallback();
-    for (CVTexture*& texture : textures_) {
-        if (texture)
-            g_Graphics.DeleteTexture(texture);
-        texture = nullptr;
-    }
+    for (CVideoTextureHandle& texture : textures_)
+        texture.Reset();
     menu_.Clear();
     batch_.Destroy();
     frame_.Release();
@@ -243,11 +240,7 @@ HRESULT CTWork_Title::LoadPictures() {
         return ReportMemberFailure(SRCLOC, hr, "gd.arc", "title.4ag");
     for (std::uint32_t i = 0; i < textures_.size(); ++i) {
         CSTexture* picture = pictures_.GetTexture(i);
-        if (textures_[i]) {
-            g_Graphics.DeleteTexture(textures_[i]);
-            textures_[i] = nullptr;
-        }
-        hr = g_Graphics.CreateTexture(&textures_[i], picture->GetSize(), 1,
+        hr = g_Graphics.CreateTexture(textures_[i].Receive(g_Graphics), picture->GetSize(), 1,
                                       static_cast<std::int32_t>(picture->GetFormat()), false, "");
         if (Succeeded(hr))
             hr = textures_[i]->AttachSystemTexture(picture);
@@ -310,7 +303,7 @@ HRESULT CTWork_Title::RunOpeningLoad() {
                 return S_OK;
             if (const HRESULT hr = StartFade(1); Failed(hr))
                 return hr;
-            if (const HRESULT hr = SetUpFrameWindow(&frame_, textures_[0]); Failed(hr))
+            if (const HRESULT hr = SetUpFrameWindow(&frame_, textures_[0].Get()); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
             return SetState(kShowStrip);
         }
@@ -753,7 +746,7 @@ bool CTWork_Title::OnDeviceReset() {
 }
 
 HRESULT CTWork_Title::DrawButtons() {
-    HRESULT hr = batch_.SetTexture(textures_[0]);
+    HRESULT hr = batch_.SetTexture(textures_[0].Get());
     if (Succeeded(hr))
         hr = batch_.SetBlendMode(0);
     for (std::uint32_t i = 0; Succeeded(hr) && i < buttonCount_; ++i) {
@@ -831,8 +824,8 @@ HRESULT CTWork_Title::DrawLayers(std::uint32_t ms) {
     }
     auto picture = [this](std::int32_t x, std::int32_t y, const gpu::Rect& source,
                           std::uint16_t alpha) {
-        return draw2d::DrawSprite(&g_Graphics, nullptr, x, y, textures_[0], &source, 0, 0, 1, 1, 0,
-                                  0xFFFFFF, alpha, 0);
+        return draw2d::DrawSprite(&g_Graphics, nullptr, x, y, textures_[0].Get(), &source, 0, 0, 1,
+                                  1, 0, 0xFFFFFF, alpha, 0);
     };
     if (stripAlpha_ > 0 && Failed(hr = picture(126, 281, kStripSource, stripAlpha_)))
         return ReportFailedCall(SRCLOC, hr);

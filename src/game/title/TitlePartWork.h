@@ -11,6 +11,7 @@
 #include "engine/advwindow/PolyWindow.h"
 #include "engine/draw2d/Sprite.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/picture/TextureArray.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/Menu.h"
@@ -190,7 +191,7 @@ public:
     CTaskInfo* GetNode() const { return node_; }
     CTaskInfo* GetSystemMenuTask() const { return menuTask_; }
     GsMenu::CMenu& SystemMenu() { return menu_; }
-    CVTexture* GetTexture(std::uint32_t i) const { return textures_[i]; }
+    CVTexture* GetTexture(std::uint32_t i) const { return textures_[i].Get(); }
 
 private:
     friend std::int32_t TitleItemProc(GsUIF::CItem*, std::uint32_t, void*, void*);
@@ -226,7 +227,7 @@ private:
     CTaskInfo* menuTask_ = nullptr;
     engine::CRenderScene scene_;
     CSTextureArray pictures_;
-    std::array<CVTexture*, 2> textures_{};
+    std::array<CVideoTextureHandle, 2> textures_;
     std::uint32_t state_ = kIdle;
     std::uint32_t bgState_ = kBgOff;
     float pitch_ = 0, yaw_ = 0, zoom_ = 0;

@@ -9,11 +9,11 @@
 namespace talvenia::lib {
 
 // Reports "error" at where and returns gr.
-std::uint32_t CodecFail(std::uint32_t gr, const CSourceLocation& where);
+GrCode CodecFail(GrCode gr, const CSourceLocation& where);
 // 20 (reported as "cancel") when the callback says stop.
-std::uint32_t AskCodecCancel(CancelFn cancel, void* user);
+GrCode AskCodecCancel(CancelFn cancel, void* user);
 
-std::uint32_t CheckReadCallbacks(const void* read, RewindFn rewind);
+GrCode CheckReadCallbacks(const void* read, RewindFn rewind);
 
 template <class ReadFn>
 struct SCodecSource {
@@ -22,9 +22,8 @@ struct SCodecSource {
     void* reserved[2] = {};
     void* user = nullptr;
 
-    std::uint32_t Set(ReadFn r, RewindFn w, void* reserved1, void* reserved2, void* u) {
-        if (const std::uint32_t gr = CheckReadCallbacks(reinterpret_cast<const void*>(r), w);
-            gr != kGrOk)
+    GrCode Set(ReadFn r, RewindFn w, void* reserved1, void* reserved2, void* u) {
+        if (const GrCode gr = CheckReadCallbacks(reinterpret_cast<const void*>(r), w); gr != kGrOk)
             return gr;
         read = r;
         rewind = w;

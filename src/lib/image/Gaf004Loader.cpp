@@ -24,7 +24,7 @@ bool TagIs(const std::uint8_t* tag, const char (&name)[5]) {
     return std::memcmp(tag, name, 4) == 0;
 }
 
-std::uint32_t Fail(std::uint32_t gr, const CSourceLocation& where) {
+GrCode Fail(GrCode gr, const CSourceLocation& where) {
     return CodecFail(gr, where);
 }
 
@@ -39,7 +39,7 @@ CGaf004Loader::~CGaf004Loader() {
     ClearKey();
 }
 
-std::uint32_t CGaf004Loader::SetKey(const std::uint8_t* key, std::uint32_t length) {
+GrCode CGaf004Loader::SetKey(const std::uint8_t* key, std::uint32_t length) {
     // The stream index runs modulo length - 1: a 1-byte key has no stream.
     if (!key || length < 2)
         return Fail(kGrInvalidArg, SRCLOC);
@@ -62,7 +62,7 @@ void CGaf004Loader::UnscramblePayload(std::uint8_t* bytes, std::uint32_t count,
     Gaf4Unscramble(bytes, count, position - start_, key_.get(), keyLength_);
 }
 
-std::uint32_t CGaf004Loader::SeekTo(std::uint64_t position) {
+GrCode CGaf004Loader::SeekTo(std::uint64_t position) {
     if (!os::SetFilePointer(handle_, static_cast<std::int64_t>(position), os::kSeekBegin,
                             nullptr)) {
         Report(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
@@ -71,7 +71,7 @@ std::uint32_t CGaf004Loader::SeekTo(std::uint64_t position) {
     return kGrOk;
 }
 
-std::uint32_t CGaf004Loader::ReadRaw(void* buffer, std::uint32_t count, std::uint16_t* crc) {
+GrCode CGaf004Loader::ReadRaw(void* buffer, std::uint32_t count, std::uint16_t* crc) {
     std::uint32_t done = 0;
     if (!os::ReadFile(handle_, buffer, count, &done) || done != count)
         return Fail(kGrReadFailed, SRCLOC);
@@ -80,8 +80,8 @@ std::uint32_t CGaf004Loader::ReadRaw(void* buffer, std::uint32_t count, std::uin
     return kGrOk;
 }
 
-std::uint32_t CGaf004Loader::OpenHandle(os::FileHandle handle, const std::uint8_t* tableKey,
-                                        std::uint32_t tableKeyLength) {
+GrCode CGaf004Loader::OpenHandle(os::FileHandle handle, const std::uint8_t* tableKey,
+                                 std::uint32_t tableKeyLength) {
     Close();
     if (handle == os::kInvalidFile || handle < 0)
         return Fail(kGrInvalidTarget, SRCLOC);
@@ -92,7 +92,7 @@ std::uint32_t CGaf004Loader::OpenHandle(os::FileHandle handle, const std::uint8_
     }
     handle_ = handle;
     start_ = start;
-    std::uint32_t gr = ReadHeaderBlock(tableKey, tableKeyLength);
+    GrCode gr = ReadHeaderBlock(tableKey, tableKeyLength);
     if (gr == kGrOk) {
         tableLength_ = 4 * info_.entryCount;
         table_.reset(new (std::nothrow) std::uint8_t[tableLength_ ? tableLength_ : 1]);
@@ -110,18 +110,17 @@ std::uint32_t CGaf004Loader::OpenHandle(os::FileHandle handle, const std::uint8_
     return gr;
 }
 
-std::uint32_t CGaf004Loader::ReadHeaderBlock(const std::uint8_t* tableKey,
-                                             std::uint32_t tableKeyLength) {
-    if (const std::uint32_t gr = SeekTo(start_); gr != kGrOk)
+GrCode CGaf004Loader::ReadHeaderBlock(const std::uint8_t* tableKey, std::uint32_t tableKeyLength) {
+    if (const GrCode gr = SeekTo(start_); gr != kGrOk)
         return gr;
     std::uint16_t crc = 0;
     std::uint8_t magic[4];
-    if (const std::uint32_t gr = ReadRaw(magic, 4, &crc); gr != kGrOk)
+    if (const GrCode gr = ReadRaw(magic, 4, &crc); gr != kGrOk)
         return gr;
     if (std::memcmp(magic, kGaf4Magic, 4) != 0)
         return Fail(kGrNotGaf4, SRCLOC);
     std::uint8_t version[2];
-    if (const std::uint32_t gr = ReadRaw(version, 2, &crc); gr != kGrOk)
+    if (const GrCode gr = ReadRaw(version, 2, &crc); gr != kGrOk)
         return gr;
     info_.version = static_cast<std::uint16_t>(version[0] | (version[1] << 8));
     if (info_.version != kGaf4Version)
@@ -132,9 +131,9 @@ std::uint32_t CGaf004Loader::ReadHeaderBlock(const std::uint8_t* tableKey,
     ComputeFillerLengths(tableKey, tableKeyLength, &fillerP_, &fillerQ_);
     char header[kGaf4HeaderTextSize];
     std::uint8_t count[4];
-    if (std::uint32_t gr = ReadRaw(header, sizeof header, &crc); gr != kGrOk)
+    if (GrCode gr = ReadRaw(header, sizeof header, &crc); gr != kGrOk)
         return gr;
-    if (std::uint32_t gr = ReadRaw(count, 4, &crc); gr != kGrOk)
+    if (GrCode gr = ReadRaw(count, 4, &crc); gr != kGrOk)
         return gr;
     const std::uint32_t n = ReadU32LE(count);
     if (n > kMaxEntryCount)
@@ -144,12 +143,12 @@ std::uint32_t CGaf004Loader::ReadHeaderBlock(const std::uint8_t* tableKey,
     std::uint8_t buffer[4096];
     while (rest > 0) {
         const auto step = static_cast<std::uint32_t>(rest < sizeof buffer ? rest : sizeof buffer);
-        if (std::uint32_t gr = ReadRaw(buffer, step, &crc); gr != kGrOk)
+        if (GrCode gr = ReadRaw(buffer, step, &crc); gr != kGrOk)
             return gr;
         rest -= step;
     }
     std::uint8_t stored[2];
-    if (std::uint32_t gr = ReadRaw(stored, 2, &crc); gr != kGrOk)
+    if (GrCode gr = ReadRaw(stored, 2, &crc); gr != kGrOk)
         return gr;
     if (crc != 0)
         return Fail(kGrNotGaf4, SRCLOC);
@@ -164,7 +163,7 @@ std::uint32_t CGaf004Loader::GetEntryCount() const {
     return IsOpen() ? info_.entryCount : 0;
 }
 
-std::uint32_t CGaf004Loader::GetInfo(SGaf4Info* info) const {
+GrCode CGaf004Loader::GetInfo(SGaf4Info* info) const {
     if (!info)
         return Fail(kGrInvalidArg, SRCLOC);
     if (info->size != sizeof(SGaf4Info))
@@ -183,22 +182,22 @@ void CGaf004Loader::Close() {
     fillerQ_ = 0;
 }
 
-std::uint32_t CGaf004Loader::EnterEntry(std::uint32_t index, std::uint64_t* position) {
+GrCode CGaf004Loader::EnterEntry(std::uint32_t index, std::uint64_t* position) {
     const std::uint64_t slot = kGaf4FixedHeaderSize + fillerP_ + 4ull * index;
-    if (const std::uint32_t gr = SeekTo(start_ + slot); gr != kGrOk)
+    if (const GrCode gr = SeekTo(start_ + slot); gr != kGrOk)
         return gr;
     std::uint8_t bytes[4];
-    if (const std::uint32_t gr = ReadRaw(bytes, 4, nullptr); gr != kGrOk)
+    if (const GrCode gr = ReadRaw(bytes, 4, nullptr); gr != kGrOk)
         return gr;
     Gaf4Unscramble(bytes, 4, slot, table_.get(), tableLength_);
     *position = start_ + ReadU32LE(bytes);
     return SeekTo(*position);
 }
 
-std::uint32_t CGaf004Loader::ReadFormatWord(std::uint64_t position, std::uint32_t* format) {
+GrCode CGaf004Loader::ReadFormatWord(std::uint64_t position, std::uint32_t* format) {
     std::uint16_t crc = 0;
     std::uint8_t bytes[kFormatSize];
-    if (const std::uint32_t gr = ReadRaw(bytes, kFormatSize, &crc); gr != kGrOk)
+    if (const GrCode gr = ReadRaw(bytes, kFormatSize, &crc); gr != kGrOk)
         return gr;
     if (crc != 0)
         return Fail(kGrDamaged, SRCLOC);
@@ -210,9 +209,9 @@ std::uint32_t CGaf004Loader::ReadFormatWord(std::uint64_t position, std::uint32_
 }
 
 // Tag, size and the CRC over both as stored; the first two unscrambled.
-std::uint32_t CGaf004Loader::ReadChunkHeader(std::uint64_t position, std::uint8_t* head) {
+GrCode CGaf004Loader::ReadChunkHeader(std::uint64_t position, std::uint8_t* head) {
     std::uint16_t crc = 0;
-    if (const std::uint32_t gr = ReadRaw(head, kChunkHeaderSize, &crc); gr != kGrOk)
+    if (const GrCode gr = ReadRaw(head, kChunkHeaderSize, &crc); gr != kGrOk)
         return gr;
     if (crc != 0)
         return Fail(kGrDamaged, SRCLOC);
@@ -220,7 +219,7 @@ std::uint32_t CGaf004Loader::ReadChunkHeader(std::uint64_t position, std::uint8_
     return kGrOk;
 }
 
-std::uint32_t CGaf004Loader::BuildChunkMap(std::uint32_t index, SGaf4ChunkMap* map) {
+GrCode CGaf004Loader::BuildChunkMap(std::uint32_t index, SGaf4ChunkMap* map) {
     if (!IsOpen())
         return Fail(kGrNotOpen, SRCLOC);
     if (index >= info_.entryCount)
@@ -229,10 +228,10 @@ std::uint32_t CGaf004Loader::BuildChunkMap(std::uint32_t index, SGaf4ChunkMap* m
         return Fail(kGrNoKey, SRCLOC);
     entry_ = index;
     std::uint64_t pos = 0;
-    if (const std::uint32_t gr = EnterEntry(index, &pos); gr != kGrOk)
+    if (const GrCode gr = EnterEntry(index, &pos); gr != kGrOk)
         return gr;
     std::uint8_t head[kChunkHeaderSize];
-    if (const std::uint32_t gr = ReadChunkHeader(pos, head); gr != kGrOk)
+    if (const GrCode gr = ReadChunkHeader(pos, head); gr != kGrOk)
         return gr;
     const std::uint32_t chunks = ReadU32LE(head + 4);
     if (!TagIs(head, "DSET") || chunks > kGaf4MaxChunkSize)
@@ -242,7 +241,7 @@ std::uint32_t CGaf004Loader::BuildChunkMap(std::uint32_t index, SGaf4ChunkMap* m
     map->pictComponent = map->exalComponent = map->mozComponent = -1;
     std::int32_t component = 0;
     for (std::uint32_t c = 0; c < chunks; ++c) {
-        if (const std::uint32_t gr = ReadChunkHeader(pos, head); gr != kGrOk)
+        if (const GrCode gr = ReadChunkHeader(pos, head); gr != kGrOk)
             return gr;
         const std::uint32_t s = ReadU32LE(head + 4);
         if (s > kGaf4MaxChunkSize)
@@ -256,7 +255,7 @@ std::uint32_t CGaf004Loader::BuildChunkMap(std::uint32_t index, SGaf4ChunkMap* m
             if (s < kFormatSize)
                 return Fail(kGrDamaged, SRCLOC);
             std::uint32_t format = 0;
-            if (const std::uint32_t gr = ReadFormatWord(body, &format); gr != kGrOk)
+            if (const GrCode gr = ReadFormatWord(body, &format); gr != kGrOk)
                 return gr;
             (pict ? map->pict : map->exal) = {body, s};
             (pict ? map->pictFormat : map->exalFormat) = format;
@@ -274,16 +273,16 @@ std::uint32_t CGaf004Loader::BuildChunkMap(std::uint32_t index, SGaf4ChunkMap* m
             map->ftag[map->ftagCount++] = {body, s};
         }
         pos = body + s;
-        if (const std::uint32_t gr = SeekTo(pos); gr != kGrOk)
+        if (const GrCode gr = SeekTo(pos); gr != kGrOk)
             return gr;
     }
     return kGrOk;
 }
 
-std::uint32_t CGaf004Loader::OpenPicture(const SGaf4Chunk& chunk, std::uint32_t format) {
+GrCode CGaf004Loader::OpenPicture(const SGaf4Chunk& chunk, std::uint32_t format) {
     streamStart_ = chunk.position + kFormatSize;
     streamEnd_ = chunk.position + chunk.size;
-    std::uint32_t gr = kGrOk;
+    GrCode gr = kGrOk;
     switch (Gaf4CodecOf(format)) {
         case kGaf4CodecPng:
             gr = png_.SetReadCallbacks(ExactRead, RewindStream, nullptr, nullptr, this);
@@ -299,19 +298,19 @@ std::uint32_t CGaf004Loader::OpenPicture(const SGaf4Chunk& chunk, std::uint32_t 
     return gr;
 }
 
-std::uint32_t CGaf004Loader::ReadPictureInfo(const SGaf4Chunk& chunk, SGaf4PictureInfo* info) {
+GrCode CGaf004Loader::ReadPictureInfo(const SGaf4Chunk& chunk, SGaf4PictureInfo* info) {
     *info = {};
     if (chunk.position == 0 || chunk.size < kFormatSize)
         return kGrOk;
-    if (const std::uint32_t gr = SeekTo(chunk.position); gr != kGrOk)
+    if (const GrCode gr = SeekTo(chunk.position); gr != kGrOk)
         return gr;
     std::uint32_t format = 0;
-    if (const std::uint32_t gr = ReadFormatWord(chunk.position, &format); gr != kGrOk)
+    if (const GrCode gr = ReadFormatWord(chunk.position, &format); gr != kGrOk)
         return gr;
-    if (const std::uint32_t gr = OpenPicture(chunk, format); gr != kGrOk)
+    if (const GrCode gr = OpenPicture(chunk, format); gr != kGrOk)
         return gr;
     const bool png = Gaf4CodecOf(format) == kGaf4CodecPng;
-    if (const std::uint32_t gr = png ? png_.ReadHeader() : jpeg_.ReadHeader(); gr != kGrOk) {
+    if (const GrCode gr = png ? png_.ReadHeader() : jpeg_.ReadHeader(); gr != kGrOk) {
         Report(SRCLOC, ReportLevel::Error, "gr=%u", gr);
         return gr;
     }
@@ -325,7 +324,7 @@ std::uint32_t CGaf004Loader::ReadPictureInfo(const SGaf4Chunk& chunk, SGaf4Pictu
     return kGrOk;
 }
 
-std::uint32_t CGaf004Loader::GetEntryInfo(std::uint32_t index, SGaf4EntryInfo* info) {
+GrCode CGaf004Loader::GetEntryInfo(std::uint32_t index, SGaf4EntryInfo* info) {
     if (!info)
         return Fail(kGrInvalidArg, SRCLOC);
     if (!IsOpen())
@@ -336,7 +335,7 @@ std::uint32_t CGaf004Loader::GetEntryInfo(std::uint32_t index, SGaf4EntryInfo* i
         return Fail(kGrBadRecordSize, SRCLOC);
     *info = {};
     info->size = sizeof(SGaf4EntryInfo);
-    std::uint32_t gr = BuildChunkMap(index, &info->map);
+    GrCode gr = BuildChunkMap(index, &info->map);
     if (gr == kGrOk) {
         info->index = index;
         gr = ReadPictureInfo(info->map.pict, &info->picture);
@@ -348,14 +347,13 @@ std::uint32_t CGaf004Loader::GetEntryInfo(std::uint32_t index, SGaf4EntryInfo* i
     return gr;
 }
 
-std::uint32_t CGaf004Loader::ReadMosaicData(std::uint32_t index, void* buffer,
-                                            std::uint32_t bufferSize) {
+GrCode CGaf004Loader::ReadMosaicData(std::uint32_t index, void* buffer, std::uint32_t bufferSize) {
     if (!buffer)
         return Fail(kGrInvalidArg, SRCLOC);
     if (!IsOpen())
         return Fail(kGrNotOpen, SRCLOC);
     SGaf4ChunkMap map;
-    if (const std::uint32_t gr = BuildChunkMap(index, &map); gr != kGrOk)
+    if (const GrCode gr = BuildChunkMap(index, &map); gr != kGrOk)
         return gr;
     if (map.moz.position == 0)
         return kGrAbsent;
@@ -364,21 +362,21 @@ std::uint32_t CGaf004Loader::ReadMosaicData(std::uint32_t index, void* buffer,
         return Fail(kGrDamaged, SRCLOC);
     if (bufferSize < map.moz.size)
         return Fail(kGrBufferTooSmall, SRCLOC);
-    if (const std::uint32_t gr = SeekTo(map.moz.position); gr != kGrOk)
+    if (const GrCode gr = SeekTo(map.moz.position); gr != kGrOk)
         return gr;
     auto* bytes = static_cast<std::uint8_t*>(buffer);
-    if (const std::uint32_t gr = ReadRaw(bytes, map.moz.size, nullptr); gr != kGrOk)
+    if (const GrCode gr = ReadRaw(bytes, map.moz.size, nullptr); gr != kGrOk)
         return gr;
     UnscramblePayload(bytes, map.moz.size, map.moz.position);
     return kGrOk;
 }
 
-std::uint32_t CGaf004Loader::ReadTag(std::uint32_t index, std::uint32_t tag, char* buffer,
-                                     std::uint32_t bufferSize) {
+GrCode CGaf004Loader::ReadTag(std::uint32_t index, std::uint32_t tag, char* buffer,
+                              std::uint32_t bufferSize) {
     if (!buffer)
         return Fail(kGrInvalidArg, SRCLOC);
     SGaf4ChunkMap map;
-    if (const std::uint32_t gr = BuildChunkMap(index, &map); gr != kGrOk)
+    if (const GrCode gr = BuildChunkMap(index, &map); gr != kGrOk)
         return gr;
     if (tag >= map.ftagCount)
         return Fail(kGrIndexRange, SRCLOC);
@@ -386,14 +384,14 @@ std::uint32_t CGaf004Loader::ReadTag(std::uint32_t index, std::uint32_t tag, cha
     const std::uint32_t textSize = chunk.size - kTextCrcSize;
     if (bufferSize < chunk.size - 1)
         return Fail(kGrBufferTooSmall, SRCLOC);
-    if (const std::uint32_t gr = SeekTo(chunk.position); gr != kGrOk)
+    if (const GrCode gr = SeekTo(chunk.position); gr != kGrOk)
         return gr;
     std::uint16_t crc = 0;
     auto* bytes = reinterpret_cast<std::uint8_t*>(buffer);
     std::uint8_t stored[kTextCrcSize];
-    if (std::uint32_t gr = ReadRaw(bytes, textSize, &crc); gr != kGrOk)
+    if (GrCode gr = ReadRaw(bytes, textSize, &crc); gr != kGrOk)
         return gr;
-    if (std::uint32_t gr = ReadRaw(stored, kTextCrcSize, &crc); gr != kGrOk)
+    if (GrCode gr = ReadRaw(stored, kTextCrcSize, &crc); gr != kGrOk)
         return gr;
     UnscramblePayload(bytes, textSize, chunk.position);
     if (crc != 0)
@@ -401,7 +399,7 @@ std::uint32_t CGaf004Loader::ReadTag(std::uint32_t index, std::uint32_t tag, cha
     return kGrOk;
 }
 
-std::uint32_t CGaf004Loader::QueryPosition(std::uint64_t* position) const {
+GrCode CGaf004Loader::QueryPosition(std::uint64_t* position) const {
     if (!os::GetFilePointer(handle_, position)) {
         Report(HResultFromLastError(), SRCLOC, ReportLevel::Error, "error");
         return kGrSeekFailed;
@@ -414,11 +412,11 @@ std::uint32_t CGaf004Loader::ExactRead(void* buffer, std::uint32_t count, std::u
                                        void* user) {
     auto* self = static_cast<CGaf004Loader*>(user);
     std::uint64_t pos = 0;
-    if (const std::uint32_t gr = self->QueryPosition(&pos); gr != kGrOk)
+    if (const GrCode gr = self->QueryPosition(&pos); gr != kGrOk)
         return gr;
     if (pos + count > self->streamEnd_)
         return Fail(kGrReadFailed, SRCLOC);
-    if (const std::uint32_t gr = self->ReadRaw(buffer, count, nullptr); gr != kGrOk)
+    if (const GrCode gr = self->ReadRaw(buffer, count, nullptr); gr != kGrOk)
         return gr;
     if (!self->key_)
         return Fail(kGrNoKey, SRCLOC);
@@ -430,7 +428,7 @@ std::uint32_t CGaf004Loader::PartialRead(void* buffer, std::uint32_t* count, std
                                          void* user) {
     auto* self = static_cast<CGaf004Loader*>(user);
     std::uint64_t pos = 0;
-    if (const std::uint32_t gr = self->QueryPosition(&pos); gr != kGrOk)
+    if (const GrCode gr = self->QueryPosition(&pos); gr != kGrOk)
         return gr;
     const std::uint64_t left = pos < self->streamEnd_ ? self->streamEnd_ - pos : 0;
     const auto want = static_cast<std::uint32_t>(left < *count ? left : *count);
@@ -453,7 +451,7 @@ std::uint32_t CGaf004Loader::RewindStream(void* user) {
 
 namespace {
 
-void ReportCodecFailure(std::uint32_t gr, const CSourceLocation& where) {
+void ReportCodecFailure(GrCode gr, const CSourceLocation& where) {
     if (gr == kGrCancelled)
         Report(where, ReportLevel::Cancel, "cancel");
     else
@@ -468,23 +466,23 @@ SPixelTarget CodecTarget(const SGaf4Target& t, bool alphaPass) {
 
 }  // namespace
 
-std::uint32_t CGaf004Loader::DecodePicture(const SGaf4Chunk& chunk, std::uint32_t format,
-                                           SPixelTarget* targets, std::uint32_t count,
-                                           CancelFn cancel, void* cancelUser) {
-    if (const std::uint32_t gr = OpenPicture(chunk, format); gr != kGrOk)
+GrCode CGaf004Loader::DecodePicture(const SGaf4Chunk& chunk, std::uint32_t format,
+                                    SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
+                                    void* cancelUser) {
+    if (const GrCode gr = OpenPicture(chunk, format); gr != kGrOk)
         return gr;
-    if (const std::uint32_t gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
+    if (const GrCode gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
         return gr;
-    const std::uint32_t gr = Gaf4CodecOf(format) == kGaf4CodecPng
-                                 ? png_.DecodeToTargets(targets, count, cancel, cancelUser)
-                                 : jpeg_.DecodeToTargets(targets, count, cancel, cancelUser);
+    const GrCode gr = Gaf4CodecOf(format) == kGaf4CodecPng
+                          ? png_.DecodeToTargets(targets, count, cancel, cancelUser)
+                          : jpeg_.DecodeToTargets(targets, count, cancel, cancelUser);
     if (gr != kGrOk)
         ReportCodecFailure(gr, SRCLOC);
     return gr;
 }
 
-std::uint32_t CGaf004Loader::Decode(std::uint32_t index, const SGaf4Target* targets,
-                                    std::uint32_t count, CancelFn cancel, void* cancelUser) {
+GrCode CGaf004Loader::Decode(std::uint32_t index, const SGaf4Target* targets, std::uint32_t count,
+                             CancelFn cancel, void* cancelUser) {
     if (!cancel)
         cancel = NeverCancel;
     if (!targets && count > 0)
@@ -499,12 +497,12 @@ std::uint32_t CGaf004Loader::Decode(std::uint32_t index, const SGaf4Target* targ
             return Fail(kGrInvalidArg, SRCLOC);
     }
     entry_ = index;
-    if (const std::uint32_t gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
+    if (const GrCode gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
         return gr;
     SGaf4ChunkMap map;
-    if (const std::uint32_t gr = BuildChunkMap(index, &map); gr != kGrOk)
+    if (const GrCode gr = BuildChunkMap(index, &map); gr != kGrOk)
         return gr;
-    if (const std::uint32_t gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
+    if (const GrCode gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
         return gr;
     const bool hasAlpha = map.exal.size != 0;
     std::uint32_t n = 0;
@@ -515,7 +513,7 @@ std::uint32_t CGaf004Loader::Decode(std::uint32_t index, const SGaf4Target* targ
         if (!alphaOnly)
             codec[n++] = CodecTarget(t, false);
     }
-    std::uint32_t gr = kGrOk;
+    GrCode gr = kGrOk;
     if (n > 0) {
         if (map.pict.position == 0)
             return Fail(kGrAbsent, SRCLOC);

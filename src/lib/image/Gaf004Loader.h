@@ -94,20 +94,19 @@ struct SGaf4Target {
 class IGaf004Loader {
 public:
     virtual ~IGaf004Loader() = default;
-    virtual std::uint32_t SetKey(const std::uint8_t* key, std::uint32_t length) = 0;
+    virtual GrCode SetKey(const std::uint8_t* key, std::uint32_t length) = 0;
     virtual void ClearKey() = 0;
-    virtual std::uint32_t OpenHandle(os::FileHandle handle, const std::uint8_t* tableKey,
-                                     std::uint32_t tableKeyLength) = 0;
+    virtual GrCode OpenHandle(os::FileHandle handle, const std::uint8_t* tableKey,
+                              std::uint32_t tableKeyLength) = 0;
     virtual std::uint32_t GetEntryCount() const = 0;
-    virtual std::uint32_t GetInfo(SGaf4Info* info) const = 0;
-    virtual std::uint32_t GetEntryInfo(std::uint32_t index, SGaf4EntryInfo* info) = 0;
-    virtual std::uint32_t Decode(std::uint32_t index, const SGaf4Target* targets,
-                                 std::uint32_t count, CancelFn cancel, void* cancelUser) = 0;
+    virtual GrCode GetInfo(SGaf4Info* info) const = 0;
+    virtual GrCode GetEntryInfo(std::uint32_t index, SGaf4EntryInfo* info) = 0;
+    virtual GrCode Decode(std::uint32_t index, const SGaf4Target* targets, std::uint32_t count,
+                          CancelFn cancel, void* cancelUser) = 0;
     virtual void Close() = 0;
-    virtual std::uint32_t ReadMosaicData(std::uint32_t index, void* buffer,
-                                         std::uint32_t bufferSize) = 0;
-    virtual std::uint32_t ReadTag(std::uint32_t index, std::uint32_t tag, char* buffer,
-                                  std::uint32_t bufferSize) = 0;
+    virtual GrCode ReadMosaicData(std::uint32_t index, void* buffer, std::uint32_t bufferSize) = 0;
+    virtual GrCode ReadTag(std::uint32_t index, std::uint32_t tag, char* buffer,
+                           std::uint32_t bufferSize) = 0;
 };
 
 class CGaf004Loader final : public IGaf004Loader {
@@ -118,21 +117,20 @@ public:
     CGaf004Loader& operator=(const CGaf004Loader&) = delete;
 
     // A key shorter than 2 bytes is refused (4).
-    std::uint32_t SetKey(const std::uint8_t* key, std::uint32_t length) override;
+    GrCode SetKey(const std::uint8_t* key, std::uint32_t length) override;
     void ClearKey() override;
     // The handle's position is the container start; the handle stays the caller's.
-    std::uint32_t OpenHandle(os::FileHandle handle, const std::uint8_t* tableKey,
-                             std::uint32_t tableKeyLength) override;
+    GrCode OpenHandle(os::FileHandle handle, const std::uint8_t* tableKey,
+                      std::uint32_t tableKeyLength) override;
     std::uint32_t GetEntryCount() const override;
-    std::uint32_t GetInfo(SGaf4Info* info) const override;
-    std::uint32_t GetEntryInfo(std::uint32_t index, SGaf4EntryInfo* info) override;
-    std::uint32_t Decode(std::uint32_t index, const SGaf4Target* targets, std::uint32_t count,
-                         CancelFn cancel, void* cancelUser) override;
+    GrCode GetInfo(SGaf4Info* info) const override;
+    GrCode GetEntryInfo(std::uint32_t index, SGaf4EntryInfo* info) override;
+    GrCode Decode(std::uint32_t index, const SGaf4Target* targets, std::uint32_t count,
+                  CancelFn cancel, void* cancelUser) override;
     void Close() override;
-    std::uint32_t ReadMosaicData(std::uint32_t index, void* buffer,
-                                 std::uint32_t bufferSize) override;
-    std::uint32_t ReadTag(std::uint32_t index, std::uint32_t tag, char* buffer,
-                          std::uint32_t bufferSize) override;
+    GrCode ReadMosaicData(std::uint32_t index, void* buffer, std::uint32_t bufferSize) override;
+    GrCode ReadTag(std::uint32_t index, std::uint32_t tag, char* buffer,
+                   std::uint32_t bufferSize) override;
 
     // The codecs' read callbacks (user value: the loader).
     static std::uint32_t ExactRead(void* buffer, std::uint32_t count, std::uint32_t phase,
@@ -148,19 +146,18 @@ public:
 
 private:
     bool IsOpen() const { return handle_ != os::kInvalidFile; }
-    std::uint32_t ReadHeaderBlock(const std::uint8_t* tableKey, std::uint32_t tableKeyLength);
-    std::uint32_t SeekTo(std::uint64_t position);
-    std::uint32_t ReadRaw(void* buffer, std::uint32_t count, std::uint16_t* crc);
-    std::uint32_t QueryPosition(std::uint64_t* position) const;
-    std::uint32_t ReadChunkHeader(std::uint64_t position, std::uint8_t* head);
-    std::uint32_t EnterEntry(std::uint32_t index, std::uint64_t* position);
-    std::uint32_t BuildChunkMap(std::uint32_t index, SGaf4ChunkMap* map);
-    std::uint32_t ReadFormatWord(std::uint64_t position, std::uint32_t* format);
-    std::uint32_t OpenPicture(const SGaf4Chunk& chunk, std::uint32_t format);
-    std::uint32_t ReadPictureInfo(const SGaf4Chunk& chunk, SGaf4PictureInfo* info);
-    std::uint32_t DecodePicture(const SGaf4Chunk& chunk, std::uint32_t format,
-                                SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
-                                void* cancelUser);
+    GrCode ReadHeaderBlock(const std::uint8_t* tableKey, std::uint32_t tableKeyLength);
+    GrCode SeekTo(std::uint64_t position);
+    GrCode ReadRaw(void* buffer, std::uint32_t count, std::uint16_t* crc);
+    GrCode QueryPosition(std::uint64_t* position) const;
+    GrCode ReadChunkHeader(std::uint64_t position, std::uint8_t* head);
+    GrCode EnterEntry(std::uint32_t index, std::uint64_t* position);
+    GrCode BuildChunkMap(std::uint32_t index, SGaf4ChunkMap* map);
+    GrCode ReadFormatWord(std::uint64_t position, std::uint32_t* format);
+    GrCode OpenPicture(const SGaf4Chunk& chunk, std::uint32_t format);
+    GrCode ReadPictureInfo(const SGaf4Chunk& chunk, SGaf4PictureInfo* info);
+    GrCode DecodePicture(const SGaf4Chunk& chunk, std::uint32_t format, SPixelTarget* targets,
+                         std::uint32_t count, CancelFn cancel, void* cancelUser);
 
     os::FileHandle handle_ = os::kInvalidFile;
     SGaf4Info info_ = {};

@@ -17,7 +17,7 @@ namespace {
 // Names are read into a cleared buffer one byte longer than the size given.
 constexpr std::uint32_t kNameBufferSize = 260;
 
-HRESULT FromGr(std::uint32_t gr, const CSourceLocation& where) {
+HRESULT FromGr(GrCode gr, const CSourceLocation& where) {
     return ReportHr(GrCodeToHResult(gr), where,
                     gr == kGrCancelled ? ReportLevel::Cancel : ReportLevel::Error, "gr=%u", gr);
 }
@@ -64,8 +64,8 @@ HRESULT ReadEntryName(CGaf004Loader& loader, std::uint32_t i, const SGaf4EntryIn
     if (info.map.pict.position == 0 ||
         static_cast<std::uint32_t>(info.map.pictComponent) >= info.map.ftagCount)
         return S_OK;
-    const std::uint32_t gr = loader.ReadTag(i, static_cast<std::uint32_t>(info.map.pictComponent),
-                                            name, kNameBufferSize);
+    const GrCode gr = loader.ReadTag(i, static_cast<std::uint32_t>(info.map.pictComponent), name,
+                                     kNameBufferSize);
     return gr == kGrOk ? S_OK : FromGr(gr, SRCLOC);
 }
 
@@ -100,17 +100,17 @@ HRESULT Open4agContainer(CGaf004Loader& loader, os::FileHandle h, const char* na
         tableKey = built.data();
         tableKeyLength = static_cast<std::uint32_t>(built.size());
     }
-    if (const std::uint32_t gr = loader.OpenHandle(h, tableKey, tableKeyLength); gr != kGrOk)
+    if (const GrCode gr = loader.OpenHandle(h, tableKey, tableKeyLength); gr != kGrOk)
         return FromGr(gr, SRCLOC);
     SGaf4Info info = {};
     info.size = sizeof info;
-    if (const std::uint32_t gr = loader.GetInfo(&info); gr != kGrOk)
+    if (const GrCode gr = loader.GetInfo(&info); gr != kGrOk)
         return FromGr(gr, SRCLOC);
     if (!Is4agIdentifierAccepted(info.header))
         return Refuse(refused, SRCLOC);
     std::vector<std::uint8_t> key(Build4agKey(info.header, nullptr));
     Build4agKey(info.header, key.data());
-    if (const std::uint32_t gr = loader.SetKey(key.data(), static_cast<std::uint32_t>(key.size()));
+    if (const GrCode gr = loader.SetKey(key.data(), static_cast<std::uint32_t>(key.size()));
         gr != kGrOk)
         return FromGr(gr, SRCLOC);
     return S_OK;
@@ -151,7 +151,7 @@ HRESULT C4agContentsInfo::Load(os::FileHandle h, const char* name, const std::ui
     }
     for (std::uint32_t i = 0; i < n; ++i) {
         SGaf4EntryInfo info = EmptyEntryInfo();
-        if (const std::uint32_t gr = loader.GetEntryInfo(i, &info); gr != kGrOk)
+        if (const GrCode gr = loader.GetEntryInfo(i, &info); gr != kGrOk)
             return FromGr(gr, SRCLOC);
         char text[kNameBufferSize + 1];
         if (const HRESULT hr = ReadEntryName(loader, i, info, text); Failed(hr))
@@ -184,7 +184,7 @@ HRESULT Find4agEntryByName(std::uint32_t* index, os::FileHandle h, const char* n
         return hr;
     for (std::uint32_t i = 0; i < loader.GetEntryCount(); ++i) {
         SGaf4EntryInfo info = EmptyEntryInfo();
-        if (const std::uint32_t gr = loader.GetEntryInfo(i, &info); gr != kGrOk)
+        if (const GrCode gr = loader.GetEntryInfo(i, &info); gr != kGrOk)
             return FromGr(gr, SRCLOC);
         if (info.map.pict.position == 0)
             continue;
@@ -210,7 +210,7 @@ HRESULT Get4agPictureSize(os::FileHandle h, const char* name, std::uint32_t entr
     if (const HRESULT hr = Open4agContainer(loader, h, name, nullptr, 0); Failed(hr))
         return hr;
     SGaf4EntryInfo info = EmptyEntryInfo();
-    if (const std::uint32_t gr = loader.GetEntryInfo(entry, &info); gr != kGrOk)
+    if (const GrCode gr = loader.GetEntryInfo(entry, &info); gr != kGrOk)
         return FromGr(gr, SRCLOC);
     if (!os::SetFilePointer(h, static_cast<std::int64_t>(position), os::kSeekBegin, nullptr))
         return Refuse(HResultFromLastError(), SRCLOC);
@@ -227,7 +227,7 @@ HRESULT Read4agOrigin(SPictureOrigin* origin, os::FileHandle h, const char* name
     if (const HRESULT hr = Open4agContainer(loader, h, name, tableKey, tableKeyLength); Failed(hr))
         return hr;
     SGaf4EntryInfo info = EmptyEntryInfo();
-    if (const std::uint32_t gr = loader.GetEntryInfo(entry, &info); gr != kGrOk)
+    if (const GrCode gr = loader.GetEntryInfo(entry, &info); gr != kGrOk)
         return FromGr(gr, SRCLOC);
     // The record needs a picture chunk that can hold it after the format word.
     const SGaf4Chunk& pict = info.map.pict;

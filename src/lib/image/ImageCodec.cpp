@@ -9,7 +9,7 @@
 
 namespace talvenia::lib {
 
-std::uint32_t CheckCodecApiVersion(std::uint32_t version) {
+GrCode CheckCodecApiVersion(std::uint32_t version) {
     if ((version >> 16) != 0x000B)
         return kGrBadApiVersion;
     if ((version & 0xFF00) != 0)
@@ -73,8 +73,8 @@ int NeverCancel(void*) {
 namespace {
 
 template <class Concrete, class Interface>
-std::uint32_t Create(std::uint32_t version, Interface** out) {
-    if (const std::uint32_t gr = CheckCodecApiVersion(version); gr != kGrOk)
+GrCode Create(std::uint32_t version, Interface** out) {
+    if (const GrCode gr = CheckCodecApiVersion(version); gr != kGrOk)
         return gr;
     if (!out)
         return kGrInvalidTarget;
@@ -84,11 +84,11 @@ std::uint32_t Create(std::uint32_t version, Interface** out) {
 
 }  // namespace
 
-std::uint32_t CreatePngWriter(std::uint32_t version, IPngWriter** out) {
+GrCode CreatePngWriter(std::uint32_t version, IPngWriter** out) {
     return Create<CPngWriter>(version, out);
 }
 
-std::uint32_t CreateGaf004Loader(std::uint32_t version, IGaf004Loader** out) {
+GrCode CreateGaf004Loader(std::uint32_t version, IGaf004Loader** out) {
     return Create<CGaf004Loader>(version, out);
 }
 
@@ -119,12 +119,12 @@ std::uint32_t FileWindowRewind(void* user) {
     return kGrOk;
 }
 
-std::uint32_t CodecFail(std::uint32_t gr, const CSourceLocation& where) {
+GrCode CodecFail(GrCode gr, const CSourceLocation& where) {
     Report(where, ReportLevel::Error, "error");
     return gr;
 }
 
-std::uint32_t AskCodecCancel(CancelFn cancel, void* user) {
+GrCode AskCodecCancel(CancelFn cancel, void* user) {
     if (cancel(user)) {
         Report(SRCLOC, ReportLevel::Cancel, "cancel");
         return kGrCancelled;
@@ -132,7 +132,7 @@ std::uint32_t AskCodecCancel(CancelFn cancel, void* user) {
     return kGrOk;
 }
 
-std::uint32_t CheckReadCallbacks(const void* read, RewindFn rewind) {
+GrCode CheckReadCallbacks(const void* read, RewindFn rewind) {
     return read && rewind ? kGrOk : CodecFail(kGrInvalidArg, SRCLOC);
 }
 

@@ -12,7 +12,7 @@ namespace talvenia::lib {
 
 // Result codes of every codec operation ("gr=%u" in reports). Values are
 // stored and reported as they are; GrCodeToHResult translates them.
-enum GrCode : std::uint32_t {
+enum [[nodiscard]] GrCode : std::uint32_t{
     kGrOk = 0,
     kGrOutOfMemory = 2,
     kGrBadApiVersion = 3,
@@ -47,9 +47,14 @@ enum GrCode : std::uint32_t {
 constexpr std::uint32_t kCodecApiVersion = 0x000B0001;
 
 // 0 when the upper 16 bits are 0x000B and bits 8..15 are 0; else 3 or 25.
-std::uint32_t CheckCodecApiVersion(std::uint32_t version);
+GrCode CheckCodecApiVersion(std::uint32_t version);
 // Codes above 42 translate to E_FAIL.
 HRESULT GrCodeToHResult(std::uint32_t code);
+
+// A callback's answer taken as a code (callbacks answer with the same codes).
+constexpr GrCode AsGrCode(std::uint32_t answer) {
+    return static_cast<GrCode>(answer);
+}
 
 // Phases handed to read callbacks.
 enum CodecPhase : std::uint32_t { kPhaseIdle = 0, kPhaseHeader = 1, kPhaseDecode = 2 };
@@ -75,11 +80,11 @@ struct SPixelTarget;
 class IPngLoader {
 public:
     virtual ~IPngLoader() = default;
-    virtual std::uint32_t SetReadCallbacks(PngReadFn read, RewindFn rewind, void* reserved1,
-                                           void* reserved2, void* user) = 0;
-    virtual std::uint32_t ReadHeader() = 0;
-    virtual std::uint32_t DecodeToTargets(SPixelTarget* targets, std::uint32_t count,
-                                          CancelFn cancel, void* cancelUser) = 0;
+    virtual GrCode SetReadCallbacks(PngReadFn read, RewindFn rewind, void* reserved1,
+                                    void* reserved2, void* user) = 0;
+    virtual GrCode ReadHeader() = 0;
+    virtual GrCode DecodeToTargets(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
+                                   void* cancelUser) = 0;
     virtual std::uint32_t GetWidth() const = 0;
     virtual std::uint32_t GetHeight() const = 0;
     virtual std::uint32_t GetColourType() const = 0;
@@ -88,11 +93,11 @@ public:
 class IJpegLoader {
 public:
     virtual ~IJpegLoader() = default;
-    virtual std::uint32_t SetReadCallbacks(JpegReadFn read, RewindFn rewind, void* reserved1,
-                                           void* reserved2, void* user) = 0;
-    virtual std::uint32_t ReadHeader() = 0;
-    virtual std::uint32_t DecodeToTargets(SPixelTarget* targets, std::uint32_t count,
-                                          CancelFn cancel, void* cancelUser) = 0;
+    virtual GrCode SetReadCallbacks(JpegReadFn read, RewindFn rewind, void* reserved1,
+                                    void* reserved2, void* user) = 0;
+    virtual GrCode ReadHeader() = 0;
+    virtual GrCode DecodeToTargets(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
+                                   void* cancelUser) = 0;
     virtual std::uint32_t GetWidth() const = 0;
     virtual std::uint32_t GetHeight() const = 0;
     virtual std::uint32_t GetColourSpace() const = 0;
@@ -122,16 +127,16 @@ using PixelFn = void (*)(SPixelRequest* request, void* user);
 class IPngWriter {
 public:
     virtual ~IPngWriter() = default;
-    virtual std::uint32_t SetWriteCallbacks(WriteFn write, FlushFn flush, void* reserved1,
-                                            void* reserved2, void* user) = 0;
-    virtual std::uint32_t Write(const SRect* rect, PixelFn pixel, void* user,
-                                std::uint32_t colourType) = 0;
+    virtual GrCode SetWriteCallbacks(WriteFn write, FlushFn flush, void* reserved1, void* reserved2,
+                                     void* user) = 0;
+    virtual GrCode Write(const SRect* rect, PixelFn pixel, void* user,
+                         std::uint32_t colourType) = 0;
 };
 
 class IGaf004Loader;
 
-std::uint32_t CreatePngWriter(std::uint32_t version, IPngWriter** out);
-std::uint32_t CreateGaf004Loader(std::uint32_t version, IGaf004Loader** out);
+GrCode CreatePngWriter(std::uint32_t version, IPngWriter** out);
+GrCode CreateGaf004Loader(std::uint32_t version, IGaf004Loader** out);
 void ReleasePngWriter(IPngWriter* writer);
 void ReleaseGaf004Loader(IGaf004Loader* loader);
 

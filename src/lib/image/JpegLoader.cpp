@@ -132,7 +132,7 @@ struct SDecompress {
         jpeg_create_decompress(&cinfo);
         InstallSource(&cinfo, loader);
     }
-    std::uint32_t Caught() {
+    GrCode Caught() {
         jpeg_destroy_decompress(&cinfo);
         Report(SRCLOC, ReportLevel::Error, "error");
         return kGrJpegError;
@@ -183,12 +183,12 @@ bool DirectSpace(const SPixelTarget& t, J_COLOR_SPACE* out) {
 
 }  // namespace
 
-std::uint32_t CJpegLoader::SetReadCallbacks(JpegReadFn read, RewindFn rewind, void* reserved1,
-                                            void* reserved2, void* user) {
+GrCode CJpegLoader::SetReadCallbacks(JpegReadFn read, RewindFn rewind, void* reserved1,
+                                     void* reserved2, void* user) {
     return source_.Set(read, rewind, reserved1, reserved2, user);
 }
 
-std::uint32_t CJpegLoader::ReadHeader() {
+GrCode CJpegLoader::ReadHeader() {
     if (!source_.Ready())
         return CodecFail(kGrNoCallbacks, SRCLOC);
     SDecompress d;
@@ -214,8 +214,8 @@ std::uint32_t CJpegLoader::ReadHeader() {
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wclobbered"
 #endif
-std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t count,
-                                           CancelFn cancelIn, void* cancelUser) {
+GrCode CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t count, CancelFn cancelIn,
+                                    void* cancelUser) {
     // Fixed before the error jump is set, so it cannot be clobbered.
     const CancelFn cancel = cancelIn ? cancelIn : NeverCancel;
     if (!source_.Ready())
@@ -225,7 +225,7 @@ std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t 
         return kGrInvalidArg;
     }
     for (std::uint32_t i = 0; i < count; ++i)
-        if (const std::uint32_t gr = PreparePixelTarget(&targets[i]); gr != kGrOk)
+        if (const GrCode gr = PreparePixelTarget(&targets[i]); gr != kGrOk)
             return gr;
     SDecompress d;
     jpeg_decompress_struct& cinfo = d.cinfo;
@@ -235,7 +235,7 @@ std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t 
     }
     d.Begin(this);
     jpeg_read_header(&cinfo, TRUE);
-    std::uint32_t gr = AskCodecCancel(cancel, cancelUser);
+    GrCode gr = AskCodecCancel(cancel, cancelUser);
     if (gr == kGrOk) {
         // One target libjpeg can fill itself takes the rows as they are
         // decoded, without a row buffer and a conversion pass.
@@ -271,9 +271,10 @@ std::uint32_t CJpegLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t 
                 continue;
             }
             jpeg_read_scanlines(&cinfo, row, 1);
+            // A row converter always succeeds.
             for (std::uint32_t i = 0; i < count; ++i)
-                GetRowConverter(kind, targets[i])(&targets[i], row[0], y, cinfo.output_width,
-                                                  nullptr);
+                (void)GetRowConverter(kind, targets[i])(&targets[i], row[0], y, cinfo.output_width,
+                                                        nullptr);
         }
         if (gr == kGrOk)
             jpeg_finish_decompress(&cinfo);

@@ -16,21 +16,21 @@ public:
     CJpegLoader(const CJpegLoader&) = delete;
     CJpegLoader& operator=(const CJpegLoader&) = delete;
 
-    std::uint32_t SetReadCallbacks(JpegReadFn read, RewindFn rewind, void* reserved1,
-                                   void* reserved2, void* user) override;
-    std::uint32_t ReadHeader() override;
+    GrCode SetReadCallbacks(JpegReadFn read, RewindFn rewind, void* reserved1, void* reserved2,
+                            void* user) override;
+    GrCode ReadHeader() override;
     // A count of 0 reads the whole stream and writes nothing.
-    std::uint32_t DecodeToTargets(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
-                                  void* cancelUser) override;
+    GrCode DecodeToTargets(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
+                           void* cancelUser) override;
     std::uint32_t GetWidth() const override { return width_; }
     std::uint32_t GetHeight() const override { return height_; }
     std::uint32_t GetColourSpace() const override { return colourSpace_; }
 
     // The source manager's way to the callbacks.
-    std::uint32_t Read(void* buffer, std::uint32_t* count) {
-        return source_.read(buffer, count, phase_, source_.user);
+    GrCode Read(void* buffer, std::uint32_t* count) {
+        return AsGrCode(source_.read(buffer, count, phase_, source_.user));
     }
-    std::uint32_t Rewind() { return source_.rewind(source_.user); }
+    GrCode Rewind() { return AsGrCode(source_.rewind(source_.user)); }
 
 private:
     SCodecSource<JpegReadFn> source_;

@@ -53,7 +53,7 @@ void AnalyseTargetMask(std::uint32_t mask, std::uint32_t bytesPerPixel, std::uin
     }
 }
 
-std::uint32_t PreparePixelTarget(SPixelTarget* t) {
+GrCode PreparePixelTarget(SPixelTarget* t) {
     if (t->size != sizeof(SPixelTarget)) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return kGrBadRecordSize;
@@ -215,8 +215,8 @@ private:
 #endif
 
 template <RowKind K, int Bpp>
-std::uint32_t ConvertRow(const SPixelTarget* t, const std::uint8_t* src, std::uint32_t rowNumber,
-                         std::uint32_t count, const SPalette* palette) {
+GrCode ConvertRow(const SPixelTarget* t, const std::uint8_t* src, std::uint32_t rowNumber,
+                  std::uint32_t count, const SPalette* palette) {
     const SPacker pk(*t);
     auto* dst =
         static_cast<std::uint8_t*>(t->bits) + static_cast<std::intptr_t>(rowNumber) * t->pitch;

@@ -6,6 +6,8 @@
 // inner loop branches on neither.
 #include <cstdint>
 
+#include "lib/image/ImageCodec.h"
+
 namespace talvenia::lib {
 
 constexpr std::uint32_t kPixelKindMasked = 7;
@@ -39,9 +41,9 @@ struct SPalette {
 enum class RowKind { Grey, GreyAlpha, Rgb, Rgba, Palette };
 
 // (target, source row, row number, pixel count, palette or null) -> 0.
-using RowConverter = std::uint32_t (*)(const SPixelTarget* target, const std::uint8_t* row,
-                                       std::uint32_t rowNumber, std::uint32_t count,
-                                       const SPalette* palette);
+using RowConverter = GrCode (*)(const SPixelTarget* target, const std::uint8_t* row,
+                                std::uint32_t rowNumber, std::uint32_t count,
+                                const SPalette* palette);
 
 // A record of kind kPixelKindMasked with the fields callers set.
 SPixelTarget MakePixelTarget(void* bits, std::int32_t pitch, std::uint32_t bytesPerPixel,
@@ -54,7 +56,7 @@ void AnalyseTargetMask(std::uint32_t mask, std::uint32_t bytesPerPixel, std::uin
                        std::uint8_t* left);
 // Validates (22 for the size field, 5 for the rest, reported) and fills the
 // shifts, keep mask and converter index.
-std::uint32_t PreparePixelTarget(SPixelTarget* target);
+GrCode PreparePixelTarget(SPixelTarget* target);
 RowConverter GetRowConverter(RowKind kind, const SPixelTarget& target);
 
 }  // namespace talvenia::lib

@@ -31,7 +31,7 @@ void PngWarningHook(png_structp, png_const_charp message) {
 
 void PngReadHook(png_structp png, png_bytep data, png_size_t count) {
     auto* self = static_cast<CPngLoader*>(png_get_io_ptr(png));
-    if (const std::uint32_t gr = self->Read(data, static_cast<std::uint32_t>(count)); gr != kGrOk) {
+    if (const GrCode gr = self->Read(data, static_cast<std::uint32_t>(count)); gr != kGrOk) {
         Report(SRCLOC, ReportLevel::Error, "gr=%u", gr);
         png_error(png, "read error");
     }
@@ -43,8 +43,8 @@ CPngLoader::~CPngLoader() {
     DestroyDecoder();
 }
 
-std::uint32_t CPngLoader::SetReadCallbacks(PngReadFn read, RewindFn rewind, void* reserved1,
-                                           void* reserved2, void* user) {
+GrCode CPngLoader::SetReadCallbacks(PngReadFn read, RewindFn rewind, void* reserved1,
+                                    void* reserved2, void* user) {
     return source_.Set(read, rewind, reserved1, reserved2, user);
 }
 
@@ -56,7 +56,7 @@ void CPngLoader::OnError(const char* message) {
         *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     static constexpr struct {
         const char* text;
-        std::uint32_t code;
+        GrCode code;
     } kCodes[] = {
         {"oversubscribed", kGrDamaged},       {"crc error", kGrDamaged},
         {"not a png file", kGrDamaged},       {"invalid chunk length", kGrDamaged},
@@ -72,13 +72,13 @@ void CPngLoader::OnError(const char* message) {
     Report(SRCLOC, ReportLevel::Error, "CPngLoader : PngError : \"%s\"", message);
 }
 
-std::uint32_t CPngLoader::Read(void* buffer, std::uint32_t count) {
-    return source_.read(buffer, count, phase_, source_.user);
+GrCode CPngLoader::Read(void* buffer, std::uint32_t count) {
+    return AsGrCode(source_.read(buffer, count, phase_, source_.user));
 }
 
-std::uint32_t CPngLoader::OpenDecoder() {
+GrCode CPngLoader::OpenDecoder() {
     DestroyDecoder();
-    if (const std::uint32_t gr = source_.rewind(source_.user); gr != kGrOk)
+    if (const GrCode gr = AsGrCode(source_.rewind(source_.user)); gr != kGrOk)
         return gr;
     // The run-time version: the structures must match the library actually loaded.
     png_structp png =
@@ -111,7 +111,7 @@ void CPngLoader::DestroyDecoder() {
     info_ = nullptr;
 }
 
-std::uint32_t CPngLoader::ReadInfo() {
+GrCode CPngLoader::ReadInfo() {
     auto png = static_cast<png_structp>(png_);
     auto info = static_cast<png_infop>(info_);
     if (setjmp(png_jmpbuf(png))) {
@@ -132,22 +132,22 @@ std::uint32_t CPngLoader::ReadInfo() {
     return kGrOk;
 }
 
-std::uint32_t CPngLoader::ReadHeader() {
-    lastError_ = 0;
+GrCode CPngLoader::ReadHeader() {
+    lastError_ = kGrOk;
     if (!source_.Ready())
         return CodecFail(kGrNoCallbacks, SRCLOC);
-    if (const std::uint32_t gr = OpenDecoder(); gr != kGrOk)
+    if (const GrCode gr = OpenDecoder(); gr != kGrOk)
         return gr;
     png_set_read_fn(static_cast<png_structp>(png_), this, PngReadHook);
     phase_ = kPhaseHeader;
-    const std::uint32_t gr = ReadInfo();
+    const GrCode gr = ReadInfo();
     phase_ = kPhaseIdle;
     DestroyDecoder();
     return gr;
 }
 
-std::uint32_t CPngLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t count,
-                                          CancelFn cancel, void* cancelUser) {
+GrCode CPngLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
+                                   void* cancelUser) {
     if (!targets || count == 0) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return kGrInvalidArg;
@@ -155,30 +155,30 @@ std::uint32_t CPngLoader::DecodeToTargets(SPixelTarget* targets, std::uint32_t c
     if (!source_.Ready())
         return CodecFail(kGrNoCallbacks, SRCLOC);
     for (std::uint32_t i = 0; i < count; ++i)
-        if (const std::uint32_t gr = PreparePixelTarget(&targets[i]); gr != kGrOk)
+        if (const GrCode gr = PreparePixelTarget(&targets[i]); gr != kGrOk)
             return gr;
-    lastError_ = 0;
-    if (const std::uint32_t gr = OpenDecoder(); gr != kGrOk)
+    lastError_ = kGrOk;
+    if (const GrCode gr = OpenDecoder(); gr != kGrOk)
         return gr;
     if (!cancel)
         cancel = NeverCancel;
-    const std::uint32_t gr = DecodeRows(targets, count, cancel, cancelUser);
+    const GrCode gr = DecodeRows(targets, count, cancel, cancelUser);
     phase_ = kPhaseIdle;
     DestroyDecoder();
     return gr;
 }
 
-std::uint32_t CPngLoader::DecodeRows(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
-                                     void* cancelUser) {
+GrCode CPngLoader::DecodeRows(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
+                              void* cancelUser) {
     auto png = static_cast<png_structp>(png_);
     auto info = static_cast<png_infop>(info_);
-    if (std::uint32_t gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
+    if (GrCode gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
         return gr;
     png_set_read_fn(png, this, PngReadHook);
     phase_ = kPhaseDecode;
-    if (std::uint32_t gr = ReadInfo(); gr != kGrOk)
+    if (GrCode gr = ReadInfo(); gr != kGrOk)
         return gr;
-    if (std::uint32_t gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
+    if (GrCode gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
         return gr;
     if (setjmp(png_jmpbuf(png))) {
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -212,7 +212,7 @@ std::uint32_t CPngLoader::DecodeRows(SPixelTarget* targets, std::uint32_t count,
                        static_cast<std::uint32_t>(n)};
         }
     }
-    if (std::uint32_t gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
+    if (GrCode gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
         return gr;
     RowKind kind;
     switch (colourType_) {
@@ -236,11 +236,11 @@ std::uint32_t CPngLoader::DecodeRows(SPixelTarget* targets, std::uint32_t count,
             return kGrUnsupported;
     }
     for (std::uint32_t y = 0; y < height_; ++y) {
-        if (std::uint32_t gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
+        if (GrCode gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
             return gr;
         png_read_row(png, row_, nullptr);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint32_t gr = GetRowConverter(kind, targets[i])(
+            const GrCode gr = GetRowConverter(kind, targets[i])(
                 &targets[i], row_, y, width_, kind == RowKind::Palette ? &palette : nullptr);
             if (gr != kGrOk) {
                 Report(SRCLOC, ReportLevel::Error, "error");
@@ -248,7 +248,7 @@ std::uint32_t CPngLoader::DecodeRows(SPixelTarget* targets, std::uint32_t count,
             }
         }
     }
-    if (std::uint32_t gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
+    if (GrCode gr = AskCodecCancel(cancel, cancelUser); gr != kGrOk)
         return gr;
     png_read_end(png, nullptr);
     return kGrOk;

@@ -17,11 +17,11 @@ public:
     CPngLoader(const CPngLoader&) = delete;
     CPngLoader& operator=(const CPngLoader&) = delete;
 
-    std::uint32_t SetReadCallbacks(PngReadFn read, RewindFn rewind, void* reserved1,
-                                   void* reserved2, void* user) override;
-    std::uint32_t ReadHeader() override;
-    std::uint32_t DecodeToTargets(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
-                                  void* cancelUser) override;
+    GrCode SetReadCallbacks(PngReadFn read, RewindFn rewind, void* reserved1, void* reserved2,
+                            void* user) override;
+    GrCode ReadHeader() override;
+    GrCode DecodeToTargets(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
+                           void* cancelUser) override;
     std::uint32_t GetWidth() const override { return width_; }
     std::uint32_t GetHeight() const override { return height_; }
     std::uint32_t GetColourType() const override { return colourType_; }
@@ -30,15 +30,15 @@ public:
 
     // libpng's hooks; public so the C callbacks can reach them.
     void OnError(const char* message);
-    std::uint32_t Read(void* buffer, std::uint32_t count);
+    GrCode Read(void* buffer, std::uint32_t count);
 
 private:
-    std::uint32_t OpenDecoder();
+    GrCode OpenDecoder();
     void DestroyDecoder();
-    std::uint32_t ReadInfo();
-    std::uint32_t CaughtCode() const { return lastError_ ? lastError_ : kGrPngError; }
-    std::uint32_t DecodeRows(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
-                             void* cancelUser);
+    GrCode ReadInfo();
+    GrCode CaughtCode() const { return lastError_ != kGrOk ? lastError_ : kGrPngError; }
+    GrCode DecodeRows(SPixelTarget* targets, std::uint32_t count, CancelFn cancel,
+                      void* cancelUser);
 
     void* png_ = nullptr;   // png_structp
     void* info_ = nullptr;  // png_infop
@@ -51,7 +51,7 @@ private:
     std::uint32_t interlace_ = 0;
     std::uint32_t compression_ = 0;
     std::uint32_t filter_ = 0;
-    std::uint32_t lastError_ = 0;
+    GrCode lastError_ = kGrOk;
     std::uint8_t* row_ = nullptr;
 };
 

@@ -129,8 +129,8 @@ void PutBigEndian(std::uint8_t* out, std::uint32_t v) {
 
 }  // namespace
 
-std::uint32_t CPngWriter::SetWriteCallbacks(WriteFn write, FlushFn flush, void* reserved1,
-                                            void* reserved2, void* user) {
+GrCode CPngWriter::SetWriteCallbacks(WriteFn write, FlushFn flush, void* reserved1, void* reserved2,
+                                     void* user) {
     if (!write || !flush) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return kGrInvalidArg;
@@ -143,8 +143,7 @@ std::uint32_t CPngWriter::SetWriteCallbacks(WriteFn write, FlushFn flush, void* 
     return kGrOk;
 }
 
-std::uint32_t CPngWriter::Write(const SRect* rect, PixelFn pixel, void* user,
-                                std::uint32_t colourType) {
+GrCode CPngWriter::Write(const SRect* rect, PixelFn pixel, void* user, std::uint32_t colourType) {
     if (!write_ || !flush_) {
         Report(SRCLOC, ReportLevel::Error, "error");
         return kGrNoCallbacks;
@@ -197,7 +196,7 @@ std::uint32_t CPngWriter::Write(const SRect* rect, PixelFn pixel, void* user,
         return kGrPngInfoStruct;
     }
     phase_ = kPhaseIdle;
-    const std::uint32_t gr = WriteRows(png, info, *rect, pixel, user, colourType, bytesPerPixel);
+    const GrCode gr = WriteRows(png, info, *rect, pixel, user, colourType, bytesPerPixel);
     if (row_)
         png_free(png, row_);
     row_ = nullptr;
@@ -205,9 +204,8 @@ std::uint32_t CPngWriter::Write(const SRect* rect, PixelFn pixel, void* user,
     return gr;
 }
 
-std::uint32_t CPngWriter::WriteRows(void* pngPtr, void* infoPtr, const SRect& rect, PixelFn pixel,
-                                    void* user, std::uint32_t colourType,
-                                    std::uint32_t bytesPerPixel) {
+GrCode CPngWriter::WriteRows(void* pngPtr, void* infoPtr, const SRect& rect, PixelFn pixel,
+                             void* user, std::uint32_t colourType, std::uint32_t bytesPerPixel) {
     auto png = static_cast<png_structp>(pngPtr);
     auto info = static_cast<png_infop>(infoPtr);
     // Signed differences of up to 2^32 - 1.
@@ -248,7 +246,7 @@ std::uint32_t CPngWriter::WriteRows(void* pngPtr, void* infoPtr, const SRect& re
     return kGrOk;
 }
 
-std::uint32_t CPngWriter::PutChunk(const char* type, const std::uint8_t* data, std::uint32_t size) {
+GrCode CPngWriter::PutChunk(const char* type, const std::uint8_t* data, std::uint32_t size) {
     std::uint8_t head[8];
     PutBigEndian(head, size);
     std::memcpy(head + 4, type, 4);
@@ -268,8 +266,8 @@ std::uint32_t CPngWriter::PutChunk(const char* type, const std::uint8_t* data, s
 // What libpng writes with its defaults: every filter tried on each row and
 // the one of least cost kept (the earlier on a tie), the rows deflated at the
 // default level with the filtered strategy, IDAT chunks of 8 KiB.
-std::uint32_t CPngWriter::WriteDirect(const SRect& rect, PixelFn pixel, void* user,
-                                      std::uint32_t colourType, std::uint32_t bytesPerPixel) {
+GrCode CPngWriter::WriteDirect(const SRect& rect, PixelFn pixel, void* user,
+                               std::uint32_t colourType, std::uint32_t bytesPerPixel) {
     const auto width =
         static_cast<std::uint32_t>(static_cast<std::int64_t>(rect.right) - rect.left);
     const auto height =
@@ -302,7 +300,7 @@ std::uint32_t CPngWriter::WriteDirect(const SRect& rect, PixelFn pixel, void* us
     z.next_out = zout;
     z.avail_out = kIdatSize;
 
-    std::uint32_t gr = Put(kSignature.data(), 8) == kGrOk ? kGrOk : kGrPngError;
+    GrCode gr = Put(kSignature.data(), 8) == kGrOk ? kGrOk : kGrPngError;
     if (gr != kGrOk)
         Trace("PngError", "write error");
     std::uint8_t header[13];

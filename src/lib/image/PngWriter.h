@@ -16,15 +16,14 @@ public:
     CPngWriter(const CPngWriter&) = delete;
     CPngWriter& operator=(const CPngWriter&) = delete;
 
-    std::uint32_t SetWriteCallbacks(WriteFn write, FlushFn flush, void* reserved1, void* reserved2,
-                                    void* user) override;
+    GrCode SetWriteCallbacks(WriteFn write, FlushFn flush, void* reserved1, void* reserved2,
+                             void* user) override;
     // colourType: 0 grey, 2 RGB, 4 grey and alpha, 6 RGBA.
-    std::uint32_t Write(const SRect* rect, PixelFn pixel, void* user,
-                        std::uint32_t colourType) override;
+    GrCode Write(const SRect* rect, PixelFn pixel, void* user, std::uint32_t colourType) override;
 
     // libpng's hooks.
-    std::uint32_t Put(const void* bytes, std::uint32_t count) {
-        return write_(bytes, count, phase_, user_);
+    GrCode Put(const void* bytes, std::uint32_t count) {
+        return AsGrCode(write_(bytes, count, phase_, user_));
     }
     void Flush() { flush_(user_); }
 
@@ -33,11 +32,11 @@ public:
     void SetDirectEncoder(bool on) { direct_ = on; }
 
 private:
-    std::uint32_t WriteRows(void* png, void* info, const SRect& rect, PixelFn pixel, void* user,
-                            std::uint32_t colourType, std::uint32_t bytesPerPixel);
-    std::uint32_t WriteDirect(const SRect& rect, PixelFn pixel, void* user,
-                              std::uint32_t colourType, std::uint32_t bytesPerPixel);
-    std::uint32_t PutChunk(const char* type, const std::uint8_t* data, std::uint32_t size);
+    GrCode WriteRows(void* png, void* info, const SRect& rect, PixelFn pixel, void* user,
+                     std::uint32_t colourType, std::uint32_t bytesPerPixel);
+    GrCode WriteDirect(const SRect& rect, PixelFn pixel, void* user, std::uint32_t colourType,
+                       std::uint32_t bytesPerPixel);
+    GrCode PutChunk(const char* type, const std::uint8_t* data, std::uint32_t size);
 
     WriteFn write_ = nullptr;
     FlushFn flush_ = nullptr;

@@ -89,8 +89,9 @@ TEST_F(PngPictureTest, CancelReleasesTheCreatedTexture) {
 fixtures::ArgbPixels ReadBack(const std::string& path, std::uint32_t* w, std::uint32_t* h) {
     fixtures::MemoryStream stream{fixtures::ReadFileBytes(path)};
     CPngLoader loader;
-    loader.SetReadCallbacks(fixtures::MemoryStream::Exact, fixtures::MemoryStream::Rewind, nullptr,
-                            nullptr, &stream);
+    EXPECT_EQ(loader.SetReadCallbacks(fixtures::MemoryStream::Exact, fixtures::MemoryStream::Rewind,
+                                      nullptr, nullptr, &stream),
+              lib::kGrOk);
     EXPECT_EQ(loader.ReadHeader(), 0u);
     *w = loader.GetWidth();
     *h = loader.GetHeight();

@@ -157,7 +157,7 @@ TEST_F(AdvMenuTest, BackPointsOfChoicesShowTheirNumbersAndAskWithTheFullWidthDig
     ASSERT_EQ(AutoSave(1), S_OK);
     ASSERT_EQ(AutoSave(1), S_OK);
     GsMenu::CMenu menu;
-    ASSERT_EQ(AdvBuildMenu(&menu, Adv()->m_pMenuTexture, false), S_OK);
+    ASSERT_EQ(AdvBuildMenu(&menu, Adv()->m_pMenuTexture.Get(), false), S_OK);
     GsMenuEntry header{};
     ASSERT_EQ(menu.GetItem(3, &header), S_OK);
     ASSERT_NE(header.subMenu, nullptr);
@@ -179,7 +179,7 @@ TEST_F(AdvMenuTest, BackPointsOfChoicesShowTheirNumbersAndAskWithTheFullWidthDig
     ASSERT_EQ(FormatBackQuestion(start, question), S_OK);
     EXPECT_STREQ(question, text::Cp932("開始位置に戻ります。よろしいですか？"));
     // A scene replay's menu has no save, load or back points.
-    ASSERT_EQ(AdvBuildMenu(&menu, Adv()->m_pMenuTexture, true), S_OK);
+    ASSERT_EQ(AdvBuildMenu(&menu, Adv()->m_pMenuTexture.Get(), true), S_OK);
     for (std::uint32_t i = 0; i < menu.GetItemCount(); ++i) {
         GsMenuEntry e{};
         ASSERT_EQ(menu.GetItem(i, &e), S_OK);
@@ -202,7 +202,7 @@ TEST_F(AdvMenuTest, TheSoundEntriesShowTheirSwitchesAndEachFlipsItsOwn) {
     g_SystemInf.SetPlayVoice(true);
     g_SystemInf.SetPlaySystem(false);
     GsMenu::CMenu menu;
-    ASSERT_EQ(AdvBuildMenu(&menu, Adv()->m_pMenuTexture, false), S_OK);
+    ASSERT_EQ(AdvBuildMenu(&menu, Adv()->m_pMenuTexture.Get(), false), S_OK);
     for (std::uint32_t i = 0; i < menu.GetItemCount(); ++i) {
         GsMenuEntry e{};
         ASSERT_EQ(menu.GetItem(i, &e), S_OK);

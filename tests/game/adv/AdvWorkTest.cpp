@@ -66,7 +66,7 @@ TEST_F(AdvFixture, ANewGameBuildsTheSceneAndRunsTheScenario) {
     EXPECT_TRUE(IsSystemTrayActive(adv->m_pTrayTask)) << "enabled and shown";
     EXPECT_EQ(adv->m_bStarting, 0);
     EXPECT_EQ(adv->m_bBusy, 0);
-    EXPECT_NE(adv->m_pMenuTexture, nullptr);
+    EXPECT_NE(adv->m_pMenuTexture.Get(), nullptr);
     EXPECT_TRUE(adv->m_imageBuffer.IsSetUp());
     // The start position's automatic save: slot 101, situation 0.
     ASSERT_EQ(CountAutoSaves(), 1u);

@@ -180,8 +180,9 @@ TEST(Gaf4Decode, JpegPictureWithPngAlpha) {
     // The colour is what the JPEG codec makes of the plain stream.
     fixtures::MemoryStream plain{jpeg};
     CJpegLoader direct;
-    direct.SetReadCallbacks(fixtures::MemoryStream::Partial, fixtures::MemoryStream::Rewind,
-                            nullptr, nullptr, &plain);
+    EXPECT_EQ(direct.SetReadCallbacks(fixtures::MemoryStream::Partial,
+                                      fixtures::MemoryStream::Rewind, nullptr, nullptr, &plain),
+              lib::kGrOk);
     std::vector<std::uint32_t> expected(40 * 24);
     SPixelTarget p = MakePixelTarget(expected.data(), 160, 4, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_EQ(direct.DecodeToTargets(&p, 1, nullptr, nullptr), 0u);

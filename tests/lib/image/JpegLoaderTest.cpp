@@ -101,8 +101,9 @@ TEST(JpegLoader, StraightDecodesMatchTheRowConverters) {
                             MakePixelTarget(b.data(), pitch, l.bytes, l.r, l.g, l.b, l.a));
                     MemoryStream s{jpeg};
                     CJpegLoader loader;
-                    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr,
-                                            nullptr, &s);
+                    EXPECT_EQ(loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind,
+                                                      nullptr, nullptr, &s),
+                              lib::kGrOk);
                     EXPECT_EQ(loader.DecodeToTargets(targets.data(), count, nullptr, nullptr), 0u);
                     return buffers;
                 };
@@ -120,7 +121,9 @@ TEST(JpegLoader, CmykReadsItsHeaderButDoesNotDecode) {
         fixtures::EncodeJpeg({16, 16, 4, 90, false, fixtures::PatternBytes(16 * 16 * 4, 1)});
     MemoryStream s{jpeg};
     CJpegLoader loader;
-    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+    EXPECT_EQ(
+        loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s),
+        lib::kGrOk);
     ASSERT_EQ(loader.ReadHeader(), 0u);
     EXPECT_EQ(loader.GetColourSpace(), 4u) << "libjpeg's CMYK";
     Argb target(16, 16);
@@ -133,7 +136,9 @@ TEST(JpegLoader, CutInsideTheScanDecodesWithAWarning) {
     const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() * 2 / 3));
     MemoryStream s{cut};
     CJpegLoader loader;
-    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+    EXPECT_EQ(
+        loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s),
+        lib::kGrOk);
     Argb target(64, 64);
     testing::internal::CaptureStderr();
     const std::uint32_t gr = loader.DecodeToTargets(&target.target, 1, nullptr, nullptr);
@@ -157,7 +162,9 @@ TEST(JpegLoader, EmptyStreamAndFailingCallbacksGive33) {
         MemoryStream s{c.data};
         s.failAtRead = c.failAt;
         CJpegLoader loader;
-        loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+        EXPECT_EQ(loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr,
+                                          nullptr, &s),
+                  lib::kGrOk);
         EXPECT_EQ(loader.ReadHeader(), 33u) << c.name;
         s.readCalls = 0;
         Argb target(8, 8);
@@ -170,7 +177,9 @@ TEST(JpegLoader, NoTargetsReadsTheWholeStream) {
         fixtures::EncodeJpeg({32, 8, 3, 90, false, fixtures::GradientPixels(32, 8, 3)});
     MemoryStream s{jpeg};
     CJpegLoader loader;
-    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+    EXPECT_EQ(
+        loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s),
+        lib::kGrOk);
     EXPECT_EQ(loader.DecodeToTargets(nullptr, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(loader.GetWidth(), 32u);
 }
@@ -184,7 +193,9 @@ TEST(JpegLoader, CallbacksCancelAndTargets) {
     EXPECT_EQ(loader.ReadHeader(), 16u);
     EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 16u);
     MemoryStream s{fixtures::EncodeJpeg({8, 8, 3, 90, false, fixtures::GradientPixels(8, 8, 3)})};
-    loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s);
+    EXPECT_EQ(
+        loader.SetReadCallbacks(MemoryStream::Partial, MemoryStream::Rewind, nullptr, nullptr, &s),
+        lib::kGrOk);
     fixtures::CancelAt first{1};
     EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, fixtures::CancelAt::Ask, &first), 20u);
     EXPECT_EQ(target.pixels[0], 0u);

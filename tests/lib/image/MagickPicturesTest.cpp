@@ -58,7 +58,9 @@ template <class Loader, class ReadFn>
 Decoded DecodeWith(const Bytes& file, ReadFn read) {
     fixtures::MemoryStream stream{file};
     Loader loader;
-    loader.SetReadCallbacks(read, fixtures::MemoryStream::Rewind, nullptr, nullptr, &stream);
+    EXPECT_EQ(
+        loader.SetReadCallbacks(read, fixtures::MemoryStream::Rewind, nullptr, nullptr, &stream),
+        lib::kGrOk);
     Decoded d;
     d.gr = loader.ReadHeader();
     if (d.gr != 0)
@@ -163,8 +165,9 @@ TEST_F(MagickPictures, CmykJpegReadsItsHeaderButDoesNotDecode) {
                       " -alpha off -colorspace CMYK " + jpg));
     fixtures::MemoryStream stream{fixtures::ReadFileBytes(jpg)};
     CJpegLoader loader;
-    loader.SetReadCallbacks(fixtures::MemoryStream::Partial, fixtures::MemoryStream::Rewind,
-                            nullptr, nullptr, &stream);
+    EXPECT_EQ(loader.SetReadCallbacks(fixtures::MemoryStream::Partial,
+                                      fixtures::MemoryStream::Rewind, nullptr, nullptr, &stream),
+              lib::kGrOk);
     ASSERT_EQ(loader.ReadHeader(), 0u);
     EXPECT_EQ(loader.GetColourSpace(), 4u);
     fixtures::ArgbPixels pixels(kW, kH);

@@ -177,7 +177,9 @@ TEST(PngLoader, DamagedStreamsGiveTheirCodes) {
     for (const auto& c : cases) {
         MemoryStream s{*c.data};
         CPngLoader loader;
-        loader.SetReadCallbacks(MemoryStream::Exact, MemoryStream::Rewind, nullptr, nullptr, &s);
+        EXPECT_EQ(loader.SetReadCallbacks(MemoryStream::Exact, MemoryStream::Rewind, nullptr,
+                                          nullptr, &s),
+                  lib::kGrOk);
         EXPECT_EQ(loader.ReadHeader(), c.header) << c.name;
         RgbaTarget target(16, 16);
         EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), c.decode) << c.name;
@@ -208,7 +210,9 @@ TEST(PngLoader, ArgumentsAndCallbacks) {
     EXPECT_EQ(loader.DecodeToTargets(nullptr, 1, nullptr, nullptr), 4u);
     EXPECT_EQ(loader.DecodeToTargets(&target.target, 0, nullptr, nullptr), 4u);
     MemoryStream s{fixtures::EncodePng({1, 1, 0, 8, false, {}, {}, {7}})};
-    loader.SetReadCallbacks(MemoryStream::Exact, MemoryStream::Rewind, nullptr, nullptr, &s);
+    EXPECT_EQ(
+        loader.SetReadCallbacks(MemoryStream::Exact, MemoryStream::Rewind, nullptr, nullptr, &s),
+        lib::kGrOk);
     target.target.size = 56;
     EXPECT_EQ(loader.DecodeToTargets(&target.target, 1, nullptr, nullptr), 22u);
 }
@@ -251,8 +255,9 @@ TEST(PngWriter, Refusals) {
         writer.SetWriteCallbacks(fixtures::MemorySink::Write, nullptr, nullptr, nullptr, nullptr),
         4u);
     fixtures::MemorySink sink;
-    writer.SetWriteCallbacks(fixtures::MemorySink::Write, fixtures::MemorySink::Flush, nullptr,
-                             nullptr, &sink);
+    EXPECT_EQ(writer.SetWriteCallbacks(fixtures::MemorySink::Write, fixtures::MemorySink::Flush,
+                                       nullptr, nullptr, &sink),
+              lib::kGrOk);
     const SRect empty = {10, 10, 10, 20};
     EXPECT_EQ(writer.Write(&empty, PatternPixel, user, 6), 17u);
     EXPECT_EQ(writer.Write(&rect, PatternPixel, user, 3), 8u);

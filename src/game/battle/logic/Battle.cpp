@@ -6,6 +6,7 @@
 #include "engine/dialog/MessageDialog.h"
 #include "engine/effect/Fade.h"
 #include "engine/save/SystemInf.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "game/battle/logic/BattleDebugFlags.h"
 #include "game/battle/logic/RoleChange.h"
@@ -62,11 +63,6 @@ BattleScreensOpener g_openScreens = &TMakeExclScreen;
 CBattle* Work(CTaskInfo* node) {
     CBattle* work = nullptr;
     return Succeeded(engine::GetTaskWork(node, &work)) ? work : nullptr;
-}
-
-TaskResult Fail(HRESULT hr) {
-    lib::ReportHResultError(SRCLOC, hr);
-    return TaskResult::Error;
 }
 
 void EndChild(CTaskInfo*& task) {
@@ -137,15 +133,15 @@ TaskResult StateCreate(CTaskInfo* node) {
         return TaskResult::Error;
     if (const HRESULT hr = TMakeTimingflow(&w->timingflowTask, node, w->params, w->unitA, w->unitB);
         Failed(hr))
-        return Fail(hr);
+        return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(engine::GetTaskWork(w->timingflowTask, &w->flow)))
-        return Fail(E_FAIL);
+        return FailTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     std::uint32_t options = 0;
     if (w->params.storyUnits != nullptr && (w->params.storyUnits->flags & 1) == 0)
         options = kScriptedBattleOptions;
     w->presentation = MakeBattlePresentation({node, &w->params, options, w->unitA, w->unitB});
     if (w->presentation == nullptr)
-        return Fail(E_FAIL);
+        return FailTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     node->SetMoveFunc(&StateStart, nullptr);
     return TaskResult::Continue;
 }
@@ -264,12 +260,12 @@ TaskResult StateRoleChange(CTaskInfo* node) {
     }
     if (offenceChanges == w->playerIsOffence) {
         if (const HRESULT hr = g_partyWindow->Open(*w, node, &w->partyWindowTask); Failed(hr))
-            return Fail(hr);
+            return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
         node->SetMoveFunc(&StateWaitPartyWindow, nullptr);
         return TaskResult::Continue;
     }
     if (const HRESULT hr = RunRoleChangeAI(*w); Failed(hr))
-        return Fail(hr);
+        return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     WaitThen(node, &StateContinue);
     return TaskResult::Continue;
 }
@@ -312,7 +308,7 @@ TaskResult StateShowResult(CTaskInfo* node) {
     if (w == nullptr)
         return TaskResult::Error;
     if (const HRESULT hr = w->presentation->ShowResult(); Failed(hr))
-        return Fail(hr);
+        return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     node->SetMoveFunc(&StateWaitGone, nullptr);
     return TaskResult::Continue;
 }
@@ -432,7 +428,7 @@ TaskResult StateSorvaneMessage(CTaskInfo* node) {
             &w->dialogTask, node, 0, kDialogDrawPriority, &w->dialogMouse, message,
             kSorvaneConfirmKind, kSorvaneMessageKind, 0);
         Failed(hr))
-        return Fail(hr);
+        return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     node->SetMoveFunc(&StateSorvaneScreen, nullptr);
     return TaskResult::Continue;
 }
@@ -444,7 +440,7 @@ TaskResult StateSorvaneScreen(CTaskInfo* node) {
     if (w->dialogTask != nullptr && engine::IsTaskAlive(w->dialogTask))
         return TaskResult::Continue;
     if (const HRESULT hr = TMakeExclScreen(&w->subScreenTask, &w->sorvaneRequest, node); Failed(hr))
-        return Fail(hr);
+        return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     node->SetMoveFunc(&StateWaitSorvane, nullptr);
     return TaskResult::Continue;
 }
@@ -491,7 +487,7 @@ TaskResult StatusStep(CTaskInfo* node, engine::TaskFunc next, Step&& step) {
     if (w == nullptr)
         return TaskResult::Error;
     if (const HRESULT hr = step(*w); Failed(hr))
-        return Fail(hr);
+        return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
     else if (hr == S_OK)
         node->SetMoveFunc(next, next != nullptr ? node->GetNextMoveFunc() : nullptr);
     return TaskResult::Continue;

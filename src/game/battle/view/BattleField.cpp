@@ -9,6 +9,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/save/SystemInf.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
@@ -176,8 +177,7 @@ HRESULT CBattleField::FieldFailure(const CSourceLocation& where, HRESULT hr) con
     // The field's member named, and the run's exit error its damage rather
     // than the battle task's failure that follows.
     hr = lib::ReportMemberFailure(where, hr, kBattleFieldArchive, name_.c_str());
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-    return hr;
+    return engine::FatalHr(where, hr, nullptr);
 }
 
 HRESULT CBattleField::Load(std::int32_t field, bool fast) {

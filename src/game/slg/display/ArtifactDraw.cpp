@@ -9,6 +9,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundUtility.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/display/SlgDisplayUtils.h"
@@ -378,7 +379,7 @@ TaskResult TMvBuilding_Finish(CTaskInfo* node) {
         return TaskResult::Error;
     if (work->m_effect != nullptr) {
         if (!MoveEffect(*work))
-            return DisplayFatal(SRCLOC, E_FAIL);
+            return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
         if (!IsArtifactEffectDone(work->m_effect))
             return TaskResult::Continue;
         ReleaseUnlinked(&work->m_effect);
@@ -393,7 +394,7 @@ TaskResult TMvBuilding_Coming(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Error;
     if (!MoveEffect(*work))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     if (Advance(*work))
         return TaskResult::Continue;
     if (Drop)
@@ -421,7 +422,7 @@ TaskResult TMvBuilding_WaitEffect(CTaskInfo* node) {
         return TaskResult::Error;
     if (work->m_effect != nullptr) {
         if (!MoveEffect(*work))
-            return DisplayFatal(SRCLOC, E_FAIL);
+            return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
         if (!IsArtifactEffectHolding(work->m_effect))
             return TaskResult::Continue;
     }
@@ -438,8 +439,8 @@ TaskResult TMvBuilding_ComeStart(CTaskInfo* node) {
     if (const HRESULT hr = TMakeArtifactEffect_App(&work->m_effect, work->m_place,
                                                    work->m_effectTextures, work->m_sounds);
         Failed(hr))
-        return DisplayFatal(SRCLOC, hr,
-                            text::Cp932("TMakeArtifactEffect_App() の実行に失敗しました"));
+        return FatalTask(SRCLOC, hr, text::Cp932("TMakeArtifactEffect_App() の実行に失敗しました"),
+                         NameLine::Yes);
     const std::uint32_t ms = Drop ? kArtifactDropMs : kArtifactRiseMs;
     work->m_alpha.Start(static_cast<int>(ms), 0, 255);
     work->m_offset[0].StartMs(ms, 0.0f, 0.0f, 0);
@@ -455,7 +456,7 @@ TaskResult TMvBuilding_Break(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Error;
     if (!MoveEffect(*work))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     if (!Advance(*work)) {
         work->m_fnFollow = &TMvBuilding_Idle;
         node->SetMoveFunc(&TMvBuilding_Finish, nullptr);
@@ -473,8 +474,8 @@ TaskResult TMvBuilding_BreakStart(CTaskInfo* node) {
     if (const HRESULT hr = TMakeArtifactEffect_Del(&work->m_effect, work->m_place,
                                                    work->m_effectTextures, work->m_sounds);
         Failed(hr))
-        return DisplayFatal(SRCLOC, hr,
-                            text::Cp932("TMakeArtifactEffect_Del() の実行に失敗しました"));
+        return FatalTask(SRCLOC, hr, text::Cp932("TMakeArtifactEffect_Del() の実行に失敗しました"),
+                         NameLine::Yes);
     node->SetMoveFunc(&TMvBuilding_Break, nullptr);
     return TaskResult::Continue;
 }
@@ -534,7 +535,7 @@ TaskResult TMvArtifact_Run(CTaskInfo* node) {
         if (building->CallMove() != TaskResult::Continue) {
             Report(E_FAIL, SRCLOC, ReportLevel::Error, "%s",
                    text::Cp932("拠点描画の動作処理に失敗しました。"));
-            return DisplayFatal(SRCLOC, E_FAIL, text::Cp932("建築物の動作処理に失敗"));
+            return FatalTask(SRCLOC, E_FAIL, text::Cp932("建築物の動作処理に失敗"), NameLine::Yes);
         }
     }
     return TaskResult::Continue;
@@ -556,17 +557,18 @@ TaskResult TMvArtifact_WaitTexture(CTaskInfo* node) {
                    text::Cp932("m_sceneArtifact2.IsLoadTextureFinish() の実行に失敗"));
     }
     if (Failed(error))
-        return DisplayFatal(
+        return FatalTask(
             SRCLOC, error,
             text::Cp932(
-                "テクスチャのロード中にエラーが発生しました。 - IsLoadPlaceTextureFinish()"));
+                "テクスチャのロード中にエラーが発生しました。 - IsLoadPlaceTextureFinish()"),
+            NameLine::Yes);
     if (!loaded)
         return TaskResult::Continue;
     HRESULT hr = work->m_sceneArtifact.UpdateTexture();
     if (Succeeded(hr))
         hr = work->m_sceneArtifact2.UpdateTexture();
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr, "UpdateTexture");
+        return FatalTask(SRCLOC, hr, "UpdateTexture", NameLine::Yes);
     PostChildNotify(node, kArtifactReady);
     node->SetMoveFunc(&TMvArtifact_Run, nullptr);
     return TaskResult::Continue;
@@ -604,10 +606,11 @@ TaskResult TMvArtifact_Load(CTaskInfo* node) {
     work->m_sceneArtifact.Release();
     work->m_sceneArtifact2.Release();
     if (const HRESULT hr = OpenScenes(*work); Failed(hr))
-        return DisplayFatal(SRCLOC, hr, text::Cp932("拠点用オブジェクトファイルのオープンに失敗"));
+        return FatalTask(SRCLOC, hr, text::Cp932("拠点用オブジェクトファイルのオープンに失敗"),
+                         NameLine::Yes);
     if (const HRESULT hr = work->CheckSceneCtrl(); Failed(hr))
-        return DisplayFatal(SRCLOC, hr,
-                            text::Cp932("拠点表示用のオブジェクトロードに失敗しました。"));
+        return FatalTask(SRCLOC, hr, text::Cp932("拠点表示用のオブジェクトロードに失敗しました。"),
+                         NameLine::Yes);
     HRESULT hr = work->m_sceneArtifact.LoadTexture(false);
     if (Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s",
@@ -617,8 +620,9 @@ TaskResult TMvArtifact_Load(CTaskInfo* node) {
                text::Cp932("m_sceneArtifact2.LoadTexture() の実行に失敗"));
     }
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr,
-                            text::Cp932("拠点用オブジェクトファイルのテクスチャロード予約に失敗"));
+        return FatalTask(SRCLOC, hr,
+                         text::Cp932("拠点用オブジェクトファイルのテクスチャロード予約に失敗"),
+                         NameLine::Yes);
     work->m_sceneArtifact.Release();
     work->m_sceneArtifact2.Release();
     node->SetMoveFunc(&TMvArtifact_WaitTexture, nullptr);
@@ -676,7 +680,8 @@ bool RestoreArtifactDraw(CTaskInfo* node) {
         return false;
     }
     if (const HRESULT hr = ArtifactTask_Restor(*work); Failed(hr)) {
-        (void)DisplayFatal(SRCLOC, hr, text::Cp932("ArtifactTask_Restor() の実行に失敗しました。"));
+        (void)FatalTask(SRCLOC, hr, text::Cp932("ArtifactTask_Restor() の実行に失敗しました。"),
+                        NameLine::Yes);
         return false;
     }
     return engine::SLGTaskRestoreHook(node);

@@ -7,6 +7,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/RenderStateCache.h"
 #include "engine/save/SystemInf.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -272,7 +273,7 @@ HRESULT TMakeAzimuth(CTaskInfo* parent, CTaskInfo** slot) {
     if (const HRESULT hr = work->Init(); Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s",
                text::Cp932("CWork_SLGAzimuth::Init() の実行に失敗"));
-        (void)DisplayFatal(SRCLOC, hr);
+        (void)FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
         return hr;
     }
     return S_OK;

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderUtilities.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "platform/text/Cp932.h"
@@ -24,7 +25,7 @@ TaskResult BloomTest(CTaskInfo* node) {
                                          static_cast<std::uint32_t>(work->m_addAlpha) & 0xFF,
                                          static_cast<std::uint32_t>(work->m_baseAlpha));
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr, text::Cp932("BloomTest() に失敗。"));
+        return FatalTask(SRCLOC, hr, text::Cp932("BloomTest() に失敗。"), NameLine::Yes);
     return TaskResult::Continue;
 }
 

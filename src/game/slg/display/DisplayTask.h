@@ -1,7 +1,7 @@
 #pragma once
 // What the map's display tasks share beside the task base: the frame's
-// milliseconds (four times as many while fast-forward is held), the fatal
-// end of a draw or move, and a report to the parent.
+// milliseconds (four times as many while fast-forward is held), a draw
+// between the scene brackets, and a report to the parent.
 #include <cstdint>
 
 #include "engine/graphics/Texture.h"
@@ -9,6 +9,7 @@
 #include "engine/render3d/RenderSupport.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskServices.h"
 #include "lib/report/Report.h"
@@ -31,28 +32,18 @@ inline std::uint32_t DisplayFrameMsFast() {
     return IsDisplayFastForward() ? ms * kDisplayFastFactor : ms;
 }
 
-// The message (if any) with the code, the code's text and the fatal hook.
-inline TaskResult DisplayFatal(const CSourceLocation& where, HRESULT hr,
-                               const char* message = nullptr) {
-    if (message != nullptr)
-        Report(hr, where, ReportLevel::Error, "%s", message);
-    ReportHResultError(where, hr);
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
-}
-
 // A draw between the scene's begin and end; a failure of any is fatal
 // (the draw's with its message).
 template <class Draw>
 TaskResult DrawInSlgScene(void* work, const CSourceLocation& where, Draw&& draw,
                           const char* message = nullptr) {
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return DisplayFatal(where, hr);
+        return FatalTask(where, hr, nullptr, NameLine::Yes);
     const HRESULT hr = draw();
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(where, hr, message);
-    return Failed(ended) ? DisplayFatal(where, ended) : TaskResult::Continue;
+        return FatalTask(where, hr, message, NameLine::Yes);
+    return Failed(ended) ? FatalTask(where, ended, nullptr, NameLine::Yes) : TaskResult::Continue;
 }
 
 inline void PostChildNotify(CTaskInfo* node, std::uint32_t code, std::uintptr_t value = 0) {

@@ -5,6 +5,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/PlaneCtrl.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "platform/text/Cp932.h"
 
@@ -39,7 +40,8 @@ TaskResult TMvInfo_SetText(CTaskInfo* node) {
     if (Succeeded(hr))
         hr = work->m_out.Field().GetBoundingRect(&area, false);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr, text::Cp932("CWork_InfoDraw::SetText() の実行に失敗"));
+        return FatalTask(SRCLOC, hr, text::Cp932("CWork_InfoDraw::SetText() の実行に失敗"),
+                         NameLine::Yes);
     work->m_width = area.right - area.left;
     work->m_height = area.bottom - area.top;
     work->m_alpha.Start(kInfoFadeSteps, 0, 255);
@@ -149,7 +151,7 @@ TaskResult TDrInfo_Text(CTaskInfo* node) {
     const int a = std::clamp(work->m_alpha.GetValue(), 0, 255);
     const SInfoTextLayout l = InfoTextLayout(work->m_width, work->m_height, a);
     if (Failed(engine::SLGBeginScene(work)))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     gpu::Device* device = g_Graphics.GetDevicePointer();
     (void)engine::SLGSetLinerFiler(device, true, true);
     HRESULT hr = DrawBand(l);
@@ -158,9 +160,9 @@ TaskResult TDrInfo_Text(CTaskInfo* node) {
         hr = work->m_out.DrawText(l.textX, l.textY, nullptr, a, 0xFFFFFF);
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 

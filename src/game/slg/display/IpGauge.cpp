@@ -6,6 +6,7 @@
 #include "engine/dialog/DialogParts.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/PlaneCtrl.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/display/StatePanel.h"
 #include "game/slg/main/SlgScene.h"
@@ -36,13 +37,6 @@ CWork_IpGauge* GaugeWork(CTaskInfo* node) {
 
 CWork_IpGaugeUnit* MenuWork(CTaskInfo* node) {
     return node != nullptr ? dynamic_cast<CWork_IpGaugeUnit*>(node->GetWork()) : nullptr;
-}
-
-HRESULT Fail(const CSourceLocation& where, HRESULT hr, const char* message) {
-    Report(hr, where, ReportLevel::Error, "%s", message);
-    ReportHResultError(where, hr);
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-    return hr;
 }
 
 engine::SDigitTable MakeMarkDigits(std::int32_t top) {
@@ -234,7 +228,7 @@ TaskResult TMvGauge_FadeOut(CTaskInfo* node) {
 
 TaskResult SortOrFail(CWork_IpGauge& work) {
     if (const HRESULT hr = work.SortUnitList(); Failed(hr)) {
-        (void)Fail(SRCLOC, hr, text::Cp932("SortUnitList() の実行に失敗。"));
+        (void)FatalHr(SRCLOC, hr, text::Cp932("SortUnitList() の実行に失敗。"), NameLine::Yes);
         return TaskResult::Error;
     }
     return TaskResult::Continue;
@@ -261,13 +255,13 @@ TaskResult TDrGauge(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Continue;
     if (Failed(engine::SLGBeginScene(work)))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     (void)engine::SLGSetLinerFiler(g_Graphics.GetDevicePointer(), false, false);
     const HRESULT hr = DrawIpGauge(*work);
     if (Failed(engine::SLGEndScene(work)))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 
@@ -330,10 +324,10 @@ TaskResult TDrMenu(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Continue;
     if (Failed(engine::SLGBeginScene(work)))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     const HRESULT hr = DrawSelectionMenu(*work);
     if (Failed(engine::SLGEndScene(work)))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     return Failed(hr) ? TaskResult::Error : TaskResult::Continue;
 }
 
@@ -405,9 +399,9 @@ const engine::SDigitTable& GaugeMarkDigits(bool enemy) {
 HRESULT DrawIpGauge(CWork_IpGauge& work) {
     const auto a = static_cast<std::uint8_t>(std::clamp(work.m_alpha.GetValue(), 0, 255));
     if (const HRESULT hr = DrawScale(a); Failed(hr))
-        return Fail(SRCLOC, hr, "error");
+        return FatalHr(SRCLOC, hr, "error", NameLine::Yes);
     if (const HRESULT hr = DrawCorner(a); Failed(hr))
-        return Fail(SRCLOC, hr, "error");
+        return FatalHr(SRCLOC, hr, "error", NameLine::Yes);
     return DrawMarks(work, a);
 }
 
@@ -470,7 +464,8 @@ HRESULT CWork_IpGaugeUnit::Init(SGaugeCandidates* list, bool top) {
     for (std::int32_t i = 0; i < Rows(); ++i) {
         engine::CTalvTextOut& out = m_textDraw[i];
         if (const HRESULT hr = out.Startup(&g_Graphics, 1, kMenuPage); Failed(hr))
-            return Fail(SRCLOC, hr, text::Cp932("CTalvTextOut::Startup() の実行に失敗。"));
+            return FatalHr(SRCLOC, hr, text::Cp932("CTalvTextOut::Startup() の実行に失敗。"),
+                           NameLine::Yes);
         engine::STextBlock& h = out.Header();
         h.faceId = 2;
         h.height = 14;
@@ -490,7 +485,8 @@ HRESULT CWork_IpGaugeUnit::Init(SGaugeCandidates* list, bool top) {
         }
         gpu::Rect area{};
         if (const HRESULT hr = out.Field().GetBoundingRect(&area, false); Failed(hr))
-            return Fail(SRCLOC, hr, text::Cp932("CTalvTextOut::GetDrawArea() の実行に失敗。"));
+            return FatalHr(SRCLOC, hr, text::Cp932("CTalvTextOut::GetDrawArea() の実行に失敗。"),
+                           NameLine::Yes);
         widest = std::max(widest, area.right - area.left);
         tallest = std::max(tallest, area.bottom - area.top);
     }
@@ -548,7 +544,7 @@ HRESULT DrawSelectionMenu(CWork_IpGaugeUnit& work) {
         row.rgb = selected ? 0xFFFFFF : 0;
         row.alpha = kMenuRowAlpha;
         if (hr = engine::DrawSLGItemsB(1, &row, 0); Failed(hr)) {
-            (void)Fail(SRCLOC, hr, text::Cp932("PlaneCtrlDraw() に失敗"));
+            (void)FatalHr(SRCLOC, hr, text::Cp932("PlaneCtrlDraw() に失敗"), NameLine::Yes);
             break;
         }
         const std::uint32_t colour = selected ? 0 : 0xFFFFFF;
@@ -562,7 +558,8 @@ HRESULT DrawSelectionMenu(CWork_IpGaugeUnit& work) {
         }
     }
     if (Failed(hr))
-        return Fail(SRCLOC, hr, text::Cp932("CWork_IpGaugeUnit::DrawSelectionMenu() に失敗"));
+        return FatalHr(SRCLOC, hr, text::Cp932("CWork_IpGaugeUnit::DrawSelectionMenu() に失敗"),
+                       NameLine::Yes);
     return S_OK;
 }
 
@@ -585,7 +582,7 @@ HRESULT TMakeITGaugeUnit(CTaskInfo* parent, CTaskInfo** slot, bool top, SGaugeCa
     list->chosen = nullptr;
     engine::dialogparts::RequestSound(3);
     if (const HRESULT hr = work->Init(list, top); Failed(hr)) {
-        (void)Fail(SRCLOC, hr, text::Cp932("CWork_IpGaugeUnit::Init() に失敗"));
+        (void)FatalHr(SRCLOC, hr, text::Cp932("CWork_IpGaugeUnit::Init() に失敗"), NameLine::Yes);
         return hr;
     }
     return S_OK;

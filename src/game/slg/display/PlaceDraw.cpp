@@ -10,6 +10,7 @@
 #include "engine/render3d/RenderObject.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
@@ -53,18 +54,6 @@ Vector3 Scale(const Vector3& a, float s) {
 }
 float Length(const Vector3& a) {
     return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-}
-
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr, const char* message) {
-    Report(hr, where, ReportLevel::Error, "%s", message);
-    ReportHResultError(where, hr);
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
-}
-
-HRESULT FatalHr(const CSourceLocation& where, HRESULT hr, const char* message) {
-    (void)Fatal(where, hr, message);
-    return hr;
 }
 
 CWork_PlaceDraw* PlaceWork(CTaskInfo* node) {
@@ -242,7 +231,8 @@ TaskResult TMvPlaceDraw_Open(CTaskInfo* node) {
     scene.Close();
     (void)scene.Startup();
     if (const HRESULT hr = scene.OpenFile(kSlgSceneArchive, kPlaceMarkerScene); Failed(hr))
-        return Fatal(SRCLOC, hr, text::Cp932("拠点用オブジェクトファイルのオープンに失敗"));
+        return FatalTask(SRCLOC, hr, text::Cp932("拠点用オブジェクトファイルのオープンに失敗"),
+                         NameLine::Yes);
     HRESULT hr = scene.LoadObject();
     if (Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s",
@@ -252,12 +242,14 @@ TaskResult TMvPlaceDraw_Open(CTaskInfo* node) {
                       text::Cp932("拠点用のオブジェクトの個数が足りない。"));
     }
     if (Failed(hr))
-        return Fatal(SRCLOC, hr, text::Cp932("拠点表示用のオブジェクトロードに失敗しました。"));
+        return FatalTask(SRCLOC, hr, text::Cp932("拠点表示用のオブジェクトロードに失敗しました。"),
+                         NameLine::Yes);
     if (hr = scene.LoadTexture(false); Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s",
                text::Cp932("m_scenePoint.LoadTexture() の実行に失敗"));
-        return Fatal(SRCLOC, hr,
-                     text::Cp932("拠点用オブジェクトファイルのテクスチャロード予約に失敗"));
+        return FatalTask(SRCLOC, hr,
+                         text::Cp932("拠点用オブジェクトファイルのテクスチャロード予約に失敗"),
+                         NameLine::Yes);
     }
     scene.Release();
     node->SetMoveFunc(&TMvPlaceDraw_Wait, nullptr);
@@ -273,14 +265,15 @@ TaskResult TMvPlaceDraw_Wait(CTaskInfo* node) {
         if (Failed(error)) {
             Report(error, SRCLOC, ReportLevel::Error, "%s",
                    text::Cp932("m_scenePoint.IsLoadTextureFinish() の実行に失敗"));
-            return Fatal(SRCLOC, error,
-                         text::Cp932("テクスチャのロード中にエラーが発生しました。 - "
-                                     "IsLoadPlaceTextureFinish()"));
+            return FatalTask(SRCLOC, error,
+                             text::Cp932("テクスチャのロード中にエラーが発生しました。 - "
+                                         "IsLoadPlaceTextureFinish()"),
+                             NameLine::Yes);
         }
         return TaskResult::Continue;
     }
     if (const HRESULT hr = work->m_scenePoint.UpdateTexture(); Failed(hr))
-        return Fatal(SRCLOC, hr, "UpdateTexture");
+        return FatalTask(SRCLOC, hr, "UpdateTexture", NameLine::Yes);
     Notify(node, kPlaceReady);
     node->SetMoveFunc(&TMvPlaceDraw_Run, nullptr);
     return TMvPlaceDraw_Run(node);
@@ -298,7 +291,7 @@ TaskResult TMvPlaceDraw_Run(CTaskInfo* node) {
             if (places[i].point == nullptr)
                 continue;
             if (const HRESULT hr = MakeStationingUnit(node, &record, &places[i]); Failed(hr))
-                return Fatal(SRCLOC, hr, "MakeStationingUnit");
+                return FatalTask(SRCLOC, hr, "MakeStationingUnit", NameLine::Yes);
         }
     }
     CSLGUnitCtrl& units = SLGUnitCtrl();
@@ -319,7 +312,7 @@ TaskResult TDrPlaceDraw(CTaskInfo* node) {
     if (work == nullptr || camera == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return Fatal(SRCLOC, hr, "SLGBeginScene");
+        return FatalTask(SRCLOC, hr, "SLGBeginScene", NameLine::Yes);
     gpu::Device* device = g_Graphics.GetDevicePointer();
     camera->SetDevice(device);
     HRESULT hr = camera->SetCamera();
@@ -335,17 +328,18 @@ TaskResult TDrPlaceDraw(CTaskInfo* node) {
     camera->SetDevice(nullptr);
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return Fatal(SRCLOC, hr, failure);
+        return FatalTask(SRCLOC, hr, failure, NameLine::Yes);
     if (Failed(ended))
-        return Fatal(SRCLOC, ended, "SLGEndScene");
+        return FatalTask(SRCLOC, ended, "SLGEndScene", NameLine::Yes);
     return TaskResult::Continue;
 }
 
 bool PlaceRestoreHook(CTaskInfo* node) {
     if (CWork_PlaceDraw* work = PlaceWork(node)) {
         if (const HRESULT hr = work->m_scenePoint.Startup(); Failed(hr)) {
-            (void)Fatal(SRCLOC, hr,
-                        text::Cp932("GetPlaceObjectCtrl()->Startup()() の実行に失敗しました。"));
+            (void)FatalTask(SRCLOC, hr,
+                            text::Cp932("GetPlaceObjectCtrl()->Startup()() の実行に失敗しました。"),
+                            NameLine::Yes);
             return false;
         }
     }
@@ -415,7 +409,7 @@ TaskResult TDrTargetPoint(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Continue;
     if (Failed(engine::SLGBeginScene(work)))
-        return Fatal(SRCLOC, E_FAIL, "SLGBeginScene");
+        return FatalTask(SRCLOC, E_FAIL, "SLGBeginScene", NameLine::Yes);
     (void)engine::SLGSetLinerFiler(g_Graphics.GetDevicePointer(), false, false);
     HRESULT hr = S_OK;
     const CSLGPlace* place = work->m_place;
@@ -430,12 +424,12 @@ TaskResult TDrTargetPoint(CTaskInfo* node) {
             hr = engine::DrawSLGItemsB(1, &item, 0);
     }
     if (Failed(engine::SLGEndScene(work)) || Failed(hr))
-        return Fatal(SRCLOC, E_FAIL, "SLGEndScene");
+        return FatalTask(SRCLOC, E_FAIL, "SLGEndScene", NameLine::Yes);
     return TaskResult::Continue;
 }
 
 HRESULT BadNode(const CSourceLocation& where) {
-    return FatalHr(where, E_INVALIDARG, text::Cp932("引数エラー"));
+    return FatalHr(where, E_INVALIDARG, text::Cp932("引数エラー"), NameLine::Yes);
 }
 
 }  // namespace
@@ -676,7 +670,8 @@ HRESULT TCtrlChild_PlaceDraw_TargetPoint(CTaskInfo* node, CSLGPlace* place) {
     if (work == nullptr)
         return BadNode(SRCLOC);
     if (const HRESULT hr = TMakeTargetPoint(node, &work->m_targetPoint, place); Failed(hr))
-        return FatalHr(SRCLOC, hr, text::Cp932("TMakeTargetPoint() の実行に失敗しました。"));
+        return FatalHr(SRCLOC, hr, text::Cp932("TMakeTargetPoint() の実行に失敗しました。"),
+                       NameLine::Yes);
     return S_OK;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/picture/KelTexture.h"
 #include "engine/picture/Load4ag.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "engine/ui/UIFControl.h"
 #include "engine/ui/UIFItem.h"
@@ -60,12 +61,6 @@ struct SShared {
 SShared& Shared() {
     static SShared shared;
     return shared;
-}
-
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr) {
-    ReportHResultError(where, hr);
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
 }
 
 std::uint32_t FrameMs() {
@@ -405,7 +400,7 @@ TaskResult TDrPlaceDrawInfo(CTaskInfo* node) {
     if (work == nullptr || camera == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     gpu::Device* device = engine::g_Graphics.GetDevicePointer();
     camera->SetDevice(device);
     HRESULT hr = camera->SetCamera();
@@ -422,9 +417,9 @@ TaskResult TDrPlaceDrawInfo(CTaskInfo* node) {
     camera->SetDevice(nullptr);
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return Fatal(SRCLOC, ended);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 
@@ -599,15 +594,15 @@ TaskResult TDrPlaceInfoWnd(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     HRESULT hr = DrawBar(*work);
     if (Succeeded(hr))
         hr = DrawPanel(*work);
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return Fatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return Fatal(SRCLOC, ended);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render3d/PlaneCtrl.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
@@ -22,25 +23,19 @@ CWork_SLGPlaneFilter* FilterWork(CTaskInfo* node) {
     return node != nullptr ? dynamic_cast<CWork_SLGPlaneFilter*>(node->GetWork()) : nullptr;
 }
 
-TaskResult DrawFailure(const CSourceLocation& where, HRESULT hr) {
-    ReportHResultError(where, hr);
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
-}
-
 // The items between the scene brackets.
 TaskResult DrawItems(CWork_SLGPlaneFilter& work, const engine::SLGDrawItem* items,
                      std::uint32_t count, bool centred) {
     if (const HRESULT hr = engine::SLGBeginScene(&work); Failed(hr))
-        return DrawFailure(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     const HRESULT drawn = count == 0 ? S_OK
                           : centred  ? engine::DrawSLGItemsA(count, items, 0)
                                      : engine::DrawSLGItemsB(count, items, 0);
     const HRESULT ended = engine::SLGEndScene(&work);
     if (Failed(drawn))
-        return DrawFailure(SRCLOC, drawn);
+        return FatalTask(SRCLOC, drawn, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return DrawFailure(SRCLOC, ended);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 

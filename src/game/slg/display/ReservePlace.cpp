@@ -6,6 +6,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/PlaneCtrl.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/main/SlgScene.h"
@@ -101,7 +102,7 @@ TaskResult TDrReserve(CTaskInfo* node) {
     if (unit.GetPlace(kNext) == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     const SReserveMarks marks = ReservePlaceMarks(unit);
     const auto drop = static_cast<std::int32_t>(work->m_drop.GetValue());
     engine::SLGDrawItem items[2];
@@ -121,9 +122,9 @@ TaskResult TDrReserve(CTaskInfo* node) {
     const HRESULT hr = count != 0 ? engine::DrawSLGItemsB(count, items, 0) : S_OK;
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return DisplayFatal(SRCLOC, ended);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 
@@ -176,7 +177,7 @@ TaskResult TDrRings(CTaskInfo* node) {
     if (work == nullptr || camera == nullptr || texture == nullptr || g_nextPlaces[0] == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     gpu::Device* device = g_Graphics.GetDevicePointer();
     camera->SetDevice(device);
     HRESULT hr = camera->SetCamera();
@@ -199,9 +200,9 @@ TaskResult TDrRings(CTaskInfo* node) {
     camera->SetDevice(nullptr);
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return DisplayFatal(SRCLOC, ended);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 

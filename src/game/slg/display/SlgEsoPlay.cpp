@@ -7,6 +7,7 @@
 #include "engine/eso/EsoCamera.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderUtilities.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "platform/text/Cp932.h"
 
@@ -61,11 +62,11 @@ TaskResult TDrEso(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Continue;
     if (Failed(engine::SLGBeginScene(work)))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     if (g_player != nullptr)
         g_player->Draw(g_Graphics.GetDevicePointer());
     if (Failed(engine::SLGEndScene(work)))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 

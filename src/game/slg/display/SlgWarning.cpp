@@ -6,6 +6,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/PlaneCtrl.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
 #include "lib/archive/ArchiveMember.h"
@@ -80,7 +81,7 @@ TaskResult TDrWarning(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     const auto f = static_cast<std::uint8_t>(std::clamp(work->m_fade.GetValue(), 0, 255));
     engine::SLGDrawItem bands[2];
     for (engine::SLGDrawItem& band : bands) {
@@ -102,9 +103,9 @@ TaskResult TDrWarning(CTaskInfo* node) {
     }
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return DisplayFatal(SRCLOC, E_FAIL);
+        return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 
@@ -131,14 +132,14 @@ TaskResult TDrWait(CTaskInfo* node) {
     items[0].alpha = static_cast<std::uint8_t>(std::clamp(work->m_icon.GetValue(), 0, 255));
     items[1].alpha = static_cast<std::uint8_t>(std::clamp(work->m_label.GetValue(), 0, 255));
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     (void)engine::SLGSetLinerFiler(g_Graphics.GetDevicePointer(), true, true);
     const HRESULT hr = engine::DrawSLGItemsA(2, items, 0);
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return DisplayFatal(SRCLOC, ended);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 
@@ -199,16 +200,17 @@ TaskResult TMvWait_Loading(CTaskInfo* node) {
     HRESULT error = S_OK;
     if (!work->m_textures.IsLoadingFinished(&error)) {
         if (Failed(error))
-            return DisplayFatal(SRCLOC, error,
-                                text::Cp932("テクスチャのロード中にエラーが発生しました。"));
+            return FatalTask(SRCLOC, error,
+                             text::Cp932("テクスチャのロード中にエラーが発生しました。"),
+                             NameLine::Yes);
         return TaskResult::Continue;
     }
     if (Failed(error))
-        return DisplayFatal(SRCLOC, error,
-                            text::Cp932("テクスチャのロード中にエラーが発生しました。"));
+        return FatalTask(SRCLOC, error, text::Cp932("テクスチャのロード中にエラーが発生しました。"),
+                         NameLine::Yes);
     if (const HRESULT hr = work->m_textures.UpdateAll(); Failed(hr))
-        return DisplayFatal(SRCLOC, hr,
-                            text::Cp932("テクスチャのロード中にエラーが発生しました。"));
+        return FatalTask(SRCLOC, hr, text::Cp932("テクスチャのロード中にエラーが発生しました。"),
+                         NameLine::Yes);
     work->m_texture = work->m_textures.GetTexture(0);
     node->SetMoveFunc(&TMvWait_Idle, nullptr);
     return TaskResult::Continue;

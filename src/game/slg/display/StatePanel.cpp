@@ -6,6 +6,7 @@
 #include "engine/render3d/PlaneCtrl.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/save/LocalSave.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -83,14 +84,14 @@ TaskResult TDrStatePanel(CTaskInfo* node) {
     if (work == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     (void)engine::SLGSetLinerFiler(g_Graphics.GetDevicePointer(), false, false);
     const HRESULT hr = DrawPanel(*work);
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return DisplayFatal(SRCLOC, ended);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 

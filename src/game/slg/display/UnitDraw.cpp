@@ -4,6 +4,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/PlaneCtrl.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
@@ -75,7 +76,7 @@ TaskResult TDrUnitDraw(CTaskInfo* node) {
         return TaskResult::Continue;
     auto* work = dynamic_cast<CWork_UnitDraw*>(node->GetWork());
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return DisplayFatal(SRCLOC, hr, nullptr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     gpu::Device* device = g_Graphics.GetDevicePointer();
     HRESULT hr = DrawPlaceInUnit(device);
     if (Succeeded(hr) && work != nullptr) {
@@ -86,9 +87,9 @@ TaskResult TDrUnitDraw(CTaskInfo* node) {
     }
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr, text::Cp932("DrawPlaceInUnit() に失敗"));
+        return FatalTask(SRCLOC, hr, text::Cp932("DrawPlaceInUnit() に失敗"), NameLine::Yes);
     if (Failed(ended))
-        return DisplayFatal(SRCLOC, ended, nullptr);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 
@@ -129,7 +130,7 @@ TaskResult TDrUnitDrawInfo(CTaskInfo* node) {
     if (texture == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return DisplayFatal(SRCLOC, hr, nullptr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     const CSLGUnit& unit = *work->m_unit;
     const bool selected = unit.IsMarked();
     const float s = selected ? 1.0f : unit.drawFactors[2];
@@ -153,9 +154,9 @@ TaskResult TDrUnitDrawInfo(CTaskInfo* node) {
     }
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr, nullptr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     if (Failed(ended))
-        return DisplayFatal(SRCLOC, ended, nullptr);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 
@@ -263,7 +264,7 @@ TaskResult TMvUnitDrawInfo_Main(CTaskInfo* node) {
         return TaskResult::Continue;
     StationingRecord record;
     if (const HRESULT hr = GetStationingUnit(work, &record, place); Failed(hr))
-        return DisplayFatal(SRCLOC, hr, nullptr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     for (int i = 0; i < 16; ++i) {
         if (record.enemyUnits[i] == unit) {
             work->m_position = record.enemyPositions[i];

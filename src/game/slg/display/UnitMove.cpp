@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/PlaneCtrl.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgModel.h"
@@ -155,7 +156,8 @@ TaskResult TMvUnitMove_VanishStart(CTaskInfo* node) {
         if (const HRESULT hr =
                 TMakeUnitMoveEffect(node, &work->m_effect, kind, work->m_side, work->m_unit);
             Failed(hr))
-            return DisplayFatal(SRCLOC, hr, text::Cp932("TMakeUnitMoveEffect() の実行に失敗"));
+            return FatalTask(SRCLOC, hr, text::Cp932("TMakeUnitMoveEffect() の実行に失敗"),
+                             NameLine::Yes);
     }
     work->m_motion[0].StartMs(kFactorMs, 1.0f, 1.5f, 0);
     work->m_motion[1].StartMs(kFactorMs, 1.0f, 1.5f, 0);
@@ -246,7 +248,7 @@ TaskResult TDrUnitMoveEffect(CTaskInfo* node) {
     gpu::Device* device = g_Graphics.GetDevicePointer();
     (void)engine::SLGSetLinerFiler(device, true, true);
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
-        return DisplayFatal(SRCLOC, hr);
+        return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
     engine::CMMPlane& plane = engine::GetSLGSpriteDrawer();
     plane.SetAdditiveBlendStates();
     const int frame = work->m_frame.GetValue();
@@ -278,9 +280,10 @@ TaskResult TDrUnitMoveEffect(CTaskInfo* node) {
     plane.SetAlphaBlendStates();
     const HRESULT ended = engine::SLGEndScene(work);
     if (Failed(hr))
-        return DisplayFatal(SRCLOC, hr, text::Cp932("エフェクトのレンダリングに失敗しました"));
+        return FatalTask(SRCLOC, hr, text::Cp932("エフェクトのレンダリングに失敗しました"),
+                         NameLine::Yes);
     if (Failed(ended))
-        return DisplayFatal(SRCLOC, ended);
+        return FatalTask(SRCLOC, ended, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 

@@ -3,6 +3,7 @@
 // finished summons and finished trainings are announced one by one.
 #include <cstdio>
 
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "game/data/BuildingTables.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -45,8 +46,7 @@ TaskResult AskAboutArtifact(CTaskInfo* node, CWork_SlgMain& work, const char* fo
     if (const HRESULT hr = work.MakeDialog(0, text, text::Cp932("はい"), text::Cp932("いいえ"),
                                            kQuestionStyle, kConfirmBuilding);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
     return SlgRunNow(node, answer);
 }
 
@@ -68,7 +68,7 @@ HRESULT RecomputeArtifactTotals() {
 // be made stops the procedure.
 TaskResult Announce(CTaskInfo* node, CWork_SlgMain& work, HRESULT made, const char* text) {
     if (Failed(made))
-        return SlgProcFailure(SRCLOC, made, text::Cp932("SLGMakeInfomationStr() の実行に失敗。"));
+        return FailTask(SRCLOC, made, text::Cp932("SLGMakeInfomationStr() の実行に失敗。"));
     // An announcement that cannot be shown leaves the flow to go on.
     (void)SlgDisplays().ShowInfoText(node, text, kAnnounceShowMs);
     work.StartOwnedCounter(static_cast<int>(kCaptureShowMs), 0, 255);
@@ -101,7 +101,7 @@ TaskResult TMvSlgMain_SummonQuestion(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (work == nullptr || unit == nullptr || unit->places[kCurrent] == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const CSLGPlace& place = *unit->places[kCurrent];
     if (place.artifacts[0].typeWord == 0)
         return SlgRunNow(node, &TMvSlgMain_ApplyConstruction);
@@ -121,7 +121,7 @@ TaskResult TMvSlgMain_SummonQuestion(CTaskInfo* node) {
 TaskResult TMvSlgMain_SummonAnswerCancel(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (DialogOpen())
         return TaskResult::Continue;
     return SlgRunNow(
@@ -131,7 +131,7 @@ TaskResult TMvSlgMain_SummonAnswerCancel(CTaskInfo* node) {
 TaskResult TMvSlgMain_SummonAnswerReplace(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (DialogOpen())
         return TaskResult::Continue;
     if (work->m_nDialogAnswer <= 0)
@@ -146,7 +146,7 @@ TaskResult TMvSlgMain_ApplyConstruction(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (work == nullptr || unit == nullptr || unit->places[kCurrent] == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     SlgPointedPlace() = nullptr;
     CSLGPlace& place = *unit->places[kCurrent];
     unit->SetIP(place.point != nullptr ? unit->GetIP() - place.GetIP() : 0);
@@ -166,7 +166,7 @@ TaskResult TMvSlgMain_ReturnQuestion(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     CSLGPlace* place = SlgPointedPlace();
     if (work == nullptr || place == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (CTaskInfo* menu = GetChildTask(slot::kMenu))
         if (const HRESULT hr = TCtrlChild_SlgMainMenu_Kill(menu); Failed(hr))
             return SlgProcFailure(SRCLOC, hr,
@@ -179,8 +179,7 @@ TaskResult TMvSlgMain_ReturnQuestion(CTaskInfo* node) {
     if (const HRESULT hr = work->MakeDialog(0, text, text::Cp932("はい"), text::Cp932("いいえ"),
                                             kQuestionStyle, kConfirmBuilding);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_ReturnAnswer, nullptr);
     return TaskResult::Continue;
 }
@@ -188,7 +187,7 @@ TaskResult TMvSlgMain_ReturnQuestion(CTaskInfo* node) {
 TaskResult TMvSlgMain_ReturnAnswer(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (DialogOpen())
         return TaskResult::Continue;
     if (work->m_nDialogAnswer > 0)
@@ -206,8 +205,8 @@ TaskResult TMvSlgMain_ReleaseArtifact(CTaskInfo* node) {
     // Without the sounds loaded the release goes on silently.
     (void)work->PlaySLGSE(kSEArtifactRelease);
     if (const HRESULT hr = SlgDisplays().BreakArtifact(place); Failed(hr))
-        return SlgProcFailure(
-            SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDraw_ArtifactBrakeDraw() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TCtrlChild_PlaceDraw_ArtifactBrakeDraw() の実行に失敗。"));
     char text[256] = {};
     const HRESULT made = SLGMakeInfomationStr(text, sizeof text, info::kReturned, place);
     if (const TaskResult r = Announce(node, *work, made, text); r != TaskResult::Continue)
@@ -219,7 +218,7 @@ TaskResult TMvSlgMain_ReleaseArtifact(CTaskInfo* node) {
 TaskResult TMvSlgMain_ReleaseWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (!PauseOver(*work))
         return TaskResult::Continue;
     return SlgRunNow(node, &TMvSlgMain_ReleaseEffectWait);
@@ -235,11 +234,11 @@ TaskResult TMvSlgMain_ReleaseApply(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     CSLGPlace* place = SlgPointedPlace();
     if (work == nullptr || place == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     SlgPointedPlace() = nullptr;
     if (const HRESULT hr = SlgDisplays().DeleteArtifact(place); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_PlaceDraw_ArtifactDelete() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TCtrlChild_PlaceDraw_ArtifactDelete() の実行に失敗。"));
     SLGCtrl().AddMana(place->ReturnArtifact(0));
     (void)RecomputeArtifactTotals();
     return Back(node, *work);
@@ -249,7 +248,7 @@ TaskResult TMvSlgMain_ReleaseApply(CTaskInfo* node) {
 
 TaskResult TMvSlgMain_SummonFinished(CTaskInfo* node) {
     if (GetSlgMainWork(node) == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGPlace* place = SLGPlaceCtrl().FindFinishedSummon();
     ctrl.SetTemporaryUnit(nullptr);
@@ -260,7 +259,7 @@ TaskResult TMvSlgMain_SummonFinished(CTaskInfo* node) {
 TaskResult TMvSlgMain_SummonAnnounce(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGPlace* place = ctrl.moveTargetPlace;
     for (std::uint32_t i = 0; place != nullptr && i < kArtifactSlots; ++i) {
@@ -270,8 +269,8 @@ TaskResult TMvSlgMain_SummonAnnounce(CTaskInfo* node) {
         place->FinishSummon(i);
         (void)RecomputeArtifactTotals();
         if (const HRESULT hr = SlgDisplays().ShowArtifact(place); Failed(hr))
-            return SlgProcFailure(
-                SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDraw_ArtifactDraw() の実行に失敗。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("TCtrlChild_PlaceDraw_ArtifactDraw() の実行に失敗。"));
         char text[256] = {};
         const HRESULT made = SLGMakeInfomationStr(text, sizeof text, info::kSummoned, place, i);
         if (const TaskResult r = Announce(node, *work, made, text); r != TaskResult::Continue)
@@ -287,7 +286,7 @@ TaskResult TMvSlgMain_SummonAnnounce(CTaskInfo* node) {
 TaskResult TMvSlgMain_SummonAnnounceWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (!PauseOver(*work))
         return TaskResult::Continue;
     return SlgRunNow(node, &TMvSlgMain_SummonEffectWait);
@@ -308,7 +307,7 @@ TaskResult TMvSlgMain_SummonNext(CTaskInfo* node) {
 
 TaskResult TMvSlgMain_LevelUpStart(CTaskInfo* node) {
     if (GetSlgMainWork(node) == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGUnit* unit = nullptr;
     CSLGCharacter* waiting = SLGUnitCtrl().FindLevelUpCharacter(&unit);
     if (waiting == nullptr)
@@ -324,7 +323,7 @@ TaskResult TMvSlgMain_LevelUpStart(CTaskInfo* node) {
 TaskResult TMvSlgMain_LevelUp(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnitCtrl& units = SLGUnitCtrl();
     const CSLGUnit* current = ctrl.temporaryUnit;
@@ -361,7 +360,7 @@ TaskResult TMvSlgMain_LevelUp(CTaskInfo* node) {
 TaskResult TMvSlgMain_LevelUpWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (!PauseOver(*work))
         return TaskResult::Continue;
     CSLGEventStack& stack = SLGEventStack();

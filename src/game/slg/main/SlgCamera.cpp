@@ -10,6 +10,7 @@
 #include "engine/render3d/SceneQueries.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
@@ -516,16 +517,11 @@ using engine::TaskResult;
 
 engine::TaskFunc g_dialogReturn = nullptr;
 
-TaskResult CameraFailure(const CSourceLocation& where, HRESULT hr, const char* message) {
-    Report(hr, where, ReportLevel::Error, "%s", message);
-    return TaskResult::Error;
-}
-
 TaskResult ResetFade(CTaskInfo* node, bool fadeIn, engine::TaskFunc next) {
     if (const HRESULT hr = SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], node,
                                                     kResetFadeMs, fadeIn);
         Failed(hr))
-        return CameraFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_FilterWait, next);
     return TaskResult::Continue;
 }
@@ -548,7 +544,7 @@ TaskResult TMvSlgMain_CameraResetNotice(CTaskInfo* node) {
                                                 "。\nカメラを規定の位置へ戻します。"),
                                     1, kCameraNoticeConfirmation);
         Failed(hr))
-        return CameraFailure(SRCLOC, hr, text::Cp932("MakeMessageDialog() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("MakeMessageDialog() に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_CameraResetFade, nullptr);
     return TaskResult::Continue;
 }
@@ -565,10 +561,10 @@ TaskResult TMvSlgMain_CameraResetApply(CTaskInfo* node) {
         return TaskResult::Error;
     CSLGPlace* home = SLGCtrl().defaultPlace;
     if (home == nullptr || home->point == nullptr)
-        return CameraFailure(SRCLOC, E_FAIL, text::Cp932("mcrSetCameraPos() に失敗しました。"));
+        return FailTask(SRCLOC, E_FAIL, text::Cp932("mcrSetCameraPos() に失敗しました。"));
     if (const HRESULT hr = SetCameraPos(*work, false, home->point->position, nullptr, nullptr);
         Failed(hr))
-        return CameraFailure(SRCLOC, hr, text::Cp932("mcrSetCameraPos() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSetCameraPos() に失敗しました。"));
     const engine::TaskFunc back =
         g_dialogReturn != nullptr ? g_dialogReturn : &TMvSlgMain_PlayerIdle;
     g_dialogReturn = nullptr;

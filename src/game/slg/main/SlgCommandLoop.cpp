@@ -9,6 +9,7 @@
 #include "engine/save/SaveSlots.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMenu.h"
@@ -141,29 +142,27 @@ HRESULT ReleaseUnitWindowInput(CTaskInfo* node) {
 // comes back to the show menu.
 TaskResult GoScreenUnitInfo(CTaskInfo* node, CWork_SlgMain& work, CSLGUnit* unit) {
     if (const HRESULT hr = KillMenu(); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
     work.m_bExclRequested = 1;
     if (const HRESULT hr =
             MakeScreenParam_UnitInfo(node, &work, &TMvSlgMain_UnitShowMenuAfterScreen, unit);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("mcrGoScreenUnitInfo() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrGoScreenUnitInfo() の実行に失敗しました。"));
     return TaskResult::Continue;
 }
 
 TaskResult GoScreenSkillSwap(CTaskInfo* node, CWork_SlgMain& work) {
     if (const HRESULT hr = KillMenu(); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
     if (const HRESULT hr = UnitInfoWnd_InputEnable(node, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
     work.m_bExclRequested = 1;
     if (const HRESULT hr =
             MakeScreenParam_SkillSwap(node, &work, &TMvSlgMain_UnitShowMenuAfterScreen, nullptr);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("mcrGoScreenSkillSwap() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrGoScreenSkillSwap() の実行に失敗しました。"));
     return TaskResult::Continue;
 }
 
@@ -173,23 +172,22 @@ TaskResult GoScreenSkillSwap(CTaskInfo* node, CWork_SlgMain& work) {
 TaskResult UnitShowMenuStep(CTaskInfo* node, bool clickCounts) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     FeedMouse(*work);
     if (clickCounts && Clicked(*work) && OnUnitFigure(SlgPointedUnit()))
         return GoScreenUnitInfo(node, *work, SlgPointedUnit());
     work->m_bExclRequested = 0;
     bool onLeft = false;
     if (const HRESULT hr = WaitForUnitWindow(node, &onLeft); hr != S_OK)
-        return Failed(hr)
-                   ? SlgProcFailure(SRCLOC, hr,
-                                    text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗しました。"))
-                   : TaskResult::Continue;
+        return Failed(hr) ? FailTask(SRCLOC, hr,
+                                     text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗しました。"))
+                          : TaskResult::Continue;
     work->m_nMenuCommand = 0;
     if (const HRESULT hr = TMakeSlgMainMenu_UnitShowCommand(node, &SlgChildSlots()[slot::kMenu],
                                                             SlgPointedUnit(), !onLeft);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TMakeSlgMainMenu_UnitShowCommand() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TMakeSlgMainMenu_UnitShowCommand() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_UnitShowMenuWait, &TMvSlgMain_UnitShowMenuDispatch);
     return TaskResult::Continue;
 }
@@ -300,7 +298,7 @@ std::optional<TaskResult> SlgFreeLook(CTaskInfo* node, SFreeLook look, engine::T
     }
     const HRESULT hr = mcrFreeCamera(node, look.placeTest, look.placePointing, look.unitPointing);
     if (Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
     if (hr == S_FALSE)
         return SlgCameraOutOfArea(node, back);
     return std::nullopt;
@@ -338,7 +336,7 @@ HRESULT mcrSetNextPlace(CTaskInfo* node, CSLGPlace* place) {
 TaskResult TMvSlgMain_CommandStart(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     if (ctrl.autoSaveFlag == 0) {
         // A failed write asks the player itself and does not stop the map.
@@ -348,7 +346,7 @@ TaskResult TMvSlgMain_CommandStart(CTaskInfo* node) {
     FeedMouse(*work);
     work->m_nUnitInfoPlacement = 0;  // by the mouse
     if (const HRESULT hr = PlayerUnitMoveInitCommon(node, *work, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("PlayerUnitMoveInitCommon() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("PlayerUnitMoveInitCommon() の実行に失敗。"));
     return SlgRunNow(node, Clicked(*work) && OnUnitFigure(ctrl.temporaryUnit)
                                ? &TMvSlgMain_UnitClick
                                : &TMvSlgMain_UnitCommandMenu);
@@ -357,24 +355,23 @@ TaskResult TMvSlgMain_CommandStart(CTaskInfo* node) {
 TaskResult TMvSlgMain_UnitCommandMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     FeedMouse(*work);
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (Clicked(*work) && OnUnitFigure(acting))
         return SlgRunNow(node, &TMvSlgMain_UnitClick);
     bool onLeft = false;
     if (const HRESULT hr = WaitForUnitWindow(node, &onLeft); hr != S_OK)
-        return Failed(hr) ? SlgProcFailure(SRCLOC, hr,
-                                           text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"))
-                          : TaskResult::Continue;
+        return Failed(hr)
+                   ? FailTask(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"))
+                   : TaskResult::Continue;
     work->m_nMenuCommand = 0;
     work->m_nUnitInfoPlacement = onLeft ? 1 : 2;
     // The menu opens on the side the window leaves free.
     if (const HRESULT hr =
             TMakeSlgMainMenu_UnitCommand(node, &SlgChildSlots()[slot::kMenu], acting, !onLeft);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TMakeSlgMainMenu_UnitCommand() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeSlgMainMenu_UnitCommand() の実行に失敗。"));
     work->m_bExclRequested = 0;
     node->SetMoveFunc(&TMvSlgMain_UnitCommandWait, &TMvSlgMain_UnitCommandDispatch);
     return TaskResult::Continue;
@@ -383,7 +380,7 @@ TaskResult TMvSlgMain_UnitCommandMenu(CTaskInfo* node) {
 TaskResult TMvSlgMain_UnitCommandWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     FeedMouse(*work);
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (Clicked(*work) && OnUnitFigure(acting))
@@ -393,20 +390,20 @@ TaskResult TMvSlgMain_UnitCommandWait(CTaskInfo* node) {
         return TaskResult::Continue;
     // The window asked for the status screen of one of its members.
     if (const HRESULT hr = KillMenu(); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
     if (const HRESULT hr =
             MakeScreenParam_UnitInfo(node, work, &TMvSlgMain_CommandAfterScreen, acting);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
     return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_UnitCommandDispatch(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     node->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
     switch (work->m_nMenuCommand) {
         case command::kMove:
@@ -445,14 +442,14 @@ TaskResult TMvSlgMain_UnitClick(CTaskInfo* node) {
     const CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (unit != nullptr && unit->HasOpposingUnits()) {
         if (const HRESULT hr = KillMenu(); Failed(hr))
-            return SlgProcFailure(
-                SRCLOC, hr, text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
         return SlgRunNow(node, &TMvSlgMain_Stay);
     }
     if (unit != nullptr && !unit->TestFlag(unitbit::kOrderPending)) {
         if (const HRESULT hr = KillMenu(); Failed(hr))
-            return SlgProcFailure(
-                SRCLOC, hr, text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。"));
         return SlgRunNow(node, &TMvSlgMain_DestinationStart);
     }
     if (menuOpen) {
@@ -492,7 +489,7 @@ TaskResult TMvSlgMain_CommandResume(CTaskInfo* node) {
 TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (SlgGaugeHovered(*work)) {
         work->SetReturnProcs(&TMvSlgMain_ITGaugeReturn, &TMvSlgMain_PlayerIdle);
         node->SetMoveFunc(&TMvSlgMain_ITGaugeHover, nullptr);
@@ -524,7 +521,7 @@ TaskResult TMvSlgMain_PlayerIdle(CTaskInfo* node) {
 TaskResult TMvSlgMain_ShowPointedMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (SlgPointedPlace() != nullptr)
         return SlgRunNow(node, &TMvSlgMain_PlaceMenu);
     if (SlgPointedUnit() != nullptr) {
@@ -539,7 +536,7 @@ TaskResult TMvSlgMain_ShowPointedMenu(CTaskInfo* node) {
 TaskResult TMvSlgMain_PlaceMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGPlace* pointed = SlgPointedPlace();
     if (IsSlgDeveloperMode()) {
         for (int n = 1; n <= kPartyCount; ++n) {
@@ -551,8 +548,7 @@ TaskResult TMvSlgMain_PlaceMenu(CTaskInfo* node) {
                 break;
             (void)mcrSLGLeaveUnit(party);
             if (const HRESULT hr = mcrSLGVisitUnit(party, pointed, 0); Failed(hr))
-                return SlgProcFailure(SRCLOC, hr,
-                                      text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+                return FailTask(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
             const engine::TaskFunc back = work->PopReturnProc();
             node->SetMoveFunc(back != nullptr ? back : &TMvSlgMain_PlayerIdle, nullptr);
             return TaskResult::Continue;
@@ -562,8 +558,8 @@ TaskResult TMvSlgMain_PlaceMenu(CTaskInfo* node) {
     if (const HRESULT hr =
             TMakeSlgMainMenu_PlaceShowCommand(node, &SlgChildSlots()[slot::kMenu], pointed);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TMakeSlgMainMenu_PlaceShowCommand() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TMakeSlgMainMenu_PlaceShowCommand() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_PlaceMenuWait, &TMvSlgMain_PlaceMenuDispatch);
     return TaskResult::Continue;
 }
@@ -575,7 +571,7 @@ TaskResult TMvSlgMain_PlaceMenuWait(CTaskInfo*) {
 TaskResult TMvSlgMain_PlaceMenuDispatch(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (work->m_nMenuCommand == command::kArtifactReturn && SlgPointedPlace() != nullptr)
         return SlgRunNow(node, &TMvSlgMain_ReturnQuestion);
     const engine::TaskFunc back = work->PopReturnProc();
@@ -590,7 +586,7 @@ TaskResult TMvSlgMain_UnitShowMenu(CTaskInfo* node) {
 TaskResult TMvSlgMain_UnitShowMenuWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     FeedMouse(*work);
     const bool onUnit = Clicked(*work) && OnUnitFigure(SlgPointedUnit());
     if (onUnit)
@@ -606,7 +602,7 @@ TaskResult TMvSlgMain_UnitShowMenuWait(CTaskInfo* node) {
 TaskResult TMvSlgMain_UnitShowMenuDispatch(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     switch (work->m_nMenuCommand) {
         case command::kSkillSwap:
             return GoScreenSkillSwap(node, *work);

@@ -4,6 +4,7 @@
 
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/effect/Fade.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTaskBase.h"
@@ -48,14 +49,6 @@ ISlgDisplays* g_displays = &g_none;
 
 }  // namespace
 
-namespace {
-
-HRESULT Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
-    return lib::ReportHr(hr, where, ReportLevel::Error, "%s", message);
-}
-
-}  // namespace
-
 CSLGPlace* ISlgDisplays::PickPlace(std::int32_t windowX, std::int32_t windowY, std::int32_t size) {
     if (!engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &windowX, &windowY, 800, 600))
         return nullptr;
@@ -72,21 +65,21 @@ CSLGPlace* ISlgDisplays::PickPlace(std::int32_t windowX, std::int32_t windowY, s
 HRESULT SLGElaceInfoPanels(CTaskInfo* node, bool withUnit, bool withCompass) {
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.EndInfoText(node); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_InfoDrawKill() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_InfoDrawKill() の実行に失敗"));
     if (withUnit) {
         if (const HRESULT hr = DrawUnitInfoWnd(node, nullptr); Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_UnitDrawInfo_Kill() の実行に失敗"));
+            return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_UnitDrawInfo_Kill() の実行に失敗"));
     }
     if (const HRESULT hr = SLGHidePlaceInfo(node); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawInfo_Kill() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawInfo_Kill() の実行に失敗"));
     if (const HRESULT hr = displays.ShowNextPlaces(node, nullptr); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawNext_Kill() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDrawNext_Kill() の実行に失敗"));
     if (withCompass && GetChildTask(slot::kCompass) != nullptr) {
         if (const HRESULT hr = displays.KillCompass(); Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_Azimuth_Kill() の実行に失敗。"));
+            return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_Azimuth_Kill() の実行に失敗。"));
     }
     if (const HRESULT hr = displays.ShowReserveMarks(node, nullptr); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TCtrlChild_ReservePlaceDraw_Kill() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_ReservePlaceDraw_Kill() の実行に失敗"));
     return S_OK;
 }
 
@@ -94,7 +87,7 @@ HRESULT SLGRecoverInfoPanels(CTaskInfo* node, bool statePanel, bool gauge) {
     const CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (statePanel && unit != nullptr && !unit->IsEnemy()) {
         if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, true, false); Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
+            return FailHr(SRCLOC, hr, text::Cp932("TMvMakeStatePanel() の実行に失敗。"));
     }
     if (gauge) {
         if (const HRESULT hr = SLGRecoverGauge(node); Failed(hr))

@@ -5,6 +5,7 @@
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/save/SystemInf.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgTurn.h"
@@ -67,7 +68,7 @@ bool SlgGaugeHovered(const CWork_SlgMain& work) {
 TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
     std::int32_t x = 0, y = 0;
     if (GetChildTask(slot::kIPGauge) == nullptr || work->IsDragStarted() ||
@@ -84,13 +85,13 @@ TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
         SlgPointedPlace() = nullptr;
         (void)SLGHidePlaceInfo(node);
         if (const HRESULT hr = DrawUnitInfoWnd(node, front); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
     }
     if (onMark && clicked) {
         CSLGUnit* single = nullptr;
         const HRESULT hr = SlgDisplays().PickFromGauge(node, x, y, &single);
         if (Failed(hr))
-            return SlgProcFailure(SRCLOC, hr, text::Cp932("TMakeITGaugeUnit() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("TMakeITGaugeUnit() の実行に失敗。"));
         g_chosen = single;
         g_state = EGaugeState::Chosen;
         node->SetMoveFunc(&TMvSlgMain_ITGaugeChooseWait, nullptr);
@@ -114,7 +115,7 @@ TaskResult TMvSlgMain_ITGaugeHover(CTaskInfo* node) {
 TaskResult TMvSlgMain_ITGaugeChooseWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kGaugeChooser) != nullptr)
         return TaskResult::Continue;
     if (g_chosen == nullptr)
@@ -122,7 +123,7 @@ TaskResult TMvSlgMain_ITGaugeChooseWait(CTaskInfo* node) {
     if (g_chosen == nullptr)
         return PopBack(node, *work);
     if (const HRESULT hr = DrawUnitInfoWnd(node, g_chosen); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
     const engine::TaskFunc back = work->PopReturnProc();
     return SlgMoveCameraTo(node, g_chosen->places[kCurrent],
                            back != nullptr ? back : &TMvSlgMain_PlayerIdle);
@@ -137,7 +138,7 @@ TaskResult TMvSlgMain_ITGaugeReturn(CTaskInfo* node) {
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (state == EGaugeState::Chosen && chosen != nullptr) {
         if (const HRESULT hr = DrawUnitInfoWnd(node, chosen); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("DrawUnitInfoWnd() の実行に失敗。"));
         pointed = SlgPointedUnit();
         if (pointed != nullptr && pointed == acting)
             return SlgRunNow(node, &TMvSlgMain_CommandResume);

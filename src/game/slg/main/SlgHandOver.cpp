@@ -5,6 +5,7 @@
 #include "engine/dialog/QueryDialog.h"
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SndManager.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -33,18 +34,6 @@ constexpr std::uint32_t kMissionInfoFlag = 0x20000;
 constexpr std::uint32_t kTutorialFlag = 0x10000;
 constexpr std::int32_t kSlotBriefing = 31;
 
-// A failure that stops the map: reported, logged by name, the exit error.
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr, const char* message) {
-    Report(hr, where, ReportLevel::Error, "%s", message);
-    TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
-}
-
-TaskResult Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
-    Report(hr, where, ReportLevel::Error, "%s", message);
-    return TaskResult::Error;
-}
-
 TaskResult Resume(CTaskInfo* node, CWork_SlgMain& work) {
     const engine::TaskFunc back = work.PopReturnProc();
     work.SetReturnProcs(nullptr, nullptr);
@@ -64,7 +53,7 @@ HRESULT NotifyStory(CTaskInfo* node, std::uint32_t kind, std::uintptr_t value, c
 
 TaskResult Surrender(CWork_SlgMain& work) {
     if (const HRESULT hr = SLGSurrenderOrderRelease(work); Failed(hr))
-        return Fatal(SRCLOC, hr, text::Cp932("SLGSurrenderOrderRelease() の実行に失敗"));
+        return FatalTask(SRCLOC, hr, text::Cp932("SLGSurrenderOrderRelease() の実行に失敗"));
     lib::TheFrameTimer().SetStarted();
     work.m_bScreenOpen = 1;
     return TaskResult::Continue;
@@ -73,7 +62,7 @@ TaskResult Surrender(CWork_SlgMain& work) {
 TaskResult Recover(CWork_SlgMain& work) {
     lib::TheFrameTimer().SetStarted();
     if (const HRESULT hr = SLGSurrenderRelease_Recover(work, false); Failed(hr))
-        return Fatal(SRCLOC, hr, text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗"));
+        return FatalTask(SRCLOC, hr, text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗"));
     work.m_bScreenOpen = 0;
     return TaskResult::Continue;
 }
@@ -105,7 +94,7 @@ template <TaskResult (*Step)(CTaskInfo*, CWork_SlgMain&)>
 TaskResult DialogWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kDialog) != nullptr)
         return TaskResult::Continue;
     if (work->m_nDialogAnswer > 0)
@@ -118,12 +107,12 @@ template <std::uint32_t Flag>
 TaskResult TutorialEventWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (work->m_bEventRunning != 0)
         return TaskResult::Continue;
     SLGCtrl().controlFlags &= ~Flag;
     if (const HRESULT hr = SLGRecoverInfoPanels(node, true, true); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
     return Resume(node, *work);
 }
 
@@ -131,11 +120,11 @@ template <std::uint32_t Flag>
 TaskResult RunTutorialEvent(CTaskInfo* node, CWork_SlgMain& work, const STutorialEntry& entry) {
     SLGCtrl().controlFlags |= Flag;
     if (const HRESULT hr = SLGElaceInfoPanels(node, true, true); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     work.m_bEventRunning = 1;
     if (const HRESULT hr = SLGRunEventScript(node, entry.text[0].c_str(), entry.text[1].c_str());
         Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
     node->SetMoveFunc(&TutorialEventWait<Flag>, nullptr);
     return TaskResult::Continue;
 }
@@ -143,7 +132,7 @@ TaskResult RunTutorialEvent(CTaskInfo* node, CWork_SlgMain& work, const STutoria
 TaskResult BriefingWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(kSlotBriefing) != nullptr)
         return TaskResult::Continue;
     const std::int32_t index = work->m_briefing.m_nResult + 1;
@@ -228,10 +217,10 @@ TaskResult TMvSlgMain_Idle(CTaskInfo*) {
 TaskResult TMvSlgMain_SystemMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->m_nMenuCommand = 0;
     if (const HRESULT hr = TMakeSlgMainMenu(node, &SlgChildSlots()[slot::kMenu]); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMakeSlgMainMenu() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeSlgMainMenu() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_WaitChild, &TMvSlgMain_SystemMenuDispatch);
     return TaskResult::Continue;
 }
@@ -239,7 +228,7 @@ TaskResult TMvSlgMain_SystemMenu(CTaskInfo* node) {
 TaskResult TMvSlgMain_SystemMenuDispatch(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SLGSystemMenuCommand(node, work->m_nMenuCommand); Failed(hr))
         return TaskResult::Error;
     return TaskResult::Continue;
@@ -308,12 +297,12 @@ HRESULT SLGSystemMenuCommand(CTaskInfo* node, std::uint32_t command) {
 TaskResult TMvSlgMain_SaveMode(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = Surrender(*work); r != TaskResult::Continue)
         return r;
     if (const HRESULT hr = AdvPart::AdvScreens().MakeSaveInter(work->m_bChosenByInput != 0, 1);
         Failed(hr))
-        return Fatal(SRCLOC, hr, text::Cp932("TMakeSaveInter() の実行に失敗"));
+        return FatalTask(SRCLOC, hr, text::Cp932("TMakeSaveInter() の実行に失敗"));
     node->SetMoveFunc(&TMvSlgMain_SaveReturn, nullptr);
     return TaskResult::Continue;
 }
@@ -321,7 +310,7 @@ TaskResult TMvSlgMain_SaveMode(CTaskInfo* node) {
 TaskResult TMvSlgMain_SaveReturn(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = Recover(*work); r != TaskResult::Continue)
         return r;
     return Resume(node, *work);
@@ -330,14 +319,14 @@ TaskResult TMvSlgMain_SaveReturn(CTaskInfo* node) {
 TaskResult TMvSlgMain_LoadMode(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = Surrender(*work); r != TaskResult::Continue)
         return r;
     work->m_nLoadSlot = -1;
     if (const HRESULT hr =
             AdvPart::AdvScreens().MakeLoadInter(&work->m_nLoadSlot, work->m_bChosenByInput != 0);
         Failed(hr))
-        return Fatal(SRCLOC, hr, text::Cp932("TMakeLoadInter() の実行に失敗"));
+        return FatalTask(SRCLOC, hr, text::Cp932("TMakeLoadInter() の実行に失敗"));
     node->SetMoveFunc(&TMvSlgMain_LoadReturn, nullptr);
     return TaskResult::Continue;
 }
@@ -345,7 +334,7 @@ TaskResult TMvSlgMain_LoadMode(CTaskInfo* node) {
 TaskResult TMvSlgMain_LoadReturn(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = Recover(*work); r != TaskResult::Continue)
         return r;
     // A screen left without loading gives -1 (0 would be a new game, which
@@ -370,13 +359,13 @@ TaskResult TMvSlgMain_LoadReturn(CTaskInfo* node) {
 TaskResult TMvSlgMain_TitleQuestion(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const std::uint32_t style = g_SystemInf.GetAutoSelectDefault() ? 289 : 257;
     const HRESULT hr =
         work->MakeDialog(0, text::Cp932("タイトルへ戻ります。よろしいですか？"),
                          text::Cp932("はい"), text::Cp932("キャンセル"), style, kConfirmTitle);
     if (Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
     if (hr == S_FALSE)
         return TitleStep(node, *work);
     node->SetMoveFunc(&DialogWait<&TitleStep>, nullptr);
@@ -386,12 +375,12 @@ TaskResult TMvSlgMain_TitleQuestion(CTaskInfo* node) {
 TaskResult TMvSlgMain_RetryQuestion(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const HRESULT hr =
         work->MakeDialog(0, text::Cp932("リトライを実行します。よろしいですか？"),
                          text::Cp932("はい"), text::Cp932("いいえ"), 769, kConfirmAlways);
     if (Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
     node->SetMoveFunc(&DialogWait<&RetryStep>, nullptr);
     return TaskResult::Continue;
 }
@@ -399,7 +388,7 @@ TaskResult TMvSlgMain_RetryQuestion(CTaskInfo* node) {
 TaskResult TMvSlgMain_Tutorials(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CBriefingDataList& list = work->m_briefing;
     list.Clear();
     const CSLGTutorial& tutorials = SLGTutorial();
@@ -416,7 +405,7 @@ TaskResult TMvSlgMain_Tutorials(CTaskInfo* node) {
     if (const HRESULT hr =
             TMakeBriefingWindow(&SlgChildSlots()[kSlotBriefing], node, &list, 159, 100, 7404, 7414);
         Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMakeBriefingWindow() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeBriefingWindow() の実行に失敗。"));
     node->SetMoveFunc(&BriefingWait, nullptr);
     return TaskResult::Continue;
 }

@@ -10,6 +10,7 @@
 #include "engine/sound/SoundControl.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundUtility.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCamera.h"
@@ -47,12 +48,6 @@ constexpr std::int32_t kSESlgCheat = 6;
 
 CWork_SlgMain* MainWork(CTaskInfo* node) {
     return GetSlgMainWork(node);
-}
-
-// A failed call inside a procedure: its message, then the failure status.
-TaskResult Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
-    Report(hr, where, ReportLevel::Error, "%s", message);
-    return TaskResult::Error;
 }
 
 TaskResult RunNow(CTaskInfo* node, engine::TaskFunc proc) {
@@ -365,7 +360,7 @@ namespace {
 TaskResult CommonWait(CTaskInfo* node, CWork_SlgMain& work, std::int32_t* pending) {
     SetLoading(true);
     if (const HRESULT hr = LoadResourceWaitCommon(work, pending); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("LoadResourceWaitCommon() の実行に失敗"));
+        return FailTask(SRCLOC, hr, text::Cp932("LoadResourceWaitCommon() の実行に失敗"));
     (void)node;
     return TaskResult::Continue;
 }
@@ -375,21 +370,23 @@ TaskResult CommonWait(CTaskInfo* node, CWork_SlgMain& work, std::int32_t* pendin
 TaskResult TMvSlgMain_Startup(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     SetLoading(true);
     if (const HRESULT hr = SetupEnemyAI("mmai.arc", "mmai.bin"); Failed(hr)) {
         // The loader named the member; its code is the run's exit error.
         engine::TaskAppHooks().ReportFatalHr(SRCLOC, hr);
-        return Failure(SRCLOC, hr, text::Cp932("SetupEnemyAI() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SetupEnemyAI() の実行に失敗。"));
     }
     if (const HRESULT hr = LoadCommonTexture(); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("共通テクスチャのロードに失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("共通テクスチャのロードに失敗。"));
     if (const HRESULT hr = StartupMoveEffects(); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("アーティファクトエフェクトのロード初期化に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("アーティファクトエフェクトのロード初期化に失敗。"));
     if (const HRESULT hr = StartupArtifactEffects(); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("アーティファクトエフェクトのロード初期化に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("アーティファクトエフェクトのロード初期化に失敗。"));
     if (const HRESULT hr = engine::SLGPrepareSceneRender(&work->m_scene.Renderer()); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("シーンの初期化に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("シーンの初期化に失敗。"));
     const char* scene = SLGCtrl().mapSceneFile;
     if (const HRESULT hr = work->m_scene.OpenFile(kSlgSceneArchive, scene); Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, text::Cp932("ファイルのオープンに失敗 [%s]"), scene);
@@ -408,7 +405,7 @@ TaskResult TMvSlgMain_Startup(CTaskInfo* node) {
 TaskResult TMvSlgMain_Preload(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     std::int32_t pending = 0;
     return CommonWait(node, *work, &pending);
 }
@@ -416,19 +413,19 @@ TaskResult TMvSlgMain_Preload(CTaskInfo* node) {
 TaskResult TMvSlgMain_ResourceWait(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     std::int32_t pending = 0;
     if (const TaskResult r = CommonWait(node, *work, &pending); r != TaskResult::Continue)
         return r;
     HRESULT error = S_OK;
     const bool scene = work->m_scene.IsLoadTextureFinish(&error);
     if (Failed(error))
-        return Failure(
+        return FailTask(
             SRCLOC, error,
             text::Cp932("テクスチャのロード中にエラーが発生しました。 - IsLoadTextureFinish()"));
     const bool common = IsLoadCommonTextureFinish(&error);
     if (Failed(error))
-        return Failure(
+        return FailTask(
             SRCLOC, error,
             text::Cp932(
                 "テクスチャのロード中にエラーが発生しました。 - IsLoadCommonTextureFinish()"));
@@ -440,7 +437,7 @@ TaskResult TMvSlgMain_ResourceWait(CTaskInfo* node) {
 TaskResult TMvSlgMain_LoadFinish(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     std::int32_t pending = 0;
     if (const TaskResult r = CommonWait(node, *work, &pending); r != TaskResult::Continue)
         return r;
@@ -450,7 +447,7 @@ TaskResult TMvSlgMain_LoadFinish(CTaskInfo* node) {
     CTaskInfo** slots = SlgChildSlots();
     if (const HRESULT hr = SlgDisplays().FilterFade(&slots[slot::kPlaneFilter], node, 0, false);
         Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
     node->SetMoveFunc(GetChildTask(slot::kWaitDraw) != nullptr ? &TMvSlgMain_WaitDrawEnd
                                                                : &TMvSlgMain_LoadSceneInfo,
                       nullptr);
@@ -466,7 +463,7 @@ TaskResult TMvSlgMain_WaitDrawEnd(CTaskInfo* node) {
 TaskResult TMvSlgMain_LoadSceneInfo(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const char* scene = work->m_scene.GetName();
     if (const HRESULT hr = work->m_scene.LoadObject(); Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error,
@@ -493,20 +490,20 @@ TaskResult TMvSlgMain_MakeMapTasks(CTaskInfo* node) {
     CTaskInfo** slots = SlgChildSlots();
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.MakePlaceDraw(&slots[slot::kPlaceDraw], node); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMakePlaceDraw() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakePlaceDraw() の実行に失敗。"));
     if (const HRESULT hr = displays.MakeUnitDraw(&slots[slot::kUnitDraw], node); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMakeUnitDraw() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeUnitDraw() の実行に失敗。"));
     if (const HRESULT hr = displays.MakeArtifactDraw(&slots[slot::kArtifactDraw], node); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMakeArtifactDraw() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeArtifactDraw() の実行に失敗。"));
     return RunNow(node, &TMvSlgMain_MakeBloom);
 }
 
 TaskResult TMvSlgMain_MakeBloom(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SetSlgBloom(node, *work); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMakeBloomTest() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeBloomTest() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_TextureReadyWait, nullptr);
     return TaskResult::Continue;
 }
@@ -514,21 +511,21 @@ TaskResult TMvSlgMain_MakeBloom(CTaskInfo* node) {
 TaskResult TMvSlgMain_TextureReadyWait(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (work->m_bPlaceReady == 0 || work->m_bArtifactReady == 0)
         return TaskResult::Continue;
     if (const HRESULT hr = work->m_scene.UpdateTexture(); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("CWork_SlgMain::UpdateTexture() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("CWork_SlgMain::UpdateTexture() の実行に失敗。"));
     if (const HRESULT hr = UpdateCommonTexture(false); Failed(hr))
-        return Failure(SRCLOC, hr,
-                       text::Cp932("CWork_SlgMain::UpdateCommonTexture() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("CWork_SlgMain::UpdateCommonTexture() の実行に失敗。"));
     return RunNow(node, &TMvSlgMain_SetupMap);
 }
 
 TaskResult TMvSlgMain_SetupMap(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->m_pGround = nullptr;
     work->m_pWall = nullptr;
     for (std::int32_t i = 0; i < work->m_scene.GetObjectCount(); ++i) {
@@ -539,7 +536,7 @@ TaskResult TMvSlgMain_SetupMap(CTaskInfo* node) {
             work->m_pWall = object;
     }
     if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
     // A road closed before a load keeps its marker on the scene's fresh links.
     SLGCheckTrafficProtectionNode();
     // A loaded map's buildings give their mana, move and recovery again.
@@ -549,9 +546,10 @@ TaskResult TMvSlgMain_SetupMap(CTaskInfo* node) {
     ctrl.mcrSLGCheckAddRecoverIT(SLGPlaceCtrl());
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.InitEsoControl(); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("InitESOCtrl() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("InitESOCtrl() の実行に失敗。"));
     if (const HRESULT hr = displays.RebuildGaugeList(SlgTickPhase(*work)); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
     return RunNow(node, &TMvSlgMain_Opening);
 }
 
@@ -575,14 +573,14 @@ TaskResult TMvSlgMain_Opening(CTaskInfo* node) {
     if (const HRESULT hr =
             SlgDisplays().FilterFade(&slots[slot::kPlaneFilter], node, kOpeningFadeMs, true);
         Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
     return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_FilterWait(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     ISlgDisplays& displays = SlgDisplays();
     CTaskInfo* filter = GetChildTask(slot::kPlaneFilter);
     const engine::ISkipStateHost& keys = engine::SkipStateHost();
@@ -611,11 +609,11 @@ TaskResult TMvSlgMain_Next(CTaskInfo* node) {
 TaskResult TMvSlgMain_EventStep(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (work->m_bEventRunning == 0 && SLGEventStack().GetCurrentEvent() == nullptr)
         return RunNow(node, &TMvSlgMain_PhaseDecision);
     if (const HRESULT hr = AskStoryForEvent(node, nullptr, nullptr); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
     work->m_bEventRunning = 1;
     node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
     return TaskResult::Continue;
@@ -624,22 +622,13 @@ TaskResult TMvSlgMain_EventStep(CTaskInfo* node) {
 TaskResult TMvSlgMain_EventWait(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (work->m_bEventRunning != 0 || work->m_bStopped != 0)
         return TaskResult::Continue;
     return RunNow(node, &TMvSlgMain_AfterEvent);
 }
 
 // ---- screens over the map ---------------------------------------------------------
-
-namespace {
-
-HRESULT StepFailed(const CSourceLocation& where, HRESULT hr, const char* message) {
-    Report(hr, where, ReportLevel::Error, "%s", message);
-    return hr;
-}
-
-}  // namespace
 
 // The place window's pictures go with the common ones in both surrenders:
 // UpdateCommonTexture makes them again.
@@ -650,11 +639,11 @@ HRESULT SLGSurrenderOrderRelease(CWork_SlgMain& work) {
     ISlgDisplays& displays = SlgDisplays();
     (void)displays.ReleasePlaceInfoTextures();
     if (const HRESULT hr = displays.PlaceDrawTextures(SlgTextureStep::Order); Failed(hr))
-        return StepFailed(
+        return FailHr(
             SRCLOC, hr,
             text::Cp932("TCtrlChild_PlaceDraw_SurrenderReleaseTestureOrder() の実行に失敗"));
     if (const HRESULT hr = displays.ArtifactDrawTextures(SlgTextureStep::Order); Failed(hr))
-        return StepFailed(
+        return FailHr(
             SRCLOC, hr,
             text::Cp932("TCtrlChild_ArtifactDraw_SurrenderReleaseTestureOrder() の実行に失敗"));
     return S_OK;
@@ -668,16 +657,16 @@ HRESULT SLGSurrenderRelease(CWork_SlgMain& work) {
     ISlgDisplays& displays = SlgDisplays();
     (void)displays.ReleasePlaceInfoTextures();
     if (const HRESULT hr = displays.PlaceDrawTextures(SlgTextureStep::Release); Failed(hr))
-        return StepFailed(
-            SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDraw_SurrenderReleaseTesture() の実行に失敗"));
+        return FailHr(SRCLOC, hr,
+                      text::Cp932("TCtrlChild_PlaceDraw_SurrenderReleaseTesture() の実行に失敗"));
     if (const HRESULT hr = displays.ArtifactDrawTextures(SlgTextureStep::Release); Failed(hr))
         // One message for both displays' release.
-        return StepFailed(
-            SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDraw_SurrenderReleaseTesture() の実行に失敗"));
+        return FailHr(SRCLOC, hr,
+                      text::Cp932("TCtrlChild_PlaceDraw_SurrenderReleaseTesture() の実行に失敗"));
     if (CTaskInfo* window = GetChildTask(slot::kUnitInfoWnd))
         if (const HRESULT hr = TCtrlPartyInfoWnd_SurrenderRelease(window); Failed(hr))
-            return StepFailed(SRCLOC, hr,
-                              text::Cp932("TCtrlPartyInfoWnd_SurrenderRelease() の実行に失敗"));
+            return FailHr(SRCLOC, hr,
+                          text::Cp932("TCtrlPartyInfoWnd_SurrenderRelease() の実行に失敗"));
     if (work.m_pNode != nullptr)
         (void)work.m_pNode->DisableDraw();
     return S_OK;
@@ -686,24 +675,22 @@ HRESULT SLGSurrenderRelease(CWork_SlgMain& work) {
 HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks) {
     ResumeInfoTasks(work);
     if (const HRESULT hr = UpdateCommonTexture(keepMarks); Failed(hr))
-        return StepFailed(SRCLOC, hr,
-                          text::Cp932("CWork_SlgMain::UpdateCommonTexture() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("CWork_SlgMain::UpdateCommonTexture() の実行に失敗"));
     if (const HRESULT hr = work.m_scene.UpdateTexture(); Failed(hr))
-        return StepFailed(SRCLOC, hr, text::Cp932("CWork_SlgMain::UpdateTexture() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("CWork_SlgMain::UpdateTexture() の実行に失敗"));
     ISlgDisplays& displays = SlgDisplays();
     if (const HRESULT hr = displays.PlaceDrawTextures(SlgTextureStep::Restore); Failed(hr))
-        return StepFailed(SRCLOC, hr,
-                          text::Cp932("TCtrlChild_PlaceDraw_RestorTexture() の実行に失敗"));
+        return FailHr(SRCLOC, hr, text::Cp932("TCtrlChild_PlaceDraw_RestorTexture() の実行に失敗"));
     if (const HRESULT hr = displays.ArtifactDrawTextures(SlgTextureStep::Restore); Failed(hr))
-        return StepFailed(SRCLOC, hr,
-                          text::Cp932("TCtrlChild_ArtifactDraw_RestorTexture() の実行に失敗"));
+        return FailHr(SRCLOC, hr,
+                      text::Cp932("TCtrlChild_ArtifactDraw_RestorTexture() の実行に失敗"));
     if (CTaskInfo* window = GetChildTask(slot::kUnitInfoWnd)) {
         if (const HRESULT hr = TCtrlPartyInfoWnd_SurrenderRestore(window); Failed(hr))
-            return StepFailed(SRCLOC, hr,
-                              text::Cp932("TCtrlPartyInfoWnd_SurrenderRestore() の実行に失敗"));
+            return FailHr(SRCLOC, hr,
+                          text::Cp932("TCtrlPartyInfoWnd_SurrenderRestore() の実行に失敗"));
         if (const HRESULT hr = TCtrlPartyInfoWnd_UpdatePartyInfo(window); Failed(hr))
-            return StepFailed(SRCLOC, hr,
-                              text::Cp932("TCtrlPartyInfoWnd_UpdatePartyInfo() の実行に失敗"));
+            return FailHr(SRCLOC, hr,
+                          text::Cp932("TCtrlPartyInfoWnd_UpdatePartyInfo() の実行に失敗"));
     }
     if (work.m_pNode != nullptr)
         (void)work.m_pNode->Enable();
@@ -714,7 +701,7 @@ HRESULT SLGSurrenderRelease_Recover(CWork_SlgMain& work, bool keepMarks) {
 TaskResult TMvSlgMain_ConfigMode(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SLGSurrenderOrderRelease(*work); Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s",
                text::Cp932("SLGSurrenderOrderRelease() の実行に失敗"));
@@ -735,7 +722,7 @@ TaskResult TMvSlgMain_ConfigMode(CTaskInfo* node) {
 TaskResult TMvSlgMain_ConfigReturn(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     lib::TheFrameTimer().SetStarted();
     if (const HRESULT hr = SLGSurrenderRelease_Recover(*work, false); Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s",
@@ -747,7 +734,7 @@ TaskResult TMvSlgMain_ConfigReturn(CTaskInfo* node) {
     if (Failed(SLGApplyCompassSetting(node)))
         return TaskResult::Error;
     if (const HRESULT hr = SetSlgBloom(node, *work); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMakeBloomTest() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeBloomTest() の実行に失敗。"));
     work->m_bScreenOpen = 0;
     const engine::TaskFunc back = work->PopReturnProc();
     work->SetReturnProcs(nullptr, nullptr);
@@ -1063,7 +1050,7 @@ bool SlgMainDeviceRestore(CTaskInfo* node) {
 TaskResult SlgMainDraw(CTaskInfo* node) {
     CWork_SlgMain* work = MainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     ISlgRenderUtilities& render = SlgRenderUtilities();
     engine::CRenderScene& scene = work->m_scene.Renderer();
     if (gpu::Device* device = g_Graphics.GetDevicePointer()) {

@@ -13,6 +13,7 @@
 #include "engine/render3d/RenderScene.h"
 #include "engine/render3d/RenderSupport.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -299,10 +300,6 @@ private:
     }
 };
 
-TaskResult Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
-    return SlgProcFailure(where, hr, message);
-}
-
 // The scene the control state names, made paused in its slot unless one is
 // there already.
 HRESULT MakeEsoScene(CTaskInfo* map) {
@@ -329,7 +326,7 @@ HRESULT StartFade(CTaskInfo* map, std::uint32_t ms, bool fadeIn) {
     const HRESULT hr =
         SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], map, ms, fadeIn);
     if (Failed(hr))
-        (void)SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() に失敗しました。"));
+        (void)FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() に失敗しました。"));
     return hr;
 }
 
@@ -351,7 +348,7 @@ TaskResult TMvSlgMain_InfoMessageWait(CTaskInfo* node) {
 
 TaskResult TMvSlgMain_ScriptMoveStart(CTaskInfo* node) {
     if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
     CSLGUnit* unit = g_walk.unit;
     SlgPointedUnit() = unit;
     if (unit == nullptr || unit->places[kCurrent] == nullptr ||
@@ -370,7 +367,7 @@ TaskResult TMvSlgMain_ScriptMoveStep(CTaskInfo* node) {
     if (unit == nullptr)
         return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
     if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
     CSLGPlace* from = unit->places[kCurrent];
     CSLGPlace* step = nullptr;
     int steps = 0;
@@ -378,7 +375,7 @@ TaskResult TMvSlgMain_ScriptMoveStep(CTaskInfo* node) {
         if (const HRESULT hr =
                 from->Search(&step, &steps, unit->places[kNext], false, true, unit->IsEnemy());
             Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("CSLGPlace::Search() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("CSLGPlace::Search() の実行に失敗。"));
     }
     if (step == nullptr || step == from)
         return SlgRunNow(node, &TMvSlgMain_ScriptMoveEnd);
@@ -390,9 +387,9 @@ TaskResult TMvSlgMain_ScriptMoveWalk(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     CSLGUnit* unit = g_walk.unit;
     if (work == nullptr || unit == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
     SLGUnitCtrl().MoveUnitToOrderEnd(unit);
     // One walking sound for the whole way, looped when it walks all of it.
     if (!g_walk.sounding) {
@@ -404,7 +401,7 @@ TaskResult TMvSlgMain_ScriptMoveWalk(CTaskInfo* node) {
     if (const HRESULT hr = SlgDisplays().MakeUnitMove(&SlgChildSlots()[slot::kUnitMove], node,
                                                       kMarchMode, unit, SlgPointedPlace());
         Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("ユニット移動表示タスクの起動に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("ユニット移動表示タスクの起動に失敗しました。"));
     return TaskResult::Continue;
 }
 
@@ -423,14 +420,14 @@ TaskResult TMvSlgMain_ScriptMoveArrive(CTaskInfo* node) {
 TaskResult TMvSlgMain_ScriptMoveEnd(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->StopSLGSE(kSoundWalk);
     if (CSLGUnit* unit = g_walk.unit) {
         CSLGPlace* here = unit->places[kCurrent];
         if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+            return FailTask(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
         if (const HRESULT hr = mcrSLGVisitUnit(unit, here, kVisitAgain); Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+            return FailTask(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
         if (unit != SLGCtrl().temporaryUnit)
             unit->SetMarked(false);
         unit->places[kNext] = nullptr;
@@ -450,7 +447,7 @@ TaskResult TMvSlgMain_EsoStart(CTaskInfo* node) {
     g_esoPlaying = true;
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = MakeEsoScene(node); Failed(hr))
         return TaskResult::Error;
     const CSLGCtrl& ctrl = SLGCtrl();
@@ -459,7 +456,7 @@ TaskResult TMvSlgMain_EsoStart(CTaskInfo* node) {
         if (const HRESULT hr =
                 slg::SetCameraPos(*work, true, place->point->position, nullptr, nullptr);
             Failed(hr))
-            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSetCameraPos() に失敗しました。"));
+            return FailTask(SRCLOC, hr, text::Cp932("mcrSetCameraPos() に失敗しました。"));
     }
     float vector[3] = {};
     float target[3] = {};
@@ -469,8 +466,7 @@ TaskResult TMvSlgMain_EsoStart(CTaskInfo* node) {
     SlgShowCameraFrom(*work, eye, target);
     ShowMapFigures(false);
     if (const HRESULT hr = SlgDisplays().StartEsoScene(GetChildTask(slot::kEsoPlayer)); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_EsoPlayer_Start() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TCtrlChild_EsoPlayer_Start() に失敗しました。"));
     return FadeThen(node, kEsoFadeMs, true, &TMvSlgMain_EsoWait);
 }
 
@@ -488,9 +484,9 @@ TaskResult TMvSlgMain_EsoEnd(CTaskInfo* node) {
     g_esoPlaying = true;
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
     ShowMapFigures(true);
     return FadeThen(node, kEsoReturnFadeMs, true, &TMvSlgMain_EsoDone);
 }
@@ -542,7 +538,7 @@ bool IsSlgEsoPlaying() {
 TaskResult TMvSlgMain_CameraAnimCheck(CTaskInfo* node) {
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const std::int32_t index = SLGCtrl().cameraAnimIndex;
     if (index >= 0 && work->m_scene.GetCamera(static_cast<std::uint32_t>(index)) != nullptr)
         return FadeThen(node, kEsoFadeMs, false, &TMvSlgMain_CameraAnimStart);
@@ -552,7 +548,7 @@ TaskResult TMvSlgMain_CameraAnimCheck(CTaskInfo* node) {
 TaskResult TMvSlgMain_CameraAnimStart(CTaskInfo* node) {
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const char* name = SLGCtrl().pendingCameraAnim;
     std::uint32_t found = 0;
     const engine::SRenderCameraEntry* entry = nullptr;
@@ -580,7 +576,7 @@ TaskResult TMvSlgMain_CameraAnimStart(CTaskInfo* node) {
     scene.ResetCamera();
     (void)scene.StartCamera(found, false);
     if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     ShowMapFigures(false);
     // The flight runs while the screen fades in.
     if (Failed(StartFade(node, kEsoFadeMs, true)))
@@ -593,7 +589,7 @@ TaskResult TMvSlgMain_CameraAnimStart(CTaskInfo* node) {
 TaskResult TMvSlgMain_CameraAnimRun(CTaskInfo* node) {
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const engine::ISkipStateHost& keys = engine::SkipStateHost();
     const std::uint32_t speed = keys.IsHeld(engine::input_cmd::kFastForward) ? kFastFactor : 1;
     const bool skip =
@@ -615,14 +611,14 @@ TaskResult TMvSlgMain_CameraAnimRun(CTaskInfo* node) {
 TaskResult TMvSlgMain_CameraAnimEnd(CTaskInfo* node) {
     CWork_SlgMain* work = Work(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     engine::CRenderScene& scene = work->m_scene.Renderer();
     (void)scene.StopCamera();
     scene.Camera().SetOffset(0, 0, 0);
     work->m_bCameraAnimPlaying = 0;
     SLGCtrl().pendingCameraAnim[0] = '\0';
     if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("MoveLockAT() に失敗しました。"));
     work->m_bCameraChanged = 1;
     ShowMapFigures(true);
     return FadeThen(node, kEsoReturnFadeMs, true, &TMvSlgMain_CameraAnimDone);

@@ -7,6 +7,7 @@
 
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundControl.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/main/SlgBattle.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgServices.h"
@@ -199,7 +200,7 @@ HRESULT mcrDeleteEnemyUnit(CWork_SlgMain& work, CSLGUnit* unit, int* deleted) {
 TaskResult TMvSlgMain_BattleCheck(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->m_bExclRequested = 0;
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* acting = ctrl.temporaryUnit;
@@ -215,7 +216,7 @@ TaskResult TMvSlgMain_BattleCheck(CTaskInfo* node) {
     // attacking enemy it opens nothing and the player's units are driven out.
     const HRESULT hr = DrawBattleUnitInfoWnd(node, place);
     if (Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("DrawBattleUnitInfoWnd() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("DrawBattleUnitInfoWnd() の実行に失敗。"));
     if (hr == S_FALSE) {
         ctrl.arrivalResult = 0;
         return SlgRunNow(node, &TMvSlgMain_DriveOut);
@@ -237,7 +238,7 @@ TaskResult TMvSlgMain_BattleAutoPair(CTaskInfo* node) {
 TaskResult TMvSlgMain_BattleChoice(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* acting = ctrl.temporaryUnit;
     CSLGPlace* place = BattlePlace();
@@ -245,8 +246,8 @@ TaskResult TMvSlgMain_BattleChoice(CTaskInfo* node) {
         if (const HRESULT hr =
                 MakeScreenParam_UnitInfo(node, work, &TMvSlgMain_BattleAfterScreen, nullptr);
             Failed(hr))
-            return SlgProcFailure(SRCLOC, hr,
-                                  text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
         return TaskResult::Continue;
     }
     // The window closes itself by stopping; the map then takes it away.
@@ -278,13 +279,13 @@ TaskResult TMvSlgMain_BattleChoice(CTaskInfo* node) {
 TaskResult TMvSlgMain_BattleChoiceAfterScreen(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->m_bExclRequested = 0;
     HRESULT hr = S_OK;
     const std::int32_t resumed = IsUnitInfoWnd_WaitEnd(&hr, node);
     // Without a window there is nothing to wait for.
     if (Failed(hr) && hr != E_INVALIDARG)
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
     if (resumed == 0 && hr != E_INVALIDARG)
         return TaskResult::Continue;
     node->SetMoveFunc(&TMvSlgMain_BattleChoice, nullptr);
@@ -306,9 +307,9 @@ TaskResult TMvSlgMain_BattleRetreatMove(CTaskInfo* node) {
         CSLGPlace* previous = unit->places[kPrevious];
         CSLGPlace* next = unit->places[kNext];
         if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() の実行に失敗。"));
         if (const HRESULT hr = mcrSLGVisitUnit(unit, previous, 2); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() の実行に失敗。"));
         unit->places[kNext] = next;
     }
     return SlgMoveCameraTo(node, unit != nullptr ? unit->places[kCurrent] : nullptr,
@@ -318,7 +319,7 @@ TaskResult TMvSlgMain_BattleRetreatMove(CTaskInfo* node) {
 TaskResult TMvSlgMain_BattleIn(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     (void)work->PlaySLGSE(kSEBattleStart);
     CTaskInfo** slots = SlgChildSlots();
     // The display set names what it could not make.
@@ -326,11 +327,11 @@ TaskResult TMvSlgMain_BattleIn(CTaskInfo* node) {
             SlgDisplays().StartBattleIn(&slots[slot::kBattleIn], &slots[slot::kBattleInEffect],
                                         node, engine::g_SystemInf.GetHeavyEffects(false) != 0);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, "error");
+        return FailTask(SRCLOC, hr, "error");
     if (const HRESULT hr =
             SlgDisplays().FilterFade(&slots[slot::kPlaneFilter], node, kBattleInFadeMs, false);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_FilterWait, &TMvSlgMain_BattleInEnd);
     return TaskResult::Continue;
 }
@@ -340,7 +341,7 @@ TaskResult TMvSlgMain_BattleInEnd(CTaskInfo* node) {
     if (const HRESULT hr =
             SlgDisplays().EndBattleIn(slots[slot::kBattleIn], slots[slot::kBattleInEffect]);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("TCtrlChild_BattleInKill() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TCtrlChild_BattleInKill() の実行に失敗。"));
     if (!engine::StopAllBgmExcept(0, kBgmStopMs)) {
         lib::ReportBox(SRCLOC, nullptr, 0, nullptr, "%s",
                        text::Cp932("ＢＧＭの全停止することが出来ませんでした。"));
@@ -359,7 +360,7 @@ TaskResult TMvSlgMain_BattleInWait(CTaskInfo* node) {
 TaskResult TMvSlgMain_BattleStart(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* attacker = ctrl.battleUnits[0];
     CSLGUnit* defender = ctrl.battleUnits[1];
@@ -370,14 +371,13 @@ TaskResult TMvSlgMain_BattleStart(CTaskInfo* node) {
     CSLGPlace* place =
         ctrl.moveTargetPlace != nullptr ? ctrl.moveTargetPlace : attacker->places[kCurrent];
     if (const TaskResult r = TMvSlgMain_SurrenderRelease(node); r != TaskResult::Continue) {
-        (void)SlgProcFailure(SRCLOC, E_FAIL,
-                             text::Cp932("TMvSlgMain_SurrenderRelease() の実行に失敗。"));
+        (void)FailTask(SRCLOC, E_FAIL, text::Cp932("TMvSlgMain_SurrenderRelease() の実行に失敗。"));
         return r;
     }
     CTaskInfo** slots = SlgChildSlots();
     if (const HRESULT hr = TMakeBattle(&slots[slot::kBattle], place, attacker, defender, 0);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("TMakeBattle() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeBattle() の実行に失敗。"));
     work->m_bBattleRunning = 1;
     return SlgRunNow(node, &TMvSlgMain_BattleDrawStart);
 }
@@ -385,8 +385,7 @@ TaskResult TMvSlgMain_BattleStart(CTaskInfo* node) {
 TaskResult TMvSlgMain_BattleDrawStart(CTaskInfo* node) {
     const HRESULT hr = SlgBattleDrawStart(GetChildTask(slot::kBattle));
     if (Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_Battle_DrawStart() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TCtrlChild_Battle_DrawStart() の実行に失敗。"));
     if (hr == S_OK)
         node->SetMoveFunc(&TMvSlgMain_BattleResultWait, nullptr);
     return TaskResult::Continue;
@@ -395,7 +394,7 @@ TaskResult TMvSlgMain_BattleDrawStart(CTaskInfo* node) {
 TaskResult TMvSlgMain_BattleResultWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CTaskInfo* battle = GetChildTask(slot::kBattle);
     const std::int32_t result = SlgBattleResult(battle);
     if (result == 0)
@@ -410,10 +409,9 @@ TaskResult TMvSlgMain_BattleResultWait(CTaskInfo* node) {
 TaskResult TMvSlgMain_BattleAfter(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SLGSurrenderRelease_Recover(*work, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗。"));
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* attacker = ctrl.battleUnits[0];
     CSLGUnit* defender = ctrl.battleUnits[1];
@@ -425,7 +423,7 @@ TaskResult TMvSlgMain_BattleAfter(CTaskInfo* node) {
                 continue;
             if (const HRESULT hr = SLGUnitCtrl().SLGRemoveUnitMember(loser, role, false);
                 Failed(hr))
-                return SlgProcFailure(SRCLOC, hr, "SLGRemoveUnitMember");
+                return FailTask(SRCLOC, hr, "SLGRemoveUnitMember");
         }
         ctrl.AddMana(loser->bounty);
         loser->UnlinkOrder();
@@ -433,7 +431,7 @@ TaskResult TMvSlgMain_BattleAfter(CTaskInfo* node) {
         ++ctrl.statCounterE;
     }
     if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
     // The battle-in left the filter black: the map fades back in before its
     // after-battle events, as after a screen.
     work->SetAfterProc(&TMvSlgMain_BattleEvents);
@@ -454,7 +452,7 @@ TaskResult TMvSlgMain_BattleEvents(CTaskInfo* node) {
 TaskResult mcrBattleUnitDelete(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* attacker = nullptr;
     CSLGUnit* defender = nullptr;
@@ -467,11 +465,9 @@ TaskResult mcrBattleUnitDelete(CTaskInfo* node) {
     int attackerGone = 0;
     int defenderGone = 0;
     if (const HRESULT hr = mcrDeleteEnemyUnit(*work, attacker, &attackerGone); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("mcrBattleUnitDelete() - Atk 側の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrBattleUnitDelete() - Atk 側の実行に失敗。"));
     if (const HRESULT hr = mcrDeleteEnemyUnit(*work, defender, &defenderGone); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("mcrBattleUnitDelete() - Def 側の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrBattleUnitDelete() - Def 側の実行に失敗。"));
     if (ctrl.temporaryUnit == nullptr)
         return SlgRunNow(node, &TMvSlgMain_UnitActionEnd);
     return SlgRunNow(node, attackerGone != 0 ? &TMvSlgMain_UnitActionEnd : &TMvSlgMain_Visit);
@@ -480,7 +476,7 @@ TaskResult mcrBattleUnitDelete(CTaskInfo* node) {
 TaskResult TMvSlgMain_DriveOut(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGUnit* enemy = SLGCtrl().battlePartner;
     CSLGPlace* place = enemy != nullptr ? enemy->places[kCurrent] : nullptr;
     if (place != nullptr) {
@@ -512,7 +508,7 @@ TaskResult TMvSlgMain_DriveOutRelease(CTaskInfo* node) {
         for (int role = 0; role < 3; ++role) {
             if (CSLGCharacter* c = u->roles[role]) {
                 if (const HRESULT hr = mcrSLGPlayerCharToOutSide(c, 0); Failed(hr))
-                    return SlgProcFailure(
+                    return FailTask(
                         SRCLOC, hr,
                         text::Cp932("mcrSLGPlayerCharToOutSide() の実行に失敗しました。"));
             }

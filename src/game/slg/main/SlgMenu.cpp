@@ -7,6 +7,7 @@
 #include "engine/save/SaveSlots.h"
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "engine/tray/PopupMenu.h"
 #include "engine/ui/UIFControl.h"
@@ -87,13 +88,6 @@ CWork_MainMenu* MenuWork(CTaskInfo* node) {
     return node != nullptr ? dynamic_cast<CWork_MainMenu*>(node->GetWork()) : nullptr;
 }
 
-// A failure that ends the map: reported, logged by name, the exit error.
-TaskResult Fatal(const CSourceLocation& where, HRESULT hr, const char* message) {
-    Report(hr, where, ReportLevel::Error, "%s", message);
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-    return TaskResult::Error;
-}
-
 bool ChosenByClick() {
     const lib::CInputPlus& in = lib::GlobalInput();
     return in.KeyTriggered(engine::input_cmd::kLeftClick | engine::input_cmd::kRightClick) != 0 ||
@@ -104,7 +98,7 @@ TaskResult MenuWaitEnd(CTaskInfo* node);
 
 TaskResult OpenAndWait(CTaskInfo* node, CWork_MainMenu& work) {
     if (const HRESULT hr = work.OpenPopup(node); Failed(hr))
-        return Fatal(SRCLOC, hr, text::Cp932("TMakePopupMenu() の実行に失敗。"));
+        return FatalTask(SRCLOC, hr, text::Cp932("TMakePopupMenu() の実行に失敗。"));
     node->SetMoveFunc(&engine::NullMove, &MenuWaitEnd);
     return TaskResult::Continue;
 }
@@ -115,7 +109,7 @@ CWork_MainMenu* Build(CTaskInfo* node, const SSlgMenuItem* items, std::size_t co
                       bool pictureMenu, TaskResult* failed) {
     CWork_MainMenu* work = MenuWork(node);
     if (work == nullptr) {
-        *failed = Fatal(SRCLOC, E_FAIL, "error");
+        *failed = FatalTask(SRCLOC, E_FAIL, "error");
         return nullptr;
     }
     work->m_bPictureMenu = pictureMenu ? 1 : 0;
@@ -180,7 +174,7 @@ TaskResult UnitMenuBuild(CTaskInfo* node) {
     if (work == nullptr)
         return failed;
     if (work->m_pUnit == nullptr)
-        return Fatal(SRCLOC, E_FAIL, "error");
+        return FatalTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = mcrCtrlMenu_Move(*work, *work->m_pUnit); Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s",
                text::Cp932("mcrCtrlMenu_Move() の実行に失敗。"));
@@ -199,7 +193,7 @@ TaskResult UnitMenuBuild(CTaskInfo* node) {
 TaskResult MenuWaitEnd(CTaskInfo* node) {
     CWork_MainMenu* work = MenuWork(node);
     if (work == nullptr)
-        return Fatal(SRCLOC, E_FAIL, "error");
+        return FatalTask(SRCLOC, E_FAIL, "error");
     if (work->m_pPopup != nullptr)
         return TaskResult::Continue;
     TaskReport report{node, code::kMenuChosen, work->m_nChosen};

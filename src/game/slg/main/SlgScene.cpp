@@ -7,6 +7,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/render3d/RenderUtilities.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/model/SlgModel.h"
@@ -150,7 +151,7 @@ void CSLGScene::Release() {
 HRESULT CSLGScene::Fail(const CSourceLocation& where, HRESULT hr) {
     Report(hr, where, ReportLevel::Error, "damaged scene");
     (void)lib::ReportMemberFailure(where, HR_DAMAGED_DATA, archive_.c_str(), name_.c_str());
-    TaskAppHooks().ReportFatalHr(where, HR_DAMAGED_DATA);
+    (void)FatalHr(where, HR_DAMAGED_DATA, nullptr);
     return hr;
 }
 

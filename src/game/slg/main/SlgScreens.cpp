@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/task/TaskFailure.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMenu.h"
@@ -57,7 +58,7 @@ HRESULT PushSelectable(CExclScreenCall& request, CSLGCharacter* c) {
 // has faded back in.
 TaskResult WindowInputOff(CTaskInfo* node) {
     if (const HRESULT hr = UnitInfoWnd_InputEnable(node, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
     return TaskResult::Continue;
 }
 
@@ -111,13 +112,13 @@ TaskResult AfterScreen(CTaskInfo* node, engine::TaskFunc next, bool clearRequest
                        bool partyCheck) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (clearRequested)
         work->m_bExclRequested = 0;
     if (partyCheck) {
         if (const HRESULT hr = work->ResetUnitInfo(); Failed(hr))
-            return SlgProcFailure(
-                SRCLOC, hr, text::Cp932("PCWork_SlgMain::ResetUnitInfo() の実行に失敗しました。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("PCWork_SlgMain::ResetUnitInfo() の実行に失敗しました。"));
     }
     work->SetAfterProc(next);
     return SlgRunNow(node, &TMvSlgMain_RestoreAfterScreen);
@@ -127,20 +128,18 @@ TaskResult AfterScreen(CTaskInfo* node, engine::TaskFunc next, bool clearRequest
 // the state panel gone at once, the map tinted.
 TaskResult DimForWindow(CTaskInfo* node) {
     if (const HRESULT hr = SLGElaceInfoPanels(node, true, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
     if (const HRESULT hr = SlgDisplays().ShowGauge(node, false, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_IPGauge_Kill() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TCtrlChild_IPGauge_Kill() の実行に失敗しました。"));
     if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, false, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗しました。"));
     if (const HRESULT hr =
             SlgDisplays().FilterTint(&SlgChildSlots()[slot::kPlaneFilter], node, kWindowDimMs,
                                      kDimColour, kWindowDimAlpha, false);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("mcrSLGFilterSquare() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterSquare() の実行に失敗しました。"));
     return TaskResult::Continue;
 }
 
@@ -356,16 +355,16 @@ HRESULT mcrSLGScreen_TeamEdit(CTaskInfo* node, CWork_SlgMain* work) {
 TaskResult TMvSlgMain_SurrenderRelease(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SLGSurrenderRelease(*work); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGSurrenderRelease() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGSurrenderRelease() の実行に失敗。"));
     return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_ScreenSurrender(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = TMvSlgMain_SurrenderRelease(node); r != TaskResult::Continue)
         return r;
     work->m_bTexturesSurrendered = 1;
@@ -376,15 +375,14 @@ TaskResult TMvSlgMain_ScreenSurrender(CTaskInfo* node) {
 TaskResult TMvSlgMain_ScreenRecover(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SLGSurrenderRelease_Recover(*work, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGSurrenderRelease_Recover() の実行に失敗。"));
     // Black at once: the map comes back with the restore's fade in.
     if (const HRESULT hr =
             SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], node, 0, false);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
     work->m_bTexturesSurrendered = 0;
     node->SetMoveFunc(&TMvSlgMain_WaitChild, work->TakeAfterProc());
     return TaskResult::Continue;
@@ -392,11 +390,11 @@ TaskResult TMvSlgMain_ScreenRecover(CTaskInfo* node) {
 
 TaskResult TMvSlgMain_RestoreAfterScreen(CTaskInfo* node) {
     if (GetSlgMainWork(node) == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SlgDisplays().FilterFade(&SlgChildSlots()[slot::kPlaneFilter], node,
                                                     kRestoreFadeMs, true);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_FilterWait, &TMvSlgMain_RestoreWaitWindow);
     return TaskResult::Continue;
 }
@@ -404,11 +402,10 @@ TaskResult TMvSlgMain_RestoreAfterScreen(CTaskInfo* node) {
 TaskResult TMvSlgMain_RestoreWaitWindow(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kUnitInfoWnd) != nullptr)
         if (const HRESULT hr = UnitInfoWnd_InputEnable(node, true); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr,
-                                  text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("IsUnitInfoWnd_WaitEnd() の実行に失敗。"));
     const engine::TaskFunc after = work->TakeAfterProc();
     node->SetMoveFunc(after != nullptr ? after : &TMvSlgMain_CommandStart, nullptr);
     return TaskResult::Continue;
@@ -459,11 +456,11 @@ TaskResult TMvSlgMain_ViewModeAfterEdit(CTaskInfo* node) {
 TaskResult TMvSlgMain_PartyEditAfterScreen(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->m_bExclRequested = 0;
     if (const HRESULT hr = work->ResetUnitInfo(); Failed(hr))
-        return SlgProcFailure(
-            SRCLOC, hr, text::Cp932("PCWork_SlgMain::ResetUnitInfo() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("PCWork_SlgMain::ResetUnitInfo() の実行に失敗しました。"));
     CSLGUnit* unit = SLGCtrl().temporaryUnit;
     const bool ends = unit == nullptr || unit->CountActiveCharas() == 0 ||
                       unit->places[kCurrent] == nullptr ||
@@ -479,40 +476,39 @@ TaskResult TMvSlgMain_PartyEditAfterScreen(CTaskInfo* node) {
 TaskResult TMvSlgMain_UnitInfoFromMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = WindowInputOff(node); r != TaskResult::Continue)
         return r;
     work->m_bExclRequested = 1;
     if (const HRESULT hr = MakeScreenParam_UnitInfo(node, work, &TMvSlgMain_UnitInfoAfterScreen,
                                                     SLGCtrl().temporaryUnit);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("MakeScreenParam_UnitInfo() の実行に失敗しました。"));
     return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_SkillSwapFromMenu(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = WindowInputOff(node); r != TaskResult::Continue)
         return r;
     work->m_bExclRequested = 1;
     if (const HRESULT hr =
             MakeScreenParam_SkillSwap(node, work, &TMvSlgMain_SkillSwapAfterScreen, nullptr);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("MakeScreenParam_SkillSwap() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("MakeScreenParam_SkillSwap() の実行に失敗しました。"));
     return TaskResult::Continue;
 }
 
 TaskResult SlgOpenPartyEdit(CTaskInfo* node, engine::TaskFunc after) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = mcrSLGScreen_TeamEdit(node, work); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("mcrSLGScreen_TeamEdit() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGScreen_TeamEdit() の実行に失敗しました。"));
     work->m_bExclRequested = 1;
     WaitForScreen(node, *work, after);
     return TaskResult::Continue;
@@ -527,10 +523,10 @@ TaskResult TMvSlgMain_PartyEditFromMenu(CTaskInfo* node) {
 TaskResult TMvSlgMain_Training(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (acting == nullptr || acting->places[kCurrent] == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = DimForWindow(node); r != TaskResult::Continue)
         return r;
     CTrainingWndParam& param = work->m_training;
@@ -562,7 +558,7 @@ TaskResult TMvSlgMain_Training(CTaskInfo* node) {
     work->m_bTrainingDone = 0;
     if (const HRESULT hr = TMakeTrainingWnd(&SlgChildSlots()[slot::kTraining], node, &param);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("TMakeTrainingWnd の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeTrainingWnd の実行に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_TrainingEnd, nullptr);
     return TaskResult::Continue;
 }
@@ -575,13 +571,13 @@ HRESULT SlgApplyTraining(CWork_SlgMain& work, const STrainingReport& report) {
 TaskResult TMvSlgMain_TrainingEnd(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kTraining) != nullptr)
         return TaskResult::Continue;
     if (const TaskResult r = TMvSlgMain_CommandResume(node); r != TaskResult::Continue)
         return r;
     if (const HRESULT hr = SLGRecoverInfoPanels(node, work->m_bTrainingDone == 0, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
     if (work->m_bTrainingDone != 0)
         return EndActionAfterWindow(node);
     return SlgRunNow(node, &TMvSlgMain_CommandStart);
@@ -592,10 +588,10 @@ TaskResult TMvSlgMain_TrainingEnd(CTaskInfo* node) {
 TaskResult TMvSlgMain_Construction(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGUnit* acting = SLGCtrl().temporaryUnit;
     if (acting == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const TaskResult r = DimForWindow(node); r != TaskResult::Continue)
         return r;
     CConstructionWndParam& param = work->m_construction;
@@ -619,8 +615,7 @@ TaskResult TMvSlgMain_Construction(CTaskInfo* node) {
     if (const HRESULT hr =
             TMakeConstructionWnd(&SlgChildSlots()[slot::kConstruction], node, &param, nullptr);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TMakeConstructionWnd() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeConstructionWnd() の実行に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_ConstructionEnd, nullptr);
     return TaskResult::Continue;
 }
@@ -628,14 +623,14 @@ TaskResult TMvSlgMain_Construction(CTaskInfo* node) {
 TaskResult TMvSlgMain_ConstructionEnd(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kConstruction) != nullptr)
         return TaskResult::Continue;
     if (const TaskResult r = TMvSlgMain_CommandResume(node); r != TaskResult::Continue)
         return r;
     const bool chosen = work->m_constructionResult.buildingType != 0;
     if (const HRESULT hr = SLGRecoverInfoPanels(node, !chosen, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
     if (chosen)
         return SlgRunNow(node, &TMvSlgMain_SummonQuestion);
     return SlgRunNow(node, &TMvSlgMain_CommandStart);

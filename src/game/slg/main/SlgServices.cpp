@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/sound/SoundControl.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "engine/text/TextUtil.h"
 #include "game/slg/model/SlgCharacter.h"
@@ -269,8 +270,7 @@ HRESULT SLGReportError(const CSourceLocation& where, ReportLevel level, HRESULT 
     char escaped[2 * kReportTextSize] = {};
     SLGEscapePercents(escaped, sizeof escaped, text);
     if (level == ReportLevel::Error) {
-        ReportHResultError(where, hr);
-        engine::TaskAppHooks().ReportFatalHr(where, hr);
+        (void)FatalHr(where, hr, nullptr, NameLine::Yes);
     }
     // The doubled text is the report's format: it shows as it was made.
 #if defined(__clang__)

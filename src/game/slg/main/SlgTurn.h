@@ -57,7 +57,6 @@ CSLGUnit*& SlgPointedUnit();
 CSLGPlace*& SlgPointedPlace();
 
 // Shared helpers of the procedures.
-TaskResult SlgProcFailure(const CSourceLocation& where, HRESULT hr, const char* message);
 TaskResult SlgRunNow(CTaskInfo* node, engine::TaskFunc proc);
 std::uint32_t SlgFrameMs();
 std::uint32_t SlgSpeed();

@@ -6,6 +6,7 @@
 
 #include "engine/save/SystemInf.h"
 #include "engine/scenario/SkipState.h"
+#include "engine/task/TaskFailure.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -65,11 +66,6 @@ CSLGPlace*& SlgPointedPlace() {
     return g_pointedPlace;
 }
 
-TaskResult SlgProcFailure(const CSourceLocation& where, HRESULT hr, const char* message) {
-    Report(hr, where, ReportLevel::Error, "%s", message);
-    return TaskResult::Error;
-}
-
 TaskResult SlgRunNow(CTaskInfo* node, engine::TaskFunc proc) {
     node->SetMoveFunc(proc, nullptr);
     return proc(node);
@@ -99,8 +95,7 @@ TaskResult SlgMoveCameraTo(CTaskInfo* node, CSLGPlace* place, engine::TaskFunc f
     }
     const engine::TaskFunc flight = mcrMoveCameraInit(node, place, nullptr, kCameraMoveMs, false);
     if (flight == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL,
-                              text::Cp932("mcrMoveCameraInit() の実行に失敗しました。"));
+        return FailTask(SRCLOC, E_FAIL, text::Cp932("mcrMoveCameraInit() の実行に失敗しました。"));
     node->SetMoveFunc(flight, follow);
     return TaskResult::Continue;
 }
@@ -131,7 +126,7 @@ std::uint32_t SlgTakeTicks(std::uint32_t* remainderMs, std::uint32_t ms) {
 TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     const bool post = (ctrl.controlFlags & (kPostEventPhase | kPostEventArrival)) != 0;
     ctrl.controlFlags &= ~kAfterEventClearMask;
@@ -172,20 +167,20 @@ TaskResult TMvSlgMain_AfterEvent(CTaskInfo* node) {
     if (next == nullptr)
         return SlgRunNow(node, &TMvSlgMain_RunNextEvent);
     if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
     return SlgRunNow(node, next);
 }
 
 TaskResult TMvSlgMain_RunNextEvent(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     // The compass stays: not every way back from an event makes it again.
     if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     const SSLGEventStackInf* top = SLGEventStack().GetCurrentEvent();
     if (top == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, text::Cp932("実行すべきイベントが存在しません。"));
+        return FailTask(SRCLOC, E_FAIL, text::Cp932("実行すべきイベントが存在しません。"));
     CSLGCtrl& ctrl = SLGCtrl();
     static constexpr std::uint32_t kKinds[4][2] = {
         {eventbit::kITList, 0x2},
@@ -202,7 +197,7 @@ TaskResult TMvSlgMain_RunNextEvent(CTaskInfo* node) {
     ClearSlgLastCameraTarget();
     work->m_bEventRunning = 1;
     if (const HRESULT hr = AskStory(node, top->label, top->scenario); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
     return TaskResult::Continue;
 }
@@ -210,12 +205,12 @@ TaskResult TMvSlgMain_RunNextEvent(CTaskInfo* node) {
 TaskResult TMvSlgMain_ResumeMove(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const CSLGUnit* current = SLGCtrl().temporaryUnit;
     if (current == nullptr || current->IsEnemy())
         return SlgRunNow(node, &TMvSlgMain_PhaseDecision);
     if (const HRESULT hr = PlayerUnitMoveInitCommon(node, *work, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("PlayerUnitMoveInitCommon() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("PlayerUnitMoveInitCommon() の実行に失敗。"));
     if (Failed(SLGRecoverGauge(node)))
         return TaskResult::Error;
     node->SetMoveFunc(&TMvSlgMain_PlayerIdle, nullptr);
@@ -227,7 +222,7 @@ TaskResult TMvSlgMain_ResumeMove(CTaskInfo* node) {
 TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     if (ctrl.missionStartView != 0) {
         if (GetChildTask(slot::kWarning) == nullptr) {
@@ -235,20 +230,19 @@ TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
                                                                    node, SlgMissionBannerText(0),
                                                                    SlgMissionBannerText(1));
                 Failed(hr))
-                return SlgProcFailure(SRCLOC, hr,
-                                      text::Cp932("TMakeSLGWarningString() の実行に失敗。"));
+                return FailTask(SRCLOC, hr, text::Cp932("TMakeSLGWarningString() の実行に失敗。"));
         }
         node->SetMoveFunc(&TMvSlgMain_ViewMode, nullptr);
         return TaskResult::Continue;
     }
     if (const HRESULT hr = SLGRecoverInfoPanels(node, false, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
     if (const HRESULT hr = SlgDisplays().RebuildGaugeList(SlgTickPhase(*work)); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
     if (const HRESULT hr = KillMissionBanner(); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_SLGWarningStringKill() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TCtrlChild_SLGWarningStringKill() の実行に失敗。"));
     if (SLGPlaceCtrl().AnyFinishedSummon())
         return SlgRunNow(node, &TMvSlgMain_SummonFinished);
     if (SLGUnitCtrl().HasLevelUpCharacter())
@@ -256,7 +250,7 @@ TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
     if (ctrl.temporaryUnit != nullptr || SlgFindReadyUnit() != nullptr)
         return SlgRunNow(node, &TMvSlgMain_UnitStep);
     if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_TurnAdvance, nullptr);
     return TaskResult::Continue;
 }
@@ -264,7 +258,7 @@ TaskResult TMvSlgMain_PhaseDecision(CTaskInfo* node) {
 TaskResult TMvSlgMain_ViewMode(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     using namespace engine::input_cmd;
     if (const std::optional<TaskResult> taken =
             SlgFreeLook(node, {true, true, true}, &TMvSlgMain_ViewMode,
@@ -287,8 +281,7 @@ TaskResult TMvSlgMain_ViewMode(CTaskInfo* node) {
             work->MakeDialog(0, text::Cp932("部隊編成を行いますか？"), text::Cp932("部隊編成"),
                              text::Cp932("ミッションへ"), 4865, 20);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_ViewModeAnswer, nullptr);
     return TaskResult::Continue;
 }
@@ -296,7 +289,7 @@ TaskResult TMvSlgMain_ViewMode(CTaskInfo* node) {
 TaskResult TMvSlgMain_ViewModeAnswer(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kDialog) != nullptr)
         return TaskResult::Continue;
     if (work->m_nDialogAnswer == 0)
@@ -311,16 +304,16 @@ TaskResult TMvSlgMain_ViewModeAnswer(CTaskInfo* node) {
 TaskResult TMvSlgMain_MissionStart(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     for (int n = 1; n <= kPartyCount; ++n)
         if (CSLGUnit* party = mcrSLGGetPlayerUnit(n))
             party->SetIP(0);
     SLGCtrl().missionStartView = 0;
     if (const HRESULT hr = KillMissionBanner(); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TCtrlChild_SLGWarningStringKill() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("TCtrlChild_SLGWarningStringKill() の実行に失敗。"));
     if (const HRESULT hr = AskStory(node, nullptr, nullptr); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("イベントの実行に失敗しました。"));
     work->m_bEventRunning = 1;
     node->SetMoveFunc(&TMvSlgMain_EventWait, nullptr);
     return TaskResult::Continue;
@@ -331,12 +324,12 @@ TaskResult TMvSlgMain_MissionStart(CTaskInfo* node) {
 TaskResult TMvSlgMain_TurnAdvance(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     // The player looks around while time runs; a camera out of the allowed
     // area is only brought back once the player has the map.
     if (!SlgKeyHeld(camkey::kReset)) {
         if (const HRESULT hr = mcrFreeCamera(node, false, true, true); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("mcrFreeCamera() の実行に失敗。"));
     } else if (SlgStartCameraReset(node, &TMvSlgMain_CameraResetStepNext,
                                    &TMvSlgMain_TurnAdvance)) {
         return TaskResult::Continue;
@@ -349,8 +342,8 @@ TaskResult TMvSlgMain_TurnAdvance(CTaskInfo* node) {
         SLGRecoverReserveCharacters(1, 110, 110);
         ++work->m_nTicks;
         if (const HRESULT hr = SlgDisplays().RebuildGaugeList(0); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr,
-                                  text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
         // The first that is due takes the map; the frame's other ticks are
         // dropped. A summon finished in this tick is announced before a unit
         // made ready by the same tick acts.
@@ -365,24 +358,24 @@ TaskResult TMvSlgMain_TurnAdvance(CTaskInfo* node) {
     }
     // The gauges move smoothly between ticks.
     if (const HRESULT hr = SlgDisplays().RebuildGaugeList(SlgTickPhase(*work)); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
+        return FailTask(SRCLOC, hr,
+                        text::Cp932("CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。"));
     return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_UnitStep(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗。"));
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* unit = ctrl.temporaryUnit != nullptr ? ctrl.temporaryUnit : SlgFindReadyUnit();
     ctrl.SetTemporaryUnit(unit);
     if (unit == nullptr)
         return SlgRunNow(node, &TMvSlgMain_PhaseDecision);
     if (const HRESULT hr = SLGRecoverInfoPanels(node, false, true); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGRecoverInfoPanels() の実行に失敗。"));
     const bool aiMoved = unit->TestFlag(unitbit::kAIMoved);
     if (unit->IsEnemy() || aiMoved) {
         CSLGPlace* here = unit->places[kCurrent];
@@ -414,7 +407,7 @@ TaskResult TMvSlgMain_UnitStepDispatch(CTaskInfo* node) {
 TaskResult TMvSlgMain_AIPause(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->StartOwnedCounter(static_cast<int>(kPauseMs), 0, 255);
     node->SetMoveFunc(&TMvSlgMain_AIPauseWait, nullptr);
     return TaskResult::Continue;
@@ -423,7 +416,7 @@ TaskResult TMvSlgMain_AIPause(CTaskInfo* node) {
 TaskResult TMvSlgMain_AIPauseWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (work->StepOwnedCounter(static_cast<int>(SlgFrameMs())) != 0)
         return TaskResult::Continue;
     return SlgRunNow(node, &TMvSlgMain_WalkStart);
@@ -437,8 +430,7 @@ TaskResult TMvSlgMain_UnitActionEnd(CTaskInfo* node) {
     if (const CSLGUnit* next = SlgFindReadyUnit();
         next == nullptr || next->IsEnemy() || next->TestFlag(unitbit::kAIMoved)) {
         if (const HRESULT hr = SlgDisplays().ShowStatePanel(node, false, false); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr,
-                                  text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗"));
+            return FailTask(SRCLOC, hr, text::Cp932("TCtrlChild_StatePanel_Kill() の実行に失敗"));
     }
     if (current != nullptr && ctrl.moveTargetPlace != nullptr &&
         current->places[kCurrent] == ctrl.moveTargetPlace &&

@@ -6,6 +6,7 @@
 
 #include "engine/scenario/SkipState.h"
 #include "engine/save/SystemInf.h"
+#include "engine/task/TaskFailure.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgServices.h"
@@ -75,19 +76,19 @@ void SlgCreditYield(int yield) {
 
 TaskResult TMvSlgMain_DestinationStart(CTaskInfo* node) {
     if (const HRESULT hr = SlgDisplays().ShowNextPlaces(node, SLGCtrl().temporaryUnit); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("TMakePlaceDrawNext() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakePlaceDrawNext() の実行に失敗。"));
     return SlgRunNow(node, &TMvSlgMain_DestinationChoice);
 }
 
 TaskResult TMvSlgMain_DestinationChoice(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     using namespace engine::input_cmd;
     const HRESULT camera =
         mcrFreeCamera(node, true, true, !engine::g_SystemInf.GetSlgNoPointUnitOnMove());
     if (Failed(camera))
-        return SlgProcFailure(SRCLOC, camera, text::Cp932("mcrFreeCamera() の実行に失敗。"));
+        return FailTask(SRCLOC, camera, text::Cp932("mcrFreeCamera() の実行に失敗。"));
     if (camera == S_FALSE)
         return SlgCameraOutOfArea(node, &TMvSlgMain_DestinationChoice);
     if (work->IsDragStarted())
@@ -112,7 +113,7 @@ TaskResult TMvSlgMain_DestinationChosen(CTaskInfo* node) {
     if (!unit->TestFlag(unitbit::kAdvanceOrder))
         unit->places[kNext] = nullptr;
     if (const HRESULT hr = mcrSetNextPlace(node, pointed); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSetNextPlace() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSetNextPlace() の実行に失敗。"));
     return TaskResult::Continue;
 }
 
@@ -147,11 +148,11 @@ namespace {
 TaskResult AutoMoveTowards(CTaskInfo* node, EUnitPlace towards) {
     CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (unit == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr =
             mctPlayerUnitAutoMove(node, unit, unit->places[kCurrent], unit->places[towards]);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mctPlayerUnitAutoMove() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mctPlayerUnitAutoMove() の実行に失敗。"));
     return TaskResult::Continue;
 }
 
@@ -169,8 +170,7 @@ TaskResult TMvSlgMain_AutoMoveOrigin(CTaskInfo* node) {
 
 TaskResult TMvSlgMain_WalkStart(CTaskInfo* node) {
     if (const HRESULT hr = SLGElaceInfoPanels(node, true, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
     const CSLGCtrl& ctrl = SLGCtrl();
     const CSLGUnit* unit = ctrl.temporaryUnit;
     if (unit == nullptr || unit->places[kCurrent] == ctrl.moveTargetPlace)
@@ -181,7 +181,7 @@ TaskResult TMvSlgMain_WalkStart(CTaskInfo* node) {
 TaskResult TMvSlgMain_Walk(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* unit = ctrl.temporaryUnit;
     CSLGPlace* target = ctrl.moveTargetPlace;
@@ -192,7 +192,7 @@ TaskResult TMvSlgMain_Walk(CTaskInfo* node) {
     if (target == nullptr || target == from)
         return SlgRunNow(node, &TMvSlgMain_Arrival);
     if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
     const SSLGNode* link = LinkBetween(from, target);
     if (link != nullptr && (static_cast<std::uint32_t>(link->linkFlags) & kLinkDamaging) != 0) {
         SLGReduceRoleValues(unit);
@@ -211,15 +211,14 @@ TaskResult TMvSlgMain_Walk(CTaskInfo* node) {
     if (const HRESULT hr =
             SlgDisplays().MakeUnitMove(&slots[slot::kUnitMove], node, 0, unit, target);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("ユニット移動表示タスクの起動に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("ユニット移動表示タスクの起動に失敗しました。"));
     return TaskResult::Continue;
 }
 
 TaskResult TMvSlgMain_WalkCamera(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->Update(lib::GlobalInput(), lib::TheFrameTimer().GetTotalTime());
     // The display's 4107 ends whichever of the walk's cameras runs: during a
     // reset its follow-up finishes the turn before the arrival.
@@ -229,13 +228,13 @@ TaskResult TMvSlgMain_WalkCamera(CTaskInfo* node) {
     // The walking unit moves the target (4108); the player turns and zooms.
     const SCameraInput input = ReadCameraInput(*work);
     if (const HRESULT hr = CameraRotate(*work, input); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("CameraRotate() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("CameraRotate() の実行に失敗。"));
     if (const HRESULT hr = CameraDistance(*work, input); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("CameraDistance() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("CameraDistance() の実行に失敗。"));
     if (work->m_bCameraChanged != 0) {
         if (const HRESULT hr = work->SetCameraPos(); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr,
-                                  text::Cp932("CWork_SlgMain::SetCameraPos() の実行に失敗。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("CWork_SlgMain::SetCameraPos() の実行に失敗。"));
     }
     return TaskResult::Continue;
 }
@@ -243,7 +242,7 @@ TaskResult TMvSlgMain_WalkCamera(CTaskInfo* node) {
 TaskResult TMvSlgMain_WalkCameraReset(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (!StepCameraReset(*work, SlgFrameMs() * SlgSpeed()))
         node->SetMoveFunc(&TMvSlgMain_WalkCamera, &TMvSlgMain_Arrival);
     return TaskResult::Continue;
@@ -252,7 +251,7 @@ TaskResult TMvSlgMain_WalkCameraReset(CTaskInfo* node) {
 TaskResult TMvSlgMain_WalkCameraResetArrived(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (!StepCameraReset(*work, SlgFrameMs() * SlgSpeed())) {
         node->SetMoveFunc(&TMvSlgMain_Arrival, nullptr);
         return TaskResult::Continue;
@@ -270,7 +269,7 @@ TaskResult TMvSlgMain_WalkCameraResetArrived(CTaskInfo* node) {
 TaskResult TMvSlgMain_Arrival(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     work->StopSLGSE(kSEWalkDamage);
     work->StopSLGSE(kSEWalk);
     if (CTaskInfo* effect = GetChildTask(slot::kEsoPlayer))
@@ -305,7 +304,7 @@ TaskResult TMvSlgMain_ArrivalDispatch(CTaskInfo* node) {
 TaskResult TMvSlgMain_Visit(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     SLGUnitCtrl().ClearLeaderMarks();
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* unit = ctrl.temporaryUnit;
@@ -321,18 +320,17 @@ TaskResult TMvSlgMain_Visit(CTaskInfo* node) {
         const bool pushedBack = unit->HasOpposingUnits() && !unit->TestFlag(unitbit::kAIMoved);
         CSLGPlace* next = unit->places[kNext];
         if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+            return FailTask(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
         unit->SetPlace(nullptr);
         if (pushedBack) {
             if (const HRESULT hr = mcrSLGVisitUnit(unit, previous, 2); Failed(hr))
-                return SlgProcFailure(SRCLOC, hr,
-                                      text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+                return FailTask(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
             unit->places[kNext] = next;
             ctrl.moveTargetPlace = nullptr;
             return SlgRunNow(node, &TMvSlgMain_VisitLayout);
         }
         if (const HRESULT hr = mcrSLGVisitUnit(unit, target, 1); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
+            return FailTask(SRCLOC, hr, text::Cp932("mcrSLGVisitUnit() に失敗しました。"));
         const int kind = target->GetKind();
         if (kind >= 1 && kind <= 3) {
             work->SetReturnProcs(&TMvSlgMain_VisitLayout, nullptr);
@@ -353,7 +351,7 @@ TaskResult TMvSlgMain_Visit(CTaskInfo* node) {
 TaskResult TMvSlgMain_CaptureCheck(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const CSLGCtrl& ctrl = SLGCtrl();
     const CSLGUnit* unit = ctrl.temporaryUnit;
     const CSLGPlace* place = ctrl.moveTargetPlace;
@@ -374,7 +372,7 @@ namespace {
 TaskResult PauseThenReturn(CTaskInfo* node, void (*done)()) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (work->StepOwnedCounter(static_cast<int>(SlgFrameMs() * SlgSpeed())) != 0)
         return TaskResult::Continue;
     if (done != nullptr)
@@ -397,7 +395,7 @@ TaskResult TMvSlgMain_PauseReturn(CTaskInfo* node) {
 TaskResult TMvSlgMain_CaptureMessage(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const CSLGCtrl& ctrl = SLGCtrl();
     const CSLGUnit* unit = ctrl.temporaryUnit;
     const CSLGPlace* place = ctrl.moveTargetPlace;
@@ -405,7 +403,7 @@ TaskResult TMvSlgMain_CaptureMessage(CTaskInfo* node) {
     const std::int32_t kind =
         unit != nullptr && unit->IsEnemy() ? info::kCapturedByEnemy : info::kCaptured;
     if (const HRESULT hr = SLGMakeInfomationStr(message, sizeof message, kind, place); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("SLGMakeInfomationStr() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGMakeInfomationStr() の実行に失敗。"));
     // An announcement that cannot be shown leaves the capture to go on.
     (void)SlgDisplays().ShowInfoText(node, message, static_cast<std::int32_t>(kCaptureShowMs));
     work->StartOwnedCounter(static_cast<int>(kCaptureShowMs), 0, 255);
@@ -415,7 +413,7 @@ TaskResult TMvSlgMain_CaptureMessage(CTaskInfo* node) {
 TaskResult TMvSlgMain_CaptureArtifact(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CSLGPlace* place = SLGCtrl().moveTargetPlace;
     if (place != nullptr && place->artifacts[0].typeWord != 0 && !place->IsSummoning(0)) {
         (void)work->PlaySLGSE(kSEArtifactRelease);
@@ -460,7 +458,7 @@ TaskResult ShowUnitMove(CTaskInfo* node, std::uint32_t mode, CSLGUnit* unit, CSL
     if (const HRESULT hr =
             SlgDisplays().MakeUnitMove(&SlgChildSlots()[slot::kUnitMove], node, mode, unit, place);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, failure);
+        return FailTask(SRCLOC, hr, failure);
     return TaskResult::Continue;
 }
 
@@ -470,7 +468,7 @@ TaskResult TMvSlgMain_EnergyJumpWindow(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     const CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (work == nullptr || unit == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     CEnergyJumpPlaceList& list = work->m_jumpList;
     list.Clear();
     CSLGPlace* places = SLGPlaceCtrl().GetPlaces();
@@ -491,8 +489,7 @@ TaskResult TMvSlgMain_EnergyJumpWindow(CTaskInfo* node) {
             TMakeEnergyJumpWindow(&SlgChildSlots()[slot::kEnergyJump], node, &list, kJumpWindowX,
                                   kJumpWindowY, kJumpMovePriority, kJumpDrawPriority);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("TMakeEnergyJumpWindow() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("TMakeEnergyJumpWindow() の実行に失敗しました。"));
     node->SetMoveFunc(&TMvSlgMain_EnergyJumpWait, nullptr);
     return TaskResult::Continue;
 }
@@ -500,7 +497,7 @@ TaskResult TMvSlgMain_EnergyJumpWindow(CTaskInfo* node) {
 TaskResult TMvSlgMain_EnergyJumpWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kEnergyJump) != nullptr)
         return TaskResult::Continue;
     if (const TaskResult r = TMvSlgMain_CommandResume(node); r != TaskResult::Continue)
@@ -514,7 +511,7 @@ TaskResult TMvSlgMain_EnergyJumpQuestion(CTaskInfo* node) {
     const CSLGUnit* unit = SLGCtrl().temporaryUnit;
     const CSLGPlace* to = work != nullptr ? work->m_jumpList.m_pResult : nullptr;
     if (unit == nullptr || to == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     const CSLGPlace* from = unit->places[kCurrent];
     char text[1024] = {};
     (void)std::snprintf(text, sizeof text,
@@ -524,8 +521,7 @@ TaskResult TMvSlgMain_EnergyJumpQuestion(CTaskInfo* node) {
     if (const HRESULT hr =
             work->MakeDialog(0, text, text::Cp932("はい"), text::Cp932("いいえ"), 769, 20);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
+        return FailTask(SRCLOC, hr, text::Cp932("CWork_SlgMain::MakeDialog() の実行に失敗。"));
     node->SetMoveFunc(&TMvSlgMain_EnergyJumpAnswer, nullptr);
     return TaskResult::Continue;
 }
@@ -533,7 +529,7 @@ TaskResult TMvSlgMain_EnergyJumpQuestion(CTaskInfo* node) {
 TaskResult TMvSlgMain_EnergyJumpAnswer(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (GetChildTask(slot::kDialog) != nullptr)
         return TaskResult::Continue;
     if (work->m_nDialogAnswer <= 0)
@@ -545,7 +541,7 @@ TaskResult TMvSlgMain_EnergyJumpAnswer(CTaskInfo* node) {
 TaskResult TMvSlgMain_EnergyJumpStart(CTaskInfo* node) {
     const CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (unit == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     return SlgMoveCameraTo(node, unit->places[kCurrent], &TMvSlgMain_EnergyJumpVanish);
 }
 
@@ -553,9 +549,9 @@ TaskResult TMvSlgMain_EnergyJumpVanish(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (work == nullptr || unit == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     if (const HRESULT hr = mcrSLGLeaveUnit(unit); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGLeaveUnit() に失敗しました。"));
     unit->SetDeleteReserved(true);
     (void)work->PlaySLGSE(kSEJump);
     return ShowUnitMove(node, kVanishMode, unit, nullptr, &TMvSlgMain_EnergyJumpCamera,
@@ -571,7 +567,7 @@ TaskResult TMvSlgMain_EnergyJumpAppear(CTaskInfo* node) {
     CSLGUnit* unit = SLGCtrl().temporaryUnit;
     CSLGPlace* target = SLGCtrl().moveTargetPlace;
     if (work == nullptr || unit == nullptr || target == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     (void)work->PlaySLGSE(kSEAppear);
     unit->SetDeleteReserved(false);
     unit->SetPlace(target);
@@ -582,7 +578,7 @@ TaskResult TMvSlgMain_EnergyJumpAppear(CTaskInfo* node) {
 TaskResult TMvSlgMain_EnergyJumpLand(CTaskInfo* node) {
     CSLGUnit* unit = SLGCtrl().temporaryUnit;
     if (unit == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     // Back where it came from: the arrival moves it to the target with the
     // ordinary arrival events.
     unit->places[kCurrent] = unit->places[kPrevious];

@@ -1,6 +1,7 @@
 // The party window of the map (slot 32): the pointed unit's party while
 // the player looks around, and before a battle the choice of the party
 // that fights. Its requests for a status screen reach the map here.
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "game/screens/ExclScreenCall.h"
 #include "game/slg/main/SlgDisplays.h"
@@ -28,10 +29,6 @@ constexpr std::int32_t kSEPoint = 8;
 // the window only when it points at another unit.
 CSLGUnit* g_infoUnit = nullptr;
 
-HRESULT Failure(const CSourceLocation& where, HRESULT hr, const char* message) {
-    return lib::ReportHr(hr, where, ReportLevel::Error, "%s", message);
-}
-
 CTaskInfo*& WindowSlot() {
     return SlgChildSlots()[slot::kUnitInfoWnd];
 }
@@ -57,7 +54,7 @@ HRESULT OpenWindow(CTaskInfo* node, CWork_SlgMain& work, const CPartyInfoWndPara
     if (res == nullptr)
         return E_FAIL;
     if (const HRESULT hr = TMakePartyInfoWnd(&WindowSlot(), node, &param, res); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMakePartyInfoWnd() の実行に失敗しました。"));
+        return FailHr(SRCLOC, hr, text::Cp932("TMakePartyInfoWnd() の実行に失敗しました。"));
     return S_OK;
 }
 
@@ -84,7 +81,7 @@ void ResetSlgInfoPanels() {
 HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
     CWork_SlgMain* work = node != nullptr ? GetSlgMainWork(node) : nullptr;
     if (work == nullptr)
-        return Failure(SRCLOC, E_INVALIDARG, text::Cp932("指定された引数が不正です。"));
+        return FailHr(SRCLOC, E_INVALIDARG, text::Cp932("指定された引数が不正です。"));
     if (unit == nullptr) {
         SlgPointedUnit() = nullptr;
         g_infoUnit = nullptr;
@@ -97,13 +94,13 @@ HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
     SlgPointedUnit() = unit;
     g_infoUnit = unit;
     if (const HRESULT hr = SlgDisplays().ShowUnitInfo(node, unit); Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("ユニット情報表示タスクの起動に失敗しました。"));
+        return FailHr(SRCLOC, hr, text::Cp932("ユニット情報表示タスクの起動に失敗しました。"));
     SlgEndUnitWindow();
     CPartyInfoWndParam p = WindowParam();
     p.placement = work->m_nUnitInfoPlacement;
     const HRESULT added = unit->IsEnemy() ? p.AddOpponent(unit) : p.AddUnit(unit);
     if (Failed(added))
-        return Failure(SRCLOC, added, text::Cp932("TMakePartyInfoWnd() の実行に失敗しました。"));
+        return FailHr(SRCLOC, added, text::Cp932("TMakePartyInfoWnd() の実行に失敗しました。"));
     p.mode = unit->IsEnemy() ? kPartyModeEnemyUnit : kPartyModeUnitList;
     if (const HRESULT hr = OpenWindow(node, *work, p); Failed(hr))
         return hr;
@@ -113,13 +110,13 @@ HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
 HRESULT DrawBattleUnitInfoWnd(CTaskInfo* node, CSLGPlace* place) {
     CWork_SlgMain* work = node != nullptr ? GetSlgMainWork(node) : nullptr;
     if (work == nullptr)
-        return Failure(SRCLOC, E_INVALIDARG, text::Cp932("指定された引数が不正です。"));
+        return FailHr(SRCLOC, E_INVALIDARG, text::Cp932("指定された引数が不正です。"));
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* acting = ctrl.temporaryUnit;
     if (place == nullptr && acting != nullptr)
         place = acting->places[kCurrent];
     if (acting == nullptr || place == nullptr)
-        return Failure(SRCLOC, E_FAIL, "error");
+        return FailHr(SRCLOC, E_FAIL, "error");
     CSLGUnit* leader = SlgPlaceLeader(place);
     if (acting->IsEnemy() && !SLGHasEligibleDefender(place->playerUnits, kUnitsPerSide)) {
         ctrl.battlePartner = leader != nullptr ? leader : acting;
@@ -147,7 +144,7 @@ HRESULT DrawBattleUnitInfoWnd(CTaskInfo* node, CSLGPlace* place) {
         ctrl.battlePartner = acting;
     }
     if (Failed(hr))
-        return Failure(SRCLOC, hr, text::Cp932("TMakePartyInfoWnd() の実行に失敗しました。"));
+        return FailHr(SRCLOC, hr, text::Cp932("TMakePartyInfoWnd() の実行に失敗しました。"));
     return OpenWindow(node, *work, p);
 }
 
@@ -169,7 +166,7 @@ std::int32_t IsUnitInfoWnd_WaitEnd(HRESULT* out, CTaskInfo* /*node*/) {
         return 0;
     if (const HRESULT hr = TCtrlPartyInfoWnd_WaitEnd(window); Failed(hr)) {
         *out =
-            Failure(SRCLOC, hr, text::Cp932("TCtrlPartyInfoWnd_WaitEnd() の実行に失敗しました。"));
+            FailHr(SRCLOC, hr, text::Cp932("TCtrlPartyInfoWnd_WaitEnd() の実行に失敗しました。"));
         return 0;
     }
     (void)TCtrlPartyInfoWnd_EnableInput(window, true);  // the window exists

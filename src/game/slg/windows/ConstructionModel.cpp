@@ -20,11 +20,6 @@ constexpr SBuildingPages kPages[kBuildingTypes] = {
 };
 constexpr SBuildingPages kNoPages = {0, {-1, -1}};
 
-HRESULT ReportBadTable(const CSourceLocation& where) {
-    lib::Report(where, ReportLevel::Error, "error");
-    return kConstructionBadTable;
-}
-
 std::int32_t BuildableLevel(const CArchitect* a) {
     return a != nullptr ? a->GetBuildableLevel() : 0;
 }
@@ -48,7 +43,7 @@ HRESULT RebuildArchitectBuildTable() {
         const std::uint32_t n = array.GetCount();
         // More than ten rows would be walked past the table's last row.
         if (n > kArchitectFileRecords)
-            return ReportBadTable(SRCLOC);
+            return lib::ReportErrorHr(SRCLOC, kConstructionBadTable);
         if (n < kArchitectFileRecords)
             lib::Report(SRCLOC, ReportLevel::Error, "error");
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -57,7 +52,7 @@ HRESULT RebuildArchitectBuildTable() {
             const std::uint32_t b = i % kBuildingTypes + 1;
             if (record->GetArchitectType() != static_cast<std::int32_t>(t) ||
                 record->GetBuildingType() != static_cast<std::int32_t>(b))
-                return ReportBadTable(SRCLOC);
+                return lib::ReportErrorHr(SRCLOC, kConstructionBadTable);
             table[t - 1][row][b - 1] = record;
         }
         for (std::uint32_t b = 0; b < kBuildingTypes; ++b) {
@@ -176,7 +171,7 @@ HRESULT CConstructionSelection::SelectBuilding(std::int32_t itemId) {
     // A level outside 1-10 is as unusable as a bad type.
     if (!InRange(type, 1, kBuildingTypes) ||
         !InRange(entry->record->GetLevel(), 1, kBuildingLevels))
-        return ReportBadTable(SRCLOC);
+        return lib::ReportErrorHr(SRCLOC, kConstructionBadTable);
     levelIndex_ = entry->record->GetLevel() - 1;
     pageIndex_ = 0;
     selectedRecord_ = GetBuildingRecord(type, levelIndex_ + 1);

@@ -126,9 +126,7 @@ void CTWork_ConstructionWnd::ReleaseAll() {
     root_ = nullptr;
     for (SItem& item : items_)
         item = SItem{};
-    if (atlasTex_ != nullptr)
-        (void)engine::g_Graphics.DeleteTexture(atlasTex_);  // false only for one it never made
-    atlasTex_ = nullptr;
+    atlasTex_.Reset();
     sprite_.Destroy();
     ownRes_.Release();
     res_ = nullptr;
@@ -295,8 +293,9 @@ HRESULT CTWork_ConstructionWnd::CreateTextures() {
     engine::CSTexture* atlas = res_->atlas.GetTexture(0);
     if (atlas == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    HRESULT hr = engine::g_Graphics.CreateTexture(
-        &atlasTex_, atlas->GetSize(), 1, static_cast<std::int32_t>(atlas->GetFormat()), false, "");
+    HRESULT hr =
+        engine::g_Graphics.CreateTexture(atlasTex_.Receive(engine::g_Graphics), atlas->GetSize(), 1,
+                                         static_cast<std::int32_t>(atlas->GetFormat()), false, "");
     if (Succeeded(hr))
         hr = atlasTex_->AttachSystemTexture(atlas);
     return Failed(hr) ? lib::ReportFailedCall(SRCLOC, hr) : S_OK;
@@ -529,7 +528,8 @@ HRESULT CTWork_ConstructionWnd::DrawButtons() {
         const gpu::Rect src{b.x[look], b.y[look], b.x[look] + b.w, b.y[look] + b.h};
         if (const HRESULT hr = engine::draw2d::DrawSprite(
                 &engine::g_Graphics, nullptr, item->GetAbsoluteX() + b.dx,
-                item->GetAbsoluteY() + b.dy, atlasTex_, &src, 0, 0, 1, 1, 0, 0xFFFFFF, alpha_, 0);
+                item->GetAbsoluteY() + b.dy, atlasTex_.Get(), &src, 0, 0, 1, 1, 0, 0xFFFFFF, alpha_,
+                0);
             Failed(hr))
             return hr;
     }
@@ -537,7 +537,7 @@ HRESULT CTWork_ConstructionWnd::DrawButtons() {
 }
 
 HRESULT CTWork_ConstructionWnd::Draw() {
-    if (atlasTex_ == nullptr || state_ < kConstructShow)
+    if (atlasTex_.Get() == nullptr || state_ < kConstructShow)
         return S_OK;
     const CBuilding* record = sel_.SelectedRecord();
     if (record == nullptr)
@@ -547,10 +547,10 @@ HRESULT CTWork_ConstructionWnd::Draw() {
     if (Failed(engine::g_Graphics.BeginScene()))
         return S_OK;  // a lost device draws nothing this frame
     const gpu::Rect bg = RectOf(cl::kBackground);
-    HRESULT hr = engine::draw2d::DrawSprite(&engine::g_Graphics, nullptr, 0, 0, atlasTex_, &bg, 0,
-                                            0, 1, 1, 0, 0xFFFFFF, alpha_, 0);
+    HRESULT hr = engine::draw2d::DrawSprite(&engine::g_Graphics, nullptr, 0, 0, atlasTex_.Get(),
+                                            &bg, 0, 0, 1, 1, 0, 0xFFFFFF, alpha_, 0);
     if (Succeeded(hr))
-        hr = sprite_.SetTexture(atlasTex_);
+        hr = sprite_.SetTexture(atlasTex_.Get());
     if (Succeeded(hr)) {
         (void)sprite_.SetBlendMode(0);  // 0 is always known
         Quad(cl::kFooter, slideX_, 530);

@@ -8,6 +8,7 @@
 
 #include "engine/draw2d/Sprite.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/picture/TextureArray.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskWork.h"
@@ -131,7 +132,7 @@ private:
     std::uint32_t mana_ = 0;
     CConstructionSelection sel_;
     SItem items_[kConstructItemCount];
-    engine::CVTexture* atlasTex_ = nullptr;
+    engine::CVideoTextureHandle atlasTex_;
     engine::CGsSprite sprite_;
     std::int32_t state_ = kConstructIdle;
     engine::GsUIF::CItem* root_ = nullptr;

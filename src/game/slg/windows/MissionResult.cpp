@@ -12,6 +12,7 @@
 #include "engine/sound/SoundControl.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundUtility.h"
+#include "engine/task/TaskFailure.h"
 #include "engine/task/TaskUtility.h"
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -54,15 +55,10 @@ constexpr SListSound kListSounds[4] = {{13, "map_02_MR_Exelent.ogg"},
                                        {12, "map_02_MR_Cash.ogg"},
                                        {11, "map_01_Window.ogg"}};
 
-void Fatal(const CSourceLocation& where, HRESULT hr) {
-    engine::TaskAppHooks().ReportFatalHr(where, hr);
-}
-
 // Reports "<where> - <what>" with hr and makes it fatal; returns hr.
 HRESULT FatalCall(const CSourceLocation& loc, HRESULT hr, const char* where, const char* what) {
     lib::Report(hr, loc, ReportLevel::Error, "%s - %s", where, what);
-    Fatal(loc, hr);
-    return hr;
+    return FatalHr(loc, hr, nullptr);
 }
 
 bool FastForwardHeld() {
@@ -105,7 +101,7 @@ template <class Step>
 TaskResult RunStep(CTaskInfo* node, const CSourceLocation& loc, Step&& step) {
     CWork_MissionResult* work = WorkOf(node);
     if (work == nullptr) {
-        Fatal(loc, E_FAIL);
+        (void)FatalHr(loc, E_FAIL, nullptr);
         return TaskResult::Error;
     }
     return Failed(step(*work)) ? TaskResult::Error : TaskResult::Continue;
@@ -653,7 +649,7 @@ HRESULT TMakeMissionResult(CTaskInfo* parent, CTaskInfo** slot, std::int32_t jin
     // A failure ends the screen so that no waiting script is held by it.
     const auto fail = [&](HRESULT hr, const char* what) {
         lib::Report(hr, SRCLOC, ReportLevel::Error, "%s - %s", kName, what);
-        Fatal(SRCLOC, hr);
+        (void)FatalHr(SRCLOC, hr, nullptr);
         engine::EndTask(node);
         return hr;
     };

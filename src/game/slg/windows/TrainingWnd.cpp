@@ -182,11 +182,8 @@ void CTWork_TrainingWnd::ReleaseAll() {
     layerPushed_ = false;
     for (SRow& row : rows_)
         row = SRow{};
-    for (engine::CVTexture** t : {&sheetTex_, &portraitTex_}) {
-        if (*t != nullptr)
-            (void)engine::g_Graphics.DeleteTexture(*t);  // false only for one it never made
-        *t = nullptr;
-    }
+    sheetTex_.Reset();
+    portraitTex_.Reset();
     portraitShown_ = -1;
     number_.Release();
     digits_.Release();
@@ -350,13 +347,13 @@ HRESULT CTWork_TrainingWnd::CreateTextures() {
     if (sheet == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
     const auto format = static_cast<std::int32_t>(sheet->GetFormat());
-    HRESULT hr =
-        engine::g_Graphics.CreateTexture(&sheetTex_, sheet->GetSize(), 1, format, false, "");
+    HRESULT hr = engine::g_Graphics.CreateTexture(sheetTex_.Receive(engine::g_Graphics),
+                                                  sheet->GetSize(), 1, format, false, "");
     if (Succeeded(hr))
         hr = sheetTex_->AttachSystemTexture(sheet);
     if (Succeeded(hr))
-        hr = engine::g_Graphics.CreateTexture(&portraitTex_, tl::kPortraitEdge, 1, format, false,
-                                              "");
+        hr = engine::g_Graphics.CreateTexture(portraitTex_.Receive(engine::g_Graphics),
+                                              tl::kPortraitEdge, 1, format, false, "");
     portraitShown_ = -1;
     return Failed(hr) ? lib::ReportFailedCall(SRCLOC, hr) : S_OK;
 }
@@ -490,7 +487,7 @@ HRESULT CTWork_TrainingWnd::ShowPreview(std::int32_t id) {
     if (page_ != 1)
         return S_OK;
     const std::int32_t i = list_.IndexOf(id);
-    if (i < 0 || portraitTex_ == nullptr)
+    if (i < 0 || portraitTex_.Get() == nullptr)
         return S_OK;
     const std::uint32_t n = trainees_[i].character->GetDataNumber();
     std::int32_t p = 1;
@@ -809,13 +806,13 @@ HRESULT CTWork_TrainingWnd::DrawNumbers() {
 }
 
 HRESULT CTWork_TrainingWnd::Draw() {
-    if (sheetTex_ == nullptr || state_ < kTrainShowPage || state_ == kTrainIdle)
+    if (sheetTex_.Get() == nullptr || state_ < kTrainShowPage || state_ == kTrainIdle)
         return S_OK;
     engine::g_Graphics.ApplyDefaultStateBlock();
     engine::g_Graphics.ResetViewport();
     if (Failed(engine::g_Graphics.BeginScene()))
         return S_OK;  // a lost device draws nothing this frame
-    HRESULT hr = batch_.SetTexture(sheetTex_);
+    HRESULT hr = batch_.SetTexture(sheetTex_.Get());
     if (Succeeded(hr)) {
         (void)batch_.SetBlendMode(0);  // 0 is always known
         numberCount_ = 0;
@@ -878,8 +875,9 @@ HRESULT CTWork_TrainingWnd::Draw() {
     if (Succeeded(hr)) {
         if (const STraineeRecord* e = HoveredTrainee(); e != nullptr && portraitShown_ > 0) {
             const gpu::Rect src{0, 0, tl::kPortraitEdge, tl::kPortraitEdge};
-            hr = engine::draw2d::DrawSprite(&engine::g_Graphics, nullptr, 435, 360, portraitTex_,
-                                            &src, 0, 0, 1, 1, 0, 0xFFFFFF, alpha_, 0);
+            hr = engine::draw2d::DrawSprite(&engine::g_Graphics, nullptr, 435, 360,
+                                            portraitTex_.Get(), &src, 0, 0, 1, 1, 0, 0xFFFFFF,
+                                            alpha_, 0);
         }
     }
     if (Succeeded(hr))

@@ -10,6 +10,7 @@
 
 #include "engine/draw2d/Sprite.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VideoTextureHandle.h"
 #include "engine/kelpori/KelNumberRender.h"
 #include "engine/picture/TextureArray.h"
 #include "engine/task/TaskInfo.h"
@@ -172,8 +173,8 @@ private:
     STraineeRecord trainees_[kTrainingMaxEntries];
     std::uint32_t traineeCount_ = 0;
     SRow rows_[kTrainItemCount];
-    engine::CVTexture* sheetTex_ = nullptr;
-    engine::CVTexture* portraitTex_ = nullptr;
+    engine::CVideoTextureHandle sheetTex_;
+    engine::CVideoTextureHandle portraitTex_;
     std::int32_t portraitShown_ = -1;
     engine::CGsSprite batch_;
     engine::CKelNumTexResouce digits_;
