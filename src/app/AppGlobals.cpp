@@ -10,8 +10,10 @@
 #include "game/adv/AdvPart.h"
 #include "game/boot/BootInter.h"
 #include "game/data/GameTables.h"
+#include "game/extras/ExtrasState.h"
 #include "game/logo/LogoPart.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/staffroll/StaffRole.h"
 #include "game/title/TitlePart.h"
 #include "lib/reportbox/MessageBoxes.h"
 
@@ -40,6 +42,8 @@ void ResetAppState() {
     AdvPart::ResetAdvPartState();
     game::ResetGameDataState();
     game::slg::ResetSlgModelState();
+    game::ResetExtrasState();
+    game::ResetStaffRollState();
     ResetVirtualClock();
 }
 

@@ -1,21 +1,16 @@
 #include "game/extras/AppendixStory.h"
 
+#include "game/extras/ExtrasState.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game {
 
-namespace {
-
-SAppendixStoryHost g_host;
-
-}  // namespace
-
 void SetAppendixStoryHost(const SAppendixStoryHost& host) {
-    g_host = host;
+    ExtrasState().story = host;
 }
 
 HRESULT TaskLocalSaveDefault() {
-    return g_host.localSaveDefault ? g_host.localSaveDefault() : S_OK;
+    return ExtrasState().story.localSaveDefault ? ExtrasState().story.localSaveDefault() : S_OK;
 }
 
 HRESULT CreateAdventureTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
@@ -25,10 +20,10 @@ HRESULT CreateAdventureTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t m
         return E_INVALIDARG;
     }
     // Start-up installs the story part; a replay without it is refused.
-    if (!g_host.createAdventure)
+    if (!ExtrasState().story.createAdventure)
         return lib::ReportHr(E_UNEXPECTED, SRCLOC, ReportLevel::Error,
                              "No story part is installed for the replay.");
-    return g_host.createAdventure(slot, parent, movePriority, start);
+    return ExtrasState().story.createAdventure(slot, parent, movePriority, start);
 }
 
 }  // namespace talvenia::game
