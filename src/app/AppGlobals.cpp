@@ -12,7 +12,9 @@
 #include "game/data/GameTables.h"
 #include "game/extras/ExtrasState.h"
 #include "game/logo/LogoPart.h"
+#include "game/slg/commands/SlgCommandsState.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/slg/windows/SlgWindowsState.h"
 #include "game/staffroll/StaffRole.h"
 #include "game/title/TitlePart.h"
 #include "lib/reportbox/MessageBoxes.h"
@@ -44,6 +46,8 @@ void ResetAppState() {
     game::slg::ResetSlgModelState();
     game::ResetExtrasState();
     game::ResetStaffRollState();
+    game::slg::ResetSlgCommandsState();
+    game::slg::ResetSlgWindowsState();
     ResetVirtualClock();
 }
 

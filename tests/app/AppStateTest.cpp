@@ -11,9 +11,12 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
 #include "game/extras/ExtrasState.h"
+#include "game/slg/commands/SlgCommandsState.h"
+#include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/windows/SlgWindowsState.h"
 #include "game/staffroll/StaffRole.h"
 #include "game/staffroll/StaffRoleWork.h"
 #include "lib/reportbox/MessageBoxes.h"
@@ -117,6 +120,10 @@ TEST(AppStateTest, ResetPutsTheGamePartsBackAsBeforeStartUp) {
     game::SetCgVoiceSound(&voice);
     game::SetStaffRoleHost({[](std::uint32_t) {}});
     game::SetStaffRoleClock([] { return 7u; });
+    game::slg::SetSlgMainControls(&game::slg::SlgNoMapControls());
+    game::slg::SetPartyInfoSe([](std::int32_t) { return true; });
+    static const game::CArchitect architect{};
+    game::slg::ArchitectBuildTable()[0][0][0] = &architect;
 
     ResetAppState();
     EXPECT_EQ(game::ExtrasState().story.localSaveDefault, nullptr);
@@ -124,6 +131,9 @@ TEST(AppStateTest, ResetPutsTheGamePartsBackAsBeforeStartUp) {
     EXPECT_EQ(game::ExtrasState().cgVoice, nullptr) << "the sound module's voice again";
     EXPECT_EQ(game::StaffRollState().host.setFrameTimeOverride, nullptr);
     EXPECT_EQ(game::StaffRollState().clock, nullptr) << "the system clock again";
+    EXPECT_EQ(game::slg::SlgCommandsState().controls, nullptr) << "the no-map controls again";
+    EXPECT_EQ(game::slg::SlgWindowsState().partyInfoSe, nullptr);
+    EXPECT_EQ(game::slg::ArchitectBuildTable()[0][0][0], nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/save/LocalSave.h"
 #include "game/adv/AdvWork.h"
 #include "game/adv/HandOver.h"
+#include "game/slg/commands/SlgCommandsState.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game::slg {
@@ -37,16 +38,11 @@ private:
     AdvPart::CTWork_Adventure* work_ = nullptr;
 };
 
-ISlgAdvHost*& Override() {
-    static ISlgAdvHost* host = nullptr;
-    return host;
-}
-
 }  // namespace
 
 ISlgAdvHost* SlgAdvHostOf(engine::CTaskInfo* node) {
-    if (Override() != nullptr)
-        return Override();
+    if (ISlgAdvHost* host = SlgCommandsState().advHost; host != nullptr)
+        return host;
     AdvPart::SAdvCommandContext context;
     if (node == nullptr || Failed(AdvPart::GetAdvCommandContext(node, &context)) ||
         context.pAdventure == nullptr)
@@ -73,7 +69,7 @@ HRESULT NoAdvHost(const CSourceLocation& where) {
 }
 
 void SetSlgAdvHostOverride(ISlgAdvHost* host) {
-    Override() = host;
+    SlgCommandsState().advHost = host;
 }
 
 }  // namespace talvenia::game::slg
