@@ -13,6 +13,9 @@
 #include "game/extras/ExtrasState.h"
 #include "game/logo/LogoPart.h"
 #include "game/slg/commands/SlgCommandsState.h"
+#include "game/slg/display/SlgDisplayState.h"
+#include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/windows/SlgWindowsState.h"
 #include "game/staffroll/StaffRole.h"
@@ -48,6 +51,11 @@ void ResetAppState() {
     game::ResetStaffRollState();
     game::slg::ResetSlgCommandsState();
     game::slg::ResetSlgWindowsState();
+    game::slg::ResetSlgDisplayState();
+    // The map main task's own resets: the camera's counters and cursor, the
+    // pointed unit's window.
+    game::slg::ResetSlgCamera();
+    game::slg::ResetSlgInfoPanels();
     ResetVirtualClock();
 }
 

@@ -13,8 +13,11 @@
 #include "game/extras/ExtrasState.h"
 #include "game/slg/commands/SlgCommandsState.h"
 #include "game/slg/commands/SlgMainControls.h"
+#include "game/slg/display/SlgDisplayState.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 #include "game/slg/windows/SlgWindowsState.h"
 #include "game/staffroll/StaffRole.h"
@@ -124,6 +127,9 @@ TEST(AppStateTest, ResetPutsTheGamePartsBackAsBeforeStartUp) {
     game::slg::SetPartyInfoSe([](std::int32_t) { return true; });
     static const game::CArchitect architect{};
     game::slg::ArchitectBuildTable()[0][0][0] = &architect;
+    static game::slg::CSLGPlace place;
+    game::slg::SLGNextPlaces()[0] = &place;
+    game::slg::SlgCursor() = {true, 12.0f, 34.0f};
 
     ResetAppState();
     EXPECT_EQ(game::ExtrasState().story.localSaveDefault, nullptr);
@@ -134,6 +140,9 @@ TEST(AppStateTest, ResetPutsTheGamePartsBackAsBeforeStartUp) {
     EXPECT_EQ(game::slg::SlgCommandsState().controls, nullptr) << "the no-map controls again";
     EXPECT_EQ(game::slg::SlgWindowsState().partyInfoSe, nullptr);
     EXPECT_EQ(game::slg::ArchitectBuildTable()[0][0][0], nullptr);
+    EXPECT_EQ(game::slg::SLGNextPlaces()[0], nullptr) << "no rings from the last map";
+    EXPECT_FALSE(game::slg::SlgCursor().valid) << "no cursor from the last map";
+    EXPECT_EQ(game::slg::SlgCursor().x, 0.0f);
 }
 
 }  // namespace
