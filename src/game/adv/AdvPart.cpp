@@ -6,6 +6,7 @@
 #include "game/adv/AdvGameData.h"
 #include "game/adv/AdvScreens.h"
 #include "game/adv/AdvWork.h"
+#include "game/adv/SubTasks.h"
 #include "lib/file/File.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
@@ -53,6 +54,7 @@ void SetAdvPartHost(const SAdvPartHost& host) {
 void ResetAdvPartState() {
     SetAdvPartHost({});
     SetAdvScreens(nullptr);
+    SetExclScreens(nullptr);
     SetAdvSceneExtras(nullptr);
 }
 
