@@ -15,7 +15,6 @@
 #include "app/MouseWheel.h"
 #include "app/SettingsSheetHost.h"
 #include "app/SideWork.h"
-#include "app/SlgSceneExtras.h"
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
@@ -390,7 +389,6 @@ CDefaultShell::~CDefaultShell() {
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
     AdvPart::SetAdvPartHost({});
-    AdvPart::SetAdvSceneExtras(nullptr);
     game::battle::SetBattlePartyWindow(nullptr);
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
@@ -495,8 +493,6 @@ void CDefaultShell::InstallFirstTask() {
     SetStoryPartEntry(&AdvPart::AdvPartEnter);
     AdvPart::SetAdvPartHost({&GameStartEntry, &TitlePartEntry, &AppGlobals().StartSlot,
                              &AppGlobals().PlayTimeCounting, &AppGlobals().CheatMode});
-    // Every local save carries the skill references and the strategy map.
-    AdvPart::SetAdvSceneExtras(&SlgSceneExtras());
     // The battle lets the player change roles in the party window.
     game::battle::SetBattlePartyWindow(&game::slg::BattlePartyInfoWindow());
     if (CTaskInfo* root = GetRootTask())
