@@ -10,8 +10,15 @@
 #include "game/adv/AdvPart.h"
 #include "game/boot/BootInter.h"
 #include "game/data/GameTables.h"
+#include "game/extras/ExtrasState.h"
 #include "game/logo/LogoPart.h"
+#include "game/slg/commands/SlgCommandsState.h"
+#include "game/slg/display/SlgDisplayState.h"
+#include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgDisplays.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/slg/windows/SlgWindowsState.h"
+#include "game/staffroll/StaffRole.h"
 #include "game/title/TitlePart.h"
 #include "lib/reportbox/MessageBoxes.h"
 
@@ -40,6 +47,15 @@ void ResetAppState() {
     AdvPart::ResetAdvPartState();
     game::ResetGameDataState();
     game::slg::ResetSlgModelState();
+    game::ResetExtrasState();
+    game::ResetStaffRollState();
+    game::slg::ResetSlgCommandsState();
+    game::slg::ResetSlgWindowsState();
+    game::slg::ResetSlgDisplayState();
+    // The map main task's own resets: the camera's counters and cursor, the
+    // pointed unit's window.
+    game::slg::ResetSlgCamera();
+    game::slg::ResetSlgInfoPanels();
     ResetVirtualClock();
 }
 

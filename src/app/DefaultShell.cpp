@@ -8,7 +8,6 @@
 #include "app/AppGlobals.h"
 #include "app/BootConfig.h"
 #include "app/DeviceCreation.h"
-#include "app/ExclScreensHost.h"
 #include "app/FirstTaskChain.h"
 #include "app/GameDataSteps.h"
 #include "app/LocalSaveSteps.h"
@@ -16,7 +15,6 @@
 #include "app/MouseWheel.h"
 #include "app/SettingsSheetHost.h"
 #include "app/SideWork.h"
-#include "app/SlgSceneExtras.h"
 #include "app/StartUpSteps.h"
 #include "app/WindowCommands.h"
 #include "app/WindowProc.h"
@@ -59,10 +57,7 @@
 #include "game/extras/AppendixStory.h"
 #include "game/extras/AppendixVoiceSave.h"
 #include "game/logo/LogoPart.h"
-#include "game/slg/main/SlgWindows.h"
 #include "game/slg/windows/PartyInfoWndBattle.h"
-#include "game/slg/windows/TrainingWnd.h"
-#include "game/title/TitleScreens.h"
 #include "game/logo/LogoPartWork.h"
 #include "game/staffroll/StaffRole.h"
 #include "game/staffroll/StaffRoleWork.h"
@@ -85,11 +80,6 @@
 namespace talvenia::app {
 
 namespace {
-
-HRESULT OpenTrainingWindow(CTaskInfo** slot, CTaskInfo* parent,
-                           game::slg::CTrainingWndParam* param) {
-    return game::slg::TMakeTrainingWnd(slot, parent, param, nullptr, 0);
-}
 
 // The recollection's new-game set-up of the story state before a replay.
 HRESULT RunLocalSaveDefault() {
@@ -153,11 +143,6 @@ HRESULT LoadSaveLoadImages(SStartUpStepContext& context) {
         return talvenia::engine::LoadSaveLoadTextures(nullptr, nullptr);
     return talvenia::engine::LoadSaveLoadTextures(&SaveLoadCancelled,
                                                   const_cast<std::atomic<bool>*>(context.cancel));
-}
-
-// The title's load choice opens the screen in load mode.
-HRESULT OpenLoadScreen(std::int32_t* slot, bool byMouse) {
-    return talvenia::engine::TMakeLoadInter(nullptr, slot, byMouse ? 1 : 0);
 }
 
 HRESULT UploadDialogPictures(SStartUpStepContext&) {
@@ -404,11 +389,6 @@ CDefaultShell::~CDefaultShell() {
     SetTitlePartEntry(nullptr);
     SetTitlePartHost({});
     AdvPart::SetAdvPartHost({});
-    AdvPart::SetAdvSceneExtras(nullptr);
-    AdvPart::SetExclScreens(nullptr);
-    game::slg::SetBriefingWindow(nullptr);
-    game::slg::SetEnergyJumpWindow(nullptr);
-    game::slg::SetTrainingWindow(nullptr);
     game::battle::SetBattlePartyWindow(nullptr);
     SetStoryPartEntry(nullptr);
     SetAppendixStoryHost({});
@@ -501,8 +481,6 @@ void CDefaultShell::InstallFirstTask() {
                       &AppendixPartEntryCg, &AppendixPartEntryRm, &AppendixPartEntryBgm});
     SetAppendixStoryHost({&RunLocalSaveDefault, &CreateReplayAdventure});
     SetVoiceSaveHost({[] { return AppGlobals().InstallFolder.c_str(); }});
-    game::SetSaveLoadScreen(&OpenLoadScreen);
-    game::SetConfigScreen(&talvenia::engine::StartConfigScreen);
     game::battle::InstallBattlePresentation();
     talvenia::engine::SetConfigFullScreenOnly(&AppGlobals().FullScreenOnly);
     // The credits fix the main loop's frame time while they run; with a
@@ -515,15 +493,6 @@ void CDefaultShell::InstallFirstTask() {
     SetStoryPartEntry(&AdvPart::AdvPartEnter);
     AdvPart::SetAdvPartHost({&GameStartEntry, &TitlePartEntry, &AppGlobals().StartSlot,
                              &AppGlobals().PlayTimeCounting, &AppGlobals().CheatMode});
-    // Every local save carries the skill references and the strategy map.
-    AdvPart::SetAdvSceneExtras(&SlgSceneExtras());
-    // Commands 196 and 197 open the status screens over the story.
-    AdvPart::SetExclScreens(&ExclScreensHost());
-    // The map's tutorial list and energy jump are the status screens' popups.
-    game::slg::SetBriefingWindow(&game::TMakeBriefingWindow);
-    game::slg::SetEnergyJumpWindow(&game::TMakeEnergyJumpWindow);
-    // The map's training order opens the window with resources of its own.
-    game::slg::SetTrainingWindow(&OpenTrainingWindow);
     // The battle lets the player change roles in the party window.
     game::battle::SetBattlePartyWindow(&game::slg::BattlePartyInfoWindow());
     if (CTaskInfo* root = GetRootTask())

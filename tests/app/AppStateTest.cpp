@@ -10,9 +10,18 @@
 #include "engine/task/TaskServices.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/ScopedReset.h"
+#include "game/extras/ExtrasState.h"
+#include "game/slg/commands/SlgCommandsState.h"
+#include "game/slg/commands/SlgMainControls.h"
+#include "game/slg/display/SlgDisplayState.h"
+#include "game/slg/main/SlgCamera.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
+#include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "game/slg/windows/SlgWindowsState.h"
+#include "game/staffroll/StaffRole.h"
+#include "game/staffroll/StaffRoleWork.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/dialog/MessageBox.h"
@@ -102,6 +111,38 @@ TEST(AppStateTest, ResetEmptiesTheStrategyModel) {
     EXPECT_EQ(game::slg::SLGUnitCtrl().CountPlayerUnits(), 0);
     EXPECT_EQ(game::slg::SLGCtrl().mana, 0);
     EXPECT_EQ(game::slg::SLGCtrl().missionID, 0);
+}
+
+// What a run installs in the game's parts goes with the shell's reset, so a
+// second run in the same process starts from each part's defaults.
+TEST(AppStateTest, ResetPutsTheGamePartsBackAsBeforeStartUp) {
+    const fixtures::ScopedReset reset{ResetAppState};
+    static const game::SCgVoiceSound voice{nullptr, nullptr};
+    game::SetAppendixStoryHost({[] { return S_OK; }, nullptr});
+    game::SetVoiceSaveHost({[] { return "/install"; }});
+    game::SetCgVoiceSound(&voice);
+    game::SetStaffRoleHost({[](std::uint32_t) {}});
+    game::SetStaffRoleClock([] { return 7u; });
+    game::slg::SetSlgMainControls(&game::slg::SlgNoMapControls());
+    game::slg::SetPartyInfoSe([](std::int32_t) { return true; });
+    static const game::CArchitect architect{};
+    game::slg::ArchitectBuildTable()[0][0][0] = &architect;
+    static game::slg::CSLGPlace place;
+    game::slg::SLGNextPlaces()[0] = &place;
+    game::slg::SlgCursor() = {true, 12.0f, 34.0f};
+
+    ResetAppState();
+    EXPECT_EQ(game::ExtrasState().story.localSaveDefault, nullptr);
+    EXPECT_EQ(game::ExtrasState().voiceSave.installFolder, nullptr);
+    EXPECT_EQ(game::ExtrasState().cgVoice, nullptr) << "the sound module's voice again";
+    EXPECT_EQ(game::StaffRollState().host.setFrameTimeOverride, nullptr);
+    EXPECT_EQ(game::StaffRollState().clock, nullptr) << "the system clock again";
+    EXPECT_EQ(game::slg::SlgCommandsState().controls, nullptr) << "the no-map controls again";
+    EXPECT_EQ(game::slg::SlgWindowsState().partyInfoSe, nullptr);
+    EXPECT_EQ(game::slg::ArchitectBuildTable()[0][0][0], nullptr);
+    EXPECT_EQ(game::slg::SLGNextPlaces()[0], nullptr) << "no rings from the last map";
+    EXPECT_FALSE(game::slg::SlgCursor().valid) << "no cursor from the last map";
+    EXPECT_EQ(game::slg::SlgCursor().x, 0.0f);
 }
 
 }  // namespace

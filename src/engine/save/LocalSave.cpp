@@ -21,6 +21,8 @@ SLocalSaveHeader g_LocalSaveHeader{};
 
 namespace {
 
+SceneWriter g_sceneWriter = nullptr;
+
 constexpr char kTag[4] = {'L', 'O', 'C', 'L'};
 constexpr char kHeaderTag[4] = {'H', 'D', 'R', '_'};
 constexpr std::uint32_t kNameBytes = 14;
@@ -180,13 +182,18 @@ HRESULT InitLocalSaveUtility() {
     return S_OK;
 }
 
+void SetSceneWriter(SceneWriter writer) {
+    g_sceneWriter = writer;
+}
+
 HRESULT SaveSceneToFile(IRWFile* file) {
     if (file == nullptr)
         return ReportErrorHr(SRCLOC, E_INVALIDARG);
-    CTaskController* controller = GetTaskController();
-    if (controller == nullptr || controller->GetRootTask() == nullptr)
-        return ReportErrorHr(SRCLOC, HR_REFUSED);
-    return controller->SendRootMessage(reinterpret_cast<std::uintptr_t>(file));
+    if (g_sceneWriter == nullptr)
+        return S_OK;
+    if (const HRESULT hr = g_sceneWriter(file); Failed(hr))
+        return ReportFailedCall(SRCLOC, hr);
+    return S_OK;
 }
 
 HRESULT WriteThumbnailImage(IRWFile* file, CSSurface* surface, std::uint32_t width,

@@ -65,8 +65,12 @@ void AddPlayTime(std::uint32_t ms);
 // Nothing to set up; 0.
 HRESULT InitLocalSaveUtility();
 
-// Task message 13 {no sender, 0, the IRWFile*} to the root task, which
-// writes the scene chunks at the file's position.
+// The running part's writer of the scene chunks at the file's position; the
+// story installs its own when it starts. Null (no part with a scene) writes
+// nothing.
+using SceneWriter = HRESULT (*)(IRWFile* file);
+void SetSceneWriter(SceneWriter writer);
+// The installed writer's chunks; E_INVALIDARG for a null file.
 HRESULT SaveSceneToFile(IRWFile* file);
 
 // A thumbnail as it goes into a save: a surface, encoded while the save is

@@ -27,6 +27,7 @@ void ResetSaveState() {
     TextHistory().Clear();
     SetSaveFolderPath("");
     (void)SetSafeWriteStopStep(-1);  // the count of steps taken is of no use here
+    SetSceneWriter(nullptr);
 }
 
 }  // namespace talvenia::engine

@@ -1,7 +1,8 @@
 #pragma once
 // The chunks of a story scene that belong to parts outside the story
-// itself: the skill-bullet table and the strategy-map section. Those parts
-// install an implementation; the default writes and reads nothing.
+// itself: the skill-bullet table and the strategy-map section, written and
+// read by the story's own (StorySlgExtras.h). This base writes and reads
+// nothing, for tests of the story alone.
 #include "lib/base/HResult.h"
 
 namespace talvenia::lib {
@@ -25,7 +26,7 @@ public:
     virtual HRESULT ReadSlgSection(lib::IRFile*) { return S_OK; }
 };
 
-// Null restores the default.
+// Null restores the story's own.
 void SetAdvSceneExtras(IAdvSceneExtras* extras);
 IAdvSceneExtras& AdvSceneExtras();
 

@@ -1,10 +1,12 @@
 #include "game/adv/AdvPart.h"
 
 #include "engine/backlog/Backlog.h"
+#include "engine/save/LocalSave.h"
 #include "engine/save/SaveSlots.h"
 #include "game/adv/AdvGameData.h"
 #include "game/adv/AdvScreens.h"
 #include "game/adv/AdvWork.h"
+#include "game/adv/SubTasks.h"
 #include "lib/file/File.h"
 #include "lib/reportbox/MessageBoxes.h"
 #include "lib/report/Report.h"
@@ -52,6 +54,7 @@ void SetAdvPartHost(const SAdvPartHost& host) {
 void ResetAdvPartState() {
     SetAdvPartHost({});
     SetAdvScreens(nullptr);
+    SetExclScreens(nullptr);
     SetAdvSceneExtras(nullptr);
 }
 
@@ -100,8 +103,24 @@ CTWork_AdvPart::~CTWork_AdvPart() {
     }
 }
 
+namespace {
+
+// A local save's scene chunks while the story part holds the root task;
+// another part there has no scene to write.
+HRESULT WriteStoryScene(lib::IRWFile* file) {
+    CTaskController* controller = GetTaskController();
+    CTaskInfo* root = controller != nullptr ? controller->GetMessageTarget() : nullptr;
+    auto* work = root != nullptr ? dynamic_cast<CTWork_AdvPart*>(root->GetWork()) : nullptr;
+    if (work == nullptr)
+        return S_OK;
+    return AdvWriteSceneData(work->m_pAdventureTask, file);
+}
+
+}  // namespace
+
 TaskResult AdvPartEnter(CTaskInfo* root) {
     (void)SetTaskLevel(kPartTaskLevel);
+    engine::SetSceneWriter(&WriteStoryScene);
     if (root->GetWork() != nullptr) {
         ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, nullptr, "%s",
                   text::Cp932("タスクのワークが設定されたままです。"));
@@ -179,16 +198,7 @@ HRESULT AdvPartNotify(CTaskInfo* root, std::uint32_t code, void* argument) {
     const auto* report = static_cast<const TaskReport*>(argument);
     if (report == nullptr)
         return S_OK;
-    if (report->sender == nullptr) {
-        if (report->kind != 0)
-            return S_OK;
-        const HRESULT hr = AdvWriteSceneData(work->m_pAdventureTask,
-                                             reinterpret_cast<lib::IRWFile*>(report->value));
-        if (Failed(hr))
-            ReportHResultError(SRCLOC, hr);
-        return hr;
-    }
-    if (report->sender != work->m_pAdventureTask)
+    if (report->sender == nullptr || report->sender != work->m_pAdventureTask)
         return S_OK;
     if (report->kind == 0) {
         SetLoadSlot(static_cast<std::int32_t>(report->value));

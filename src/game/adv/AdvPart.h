@@ -30,7 +30,8 @@ struct SAdvPartHost {
 };
 void SetAdvPartHost(const SAdvPartHost& host);
 const SAdvPartHost& AdvPartHost();
-// The area's reset: no host, the stand-in screens, no scene extras.
+// The area's reset: no host, the default screens and status screens, no
+// scene extras.
 void ResetAdvPartState();
 // The slot of the next start (0 without a host).
 std::int32_t GetLoadSlot();

@@ -27,6 +27,7 @@
 #include "game/adv/AdvGameData.h"
 #include "game/adv/AdvWedObject.h"
 #include "game/adv/AdvWork.h"
+#include "game/adv/StorySlgExtras.h"
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
 
@@ -39,8 +40,7 @@ namespace {
 constexpr std::uint32_t kStateTag = 0x73564441;
 constexpr std::uint32_t kStateVersion = 1;
 
-IAdvSceneExtras g_defaultExtras;
-IAdvSceneExtras* g_extras = &g_defaultExtras;
+IAdvSceneExtras* g_extras = nullptr;  // null: the story's own
 
 // The 18 fields as they travel; the work takes them only once the CRC holds.
 struct SAdvState {
@@ -144,11 +144,11 @@ void ApplyState(CTWork_Adventure& w, const SAdvState& s) {
 }  // namespace
 
 void SetAdvSceneExtras(IAdvSceneExtras* extras) {
-    g_extras = extras != nullptr ? extras : &g_defaultExtras;
+    g_extras = extras;
 }
 
 IAdvSceneExtras& AdvSceneExtras() {
-    return *g_extras;
+    return g_extras != nullptr ? *g_extras : StorySlgExtras();
 }
 
 HRESULT CTWork_Adventure::WriteState(lib::IRWFile* file) {

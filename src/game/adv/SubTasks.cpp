@@ -11,6 +11,7 @@
 #include "engine/tray/SystemTray.h"
 #include "game/adv/CommandSupport.h"
 #include "game/adv/HandOver.h"
+#include "game/adv/StoryScreens.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/logic/StoryBattle.h"
 #include "game/battle/logic/VirtualBattle.h"
@@ -104,14 +105,9 @@ TaskResult AdvStatusInterMove(CTaskInfo* node) {
     CTWork_AdvStatusInter* work = nullptr;
     if (Failed(GetAdvStatusInterWork(node, &work)))
         return TaskResult::Error;
-    // Without the screens (a program part that does not host them) nothing
-    // opens and the story goes on; screens that fail to open end the run.
-    if (g_screens == nullptr) {
-        ReportHResultError(SRCLOC, E_NOTIMPL);
-        (void)node->Disable();
-        return TaskResult::Continue;
-    }
-    if (const HRESULT hr = g_screens->Open(node, work->request, &work->child); Failed(hr))
+    // Screens that fail to open end the run.
+    IExclScreens& screens = g_screens != nullptr ? *g_screens : StoryScreens();
+    if (const HRESULT hr = screens.Open(node, work->request, &work->child); Failed(hr))
         return FatalTask(SRCLOC, hr, nullptr);
     node->SetMoveFunc(&AdvStatusInterWait, nullptr);
     return AdvStatusInterWait(node);

@@ -42,8 +42,8 @@ public:
     virtual HRESULT Open(CTaskInfo* parent, const SExclScreenRequest& request,
                          CTaskInfo** child) = 0;
 };
-// The program's screens; without them (null) a request opens nothing, is
-// reported and the story goes on.
+// Tests put their own screens in; null restores the story's own
+// (StoryScreens.h).
 void SetExclScreens(IExclScreens* screens);
 
 class CTWork_AdvStatusInter : public engine::ITaskWork {

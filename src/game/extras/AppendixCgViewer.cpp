@@ -8,6 +8,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundControl.h"
 #include "game/extras/AppendixScreen.h"
+#include "game/extras/ExtrasState.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 
@@ -31,7 +32,11 @@ constexpr gpu::Rect kCurrentMark{325, 81, 338, 96};
 constexpr gpu::Rect kNewMark{325, 98, 341, 104};
 
 constexpr SCgVoiceSound kSoundModule{&SoundControl, &GetSoundState};
-const SCgVoiceSound* g_voice = &kSoundModule;
+
+const SCgVoiceSound& Voice() {
+    const SCgVoiceSound* installed = ExtrasState().cgVoice;
+    return installed != nullptr ? *installed : kSoundModule;
+}
 
 void RequestSound(std::int32_t index) {
     (void)TitleSound().requestSystemSe(index);  // one a frame; a second request is dropped
@@ -74,11 +79,11 @@ GsUIF::CItem* MakeItem(GsUIF::CControl* control, GsUIF::CItem* parent, std::uint
 }  // namespace
 
 void SetCgVoiceSound(const SCgVoiceSound* sound) {
-    g_voice = sound ? sound : &kSoundModule;
+    ExtrasState().cgVoice = sound;
 }
 
 bool IsCgVoicePlaying() {
-    return g_voice->state(0, kSoundCgVoice) >= 2;
+    return Voice().state(0, kSoundCgVoice) >= 2;
 }
 
 bool IsSkipInput(const STitleInput& input) {
@@ -293,13 +298,13 @@ std::int32_t CTWork_AppendixCgViewer::NextUnlockedView() const {
 void CTWork_AppendixCgViewer::PlayVoice() {
     if (entry_->voice < 0)
         return;
-    if (const HRESULT hr = g_voice->control(1, entry_->voice + 1, 0, false, 0, 256, kSoundCgVoice);
+    if (const HRESULT hr = Voice().control(1, entry_->voice + 1, 0, false, 0, 256, kSoundCgVoice);
         Failed(hr))
         ReportHResultError(SRCLOC, hr);  // the picture shows without its voice
 }
 
 void CTWork_AppendixCgViewer::StopVoice() {
-    if (const HRESULT hr = g_voice->control(0, 0, 0, false, kFadeMs, 0, kSoundCgVoice); Failed(hr))
+    if (const HRESULT hr = Voice().control(0, 0, 0, false, kFadeMs, 0, kSoundCgVoice); Failed(hr))
         ReportHResultError(SRCLOC, hr);
 }
 

@@ -1,9 +1,7 @@
 #pragma once
-// What the recollection needs of the story: the new-game set-up of the
-// story state, which the application runs for it, and the story part's task
-// started at a label, which the application makes too. Without a host's
-// story a stand-in task takes its place: it logs one line and reports the
-// end of the scene to its parent at once.
+// What the recollection needs of the story, which stands above it: the
+// new-game set-up of the story state and the story part's task started at a
+// label, both installed by the application at start-up.
 #include <cstdint>
 
 #include "engine/task/TaskInfo.h"
@@ -20,7 +18,7 @@ using AdventureReplayMaker = HRESULT (*)(CTaskInfo** slot, CTaskInfo* parent,
 
 struct SAppendixStoryHost {
     HRESULT (*localSaveDefault)() = nullptr;         // null: nothing to set up
-    AdventureReplayMaker createAdventure = nullptr;  // the story part's replay; null: the stand-in
+    AdventureReplayMaker createAdventure = nullptr;  // the story part's replay
 };
 void SetAppendixStoryHost(const SAppendixStoryHost& host);
 // The host's set-up, S_OK without one.
@@ -28,6 +26,7 @@ HRESULT TaskLocalSaveDefault();
 
 // The story part under parent (draw priority 0) at start.label; it sends
 // its parent task message 13 {its node, 1} when the scene has ended.
+// E_UNEXPECTED, reported, without a host's story part.
 HRESULT CreateAdventureTask(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
                             const void* save, const SAdventureStart& start);
 

@@ -11,6 +11,7 @@
 #include "platform/dialog/Choosers.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/os/File.h"
+#include "game/extras/ExtrasState.h"
 #include "platform/os/InstallConfig.h"
 #include "platform/os/LastError.h"
 #include "platform/os/Path.h"
@@ -20,8 +21,6 @@
 namespace talvenia::game {
 
 namespace {
-
-SVoiceSaveHost g_host;
 
 const char* const kNames[kVoiceCharacters] = {
     text::Cp932("アイラ"), text::Cp932("ベルネ"), text::Cp932("カリナ"), text::Cp932("ディオ"),
@@ -54,7 +53,8 @@ const char* const kEventKeys[kRegistryEvents] = {".Default\\SystemStart",
                                                  "Explorer\\EmptyRecycleBin"};
 
 const char* InstallFolder() {
-    const char* folder = g_host.installFolder ? g_host.installFolder() : nullptr;
+    const char* folder =
+        ExtrasState().voiceSave.installFolder ? ExtrasState().voiceSave.installFolder() : nullptr;
     return folder ? folder : "";
 }
 
@@ -104,7 +104,7 @@ bool FitsVoicePath(const std::string& native) {
 }  // namespace
 
 void SetVoiceSaveHost(const SVoiceSaveHost& host) {
-    g_host = host;
+    ExtrasState().voiceSave = host;
 }
 
 const char* VoiceCharacterName(std::int32_t character) {

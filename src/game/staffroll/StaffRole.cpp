@@ -7,17 +7,24 @@ namespace talvenia::game {
 
 namespace {
 
-SStaffRoleHost g_host;
-
 void SetFrameTime(std::uint32_t ms) {
-    if (g_host.setFrameTimeOverride)
-        g_host.setFrameTimeOverride(ms);
+    if (StaffRollState().host.setFrameTimeOverride)
+        StaffRollState().host.setFrameTimeOverride(ms);
 }
 
 }  // namespace
 
+SStaffRollState& StaffRollState() {
+    static SStaffRollState state;
+    return state;
+}
+
+void ResetStaffRollState() {
+    StaffRollState() = SStaffRollState{};
+}
+
 void SetStaffRoleHost(const SStaffRoleHost& host) {
-    g_host = host;
+    StaffRollState().host = host;
 }
 
 CTWork_StaffRoleInter::CTWork_StaffRoleInter() {

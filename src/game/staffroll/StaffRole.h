@@ -17,6 +17,17 @@ struct SStaffRoleHost {
 };
 void SetStaffRoleHost(const SStaffRoleHost& host);
 
+// The staff roll's process-wide state in one owner: the application's host
+// and the running-time clock (SetStaffRoleClock). ResetStaffRollState puts
+// both back as before start-up.
+using StaffRoleClock = std::uint32_t (*)();
+struct SStaffRollState {
+    SStaffRoleHost host;
+    StaffRoleClock clock = nullptr;  // null: the system millisecond count
+};
+SStaffRollState& StaffRollState();
+void ResetStaffRollState();
+
 class CTWork_StaffRoleInter : public ITaskWork {
 public:
     static constexpr std::uint32_t kFrameTimeMs = 16;

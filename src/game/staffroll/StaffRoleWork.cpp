@@ -48,12 +48,10 @@ struct SEchoVertex {
 };
 static_assert(sizeof(SEchoVertex) == 24);
 
-StaffRoleClock g_clock = nullptr;
-
 }  // namespace
 
 void SetStaffRoleClock(StaffRoleClock clock) {
-    g_clock = clock;
+    StaffRollState().clock = clock;
 }
 
 // --- CSRImage ---------------------------------------------------------------
@@ -305,7 +303,8 @@ HRESULT CTWork_StaffRole::SetState(std::int32_t n) {
 }
 
 std::uint32_t CTWork_StaffRole::Tick() {
-    const std::uint32_t now = g_clock ? g_clock() : os::GetTickCount();
+    const StaffRoleClock clock = StaffRollState().clock;
+    const std::uint32_t now = clock ? clock() : os::GetTickCount();
     const std::uint32_t delta = now - lastTick;
     lastTick = now;
     elapsed += delta;
@@ -361,7 +360,7 @@ HRESULT CTWork_StaffRole::RunState(std::uint32_t frameDelta) {
         case kIdle:
             return S_OK;
         case kStart:
-            lastTick = g_clock ? g_clock() : os::GetTickCount();
+            lastTick = StaffRollState().clock ? StaffRollState().clock() : os::GetTickCount();
             elapsed = 0;
             fade = 0;
             UpdatePositions();

@@ -11,6 +11,7 @@
 #include "engine/task/TaskUtility.h"
 #include "game/staffroll/StaffResources.h"
 #include "lib/image/Gaf4Contents.h"
+#include "game/staffroll/StaffRole.h"
 #include "platform/gpu/Math.h"
 
 namespace talvenia::game {
@@ -121,7 +122,6 @@ TaskResult StaffRoleDraw(CTaskInfo* task);
 // The staff roll's clock for its running time (the system millisecond count
 // by default) and whether the player asks to skip (the story's advance
 // input by default). Main thread only; null restores the default.
-using StaffRoleClock = std::uint32_t (*)();
 void SetStaffRoleClock(StaffRoleClock clock);
 
 }  // namespace talvenia::game

@@ -1,5 +1,7 @@
 #include "game/title/TitleScreens.h"
 
+#include "engine/configmode/ConfigMode.h"
+#include "engine/saveload/SaveLoad.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game {
@@ -27,14 +29,13 @@ HRESULT StartSaveLoadScreen(std::int32_t* slot, bool byMouse) {
     *slot = -1;
     if (g_saveLoad)
         return g_saveLoad(slot, byMouse);
-    // The application installs it at start-up: a host without it is a fault.
-    return ReportErrorHr(SRCLOC, E_UNEXPECTED);
+    return engine::TMakeLoadInter(nullptr, slot, byMouse ? 1 : 0);
 }
 
 HRESULT StartConfigScreen(std::uint8_t* mouseMode) {
     if (g_config)
         return g_config(mouseMode);
-    return ReportErrorHr(SRCLOC, E_UNEXPECTED);
+    return engine::StartConfigScreen(mouseMode);
 }
 
 }  // namespace talvenia::game

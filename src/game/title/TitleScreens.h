@@ -1,8 +1,7 @@
 #pragma once
-// The screens the title, the story and the map open over themselves. The
-// application installs both at start-up (so do tests); opening one that was
-// never installed reports the error and fails with E_UNEXPECTED, the load
-// screen with no slot chosen (-1).
+// The screens the title, the story and the map open over themselves: the
+// save and load screen in load mode and the configuration screen, unless a
+// test put its own in.
 #include <cstdint>
 
 #include "lib/base/HResult.h"
@@ -10,12 +9,13 @@
 namespace talvenia::game {
 
 // The load and save screen writes the chosen slot, -1 for none; null
-// uninstalls it.
+// restores the program's own.
 using SaveLoadScreenFunc = HRESULT (*)(std::int32_t* slot, bool byMouse);
 void SetSaveLoadScreen(SaveLoadScreenFunc screen);
 
 // The settings screen takes the caller's mouse-mode byte (may be null) and
-// writes the mode in force when it closed back into it.
+// writes the mode in force when it closed back into it; null restores the
+// program's own.
 using ConfigScreenFunc = HRESULT (*)(std::uint8_t* mouseMode);
 void SetConfigScreen(ConfigScreenFunc screen);
 

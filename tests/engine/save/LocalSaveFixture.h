@@ -50,7 +50,7 @@ protected:
                       &p, gpu::fmt::R5G6B5, gpu::fmt::A8R8G8B8, 1, 800, 600, 800, 600, false),
                   S_OK);
         ASSERT_TRUE(controller.Init(&input_, &device_));
-        controller.GetRootTask()->SetNotifyFunc(WriteScene);
+        SetSceneWriter(&WriteScene);
         SetTaskController(&controller);
         ASSERT_EQ(small.CreateSystemSurface(&g_Graphics, kSmallThumbWidth, kSmallThumbHeight,
                                             gpu::fmt::A8R8G8B8),
@@ -66,6 +66,7 @@ protected:
     void TearDown() override {
         SetSafeWriteStopStep(-1);
         SetSafeWriteFailure(0);
+        SetSceneWriter(nullptr);
         SetTaskController(nullptr);
         controller.Clear();
         small.Term();
@@ -75,10 +76,7 @@ protected:
         lib::LogTerm();
     }
 
-    static HRESULT WriteScene(CTaskInfo*, std::uint32_t code, void* argument) {
-        if (code != TaskMessage::ChildReport)
-            return S_OK;
-        auto* file = reinterpret_cast<IRWFile*>(static_cast<TaskReport*>(argument)->value);
+    static HRESULT WriteScene(IRWFile* file) {
         if (Failed(sceneResult))
             return sceneResult;
         return file->Write(scene.data(), static_cast<std::uint32_t>(scene.size()));

@@ -41,6 +41,7 @@
 #include "fixtures/ScenarioAssembler.h"
 #include "fixtures/SkinWriter.h"
 #include "game/adv/AdvCommands.h"
+#include "game/adv/AdvGameData.h"
 #include "game/adv/AdvPart.h"
 #include "game/adv/AdvWork.h"
 #include "lib/file/File.h"
@@ -153,6 +154,9 @@ protected:
         g_SystemInf.SetTrayAutoHide(false);
         Host() = HostRecord{};
         SetAdvPartHost({&HostStart, &HostTitle, &Host().slot, &Host().playTime, &Host().cheat});
+        // The story alone: its saves carry no skill references or map section.
+        static AdvPart::IAdvSceneExtras storyAlone;
+        SetAdvSceneExtras(&storyAlone);
     }
     void TearDown() override {
         tasks_->controller.Clear();

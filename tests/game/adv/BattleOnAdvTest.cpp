@@ -7,6 +7,7 @@
 #include "engine/task/TaskUtility.h"
 #include "fixtures/BattleArt.h"
 #include "fixtures/BattleArtHud.h"
+#include "fixtures/QuietPartyWindow.h"
 #include "fixtures/SampleBattle.h"
 #include "fixtures/SampleGameData.h"
 #include "fixtures/SlgWindowArt.h"
@@ -69,6 +70,7 @@ protected:
     std::int32_t Rv() { return *GetScenarioVariableByName("rv"); }
     // The script waits at the battle until its sub-task has ended.
     bool BattleOver() { return Adv() != nullptr && Adv()->m_bBusy == 0; }
+    fixtures::QuietPartyWindow partyWindow_;
 };
 
 TEST_F(BattleOnAdvTest, TheVirtualBattleIsWonAndRvTakesTheWinningBranch) {
@@ -88,8 +90,7 @@ TEST_F(BattleOnAdvTest, TheVirtualBattleIsWonAndRvTakesTheWinningBranch) {
     ASSERT_TRUE(Until([&] { return BattleOver() && Rv() != 1 && Rv() != 0; }, 600));
     EXPECT_EQ(Rv(), 11) << "the victory's branch";
     EXPECT_EQ(Fatal(), S_OK);
-    EXPECT_TRUE(Logged("No party information window is installed."))
-        << "the player's role change between turns";
+    EXPECT_GT(partyWindow_.opened, 0) << "the player's role change between turns";
     EXPECT_GT(g_aiRuns, 0) << "the enemy's routine between turns";
     EXPECT_EQ(g_aiResult, S_OK) << "from the sample table";
     // The made-up parties went with the command's work.

@@ -49,13 +49,6 @@ TEST_F(SubTaskTest, RequestsArePlacedOneAtATime) {
     Step(16);
 }
 
-TEST_F(SubTaskTest, WithoutScreensTheSubTaskEndsAtOnceAndTheStoryGoesOn) {
-    Play("197 4\n33 v32768 9\n", 10);
-    EXPECT_EQ(Fatal(), S_OK);
-    EXPECT_EQ(Rv(), 9);
-    EXPECT_EQ(Adv()->m_bBusy, 0);
-}
-
 // The party screens also take every player unit's IP away.
 TEST_F(SubTaskTest, ThePartyScreensHoldTheStoryUntilTheyClose) {
     HeldScreens screens;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ExtrasFixture.h"
+#include "engine/task/TaskUtility.h"
+#include "game/extras/AppendixStory.h"
 #include "engine/advobject/Manager.h"
 #include "engine/save/TextHistory.h"
 #include "engine/sound/SndManager.h"
@@ -14,10 +16,49 @@ namespace {
 
 using extrastest::Rec;
 
+// The story part of these tests: it notes the scene it was asked for and
+// reports the scene's end to the screen at once.
+std::string g_replayedLabel;
+
+class CTWork_QuickStory : public ITaskWork {
+public:
+    const char* GetClassName() const override { return "CTWork_QuickStory"; }
+    bool reported = false;
+};
+
+TaskResult QuickStoryMove(CTaskInfo* node) {
+    return RunTaskWork<CTWork_QuickStory>(node, SRCLOC, [node](CTWork_QuickStory& work) {
+        if (work.reported)
+            return S_OK;
+        work.reported = true;
+        TaskReport end{node, 1, 0};
+        return node->NotifyParent(TaskMessage::ChildReport, &end);
+    });
+}
+
+HRESULT CreateQuickStory(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t movePriority,
+                         const SAdventureStart& start) {
+    g_replayedLabel = start.label;
+    CTaskInfo* node = CreateTask(slot, "");
+    CTaskWorkAlloc<CTWork_QuickStory> alloc;
+    if (!node || !AttachWork(node, &ReleaseWorkCallback, alloc)) {
+        ReleaseTask(node, SRCLOC);
+        return E_FAIL;
+    }
+    node->SetMoveFunc(&QuickStoryMove, nullptr);
+    node->SetDrawFunc(&NullDraw, nullptr);
+    node->SetMovePriority(movePriority);
+    LinkTask(parent, node);
+    EnableTask(node);
+    return S_OK;
+}
+
 class AppendixRmTest : public extrastest::ExtrasFixture {
 protected:
     void SetUp() override {
         ExtrasFixture::SetUp();
+        g_replayedLabel.clear();
+        SetAppendixStoryHost({nullptr, &CreateQuickStory});
         for (std::uint32_t n : {0u, 1u, 2u})
             SetSceneUnlocked(n);
         SetSceneViewed(1);
@@ -29,6 +70,7 @@ protected:
         }));
     }
     void TearDown() override {
+        SetAppendixStoryHost({});
         AdvObject::ResetSceneObjectState();
         ResetSoundState();
         TextHistory().Clear();
@@ -116,7 +158,7 @@ TEST_F(AppendixRmTest, AReplayStartsFromAFreshStoryStateAndComesBackWithoutTheBa
     EXPECT_TRUE(IsSceneViewed(0));
     Rec().bgm.clear();
     ASSERT_TRUE(RunUntil([this] { return Rm()->GetState() == CTWork_AppendixRm::kInput; }, 10));
-    EXPECT_TRUE(capture_.Contains("The story part is not linked in; the replay ends here."));
+    EXPECT_EQ(g_replayedLabel, Rm()->GetButton(0).scene->label);
     EXPECT_EQ(Rm()->GetStoryTask(), nullptr);
     EXPECT_EQ(Rm()->GetFadeTask(), nullptr);
     EXPECT_FALSE(Rm()->GetButton(0).isNew);
@@ -135,6 +177,16 @@ TEST_F(AppendixRmTest, AStoryPartGoneWithoutItsReportEndsTheReplayToo) {
     ASSERT_TRUE(RunUntil([this] { return Rm()->GetState() == CTWork_AppendixRm::kInput; }, 5));
     EXPECT_TRUE(Hub()->screenTask->IsMoveEnabled());
     EXPECT_FALSE(Rm()->GetRootItem()->IsDisabled());
+}
+
+// Start-up installs the story part; without it the replay is refused and
+// said so, rather than ending as if the scene had played.
+TEST_F(AppendixRmTest, WithoutAStoryPartTheReplayIsRefused) {
+    SetAppendixStoryHost({});
+    CTaskInfo* slot = nullptr;
+    EXPECT_EQ(CreateAdventureTask(&slot, Root(), 0, nullptr, {"s", "l"}), E_UNEXPECTED);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(capture_.Contains("No story part is installed for the replay."));
 }
 
 TEST_F(AppendixRmTest, WithScreenEffectsTheReplayFadesOutAndBackIn) {

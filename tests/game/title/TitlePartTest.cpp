@@ -121,15 +121,12 @@ TEST_F(TitlePartTest, ReturningBuildsAFreshTitle) {
 }
 
 // The shell's host and the hooks a run installs go with one call: no story
-// start, the sound module's sounds, no save and load screen.
+// start, the sound module's sounds.
 TEST_F(TitlePartTest, ResetDropsTheHostAndTheHooks) {
     ResetTitleState();
     EXPECT_EQ(TitlePartHost().startStory, nullptr);
     EXPECT_EQ(TitlePartHost().storySlot, nullptr);
     EXPECT_NE(&TitleSound(), &titletest::kFakeSound);
-    std::int32_t slot = 5;
-    EXPECT_EQ(StartSaveLoadScreen(&slot, false), E_UNEXPECTED) << "no screen installed";
-    EXPECT_EQ(slot, -1);
 }
 
 }  // namespace

@@ -220,18 +220,6 @@ TEST_F(TitleScreenTest, SettingsCommandOpensTheSettingsScreen) {
     EXPECT_FALSE(Title()->GetRootItem()->IsDisabled());
 }
 
-// The application installs both screens at start-up; a host that did not
-// is told, not passed over as a closed screen.
-TEST_F(TitleScreenTest, AScreenNeverInstalledFailsToOpen) {
-    SetSaveLoadScreen(nullptr);
-    SetConfigScreen(nullptr);
-    std::int32_t slot = 5;
-    EXPECT_EQ(StartSaveLoadScreen(&slot, false), E_UNEXPECTED);
-    EXPECT_EQ(slot, -1);
-    std::uint8_t mouse = 0;
-    EXPECT_EQ(StartConfigScreen(&mouse), E_UNEXPECTED);
-}
-
 // The installed screen gets the title's own mouse-mode byte and writes the
 // mode it closed in back into it.
 TEST_F(TitleScreenTest, TheInstalledSettingsScreenSharesTheTitlesMouseMode) {

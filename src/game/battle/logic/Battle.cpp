@@ -43,21 +43,13 @@ constexpr std::uint32_t kBattleFadeDrawPriority = 0xFFFFFFFFu;
 // The status request in battle mode: the skill screen, its grid limited.
 constexpr std::uint32_t kExclBattleLimit = 128;
 
-// Without an installed window (start-up installs the real one) no window
-// opens; once per battle the log says so.
-class CPartyWindowStandIn final : public IBattlePartyWindow {
-public:
-    HRESULT Open(CBattle& battle, CTaskInfo*, CTaskInfo** child) override {
-        *child = nullptr;
-        if (!battle.partyWindowNoted)
-            Report(SRCLOC, ReportLevel::Warning, "No party information window is installed.");
-        battle.partyWindowNoted = true;
-        return S_FALSE;
-    }
-};
+// Start-up installs the map's window; a battle without one is refused.
+IBattlePartyWindow* g_partyWindow = nullptr;
 
-CPartyWindowStandIn g_partyStandIn;
-IBattlePartyWindow* g_partyWindow = &g_partyStandIn;
+bool PartyWindowAlive(const CBattle& w) {
+    return g_partyWindow != nullptr && w.partyWindowTask != nullptr &&
+           engine::IsTaskAlive(w.partyWindowTask);
+}
 BattleScreensOpener g_openScreens = &TMakeExclScreen;
 
 CBattle* Work(CTaskInfo* node) {
@@ -259,6 +251,10 @@ TaskResult StateRoleChange(CTaskInfo* node) {
         }
     }
     if (offenceChanges == w->playerIsOffence) {
+        if (g_partyWindow == nullptr) {
+            Report(SRCLOC, ReportLevel::Error, "No party information window is installed.");
+            return TaskResult::Error;
+        }
         if (const HRESULT hr = g_partyWindow->Open(*w, node, &w->partyWindowTask); Failed(hr))
             return FailTask(SRCLOC, hr, nullptr, NameLine::Yes);
         node->SetMoveFunc(&StateWaitPartyWindow, nullptr);
@@ -279,7 +275,7 @@ TaskResult StateWaitPartyWindow(CTaskInfo* node) {
         if (w->skillCardTask != nullptr && engine::IsTaskAlive(w->skillCardTask))
             return TaskResult::Continue;
         w->skillCardOpen = false;
-        if (w->partyWindowTask != nullptr && engine::IsTaskAlive(w->partyWindowTask))
+        if (PartyWindowAlive(*w))
             g_partyWindow->EndRequest(w->partyWindowTask);
     }
     if (w->partyWindowTask != nullptr && engine::IsTaskAlive(w->partyWindowTask))
@@ -511,7 +507,7 @@ TaskResult StateStatusWaitFadeIn(CTaskInfo* node) {
         if (!StatusFadeDone(w))
             return S_FALSE;
         w.statusOpen = false;
-        if (w.partyWindowTask != nullptr && engine::IsTaskAlive(w.partyWindowTask))
+        if (PartyWindowAlive(w))
             g_partyWindow->EndRequest(w.partyWindowTask);
         return S_OK;
     });
@@ -601,6 +597,8 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
         return w->SwapPlayerPositions(static_cast<std::int32_t>(report->value),
                                       static_cast<std::int32_t>(request->argument2));
     }
+    if (g_partyWindow == nullptr)
+        return S_OK;
     if (report->kind == kStatusSurrender) {
         g_partyWindow->SurrenderRelease(w->partyWindowTask);
     } else if (report->kind == kStatusRestore) {
@@ -613,7 +611,7 @@ HRESULT BattleNotify(CTaskInfo* node, std::uint32_t code, void* argument) {
 }  // namespace
 
 void SetBattlePartyWindow(IBattlePartyWindow* window) {
-    g_partyWindow = window != nullptr ? window : &g_partyStandIn;
+    g_partyWindow = window;
 }
 
 bool FormatSorvaneMessage(const char* name, char (&out)[kSorvaneMessageSize]) {

@@ -53,7 +53,8 @@ inline constexpr std::uint16_t kBattlePartyWindowItemId = 1111;
 // What the status screens tell the battle while the window is open.
 inline constexpr std::uint32_t kStatusSurrender = 4111;
 inline constexpr std::uint32_t kStatusRestore = 4114;
-// Null restores the stand-in, which opens nothing.
+// The window the role change opens; without one (null) the battle fails
+// there with E_UNEXPECTED.
 void SetBattlePartyWindow(IBattlePartyWindow* window);
 // How the battle opens the status screens (TMakeExclScreen's form); null
 // restores TMakeExclScreen.
@@ -108,7 +109,6 @@ public:
     bool forcedVictory = false;
     bool knockedOut[3] = {};
     char dialogMouse = 0;
-    bool partyWindowNoted = false;
 };
 
 // 0 or 0x80004005 (node or work not made).

@@ -4,28 +4,12 @@
 #include "engine/save/LocalSave.h"
 #include "game/adv/AdvWork.h"
 #include "game/adv/HandOver.h"
+#include "game/slg/commands/SlgCommandsState.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game::slg {
 
 namespace {
-
-class CStandInHost final : public ISlgAdvHost {
-public:
-    bool IsSlgRunning() const override { return false; }
-    bool IsSubAdventure() const override { return false; }
-    bool HasSlgMainTask() const override { return false; }
-    bool IsDisplayBusy() const override { return false; }
-    HRESULT ResumeSlgEvent() override { return Refused(); }
-    HRESULT LoadLocalSave(std::uint32_t) override { return Refused(); }
-    void ReturnToTitle() override { (void)Refused(); }
-
-private:
-    static HRESULT Refused() {
-        return lib::ReportHr(E_FAIL, SRCLOC, lib::ReportLevel::Error,
-                             "The story has no adventure work for this request.");
-    }
-};
 
 // The adventure work's own flags and ways out.
 class CAdventureHost final : public ISlgAdvHost {
@@ -54,29 +38,38 @@ private:
     AdvPart::CTWork_Adventure* work_ = nullptr;
 };
 
-ISlgAdvHost*& Override() {
-    static ISlgAdvHost* host = nullptr;
-    return host;
-}
-
 }  // namespace
 
-ISlgAdvHost& SlgAdvHostOf(engine::CTaskInfo* node) {
-    if (Override() != nullptr)
-        return *Override();
-    static CStandInHost standIn;
+ISlgAdvHost* SlgAdvHostOf(engine::CTaskInfo* node) {
+    if (ISlgAdvHost* host = SlgCommandsState().advHost; host != nullptr)
+        return host;
     AdvPart::SAdvCommandContext context;
     if (node == nullptr || Failed(AdvPart::GetAdvCommandContext(node, &context)) ||
         context.pAdventure == nullptr)
-        return standIn;
+        return nullptr;
     // One adventure work runs at a time; the adapter follows the node's.
     static CAdventureHost host;
     host.Bind(context.pAdventure);
-    return host;
+    return &host;
+}
+
+bool SlgMapRunning(engine::CTaskInfo* node) {
+    const ISlgAdvHost* host = SlgAdvHostOf(node);
+    return host != nullptr && host->IsSlgRunning();
+}
+
+bool SlgHasMainTask(engine::CTaskInfo* node) {
+    const ISlgAdvHost* host = SlgAdvHostOf(node);
+    return host != nullptr && host->HasSlgMainTask();
+}
+
+HRESULT NoAdvHost(const CSourceLocation& where) {
+    return lib::ReportHr(E_FAIL, where, lib::ReportLevel::Error,
+                         "The story has no adventure work for this request.");
 }
 
 void SetSlgAdvHostOverride(ISlgAdvHost* host) {
-    Override() = host;
+    SlgCommandsState().advHost = host;
 }
 
 }  // namespace talvenia::game::slg

@@ -6,6 +6,7 @@
 
 #include "engine/task/TaskInfo.h"
 #include "lib/base/HResult.h"
+#include "lib/base/SourceLocation.h"
 
 namespace talvenia::game::slg {
 
@@ -21,14 +22,19 @@ public:
     virtual bool IsDisplayBusy() const = 0;
     // Hands the frame back to the waiting map (the event wait goes on).
     virtual HRESULT ResumeSlgEvent() = 0;
-    // Ends the story and loads the slot; 0x80070002 when its file is missing.
+    // Ends the story and loads the slot; HR_FILE_NOT_FOUND when its file is missing.
     virtual HRESULT LoadLocalSave(std::uint32_t slot) = 0;
     virtual void ReturnToTitle() = 0;
 };
 
-// The host of the adventure work above node; the stand-in (no map, nothing
-// busy, hand-overs refused with one report line) where there is none.
-ISlgAdvHost& SlgAdvHostOf(engine::CTaskInfo* node);
+// The host of the adventure work above node; null where there is none
+// (commands run outside a story: no map, and a hand-over is refused).
+ISlgAdvHost* SlgAdvHostOf(engine::CTaskInfo* node);
+// The host's flags; without a host, no map.
+bool SlgMapRunning(engine::CTaskInfo* node);
+bool SlgHasMainTask(engine::CTaskInfo* node);
+// Reports a hand-over asked for where there is no host; gives E_FAIL.
+HRESULT NoAdvHost(const CSourceLocation& where);
 // Tests put a fake in (null: the program's own).
 void SetSlgAdvHostOverride(ISlgAdvHost* host);
 

@@ -90,8 +90,7 @@ HRESULT MoveCameraAndWait(CTaskInfo* node, CTWork_Scenario* work, CSLGPlace* pla
     if (place != nullptr) {
         ISlgMainControls& controls = SlgMainControls();
         CTaskInfo* map = SlgMapOf(node);
-        if (const ISlgAdvHost& host = SlgAdvHostOf(node);
-            host.IsSlgRunning() && host.HasSlgMainTask()) {
+        if (SlgMapRunning(node) && SlgHasMainTask(node)) {
             if (Failed(controls.MoveCamera(map, place, ms)))
                 SLGScriptErrorBox(
                     SRCLOC, text::Cp932("%s - TCtrlChild_MoveCamera() の実行に失敗しました。"), "");
@@ -168,7 +167,7 @@ HRESULT LumoCameraToPlaceMark(CTaskInfo* node, CTWork_Scenario* work, std::uint8
     CParamCtrl3 p(&work->Params());
     if (const HRESULT hr = DecodeExactly(work, p, 1); Failed(hr))
         return hr;
-    if (!SlgAdvHostOf(node).IsSlgRunning())
+    if (!SlgMapRunning(node))
         return AdvanceCommandChecked(SRCLOC, node, proceed);
     CSLGPlace* place = SLGPlaceCtrl().FindPlace(ParamText(p, 0));
     if (place == nullptr) {

@@ -57,7 +57,8 @@ bool AwayFromScriptWait(ISlgMainControls& c, CTaskInfo* map) {
 }  // namespace
 
 CTaskInfo* SlgMapOf(CTaskInfo* node) {
-    return SlgAdvHostOf(node).SlgMainTask();
+    const ISlgAdvHost* host = SlgAdvHostOf(node);
+    return host != nullptr ? host->SlgMainTask() : nullptr;
 }
 
 HRESULT RecordCommandPosition(CTWork_Scenario* work) {

@@ -213,15 +213,18 @@ HRESULT LumoEventLevelUp(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
 // out, and a refused load goes back to the title instead.
 HRESULT LumoRetryLoad(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
     engine::UpdateSkipState();
-    ISlgAdvHost& host = SlgAdvHostOf(node);
-    if (const HRESULT hr = host.LoadLocalSave(engine::kRetrySaveSlot); Failed(hr)) {
+    ISlgAdvHost* host = SlgAdvHostOf(node);
+    if (const HRESULT hr =
+            host != nullptr ? host->LoadLocalSave(engine::kRetrySaveSlot) : NoAdvHost(SRCLOC);
+        Failed(hr)) {
         lib::ReportHResultError(SRCLOC, hr);
         SLGScriptErrorBox(
             SRCLOC,
             text::Cp932(
                 "%s - リトライ用のセーブデータをロード出来ませんでした。タイトルへ戻ります。"),
             "");
-        host.ReturnToTitle();
+        if (host != nullptr)
+            host->ReturnToTitle();
         return S_OK;
     }
     work->SetHandler(&engine::IdleHandler, nullptr);
@@ -231,15 +234,15 @@ HRESULT LumoRetryLoad(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*) {
 // Hands the frame to the waiting map; in a story scene it is refused.
 HRESULT SlgWaitEvent(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     engine::UpdateSkipState();
-    ISlgAdvHost& host = SlgAdvHostOf(node);
-    if (!host.HasSlgMainTask() || host.IsSubAdventure()) {
+    ISlgAdvHost* host = SlgAdvHostOf(node);
+    if (host == nullptr || !host->HasSlgMainTask() || host->IsSubAdventure()) {
         SLGScriptErrorBox(SRCLOC,
                           text::Cp932("%s - ADV およびサブ・アドベンチャー中に SlgWaitEvent "
                                       "を使用することは出来ません。"),
                           "");
         return AdvanceCommandChecked(SRCLOC, node, proceed);
     }
-    if (const HRESULT hr = host.ResumeSlgEvent(); Failed(hr))
+    if (const HRESULT hr = host->ResumeSlgEvent(); Failed(hr))
         return lib::ReportFailedCall(SRCLOC, hr);
     work->SetHandler(&ScriptIdleHandler, nullptr);
     return S_OK;

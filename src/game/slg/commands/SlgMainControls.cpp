@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/render3d/RenderSupport.h"
+#include "game/slg/commands/SlgCommandsState.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "lib/report/Report.h"
@@ -110,11 +111,6 @@ public:
     bool IsAwayFromScriptWait(CTaskInfo*) override { return false; }
 };
 
-ISlgMainControls*& Installed() {
-    static ISlgMainControls* controls = nullptr;
-    return controls;
-}
-
 }  // namespace
 
 ISlgMainControls& SlgNoMapControls() {
@@ -123,11 +119,12 @@ ISlgMainControls& SlgNoMapControls() {
 }
 
 ISlgMainControls& SlgMainControls() {
-    return Installed() != nullptr ? *Installed() : SlgNoMapControls();
+    ISlgMainControls* installed = SlgCommandsState().controls;
+    return installed != nullptr ? *installed : SlgNoMapControls();
 }
 
 void SetSlgMainControls(ISlgMainControls* controls) {
-    Installed() = controls;
+    SlgCommandsState().controls = controls;
 }
 
 void CameraVectorFromRotation(float yaw, float pitch, float distance, float* vector) {

@@ -1,9 +1,9 @@
 #pragma once
 // The controls of the map's main task that the script commands call, and
-// the state tests of their waits. The running map installs its own; without
-// it (or for a null map node) the stand-in applies what a control does
-// before the map starts: the camera and the eso requests are kept in the
-// control state for the map's start, and the rest is refused.
+// the state tests of their waits. The running map installs its own; before
+// it starts (or for a null map node) the no-map controls do what a control
+// does then: the camera and the eso requests are kept in the control state
+// for the map's start, and the rest is refused.
 #include <cstdint>
 
 #include "engine/task/TaskInfo.h"
@@ -66,9 +66,9 @@ public:
     virtual bool IsAwayFromScriptWait(engine::CTaskInfo* map) = 0;
 };
 
-// The installed controls, else the stand-in.
+// The installed controls, else the no-map ones.
 ISlgMainControls& SlgMainControls();
-// Null restores the stand-in.
+// Null restores the no-map controls.
 void SetSlgMainControls(ISlgMainControls* controls);
 // What the controls do without a map.
 ISlgMainControls& SlgNoMapControls();

@@ -371,7 +371,7 @@ HRESULT LumoPlaceRouteProtectionClear(CTaskInfo* node, CTWork_Scenario* work,
 // A new map scene: the player's units leave the old one, the enemies go.
 HRESULT LumoSlgMap(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        if (SlgAdvHostOf(node).IsSlgRunning()) {
+        if (SlgMapRunning(node)) {
             lib::ReportBox(SRCLOC, nullptr, dialog::MB_ICONERROR, "TalveniaKR4417", "%s",
                            text::Cp932("SLG 実行中はマップを切り換えることができません。"));
             return S_OK;

@@ -35,7 +35,7 @@ HRESULT EsoFailed(HRESULT hr) {
 // runs, else the finish.
 HRESULT WaitWhileRunning(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed,
                          ScriptCommandHandler wait) {
-    if (SlgAdvHostOf(node).IsSlgRunning())
+    if (SlgMapRunning(node))
         return BeginWait(work, wait);
     return AdvanceCommandChecked(SRCLOC, node, proceed);
 }
@@ -72,7 +72,7 @@ HRESULT LumoSlgInfoMessage(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*
     CParamCtrl3 p(&work->Params());
     if (const HRESULT hr = DecodeExactly(work, p, 1); Failed(hr))
         return hr;
-    if (!SlgAdvHostOf(node).HasSlgMainTask())
+    if (!SlgHasMainTask(node))
         return AdvanceCommandChecked(SRCLOC, node, proceed);
     if (Failed(
             SlgMainControls().DrawInfoMessage(SlgMapOf(node), ParamText(p, 0), kInfoMessageMs))) {
@@ -112,7 +112,7 @@ HRESULT LumoSlgBgm(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed
         if (ctrl.mapBgm == n)
             return S_OK;
         ctrl.mapBgm = n;
-        if (SlgAdvHostOf(node).IsSlgRunning())
+        if (SlgMapRunning(node))
             PlayMapMusic(n);
         return S_OK;
     });
@@ -121,7 +121,7 @@ HRESULT LumoSlgBgm(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed
 HRESULT LumoSlgBgmStop(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return RunCommand(node, work, proceed, 0, [&](CParamCtrl3&) {
         SLGCtrl().mapBgm = 0;
-        if (SlgAdvHostOf(node).IsSlgRunning())
+        if (SlgMapRunning(node))
             StopAllMusic();
         return S_OK;
     });
@@ -134,7 +134,7 @@ void RefusedInStory() {
 
 HRESULT LumoSlgViewMode(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        if (!SlgAdvHostOf(node).IsSlgRunning()) {
+        if (!SlgMapRunning(node)) {
             RefusedInStory();
             return S_OK;
         }
@@ -153,7 +153,7 @@ HRESULT LumoSlgViewMode(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
 
 HRESULT LumoSlgViewModeText(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proceed) {
     return RunCommand(node, work, proceed, 2, [&](CParamCtrl3& p) {
-        if (!SlgAdvHostOf(node).IsSlgRunning()) {
+        if (!SlgMapRunning(node)) {
             RefusedInStory();
             return S_OK;
         }
@@ -171,7 +171,7 @@ HRESULT LumoUnitMove(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* proce
         return hr;
     const std::int32_t party = p.GetValue(0);
     CSLGPlace* place = nullptr;
-    if (!SlgAdvHostOf(node).IsSlgRunning()) {
+    if (!SlgMapRunning(node)) {
         SLGScriptErrorBox(
             SRCLOC, text::Cp932("%s - ADV 中にこのスクリプトを使用することは出来ません。"), "");
     } else if (!CheckPartyNumber(SRCLOC, party)) {

@@ -218,7 +218,7 @@ HRESULT LumoPartyPlace(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pro
                           "", party);
         return E_FAIL;
     }
-    if (!SlgAdvHostOf(node).IsSlgRunning()) {
+    if (!SlgMapRunning(node)) {
         if (const HRESULT hr = PartyPlaceCommon(Text(p, 2), party, unit); Failed(hr))
             return PartyPlaceFailed(hr);
         return AdvanceCommandChecked(SRCLOC, node, proceed);
@@ -272,7 +272,7 @@ HRESULT EnemyCreatePhase(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* p
     unit->turnValue = p.GetValue(6);
     unit->SetFlag(unitbit::kFlag1 | unitbit::kFlag2, variant > 0);
     CountUnitForStatistics(unit);
-    if (!SlgAdvHostOf(node).IsSlgRunning())
+    if (!SlgMapRunning(node))
         return AdvanceCommandChecked(SRCLOC, node, proceed);
     if ((SLGCtrl().controlFlags & (1u << 2)) != 0)
         unit->SetFlag(unitbit::kSideLeader, true);
@@ -289,7 +289,7 @@ HRESULT LumoEnemyCreate(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
     if (const HRESULT hr = DecodeExactly(work, p, 8); Failed(hr))
         return hr;
     const char* placeName = Text(p, 1);
-    if (!SlgAdvHostOf(node).IsSlgRunning() || placeName[0] == '\0')
+    if (!SlgMapRunning(node) || placeName[0] == '\0')
         return EnemyCreatePhase(node, work, proceed);
     CSLGPlace* place = SLGPlaceCtrl().FindPlace(placeName);
     if (place == nullptr)
@@ -348,7 +348,7 @@ HRESULT LumoEnemyDelete(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t* pr
     CSLGUnit* unit = SLGUnitCtrl().FindUnitByName(Text(p, 0), true);
     if (unit == nullptr)
         return AdvanceCommandChecked(SRCLOC, node, proceed);
-    if (SlgAdvHostOf(node).IsSlgRunning() && unit->places[kCurrent] != nullptr) {
+    if (SlgMapRunning(node) && unit->places[kCurrent] != nullptr) {
         if (Failed(SlgMainControls().MoveCamera(SlgMapOf(node), unit->places[kCurrent], kFlightMs)))
             return FlightFailed(E_FAIL);
         return BeginWait(work, &WaitCameraThenPhase, &EnemyDeletePhase);
@@ -365,7 +365,7 @@ HRESULT LumoEnemyDeleteAll(CTaskInfo* node, CTWork_Scenario* work, std::uint8_t*
     CParamCtrl3 p(&work->Params());
     if (const HRESULT hr = DecodeExactly(work, p, 0); Failed(hr))
         return hr;
-    if (SlgAdvHostOf(node).IsSlgRunning())
+    if (SlgMapRunning(node))
         return StartVanish(node, work, nullptr, counted);
     if (counted)
         SLGCtrl().statCounterE += SLGUnitCtrl().CountEnemyUnits();

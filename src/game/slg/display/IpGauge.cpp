@@ -8,6 +8,7 @@
 #include "engine/render3d/PlaneCtrl.h"
 #include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
+#include "game/slg/display/SlgDisplayState.h"
 #include "game/slg/display/StatePanel.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
@@ -28,8 +29,6 @@ constexpr std::uint32_t kColourStops[7] = {0xFF7B02D4, 0xFFB207C9, 0xFFE51AB8, 0
                                            0xFFFF5094, 0xFFFF7187, 0xFFFF9683};
 constexpr std::uint32_t kMenuPage[2] = {128, 128};
 constexpr std::uint8_t kMenuRowAlpha = 224;
-
-SGaugeUnitList g_units;
 
 CWork_IpGauge* GaugeWork(CTaskInfo* node) {
     return node != nullptr ? dynamic_cast<CWork_IpGauge*>(node->GetWork()) : nullptr;
@@ -340,18 +339,20 @@ TaskResult MenuRelease(CTaskInfo* node) {
 }  // namespace
 
 SGaugeUnitList& GaugeUnitList() {
-    return g_units;
+    return SlgDisplayState().gaugeUnits;
 }
 
 HRESULT RebuildGaugeUnitList(std::int32_t bonus) {
-    const HRESULT hr = BuildUnitIPInfoList(&g_units.entries, g_units.count, bonus);
-    g_units.count = Failed(hr) || g_units.entries == nullptr ? 0 : static_cast<std::int32_t>(hr);
+    SGaugeUnitList& units = GaugeUnitList();
+    const HRESULT hr = BuildUnitIPInfoList(&units.entries, units.count, bonus);
+    units.count = Failed(hr) || units.entries == nullptr ? 0 : static_cast<std::int32_t>(hr);
     return hr;
 }
 
 void FreeGaugeUnitList() {
-    FreeUnitIPInfoList(&g_units.entries);
-    g_units.count = 0;
+    SGaugeUnitList& units = GaugeUnitList();
+    FreeUnitIPInfoList(&units.entries);
+    units.count = 0;
 }
 
 void CWork_IpGauge::StartGaugeSlide(int steps, bool hide) {

@@ -8,6 +8,7 @@
 #include "engine/render3d/PlaneCtrl.h"
 #include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
+#include "game/slg/display/SlgDisplayState.h"
 #include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgPlace.h"
@@ -32,8 +33,6 @@ struct SRingVertex {
     float u, v;
 };
 static_assert(sizeof(SRingVertex) == 24);
-
-std::array<CSLGPlace*, kNextPlaceSlots + 1> g_nextPlaces{};
 
 CWork_ReservePlace* ReserveWork(CTaskInfo* node) {
     return node != nullptr ? dynamic_cast<CWork_ReservePlace*>(node->GetWork()) : nullptr;
@@ -174,7 +173,8 @@ TaskResult TDrRings(CTaskInfo* node) {
     CWork_PlaceDrawNext* work = RingWork(node);
     engine::CMMD3DCamera* camera = GetSLGCurrentCamera();
     CVTexture* texture = GetCommonTexture(kRingTexture);
-    if (work == nullptr || camera == nullptr || texture == nullptr || g_nextPlaces[0] == nullptr)
+    if (work == nullptr || camera == nullptr || texture == nullptr ||
+        SlgDisplayState().nextPlaces[0] == nullptr)
         return TaskResult::Continue;
     if (const HRESULT hr = engine::SLGBeginScene(work); Failed(hr))
         return FatalTask(SRCLOC, hr, nullptr, NameLine::Yes);
@@ -185,10 +185,11 @@ TaskResult TDrRings(CTaskInfo* node) {
     // The strengths run 0..256.
     const float strength[2] = {static_cast<float>(work->m_strength[0].GetValue()),
                                static_cast<float>(work->m_strength[1].GetValue())};
-    for (int i = 0; i < kNextPlaceSlots && g_nextPlaces[static_cast<std::size_t>(i)] != nullptr &&
-                    Succeeded(hr);
+    for (int i = 0;
+         i < kNextPlaceSlots &&
+         SlgDisplayState().nextPlaces[static_cast<std::size_t>(i)] != nullptr && Succeeded(hr);
          ++i) {
-        const CSLGPlace* place = g_nextPlaces[static_cast<std::size_t>(i)];
+        const CSLGPlace* place = SlgDisplayState().nextPlaces[static_cast<std::size_t>(i)];
         if (place->point == nullptr)
             continue;
         hr = DrawActivePlaceObject(device, place->point->position, strength, scale, texture,
@@ -209,7 +210,7 @@ TaskResult TDrRings(CTaskInfo* node) {
 }  // namespace
 
 CSLGPlace** SLGNextPlaces() {
-    return g_nextPlaces.data();
+    return SlgDisplayState().nextPlaces.data();
 }
 
 void CWork_PlaceDrawNext::StartRing(int ring) {

@@ -9,13 +9,12 @@
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
+#include "game/slg/display/SlgDisplayState.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {
 
 namespace {
-
-std::unique_ptr<engine::CTestESOPlay> g_player;
 
 CWork_SLGEsoPlay* EsoWork(CTaskInfo* node) {
     return node != nullptr ? dynamic_cast<CWork_SLGEsoPlay*>(node->GetWork()) : nullptr;
@@ -46,9 +45,9 @@ TaskResult TMvEso_Play(CTaskInfo* node) {
     // The stop is seen before the play runs on: no frame after a stop.
     if (work->m_bStop != 0) {
         node->SetMoveFunc(&TMvEso_End, nullptr);
-    } else if (g_player != nullptr && g_player->Step()) {
+    } else if (SlgDisplayState().esoPlayer != nullptr && SlgDisplayState().esoPlayer->Step()) {
         if (work->m_bLoop != 0)
-            g_player->Restart();
+            SlgDisplayState().esoPlayer->Restart();
         else
             node->SetMoveFunc(&TMvEso_End, nullptr);
     }
@@ -63,16 +62,16 @@ TaskResult TDrEso(CTaskInfo* node) {
         return TaskResult::Continue;
     if (Failed(engine::SLGBeginScene(work)))
         return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
-    if (g_player != nullptr)
-        g_player->Draw(g_Graphics.GetDevicePointer());
+    if (SlgDisplayState().esoPlayer != nullptr)
+        SlgDisplayState().esoPlayer->Draw(g_Graphics.GetDevicePointer());
     if (Failed(engine::SLGEndScene(work)))
         return FatalTask(SRCLOC, E_FAIL, nullptr, NameLine::Yes);
     return TaskResult::Continue;
 }
 
 TaskResult EsoRelease(CTaskInfo* node) {
-    if (g_player != nullptr)
-        g_player->Stop();
+    if (SlgDisplayState().esoPlayer != nullptr)
+        SlgDisplayState().esoPlayer->Stop();
     return SlgTaskRelease(node);
 }
 
@@ -80,21 +79,21 @@ TaskResult EsoRelease(CTaskInfo* node) {
 
 HRESULT InitESOCtrl() {
     ReleaseESOCtrl();
-    g_player.reset(new (std::nothrow) engine::CTestESOPlay);
-    if (g_player == nullptr)
+    SlgDisplayState().esoPlayer.reset(new (std::nothrow) engine::CTestESOPlay);
+    if (SlgDisplayState().esoPlayer == nullptr)
         return E_OUTOFMEMORY;
-    g_player->Setup();
+    SlgDisplayState().esoPlayer->Setup();
     return S_OK;
 }
 
 engine::CTestESOPlay* SLGEsoPlayer() {
-    return g_player.get();
+    return SlgDisplayState().esoPlayer.get();
 }
 
 void ReleaseESOCtrl() {
-    if (g_player != nullptr)
-        g_player->Stop();
-    g_player.reset();
+    if (SlgDisplayState().esoPlayer != nullptr)
+        SlgDisplayState().esoPlayer->Stop();
+    SlgDisplayState().esoPlayer.reset();
 }
 
 HRESULT TMakeSlgEsoPlayer(CTaskInfo* parent, CTaskInfo** slot, bool loop, const char* file,
@@ -114,20 +113,20 @@ HRESULT TMakeSlgEsoPlayer(CTaskInfo* parent, CTaskInfo** slot, bool loop, const 
             engine::EnableTask(*slot);
     }
     work->m_bReportCamera = reportCamera ? 1 : 0;
-    if (g_player == nullptr) {
+    if (SlgDisplayState().esoPlayer == nullptr) {
         Report(E_FAIL, SRCLOC, ReportLevel::Error, "error");
         return E_FAIL;
     }
-    g_player->SetFolders(kSlgEsoArchive, kSlgEsoFolder);
-    g_player->SetBaseScale(1, 1, 1);
-    g_player->SetBasePosition(0, 0, 0);
+    SlgDisplayState().esoPlayer->SetFolders(kSlgEsoArchive, kSlgEsoFolder);
+    SlgDisplayState().esoPlayer->SetBaseScale(1, 1, 1);
+    SlgDisplayState().esoPlayer->SetBasePosition(0, 0, 0);
     work->m_bLoop = loop ? 1 : 0;
     CopyName(work->m_file, file);
     CopyName(work->m_composition, composition);
     // A missing file is the player's own report; the map goes on without it.
-    (void)g_player->Play(work->m_file, work->m_composition);
-    g_player->SetBasePosition(0, 0, 0);
-    g_player->SetBaseScale(1, 1, 1);
+    (void)SlgDisplayState().esoPlayer->Play(work->m_file, work->m_composition);
+    SlgDisplayState().esoPlayer->SetBasePosition(0, 0, 0);
+    SlgDisplayState().esoPlayer->SetBaseScale(1, 1, 1);
     engine::ResetEsoCamera();
     work->m_bStop = 0;
     return S_OK;

@@ -169,8 +169,8 @@ TaskResult TMvSlgMain_ReturnQuestion(CTaskInfo* node) {
         return FailTask(SRCLOC, E_FAIL, "error");
     if (CTaskInfo* menu = GetChildTask(slot::kMenu))
         if (const HRESULT hr = TCtrlChild_SlgMainMenu_Kill(menu); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr,
-                                  text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("TCtrlChild_SlgMainMenu_Kill() の実行に失敗。"));
     (void)SlgDisplays().ShowPlaceInfo(node, nullptr, 0, 0);
     char text[256] = {};
     (void)std::snprintf(text, sizeof text,
@@ -200,7 +200,7 @@ TaskResult TMvSlgMain_ReleaseArtifact(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     CSLGPlace* place = SlgPointedPlace();
     if (work == nullptr || place == nullptr)
-        return SlgProcFailure(SRCLOC, E_FAIL, "error");
+        return FailTask(SRCLOC, E_FAIL, "error");
     (void)SlgDisplays().ShowPlaceInfo(node, nullptr, 0, 0);
     // Without the sounds loaded the release goes on silently.
     (void)work->PlaySLGSE(kSEArtifactRelease);

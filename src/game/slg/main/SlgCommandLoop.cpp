@@ -474,14 +474,13 @@ TaskResult TMvSlgMain_CommandResume(CTaskInfo* node) {
     const bool keepWindow =
         SlgPointedUnit() != nullptr && SlgPointedUnit() == SLGCtrl().temporaryUnit;
     if (const HRESULT hr = SLGElaceInfoPanels(node, !keepWindow, false); Failed(hr))
-        return SlgProcFailure(SRCLOC, hr,
-                              text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
+        return FailTask(SRCLOC, hr, text::Cp932("SLGElaceInfoPanels() の実行に失敗しました。"));
     if (Failed(SLGRecoverGauge(node)))
         return TaskResult::Error;
     if (const HRESULT hr =
             SlgDisplays().FilterClear(&SlgChildSlots()[slot::kPlaneFilter], node, kResumeClearMs);
         Failed(hr))
-        return SlgProcFailure(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗"));
+        return FailTask(SRCLOC, hr, text::Cp932("mcrSLGFilterFade() の実行に失敗"));
     node->SetMoveFunc(&TMvSlgMain_CommandStart, nullptr);
     return TaskResult::Continue;
 }

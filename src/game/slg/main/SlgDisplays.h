@@ -1,9 +1,8 @@
 #pragma once
 // The map's display tasks as the main task makes and drives them. The
-// display library installs its set at start-up; the displays it has not
-// built yet are stand-ins that draw nothing and report at once what the
-// map waits for (artifact display 4099, a unit move 4107); the stand-ins'
-// plane filter is a screen fade.
+// display library, above the main task, installs its set at start-up;
+// without a set every display the task makes fails. The calls with a body
+// here do nothing by default, for the tests' sets that leave them out.
 #include <cstdint>
 
 #include "engine/task/TaskInfo.h"
@@ -67,13 +66,13 @@ public:
     virtual void ReleaseShared() {}
     // The place window's 17 textures (its digits): released while a story
     // scene runs over the map, made again with the common pictures; nothing
-    // before the place window's set is loaded. The stand-ins have none.
+    // before the place window's set is loaded.
     virtual HRESULT ReleasePlaceInfoTextures() { return S_OK; }
     virtual HRESULT SetupPlaceInfoTextures() { return S_OK; }
     // The compass shown again (on a turn of the camera).
     virtual HRESULT ShowCompass() { return S_OK; }
     // The compass made in its slot when missing (drawn once shown), hidden
-    // until the next show, or ended; the stand-ins have none.
+    // until the next show, or ended.
     virtual HRESULT MakeCompass(engine::CTaskInfo* /*parent*/) { return S_OK; }
     virtual HRESULT HideCompass() { return S_OK; }
     virtual HRESULT KillCompass() { return S_OK; }
@@ -92,11 +91,11 @@ public:
     virtual HRESULT MakeUnitMove(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                  std::uint32_t mode, CSLGUnit* unit, CSLGPlace* destination) = 0;
     // The IP gauge in its slot shown (faded in) or hidden (faded out, or at
-    // once); the stand-in shows none.
+    // once).
     virtual HRESULT ShowGauge(engine::CTaskInfo* /*parent*/, bool /*show*/, bool /*atOnce*/) {
         return S_OK;
     }
-    // An announcement held for ms (-1: until replaced); the stand-in shows none.
+    // An announcement held for ms (-1: until replaced).
     virtual HRESULT ShowInfoText(engine::CTaskInfo* /*parent*/, const char* /*text*/,
                                  std::int32_t /*ms*/) {
         return S_OK;
@@ -104,19 +103,19 @@ public:
     // Ends the announcement gently (it fades out first).
     virtual HRESULT EndInfoText(engine::CTaskInfo* /*parent*/) { return S_OK; }
     // The mission banner in its slot with its two texts, fading in; its end
-    // fades it out. The stand-ins show none.
+    // fades it out.
     virtual HRESULT MakeWarningString(engine::CTaskInfo** /*slot*/, engine::CTaskInfo* /*parent*/,
                                       const char* /*text1*/, const char* /*text2*/) {
         return S_OK;
     }
     virtual HRESULT KillWarningString(engine::CTaskInfo* /*banner*/) { return S_OK; }
-    // The marker over a place on the place display; the stand-in shows none.
+    // The marker over a place on the place display.
     virtual HRESULT ShowTargetMarker(engine::CTaskInfo* /*placeDraw*/, CSLGPlace* /*place*/) {
         return S_OK;
     }
     virtual bool IsTargetMarkerShown(engine::CTaskInfo* /*placeDraw*/) { return false; }
-    // The panels of a commanded unit, each in its slot; the stand-in shows
-    // none. The state panel slides in, or out when hidden (or goes at once).
+    // The panels of a commanded unit, each in its slot. The state panel
+    // slides in, or out when hidden (or goes at once).
     virtual HRESULT ShowStatePanel(engine::CTaskInfo* /*parent*/, bool /*show*/, bool /*atOnce*/) {
         return S_OK;
     }
@@ -132,19 +131,18 @@ public:
     virtual HRESULT ShowUnitInfo(engine::CTaskInfo* /*parent*/, CSLGUnit* /*unit*/) { return S_OK; }
     // The artifact display: a finished summon shown with its appear effect,
     // a returned one broken, then taken away; whether every effect is over.
-    // The stand-ins have no artifacts to show.
     virtual HRESULT ShowArtifact(CSLGPlace* /*place*/) { return S_OK; }
     virtual HRESULT BreakArtifact(CSLGPlace* /*place*/) { return S_OK; }
     virtual HRESULT DeleteArtifact(CSLGPlace* /*place*/) { return S_OK; }
     virtual bool IsArtifactEffectFinished() { return true; }
-    // The bloom task with the scene's values, or ended; the stand-in has none.
+    // The bloom task with the scene's values, or ended.
     virtual HRESULT SetBloomTask(engine::CTaskInfo* /*parent*/, bool /*on*/,
                                  std::int32_t /*radius*/, std::int32_t /*addAlpha*/,
                                  std::int32_t /*baseAlpha*/) {
         return S_OK;
     }
     // The gauge's unit list rebuilt from the model (the tick phase as the
-    // ready bonus); the stand-in keeps none.
+    // ready bonus).
     virtual HRESULT RebuildGaugeList(std::int32_t /*bonus*/) { return S_OK; }
     virtual void FreeGaugeList() {}
     // The gauge's marks under a virtual-screen point: S_FALSE off every mark
@@ -166,8 +164,7 @@ public:
     }
     // The map's shared eso player: made at the map's set-up, freed with the
     // map. A scene is made paused into its slot, reporting its camera, and
-    // started apart; alive until it has played out. The stand-ins play
-    // nothing and a scene is over at once.
+    // started apart; alive until it has played out.
     virtual HRESULT InitEsoControl() { return S_OK; }
     virtual void ReleaseEsoControl() {}
     virtual HRESULT MakeEsoScene(engine::CTaskInfo** /*slot*/, engine::CTaskInfo* /*parent*/,

@@ -6,8 +6,8 @@
 
 namespace talvenia::game::slg {
 
-// Installs the map's controls in place of the stand-in; the map's start
-// calls it.
+// Installs the map's controls in place of the no-map ones; the map's
+// start calls it.
 void InstallSlgMainControls();
 
 // The script's announcement: the map waits until it has gone, then waits

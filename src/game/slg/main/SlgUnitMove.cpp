@@ -200,8 +200,8 @@ TaskResult TMvSlgMain_Walk(CTaskInfo* node) {
         if (const HRESULT hr =
                 SlgDisplays().MakeDamageEffect(&SlgChildSlots()[slot::kEsoPlayer], node);
             Failed(hr))
-            return SlgProcFailure(
-                SRCLOC, hr, text::Cp932("TMakeSlgEsoPlayer( ESLGESO_Damage ) に失敗しました。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("TMakeSlgEsoPlayer( ESLGESO_Damage ) に失敗しました。"));
     }
     SLGUnitCtrl().MoveUnitToOrderEnd(unit);
     (void)work->PlaySLGSE(kSEWalk);
@@ -274,8 +274,8 @@ TaskResult TMvSlgMain_Arrival(CTaskInfo* node) {
     work->StopSLGSE(kSEWalk);
     if (CTaskInfo* effect = GetChildTask(slot::kEsoPlayer))
         if (const HRESULT hr = SlgDisplays().StopEsoScene(effect); Failed(hr))
-            return SlgProcFailure(SRCLOC, hr,
-                                  text::Cp932("TCtrlChild_EsoPlayer_Stop() に失敗しました。"));
+            return FailTask(SRCLOC, hr,
+                            text::Cp932("TCtrlChild_EsoPlayer_Stop() に失敗しました。"));
     CSLGCtrl& ctrl = SLGCtrl();
     CSLGUnit* unit = ctrl.temporaryUnit;
     CSLGPlace* target = ctrl.moveTargetPlace;

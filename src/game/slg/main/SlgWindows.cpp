@@ -1,6 +1,6 @@
 #include "game/slg/main/SlgWindows.h"
 
-#include "lib/report/Report.h"
+#include "game/slg/windows/TrainingWnd.h"
 
 namespace talvenia::game::slg {
 
@@ -19,9 +19,9 @@ void SetBriefingWindow(BriefingWindowFunc func) {
 HRESULT TMakeBriefingWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                             CBriefingDataList* list, std::int32_t x, std::int32_t y,
                             std::uint32_t movePriority, std::uint32_t drawPriority) {
-    if (g_briefingWindow == nullptr)
-        return lib::ReportHr(E_NOTIMPL, SRCLOC, lib::ReportLevel::Error, "error");
-    return g_briefingWindow(slot, parent, list, x, y, movePriority, drawPriority);
+    if (g_briefingWindow != nullptr)
+        return g_briefingWindow(slot, parent, list, x, y, movePriority, drawPriority);
+    return game::TMakeBriefingWindow(slot, parent, list, x, y, movePriority, drawPriority);
 }
 
 void SetEnergyJumpWindow(EnergyJumpWindowFunc func) {
@@ -31,9 +31,9 @@ void SetEnergyJumpWindow(EnergyJumpWindowFunc func) {
 HRESULT TMakeEnergyJumpWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                               CEnergyJumpPlaceList* list, std::int32_t x, std::int32_t y,
                               std::uint32_t movePriority, std::uint32_t drawPriority) {
-    if (g_energyJumpWindow == nullptr)
-        return lib::ReportHr(E_NOTIMPL, SRCLOC, lib::ReportLevel::Error, "error");
-    return g_energyJumpWindow(slot, parent, list, x, y, movePriority, drawPriority);
+    if (g_energyJumpWindow != nullptr)
+        return g_energyJumpWindow(slot, parent, list, x, y, movePriority, drawPriority);
+    return game::TMakeEnergyJumpWindow(slot, parent, list, x, y, movePriority, drawPriority);
 }
 
 void SetTrainingWindow(TrainingWindowFunc func) {
@@ -42,9 +42,10 @@ void SetTrainingWindow(TrainingWindowFunc func) {
 
 HRESULT TMakeTrainingWnd(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                          CTrainingWndParam* param) {
-    if (g_trainingWindow == nullptr)
-        return lib::ReportHr(E_NOTIMPL, SRCLOC, lib::ReportLevel::Error, "error");
-    return g_trainingWindow(slot, parent, param);
+    if (g_trainingWindow != nullptr)
+        return g_trainingWindow(slot, parent, param);
+    // The map's training order opens the window with resources of its own.
+    return TMakeTrainingWnd(slot, parent, param, nullptr, 0);
 }
 
 }  // namespace talvenia::game::slg

@@ -1,7 +1,7 @@
 #pragma once
 // The map's windows that other parts build, as the main task calls them:
-// the status screens' briefing and energy jump popups are installed at
-// start-up (tests put their own in).
+// the status screens' briefing and energy jump popups and the training
+// window (tests put their own in).
 #include <cstdint>
 
 #include "engine/task/TaskInfo.h"
@@ -18,7 +18,7 @@ namespace talvenia::game::slg {
 using BriefingWindowFunc = HRESULT (*)(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                        CBriefingDataList* list, std::int32_t x, std::int32_t y,
                                        std::uint32_t movePriority, std::uint32_t drawPriority);
-// Null leaves no window: a call fails with E_NOTIMPL.
+// Null restores the status screens' own.
 void SetBriefingWindow(BriefingWindowFunc func);
 HRESULT TMakeBriefingWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                             CBriefingDataList* list, std::int32_t x, std::int32_t y,
@@ -27,7 +27,7 @@ HRESULT TMakeBriefingWindow(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
 using EnergyJumpWindowFunc = HRESULT (*)(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                          CEnergyJumpPlaceList* list, std::int32_t x, std::int32_t y,
                                          std::uint32_t movePriority, std::uint32_t drawPriority);
-// Null leaves no window: a call fails with E_NOTIMPL.
+// Null restores the status screens' own.
 void SetEnergyJumpWindow(EnergyJumpWindowFunc func);
 // The map opens it at (50, 80) with priorities 7503 and 7513 and reads the
 // list's m_pResult once the slot is empty (null: no jump).
@@ -37,8 +37,7 @@ HRESULT TMakeEnergyJumpWindow(engine::CTaskInfo** slot, engine::CTaskInfo* paren
 
 using TrainingWindowFunc = HRESULT (*)(engine::CTaskInfo** slot, engine::CTaskInfo* parent,
                                        CTrainingWndParam* param);
-// Null leaves no window: a call logs so and makes none, as if the window
-// had been closed unused.
+// Null restores the map windows' own.
 void SetTrainingWindow(TrainingWindowFunc func);
 // The map opens it in slot 28; each training it applies reaches the map as
 // its report record.

@@ -3,6 +3,7 @@
 #include "engine/save/LocalSave.h"
 #include "game/data/GameTables.h"
 #include "game/slg/model/SlgCharacter.h"
+#include "game/slg/windows/SlgWindowsState.h"
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"
 #include "platform/dialog/MessageBox.h"
@@ -31,8 +32,7 @@ bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) {
 }  // namespace
 
 ArchitectBuildRows& ArchitectBuildTable() {
-    static ArchitectBuildRows table{};
-    return table;
+    return SlgWindowsState().architectBuilds;
 }
 
 HRESULT RebuildArchitectBuildTable() {

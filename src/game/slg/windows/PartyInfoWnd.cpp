@@ -16,6 +16,7 @@
 #include "game/slg/model/SlgCharacter.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/windows/PartyInfoLayout.h"
+#include "game/slg/windows/SlgWindowsState.h"
 #include "game/slg/windows/WindowTask.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
@@ -35,10 +36,9 @@ constexpr std::uint32_t kCancelKey = 0x100, kRightButton = 0x2, kSwitchLeft = 0x
 constexpr std::uint32_t kSectionButtons = 1, kSectionNone = 2, kSectionTabs = 4, kSectionLeft = 8,
                         kSectionRight = 16, kSectionOption = 32;
 
-PartyInfoSeFunc g_se = nullptr;
-
 void PlaySe(std::int32_t n) {
-    (void)(g_se != nullptr ? g_se(n) : engine::RequestSystemSe(n));  // silence is no failure
+    const PartyInfoSeFunc se = SlgWindowsState().partyInfoSe;
+    (void)(se != nullptr ? se(n) : engine::RequestSystemSe(n));  // silence is no failure
 }
 
 HRESULT NotifyWindow(CTaskInfo* node, std::uint32_t, void*) {
@@ -55,7 +55,7 @@ HRESULT WindowOf(CTaskInfo* node, CTWork_PartyInfoWnd** out) {
 }  // namespace
 
 void SetPartyInfoSe(PartyInfoSeFunc func) {
-    g_se = func;
+    SlgWindowsState().partyInfoSe = func;
 }
 
 CTWork_PartyInfoWnd::~CTWork_PartyInfoWnd() {

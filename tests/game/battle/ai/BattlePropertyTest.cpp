@@ -8,6 +8,7 @@
 
 #include "engine/task/TaskTestSupport.h"
 #include "fixtures/BattlePartyBuilder.h"
+#include "fixtures/QuietPartyWindow.h"
 #include "fixtures/ReportCapture.h"
 #include "fixtures/RoleChangeAIWriter.h"
 #include "fixtures/ScopedReset.h"
@@ -303,6 +304,7 @@ protected:
     fixtures::ReportCapture capture_;
     fixtures::TempDir dir_;
     engine::tasktest::ControllerFixture tasks_;
+    fixtures::QuietPartyWindow partyWindow_;
     std::vector<std::unique_ptr<slg::CSLGCharacter>> members_;
     std::vector<std::unique_ptr<slg::CSLGUnit>> units_;
 };

@@ -9,6 +9,7 @@
 #include "engine/effect/Fade.h"
 #include "engine/task/TaskTestSupport.h"
 #include "fixtures/Bytes.h"
+#include "fixtures/QuietPartyWindow.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/logic/BattleDebugFlags.h"
 #include "game/battle/logic/RoleChange.h"
@@ -63,6 +64,7 @@ protected:
     }
 
     engine::tasktest::ControllerFixture tasks_;
+    fixtures::QuietPartyWindow partyWindow_;
     engine::CTaskInfo* battle_ = nullptr;
     std::shared_ptr<CLumoVirtualBattle> story_;  // the story's holder, if any
 };
@@ -100,6 +102,20 @@ TEST_F(BattleTest, EightIdleTurnsAreAStalemate) {
     for (std::int32_t s : Sections())
         turns += s == 5 ? 1 : 0;
     EXPECT_EQ(turns, kStalemateTurns);
+}
+
+// Start-up always installs the map's window; a battle that reaches the
+// player's role change without one stops there and says why, rather than
+// going on as if the player had changed nothing.
+TEST_F(BattleTest, WithoutAPartyWindowTheRoleChangeStopsTheBattle) {
+    SetBattlePartyWindow(nullptr);
+    slg::CSLGUnit* player = Unit({Member(100, 100, {kIdle, 0, 0})});
+    EXPECT_EQ(Fight(player, Unit({Member(100, 100, {kIdle, 0, 0})}, true), 3), kBattleRunning);
+    EXPECT_TRUE(Logged("No party information window is installed."));
+    EXPECT_EQ(partyWindow_.opened, 0);
+    partyWindow_.Reinstall();
+    EXPECT_EQ(Fight(player, Unit({Member(100, 100, {kIdle, 0, 0})}, true), 3), kBattleTurnLimit);
+    EXPECT_GE(partyWindow_.opened, 1) << "the player's side changed roles";
 }
 
 // A stalemate writes none of the battle's copies back: what the units hold

@@ -25,6 +25,7 @@
 #include "fixtures/VoskWriter.h"
 #include "fixtures/GoldenImage.h"
 #include "fixtures/ReportCapture.h"
+#include "fixtures/QuietPartyWindow.h"
 #include "fixtures/ScopedReset.h"
 #include "game/battle/logic/Battle.h"
 #include "game/battle/view/BattleAnimeControl.h"
@@ -225,6 +226,7 @@ protected:
     int window_ = 0;
     lib::CThreadWorker worker_;
     engine::tasktest::ControllerFixture tasks_;
+    fixtures::QuietPartyWindow partyWindow_;
     engine::CTaskInfo* battle_ = nullptr;
     slg::CSLGCharacter* hero_ = nullptr;
     slg::CSLGCharacter* foe_ = nullptr;

@@ -4,9 +4,9 @@
 // chunks.
 #include "game/adv/AdvGameData.h"
 
-namespace talvenia::app {
+namespace talvenia::AdvPart {
 
-class CSlgSceneExtras : public AdvPart::IAdvSceneExtras {
+class CStorySlgExtras final : public IAdvSceneExtras {
 public:
     void RebuildSkillBullets() override;
     // The map starts over but for the player's side and mana; the clear
@@ -19,7 +19,7 @@ public:
     HRESULT ReadSlgSection(lib::IRFile* file) override;
 };
 
-// The program's one instance, installed by the shell.
-CSlgSceneExtras& SlgSceneExtras();
+// The story's own, unless a test put other extras in (SetAdvSceneExtras).
+CStorySlgExtras& StorySlgExtras();
 
-}  // namespace talvenia::app
+}  // namespace talvenia::AdvPart

@@ -4,19 +4,17 @@
 #include "game/adv/SubTasks.h"
 #include "game/screens/ExclScreenCall.h"
 
-namespace talvenia::app {
+namespace talvenia::AdvPart {
 
 // The story's request as the screens take it: one character by its number
 // (the status screen, an empty list when no player character has it), every
 // player character (the party edit screen), or every player character that
 // can take the sorvane of that number (the skill screen in learning mode).
-void FillStoryScreenRequest(const AdvPart::SExclScreenRequest& story,
-                            game::CExclScreenCall* request);
+void FillStoryScreenRequest(const SExclScreenRequest& story, game::CExclScreenCall* request);
 
-class CExclScreensHost final : public AdvPart::IExclScreens {
+class CStoryScreens final : public IExclScreens {
 public:
-    HRESULT Open(CTaskInfo* parent, const AdvPart::SExclScreenRequest& request,
-                 CTaskInfo** child) override;
+    HRESULT Open(CTaskInfo* parent, const SExclScreenRequest& request, CTaskInfo** child) override;
 
 private:
     // The manager reads it until its last message; the story opens one
@@ -24,7 +22,7 @@ private:
     game::CExclScreenCall request_;
 };
 
-// The program's one instance, installed by the shell.
-CExclScreensHost& ExclScreensHost();
+// The screens the story opens unless a test put its own in.
+CStoryScreens& StoryScreens();
 
-}  // namespace talvenia::app
+}  // namespace talvenia::AdvPart

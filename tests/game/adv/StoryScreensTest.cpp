@@ -1,7 +1,7 @@
-// The story's status-screen requests as the shell fills them: a place's
+// The story's status-screen requests as the story fills them: a place's
 // request lists the party characters stationed there, and a place that is
 // not one of the current places lists nobody.
-#include "app/ExclScreensHost.h"
+#include "game/adv/StoryScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 
-namespace talvenia::app {
+namespace talvenia::AdvPart {
 namespace {
 
 using namespace game::slg;
 
-TEST(ExclScreensHostTest, APlacesRequestListsThePartyCharactersStationedThere) {
+TEST(StoryScreensTest, APlacesRequestListsThePartyCharactersStationedThere) {
     ASSERT_EQ(mcrSLGInitialize(), S_OK);
     ASSERT_EQ(mcrSLGMakePlayerUnit(), S_OK);
     fixtures::SlgMapBuilder map;
@@ -44,11 +44,11 @@ TEST(ExclScreensHostTest, APlacesRequestListsThePartyCharactersStationedThere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
         game::CExclScreenCall request;
-        FillStoryScreenRequest({AdvPart::kSubScreenPlace, c.place, 0}, &request);
+        FillStoryScreenRequest({kSubScreenPlace, c.place, 0}, &request);
         EXPECT_EQ(request.GetCount(), c.listed);
     }
     (void)mcrSLGInitialize();
 }
 
 }  // namespace
-}  // namespace talvenia::app
+}  // namespace talvenia::AdvPart

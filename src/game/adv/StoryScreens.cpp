@@ -1,11 +1,11 @@
-#include "app/ExclScreensHost.h"
+#include "game/adv/StoryScreens.h"
 
 #include "game/screens/ExclScreenManager.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 
-namespace talvenia::app {
+namespace talvenia::AdvPart {
 
 namespace {
 
@@ -14,12 +14,11 @@ constexpr std::uint32_t kEveryChara = 0xFFFFFFFFu;
 
 }  // namespace
 
-void FillStoryScreenRequest(const AdvPart::SExclScreenRequest& story,
-                            game::CExclScreenCall* request) {
+void FillStoryScreenRequest(const SExclScreenRequest& story, game::CExclScreenCall* request) {
     request->Reset();
     game::slg::CSLGUnitCtrl& units = game::slg::SLGUnitCtrl();
     switch (story.kind) {
-        case AdvPart::kSubScreenChara:
+        case kSubScreenChara:
             request->code = game::kExclStatus;
             for (game::slg::CSLGCharacter* c = units.GetFirstPlayerCharacter(); c != nullptr;
                  c = c->listNext)
@@ -29,20 +28,20 @@ void FillStoryScreenRequest(const AdvPart::SExclScreenRequest& story,
                 }
             request->param = 0;
             break;
-        case AdvPart::kSubScreenAll:
+        case kSubScreenAll:
             request->code = game::kExclPartyEdit;
             for (game::slg::CSLGCharacter* c = units.GetFirstPlayerCharacter(); c != nullptr;
                  c = c->listNext)
                 (void)request->PushChara(c, kListFlag);
             break;
-        case AdvPart::kSubScreenPlace: {
+        case kSubScreenPlace: {
             // Every party character stationed at the place counts.
             game::slg::CSLGPlaceCtrl& places = game::slg::SLGPlaceCtrl();
             if (story.param >= 1 && story.param <= places.GetPlaceCount())
                 (void)request->PushByCharaMask(places.GetPlaces() + (story.param - 1), kEveryChara);
             break;
         }
-        case AdvPart::kSubScreenSorvane:
+        case kSubScreenSorvane:
             // The story's sorvane screen (291): learning mode lists the
             // characters that can take the sorvane.
             (void)request->PushByClassMask(story.param, kEveryChara);
@@ -52,15 +51,15 @@ void FillStoryScreenRequest(const AdvPart::SExclScreenRequest& story,
     }
 }
 
-HRESULT CExclScreensHost::Open(CTaskInfo* parent, const AdvPart::SExclScreenRequest& request,
-                               CTaskInfo** child) {
+HRESULT CStoryScreens::Open(CTaskInfo* parent, const SExclScreenRequest& request,
+                            CTaskInfo** child) {
     FillStoryScreenRequest(request, &request_);
     return game::TMakeExclScreen(child, &request_, parent);
 }
 
-CExclScreensHost& ExclScreensHost() {
-    static CExclScreensHost host;
-    return host;
+CStoryScreens& StoryScreens() {
+    static CStoryScreens screens;
+    return screens;
 }
 
-}  // namespace talvenia::app
+}  // namespace talvenia::AdvPart

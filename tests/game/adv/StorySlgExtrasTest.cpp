@@ -1,7 +1,7 @@
-// The game's rows of the story scene: a game clear through the story's
+// The story's rows of the game: a game clear through the story's
 // clear step starts the strategy map over, keeps the player's side and
 // counts the clears up to 1000.
-#include "app/SlgSceneExtras.h"
+#include "game/adv/StorySlgExtras.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,13 @@
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
 
-namespace talvenia::app {
+namespace talvenia::AdvPart {
 namespace {
 
 using namespace game::slg;
 
-TEST(SlgSceneExtrasTest, AGameClearResetsTheMapAndCountsToAThousand) {
-    AdvPart::SetAdvSceneExtras(&SlgSceneExtras());
+TEST(StorySlgExtrasTest, AGameClearResetsTheMapAndCountsToAThousand) {
+    SetAdvSceneExtras(nullptr);  // the story's own
     ASSERT_EQ(mcrSLGInitialize(), S_OK);
     ASSERT_EQ(mcrSLGMakePlayerUnit(), S_OK);
     mcrSLGGetPlayerUnit(1)->SetIP(300);
@@ -34,9 +34,9 @@ TEST(SlgSceneExtrasTest, AGameClearResetsTheMapAndCountsToAThousand) {
     ASSERT_EQ(SLGEventStack().SLGEventStackRegistory(eventbit::kMoveList | 1, 0x10001, &turn, 0,
                                                      nullptr, "mv", "scn"),
               S_OK);
-    AdvPart::CTWork_Adventure adv;
+    CTWork_Adventure adv;
     engine::g_LocalSaveHeader.m_dwClearCount = 999;
-    ASSERT_EQ(AdvPart::RegisterGameClear(adv), S_OK);
+    ASSERT_EQ(RegisterGameClear(adv), S_OK);
     EXPECT_EQ(engine::g_LocalSaveHeader.m_dwClearCount, 1000u);
     EXPECT_EQ(adv.m_bRestartMain, 1);
     EXPECT_EQ(SLGUnitCtrl().CountEnemyUnits(), 0);
@@ -45,12 +45,11 @@ TEST(SlgSceneExtrasTest, AGameClearResetsTheMapAndCountsToAThousand) {
     EXPECT_EQ(SLGUnitCtrl().CountPlayerUnits(), 6) << "the player's side stays";
     EXPECT_EQ(mcrSLGGetPlayerUnit(1)->GetIP(), 300);
     EXPECT_EQ(SLGCtrl().mana, 77);
-    ASSERT_EQ(AdvPart::RegisterGameClear(adv), S_OK);
+    ASSERT_EQ(RegisterGameClear(adv), S_OK);
     EXPECT_EQ(engine::g_LocalSaveHeader.m_dwClearCount, 1000u) << "it stops there";
     engine::g_LocalSaveHeader.m_dwClearCount = 0;
-    AdvPart::SetAdvSceneExtras(nullptr);
     (void)mcrSLGInitialize();
 }
 
 }  // namespace
-}  // namespace talvenia::app
+}  // namespace talvenia::AdvPart

@@ -1,4 +1,4 @@
-#include "app/SlgSceneExtras.h"
+#include "game/adv/StorySlgExtras.h"
 
 #include "engine/save/SlgVersionStamp.h"
 #include "game/data/SkillBullet.h"
@@ -7,40 +7,40 @@
 #include "game/slg/save/SlgSaveFrame.h"
 #include "lib/report/Report.h"
 
-namespace talvenia::app {
+namespace talvenia::AdvPart {
 
-void CSlgSceneExtras::RebuildSkillBullets() {
+void CStorySlgExtras::RebuildSkillBullets() {
     if (const HRESULT hr = game::slg::ReloadSkillTables(); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
+        lib::ReportHResultError(SRCLOC, hr);
 }
 
-void CSlgSceneExtras::ResetSlgForGameClear() {
+void CStorySlgExtras::ResetSlgForGameClear() {
     if (const HRESULT hr = game::slg::ResetSLGForClear(); Failed(hr))
-        ReportHResultError(SRCLOC, hr);
+        lib::ReportHResultError(SRCLOC, hr);
 }
 
-HRESULT CSlgSceneExtras::WriteSkillBullets(lib::IRWFile* file) {
+HRESULT CStorySlgExtras::WriteSkillBullets(lib::IRWFile* file) {
     return game::slg::WriteThroughHandle(
         file, [](os::FileHandle h) { return game::SkillBullet().WriteSave(h); });
 }
 
-HRESULT CSlgSceneExtras::ReadSkillBullets(lib::IRFile* file) {
+HRESULT CStorySlgExtras::ReadSkillBullets(lib::IRFile* file) {
     const std::uint32_t format = engine::SlgVersionState().words[engine::kSlgVersionStampWords - 1];
     return game::slg::ReadThroughHandle(
         file, [format](os::FileHandle h) { return game::SkillBullet().ReadSave(h, format); });
 }
 
-HRESULT CSlgSceneExtras::WriteSlgSection(lib::IRWFile* file) {
+HRESULT CStorySlgExtras::WriteSlgSection(lib::IRWFile* file) {
     return game::slg::SGLSave(file);
 }
 
-HRESULT CSlgSceneExtras::ReadSlgSection(lib::IRFile* file) {
+HRESULT CStorySlgExtras::ReadSlgSection(lib::IRFile* file) {
     return game::slg::SGLLoad(file);
 }
 
-CSlgSceneExtras& SlgSceneExtras() {
-    static CSlgSceneExtras extras;
+CStorySlgExtras& StorySlgExtras() {
+    static CStorySlgExtras extras;
     return extras;
 }
 
-}  // namespace talvenia::app
+}  // namespace talvenia::AdvPart
