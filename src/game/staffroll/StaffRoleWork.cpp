@@ -481,7 +481,7 @@ void CTWork_StaffRole::DrawDrum() {
         const std::int32_t slot = MapPicture(line.picture);
         if (slot < 0 || slot >= kStaffRolePictureCount || !pictures[slot].HasVideoTexture())
             continue;
-        CVTexture* texture = pictures[slot].videoTexture;
+        CVTexture* texture = pictures[slot].videoTexture.Get();
         SStaffRoleEchoCorner c[4];
         std::uint32_t colour = 0;
         if (!StaffRoleEchoQuad(line, places[i], static_cast<float>(texture->GetSize()), c, &colour))

@@ -561,7 +561,7 @@ TaskResult TMvSlgMain_Opening(CTaskInfo* node) {
                       (ctrl.temporaryUnit == nullptr && ctrl.moveTargetPlace == nullptr);
     if (idle && !engine::IsAnyBgmPlaying()) {
         if (const HRESULT hr = SLGChangeBGM(ctrl.mapBgm); Failed(hr))
-            return Failure(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
+            return FailTask(SRCLOC, hr, text::Cp932("SLGChangeBGM() の実行に失敗。"));
     }
     node->SetMoveFunc(&TMvSlgMain_FilterWait, &TMvSlgMain_EventStep);
     node->SetDrawFunc(&SlgMainDraw, nullptr);
