@@ -26,7 +26,7 @@ public:
     // The map dimmed under a window or a screen: tinted towards colour at
     // alpha over ms (by the growing squares for a screen); and the tint
     // faded back to clear over ms from where it stands, nothing when the
-    // filter is clear. The stand-ins dim nothing.
+    // filter is clear. The base form dims nothing.
     virtual HRESULT FilterTint(engine::CTaskInfo** /*slot*/, engine::CTaskInfo* /*parent*/,
                                std::uint32_t /*ms*/, std::uint32_t /*colour*/,
                                std::uint8_t /*alpha*/, bool /*squares*/) {
@@ -46,11 +46,11 @@ public:
     virtual HRESULT MakeArtifactDraw(engine::CTaskInfo** slot, engine::CTaskInfo* parent) = 0;
     // The place under a window point, picked within size pixels of its
     // screen point; null off every place and for one behind the camera. The
-    // stand-ins take the places' screen points as they stand.
+    // base form takes the places' screen points as they stand.
     virtual CSLGPlace* PickPlace(std::int32_t windowX, std::int32_t windowY, std::int32_t size);
     // The highlight and info window of the place, the window beside the
     // window point (made again only when it has gone); null ends both. The
-    // stand-ins show none.
+    // base form shows none.
     virtual HRESULT ShowPlaceInfo(engine::CTaskInfo* /*parent*/, CSLGPlace* /*place*/,
                                   std::int32_t /*windowX*/, std::int32_t /*windowY*/) {
         return S_OK;
