@@ -30,7 +30,6 @@ constexpr std::int32_t kSEArtifactRelease = 2;
 constexpr std::int32_t kSELevelUp = 7;
 constexpr std::uint32_t kQuestionStyle = 769;
 constexpr std::uint32_t kConfirmBuilding = 20;
-constexpr std::int32_t kAnnounceShowMs = 2000;
 
 const char* ArtifactName(const CSLGPlace& place, std::uint32_t i) {
     const CBuilding* b = place.GetArtifact(i, true);

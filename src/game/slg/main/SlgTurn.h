@@ -51,6 +51,8 @@ constexpr std::uint32_t kHoldManaFlag = 0x1;
 constexpr std::uint32_t kCameraMoveMs = 500;
 constexpr std::uint32_t kPauseMs = 200;
 constexpr std::uint32_t kCaptureShowMs = 1500;
+// The map's announcements stay a little longer than the map pauses over them.
+constexpr std::int32_t kAnnounceShowMs = 2000;
 
 // The pointed unit and place: what the mouse (or a script) points at.
 CSLGUnit*& SlgPointedUnit();

@@ -405,7 +405,7 @@ TaskResult TMvSlgMain_CaptureMessage(CTaskInfo* node) {
     if (const HRESULT hr = SLGMakeInfomationStr(message, sizeof message, kind, place); Failed(hr))
         return FailTask(SRCLOC, hr, text::Cp932("SLGMakeInfomationStr() の実行に失敗。"));
     // An announcement that cannot be shown leaves the capture to go on.
-    (void)SlgDisplays().ShowInfoText(node, message, static_cast<std::int32_t>(kCaptureShowMs));
+    (void)SlgDisplays().ShowInfoText(node, message, kAnnounceShowMs);
     work->StartOwnedCounter(static_cast<int>(kCaptureShowMs), 0, 255);
     return SlgRunNow(node, &TMvSlgMain_CaptureArtifact);
 }

@@ -105,6 +105,36 @@ TEST_F(SlgDisplaySetTest, APlayerUnitsPanelsGoInTheirSlotsAndTheEraseEndsAllButT
     EXPECT_TRUE(hooks_.fatal.empty());
 }
 
+// The developer keys typed: the map turns its developer mode on and answers
+// with its sound 6.
+TEST_F(SlgDisplaySetTest, TheDeveloperKeysAreAnsweredWithTheirSound) {
+    std::vector<fixtures::VoskMember> sounds;
+    for (int i = 0; i < kSlgSoundCount; ++i)
+        sounds.push_back({SlgSoundName(i), fixtures::EncodeOggVorbis(fixtures::SinePcm(
+                                               1, 22050, i == 6 ? 22050 * 5 : 2205))});
+    fixtures::WriteFileBytes(dir_.File("SSE.arc"), fixtures::BuildVoskArchive(sounds).bytes);
+    engine::ConfigureSoundOutput(true);
+    ASSERT_TRUE(engine::InitSoundSystem(nullptr));
+    g_SystemInf.SetPlaySystem(true);
+    SetSlgDeveloperMode(false);
+    ToScriptWait();
+    lib::COVlist& answer = MapWork()->m_se[6];
+    ASSERT_EQ(answer.Count(), 3);
+    CTaskInfo* watcher = GetChildTask(slot::kCheat);
+    ASSERT_NE(watcher, nullptr);
+    engine::TaskReport typed{watcher, code::kCheatTyped, 0};
+    (void)SlgMainNotify(Map(), static_cast<std::uint32_t>(engine::TaskMessage::ChildReport),
+                        &typed);
+    EXPECT_TRUE(IsSlgDeveloperMode());
+    int sounding = 0;
+    for (int i = 0; i < answer.Count(); ++i)
+        sounding += answer.Voice(i)->IsPlaying() ? 1 : 0;
+    EXPECT_EQ(sounding, 1);
+    SetSlgDeveloperMode(false);
+    tasks_->controller.Clear();
+    engine::ShutdownSoundSystem();
+}
+
 // The place under the mouse: both place tasks follow a new place and its
 // sound plays once for it; off every place both end.
 TEST_F(SlgDisplaySetTest, ANewPlaceUnderTheMouseMovesBothTasksAndSoundsOnce) {

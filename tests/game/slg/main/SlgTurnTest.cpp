@@ -691,7 +691,8 @@ TEST_F(SlgTurnTest, ACaptureChangesTheOwnerAndBreaksOnlyAFinishedArtifact) {
         EXPECT_EQ(Move(), &TMvSlgMain_CaptureYield) << "the message shows first";
         ASSERT_EQ(displays.shown.size(), 1u);
         EXPECT_EQ(displays.shown[0],
-                  std::make_pair(std::string(text::Cp932("[C] を占拠しました")), 1500));
+                  std::make_pair(std::string(text::Cp932("[C] を占拠しました")), 2000))
+            << "shown 2000 ms, the map held 1500";
         displays.shown.clear();
         EXPECT_EQ(c->artifacts[0].typeWord != 0, summoning);
         work_->FinishOwnedCounter();
