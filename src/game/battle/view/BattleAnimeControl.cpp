@@ -1008,6 +1008,17 @@ void CTWork_BattleAnimeControl::ShowNesting(const SBattleAnimeAction& a) {
     standOut(a.side * 4 + a.position);
     for (int i = 0; i < a.targetCount; ++i)
         standOut(a.targets[i].place);
+    // The section opens on the fighters of its first action alone; the
+    // others come back as they act, and all at the section's end.
+    if (currentAction == 0)
+        for (CBattleCharaPlay& p : places)
+            if (p.shownState == 0)
+                (void)p.alpha.SetTarget(0);
+}
+
+bool CTWork_BattleAnimeControl::IsShownPlace(std::int32_t place) {
+    return PositionOf(place) != kSetUpPosition && FlowCharAt(place) != nullptr &&
+           !(single[place / 4] && PositionOf(place) != 0);
 }
 
 HRESULT CTWork_BattleAnimeControl::BeginAction() {
@@ -1309,14 +1320,13 @@ HRESULT CTWork_BattleAnimeControl::Step() {
         case State::TurnEnd:
             for (CBattleAnimCacheForSequence& c : caches)
                 (void)c.ReleaseAll();  // a failure is reported inside
-            // What a nesting dimmed stands again.
-            if (nestingLevel > 0) {
-                for (std::int32_t place = 0; place < kPlaces; ++place)
-                    (void)places[place].alpha.SetTarget(nestingLevels[0].alphaTargets[place]);
-                nestingLevel = 0;
+            // Every fighter stands again, the dimmed and the faded out.
+            nestingLevel = 0;
+            for (std::int32_t place = 0; place < kPlaces; ++place) {
+                places[place].shownState = 0;
+                if (IsShownPlace(place))
+                    (void)places[place].alpha.SetTarget(255);
             }
-            for (CBattleCharaPlay& p : places)
-                p.shownState = 0;
             // The battle is at the end of the section: rounding and skipped
             // hits never add up.
             RefreshFromSnapshot();

@@ -241,6 +241,9 @@ private:
     // The places of a nested action's enclosing ones dim; those of the
     // action itself stand out.
     void ShowNesting(const SBattleAnimeAction& a);
+    // The place holds a fighter that is seen: not a set-up place, nor a
+    // single side's unseen two.
+    bool IsShownPlace(std::int32_t place);
     HRESULT PlayHit(SBattleAnimeAction& a, bool flush);
     void SplitShownDamage(SBattleAnimeAction& a, std::int32_t hits);
     void UpdatePlayers();

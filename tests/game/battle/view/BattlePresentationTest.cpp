@@ -967,8 +967,10 @@ TEST_F(BattlePresentationTest, APlaceThatHasActedGoesOnFromItsFirstStep) {
     EXPECT_EQ(steps, (std::vector<int>{0, 1}));
 }
 
-// A nested action dims the places of the action it interrupts to half and
-// brings its own forward; when it is over they stand out again.
+// The section opens on the fighters of its first action alone; a nested
+// action dims those of the action it interrupts to half and brings its own
+// forward; when it is over the places show what they showed before it, and
+// at the section's end every fighter stands again.
 TEST_F(BattlePresentationTest, ANestedActionDimsTheOneItInterrupts) {
     slg::CSLGCharacter* foe = Member(500, 500, {kAttack, 0, 0});
     SParamBattleX params;
@@ -1017,9 +1019,11 @@ TEST_F(BattlePresentationTest, ANestedActionDimsTheOneItInterrupts) {
     }
     EXPECT_TRUE(w->finished);
     using Targets = std::array<std::int32_t, 3>;
-    EXPECT_EQ(seen[0], (Targets{255, 255, 255}));
+    EXPECT_EQ(seen[0], (Targets{255, 0, 255})) << "the supporter is not in the first action";
     EXPECT_EQ(seen[1], (Targets{128, 255, 255})) << "the chanting hero dims";
-    EXPECT_EQ(seen[2], (Targets{255, 255, 255}));
+    EXPECT_EQ(seen[2], (Targets{255, 0, 255}));
+    for (const std::int32_t place : {0, 1, 2, 4})
+        EXPECT_EQ(w->places[place].alpha.Target(), 255) << place;
     Forget(foe);
 }
 
