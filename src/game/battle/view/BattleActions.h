@@ -49,6 +49,9 @@ struct SBattleAnimeAction {
     bool resolved = false;    // places and targets taken from the sides
     bool lineShown = false;   // the line after the first hit is given
     bool finalShown = false;  // the last hit (or the whole damage) is shown
+    // An earlier action of the section had the same entry place: its actor
+    // does not play its opening again.
+    bool placeShownBefore = false;
 };
 
 // Stores a turn's entries as actions: defender entries dropped, a chant

@@ -783,6 +783,14 @@ HRESULT CTWork_BattleAnimeControl::StartActions() {
         state = State::Idle;
         return S_OK;
     }
+    bool acted[kPlaces] = {};
+    for (std::int32_t i = 0; i < actionCount; ++i) {
+        SBattleAnimeAction& a = actions[i];
+        const std::int32_t position = a.entry.position - 1;
+        const std::int32_t place = DisplaySide(a.entry.offence != 0) * 4 + (position & 3);
+        a.placeShownBefore = acted[place];
+        acted[place] = true;
+    }
     PrefetchActions();
     frames = 0;
     state = State::NextAction;
@@ -959,9 +967,64 @@ bool CTWork_BattleAnimeControl::PrefetchLanded() {
     return true;
 }
 
+void CTWork_BattleAnimeControl::ShowNesting(const SBattleAnimeAction& a) {
+    constexpr std::int32_t kDimmed = 128;
+    const std::int32_t level = std::clamp(a.nesting, 0, kNestingLevels - 1);
+    if (level > nestingLevel) {
+        SNestingLevel& saved = nestingLevels[nestingLevel];
+        for (std::int32_t place = 0; place < kPlaces; ++place) {
+            CBattleCharaPlay& p = places[place];
+            saved.alphaTargets[place] = p.alpha.Target();
+            saved.states[place] = p.shownState;
+            if (p.shownState != 1)
+                continue;
+            p.shownState = 2;
+            if (PositionOf(place) == kSetUpPosition) {
+                (void)p.alpha.SetValue(0);
+                (void)p.alpha.SetTarget(0);
+            } else {
+                (void)p.alpha.SetTarget(kDimmed);
+            }
+        }
+    } else if (level < nestingLevel) {
+        const SNestingLevel& saved = nestingLevels[level];
+        for (std::int32_t place = 0; place < kPlaces; ++place) {
+            (void)places[place].alpha.SetTarget(saved.alphaTargets[place]);
+            places[place].shownState = saved.states[place];
+        }
+    }
+    nestingLevel = level;
+    if (a.entry.kind == kEntryDiscarded)
+        return;  // a chant given up brings nobody forward
+    for (CBattleCharaPlay& p : places)
+        if (p.shownState == 1)
+            p.shownState = 0;
+    const auto standOut = [&](std::int32_t place) {
+        if (place < 0 || place >= kPlaces)
+            return;
+        places[place].shownState = 1;
+        (void)places[place].alpha.SetTarget(255);
+    };
+    standOut(a.side * 4 + a.position);
+    for (int i = 0; i < a.targetCount; ++i)
+        standOut(a.targets[i].place);
+    // The section opens on the fighters of its first action alone; the
+    // others come back as they act, and all at the section's end.
+    if (currentAction == 0)
+        for (CBattleCharaPlay& p : places)
+            if (p.shownState == 0)
+                (void)p.alpha.SetTarget(0);
+}
+
+bool CTWork_BattleAnimeControl::IsShownPlace(std::int32_t place) {
+    return PositionOf(place) != kSetUpPosition && FlowCharAt(place) != nullptr &&
+           !(single[place / 4] && PositionOf(place) != 0);
+}
+
 HRESULT CTWork_BattleAnimeControl::BeginAction() {
     SBattleAnimeAction& a = actions[currentAction];
     ApplyToSnapshot(a);
+    ShowNesting(a);
     const std::int32_t actor = a.side * 4 + a.position;
     const CFlowChar* f = ActorChara(a);
     const CSkillInfo* skill = f != nullptr ? f->Skill() : nullptr;
@@ -987,6 +1050,9 @@ HRESULT CTWork_BattleAnimeControl::BeginAction() {
     // The reaction picks the role whose markers are the hits.
     p.Player().roleMode = a.reaction;
     p.Player().BeginSequence();
+    // A place that has acted in the section goes on from its first step.
+    if (a.placeShownBefore)
+        p.Player().JumpToStep(1);
     ShowActionStart(a, *f, *skill);
     a.hit = 0;
     a.lineShown = false;
@@ -1194,6 +1260,7 @@ HRESULT CTWork_BattleAnimeControl::Step() {
                 return S_OK;
             if (actions[currentAction].entry.kind == kEntryDiscarded) {
                 ApplyToSnapshot(actions[currentAction]);
+                ShowNesting(actions[currentAction]);
                 frames = 0;
                 state = State::NextAction;
                 return S_OK;
@@ -1253,6 +1320,13 @@ HRESULT CTWork_BattleAnimeControl::Step() {
         case State::TurnEnd:
             for (CBattleAnimCacheForSequence& c : caches)
                 (void)c.ReleaseAll();  // a failure is reported inside
+            // Every fighter stands again, the dimmed and the faded out.
+            nestingLevel = 0;
+            for (std::int32_t place = 0; place < kPlaces; ++place) {
+                places[place].shownState = 0;
+                if (IsShownPlace(place))
+                    (void)places[place].alpha.SetTarget(255);
+            }
             // The battle is at the end of the section: rounding and skipped
             // hits never add up.
             RefreshFromSnapshot();

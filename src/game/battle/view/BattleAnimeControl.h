@@ -67,6 +67,8 @@ public:
     std::int32_t messageArg = -1;
     // The animation name of the control file loaded last.
     std::string animation;
+    // 0 standing by, 1 in the action shown, 2 dimmed under a nested one.
+    std::int32_t shownState = 0;
 
 private:
     std::unique_ptr<engine::CTestESOPlay> player_;
@@ -166,6 +168,14 @@ public:
     bool fast = false;
     bool cameraMoved = false;
     CTimingflow snapshot;
+    // What the places showed at each level of nesting, put back when the
+    // nested actions are over.
+    struct SNestingLevel {
+        std::int32_t alphaTargets[kPlaces] = {};
+        std::int32_t states[kPlaces] = {};
+    };
+    SNestingLevel nestingLevels[kNestingLevels];
+    std::int32_t nestingLevel = 0;
     // The cockpit's five lower counters: the battle's field attributes and
     // what the actions shown so far laid over them.
     CFieldAttributeList fieldAttributes;
@@ -228,6 +238,12 @@ private:
     bool RoleMoved(int i) const;
     bool PrefetchLanded();
     HRESULT BeginAction();
+    // The places of a nested action's enclosing ones dim; those of the
+    // action itself stand out.
+    void ShowNesting(const SBattleAnimeAction& a);
+    // The place holds a fighter that is seen: not a set-up place, nor a
+    // single side's unseen two.
+    bool IsShownPlace(std::int32_t place);
     HRESULT PlayHit(SBattleAnimeAction& a, bool flush);
     void SplitShownDamage(SBattleAnimeAction& a, std::int32_t hits);
     void UpdatePlayers();

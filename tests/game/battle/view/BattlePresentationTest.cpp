@@ -939,6 +939,96 @@ TEST_F(BattlePresentationTest, TheCentreCountersFollowTheFieldAttributes) {
     EXPECT_TRUE(upper);
 }
 
+// Two actions of one place in a section: the second goes on from its
+// control file's first step, the first plays from the start.
+TEST_F(BattlePresentationTest, APlaceThatHasActedGoesOnFromItsFirstStep) {
+    CTWork_BattleAnimeControl* w = OpenBattle();
+    ASSERT_NE(w, nullptr);
+    SActionEntry e;
+    e.kind = kEntryActivation;
+    e.offence = 1;
+    e.position = 1;
+    e.targetCount = 1;
+    e.targets[0].flags = targetbit::kValue;
+    e.targets[0].position = 1;
+    e.targets[0].value = 5;
+    const SActionEntry entries[2] = {e, e};
+    // Stepped by hand: the battle itself waits for its own first section.
+    ASSERT_EQ(TCtrlChild_BattleAnime_SetActions(w->node, entries, 2, 1), S_OK);
+    ASSERT_EQ(w->StartActions(), S_OK);
+    using State = CTWork_BattleAnimeControl::State;
+    std::vector<int> steps;  // the actor's step as each action began to play
+    State before = w->state;
+    for (int frame = 0; frame < 2000 && !w->finished; ++frame) {
+        ASSERT_EQ(w->Step(), S_OK);
+        if (w->state == State::ActionPlaying && before != State::ActionPlaying)
+            steps.push_back(w->places[0].Player().StepCounter());
+        before = w->state;
+    }
+    EXPECT_TRUE(w->finished);
+    EXPECT_EQ(steps, (std::vector<int>{0, 1}));
+}
+
+// The section opens on the fighters of its first action alone; a nested
+// action dims those of the action it interrupts to half and brings its own
+// forward; when it is over the places show what they showed before it, and
+// at the section's end every fighter stands again.
+TEST_F(BattlePresentationTest, ANestedActionDimsTheOneItInterrupts) {
+    slg::CSLGCharacter* foe = Member(500, 500, {kAttack, 0, 0});
+    SParamBattleX params;
+    params.turnLimit = 10;
+    ASSERT_EQ(
+        CreateBattleTask(&battle_, params,
+                         Unit({Member(100, 100, {kAttack, 0, 0}), Member(100, 100, {0, kGuard, 0}),
+                               Member(100, 100, {0, 0, kHeal})}),
+                         Unit({foe}, true)),
+        S_OK);
+    CTWork_BattleAnimeControl* w = nullptr;
+    for (int frame = 0; frame < 600 && (w == nullptr || !w->introFinished); ++frame) {
+        (void)TCtrlChild_Battle_DrawStart(battle_);
+        (void)tasks_.controller.RunFrame();
+        w = Control();
+    }
+    ASSERT_TRUE(w != nullptr && w->introFinished);
+    const auto entry = [](std::uint8_t kind, bool offence, std::uint8_t target) {
+        SActionEntry e;
+        e.kind = kind;
+        e.offence = offence ? 1 : 0;
+        e.position = 1;
+        e.targetCount = 1;
+        e.targets[0].flags = targetbit::kValue | (offence ? 0 : targetbit::kOffence);
+        e.targets[0].position = target;
+        e.targets[0].value = 5;
+        return e;
+    };
+    // The hero's chant, the foe's own chant and activation on the supporter
+    // inside it, then the hero's activation: shown as three actions, the
+    // second nested.
+    const SActionEntry entries[4] = {entry(kEntryChant, true, 1), entry(kEntryChant, false, 3),
+                                     entry(kEntryActivation, false, 3),
+                                     entry(kEntryActivation, true, 1)};
+    ASSERT_EQ(TCtrlChild_BattleAnime_SetActions(w->node, entries, 4, 1), S_OK);
+    ASSERT_EQ(w->actionCount, 3);
+    ASSERT_EQ(w->StartActions(), S_OK);
+    // Per action: the hero's, the supporter's and the foe's fade target.
+    std::array<std::array<std::int32_t, 3>, 3> seen = {};
+    for (int frame = 0; frame < 3000 && !w->finished; ++frame) {
+        ASSERT_EQ(w->Step(), S_OK);
+        if (w->state == CTWork_BattleAnimeControl::State::ActionPlaying)
+            for (int i = 0; const std::int32_t place : {0, 2, 4})
+                seen[static_cast<std::size_t>(w->currentAction)][static_cast<std::size_t>(i++)] =
+                    w->places[place].alpha.Target();
+    }
+    EXPECT_TRUE(w->finished);
+    using Targets = std::array<std::int32_t, 3>;
+    EXPECT_EQ(seen[0], (Targets{255, 0, 255})) << "the supporter is not in the first action";
+    EXPECT_EQ(seen[1], (Targets{128, 255, 255})) << "the chanting hero dims";
+    EXPECT_EQ(seen[2], (Targets{255, 0, 255}));
+    for (const std::int32_t place : {0, 1, 2, 4})
+        EXPECT_EQ(w->places[place].alpha.Target(), 255) << place;
+    Forget(foe);
+}
+
 // A hit foe shows one number, the action's whole value, as the last hit
 // lands, while its shown HP falls hit by hit from what it showed to what the
 // battle left it.
