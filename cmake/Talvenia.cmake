@@ -67,6 +67,12 @@ function(talvenia_apply_options target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
       -fno-sanitize-recover=undefined,float-cast-overflow)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined,float-cast-overflow)
+    # Optimised with the instrumentation, GCC 12 takes libstdc++'s own
+    # std::regex states for uninitialised (a known false report); the debug
+    # and release builds keep the warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
   endif()
   if(TALVENIA_TSAN)
     # -O1: unoptimised code under the thread sanitizer is too slow for the

@@ -399,7 +399,7 @@ TEST_F(VoskTest, CachedArchivesKeepABoundedNumberOfFilesOpen) {
 TEST_F(VoskTest, ThreadsShareTheIndexCache) {
     std::vector<VoskMember> members;
     for (int i = 0; i < 200; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "m%d.bin", i);
         members.push_back({name, Content(std::to_string(i))});
     }
