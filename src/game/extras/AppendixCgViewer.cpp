@@ -8,6 +8,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SoundControl.h"
 #include "game/extras/AppendixScreen.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 
@@ -585,7 +586,7 @@ HRESULT CTWork_AppendixCgViewer::DrawControls() {
 }
 
 HRESULT CTWork_AppendixCgViewer::DrawPictures() {
-    constexpr gpu::Rect kPicture{0, 0, 800, 600};
+    constexpr gpu::Rect kPicture{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     const auto alpha = static_cast<std::uint8_t>(alpha_);
     HRESULT hr = S_OK;
     for (std::int32_t i = 0; Succeeded(hr) && i < perView_; ++i) {

@@ -11,6 +11,7 @@
 #include "game/extras/AppendixPartWork.h"
 #include "game/extras/AppendixVoiceSave.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/report/Report.h"
 #include "lib/util/GridMove.h"
 #include "platform/text/Cp932.h"
@@ -28,7 +29,7 @@ constexpr SWssEventRow kRows[kWssRows] = {
     {5, 5, {15, 1, 478, 936, 166, 31}},  {12, -1, {15, -1, 646, 936, 143, 35}},
     {6, 9, {15, -1, 478, 969, 146, 35}}, {13, -1, {15, 0, 626, 973, 102, 34}}};
 
-constexpr SWssCell kBackground{0, 0, 1, 1, 800, 600};
+constexpr SWssCell kBackground{0, 0, 1, 1, kVirtualScreenWidth, kVirtualScreenHeight};
 constexpr SWssCell kEventFrame{0, -2, 780, 860, 239, 36};
 constexpr SWssCell kEventHighlight{0, 0, 780, 826, 239, 34};
 constexpr SWssCell kRowMark{-30, -10, 826, 620, 45, 55};

@@ -278,7 +278,7 @@ HRESULT CSlgDisplaySet::TrackPlaceInfo(CTaskInfo* parent, bool show, std::int32_
         shown_ = place;
     }
     std::int32_t x = windowX, y = windowY;
-    if (!engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, 800, 600))
+    if (!engine::CVFS::WindowToScreen(&x, &y))
         return S_OK;
     if (const HRESULT hr = TMakePlaceInfoWnd(parent, &slots[kInfoWindowSlot], place, x, y);
         Failed(hr))

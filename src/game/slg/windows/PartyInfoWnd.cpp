@@ -143,7 +143,7 @@ HRESULT CTWork_PartyInfoWnd::Init(CTaskInfo* node, const CPartyInfoWndParam& p,
         noCancel_ = 0;
         std::int32_t x = lib::GlobalInput().MouseX();
         std::int32_t y = lib::GlobalInput().MouseY();
-        (void)engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, 800, 600);
+        (void)engine::CVFS::WindowToScreen(&x, &y);
         const bool right = p.placement == 2 || (p.placement != 1 && x < 401);
         placeX_ = right ? kRightX : kLeftX;
         placeY_ = kTop;
@@ -796,7 +796,7 @@ HRESULT CTWork_PartyInfoWnd::Input() {
         std::uint32_t reason = rememberedFocus_ >= 0 ? 3 : 4;
         if (mouse) {
             std::int32_t x = in.MouseX(), y = in.MouseY();
-            (void)engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, 800, 600);
+            (void)engine::CVFS::WindowToScreen(&x, &y);
             const bool inside = x >= placeX_ && x < placeX_ + kSideFrameB.w && y >= placeY_ &&
                                 y < placeY_ + kSideFrameB.h;
             reason = inside ? 1 : 2;
