@@ -146,7 +146,7 @@ HRESULT CTWork_AppendixCgViewer::SetUp(CTaskInfo* node, CTWork_AppendixCg* galle
     root_->SetProc(&AppendixCgViewerItemProc);
     root_->SetUserData(this);
     root_->SetLayer(control_->GetLayer());
-    (void)root_->SetEnable(false);  // the previous state is of no interest
+    root_->SetEnable(false);
     const SCgPage* page = gallery->GetCurrentPageRecord();
     if (!page || entryIndex < 0 || entryIndex >= page->count) {
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -305,7 +305,7 @@ void CTWork_AppendixCgViewer::StopVoice() {
 }
 
 void CTWork_AppendixCgViewer::ShowControls() {
-    (void)root_->SetEnable(true);
+    root_->SetEnable(true);
     hidden_ = false;
 }
 
@@ -363,7 +363,7 @@ HRESULT CTWork_AppendixCgViewer::Input(const STitleInput& input, std::uint32_t m
     if (!hidden_ && (pressed & kShowHide) != 0) {
         hidden_ = true;
         pointerInput_ = false;
-        (void)root_->SetEnable(false);
+        root_->SetEnable(false);
         RequestSound(4);
         return S_OK;
     }
@@ -432,7 +432,7 @@ HRESULT CTWork_AppendixCgViewer::RunState(const STitleInput& input, std::uint32_
             }
             minPanX_ = minPanY_ = 0;
             TheFrameTimer().SetStarted();
-            (void)root_->SetEnable(true);
+            root_->SetEnable(true);
             return SetState(entry_->type == 1   ? kTallStart
                             : entry_->type == 2 ? kWideStart
                                                 : kInput);
@@ -534,7 +534,7 @@ void CTWork_AppendixCgViewer::OnActivate(GsUIF::CItem* item) {
             return;
         case kHide:
             hidden_ = true;
-            (void)root_->SetEnable(false);
+            root_->SetEnable(false);
             RequestSound(1);
             return;
         default:

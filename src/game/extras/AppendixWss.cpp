@@ -267,12 +267,12 @@ void CTWork_AppendixWss::OnActivate(GsUIF::CItem* item) {
             return;
         }
         focusMemory_.Lock();
-        (void)root_->SetEnable(true);
+        root_->SetEnable(true);
         state_ = 7;
         RequestSound(1);
     } else if (id == kWssExportId) {
         focusMemory_.Lock();
-        (void)root_->SetEnable(true);
+        root_->SetEnable(true);
         state_ = 11;
         RequestSound(1);
     } else if (id >= kWssFirstCharaId && id < kWssFirstCharaId + charaCount_) {
@@ -282,7 +282,7 @@ void CTWork_AppendixWss::OnActivate(GsUIF::CItem* item) {
             return;
         }
         focusMemory_.Lock();
-        (void)root_->SetEnable(false);
+        root_->SetEnable(false);
         currentChara_ = k;
         state_ = 6;
         RequestSound(1);
@@ -310,7 +310,7 @@ void CTWork_AppendixWss::OnOwnNotify(std::int32_t code, GsUIF::CItem* item) {
 }
 
 void CTWork_AppendixWss::ReEnable() {
-    (void)root_->SetEnable(true);
+    root_->SetEnable(true);
     FocusDefault(kWssFirstEventId);
     focusMemory_.Unlock();
 }
@@ -338,7 +338,7 @@ HRESULT CTWork_AppendixWss::RunState(const STitleInput& input, std::uint32_t) {
         case 5: {
             if ((input.pressed & kCancelMask) != 0) {
                 res_->pointerInput = (input.pressed & kRightClick) != 0;
-                (void)root_->SetEnable(false);
+                root_->SetEnable(false);
                 nextMode_ = kAppendixModeLeave;
                 RequestSound(2);
                 return SetState(14);
@@ -351,7 +351,7 @@ HRESULT CTWork_AppendixWss::RunState(const STitleInput& input, std::uint32_t) {
             res_->pointerInput = false;
             RequestSound(1);
             focusMemory_.Lock();
-            (void)root_->SetEnable(false);
+            root_->SetEnable(false);
             return SetState(6);
         }
         case 6:

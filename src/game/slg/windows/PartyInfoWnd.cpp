@@ -155,7 +155,7 @@ HRESULT CTWork_PartyInfoWnd::Init(CTaskInfo* node, const CPartyInfoWndParam& p,
     root_ = CreateWindowRoot(p.parentItem, p.rootItemId, this);
     if (root_ == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    (void)root_->SetEnable(false);  // until the window is ready
+    root_->SetEnable(false);  // until the window is ready
 
     swapFrom_ = swapTo_ = -1;
     texturesReleased_ = 0;
@@ -507,7 +507,7 @@ GsUIF::CItem* CTWork_PartyInfoWnd::DefaultFocusItem() const {
 
 void CTWork_PartyInfoWnd::SetRootEnabled() {
     if (root_ != nullptr)
-        (void)root_->SetEnable(inputOff_ == 0 && inputBlocked_ == 0);
+        root_->SetEnable(inputOff_ == 0 && inputBlocked_ == 0);
 }
 
 void CTWork_PartyInfoWnd::ResetItemStates() {
@@ -655,7 +655,7 @@ HRESULT CTWork_PartyInfoWnd::BeginSwap() {
         const bool enabled =
             fixed ? j == swapFrom_ : c == nullptr || c->TestFlagsB(kPartyFixedMember) == 0;
         if (GsUIF::CItem* item = Item(static_cast<std::uint16_t>(kItemLeft + 2 * j))) {
-            (void)item->SetEnable(enabled);
+            item->SetEnable(enabled);
             items_[kItemLeft + 2 * j].state = enabled ? 0 : 3;
         }
     }
