@@ -378,7 +378,7 @@ HRESULT CTWork_Record::CreateWidgets() {
     root_->SetProc(&RootProc);
     root_->SetUserData(this);
     root_->SetLayer(GsUIF::g_UIControl.GetLayer());
-    (void)root_->SetEnable(false);  // enabled in state 4
+    root_->SetEnable(false);  // enabled in state 4
 
     for (std::uint16_t k = 0; k < kRows; ++k) {
         GsUIFItemDesc e{};
@@ -432,7 +432,7 @@ HRESULT CTWork_Record::CreateWidgets() {
         (void)GsUIF::CScrollBarForm::SetPartRect(form, p, &kScrollParts[p]);
     GsUIF::CScrollBarForm::Reset(form);
     if (LineCount() <= kRows)
-        (void)scroll_.item->SetEnable(false);
+        scroll_.item->SetEnable(false);
 
     GsUIFItemDesc c{};
     c.id = kCloseId;
@@ -565,12 +565,12 @@ void CTWork_Record::LayoutEntries() {
             const SPlace& p = places[k];
             (void)e.item->SetPosition(p.x - 10, p.y - 10);  // items of the tree take any place
             (void)e.item->SetSize(550, p.height + 20);
-            (void)e.item->SetEnable(true);
+            e.item->SetEnable(true);
             e.line = p.line;
         } else {
             (void)e.item->SetPosition(0, 0);
             (void)e.item->SetSize(10, 10);
-            (void)e.item->SetEnable(false);
+            e.item->SetEnable(false);
             e.line = -1;
         }
     }
@@ -691,7 +691,7 @@ HRESULT CTWork_Record::FocusUp(std::uint32_t e) {
 void CTWork_Record::Close() {
     closing_ = 1;
     if (root_ != nullptr)
-        (void)root_->SetEnable(false);                 // not the tree's root
+        root_->SetEnable(false);
     (void)VoiceControl(0, 0, 0, false, kVoiceStopMs);  // nothing to stop is no failure
     state_ = 5;
 }
@@ -866,7 +866,7 @@ HRESULT CTWork_Record::StateOpened(std::uint32_t) {
 }
 
 HRESULT CTWork_Record::StateEnable(std::uint32_t) {
-    (void)root_->SetEnable(true);  // not the tree's root
+    root_->SetEnable(true);
     // The entries could not take the focus while the root was off.
     UpdateCloseLink();
     if (g_SystemInf.GetAutoSelectDefault() && mouseMode_ == 0) {

@@ -341,7 +341,7 @@ HRESULT CTWork_ConfigMode::CreateItems() {
         return E_FAIL;
     root->SetUserData(this);
     root->SetLayer(static_cast<std::int32_t>(GetRootStackDepth()));
-    (void)root->SetEnable(false);
+    root->SetEnable(false);
     // One left/right ring of eight: tabs 0-3, then buttons 1010-1013.
     const auto ring = [](std::uint32_t k) -> std::uint32_t {
         return k < 4 ? k : kDetailId + (k - 4);
@@ -431,11 +431,11 @@ void CTWork_ConfigMode::UpdateMarks() {
 void CTWork_ConfigMode::Lock() {
     remembered = GsUIF::g_UIControl.GetFocusItem();
     locked = 1;
-    (void)root->SetEnable(false);
+    root->SetEnable(false);
 }
 
 void CTWork_ConfigMode::Unlock() {
-    (void)root->SetEnable(true);
+    root->SetEnable(true);
     locked = 0;
     if (mouseMode == 0 && g_SystemInf.GetAutoSelectDefault() && remembered != nullptr)
         (void)remembered->SetFocus(false);
@@ -689,7 +689,7 @@ HRESULT CTWork_ConfigMode::StateOpenDone(std::uint32_t) {
 }
 
 HRESULT CTWork_ConfigMode::StateOpenEnable(std::uint32_t) {
-    (void)root->SetEnable(true);
+    root->SetEnable(true);
     return SetState(5);
 }
 
@@ -775,7 +775,7 @@ HRESULT CTWork_ConfigMode::StatePageDone(std::uint32_t) {
 HRESULT CTWork_ConfigMode::StatePageSwitched(std::uint32_t) {
     skip = 0;
     locked = 0;
-    (void)root->SetEnable(true);
+    root->SetEnable(true);
     if (mouseMode == 0 && g_SystemInf.GetAutoSelectDefault()) {
         if (onPageItem != 0)
             page->FocusFirstItem();

@@ -342,7 +342,7 @@ HRESULT CConfigModePgae_Basic::Create(GsUIF::CControl* control, GsUIF::CItem* pa
             return ReportFailedCall(SRCLOC, hr);
     }
     if (IsConfigFullScreenOnly()) {
-        (void)items_[0].item->SetEnable(false);
+        items_[0].item->SetEnable(false);
         items_[0].state = 3;
     }
     for (std::uint32_t i = 0; i < kItems; ++i)

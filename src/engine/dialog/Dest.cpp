@@ -215,8 +215,8 @@ bool CTWork_Dest::IsInputReady() const {
 
 void CTWork_Dest::UpdatePanel() {
     if (panel_ != nullptr && node_ != nullptr)
-        (void)panel_->SetEnable(node_->IsMoveEnabled() && node_->IsDrawEnabled() &&
-                                IsInputReady());  // refused only for the root
+        panel_->SetEnable(node_->IsMoveEnabled() && node_->IsDrawEnabled() &&
+                          IsInputReady());  // refused only for the root
 }
 
 HRESULT CTWork_Dest::SetEnabled(bool enable) {

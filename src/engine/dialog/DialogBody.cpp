@@ -71,7 +71,7 @@ HRESULT CDialogBody::StateIdle(std::uint32_t) {
 HRESULT CDialogBody::StateStart(std::uint32_t) {
     EnableTask(node_);
     fade_ = {};
-    (void)panel_->SetEnable(false);  // refused only for the root
+    panel_->SetEnable(false);
     return SetState(2);
 }
 
@@ -82,7 +82,7 @@ HRESULT CDialogBody::StateOpening(std::uint32_t dt) {
 HRESULT CDialogBody::StateOpened(std::uint32_t) {
     fade_.alpha = 255;
     fade_.scale = 1.0f;
-    (void)panel_->SetEnable(true);  // refused only for the root
+    panel_->SetEnable(true);
     OnOpened();
     return SetState(4);
 }

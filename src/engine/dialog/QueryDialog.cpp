@@ -170,7 +170,7 @@ HRESULT CTWork_QueryDialog::CreateItems(std::uint16_t itemId) {
     panel_ = CreatePanel(itemId, 0, this, &QueryDialogProc);
     if (panel_ == nullptr)
         return E_FAIL;
-    (void)panel_->SetEnable(false);                   // refused only for the root
+    panel_->SetEnable(false);
     (void)panel_->SetPosition(GetBoxX(), GetBoxY());  // refused only for the root
     const std::int32_t c = HalfUp(width_);
     const std::int32_t by = height_ - kButtonHeight - 20;
@@ -199,7 +199,7 @@ HRESULT CTWork_QueryDialog::Answer(std::int32_t value) {
     if (result_ != nullptr)
         *result_ = value;
     if (panel_ != nullptr)
-        (void)panel_->SetEnable(false);  // answers only whether it changed
+        panel_->SetEnable(false);
     return SetState(5);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/graphics/Texture.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 
@@ -19,7 +20,7 @@ constexpr float kInset = 0.001f;
 
 template <class R, class V>
 bool ClipRect(R* source, R* destination, const R* clip) {
-    const R c = clip ? *clip : R{V(0), V(0), V(800), V(600)};
+    const R c = clip ? *clip : R{V(0), V(0), V(kVirtualScreenWidth), V(kVirtualScreenHeight)};
     const V w = source->right - source->left, h = source->bottom - source->top;
     R d{destination->left, destination->top, destination->left + w, destination->top + h};
     R s = *source;

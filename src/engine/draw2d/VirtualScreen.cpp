@@ -230,4 +230,8 @@ bool CVFS::WindowToVirtual(const SScreenFit& fit, std::int32_t* x, std::int32_t*
     return true;
 }
 
+bool CVFS::WindowToScreen(std::int32_t* x, std::int32_t* y) {
+    return WindowToVirtual(g_ScreenFit, x, y, kVirtualScreenWidth, kVirtualScreenHeight);
+}
+
 }  // namespace talvenia::engine

@@ -53,6 +53,8 @@ public:
     [[nodiscard]] static bool WindowToVirtual(const SScreenFit& fit, std::int32_t* x,
                                               std::int32_t* y, std::int32_t width,
                                               std::int32_t height);
+    // WindowToVirtual for the program's own window (g_ScreenFit) and screen.
+    [[nodiscard]] static bool WindowToScreen(std::int32_t* x, std::int32_t* y);
 
 private:
     friend void ResetVirtualScreenState();

@@ -621,7 +621,8 @@ HRESULT CreateTransScroll(CTaskInfo** slot, CTaskInfo* parent, std::uint32_t tim
         &WithWork<CTWork_Trans_Scroll, &ScrollDraw>, drawPriority, [&](CTWork_Trans_Scroll& w) {
             w.time = ClampTransitionTime(time, 1);
             w.direction = direction % 4;
-            const std::uint32_t full = w.direction % 2 ? 800 : 600;
+            const auto full = static_cast<std::uint32_t>(w.direction % 2 ? kVirtualScreenWidth
+                                                                         : kVirtualScreenHeight);
             w.distance = std::min(distance, full);
         });
 }

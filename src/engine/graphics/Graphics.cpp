@@ -254,8 +254,10 @@ void CGraphics::SetDefaultTransforms() {
     static const gpu::Vector3 kUp{0.0f, 1.0f, 0.0f};
     device_->SetTransform(gpu::ts::View, gpu::MatrixLookAtLH(kEye, kAt, kUp));
     const float fov = std::bit_cast<float>(0x3F490FDBu);
-    device_->SetTransform(gpu::ts::Projection,
-                          gpu::MatrixPerspectiveFovLH(fov, 800.0f / 600.0f, 1.0f, 1000.0f));
+    device_->SetTransform(
+        gpu::ts::Projection,
+        gpu::MatrixPerspectiveFovLH(
+            fov, static_cast<float>(kVirtualScreenWidth) / kVirtualScreenHeight, 1.0f, 1000.0f));
     const gpu::Matrix identity = gpu::MatrixIdentity();
     for (std::uint32_t i = 0; i < 4; ++i)
         device_->SetTransform(gpu::ts::Texture0 + i, identity);

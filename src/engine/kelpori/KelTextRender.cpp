@@ -8,6 +8,7 @@
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/save/SystemInf.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
@@ -17,7 +18,8 @@ namespace talvenia::engine {
 namespace {
 
 constexpr std::uint32_t kAlignStart = 56;
-constexpr std::int32_t kAreaWidth = 800, kAreaHeight = 600;
+// The text area is the whole screen.
+constexpr std::int32_t kAreaWidth = kVirtualScreenWidth, kAreaHeight = kVirtualScreenHeight;
 // The largest page a basic text asks for: a longer text wraps onto it and
 // what does not fit is refused by the glyph cache.
 constexpr std::uint32_t kMaxPageSide = 1024;

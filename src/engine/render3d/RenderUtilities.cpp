@@ -11,6 +11,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskInfo.h"
 #include "engine/task/TaskServices.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "platform/gpu/States.h"
@@ -28,7 +29,6 @@ std::function<void()>& PendingCallback() {
     return callback;
 }
 
-constexpr std::int32_t kScreenWidth = 800, kScreenHeight = 600;
 // Below this an analogue direction counts as released.
 constexpr std::uint8_t kDirectionDeadZone = 32;
 
@@ -65,8 +65,8 @@ struct SBloomPass {
     HRESULT DrawOverScreen(CTexture* texture, const gpu::Rect& source) {
         const float w = static_cast<float>(source.right - source.left);
         const float h = static_cast<float>(source.bottom - source.top);
-        return plane.BuildAndDrawQuad(0, 0, texture, &source, kScreenWidth / w, kScreenHeight / h,
-                                      0);
+        return plane.BuildAndDrawQuad(0, 0, texture, &source, kVirtualScreenWidth / w,
+                                      kVirtualScreenHeight / h, 0);
     }
 };
 
@@ -240,7 +240,7 @@ HRESULT CopyBackBuffer(gpu::Device* device, CVTexture* texture, std::uint32_t si
     gpu::SurfacePtr level;
     if (hr = texture->GetD3DTexture()->GetSurfaceLevel(0, &level); Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "%s - GetSurfaceLevel() Error.", __func__);
-    const gpu::Rect from{0, 0, kScreenWidth, kScreenHeight};
+    const gpu::Rect from{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     const gpu::Rect to{0, 0, static_cast<std::int32_t>(size), static_cast<std::int32_t>(size)};
     if (hr = device->StretchRect(source.get(), &from, level.get(), &to, gpu::filter::None);
         Failed(hr))

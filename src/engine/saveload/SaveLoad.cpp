@@ -510,7 +510,7 @@ HRESULT CTWork_SaveLoadInter::CreateWidgets() {
     root->SetProc(&RootProc);
     root->SetUserData(this);
     root->SetLayer(static_cast<std::int32_t>(GetRootStackDepth()));
-    (void)root->SetEnable(false);
+    root->SetEnable(false);
 
     struct SPlan {
         std::uint16_t id;
@@ -639,7 +639,7 @@ HRESULT CTWork_SaveLoadInter::StateClosing(std::uint32_t dt) {
     if (!StepFade(dt, true))
         return S_OK;
     finished = 1;
-    (void)root->SetEnable(false);
+    root->SetEnable(false);
     return SetState(0);
 }
 
@@ -676,11 +676,11 @@ HRESULT CTWork_SaveLoadInter::StateWaiting(std::uint32_t) {
     if (in.IsPressed(kCloseCommands)) {
         mouseMode = in.IsPressed(input_cmd::kRightClick) ? 1 : 0;
         if (selectedSlot < 0) {
-            (void)root->SetEnable(false);
+            root->SetEnable(false);
             (void)SetState(5);
         } else {
             Activate(-1);
-            (void)root->SetEnable(true);
+            root->SetEnable(true);
         }
         RequestSound(2);
         return S_OK;
@@ -709,7 +709,7 @@ HRESULT CTWork_SaveLoadInter::StateRefresh(std::uint32_t) {
     }
     if (workIndex < kPerPage)
         return S_OK;
-    (void)root->SetEnable(true);
+    root->SetEnable(true);
     RestoreFocus(false);
     firstRefresh = 0;
     return SetState(9);
@@ -866,21 +866,21 @@ void CTWork_SaveLoadInter::Select(std::int32_t s) {
     const bool canDelete = slot != nullptr && slot->hasData != 0 && slot->readOnly == 0;
     const bool canExecute = slot != nullptr && (mode == 0 || slot->readOnly == 0);
     if (items[kDeleteId].item != nullptr)
-        (void)items[kDeleteId].item->SetEnable(canDelete);
+        items[kDeleteId].item->SetEnable(canDelete);
     if (items[kExecuteId].item != nullptr)
-        (void)items[kExecuteId].item->SetEnable(canExecute);
+        items[kExecuteId].item->SetEnable(canExecute);
     selectedSlot = s;
 }
 
 void CTWork_SaveLoadInter::Activate(std::int32_t t) {
     restoreFocus = focusId;
-    (void)root->SetEnable(false);
+    root->SetEnable(false);
     const std::uint32_t confirm = mode == 1 ? 11 : 14;
     if (t >= 0 && t < static_cast<std::int32_t>(kPerPage)) {
         workIndex = static_cast<std::uint32_t>(t);
         if (t != selectedSlot) {
             RequestSound(1);
-            (void)root->SetEnable(true);
+            root->SetEnable(true);
             RestoreFocus(true);
             Select(t);
         } else {
@@ -889,7 +889,7 @@ void CTWork_SaveLoadInter::Activate(std::int32_t t) {
     } else if (t >= kFirstPageId && t < kCloseId) {
         RequestSound(1);
         (void)ChangePage(static_cast<std::uint32_t>(t - kFirstPageId), false);  // in range
-        (void)root->SetEnable(true);
+        root->SetEnable(true);
         RestoreFocus(false);
         Select(-1);
     } else if (t == kCloseId) {
@@ -1194,7 +1194,7 @@ HRESULT CTWork_SaveLoadInter::StateLoadRun(std::uint32_t) {
 }
 
 HRESULT CTWork_SaveLoadInter::StateBackToWaiting(std::uint32_t) {
-    (void)root->SetEnable(true);
+    root->SetEnable(true);
     RestoreFocus(false);
     return SetState(9);
 }

@@ -390,7 +390,7 @@ HRESULT CTextField::ClearLinks() {
 
 HRESULT CTextField::SetLinksEnabled(bool enable) {
     if (rootItem_)
-        (void)rootItem_->SetEnable(enable);  // answers the previous state
+        rootItem_->SetEnable(enable);
     return S_OK;
 }
 

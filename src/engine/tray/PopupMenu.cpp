@@ -363,7 +363,7 @@ void CTWork_PopupMenu::EnableLevel(const CItem* opener, bool enable) {
         CItem* c = container_->GetChildAt(i);
         const SPopupRecord* r = RecordOf(c);
         if (r != nullptr && r->opener == opener)
-            (void)c->SetEnable(enable);  // answers only whether it changed
+            c->SetEnable(enable);
     }
 }
 

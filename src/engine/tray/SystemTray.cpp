@@ -260,7 +260,7 @@ void CTWork_SystemTray::UpdateActivity() {
         (void)panel_->SetUserFlag1(true);   // the previous value is not needed
         (void)panel_->SetUserFlag2(false);  // the previous value is not needed
     }
-    (void)panel_->SetEnable(active && !ownerDisabled_);  // answers only whether it changed
+    panel_->SetEnable(active && !ownerDisabled_);
 }
 
 void CTWork_SystemTray::SetEnabled(bool enable) {
@@ -276,7 +276,7 @@ void CTWork_SystemTray::SetButtons(std::uint32_t mask) {
         const bool usable = TestAnyBits(mask, bit) != 0 && Exists(i);
         (void)SetBitsByFlag(&enableMask_, bit, usable ? 1 : 0);  // the word is updated
         if (buttons_[i].item != nullptr)
-            (void)buttons_[i].item->SetEnable(usable);  // answers only whether it changed
+            buttons_[i].item->SetEnable(usable);
     }
 }
 
@@ -284,7 +284,7 @@ void CTWork_SystemTray::SetSkipEnabled(bool enable) {
     const std::uint32_t bit = kButtons[kTraySkip].maskBit;
     (void)SetBitsByFlag(&enableMask_, bit, enable ? 1 : 0);  // the word is updated
     if (buttons_[kTraySkip].item != nullptr)
-        (void)buttons_[kTraySkip].item->SetEnable(enable);  // answers only whether it changed
+        buttons_[kTraySkip].item->SetEnable(enable);
 }
 
 CItem* CTWork_SystemTray::GetEdgeItem(bool forward) const {

@@ -158,7 +158,7 @@ bool CItem::SetUserFlag2(bool on) {
     return was;
 }
 
-bool CItem::SetEnable(bool enable) {
+void CItem::SetEnable(bool enable) {
     if (enable) {
         desc_.flags &= ~kDisabled;
     } else {
@@ -166,7 +166,6 @@ bool CItem::SetEnable(bool enable) {
         desc_.flags |= kDisabled;
     }
     UpdateDisabledState();
-    return true;
 }
 
 bool CItem::SetFocus(bool byPointer) {

@@ -44,7 +44,7 @@ public:
 
     // Disabling takes the focus away first; the subtree's inherited state
     // follows either way.
-    bool SetEnable(bool enable);
+    void SetEnable(bool enable);
     bool SetFocus(bool byPointer);
     bool IsFocused() const;
     bool ReleaseFocus();

@@ -13,6 +13,7 @@
 #include "engine/task/TaskServices.h"
 #include "engine/task/TaskUtility.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -399,7 +400,7 @@ HRESULT CTWork_AdvWedObject::Draw(std::uint32_t milliseconds) {
     }
     if (animation_.HasChannel(kAnimFadeColor)) {
         defaults();
-        const gpu::Rect screen{0, 0, 800, 600};
+        const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
         if (const HRESULT hr = draw2d::FillRectangle(&g_Graphics, &screen, 0, 0, 1, 1, 0,
                                                      view_.FadeColor, view_.FadeAlpha, 0);
             Failed(hr))

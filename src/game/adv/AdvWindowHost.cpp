@@ -8,6 +8,7 @@
 #include "engine/ui/UIFControl.h"
 #include "game/adv/AdvMenuStyle.h"
 #include "game/adv/AdvWork.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::AdvPart {
@@ -27,7 +28,6 @@ constexpr std::uint16_t kTrayPanelId = 1000;
 constexpr std::uint32_t kWaitIconPriorities[2] = {20, 0x60027D8};
 constexpr std::uint32_t kHiddenIcon = 8;
 constexpr std::uint32_t kLastIconType = 6;
-constexpr std::int32_t kScreenWidth = 800, kScreenHeight = 600;
 constexpr AdvWindow::SSkinPoint kWindowPosition = {100, 300};
 
 HRESULT ApplyNormalSkin(CTaskInfo* window) {
@@ -290,8 +290,8 @@ HRESULT CTWork_Adventure::PlaceWaitIcon(std::int32_t index, std::uint32_t type, 
     std::int32_t x = 0, y = 0;
     switch (kind) {
         case 0:
-            x = static_cast<std::int32_t>(horizontal >> 8) * (kScreenWidth / 2);
-            y = static_cast<std::int32_t>(vertical >> 4) * (kScreenHeight / 2);
+            x = static_cast<std::int32_t>(horizontal >> 8) * (kVirtualScreenWidth / 2);
+            y = static_cast<std::int32_t>(vertical >> 4) * (kVirtualScreenHeight / 2);
             break;
         case 1: {
             AdvWindow::SSkinPoint at{};

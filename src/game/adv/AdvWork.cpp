@@ -490,9 +490,13 @@ TaskResult AdvRunning(CTaskInfo* node) {
 // ---- the ways out ----------------------------------------------------------
 
 void CTWork_Adventure::RequestTitle() {
+    BusyWith(&AdvBeginToTitle);
+}
+
+void CTWork_Adventure::BusyWith(TaskFunc step) {
     m_bBusy = 1;
     if (m_pTask != nullptr)
-        m_pTask->SetMoveFunc(&AdvBeginToTitle, nullptr);
+        m_pTask->SetMoveFunc(step, nullptr);
 }
 
 TaskResult AdvBeginToTitle(CTaskInfo* node) {

@@ -134,6 +134,9 @@ public:
     HRESULT LoadMenu();
     HRESULT OpenPopupMenu(bool byKey, ScriptCommandHandler after, std::uint32_t afterValue);
     void RequestTitle();
+    // Busy until step, the story task's next state, has run; without the
+    // task only busy.
+    void BusyWith(engine::TaskFunc step);
 
     CTaskInfo* GetWaitIconTask() const { return m_pWaitIconTask; }
     bool IsSlgRunning() const { return m_bSlgRunning != 0; }

@@ -58,11 +58,6 @@ void ClearModes() {
     SetSkipFlag(false);
 }
 
-HRESULT Refuse(const CSourceLocation& where, HRESULT hr) {
-    Report(where, ReportLevel::Error, "error");
-    return hr;
-}
-
 HRESULT NoMapHost(const CSourceLocation& where) {
     return ReportHr(E_NOTIMPL, where, ReportLevel::Error, "no strategy map host");
 }
@@ -191,9 +186,8 @@ TaskResult AdvHostedRebuild(CTaskInfo* node) {
 
 HRESULT RequestBattle(CTWork_Adventure& work) {
     if (work.m_pTask == nullptr)
-        return Refuse(SRCLOC, E_FAIL);
-    work.m_bBusy = 1;
-    work.m_pTask->SetMoveFunc(&AdvStartBattle, nullptr);
+        return ReportErrorHr(SRCLOC, E_FAIL);
+    work.BusyWith(&AdvStartBattle);
     return S_OK;
 }
 
@@ -219,32 +213,30 @@ TaskResult AdvRebuildAfterBattle(CTaskInfo* node) {
 
 HRESULT RequestSlg(CTWork_Adventure& work, std::uint32_t flags) {
     if (work.m_pSlgTask != nullptr || work.m_pTask == nullptr)
-        return Refuse(SRCLOC, E_FAIL);
-    work.m_bBusy = 1;
+        return ReportErrorHr(SRCLOC, E_FAIL);
     ClearModes();
     work.m_nSlgStartFlags = flags;
-    work.m_pTask->SetMoveFunc(&AdvPrepareSlg, nullptr);
+    work.BusyWith(&AdvPrepareSlg);
     return S_OK;
 }
 
 HRESULT RequestEndSlg(CTWork_Adventure& work) {
     if (work.m_pSlgTask == nullptr || work.m_pTask == nullptr)
-        return Refuse(SRCLOC, E_FAIL);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     work.m_bSlgReady = 0;
-    work.m_bBusy = 1;
     ClearModes();
-    work.m_pTask->SetMoveFunc(&AdvEndSlg, nullptr);
+    work.BusyWith(&AdvEndSlg);
     return S_OK;
 }
 
 HRESULT RequestLoad(CTWork_Adventure& work, std::uint32_t slot) {
     if (slot == 0)
-        return Refuse(SRCLOC, E_INVALIDARG);
+        return ReportErrorHr(SRCLOC, E_INVALIDARG);
     // A missing file answers every bit, the directory bit among them.
     if ((GetLocalSaveAttributes(slot) & os::kFileAttributeDirectory) != 0)
-        return Refuse(SRCLOC, HResultFromWin32(os::ERROR_FILE_NOT_FOUND));
+        return ReportErrorHr(SRCLOC, HResultFromWin32(os::ERROR_FILE_NOT_FOUND));
     if (work.m_pTask == nullptr)
-        return Refuse(SRCLOC, E_FAIL);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     work.m_bBusy = 1;
     work.m_nMenuResult = static_cast<std::int32_t>(slot);
     work.m_pTask->SetMoveFunc(&AdvLoadResult, nullptr);
@@ -253,7 +245,7 @@ HRESULT RequestLoad(CTWork_Adventure& work, std::uint32_t slot) {
 
 HRESULT RequestBeginSubAdventure(CTWork_Adventure& work) {
     if (work.m_pSlgTask == nullptr || work.m_pTask == nullptr || work.m_bSubAdventure != 0)
-        return Refuse(SRCLOC, E_FAIL);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     work.m_bBusy = 1;
     ClearModes();
     work.m_pTask->SetMoveFunc(&AdvBeginSubAdventure, nullptr);
@@ -262,7 +254,7 @@ HRESULT RequestBeginSubAdventure(CTWork_Adventure& work) {
 
 HRESULT RequestEndSubAdventure(CTWork_Adventure& work) {
     if (work.m_pSlgTask == nullptr || work.m_pTask == nullptr)
-        return Refuse(SRCLOC, E_FAIL);
+        return ReportErrorHr(SRCLOC, E_FAIL);
     work.m_bBusy = 1;
     ClearModes();
     work.m_pTask->SetMoveFunc(&AdvEndSubAdventure, nullptr);

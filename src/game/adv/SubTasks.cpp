@@ -236,8 +236,7 @@ HRESULT RequestAdvSubScreen(CTWork_Adventure& work, std::uint32_t kind, std::int
         return ReportErrorHr(SRCLOC, E_FAIL);
     work.m_nSubScreenKind = kind;
     work.m_nSubScreenParam = param;
-    work.m_bBusy = 1;
-    work.m_pTask->SetMoveFunc(&AdvBeginSubScreen, nullptr);
+    work.BusyWith(&AdvBeginSubScreen);
     return S_OK;
 }
 

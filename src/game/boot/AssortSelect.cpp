@@ -42,7 +42,7 @@ void ProgramInput(SAssortInput* out) {
     out->pressed = input.TriggeredKeys();
     out->repeat = input.TestButtonMask(~0u);
     std::int32_t x = input.MouseX(), y = input.MouseY();
-    if (!CVFS::WindowToVirtual(g_ScreenFit, &x, &y, kVirtualScreenWidth, kVirtualScreenHeight))
+    if (!CVFS::WindowToScreen(&x, &y))
         x = y = -1;
     out->mouseX = x;
     out->mouseY = y;

@@ -128,7 +128,7 @@ void CTWork_AppendixBgm::OnTrackActivate(GsUIF::CItem* item) {
         return;
     }
     focusMemory_.Lock();
-    (void)root_->SetEnable(false);
+    root_->SetEnable(false);
     (void)Sound().stopAllBgmExcept(chosenMusic_, kFadeOutMs);  // reported inside
     state_ = 6;
     RequestSound(1);
@@ -136,7 +136,7 @@ void CTWork_AppendixBgm::OnTrackActivate(GsUIF::CItem* item) {
 
 HRESULT CTWork_AppendixBgm::RunState(const STitleInput& input, std::uint32_t) {
     auto reEnable = [this] {
-        (void)root_->SetEnable(true);
+        root_->SetEnable(true);
         FocusDefaultTrack(kAppendixFirstOwnId);
     };
     switch (state_) {
@@ -156,7 +156,7 @@ HRESULT CTWork_AppendixBgm::RunState(const STitleInput& input, std::uint32_t) {
             return SetState(5);
         case 5:
             if ((input.pressed & kCancelMask) != 0) {
-                (void)root_->SetEnable(false);
+                root_->SetEnable(false);
                 nextMode_ = kAppendixModeLeave;
                 RequestSound(2);
                 return SetState(8);

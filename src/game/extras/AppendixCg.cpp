@@ -243,7 +243,7 @@ void CTWork_AppendixCg::OnActivate(GsUIF::CItem* item) {
         category_ = id - kFirstTabId;
         page_ = 0;
         focusMemory_.Lock();
-        (void)root_->SetEnable(false);
+        root_->SetEnable(false);
         state_ = kBuildCategory;
         RequestSound(1);
         return;
@@ -254,14 +254,14 @@ void CTWork_AppendixCg::OnActivate(GsUIF::CItem* item) {
         return;
     }
     focusMemory_.Lock();
-    (void)root_->SetEnable(false);
+    root_->SetEnable(false);
     RequestSound(1);
     selected_ = id - kFirstThumbId;
     state_ = kBeforeViewer;
 }
 
 HRESULT CTWork_AppendixCg::Reenter() {
-    (void)root_->SetEnable(true);
+    root_->SetEnable(true);
     PlaceFocus(kFirstTabId);
     focusMemory_.Unlock();
     return SetState(kInput);
@@ -269,7 +269,7 @@ HRESULT CTWork_AppendixCg::Reenter() {
 
 HRESULT CTWork_AppendixCg::Input(const STitleInput& input) {
     if ((input.pressed & kCancelMask) != 0) {
-        (void)root_->SetEnable(false);
+        root_->SetEnable(false);
         nextMode_ = kAppendixModeLeave;
         RequestSound(2);
         return SetState(kLeave);
@@ -278,7 +278,7 @@ HRESULT CTWork_AppendixCg::Input(const STitleInput& input) {
     if (!left && (input.pressed & kSwitchRight) == 0)
         return S_OK;
     focusMemory_.Lock();
-    (void)root_->SetEnable(false);
+    root_->SetEnable(false);
     RequestSound(1);
     if (left) {
         if (page_ > 0) {

@@ -9,6 +9,7 @@
 #include "engine/sound/SoundControl.h"
 #include "game/extras/AppendixScreen.h"
 #include "game/extras/ExtrasState.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 
@@ -150,7 +151,7 @@ HRESULT CTWork_AppendixCgViewer::SetUp(CTaskInfo* node, CTWork_AppendixCg* galle
     root_->SetProc(&AppendixCgViewerItemProc);
     root_->SetUserData(this);
     root_->SetLayer(control_->GetLayer());
-    (void)root_->SetEnable(false);  // the previous state is of no interest
+    root_->SetEnable(false);
     const SCgPage* page = gallery->GetCurrentPageRecord();
     if (!page || entryIndex < 0 || entryIndex >= page->count) {
         Report(SRCLOC, ReportLevel::Error, "error");
@@ -309,7 +310,7 @@ void CTWork_AppendixCgViewer::StopVoice() {
 }
 
 void CTWork_AppendixCgViewer::ShowControls() {
-    (void)root_->SetEnable(true);
+    root_->SetEnable(true);
     hidden_ = false;
 }
 
@@ -367,7 +368,7 @@ HRESULT CTWork_AppendixCgViewer::Input(const STitleInput& input, std::uint32_t m
     if (!hidden_ && (pressed & kShowHide) != 0) {
         hidden_ = true;
         pointerInput_ = false;
-        (void)root_->SetEnable(false);
+        root_->SetEnable(false);
         RequestSound(4);
         return S_OK;
     }
@@ -436,7 +437,7 @@ HRESULT CTWork_AppendixCgViewer::RunState(const STitleInput& input, std::uint32_
             }
             minPanX_ = minPanY_ = 0;
             TheFrameTimer().SetStarted();
-            (void)root_->SetEnable(true);
+            root_->SetEnable(true);
             return SetState(entry_->type == 1   ? kTallStart
                             : entry_->type == 2 ? kWideStart
                                                 : kInput);
@@ -538,7 +539,7 @@ void CTWork_AppendixCgViewer::OnActivate(GsUIF::CItem* item) {
             return;
         case kHide:
             hidden_ = true;
-            (void)root_->SetEnable(false);
+            root_->SetEnable(false);
             RequestSound(1);
             return;
         default:
@@ -590,7 +591,7 @@ HRESULT CTWork_AppendixCgViewer::DrawControls() {
 }
 
 HRESULT CTWork_AppendixCgViewer::DrawPictures() {
-    constexpr gpu::Rect kPicture{0, 0, 800, 600};
+    constexpr gpu::Rect kPicture{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     const auto alpha = static_cast<std::uint8_t>(alpha_);
     HRESULT hr = S_OK;
     for (std::int32_t i = 0; Succeeded(hr) && i < perView_; ++i) {

@@ -348,7 +348,7 @@ HRESULT CreateScreenRootItem(GsUIF::CControl* control, GsUIF::CItem** out, GsUIF
     item->SetProc(proc);
     item->SetUserData(user);
     item->SetLayer(control->GetLayer());
-    (void)item->SetEnable(false);  // the previous state is of no interest
+    item->SetEnable(false);
     *out = item;
     return S_OK;
 }

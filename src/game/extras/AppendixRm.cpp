@@ -289,7 +289,7 @@ HRESULT CTWork_AppendixRm::StartReplay() {
         Failed(hr))
         return ReportFailedCall(SRCLOC, hr);
     DisableTaskDraw(node_);
-    (void)root_->SetEnable(false);
+    root_->SetEnable(false);
     return SetState(kReplaying);
 }
 
@@ -312,8 +312,8 @@ HRESULT CTWork_AppendixRm::FadeInStep() {
     EndTask(fadeSlot_);
     (void)AppendixRequestBgm(node_, 0);  // always answered 0
     if (GsUIF::CItem* top = control_->GetRootItem())
-        (void)top->SetEnable(true);
-    (void)root_->SetEnable(true);
+        top->SetEnable(true);
+    root_->SetEnable(true);
     return SetState(kInput);
 }
 
@@ -332,13 +332,13 @@ HRESULT CTWork_AppendixRm::RunStep(const STitleInput& input, std::uint32_t) {
                 return S_OK;
             return SetState(kEnableInput);
         case kEnableInput:
-            (void)root_->SetEnable(true);
+            root_->SetEnable(true);
             if (g_SystemInf.GetAutoSelectDefault() && !res_->pointerInput && pageRecord_)
                 (void)buttons_[0].item->SetFocus(false);  // false when it cannot take it now
             return SetState(kInput);
         case kInput: {
             if ((input.pressed & kCancelMask) != 0) {
-                (void)root_->SetEnable(false);
+                root_->SetEnable(false);
                 nextMode_ = kAppendixModeLeave;
                 RequestSound(2);
                 return SetState(kLeave);
@@ -349,7 +349,7 @@ HRESULT CTWork_AppendixRm::RunStep(const STitleInput& input, std::uint32_t) {
                 return S_OK;
             page_ = left ? page_ - 1 : page_ + 1;
             focusMemory_.Lock();
-            (void)root_->SetEnable(false);
+            root_->SetEnable(false);
             RequestSound(1);
             return SetState(kShowPage);
         }
@@ -373,7 +373,7 @@ HRESULT CTWork_AppendixRm::RunStep(const STitleInput& input, std::uint32_t) {
         default:
             if (const HRESULT hr = ShowPage(); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);
-            (void)root_->SetEnable(true);
+            root_->SetEnable(true);
             FocusDefault();
             focusMemory_.Unlock();
             return SetState(kInput);

@@ -112,7 +112,7 @@ void CAppendixScreen::RequestSound(std::int32_t index) const {
 
 HRESULT CAppendixScreen::RunLeaveStates(const STitleInput& input) {
     if (state_ == leaveState_) {
-        (void)root_->SetEnable(false);
+        root_->SetEnable(false);
         if ((input.held & 0x1000) == 0) {  // fast-forward skips the fade
             if (const HRESULT hr = AppendixRequestFade(node_); Failed(hr))
                 return ReportFailedCall(SRCLOC, hr);

@@ -11,6 +11,7 @@
 #include "game/extras/AppendixPartWork.h"
 #include "game/extras/AppendixVoiceSave.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/report/Report.h"
 #include "lib/util/GridMove.h"
 #include "platform/text/Cp932.h"
@@ -28,7 +29,7 @@ constexpr SWssEventRow kRows[kWssRows] = {
     {5, 5, {15, 1, 478, 936, 166, 31}},  {12, -1, {15, -1, 646, 936, 143, 35}},
     {6, 9, {15, -1, 478, 969, 146, 35}}, {13, -1, {15, 0, 626, 973, 102, 34}}};
 
-constexpr SWssCell kBackground{0, 0, 1, 1, 800, 600};
+constexpr SWssCell kBackground{0, 0, 1, 1, kVirtualScreenWidth, kVirtualScreenHeight};
 constexpr SWssCell kEventFrame{0, -2, 780, 860, 239, 36};
 constexpr SWssCell kEventHighlight{0, 0, 780, 826, 239, 34};
 constexpr SWssCell kRowMark{-30, -10, 826, 620, 45, 55};
@@ -266,12 +267,12 @@ void CTWork_AppendixWss::OnActivate(GsUIF::CItem* item) {
             return;
         }
         focusMemory_.Lock();
-        (void)root_->SetEnable(true);
+        root_->SetEnable(true);
         state_ = 7;
         RequestSound(1);
     } else if (id == kWssExportId) {
         focusMemory_.Lock();
-        (void)root_->SetEnable(true);
+        root_->SetEnable(true);
         state_ = 11;
         RequestSound(1);
     } else if (id >= kWssFirstCharaId && id < kWssFirstCharaId + charaCount_) {
@@ -281,7 +282,7 @@ void CTWork_AppendixWss::OnActivate(GsUIF::CItem* item) {
             return;
         }
         focusMemory_.Lock();
-        (void)root_->SetEnable(false);
+        root_->SetEnable(false);
         currentChara_ = k;
         state_ = 6;
         RequestSound(1);
@@ -309,7 +310,7 @@ void CTWork_AppendixWss::OnOwnNotify(std::int32_t code, GsUIF::CItem* item) {
 }
 
 void CTWork_AppendixWss::ReEnable() {
-    (void)root_->SetEnable(true);
+    root_->SetEnable(true);
     FocusDefault(kWssFirstEventId);
     focusMemory_.Unlock();
 }
@@ -337,7 +338,7 @@ HRESULT CTWork_AppendixWss::RunState(const STitleInput& input, std::uint32_t) {
         case 5: {
             if ((input.pressed & kCancelMask) != 0) {
                 res_->pointerInput = (input.pressed & kRightClick) != 0;
-                (void)root_->SetEnable(false);
+                root_->SetEnable(false);
                 nextMode_ = kAppendixModeLeave;
                 RequestSound(2);
                 return SetState(14);
@@ -350,7 +351,7 @@ HRESULT CTWork_AppendixWss::RunState(const STitleInput& input, std::uint32_t) {
             res_->pointerInput = false;
             RequestSound(1);
             focusMemory_.Lock();
-            (void)root_->SetEnable(false);
+            root_->SetEnable(false);
             return SetState(6);
         }
         case 6:

@@ -139,7 +139,7 @@ void PostScreenModeSwitch() {
 
 HRESULT OpenSystemMenuAt(CTaskInfo** slot, CTaskInfo* parent, GsMenu::CMenu* menu, std::int32_t x,
                          std::int32_t y, bool focusFirst) {
-    (void)CVFS::WindowToVirtual(g_ScreenFit, &x, &y, 800, 600);  // off the picture: unchanged
+    (void)CVFS::WindowToScreen(&x, &y);  // off the picture: unchanged
     GsMenuOpenParam request{};
     request.x = x;
     request.y = y;

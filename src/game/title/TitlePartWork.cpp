@@ -18,6 +18,7 @@
 #include "game/title/TitlePart.h"
 #include "game/title/TitleScreens.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
@@ -104,7 +105,7 @@ HRESULT SetUpFrameWindow(AdvWindow::CPolyWindow* frame, CTexture* texture) {
     if (Failed(hr))
         return hr;
     frame->SetPosition(0, 0);
-    frame->SetSize(800, 600);
+    frame->SetSize(kVirtualScreenWidth, kVirtualScreenHeight);
     frame->SetOpacity(255);
     return S_OK;
 }

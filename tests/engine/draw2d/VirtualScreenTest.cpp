@@ -52,9 +52,15 @@ TEST(ScreenFit, WindowPointsMapIntoTheScreen) {
         {1120, 719, false, 0, 0},    {640, 360, true, 400, 300},
         {640, -1, false, 0, 0},
     };
+    const SScreenFit before = g_ScreenFit;
+    g_ScreenFit = fit;
     for (const Case& c : cases) {
         std::int32_t x = c.x, y = c.y;
         EXPECT_EQ(CVFS::WindowToVirtual(fit, &x, &y, 800, 600), c.on) << c.x << "," << c.y;
+        std::int32_t sx = c.x, sy = c.y;
+        EXPECT_EQ(CVFS::WindowToScreen(&sx, &sy), c.on) << "the program's own window";
+        EXPECT_EQ(sx, x);
+        EXPECT_EQ(sy, y);
         if (c.on) {
             EXPECT_EQ(x, c.vx) << c.x << "," << c.y;
             EXPECT_EQ(y, c.vy) << c.x << "," << c.y;
@@ -64,6 +70,7 @@ TEST(ScreenFit, WindowPointsMapIntoTheScreen) {
         }
         EXPECT_EQ(CVFS::HitTest(fit, c.x, c.y, 0, 0, 800, 600), c.on) << c.x << "," << c.y;
     }
+    g_ScreenFit = before;
     // Against a rectangle of the screen: (400, 300) lies in (390, 290, 20, 20), not left of it.
     EXPECT_TRUE(CVFS::HitTest(fit, 640, 360, 390, 290, 20, 20));
     EXPECT_FALSE(CVFS::HitTest(fit, 640, 360, 401, 290, 20, 20));

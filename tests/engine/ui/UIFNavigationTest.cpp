@@ -84,7 +84,7 @@ TEST_F(Navigation, DownLinkChainsOfFirstItem) {
         capture.Clear();
         for (std::size_t i = 0; i < 4; ++i) {
             g[i]->SetLinkDown(c.down[i]);
-            ASSERT_TRUE(g[i]->SetEnable((c.disabled & (1u << i)) == 0));
+            g[i]->SetEnable((c.disabled & (1u << i)) == 0);
         }
         EXPECT_EQ(g[0]->GetNeighbour(c.code), c.expected == kNone ? nullptr : g[c.expected]);
         EXPECT_EQ(capture.Contains("error"), c.reports);
@@ -111,7 +111,7 @@ TEST_F(Navigation, SiblingSearchesWrapAroundUnlessToldNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (std::size_t i = 0; i < 4; ++i)
-            ASSERT_TRUE(g[i]->SetEnable((c.disabled & (1u << i)) == 0));
+            g[i]->SetEnable((c.disabled & (1u << i)) == 0);
         EXPECT_EQ(g[c.from]->GetNeighbour(c.code), c.expected < 0 ? nullptr : g[c.expected]);
     }
 }
@@ -144,7 +144,7 @@ TEST_F(Navigation, GroupSearchesWalkTheTree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (std::size_t i = 0; i < 4; ++i)
-            ASSERT_TRUE(g[i]->SetEnable((c.gDisabled & (1u << i)) == 0));
+            g[i]->SetEnable((c.gDisabled & (1u << i)) == 0);
         EXPECT_EQ(item(c.from, false)->GetNeighbour(c.code), item(c.expected, true));
     }
 }

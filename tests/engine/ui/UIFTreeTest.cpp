@@ -179,21 +179,21 @@ TEST_F(Tree, LayersDecideWhoMayKeepTheFocus) {
 TEST_F(Tree, DisablingAContainerTakesTheFocusFromInsideIt) {
     d.Move(110, 210);
     ASSERT_EQ(control.GetFocusItem(), g0);
-    ASSERT_TRUE(G->SetEnable(false));
+    G->SetEnable(false);
     EXPECT_EQ(control.GetFocusItem(), nullptr);
     EXPECT_TRUE(g0->IsDisabled());
     d.Move(111, 211);
     EXPECT_EQ(control.GetFocusItem(), nullptr) << "unreachable by the pointer";
 
-    ASSERT_TRUE(G->SetEnable(true));
+    G->SetEnable(true);
     d.Move(110, 210);
     EXPECT_EQ(control.GetFocusItem(), g0);
 
     // A child with its own flag stays disabled when the container comes back.
-    ASSERT_TRUE(g0->SetEnable(false));
+    g0->SetEnable(false);
     EXPECT_EQ(control.GetFocusItem(), nullptr);
-    ASSERT_TRUE(G->SetEnable(false));
-    ASSERT_TRUE(G->SetEnable(true));
+    G->SetEnable(false);
+    G->SetEnable(true);
     EXPECT_TRUE(g0->IsDisabled());
     d.Move(111, 211);
     EXPECT_EQ(control.GetFocusItem(), nullptr);

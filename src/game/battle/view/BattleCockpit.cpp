@@ -13,6 +13,7 @@
 #include "game/battle/view/ViewTask.h"
 #include "game/data/SkillInfo.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/input/Input.h"
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"
@@ -500,7 +501,7 @@ HRESULT CTWork_BattleCockpit::Draw() {
     HRESULT hr = S_OK;
     if ((flags & cockpit::kBarsOnly) != 0) {
         const gpu::Rect top{0, 0, 800, 40};
-        const gpu::Rect bottom{0, 467, 800, 600};
+        const gpu::Rect bottom{0, 467, kVirtualScreenWidth, kVirtualScreenHeight};
         hr = engine::draw2d::FillRectangle(&g_Graphics, &top, 0, 0, 1, 1, 0, 0, 255, 0);
         if (Succeeded(hr))
             hr = engine::draw2d::FillRectangle(&g_Graphics, &bottom, 0, 0, 1, 1, 0, 0, 255, 0);

@@ -12,6 +12,7 @@
 #include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 
@@ -281,7 +282,7 @@ void CBattleField::DrawOverlay() {
     if (overlay_ != nullptr) {
         ApplyDefaults();
         if (flashFrames_ >= 1) {
-            const gpu::Rect source{0, 0, 800, 600};
+            const gpu::Rect source{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
             (void)engine::draw2d::DrawSprite(&g_Graphics, nullptr, 0, 0, overlay_, &source, 0, 0, 1,
                                              1, 0, 0xFFFFFF, kOverlayAlpha, 0);
         }

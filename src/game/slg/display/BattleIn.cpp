@@ -8,6 +8,7 @@
 #include "engine/render3d/PlaneCtrl.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/random/Random15.h"
 #include "platform/gpu/States.h"
 #include "platform/text/Cp932.h"
@@ -170,8 +171,8 @@ HRESULT DrawZoomBlur(CWork_BattleInEffect& work) {
         const std::int32_t left = x.GetValue() + 400, top = y.GetValue() + 300;
         const float scaleX = sx.GetValue(), scaleY = sy.GetValue();
         plane.SetPivot(400.0f * std::fabs(scaleX), 300.0f * std::fabs(scaleY));
-        (void)plane.Blt({left, top, left + 800, top + 600}, picture, nullptr, scaleX, scaleY,
-                        static_cast<std::int32_t>(r.GetValue()));
+        (void)plane.Blt({left, top, left + kVirtualScreenWidth, top + kVirtualScreenHeight},
+                        picture, nullptr, scaleX, scaleY, static_cast<std::int32_t>(r.GetValue()));
         (void)x.Step(1);
         (void)y.Step(1);
         (void)sx.UpdateMs(1u);

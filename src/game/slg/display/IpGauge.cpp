@@ -13,6 +13,7 @@
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgUnit.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/input/Input.h"
 #include "platform/text/Cp932.h"
 
@@ -20,7 +21,6 @@ namespace talvenia::game::slg {
 
 namespace {
 
-constexpr std::int32_t kScreenW = 800, kScreenH = 600;
 constexpr std::int32_t kX0 = 48, kY0 = 522;
 constexpr std::uint32_t kScaleTexture = 8;
 constexpr std::uint32_t kCornerTexture = 10;
@@ -110,7 +110,7 @@ HRESULT DrawScale(std::uint8_t a) {
         plane.SetVertexDiffuse(1, std::uint32_t{s.top} << 24);
         plane.SetVertexDiffuse(2, std::uint32_t{s.bottom} << 24);
         plane.SetVertexDiffuse(3, std::uint32_t{s.bottom} << 24);
-        if (hr = Piece(nullptr, {0, 0, kScreenW, s.h}, 0, s.y); Failed(hr))
+        if (hr = Piece(nullptr, {0, 0, kVirtualScreenWidth, s.h}, 0, s.y); Failed(hr))
             return hr;
     }
     const std::uint32_t alpha = std::uint32_t{a} << 24;
@@ -511,12 +511,12 @@ SPoint GaugeMenuPosition(const SGaugeCandidates& list, bool top, std::int32_t ro
     SPoint p;
     p.x = static_cast<std::int32_t>(first.ratio * static_cast<float>(kGaugeScaleLength)) +
           (mw >> 1) + kGaugeRowX - (rowW >> 1);
-    if (p.x + rowW > kScreenW)
-        p.x = kScreenW - rowW;
+    if (p.x + rowW > kVirtualScreenWidth)
+        p.x = kVirtualScreenWidth - rowW;
     p.y = (first.side == 1 ? kGaugeEnemyRowY : kGaugePlayerRowY) - (top ? 470 : 0) + (mh >> 1) -
           ((rowH * rows) >> 1);
-    if (p.y + rowH * rows > kScreenH)
-        p.y = kScreenH - rowH * rows;
+    if (p.y + rowH * rows > kVirtualScreenHeight)
+        p.y = kVirtualScreenHeight - rowH * rows;
     return p;
 }
 

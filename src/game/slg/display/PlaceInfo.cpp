@@ -719,7 +719,7 @@ HRESULT CWork_PlaceInfoWnd::Init() {
             return ReportErrorHr(SRCLOC, E_FAIL);
         m_button.state = enabled ? kButtonNormal : kButtonDisabled;
         if (!enabled)
-            (void)m_button.item->SetEnable(false);
+            m_button.item->SetEnable(false);
     }
     if (HasPlacePanel(*m_place))
         return LoadPanelPictures(*m_place);

@@ -7,6 +7,7 @@
 #include "engine/task/TaskServices.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 
@@ -44,7 +45,7 @@ TaskResult DrawScreen(CTaskInfo* node, std::uint8_t alpha) {
     if (work == nullptr)
         return TaskResult::Continue;
     engine::SLGDrawItem item;
-    item.source = {0, 0, 800, 600};
+    item.source = {0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
     item.rgb = work->m_colour & 0xFFFFFF;
     item.alpha = alpha;
     return DrawItems(*work, &item, 1, false);

@@ -28,6 +28,7 @@
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgServices.h"
+#include "game/slg/main/SlgSlots.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
@@ -38,8 +39,6 @@
 namespace talvenia::game::slg {
 
 namespace {
-
-constexpr std::int32_t kCompassSlot = 21;
 
 class CSlgDisplaySet final : public ISlgDisplays {
 public:
@@ -96,21 +95,21 @@ public:
     HRESULT MakeArtifactDraw(CTaskInfo** slot, CTaskInfo* parent) override {
         if (const HRESULT hr = TMakeArtifactDraw(parent, slot); Failed(hr))
             return hr;
-        CTaskInfo** compass = &SlgChildSlots()[kCompassSlot];
+        CTaskInfo** compass = &SlgChildSlots()[slot::kCompass];
         if (const HRESULT hr = TMakeAzimuth(parent, compass); Failed(hr))
             return hr;
         return TCtrlChild_Azimuth_Show(*compass);
     }
     HRESULT ShowCompass() override {
-        return TCtrlChild_Azimuth_Show(SlgChildSlots()[kCompassSlot]);
+        return TCtrlChild_Azimuth_Show(SlgChildSlots()[slot::kCompass]);
     }
     HRESULT MakeCompass(CTaskInfo* parent) override {
-        CTaskInfo** compass = &SlgChildSlots()[kCompassSlot];
+        CTaskInfo** compass = &SlgChildSlots()[slot::kCompass];
         return *compass != nullptr ? S_OK : TMakeAzimuth(parent, compass);
     }
     HRESULT HideCompass() override;
     HRESULT KillCompass() override {
-        return TCtrlChild_Azimuth_Kill(SlgChildSlots()[kCompassSlot]);
+        return TCtrlChild_Azimuth_Kill(SlgChildSlots()[slot::kCompass]);
     }
     HRESULT StartBattleIn(CTaskInfo** transition, CTaskInfo** effect, CTaskInfo* parent,
                           bool heavy) override;
@@ -124,12 +123,12 @@ public:
                           std::int32_t windowY) override;
     HRESULT PlaceDrawTextures(SlgTextureStep step) override {
         return TextureStep(
-            SlgChildSlots()[kPlaceSlot], step,
+            SlgChildSlots()[slot::kPlaceDraw], step,
             {&TCtrlChild_PlaceDraw_SurrenderReleaseTestureOrder,
              &TCtrlChild_PlaceDraw_SurrenderReleaseTesture, &TCtrlChild_PlaceDraw_RestorTexture});
     }
     HRESULT ArtifactDrawTextures(SlgTextureStep step) override {
-        return TextureStep(SlgChildSlots()[kArtifactSlot], step,
+        return TextureStep(SlgChildSlots()[slot::kArtifactDraw], step,
                            {&TCtrlChild_ArtifactDraw_SurrenderReleaseTestureOrder,
                             &TCtrlChild_ArtifactDraw_SurrenderReleaseTesture,
                             &TCtrlChild_ArtifactDraw_RestorTexture});
@@ -145,11 +144,11 @@ public:
         return TMakeUnitMove(parent, slot, mode, unit, destination);
     }
     HRESULT ShowGauge(CTaskInfo* parent, bool show, bool atOnce) override {
-        CTaskInfo** slot = &SlgChildSlots()[kGaugeSlot];
-        return show ? TMakeIPGauge(parent, slot, 0) : TCtrlChild_IPGauge_Kill(*slot, atOnce);
+        CTaskInfo** at = &SlgChildSlots()[slot::kIPGauge];
+        return show ? TMakeIPGauge(parent, at, 0) : TCtrlChild_IPGauge_Kill(*at, atOnce);
     }
     HRESULT ShowInfoText(CTaskInfo* parent, const char* text, std::int32_t ms) override {
-        return TMakeSLGInfoDraw(parent, &SlgChildSlots()[kInfoTextSlot], text, ms);
+        return TMakeSLGInfoDraw(parent, &SlgChildSlots()[slot::kInfoDraw], text, ms);
     }
     HRESULT MakeWarningString(CTaskInfo** slot, CTaskInfo* parent, const char* text1,
                               const char* text2) override {
@@ -159,7 +158,7 @@ public:
         return TCtrlChild_SLGWarningStringKill(banner, true);
     }
     HRESULT EndInfoText(CTaskInfo*) override {
-        return TCtrlChild_InfoDrawKill(SlgChildSlots()[kInfoTextSlot], false);
+        return TCtrlChild_InfoDrawKill(SlgChildSlots()[slot::kInfoDraw], false);
     }
     HRESULT ShowTargetMarker(CTaskInfo* placeDraw, CSLGPlace* place) override {
         return TCtrlChild_PlaceDraw_TargetPoint(placeDraw, place);
@@ -168,30 +167,30 @@ public:
         return TCtrlChild_PlaceDraw_IsTargetPointAlive(placeDraw);
     }
     HRESULT ShowStatePanel(CTaskInfo* parent, bool show, bool atOnce) override {
-        CTaskInfo** slot = &SlgChildSlots()[kStatePanelSlot];
+        CTaskInfo** at = &SlgChildSlots()[slot::kStatePanel];
         if (!show)
-            return TCtrlChild_StatePanel_Kill(*slot, !atOnce);
-        return *slot != nullptr ? S_OK : TMvMakeStatePanel(parent, slot);
+            return TCtrlChild_StatePanel_Kill(*at, !atOnce);
+        return *at != nullptr ? S_OK : TMvMakeStatePanel(parent, at);
     }
     HRESULT ShowReserveMarks(CTaskInfo* parent, CSLGUnit* unit) override {
-        CTaskInfo** slot = &SlgChildSlots()[kReserveSlot];
+        CTaskInfo** at = &SlgChildSlots()[slot::kReservePlaces];
         if (unit == nullptr)
-            return TCtrlChild_ReservePlaceDraw_Kill(*slot);
-        return *slot != nullptr ? S_OK : TMakeReservePlaceDraw(parent, slot, unit);
+            return TCtrlChild_ReservePlaceDraw_Kill(*at);
+        return *at != nullptr ? S_OK : TMakeReservePlaceDraw(parent, at, unit);
     }
     HRESULT ShowNextPlaces(CTaskInfo* parent, CSLGUnit* unit) override;
     HRESULT ShowUnitInfo(CTaskInfo* parent, CSLGUnit* unit) override {
-        CTaskInfo** slot = &SlgChildSlots()[kUnitInfoSlot];
+        CTaskInfo** at = &SlgChildSlots()[slot::kUnitDrawInfo];
         if (unit == nullptr || unit->GetPlace(kCurrent) == nullptr)
-            return TCtrlChild_UnitDrawInfo_Kill(*slot);
-        return TMakeUnitDrawInfo(parent, slot, unit);
+            return TCtrlChild_UnitDrawInfo_Kill(*at);
+        return TMakeUnitDrawInfo(parent, at, unit);
     }
     HRESULT SetBloomTask(CTaskInfo* parent, bool on, std::int32_t radius, std::int32_t addAlpha,
                          std::int32_t baseAlpha) override {
-        CTaskInfo** slot = &SlgChildSlots()[kBloomSlot];
+        CTaskInfo** at = &SlgChildSlots()[slot::kBloom];
         if (on)
-            return TMakeBloomTest(parent, slot, kBloomTestPriority, radius, addAlpha, baseAlpha);
-        const HRESULT hr = TCtrlChild_BloomTest_Kill(*slot);
+            return TMakeBloomTest(parent, at, kBloomTestPriority, radius, addAlpha, baseAlpha);
+        const HRESULT hr = TCtrlChild_BloomTest_Kill(*at);
         // What the last bloom left in the shared targets must not show again.
         for (engine::CVTexture* texture : {engine::g_BloomTexture0, engine::g_BloomTexture1})
             if (texture != nullptr)
@@ -199,16 +198,16 @@ public:
         return hr;
     }
     HRESULT ShowArtifact(CSLGPlace* place) override {
-        return TCtrlChild_PlaceDraw_ArtifactDraw(SlgChildSlots()[kArtifactSlot], place);
+        return TCtrlChild_PlaceDraw_ArtifactDraw(SlgChildSlots()[slot::kArtifactDraw], place);
     }
     HRESULT BreakArtifact(CSLGPlace* place) override {
-        return TCtrlChild_PlaceDraw_ArtifactBrakeDraw(SlgChildSlots()[kArtifactSlot], place);
+        return TCtrlChild_PlaceDraw_ArtifactBrakeDraw(SlgChildSlots()[slot::kArtifactDraw], place);
     }
     HRESULT DeleteArtifact(CSLGPlace* place) override {
-        return TCtrlChild_PlaceDraw_ArtifactDelete(SlgChildSlots()[kArtifactSlot], place);
+        return TCtrlChild_PlaceDraw_ArtifactDelete(SlgChildSlots()[slot::kArtifactDraw], place);
     }
     bool IsArtifactEffectFinished() override {
-        CTaskInfo* node = SlgChildSlots()[kArtifactSlot];
+        CTaskInfo* node = SlgChildSlots()[slot::kArtifactDraw];
         return node == nullptr || TCtrlChild_ArtifactDraw_IsEffectFinished(node) == S_FALSE;
     }
 
@@ -226,7 +225,7 @@ public:
         return hits.count;
     }
     CSLGUnit* TakeGaugeChoice() override {
-        if (SlgChildSlots()[kGaugeMenuSlot] != nullptr)
+        if (SlgChildSlots()[slot::kGaugeChooser] != nullptr)
             return nullptr;
         CSLGUnit* unit = candidates_.chosen;
         candidates_.chosen = nullptr;
@@ -256,16 +255,11 @@ private:
     }
     static void CollectGaugeHits(std::int32_t x, std::int32_t y, SGaugeCandidates* hits);
 
-    static constexpr std::int32_t kBloomSlot = 2, kArtifactSlot = 4, kPlaceSlot = 5,
-                                  kGaugeSlot = 15, kGaugeMenuSlot = 16, kInfoTextSlot = 17;
-    static constexpr std::int32_t kNextPlacesSlot = 6, kReserveSlot = 10, kUnitInfoSlot = 13,
-                                  kStatePanelSlot = 14;
     CSLGPlace* shown_ = nullptr;
     // The chooser reads its rows from here while it runs.
     SGaugeCandidates candidates_;
 };
 
-constexpr std::int32_t kHighlightSlot = 8, kInfoWindowSlot = 9;
 
 CSLGPlace* CSlgDisplaySet::PickPlace(std::int32_t windowX, std::int32_t windowY,
                                      std::int32_t size) {
@@ -281,26 +275,27 @@ HRESULT CSlgDisplaySet::ShowPlaceInfo(CTaskInfo* parent, CSLGPlace* place, std::
                                       std::int32_t windowY) {
     CTaskInfo** slots = SlgChildSlots();
     if (place == nullptr) {
-        (void)TCtrlChild_PlaceDrawInfo_Kill(slots[kHighlightSlot]);
-        (void)TCtrlChild_PlaceInfoWnd_Kill(slots[kInfoWindowSlot]);
+        (void)TCtrlChild_PlaceDrawInfo_Kill(slots[slot::kPlaceHighlight]);
+        (void)TCtrlChild_PlaceInfoWnd_Kill(slots[slot::kPlaceInfoWnd]);
         shown_ = nullptr;
         return S_OK;
     }
     // The shared set is loaded at the first place shown of the run.
     if (const HRESULT hr = SlgPlaceDarwInfoInit((SLGCtrl().controlFlags & 64) != 0); Failed(hr))
         return hr;
-    const bool running = slots[kInfoWindowSlot] != nullptr &&
-                         engine::IsTaskAlive(slots[kInfoWindowSlot]) &&
-                         slots[kInfoWindowSlot]->GetMoveFunc() != &SlgTaskClose;
-    if (const HRESULT hr = TMakePlaceDrawInfo(parent, &slots[kHighlightSlot], place); Failed(hr))
+    const bool running = slots[slot::kPlaceInfoWnd] != nullptr &&
+                         engine::IsTaskAlive(slots[slot::kPlaceInfoWnd]) &&
+                         slots[slot::kPlaceInfoWnd]->GetMoveFunc() != &SlgTaskClose;
+    if (const HRESULT hr = TMakePlaceDrawInfo(parent, &slots[slot::kPlaceHighlight], place);
+        Failed(hr))
         return hr;
     if (running && place == shown_)
         return S_OK;
     shown_ = place;
     std::int32_t x = windowX, y = windowY;
-    if (!engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, 800, 600))
+    if (!engine::CVFS::WindowToScreen(&x, &y))
         return S_OK;
-    if (const HRESULT hr = TMakePlaceInfoWnd(parent, &slots[kInfoWindowSlot], place, x, y);
+    if (const HRESULT hr = TMakePlaceInfoWnd(parent, &slots[slot::kPlaceInfoWnd], place, x, y);
         Failed(hr))
         return hr;
     return S_OK;
@@ -308,7 +303,7 @@ HRESULT CSlgDisplaySet::ShowPlaceInfo(CTaskInfo* parent, CSLGPlace* place, std::
 
 // Gone at once, as it is made: the next show fades it in from nothing.
 HRESULT CSlgDisplaySet::HideCompass() {
-    CTaskInfo* node = SlgChildSlots()[kCompassSlot];
+    CTaskInfo* node = SlgChildSlots()[slot::kCompass];
     auto* work = node != nullptr ? dynamic_cast<CWork_SLGAzimuth*>(node->GetWork()) : nullptr;
     if (work == nullptr)
         return E_FAIL;
@@ -323,24 +318,24 @@ HRESULT CSlgDisplaySet::HideCompass() {
 // The list of places the unit may go to is filled before the rings start:
 // the destinations the unit may be sent to (SearchNextPlace), null after the last.
 HRESULT CSlgDisplaySet::ShowNextPlaces(CTaskInfo* parent, CSLGUnit* unit) {
-    CTaskInfo** slot = &SlgChildSlots()[kNextPlacesSlot];
+    CTaskInfo** at = &SlgChildSlots()[slot::kNextPlaces];
     CSLGPlace** list = SLGNextPlaces();
     std::fill(list, list + kNextPlaceSlots, nullptr);
     if (unit == nullptr)
-        return TCtrlChild_PlaceDrawNext_Kill(*slot);
+        return TCtrlChild_PlaceDrawNext_Kill(*at);
     if (CSLGPlace* from = unit->GetPlace(kCurrent); from != nullptr) {
         SSlgDestinations found;
         if (const HRESULT hr = SearchNextPlace(from, &found); Failed(hr))
             return hr;
         std::copy(found.places, found.places + std::min(found.count, kNextPlaceSlots), list);
     }
-    return TMakePlaceDrawNext(parent, slot);
+    return TMakePlaceDrawNext(parent, at);
 }
 
 // The parties of the first mark under the point, the player's row first.
 void CSlgDisplaySet::CollectGaugeHits(std::int32_t x, std::int32_t y, SGaugeCandidates* hits) {
     hits->count = 0;
-    CTaskInfo* gauge = SlgChildSlots()[kGaugeSlot];
+    CTaskInfo* gauge = SlgChildSlots()[slot::kIPGauge];
     auto* work = gauge != nullptr ? dynamic_cast<CWork_IpGauge*>(gauge->GetWork()) : nullptr;
     if (work == nullptr)
         return;
@@ -375,7 +370,7 @@ HRESULT CSlgDisplaySet::PickFromGauge(CTaskInfo* parent, std::int32_t x, std::in
     }
     candidates_ = hits;
     if (const HRESULT hr =
-            TMakeITGaugeUnit(parent, &SlgChildSlots()[kGaugeMenuSlot], false, &candidates_);
+            TMakeITGaugeUnit(parent, &SlgChildSlots()[slot::kGaugeChooser], false, &candidates_);
         Failed(hr)) {
         Report(hr, SRCLOC, ReportLevel::Error, "%s",
                text::Cp932("TMakeITGaugeUnit() の実行に失敗。"));

@@ -15,6 +15,7 @@
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/report/Report.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/States.h"
@@ -24,8 +25,6 @@ namespace talvenia::game::slg {
 
 namespace {
 
-constexpr std::int32_t kScreenWidth = 800;
-constexpr std::int32_t kScreenHeight = 600;
 constexpr int kMarksPerRow = 4;
 constexpr std::int32_t kBlockGap = 5;
 
@@ -123,8 +122,8 @@ bool CalcUnitMarkPosition(const engine::CMMD3DCamera& camera, const CSLGUnit& un
     if (at == nullptr)
         at = origin;
     engine::SPlaceView view;
-    (void)engine::ComputePlaceView(camera, &view, at[0], at[1], at[2], kScreenWidth, kScreenHeight,
-                                   nullptr);
+    (void)engine::ComputePlaceView(camera, &view, at[0], at[1], at[2], kVirtualScreenWidth,
+                                   kVirtualScreenHeight, nullptr);
     const bool selected = unit.IsMarked();
     const float scale = selected ? 1.0f : unit.drawFactors[2];
     const SSize size = Scaled(SLGUnitMarkRect(MarkKind(unit), selected), scale);
@@ -276,7 +275,7 @@ CSLGPlace* SLGPickPlace(CSLGPlace* places, std::int32_t count, const engine::CMM
     if (places == nullptr || count < 1)
         return nullptr;
     std::int32_t x = mouseX, y = mouseY;
-    if (!engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, kScreenWidth, kScreenHeight))
+    if (!engine::CVFS::WindowToScreen(&x, &y))
         return nullptr;
     const std::int32_t side = size + 10;
     const std::int32_t left = x - (side >> 1), top = y - (side >> 1);
@@ -461,8 +460,8 @@ HRESULT CalcPlaceWorldToScreen(const engine::CMMD3DCamera* camera) {
             continue;
         engine::SPlaceView view;
         const float* p = place.point->position;
-        place.viewResult = engine::ComputePlaceView(*camera, &view, p[0], p[1], p[2], kScreenWidth,
-                                                    kScreenHeight, nullptr);
+        place.viewResult = engine::ComputePlaceView(
+            *camera, &view, p[0], p[1], p[2], kVirtualScreenWidth, kVirtualScreenHeight, nullptr);
         place.inFront = view.inFront ? 1 : 0;
         place.screenPos[0] = view.x;
         place.screenPos[1] = view.y;

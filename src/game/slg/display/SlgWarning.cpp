@@ -10,6 +10,7 @@
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/random/Random15.h"
 #include "platform/text/Cp932.h"
 
@@ -17,7 +18,6 @@ namespace talvenia::game::slg {
 
 namespace {
 
-constexpr std::int32_t kScreenW = 800, kScreenH = 600;
 constexpr std::uint32_t kGlyphPage[2] = {256, 256};
 constexpr int kWaitFadeSteps = 200;
 constexpr int kLabelBlinkSteps = 800;
@@ -43,7 +43,8 @@ HRESULT SetUpLine(CWork_Warning& work, int line) {
     h.style.shadowY = 1;
     h.style.shadowAlpha = 255;
     h.style.shadowColour = 0;
-    if (const HRESULT hr = out.Field().SetAreaSize(kScreenW, kScreenH); Failed(hr))
+    if (const HRESULT hr = out.Field().SetAreaSize(kVirtualScreenWidth, kVirtualScreenHeight);
+        Failed(hr))
         return hr;
     const std::uint32_t white = 0xFFFFFF;
     if (const HRESULT hr = out.SetTextAndColour(work.m_text[line], &white); Failed(hr))
@@ -88,8 +89,8 @@ TaskResult TDrWarning(CTaskInfo* node) {
         band.rgb = 0;
         band.alpha = f;
     }
-    bands[0].source = {0, 0, kScreenW, 28};
-    bands[1].source = {0, 0, kScreenW, 28};
+    bands[0].source = {0, 0, kVirtualScreenWidth, 28};
+    bands[1].source = {0, 0, kVirtualScreenWidth, 28};
     bands[1].y = 572;
     HRESULT hr = engine::DrawSLGItemsB(2, bands, 0);
     const std::int32_t ys[2] = {2, 580};
@@ -245,8 +246,8 @@ void CWork_Warning::ResetLines() {
 }
 
 void StartWarningLine2(engine::CLinearCounter& x, std::int32_t width) {
-    if (width <= kScreenW)
-        x.Start(0, kScreenW - width, kScreenW - width);
+    if (width <= kVirtualScreenWidth)
+        x.Start(0, kVirtualScreenWidth - width, kVirtualScreenWidth - width);
     else
         x.Start(kWarningTickerSteps, kWarningTickerFrom, -(width + 250));
 }

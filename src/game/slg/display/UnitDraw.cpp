@@ -12,6 +12,7 @@
 #include "game/slg/model/SlgPlace.h"
 #include "game/slg/model/SlgUnit.h"
 #include "game/slg/model/SlgUnitCtrl.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/report/Report.h"
 #include "lib/timer/FrameTimer.h"
 #include "platform/gpu/States.h"
@@ -181,7 +182,7 @@ CSLGUnit* SLGCurrentUnit() {
 }
 
 bool IsUnitMarkOnScreen(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-    return !(x > 800 || y > 600 || x + w < 0 || y + h < 0);
+    return !(x > kVirtualScreenWidth || y > kVirtualScreenHeight || x + w < 0 || y + h < 0);
 }
 
 HRESULT DrawPlaceInUnit(gpu::Device* device) {

@@ -175,9 +175,7 @@ SCameraInput ReadCameraInput(CWork_SlgMain& work) {
     std::int32_t x = keys.MouseX(), y = keys.MouseY();
     const engine::SScreenFit& fit = engine::g_ScreenFit;
     // Without a window (headless) the mouse is in screen pixels already.
-    input.mouseOnPicture =
-        fit.width <= 0 ||
-        engine::CVFS::WindowToVirtual(fit, &x, &y, kVirtualScreenWidth, kVirtualScreenHeight);
+    input.mouseOnPicture = fit.width <= 0 || engine::CVFS::WindowToScreen(&x, &y);
     input.mouseX = static_cast<float>(x);
     input.mouseY = static_cast<float>(y);
     input.autoScroll = engine::g_SystemInf.GetSlgAutoScroll();

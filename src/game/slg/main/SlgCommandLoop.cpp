@@ -45,7 +45,7 @@ bool MouseVirtual(std::int32_t* x, std::int32_t* y) {
     const lib::CInputPlus& input = lib::GlobalInput();
     *x = input.MouseX();
     *y = input.MouseY();
-    return engine::CVFS::WindowToVirtual(engine::g_ScreenFit, x, y, 800, 600);
+    return engine::CVFS::WindowToScreen(x, y);
 }
 
 bool OnUnitFigure(const CSLGUnit* unit) {

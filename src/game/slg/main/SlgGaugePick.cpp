@@ -38,8 +38,8 @@ bool CursorInStrip(std::int32_t* x, std::int32_t* y) {
     const lib::CInputPlus& input = lib::GlobalInput();
     *x = input.MouseX();
     *y = input.MouseY();
-    return engine::CVFS::WindowToVirtual(engine::g_ScreenFit, x, y, 800, 600) && *x >= kStripX &&
-           *x < kStripX + kStripW && *y >= kStripY && *y < kStripY + kStripH;
+    return engine::CVFS::WindowToScreen(x, y) && *x >= kStripX && *x < kStripX + kStripW &&
+           *y >= kStripY && *y < kStripY + kStripH;
 }
 
 TaskResult PopBack(CTaskInfo* node, CWork_SlgMain& work) {

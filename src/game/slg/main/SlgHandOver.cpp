@@ -12,6 +12,7 @@
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgServices.h"
+#include "game/slg/main/SlgSlots.h"
 #include "game/slg/main/SlgWindows.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgTutorial.h"
@@ -32,7 +33,6 @@ constexpr std::uint32_t kDialogDrawPriority = 7514;
 constexpr std::uint32_t kConfirmTitle = 7;
 constexpr std::uint32_t kMissionInfoFlag = 0x20000;
 constexpr std::uint32_t kTutorialFlag = 0x10000;
-constexpr std::int32_t kSlotBriefing = 31;
 
 TaskResult Resume(CTaskInfo* node, CWork_SlgMain& work) {
     const engine::TaskFunc back = work.PopReturnProc();
@@ -133,7 +133,7 @@ TaskResult BriefingWait(CTaskInfo* node) {
     CWork_SlgMain* work = GetSlgMainWork(node);
     if (work == nullptr)
         return FailTask(SRCLOC, E_FAIL, "error");
-    if (GetChildTask(kSlotBriefing) != nullptr)
+    if (GetChildTask(slot::kBriefing) != nullptr)
         return TaskResult::Continue;
     const std::int32_t index = work->m_briefing.m_nResult + 1;
     work->m_briefing.Clear();
@@ -402,8 +402,8 @@ TaskResult TMvSlgMain_Tutorials(CTaskInfo* node) {
             return TaskResult::Error;
         }
     }
-    if (const HRESULT hr =
-            TMakeBriefingWindow(&SlgChildSlots()[kSlotBriefing], node, &list, 159, 100, 7404, 7414);
+    if (const HRESULT hr = TMakeBriefingWindow(&SlgChildSlots()[slot::kBriefing], node, &list, 159,
+                                               100, 7404, 7414);
         Failed(hr))
         return FailTask(SRCLOC, hr, text::Cp932("TMakeBriefingWindow() の実行に失敗。"));
     node->SetMoveFunc(&BriefingWait, nullptr);

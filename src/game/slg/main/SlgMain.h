@@ -13,6 +13,7 @@
 #include "engine/render3d/RenderScene.h"
 #include "game/screens/ExclScreenCall.h"
 #include "game/slg/main/SlgScene.h"
+#include "game/slg/main/SlgSlots.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgWindows.h"
 #include "game/slg/model/SlgUnitCtrl.h"
@@ -23,29 +24,6 @@
 #include "lib/sound/OVlist.h"
 
 namespace talvenia::game::slg {
-
-// Child slots of the main task.
-namespace slot {
-constexpr std::int32_t kMain = 0;
-constexpr std::int32_t kMenu = 1;
-constexpr std::int32_t kBloom = 2;
-constexpr std::int32_t kArtifactDraw = 4;
-constexpr std::int32_t kPlaceDraw = 5;
-constexpr std::int32_t kPlaceHighlight = 8;
-constexpr std::int32_t kPlaceInfoWnd = 9;
-constexpr std::int32_t kUnitDraw = 11;
-constexpr std::int32_t kUnitMove = 12;
-constexpr std::int32_t kPlaneFilter = 18;
-constexpr std::int32_t kCompass = 21;
-constexpr std::int32_t kWaitDraw = 23;
-constexpr std::int32_t kAnswerSlot = 24;
-constexpr std::int32_t kCheat = 26;
-constexpr std::int32_t kExclScreen = 27;
-constexpr std::int32_t kTraining = 28;
-constexpr std::int32_t kConstruction = 29;
-constexpr std::int32_t kUnitInfoWnd = 32;
-constexpr std::int32_t kDialog = 34;
-}  // namespace slot
 
 // Codes of the children's reports.
 namespace code {

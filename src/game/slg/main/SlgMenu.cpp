@@ -417,8 +417,7 @@ void VirtualMousePos(std::int32_t* x, std::int32_t* y) {
             *x = in.MouseX();
             *y = in.MouseY();
             // Off the picture the position stays as it is.
-            (void)engine::CVFS::WindowToVirtual(engine::g_ScreenFit, x, y, kVirtualScreenWidth,
-                                                kVirtualScreenHeight);
+            (void)engine::CVFS::WindowToScreen(x, y);
             return;
         }
     }

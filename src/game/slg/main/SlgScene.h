@@ -12,6 +12,7 @@
 #include "engine/render3d/RenderScene.h"
 #include "engine/render3d/TextureList.h"
 #include "engine/task/TaskInfo.h"
+#include "game/slg/main/SlgSlots.h"
 #include "game/slg/model/SlgScene.h"
 #include "lib/base/HResult.h"
 
@@ -73,9 +74,8 @@ HRESULT LoadMapSceneData(const char* sceneFile, SMapScene* out);
 // The model opens its map scenes through LoadMapSceneData from now on.
 void InstallSlgMapScenes();
 
-// The child slots of the main task (slot 0 the task itself) and the values
-// beside them; slot 35 and above do not exist.
-constexpr std::int32_t kSlgChildSlots = 35;
+// The child slots of the main task (SlgSlots.h; slot 0 the task itself) and
+// the values beside them; slot kSlgChildSlots and above do not exist.
 CTaskInfo** SlgChildSlots();
 CTaskInfo* GetChildTask(std::int32_t slot);
 void SetSLGChildValue(std::int32_t index, std::uint32_t value);

@@ -7,27 +7,12 @@
 #include <optional>
 
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgSlots.h"
 
 namespace talvenia::game::slg {
 
 class CSLGPlace;
 class CSLGUnit;
-
-namespace slot {
-constexpr std::int32_t kEsoPlayer = 3;
-constexpr std::int32_t kNextPlaces = 6;
-constexpr std::int32_t kReservePlaces = 10;
-constexpr std::int32_t kStatePanel = 14;
-constexpr std::int32_t kIPGauge = 15;
-constexpr std::int32_t kGaugeChooser = 16;
-constexpr std::int32_t kInfoDraw = 17;
-constexpr std::int32_t kBattleIn = 19;
-constexpr std::int32_t kBattleInEffect = 20;
-constexpr std::int32_t kWarning = 22;
-constexpr std::int32_t kEnergyJump = 30;
-constexpr std::int32_t kUnitMoveShow = 12;
-constexpr std::int32_t kBattle = 33;
-}  // namespace slot
 
 // Unit command menu codes.
 namespace command {

@@ -222,12 +222,12 @@ HRESULT CTWork_ConstructionWnd::RunState(std::uint32_t elapsed) {
         case kConstructFadeIn:
             return Fade(elapsed, true) ? SetState(kConstructOpened) : S_OK;
         case kConstructOpened:
-            (void)root_->SetEnable(true);
+            root_->SetEnable(true);
             return SetState(kConstructInput);
         case kConstructInput:
             if (lib::GlobalInput().KeyTriggered(kCancelKeys) != 0) {
                 usedMouse_ = lib::GlobalInput().KeyTriggered(kRightButton) != 0 ? 1 : 0;
-                (void)root_->SetEnable(false);
+                root_->SetEnable(false);
                 items_[kConstructClose].look = 1;
                 PlaySe(2);
                 return SetState(kConstructCloseState);
@@ -243,14 +243,14 @@ HRESULT CTWork_ConstructionWnd::RunState(std::uint32_t elapsed) {
             if (const HRESULT hr = CreateItems(); Failed(hr))
                 return hr;
             UpdateNavigation();
-            (void)root_->SetEnable(true);
+            root_->SetEnable(true);
             FocusItem(selectedArchitectItem_);
             return SetState(kConstructInput);
         case kConstructBuildingChanged:
             if (const HRESULT hr = ShowSelection(); Failed(hr))
                 return hr;
             UpdateNavigation();
-            (void)root_->SetEnable(true);
+            root_->SetEnable(true);
             FocusItem(sel_.SelectedBuildingItem());
             return SetState(kConstructInput);
         case kConstructLevelUpState:
@@ -269,7 +269,7 @@ HRESULT CTWork_ConstructionWnd::RunState(std::uint32_t elapsed) {
         case kConstructAskWait:
             return AskWait();
         case kConstructCloseState:
-            (void)root_->SetEnable(false);
+            root_->SetEnable(false);
             items_[kConstructClose].look = 1;
             *result_ = {};
             return SetState(kConstructFadeOutStart);
@@ -351,7 +351,7 @@ HRESULT CTWork_ConstructionWnd::ShowPage() {
 }
 
 HRESULT CTWork_ConstructionWnd::CreateItems() {
-    (void)root_->SetEnable(false);
+    root_->SetEnable(false);
     root_->DestroyChildren();
     for (SItem& item : items_)
         item = SItem{};
@@ -399,7 +399,7 @@ void CTWork_ConstructionWnd::UpdateNavigation() {
     const auto enable = [&](std::int32_t id, bool on) {
         if (items_[id].item == nullptr)
             return;
-        (void)items_[id].item->SetEnable(on);
+        items_[id].item->SetEnable(on);
         items_[id].look = on ? 0 : 3;
     };
     enable(kConstructSummon, a);
@@ -476,7 +476,7 @@ HRESULT CTWork_ConstructionWnd::Ask() {
     const SConstructionArchitect* a = sel_.SelectedArchitect();
     if (r == nullptr || a == nullptr || result_ == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    (void)root_->SetEnable(false);
+    root_->SetEnable(false);
     confirmed_ = 0;
     char message[1024];
     std::snprintf(message, sizeof message,
@@ -499,7 +499,7 @@ HRESULT CTWork_ConstructionWnd::AskWait() {
             return hr;
         return SetState(kConstructFadeOutStart);
     }
-    (void)root_->SetEnable(true);
+    root_->SetEnable(true);
     return SetState(kConstructInput);
 }
 

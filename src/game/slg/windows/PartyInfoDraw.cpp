@@ -15,6 +15,7 @@
 #include "game/slg/windows/PartyInfoWnd.h"
 #include "game/slg/windows/WindowPictures.h"
 #include "lib/archive/ArchiveMember.h"
+#include "lib/base/ScreenSize.h"
 #include "lib/file/File.h"
 #include "lib/report/Report.h"
 #include "platform/gpu/PixelFormat.h"
@@ -448,7 +449,7 @@ HRESULT CTWork_PartyInfoWnd::Draw() {
         return S_OK;  // a lost device draws nothing this frame
     HRESULT hr = S_OK;
     if (mode_ >= kPartyModeBattleChoice) {
-        const gpu::Rect screen{0, 0, 800, 600};
+        const gpu::Rect screen{0, 0, kVirtualScreenWidth, kVirtualScreenHeight};
         hr = engine::draw2d::FillRectangle(&engine::g_Graphics, &screen, 0, 0, 1, 1, 0, 0,
                                            static_cast<std::uint16_t>(alpha_ / 4), 0);
     }

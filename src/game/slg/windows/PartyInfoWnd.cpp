@@ -143,7 +143,7 @@ HRESULT CTWork_PartyInfoWnd::Init(CTaskInfo* node, const CPartyInfoWndParam& p,
         noCancel_ = 0;
         std::int32_t x = lib::GlobalInput().MouseX();
         std::int32_t y = lib::GlobalInput().MouseY();
-        (void)engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, 800, 600);
+        (void)engine::CVFS::WindowToScreen(&x, &y);
         const bool right = p.placement == 2 || (p.placement != 1 && x < 401);
         placeX_ = right ? kRightX : kLeftX;
         placeY_ = kTop;
@@ -155,7 +155,7 @@ HRESULT CTWork_PartyInfoWnd::Init(CTaskInfo* node, const CPartyInfoWndParam& p,
     root_ = CreateWindowRoot(p.parentItem, p.rootItemId, this);
     if (root_ == nullptr)
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    (void)root_->SetEnable(false);  // until the window is ready
+    root_->SetEnable(false);  // until the window is ready
 
     swapFrom_ = swapTo_ = -1;
     texturesReleased_ = 0;
@@ -507,7 +507,7 @@ GsUIF::CItem* CTWork_PartyInfoWnd::DefaultFocusItem() const {
 
 void CTWork_PartyInfoWnd::SetRootEnabled() {
     if (root_ != nullptr)
-        (void)root_->SetEnable(inputOff_ == 0 && inputBlocked_ == 0);
+        root_->SetEnable(inputOff_ == 0 && inputBlocked_ == 0);
 }
 
 void CTWork_PartyInfoWnd::ResetItemStates() {
@@ -655,7 +655,7 @@ HRESULT CTWork_PartyInfoWnd::BeginSwap() {
         const bool enabled =
             fixed ? j == swapFrom_ : c == nullptr || c->TestFlagsB(kPartyFixedMember) == 0;
         if (GsUIF::CItem* item = Item(static_cast<std::uint16_t>(kItemLeft + 2 * j))) {
-            (void)item->SetEnable(enabled);
+            item->SetEnable(enabled);
             items_[kItemLeft + 2 * j].state = enabled ? 0 : 3;
         }
     }
@@ -796,7 +796,7 @@ HRESULT CTWork_PartyInfoWnd::Input() {
         std::uint32_t reason = rememberedFocus_ >= 0 ? 3 : 4;
         if (mouse) {
             std::int32_t x = in.MouseX(), y = in.MouseY();
-            (void)engine::CVFS::WindowToVirtual(engine::g_ScreenFit, &x, &y, 800, 600);
+            (void)engine::CVFS::WindowToScreen(&x, &y);
             const bool inside = x >= placeX_ && x < placeX_ + kSideFrameB.w && y >= placeY_ &&
                                 y < placeY_ + kSideFrameB.h;
             reason = inside ? 1 : 2;

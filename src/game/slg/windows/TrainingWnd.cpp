@@ -408,7 +408,7 @@ HRESULT CTWork_TrainingWnd::BuildRows(std::int32_t first) {
         if (!make(a, tl::kArrowX[a], tl::kArrowY, tl::kArrowW, tl::kArrowH, lastRow,
                   kTrainingFirstRowId))
             return lib::ReportErrorHr(SRCLOC, E_FAIL);
-    (void)root_->SetEnable(false);  // the caller enables it
+    root_->SetEnable(false);  // the caller enables it
     if (page_ == 1)
         for (std::uint32_t i = 0; i < traineeCount_; ++i)
             if (const HRESULT hr = LoadTraineeGrowth(&trainees_[i]); Failed(hr))
@@ -529,7 +529,7 @@ HRESULT CTWork_TrainingWnd::ShowPage() {
     } else {
         return lib::ReportErrorHr(SRCLOC, E_FAIL);
     }
-    (void)root_->SetEnable(true);
+    root_->SetEnable(true);
     hovered_ = -1;
     if (focus >= 0) {
         hoverSound_ = 0;
@@ -556,7 +556,7 @@ HRESULT CTWork_TrainingWnd::TrainerInput() {
     if (in.KeyTriggered(kCancelKeys) != 0) {
         savedHovered_ = hovered_;
         mouseMode_ = in.KeyTriggered(kRightButton) != 0 ? 1 : 0;
-        (void)root_->SetEnable(false);
+        root_->SetEnable(false);
         PlaySe(2);
         return SetState(kTrainFadeOutStart);
     }
@@ -570,7 +570,7 @@ HRESULT CTWork_TrainingWnd::TraineeInput() {
         savedHovered_ = hovered_;
         mouseMode_ = in.KeyTriggered(kRightButton) != 0 ? 1 : 0;
         nextPage_ = 0;
-        (void)root_->SetEnable(false);
+        root_->SetEnable(false);
         PlaySe(2);
         return ShowPage();
     }
@@ -652,7 +652,7 @@ void CTWork_TrainingWnd::Click(std::int32_t id) {
     savedHovered_ = hovered_;
     // The trainee stays the preview while the question is open.
     choosing_ = page_ == 1 ? 1 : 0;
-    (void)root_->SetEnable(false);
+    root_->SetEnable(false);
     PlaySe(1);
     if (page_ == 0) {
         chosenTrainerRow_ = id;
@@ -711,7 +711,7 @@ HRESULT CTWork_TrainingWnd::ConfirmWait() {
 }
 
 void CTWork_TrainingWnd::TraineeBack() {
-    (void)root_->SetEnable(true);
+    root_->SetEnable(true);
     if (engine::g_SystemInf.GetAutoSelectDefault() && mouseMode_ == 0) {
         hoverSound_ = 0;
         FocusRow(chosenTraineeRow_ >= 0 ? chosenTraineeRow_ : kTrainingFirstRowId);
