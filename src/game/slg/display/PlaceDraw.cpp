@@ -8,10 +8,13 @@
 #include "engine/graphics/Texture.h"
 #include "engine/render3d/RenderDraw.h"
 #include "engine/render3d/RenderObject.h"
+#include "engine/render3d/RenderStateCache.h"
 #include "engine/render3d/RenderUtilities.h"
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
+#include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgMain.h"
 #include "game/slg/model/SlgCtrl.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
@@ -294,15 +297,7 @@ TaskResult TMvPlaceDraw_Run(CTaskInfo* node) {
                 return FatalTask(SRCLOC, hr, "MakeStationingUnit", NameLine::Yes);
         }
     }
-    CSLGUnitCtrl& units = SLGUnitCtrl();
-    units.SortOrderChain();
-    // The selected unit is drawn last, over every other.
-    for (CSLGUnit* u = units.GetFirstOrderUnit(); u != nullptr; u = u->orderNext) {
-        if (u->IsMarked()) {
-            units.MoveUnitToOrderEnd(u);
-            break;
-        }
-    }
+    OrderUnitsForDrawing(SLGCtrl().temporaryUnit, SlgUnitWindowUnit());
     return TaskResult::Continue;
 }
 
@@ -315,14 +310,15 @@ TaskResult TDrPlaceDraw(CTaskInfo* node) {
         return FatalTask(SRCLOC, hr, "SLGBeginScene", NameLine::Yes);
     gpu::Device* device = g_Graphics.GetDevicePointer();
     camera->SetDevice(device);
+    const SMapSceneView view = MapSceneViewOf(node);
     HRESULT hr = camera->SetCamera();
     const char* failure = text::Cp932("CMMD3DCamera::SetCamera() に失敗");
     if (Succeeded(hr)) {
-        hr = DrawPlace(device, *work);
+        hr = DrawPlace(device, *work, view);
         failure = text::Cp932("DrawPlace() に失敗");
     }
     if (Succeeded(hr)) {
-        hr = DrawNodeLine(device, *work, work->m_drawer);
+        hr = DrawNodeLine(device, *work, work->m_drawer, view);
         failure = text::Cp932("DrawNodeLine() に失敗");
     }
     camera->SetDevice(nullptr);
@@ -488,10 +484,39 @@ HRESULT DrawPlaceObject(gpu::Device* device, const CSLGPlace& place, CSLGScene& 
     return engine::DrawRenderObject(device, *object, nullptr, false, false, nullptr);
 }
 
-HRESULT DrawPlace(gpu::Device* device, CWork_PlaceDraw& work) {
+SMapSceneView MapSceneViewOf(CTaskInfo* node) {
+    SMapSceneView view;
+    if (CWork_SlgMain* main = GetSlgMainWork(node != nullptr ? node->GetParent() : nullptr)) {
+        const engine::CRenderScene& scene = main->m_scene.Renderer();
+        view.fog = scene.FogEnabled();
+        view.hardwareVertexProcessing = scene.HardwareVertexProcessing();
+    }
+    return view;
+}
+
+void OrderUnitsForDrawing(CSLGUnit* acting, CSLGUnit* shown) {
+    CSLGUnitCtrl& units = SLGUnitCtrl();
+    units.SortOrderChain();
+    CSLGUnit* last = acting != nullptr ? acting : shown;
+    // Only a unit on the chain: the window's unit may have left the map.
+    for (CSLGUnit* u = units.GetFirstOrderUnit(); last != nullptr && u != nullptr;
+         u = u->orderNext) {
+        if (u == last) {
+            units.MoveUnitToOrderEnd(u);
+            break;
+        }
+    }
+}
+
+HRESULT DrawPlace(gpu::Device* device, CWork_PlaceDraw& work, const SMapSceneView& view) {
     if (device == nullptr)
         return E_FAIL;
-    device->SetRenderState(gpu::rs::FogEnable, 0);
+    // 2D drawing since the last 3D draw changed the device behind the cache.
+    (void)engine::ApplyStateBlock();  // none before the map's scene binds the device
+    if (view.hardwareVertexProcessing)
+        (void)device->SetSoftwareVertexProcessing(false);
+    // The fog's range and colour come with the block, as the scene left them.
+    device->SetRenderState(gpu::rs::FogEnable, view.fog ? 1 : 0);
     CSLGPlaceCtrl& ctrl = SLGPlaceCtrl();
     CSLGPlace* places = ctrl.GetPlaces();
     for (int i = 0; places != nullptr && i < ctrl.GetPlaceCount(); ++i) {
@@ -516,6 +541,7 @@ HRESULT DrawPlace(gpu::Device* device, CWork_PlaceDraw& work) {
             Failed(hr))
             return hr;
     }
+    (void)engine::CaptureStateBlock();
     return S_OK;
 }
 
@@ -548,7 +574,8 @@ HRESULT SetNodeLineStates(gpu::Device* device, bool additive) {
     return engine::SLGSetLinerFiler(device, true, true);
 }
 
-HRESULT DrawNodeLine(gpu::Device* device, CWork_PlaceDraw&, RouteDrawer drawer) {
+HRESULT DrawNodeLine(gpu::Device* device, CWork_PlaceDraw&, RouteDrawer drawer,
+                     const SMapSceneView& view) {
     if (drawer == nullptr)
         return E_FAIL;
     if (device == nullptr)
@@ -564,6 +591,8 @@ HRESULT DrawNodeLine(gpu::Device* device, CWork_PlaceDraw&, RouteDrawer drawer) 
         params.viewProjection = gpu::MatrixMultiply(camera->View(), camera->ProjectionMatrix());
         params.hasViewProjection = true;
     }
+    if (view.hardwareVertexProcessing)
+        (void)device->SetSoftwareVertexProcessing(false);
     if (const HRESULT hr = SetNodeLineStates(device, false); Failed(hr))
         return ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
                         text::Cp932("ノードレンダリングの初期化に失敗"));

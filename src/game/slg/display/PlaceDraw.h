@@ -20,6 +20,7 @@ class CRenderObject;
 namespace talvenia::game::slg {
 
 struct SSLGNode;
+class CSLGUnit;
 
 constexpr const char* kPlaceMarkerScene = "placePoint.wed";
 constexpr std::int32_t kPlaceMarkerObjects = 16;
@@ -77,9 +78,21 @@ HRESULT TMakeTargetPoint(CTaskInfo* parent, CTaskInfo** slot, CSLGPlace* place);
 // The marker object of a place: the row of its dominant attribute (balanced
 // and no node data: 12..14), the column of its IP.
 std::int32_t PlaceMarkerObject(const CSLGPlace& place);
-HRESULT DrawPlace(gpu::Device* device, CWork_PlaceDraw& work);
+// What the map scene's settings say about drawing over it.
+struct SMapSceneView {
+    bool fog = false;
+    bool hardwareVertexProcessing = false;
+};
+// The map task's scene above node (none: fog off, software processing).
+SMapSceneView MapSceneViewOf(CTaskInfo* node);
+// Between the saved 3D states: applied first, captured after.
+HRESULT DrawPlace(gpu::Device* device, CWork_PlaceDraw& work, const SMapSceneView& view);
 HRESULT DrawPlaceObject(gpu::Device* device, const CSLGPlace& place, CSLGScene& markers);
-HRESULT DrawNodeLine(gpu::Device* device, CWork_PlaceDraw& work, RouteDrawer drawer);
+HRESULT DrawNodeLine(gpu::Device* device, CWork_PlaceDraw& work, RouteDrawer drawer,
+                     const SMapSceneView& view);
+// The placed-unit order sorted back to front, then the acting unit (or,
+// without one, the unit whose window is up) moved last, over every other.
+void OrderUnitsForDrawing(CSLGUnit* acting, CSLGUnit* shown);
 HRESULT SetNodeLineStates(gpu::Device* device, bool additive);
 // Whether a ribbon is drawn: its first point on the screen is nearer than
 // the limit.

@@ -194,6 +194,8 @@ HRESULT SLGRecoverInfoPanels(engine::CTaskInfo* node, bool statePanel, bool gaug
 // until the caller lets it take input): a unit other than the pointed one
 // becomes it; null forgets it and ends both.
 HRESULT DrawUnitInfoWnd(engine::CTaskInfo* node, CSLGUnit* unit);
+// The unit whose party window DrawUnitInfoWnd put up; null without one.
+CSLGUnit* SlgUnitWindowUnit();
 // The window that asks which of the acting unit's side fights at place
 // (null: the acting unit's place). S_FALSE when an enemy finds nobody able
 // to defend: no window, the opponent recorded for the drive-out.

@@ -78,6 +78,10 @@ void ResetSlgInfoPanels() {
     g_infoUnit = nullptr;
 }
 
+CSLGUnit* SlgUnitWindowUnit() {
+    return g_infoUnit;
+}
+
 HRESULT DrawUnitInfoWnd(CTaskInfo* node, CSLGUnit* unit) {
     CWork_SlgMain* work = node != nullptr ? GetSlgMainWork(node) : nullptr;
     if (work == nullptr)

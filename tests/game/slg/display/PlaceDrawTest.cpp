@@ -11,6 +11,8 @@
 
 #include "SlgDisplayFixture.h"
 #include "engine/animation/MMD3DCamera.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/render3d/RenderStateCache.h"
 #include "engine/scenario/SkipState.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/SlgSampleMap.h"
@@ -19,6 +21,9 @@
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/model/SlgModel.h"
 #include "game/slg/model/SlgPlace.h"
+#include "game/slg/model/SlgUnit.h"
+#include "game/slg/model/SlgUnitCtrl.h"
+#include "platform/gpu/States.h"
 
 namespace talvenia::game::slg {
 namespace {
@@ -84,6 +89,40 @@ TEST(RouteLines, DotsAreBoundedAndRibbonsCulledByTheirFirstPointOnScreen) {
     EXPECT_FALSE(IsRibbonVisible(points, params)) << "nothing on the screen";
 }
 
+// Sorted back to front, then the acting unit, else the window's unit, last;
+// a window's unit no longer on the chain changes nothing.
+TEST(PlaceDrawOrder, TheActingUnitOrElseTheWindowsUnitIsDrawnLast) {
+    SLGUnitCtrl().ClearAll();
+    CSLGUnit u[3], gone;
+    const float keys[] = {3.0f, 1.0f, 2.0f};  // back to front: u1, u2, u0
+    for (int i = 0; i < 3; ++i) {
+        u[i].drawFactors[2] = keys[i];
+        SLGUnitCtrl().MoveUnitToOrderEnd(&u[i]);
+    }
+    const struct {
+        const char* name;
+        CSLGUnit* acting;
+        CSLGUnit* shown;
+        const CSLGUnit* order[3];
+    } cases[] = {
+        {"neither", nullptr, nullptr, {&u[1], &u[2], &u[0]}},
+        {"the window's unit", nullptr, &u[1], {&u[2], &u[0], &u[1]}},
+        {"the acting unit before the window's", &u[2], &u[1], {&u[1], &u[0], &u[2]}},
+        {"a window's unit off the map", nullptr, &gone, {&u[1], &u[2], &u[0]}},
+    };
+    for (const auto& c : cases) {
+        OrderUnitsForDrawing(c.acting, c.shown);
+        const CSLGUnit* at = SLGUnitCtrl().GetFirstOrderUnit();
+        for (const CSLGUnit* want : c.order) {
+            ASSERT_EQ(at, want) << c.name;
+            at = at->orderNext;
+        }
+        EXPECT_EQ(at, nullptr) << c.name;
+    }
+    for (CSLGUnit& unit : u)
+        unit.UnlinkOrder();
+}
+
 using displaytest::g_codes;
 using displaytest::RecordChild;
 
@@ -138,6 +177,32 @@ TEST_F(PlaceDrawTaskTest, FifteenMarkersStopTheTask) {
     ASSERT_FALSE(hooks_.fatal.empty());
     EXPECT_EQ(hooks_.fatal.front(), HR_INVALID_DATA);
     EXPECT_TRUE(g_codes.empty());
+}
+
+// The places draw between the saved 3D states (2D drawing in between
+// changed the device), with the map scene's fog, and leave theirs saved.
+TEST_F(PlaceDrawTaskTest, PlacesDrawOnTheSavedStatesWithTheScenesFogAndSaveTheirOwn) {
+    gpu::Device* device = g_Graphics.GetDevicePointer();
+    const gpu::Caps caps{};
+    ASSERT_EQ(engine::InitRenderStateCache(&caps, device), S_OK);
+    device->SetRenderState(gpu::rs::AlphaRef, 77);
+    ASSERT_EQ(engine::CaptureStateBlock(), S_OK);
+    device->SetRenderState(gpu::rs::AlphaRef, 5);
+
+    CWork_PlaceDraw work;
+    std::uint32_t value = 0;
+    for (const bool fog : {true, false}) {
+        ASSERT_EQ(DrawPlace(device, work, {.fog = fog}), S_OK);
+        ASSERT_EQ(device->GetRenderState(gpu::rs::AlphaRef, &value), gpu::kOk);
+        EXPECT_EQ(value, 77u) << "the saved states applied first";
+        ASSERT_EQ(device->GetRenderState(gpu::rs::FogEnable, &value), gpu::kOk);
+        EXPECT_EQ(value, fog ? 1u : 0u);
+        device->SetRenderState(gpu::rs::FogEnable, fog ? 0 : 1);
+        ASSERT_EQ(engine::ApplyStateBlock(), S_OK);
+        ASSERT_EQ(device->GetRenderState(gpu::rs::FogEnable, &value), gpu::kOk);
+        EXPECT_EQ(value, fog ? 1u : 0u) << "the states after the places saved";
+    }
+    engine::ResetRenderStateCache();
 }
 
 TEST_F(PlaceDrawTaskTest, TargetPointFadesHoldsAndGoesAndFastForwardCutsEachStage) {
