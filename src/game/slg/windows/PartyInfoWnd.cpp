@@ -7,7 +7,6 @@
 
 #include "engine/draw2d/VirtualScreen.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/GsCopy.h"
 #include "engine/picture/PngSetJob.h"
 #include "engine/save/SystemInf.h"
 #include "engine/sound/SystemSe.h"
@@ -208,7 +207,10 @@ HRESULT CTWork_PartyInfoWnd::RunState() {
                 return hr;
             return SetState(kPartyUpload);
         case kPartyUpload:
-            return SetState(kPartyBuild);  // the sheets were copied in when made
+            for (engine::CVTexture* tex : partTex_)
+                if (const HRESULT hr = tex->UpdateFromSystemTexture(true); Failed(hr))
+                    return ReportFailedCall(SRCLOC, hr);
+            return SetState(kPartyBuild);
         case kPartyBuild:
             if (const HRESULT hr = Build(); Failed(hr))
                 return hr;
@@ -279,25 +281,17 @@ HRESULT CTWork_PartyInfoWnd::RunState() {
 }
 
 HRESULT CTWork_PartyInfoWnd::CreateTextures() {
-    // The sheets become managed textures, which the device keeps across
-    // resets; a window's own pictures are then dropped, so each sheet is held
-    // once. The map's pictures stay for its later windows.
-    const bool ownPictures = res_ == &ownRes_;
     for (std::uint32_t i = 0; i < 2; ++i) {
         engine::CSTexture* sheet = res_->parts.GetTexture(i);
-        if (sheet == nullptr || sheet->GetD3DTexture() == nullptr)
+        if (sheet == nullptr)
             return lib::ReportErrorHr(SRCLOC, E_FAIL);
-        HRESULT hr = engine::g_Graphics.CreateManagedTexture(
-            &partTex_[i], sheet->GetSize(), static_cast<std::int32_t>(sheet->GetFormat()), "");
-        const auto edge = static_cast<std::int32_t>(sheet->GetSize());
-        const gpu::Rect all{0, 0, edge, edge};
+        HRESULT hr = engine::g_Graphics.CreateTexture(&partTex_[i], sheet->GetSize(), 1,
+                                                      static_cast<std::int32_t>(sheet->GetFormat()),
+                                                      false, "");
         if (Succeeded(hr))
-            hr = engine::GsCopyTexture(partTex_[i]->GetD3DTexture(), 0, 0, sheet->GetD3DTexture(),
-                                       &all);
+            hr = partTex_[i]->AttachSystemTexture(sheet);
         if (Failed(hr))
             return ReportFailedCall(SRCLOC, hr);
-        if (ownPictures)
-            sheet->Term();
     }
     HRESULT hr = composeSys_.CreateSystemTexture(&engine::g_Graphics, kComposeEdge,
                                                  engine::g_Graphics.GetDefaultTextureFormat());
@@ -864,7 +858,7 @@ HRESULT CTWork_PartyInfoWnd::SurrenderRelease() {
         return S_OK;
     for (engine::CVTexture* tex : {partTex_[0], partTex_[1], composeTex_, fvtTex_})
         if (tex != nullptr)
-            (void)tex->TemporaryRelease();  // the managed sheets stay where they are
+            (void)tex->TemporaryRelease();  // restored from the system copy
     texturesReleased_ = 1;
     return S_OK;
 }

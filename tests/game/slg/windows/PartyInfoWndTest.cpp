@@ -501,9 +501,8 @@ TEST_F(PartyInfoWndTest, TheBattleChoiceAsDrawn) {
     EXPECT_TRUE(fixtures::MatchesGolden("slgwnd-party-choice", Capture()));
 }
 
-// The sheets are held once, as managed textures: the window's own pictures go
-// once copied in, a surrender or a device reset must leave what is drawn as
-// it was, and the map's shared pictures stay for its next window.
+// A surrender or a device reset leaves what is drawn as it was, and the map's
+// shared pictures serve its next window as they did the first.
 TEST_F(PartyInfoWndTest, TheSheetsSurviveASurrenderAndADeviceReset) {
     // The battle choice darkens what lies below it: each frame compared is
     // drawn over the same cleared screen.
