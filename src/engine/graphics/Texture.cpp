@@ -410,6 +410,9 @@ HRESULT CVTexture::TemporaryRelease() {
     COwnerScope scope(lock_);
     if (released_)
         return S_OK;
+    // Its pixels live only here: dropping them would lose them.
+    if (IsManaged())
+        return S_FALSE;
     texture_.reset();
     released_ = true;
     releaseRequested_ = false;

@@ -112,7 +112,8 @@ public:
     HRESULT UpdateFromSystemTexture(bool markAllDirty);
     bool IsDeviceThread();
 
-    // S_FALSE, and nothing released, for one already released or managed.
+    // S_FALSE, and nothing released, for one already released or managed
+    // (TemporaryRelease: for a managed one).
     HRESULT RequestTemporaryRelease();
     HRESULT TemporaryRelease();
     HRESULT Restore();

@@ -58,6 +58,8 @@ TEST_F(GraphicsResetTest, ManagedTexturesKeepTheirPixelsAndAreNeverReleased) {
     const gpu::Texture* before = t->GetD3DTexture();
     EXPECT_EQ(t->RequestTemporaryRelease(), S_FALSE);
     EXPECT_FALSE(graphics_.IsTemporaryReleasePending());
+    EXPECT_EQ(t->TemporaryRelease(), S_FALSE);
+    EXPECT_FALSE(t->IsTemporarilyReleased());
     for (const std::uint32_t mode : {0u, 1u}) {
         ASSERT_EQ(graphics_.Reset(mode, true), S_OK);
         EXPECT_EQ(t->GetD3DTexture(), before) << mode;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "WindowFixture.h"
 #include "engine/draw2d/VirtualScreen.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/task/TaskUtility.h"
 #include "engine/ui/UIFControl.h"
 #include "fixtures/GameTableWriter.h"
@@ -497,6 +499,41 @@ TEST_F(PartyInfoWndTest, TheBattleChoiceAsDrawn) {
     ASSERT_TRUE(RunUntil(kPartyInput));
     Step();
     EXPECT_TRUE(fixtures::MatchesGolden("slgwnd-party-choice", Capture()));
+}
+
+// A surrender or a device reset leaves what is drawn as it was, and the map's
+// shared pictures serve its next window as they did the first.
+TEST_F(PartyInfoWndTest, TheSheetsSurviveASurrenderAndADeviceReset) {
+    // The battle choice darkens what lies below it: each frame compared is
+    // drawn over the same cleared screen.
+    const auto frame = [this] {
+        gpu::Surface& s = *engine::g_Graphics.GetDevicePointer()->RenderTarget();
+        std::memset(s.Bits(), 0, static_cast<std::size_t>(s.Pitch()) * s.Height());
+        Step();
+        return Capture().pixels;
+    };
+    CPartyInfoWndParam p = Choice({Unit(1, {Chara(1), Chara(2)})});
+    ASSERT_EQ(Open(p), S_OK);
+    ASSERT_TRUE(RunUntil(kPartyInput));
+    const std::vector<std::uint32_t> shown = frame();
+    ASSERT_EQ(Work()->SurrenderRelease(), S_OK);
+    ASSERT_EQ(Work()->SurrenderRestore(), S_OK);
+    EXPECT_EQ(frame(), shown) << "after a surrender";
+    ASSERT_EQ(engine::g_Graphics.Reset(0, true), S_OK);
+    EXPECT_EQ(frame(), shown) << "after a device reset";
+    Close();
+
+    CPartyInfoWndRes shared;
+    ASSERT_EQ(shared.Initialize(), S_OK);
+    ASSERT_EQ(shared.GetResult(true), S_OK);
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_EQ(TMakePartyInfoWnd(&window_, parent_, &p, &shared), S_OK);
+        ASSERT_TRUE(RunUntil(kPartyInput)) << opening;
+        EXPECT_EQ(frame(), shown) << opening;
+        for (std::uint32_t i = 0; i < 2; ++i)
+            EXPECT_NE(shared.parts.GetTexture(i)->GetD3DTexture(), nullptr) << opening;
+        Close();
+    }
 }
 
 }  // namespace talvenia::game::slg
