@@ -260,7 +260,6 @@ private:
     SGaugeCandidates candidates_;
 };
 
-
 CSLGPlace* CSlgDisplaySet::PickPlace(std::int32_t windowX, std::int32_t windowY,
                                      std::int32_t size) {
     engine::CMMD3DCamera* camera = GetSLGCurrentCamera();
