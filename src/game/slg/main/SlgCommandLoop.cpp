@@ -224,9 +224,12 @@ HRESULT CheckUnitOnMouse(CTaskInfo* node, CWork_SlgMain& work) {
         !engine::g_SystemInf.GetSlgNoSnapToUnit()) {
         std::int32_t w = 0;
         std::int32_t h = 0;
-        if (Succeeded(SlgUnitMarkSize(&w, &h, unit)))
-            SLGMouseSnap(static_cast<float>(unit->stationing.x + w / 2),
-                         static_cast<float>(unit->stationing.y + h / 2));
+        if (Succeeded(SlgUnitMarkSize(&w, &h, unit))) {
+            // The mark's centre in whole pixels, as the mark is drawn.
+            const std::int32_t x = unit->stationing.x + w / 2;
+            const std::int32_t y = unit->stationing.y + h / 2;
+            SLGMouseSnap(static_cast<float>(x), static_cast<float>(y));
+        }
     }
     if (const HRESULT hr = DrawUnitInfoWnd(node, unit); Failed(hr))
         return lib::ReportHr(hr, SRCLOC, ReportLevel::Error, "%s",
