@@ -186,11 +186,16 @@ void Rows_Project(benchmark::State& state, std::uint32_t bpp, std::uint32_t r, s
     std::vector<std::uint8_t> dst(static_cast<std::size_t>(kW) * kH * bpp);
     SPixelTarget t =
         MakePixelTarget(dst.data(), static_cast<std::int32_t>(kW * bpp), bpp, r, g, b, a);
-    PreparePixelTarget(&t);
+    if (PreparePixelTarget(&t) != kGrOk) {
+        state.SkipWithError("the pixel target was refused");
+        return;
+    }
     const RowConverter convert = GetRowConverter(Kind, t);
     for (auto _ : state) {
+        // A converter of a prepared target always succeeds.
         for (std::uint32_t y = 0; y < kH; ++y)
-            convert(&t, src.data() + static_cast<std::size_t>(y) * kW * channels, y, kW, nullptr);
+            (void)convert(&t, src.data() + static_cast<std::size_t>(y) * kW * channels, y, kW,
+                          nullptr);
         benchmark::DoNotOptimize(dst.data());
     }
     state.SetItemsProcessed(state.iterations() * kW * kH);
