@@ -56,9 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)MakeStationingUnit(&work, &record, &places[i]);
         }
         gpu::Device* device = g_Graphics.GetDevicePointer();
-        (void)DrawPlace(device, work);
+        // The scene's fog as the input's last byte says.
+        const SMapSceneView view{.fog = size > 0 && (data[size - 1] & 1) != 0};
+        (void)DrawPlace(device, work, view);
         for (const std::int32_t style : {kRouteDotted, kRouteRibbon, kRouteWire})
-            (void)DrawNodeLine(device, work, RouteDrawerOf(style));
+            (void)DrawNodeLine(device, work, RouteDrawerOf(style), view);
     }
     ctrl.ReleaseAll();
     SlgMapCamera().ResetCameraRecord();
