@@ -15,7 +15,7 @@ namespace talvenia::engine {
 
 namespace {
 
-class CStandInRuby final : public IHistoryRubyList {
+class CHarnessRuby final : public IHistoryRubyList {
 public:
     std::uint32_t GetCount() const override { return 0; }
     std::uint32_t GetLine(std::uint32_t) const override { return 0; }
@@ -42,7 +42,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
-        SetHistoryRubyFactory([] { return std::make_unique<CStandInRuby>(); });
+        SetHistoryRubyFactory([] { return std::make_unique<CHarnessRuby>(); });
         return true;
     }();
     (void)ready;

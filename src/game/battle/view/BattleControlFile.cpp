@@ -231,7 +231,7 @@ bool LoadEsoForRecord(const SEsoControlRecord& r, engine::EsoTrack* track) {
         if (answer == dialog::IDABORT)
             return false;
         if (answer == dialog::IDIGNORE) {
-            // The stand-in itself failing: the record plays nothing, rather
+            // The missing-file eso itself failing: the record plays nothing, rather
             // than asking again for ever.
             if (file == "Dammy.eso") {
                 track->selected = -1;
@@ -320,7 +320,7 @@ int ReadEsoControlFile(const char* path, engine::CTestESOPlay* play, SEsoControl
     const HRESULT hr = script.Load(&file, 0);
     (void)file.Close();
     if (Failed(hr)) {
-        // Named in the log; the caller falls back to its stand-in file.
+        // Named in the log; the caller falls back to its default control file.
         (void)lib::ReportMemberFailure(SRCLOC, hr, kControlArchive, member.c_str());
         return -1;
     }
