@@ -615,7 +615,6 @@ TEST_F(BattlePresentationTest, TheNextActionWaitsForTheLines) {
     EXPECT_GT(spoken, 0) << "the actors speak";
     EXPECT_GT(waited, 0) << "the lines outlast an action";
     EXPECT_EQ(still, 0) << "the fighters stood still while the line was waited for";
-    Forget(foe);
 }
 
 // The compositions of an actor's control file: a skill whose target word
@@ -1026,7 +1025,6 @@ TEST_F(BattlePresentationTest, ANestedActionDimsTheOneItInterrupts) {
     EXPECT_EQ(seen[2], (Targets{255, 0, 255}));
     for (const std::int32_t place : {0, 1, 2, 4})
         EXPECT_EQ(w->places[place].alpha.Target(), 255) << place;
-    Forget(foe);
 }
 
 // A hit foe shows one number, the action's whole value, as the last hit
@@ -1055,7 +1053,6 @@ TEST_F(BattlePresentationTest, ATargetShowsOneTotalAtTheLastHit) {
     EXPECT_EQ(shown.front(), 1000);
     ASSERT_EQ(numbers.size(), 1u) << "one number for the action";
     EXPECT_EQ(numbers[0], 1000 - shown.back());
-    Forget(foe);
 }
 
 // A defended attack countered: the actor's own loss pops up over it, its

@@ -113,9 +113,10 @@ TEST_F(SlgMainDisplaysTest, TheGaugeShowsTheStationedPartiesAndAClickOnTheirFanO
     menu->m_mouseMode = false;
     menu->m_selection = 1;
     Press(engine::GsUIF::kCmdDecide);
-    // A few frames on a quiet machine; more were seen once under a loaded
-    // sanitizer run.
-    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kMenu) != nullptr; }, 60))
+    // The 500 ms flight and the unit window's opening: about 36 frames on a
+    // quiet machine, over 60 once under a loaded sanitizer run; the bound
+    // only stops a hang.
+    ASSERT_TRUE(Until([&] { return GetChildTask(slot::kMenu) != nullptr; }, 600))
         << "the camera goes to the party, whose menu opens";
     EXPECT_EQ(GetChildTask(slot::kGaugeChooser), nullptr);
     EXPECT_EQ(SlgPointedUnit(), parties[1]);
