@@ -17,8 +17,8 @@
 #include "game/battle/ai/RoleChangeAI.h"
 #include "game/battle/logic/Timingflow.h"
 #include "game/data/GameTables.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnit.h"
 #include "lib/archive/ArchiveMember.h"
 
 namespace talvenia::game::battle {

@@ -7,8 +7,8 @@
 #include "ScreenFrame.h"
 #include "fixtures/PartyModelBuilder.h"
 #include "game/screens/ScrPartyEdit.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::game {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "fixtures/SlgMapBuilder.h"
-#include "game/slg/model/MapMoveAI.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/MapMoveAI.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
 
 namespace talvenia::game::slg::benchmap {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Ratios.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgUnitCtrl.h"
-#include "game/slg/save/SlgSave.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgUnitCtrl.h"
+#include "game/world/save/SlgSave.h"
 #include "lib/file/File.h"
 
 namespace talvenia::game::slg {

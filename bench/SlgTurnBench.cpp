@@ -29,8 +29,8 @@
 #include "fixtures/Bytes.h"
 #include "fixtures/SampleData.h"
 #include "fixtures/SlgSampleMap.h"
-#include "game/slg/model/MapMoveAI.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/MapMoveAI.h"
+#include "game/world/model/SlgUnit.h"
 
 namespace talvenia::app {
 

@@ -10,8 +10,8 @@ set(TALVENIA_LAYERS platform lib engine game app)
 # each other. Each part calls up only through an interface it defines.
 set(TALVENIA_GAME_RANKS
   "game_data game_boot game_logo game_title"
-  "game_slg_model game_staffroll game_extras"
-  "game_slg_save game_screens"
+  "game_world_model game_staffroll game_extras"
+  "game_world_save game_screens"
   "game_battle_logic"
   "game_battle_ai game_battle_debug game_slg_windows"
   "game_battle_view"

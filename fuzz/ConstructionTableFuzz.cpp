@@ -11,7 +11,7 @@
 #include "FuzzReports.h"
 #include "game/data/BuildingTables.h"
 #include "game/data/GameTables.h"
-#include "game/slg/model/SlgCharacter.h"
+#include "game/world/model/SlgCharacter.h"
 #include "game/slg/windows/ConstructionModel.h"
 #include "lib/archive/ArchiveMember.h"
 

@@ -9,12 +9,12 @@
 
 #include "FuzzFile.h"
 #include "FuzzReports.h"
-#include "game/slg/model/MapMoveAI.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/MapMoveAI.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "lib/archive/ArchiveMember.h"
 
 namespace talvenia::game::slg {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/slg/model/SlgScene.h"
+#include "game/world/model/SlgScene.h"
 
 namespace talvenia::game::slg::fuzzinput {
 

@@ -9,9 +9,9 @@
 
 #include "FuzzReports.h"
 #include "MapSceneInput.h"
-#include "game/slg/model/RouteSearch.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/RouteSearch.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
 
 namespace talvenia::game::slg {
 

@@ -9,8 +9,8 @@
 #include "FuzzFile.h"
 #include "FuzzReports.h"
 #include "game/battle/ai/RoleChangeAI.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnit.h"
 #include "lib/archive/ArchiveMember.h"
 
 namespace talvenia::game::battle {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "FuzzReports.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgEventStack.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgEventStack.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::game::slg {
 

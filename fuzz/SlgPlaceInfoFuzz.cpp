@@ -11,8 +11,8 @@
 
 #include "FuzzReports.h"
 #include "game/slg/display/PlaceInfo.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
 
 namespace talvenia::game::slg {
 

@@ -7,9 +7,9 @@
 
 #include "FuzzReports.h"
 #include "MemoryFile.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgScene.h"
-#include "game/slg/save/SlgSave.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgScene.h"
+#include "game/world/save/SlgSave.h"
 
 namespace talvenia::game::slg {
 

@@ -8,9 +8,9 @@
 #include "FuzzFile.h"
 #include "FuzzReports.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgPlace.h"
 #include "lib/archive/ArchiveMember.h"
 
 namespace talvenia::game::slg {

@@ -12,10 +12,10 @@
 #include "engine/task/TaskController.h"
 #include "engine/task/TaskUtility.h"
 #include "game/slg/main/SlgTurn.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgScene.h"
-#include "game/slg/save/SlgSave.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgScene.h"
+#include "game/world/save/SlgSave.h"
 #include "platform/os/Process.h"
 
 namespace talvenia::game::slg {

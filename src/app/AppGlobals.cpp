@@ -16,7 +16,7 @@
 #include "game/slg/display/SlgDisplayState.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgModel.h"
 #include "game/slg/windows/SlgWindowsState.h"
 #include "game/staffroll/StaffRole.h"
 #include "game/title/TitlePart.h"

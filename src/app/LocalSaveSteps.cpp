@@ -10,7 +10,7 @@
 #include "engine/sound/SoundStack.h"
 #include "engine/text/AdvTextInfoPack.h"
 #include "game/data/PartyTable.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgModel.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::app {

@@ -8,8 +8,8 @@
 #include "fixtures/Bytes.h"
 #include "game/data/SkillInfo.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/save/SlgSave.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/save/SlgSave.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/file/File.h"
 

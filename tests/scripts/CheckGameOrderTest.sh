@@ -36,8 +36,8 @@ check() {
 check "the tree" pass "" "" ""
 check "battle logic on its presentation" fail game/battle/logic game_battle_view \
   "game_battle_logic (game rank 3) may not depend on game_battle_view (game rank 5)"
-check "the map model on the map's main task" fail game/slg/model game_slg_main \
-  "game_slg_model (game rank 1) may not depend on game_slg_main"
+check "the map model on the map's main task" fail game/world/model game_slg_main \
+  "game_world_model (game rank 1) may not depend on game_slg_main"
 check "the windows on the battle AI, of the same rank" fail game/slg/windows game_battle_ai \
   "game_slg_windows (game rank 4) may not depend on game_battle_ai (game rank 4)"
 check "the map display on itself" fail game/slg/display game_slg_display \

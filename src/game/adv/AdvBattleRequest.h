@@ -6,7 +6,7 @@
 // goes with it (its role characters too when it held the last reference).
 #include <cstdint>
 
-#include "game/slg/model/SharedHolder.h"
+#include "game/world/model/SharedHolder.h"
 
 namespace talvenia::game::battle {
 class CBattleCommandWork;

@@ -1,9 +1,9 @@
 #include "game/adv/StoryScreens.h"
 
 #include "game/screens/ExclScreenManager.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::AdvPart {
 

@@ -2,9 +2,9 @@
 
 #include "engine/save/SlgVersionStamp.h"
 #include "game/data/SkillBullet.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/save/SlgSave.h"
-#include "game/slg/save/SlgSaveFrame.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/save/SlgSave.h"
+#include "game/world/save/SlgSaveFrame.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::AdvPart {

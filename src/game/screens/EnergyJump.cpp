@@ -2,7 +2,7 @@
 
 #include "game/screens/ExclScreenManager.h"
 #include "game/screens/ExclScreenTask.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/SlgPlace.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game {

@@ -1,9 +1,9 @@
 #include "game/screens/ExclScreenCall.h"
 
 #include "game/data/GodBeastInfo.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::game {
 

@@ -5,9 +5,9 @@
 
 #include "engine/draw2d/KelRenderState.h"
 #include "game/screens/PartyEditRules.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgUnit.h"
 
 namespace talvenia::game {
 

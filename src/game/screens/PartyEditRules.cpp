@@ -1,10 +1,10 @@
 #include "game/screens/PartyEditRules.h"
 
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::game {
 

@@ -24,8 +24,8 @@
 #include "game/screens/ScreenStatus.h"
 #include "game/screens/ScreenStatusLeft.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "game/slg/windows/PartyInfoLayout.h"
 #include "game/slg/windows/PartyRoleRequest.h"
 

@@ -9,7 +9,7 @@
 #include "engine/tray/WaitIcon.h"
 #include "fixtures/SampleData.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgModel.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::AdvPart {

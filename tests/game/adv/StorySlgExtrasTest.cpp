@@ -8,11 +8,11 @@
 #include "engine/save/LocalSave.h"
 #include "game/adv/AdvWork.h"
 #include "game/adv/GenericCommands.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgEventStack.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgEventStack.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::AdvPart {
 namespace {

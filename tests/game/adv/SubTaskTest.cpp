@@ -3,10 +3,10 @@
 #include "CommandFixture.h"
 #include "engine/task/TaskUtility.h"
 #include "game/adv/SubTasks.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::AdvPart {
 

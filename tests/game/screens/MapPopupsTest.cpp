@@ -12,7 +12,7 @@
 #include "fixtures/VoskWriter.h"
 #include "game/screens/BriefingWindow.h"
 #include "game/screens/EnergyJump.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/SlgPlace.h"
 
 namespace talvenia::game::screenstest {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/PartyModelBuilder.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::game {
 

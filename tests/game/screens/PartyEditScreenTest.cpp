@@ -7,9 +7,9 @@
 #include "ScreensFixture.h"
 #include "fixtures/PartyModelBuilder.h"
 #include "fixtures/ReportCapture.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::game {
 

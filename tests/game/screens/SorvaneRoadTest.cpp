@@ -14,9 +14,9 @@
 #include "game/adv/SubTasks.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::AdvPart {
 

@@ -1,8 +1,8 @@
 #include "game/battle/logic/BattleFlow.h"
 
 #include "game/data/GameTables.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnit.h"
 
 namespace talvenia::game::battle {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/scenario/ScenarioTask.h"
-#include "game/slg/model/SharedHolder.h"
+#include "game/world/model/SharedHolder.h"
 
 namespace talvenia::game::battle {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/scenario/ScenarioTask.h"
-#include "game/slg/model/SharedHolder.h"
+#include "game/world/model/SharedHolder.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::game::battle {

@@ -5,7 +5,7 @@
 
 #include "engine/task/TaskUtility.h"
 #include "game/battle/logic/ActionRules.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgUnit.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game::battle {

@@ -1,6 +1,6 @@
 #include "game/battle/logic/VirtualBattle.h"
 
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game::battle {

@@ -3,7 +3,7 @@
 // that prepare it make and share it.
 #include <cstdint>
 
-#include "game/slg/model/SharedHolder.h"
+#include "game/world/model/SharedHolder.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::game::slg {

@@ -7,10 +7,10 @@
 
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

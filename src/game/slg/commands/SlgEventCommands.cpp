@@ -9,9 +9,9 @@
 #include "game/slg/commands/SlgAdvHost.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgEventStack.h"
-#include "game/slg/model/SlgTutorial.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgEventStack.h"
+#include "game/world/model/SlgTutorial.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

@@ -6,8 +6,8 @@
 
 #include "engine/render3d/RenderSupport.h"
 #include "game/slg/commands/SlgCommandsState.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 

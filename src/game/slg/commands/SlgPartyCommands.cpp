@@ -6,9 +6,9 @@
 
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgOps.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgOps.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "lib/report/ReportBox.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/text/Cp932.h"

@@ -9,9 +9,9 @@
 #include "game/slg/commands/SlgBattleCommands.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "game/slg/windows/PartyRoleRequest.h"
 #include "platform/text/Cp932.h"
 

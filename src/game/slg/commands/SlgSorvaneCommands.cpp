@@ -15,8 +15,8 @@
 #include "game/screens/ExclScreenCall.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "lib/report/ReportBox.h"
 #include "platform/text/Cp932.h"
 

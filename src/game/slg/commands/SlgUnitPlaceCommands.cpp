@@ -10,8 +10,8 @@
 #include "game/slg/commands/SlgCommandWaits.h"
 #include "game/slg/commands/SlgCommands.h"
 #include "game/slg/commands/SlgMainControls.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

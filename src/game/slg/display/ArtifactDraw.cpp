@@ -14,9 +14,9 @@
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/main/SlgServices.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgPlace.h"
 #include "platform/gpu/States.h"
 #include "platform/text/Cp932.h"
 

@@ -10,7 +10,7 @@
 #include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgCtrl.h"
+#include "game/world/model/SlgCtrl.h"
 #include "lib/random/Random15.h"
 #include "platform/gpu/Math.h"
 #include "platform/gpu/States.h"

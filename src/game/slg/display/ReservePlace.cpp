@@ -11,8 +11,8 @@
 #include "game/slg/display/SlgDisplayState.h"
 #include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
 #include "platform/gpu/States.h"
 #include "platform/text/Cp932.h"
 

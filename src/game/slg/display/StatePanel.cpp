@@ -9,8 +9,8 @@
 #include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

@@ -5,9 +5,9 @@
 #include "engine/task/TaskFailure.h"
 #include "game/slg/display/DisplayTask.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "game/battle/logic/Battle.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game::slg {

@@ -9,9 +9,9 @@
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"
 

@@ -16,7 +16,7 @@
 #include "game/slg/main/SlgSlots.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgWindows.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "game/slg/windows/ConstructionModel.h"
 #include "game/slg/windows/PartyInfoWnd.h"
 #include "game/slg/windows/TrainingModel.h"

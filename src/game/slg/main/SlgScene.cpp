@@ -10,7 +10,7 @@
 #include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "game/slg/main/SlgDisplays.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgModel.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"

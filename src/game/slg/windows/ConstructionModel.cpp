@@ -2,7 +2,7 @@
 
 #include "engine/save/LocalSave.h"
 #include "game/data/GameTables.h"
-#include "game/slg/model/SlgCharacter.h"
+#include "game/world/model/SlgCharacter.h"
 #include "game/slg/windows/SlgWindowsState.h"
 #include "lib/report/Report.h"
 #include "lib/report/ReportBox.h"

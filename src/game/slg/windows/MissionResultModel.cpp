@@ -4,8 +4,8 @@
 
 #include "engine/save/LocalSave.h"
 #include "game/data/MissionResult.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "lib/archive/ArchiveMember.h"
 #include "lib/report/Report.h"
 #include "platform/text/Cp932.h"

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "engine/picture/Load4ag.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnit.h"
 #include "game/slg/windows/PartyInfoLayout.h"
 #include "game/slg/windows/PartyInfoWnd.h"
 #include "game/slg/windows/WindowTask.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/battle/logic/BattleParam.h"
-#include "game/slg/model/SharedHolder.h"
+#include "game/world/model/SharedHolder.h"
 #include "game/slg/windows/PartyInfoWnd.h"
 
 namespace talvenia::game::slg {

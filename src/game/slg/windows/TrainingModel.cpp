@@ -6,8 +6,8 @@
 #include "engine/save/LocalSave.h"
 #include "game/data/TableBase.h"
 #include "game/data/TrainerTables.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::game::slg {

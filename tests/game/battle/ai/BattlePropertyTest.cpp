@@ -17,9 +17,9 @@
 #include "game/battle/ai/RoleChangeAI.h"
 #include "game/battle/logic/Battle.h"
 #include "game/data/GameTables.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "lib/archive/ArchiveMember.h"
 
 namespace talvenia::game::battle {

@@ -14,9 +14,9 @@
 #include "fixtures/VoskWriter.h"
 #include "game/battle/logic/Timingflow.h"
 #include "game/data/GameTables.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
 

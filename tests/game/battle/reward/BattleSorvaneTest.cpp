@@ -10,8 +10,8 @@
 #include "game/battle/logic/BattleDebugFlags.h"
 #include "game/data/SorvaneTables.h"
 #include "game/screens/SkillScreenFixture.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::battle {

@@ -10,9 +10,9 @@
 #include "game/battle/logic/StoryBattle.h"
 #include "game/data/GameTables.h"
 #include "game/slg/commands/SlgCommands.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "lib/base/FormatConstants.h"
 #include "platform/text/Cp932.h"
 

@@ -10,12 +10,12 @@
 #include "fixtures/SlgMapBuilder.h"
 #include "game/slg/commands/SlgAdvHost.h"
 #include "game/slg/commands/SlgCommandProtocol.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgEventStack.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgScene.h"
-#include "game/slg/model/SlgTutorial.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgEventStack.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgScene.h"
+#include "game/world/model/SlgTutorial.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

@@ -16,9 +16,9 @@
 #include "fixtures/VoskWriter.h"
 #include "game/adv/AdvFixture.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgPlace.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

@@ -16,8 +16,8 @@
 #include "game/slg/display/SlgDisplaySet.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
 
 namespace talvenia::game::slg {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/slg/display/SlgDisplaySet.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgModel.h"
 #include "lib/random/Random15.h"
 
 namespace talvenia::game::slg {

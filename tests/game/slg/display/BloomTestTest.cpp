@@ -11,7 +11,7 @@
 #include "SlgDisplayFixture.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgModel.h"
 
 namespace talvenia::game::slg {
 namespace {

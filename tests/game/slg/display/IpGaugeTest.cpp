@@ -10,8 +10,8 @@
 
 #include "SlgDisplayFixture.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgUnit.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

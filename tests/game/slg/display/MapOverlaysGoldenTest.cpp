@@ -12,9 +12,9 @@
 #include "game/slg/display/PlaneFilter.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

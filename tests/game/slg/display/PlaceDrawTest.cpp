@@ -19,10 +19,10 @@
 #include "fixtures/VoskWriter.h"
 #include "game/adv/AdvFixture.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "platform/gpu/States.h"
 
 namespace talvenia::game::slg {

@@ -17,9 +17,9 @@
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgPlace.h"
 
 namespace talvenia::game::slg {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "game/adv/AdvFixture.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
 
 namespace talvenia::game::slg {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgModel.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg::displaytest {

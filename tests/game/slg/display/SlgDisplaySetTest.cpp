@@ -20,11 +20,11 @@
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgTurn.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "game/title/TitleScreens.h"
 
 namespace talvenia::game::slg {

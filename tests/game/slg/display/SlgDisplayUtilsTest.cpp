@@ -10,11 +10,11 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/SlgMapBuilder.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

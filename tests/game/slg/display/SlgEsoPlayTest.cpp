@@ -13,7 +13,7 @@
 #include "fixtures/EsoWriter.h"
 #include "SlgDisplayFixture.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgModel.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

@@ -26,10 +26,10 @@
 #include "game/slg/main/SlgMainControls.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

@@ -15,8 +15,8 @@
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgTurn.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
 
 namespace talvenia::game::slg {
 namespace {

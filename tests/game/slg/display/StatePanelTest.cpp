@@ -7,8 +7,8 @@
 #include "fixtures/SlgSampleMap.h"
 #include "game/adv/AdvFixture.h"
 #include "game/slg/main/SlgScene.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
 
 namespace talvenia::game::slg {
 namespace {

@@ -15,10 +15,10 @@
 #include "game/adv/AdvScreens.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgWindows.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgTutorial.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgTutorial.h"
+#include "game/world/model/SlgUnit.h"
 #include "game/title/TitlePart.h"
 
 namespace talvenia::game::slg {

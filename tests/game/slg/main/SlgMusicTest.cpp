@@ -5,7 +5,7 @@
 
 #include "engine/sound/SndTestSupport.h"
 #include "game/slg/main/SlgServices.h"
-#include "game/slg/model/SlgCtrl.h"
+#include "game/world/model/SlgCtrl.h"
 
 namespace talvenia::game::slg {
 

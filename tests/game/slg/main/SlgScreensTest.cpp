@@ -17,10 +17,10 @@
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgWindows.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 #include "game/slg/windows/TrainingModel.h"
 
 namespace talvenia::game::slg {

@@ -16,13 +16,13 @@
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/slg/main/SlgWindows.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgTutorial.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgTutorial.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
 
 namespace talvenia::game::slg {
 

@@ -25,10 +25,10 @@
 #include "game/slg/main/SlgWindows.h"
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
 
 namespace talvenia::game::slg {
 

@@ -11,11 +11,11 @@
 #include "fixtures/SlgSampleMap.h"
 #include "fixtures/TempDir.h"
 #include "game/slg/main/SlgTurn.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgModel.h"
-#include "game/slg/model/SlgUnit.h"
-#include "game/slg/model/SlgUnitCtrl.h"
-#include "game/slg/save/SlgSave.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgModel.h"
+#include "game/world/model/SlgUnit.h"
+#include "game/world/model/SlgUnitCtrl.h"
+#include "game/world/save/SlgSave.h"
 #include "lib/file/File.h"
 
 namespace talvenia::game::slg {

@@ -15,9 +15,9 @@
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"
-#include "game/slg/model/SlgCtrl.h"
-#include "game/slg/model/SlgPlace.h"
-#include "game/slg/model/SlgUnit.h"
+#include "game/world/model/SlgCtrl.h"
+#include "game/world/model/SlgPlace.h"
+#include "game/world/model/SlgUnit.h"
 #include "game/slg/windows/PartyInfoWnd.h"
 
 namespace talvenia::game::slg {

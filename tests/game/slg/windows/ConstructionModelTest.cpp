@@ -11,7 +11,7 @@
 
 #include "engine/save/LocalSave.h"
 #include "game/data/GameDataFixture.h"
-#include "game/slg/model/SlgCharacter.h"
+#include "game/world/model/SlgCharacter.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

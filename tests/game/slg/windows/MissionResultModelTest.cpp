@@ -9,7 +9,7 @@
 #include "fixtures/PartyModelBuilder.h"
 #include "game/data/GameDataFixture.h"
 #include "game/data/MissionResult.h"
-#include "game/slg/model/SlgCharacter.h"
+#include "game/world/model/SlgCharacter.h"
 #include "platform/text/Cp932.h"
 
 namespace talvenia::game::slg {

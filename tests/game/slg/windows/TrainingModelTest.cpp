@@ -11,8 +11,8 @@
 #include "fixtures/TableWriter.h"
 #include "game/data/GameDataFixture.h"
 #include "game/data/TrainerTables.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
 
 namespace talvenia::game::slg {
 

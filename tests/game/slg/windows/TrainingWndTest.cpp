@@ -25,8 +25,8 @@
 #include "fixtures/TrainingArt.h"
 #include "fixtures/VoskWriter.h"
 #include "game/data/GameTables.h"
-#include "game/slg/model/SlgCharacter.h"
-#include "game/slg/model/SlgCtrl.h"
+#include "game/world/model/SlgCharacter.h"
+#include "game/world/model/SlgCtrl.h"
 #include "lib/archive/ArchiveMember.h"
 #include "platform/text/Cp932.h"
 
