@@ -8,7 +8,7 @@
 #include "game/data/CharaInfo.h"
 #include "game/data/GameTables.h"
 #include "game/data/GrowthInfo.h"
-#include "game/data/MissionResult.h"
+#include "game/data/MissionRankTable.h"
 #include "game/data/TrainerTables.h"
 #include "lib/archive/ArchiveMember.h"
 

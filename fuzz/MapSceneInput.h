@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/world/model/SlgScene.h"
+#include "game/world/model/ScenePoints.h"
 
 namespace talvenia::game::slg::fuzzinput {
 

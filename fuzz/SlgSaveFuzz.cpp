@@ -8,7 +8,7 @@
 #include "FuzzReports.h"
 #include "MemoryFile.h"
 #include "game/world/model/SlgModel.h"
-#include "game/world/model/SlgScene.h"
+#include "game/world/model/ScenePoints.h"
 #include "game/world/save/SlgSave.h"
 
 namespace talvenia::game::slg {

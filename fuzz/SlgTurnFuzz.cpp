@@ -14,7 +14,7 @@
 #include "game/slg/main/SlgTurn.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgModel.h"
-#include "game/world/model/SlgScene.h"
+#include "game/world/model/ScenePoints.h"
 #include "game/world/save/SlgSave.h"
 #include "platform/os/Process.h"
 

@@ -17,7 +17,7 @@
 #include "engine/sound/SystemSe.h"
 #include "game/data/GameTables.h"
 #include "game/data/GrowthInfo.h"
-#include "game/data/MissionResult.h"
+#include "game/data/MissionRankTable.h"
 #include "game/data/SkillBullet.h"
 #include "game/data/TrainerTables.h"
 #include "fixtures/Bytes.h"

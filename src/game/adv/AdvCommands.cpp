@@ -9,7 +9,7 @@
 #include "game/adv/SoundCommands.h"
 #include "game/adv/SubTasks.h"
 #include "game/adv/TextCommands.h"
-#include "game/adv/WindowCommands.h"
+#include "game/adv/MessageWindowCommands.h"
 #include "lib/report/Report.h"
 
 namespace talvenia::AdvPart {

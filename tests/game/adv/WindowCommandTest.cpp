@@ -3,7 +3,7 @@
 // the output window, the text mode and the skin.
 #include "CommandFixture.h"
 #include "engine/advwindow/AdvWindow.h"
-#include "game/adv/WindowCommands.h"
+#include "game/adv/MessageWindowCommands.h"
 
 namespace talvenia::AdvPart {
 

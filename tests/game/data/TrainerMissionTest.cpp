@@ -4,7 +4,7 @@
 
 #include "fixtures/GameTableWriter.h"
 #include "fixtures/TableWriter.h"
-#include "game/data/MissionResult.h"
+#include "game/data/MissionRankTable.h"
 #include "game/data/TrainerTables.h"
 #include "GameDataFixture.h"
 

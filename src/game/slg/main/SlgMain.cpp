@@ -16,7 +16,7 @@
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgCheat.h"
 #include "game/slg/main/SlgDisplays.h"
-#include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/main/SlgServices.h"

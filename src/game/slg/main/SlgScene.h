@@ -13,7 +13,7 @@
 #include "engine/render3d/TextureList.h"
 #include "engine/task/TaskInfo.h"
 #include "game/slg/main/SlgSlots.h"
-#include "game/world/model/SlgScene.h"
+#include "game/world/model/ScenePoints.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::game::slg {

@@ -10,7 +10,7 @@
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
-#include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/world/model/MapMoveAI.h"

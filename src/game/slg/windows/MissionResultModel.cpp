@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/save/LocalSave.h"
-#include "game/data/MissionResult.h"
+#include "game/data/MissionRankTable.h"
 #include "game/world/model/SlgCharacter.h"
 #include "game/world/model/SlgUnitCtrl.h"
 #include "lib/archive/ArchiveMember.h"

@@ -16,7 +16,7 @@
 #include "game/world/model/SlgOps.h"
 #include "game/world/model/SlgEventStack.h"
 #include "game/world/model/SlgPlace.h"
-#include "game/world/model/SlgScene.h"
+#include "game/world/model/ScenePoints.h"
 #include "game/world/model/SlgTutorial.h"
 #include "game/world/model/SlgUnitCtrl.h"
 #include "lib/archive/ArchiveMember.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world/model/SlgScene.h"
+#include "game/world/model/ScenePoints.h"
 #include "lib/base/HResult.h"
 
 namespace talvenia::game {

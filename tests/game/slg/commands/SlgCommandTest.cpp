@@ -13,7 +13,7 @@
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgEventStack.h"
 #include "game/world/model/SlgModel.h"
-#include "game/world/model/SlgScene.h"
+#include "game/world/model/ScenePoints.h"
 #include "game/world/model/SlgTutorial.h"
 #include "game/world/model/SlgUnitCtrl.h"
 #include "platform/text/Cp932.h"

@@ -16,7 +16,7 @@
 #include "game/slg/display/PlaceInfo.h"
 #include "game/slg/display/ReservePlace.h"
 #include "game/slg/display/StatePanel.h"
-#include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgTurn.h"

@@ -23,7 +23,7 @@
 #include "game/slg/display/SlgDisplayUtils.h"
 #include "game/slg/display/SlgEsoPlay.h"
 #include "game/slg/display/SlgWarning.h"
-#include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgRenderHooks.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/world/model/SlgCtrl.h"

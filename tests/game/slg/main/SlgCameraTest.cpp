@@ -13,7 +13,7 @@
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
-#include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgModel.h"

@@ -11,7 +11,7 @@
 #include "fixtures/VoskWriter.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgDisplays.h"
-#include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"

@@ -20,7 +20,7 @@
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"
-#include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/world/model/SlgCharacter.h"

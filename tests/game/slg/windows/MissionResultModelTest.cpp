@@ -8,7 +8,7 @@
 #include "engine/save/LocalSave.h"
 #include "fixtures/PartyModelBuilder.h"
 #include "game/data/GameDataFixture.h"
-#include "game/data/MissionResult.h"
+#include "game/data/MissionRankTable.h"
 #include "game/world/model/SlgCharacter.h"
 #include "platform/text/Cp932.h"
 

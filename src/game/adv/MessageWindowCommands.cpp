@@ -1,4 +1,4 @@
-#include "game/adv/WindowCommands.h"
+#include "game/adv/MessageWindowCommands.h"
 
 #include <cstring>
 

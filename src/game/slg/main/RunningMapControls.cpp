@@ -5,7 +5,7 @@
 // which the script's waits watch; a camera animation flies the scene's own
 // camera. Without a map node the controls do what they do before the map
 // starts, and the map's start plays what they kept.
-#include "game/slg/main/SlgMainControls.h"
+#include "game/slg/main/RunningMapControls.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "game/data/MissionResult.h"
+#include "game/data/MissionRankTable.h"
 
 namespace talvenia::game {
 
