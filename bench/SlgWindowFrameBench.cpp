@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "Ratios.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "RecordedFrame.h"
 #include "SlgWindowProgram.h"
 

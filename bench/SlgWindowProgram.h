@@ -17,6 +17,7 @@
 #include "engine/task/TaskUtility.h"
 #include "fixtures/SlgSampleMap.h"
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgScene.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/world/model/SlgCharacter.h"

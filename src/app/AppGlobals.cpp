@@ -15,6 +15,7 @@
 #include "game/slg/commands/SlgCommandsState.h"
 #include "game/slg/display/SlgDisplayState.h"
 #include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/world/model/SlgModel.h"
 #include "game/slg/windows/SlgWindowsState.h"

@@ -14,6 +14,7 @@
 #include "engine/task/TaskFailure.h"
 #include "engine/task/TaskServices.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/world/model/SlgCtrl.h"
 #include "game/world/model/SlgModel.h"

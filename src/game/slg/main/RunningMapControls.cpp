@@ -6,6 +6,7 @@
 // camera. Without a map node the controls do what they do before the map
 // starts, and the map's start plays what they kept.
 #include "game/slg/main/RunningMapControls.h"
+#include "game/slg/main/SlgInfoPanels.h"
 
 #include <algorithm>
 #include <cstring>

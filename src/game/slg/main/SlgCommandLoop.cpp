@@ -11,6 +11,7 @@
 #include "engine/scenario/SkipState.h"
 #include "engine/task/TaskFailure.h"
 #include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgServices.h"

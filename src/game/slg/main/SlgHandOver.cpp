@@ -9,6 +9,7 @@
 #include "engine/task/TaskServices.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgMain.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgServices.h"

@@ -1,4 +1,5 @@
 #include "game/slg/main/SlgMain.h"
+#include "game/slg/main/SlgInfoPanels.h"
 
 #include <algorithm>
 #include <cstring>

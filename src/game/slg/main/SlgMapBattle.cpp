@@ -9,6 +9,7 @@
 #include "engine/sound/SoundControl.h"
 #include "engine/task/TaskFailure.h"
 #include "game/slg/main/SlgBattle.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"

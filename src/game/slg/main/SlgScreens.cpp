@@ -9,6 +9,7 @@
 #include "engine/task/TaskFailure.h"
 #include "game/screens/ExclScreenManager.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/world/model/SlgCharacter.h"

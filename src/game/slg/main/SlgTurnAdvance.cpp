@@ -9,6 +9,7 @@
 #include "engine/task/TaskFailure.h"
 #include "game/adv/HandOver.h"
 #include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/RunningMapControls.h"
 #include "game/slg/main/SlgServices.h"

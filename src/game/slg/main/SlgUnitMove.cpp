@@ -8,6 +8,7 @@
 #include "engine/save/SystemInf.h"
 #include "engine/task/TaskFailure.h"
 #include "game/slg/main/SlgCamera.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"

@@ -5,6 +5,7 @@
 #include "engine/task/TaskUtility.h"
 #include "game/screens/ExclScreenCall.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgTurn.h"
 #include "game/world/model/SlgCtrl.h"

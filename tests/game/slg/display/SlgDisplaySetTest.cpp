@@ -17,6 +17,7 @@
 #include "game/slg/display/ReservePlace.h"
 #include "game/slg/display/StatePanel.h"
 #include "game/slg/main/RunningMapControls.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgServices.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgTurn.h"

@@ -17,6 +17,7 @@
 #include "game/battle/logic/Battle.h"
 #include "game/slg/commands/SlgMainControls.h"
 #include "game/slg/main/SlgBattle.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgCamera.h"
 #include "game/slg/main/SlgDisplays.h"
 #include "game/slg/main/SlgMain.h"

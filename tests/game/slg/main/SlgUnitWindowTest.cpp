@@ -12,6 +12,7 @@
 #include "fixtures/StatusArt.h"
 #include "lib/input/Input.h"
 #include "game/slg/main/SlgDisplays.h"
+#include "game/slg/main/SlgInfoPanels.h"
 #include "game/slg/main/SlgMenu.h"
 #include "game/slg/main/SlgTaskBase.h"
 #include "game/slg/main/SlgTurn.h"
