@@ -113,21 +113,30 @@ struct SFuzzScreenScene {
             gpu->SetDrawsHidden(true);  // the frame that releases draws what is left
         if (manager != nullptr)
             engine::EndTask(manager);
-        EndLeftTasks();
-        (void)controller.RunFrame();  // releases the ended tasks
-        (void)worker.WaitJob(lib::CThreadWorker::kAllJobs);
+        ReleaseLeftTasks();
         if (gpu != nullptr)
             gpu->SetDrawsHidden(false);
     }
 
     // Ends what a run leaves under the root (a screen's closing fade outlives
-    // its manager), so that every input starts from the same empty scene and
-    // frees what it made: an input that keeps blocks past its end is run
-    // once more under the leak checker.
+    // its manager, and one can be left in the draw ring alone), so that every
+    // input starts from the same empty scene and frees what it made: an input
+    // that keeps blocks past its end is run once more under the leak
+    // checker, and a fade left drawing slows every later input.
     static void EndLeftTasks() {
         engine::CTaskInfo* root = engine::GetRootTask();
         for (lib::CChain* c = root->FirstChild(); c != root->ChildEnd(); c = c->NextInRing())
             engine::EndTask(engine::CTaskInfo::FromMoveLink(c));
+        for (lib::CChain* c = root->DrawLink().NextInRing(); c != &root->DrawLink();
+             c = c->NextInRing())
+            engine::EndTask(engine::CTaskInfo::FromDrawLink(c));
+    }
+
+    // Ends what is left, lets it go and waits for the worker.
+    void ReleaseLeftTasks() {
+        EndLeftTasks();
+        (void)controller.RunFrame();  // releases the ended tasks
+        (void)worker.WaitJob(lib::CThreadWorker::kAllJobs);
     }
 };
 

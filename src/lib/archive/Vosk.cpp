@@ -881,6 +881,7 @@ std::uint32_t VoskReadArchiveInfo(const char* archivePath, std::uint32_t* versio
 
 void VoskDropCaches() {
     Caches().Clear();
+    os::DropWatches();
 }
 
 HRESULT ArchiveErrorToHr(std::uint32_t number) {
