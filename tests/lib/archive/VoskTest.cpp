@@ -403,6 +403,7 @@ TEST_F(VoskTest, DroppedCachesCloseTheirArchivesAndAreMadeAnew) {
         return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
                              std::filesystem::directory_iterator());
     };
+    VoskDropCaches();  // what earlier tests of the process kept
     fixtures::WriteFileText(dir_.File("first"), "");
     ASSERT_NE(os::WatchFile(dir_.File("first").c_str()), 0u);
     const auto before = descriptors();
