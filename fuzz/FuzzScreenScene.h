@@ -4,6 +4,8 @@
 // (task controller, software device, worker) the screens run on.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "FuzzGraphics.h"
 #include "FuzzTaskServices.h"
@@ -43,6 +45,16 @@ inline std::uint8_t FuzzKeyOf(std::uint32_t bit) {
 // blends 480,000 of them): a map window's frames make and check their draw
 // calls, but only every kFuzzDrawnEvery-th writes pixels.
 inline constexpr int kFuzzDrawnEvery = 64;
+
+// Whether a status, party edit, skill swap or skill card run writes pixels
+// on its last frame: bit 1 of its style byte asks for it, and one input in
+// four of those that ask gets it, by a hash of the whole input. Inputs made
+// from one that draws nearly all keep its style byte, and the drawn frame
+// was three quarters of such a run.
+inline bool FuzzDrawsPixels(std::uint8_t style, const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    return (style & 2) != 0 && std::hash<std::string_view>{}(bytes) % 4 == 0;
+}
 
 // The clock the frame timer reads; the targets advance it a frame at a time.
 inline std::uint32_t& FuzzScreenClock() {
