@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "FuzzFile.h"
 #include "FuzzGraphics.h"
 #include "FuzzTaskServices.h"
 #include "engine/draw2d/VirtualScreen.h"
@@ -71,6 +72,7 @@ struct SFuzzScreenScene {
     bool ready = false;
 
     SFuzzScreenScene() {
+        FuzzFilesDatedBack() = true;
         engine::SetMainThreadId(os::GetCurrentThreadId());
         lib::TheFrameTimer().SetClock([] { return FuzzScreenClock(); });
         engine::SetTaskAppHooks(&hooks);
