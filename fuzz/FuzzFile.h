@@ -3,7 +3,9 @@
 // a folder of its own, made fresh in the temporary folder ($TMPDIR, else
 // /tmp) and removed when the process ends normally.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +46,16 @@ inline const std::string& FuzzFolder() {
     return folder.path();
 }
 
+// Whether files are written dated an hour back. The archive reader keeps the
+// index of a file that has settled (changed over two seconds ago) and reads a
+// fresh one's again at each look-up: the screen targets, which look up
+// dozens of members an input, set it, and drop the indexes with the input
+// (lib::ResetArchiveState).
+inline bool& FuzzFilesDatedBack() {
+    static bool dated = false;
+    return dated;
+}
+
 // Writes path (below FuzzFolder(), folders made as needed) with the bytes.
 // Plain descriptor calls, folders only when the open says they are missing:
 // a stream and a folder walk for every input cost a tenth of a small
@@ -70,6 +82,13 @@ inline std::string WriteFuzzFileAt(const std::string& relative, const void* data
             bytes += done;
             size -= static_cast<std::size_t>(done);
         }
+    }
+    if (FuzzFilesDatedBack()) {
+        timespec times[2]{};
+        times[0].tv_nsec = UTIME_OMIT;
+        (void)::clock_gettime(CLOCK_REALTIME, &times[1]);
+        times[1].tv_sec -= 3600;
+        (void)::futimens(fd, times);
     }
     ::close(fd);
     return path;

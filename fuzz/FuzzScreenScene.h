@@ -4,7 +4,10 @@
 // (task controller, software device, worker) the screens run on.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
+#include "FuzzFile.h"
 #include "FuzzGraphics.h"
 #include "FuzzTaskServices.h"
 #include "engine/draw2d/VirtualScreen.h"
@@ -44,6 +47,16 @@ inline std::uint8_t FuzzKeyOf(std::uint32_t bit) {
 // calls, but only every kFuzzDrawnEvery-th writes pixels.
 inline constexpr int kFuzzDrawnEvery = 64;
 
+// Whether a status, party edit, skill swap or skill card run writes pixels
+// on its last frame: bit 1 of its style byte asks for it, and one input in
+// four of those that ask gets it, by a hash of the whole input. Inputs made
+// from one that draws nearly all keep its style byte, and the drawn frame
+// was three quarters of such a run.
+inline bool FuzzDrawsPixels(std::uint8_t style, const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    return (style & 2) != 0 && std::hash<std::string_view>{}(bytes) % 4 == 0;
+}
+
 // The clock the frame timer reads; the targets advance it a frame at a time.
 inline std::uint32_t& FuzzScreenClock() {
     static std::uint32_t now = 0;
@@ -59,6 +72,7 @@ struct SFuzzScreenScene {
     bool ready = false;
 
     SFuzzScreenScene() {
+        FuzzFilesDatedBack() = true;
         engine::SetMainThreadId(os::GetCurrentThreadId());
         lib::TheFrameTimer().SetClock([] { return FuzzScreenClock(); });
         engine::SetTaskAppHooks(&hooks);
@@ -113,21 +127,30 @@ struct SFuzzScreenScene {
             gpu->SetDrawsHidden(true);  // the frame that releases draws what is left
         if (manager != nullptr)
             engine::EndTask(manager);
-        EndLeftTasks();
-        (void)controller.RunFrame();  // releases the ended tasks
-        (void)worker.WaitJob(lib::CThreadWorker::kAllJobs);
+        ReleaseLeftTasks();
         if (gpu != nullptr)
             gpu->SetDrawsHidden(false);
     }
 
     // Ends what a run leaves under the root (a screen's closing fade outlives
-    // its manager), so that every input starts from the same empty scene and
-    // frees what it made: an input that keeps blocks past its end is run
-    // once more under the leak checker.
+    // its manager, and one can be left in the draw ring alone), so that every
+    // input starts from the same empty scene and frees what it made: an input
+    // that keeps blocks past its end is run once more under the leak
+    // checker, and a fade left drawing slows every later input.
     static void EndLeftTasks() {
         engine::CTaskInfo* root = engine::GetRootTask();
         for (lib::CChain* c = root->FirstChild(); c != root->ChildEnd(); c = c->NextInRing())
             engine::EndTask(engine::CTaskInfo::FromMoveLink(c));
+        for (lib::CChain* c = root->DrawLink().NextInRing(); c != &root->DrawLink();
+             c = c->NextInRing())
+            engine::EndTask(engine::CTaskInfo::FromDrawLink(c));
+    }
+
+    // Ends what is left, lets it go and waits for the worker.
+    void ReleaseLeftTasks() {
+        EndLeftTasks();
+        (void)controller.RunFrame();  // releases the ended tasks
+        (void)worker.WaitJob(lib::CThreadWorker::kAllJobs);
     }
 };
 

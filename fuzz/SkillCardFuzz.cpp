@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CCharaInfo chara;
     LoadFuzzBeast("skillcard", parts, {kExclArchive, kSkillArchive, kSkillPageArchive}, chara);
     CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
-    const std::uint8_t style = in.U8();  // bit 0 clear: animation; bit 1: pixels
+    const std::uint8_t style = in.U8();  // bit 0 clear: animation; bit 1: pixels asked
+    const bool drawn = FuzzDrawsPixels(style, data, size);
     engine::g_SystemInf.SetUiAnimation((style & 1) == 0);
     const std::uint8_t flags = in.U8();
     // A row outside the grid finds no skill, and the card ends at once.
@@ -69,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::uint32_t kCommands[8] = {0, 1, 3, 4, 5, 6, 7, 8};
     engine::CTaskInfo* manager = nullptr;
     const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
-    scene.RunFrames(in, manager, kCommands, made ? screenFrames : 0, kFrameMs, (style & 2) != 0);
+    scene.RunFrames(in, manager, kCommands, made ? screenFrames : 0, kFrameMs, drawn);
 
     engine::CTaskInfo* card = nullptr;
     const bool shown = Succeeded(TMakeBattleSkillShow(&card, engine::GetRootTask(), &chara,
                                                       chara.GetBeastSkill(cardRow), 7000));
-    scene.RunFrames(in, card, kCommands, shown ? kCardFrames : 0, kFrameMs, (style & 2) != 0);
+    scene.RunFrames(in, card, kCommands, shown ? kCardFrames : 0, kFrameMs, drawn);
     ReleaseGameTables();
     SkillBullet().Release();
     lib::ResetInputState();

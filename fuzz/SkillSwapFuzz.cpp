@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CCharaInfo chara;
     LoadFuzzBeast("skillswap", parts, {kExclArchive, kSkillArchive}, chara);
     CFuzzReader in(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
-    const std::uint8_t style = in.U8();  // bit 0 clear: animation; bit 1: pixels
+    const std::uint8_t style = in.U8();  // bit 0 clear: animation; bit 1: pixels asked
+    const bool drawn = FuzzDrawsPixels(style, data, size);
     engine::g_SystemInf.SetUiAnimation((style & 1) == 0);
     CExclScreenCall request;
     request.code = kExclSkillSwap;
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::uint32_t kCommands[8] = {0, 1, 3, 4, 5, 6, 7, 8};
     engine::CTaskInfo* manager = nullptr;
     const bool made = Succeeded(TMakeExclScreen(&manager, &request, engine::GetRootTask()));
-    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs, (style & 2) != 0);
+    scene.RunFrames(in, manager, kCommands, made ? kFrames : 0, kFrameMs, drawn);
     ReleaseGameTables();
     SkillBullet().Release();
     lib::ResetInputState();

@@ -123,9 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     if (window != nullptr)
         engine::EndTask(window);
-    SFuzzScreenScene::EndLeftTasks();
-    (void)scene.controller.RunFrame();  // releases the ended tasks
-    (void)scene.worker.WaitJob(lib::CThreadWorker::kAllJobs);
+    scene.ReleaseLeftTasks();
     engine::GsUIF::g_UIControl.Reset();
     lib::ResetInputState();
     lib::ResetArchiveState();  // its index caches go with the input

@@ -41,6 +41,10 @@ target_flags() {
     # largest file of the work folder (old runs kept 30 KB ones), and the
     # container probe and the stream-info decoding read all of each.
     movieopen) echo "-max_len=8192" ;;
+    # A screen input runs tens of thousands of counters: the entropic
+    # schedule's bookkeeping of each one's frequency took a quarter of the
+    # run, and up to two thirds of the executions, for no more coverage.
+    skillswap | skillcard | statusscreen | partyedit | training | slgwindow) echo "-entropic=0" ;;
   esac
 }
 export -f target_flags

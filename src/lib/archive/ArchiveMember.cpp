@@ -91,6 +91,7 @@ const char* CdDataFolder() {
 void ResetArchiveState() {
     DataFolder().clear();
     CdFolder().clear();
+    VoskDropCaches();
 }
 
 HRESULT ResolveDataPath(std::string* out, const char* folder, const char* name) {

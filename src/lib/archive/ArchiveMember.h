@@ -27,7 +27,8 @@ const char* HdDataFolder();
 // lie; also ending with a separator, empty until set.
 void SetCdDataFolder(const char* folder);
 const char* CdDataFolder();
-// The archive area's process-wide state in one reset: no data or CD folder.
+// The archive area's process-wide state in one reset: no data or CD folder,
+// no index caches (VoskDropCaches).
 void ResetArchiveState();
 
 // Every path built from a name in data: the name (backslashes or slashes,

@@ -686,6 +686,13 @@ public:
         return at->second;
     }
 
+    // Caches in use stay with their users until those let go.
+    void Clear() {
+        std::lock_guard<std::mutex> g(lock_);
+        caches_.clear();
+        keptFiles_ = 0;
+    }
+
 private:
     // Descriptors the table may hold, well below any process's limit.
     static constexpr int kMaxKept = 64;
@@ -870,6 +877,11 @@ std::uint32_t VoskReadArchiveInfo(const char* archivePath, std::uint32_t* versio
         info->digits = f.digits;
     }
     return kVoskOk;
+}
+
+void VoskDropCaches() {
+    Caches().Clear();
+    os::DropWatches();
 }
 
 HRESULT ArchiveErrorToHr(std::uint32_t number) {

@@ -106,4 +106,9 @@ std::uint32_t VoskReadArchiveInfo(const char* archivePath, std::uint32_t* versio
 
 HRESULT ArchiveErrorToHr(std::uint32_t number);
 
+// Every index cache dropped, the archives they keep open closed and the
+// watches of their files removed, so a run (a test, a fuzz input) leaves
+// nothing for the next; look-ups go on, reading the indexes anew.
+void VoskDropCaches();
+
 }  // namespace talvenia::lib

@@ -43,6 +43,16 @@ public:
         return count_;
     }
 
+    // The count steps: nothing watched any longer, no earlier count holds.
+    void Drop() {
+        std::lock_guard g(lock_);
+        for (const int wd : watches_)
+            (void)::inotify_rm_watch(fd_, wd);
+        watches_.clear();
+        Drain();
+        ++count_;
+    }
+
     bool Unchanged(std::uint64_t count) {
         std::lock_guard g(lock_);
         Drain();
@@ -96,6 +106,10 @@ Watches& Table() {
 
 std::uint64_t WatchFile(const char* path) {
     return path == nullptr ? 0 : Table().Watch(path);
+}
+
+void DropWatches() {
+    Table().Drop();
 }
 
 bool UnchangedSince(std::uint64_t count) {

@@ -21,4 +21,8 @@ std::uint64_t WatchFile(const char* path);
 // one, or a file on a network share changed by another machine, is not.
 bool UnchangedSince(std::uint64_t count);
 
+// Every watch removed, so that a run (a test, a fuzz input) leaves none for
+// the next; no count taken before it is unchanged any longer.
+void DropWatches();
+
 }  // namespace talvenia::os

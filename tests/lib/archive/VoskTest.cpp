@@ -14,6 +14,7 @@
 #include "fixtures/ReportCapture.h"
 #include "fixtures/TempDir.h"
 #include "fixtures/VoskWriter.h"
+#include "lib/archive/ArchiveMember.h"
 #include "platform/os/ChangeWatch.h"
 
 namespace talvenia::lib {
@@ -393,6 +394,36 @@ TEST_F(VoskTest, CachedArchivesKeepABoundedNumberOfFilesOpen) {
             EXPECT_EQ(ReadMember(path, "M.BIN").content, name);
     }
     EXPECT_LE(descriptors() - before, 64);
+}
+
+// The drop closes every kept archive and starts the table's count of them
+// anew, and look-ups go on from the files.
+TEST_F(VoskTest, DroppedCachesCloseTheirArchivesAndAreMadeAnew) {
+    auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    VoskDropCaches();  // what earlier tests of the process kept
+    fixtures::WriteFileText(dir_.File("first"), "");
+    ASSERT_NE(os::WatchFile(dir_.File("first").c_str()), 0u);
+    const auto before = descriptors();
+    std::vector<std::string> paths;
+    // More than the table keeps open, so a count left behind would keep none.
+    for (int i = 0; i < 70; ++i) {
+        const std::string name = std::to_string(i);
+        paths.push_back(
+            Write(fixtures::BuildVoskArchive({{"m.bin", Content(name)}}), name + ".arc"));
+        EXPECT_EQ(ReadMember(paths.back(), "M.BIN").content, name);
+    }
+    ASSERT_GT(descriptors(), before);
+    VoskDropCaches();
+    EXPECT_EQ(descriptors(), before);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadMember(paths[i], "m.bin").content, std::to_string(i));
+    EXPECT_EQ(descriptors(), before + 3);
+    // The archive area's reset drops them too.
+    ResetArchiveState();
+    EXPECT_EQ(descriptors(), before);
 }
 
 // Threads looking up members of one cached archive all get their own.

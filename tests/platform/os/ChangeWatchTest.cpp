@@ -72,6 +72,31 @@ TEST(OsChangeWatch, AMissingFileHasNoCount) {
     EXPECT_FALSE(UnchangedSince(0));
 }
 
+// Dropped watches free their room in the table (it holds a few hundred), and
+// a count from before the drop, no longer watched, is not unchanged.
+TEST(OsChangeWatch, DroppedWatchesLeaveRoomAndNoCountHolds) {
+    const fixtures::TempDir dir;
+    const auto watchAll = [&](const char* prefix) {
+        int watched = 0;
+        for (int i = 0; i < 200; ++i) {
+            const std::string file = dir.File(prefix + std::to_string(i));
+            fixtures::WriteFileText(file, "a");
+            watched += WatchFile(file.c_str()) != 0 ? 1 : 0;
+        }
+        return watched;
+    };
+    EXPECT_EQ(watchAll("a"), 200);
+    const std::uint64_t count = WatchFile(dir.File("a0").c_str());
+    ASSERT_TRUE(UnchangedSince(count));
+    DropWatches();
+    EXPECT_FALSE(UnchangedSince(count));
+    EXPECT_EQ(watchAll("b"), 200);
+    const std::uint64_t again = WatchFile(dir.File("b0").c_str());
+    EXPECT_TRUE(UnchangedSince(again));
+    fixtures::WriteFileText(dir.File("b0"), "b");
+    EXPECT_FALSE(UnchangedSince(again));
+}
+
 }  // namespace
 
 }  // namespace talvenia::os
