@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "engine/graphics/Graphics.h"
 #include "game/screens/ExclScreenTask.h"
@@ -122,6 +123,17 @@ std::int32_t StatusGaugeRow(std::int32_t current, std::int32_t maximum) {
         return 2;
     const std::int64_t p = std::int64_t{current} * 100 / maximum;
     return p > 80 ? 0 : p > 30 ? 1 : 2;
+}
+
+std::int32_t StatusHpBarRight(const engine::SKelRect& row, std::int32_t hp, std::int32_t maxHp,
+                              float growth) {
+    if (maxHp <= 0)
+        return row.left;
+    const double right =
+        row.left + (row.right - row.left) * static_cast<double>(hp) / maxHp * growth;
+    return static_cast<std::int32_t>(
+        std::clamp(right, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                   static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
 std::int32_t StatusStatBarWidth(std::int32_t value, float growth) {
@@ -353,11 +365,7 @@ void CScreenStatusLeftWork::SetBars(float growth) {
         return;
     const std::int32_t hp = c->GetHp(), maxHp = c->GetMaxHp();
     const SKelRect row = kHpRows[StatusGaugeRow(hp, maxHp)];
-    const std::int32_t right =
-        maxHp > 0 ? row.left + static_cast<std::int32_t>((row.right - row.left) *
-                                                         static_cast<double>(hp) / maxHp * growth)
-                  : row.left;
-    bars_[0].SetSourceRect(row.left, row.top, right, row.bottom);
+    bars_[0].SetSourceRect(row.left, row.top, StatusHpBarRight(row, hp, maxHp, growth), row.bottom);
     const std::int32_t stats[4] = {c->GetAttack(), c->GetDefence(), c->GetIntellect(),
                                    c->GetResistance()};
     for (std::int32_t i = 0; i < 4; ++i)

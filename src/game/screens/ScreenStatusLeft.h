@@ -44,6 +44,11 @@ bool StatusIconCell(std::uint32_t number, std::uint32_t sheetSide, engine::SKelR
 // The colour row of the HP gauge: 0 above 80 %, 1 above 30 %, else 2 (and 2
 // without a maximum).
 std::int32_t StatusGaugeRow(std::int32_t current, std::int32_t maximum);
+// The right edge of the HP bar: hp / maxHp of the row's width from its left
+// (the row's left without a maximum). A saved HP far outside the maximum
+// saturates at the int range instead of wrapping.
+std::int32_t StatusHpBarRight(const engine::SKelRect& row, std::int32_t hp, std::int32_t maxHp,
+                              float growth);
 // The width of a stat bar: value / 999 of 230 pixels, not clamped.
 std::int32_t StatusStatBarWidth(std::int32_t value, float growth);
 

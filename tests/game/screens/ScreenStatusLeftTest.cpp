@@ -28,6 +28,19 @@ TEST(StatusPanelValues, GaugeRowsBarsAndIconCells) {
     EXPECT_EQ(StatusStatBarWidth(999, 1.0f), 230);
     EXPECT_EQ(StatusStatBarWidth(1998, 1.0f), 460) << "not clamped";
     EXPECT_EQ(StatusStatBarWidth(999, 0.5f), 115);
+    // The HP bar from the row's left; a saved HP far outside the maximum
+    // saturates (a plain conversion wraps it to the far left).
+    const engine::SKelRect row{10, 0, 110, 8};
+    struct Bar {
+        std::int32_t hp, maxHp;
+        float growth;
+        std::int32_t right;
+    };
+    for (const Bar& b :
+         {Bar{50, 100, 1.0f, 60}, Bar{100, 100, 0.5f, 60}, Bar{200, 100, 1.0f, 210},
+          Bar{5, 0, 1.0f, 10}, Bar{INT_MAX, 1, 1.0f, INT_MAX}, Bar{INT_MIN, 1, 1.0f, INT_MIN}})
+        EXPECT_EQ(StatusHpBarRight(row, b.hp, b.maxHp, b.growth), b.right)
+            << b.hp << "/" << b.maxHp;
 
     struct Cell {
         std::uint32_t number;
