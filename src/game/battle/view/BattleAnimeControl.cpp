@@ -790,11 +790,39 @@ HRESULT CTWork_BattleAnimeControl::StartActions() {
         const std::int32_t place = DisplaySide(a.entry.offence != 0) * 4 + (position & 3);
         a.placeShownBefore = acted[place];
         acted[place] = true;
+        if (a.chant)
+            RebuildChantTargets(a);
     }
     PrefetchActions();
     frames = 0;
     state = State::NextAction;
     return S_OK;
+}
+
+// The battle records a chant before it chooses the targets: the chant shows
+// those its skill would take from the sides as the section begins. A set-up
+// waits on its own place and takes nobody.
+void CTWork_BattleAnimeControl::RebuildChantTargets(SBattleAnimeAction& a) {
+    SActionEntry& e = a.entry;
+    SFlowSide& own = e.offence != 0 ? snapshot.Offence() : snapshot.Defence();
+    SFlowSide& other = e.offence != 0 ? snapshot.Defence() : snapshot.Offence();
+    const CFlowChar* actor = own.At(e.position);
+    const CSkillInfo* skill = actor != nullptr && actor->IsPresent() ? actor->Skill() : nullptr;
+    if (skill == nullptr)
+        return;  // nobody to act: the action fails when it begins
+    e.targetCount = 0;
+    if (skill->TestFlag(0x20) != 0)
+        return;
+    CFlowChar* found[kMaxTargets] = {};
+    const int n = SelectTargets(static_cast<std::uint32_t>(skill->GetEnemyTarget()), own, other,
+                                skill->TestFlag(skillbit::kRevive) != 0, found);
+    for (int i = 0; i < n; ++i) {
+        STargetRecord& r = e.targets[i];
+        r = STargetRecord{};
+        r.flags = found[i]->offence != 0 ? targetbit::kOffence : 0;
+        r.position = found[i]->position;
+    }
+    e.targetCount = static_cast<std::uint8_t>(n);
 }
 
 void CTWork_BattleAnimeControl::ResolveAction(SBattleAnimeAction& a) {

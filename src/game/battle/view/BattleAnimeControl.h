@@ -217,6 +217,7 @@ public:
                                engine::CTestESOPlay* play) override;
     // The places and targets of an action, from the sides as they stand.
     void ResolveAction(SBattleAnimeAction& a);
+    void RebuildChantTargets(SBattleAnimeAction& a);
     HRESULT ActionControlFile(const SBattleAnimeAction& a, std::string* path);
 
 private:

@@ -151,6 +151,20 @@ protected:
         lib::TheFrameTimer().SetClock(nullptr);
         return w;
     }
+    // The battle between a and b, shown up to the end of its opening (null
+    // when it does not get there).
+    CTWork_BattleAnimeControl* OpenBattleOf(slg::CSLGUnit* a, slg::CSLGUnit* b) {
+        SParamBattleX params;
+        params.turnLimit = 10;
+        EXPECT_EQ(CreateBattleTask(&battle_, params, a, b), S_OK);
+        CTWork_BattleAnimeControl* w = nullptr;
+        for (int frame = 0; frame < 600 && (w == nullptr || !w->introFinished); ++frame) {
+            (void)TCtrlChild_Battle_DrawStart(battle_);
+            (void)tasks_.controller.RunFrame();
+            w = Control();
+        }
+        return w != nullptr && w->introFinished ? w : nullptr;
+    }
     // Runs a battle to its end (at most 20000 frames), calling watch with
     // the control and its cockpit after every frame they exist; the result.
     template <class Watch>
@@ -973,22 +987,11 @@ TEST_F(BattlePresentationTest, APlaceThatHasActedGoesOnFromItsFirstStep) {
 // forward; when it is over the places show what they showed before it, and
 // at the section's end every fighter stands again.
 TEST_F(BattlePresentationTest, ANestedActionDimsTheOneItInterrupts) {
-    slg::CSLGCharacter* foe = Member(500, 500, {kAttack, 0, 0});
-    SParamBattleX params;
-    params.turnLimit = 10;
-    ASSERT_EQ(
-        CreateBattleTask(&battle_, params,
-                         Unit({Member(100, 100, {kAttack, 0, 0}), Member(100, 100, {0, kGuard, 0}),
-                               Member(100, 100, {0, 0, kHeal})}),
-                         Unit({foe}, true)),
-        S_OK);
-    CTWork_BattleAnimeControl* w = nullptr;
-    for (int frame = 0; frame < 600 && (w == nullptr || !w->introFinished); ++frame) {
-        (void)TCtrlChild_Battle_DrawStart(battle_);
-        (void)tasks_.controller.RunFrame();
-        w = Control();
-    }
-    ASSERT_TRUE(w != nullptr && w->introFinished);
+    CTWork_BattleAnimeControl* w =
+        OpenBattleOf(Unit({Member(100, 100, {kAttack, 0, 0}), Member(100, 100, {0, kGuard, 0}),
+                           Member(100, 100, {0, 0, kHeal})}),
+                     Unit({Member(500, 500, {kAttack, 0, 0})}, true));
+    ASSERT_NE(w, nullptr);
     const auto entry = [](std::uint8_t kind, bool offence, std::uint8_t target) {
         SActionEntry e;
         e.kind = kind;
@@ -1025,6 +1028,48 @@ TEST_F(BattlePresentationTest, ANestedActionDimsTheOneItInterrupts) {
     EXPECT_EQ(seen[2], (Targets{255, 0, 255}));
     for (const std::int32_t place : {0, 1, 2, 4})
         EXPECT_EQ(w->places[place].alpha.Target(), 255) << place;
+}
+
+// The battle records a chant before choosing its targets: the chant shows
+// those its skill takes from the sides as they stand, so they come forward
+// with the chanting actor; a set-up chant takes nobody.
+TEST_F(BattlePresentationTest, AChantShowsTheTargetsItsSkillTakes) {
+    CTWork_BattleAnimeControl* w =
+        OpenBattleOf(Unit({Member(100, 100, {kAttack, 0, 0}), Member(100, 100, {0, kGuard, 0}),
+                           Member(100, 100, {0, 0, kLink})}),
+                     Unit({Member(500, 500, {kAttack, 0, 0}), Member(500, 500, {0, kGuard, 0}),
+                           Member(500, 500, {0, 0, kSetUp})},
+                          true));
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        bool offence;
+        std::uint8_t position;
+        std::vector<std::int32_t> forward;  // the places seen as the chant plays
+    };
+    const Case cases[] = {
+        {true, 1, {0, 5}},     // an attack on the foes' defender
+        {true, 3, {0, 1, 2}},  // a link to the whole own side
+        {false, 3, {6}},       // a set-up: the actor alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offence) + " " + std::to_string(c.position));
+        SActionEntry e;  // as the battle records a chant: no targets
+        e.kind = kEntryChant;
+        e.offence = c.offence ? 1 : 0;
+        e.position = c.position;
+        ASSERT_EQ(TCtrlChild_BattleAnime_SetActions(w->node, &e, 1, 1), S_OK);
+        ASSERT_EQ(w->StartActions(), S_OK);
+        std::vector<std::int32_t> forward;
+        for (int frame = 0; frame < 3000 && !w->finished; ++frame) {
+            ASSERT_EQ(w->Step(), S_OK);
+            if (w->state == CTWork_BattleAnimeControl::State::ActionPlaying && forward.empty())
+                for (std::int32_t place = 0; place < kPlaces; ++place)
+                    if (place % 4 != 3 && w->places[place].alpha.Target() == 255)
+                        forward.push_back(place);
+        }
+        EXPECT_TRUE(w->finished);
+        EXPECT_EQ(forward, c.forward);
+    }
 }
 
 // A hit foe shows one number, the action's whole value, as the last hit
