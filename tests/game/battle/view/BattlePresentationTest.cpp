@@ -1159,6 +1159,34 @@ TEST_F(BattlePresentationTest, AWideHitHangsEachFoeAtItsOwnPlace) {
     EXPECT_GT(seen, 0);
 }
 
+// A whole-side attack keeps its output composition: the test art's band
+// lies over the three foes while the hits land.
+TEST_F(BattlePresentationTest, AWideAttackPlaysItsWholeSideComposition) {
+    CTWork_BattleAnimeControl* w = OpenBattleOf(Trio(100, {kWideAttack, kGuard, kHeal}),
+                                                Trio(500, {kAttack, kGuard, kHeal}, true));
+    ASSERT_NE(w, nullptr);
+    const SActionEntry e = HeroHits({1, 2, 3});
+    fixtures::ReportCapture reports;
+    ASSERT_EQ(TCtrlChild_BattleAnime_SetActions(w->node, &e, 1, 1), S_OK);
+    ASSERT_EQ(w->StartActions(), S_OK);
+    engine::CTestESOPlay& actor = w->places[0].Player();
+    // Into the hits, the band shown.
+    const auto playing = [&] {
+        return w->state == CTWork_BattleAnimeControl::State::ActionPlaying && actor.Frame() >= 12;
+    };
+    for (int frame = 0; frame < 2000 && !playing(); ++frame)
+        ASSERT_EQ(w->Step(), S_OK);
+    ASSERT_TRUE(playing());
+    ASSERT_EQ(actor.Tracks().size(), 3u);
+    ASSERT_NE(actor.Tracks()[1].Selection(), nullptr);
+    EXPECT_EQ(std::string(actor.Tracks()[1].Selection()->name), text::Utf8ToCp932("出力"));
+    EXPECT_FALSE(reports.Contains(text::Utf8ToCp932("「出力」が指定されています")));
+    (void)g_Graphics.GetDevicePointer()->Clear(
+        0, nullptr, gpu::clearflag::Target | gpu::clearflag::ZBuffer, 0xFF000000, 1, 0);
+    w->Draw();
+    EXPECT_TRUE(fixtures::MatchesGolden("battle-wide-attack", Capture()));
+}
+
 // A hit foe shows one number, the action's whole value, as the last hit
 // lands, while its shown HP falls hit by hit from what it showed to what the
 // battle left it.
