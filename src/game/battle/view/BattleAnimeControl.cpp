@@ -523,12 +523,15 @@ void CTWork_BattleAnimeControl::HangTargets(const SBattleAnimeAction& a) {
     const bool mirrored = actor.IsDamageMirrored();
     engine::CEsoObjectPool& pool = engine::EsoObjectPool();
     int hung = 0;
+    bool seen[kPlaces] = {};
     for (int i = 0; i < a.targetCount; ++i) {
         const SBattleAnimeTarget& t = a.targets[i];
         const std::int32_t side = t.place / 4, position = PositionOf(t.place);
         engine::CTest3DObject* root = places[t.place].Player().Root();
-        if (side == a.side || position == kSetUpPosition || root == nullptr)
+        // A single side's three records name one place: it hangs once.
+        if (side == a.side || position == kSetUpPosition || root == nullptr || seen[t.place])
             continue;
+        seen[t.place] = true;
         const int n = hung++;
         const int index = actor.DamageObject(n);
         engine::CTest3DObject* holder = pool.At(index);
