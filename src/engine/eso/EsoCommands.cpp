@@ -337,6 +337,7 @@ void CTestESOPlay::BecomeRoleLeader(const EsoCommand& c, CTest3DObject* o, int i
     o->role = (c.U(eso_object::kFlags) & kDoubleFlags) ? 1 : 2;
     links_[0] = index;
     linksActive_ = true;
+    linkMirror_ = mirror_;
     for (int i = 1; i < 6; ++i)
         if (links_[static_cast<std::size_t>(i)] < 0)
             links_[static_cast<std::size_t>(i)] = NewLinkedObject(newBase_, false);

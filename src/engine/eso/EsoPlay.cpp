@@ -420,7 +420,8 @@ void CTestESOPlay::Reset() {
     }
     std::fill(soundSlots_.begin(), soundSlots_.end(), -1);
     links_.fill(-1);
-    linksActive_ = jump_ = false;
+    linksActive_ = jump_ = linkMirror_ = false;
+    linkedPosition_ = linkedRotation_ = {};
     secondBase_ = newBase_ = -1;
     roleMode = roleFilter = 0;
     embedded_.frame = 0;
@@ -474,15 +475,30 @@ void CTestESOPlay::SetBaseScale(float x, float y, float z) {
 }
 
 void CTestESOPlay::SetLinkedPositions(float x, float y, float z) {
+    linkedPosition_ = {x, y, z};
     for (int i = 1; i < 6; ++i)
         if (CTest3DObject* h = Obj(links_[static_cast<std::size_t>(i)]); h && h->firstChild)
             h->firstChild->transform.SetPosition(x, y, z);
 }
 
 void CTestESOPlay::SetLinkedRotations(float x, float y, float z) {
+    linkedRotation_ = {x, y, z};
     for (int i = 1; i < 6; ++i)
         if (CTest3DObject* h = Obj(links_[static_cast<std::size_t>(i)]); h && h->firstChild)
             h->firstChild->transform.SetRotation(x, y, z);
+}
+
+int CTestESOPlay::DamageObject(int n) const {
+    if (!linksActive_ || n < 0 || n >= 5)
+        return -1;
+    return links_[static_cast<std::size_t>(n + 1)];
+}
+
+void CTestESOPlay::ReapplyLinked() {
+    if (!linksActive_)
+        return;
+    SetLinkedPositions(linkedPosition_.x, linkedPosition_.y, linkedPosition_.z);
+    SetLinkedRotations(linkedRotation_.x, linkedRotation_.y, linkedRotation_.z);
 }
 
 bool CTestESOPlay::HasHitObjects() const {

@@ -167,6 +167,15 @@ public:
     void SetBaseScale(float x, float y, float z);
     void SetLinkedPositions(float x, float y, float z);
     void SetLinkedRotations(float x, float y, float z);
+    // The damage objects: the role leader's holders 1..5, under which what a
+    // hit moves is hung (n 0..4); each one's first child follows the leader.
+    // -1 before the leader is made or for n outside 0..4.
+    int DamageObject(int n) const;
+    // The holders stand under a mirrored track base.
+    bool IsDamageMirrored() const { return linkMirror_; }
+    // The linked position and rotation last applied, applied again: an
+    // object hung since takes them at once.
+    void ReapplyLinked();
     void TogglePause() { paused_ = !paused_; }
     void SetTrackShown(int track, bool shown);
 
@@ -301,6 +310,8 @@ private:
     int newBase_ = -1, secondBase_ = -1;
     std::array<int, 6> links_{-1, -1, -1, -1, -1, -1};
     bool linksActive_ = false;
+    bool linkMirror_ = false;
+    EsoVector3 linkedPosition_, linkedRotation_;
     bool hitObjectCreated_ = false, hitMarkerFired_ = false;
     EsoVector3 captured_;
     int lastShown_ = -1;

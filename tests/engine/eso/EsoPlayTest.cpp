@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -180,6 +181,61 @@ TEST_F(EsoPlayTest, RoleFlagsGateDrawingAndSound) {
         play.Update();
         EXPECT_EQ(Object(1)->parent != nullptr, mode == 1);
         EXPECT_EQ(Object(2)->gateOpen, mode == 1);
+    }
+}
+
+// What a hit moves hangs under a damage object of the role leader: it takes
+// the leader's last position at once and follows it from then on, in the
+// track's mirrored space when the track is mirrored.
+TEST_F(EsoPlayTest, AnObjectHungUnderADamageObjectFollowsTheRoleLeader) {
+    fixtures::EsoObjectPayload leader;
+    leader.kind = 2;
+    leader.flags = 0x4;
+    const auto scene = [&] {
+        return std::vector<fixtures::EsoCommandRecord>{
+            ObjectCmd(1, leader),
+            Cmd(1, 0, 3, 1, fixtures::EsoKeys({400, 300, 0}, {700, 200, 30}))};
+    };
+    Load(scene());
+    play.Update();
+    EXPECT_EQ(play.DamageObject(0), -1) << "no leader without its role";
+    for (const bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror);
+        play.Reset();
+        Load(scene());
+        play.roleMode = 1;
+        play.Embedded().mirror = mirror;
+        for (int f = 0; f < 10; ++f)
+            play.Update();
+        EXPECT_EQ(play.IsDamageMirrored(), mirror);
+        EXPECT_EQ(play.DamageObject(-1), -1);
+        EXPECT_EQ(play.DamageObject(5), -1);
+        const int holder = play.DamageObject(0);
+        ASSERT_GE(holder, 0);
+        EXPECT_NE(play.DamageObject(4), holder);
+        const int hungIndex = EsoObjectPool().GetNewObject();
+        CTest3DObject* hung = EsoObjectPool().At(hungIndex);
+        ASSERT_NE(hung, nullptr);
+        hung->SetBaseObject(EsoObjectPool().At(holder), holder, false);
+        const auto sameAsLeader = [&] {
+            EsoObjectPool().Root()->Update();
+            const gpu::Vector3 a = Object(1)->transform.GetWorldPosition();
+            const gpu::Vector3 b = hung->transform.GetWorldPosition();
+            EXPECT_NEAR(a.x, b.x, 1e-3f);
+            EXPECT_NEAR(a.y, b.y, 1e-3f);
+            EXPECT_NEAR(a.z, b.z, 1e-3f);
+            return a;
+        };
+        play.ReapplyLinked();
+        const gpu::Vector3 before = sameAsLeader();
+        EXPECT_EQ(before.x < 0, mirror) << "the leader stands right of the centre";
+        for (int f = 0; f < 10; ++f)
+            play.Update();
+        const gpu::Vector3 after = sameAsLeader();
+        EXPECT_GT(std::abs(after.x), std::abs(before.x)) << "the leader moved on";
+        hung->Unlink(false);
+        EsoObjectPool().UnUseObject(hung);
+        hung->Release();
     }
 }
 

@@ -270,7 +270,10 @@ gpu::Vector3 CTWork_BattleAnimeControl::FocusPoint(std::int32_t place) {
         lib::Report(SRCLOC, lib::ReportLevel::Error, "error");
         return {0, 0, 0};
     }
-    gpu::Vector3 p = root->transform.GetPosition();
+    // A root hung under an actor's damage object stands where its tree puts it.
+    gpu::Vector3 p = root->parent != nullptr && root->parent != engine::EsoObjectPool().Root()
+                         ? root->transform.GetWorldPosition()
+                         : root->transform.GetPosition();
     if (const CFlowChar* f = FlowCharAt(place); f != nullptr && f->Chara() != nullptr) {
         const gpu::Vector3 o = FocusOffset(f->Chara()->GetCharaId());
         p = {p.x + o.x, p.y + o.y, p.z + o.z};
@@ -510,6 +513,76 @@ HRESULT CTWork_BattleAnimeControl::React(const SBattleAnimeAction& a) {
     return S_OK;
 }
 
+// The targets on the other side hang under the actor's damage objects, one
+// each, and move with its hit: a whole side's each at its own place from the
+// first position, a narrow skill's second and later spread from the first.
+void CTWork_BattleAnimeControl::HangTargets(const SBattleAnimeAction& a) {
+    engine::CTestESOPlay& actor = places[a.side * 4 + a.position].Player();
+    const CFlowChar* f = ActorChara(a);
+    const bool wide = f != nullptr && f->Skill() != nullptr && IsWideSkill(*f->Skill());
+    const bool mirrored = actor.IsDamageMirrored();
+    engine::CEsoObjectPool& pool = engine::EsoObjectPool();
+    int hung = 0;
+    bool seen[kPlaces] = {};
+    for (int i = 0; i < a.targetCount; ++i) {
+        const SBattleAnimeTarget& t = a.targets[i];
+        const std::int32_t side = t.place / 4, position = PositionOf(t.place);
+        engine::CTest3DObject* root = places[t.place].Player().Root();
+        // A single side's three records name one place: it hangs once.
+        if (side == a.side || position == kSetUpPosition || root == nullptr || seen[t.place])
+            continue;
+        seen[t.place] = true;
+        const int n = hung++;
+        const int index = actor.DamageObject(n);
+        engine::CTest3DObject* holder = pool.At(index);
+        if (holder == nullptr) {
+            lib::ReportFormatted(
+                SRCLOC, 0x30,
+                text::Cp932("m_nDamageNullObjectIndex[%u] に %d が渡されました。\n."
+                            "eso 内に %s 側の %s に対するダメージ設定が無い可"
+                            "能性があります。"),
+                static_cast<unsigned>(n), index, "", "");
+            continue;
+        }
+        // Moved whole: linking straight under the holder would cut its
+        // first child (its figure) loose.
+        root->Unlink(false);
+        root->SetBaseObject(holder, index, false);
+        root->transform.SetScale(mirrored ? -1.0f : 1.0f, 1, 1);
+        gpu::Vector3 offset{};
+        if (wide) {
+            const gpu::Vector3 at = StandingPoint(side, position), first = StandingPoint(side, 0);
+            offset = {at.x - first.x, at.y - first.y, at.z - first.z};
+        } else if (i > 0) {
+            offset = SpreadOffset(side, position);
+        }
+        // The holder stands in the actor's mirrored space.
+        holder->transform.SetPosition(mirrored ? -offset.x : offset.x, offset.y, offset.z);
+        holder->SetAlpha(1);
+        holder->shown = true;
+        (void)places[t.place].alpha.SetTarget(255);
+        places[t.place].hung = true;
+    }
+    actor.ReapplyLinked();
+    if (engine::CTest3DObject* top = pool.Root())
+        top->Update();
+}
+
+void CTWork_BattleAnimeControl::Unhang(std::int32_t place) {
+    CBattleCharaPlay& p = places[place];
+    if (!p.hung)
+        return;
+    p.hung = false;
+    engine::CTest3DObject* root = p.Player().Root();
+    engine::CTest3DObject* top = engine::EsoObjectPool().Root();
+    if (root == nullptr || top == nullptr || root->parent == top)
+        return;  // played again since, under the pool's root
+    root->Unlink(false);
+    root->SetBaseObject(top, 0, false);
+    root->transform.SetScale(1, 1, 1);
+    PlaceAtStandingPoint(place);
+}
+
 // A revival raises its fallen targets at the first hit.
 void CTWork_BattleAnimeControl::Revive(const SBattleAnimeAction& a) {
     constexpr std::uint32_t kRevival = 0x80000;
@@ -534,6 +607,9 @@ void CTWork_BattleAnimeControl::Revive(const SBattleAnimeAction& a) {
 // deaths are waited for.
 HRESULT CTWork_BattleAnimeControl::EndAction(const SBattleAnimeAction& a) {
     const std::int32_t actor = a.side * 4 + a.position;
+    // Before the actor's player lets its damage objects go.
+    for (std::int32_t place = 0; place < kPlaces; ++place)
+        Unhang(place);
     bool deaths = false;
     const auto settle = [&](std::int32_t place) -> HRESULT {
         if (place < 0 || place >= kPlaces)
@@ -790,11 +866,39 @@ HRESULT CTWork_BattleAnimeControl::StartActions() {
         const std::int32_t place = DisplaySide(a.entry.offence != 0) * 4 + (position & 3);
         a.placeShownBefore = acted[place];
         acted[place] = true;
+        if (a.chant)
+            RebuildChantTargets(a);
     }
     PrefetchActions();
     frames = 0;
     state = State::NextAction;
     return S_OK;
+}
+
+// The battle records a chant before it chooses the targets: the chant shows
+// those its skill would take from the sides as the section begins. A set-up
+// waits on its own place and takes nobody.
+void CTWork_BattleAnimeControl::RebuildChantTargets(SBattleAnimeAction& a) {
+    SActionEntry& e = a.entry;
+    SFlowSide& own = e.offence != 0 ? snapshot.Offence() : snapshot.Defence();
+    SFlowSide& other = e.offence != 0 ? snapshot.Defence() : snapshot.Offence();
+    const CFlowChar* actor = own.At(e.position);
+    const CSkillInfo* skill = actor != nullptr && actor->IsPresent() ? actor->Skill() : nullptr;
+    if (skill == nullptr)
+        return;  // nobody to act: the action fails when it begins
+    e.targetCount = 0;
+    if (skill->TestFlag(0x20) != 0)
+        return;
+    CFlowChar* found[kMaxTargets] = {};
+    const int n = SelectTargets(static_cast<std::uint32_t>(skill->GetEnemyTarget()), own, other,
+                                skill->TestFlag(skillbit::kRevive) != 0, found);
+    for (int i = 0; i < n; ++i) {
+        STargetRecord& r = e.targets[i];
+        r = STargetRecord{};
+        r.flags = found[i]->offence != 0 ? targetbit::kOffence : 0;
+        r.position = found[i]->position;
+    }
+    e.targetCount = static_cast<std::uint8_t>(n);
 }
 
 void CTWork_BattleAnimeControl::ResolveAction(SBattleAnimeAction& a) {
@@ -1120,9 +1224,11 @@ HRESULT CTWork_BattleAnimeControl::PlayHit(SBattleAnimeAction& a, bool flush) {
             }
         }
         // The targets flinch at the first hit; a defender at every hit.
-        if (!flush && split && (a.hit == 0 || a.reaction == 2))
+        if (!flush && split && (a.hit == 0 || a.reaction == 2)) {
             if (const HRESULT hr = React(a); Failed(hr))
                 return hr;
+            HangTargets(a);
+        }
         const bool last = !split || a.hit + 1 >= a.hitCount;
         const std::int32_t hit = split ? a.hit : 0;
         for (int i = 0; i < a.targetCount; ++i) {

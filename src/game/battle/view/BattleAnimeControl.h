@@ -57,6 +57,8 @@ public:
     bool dying = false;
     // Playing its reaction to a hit, to be put back to idle.
     bool reacting = false;
+    // Its root hangs under the actor's damage object for the action.
+    bool hung = false;
     std::int32_t hitsSeen = 0;
     // The turn's marks: the skill cost is paid (a defender pays once a
     // turn), the first lines are spoken, the mana a defender has after its
@@ -217,6 +219,7 @@ public:
                                engine::CTestESOPlay* play) override;
     // The places and targets of an action, from the sides as they stand.
     void ResolveAction(SBattleAnimeAction& a);
+    void RebuildChantTargets(SBattleAnimeAction& a);
     HRESULT ActionControlFile(const SBattleAnimeAction& a, std::string* path);
 
 private:
@@ -253,6 +256,9 @@ private:
     // its position.
     HRESULT PlayAnimation(std::int32_t place, const char* name);
     HRESULT React(const SBattleAnimeAction& a);
+    void HangTargets(const SBattleAnimeAction& a);
+    // The place's root back under the pool's root at its standing point.
+    void Unhang(std::int32_t place);
     void Revive(const SBattleAnimeAction& a);
     HRESULT EndAction(const SBattleAnimeAction& a);
     // After the first hit: the death cry of who falls, else the first

@@ -170,6 +170,7 @@ protected:
         fixtures::SkillRow wide = attack;
         wide.localId = kWideAttack;
         wide.opponent.target = 0x3007;
+        wide.animation = text::Utf8ToCp932("全体");  // the test art's whole-side act
         fixtures::SkillRow wall = Row(kWall, 2, kTimingDefence, 0x2);
         wall.material = 10;
         return {attack,

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ std::unique_ptr<IBattlePresentation> MakeWatched(const SBattlePresentationArgs& 
     EXPECT_EQ(p->Create(), S_OK);
     g_shown = p.get();
     return p;
+}
+
+// The hero's activation from the first position on the foes at positions
+// (1..3), 5 each.
+SActionEntry HeroHits(std::initializer_list<std::int32_t> positions) {
+    SActionEntry e;
+    e.kind = kEntryActivation;
+    e.offence = 1;
+    e.position = 1;
+    for (const std::int32_t position : positions) {
+        STargetRecord& r = e.targets[e.targetCount++];
+        r.flags = targetbit::kValue;
+        r.position = position;
+        r.value = 5;
+    }
+    return e;
 }
 
 class BattlePresentationTest : public BattleFixture {
@@ -150,6 +167,26 @@ protected:
         }
         lib::TheFrameTimer().SetClock(nullptr);
         return w;
+    }
+    // The battle between a and b, shown up to the end of its opening (null
+    // when it does not get there).
+    CTWork_BattleAnimeControl* OpenBattleOf(slg::CSLGUnit* a, slg::CSLGUnit* b) {
+        SParamBattleX params;
+        params.turnLimit = 10;
+        EXPECT_EQ(CreateBattleTask(&battle_, params, a, b), S_OK);
+        CTWork_BattleAnimeControl* w = nullptr;
+        for (int frame = 0; frame < 600 && (w == nullptr || !w->introFinished); ++frame) {
+            (void)TCtrlChild_Battle_DrawStart(battle_);
+            (void)tasks_.controller.RunFrame();
+            w = Control();
+        }
+        return w != nullptr && w->introFinished ? w : nullptr;
+    }
+    // Three members of hp, each with its skill on the row of its position.
+    slg::CSLGUnit* Trio(std::int32_t hp, std::array<std::int32_t, 3> skills, bool enemy = false) {
+        return Unit({Member(hp, hp, {skills[0], 0, 0}), Member(hp, hp, {0, skills[1], 0}),
+                     Member(hp, hp, {0, 0, skills[2]})},
+                    enemy);
     }
     // Runs a battle to its end (at most 20000 frames), calling watch with
     // the control and its cockpit after every frame they exist; the result.
@@ -943,14 +980,7 @@ TEST_F(BattlePresentationTest, TheCentreCountersFollowTheFieldAttributes) {
 TEST_F(BattlePresentationTest, APlaceThatHasActedGoesOnFromItsFirstStep) {
     CTWork_BattleAnimeControl* w = OpenBattle();
     ASSERT_NE(w, nullptr);
-    SActionEntry e;
-    e.kind = kEntryActivation;
-    e.offence = 1;
-    e.position = 1;
-    e.targetCount = 1;
-    e.targets[0].flags = targetbit::kValue;
-    e.targets[0].position = 1;
-    e.targets[0].value = 5;
+    const SActionEntry e = HeroHits({1});
     const SActionEntry entries[2] = {e, e};
     // Stepped by hand: the battle itself waits for its own first section.
     ASSERT_EQ(TCtrlChild_BattleAnime_SetActions(w->node, entries, 2, 1), S_OK);
@@ -973,22 +1003,9 @@ TEST_F(BattlePresentationTest, APlaceThatHasActedGoesOnFromItsFirstStep) {
 // forward; when it is over the places show what they showed before it, and
 // at the section's end every fighter stands again.
 TEST_F(BattlePresentationTest, ANestedActionDimsTheOneItInterrupts) {
-    slg::CSLGCharacter* foe = Member(500, 500, {kAttack, 0, 0});
-    SParamBattleX params;
-    params.turnLimit = 10;
-    ASSERT_EQ(
-        CreateBattleTask(&battle_, params,
-                         Unit({Member(100, 100, {kAttack, 0, 0}), Member(100, 100, {0, kGuard, 0}),
-                               Member(100, 100, {0, 0, kHeal})}),
-                         Unit({foe}, true)),
-        S_OK);
-    CTWork_BattleAnimeControl* w = nullptr;
-    for (int frame = 0; frame < 600 && (w == nullptr || !w->introFinished); ++frame) {
-        (void)TCtrlChild_Battle_DrawStart(battle_);
-        (void)tasks_.controller.RunFrame();
-        w = Control();
-    }
-    ASSERT_TRUE(w != nullptr && w->introFinished);
+    CTWork_BattleAnimeControl* w = OpenBattleOf(Trio(100, {kAttack, kGuard, kHeal}),
+                                                Unit({Member(500, 500, {kAttack, 0, 0})}, true));
+    ASSERT_NE(w, nullptr);
     const auto entry = [](std::uint8_t kind, bool offence, std::uint8_t target) {
         SActionEntry e;
         e.kind = kind;
@@ -1025,6 +1042,149 @@ TEST_F(BattlePresentationTest, ANestedActionDimsTheOneItInterrupts) {
     EXPECT_EQ(seen[2], (Targets{255, 0, 255}));
     for (const std::int32_t place : {0, 1, 2, 4})
         EXPECT_EQ(w->places[place].alpha.Target(), 255) << place;
+}
+
+// The battle records a chant before choosing its targets: the chant shows
+// those its skill takes from the sides as they stand, so they come forward
+// with the chanting actor; a set-up chant takes nobody.
+TEST_F(BattlePresentationTest, AChantShowsTheTargetsItsSkillTakes) {
+    CTWork_BattleAnimeControl* w = OpenBattleOf(Trio(100, {kAttack, kGuard, kLink}),
+                                                Trio(500, {kAttack, kGuard, kSetUp}, true));
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        bool offence;
+        std::uint8_t position;
+        std::vector<std::int32_t> forward;  // the places seen as the chant plays
+    };
+    const Case cases[] = {
+        {true, 1, {0, 5}},     // an attack on the foes' defender
+        {true, 3, {0, 1, 2}},  // a link to the whole own side
+        {false, 3, {6}},       // a set-up: the actor alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offence) + " " + std::to_string(c.position));
+        SActionEntry e;  // as the battle records a chant: no targets
+        e.kind = kEntryChant;
+        e.offence = c.offence ? 1 : 0;
+        e.position = c.position;
+        ASSERT_EQ(TCtrlChild_BattleAnime_SetActions(w->node, &e, 1, 1), S_OK);
+        ASSERT_EQ(w->StartActions(), S_OK);
+        std::vector<std::int32_t> forward;
+        for (int frame = 0; frame < 3000 && !w->finished; ++frame) {
+            ASSERT_EQ(w->Step(), S_OK);
+            if (w->state == CTWork_BattleAnimeControl::State::ActionPlaying && forward.empty())
+                for (std::int32_t place = 0; place < kPlaces; ++place)
+                    if (place % 4 != 3 && w->places[place].alpha.Target() == 255)
+                        forward.push_back(place);
+        }
+        EXPECT_TRUE(w->finished);
+        EXPECT_EQ(forward, c.forward);
+    }
+}
+
+// At the first hit the foe hangs under the actor's damage object: it stands
+// where that object puts it (its own place, in the test art), is knocked
+// back with it over the hits, and stands at its place again when the action
+// is over.
+TEST_F(BattlePresentationTest, AHitFoeMovesWithTheActorsDamageObject) {
+    CTWork_BattleAnimeControl* w = OpenBattle();
+    ASSERT_NE(w, nullptr);
+    const SActionEntry e = HeroHits({1});
+    ASSERT_EQ(TCtrlChild_BattleAnime_SetActions(w->node, &e, 1, 1), S_OK);
+    ASSERT_EQ(w->StartActions(), S_OK);
+    const gpu::Vector3 home = StandingPoint(1, 0);
+    engine::CEsoObjectPool& pool = engine::EsoObjectPool();
+    std::vector<float> xs;  // the foe's x while it hangs
+    for (int frame = 0; frame < 2000 && !w->finished; ++frame) {
+        ASSERT_EQ(w->Step(), S_OK);
+        if (w->state != CTWork_BattleAnimeControl::State::ActionPlaying || !w->places[4].hung)
+            continue;
+        const engine::CTest3DObject* root = w->places[4].Player().Root();
+        const engine::CTest3DObject* holder = pool.At(w->places[0].Player().DamageObject(0));
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(root->parent, holder);
+        // The role leader the holders follow stands beside them.
+        const engine::CTest3DObject* leader = nullptr;
+        for (int i = 0; i < engine::kEsoPoolSize && leader == nullptr; ++i)
+            if (const engine::CTest3DObject* o = pool.At(i);
+                o->inUse && o->roleLeader && o->parent == holder->parent)
+                leader = o;
+        ASSERT_NE(leader, nullptr);
+        const gpu::Vector3 at = root->transform.GetWorldPosition();
+        EXPECT_NEAR(at.x, leader->transform.GetWorldPosition().x, 0.01f);
+        EXPECT_NEAR(at.z, leader->transform.GetWorldPosition().z, 0.01f);
+        xs.push_back(w->FocusPoint(4).x);
+    }
+    EXPECT_TRUE(w->finished);
+    ASSERT_FALSE(xs.empty()) << "the foe was hung at the first hit";
+    EXPECT_NEAR(*std::min_element(xs.begin(), xs.end()), home.x, 0.01f);
+    EXPECT_GT(*std::max_element(xs.begin(), xs.end()), home.x + 10) << "knocked back";
+    const engine::CTest3DObject* root = w->places[4].Player().Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(w->places[4].hung);
+    EXPECT_EQ(root->parent, pool.Root());
+    EXPECT_FLOAT_EQ(root->transform.GetPosition().x, home.x);
+}
+
+// A skill on the whole side hangs each foe under a damage object of its own,
+// each kept at its own place from the first one's as they move.
+TEST_F(BattlePresentationTest, AWideHitHangsEachFoeAtItsOwnPlace) {
+    CTWork_BattleAnimeControl* w = OpenBattleOf(Trio(100, {kWideAttack, kGuard, kHeal}),
+                                                Trio(500, {kAttack, kGuard, kHeal}, true));
+    ASSERT_NE(w, nullptr);
+    const SActionEntry e = HeroHits({1, 2, 3});
+    ASSERT_EQ(TCtrlChild_BattleAnime_SetActions(w->node, &e, 1, 1), S_OK);
+    ASSERT_EQ(w->StartActions(), S_OK);
+    int seen = 0;
+    for (int frame = 0; frame < 2000 && !w->finished; ++frame) {
+        ASSERT_EQ(w->Step(), S_OK);
+        if (w->state != CTWork_BattleAnimeControl::State::ActionPlaying || !w->places[4].hung)
+            continue;
+        ++seen;
+        const gpu::Vector3 first = w->places[4].Player().Root()->transform.GetWorldPosition();
+        for (int p = 0; p < 3; ++p) {
+            SCOPED_TRACE(p);
+            const engine::CTest3DObject* root = w->places[4 + p].Player().Root();
+            ASSERT_TRUE(w->places[4 + p].hung);
+            EXPECT_EQ(root->parent,
+                      engine::EsoObjectPool().At(w->places[0].Player().DamageObject(p)));
+            const gpu::Vector3 at = root->transform.GetWorldPosition();
+            const gpu::Vector3 own = StandingPoint(1, p), home = StandingPoint(1, 0);
+            EXPECT_NEAR(at.x - first.x, own.x - home.x, 0.01f);
+            EXPECT_NEAR(at.z - first.z, own.z - home.z, 0.01f);
+        }
+    }
+    EXPECT_TRUE(w->finished);
+    EXPECT_GT(seen, 0);
+}
+
+// A whole-side attack keeps its output composition: the test art's band
+// lies over the three foes while the hits land.
+TEST_F(BattlePresentationTest, AWideAttackPlaysItsWholeSideComposition) {
+    CTWork_BattleAnimeControl* w = OpenBattleOf(Trio(100, {kWideAttack, kGuard, kHeal}),
+                                                Trio(500, {kAttack, kGuard, kHeal}, true));
+    ASSERT_NE(w, nullptr);
+    const SActionEntry e = HeroHits({1, 2, 3});
+    fixtures::ReportCapture reports;
+    ASSERT_EQ(TCtrlChild_BattleAnime_SetActions(w->node, &e, 1, 1), S_OK);
+    ASSERT_EQ(w->StartActions(), S_OK);
+    engine::CTestESOPlay& actor = w->places[0].Player();
+    // Into the hits, the band shown.
+    const auto playing = [&] {
+        return w->state == CTWork_BattleAnimeControl::State::ActionPlaying && actor.Frame() >= 12;
+    };
+    for (int frame = 0; frame < 2000 && !playing(); ++frame)
+        ASSERT_EQ(w->Step(), S_OK);
+    ASSERT_TRUE(playing());
+    ASSERT_EQ(actor.Tracks().size(), 3u);
+    ASSERT_NE(actor.Tracks()[1].Selection(), nullptr);
+    EXPECT_EQ(std::string(actor.Tracks()[1].Selection()->name), text::Utf8ToCp932("出力"));
+    EXPECT_FALSE(reports.Contains(text::Utf8ToCp932("「出力」が指定されています")));
+    (void)g_Graphics.GetDevicePointer()->Clear(
+        0, nullptr, gpu::clearflag::Target | gpu::clearflag::ZBuffer, 0xFF000000, 1, 0);
+    w->Draw();
+    EXPECT_TRUE(fixtures::MatchesGolden("battle-wide-attack", Capture()));
 }
 
 // A hit foe shows one number, the action's whole value, as the last hit
